@@ -1,0 +1,61 @@
+#include "tests/support/test_registry.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QStandardPaths>
+#include <cstring>
+#include <vector>
+
+namespace mewstead::test {
+namespace {
+struct Entry {
+    const char *name;
+    Factory factory;
+};
+std::vector<Entry> &entries()
+{
+    static std::vector<Entry> list;
+    return list;
+}
+} // namespace
+
+bool registerTest(const char *name, Factory factory)
+{
+    entries().push_back({name, std::move(factory)});
+    return true;
+}
+
+int runRegistered(int argc, char **argv)
+{
+    qputenv("MEWSTEAD_TEST_MODE", "1");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("mewstead-tests"));
+
+    std::vector<char *> args(argv, argv + argc);
+    const char *only = nullptr;
+    for (size_t i = 1; i + 1 < args.size(); ++i) {
+        if (std::strcmp(args[i], "-class") == 0) {
+            only = args[i + 1];
+            args.erase(args.begin() + long(i), args.begin() + long(i) + 2);
+            break;
+        }
+    }
+    int failed = 0;
+    for (const Entry &e : entries()) {
+        if (only && std::strcmp(only, e.name) != 0)
+            continue;
+        auto object = e.factory();
+        failed += QTest::qExec(object.get(), int(args.size()), args.data());
+    }
+    return failed == 0 ? 0 : 1;
+}
+
+} // namespace mewstead::test
+
+int main(int argc, char **argv)
+{
+    return mewstead::test::runRegistered(argc, argv);
+}
