@@ -1,0 +1,19 @@
+#pragma once
+// The process clock. Intervals and throttles read `monotonicMs`; timestamps read
+// `now`. Tests install a fake (tests/support/fake_clock.h) to move time by hand.
+
+#include <QDateTime>
+#include <QtGlobal>
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Milliseconds on a monotonic clock (arbitrary origin).
+    virtual qint64 monotonicMs() const = 0;
+    // Wall time, for timestamps only.
+    virtual QDateTime now() const = 0;
+
+    static Clock &instance();
+    // Replaces the process clock; nullptr restores the system clock. The caller keeps ownership.
+    static void install(Clock *clock);
+};
