@@ -1,41 +1,57 @@
 #include "shared/core/platform/process_runner.h"
 
-#include <QPointer>
+#include <QElapsedTimer>
 #include <QProcess>
-#include <QTimer>
+#include <chrono>
+#include <memory>
 #include <qcoro/qcorosignal.h>
 
 namespace {
 class QProcessRunner final : public ProcessRunner {
 public:
+    // Never blocks the UI thread: starting and finishing are both awaited, and
+    // the time-out covers the two together.
     QCoro::Task<ProcessResult> run(QString program, QStringList args, int timeoutMs) override
     {
+        using std::chrono::milliseconds;
         ProcessResult result;
-        auto *process = new QProcess;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        // A negative time-out waits for as long as it takes.
+        const auto expired = [&] { return timeoutMs >= 0 && elapsed.elapsed() >= timeoutMs; };
+        const auto remaining = [&] {
+            return milliseconds(timeoutMs < 0 ? -1 : qMax<qint64>(1, timeoutMs - elapsed.elapsed()));
+        };
+
+        // Deleted late: the process may still be signalling while the frame unwinds.
+        std::unique_ptr<QProcess, void (*)(QProcess *)> process(new QProcess, [](QProcess *p) {
+            p->disconnect();
+            if (p->state() != QProcess::NotRunning)
+                p->kill();
+            p->deleteLater();
+        });
         process->setProgram(program);
         process->setArguments(args);
         process->start(QIODevice::ReadOnly);
-        if (!process->waitForStarted(timeoutMs)) {
-            process->deleteLater();
+
+        while (process->state() == QProcess::Starting && !expired())
+            co_await qCoro(process.get(), &QProcess::stateChanged, remaining());
+        if (process->state() == QProcess::NotRunning && process->error() == QProcess::FailedToStart)
             co_return result;
-        }
         result.started = true;
-        QTimer timer;
-        timer.setSingleShot(true);
-        bool timedOut = false;
-        QObject::connect(&timer, &QTimer::timeout, process, [&timedOut, process] {
-            timedOut = true;
+
+        while (process->state() != QProcess::NotRunning && !expired())
+            co_await qCoro(process.get(), &QProcess::finished, remaining());
+        if (process->state() != QProcess::NotRunning) {
+            result.timedOut = true;
             process->kill();
-        });
-        timer.start(timeoutMs);
-        if (process->state() != QProcess::NotRunning)
-            co_await qCoro(process, &QProcess::finished);
-        timer.stop();
-        result.timedOut = timedOut;
-        result.exitCode = (process->exitStatus() == QProcess::NormalExit && !timedOut) ? process->exitCode() : -1;
+            // Reap the killed child; it goes at once.
+            if (process->state() != QProcess::NotRunning)
+                co_await qCoro(process.get(), &QProcess::finished, milliseconds(1000));
+        }
+        result.exitCode = (!result.timedOut && process->exitStatus() == QProcess::NormalExit) ? process->exitCode() : -1;
         result.out = process->readAllStandardOutput();
         result.err = process->readAllStandardError();
-        process->deleteLater();
         co_return result;
     }
 };
