@@ -1,11 +1,60 @@
+// The program's start: error hooks, the core services, then the window.
+
+#include "desktop/data/backend.h"
+#include "desktop/data/growth_task_center.h"
+#include "desktop/platform/keychain_secret_store.h"
+#include "desktop/shell/session_hooks.h"
+#include "shared/core/async/async.h"
+#include "shared/core/net/app_logger.h"
+#include "shared/data/services/api_service.h"
+
 #include <QApplication>
 #include <QWidget>
+#include <qcoro/qcorotask.h>
+
+namespace {
+QtMessageHandler g_previousHandler = nullptr;
+
+// Errors of the toolkit are recorded, then passed on to the previous hook.
+void toolkitMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        recordError(QStringLiteral("QtMessage"), message);
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+QCoro::Task<> start(QWidget *window)
+{
+    co_await Backend::init();
+    registerSessionHooks();
+    async::detach(LocalServices::ensureAll());
+    window->resize(1440, 900);
+    window->setMinimumSize(1120, 720);
+    window->setWindowTitle(QStringLiteral("栖爪工坊"));
+    window->show();
+    window->activateWindow();
+}
+} // namespace
 
 int main(int argc, char **argv)
 {
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("mewstead"));
+    QApplication::setOrganizationName(QStringLiteral("mewstead"));
+    QApplication::setApplicationDisplayName(QStringLiteral("栖爪工坊"));
+    QApplication::setApplicationVersion(QStringLiteral(MEWSTEAD_VERSION));
+
+    g_previousHandler = qInstallMessageHandler(toolkitMessage);
+    async::setUncaughtHandler([](std::exception_ptr e) { recordUncaught(e); });
+
+    static KeychainSecretStore keychain;
+    if (qEnvironmentVariable("MEWSTEAD_TEST_MODE") != QLatin1String("1"))
+        SecretStore::install(&keychain);
+
     QWidget window;
-    window.setWindowTitle(QStringLiteral("栖爪工坊"));
-    window.show();
+    async::detach(start(&window));
     return app.exec();
 }

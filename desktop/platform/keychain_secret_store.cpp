@@ -1,0 +1,69 @@
+#include "desktop/platform/keychain_secret_store.h"
+
+#ifdef MEWSTEAD_HAVE_KEYCHAIN
+#include <qt6keychain/keychain.h>
+#include <qcoro/qcorosignal.h>
+
+namespace {
+const QString kService = QStringLiteral("mewstead");
+
+template <typename Job>
+QCoro::Task<Job *> runJob(Job *job)
+{
+    job->setAutoDelete(false);
+    job->start();
+    co_await qCoro(job, &QKeychain::Job::finished);
+    co_return job;
+}
+} // namespace
+
+QCoro::Task<SecretStore::ReadResult> KeychainSecretStore::read(QString key)
+{
+    auto *job = new QKeychain::ReadPasswordJob(kService);
+    job->setKey(key);
+    co_await runJob(job);
+    ReadResult r;
+    if (job->error() == QKeychain::NoError) {
+        r.status = Status::Ok;
+        r.value = job->textData();
+    } else if (job->error() == QKeychain::EntryNotFound) {
+        r.status = Status::NotFound;
+    }
+    job->deleteLater();
+    co_return r;
+}
+
+QCoro::Task<bool> KeychainSecretStore::write(QString key, QString value)
+{
+    auto *job = new QKeychain::WritePasswordJob(kService);
+    job->setKey(key);
+    job->setTextData(value);
+    co_await runJob(job);
+    const bool ok = job->error() == QKeychain::NoError;
+    job->deleteLater();
+    co_return ok;
+}
+
+QCoro::Task<bool> KeychainSecretStore::remove(QString key)
+{
+    auto *job = new QKeychain::DeletePasswordJob(kService);
+    job->setKey(key);
+    co_await runJob(job);
+    const bool ok = job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound;
+    job->deleteLater();
+    co_return ok;
+}
+#else
+QCoro::Task<SecretStore::ReadResult> KeychainSecretStore::read(QString)
+{
+    co_return ReadResult{};
+}
+QCoro::Task<bool> KeychainSecretStore::write(QString, QString)
+{
+    co_return false;
+}
+QCoro::Task<bool> KeychainSecretStore::remove(QString)
+{
+    co_return false;
+}
+#endif

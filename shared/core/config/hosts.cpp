@@ -1,0 +1,35 @@
+#include "shared/core/config/hosts.h"
+
+#include <QHostAddress>
+
+namespace {
+QUrl pick(const char *env, const char *builtIn)
+{
+    const QString over = qEnvironmentVariable(env);
+    if (!over.isEmpty()) {
+        const QUrl url(over);
+        if (Hosts::acceptable(url))
+            return url;
+    }
+    return QUrl(QString::fromUtf8(builtIn));
+}
+} // namespace
+
+bool Hosts::acceptable(const QUrl &url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    if (url.scheme() == QLatin1String("https"))
+        return true;
+    if (url.scheme() != QLatin1String("http"))
+        return false;
+    if (url.host() == QLatin1String("localhost"))
+        return true;
+    const QHostAddress addr(url.host());
+    return !addr.isNull() && addr.isLoopback();
+}
+
+QUrl Hosts::apiBase() { return pick("MEWSTEAD_API_BASE", MEWSTEAD_DEFAULT_API_BASE); }
+QUrl Hosts::webHost() { return pick("MEWSTEAD_WEB_HOST", MEWSTEAD_DEFAULT_WEB_HOST); }
+QUrl Hosts::cdnHost() { return pick("MEWSTEAD_CDN_HOST", MEWSTEAD_DEFAULT_CDN_HOST); }
+QUrl Hosts::ossHost() { return pick("MEWSTEAD_OSS_HOST", MEWSTEAD_DEFAULT_OSS_HOST); }

@@ -1,0 +1,16 @@
+#pragma once
+// Service hosts: build settings, each overridable from the environment so that
+// tests and the local stand-in point the program at loopback. Plain http is
+// accepted for loopback addresses only.
+
+#include <QUrl>
+
+class Hosts {
+public:
+    static QUrl apiBase();  // MEWSTEAD_API_BASE
+    static QUrl webHost();  // MEWSTEAD_WEB_HOST
+    static QUrl cdnHost();  // MEWSTEAD_CDN_HOST
+    static QUrl ossHost();  // MEWSTEAD_OSS_HOST
+    // An address is acceptable when it is https, or http to a loopback host.
+    static bool acceptable(const QUrl &url);
+};

@@ -1,0 +1,320 @@
+#include "shared/core/net/api_client.h"
+
+#include "shared/core/net/interceptor.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+#include <qcoro/qcorosignal.h>
+
+namespace {
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(a.scheme() == QLatin1String("https") ? 443 : 80) ==
+               b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+TransportKind kindOf(QNetworkReply::NetworkError e)
+{
+    switch (e) {
+    case QNetworkReply::SslHandshakeFailedError:
+        return TransportKind::BadCertificate;
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+        return TransportKind::ConnectionError;
+    default:
+        return TransportKind::Unknown;
+    }
+}
+
+// Watches one reply: connect, send and receive phases each get their own
+// time-out; `timedOut` remembers which one fired before the reply was aborted.
+class ReplyWatch : public QObject {
+public:
+    ReplyWatch(QNetworkReply *reply, const ApiClient::Settings &s, int receiveMs, CancelToken *cancel)
+        : QObject(reply), m_reply(reply), m_connectMs(s.connectTimeoutMs), m_sendMs(s.sendTimeoutMs),
+          m_receiveMs(receiveMs > 0 ? receiveMs : s.receiveTimeoutMs)
+    {
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_fired = m_phase;
+            m_reply->abort();
+        });
+        arm(Phase::Connect);
+        connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
+            if (m_phase == Phase::Connect || m_phase == Phase::Send) {
+                if (total > 0 && sent >= total)
+                    arm(Phase::Receive);
+                else if (sent > 0)
+                    arm(Phase::Send);
+            }
+        });
+        connect(reply, &QNetworkReply::requestSent, this, [this] { arm(Phase::Receive); });
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this] { arm(Phase::Receive); });
+        connect(reply, &QNetworkReply::downloadProgress, this, [this] { arm(Phase::Receive); });
+        connect(reply, &QNetworkReply::finished, this, [this] { m_timer.stop(); });
+        if (cancel) {
+            if (cancel->isCancelled())
+                QTimer::singleShot(0, this, [this] { cancelNow(); });
+            connect(cancel, &CancelToken::cancelled, this, [this] { cancelNow(); });
+        }
+    }
+
+    enum class Phase { None, Connect, Send, Receive };
+    Phase fired() const { return m_fired; }
+    bool cancelled() const { return m_cancelled; }
+
+private:
+    void cancelNow()
+    {
+        if (m_reply->isFinished())
+            return;
+        m_cancelled = true;
+        m_reply->abort();
+    }
+    void arm(Phase p)
+    {
+        m_phase = p;
+        const int ms = p == Phase::Connect ? m_connectMs : p == Phase::Send ? m_sendMs : m_receiveMs;
+        m_timer.start(ms);
+    }
+
+    QNetworkReply *m_reply;
+    int m_connectMs, m_sendMs, m_receiveMs;
+    QTimer m_timer;
+    Phase m_phase = Phase::None;
+    Phase m_fired = Phase::None;
+    bool m_cancelled = false;
+};
+} // namespace
+
+ApiClient::ApiClient(Settings settings, QObject *parent)
+    : QObject(parent), m_settings(std::move(settings)), m_manager(new QNetworkAccessManager(this))
+{
+    m_manager->setAutoDeleteReplies(false);
+}
+
+ApiClient::~ApiClient() = default;
+
+void ApiClient::addInterceptor(std::shared_ptr<Interceptor> stage)
+{
+    m_chain.push_back(std::move(stage));
+}
+
+void ApiClient::insertInterceptor(int position, std::shared_ptr<Interceptor> stage)
+{
+    position = std::clamp(position, 0, int(m_chain.size()));
+    m_chain.insert(m_chain.begin() + position, std::move(stage));
+}
+
+void ApiClient::addTrustedOrigin(const QUrl &origin)
+{
+    if (origin.isValid() && !origin.host().isEmpty())
+        m_trusted.append(origin);
+}
+
+bool ApiClient::isTrusted(const QUrl &url) const
+{
+    if (sameOrigin(url, m_settings.baseUrl))
+        return true;
+    for (const QUrl &o : m_trusted) {
+        if (sameOrigin(url, o))
+            return true;
+    }
+    return false;
+}
+
+QUrl ApiClient::resolve(const QString &path, const QueryList &query) const
+{
+    QUrl url;
+    if (path.startsWith(QLatin1String("http://")) || path.startsWith(QLatin1String("https://"))) {
+        url = QUrl(path);
+    } else {
+        QString base = m_settings.baseUrl.toString();
+        while (base.endsWith(u'/'))
+            base.chop(1);
+        url = QUrl(base + (path.startsWith(u'/') ? path : u'/' + path));
+    }
+    if (!query.isEmpty()) {
+        // QUrlQuery leaves "+" alone, which servers read as a blank: encode values ourselves.
+        QByteArray q = url.query(QUrl::FullyEncoded).toUtf8();
+        for (const auto &[k, v] : query) {
+            if (!q.isEmpty())
+                q += '&';
+            q += QUrl::toPercentEncoding(k) + '=' + QUrl::toPercentEncoding(v);
+        }
+        url.setQuery(QString::fromLatin1(q), QUrl::StrictMode);
+    }
+    return url;
+}
+
+QJsonValue ApiClient::decodeBody(const QByteArray &raw)
+{
+    if (raw.trimmed().isEmpty())
+        return QJsonValue(QJsonValue::Null);
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(raw, &err);
+    if (err.error == QJsonParseError::NoError) {
+        if (doc.isObject())
+            return doc.object();
+        if (doc.isArray())
+            return doc.array();
+    }
+    // A scalar JSON answer (a number, a quoted text, true...).
+    const QJsonDocument wrapped = QJsonDocument::fromJson('[' + raw + ']', &err);
+    if (err.error == QJsonParseError::NoError && wrapped.isArray() && wrapped.array().size() == 1)
+        return wrapped.array().at(0);
+    return QString::fromUtf8(raw);
+}
+
+QNetworkRequest ApiClient::prepare(ApiRequest &request)
+{
+    request.url = resolve(request.path, request.query);
+    request.trustedOrigin = isTrusted(request.url);
+    if (!request.headers.has("Content-Type"))
+        request.headers.set("Content-Type", "application/json");
+    if (!request.headers.has("Accept"))
+        request.headers.set("Accept", "application/json");
+    for (const auto &stage : m_chain) {
+        try {
+            stage->onRequest(request);
+        } catch (const TransportError &e) {
+            fail(e);
+        } catch (const AppError &e) {
+            fail(TransportError(TransportKind::Unknown, request, std::nullopt, e.message()));
+        } catch (const std::exception &e) {
+            fail(TransportError(TransportKind::Unknown, request, std::nullopt, QString::fromUtf8(e.what())));
+        }
+    }
+    QNetworkRequest nr(request.url);
+    for (const auto &[name, value] : request.headers.items())
+        nr.setRawHeader(name, value);
+    nr.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    nr.setTransferTimeout(0);
+    return nr;
+}
+
+void ApiClient::fail(TransportError error)
+{
+    for (const auto &stage : m_chain)
+        stage->onError(error);
+    throw error;
+}
+
+void ApiClient::accept(ApiResponse &response, const ApiRequest &request)
+{
+    for (const auto &stage : m_chain)
+        stage->onResponse(response, request);
+}
+
+QNetworkReply *ApiClient::start(const ApiRequest &request, const QNetworkRequest &nr)
+{
+    QByteArray payload = request.rawBody;
+    if (request.body)
+        payload = request.body->isObject()  ? QJsonDocument(request.body->toObject()).toJson(QJsonDocument::Compact)
+                  : request.body->isArray() ? QJsonDocument(request.body->toArray()).toJson(QJsonDocument::Compact)
+                                            : QJsonDocument(QJsonArray{*request.body})
+                                                  .toJson(QJsonDocument::Compact)
+                                                  .mid(1)
+                                                  .chopped(1);
+    const bool hasBody = request.body.has_value() || !request.rawBody.isEmpty();
+    if (request.method == "GET" && !hasBody)
+        return m_manager->get(nr);
+    return m_manager->sendCustomRequest(nr, request.method, payload);
+}
+
+QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
+{
+    QPointer<ApiClient> self(this);
+    const QNetworkRequest nr = prepare(request);
+    if (request.cancel && request.cancel->isCancelled())
+        fail(TransportError(TransportKind::Cancel, request, std::nullopt, QStringLiteral("cancelled")));
+
+    std::unique_ptr<QNetworkReply> reply(start(request, nr));
+    auto *watch = new ReplyWatch(reply.get(), m_settings, request.receiveTimeoutMs, request.cancel.get());
+    if (!reply->isFinished())
+        co_await qCoro(reply.get(), &QNetworkReply::finished);
+    if (!self)
+        throw TransportError(TransportKind::Cancel, request, std::nullopt, QStringLiteral("client gone"));
+
+    std::optional<ApiResponse> response;
+    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (statusAttr.isValid()) {
+        ApiResponse r;
+        r.status = statusAttr.toInt();
+        for (const auto &[name, value] : reply->rawHeaderPairs())
+            r.headers.set(name, value);
+        r.raw = reply->readAll();
+        r.body = decodeBody(r.raw);
+        response = std::move(r);
+    }
+
+    if (watch->fired() != ReplyWatch::Phase::None) {
+        const TransportKind k = watch->fired() == ReplyWatch::Phase::Connect ? TransportKind::ConnectionTimeout
+                                : watch->fired() == ReplyWatch::Phase::Send  ? TransportKind::SendTimeout
+                                                                             : TransportKind::ReceiveTimeout;
+        fail(TransportError(k, request, std::nullopt, QStringLiteral("timed out")));
+    }
+    if (watch->cancelled())
+        fail(TransportError(TransportKind::Cancel, request, std::nullopt, QStringLiteral("cancelled")));
+    if (response && (response->status < 200 || response->status > 299))
+        fail(TransportError(TransportKind::BadResponse, request, response,
+                            QStringLiteral("status ") + QString::number(response->status)));
+    if (!response) {
+        const auto err = reply->error();
+        fail(TransportError(kindOf(err), request, std::nullopt, reply->errorString()));
+    }
+    accept(*response, request);
+    co_return std::move(*response);
+}
+
+QCoro::Task<ApiResponse> ApiClient::get(QString path, QueryList query)
+{
+    ApiRequest r;
+    r.method = "GET";
+    r.path = std::move(path);
+    r.query = std::move(query);
+    co_return co_await send(std::move(r));
+}
+
+QCoro::Task<ApiResponse> ApiClient::post(QString path, std::optional<QJsonValue> body)
+{
+    ApiRequest r;
+    r.method = "POST";
+    r.path = std::move(path);
+    r.body = std::move(body);
+    co_return co_await send(std::move(r));
+}
+
+QCoro::Task<ApiResponse> ApiClient::put(QString path, std::optional<QJsonValue> body)
+{
+    ApiRequest r;
+    r.method = "PUT";
+    r.path = std::move(path);
+    r.body = std::move(body);
+    co_return co_await send(std::move(r));
+}
+
+QCoro::Task<ApiResponse> ApiClient::del(QString path, std::optional<QJsonValue> body)
+{
+    ApiRequest r;
+    r.method = "DELETE";
+    r.path = std::move(path);
+    r.body = std::move(body);
+    co_return co_await send(std::move(r));
+}
