@@ -1,0 +1,229 @@
+#include "shared/domain/treatment/treatment_recipe.h"
+
+#include "shared/core/text/text.h"
+#include "shared/core/treatment_ticket/rx_format.h"
+#include "shared/domain/treatment/treatment_readers.h"
+
+#include <QJsonArray>
+#include <QRegularExpression>
+
+using namespace treatment;
+
+namespace {
+QJsonValue key(const QJsonObject &m, const char *k)
+{
+    return m.value(QLatin1String(k));
+}
+QJsonValue orNull(const std::optional<qint64> &v)
+{
+    return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
+}
+} // namespace
+
+QString RxRule::normalize(const QString &rule)
+{
+    const QString r = text::trim(rule).toLower();
+    if (r == u"bands" || r == u"band")
+        return bands.toString();
+    if (r == u"fixed" || r == u"fix")
+        return fixed.toString();
+    return perKg.toString();
+}
+
+QString RxRule::infer(const QString &rule, bool hasBands, bool hasFixed)
+{
+    if (!text::trim(rule).isEmpty())
+        return normalize(rule);
+    if (hasBands)
+        return bands.toString();
+    if (hasFixed)
+        return fixed.toString();
+    return perKg.toString();
+}
+
+RxBand RxBand::fromJson(const QJsonObject &m)
+{
+    return {_double(_pick(m, {"max_kg", "max"})), _str(key(m, "dose")).value_or(QString())};
+}
+
+QJsonObject RxBand::toJson() const
+{
+    QJsonObject o;
+    o.insert(QLatin1String("max_kg"), maxKg ? QJsonValue(*maxKg) : QJsonValue(QJsonValue::Null));
+    o.insert(QLatin1String("dose"), dose);
+    return o;
+}
+
+TreatmentRecipeItem TreatmentRecipeItem::fromJson(const QJsonObject &m)
+{
+    const bool hasDrug = key(m, "drug").isObject();
+    const QJsonObject src = hasDrug ? key(m, "drug").toObject() : m;
+    auto own = [&](const char *k) {
+        const std::optional<QString> s = _str(key(m, k));
+        return s ? s : _str(key(src, k));
+    };
+    auto ownReal = [&](const char *k) {
+        const std::optional<double> d = _double(key(m, k));
+        return d ? d : _double(key(src, k));
+    };
+
+    TreatmentRecipeItem i;
+    const QList<QJsonObject> bandMaps = _maps(key(m, "bands"));
+    i.rule = RxRule::infer(_str(key(m, "rule")).value_or(QString()), !bandMaps.isEmpty(),
+                           _str(key(m, "fixed")).has_value());
+    i.drugId = _int(key(m, "drug_id"));
+    if (!i.drugId && hasDrug)
+        i.drugId = _int(key(src, "id"));
+    std::optional<QString> name = _str(_pick(m, {"name", "drug_name"}));
+    i.name = (name ? name : _str(key(src, "name"))).value_or(QString());
+    i.mgPerKg = _double(_pick(m, {"mg_per_kg", "mgkg"}));
+    for (const QJsonObject &b : bandMaps)
+        i.bands.append(RxBand::fromJson(b));
+    i.fixed = _str(key(m, "fixed"));
+    if (!i.fixed && i.rule == RxRule::fixed)
+        i.fixed = _str(key(m, "dose"));
+    i.use = _str(key(m, "use"));
+    i.spec = own("spec");
+    i.unit = own("unit");
+    i.strengthMg = ownReal("strength_mg");
+    i.minStep = ownReal("min_step");
+    i.usageNote = own("usage_note");
+    return i;
+}
+
+QJsonObject TreatmentRecipeItem::toJson(bool withSpec) const
+{
+    QJsonObject o;
+    if (drugId)
+        o.insert(QLatin1String("drug_id"), *drugId);
+    o.insert(QLatin1String("name"), text::trim(name));
+    o.insert(QLatin1String("rule"), rule);
+    if (rule == RxRule::perKg && mgPerKg)
+        o.insert(QLatin1String("mg_per_kg"), *mgPerKg);
+    if (rule == RxRule::bands) {
+        QJsonArray list;
+        for (const RxBand &b : bands)
+            list.append(b.toJson());
+        o.insert(QLatin1String("bands"), list);
+    }
+    if (rule == RxRule::fixed && fixed && !fixed->isEmpty())
+        o.insert(QLatin1String("fixed"), *fixed);
+    if (use && !use->isEmpty())
+        o.insert(QLatin1String("use"), *use);
+    if (withSpec) {
+        if (strengthMg && *strengthMg > 0)
+            o.insert(QLatin1String("strength_mg"), *strengthMg);
+        if (unit && !text::trim(*unit).isEmpty())
+            o.insert(QLatin1String("unit"), text::trim(*unit));
+        if (minStep && *minStep > 0)
+            o.insert(QLatin1String("min_step"), *minStep);
+        if (usageNote && !text::trim(*usageNote).isEmpty())
+            o.insert(QLatin1String("usage_note"), text::trim(*usageNote));
+    }
+    return o;
+}
+
+std::optional<QString> TreatmentRecipeItem::useText() const
+{
+    if (use && !use->isEmpty())
+        return use;
+    return usageNote;
+}
+
+TreatmentRecipe TreatmentRecipe::fromJson(const QJsonObject &outer)
+{
+    const QJsonObject m = key(outer, "recipe").isObject() ? key(outer, "recipe").toObject() : outer;
+    TreatmentRecipe r;
+    r.id = _int(key(m, "id")).value_or(0);
+    r.name = _str(key(m, "name")).value_or(QString());
+    r.reason = _str(key(m, "reason"));
+    for (const QJsonObject &i : _maps(key(m, "items")))
+        r.items.append(TreatmentRecipeItem::fromJson(i));
+    r.timesPerDay = _int(key(m, "times_per_day")).value_or(1);
+    r.daysMin = _int(key(m, "days_min"));
+    r.daysMax = _int(_pick(m, {"days_max", "days", "doses"})).value_or(1);
+    r.note = _str(key(m, "note"));
+    r.sort = _int(key(m, "sort")).value_or(0);
+    const QJsonValue used = _pick(m, {"used", "use_count", "used_count"});
+    r.used = used.isBool() ? (used.toBool() ? 1 : 0) : _int(used).value_or(0);
+    r.disabled = _bool(key(m, "disabled"));
+    r.createdAt = treatmentMoment(key(m, "created_at"));
+    r.updatedAt = treatmentMoment(key(m, "updated_at"));
+    return r;
+}
+
+QJsonObject TreatmentRecipe::toJson(bool withSpec) const
+{
+    QJsonObject o;
+    o.insert(QLatin1String("name"), text::trim(name));
+    if (reason && !reason->isEmpty())
+        o.insert(QLatin1String("reason"), *reason);
+    QJsonArray list;
+    for (const TreatmentRecipeItem &i : items)
+        list.append(i.toJson(withSpec));
+    o.insert(QLatin1String("items"), list);
+    o.insert(QLatin1String("times_per_day"), timesPerDay);
+    o.insert(QLatin1String("days_min"), orNull(daysMin));
+    o.insert(QLatin1String("days_max"), daysMax);
+    if (note && !text::trim(*note).isEmpty())
+        o.insert(QLatin1String("note"), text::trim(*note));
+    o.insert(QLatin1String("sort"), sort);
+    return o;
+}
+
+QString TreatmentRecipe::daysText() const
+{
+    if (hasRange())
+        return QString::number(*daysMin) + QStringLiteral(" ~ ") + QString::number(daysMax) +
+               QStringLiteral(" 天");
+    return QString::number(daysMax) + QStringLiteral(" 天");
+}
+
+QString TreatmentRecipe::shortName() const
+{
+    static const QRegularExpression note = text::jsRegex(QStringLiteral("\\s*[(（][^)）]*[)）]\\s*$"));
+    const QString cut = text::trim(QString(name).replace(note, QString()));
+    return cut.isEmpty() ? name : cut;
+}
+
+TreatmentRecipe TreatmentRecipe::copyWith(qint64 newId) const
+{
+    TreatmentRecipe r = *this;
+    r.id = newId;
+    return r;
+}
+
+TreatmentRecipeDraft TreatmentRecipeDraft::fromJson(const QJsonValue &answer)
+{
+    QJsonObject m = treatmentUnwrap(answer);
+    if (key(m, "draft").isObject())
+        m = key(m, "draft").toObject();
+    return {TreatmentRecipe::fromJson(m).copyWith(0), _bool(key(m, "name_taken"))};
+}
+
+RxDrugSpec RxDrugSpec::fromJson(const QJsonValue &value)
+{
+    const QJsonObject m = _map(value);
+    return {_double(key(m, "strength_mg")), _str(key(m, "unit"))};
+}
+
+std::optional<QString> RxDrugSpec::text() const
+{
+    return RxFormat::spec(strengthMg, unit.value_or(QString()));
+}
+
+std::optional<TreatmentSpecConflict> TreatmentSpecConflict::maybe(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject m = value.toObject();
+    if (_str(key(m, "code")) != QStringLiteral("spec_conflict"))
+        return std::nullopt;
+    TreatmentSpecConflict c;
+    c.drugId = _int(key(m, "drug_id"));
+    c.name = _str(key(m, "name")).value_or(QString());
+    c.message = _str(key(m, "message")).value_or(QString());
+    c.library = RxDrugSpec::fromJson(key(m, "library"));
+    c.given = RxDrugSpec::fromJson(key(m, "given"));
+    return c;
+}
