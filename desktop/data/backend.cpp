@@ -2,6 +2,10 @@
 
 #include "desktop/data/growth_task_center.h"
 #include "desktop/data/media_export_center.h"
+#include "desktop/data/prefs.h"
+#include "desktop/data/weight_unit_pref.h"
+#include "desktop/platform/system_settings.h"
+#include "desktop/theme/at.h"
 #include "shared/core/json/json_value.h"
 #include "shared/core/net/api_client.h"
 #include "shared/core/net/app_logger.h"
@@ -116,6 +120,7 @@ void Backend::adoptClient(ApiClient *client)
     MediaExportCenter &exports = MediaExportCenter::instance();
     exports.api = [] { return st().media.get(); };
     exports.merchantId = storedMerchantIdOrZero;
+    exports.weightFormatter = [](double grams) { return WeightUnitPref::text(grams); };
 
     GrowthTaskCenter &tasks = GrowthTaskCenter::instance();
     tasks.fetchTask = [](QString id) { return st().growth->task(std::move(id)); };
@@ -128,12 +133,16 @@ QCoro::Task<> Backend::init()
     AppLogger::init();
     co_await StoragePaths::prepare();
     co_await StoragePaths::open();
+    Prefs::markReady();
     co_await StorageService::initToken();
     co_await SystemProxy::refresh();
     ApiClient *client = ApiClientFactory::createClient();
     attachSystemProxy(client->manager());
     adoptClient(client);
     st().ready = true;
+    AT::applyMode(Prefs::themeMode());
+    // The stored switch can only turn motion off; left off, the system's setting decides.
+    AT::setReduceMotion(Prefs::reduceMotion() || SystemSettings::animationsDisabled());
 }
 
 QCoro::Task<QJsonObject> Backend::obj(QString path, QJsonObject query)

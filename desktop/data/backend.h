@@ -19,6 +19,16 @@ class ApiClient;
 class MediaExportApiService;
 class GrowthVideoApiService;
 
+// The outcome of a login. A refused login carries the service's code and
+// message; "ACCOUNT_DELETED_RECOVERABLE" with canRecover offers the recovery.
+struct LoginResult {
+    bool success = false;
+    QString code;
+    QString message;
+    qint64 deletedDays = 0;
+    bool canRecover = false;
+};
+
 class Backend {
 public:
     static QCoro::Task<> init();
@@ -45,8 +55,35 @@ public:
     static bool hasToken();
     static std::optional<qint64> currentMerchantId();
 
-    // Session, login and merchants (backend_session.cpp).
+    // Session, login and merchants (backend_session.cpp). These send directly,
+    // not through post/put: a read-only account may still log in and switch.
+    static QCoro::Task<LoginResult> login(QString phone, QString password);
+    static QCoro::Task<LoginResult> codeLogin(QString phone, QString code);
+    // Logs in with a token issued elsewhere (a confirmed QR login).
+    static QCoro::Task<LoginResult> acceptIssuedToken(QString accessToken, QString tokenType);
+    static QCoro::Task<> sendSmsCode(QString phone);
+    static QCoro::Task<> recoverAccount(QString phone, QString newPassword);
+    static QCoro::Task<QJsonObject> qrLoginCreate(QString device, QString platform);
+    static QCoro::Task<QJsonObject> qrLoginStatus(QString sessionId, QString secret);
+    // The current user, or nothing; never fails. A 401 or 403 forgets the session.
+    static QCoro::Task<std::optional<QJsonObject>> refreshCurrentUser();
+    // Stores the service's current merchant id when it gives one; never fails.
+    static QCoro::Task<> refreshCurrentMerchant();
+    static QCoro::Task<QList<QJsonObject>> merchants();
+    static QCoro::Task<> switchMerchant(qint64 merchantId);
+    static QCoro::Task<QJsonObject> createMerchant(QJsonObject form);
+    // The merchant map (empty on 404 or a malformed answer); keeps its facts.
+    static QCoro::Task<QJsonObject> getMerchant();
+    static QCoro::Task<> setMerchantType(QJsonObject form);
+    // Never fails: a failed or incomplete answer is filled from the built-in table.
+    static QCoro::Task<QJsonObject> merchantTypesEnum();
+    static QJsonObject builtInMerchantTypes();
+    static QCoro::Task<QList<QJsonObject>> breedStandards();
+    static bool merchantMissing(const QJsonObject &merchant);
+    static bool merchantNeedsTypeCompletion(const QJsonObject &merchant);
     static void logout();
+    // The login step shared by the three logins.
+    static QCoro::Task<LoginResult> _consumeAppLogin(QJsonValue body);
 
     // Kept by getMerchant.
     static std::optional<QString> merchantType();
