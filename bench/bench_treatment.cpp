@@ -29,8 +29,11 @@ QByteArray overviewText(int rows)
             {"feature", "红项圈"},
             {"birthday", 1609459200 + i * 86400},
             {"cat_no", QStringLiteral("A-%1").arg(i)},
-            {"meds", QJsonArray{QJsonObject{{"treatment_id", i}, {"title", "阿莫西林 + 甲硝唑片 + 益生菌"},
-                                            {"seq", 2}, {"total", 5}, {"next_on", "2024-03-11"},
+            {"meds", QJsonArray{QJsonObject{{"treatment_id", i},
+                                            {"title", "阿莫西林 + 甲硝唑片 + 益生菌"},
+                                            {"seq", 2},
+                                            {"total", 5},
+                                            {"next_on", "2024-03-11"},
                                             {"state", i % 3 ? "active" : "paused"}}}},
             {"vac", QJsonObject{{"shots", 2}, {"of", 3}, {"state", "partial"}, {"last_date", "2024-01-05"}}},
             {"custom", QJsonArray{QJsonObject{{"shot", 1}, {"total", 3}, {"next_on", "2024-03-12"}},
@@ -40,10 +43,11 @@ QByteArray overviewText(int rows)
         };
         list.append(row);
     }
-    const QJsonObject answer{{"data", QJsonObject{{"today", "2024-03-10"},
-                                                  {"counts", QJsonObject{{"all", rows}, {"med", "120"}}},
-                                                  {"groups", QJsonArray{QJsonObject{{"key", "room"}, {"name", "按房间"}}}},
-                                                  {"rows", list}}}};
+    const QJsonObject answer{
+        {"data", QJsonObject{{"today", "2024-03-10"},
+                             {"counts", QJsonObject{{"all", rows}, {"med", "120"}}},
+                             {"groups", QJsonArray{QJsonObject{{"key", "room"}, {"name", "按房间"}}}},
+                             {"rows", list}}}};
     return QJsonDocument(answer).toJson(QJsonDocument::Compact);
 }
 
@@ -96,10 +100,10 @@ int main(int argc, char **argv)
     const QJsonDocument doc = QJsonDocument::fromJson(text);
 
     qsizetype sink = 0;
-    const double readNs = medianNs(15, [&] { sink += TreatmentOverview::fromJson(doc.object()).rows.size(); });
-    const double decodeNs = medianNs(15, [&] {
-        sink += TreatmentOverview::fromJson(QJsonDocument::fromJson(text).object()).rows.size();
-    });
+    const double readNs =
+        medianNs(15, [&] { sink += TreatmentOverview::fromJson(doc.object()).rows.size(); });
+    const double decodeNs = medianNs(
+        15, [&] { sink += TreatmentOverview::fromJson(QJsonDocument::fromJson(text).object()).rows.size(); });
 
     const TreatmentRecipe r = recipe();
     const double dosesNs = medianNs(15, [&] {

@@ -11,11 +11,11 @@ struct RxItem {
     QString name;
     std::optional<QString> spec; // strength as text, such as "50 mg/片"
     std::optional<QString> unit;
-    QString dose;                // amount and unit as shown; empty when none was worked out
-    std::optional<double> mg;    // milligrams given
-    QString calc;                // how the dose was worked out
+    QString dose;             // amount and unit as shown; empty when none was worked out
+    std::optional<double> mg; // milligrams given
+    QString calc;             // how the dose was worked out
     QString warn;
-    bool zero = false;           // no dose could be worked out: blocks starting a plan
+    bool zero = false; // no dose could be worked out: blocks starting a plan
     std::optional<QString> use;
     bool edited = false;
 

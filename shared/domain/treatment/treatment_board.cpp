@@ -36,9 +36,8 @@ QList<TreatmentPlan> plansOf(const QJsonValue &list, const QString &day)
 TreatmentBoard TreatmentBoard::fromJson(const QJsonValue &answer)
 {
     const QJsonObject m = treatmentUnwrap(answer);
-    const QJsonObject groups = m.value(QLatin1String("groups")).isObject()
-                                   ? m.value(QLatin1String("groups")).toObject()
-                                   : m;
+    const QJsonObject groups =
+        m.value(QLatin1String("groups")).isObject() ? m.value(QLatin1String("groups")).toObject() : m;
     const QJsonValue todayValue = m.value(QLatin1String("today"));
     const std::optional<QDate> day = TreatmentDates::parse(
         (todayValue.isString() || todayValue.isDouble()) ? todayValue : m.value(QLatin1String("date")));

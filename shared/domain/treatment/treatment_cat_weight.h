@@ -26,7 +26,7 @@ struct TreatmentRegrow {
     std::optional<qint64> planId;
     double fromKg = 0; // the weight the doses were computed for, above 0
     double nowKg = 0;
-    qint64 pct = 0;    // negative for a loss
+    qint64 pct = 0; // negative for a loss
 
     static std::optional<TreatmentRegrow> maybe(const QJsonValue &value);
 

@@ -22,13 +22,27 @@ QString textOf(TreatmentCell cell)
 {
     const char *name = "blank";
     switch (cell) {
-    case TreatmentCell::blank: name = "blank"; break;
-    case TreatmentCell::done: name = "done"; break;
-    case TreatmentCell::skipped: name = "skipped"; break;
-    case TreatmentCell::missed: name = "missed"; break;
-    case TreatmentCell::future: name = "future"; break;
-    case TreatmentCell::todo: name = "todo"; break;
-    case TreatmentCell::stopped: name = "stopped"; break;
+    case TreatmentCell::blank:
+        name = "blank";
+        break;
+    case TreatmentCell::done:
+        name = "done";
+        break;
+    case TreatmentCell::skipped:
+        name = "skipped";
+        break;
+    case TreatmentCell::missed:
+        name = "missed";
+        break;
+    case TreatmentCell::future:
+        name = "future";
+        break;
+    case TreatmentCell::todo:
+        name = "todo";
+        break;
+    case TreatmentCell::stopped:
+        name = "stopped";
+        break;
     }
     return QStringLiteral("TreatmentCell.") + QLatin1String(name);
 }

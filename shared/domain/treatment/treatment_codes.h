@@ -24,7 +24,7 @@ public:
 
 // The state of one cell of the dose grid (cat × dose slot).
 enum class TreatmentCell {
-    blank,   // nothing due: outside the cat's range, or a slot of an ended plan that needs nothing
+    blank, // nothing due: outside the cat's range, or a slot of an ended plan that needs nothing
     done,
     skipped,
     missed,

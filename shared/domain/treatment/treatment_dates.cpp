@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr qint64 kSecondsLimit = 99'999'999'999;          // up to here: seconds
-constexpr qint64 kMaxMs = 8'640'000'000'000'000;           // beyond: no date exists
+constexpr qint64 kSecondsLimit = 99'999'999'999; // up to here: seconds
+constexpr qint64 kMaxMs = 8'640'000'000'000'000; // beyond: no date exists
 constexpr qint64 kBeijingOffsetS = 8 * 3600;
 
 qint64 floorDiv(qint64 a, qint64 b)

@@ -106,9 +106,9 @@ std::optional<TreatmentCustomCell> TreatmentCustomCell::fromList(const QJsonArra
     }
     TreatmentCustomCell c;
     if (counted.isEmpty()) {
-        c.seq = std::max_element(entries.begin(), entries.end(),
-                                 [](const Entry &a, const Entry &b) { return a.shot < b.shot; })
-                    ->shot;
+        c.seq = std::max_element(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+                    return a.shot < b.shot;
+                })->shot;
         return c;
     }
     const QList<Entry> &chosen = open.isEmpty() ? counted : open;

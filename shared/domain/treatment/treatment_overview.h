@@ -20,7 +20,7 @@ struct TreatmentMedCell {
     std::optional<qint64> planId;
     QString title;
     std::optional<QString> short_; // a short title chosen by the service ("short" on the wire)
-    std::optional<qint64> seq;      // the current dose number or day
+    std::optional<qint64> seq;     // the current dose number or day
     std::optional<qint64> total;
     std::optional<QDate> nextOn;
     QString state = QStringLiteral("active");

@@ -106,7 +106,8 @@ TreatmentPlan TreatmentPlan::fromJson(const QJsonObject &a)
     const QJsonValue photos = key(p, "photos");
     if (photos.isArray()) {
         for (const QJsonValue &e : photos.toArray()) {
-            if (std::optional<QString> url = _str(e.isObject() ? e.toObject().value(QLatin1String("url")) : e))
+            if (std::optional<QString> url =
+                    _str(e.isObject() ? e.toObject().value(QLatin1String("url")) : e))
                 t.photos.append(*url);
         }
     }
@@ -228,7 +229,8 @@ bool TreatmentPlan::anyDose() const
 {
     if (hasDoses)
         return *hasDoses;
-    return std::any_of(doseRecords.begin(), doseRecords.end(), [](const TreatmentDose &d) { return !d.skipped; });
+    return std::any_of(doseRecords.begin(), doseRecords.end(),
+                       [](const TreatmentDose &d) { return !d.skipped; });
 }
 
 QDate TreatmentPlan::todayOrNow() const

@@ -16,8 +16,8 @@ struct TreatmentPlanCat {
     QList<RxItem> rx;
     std::optional<TreatmentCatWeight> weight;
     std::optional<TreatmentRegrow> regrow;
-    qint64 fromSeq = 1;           // first dose number the cat takes part in
-    std::optional<qint64> toSeq;  // first dose number it no longer takes part in (it left)
+    qint64 fromSeq = 1;          // first dose number the cat takes part in
+    std::optional<qint64> toSeq; // first dose number it no longer takes part in (it left)
 
     static TreatmentPlanCat fromJson(const QJsonObject &m);
     bool hasRx() const { return !rx.isEmpty(); }

@@ -87,8 +87,8 @@ std::optional<double> _double(const QJsonValue &v)
         return std::nullopt;
     if (v.isDouble())
         return v.toDouble();
-    static const QRegularExpression real = text::jsRegex(
-        QStringLiteral("^[+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?$"));
+    static const QRegularExpression real =
+        text::jsRegex(QStringLiteral("^[+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?$"));
     const QString s = text::trim(json::textForm(v));
     if (!real.match(s).hasMatch())
         return std::nullopt;
@@ -238,10 +238,8 @@ QString treatmentTitleOf(const QStringList &names)
     }
     if (i >= 2) {
         const QList<uint> &first = points.first();
-        const QString ending =
-            text::trim(QString::fromUcs4(reinterpret_cast<const char32_t *>(first.constData()) +
-                                             (first.size() - i),
-                                         i));
+        const QString ending = text::trim(
+            QString::fromUcs4(reinterpret_cast<const char32_t *>(first.constData()) + (first.size() - i), i));
         if (text::codePoints(ending) >= 2) {
             QStringList cut;
             bool anyEmpty = false;
@@ -299,15 +297,15 @@ std::optional<QDateTime> momentOfNumber(const QJsonValue &v)
 // offset it names an instant. Fields out of range carry over as a calendar would.
 std::optional<QDateTime> parseIso(const QString &s)
 {
-    static const QRegularExpression iso = text::jsRegex(QStringLiteral(
-        "^([+-]?[0-9]{4,6})-?([0-9]{2})-?([0-9]{2})"
-        "(?:[ T]([0-9]{2})(?::?([0-9]{2})(?::?([0-9]{2})(?:[.,]([0-9]+))?)?)?"
-        "( ?[zZ]| ?([-+])([0-9]{2})(?::?([0-9]{2}))?)?)?$"));
+    static const QRegularExpression iso =
+        text::jsRegex(QStringLiteral("^([+-]?[0-9]{4,6})-?([0-9]{2})-?([0-9]{2})"
+                                     "(?:[ T]([0-9]{2})(?::?([0-9]{2})(?::?([0-9]{2})(?:[.,]([0-9]+))?)?)?"
+                                     "( ?[zZ]| ?([-+])([0-9]{2})(?::?([0-9]{2}))?)?)?$"));
     const QRegularExpressionMatch m = iso.match(s);
     if (!m.hasMatch())
         return std::nullopt;
-    const QDate day = TreatmentDates::build(m.captured(1).toLongLong(), m.captured(2).toInt(),
-                                            m.captured(3).toInt());
+    const QDate day =
+        TreatmentDates::build(m.captured(1).toLongLong(), m.captured(2).toInt(), m.captured(3).toInt());
     if (!day.isValid())
         return std::nullopt;
     const qint64 timeMs = m.captured(4).toLongLong() * 3'600'000 + m.captured(5).toLongLong() * 60'000 +

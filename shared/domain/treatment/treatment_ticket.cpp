@@ -109,8 +109,9 @@ TreatmentTicket TreatmentTicket::fromJson(const QJsonValue &answer)
         if (std::optional<TreatmentTicketSlot> slot = TreatmentTicketSlot::maybe(s))
             t.slots.append(*slot);
     }
-    std::stable_sort(t.slots.begin(), t.slots.end(),
-                     [](const TreatmentTicketSlot &a, const TreatmentTicketSlot &b) { return a.seq < b.seq; });
+    std::stable_sort(
+        t.slots.begin(), t.slots.end(),
+        [](const TreatmentTicketSlot &a, const TreatmentTicketSlot &b) { return a.seq < b.seq; });
     t.title = _str(key(m, "title")).value_or(QString());
     t.recipeName = _str(key(m, "recipe_name"));
     t.reason = _str(key(m, "reason"));
@@ -194,7 +195,8 @@ QStringList TreatmentTicket::defaultTimes(qint64 n)
     case 3:
         return {QStringLiteral("8:00"), QStringLiteral("14:00"), QStringLiteral("20:00")};
     case 4:
-        return {QStringLiteral("8:00"), QStringLiteral("12:00"), QStringLiteral("16:00"), QStringLiteral("20:00")};
+        return {QStringLiteral("8:00"), QStringLiteral("12:00"), QStringLiteral("16:00"),
+                QStringLiteral("20:00")};
     default:
         break;
     }

@@ -79,9 +79,12 @@ private Q_SLOTS:
 
     void spec()
     {
-        QCOMPARE(RxFormat::spec(50.0, QStringLiteral("片")), std::optional<QString>(QStringLiteral("50 mg/片")));
-        QCOMPARE(RxFormat::spec(12.5, QStringLiteral("tab")), std::optional<QString>(QStringLiteral("12.5 mg")));
-        QCOMPARE(RxFormat::spec(10.0, QStringLiteral(" mL ")), std::optional<QString>(QStringLiteral("10 mg/ml")));
+        QCOMPARE(RxFormat::spec(50.0, QStringLiteral("片")),
+                 std::optional<QString>(QStringLiteral("50 mg/片")));
+        QCOMPARE(RxFormat::spec(12.5, QStringLiteral("tab")),
+                 std::optional<QString>(QStringLiteral("12.5 mg")));
+        QCOMPARE(RxFormat::spec(10.0, QStringLiteral(" mL ")),
+                 std::optional<QString>(QStringLiteral("10 mg/ml")));
         QCOMPARE(RxFormat::spec(0.0, QStringLiteral("片")), std::nullopt);
         QCOMPARE(RxFormat::spec(-1.0, QStringLiteral("片")), std::nullopt);
         QCOMPARE(RxFormat::spec(std::nullopt, QStringLiteral("片")), std::nullopt);
@@ -92,18 +95,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("unit");
         QTest::addColumn<double>("step");
-        QTest::newRow("tablet trimmed") << " 片 " << "片" << 0.25;
-        QTest::newRow("mL") << "mL" << "ml" << 0.1;
-        QTest::newRow("ML") << "ML" << "ml" << 0.1;
-        QTest::newRow("Ml") << "Ml" << "ml" << 0.1;
-        QTest::newRow("毫升") << "毫升" << "ml" << 0.1;
-        QTest::newRow("颗") << "颗" << "粒" << 1.0;
-        QTest::newRow("袋") << "袋" << "包" << 0.5;
-        QTest::newRow("滴") << "滴" << "滴" << 1.0;
-        QTest::newRow("支") << "支" << "支" << 1.0;
-        QTest::newRow("no other case folding") << "mI" << "" << 1.0;
-        QTest::newRow("unknown") << "tablet" << "" << 1.0;
-        QTest::newRow("empty") << "" << "" << 1.0;
+        QTest::newRow("tablet trimmed") << " 片 "
+                                        << "片" << 0.25;
+        QTest::newRow("mL") << "mL"
+                            << "ml" << 0.1;
+        QTest::newRow("ML") << "ML"
+                            << "ml" << 0.1;
+        QTest::newRow("Ml") << "Ml"
+                            << "ml" << 0.1;
+        QTest::newRow("毫升") << "毫升"
+                              << "ml" << 0.1;
+        QTest::newRow("颗") << "颗"
+                            << "粒" << 1.0;
+        QTest::newRow("袋") << "袋"
+                            << "包" << 0.5;
+        QTest::newRow("滴") << "滴"
+                            << "滴" << 1.0;
+        QTest::newRow("支") << "支"
+                            << "支" << 1.0;
+        QTest::newRow("no other case folding") << "mI"
+                                               << "" << 1.0;
+        QTest::newRow("unknown") << "tablet"
+                                 << "" << 1.0;
+        QTest::newRow("empty") << ""
+                               << "" << 1.0;
     }
     void units()
     {
@@ -135,56 +150,82 @@ private Q_SLOTS:
         QTest::addColumn<bool>("zero");
         const QVariant none;
 
-        QTest::newRow("quarter tablet, 29 % under") << "per_kg" << QVariant(3.5) << QVariant(5) << QVariant(50)
-            << "片" << none << "" << "1/4 片" << QVariant(12.5)
-            << "3.50 kg × 5 mg/kg = 17.5 mg → 1/4 片 = 12.5 mg" << "比算出来少 29%" << false;
-        QTest::newRow("three quarters, close enough") << "per_kg" << QVariant(4) << QVariant(10) << QVariant(50)
-            << "片" << none << "" << "3/4 片" << QVariant(37.5)
-            << "4.00 kg × 10 mg/kg = 40 mg → 3/4 片 = 37.5 mg" << "" << false;
-        QTest::newRow("below half a step") << "per_kg" << QVariant(0.5) << QVariant(1) << QVariant(50)
-            << "片" << none << "" << "不到 1/4 片" << none
-            << "0.50 kg × 1 mg/kg = 0.5 mg" << "算不出量 · 改用液体或问兽医" << true;
-        QTest::newRow("exactly 25 % over warns not") << "per_kg" << QVariant(1) << QVariant(4) << QVariant(1)
-            << "粒" << QVariant(5) << "" << "5 粒" << QVariant(5)
-            << "1.00 kg × 4 mg/kg = 4 mg → 5 粒 = 5 mg" << "" << false;
-        QTest::newRow("just over 25 % warns") << "per_kg" << QVariant(1) << QVariant(3.9968) << QVariant(1)
-            << "粒" << QVariant(5) << "" << "5 粒" << QVariant(5)
-            << "1.00 kg × 4 mg/kg = 4 mg → 5 粒 = 5 mg" << "比算出来多 25%" << false;
-        QTest::newRow("smallest step replaces the quarter") << "per_kg" << QVariant(4) << QVariant(10)
-            << QVariant(50) << "片" << QVariant(0.5) << "" << "1 片" << QVariant(50)
-            << "4.00 kg × 10 mg/kg = 40 mg → 1 片 = 50 mg" << "" << false;
-        QTest::newRow("step 0 falls back to the unit") << "per_kg" << QVariant(4) << QVariant(10) << QVariant(50)
-            << "片" << QVariant(0) << "" << "3/4 片" << QVariant(37.5)
-            << "4.00 kg × 10 mg/kg = 40 mg → 3/4 片 = 37.5 mg" << "" << false;
-        QTest::newRow("毫升 in tenths") << "per_kg" << QVariant(3) << QVariant(2.5) << QVariant(10)
-            << "毫升" << none << "" << "0.8 ml" << QVariant(8)
-            << "3.00 kg × 2.5 mg/kg = 7.5 mg → 0.8 ml = 8 mg" << "" << false;
-        QTest::newRow("袋 in halves") << "per_kg" << QVariant(2) << QVariant(10) << QVariant(40)
-            << "袋" << none << "" << "1/2 包" << QVariant(20)
-            << "2.00 kg × 10 mg/kg = 20 mg → 1/2 包 = 20 mg" << "" << false;
-        QTest::newRow("unknown unit: whole steps, no unit") << "Per-KG" << QVariant(2.26) << QVariant(10)
-            << QVariant(10) << "tab" << none << "" << "2" << QVariant(20)
-            << "2.26 kg × 10 mg/kg = 22.6 mg → 2 = 20 mg" << "" << false;
-        QTest::newRow("no strength beats no weight") << "" << none << QVariant(5) << none << "片" << none << ""
-            << "" << none << "" << "药品没填规格" << true;
+        QTest::newRow("quarter tablet, 29 % under")
+            << "per_kg" << QVariant(3.5) << QVariant(5) << QVariant(50) << "片" << none << ""
+            << "1/4 片" << QVariant(12.5) << "3.50 kg × 5 mg/kg = 17.5 mg → 1/4 片 = 12.5 mg"
+            << "比算出来少 29%" << false;
+        QTest::newRow("three quarters, close enough")
+            << "per_kg" << QVariant(4) << QVariant(10) << QVariant(50) << "片" << none << ""
+            << "3/4 片" << QVariant(37.5) << "4.00 kg × 10 mg/kg = 40 mg → 3/4 片 = 37.5 mg"
+            << "" << false;
+        QTest::newRow("below half a step")
+            << "per_kg" << QVariant(0.5) << QVariant(1) << QVariant(50) << "片" << none << ""
+            << "不到 1/4 片" << none << "0.50 kg × 1 mg/kg = 0.5 mg"
+            << "算不出量 · 改用液体或问兽医" << true;
+        QTest::newRow("exactly 25 % over warns not")
+            << "per_kg" << QVariant(1) << QVariant(4) << QVariant(1) << "粒" << QVariant(5) << ""
+            << "5 粒" << QVariant(5) << "1.00 kg × 4 mg/kg = 4 mg → 5 粒 = 5 mg"
+            << "" << false;
+        QTest::newRow("just over 25 % warns")
+            << "per_kg" << QVariant(1) << QVariant(3.9968) << QVariant(1) << "粒" << QVariant(5) << ""
+            << "5 粒" << QVariant(5) << "1.00 kg × 4 mg/kg = 4 mg → 5 粒 = 5 mg"
+            << "比算出来多 25%" << false;
+        QTest::newRow("smallest step replaces the quarter")
+            << "per_kg" << QVariant(4) << QVariant(10) << QVariant(50) << "片" << QVariant(0.5) << ""
+            << "1 片" << QVariant(50) << "4.00 kg × 10 mg/kg = 40 mg → 1 片 = 50 mg"
+            << "" << false;
+        QTest::newRow("step 0 falls back to the unit")
+            << "per_kg" << QVariant(4) << QVariant(10) << QVariant(50) << "片" << QVariant(0) << ""
+            << "3/4 片" << QVariant(37.5) << "4.00 kg × 10 mg/kg = 40 mg → 3/4 片 = 37.5 mg"
+            << "" << false;
+        QTest::newRow("毫升 in tenths")
+            << "per_kg" << QVariant(3) << QVariant(2.5) << QVariant(10) << "毫升" << none << ""
+            << "0.8 ml" << QVariant(8) << "3.00 kg × 2.5 mg/kg = 7.5 mg → 0.8 ml = 8 mg"
+            << "" << false;
+        QTest::newRow("袋 in halves")
+            << "per_kg" << QVariant(2) << QVariant(10) << QVariant(40) << "袋" << none << ""
+            << "1/2 包" << QVariant(20) << "2.00 kg × 10 mg/kg = 20 mg → 1/2 包 = 20 mg"
+            << "" << false;
+        QTest::newRow("unknown unit: whole steps, no unit")
+            << "Per-KG" << QVariant(2.26) << QVariant(10) << QVariant(10) << "tab" << none << ""
+            << "2" << QVariant(20) << "2.26 kg × 10 mg/kg = 22.6 mg → 2 = 20 mg"
+            << "" << false;
+        QTest::newRow("no strength beats no weight")
+            << "" << none << QVariant(5) << none << "片" << none << ""
+            << "" << none << ""
+            << "药品没填规格" << true;
         QTest::newRow("strength 0") << "per_kg" << QVariant(3) << QVariant(5) << QVariant(0) << "片" << none
-            << "" << "" << none << "" << "药品没填规格" << true;
-        QTest::newRow("no weight beats no amount") << "per_kg" << none << none << QVariant(50) << "片" << none
-            << "" << "" << none << "" << "先称体重" << true;
+                                    << ""
+                                    << "" << none << ""
+                                    << "药品没填规格" << true;
+        QTest::newRow("no weight beats no amount")
+            << "per_kg" << none << none << QVariant(50) << "片" << none << ""
+            << "" << none << ""
+            << "先称体重" << true;
         QTest::newRow("weight 0") << "per_kg" << QVariant(0) << QVariant(5) << QVariant(50) << "片" << none
-            << "" << "" << none << "" << "先称体重" << true;
-        QTest::newRow("negative weight") << "per_kg" << QVariant(-2) << QVariant(5) << QVariant(50) << "片"
-            << none << "" << "" << none << "" << "先称体重" << true;
+                                  << ""
+                                  << "" << none << ""
+                                  << "先称体重" << true;
+        QTest::newRow("negative weight")
+            << "per_kg" << QVariant(-2) << QVariant(5) << QVariant(50) << "片" << none << ""
+            << "" << none << ""
+            << "先称体重" << true;
         QTest::newRow("no amount") << "per_kg" << QVariant(3) << none << QVariant(50) << "片" << none << ""
-            << "" << none << "" << "方子没填量" << true;
+                                   << "" << none << ""
+                                   << "方子没填量" << true;
         QTest::newRow("amount 0") << "per_kg" << QVariant(3) << QVariant(0) << QVariant(50) << "片" << none
-            << "" << "" << none << "" << "方子没填量" << true;
-        QTest::newRow("fixed needs no weight") << "fixed" << none << none << none << "片" << none
-            << " 1 片 " << "1 片" << none << "固定量" << "" << false;
+                                  << ""
+                                  << "" << none << ""
+                                  << "方子没填量" << true;
+        QTest::newRow("fixed needs no weight") << "fixed" << none << none << none << "片" << none << " 1 片 "
+                                               << "1 片" << none << "固定量"
+                                               << "" << false;
         QTest::newRow("fixed spelled fix") << "FIX" << QVariant(-1) << none << none << "" << none << "半片"
-            << "半片" << none << "固定量" << "" << false;
+                                           << "半片" << none << "固定量"
+                                           << "" << false;
         QTest::newRow("fixed without text") << "fixed" << QVariant(3) << none << none << "片" << none << "  "
-            << "" << none << "" << "方子没填量" << true;
+                                            << "" << none << ""
+                                            << "方子没填量" << true;
     }
     void perKgAndFixed()
     {
@@ -224,21 +265,43 @@ private Q_SLOTS:
         QTest::addColumn<QString>("dose");
         QTest::addColumn<QString>("calc");
         QTest::addColumn<QString>("warn");
-        QTest::newRow("equal to a maximum falls into it") << "bands" << "5:1 片;3:1/2 片;*:2 片" << QVariant(3)
-            << "1/2 片" << "3.00 kg 在「≤3 kg」档 → 1/2 片" << "";
-        QTest::newRow("between maxima") << "band" << "5:1 片;3:1/2 片;*:2 片" << QVariant(4.2) << "1 片"
-            << "4.20 kg 在「≤5 kg」档 → 1 片" << "";
-        QTest::newRow("open band above") << "Bands" << "5:1 片;3:1/2 片;*:2 片" << QVariant(6) << "2 片"
-            << "6.00 kg 在「>5 kg」档 → 2 片" << "";
-        QTest::newRow("decimal maximum") << "bands" << "2.5: 1/4 片 " << QVariant(2.4) << "1/4 片"
-            << "2.40 kg 在「≤2.5 kg」档 → 1/4 片" << "";
-        QTest::newRow("lone open band") << "bands" << "*:1 片" << QVariant(9) << "1 片"
-            << "9.00 kg 在「不分体重」档 → 1 片" << "";
-        QTest::newRow("above every band") << "bands" << "3:a;5:b" << QVariant(5.2) << "" << ""
-            << "体重超出方子分档";
-        QTest::newRow("no bands") << "bands" << "" << QVariant(2) << "" << "" << "方子没填量";
-        QTest::newRow("empty band dose") << "bands" << "3: ;5:b" << QVariant(2) << "" << "" << "方子没填量";
-        QTest::newRow("not weighed") << "bands" << "*:1 片" << QVariant() << "" << "" << "先称体重";
+        QTest::newRow("equal to a maximum falls into it")
+            << "bands"
+            << "5:1 片;3:1/2 片;*:2 片" << QVariant(3) << "1/2 片"
+            << "3.00 kg 在「≤3 kg」档 → 1/2 片"
+            << "";
+        QTest::newRow("between maxima") << "band"
+                                        << "5:1 片;3:1/2 片;*:2 片" << QVariant(4.2) << "1 片"
+                                        << "4.20 kg 在「≤5 kg」档 → 1 片"
+                                        << "";
+        QTest::newRow("open band above") << "Bands"
+                                         << "5:1 片;3:1/2 片;*:2 片" << QVariant(6) << "2 片"
+                                         << "6.00 kg 在「>5 kg」档 → 2 片"
+                                         << "";
+        QTest::newRow("decimal maximum") << "bands"
+                                         << "2.5: 1/4 片 " << QVariant(2.4) << "1/4 片"
+                                         << "2.40 kg 在「≤2.5 kg」档 → 1/4 片"
+                                         << "";
+        QTest::newRow("lone open band") << "bands"
+                                        << "*:1 片" << QVariant(9) << "1 片"
+                                        << "9.00 kg 在「不分体重」档 → 1 片"
+                                        << "";
+        QTest::newRow("above every band") << "bands"
+                                          << "3:a;5:b" << QVariant(5.2) << ""
+                                          << ""
+                                          << "体重超出方子分档";
+        QTest::newRow("no bands") << "bands"
+                                  << "" << QVariant(2) << ""
+                                  << ""
+                                  << "方子没填量";
+        QTest::newRow("empty band dose") << "bands"
+                                         << "3: ;5:b" << QVariant(2) << ""
+                                         << ""
+                                         << "方子没填量";
+        QTest::newRow("not weighed") << "bands"
+                                     << "*:1 片" << QVariant() << ""
+                                     << ""
+                                     << "先称体重";
     }
     void bands()
     {
@@ -261,7 +324,8 @@ private Q_SLOTS:
 
     void bandOrderAndLabels()
     {
-        const QList<RxBand> sorted = RxDoseCalculator::sortBands(bandsOf("*:open;5:five;3:three;*:open2;3:three2"));
+        const QList<RxBand> sorted =
+            RxDoseCalculator::sortBands(bandsOf("*:open;5:five;3:three;*:open2;3:three2"));
         QStringList doses;
         for (const RxBand &b : sorted)
             doses << b.dose;

@@ -86,8 +86,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QString>("title");
-        QTest::newRow("shared ending") << QStringList{"头孢克肟颗粒", "蒙脱石颗粒"} << "头孢克肟 + 蒙脱石 颗粒";
-        QTest::newRow("one shared code point") << QStringList{"阿莫西林片", "甲硝唑片"} << "阿莫西林片 + 甲硝唑片";
+        QTest::newRow("shared ending")
+            << QStringList{"头孢克肟颗粒", "蒙脱石颗粒"} << "头孢克肟 + 蒙脱石 颗粒";
+        QTest::newRow("one shared code point")
+            << QStringList{"阿莫西林片", "甲硝唑片"} << "阿莫西林片 + 甲硝唑片";
         QTest::newRow("ending may not take a whole name") << QStringList{"片剂", "片剂"} << "片剂 + 片剂";
         QTest::newRow("blank names dropped") << QStringList{"  ", " 维生素 "} << "维生素";
         QTest::newRow("none") << QStringList{} << "";
@@ -115,7 +117,8 @@ private Q_SLOTS:
         QCOMPARE(treatmentMoment(QJsonValue(s)), std::optional(at.toLocalTime()));
         QCOMPARE(treatmentMoment(QJsonValue(s * 1000)), std::optional(at.toLocalTime()));
         QCOMPARE(treatmentMoment(QJsonValue(QString::number(s))), std::optional(at.toLocalTime()));
-        QCOMPARE(treatmentMoment(json("\"2024-03-05\"")), std::optional(QDateTime(QDate(2024, 3, 5), QTime(0, 0))));
+        QCOMPARE(treatmentMoment(json("\"2024-03-05\"")),
+                 std::optional(QDateTime(QDate(2024, 3, 5), QTime(0, 0))));
         QCOMPARE(treatmentMoment(json("\"2024-03-05T16:00:00Z\"")), std::optional(at.toLocalTime()));
         QCOMPARE(treatmentMoment(json("\"2024-03-06 00:00:00+08:00\"")), std::optional(at.toLocalTime()));
         QCOMPARE(treatmentMoment(json("\"2024-03-05 08:30\"")),

@@ -23,7 +23,8 @@ private Q_SLOTS:
         QCOMPARE(row(R"({"meds": [{"title": "a"}, {"title": "b"}, 3]})").meds.size(), 2);
         QVERIFY(row(R"({"cat_id": 1})").meds.isEmpty());
 
-        const TreatmentMedCell plain = TreatmentMedCell::fromJson(obj(R"({"name": "阿莫西林 + 甲硝唑片 + 益生菌",
+        const TreatmentMedCell plain =
+            TreatmentMedCell::fromJson(obj(R"({"name": "阿莫西林 + 甲硝唑片 + 益生菌",
             "plan_id": 4, "day": "2", "doses": 5, "next_due_on": "2024-03-11"})"));
         QCOMPARE(plain.state, QStringLiteral("active"));
         QVERIFY(plain.onMeds());
@@ -52,7 +53,8 @@ private Q_SLOTS:
         QTest::newRow("complete") << R"({"state": "complete"})" << true << false;
         QTest::newRow("not due") << R"({"state": "not_due"})" << false << false;
         QTest::newRow("partial") << R"({"state": "partial", "complete": true})" << false << true;
-        QTest::newRow("unknown state ignores the flag") << R"({"state": "odd", "complete": true})" << false << true;
+        QTest::newRow("unknown state ignores the flag")
+            << R"({"state": "odd", "complete": true})" << false << true;
         QTest::newRow("no state, full") << R"({"full": true})" << true << false;
         QTest::newRow("no state, nothing") << R"({})" << false << true;
         QTest::newRow("first flag decides") << R"({"complete": false, "full": true})" << false << true;
@@ -93,22 +95,27 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("total");
         QTest::addColumn<QDate>("next");
         QTest::addColumn<bool>("due");
-        QTest::newRow("open one wins") << R"([{"shot": 1, "total": 3, "next_on": "2024-03-12"}, {"shot": 2, "total": 2}])"
-            << QVariant(1) << QVariant(3) << QDate(2024, 3, 12) << false;
-        QTest::newRow("next day passed") << R"([{"shot": 1, "total": 3, "next_due_on": "2024-03-09"}, {"shot": 2, "total": 2}])"
+        QTest::newRow("open one wins")
+            << R"([{"shot": 1, "total": 3, "next_on": "2024-03-12"}, {"shot": 2, "total": 2}])" << QVariant(1)
+            << QVariant(3) << QDate(2024, 3, 12) << false;
+        QTest::newRow("next day passed")
+            << R"([{"shot": 1, "total": 3, "next_due_on": "2024-03-09"}, {"shot": 2, "total": 2}])"
             << QVariant(1) << QVariant(3) << QDate(2024, 3, 9) << true;
         QTest::newRow("next day today") << R"([{"seq": 1, "total": 3, "next_on": "2024-03-10"}])"
-            << QVariant(1) << QVariant(3) << QDate(2024, 3, 10) << true;
-        QTest::newRow("no totals") << R"([{"shot": 1}, {"shot": 2, "state": "pending"}])"
-            << QVariant(2) << QVariant() << QDate() << false;
-        QTest::newRow("both open") << R"([{"shot": 2, "total": 3}, {"shot": 1, "total": 4}])"
-            << QVariant(1) << QVariant(4) << QDate() << false;
-        QTest::newRow("none given yet") << R"([{"total": 2}])" << QVariant(0) << QVariant(2) << QDate() << true;
-        QTest::newRow("pending state") << R"([{"shot": 1, "total": 2, "state": "pending"}])"
-            << QVariant(1) << QVariant(2) << QDate() << true;
-        QTest::newRow("all complete") << R"([{"shot": 3, "total": 3, "next_on": "2024-01-01"}, {"shot": 2, "total": 2}])"
-            << QVariant(2) << QVariant(3) << QDate() << false;
-        QTest::newRow("earliest next of the open ones") << R"([{"shot": 1, "total": 3, "next_on": "2024-03-20"},
+                                        << QVariant(1) << QVariant(3) << QDate(2024, 3, 10) << true;
+        QTest::newRow("no totals") << R"([{"shot": 1}, {"shot": 2, "state": "pending"}])" << QVariant(2)
+                                   << QVariant() << QDate() << false;
+        QTest::newRow("both open") << R"([{"shot": 2, "total": 3}, {"shot": 1, "total": 4}])" << QVariant(1)
+                                   << QVariant(4) << QDate() << false;
+        QTest::newRow("none given yet")
+            << R"([{"total": 2}])" << QVariant(0) << QVariant(2) << QDate() << true;
+        QTest::newRow("pending state") << R"([{"shot": 1, "total": 2, "state": "pending"}])" << QVariant(1)
+                                       << QVariant(2) << QDate() << true;
+        QTest::newRow("all complete")
+            << R"([{"shot": 3, "total": 3, "next_on": "2024-01-01"}, {"shot": 2, "total": 2}])" << QVariant(2)
+            << QVariant(3) << QDate() << false;
+        QTest::newRow("earliest next of the open ones")
+            << R"([{"shot": 1, "total": 3, "next_on": "2024-03-20"},
             {"shot": 1, "total": 2, "next_on": "2024-03-15"}, {"shot": 2, "total": 2, "next_on": "2024-03-11"}])"
             << QVariant(1) << QVariant(3) << QDate(2024, 3, 15) << false;
     }
@@ -210,7 +217,8 @@ private Q_SLOTS:
 
     void fallbacks()
     {
-        const TreatmentBoard top = TreatmentBoard::fromJson(json(R"({"today": [{"id": 1}], "date": "2024-03-02",
+        const TreatmentBoard top =
+            TreatmentBoard::fromJson(json(R"({"today": [{"id": 1}], "date": "2024-03-02",
             "due_today": [{"id": 2}, {"id": 3}], "ended": [{}, {}, {}, {}, {}]})"));
         // Without groups, a "today" list is the plans due today and the day comes from "date".
         QCOMPARE(top.today, QDate(2024, 3, 2));

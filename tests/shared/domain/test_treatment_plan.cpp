@@ -131,7 +131,8 @@ private Q_SLOTS:
 
     void optionalDoses()
     {
-        const char *slots = R"("slots": [{"seq": 3, "due_on": "2024-03-03"}, {"seq": 1, "due_on": "2024-03-01"},
+        const char *slots =
+            R"("slots": [{"seq": 3, "due_on": "2024-03-03"}, {"seq": 1, "due_on": "2024-03-01"},
                                           {"seq": 2, "due_on": "2024-03-02"}])";
         auto read = [&](const char *must) {
             const QByteArray text = QByteArray("{") + slots + ", " + must + "}";
@@ -205,17 +206,20 @@ private Q_SLOTS:
         QCOMPARE(p.progressOf(4), (TreatmentProgress{0, 2}));
         QCOMPARE(idsOf(p.pendingAt(3)), QList<qint64>({1, 2, 3}));
         const TreatmentPlan mixed =
-            plan("active", R"({"doses_list": [{"cat_id": 1, "seq": 3}, {"cat_id": 2, "seq": 3, "skipped": "true"}]})");
+            plan("active",
+                 R"({"doses_list": [{"cat_id": 1, "seq": 3}, {"cat_id": 2, "seq": 3, "skipped": "true"}]})");
         QCOMPARE(mixed.progressOf(3), (TreatmentProgress{1, 2}));
 
         // Only a done count: falls through to today's slot.
-        QCOMPARE(plan("active", R"({"summary": {"done_count": 2}})").summaryProgress(), (TreatmentProgress{0, 3}));
+        QCOMPARE(plan("active", R"({"summary": {"done_count": 2}})").summaryProgress(),
+                 (TreatmentProgress{0, 3}));
         QCOMPARE(plan("active", R"({"summary": {"done": 2, "expected": 6, "skipped": 1}})").summaryProgress(),
                  (TreatmentProgress{2, 5}));
         QCOMPARE(plan("active", R"({"seq": 1})").summaryProgress(), (TreatmentProgress{1, 2}));
         // Paused: no slot of today, so the counts as they are.
         QCOMPARE(plan("paused", R"({"done_count": 2})").summaryProgress(), (TreatmentProgress{2, 2}));
-        QCOMPARE(TreatmentPlan::fromJson(obj(R"({"cat_count": 4})")).summaryProgress(), (TreatmentProgress{0, 4}));
+        QCOMPARE(TreatmentPlan::fromJson(obj(R"({"cat_count": 4})")).summaryProgress(),
+                 (TreatmentProgress{0, 4}));
     }
 
     void todayAndMissed()
@@ -296,8 +300,10 @@ private Q_SLOTS:
         QTest::newRow("kg 0 wins over grams") << json(R"({"kg": 0, "g": 3000})") << 0.0 << false;
         QTest::newRow("old weight is stale") << json(R"({"kg": 3, "days_ago": 8})") << 3.0 << true;
         QTest::newRow("seven days is not") << json(R"({"weight_kg": 3, "days_ago": 7})") << 3.0 << false;
-        QTest::newRow("stale false wins") << json(R"({"kg": 3, "days_ago": 8, "stale": false})") << 3.0 << false;
-        QTest::newRow("stale null ignored") << json(R"({"kg": 3, "stale": null, "days_ago": 9})") << 3.0 << true;
+        QTest::newRow("stale false wins")
+            << json(R"({"kg": 3, "days_ago": 8, "stale": false})") << 3.0 << false;
+        QTest::newRow("stale null ignored")
+            << json(R"({"kg": 3, "stale": null, "days_ago": 9})") << 3.0 << true;
         QTest::newRow("negative") << json("-1") << 0.0 << false;
         QTest::newRow("text at the top") << json("\"3.2\"") << 0.0 << false;
         QTest::newRow("list") << json("[3.2]") << 0.0 << false;
@@ -348,9 +354,9 @@ private Q_SLOTS:
         QJsonObject body = d.toJson();
         QStringList keys = body.keys();
         keys.sort();
-        QCOMPARE(keys, QStringList({"auto_record", "backfill", "cat_ids", "category", "doses", "interval_days",
-                                    "print", "recipe_id", "record_today", "remind_at", "start_on",
-                                    "times_per_day"}));
+        QCOMPARE(keys, QStringList({"auto_record", "backfill", "cat_ids", "category", "doses",
+                                    "interval_days", "print", "recipe_id", "record_today", "remind_at",
+                                    "start_on", "times_per_day"}));
         QCOMPARE(body.value("start_on"), QJsonValue("2024-03-05"));
         QCOMPARE(body.value("remind_at"), QJsonValue("09:00"));
         QCOMPARE(body.value("record_today"), QJsonValue(false));
@@ -376,15 +382,17 @@ private Q_SLOTS:
     void stopsAndResults()
     {
         QCOMPARE((TreatmentStop{5, QString()}).toJson(), obj(R"({"cat_id": 5})"));
-        QCOMPARE((TreatmentStop{5, QStringLiteral("好了")}).toJson(), obj(R"({"cat_id": 5, "reason": "好了"})"));
+        QCOMPARE((TreatmentStop{5, QStringLiteral("好了")}).toJson(),
+                 obj(R"({"cat_id": 5, "reason": "好了"})"));
 
-        const TreatmentCompleteResult done =
-            TreatmentCompleteResult::fromJson(json(R"({"data": {"completed": [1, 2, 3], "batch_id": "b1"}})"));
+        const TreatmentCompleteResult done = TreatmentCompleteResult::fromJson(
+            json(R"({"data": {"completed": [1, 2, 3], "batch_id": "b1"}})"));
         QCOMPARE(done.count, 3);
         QCOMPARE(done.batchId, std::optional<QString>("b1"));
         QCOMPARE(TreatmentCompleteResult::fromJson(json(R"({"count": "2", "cat_ids": [1]})")).count, 2);
         QCOMPARE(TreatmentCompleteResult::fromJson(json(R"({"cat_ids": [1]})")).count, 1);
-        const TreatmentCompleteResult empty = TreatmentCompleteResult::fromJson(json(R"({"already_done": 2})"));
+        const TreatmentCompleteResult empty =
+            TreatmentCompleteResult::fromJson(json(R"({"already_done": 2})"));
         QCOMPARE(empty.count, 0);
         QCOMPARE(empty.batchId, std::nullopt);
         QCOMPARE(TreatmentCompleteResult::fromJson(json("[1]")).count, 0);

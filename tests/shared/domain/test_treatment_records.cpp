@@ -22,9 +22,11 @@ class TestTreatmentDrugs : public QObject {
 private Q_SLOTS:
     void library()
     {
-        const char *drugs = R"([{"id": 1, "name": "阿莫西林", "strength_mg": "50", "unit": "片", "min_step": 0.25,
+        const char *drugs =
+            R"([{"id": 1, "name": "阿莫西林", "strength_mg": "50", "unit": "片", "min_step": 0.25,
             "category": "supplement", "default_days": "5", "kind": "oral"}, {"id": 2, "name": " "}, 3])";
-        const QByteArray wrappedText = QByteArray(R"({"data": {"items": )") + drugs + R"(, "importable": 7}})";
+        const QByteArray wrappedText =
+            QByteArray(R"({"data": {"items": )") + drugs + R"(, "importable": 7}})";
         const TreatmentDrugList wrapped = TreatmentDrugList::fromJson(json(wrappedText.constData()));
         const TreatmentDrugList bare = TreatmentDrugList::fromJson(json(drugs));
         QCOMPARE(wrapped, bare);
@@ -35,8 +37,10 @@ private Q_SLOTS:
         QCOMPARE(d.defaultDays, std::optional<qint64>(5));
         QCOMPARE(d.kind, std::optional<QString>("oral"));
         QVERIFY(!d.disabled);
-        QCOMPARE(TreatmentDrugList::fromJson(json(R"({"drugs": {"list": [{"name": "x"}]}})")).drugs.size(), 1);
-        QCOMPARE(TreatmentDrug::fromJson(obj(R"({"category": "Supplement"})")).category, QStringLiteral("drug"));
+        QCOMPARE(TreatmentDrugList::fromJson(json(R"({"drugs": {"list": [{"name": "x"}]}})")).drugs.size(),
+                 1);
+        QCOMPARE(TreatmentDrug::fromJson(obj(R"({"category": "Supplement"})")).category,
+                 QStringLiteral("drug"));
     }
 
     void disabledAndUsage()
@@ -45,7 +49,8 @@ private Q_SLOTS:
         QVERIFY(TreatmentDrug::fromJson(obj(R"({"disabled": "1"})")).disabled);
         QVERIFY(!TreatmentDrug::fromJson(obj(R"({"disabled_at": null})")).disabled);
 
-        const TreatmentDrug nested = TreatmentDrug::fromJson(obj(R"({"usage": {"use_count": 5, "active_plans": 2}})"));
+        const TreatmentDrug nested =
+            TreatmentDrug::fromJson(obj(R"({"usage": {"use_count": 5, "active_plans": 2}})"));
         QCOMPARE(nested.useCount, 5);
         QCOMPARE(nested.activePlans, 2);
         const TreatmentDrug flat = TreatmentDrug::fromJson(obj(R"({"times": "4", "active_plan_count": 1})"));
@@ -62,7 +67,8 @@ private Q_SLOTS:
         const TreatmentImportable seven = TreatmentImportable::fromJson(json("7.9"));
         QCOMPARE(seven.drug, 7);
         QCOMPARE(seven.vaccine, 0);
-        const TreatmentImportable counts = TreatmentImportable::fromJson(json(R"({"vaccines": "3", "deworm": 2, "medicine": 1})"));
+        const TreatmentImportable counts =
+            TreatmentImportable::fromJson(json(R"({"vaccines": "3", "deworm": 2, "medicine": 1})"));
         QCOMPARE(counts.drug, 1);
         QCOMPARE(counts.vaccine, 3);
         QCOMPARE(counts.dewormer, 2);
@@ -165,14 +171,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("rule");
-        QTest::newRow("Band") << R"({"rule": " Band "})" << "bands";
-        QTest::newRow("FIX") << R"({"rule": "FIX"})" << "fixed";
-        QTest::newRow("mg/kg") << R"({"rule": "mg/kg", "bands": [{"max": 3}]})" << "per_kg";
-        QTest::newRow("bands list") << R"({"bands": [1, {"max": 3}], "fixed": "1 片"})" << "bands";
-        QTest::newRow("list without maps") << R"({"bands": [1], "fixed": "1 片"})" << "fixed";
-        QTest::newRow("blank fixed") << R"({"fixed": "  "})" << "per_kg";
-        QTest::newRow("blank rule") << R"({"rule": " ", "fixed": "1 片"})" << "fixed";
-        QTest::newRow("nothing") << R"({})" << "per_kg";
+        QTest::newRow("Band") << R"({"rule": " Band "})"
+                              << "bands";
+        QTest::newRow("FIX") << R"({"rule": "FIX"})"
+                             << "fixed";
+        QTest::newRow("mg/kg") << R"({"rule": "mg/kg", "bands": [{"max": 3}]})"
+                               << "per_kg";
+        QTest::newRow("bands list") << R"({"bands": [1, {"max": 3}], "fixed": "1 片"})"
+                                    << "bands";
+        QTest::newRow("list without maps") << R"({"bands": [1], "fixed": "1 片"})"
+                                           << "fixed";
+        QTest::newRow("blank fixed") << R"({"fixed": "  "})"
+                                     << "per_kg";
+        QTest::newRow("blank rule") << R"({"rule": " ", "fixed": "1 片"})"
+                                    << "fixed";
+        QTest::newRow("nothing") << R"({})"
+                                 << "per_kg";
     }
     void rules()
     {
@@ -182,7 +196,8 @@ private Q_SLOTS:
 
     void lineFields()
     {
-        const TreatmentRecipeItem fromDrug = TreatmentRecipeItem::fromJson(obj(R"({"rule": "fixed", "dose": "半片",
+        const TreatmentRecipeItem fromDrug =
+            TreatmentRecipeItem::fromJson(obj(R"({"rule": "fixed", "dose": "半片",
             "drug": {"id": 7, "name": "阿莫西林", "unit": "片", "strength_mg": 50, "usage_note": "饭后"},
             "unit": "粒"})"));
         QCOMPARE(fromDrug.drugId, std::optional<qint64>(7));
@@ -195,14 +210,17 @@ private Q_SLOTS:
         QCOMPARE(TreatmentRecipeItem::fromJson(obj(R"({"drug_name": "x", "mgkg": "2.5"})")).mgPerKg,
                  std::optional<double>(2.5));
 
-        TreatmentRecipeItem perKg = TreatmentRecipeItem::fromJson(obj(R"({"name": " 甲硝唑 ", "rule": "mg/kg", "mg_per_kg": 10,
+        TreatmentRecipeItem perKg =
+            TreatmentRecipeItem::fromJson(obj(R"({"name": " 甲硝唑 ", "rule": "mg/kg", "mg_per_kg": 10,
             "bands": [{"max_kg": 3, "dose": "1 片"}], "fixed": "1 片", "strength_mg": 0, "unit": " 片 ",
             "min_step": 0.5, "usage_note": "  "})"));
         QCOMPARE(perKg.rule, QStringLiteral("per_kg"));
         QJsonObject o = perKg.toJson();
         QCOMPARE(o, obj(R"({"name": "甲硝唑", "rule": "per_kg", "mg_per_kg": 10})"));
         o = perKg.toJson(true);
-        QCOMPARE(o, obj(R"({"name": "甲硝唑", "rule": "per_kg", "mg_per_kg": 10, "unit": "片", "min_step": 0.5})"));
+        QCOMPARE(
+            o,
+            obj(R"({"name": "甲硝唑", "rule": "per_kg", "mg_per_kg": 10, "unit": "片", "min_step": 0.5})"));
 
         TreatmentRecipeItem bands;
         bands.rule = QStringLiteral("bands");
@@ -221,7 +239,8 @@ private Q_SLOTS:
         QVERIFY(d.nameTaken);
         QVERIFY(!TreatmentRecipeDraft::fromJson(json("[]")).nameTaken);
 
-        const std::optional<TreatmentSpecConflict> c = TreatmentSpecConflict::maybe(json(R"({"code": "spec_conflict",
+        const std::optional<TreatmentSpecConflict> c =
+            TreatmentSpecConflict::maybe(json(R"({"code": "spec_conflict",
             "drug_id": 4, "name": "阿莫西林", "library": {"strength_mg": 50, "unit": "片"}, "given": {"strength_mg": 12.5}})"));
         QVERIFY(c);
         QCOMPARE(c->library.text(), std::optional<QString>("50 mg/片"));
@@ -236,8 +255,10 @@ private Q_SLOTS:
     {
         QCOMPARE(TreatmentSettings::fromJson(json(R"({"settings": {"room_group": "房"}})")).roomGroup,
                  QStringLiteral("房"));
-        QCOMPARE(TreatmentSettings::fromJson(json(R"({"room_group": "自己", "settings": {"room_group": "房"}})")).roomGroup,
-                 QStringLiteral("自己"));
+        QCOMPARE(
+            TreatmentSettings::fromJson(json(R"({"room_group": "自己", "settings": {"room_group": "房"}})"))
+                .roomGroup,
+            QStringLiteral("自己"));
         QCOMPARE(TreatmentSettings::fromJson(json(R"({"feature_group": null})")).featureGroup, std::nullopt);
         QCOMPARE(TreatmentSettings::fromJson(json("{}")).featureGroup, std::optional<QString>("特征"));
         QCOMPARE(TreatmentSettings::fromJson(json(R"({"room_order": [3, "5", "x", null]})")).roomOrder,
@@ -249,7 +270,8 @@ private Q_SLOTS:
         s.ticketTail = QStringLiteral("  ");
         s.roomOrder = {4, 2};
         QCOMPARE(s.toJson(), json(R"({"room_group": "房间", "newborn_follow_mother": true,
-                                      "feature_group": "特征", "ticket_tail": null})").toObject());
+                                      "feature_group": "特征", "ticket_tail": null})")
+                                 .toObject());
         const TreatmentSettings changed = s.copyWith({.roomGroup = QStringLiteral("舍"),
                                                       .ticketTail = QStringLiteral("祝早日康复"),
                                                       .clearFeatureGroup = true,
@@ -258,7 +280,8 @@ private Q_SLOTS:
         QCOMPARE(changed.ticketTail, std::nullopt);
         QCOMPARE(changed.featureGroup, std::nullopt);
         QCOMPARE(changed.roomOrder, QList<qint64>({4, 2}));
-        QCOMPARE(s.copyWith({.ticketTail = QStringLiteral(" 谢谢 ")}).toJson().value("ticket_tail"), QJsonValue("谢谢"));
+        QCOMPARE(s.copyWith({.ticketTail = QStringLiteral(" 谢谢 ")}).toJson().value("ticket_tail"),
+                 QJsonValue("谢谢"));
     }
 };
 MEWSTEAD_TEST(TestTreatmentRecipes)
@@ -315,11 +338,13 @@ class TestTreatmentBadInput : public QObject {
             reader("med cell", [](const QJsonObject &m) { return TreatmentMedCell::fromJson(m); }),
             reader("vaccine cell", [](const QJsonObject &m) { return TreatmentVaccineCell::fromJson(m); }),
             reader("custom cell", [](const QJsonObject &m) { return TreatmentCustomCell::fromJson(m); }),
-            reader("custom list", [day](const QJsonObject &m) {
-                return TreatmentCustomCell::fromList(QJsonArray{m, m}, day);
-            }),
+            reader("custom list",
+                   [day](const QJsonObject &m) {
+                       return TreatmentCustomCell::fromList(QJsonArray{m, m}, day);
+                   }),
             reader("deworm cell", [](const QJsonObject &m) { return TreatmentDewormCell::fromJson(m); }),
-            reader("overview row", [day](const QJsonObject &m) { return TreatmentOverviewRow::fromJson(m, day); }),
+            reader("overview row",
+                   [day](const QJsonObject &m) { return TreatmentOverviewRow::fromJson(m, day); }),
             reader("group option", [](const QJsonObject &m) { return TreatmentGroupOption::fromJson(m); }),
             reader("room group", [](const QJsonObject &m) { return TreatmentRoomGroup::fromJson(m); }),
             reader("overview", [](const QJsonObject &m) { return TreatmentOverview::fromJson(m); }),
@@ -331,28 +356,42 @@ class TestTreatmentBadInput : public QObject {
     static QStringList keys()
     {
         return QStringLiteral(
-                   "active_count active_plan_count active_plans assignee assignee_id assignee_name at auto_record "
-                   "bands batch_id batch_no birthday calc cat_count cat_id cat_ids cat_name cat_no category cats "
-                   "cats_count code complete completed completed_at completed_by_name count counts created_at "
-                   "created_by created_by_name created_on current_seq custom custom_vaccine data date day days "
+                   "active_count active_plan_count active_plans assignee assignee_id assignee_name at "
+                   "auto_record "
+                   "bands batch_id batch_no birthday calc cat_count cat_id cat_ids cat_name cat_no category "
+                   "cats "
+                   "cats_count code complete completed completed_at completed_by_name count counts "
+                   "created_at "
+                   "created_by created_by_name created_on current_seq custom custom_vaccine data date day "
+                   "days "
                    "days_ago days_max days_min days_since decided default_days default_dose default_doses "
-                   "default_interval default_times deworm dewormer dewormers disabled disabled_at done done_all "
-                   "done_at done_by done_count dose dose_records doses doses_done doses_list doses_total draft "
+                   "default_interval default_times deworm dewormer dewormers disabled disabled_at done "
+                   "done_all "
+                   "done_at done_by done_count dose dose_records doses doses_done doses_list doses_total "
+                   "draft "
                    "drug drug_id drug_name drugs due due_on due_today dw edited end end_on ended ended_count "
                    "ended_on ended_total expected extend_ask feature feature_group first_cat_name fixed from "
                    "from_kg from_seq full g given given_on grams group group_name groups has_doses id "
-                   "interval_days issued_on items key kg kind label last_date last_done_at last_done_by last_on "
+                   "interval_days issued_on items key kg kind label last_date last_done_at last_done_by "
+                   "last_on "
                    "later latest_on library list max max_kg med med_count medications medicine meds "
                    "merchant_name message mewstead_name mg mg_per_kg mgkg min_step missed missed_count "
-                   "missed_streak must name name_taken newborn_follow_mother next next_due_on next_on no note "
-                   "now now_kg of on on_med overdue owner_name pct pending photos plan plan_id plan_title plans "
-                   "print private_default reason recalculated recipe recipe_id recipe_name record_today records "
+                   "missed_streak must name name_taken newborn_follow_mother next next_due_on next_on no "
+                   "note "
+                   "now now_kg of on on_med overdue owner_name pct pending photos plan plan_id plan_title "
+                   "plans "
+                   "print private_default reason recalculated recipe recipe_id recipe_name record_today "
+                   "records "
                    "regrow reissued_on remind_at resume_on room room_group room_order rooms rows rule rx seq "
-                   "settings sex short shot shots skip_reason skipped skipped_at slots slots_must sole_cat_name "
+                   "settings sex short shot shots skip_reason skipped skipped_at slots slots_must "
+                   "sole_cat_name "
                    "sort spec stale start start_on state status strength_mg summary tag tag_groups tag_id "
-                   "tag_name tail text ticket ticket_tail timeline times times_per_day title to_kg to_seq today "
-                   "today_plans total treatment_id unassigned unit upcoming updated_at url usage usage_note use "
-                   "use_count used used_count uses vac vaccine vaccine_type vaccines value warn weighed_on weight "
+                   "tag_name tail text ticket ticket_tail timeline times times_per_day title to_kg to_seq "
+                   "today "
+                   "today_plans total treatment_id unassigned unit upcoming updated_at url usage usage_note "
+                   "use "
+                   "use_count used used_count uses vac vaccine vaccine_type vaccines value warn weighed_on "
+                   "weight "
                    "weight_g weight_kg weights weights_written zero")
             .split(u' ');
     }
@@ -373,8 +412,9 @@ private Q_SLOTS:
         // The one key whose null differs from its absence: a null feature group prints no feature.
         const QJsonObject nullFeature{{"feature_group", QJsonValue::Null}};
         for (const Reader &r : readers())
-            QVERIFY2(r.nullsLikeEmpty(nulls, r.name == QByteArrayView("settings") ? nullFeature : QJsonObject()),
-                     r.name);
+            QVERIFY2(
+                r.nullsLikeEmpty(nulls, r.name == QByteArrayView("settings") ? nullFeature : QJsonObject()),
+                r.name);
     }
 
     void wrongKindsNeverThrow_data()
@@ -399,8 +439,10 @@ private Q_SLOTS:
         }
         // Answers that are no map at all read as empty ones.
         QCOMPARE(TreatmentTicket::fromJson(value).days, 1);
-        QCOMPARE(TreatmentOverview::fromJson(value.isObject() ? QJsonValue() : value), TreatmentOverview::fromJson({}));
-        QCOMPARE(TreatmentBoard::fromJson(value.isObject() ? QJsonValue() : value), TreatmentBoard::fromJson({}));
+        QCOMPARE(TreatmentOverview::fromJson(value.isObject() ? QJsonValue() : value),
+                 TreatmentOverview::fromJson({}));
+        QCOMPARE(TreatmentBoard::fromJson(value.isObject() ? QJsonValue() : value),
+                 TreatmentBoard::fromJson({}));
         QCOMPARE(TreatmentRoomList::fromJson(value.isObject() ? QJsonValue() : value), TreatmentRoomList());
     }
 
@@ -410,13 +452,15 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(std::range_error, TreatmentPlan::fromJson(QJsonObject{{"created_at", far}}));
         QVERIFY_THROWS_EXCEPTION(std::range_error,
                                  TreatmentBoard::fromJson(json(R"({"today": [{"start_on": 9e15}]})")));
-        QVERIFY_THROWS_EXCEPTION(std::range_error, TreatmentRecipe::fromJson(QJsonObject{{"updated_at", far}}));
         QVERIFY_THROWS_EXCEPTION(std::range_error,
-                                 TreatmentOverview::fromJson(json(R"({"rows": [{"birthday": "9000000000000000"}]})")));
-        QVERIFY_THROWS_EXCEPTION(std::range_error, TreatmentTicket::fromJson(QJsonObject{{"issued_on", far}}));
+                                 TreatmentRecipe::fromJson(QJsonObject{{"updated_at", far}}));
+        QVERIFY_THROWS_EXCEPTION(std::range_error, TreatmentOverview::fromJson(json(
+                                                       R"({"rows": [{"birthday": "9000000000000000"}]})")));
+        QVERIFY_THROWS_EXCEPTION(std::range_error,
+                                 TreatmentTicket::fromJson(QJsonObject{{"issued_on", far}}));
         // A plan that comes along and is not kept still fails its answer.
-        QVERIFY_THROWS_EXCEPTION(std::range_error,
-                                 TreatmentCompleteResult::fromJson(json(R"({"plan": {"created_at": 1e17}})")));
+        QVERIFY_THROWS_EXCEPTION(
+            std::range_error, TreatmentCompleteResult::fromJson(json(R"({"plan": {"created_at": 1e17}})")));
     }
 };
 MEWSTEAD_TEST(TestTreatmentBadInput)

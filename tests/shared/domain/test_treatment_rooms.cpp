@@ -12,8 +12,10 @@ class TestTreatmentRooms : public QObject {
 private Q_SLOTS:
     void roomRefs()
     {
-        QCOMPARE(TreatmentRoomRef::of(json("\" 3 号房 \"")), std::optional(TreatmentRoomRef{std::nullopt, "3 号房"}));
-        QCOMPARE(TreatmentRoomRef::of(json(R"({"room": "A", "id": "4"})")), std::optional(TreatmentRoomRef{4, "A"}));
+        QCOMPARE(TreatmentRoomRef::of(json("\" 3 号房 \"")),
+                 std::optional(TreatmentRoomRef{std::nullopt, "3 号房"}));
+        QCOMPARE(TreatmentRoomRef::of(json(R"({"room": "A", "id": "4"})")),
+                 std::optional(TreatmentRoomRef{4, "A"}));
         QCOMPARE(TreatmentRoomRef::of(json(R"({"tag_name": "B", "tag_id": 2, "id": 9})"))->tagId,
                  std::optional<qint64>(2));
         QCOMPARE(TreatmentRoomRef::of(json(R"({"id": 4})")), std::nullopt);
@@ -83,9 +85,9 @@ private Q_SLOTS:
 
         QCOMPARE(t.cats.size(), 2);
         QCOMPARE(t.cats.at(0).room, std::nullopt); // a room map without a name
-        QVERIFY(t.cats.at(0).zero);                 // from its lines
+        QVERIFY(t.cats.at(0).zero);                // from its lines
         QCOMPARE(t.cats.at(1).room, std::optional<QString>("2 号房"));
-        QVERIFY(!t.cats.at(1).zero);                // "zero" sent wins over the lines
+        QVERIFY(!t.cats.at(1).zero); // "zero" sent wins over the lines
         QCOMPARE(t.cats.at(1).sex, std::optional<qint64>(2));
         QCOMPARE(t.cats.at(1).catNo, std::optional<QString>("A12"));
     }
@@ -96,12 +98,13 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("days");
         QTest::addColumn<QDate>("start");
         QTest::newRow("nothing") << "{}" << qint64(1) << QDate(2024, 3, 5);
-        QTest::newRow("start and end") << R"({"start_on": "2024-03-01", "end_on": "2024-03-05"})" << qint64(5)
-                                       << QDate(2024, 3, 1);
-        QTest::newRow("end before start") << R"({"start": "2024-03-05", "end": "2024-03-01"})" << qint64(1)
-                                          << QDate(2024, 3, 5);
+        QTest::newRow("start and end")
+            << R"({"start_on": "2024-03-01", "end_on": "2024-03-05"})" << qint64(5) << QDate(2024, 3, 1);
+        QTest::newRow("end before start")
+            << R"({"start": "2024-03-05", "end": "2024-03-01"})" << qint64(1) << QDate(2024, 3, 5);
         QTest::newRow("days 0") << R"({"days": 0})" << qint64(1) << QDate(2024, 3, 5);
-        QTest::newRow("doses alias") << R"({"doses": "4", "end_on": "2024-04-01"})" << qint64(4) << QDate(2024, 3, 5);
+        QTest::newRow("doses alias") << R"({"doses": "4", "end_on": "2024-04-01"})" << qint64(4)
+                                     << QDate(2024, 3, 5);
         QTest::newRow("days_max alias") << R"({"days_max": 6})" << qint64(6) << QDate(2024, 3, 5);
     }
     void daysWithoutSlots()
@@ -162,7 +165,8 @@ private Q_SLOTS:
         cat.catId = 4;
         cat.name = QStringLiteral("花花");
         cat.weight = TreatmentCatWeight{3.25, QDate(2024, 3, 1), std::nullopt, false};
-        cat.rx = {RxItem{std::nullopt, "阿莫西林", "50 mg/片", "片", "1/4 片", 12.5, "", "", false, std::nullopt, false}};
+        cat.rx = {RxItem{std::nullopt, "阿莫西林", "50 mg/片", "片", "1/4 片", 12.5, "", "", false,
+                         std::nullopt, false}};
         t.cats = {cat};
         const QJsonObject o = t.toJson();
         QVERIFY(!o.contains("slots"));
@@ -182,8 +186,7 @@ private Q_SLOTS:
         QCOMPARE(back, t);
 
         t.slots = {{1, QDate(2024, 3, 5), true}, {2, QDate(2024, 3, 7), false}};
-        QCOMPARE(t.toJson().value("slots"),
-                 json(R"([{"seq": 1, "due_on": "2024-03-05", "must": true},
+        QCOMPARE(t.toJson().value("slots"), json(R"([{"seq": 1, "due_on": "2024-03-05", "must": true},
                           {"seq": 2, "due_on": "2024-03-07", "must": false}])"));
         QCOMPARE(t.toJson().value("end_on"), QJsonValue("2024-03-07"));
     }
