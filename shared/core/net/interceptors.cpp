@@ -4,6 +4,7 @@
 #include "shared/core/json/json_value.h"
 #include "shared/core/net/api_client.h"
 #include "shared/core/net/app_logger.h"
+#include "shared/core/net/system_proxy.h"
 #include "shared/core/storage/storage_service.h"
 #include "shared/core/time/clock.h"
 #include "shared/l10n/text_language.h"
@@ -262,6 +263,8 @@ ApiClient *ApiClientFactory::createClient(QObject *parent)
 ApiClient *ApiClientFactory::createFileServiceClient(QObject *parent)
 {
     auto *client = new ApiClient(clientSettings(), parent);
+    // Users behind a proxy must reach the file service too.
+    attachSystemProxy(client->manager());
     client->addInterceptor(std::make_shared<UserAgentInterceptor>());
     client->addInterceptor(std::make_shared<AuthInterceptor>());
     client->addInterceptor(std::make_shared<FileServiceLoggerInterceptor>());
