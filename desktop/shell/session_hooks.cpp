@@ -5,11 +5,46 @@
 #include "desktop/shell/workbench_controller.h"
 #include "shared/core/net/app_logger.h"
 #include "shared/core/services/analytics.h"
+#include "shared/core/services/crash_filter.h"
+#include "shared/core/text/text.h"
+
+#include <cxxabi.h>
+#include <cstdlib>
+#include <typeinfo>
+
+namespace {
+QString typeName(const std::type_info &type)
+{
+    int status = 0;
+    char *demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    const QString name = QString::fromUtf8(status == 0 && demangled ? demangled : type.name());
+    std::free(demangled);
+    return name;
+}
+
+void trackError(const QString &type, const QString &firstLine)
+{
+    AnalyticsMeta meta{{QStringLiteral("t"), type}};
+    const QString at = text::leftCodePoints(text::trim(firstLine), 120);
+    if (!at.isEmpty())
+        meta.append({QStringLiteral("at"), at});
+    Analytics::track(QStringLiteral("desk.app.error"), std::move(meta));
+}
+
+QString firstNonBlankLine(const QString &text)
+{
+    for (const QString &line : text.split(u'\n')) {
+        if (!text::trim(line).isEmpty())
+            return line;
+    }
+    return {};
+}
+} // namespace
 
 void recordError(const QString &type, const QString &firstLine)
 {
-    Analytics::track(QStringLiteral("desk.app.error"),
-                     {{QStringLiteral("t"), type}, {QStringLiteral("at"), firstLine.left(120)}});
+    if (CrashFilter::shared().admit())
+        trackError(type, firstNonBlankLine(firstLine));
 }
 
 void recordUncaught(std::exception_ptr error)
@@ -19,11 +54,13 @@ void recordUncaught(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const std::exception &e) {
-        line = QString::fromUtf8(e.what()).section(u'\n', 0, 0);
+        type = typeName(typeid(e));
+        line = firstNonBlankLine(QString::fromUtf8(e.what()));
     } catch (...) {
     }
-    AppLogger::e(QStringLiteral("uncaught asynchronous error: ") + line);
-    recordError(type, line);
+    AppLogger::e(QStringLiteral("uncaught asynchronous error: ") + type);
+    if (CrashFilter::shared().admit(error))
+        trackError(type, line);
 }
 
 void registerSessionHooks()
