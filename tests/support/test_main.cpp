@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QTest>
 #include <QStandardPaths>
+#include <cstdio>
 #include <cstring>
+#include <exception>
 #include <vector>
 
 namespace mewstead::test {
@@ -48,7 +50,18 @@ int runRegistered(int argc, char **argv)
         if (only && std::strcmp(only, e.name) != 0)
             continue;
         auto object = e.factory();
-        failed += QTest::qExec(object.get(), int(args.size()), args.data());
+        // Qt Test rethrows an exception that escapes a test function (an await()
+        // that timed out, an unexpected error), which would end the whole
+        // executable; the class is already marked failed, so go on with the next.
+        try {
+            failed += QTest::qExec(object.get(), int(args.size()), args.data());
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "%s stopped by an exception: %s\n", e.name, error.what());
+            ++failed;
+        } catch (...) {
+            std::fprintf(stderr, "%s stopped by an exception\n", e.name);
+            ++failed;
+        }
     }
     return failed == 0 ? 0 : 1;
 }
