@@ -1,0 +1,130 @@
+#pragma once
+// The assistant service under "/api/agent/": a chat turn answered as a stream of
+// server-sent events, the assistant's sessions and stored messages, the user's
+// decision on a tool call, and the content generators of the creation views.
+
+#include "shared/core/net/http_types.h"
+#include "shared/core/net/sse_parser.h"
+#include "shared/data/services/api_service.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <coroutine>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QTimer;
+
+// The event stream of one chat turn. Events that arrive before anyone reads
+// them are kept in order; there is one reader.
+class SseStream : public QObject {
+    Q_OBJECT
+public:
+    ~SseStream() override;
+
+    // The next event; nothing once the body has ended or the stream was
+    // cancelled. Throws the body's error (a lost connection, no bytes within the
+    // receive time-out, malformed UTF-8) as a TransportError.
+    QCoro::Task<std::optional<SseEvent>> next();
+    // Stops reading the body; what was not read yet is dropped.
+    void cancel();
+    bool isCancelled() const { return m_cancelled; }
+
+private:
+    friend class AgentApiService;
+    enum class Mode { Waiting, Stream, Buffer, Done };
+
+    SseStream(ApiClient *client, ApiRequest request, QNetworkReply *reply, int receiveMs);
+    void onMetaData();
+    void onReadyRead();
+    void onFinished();
+    void armIdle();
+    void failWith(TransportError error);
+
+    // One reader waits at a time. The wake-up is posted, so the reader never runs
+    // inside the reply's signal handlers, and a stream deleted meanwhile drops it.
+    struct Wait {
+        SseStream *stream;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> h) noexcept { stream->m_waiter = h; }
+        void await_resume() const noexcept {}
+    };
+    Wait changes() { return Wait{this}; }
+    void notify();
+
+    std::coroutine_handle<> m_waiter;
+    bool m_wakePosted = false;
+
+    QPointer<ApiClient> m_client;
+    ApiRequest m_request;
+    QNetworkReply *m_reply;
+    QTimer *m_timer;
+    int m_receiveMs;
+    Mode m_mode = Mode::Waiting;
+    SseParser m_parser;
+    std::deque<SseEvent> m_events;
+    QList<SseEvent> m_scratch;
+    std::exception_ptr m_error;
+    bool m_ended = false;
+    bool m_timedOut = false;
+    bool m_connectPhase = true;
+    bool m_cancelled = false;
+    std::optional<ApiResponse> m_response; // status and headers, and the body in Buffer mode
+};
+
+struct AgentChatRequest {
+    QString sessionId;
+    QString message;
+    QString context;
+    QString provider;
+    std::optional<QStringList> imageUrls;
+    std::optional<QStringList> videoUrls;
+    std::optional<QJsonObject> videoThumbs; // video address -> thumbnail address
+    std::shared_ptr<CancelToken> cancel;
+};
+
+class AgentApiService : public ApiService {
+public:
+    explicit AgentApiService(ApiClient *client);
+    ~AgentApiService() override;
+
+    // Fails before the stream opens: transport errors of the chain (500 and above
+    // among them), and a plain exception with the service's text when it answers
+    // JSON or an error page instead of a stream.
+    QCoro::Task<std::shared_ptr<SseStream>> chat(AgentChatRequest request);
+    static QJsonObject chatBody(const AgentChatRequest &request);
+
+    QCoro::Task<QJsonObject> createSession(QString title);
+    QCoro::Task<QJsonArray> getSessions();
+    QCoro::Task<QJsonArray> getSessionMessages(QString sessionId);
+    QCoro::Task<bool> toolDecision(QString toolUseId, bool approved);
+    QCoro::Task<QJsonObject> contentTopicBrief(QJsonValue hotTopicId);
+    QCoro::Task<QJsonObject> contentScript(QJsonObject body);
+    QCoro::Task<QJsonObject> contentRoleCardDraft(QString impression, QString kind,
+                                                  std::optional<QJsonValue> catId = std::nullopt);
+    QCoro::Task<QJsonObject> contentCalendarGenerate(QString month);
+    QCoro::Task<QJsonObject> contentNote(QString angle, std::optional<QJsonArray> cats, QString title,
+                                         std::optional<QStringList> keywords = std::nullopt);
+    QCoro::Task<QJsonObject> contentRadar(bool force = false, std::optional<QJsonValue> slotConstraint = std::nullopt);
+    QCoro::Task<QJsonObject> contentPosterCopy(QJsonValue catId);
+    QCoro::Task<QString> petIntroEnrich(std::optional<QJsonValue> catId, QString draft, QJsonObject facts,
+                                        QString previous = {});
+
+    // Tests shrink every receive time-out by this factor (1 in the program).
+    static void setTimeScaleForTests(double scale);
+
+private:
+    QCoro::Task<ApiResponse> send(QByteArray method, QString path, std::optional<QJsonValue> body, int receiveMs);
+    QCoro::Task<QJsonArray> getList(QString path);
+    QCoro::Task<QJsonObject> postForMap(QString path, QJsonObject body, int receiveMs);
+    QNetworkAccessManager *streamManager();
+
+    QPointer<QNetworkAccessManager> m_streams;
+};
