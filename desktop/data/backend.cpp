@@ -17,6 +17,7 @@
 #include "shared/core/storage/storage_service.h"
 #include "shared/core/time/clock.h"
 #include "shared/core/utils/microchip.h"
+#include "shared/data/services/cat_api_service.h"
 #include "shared/data/services/growth_video_api_service.h"
 #include "shared/data/services/media_export_api_service.h"
 
@@ -26,6 +27,7 @@
 namespace {
 struct BackendState {
     ApiClient *client = nullptr;
+    std::unique_ptr<CatApiService> cats;
     std::unique_ptr<MediaExportApiService> media;
     std::unique_ptr<GrowthVideoApiService> growth;
     bool ready = false;
@@ -76,6 +78,11 @@ ApiClient *Backend::client()
     return st().client;
 }
 
+CatApiService *Backend::cats()
+{
+    return st().cats.get();
+}
+
 MediaExportApiService *Backend::media()
 {
     return st().media.get();
@@ -114,6 +121,7 @@ void Backend::adoptClient(ApiClient *client)
     s.client = client;
     client->insertInterceptor(0, std::make_shared<FacadeStage>());
 
+    s.cats = std::make_unique<CatApiService>(client);
     s.media = std::make_unique<MediaExportApiService>(client);
     s.growth = std::make_unique<GrowthVideoApiService>(client);
 
@@ -380,6 +388,7 @@ void Backend::_trackApiError(const TransportError &error)
 void Backend::resetForTests()
 {
     BackendState &s = st();
+    s.cats.reset();
     s.media.reset();
     s.growth.reset();
     s.client = nullptr;

@@ -16,6 +16,7 @@
 #include <qcoro/qcorotask.h>
 
 class ApiClient;
+class CatApiService;
 class MediaExportApiService;
 class GrowthVideoApiService;
 
@@ -34,6 +35,7 @@ public:
     static QCoro::Task<> init();
 
     static ApiClient *client();
+    static CatApiService *cats();
     static MediaExportApiService *media();
     static GrowthVideoApiService *growth();
 

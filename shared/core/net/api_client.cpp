@@ -275,9 +275,16 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
     if (response && (response->status < 200 || response->status > 299))
         fail(TransportError(TransportKind::BadResponse, request, response,
                             QStringLiteral("status ") + QString::number(response->status)));
-    if (!response) {
-        const auto err = reply->error();
-        fail(TransportError(kindOf(err), request, std::nullopt, reply->errorString()));
+    // A 2xx whose body broke off is a failed transfer, not an answer.
+    if (!response || reply->error() != QNetworkReply::NoError)
+        fail(TransportError(kindOf(reply->error()), request, std::nullopt, reply->errorString()));
+    // Qt may report an answer cut short as a success: hold it to its announced length.
+    if (!response->headers.has("Content-Encoding")) {
+        bool ok = false;
+        const qint64 announced = response->headers.value("Content-Length").toLongLong(&ok);
+        if (ok && response->raw.size() < announced)
+            fail(TransportError(TransportKind::ConnectionError, request, std::nullopt,
+                                QStringLiteral("connection closed before the answer was complete")));
     }
     accept(*response, request);
     co_return std::move(*response);

@@ -347,6 +347,18 @@ private Q_SLOTS:
         QVERIFY(Backend::isNetworkError(*e));
     }
 
+    void answerCutShortIsAFailure()
+    {
+        BackendFixture f;
+        QJsonArray many;
+        for (int i = 0; i < 200; ++i)
+            many.append(QJsonObject{{"id", i}});
+        f.server.on("GET", "/api/admin/cut", Answer::json(QJsonObject{{"list", many}}).cutAfterBodyBytes(100));
+        const auto e = transportError(Backend::list(QStringLiteral("/api/admin/cut")));
+        QVERIFY(e);
+        QCOMPARE(Backend::humanError(*e), QStringLiteral("连不上服务器"));
+    }
+
     void cancelledRequest()
     {
         BackendFixture f;
