@@ -17,12 +17,15 @@ TextLanguage textLanguageOf(const QLocale &locale)
     return TextLanguage::Simplified;
 }
 
+std::optional<TextLanguage> viewContextLanguage()
+{
+    return contextProvider() ? contextProvider()() : std::nullopt;
+}
+
 TextLanguage activeTextLanguage()
 {
-    if (contextProvider()) {
-        if (auto lang = contextProvider()())
-            return *lang;
-    }
+    if (const auto lang = viewContextLanguage())
+        return *lang;
     return textLanguageOf(QLocale());
 }
 

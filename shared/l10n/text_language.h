@@ -13,6 +13,8 @@ TextLanguage textLanguageOf(const QLocale &locale);
 // From the view context's registered language when there is one, else the
 // application's locale (QLocale's default, which follows the system).
 TextLanguage activeTextLanguage();
+// The language registered for the navigation layer's current view context, if any.
+std::optional<TextLanguage> viewContextLanguage();
 // The navigation layer registers the language of its current view context here.
 void setViewContextLanguage(std::function<std::optional<TextLanguage>()> provider);
 

@@ -1,0 +1,26 @@
+#include "shared/domain/cat/cat_detail_photo.h"
+
+#include "shared/domain/common/json_read.h"
+
+std::optional<CatDetailPhoto> CatDetailPhoto::fromAny(const QJsonValue &value)
+{
+    if (value.isString()) {
+        if (value.toString().isEmpty())
+            return std::nullopt;
+        return CatDetailPhoto(value.toString(), QString());
+    }
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject o = value.toObject();
+    const QJsonValue url = o.value(QStringLiteral("url"));
+    if (!url.isString() || url.toString().isEmpty())
+        return std::nullopt;
+    CatDetailPhoto photo(url.toString(), jsonread::textFormOrNone(o.value(QStringLiteral("part"))).value_or(QString()));
+    photo.id = jsonread::textFormOrNone(o.value(QStringLiteral("id")));
+    return photo;
+}
+
+QJsonObject CatDetailPhoto::toJson() const
+{
+    return QJsonObject{{QStringLiteral("url"), url}, {QStringLiteral("part"), part}};
+}

@@ -1,0 +1,225 @@
+#include "shared/domain/common/json_read.h"
+
+#include "shared/core/json/json_value.h"
+#include "shared/core/text/text.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <cmath>
+#include <limits>
+
+namespace jsonread {
+
+namespace {
+constexpr qint64 kMaxInstantMs = 8'640'000'000'000'000;
+}
+
+QString kindName(const QJsonValue &v)
+{
+    switch (v.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        return QStringLiteral("Null");
+    case QJsonValue::Bool:
+        return QStringLiteral("bool");
+    case QJsonValue::Double:
+        return json::isInteger(v) ? QStringLiteral("int") : QStringLiteral("double");
+    case QJsonValue::String:
+        return QStringLiteral("String");
+    case QJsonValue::Array:
+        return QStringLiteral("List");
+    case QJsonValue::Object:
+        return QStringLiteral("Map");
+    }
+    return QStringLiteral("unknown");
+}
+
+void throwKind(const QString &key, const QJsonValue &v, const char *expected)
+{
+    throw JsonTypeError(QStringLiteral("type '%1' is not a subtype of type '%2' of \"%3\"")
+                            .arg(kindName(v), QLatin1String(expected), key));
+}
+
+namespace {
+bool absent(const QJsonValue &v)
+{
+    return v.isUndefined() || v.isNull();
+}
+} // namespace
+
+std::optional<QString> text(const QJsonObject &m, const QString &key)
+{
+    const QJsonValue v = m.value(key);
+    if (absent(v))
+        return std::nullopt;
+    if (!v.isString())
+        throwKind(key, v, "String?");
+    return v.toString();
+}
+
+std::optional<double> number(const QJsonObject &m, const QString &key)
+{
+    const QJsonValue v = m.value(key);
+    if (absent(v))
+        return std::nullopt;
+    if (!v.isDouble())
+        throwKind(key, v, "num?");
+    return v.toDouble();
+}
+
+std::optional<qint64> truncated(const QJsonObject &m, const QString &key)
+{
+    const QJsonValue v = m.value(key);
+    if (absent(v))
+        return std::nullopt;
+    if (!v.isDouble())
+        throwKind(key, v, "num?");
+    if (const auto n = integerOf(v))
+        return n;
+    throw JsonRangeError(QStringLiteral("\"%1\" does not fit an integer").arg(key));
+}
+
+std::optional<QJsonObject> object(const QJsonObject &m, const QString &key)
+{
+    const QJsonValue v = m.value(key);
+    if (absent(v))
+        return std::nullopt;
+    if (!v.isObject())
+        throwKind(key, v, "Map<String, dynamic>?");
+    return v.toObject();
+}
+
+std::optional<QJsonArray> list(const QJsonObject &m, const QString &key)
+{
+    const QJsonValue v = m.value(key);
+    if (absent(v))
+        return std::nullopt;
+    if (!v.isArray())
+        throwKind(key, v, "List<dynamic>?");
+    return v.toArray();
+}
+
+std::optional<QString> textFormOrNone(const QJsonValue &v)
+{
+    if (absent(v))
+        return std::nullopt;
+    return json::textForm(v);
+}
+
+std::optional<qint64> truncate(double d)
+{
+    const double t = std::trunc(d);
+    // 2^63 is exactly representable; everything below it fits.
+    if (!std::isfinite(t) || t >= 9223372036854775808.0 || t < -9223372036854775808.0)
+        return std::nullopt;
+    return qint64(t);
+}
+
+std::optional<qint64> integerOf(const QJsonValue &v)
+{
+    if (json::isInteger(v))
+        return v.toInteger();
+    if (v.isDouble())
+        return truncate(v.toDouble());
+    return std::nullopt;
+}
+
+std::optional<double> parseReal(const QString &s)
+{
+    static const QRegularExpression decimal =
+        text::jsRegex(QStringLiteral("^[+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?$"));
+    const QString t = text::trim(s);
+    if (t == QLatin1String("NaN"))
+        return std::numeric_limits<double>::quiet_NaN();
+    if (t == QLatin1String("Infinity") || t == QLatin1String("+Infinity"))
+        return std::numeric_limits<double>::infinity();
+    if (t == QLatin1String("-Infinity"))
+        return -std::numeric_limits<double>::infinity();
+    if (!decimal.match(t).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    // toDouble refuses overflow; the decimal form still names a real (infinite) number.
+    if (!ok)
+        return t.startsWith(u'-') ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    return d;
+}
+
+std::optional<QJsonValue> decode(const QString &jsonText, QString *error)
+{
+    // Qt only takes a list or a map at the top; wrapping admits scalars too.
+    QJsonParseError pe{};
+    const QByteArray wrapped = QByteArray("[") + jsonText.toUtf8() + QByteArray("]");
+    const QJsonDocument d = QJsonDocument::fromJson(wrapped, &pe);
+    if (pe.error != QJsonParseError::NoError || !d.isArray() || d.array().size() != 1) {
+        if (error) {
+            *error = pe.error != QJsonParseError::NoError
+                ? QStringLiteral("FormatException: %1 (at offset %2)").arg(pe.errorString()).arg(qMax(0, pe.offset - 1))
+                : QStringLiteral("FormatException: Unexpected character");
+        }
+        return std::nullopt;
+    }
+    return d.array().at(0);
+}
+
+QString encode(const QJsonValue &v)
+{
+    return json::compact(v);
+}
+
+void debugLine(const QString &line)
+{
+    qDebug().noquote() << line;
+}
+
+std::optional<QDateTime> parseIsoDateTime(const QString &input)
+{
+    static const QRegularExpression iso = text::jsRegex(QStringLiteral(
+        "^([+-]?[0-9]{4,6})-?([0-9]{2})-?([0-9]{2})"
+        "(?:[Tt ]([0-9]{2})(?::?([0-9]{2})(?::?([0-9]{2})(?:[.,]([0-9]+))?)?)?"
+        " ?([Zz]|[+-][0-9]{2}(?::?[0-9]{2})?)?)?\\z"));
+    const QRegularExpressionMatch m = iso.match(input);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QDate day(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!day.isValid())
+        return std::nullopt;
+    const int hour = m.captured(4).toInt();
+    const int minute = m.captured(5).toInt();
+    const int second = m.captured(6).toInt();
+    if (hour > 23 || minute > 59 || second > 59)
+        return std::nullopt;
+    const int ms = m.captured(7).isEmpty() ? 0 : m.captured(7).left(3).leftJustified(3, u'0').toInt();
+    const QTime time(hour, minute, second, ms);
+    const QString zone = m.captured(8);
+    if (zone.isEmpty())
+        return QDateTime(day, time);
+    int offsetSeconds = 0;
+    if (zone.compare(u"z", Qt::CaseInsensitive) != 0) {
+        const QString digits = zone.mid(1).remove(u':');
+        const int oh = digits.left(2).toInt();
+        const int om = digits.size() > 2 ? digits.mid(2).toInt() : 0;
+        if (om > 59)
+            return std::nullopt;
+        offsetSeconds = (oh * 60 + om) * 60 * (zone.startsWith(u'-') ? -1 : 1);
+    }
+    return QDateTime(day, time, QTimeZone(offsetSeconds)).toUTC();
+}
+
+QString isoText(const QDateTime &t)
+{
+    return t.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+
+QDateTime localFromEpochMs(qint64 ms)
+{
+    if (ms > kMaxInstantMs || ms < -kMaxInstantMs)
+        throw JsonRangeError(QStringLiteral("time value %1 is out of range").arg(ms));
+    return QDateTime::fromMSecsSinceEpoch(ms);
+}
+
+} // namespace jsonread

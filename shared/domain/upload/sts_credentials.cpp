@@ -1,0 +1,73 @@
+#include "shared/domain/upload/sts_credentials.h"
+
+#include "shared/core/json/json_value.h"
+#include "shared/core/time/clock.h"
+#include "shared/domain/common/json_read.h"
+
+#include <QDebug>
+
+namespace {
+QString requiredText(const QJsonObject &m, const QString &key)
+{
+    const QJsonValue v = m.value(key);
+    if (!v.isString())
+        jsonread::throwKind(key, v, "String");
+    return v.toString();
+}
+
+qint64 requiredInteger(const QJsonObject &m, const QString &key)
+{
+    const QJsonValue v = m.value(key);
+    if (!json::isInteger(v))
+        jsonread::throwKind(key, v, "int");
+    return v.toInteger();
+}
+} // namespace
+
+STSCredentials STSCredentials::fromJson(const QJsonObject &json)
+{
+    const QJsonValue c = json.value(QStringLiteral("credentials"));
+    if (!c.isObject())
+        jsonread::throwKind(QStringLiteral("credentials"), c, "Map<String, dynamic>");
+    const QJsonObject credentials = c.toObject();
+    STSCredentials s;
+    s.tmpSecretId = requiredText(credentials, QStringLiteral("tmpSecretId"));
+    s.tmpSecretKey = requiredText(credentials, QStringLiteral("tmpSecretKey"));
+    s.sessionToken = requiredText(credentials, QStringLiteral("sessionToken"));
+    if (json.contains(QStringLiteral("startTime")))
+        requiredInteger(json, QStringLiteral("startTime"));
+    s.expiredTime = requiredInteger(json, QStringLiteral("expiredTime"));
+    s.bucket = _requiredField(json, QStringLiteral("bucket"));
+    s.region = _requiredField(json, QStringLiteral("region"));
+    s.cdnUrl = _requiredField(json, QStringLiteral("cdnUrl"));
+    return s;
+}
+
+QString STSCredentials::_requiredField(const QJsonObject &json, const QString &key)
+{
+    const QJsonValue v = json.value(key);
+    if (v.isString() && !v.toString().isEmpty())
+        return v.toString();
+    throw AppError(QStringLiteral("上传凭证缺少 ") + key + QStringLiteral("(服务端未返回存储配置)"));
+}
+
+qint64 STSCredentials::timeToExpire() const
+{
+    const qint64 ms = Clock::instance().now().toMSecsSinceEpoch();
+    // Whole seconds, rounding towards the past also before 1970.
+    const qint64 nowSeconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+    return expiredTime - nowSeconds;
+}
+
+QString STSCredentials::toString() const
+{
+    return QStringLiteral("STSCredentials(tmpSecretId: ") + tmpSecretId + QStringLiteral(", bucket: ") + bucket
+        + QStringLiteral(", region: ") + region + u')';
+}
+
+QDebug operator<<(QDebug debug, const STSCredentials &credentials)
+{
+    QDebugStateSaver saver(debug);
+    debug.noquote() << credentials.toString();
+    return debug;
+}
