@@ -1,6 +1,7 @@
 #include "desktop/data/updater.h"
 
 #include "desktop/data/prefs.h"
+#include "shared/core/async/async.h"
 #include "shared/core/config/hosts.h"
 #include "shared/core/json/json_value.h"
 #include "shared/core/net/api_client.h"
@@ -214,10 +215,10 @@ void Updater::start()
     m_started = true;
     m_firstCheck = new QTimer(this);
     m_firstCheck->setSingleShot(true);
-    connect(m_firstCheck, &QTimer::timeout, this, [this] { (void)check(false); });
+    connect(m_firstCheck, &QTimer::timeout, this, [this] { async::detach(check(false)); });
     m_firstCheck->start(20'000);
     m_periodic = new QTimer(this);
-    connect(m_periodic, &QTimer::timeout, this, [this] { (void)check(false); });
+    connect(m_periodic, &QTimer::timeout, this, [this] { async::detach(check(false)); });
     m_periodic->start(21'600'000);
 }
 
