@@ -9,6 +9,7 @@
 #include "shared/data/services/api_service.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QWidget>
 #include <qcoro/qcorotask.h>
 
@@ -32,6 +33,11 @@ QCoro::Task<> start(QWidget *window)
     window->resize(1440, 900);
     window->setMinimumSize(1120, 720);
     window->setWindowTitle(QStringLiteral("栖爪工坊"));
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
     window->show();
     window->activateWindow();
 }

@@ -18,8 +18,14 @@
 #include "shared/core/time/clock.h"
 #include "shared/core/utils/microchip.h"
 #include "shared/data/services/cat_api_service.h"
+#include "shared/data/services/cat_diet_api_service.h"
+#include "shared/data/services/event_reminder_api_service.h"
 #include "shared/data/services/growth_video_api_service.h"
 #include "shared/data/services/media_export_api_service.h"
+#include "shared/data/services/output_api_service.h"
+#include "shared/data/services/overview_api_service.h"
+#include "shared/data/services/template_api_service.h"
+#include "shared/data/services/todo_event_service.h"
 
 #include <QJsonDocument>
 #include <memory>
@@ -27,9 +33,13 @@
 namespace {
 struct BackendState {
     ApiClient *client = nullptr;
+    std::unique_ptr<OverviewApiService> overview;
     std::unique_ptr<CatApiService> cats;
     std::unique_ptr<MediaExportApiService> media;
     std::unique_ptr<GrowthVideoApiService> growth;
+    std::unique_ptr<CatDietApiService> diet;
+    std::unique_ptr<OutputApiService> outputs;
+    std::unique_ptr<TemplateApiService> templates;
     bool ready = false;
     bool readOnly = false;
     std::function<void()> onSessionExpired;
@@ -78,6 +88,11 @@ ApiClient *Backend::client()
     return st().client;
 }
 
+OverviewApiService *Backend::overview()
+{
+    return st().overview.get();
+}
+
 CatApiService *Backend::cats()
 {
     return st().cats.get();
@@ -91,6 +106,21 @@ MediaExportApiService *Backend::media()
 GrowthVideoApiService *Backend::growth()
 {
     return st().growth.get();
+}
+
+CatDietApiService *Backend::diet()
+{
+    return st().diet.get();
+}
+
+OutputApiService *Backend::outputs()
+{
+    return st().outputs.get();
+}
+
+TemplateApiService *Backend::templates()
+{
+    return st().templates.get();
 }
 
 bool Backend::ready()
@@ -121,6 +151,7 @@ void Backend::adoptClient(ApiClient *client)
     s.client = client;
     client->insertInterceptor(0, std::make_shared<FacadeStage>());
 
+    s.overview = std::make_unique<OverviewApiService>(client);
     s.cats = std::make_unique<CatApiService>(client);
     s.media = std::make_unique<MediaExportApiService>(client);
     s.growth = std::make_unique<GrowthVideoApiService>(client);
@@ -134,6 +165,12 @@ void Backend::adoptClient(ApiClient *client)
     tasks.fetchTask = [](QString id) { return st().growth->task(std::move(id)); };
     tasks.isLoggedIn = [] { return StorageService::getToken().value_or(QString()).size() > 0; };
     tasks.merchantId = storedMerchantIdOrZero;
+
+    s.diet = std::make_unique<CatDietApiService>(client);
+    s.outputs = std::make_unique<OutputApiService>(client);
+    s.templates = std::make_unique<TemplateApiService>(client);
+
+    todoEventService().setApiService(std::make_unique<EventReminderApiService>(client));
 }
 
 QCoro::Task<> Backend::init()
@@ -388,6 +425,11 @@ void Backend::_trackApiError(const TransportError &error)
 void Backend::resetForTests()
 {
     BackendState &s = st();
+    todoEventService().resetForTests();
+    s.templates.reset();
+    s.outputs.reset();
+    s.diet.reset();
+    s.overview.reset();
     s.cats.reset();
     s.media.reset();
     s.growth.reset();

@@ -16,7 +16,11 @@
 #include <qcoro/qcorotask.h>
 
 class ApiClient;
+class OverviewApiService;
 class CatApiService;
+class CatDietApiService;
+class OutputApiService;
+class TemplateApiService;
 class MediaExportApiService;
 class GrowthVideoApiService;
 
@@ -35,9 +39,13 @@ public:
     static QCoro::Task<> init();
 
     static ApiClient *client();
+    static OverviewApiService *overview();
     static CatApiService *cats();
     static MediaExportApiService *media();
     static GrowthVideoApiService *growth();
+    static CatDietApiService *diet();
+    static OutputApiService *outputs();
+    static TemplateApiService *templates();
 
     static bool ready();
     static bool readOnly();
