@@ -383,7 +383,9 @@ QCoro::Task<QString> Updater::download(const UpdateInfo &info, QString partPath)
     const std::shared_ptr<CancelToken> cancel = m_cancel;
     QNetworkRequest nr(request.url);
     nr.setRawHeader("User-Agent", "MewsteadKeeper-Desktop-Updater");
-    nr.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Redirects are followed only to addresses we would have accepted in the first place.
+    nr.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    nr.setMaximumRedirectsAllowed(5);
     nr.setTransferTimeout(0);
     std::unique_ptr<QNetworkReply> reply(client()->manager()->get(nr));
     // Small read buffer: the body goes to disk as it arrives, never all in memory.
@@ -405,6 +407,15 @@ QCoro::Task<QString> Updater::download(const UpdateInfo &info, QString partPath)
         phase = TransportKind::ReceiveTimeout;
         watchdog.start(600'000);
     };
+    bool badRedirect = false;
+    QObject::connect(reply.get(), &QNetworkReply::redirected, reply.get(), [&](const QUrl &to) {
+        if (Hosts::acceptable(to)) {
+            Q_EMIT reply->redirectAllowed();
+        } else {
+            badRedirect = true;
+            reply->abort();
+        }
+    });
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), receiving);
     QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&] {
         receiving();
@@ -450,6 +461,10 @@ QCoro::Task<QString> Updater::download(const UpdateInfo &info, QString partPath)
         failWith(TransportError(*timedOut, request, std::nullopt, QStringLiteral("timed out")));
     if (cancelled)
         failWith(TransportError(TransportKind::Cancel, request, std::nullopt, QStringLiteral("cancelled")));
+    if (badRedirect) {
+        QFile::remove(partPath);
+        throw PlainException(QStringLiteral("下载地址不安全"));
+    }
     if (writeFailed || !flushed) {
         QFile::remove(partPath);
         throw PlainException(QStringLiteral("写入安装包失败"));
@@ -519,7 +534,10 @@ QCoro::Task<> Updater::revealInFolder(QString path)
 #ifdef Q_OS_WIN
     // A program and one argument: nothing here passes through a command interpreter.
     QProcess process;
-    process.start(QStringLiteral("explorer.exe"), {QStringLiteral("/select,") + QDir::toNativeSeparators(path)});
+    process.setProgram(QStringLiteral("explorer.exe"));
+    // Explorer reads "/select,<path>" itself; the path is quoted for it, not for a shell.
+    process.setNativeArguments(QStringLiteral("/select,\"") + QDir::toNativeSeparators(path) + u'"');
+    process.start();
     if (process.waitForStarted(5000))
         co_await qCoro(&process, &QProcess::finished);
 #else

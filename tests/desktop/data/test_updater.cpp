@@ -283,6 +283,26 @@ private Q_SLOTS:
         QCOMPARE(u.revealed.size(), 1);
     }
 
+    void redirectsOnlyToAcceptableAddresses()
+    {
+        UpdaterFixture u;
+        const QByteArray body("payload");
+        const UpdateInfo info = u.infoOf(u.offer(body, QStringLiteral("setup.exe"), sha256Hex(body)));
+        u.f.server.on("GET", QStringLiteral("/files/setup.exe"),
+                      Answer::status(302).header("Location", u.f.server.url(QStringLiteral("/cdn/setup.exe")).toEncoded()));
+        await(Updater::I().install(info));
+        QCOMPARE(Updater::I().error(), QString());
+        QCOMPARE(u.revealed.size(), 1);
+
+        u.f.server.on("GET", QStringLiteral("/files/setup.exe"),
+                      Answer::status(302).header("Location", "http://updates.example.test/setup.exe"));
+        await(Updater::I().install(info));
+        QCOMPARE(Updater::I().status(), Updater::kFailed);
+        QVERIFY(Updater::I().error().startsWith(QStringLiteral("安装没有完成:")));
+        QCOMPARE(u.revealed.size(), 1);
+        QVERIFY(!QFile::exists(Updater::downloadPath(info) + QStringLiteral(".part")));
+    }
+
     void plainHttpOnlyForLoopback()
     {
         UpdaterFixture u;

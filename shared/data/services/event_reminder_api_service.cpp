@@ -1,0 +1,58 @@
+#include "shared/data/services/event_reminder_api_service.h"
+
+#include "shared/core/json/json_value.h"
+#include "shared/core/net/app_logger.h"
+#include "shared/domain/common/json_read.h"
+#include "shared/domain/outputs/format_error.h"
+
+#include <exception>
+
+QCoro::Task<std::optional<qint64>> EventReminderApiService::createEventReminder(EventReminderRequest request) const
+{
+    std::exception_ptr failure;
+    try {
+        const ApiResponse r = co_await post(QStringLiteral("/api/admin/common/event/add"), QJsonValue(request.toJson()));
+        if (!r.body.isObject())
+            co_return std::nullopt;
+        const QJsonObject body = r.body.toObject();
+        const QJsonValue id = body.value(QStringLiteral("id"));
+        if (id.isUndefined() || id.isNull())
+            co_return std::nullopt;
+        if (!json::isInteger(id))
+            jsonread::throwKind(QStringLiteral("id"), id, "int?");
+        co_return id.toInteger();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    AppLogger::e(QStringLiteral("创建提醒失败: ") + errorTextOf(failure));
+    std::rethrow_exception(failure);
+}
+
+QCoro::Task<> EventReminderApiService::confirmEventReminder(qint64 id) const
+{
+    std::exception_ptr failure;
+    try {
+        co_await put(QStringLiteral("/api/admin/common/event/confirm/") + QString::number(id));
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    AppLogger::e(QStringLiteral("确认提醒失败: ") + errorTextOf(failure));
+    std::rethrow_exception(failure);
+}
+
+QCoro::Task<EventReminderWithCats> EventReminderApiService::getEventReminderDetail(qint64 id) const
+{
+    std::exception_ptr failure;
+    try {
+        const ApiResponse r =
+            co_await get(QStringLiteral("/api/admin/common/event/reminds/detail/") + QString::number(id));
+        if (!r.body.isObject())
+            jsonread::throwKind(QStringLiteral("detail"), r.body, "Map<String, dynamic>");
+        co_return EventReminderWithCats::fromJson(r.body.toObject());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    AppLogger::e(QStringLiteral("获取提醒详情失败: ") + errorTextOf(failure));
+    std::rethrow_exception(failure);
+}

@@ -1,0 +1,58 @@
+#include "shared/data/services/overview_api_service.h"
+
+#include "shared/domain/common/json_read.h"
+#include "shared/domain/outputs/format_error.h"
+
+#include <QJsonArray>
+
+QCoro::Task<TodoPage> OverviewApiService::getTodoPage() const
+{
+    QueryList query;
+    query.append({QString::fromLatin1("event_status"), QString::fromLatin1("0")});
+    query.append({QString::fromLatin1("page_size"), QString::fromLatin1("60")});
+    query.append({QString::fromLatin1("page_num"), QString::fromLatin1("0")});
+    query.append({QString::fromLatin1("with_recheck_summary"), QString::fromLatin1("1")});
+    const ApiResponse r = co_await get(QStringLiteral("/api/admin/common/event/reminds"), std::move(query));
+    co_return handleApiResponse(r, [](const QJsonValue &payload) { return TodoPage::fromJson(payload); });
+}
+
+QCoro::Task<QList<TodoItem>> OverviewApiService::getTodoItems() const
+{
+    const TodoPage page = co_await getTodoPage();
+    co_return page.items;
+}
+
+QCoro::Task<> OverviewApiService::confirmTodo(QString id) const
+{
+    const qint64 n = parseIdText(id);
+    co_await put(QStringLiteral("/api/admin/common/event/confirm/") + QString::number(n));
+}
+
+QCoro::Task<QList<BreedingPlan>> OverviewApiService::getBreedingPlans() const
+{
+    const ApiResponse r = co_await get(QStringLiteral("/api/admin/cat/bepro/planes"));
+    co_return handleApiResponse(r, [](const QJsonValue &payload) {
+        QList<BreedingPlan> plans;
+        if (!payload.isObject())
+            jsonread::throwKind(QStringLiteral("data"), payload, "Map<String, dynamic>");
+        const std::optional<QJsonArray> list = jsonread::list(payload.toObject(), QStringLiteral("list"));
+        if (!list)
+            return plans;
+        for (const QJsonValue &e : *list) {
+            if (!e.isObject())
+                jsonread::throwKind(QStringLiteral("list"), e, "Map<String, dynamic>");
+            plans.append(BreedingPlan::fromJson(e.toObject()));
+        }
+        return plans;
+    });
+}
+
+QCoro::Task<WorkStatistics> OverviewApiService::getWorkStatistics() const
+{
+    const ApiResponse r = co_await get(QStringLiteral("/api/admin/work/statis"));
+    co_return handleApiResponse(r, [](const QJsonValue &payload) {
+        if (!payload.isObject())
+            jsonread::throwKind(QStringLiteral("data"), payload, "Map<String, dynamic>");
+        return WorkStatistics::fromJson(payload.toObject());
+    });
+}
