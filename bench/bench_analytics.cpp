@@ -13,8 +13,8 @@
 #include "tests/support/temp_home.h"
 
 #include <QCoreApplication>
-#include <QJsonArray>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QStandardPaths>
 #include <cstdio>
 
@@ -40,9 +40,10 @@ void run(const char *what, bool spread)
     QElapsedTimer t;
     for (int i = 0; i < kCalls; ++i) {
         t.start();
-        Analytics::track(QStringLiteral("desk.api.error"), {{QStringLiteral("p"), QStringLiteral("/api/admin/cats/:id")},
-                                                            {QStringLiteral("s"), 500},
-                                                            {QStringLiteral("k"), QStringLiteral("http")}});
+        Analytics::track(QStringLiteral("desk.api.error"),
+                         {{QStringLiteral("p"), QStringLiteral("/api/admin/cats/:id")},
+                          {QStringLiteral("s"), 500},
+                          {QStringLiteral("k"), QStringLiteral("http")}});
         ns += t.nsecsElapsed();
         if (spread)
             QCoreApplication::processEvents();

@@ -96,8 +96,9 @@ int main(int argc, char **argv)
     const quint16 port = freePort();
     QProcess server;
     server.setWorkingDirectory(home.path(QStringLiteral("www")));
-    server.start(QStringLiteral("python3"), {QStringLiteral("-m"), QStringLiteral("http.server"), QString::number(port),
-                                             QStringLiteral("--bind"), QStringLiteral("127.0.0.1")});
+    server.start(QStringLiteral("python3"),
+                 {QStringLiteral("-m"), QStringLiteral("http.server"), QString::number(port),
+                  QStringLiteral("--bind"), QStringLiteral("127.0.0.1")});
     if (!server.waitForStarted() || !waitForPort(port)) {
         std::printf("could not start the loopback file server (python3 -m http.server)\n");
         return 1;
@@ -109,7 +110,8 @@ int main(int argc, char **argv)
     info.url = url;
     info.size = mb << 20;
     info.sha256 = sha;
-    Updater::setShellForTests(Updater::Shell{[](const QUrl &) { return true; }, [](const QString &) { return true; }});
+    Updater::setShellForTests(
+        Updater::Shell{[](const QUrl &) { return true; }, [](const QString &) { return true; }});
     Updater::I().setVersionForTests(QStringLiteral("3.8.20"), 57);
 
     const qint64 rssBefore = statusKb("VmRSS:");
@@ -126,19 +128,21 @@ int main(int argc, char **argv)
                 qlonglong(ours), double(mb) * 1000.0 / double(std::max<qint64>(ours, 1)));
     if (!ok)
         std::printf("  error: %s\n", qPrintable(Updater::I().error()));
-    std::printf("memory: RSS before %lld kB, peak at start %lld kB, peak during download %lld kB (+%lld kB)\n",
-                qlonglong(rssBefore), qlonglong(peakAtStart), qlonglong(peak), qlonglong(peak - peakAtStart));
+    std::printf(
+        "memory: RSS before %lld kB, peak at start %lld kB, peak during download %lld kB (+%lld kB)\n",
+        qlonglong(rssBefore), qlonglong(peakAtStart), qlonglong(peak), qlonglong(peak - peakAtStart));
     std::printf("of which SHA-256 alone: about %lld ms\n", qlonglong(hashNs / 1'000'000));
     QFile::remove(Updater::downloadPath(info));
 
     if (!QStandardPaths::findExecutable(QStringLiteral("curl")).isEmpty()) {
         QProcess curl;
         t.restart();
-        curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"), url});
+        curl.start(QStringLiteral("curl"),
+                   {QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"), url});
         curl.waitForFinished(600'000);
         const qint64 theirs = t.elapsed();
-        std::printf("curl to /dev/null: %lld ms (%.0f MB/s); updater time / curl time = %.2f\n", qlonglong(theirs),
-                    double(mb) * 1000.0 / double(std::max<qint64>(theirs, 1)),
+        std::printf("curl to /dev/null: %lld ms (%.0f MB/s); updater time / curl time = %.2f\n",
+                    qlonglong(theirs), double(mb) * 1000.0 / double(std::max<qint64>(theirs, 1)),
                     double(ours) / double(std::max<qint64>(theirs, 1)));
         // Like for like: curl writing the file, then its digest.
         const QString copy = home.path(QStringLiteral("curl/setup.exe"));

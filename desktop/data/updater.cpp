@@ -69,7 +69,8 @@ bool isReservedDeviceName(const QString &name)
                                    QStringLiteral("NUL")};
     if (fixed.contains(stem))
         return true;
-    return stem.size() == 4 && (stem.startsWith(QLatin1String("COM")) || stem.startsWith(QLatin1String("LPT"))) &&
+    return stem.size() == 4 &&
+           (stem.startsWith(QLatin1String("COM")) || stem.startsWith(QLatin1String("LPT"))) &&
            stem[3] >= u'1' && stem[3] <= u'9';
 }
 
@@ -158,12 +159,13 @@ QString UpdateInfo::fileName() const
         raw.truncate(cut);
     raw = raw.section(u'/', -1);
     const QString name = QUrl::fromPercentEncoding(raw.toUtf8());
-    const bool bad = name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
-                     name.contains(u'/') || name.contains(u'\\') || name.contains(u':') || name.size() > 200 ||
-                     name.endsWith(u'.') || name.endsWith(u' ') || isReservedDeviceName(name) ||
-                     std::any_of(name.begin(), name.end(), [](QChar c) {
-                         return c.unicode() < 0x20 || c.unicode() == 0x7f || QStringLiteral("<>\"|?*").contains(c);
-                     });
+    const bool bad =
+        name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(u'/') ||
+        name.contains(u'\\') || name.contains(u':') || name.size() > 200 || name.endsWith(u'.') ||
+        name.endsWith(u' ') || isReservedDeviceName(name) ||
+        std::any_of(name.begin(), name.end(), [](QChar c) {
+            return c.unicode() < 0x20 || c.unicode() == 0x7f || QStringLiteral("<>\"|?*").contains(c);
+        });
     return bad ? kFallbackName : name;
 }
 
@@ -200,7 +202,8 @@ QCoro::Task<> Updater::init()
         if (m_version.isEmpty()) {
             m_label = kAppName;
         } else {
-            m_label = kAppName + u' ' + m_version + QStringLiteral("(build ") + QString::number(m_build) + u')';
+            m_label =
+                kAppName + u' ' + m_version + QStringLiteral("(build ") + QString::number(m_build) + u')';
             Analytics::setAppVersion(m_version, int(m_build));
         }
         Q_EMIT labelChanged();
@@ -305,7 +308,8 @@ QString Updater::downloadPath(const UpdateInfo &info)
     if (name.isEmpty())
         name = UpdateInfo::kFallbackName;
     QString path = QDir::cleanPath(folder + u'/' + name);
-    if (!path.startsWith(folder + u'/') || QFileInfo(path).dir().absolutePath() != QDir(folder).absolutePath())
+    if (!path.startsWith(folder + u'/') ||
+        QFileInfo(path).dir().absolutePath() != QDir(folder).absolutePath())
         path = folder + u'/' + UpdateInfo::kFallbackName;
     return path;
 }
@@ -333,7 +337,8 @@ QCoro::Task<> Updater::install(UpdateInfo info)
         const QString folder = downloadFolder(info.build);
         if (!QDir().mkpath(folder))
             throw PlainException(QStringLiteral("无法创建下载文件夹"));
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         const QString target = downloadPath(info);
         const QString part = target + QStringLiteral(".part");
         const QString digest = co_await download(info, part);
@@ -430,12 +435,13 @@ QCoro::Task<QString> Updater::download(const UpdateInfo &info, QString partPath)
         }
     });
     const qint64 manifestSize = info.size.value_or(0);
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, this, [this, manifestSize](qint64 got, qint64 total) {
-        if (total < 1)
-            total = manifestSize;
-        if (total > 0)
-            setProgress(std::clamp(double(got) / double(total), 0.0, 1.0));
-    });
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, this,
+                     [this, manifestSize](qint64 got, qint64 total) {
+                         if (total < 1)
+                             total = manifestSize;
+                         if (total > 0)
+                             setProgress(std::clamp(double(got) / double(total), 0.0, 1.0));
+                     });
     QObject::connect(cancel.get(), &CancelToken::cancelled, reply.get(), [&] {
         cancelled = true;
         reply->abort();
@@ -473,7 +479,8 @@ QCoro::Task<QString> Updater::download(const UpdateInfo &info, QString partPath)
     if (code.isValid() && (code.toInt() < 200 || code.toInt() > 299)) {
         ApiResponse r;
         r.status = code.toInt();
-        failWith(TransportError(TransportKind::BadResponse, request, r, QStringLiteral("status ") + code.toString()));
+        failWith(TransportError(TransportKind::BadResponse, request, r,
+                                QStringLiteral("status ") + code.toString()));
     }
     if (reply->error() != QNetworkReply::NoError) {
         const TransportKind kind = reply->error() == QNetworkReply::SslHandshakeFailedError
@@ -507,8 +514,8 @@ QString Updater::_humanNetError(const std::exception &error)
         return QStringLiteral("网络不通,稍后再试。");
     case TransportKind::BadResponse: {
         const auto status = t->status();
-        return QStringLiteral("更新服务暂时不可用(") + (status ? QString::number(*status) : QStringLiteral("-")) +
-               QStringLiteral(")。");
+        return QStringLiteral("更新服务暂时不可用(") +
+               (status ? QString::number(*status) : QStringLiteral("-")) + QStringLiteral(")。");
     }
     default:
         return QStringLiteral("检查更新没有成功,稍后再试。");

@@ -8,8 +8,8 @@
 #include "shared/core/services/crash_filter.h"
 #include "shared/core/text/text.h"
 
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <typeinfo>
 
 namespace {

@@ -49,9 +49,12 @@ State &st()
 const QSet<QString> &protectedNames()
 {
     static const QSet<QString> names{
-        QStringLiteral("desk.app.launch"),           QStringLiteral("desk.login.success"),
-        QStringLiteral("desk.login.fail"),           QStringLiteral("desk.login.qr"),
-        QStringLiteral("desk.update.install.start"), QStringLiteral("desk.update.install.fail"),
+        QStringLiteral("desk.app.launch"),
+        QStringLiteral("desk.login.success"),
+        QStringLiteral("desk.login.fail"),
+        QStringLiteral("desk.login.qr"),
+        QStringLiteral("desk.update.install.start"),
+        QStringLiteral("desk.update.install.fail"),
         QStringLiteral("desk.update.install.manual"),
     };
     return names;
@@ -177,8 +180,8 @@ QCoro::Task<> Analytics::start()
         s.seq = std::max<qint64>(s.seq, e.value(QLatin1String("_s")).toInteger(0));
     _newSession();
     for (const QString &name : StoragePaths::takeRepaired())
-        track(QStringLiteral("desk.app.error"), {{QStringLiteral("t"), QStringLiteral("StorageRepaired")},
-                                                 {QStringLiteral("at"), name}});
+        track(QStringLiteral("desk.app.error"),
+              {{QStringLiteral("t"), QStringLiteral("StorageRepaired")}, {QStringLiteral("at"), name}});
     if (!s.timer) {
         s.timer = std::make_unique<QTimer>();
         QObject::connect(s.timer.get(), &QTimer::timeout, [] { async::detach(_flush(false)); });
@@ -206,7 +209,8 @@ QJsonObject Analytics::_clean(const AnalyticsMeta &meta)
         if (value.isDouble() || value.isBool())
             out.insert(key, value);
         else
-            out.insert(key, text::leftCodePoints(value.isString() ? value.toString() : json::textForm(value), 120));
+            out.insert(
+                key, text::leftCodePoints(value.isString() ? value.toString() : json::textForm(value), 120));
         ++kept;
     }
     return out;
@@ -376,7 +380,8 @@ QCoro::Task<> Analytics::_flush(bool force)
         co_return;
     if (ok) {
         QList<QJsonObject> rest = _readQueue();
-        rest.removeIf([&](const QJsonObject &e) { return sent.contains(e.value(QLatin1String("_s")).toInteger(-1)); });
+        rest.removeIf(
+            [&](const QJsonObject &e) { return sent.contains(e.value(QLatin1String("_s")).toInteger(-1)); });
         _writeQueue(rest);
         s.failures = 0;
         s.lastFailMs.reset();

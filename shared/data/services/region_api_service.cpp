@@ -59,7 +59,9 @@ QList<ChinaRegion> memoryOrEmpty()
 }
 } // namespace
 
-RegionApiService::RegionApiService(ApiClient *client, KvBox *storage) : ApiService(client), m_storage(storage) {}
+RegionApiService::RegionApiService(ApiClient *client, KvBox *storage) : ApiService(client), m_storage(storage)
+{
+}
 
 QCoro::Task<QList<ChinaRegion>> RegionApiService::getRegions()
 {
@@ -121,7 +123,8 @@ std::optional<QList<ChinaRegion>> RegionApiService::_readCache() const
             if (!e.isObject())
                 continue;
             const QJsonObject r = e.toObject();
-            ChinaRegion region{asText(r.value(QLatin1String("province"))), citiesOf(r.value(QLatin1String("cities"))),
+            ChinaRegion region{asText(r.value(QLatin1String("province"))),
+                               citiesOf(r.value(QLatin1String("cities"))),
                                r.value(QLatin1String("overseas")) == QJsonValue(true)};
             if (!region.province.isEmpty() && !region.cities.isEmpty())
                 out << region;
@@ -161,7 +164,8 @@ QCoro::Task<QList<ChinaRegion>> RegionApiService::_fetch(QPointer<ApiClient> cli
     co_return memoryOrEmpty();
 }
 
-void RegionApiService::_writeCache(KvBox *storage, const QList<ChinaRegion> &regions, const QJsonValue &version)
+void RegionApiService::_writeCache(KvBox *storage, const QList<ChinaRegion> &regions,
+                                   const QJsonValue &version)
 {
     try {
         QJsonArray list;
@@ -171,7 +175,8 @@ void RegionApiService::_writeCache(KvBox *storage, const QList<ChinaRegion> &reg
                                     {QStringLiteral("overseas"), r.overseas}});
         const QJsonObject cache{
             {QStringLiteral("at"), Clock::instance().now().toMSecsSinceEpoch()},
-            {QStringLiteral("version"), version.isUndefined() || version.isNull() ? QJsonValue() : asText(version)},
+            {QStringLiteral("version"),
+             version.isUndefined() || version.isNull() ? QJsonValue() : asText(version)},
             {QStringLiteral("regions"), list},
         };
         storage->put(kCacheKey, QString::fromUtf8(QJsonDocument(cache).toJson(QJsonDocument::Compact)));

@@ -53,8 +53,14 @@ struct EventsFixture {
         else
             StorageService::remove(StorageService::kMerchantId);
     }
-    static QJsonArray queue() { return StoragePaths::box(Analytics::kContainer)->value(Analytics::kQueueKey).toArray(); }
-    QJsonArray sentEvents(int i) const { return server.requests().at(i).jsonObject().value(QLatin1String("events")).toArray(); }
+    static QJsonArray queue()
+    {
+        return StoragePaths::box(Analytics::kContainer)->value(Analytics::kQueueKey).toArray();
+    }
+    QJsonArray sentEvents(int i) const
+    {
+        return server.requests().at(i).jsonObject().value(QLatin1String("events")).toArray();
+    }
 
     FakeClock clock;
     TempHome home;
@@ -79,11 +85,10 @@ private Q_SLOTS:
         f.signIn();
         Analytics::track(QString(65, u'x'));
         Analytics::track(QStringLiteral("   "));
-        Analytics::track(QStringLiteral("  desk.a  "),
-                         {{QStringLiteral("n"), QJsonValue()},
-                          {QStringLiteral("one"), 1},
-                          {QStringLiteral("yes"), true},
-                          {QStringLiteral("long"), QString(200, u'é')}});
+        Analytics::track(QStringLiteral("  desk.a  "), {{QStringLiteral("n"), QJsonValue()},
+                                                        {QStringLiteral("one"), 1},
+                                                        {QStringLiteral("yes"), true},
+                                                        {QStringLiteral("long"), QString(200, u'é')}});
         AnalyticsMeta fifteen;
         for (int i = 0; i < 15; ++i)
             fifteen.append({QStringLiteral("k%1").arg(i, 2, 10, QLatin1Char('0')), i});
@@ -157,7 +162,13 @@ private Q_SLOTS:
         QCOMPARE(f.sentEvents(0).size(), 100);
         QCOMPARE(f.sentEvents(1).size(), 100);
         QCOMPARE(f.sentEvents(2).size(), 50);
-        QCOMPARE(f.sentEvents(1)[0].toObject().value(QLatin1String("meta")).toObject().value(QLatin1String("i")).toInt(), 99);
+        QCOMPARE(f.sentEvents(1)[0]
+                     .toObject()
+                     .value(QLatin1String("meta"))
+                     .toObject()
+                     .value(QLatin1String("i"))
+                     .toInt(),
+                 99);
         QVERIFY(EventsFixture::queue().isEmpty());
     }
 
@@ -226,7 +237,8 @@ private Q_SLOTS:
         EventsFixture f;
         f.signIn(true, false);
         Analytics::track(QStringLiteral("desk.before"));
-        const qint64 lastSeq = EventsFixture::queue().last().toObject().value(QLatin1String("_s")).toInteger();
+        const qint64 lastSeq =
+            EventsFixture::queue().last().toObject().value(QLatin1String("_s")).toInteger();
         // A new process: every handle and counter forgotten, the container read from disk.
         EventsFixture::resetAll();
         Analytics::setCollectUnderTestRunner(true);
@@ -264,7 +276,8 @@ private Q_SLOTS:
         Analytics::pageView(QStringLiteral(""), QStringLiteral("cats"), QStringLiteral("rail"));
         Analytics::onLoggedIn();
         Analytics::pageView(QStringLiteral("cats"), QStringLiteral("cats"), QStringLiteral("boot"));
-        QCOMPARE(names(EventsFixture::queue()), (QStringList{"desk.app.launch", "desk.page.view", "desk.page.view"}));
+        QCOMPARE(names(EventsFixture::queue()),
+                 (QStringList{"desk.app.launch", "desk.page.view", "desk.page.view"}));
     }
 
     void trimKeepsProtectedEvents()
@@ -273,13 +286,15 @@ private Q_SLOTS:
         for (const char *n : {"desk.app.launch", "desk.login.success", "desk.page.view"})
             q << QJsonObject{{QStringLiteral("feature_key"), QString::fromLatin1(n)}};
         for (int i = 0; i < 498; ++i)
-            q << QJsonObject{{QStringLiteral("feature_key"), QStringLiteral("desk.e")}, {QStringLiteral("i"), i}};
+            q << QJsonObject{{QStringLiteral("feature_key"), QStringLiteral("desk.e")},
+                             {QStringLiteral("i"), i}};
         Analytics::_trim(q);
         QCOMPARE(q.size(), 500);
         QCOMPARE(q[2].value(QLatin1String("i")).toInt(), 0);
         QCOMPARE(q[1].value(QLatin1String("feature_key")).toString(), QStringLiteral("desk.login.success"));
 
-        QList<QJsonObject> all(501, QJsonObject{{QStringLiteral("feature_key"), QStringLiteral("desk.login.fail")}});
+        QList<QJsonObject> all(
+            501, QJsonObject{{QStringLiteral("feature_key"), QStringLiteral("desk.login.fail")}});
         all[0].insert(QStringLiteral("first"), true);
         Analytics::_trim(all);
         QCOMPARE(all.size(), 500);
@@ -325,9 +340,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("pattern");
-        QTest::newRow("ids and query") << "/api/admin/cats/123/photos?x=1" << "/api/admin/cats/:id/photos";
-        QTest::newRow("mixed segment kept") << "/api/admin/cat/record/v2" << "/api/admin/cat/record/v2";
-        QTest::newRow("leading zeros") << "/api/admin/cats/0012" << "/api/admin/cats/:id";
+        QTest::newRow("ids and query") << "/api/admin/cats/123/photos?x=1"
+                                       << "/api/admin/cats/:id/photos";
+        QTest::newRow("mixed segment kept") << "/api/admin/cat/record/v2"
+                                            << "/api/admin/cat/record/v2";
+        QTest::newRow("leading zeros") << "/api/admin/cats/0012"
+                                       << "/api/admin/cats/:id";
     }
     void pathPattern()
     {
@@ -376,8 +394,8 @@ private Q_SLOTS:
         QVERIFY(CrashFilter::isStorageIo(io("/home/u/mewstead_desk.gs")));
         QVERIFY(CrashFilter::isStorageIo(io("/home/u/analytics_desk.bak")));
         QVERIFY(!CrashFilter::isStorageIo(io("/home/u/photo.jpg")));
-        QVERIFY(!CrashFilter::isStorageIo(std::make_exception_ptr(std::filesystem::filesystem_error(
-            "x", std::make_error_code(std::errc::io_error)))));
+        QVERIFY(!CrashFilter::isStorageIo(std::make_exception_ptr(
+            std::filesystem::filesystem_error("x", std::make_error_code(std::errc::io_error)))));
         QVERIFY(!CrashFilter::isStorageIo(std::make_exception_ptr(std::runtime_error("x.gs"))));
         QVERIFY(!filter.admit(io("/x/mewstead_desk.gs")));
         QVERIFY(filter.admit(io("/x/photo.jpg")));

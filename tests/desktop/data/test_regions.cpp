@@ -18,11 +18,13 @@ QJsonObject answer()
         {QStringLiteral("version"), 3},
         {QStringLiteral("provinces"),
          QJsonArray{
-             QJsonObject{{QStringLiteral("short"), QStringLiteral("浙江")},
-                         {QStringLiteral("province"), QStringLiteral("浙江省")},
-                         {QStringLiteral("cities"), QJsonArray{QStringLiteral("杭州"), QStringLiteral("宁波")}}},
+             QJsonObject{
+                 {QStringLiteral("short"), QStringLiteral("浙江")},
+                 {QStringLiteral("province"), QStringLiteral("浙江省")},
+                 {QStringLiteral("cities"), QJsonArray{QStringLiteral("杭州"), QStringLiteral("宁波")}}},
              QStringLiteral("not an object"),
-             QJsonObject{{QStringLiteral("province"), QStringLiteral("空省")}, {QStringLiteral("cities"), QJsonArray{}}},
+             QJsonObject{{QStringLiteral("province"), QStringLiteral("空省")},
+                         {QStringLiteral("cities"), QJsonArray{}}},
              QJsonObject{{QStringLiteral("province"), QStringLiteral("数字省")},
                          {QStringLiteral("cities"), QJsonArray{12, QStringLiteral("宁波")}}},
          }},
@@ -98,12 +100,14 @@ private Q_SLOTS:
         r.f.server.on("GET", RegionApiService::kPath, Answer::json(answer()));
         QCOMPARE(RegionApiService::provinceOfCity(QStringLiteral("宁波")), std::nullopt);
         QCOMPARE(await(r.service().getRegions()), kParsed);
-        QCOMPARE(RegionApiService::provinceOfCity(QStringLiteral("宁波")), std::optional<QString>(QStringLiteral("浙江")));
+        QCOMPARE(RegionApiService::provinceOfCity(QStringLiteral("宁波")),
+                 std::optional<QString>(QStringLiteral("浙江")));
         QCOMPARE(RegionApiService::provinceOfCity(QStringLiteral("")), std::nullopt);
         QCOMPARE(RegionApiService::provinceOfCity(QStringLiteral("巴黎")), std::nullopt);
 
         const QJsonObject cache =
-            QJsonDocument::fromJson(StorageService::readString(RegionApiService::kCacheKey).value_or(QString()).toUtf8())
+            QJsonDocument::fromJson(
+                StorageService::readString(RegionApiService::kCacheKey).value_or(QString()).toUtf8())
                 .object();
         QCOMPARE(cache.value(QLatin1String("version")).toString(), QStringLiteral("3"));
         QCOMPARE(cache.value(QLatin1String("at")).toInteger(), Clock::instance().now().toMSecsSinceEpoch());
@@ -128,8 +132,9 @@ private Q_SLOTS:
         QTest::addColumn<QJsonValue>("body");
         QTest::addColumn<int>("status");
         QTest::newRow("no usable entry")
-            << QJsonValue(QJsonObject{{QStringLiteral("provinces"),
-                                       QJsonArray{QJsonObject{{QStringLiteral("short"), QStringLiteral("空")}}}}})
+            << QJsonValue(
+                   QJsonObject{{QStringLiteral("provinces"),
+                                QJsonArray{QJsonObject{{QStringLiteral("short"), QStringLiteral("空")}}}}})
             << 200;
         QTest::newRow("not an object") << QJsonValue(QJsonArray{1}) << 200;
         QTest::newRow("server error") << QJsonValue(QJsonObject{}) << 500;
@@ -153,7 +158,8 @@ private Q_SLOTS:
         auto pending = std::make_shared<DeferredAnswer>();
         r.f.server.on("GET", RegionApiService::kPath, Answer::later(pending));
         auto results = std::make_shared<QList<QList<ChinaRegion>>>();
-        const auto ask = [](RegionApiService service, std::shared_ptr<QList<QList<ChinaRegion>>> out) -> QCoro::Task<> {
+        const auto ask = [](RegionApiService service,
+                            std::shared_ptr<QList<QList<ChinaRegion>>> out) -> QCoro::Task<> {
             out->append(co_await service.getRegions());
         };
         ask(r.service(), results);

@@ -17,18 +17,18 @@ namespace {
 struct UpdaterFixture {
     UpdaterFixture()
     {
-        qputenv("MEWSTEAD_UPDATE_MANIFEST", f.server.url(QStringLiteral("/desktop/latest.json")).toString().toUtf8());
+        qputenv("MEWSTEAD_UPDATE_MANIFEST",
+                f.server.url(QStringLiteral("/desktop/latest.json")).toString().toUtf8());
         Updater::I().resetForTests();
         Updater::I().setVersionForTests(QStringLiteral("3.8.20"), 57);
-        Updater::setShellForTests(Updater::Shell{
-            [this](const QUrl &u) {
-                opened << u;
-                return true;
-            },
-            [this](const QString &p) {
-                revealed << p;
-                return true;
-            }});
+        Updater::setShellForTests(Updater::Shell{[this](const QUrl &u) {
+                                                     opened << u;
+                                                     return true;
+                                                 },
+                                                 [this](const QString &p) {
+                                                     revealed << p;
+                                                     return true;
+                                                 }});
         (void)Analytics::takeRecorded();
     }
     ~UpdaterFixture()
@@ -37,17 +37,22 @@ struct UpdaterFixture {
         Updater::setShellForTests(std::nullopt);
         qunsetenv("MEWSTEAD_UPDATE_MANIFEST");
     }
-    void manifest(const QByteArray &json) { f.server.on("GET", "/desktop/latest.json", Answer::bytes(json, "application/json")); }
+    void manifest(const QByteArray &json)
+    {
+        f.server.on("GET", "/desktop/latest.json", Answer::bytes(json, "application/json"));
+    }
     // Serves `body` as the installer and returns the manifest offering it as build 58.
     QByteArray offer(const QByteArray &body, const QString &name, std::optional<QString> sha)
     {
         // Any path: Qt resolves dot segments in an address before it asks.
         f.server.on("GET", QStringLiteral("*"), Answer::bytes(body, "application/octet-stream"));
-        QJsonObject win{{QStringLiteral("url"), QString(f.server.baseUrl() + QStringLiteral("/files/") + name)},
-                        {QStringLiteral("size"), qint64(body.size())}};
+        QJsonObject win{
+            {QStringLiteral("url"), QString(f.server.baseUrl() + QStringLiteral("/files/") + name)},
+            {QStringLiteral("size"), qint64(body.size())}};
         if (sha)
             win.insert(QStringLiteral("sha256"), *sha);
-        return QJsonDocument(QJsonObject{{QStringLiteral("build"), 58}, {QStringLiteral("windows"), win}}).toJson();
+        return QJsonDocument(QJsonObject{{QStringLiteral("build"), 58}, {QStringLiteral("windows"), win}})
+            .toJson();
     }
     UpdateInfo infoOf(const QByteArray &json) { return *UpdateInfo::parse(QString::fromUtf8(json), 57); }
     static QStringList eventNames()
@@ -89,22 +94,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("event");  // empty: none
         QTest::newRow("newer") << QByteArray("{\"build\": 58}") << qint64(0) << false << qint64(58)
                                << "desk.update.available";
-        QTest::newRow("build as text") << QByteArray("{\"build\": \"58\", \"version\": 3.9}") << qint64(0) << false
-                                       << qint64(58) << "desk.update.available";
+        QTest::newRow("build as text") << QByteArray("{\"build\": \"58\", \"version\": 3.9}") << qint64(0)
+                                       << false << qint64(58) << "desk.update.available";
         QTest::newRow("same build") << QByteArray("{\"build\": 57}") << qint64(0) << true << qint64(0) << "";
         QTest::newRow("build 0") << QByteArray("{\"build\": 0}") << qint64(0) << true << qint64(0) << "";
-        QTest::newRow("build abc") << QByteArray("{\"build\": \"abc\"}") << qint64(0) << true << qint64(0) << "";
-        QTest::newRow("no build") << QByteArray("{\"version\": \"4\"}") << qint64(0) << true << qint64(0) << "";
+        QTest::newRow("build abc") << QByteArray("{\"build\": \"abc\"}") << qint64(0) << true << qint64(0)
+                                   << "";
+        QTest::newRow("no build") << QByteArray("{\"version\": \"4\"}") << qint64(0) << true << qint64(0)
+                                  << "";
         QTest::newRow("not JSON") << QByteArray("<html>") << qint64(0) << true << qint64(0) << "";
-        QTest::newRow("skipped, automatic") << QByteArray("{\"build\": 58}") << qint64(58) << false << qint64(0)
-                                            << "desk.update.suppressed";
-        QTest::newRow("skipped, manual") << QByteArray("{\"build\": 58}") << qint64(58) << true << qint64(58)
-                                         << "desk.update.available";
+        QTest::newRow("skipped, automatic")
+            << QByteArray("{\"build\": 58}") << qint64(58) << false << qint64(0) << "desk.update.suppressed";
+        QTest::newRow("skipped, manual")
+            << QByteArray("{\"build\": 58}") << qint64(58) << true << qint64(58) << "desk.update.available";
         QTest::newRow("skipped, below min_build")
             << QByteArray("{\"build\": 58, \"min_build\": \"58\"}") << qint64(58) << false << qint64(58)
             << "desk.update.available";
-        QTest::newRow("another build skipped") << QByteArray("{\"build\": 58}") << qint64(56) << false << qint64(58)
-                                               << "desk.update.available";
+        QTest::newRow("another build skipped")
+            << QByteArray("{\"build\": 58}") << qint64(56) << false << qint64(58) << "desk.update.available";
     }
     void check()
     {
@@ -171,7 +178,8 @@ private Q_SLOTS:
     {
         UpdaterFixture u;
         const QByteArray body = QByteArray(300'000, 'm') + "end";
-        const UpdateInfo info = u.infoOf(u.offer(body, QStringLiteral("Mewstead%20Setup.exe?sig=1"), sha256Hex(body).toUpper()));
+        const UpdateInfo info =
+            u.infoOf(u.offer(body, QStringLiteral("Mewstead%20Setup.exe?sig=1"), sha256Hex(body).toUpper()));
         QCOMPARE(info.fileName(), QStringLiteral("Mewstead Setup.exe"));
         await(Updater::I().install(info));
         QCOMPARE(Updater::I().error(), QString());
@@ -231,8 +239,10 @@ private Q_SLOTS:
         QTest::newRow("dot dot") << "%2E%2E" << UpdateInfo::kFallbackName;
         QTest::newRow("device name") << "CON.exe" << UpdateInfo::kFallbackName;
         QTest::newRow("drive") << "C:%5Cx.exe" << UpdateInfo::kFallbackName;
-        QTest::newRow("query with path") << "setup.exe?next=/../../x" << "setup.exe";
-        QTest::newRow("fragment") << "setup.exe#/../x" << "setup.exe";
+        QTest::newRow("query with path") << "setup.exe?next=/../../x"
+                                         << "setup.exe";
+        QTest::newRow("fragment") << "setup.exe#/../x"
+                                  << "setup.exe";
     }
     void hostileNamesStayInside()
     {
@@ -253,12 +263,14 @@ private Q_SLOTS:
     void withoutAddressOpensDownloadPage()
     {
         UpdaterFixture u;
-        const UpdateInfo info = u.infoOf("{\"build\": 58, \"windows\": {\"url\": \"\", \"dmg\": \"https://x.test/a.dmg\"}}");
+        const UpdateInfo info =
+            u.infoOf("{\"build\": 58, \"windows\": {\"url\": \"\", \"dmg\": \"https://x.test/a.dmg\"}}");
         QVERIFY(!info.url);
         await(Updater::I().install(info));
         QCOMPARE(u.opened, QList<QUrl>{Updater::downloadPage()});
         QCOMPARE(Updater::I().installNote(), QStringLiteral("no_url"));
-        QCOMPARE(UpdaterFixture::eventNames(), (QStringList{"desk.update.install.start", "desk.update.install.manual"}));
+        QCOMPARE(UpdaterFixture::eventNames(),
+                 (QStringList{"desk.update.install.start", "desk.update.install.manual"}));
         QCOMPARE(u.infoOf("{\"build\": 58, \"windows\": {\"dmg\": \"https://x.test/a.dmg\"}}").url,
                  std::optional<QString>(QStringLiteral("https://x.test/a.dmg")));
     }
@@ -289,7 +301,8 @@ private Q_SLOTS:
         const QByteArray body("payload");
         const UpdateInfo info = u.infoOf(u.offer(body, QStringLiteral("setup.exe"), sha256Hex(body)));
         u.f.server.on("GET", QStringLiteral("/files/setup.exe"),
-                      Answer::status(302).header("Location", u.f.server.url(QStringLiteral("/cdn/setup.exe")).toEncoded()));
+                      Answer::status(302).header(
+                          "Location", u.f.server.url(QStringLiteral("/cdn/setup.exe")).toEncoded()));
         await(Updater::I().install(info));
         QCOMPARE(Updater::I().error(), QString());
         QCOMPARE(u.revealed.size(), 1);
@@ -309,8 +322,9 @@ private Q_SLOTS:
         qputenv("MEWSTEAD_UPDATE_MANIFEST", "http://updates.example.test/latest.json");
         QVERIFY(!await(Updater::I().check(true)));
         QCOMPARE(Updater::I().error(), QStringLiteral("检查更新没有成功,稍后再试。"));
-        await(Updater::I().install(u.infoOf(
-            "{\"build\": 58, \"windows\": {\"url\": \"http://updates.example.test/setup.exe\", \"sha256\": \"00\"}}")));
+        await(Updater::I().install(
+            u.infoOf("{\"build\": 58, \"windows\": {\"url\": \"http://updates.example.test/setup.exe\", "
+                     "\"sha256\": \"00\"}}")));
         QCOMPARE(Updater::I().status(), Updater::kFailed);
         QVERIFY(Updater::I().error().startsWith(QStringLiteral("安装没有完成:")));
         QCOMPARE(u.f.server.count(), 0);
