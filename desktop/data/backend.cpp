@@ -17,6 +17,7 @@
 #include "shared/core/storage/storage_service.h"
 #include "shared/core/time/clock.h"
 #include "shared/core/utils/microchip.h"
+#include "shared/data/services/agent_api_service.h"
 #include "shared/data/services/cat_api_service.h"
 #include "shared/data/services/cat_diet_api_service.h"
 #include "shared/data/services/event_reminder_api_service.h"
@@ -38,6 +39,7 @@ struct BackendState {
     std::unique_ptr<MediaExportApiService> media;
     std::unique_ptr<GrowthVideoApiService> growth;
     std::unique_ptr<CatDietApiService> diet;
+    std::unique_ptr<AgentApiService> agent;
     std::unique_ptr<OutputApiService> outputs;
     std::unique_ptr<TemplateApiService> templates;
     bool ready = false;
@@ -113,6 +115,11 @@ CatDietApiService *Backend::diet()
     return st().diet.get();
 }
 
+AgentApiService *Backend::agent()
+{
+    return st().agent.get();
+}
+
 OutputApiService *Backend::outputs()
 {
     return st().outputs.get();
@@ -167,6 +174,7 @@ void Backend::adoptClient(ApiClient *client)
     tasks.merchantId = storedMerchantIdOrZero;
 
     s.diet = std::make_unique<CatDietApiService>(client);
+    s.agent = std::make_unique<AgentApiService>(client);
     s.outputs = std::make_unique<OutputApiService>(client);
     s.templates = std::make_unique<TemplateApiService>(client);
 
@@ -428,6 +436,7 @@ void Backend::resetForTests()
     todoEventService().resetForTests();
     s.templates.reset();
     s.outputs.reset();
+    s.agent.reset();
     s.diet.reset();
     s.overview.reset();
     s.cats.reset();

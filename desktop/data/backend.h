@@ -19,6 +19,7 @@ class ApiClient;
 class OverviewApiService;
 class CatApiService;
 class CatDietApiService;
+class AgentApiService;
 class OutputApiService;
 class TemplateApiService;
 class MediaExportApiService;
@@ -44,6 +45,7 @@ public:
     static MediaExportApiService *media();
     static GrowthVideoApiService *growth();
     static CatDietApiService *diet();
+    static AgentApiService *agent();
     static OutputApiService *outputs();
     static TemplateApiService *templates();
 
