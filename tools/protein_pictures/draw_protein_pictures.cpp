@@ -75,7 +75,8 @@ void cod(QPainter &p)
 {
     fishBody(p, QRectF(16, 42, 74, 44), QColor(214, 200, 170), QColor(186, 170, 140));
     p.setBrush(QColor(150, 132, 100));
-    for (const QPointF &c : {QPointF(46, 54), QPointF(58, 62), QPointF(70, 52), QPointF(66, 74), QPointF(52, 72)})
+    for (const QPointF &c :
+         {QPointF(46, 54), QPointF(58, 62), QPointF(70, 52), QPointF(66, 74), QPointF(52, 72)})
         p.drawEllipse(c, 3, 3);
 }
 
@@ -89,8 +90,8 @@ void beef(QPainter &p)
     p.setBrush(QColor(248, 236, 226));
     p.drawPath(steak);
     p.setBrush(QColor(192, 52, 52));
-    p.drawPath(steak.translated(0, 0) * QTransform::fromTranslate(-64, -62).scale(0.86, 0.86)
-                   * QTransform::fromTranslate(64, 62));
+    p.drawPath(steak.translated(0, 0) * QTransform::fromTranslate(-64, -62).scale(0.86, 0.86) *
+               QTransform::fromTranslate(64, 62));
     p.setBrush(QColor(248, 236, 226));
     p.drawEllipse(QPointF(80, 56), 9, 9);
     p.setPen(QPen(QColor(240, 190, 186), 3, Qt::SolidLine, Qt::RoundCap));
@@ -110,7 +111,8 @@ void quail(QPainter &p)
     beak.lineTo(98, 50);
     p.drawPath(beak);
     p.setBrush(QColor(236, 222, 196));
-    for (const QPointF &c : {QPointF(44, 64), QPointF(56, 74), QPointF(50, 84), QPointF(66, 66), QPointF(68, 82)})
+    for (const QPointF &c :
+         {QPointF(44, 64), QPointF(56, 74), QPointF(50, 84), QPointF(66, 66), QPointF(68, 82)})
         p.drawEllipse(c, 3.5, 3.5);
     p.setBrush(QColor(30, 30, 30));
     p.drawEllipse(QPointF(88, 40), 2.5, 2.5);

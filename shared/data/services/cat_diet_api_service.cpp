@@ -29,7 +29,8 @@ QCoro::Task<QList<CatDietSummary>> CatDietApiService::getCatsSummary(QStringList
         co_return QList<CatDietSummary>{};
     QueryList query;
     query.append({QString::fromLatin1("cat_ids"), ids.join(u',')});
-    const ApiResponse r = co_await m_client->get(QStringLiteral("/api/admin/cat/diet/summary"), std::move(query));
+    const ApiResponse r =
+        co_await m_client->get(QStringLiteral("/api/admin/cat/diet/summary"), std::move(query));
     const QJsonObject body = _unwrap(r.body);
     QList<CatDietSummary> out;
     const std::optional<QJsonArray> cats = jsonread::list(body, QStringLiteral("cats"));
@@ -62,7 +63,7 @@ QCoro::Task<PlaneDietSummary> CatDietApiService::getPlaneSummary(QString planeId
 {
     // An id is one path segment, whatever it holds.
     const QString segment = QString::fromLatin1(QUrl::toPercentEncoding(planeId));
-    const ApiResponse r =
-        co_await m_client->get(QStringLiteral("/api/admin/cat/planes/") + segment + QStringLiteral("/diet/summary"));
+    const ApiResponse r = co_await m_client->get(QStringLiteral("/api/admin/cat/planes/") + segment +
+                                                 QStringLiteral("/diet/summary"));
     co_return PlaneDietSummary::fromJson(_unwrap(r.body));
 }

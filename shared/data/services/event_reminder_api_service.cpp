@@ -7,11 +7,13 @@
 
 #include <exception>
 
-QCoro::Task<std::optional<qint64>> EventReminderApiService::createEventReminder(EventReminderRequest request) const
+QCoro::Task<std::optional<qint64>>
+EventReminderApiService::createEventReminder(EventReminderRequest request) const
 {
     std::exception_ptr failure;
     try {
-        const ApiResponse r = co_await post(QStringLiteral("/api/admin/common/event/add"), QJsonValue(request.toJson()));
+        const ApiResponse r =
+            co_await post(QStringLiteral("/api/admin/common/event/add"), QJsonValue(request.toJson()));
         if (!r.body.isObject())
             co_return std::nullopt;
         const QJsonObject body = r.body.toObject();

@@ -10,8 +10,8 @@ namespace {
 
 QString outputsPath(const QString &catId)
 {
-    return QStringLiteral("/api/admin/cats/") + QString::fromLatin1(QUrl::toPercentEncoding(catId))
-        + QStringLiteral("/outputs");
+    return QStringLiteral("/api/admin/cats/") + QString::fromLatin1(QUrl::toPercentEncoding(catId)) +
+           QStringLiteral("/outputs");
 }
 
 } // namespace
@@ -44,8 +44,9 @@ QCoro::Task<OutputPage> OutputApiService::listOutputs(QString catId) const
     co_return OutputPage::fromJson(_unwrap(r));
 }
 
-QCoro::Task<CatOutput> OutputApiService::createOutput(QString catId, QString purpose, QString fileUrl, QString source,
-                                                      QString clientKey, qint64 templateId) const
+QCoro::Task<CatOutput> OutputApiService::createOutput(QString catId, QString purpose, QString fileUrl,
+                                                      QString source, QString clientKey,
+                                                      qint64 templateId) const
 {
     if (!isRemoteUrl(fileUrl))
         throw FormatError(QStringLiteral("Output requires an HTTP(S) URL"));

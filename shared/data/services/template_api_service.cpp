@@ -18,7 +18,8 @@ QCoro::Task<QJsonObject> TemplateApiService::getDistributions(QString category, 
     if (!category.isEmpty() && category != u"all")
         query.append({QString::fromLatin1("category"), category});
     query.append({QString::fromLatin1("status"), QString::fromLatin1("published")});
-    const ApiResponse r = co_await get(QStringLiteral("/api/admin/template-distributions/published"), std::move(query));
+    const ApiResponse r =
+        co_await get(QStringLiteral("/api/admin/template-distributions/published"), std::move(query));
     co_return handleApiResponse(r, [](const QJsonValue &payload) {
         if (!payload.isObject())
             jsonread::throwKind(QStringLiteral("data"), payload, "Map<String, dynamic>");

@@ -41,8 +41,9 @@ void TodoEventService::resetForTests()
     m_ownClient.reset();
 }
 
-QCoro::Task<TodoEventServiceResult> TodoEventService::confirmEventWithRecreate(QString eventId, QList<Cat> pets,
-                                                                               int days, QString eventName,
+QCoro::Task<TodoEventServiceResult> TodoEventService::confirmEventWithRecreate(QString eventId,
+                                                                               QList<Cat> pets, int days,
+                                                                               QString eventName,
                                                                                EventReminderWithCats reminder)
 {
     std::exception_ptr failure;
@@ -52,8 +53,8 @@ QCoro::Task<TodoEventServiceResult> TodoEventService::confirmEventWithRecreate(Q
         const qint64 id = parseIdText(eventId);
         co_await apiService()->confirmEventReminder(id);
         if (!pets.isEmpty() && days >= 1) {
-            recreated = std::make_shared<const TodoEventServiceResult>(
-                co_await createRecreateEvents(std::move(pets), days, std::move(eventName), std::move(reminder)));
+            recreated = std::make_shared<const TodoEventServiceResult>(co_await createRecreateEvents(
+                std::move(pets), days, std::move(eventName), std::move(reminder)));
         }
     } catch (...) {
         failure = std::current_exception();
@@ -85,7 +86,8 @@ QCoro::Task<TodoEventServiceResult> TodoEventService::createRecreateEvents(QList
     }
     std::exception_ptr failure;
     try {
-        AppLogger::i(QStringLiteral("开始为") + QString::number(pets.size()) + QStringLiteral("只宠物重新创建待办事件"));
+        AppLogger::i(QStringLiteral("开始为") + QString::number(pets.size()) +
+                     QStringLiteral("只宠物重新创建待办事件"));
         const qint64 shift = qint64(days) * kDayMs;
         EventReminderRequest request;
         request.eventDate = reminder.eventTime + shift;
@@ -101,8 +103,8 @@ QCoro::Task<TodoEventServiceResult> TodoEventService::createRecreateEvents(QList
         request.extra = reminder.extra.value_or(QJsonObject());
         request.extra.insert(QStringLiteral("source_reminder_id"), reminder.id);
         const std::optional<qint64> created = co_await apiService()->createEventReminder(std::move(request));
-        AppLogger::i(QStringLiteral("已重新创建待办事件: ")
-                     + (created ? QString::number(*created) : QStringLiteral("(no id)")));
+        AppLogger::i(QStringLiteral("已重新创建待办事件: ") +
+                     (created ? QString::number(*created) : QStringLiteral("(no id)")));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -113,8 +115,8 @@ QCoro::Task<TodoEventServiceResult> TodoEventService::createRecreateEvents(QList
     }
     TodoEventServiceResult r;
     r.success = true;
-    r.message = QStringLiteral("已为") + QString::number(pets.size()) + QStringLiteral("只宠物重新创建")
-        + QString::number(days) + QStringLiteral("天后的") + eventName + QStringLiteral("待办");
+    r.message = QStringLiteral("已为") + QString::number(pets.size()) + QStringLiteral("只宠物重新创建") +
+                QString::number(days) + QStringLiteral("天后的") + eventName + QStringLiteral("待办");
     co_return r;
 }
 

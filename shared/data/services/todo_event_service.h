@@ -39,7 +39,8 @@ public:
     EventReminderApiService *apiService();
 
     QCoro::Task<TodoEventServiceResult> confirmEventWithRecreate(QString eventId, QList<Cat> pets, int days,
-                                                                 QString eventName, EventReminderWithCats reminder);
+                                                                 QString eventName,
+                                                                 EventReminderWithCats reminder);
     QCoro::Task<TodoEventServiceResult> createRecreateEvents(QList<Cat> pets, int days, QString eventName,
                                                              EventReminderWithCats reminder);
 

@@ -109,7 +109,8 @@ std::optional<QDateTime> msToDate(const QJsonValue &v)
 
 ProteinStat ProteinStat::fromJson(const QJsonObject &json)
 {
-    return {textOrEmpty(json.value(QStringLiteral("code"))), diet_read::count(json.value(QStringLiteral("count"))),
+    return {textOrEmpty(json.value(QStringLiteral("code"))),
+            diet_read::count(json.value(QStringLiteral("count"))),
             diet_read::msToDate(json.value(QStringLiteral("last_at")))};
 }
 
@@ -158,9 +159,9 @@ DietCurrentFood DietCurrentFood::fromJson(const QJsonObject &json)
     // The entry names the food keys without their "food_" prefix.
     QJsonObject extra;
     static const std::pair<const char *, const char *> aliases[] = {
-        {"kind", "food_kind"},   {"style", "food_style"}, {"brand", "food_brand"}, {"name", "food_name"},
-        {"pack", "food_pack"},   {"custom", "food_custom"}, {"meals", "food_meals"}, {"free", "food_free"},
-        {"grams", "food_grams"},
+        {"kind", "food_kind"},   {"style", "food_style"}, {"brand", "food_brand"},
+        {"name", "food_name"},   {"pack", "food_pack"},   {"custom", "food_custom"},
+        {"meals", "food_meals"}, {"free", "food_free"},   {"grams", "food_grams"},
     };
     for (const auto &[shortKey, longKey] : aliases) {
         const QString k = QLatin1String(shortKey);

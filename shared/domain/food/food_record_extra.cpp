@@ -200,8 +200,7 @@ QString foodStyleName(FoodStyle style)
 }
 
 FoodRecordExtra::FoodRecordExtra(std::optional<FoodKind> kind, const QStringList &proteins, Options o)
-    : m_kind(kind)
-    , m_free(o.free)
+    : m_kind(kind), m_free(o.free)
 {
     QStringList codes;
     for (const QString &raw : proteins) {
@@ -229,7 +228,8 @@ FoodRecordExtra FoodRecordExtra::empty(std::optional<FoodKind> kind)
 
 const QStringList &FoodRecordExtra::keys()
 {
-    static const QStringList k{kV, kKind, kStyle, kProteins, kCustom, kBrand, kName, kPack, kMeals, kFree, kGrams, kGoodsId};
+    static const QStringList k{kV,    kKind, kStyle, kProteins, kCustom, kBrand,
+                               kName, kPack, kMeals, kFree,     kGrams,  kGoodsId};
     return k;
 }
 
@@ -289,7 +289,8 @@ std::optional<FoodRecordExtra> FoodRecordExtra::tryParse(const QJsonObject &extr
     o.free = _toBool(extra.value(kFree));
     o.grams = _toNum(extra.value(kGrams));
     o.goodsId = _toInt(extra.value(kGoodsId));
-    return FoodRecordExtra(parseKind(present(extra, kKind)), _stringList(extra.value(kProteins)), std::move(o));
+    return FoodRecordExtra(parseKind(present(extra, kKind)), _stringList(extra.value(kProteins)),
+                           std::move(o));
 }
 
 std::pair<QString, QString> FoodRecordExtra::splitFoodText(const QString &typed)
@@ -382,8 +383,8 @@ FoodKind FoodRecordExtra::effectiveKind() const
 
 bool FoodRecordExtra::isEmpty() const
 {
-    return m_proteins.isEmpty() && m_custom.isEmpty() && m_pack.isEmpty() && displayName().isEmpty() && !m_style
-        && !m_meals && !m_grams && !m_free;
+    return m_proteins.isEmpty() && m_custom.isEmpty() && m_pack.isEmpty() && displayName().isEmpty() &&
+           !m_style && !m_meals && !m_grams && !m_free;
 }
 
 bool FoodRecordExtra::canSaveCommercial() const
@@ -450,8 +451,9 @@ QString FoodRecordExtra::summary(const std::optional<QLocale> &locale) const
     else if (label.isEmpty())
         head = names;
     else
-        head = label + (ProteinCatalog::langOf(locale) == u"en" ? QStringLiteral(" (") : QStringLiteral("(")) + names
-            + u')';
+        head = label +
+               (ProteinCatalog::langOf(locale) == u"en" ? QStringLiteral(" (") : QStringLiteral("(")) +
+               names + u')';
     QStringList parts;
     if (!head.isEmpty())
         parts.append(head);
@@ -468,5 +470,6 @@ QString FoodRecordExtra::styleLabel(FoodStyle style)
 
 QString FoodRecordExtra::kindLabel(std::optional<FoodKind> kind)
 {
-    return _w(kind == FoodKind::commercial ? QStringLiteral("commercial") : QStringLiteral("homemade"), std::nullopt);
+    return _w(kind == FoodKind::commercial ? QStringLiteral("commercial") : QStringLiteral("homemade"),
+              std::nullopt);
 }

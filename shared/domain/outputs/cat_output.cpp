@@ -34,8 +34,7 @@ QString isoOf(const QDateTime &t)
     return jsonread::isoText(t);
 }
 
-template <typename T>
-QJsonValue orNull(const std::optional<T> &v)
+template <typename T> QJsonValue orNull(const std::optional<T> &v)
 {
     return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
 }

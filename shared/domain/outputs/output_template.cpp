@@ -25,7 +25,8 @@ std::optional<QJsonValue> firstPresent(const QJsonObject &m, std::initializer_li
 TemplateCatalogMetadata TemplateCatalogMetadata::fromJson(const QJsonObject &entry)
 {
     const QJsonValue legacy(QStringLiteral("legacy"));
-    if (entry.value(QStringLiteral("catalogStatus")) == legacy || entry.value(QStringLiteral("catalog_status")) == legacy)
+    if (entry.value(QStringLiteral("catalogStatus")) == legacy ||
+        entry.value(QStringLiteral("catalog_status")) == legacy)
         return TemplateCatalogMetadata(QStringLiteral("legacy"));
     if (const auto v = firstPresent(entry, {"catalogStatus", "catalog_status"}))
         return TemplateCatalogMetadata(json::textForm(*v));
@@ -45,7 +46,8 @@ std::optional<qint64> OutputTemplate::resourceId() const
 QString OutputTemplate::source() const
 {
     const auto v = firstPresent(m_entry, {"templateSource", "template_source"});
-    return v && *v == QJsonValue(QStringLiteral("user")) ? QStringLiteral("user") : QStringLiteral("official");
+    return v && *v == QJsonValue(QStringLiteral("user")) ? QStringLiteral("user")
+                                                         : QStringLiteral("official");
 }
 
 bool OutputTemplate::isUser() const
@@ -107,7 +109,8 @@ bool OutputTemplate::canSelect() const
 }
 
 std::optional<OutputTemplate> OutputTemplate::choose(const QList<OutputTemplate> &templates,
-                                                     std::optional<qint64> selectedId, std::optional<qint64> defaultId)
+                                                     std::optional<qint64> selectedId,
+                                                     std::optional<qint64> defaultId)
 {
     QList<OutputTemplate> kept;
     for (const OutputTemplate &t : templates) {

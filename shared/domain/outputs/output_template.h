@@ -42,7 +42,8 @@ public:
     // The selectable template with the selected id, else the one with the default
     // id, else the first selectable one.
     static std::optional<OutputTemplate> choose(const QList<OutputTemplate> &templates,
-                                                std::optional<qint64> selectedId, std::optional<qint64> defaultId);
+                                                std::optional<qint64> selectedId,
+                                                std::optional<qint64> defaultId);
 
 private:
     QJsonObject m_entry;

@@ -122,8 +122,7 @@ QJsonValue dayOrNull(const std::optional<QDate> &d)
     return d ? QJsonValue(jsonread::isoText(QDateTime(*d, QTime(0, 0)))) : QJsonValue(QJsonValue::Null);
 }
 
-template <typename T>
-QJsonValue orNull(const std::optional<T> &v)
+template <typename T> QJsonValue orNull(const std::optional<T> &v)
 {
     return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
 }

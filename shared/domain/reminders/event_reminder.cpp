@@ -46,8 +46,7 @@ QList<QJsonObject> maps(const QJsonArray &list, const QString &key)
     return out;
 }
 
-template <typename T>
-QJsonValue orNull(const std::optional<T> &v)
+template <typename T> QJsonValue orNull(const std::optional<T> &v)
 {
     return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
 }

@@ -27,7 +27,7 @@ struct EventReminderWithCats {
     QString name;
     std::optional<QString> desc;
     QString icon;
-    qint64 eventTime = 0; // epoch milliseconds
+    qint64 eventTime = 0;             // epoch milliseconds
     std::optional<qint64> notifyTime; // epoch milliseconds; 0 or absent for none
     qint64 needRemind = 0;
     qint64 eventStatus = 0; // 0 open, 1 done

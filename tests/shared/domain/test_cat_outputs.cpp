@@ -94,7 +94,8 @@ private Q_SLOTS:
 
     void pages()
     {
-        QJsonObject page{{"items", QJsonArray{output(), output({{"id", 4}, {"is_public", true}})}}, {"total", "2"}};
+        QJsonObject page{{"items", QJsonArray{output(), output({{"id", 4}, {"is_public", true}})}},
+                         {"total", "2"}};
         const OutputPage p = OutputPage::fromJson(page);
         QCOMPARE(p.items.size(), 2);
         QVERIFY(p.items[1].isPublic);
@@ -112,10 +113,13 @@ private Q_SLOTS:
     {
         const OutputDefault d = OutputDefault::fromJson(obj(R"({"purpose": "sale_card", "template_id": 9})"));
         QCOMPARE(d.templateSource, QStringLiteral("official"));
-        QCOMPARE(d.toJson(), obj(R"({"purpose": "sale_card", "template_id": 9, "template_source": "official"})"));
-        QCOMPARE(OutputDefault::fromJson(obj(R"({"purpose": "a", "template_source": "user"})")).templateSource,
-                 QStringLiteral("user"));
-        QVERIFY_THROWS_EXCEPTION(JsonTypeError, OutputDefault::fromJson(obj(R"({"purpose": "a", "template_source": 1})")));
+        QCOMPARE(d.toJson(),
+                 obj(R"({"purpose": "sale_card", "template_id": 9, "template_source": "official"})"));
+        QCOMPARE(
+            OutputDefault::fromJson(obj(R"({"purpose": "a", "template_source": "user"})")).templateSource,
+            QStringLiteral("user"));
+        QVERIFY_THROWS_EXCEPTION(JsonTypeError,
+                                 OutputDefault::fromJson(obj(R"({"purpose": "a", "template_source": 1})")));
         QVERIFY_THROWS_EXCEPTION(JsonTypeError, OutputDefault::fromJson(obj(R"({"template_id": 1})")));
     }
 
@@ -123,23 +127,29 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("json");
         QTest::addColumn<QString>("status");
-        QTest::newRow("none") << "{}" << "current";
-        QTest::newRow("legacy wins") << R"({"catalogStatus": "current", "catalog_status": "legacy"})" << "legacy";
-        QTest::newRow("snake case alias") << R"({"catalogStatus": null, "catalog_status": "draft"})" << "draft";
-        QTest::newRow("number") << R"({"catalogStatus": 2})" << "2";
+        QTest::newRow("none") << "{}"
+                              << "current";
+        QTest::newRow("legacy wins") << R"({"catalogStatus": "current", "catalog_status": "legacy"})"
+                                     << "legacy";
+        QTest::newRow("snake case alias") << R"({"catalogStatus": null, "catalog_status": "draft"})"
+                                          << "draft";
+        QTest::newRow("number") << R"({"catalogStatus": 2})"
+                                << "2";
     }
     void catalogStatus()
     {
         QFETCH(QString, json);
         QFETCH(QString, status);
-        const TemplateCatalogMetadata m = TemplateCatalogMetadata::fromJson(QJsonDocument::fromJson(json.toUtf8()).object());
+        const TemplateCatalogMetadata m =
+            TemplateCatalogMetadata::fromJson(QJsonDocument::fromJson(json.toUtf8()).object());
         QCOMPARE(m.status(), status);
         QCOMPARE(m.isCurrent(), status == u"current");
     }
 
     void templateGetters()
     {
-        const OutputTemplate user = tpl(R"({"resource_id": "7", "template_source": "user", "customName": "Mine",
+        const OutputTemplate user =
+            tpl(R"({"resource_id": "7", "template_source": "user", "customName": "Mine",
                                             "distributionName": "Official"})");
         QCOMPARE(user.id(), std::optional<qint64>(-7));
         QVERIFY(user.isUser());

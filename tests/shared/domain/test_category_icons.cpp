@@ -56,7 +56,8 @@ private Q_SLOTS:
         for (const char *c : {"59688", "59631", "59717", "59680"})
             QCOMPARE(CategoryIcons::resolve(QString::fromLatin1(c)).name, QStringLiteral("keyboard_control"));
         QCOMPARE(CategoryIcons::resolve(QStringLiteral("59624")).name, QStringLiteral("vaccines"));
-        QCOMPARE(CategoryIcons::resolve(QStringLiteral("59699")), CategoryIcons::resolve(QStringLiteral("59624")));
+        QCOMPARE(CategoryIcons::resolve(QStringLiteral("59699")),
+                 CategoryIcons::resolve(QStringLiteral("59624")));
         QCOMPARE(CategoryIcons::resolve(QStringLiteral("61412")).name, QStringLiteral("coffee"));
     }
 

@@ -62,7 +62,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, value);
         QFETCH(qint64, ms);
-        const QJsonObject entry = QJsonDocument::fromJson(("{\"code\":\"beef\",\"last_at\":" + value + "}").toUtf8()).object();
+        const QJsonObject entry =
+            QJsonDocument::fromJson(("{\"code\":\"beef\",\"last_at\":" + value + "}").toUtf8()).object();
         const std::optional<QDateTime> at = ProteinStat::fromJson(entry).lastAt;
         QCOMPARE(at ? at->toMSecsSinceEpoch() : -1, ms);
         if (at)
@@ -77,7 +78,8 @@ private Q_SLOTS:
             {"kind": "commercial", "goods_id": null, "food_goods_id": "9", "brand": "甲牌", "grams": "35"},
             3, null,
             {"proteins": null}
-        ])").array());
+        ])")
+                                                                           .array());
         QCOMPARE(foods.size(), 3);
         const FoodRecordExtra &raw = foods[0].food;
         QCOMPARE(raw.kind(), std::optional<FoodKind>(FoodKind::homemade));
@@ -200,12 +202,15 @@ private Q_SLOTS:
         QVERIFY(GoodsBrief::fromJson(obj(R"({"goods_id": 1})")).onSale);
         QVERIFY(GoodsBrief::fromJson(obj(R"({"goods_id": 1, "on_sale": "maybe"})")).onSale);
         QVERIFY(!GoodsBrief::fromJson(obj(R"({"goods_id": 1, "on_sale": false})")).onSale);
-        QCOMPARE(GoodsBrief::fromJson(obj(R"({"goods_id": 1, "image": "a.jpg,b.jpg"})")).image, QStringLiteral("a.jpg"));
+        QCOMPARE(GoodsBrief::fromJson(obj(R"({"goods_id": 1, "image": "a.jpg,b.jpg"})")).image,
+                 QStringLiteral("a.jpg"));
         QCOMPARE(GoodsBrief::fromJson(obj(R"({"goods_id": 1, "image": [null, " ", " c.jpg"]})")).image,
                  QStringLiteral("c.jpg"));
         const GoodsBrief broken = GoodsBrief::fromJson(QJsonObject{{"goods_id", 1}, {"image", "[broken"}});
         QCOMPARE(broken.image, QString());
-        QCOMPARE(GoodsBrief::fromJson(obj(R"({"goods_id": [1], "name": {"a": 1}, "image": {"u": 1}})")).goodsId, 0);
+        QCOMPARE(
+            GoodsBrief::fromJson(obj(R"({"goods_id": [1], "name": {"a": 1}, "image": {"u": 1}})")).goodsId,
+            0);
     }
 };
 MEWSTEAD_TEST(TestDietSummary)

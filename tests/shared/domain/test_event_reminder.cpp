@@ -44,7 +44,8 @@ private Q_SLOTS:
     void fullDetail()
     {
         QJsonObject d = detail();
-        const QJsonObject more = obj(R"({"id": 31.9, "notify_time": 1714478400000, "event_id": 4, "cat_ids": "5,6",
+        const QJsonObject more =
+            obj(R"({"id": 31.9, "notify_time": 1714478400000, "event_id": 4, "cat_ids": "5,6",
             "completed_cat_ids": [5, 6.0], "cats": [{"id": 5, "name": "Mimi"}], "extra": {"source": "treatment"},
             "assignee_id": null, "task_status": "pending", "total_stages": 3, "completed_stages": 1,
             "linked_records": [{"id": 1, "cat_id": 5, "cat_name": "Mimi", "event_date": 1714492800000}],
@@ -60,7 +61,8 @@ private Q_SLOTS:
         QCOMPARE(r.taskStatus, std::optional<QString>(QStringLiteral("pending")));
         QVERIFY(!r.assigneeId);
         const QJsonObject j = r.toJson();
-        QCOMPARE(j.value("cats").toArray().first().toObject().value("name").toString(), QStringLiteral("Mimi"));
+        QCOMPARE(j.value("cats").toArray().first().toObject().value("name").toString(),
+                 QStringLiteral("Mimi"));
         QCOMPARE(j.value("linked_records").toArray().first().toObject(),
                  obj(R"({"id": 1, "cat_id": 5, "cat_name": "Mimi", "event_date": 1714492800000})"));
     }
@@ -80,7 +82,8 @@ private Q_SLOTS:
         QTest::newRow("cats a map") << "cats" << QJsonValue(QJsonObject{{"id", 1}});
         QTest::newRow("cat a number") << "cats" << QJsonValue(QJsonArray{5});
         QTest::newRow("extra a list") << "extra" << QJsonValue(QJsonArray{});
-        QTest::newRow("linked record without id") << "linked_records" << QJsonValue(QJsonArray{QJsonObject{{"cat_id", 1}}});
+        QTest::newRow("linked record without id")
+            << "linked_records" << QJsonValue(QJsonArray{QJsonObject{{"cat_id", 1}}});
         QTest::newRow("linked count text") << "linked_count" << QJsonValue(u"1"_qs);
     }
     void strictKeysFailTheDetail()
@@ -103,7 +106,8 @@ private Q_SLOTS:
         r.icon = QStringLiteral("i");
         r.cats = {3, 4};
         const QJsonObject j = r.toJson();
-        QCOMPARE(j, obj(R"({"event_date": 1, "remind_date": null, "need_remind": false, "name": "n", "desc": null,
+        QCOMPARE(
+            j, obj(R"({"event_date": 1, "remind_date": null, "need_remind": false, "name": "n", "desc": null,
                             "icon": "i", "cats": [3, 4], "event_id": null, "extra": {}, "assignee_id": null,
                             "priority": null})"));
     }

@@ -31,7 +31,8 @@ private Q_SLOTS:
         QVERIFY(!TodoItem::fromJson(obj(R"({"notify_time": "tomorrow"})")).notifyTime);
         QVERIFY(!TodoItem::fromJson(obj(R"({"notify_time": [1]})")).notifyTime);
         const TodoItem zoned = TodoItem::fromJson(obj(R"({"event_time": "2024-05-01T09:00:00Z"})"));
-        QCOMPARE(zoned.eventTime.toMSecsSinceEpoch(), QDateTime(QDate(2024, 5, 1), QTime(9, 0), Qt::UTC).toMSecsSinceEpoch());
+        QCOMPARE(zoned.eventTime.toMSecsSinceEpoch(),
+                 QDateTime(QDate(2024, 5, 1), QTime(9, 0), Qt::UTC).toMSecsSinceEpoch());
         const TodoItem local = TodoItem::fromJson(obj(R"({"event_time": "2024-05-01 09:30"})"));
         QCOMPARE(local.eventTime, QDateTime(QDate(2024, 5, 1), QTime(9, 30)));
         QCOMPARE(TodoItem::fromJson(obj(R"({"event_time": "garbage"})")).eventTime, clock.now());
@@ -73,17 +74,28 @@ private Q_SLOTS:
         // Single quotes stand for quotes escaped inside a JSON text.
         QTest::addColumn<QString>("json");
         QTest::addColumn<QString>("thumb"); // empty: none
-        QTest::newRow("thumb") << R"({"thumb": "t.jpg", "photos": ["p.jpg"]})" << "t.jpg";
-        QTest::newRow("empty thumb falls through") << R"({"thumb": "", "photos": ["p.jpg"]})" << "p.jpg";
-        QTest::newRow("photos text with path map") << R"({"photos": "[{'path': 'a.jpg'}]"})" << "a.jpg";
-        QTest::newRow("empty url hides path") << R"({"photos": [{"url": "", "path": "a.jpg"}]})" << "";
-        QTest::newRow("null url takes path") << R"({"photos": [{"url": null, "path": "a.jpg"}]})" << "a.jpg";
-        QTest::newRow("not json") << R"({"photos": "a.jpg"})" << "";
-        QTest::newRow("json map") << R"({"photos": "{'url': 'a.jpg'}"})" << "";
-        QTest::newRow("empty list") << R"({"photos": []})" << "";
-        QTest::newRow("number first") << R"({"photos": [3, "a.jpg"]})" << "";
-        QTest::newRow("photos a map") << R"({"photos": {"url": "a.jpg"}})" << "";
-        QTest::newRow("thumb a number") << R"({"thumb": 7})" << "7";
+        QTest::newRow("thumb") << R"({"thumb": "t.jpg", "photos": ["p.jpg"]})"
+                               << "t.jpg";
+        QTest::newRow("empty thumb falls through") << R"({"thumb": "", "photos": ["p.jpg"]})"
+                                                   << "p.jpg";
+        QTest::newRow("photos text with path map") << R"({"photos": "[{'path': 'a.jpg'}]"})"
+                                                   << "a.jpg";
+        QTest::newRow("empty url hides path") << R"({"photos": [{"url": "", "path": "a.jpg"}]})"
+                                              << "";
+        QTest::newRow("null url takes path") << R"({"photos": [{"url": null, "path": "a.jpg"}]})"
+                                             << "a.jpg";
+        QTest::newRow("not json") << R"({"photos": "a.jpg"})"
+                                  << "";
+        QTest::newRow("json map") << R"({"photos": "{'url': 'a.jpg'}"})"
+                                  << "";
+        QTest::newRow("empty list") << R"({"photos": []})"
+                                    << "";
+        QTest::newRow("number first") << R"({"photos": [3, "a.jpg"]})"
+                                      << "";
+        QTest::newRow("photos a map") << R"({"photos": {"url": "a.jpg"}})"
+                                      << "";
+        QTest::newRow("thumb a number") << R"({"thumb": 7})"
+                                        << "7";
     }
     void catThumbnails()
     {
@@ -96,12 +108,15 @@ private Q_SLOTS:
 
     void treatmentTodos()
     {
-        const TodoItem t = TodoItem::fromJson(obj(R"({"extra": {"source": "treatment", "plan_id": " 42 "}})"));
+        const TodoItem t =
+            TodoItem::fromJson(obj(R"({"extra": {"source": "treatment", "plan_id": " 42 "}})"));
         QVERIFY(t.isTreatment());
         QCOMPARE(t.treatmentPlanId(), std::optional<qint64>(42));
-        QCOMPARE(TodoItem::fromJson(obj(R"({"extra": {"source": "treatment", "plan_id": 42}})")).treatmentPlanId(),
-                 std::optional<qint64>(42));
-        QVERIFY(!TodoItem::fromJson(obj(R"({"extra": {"source": "treatment", "plan_id": "x"}})")).treatmentPlanId());
+        QCOMPARE(
+            TodoItem::fromJson(obj(R"({"extra": {"source": "treatment", "plan_id": 42}})")).treatmentPlanId(),
+            std::optional<qint64>(42));
+        QVERIFY(!TodoItem::fromJson(obj(R"({"extra": {"source": "treatment", "plan_id": "x"}})"))
+                     .treatmentPlanId());
         QVERIFY(!TodoItem::fromJson(obj(R"({"extra": {"plan_id": 42}})")).treatmentPlanId());
         QVERIFY(!TodoItem::fromJson(obj(R"({"extra": "source=treatment"})")).extra);
     }
@@ -122,7 +137,8 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(JsonTypeError, TodoItem::fromJson(obj(R"({"cats": {"id": 1}})")));
         QVERIFY_THROWS_EXCEPTION(JsonTypeError, TodoItem::fromJson(obj(R"({"cats": ["1"]})")));
         QVERIFY_THROWS_EXCEPTION(JsonTypeError, TodoPage::fromJson(obj(R"({"list": {}})")));
-        QVERIFY_THROWS_EXCEPTION(JsonTypeError, TodoPage::fromJson(obj(R"({"list": [], "recheck_done_today": "2"})")));
+        QVERIFY_THROWS_EXCEPTION(JsonTypeError,
+                                 TodoPage::fromJson(obj(R"({"list": [], "recheck_done_today": "2"})")));
         QVERIFY_THROWS_EXCEPTION(JsonTypeError, TodoPage::fromJson(QJsonArray()));
         QVERIFY_THROWS_EXCEPTION(JsonTypeError, WorkStatistics::fromJson(obj(R"({"shop_on": 1})")));
         QVERIFY_THROWS_EXCEPTION(JsonTypeError, BreedingPlan::fromJson(obj(R"({"mother": "3"})")));
@@ -161,7 +177,8 @@ private Q_SLOTS:
         QVERIFY(!p.father);
         QCOMPARE(p.reproductionMode, std::optional<qint64>(0));
         QCOMPARE(p.dueDate()->date(), QDate(2024, 7, 4));
-        QCOMPARE(p.dueDate()->toMSecsSinceEpoch() - QDateTime(QDate(2024, 5, 2), QTime(0, 0)).toMSecsSinceEpoch(),
+        QCOMPARE(p.dueDate()->toMSecsSinceEpoch() -
+                     QDateTime(QDate(2024, 5, 2), QTime(0, 0)).toMSecsSinceEpoch(),
                  63LL * 86'400'000);
 
         // A numeric text is a calendar-day timestamp (midnight in UTC+8).

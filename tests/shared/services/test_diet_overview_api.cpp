@@ -53,7 +53,8 @@ private Q_SLOTS:
         QTest::addColumn<QJsonValue>("body");
         QTest::addColumn<int>("summaries");
         QTest::addColumn<QString>("firstCat");
-        QTest::newRow("inside data") << QJsonValue(QJsonObject{{"data", QJsonObject{{"cats", twoCats()}}}}) << 2 << "8";
+        QTest::newRow("inside data") << QJsonValue(QJsonObject{{"data", QJsonObject{{"cats", twoCats()}}}})
+                                     << 2 << "8";
         QTest::newRow("top level") << QJsonValue(QJsonObject{{"cats", twoCats()}}) << 2 << "8";
         QTest::newRow("top level wins over data")
             << QJsonValue(QJsonObject{{"cats", QJsonArray{QJsonObject{{"cat_id", 1}}}},
@@ -111,8 +112,10 @@ private Q_SLOTS:
     {
         ApiLoopbackFixture f;
         CatDietApiService api(f.client.get());
-        f.server.on("GET", "/api/admin/cat/planes/*",
-                    Answer::json(obj(R"({"data": {"cat_ids": [1, 2], "matrix": [{"cat_id": 1, "counts": {"egg": 2}}]}})")));
+        f.server.on(
+            "GET", "/api/admin/cat/planes/*",
+            Answer::json(
+                obj(R"({"data": {"cat_ids": [1, 2], "matrix": [{"cat_id": 1, "counts": {"egg": 2}}]}})")));
         const PlaneDietSummary p = await(api.getPlaneSummary("33"));
         QCOMPARE(f.server.last().path, QStringLiteral("/api/admin/cat/planes/33/diet/summary"));
         QCOMPARE(p.catIds, QStringList({"1", "2"}));
@@ -150,11 +153,13 @@ private Q_SLOTS:
     {
         ApiLoopbackFixture f;
         OverviewApiService api(f.client.get());
-        f.server.on("GET", "/api/admin/common/event/reminds", Answer::json(obj(R"({"data": {"list": {"id": 1}}})")));
+        f.server.on("GET", "/api/admin/common/event/reminds",
+                    Answer::json(obj(R"({"data": {"list": {"id": 1}}})")));
         QVERIFY_THROWS_EXCEPTION(JsonTypeError, await(api.getTodoPage()));
         f.server.on("GET", "/api/admin/common/event/reminds", Answer::json(obj(R"({"data": [1]})")));
         QVERIFY_THROWS_EXCEPTION(JsonTypeError, await(api.getTodoPage()));
-        f.server.on("GET", "/api/admin/common/event/reminds", Answer::json(obj(R"({"data": {"list": []}})"), 201));
+        f.server.on("GET", "/api/admin/common/event/reminds",
+                    Answer::json(obj(R"({"data": {"list": []}})"), 201));
         try {
             await(api.getTodoPage());
             QFAIL("a 201 answer was taken");
@@ -202,7 +207,8 @@ private Q_SLOTS:
 
         f.server.on("GET", "/api/admin/cat/bepro/planes", Answer::json(obj(R"({"data": {}})")));
         QVERIFY(await(api.getBreedingPlans()).isEmpty());
-        f.server.on("GET", "/api/admin/cat/bepro/planes", Answer::json(obj(R"({"data": {"list": [{"father": [1]}]}})")));
+        f.server.on("GET", "/api/admin/cat/bepro/planes",
+                    Answer::json(obj(R"({"data": {"list": [{"father": [1]}]}})")));
         QVERIFY_THROWS_EXCEPTION(JsonTypeError, await(api.getBreedingPlans()));
     }
 };

@@ -58,7 +58,8 @@ struct ReminderApiOnLoopback {
 
 QJsonObject templateEntry(int id, const char *status = "current")
 {
-    return QJsonObject{{"resourceId", id}, {"name", QStringLiteral("T%1").arg(id)}, {"catalogStatus", status}};
+    return QJsonObject{
+        {"resourceId", id}, {"name", QStringLiteral("T%1").arg(id)}, {"catalogStatus", status}};
 }
 
 // A catalogue of `count` entries served 100 a page; `total` goes into every page as given.
@@ -68,7 +69,8 @@ void serveCatalog(LoopbackServer &server, int count, std::optional<QJsonValue> t
         const int page = r.queryValue("page").toInt();
         QJsonArray items;
         for (int i = (page - 1) * 100; i < qMin(count, page * 100); ++i)
-            items.append(templateEntry(i + 1, legacyEvery && (i + 1) % legacyEvery == 0 ? "legacy" : "current"));
+            items.append(
+                templateEntry(i + 1, legacyEvery && (i + 1) % legacyEvery == 0 ? "legacy" : "current"));
         QJsonObject data{{"items", items}};
         if (total)
             data.insert("total", *total);
@@ -85,7 +87,8 @@ private Q_SLOTS:
     {
         ApiLoopbackFixture f;
         EventReminderApiService api(f.client.get());
-        f.server.on("POST", "/api/admin/common/event/add", Answer::json(obj(R"({"id": 9, "data": {"id": 1}})")));
+        f.server.on("POST", "/api/admin/common/event/add",
+                    Answer::json(obj(R"({"id": 9, "data": {"id": 1}})")));
         EventReminderRequest req;
         req.eventDate = 5;
         req.name = QStringLiteral("n");
@@ -102,8 +105,7 @@ private Q_SLOTS:
         await(api.confirmEventReminder(31));
         QCOMPARE(f.server.last().path, QStringLiteral("/api/admin/common/event/confirm/31"));
 
-        f.server.on("GET", "/api/admin/common/event/reminds/detail/*",
-                    Answer::json(reminder().toJson()));
+        f.server.on("GET", "/api/admin/common/event/reminds/detail/*", Answer::json(reminder().toJson()));
         const EventReminderWithCats r = await(api.getEventReminderDetail(31));
         QCOMPARE(f.server.last().path, QStringLiteral("/api/admin/common/event/reminds/detail/31"));
         QCOMPARE(r.name, u"驱虫"_qs);
@@ -143,8 +145,8 @@ private Q_SLOTS:
     {
         ApiLoopbackFixture f;
         ReminderApiOnLoopback hook(f);
-        const TodoEventServiceResult r =
-            await(todoEventService().confirmEventWithRecreate("31", pets({"5", "6"}), 7, u"驱虫"_qs, reminder()));
+        const TodoEventServiceResult r = await(
+            todoEventService().confirmEventWithRecreate("31", pets({"5", "6"}), 7, u"驱虫"_qs, reminder()));
         QVERIFY(r.success);
         QCOMPARE(*r.message, u"事件确认完成，已为2只宠物重新创建7天后的驱虫待办"_qs);
         QVERIFY(r.recreateResult && r.recreateResult->success);
@@ -160,7 +162,8 @@ private Q_SLOTS:
         QCOMPARE(body.value("desc").toString(), u"驱虫待办事件（重新创建）"_qs);
         QCOMPARE(body.value("cats"), QJsonValue(QJsonArray{5, 6}));
         QCOMPARE(body.value("event_id").toInteger(), 4);
-        QCOMPARE(body.value("extra").toObject(), obj(R"({"source": "treatment", "plan_id": 3, "source_reminder_id": 31})"));
+        QCOMPARE(body.value("extra").toObject(),
+                 obj(R"({"source": "treatment", "plan_id": 3, "source_reminder_id": 31})"));
         QVERIFY(body.value("assignee_id").isNull());
         QVERIFY(body.value("priority").isNull());
         QCOMPARE(body.size(), 11);
@@ -192,7 +195,8 @@ private Q_SLOTS:
         QCOMPARE(f.server.count(), 0);
 
         // A pet whose id is no number: confirmed, but not re-created.
-        r = await(todoEventService().confirmEventWithRecreate("31", pets({"5", "x"}), 7, u"驱虫"_qs, reminder()));
+        r = await(
+            todoEventService().confirmEventWithRecreate("31", pets({"5", "x"}), 7, u"驱虫"_qs, reminder()));
         QVERIFY(r.success);
         QCOMPARE(*r.message, u"事件确认完成"_qs);
         QVERIFY(r.recreateResult);
@@ -201,7 +205,8 @@ private Q_SLOTS:
         QCOMPARE(f.server.count(), 1);
 
         // A failed confirmation.
-        f.server.on("PUT", "/api/admin/common/event/confirm/*", Answer::json(QJsonObject{{"message", "no"}}, 500));
+        f.server.on("PUT", "/api/admin/common/event/confirm/*",
+                    Answer::json(QJsonObject{{"message", "no"}}, 500));
         r = await(todoEventService().confirmEventWithRecreate("31", pets({"5"}), 7, u"驱虫"_qs, reminder()));
         QVERIFY(!r.success);
         QVERIFY(r.error);
@@ -220,7 +225,8 @@ private Q_SLOTS:
         OutputApiService api(f.client.get());
         QVERIFY(await(api.listOutputs(u"c 7/猫"_qs)).items.isEmpty());
         const RecordedRequest r = f.server.last();
-        QCOMPARE(r.target.left(r.target.indexOf('?')), QByteArray("/api/admin/cats/c%207%2F%E7%8C%AB/outputs"));
+        QCOMPARE(r.target.left(r.target.indexOf('?')),
+                 QByteArray("/api/admin/cats/c%207%2F%E7%8C%AB/outputs"));
         QCOMPARE(r.queryValue("page"), QStringLiteral("1"));
         QCOMPARE(r.queryValue("page_size"), QStringLiteral("30"));
         f.server.on("GET", "/api/admin/cats/*", Answer::json(obj(R"({"data": [1]})")));
@@ -243,12 +249,15 @@ private Q_SLOTS:
             return Answer::json(QJsonObject{{"data", stored}}, 201);
         });
         OutputApiService api(f.client.get());
-        const CatOutput o = await(api.createOutput("7", "certificate", "https://cdn.example/a.png", "auto", "k1", 12));
+        const CatOutput o =
+            await(api.createOutput("7", "certificate", "https://cdn.example/a.png", "auto", "k1", 12));
         QCOMPARE(o.id, 5);
         QCOMPARE(o.templateId, std::optional<qint64>(12));
-        QCOMPARE(f.server.last().jsonObject(),
-                 (QJsonObject{{"purpose", "certificate"}, {"file_url", "https://cdn.example/a.png"}, {"source", "auto"},
-                              {"client_key", "k1"}, {"template_id", 12}}));
+        QCOMPARE(f.server.last().jsonObject(), (QJsonObject{{"purpose", "certificate"},
+                                                            {"file_url", "https://cdn.example/a.png"},
+                                                            {"source", "auto"},
+                                                            {"client_key", "k1"},
+                                                            {"template_id", 12}}));
     }
 
     void onlyRemoteAddressesAreRecorded_data()
@@ -286,7 +295,8 @@ private Q_SLOTS:
         OutputApiService api(f.client.get());
         await(api.deleteOutput("7", 5));
         QCOMPARE(f.server.last().method, QByteArray("DELETE"));
-        f.server.on("DELETE", "/api/admin/cats/7/outputs/5", Answer::json(obj(R"({"data": {"ok": "true"}})")));
+        f.server.on("DELETE", "/api/admin/cats/7/outputs/5",
+                    Answer::json(obj(R"({"data": {"ok": "true"}})")));
         QVERIFY_THROWS_EXCEPTION(FormatError, await(api.deleteOutput("7", 5)));
         f.server.on("DELETE", "/api/admin/cats/7/outputs/5", Answer::json(obj(R"({"code": 0})")));
         QVERIFY_THROWS_EXCEPTION(FormatError, await(api.deleteOutput("7", 5)));
@@ -296,7 +306,8 @@ private Q_SLOTS:
     {
         ApiLoopbackFixture f;
         f.server.on("GET", "/api/admin/output-defaults",
-                    Answer::json(obj(R"({"data": {"items": [{"purpose": "a", "template_id": 3}, {"purpose": "b"}]}})")));
+                    Answer::json(obj(
+                        R"({"data": {"items": [{"purpose": "a", "template_id": 3}, {"purpose": "b"}]}})")));
         OutputApiService api(f.client.get());
         const QList<OutputDefault> d = await(api.getDefaults());
         QCOMPARE(d.size(), 2);
@@ -340,8 +351,9 @@ private Q_SLOTS:
         for (int i = 0; i < requests; ++i) {
             const RecordedRequest &r = f.server.requests()[i];
             QCOMPARE(r.queryValue("page"), QString::number(i + 1));
-            QCOMPARE(r.rawQuery, QByteArray("catalogVersion=2&page=") + QByteArray::number(i + 1)
-                                     + "&pageSize=100&distributionType=template&category=certificate&status=published");
+            QCOMPARE(r.rawQuery,
+                     QByteArray("catalogVersion=2&page=") + QByteArray::number(i + 1) +
+                         "&pageSize=100&distributionType=template&category=certificate&status=published");
         }
     }
 
@@ -362,7 +374,8 @@ private Q_SLOTS:
         ApiLoopbackFixture f;
         // Short pages that never reach the total they promise.
         f.server.on("GET", "/api/admin/template-distributions/published",
-                    Answer::json(QJsonObject{{"data", QJsonObject{{"items", QJsonArray{templateEntry(1)}}, {"total", 1000000}}}}));
+                    Answer::json(QJsonObject{
+                        {"data", QJsonObject{{"items", QJsonArray{templateEntry(1)}}, {"total", 1000000}}}}));
         f.server.setRecording(false);
         TemplateApiService api(f.client.get());
         try {
@@ -377,7 +390,8 @@ private Q_SLOTS:
     {
         ApiLoopbackFixture f;
         TemplateApiService api(f.client.get());
-        f.server.on("GET", "/api/admin/template-distributions/published", Answer::json(obj(R"({"data": [1]})")));
+        f.server.on("GET", "/api/admin/template-distributions/published",
+                    Answer::json(obj(R"({"data": [1]})")));
         QVERIFY_THROWS_EXCEPTION(JsonTypeError, await(api.getTemplateCandidates("a")));
         f.server.on("GET", "/api/admin/template-distributions/published",
                     Answer::json(obj(R"({"data": {"items": {"a": 1}}})")));
