@@ -295,6 +295,38 @@ private Q_SLOTS:
         QCOMPARE(u.revealed.size(), 1);
     }
 
+    void progressFallsBackToManifestSize_data()
+    {
+        QTest::addColumn<bool>("manifestSize");
+        QTest::newRow("manifest size") << true;
+        QTest::newRow("no size anywhere") << false;
+    }
+    void progressFallsBackToManifestSize()
+    {
+        QFETCH(bool, manifestSize);
+        UpdaterFixture u;
+        const QByteArray body(400'000, 'p');
+        UpdateInfo info = u.infoOf(u.offer(body, QStringLiteral("setup.exe"), sha256Hex(body)));
+        if (!manifestSize)
+            info.size.reset();
+        // Chunked: the server announces no length. Qt reports progress at most every 100 ms.
+        u.f.server.on(
+            "GET", QStringLiteral("/files/setup.exe"),
+            Answer::bytes(body, "application/octet-stream").trickled(100'000, 150).chunked(100'000));
+        QList<double> seen;
+        QObject::connect(&Updater::I(), &Updater::progressChanged, &Updater::I(),
+                         [&] { seen << Updater::I().progress(); });
+        await(Updater::I().install(info));
+        QObject::disconnect(&Updater::I(), &Updater::progressChanged, nullptr, nullptr);
+        QCOMPARE(seen.last(), 1.0);
+        if (manifestSize) {
+            QVERIFY(seen.size() > 2);
+            QVERIFY(seen[seen.size() - 2] > 0.0);
+        } else {
+            QCOMPARE(seen, QList<double>{1.0});
+        }
+    }
+
     void redirectsOnlyToAcceptableAddresses()
     {
         UpdaterFixture u;
