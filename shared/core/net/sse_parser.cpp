@@ -5,6 +5,19 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+namespace {
+// text::trim on a view: a 5 MB data line is not copied to be trimmed.
+QStringView trimmed(QStringView v)
+{
+    qsizetype b = 0, e = v.size();
+    while (b < e && text::isSpace(v.at(b).unicode()))
+        ++b;
+    while (e > b && text::isSpace(v.at(e - 1).unicode()))
+        --e;
+    return v.mid(b, e - b);
+}
+} // namespace
+
 SseParser::SseParser() : m_decoder(QStringConverter::Utf8) {}
 
 bool SseParser::feed(QByteArrayView bytes, QList<SseEvent> &out)
@@ -72,12 +85,12 @@ void SseParser::line(QStringView text, QList<SseEvent> &out)
     if (text.startsWith(u"id:"))
         return;
     if (text.startsWith(u"event:")) {
-        m_event = text::trim(text.mid(6).toString());
+        m_event = trimmed(text.mid(6)).toString();
         return;
     }
     if (text.startsWith(u"data:") && m_event) {
         QJsonParseError err{};
-        const QJsonDocument doc = QJsonDocument::fromJson(text::trim(text.mid(5).toString()).toUtf8(), &err);
+        const QJsonDocument doc = QJsonDocument::fromJson(trimmed(text.mid(5)).toUtf8(), &err);
         if (err.error == QJsonParseError::NoError && doc.isObject())
             out.append(SseEvent{*m_event, doc.object()});
         m_event.reset();

@@ -1,0 +1,123 @@
+// Event-stream reading: 50,000 small events and one 5 MB event, fed in 16 KiB
+// chunks as the network delivers them, then the same small events end to end
+// through the assistant client against loopback. Prints time and the process's
+// peak resident memory (VmHWM) after each part; the reader should stay linear
+// in the bytes and hold little more than one event at a time.
+//
+//   build/bench/bench_sse
+
+#include "desktop/data/backend.h"
+#include "shared/core/net/api_client.h"
+#include "shared/core/net/interceptors.h"
+#include "shared/core/net/sse_parser.h"
+#include "shared/core/storage/storage_paths.h"
+#include "shared/core/storage/storage_service.h"
+#include "shared/data/services/agent_api_service.h"
+#include "tests/support/await.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/temp_home.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <cstdio>
+
+using namespace mewstead::test;
+
+namespace {
+long peakKiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+QByteArray smallEvents(int n)
+{
+    QByteArray body;
+    for (int i = 0; i < n; ++i)
+        body += "event: content_delta\ndata: {\"t\":\"喵" + QByteArray::number(i) + "\"}\n\n";
+    return body;
+}
+
+void parse(const char *what, const QByteArray &body, int expected)
+{
+    const long before = peakKiB();
+    QElapsedTimer t;
+    t.start();
+    SseParser parser;
+    QList<SseEvent> out;
+    int events = 0;
+    for (qsizetype at = 0; at < body.size(); at += 16384) {
+        parser.feed(QByteArrayView(body.constData() + at, std::min<qsizetype>(16384, body.size() - at)), out);
+        events += int(out.size());
+        out.clear();
+    }
+    parser.finish(out);
+    events += int(out.size());
+    const double ms = t.nsecsElapsed() / 1e6;
+    std::printf("%-30s %8.1f ms  %7.1f MB/s  events %d/%d  peak %ld KiB (+%ld)\n", what, ms,
+                body.size() / 1e6 / (ms / 1000.0), events, expected, peakKiB(), peakKiB() - before);
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("MEWSTEAD_TEST_MODE", "1");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    std::printf("start: peak %ld KiB\n", peakKiB());
+
+    {
+        const QByteArray body = smallEvents(50'000);
+        std::printf("small events: %.1f MB of stream\n", body.size() / 1e6);
+        parse("parser, 50,000 small events", body, 50'000);
+    }
+    {
+        QByteArray text(5 * 1024 * 1024, 'a');
+        const QByteArray body = "event: content_delta\ndata: {\"t\":\"" + text + "\"}\n\n";
+        text.clear();
+        parse("parser, one 5 MB event", body, 1);
+    }
+
+    {
+        TempHome home;
+        LoopbackServer server;
+        qputenv("MEWSTEAD_API_BASE", server.baseUrl().toUtf8());
+        StoragePaths::resetForTests();
+        StorageService::resetForTests();
+        await(StoragePaths::open());
+        std::unique_ptr<ApiClient> client(ApiClientFactory::createClient());
+        AgentApiService agent(client.get());
+        auto sse = std::make_shared<BodyStream>();
+        server.on("POST", "/api/agent/chat", Answer::streamed(sse));
+        const QByteArray body = smallEvents(50'000);
+        const long before = peakKiB();
+        QElapsedTimer t;
+        t.start();
+        AgentChatRequest req;
+        req.sessionId = QStringLiteral("s");
+        req.message = QStringLiteral("m");
+        auto stream = await(agent.chat(req));
+        for (qsizetype at = 0; at < body.size(); at += 16384)
+            sse->write(body.mid(at, 16384));
+        sse->end();
+        int events = 0;
+        while (await(stream->next(), 60000))
+            ++events;
+        const double ms = t.nsecsElapsed() / 1e6;
+        std::printf("%-30s %8.1f ms  events %d  peak %ld KiB (+%ld)\n", "loopback, 50,000 small events", ms, events,
+                    peakKiB(), peakKiB() - before);
+        stream.reset();
+        StoragePaths::resetForTests();
+        StorageService::resetForTests();
+    }
+    return 0;
+}
