@@ -2,10 +2,12 @@
 
 #include "desktop/data/backend.h"
 #include "desktop/data/growth_task_center.h"
+#include "desktop/data/updater.h"
 #include "desktop/platform/keychain_secret_store.h"
 #include "desktop/shell/session_hooks.h"
 #include "shared/core/async/async.h"
 #include "shared/core/net/app_logger.h"
+#include "shared/core/services/analytics.h"
 #include "shared/data/services/api_service.h"
 
 #include <QApplication>
@@ -25,11 +27,21 @@ void toolkitMessage(QtMsgType type, const QMessageLogContext &context, const QSt
         g_previousHandler(type, context, message);
 }
 
+QCoro::Task<> startUpdater()
+{
+    co_await Updater::I().init();
+    Updater::I().start();
+}
+
 QCoro::Task<> start(QWidget *window)
 {
     co_await Backend::init();
     registerSessionHooks();
     async::detach(LocalServices::ensureAll());
+    async::detach(Analytics::start());
+    async::detach(startUpdater());
+    watchWindowForUsage(window);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { async::detach(Analytics::flushNow()); });
     window->resize(1440, 900);
     window->setMinimumSize(1120, 720);
     window->setWindowTitle(QStringLiteral("栖爪工坊"));

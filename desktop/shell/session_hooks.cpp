@@ -4,7 +4,11 @@
 #include "desktop/data/growth_task_center.h"
 #include "desktop/shell/workbench_controller.h"
 #include "shared/core/net/app_logger.h"
+#include "shared/core/async/async.h"
 #include "shared/core/services/analytics.h"
+
+#include <QEvent>
+#include <QWidget>
 #include "shared/core/services/crash_filter.h"
 #include "shared/core/text/text.h"
 
@@ -76,4 +80,34 @@ void registerSessionHooks()
         if (WorkbenchController *session = WorkbenchController::current())
             session->presentGrowthTask(task);
     };
+}
+
+namespace {
+class WindowUsageGuard : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::WindowDeactivate:
+        case QEvent::Close:
+            async::detach(Analytics::flushNow());
+            break;
+        case QEvent::WindowStateChange:
+            if (auto *w = qobject_cast<QWidget *>(watched); w && w->isMinimized())
+                async::detach(Analytics::flushNow());
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+} // namespace
+
+void watchWindowForUsage(QWidget *window)
+{
+    window->installEventFilter(new WindowUsageGuard(window));
 }

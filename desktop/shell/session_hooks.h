@@ -11,3 +11,7 @@ void recordError(const QString &type, const QString &firstLine);
 void recordUncaught(std::exception_ptr error);
 
 void registerSessionHooks();
+
+class QWidget;
+// Flushes usage events when the window loses focus, is minimised or closes.
+void watchWindowForUsage(QWidget *window);

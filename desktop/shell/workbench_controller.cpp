@@ -53,6 +53,8 @@ void WorkbenchController::_applyUser(const QJsonObject &user)
 void WorkbenchController::logout()
 {
     Analytics::track(QStringLiteral("desk.logout"));
+    // The flush takes the token with it before the session is cleared below.
+    async::detach(Analytics::flushNow());
     Backend::logout();
     m_loggedIn = false;
     m_userName.clear();
