@@ -130,6 +130,7 @@ void SseStream::onMetaData()
         m_mode = Mode::Buffer;
     } else {
         m_mode = Mode::Stream;
+        m_opened = true;
         notify();
     }
 }
@@ -324,7 +325,7 @@ QCoro::Task<std::shared_ptr<SseStream>> AgentApiService::chat(AgentChatRequest a
     while (stream->m_mode == SseStream::Mode::Waiting || stream->m_mode == SseStream::Mode::Buffer)
         co_await stream->changes();
 
-    if (stream->m_mode == SseStream::Mode::Stream) {
+    if (stream->m_opened) {
         c->accept(*stream->m_response, r);
         co_return stream;
     }

@@ -76,6 +76,7 @@ private:
     bool m_timedOut = false;
     bool m_connectPhase = true;
     bool m_cancelled = false;
+    bool m_opened = false; // the answer is an event stream (it may have ended already)
     std::optional<ApiResponse> m_response; // status and headers, and the body in Buffer mode
 };
 

@@ -115,7 +115,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("how");
         QTest::addColumn<int>("kind");
         QTest::newRow("idle past the receive time-out") << QStringLiteral("idle") << int(TransportKind::ReceiveTimeout);
-        QTest::newRow("connection lost") << QStringLiteral("cut") << int(TransportKind::ConnectionError);
         QTest::newRow("malformed UTF-8") << QStringLiteral("utf8") << int(TransportKind::Unknown);
     }
 
@@ -131,15 +130,39 @@ private Q_SLOTS:
         auto stream = await(Backend::agent()->chat(turn()));
         sse->write("event: content_delta\ndata: {\"t\":\"a\"}\n\n");
         QVERIFY(await(stream->next()));
-        if (how == QLatin1String("cut"))
-            sse->cut();
-        else if (how == QLatin1String("utf8"))
+        if (how == QLatin1String("utf8"))
             sse->write("event: content_delta\ndata: {\"t\":\"\xC3\x28\"}\n\n");
         const Drained d = drain(*stream);
         QCOMPARE(d.events.size(), 0);
         QVERIFY(d.error);
-        if (how != QLatin1String("cut")) // Qt names a cut chunked body in more than one way
-            QCOMPARE(int(*d.error), kind);
+        QCOMPARE(int(*d.error), kind);
+    }
+
+    void streamOverBeforeItIsRead()
+    {
+        BackendFixture f;
+        f.server.on("POST", "/api/agent/chat",
+                    Answer::bytes("event: turn_end\ndata: {\"ok\":true}\n\n", "text/event-stream; charset=utf-8"));
+        auto stream = await(Backend::agent()->chat(turn()));
+        const Drained d = drain(*stream);
+        QVERIFY(!d.error);
+        QCOMPARE(d.events.size(), 1);
+        QCOMPARE(d.events[0].event, QStringLiteral("turn_end"));
+    }
+
+    void lostConnection()
+    {
+        // A body cut short of its announced length: Qt reliably reports that one
+        // (an orderly close inside a chunked body it sometimes takes for the end).
+        BackendFixture f;
+        const QByteArray first = "event: content_delta\ndata: {\"t\":\"a\"}\n\n";
+        const QByteArray body = first + "event: content_delta\ndata: {\"t\":\"b\"}\n\n";
+        f.server.on("POST", "/api/agent/chat",
+                    Answer::bytes(body, "text/event-stream").cutAfterBodyBytes(first.size() + 5));
+        auto stream = await(Backend::agent()->chat(turn()));
+        const Drained d = drain(*stream);
+        QCOMPARE(d.events.size(), 1);
+        QCOMPARE(d.error, std::optional(TransportKind::ConnectionError));
     }
 
     void cancelStopsReading()
