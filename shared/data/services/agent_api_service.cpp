@@ -74,7 +74,8 @@ SseStream::SseStream(ApiClient *client, ApiRequest request, QNetworkReply *reply
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, [this] {
         m_timedOut = true;
-        m_reply->abort();
+        if (m_reply)
+            m_reply->abort();
     });
     // Connecting and sending keep the client's time-outs; from then on the
     // receive time-out counts from the last byte.
@@ -86,6 +87,13 @@ SseStream::SseStream(ApiClient *client, ApiRequest request, QNetworkReply *reply
     connect(reply, &QNetworkReply::metaDataChanged, this, &SseStream::onMetaData);
     connect(reply, &QNetworkReply::readyRead, this, &SseStream::onReadyRead);
     connect(reply, &QNetworkReply::finished, this, &SseStream::onFinished);
+    connect(reply, &QObject::destroyed, this, [this] {
+        if (m_mode == Mode::Done)
+            return;
+        m_client.clear(); // the client is going away with its managers
+        m_mode = m_opened ? Mode::Stream : Mode::Waiting;
+        failWith(TransportError(TransportKind::Cancel, m_request, std::nullopt, QStringLiteral("client gone")));
+    });
     if (m_request.cancel) {
         connect(m_request.cancel.get(), &CancelToken::cancelled, this, &SseStream::cancel);
         if (m_request.cancel->isCancelled())
@@ -170,7 +178,7 @@ void SseStream::failWith(TransportError error)
         m_error = std::current_exception();
     }
     m_ended = true;
-    if (!m_reply->isFinished()) {
+    if (m_reply && !m_reply->isFinished()) {
         m_reply->disconnect(this);
         m_reply->abort();
     }
@@ -309,6 +317,7 @@ QJsonObject AgentApiService::chatBody(const AgentChatRequest &a)
 QCoro::Task<std::shared_ptr<SseStream>> AgentApiService::chat(AgentChatRequest args)
 {
     ApiClient *c = client();
+    QPointer<ApiClient> self(c);
     ApiRequest r;
     r.method = "POST";
     r.path = QStringLiteral("/api/agent/chat");
@@ -324,6 +333,8 @@ QCoro::Task<std::shared_ptr<SseStream>> AgentApiService::chat(AgentChatRequest a
     std::shared_ptr<SseStream> stream(new SseStream(c, r, reply, r.receiveTimeoutMs));
     while (stream->m_mode == SseStream::Mode::Waiting || stream->m_mode == SseStream::Mode::Buffer)
         co_await stream->changes();
+    if (!self)
+        throw TransportError(TransportKind::Cancel, r, std::nullopt, QStringLiteral("client gone"));
 
     if (stream->m_opened) {
         c->accept(*stream->m_response, r);
@@ -335,6 +346,8 @@ QCoro::Task<std::shared_ptr<SseStream>> AgentApiService::chat(AgentChatRequest a
         const TransportKind k = stream->m_connectPhase ? TransportKind::ConnectionTimeout : TransportKind::ReceiveTimeout;
         c->fail(TransportError(k, r, std::nullopt, QStringLiteral("timed out")));
     }
+    if (stream->m_error)
+        std::rethrow_exception(stream->m_error);
     if (!stream->m_response)
         c->fail(TransportError(kindOf(reply->error()), r, std::nullopt, reply->errorString()));
 

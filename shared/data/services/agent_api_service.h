@@ -64,7 +64,7 @@ private:
 
     QPointer<ApiClient> m_client;
     ApiRequest m_request;
-    QNetworkReply *m_reply;
+    QPointer<QNetworkReply> m_reply; // goes with its manager when the client goes
     QTimer *m_timer;
     int m_receiveMs;
     Mode m_mode = Mode::Waiting;

@@ -181,6 +181,17 @@ private Q_SLOTS:
         QTRY_VERIFY(sse->isClientGone());
     }
 
+    void clientGoneMidStream()
+    {
+        BackendFixture f;
+        auto sse = std::make_shared<BodyStream>();
+        f.server.on("POST", "/api/agent/chat", Answer::streamed(sse));
+        auto stream = await(Backend::agent()->chat(turn()));
+        Backend::resetForTests();
+        f.client.reset();
+        QCOMPARE(drain(*stream).error, std::optional(TransportKind::Cancel));
+    }
+
     void cancelBeforeTheAnswer()
     {
         BackendFixture f;
