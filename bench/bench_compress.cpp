@@ -56,14 +56,16 @@ int main(int argc, char **argv)
         QRandomGenerator rng(5);
         for (int i = 0; i < 20000; ++i) {
             p.setPen(QColor::fromRgb(rng.generate() | 0xff000000u));
-            p.drawEllipse(QPointF(rng.bounded(6000), rng.bounded(4000)), rng.bounded(3, 40), rng.bounded(3, 40));
+            p.drawEllipse(QPointF(rng.bounded(6000), rng.bounded(4000)), rng.bounded(3, 40),
+                          rng.bounded(3, 40));
         }
         p.end();
         QImageWriter w(source, "jpeg");
         w.setQuality(95);
         w.write(image);
     }
-    std::printf("source: %s, %lld bytes; peak before %ld KiB\n", "6000x4000 JPEG", QFileInfo(source).size(), peakKiB());
+    std::printf("source: %s, %lld bytes; peak before %ld KiB\n", "6000x4000 JPEG", QFileInfo(source).size(),
+                peakKiB());
 
     QElapsedTimer tick;
     qint64 longest = 0;
@@ -87,8 +89,9 @@ int main(int argc, char **argv)
         return 1;
     }
     const QSize size = QImageReader(*made).size();
-    std::printf("compressed to %dx%d, %lld bytes in %.0f ms; peak %ld KiB (+%ld); longest UI-thread stall %lld ms\n",
-                size.width(), size.height(), QFileInfo(*made).size(), ms, peakKiB(), peakKiB() - before, longest);
+    std::printf(
+        "compressed to %dx%d, %lld bytes in %.0f ms; peak %ld KiB (+%ld); longest UI-thread stall %lld ms\n",
+        size.width(), size.height(), QFileInfo(*made).size(), ms, peakKiB(), peakKiB() - before, longest);
     QFile::remove(*made);
     return 0;
 }

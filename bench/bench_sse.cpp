@@ -113,8 +113,8 @@ int main(int argc, char **argv)
         while (await(stream->next(), 60000))
             ++events;
         const double ms = t.nsecsElapsed() / 1e6;
-        std::printf("%-30s %8.1f ms  events %d  peak %ld KiB (+%ld)\n", "loopback, 50,000 small events", ms, events,
-                    peakKiB(), peakKiB() - before);
+        std::printf("%-30s %8.1f ms  events %d  peak %ld KiB (+%ld)\n", "loopback, 50,000 small events", ms,
+                    events, peakKiB(), peakKiB() - before);
         stream.reset();
         StoragePaths::resetForTests();
         StorageService::resetForTests();

@@ -17,7 +17,7 @@
 namespace {
 bool eligibleExtension(const QString &ext)
 {
-    static const QStringList list{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+    static const QStringList list{QStringLiteral("png"),  QStringLiteral("jpg"),  QStringLiteral("jpeg"),
                                   QStringLiteral("heic"), QStringLiteral("heif"), QStringLiteral("bmp")};
     return list.contains(ext);
 }
@@ -30,7 +30,8 @@ std::optional<QString> createProductFile(bool png)
     const QString pattern = QDir::tempPath() + QStringLiteral("/upcmp_") +
                             QString::number(std::chrono::duration_cast<std::chrono::microseconds>(
                                                 std::chrono::system_clock::now().time_since_epoch())
-                                                .count()) + QStringLiteral("_XXXXXX.") +
+                                                .count()) +
+                            QStringLiteral("_XXXXXX.") +
                             (png ? QStringLiteral("png") : QStringLiteral("jpg"));
     QTemporaryFile file(pattern);
     file.setAutoRemove(false);
@@ -92,8 +93,8 @@ QCoro::Task<std::optional<QString>> UploadImageCompressor::compressIfNeeded(QStr
     co_return co_await std::move(queued);
 }
 
-QCoro::Task<std::optional<QString>> UploadImageCompressor::_serialized(
-    std::function<QCoro::Task<std::optional<QString>>()> action)
+QCoro::Task<std::optional<QString>>
+UploadImageCompressor::_serialized(std::function<QCoro::Task<std::optional<QString>>()> action)
 {
     QFuture<void> previous = _tail();
     auto finished = std::make_shared<QPromise<void>>();
@@ -111,7 +112,8 @@ QCoro::Task<std::optional<QString>> UploadImageCompressor::_serialized(
     co_return result;
 }
 
-QCoro::Task<std::optional<QString>> UploadImageCompressor::_compress(QString sourcePath, qint64 sourceSize, bool png)
+QCoro::Task<std::optional<QString>> UploadImageCompressor::_compress(QString sourcePath, qint64 sourceSize,
+                                                                     bool png)
 {
     const std::optional<QString> product = createProductFile(png);
     if (!product)
@@ -127,8 +129,8 @@ QCoro::Task<std::optional<QString>> UploadImageCompressor::_compress(QString sou
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> UploadImageCompressor::compressInWorker(QString sourcePath, QString productPath,
-                                                                            bool png)
+QCoro::Task<std::optional<QString>> UploadImageCompressor::compressInWorker(QString sourcePath,
+                                                                            QString productPath, bool png)
 {
     QFuture<std::optional<QString>> job = QtConcurrent::run([sourcePath, productPath, png] {
         try {
@@ -140,7 +142,8 @@ QCoro::Task<std::optional<QString>> UploadImageCompressor::compressInWorker(QStr
     co_return co_await job;
 }
 
-std::optional<QString> UploadImageCompressor::_imageJob(const QString &sourcePath, const QString &productPath, bool png)
+std::optional<QString> UploadImageCompressor::_imageJob(const QString &sourcePath, const QString &productPath,
+                                                        bool png)
 {
     QImageReader reader(sourcePath);
     reader.setDecideFormatFromContent(true);

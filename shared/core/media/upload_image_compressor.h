@@ -20,10 +20,12 @@ public:
     static QCoro::Task<std::optional<QString>> compressIfNeeded(QString sourcePath);
     // "IMG_0001.HEIC" with a product ".../upcmp_1_2.jpg" gives "IMG_0001.jpg".
     static QString withProductExt(const QString &fileName, const QString &productPath);
-    static QCoro::Task<std::optional<QString>> compressInWorker(QString sourcePath, QString productPath, bool png);
+    static QCoro::Task<std::optional<QString>> compressInWorker(QString sourcePath, QString productPath,
+                                                                bool png);
 
 private:
-    static QCoro::Task<std::optional<QString>> _serialized(std::function<QCoro::Task<std::optional<QString>>()> action);
+    static QCoro::Task<std::optional<QString>>
+    _serialized(std::function<QCoro::Task<std::optional<QString>>()> action);
     static QCoro::Task<std::optional<QString>> _compress(QString sourcePath, qint64 sourceSize, bool png);
     static std::optional<QString> _imageJob(const QString &sourcePath, const QString &productPath, bool png);
     static QFuture<void> &_tail();

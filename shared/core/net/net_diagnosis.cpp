@@ -35,7 +35,8 @@ public:
         m_fired = true;
         m_which = which;
         if (m_waiter)
-            QMetaObject::invokeMethod(this, [this] { resumeNow(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { resumeNow(); }, Qt::QueuedConnection);
     }
     int which() const { return m_which; }
 
@@ -156,7 +157,10 @@ QCoro::Task<QString> tcpConnect(QHostAddress address, int port)
 
 QString DiagStep::line() const
 {
-    QString s = label + u':' + (!ok ? QStringLiteral("—") : *ok ? QStringLiteral("通过") : QStringLiteral("失败"));
+    QString s = label + u':' +
+                (!ok   ? QStringLiteral("—")
+                 : *ok ? QStringLiteral("通过")
+                       : QStringLiteral("失败"));
     if (ms)
         s += QStringLiteral(" (") + QString::number(*ms) + QStringLiteral("ms)");
     return s + QStringLiteral("  ") + detail;
@@ -166,8 +170,8 @@ QString DiagReport::asText() const
 {
     QString s;
     s += QStringLiteral("栖爪工坊桌面版 · 网络诊断\n");
-    s += QStringLiteral("时间:") + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) +
-         u'\n';
+    s += QStringLiteral("时间:") +
+         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + u'\n';
     s += QStringLiteral("系统:windows ") + QSysInfo::prettyProductName() + u'\n';
     s += QStringLiteral("目标:") + NetDiagnosis::targetAddress() + u'\n';
     s += u'\n';
@@ -232,7 +236,8 @@ QCoro::Task<_Timed> NetDiagnosis::_timed(std::function<QCoro::Task<QString>()> a
         t.ok = true;
     } catch (const DiagFailure &f) {
         t.ok = false;
-        t.detail = f.kind == DiagFailure::Kind::Timeout ? QStringLiteral("超时(5 秒无响应)") : _short(std::current_exception());
+        t.detail = f.kind == DiagFailure::Kind::Timeout ? QStringLiteral("超时(5 秒无响应)")
+                                                        : _short(std::current_exception());
     } catch (...) {
         t.ok = false;
         t.detail = _short(std::current_exception());
@@ -269,8 +274,10 @@ QCoro::Task<QString> NetDiagnosis::_probe(bool viaProxy)
         // Past the head, only the body is late: the server was reached.
         s->fire(headArrived ? Done : TimedOut);
     });
-    QObject::connect(reply, &QNetworkReply::encrypted, timer, [timer] { timer->start(NetDiagnosis::timeoutMs()); });
-    QObject::connect(reply, &QNetworkReply::requestSent, timer, [timer] { timer->start(NetDiagnosis::timeoutMs()); });
+    QObject::connect(reply, &QNetworkReply::encrypted, timer,
+                     [timer] { timer->start(NetDiagnosis::timeoutMs()); });
+    QObject::connect(reply, &QNetworkReply::requestSent, timer,
+                     [timer] { timer->start(NetDiagnosis::timeoutMs()); });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, [&headArrived, reply, timer] {
         if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
             headArrived = true;
@@ -278,7 +285,8 @@ QCoro::Task<QString> NetDiagnosis::_probe(bool viaProxy)
         }
     });
     // The body is read and thrown away.
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply] { reply->skip(reply->bytesAvailable()); });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply,
+                     [reply] { reply->skip(reply->bytesAvailable()); });
     QObject::connect(reply, &QNetworkReply::finished, shot.get(), [s = shot.get()] { s->fire(Done); });
     timer->start(timeoutMs());
 
@@ -301,21 +309,30 @@ std::pair<QString, QString> NetDiagnosis::_conclude(bool directOk, std::optional
 {
     if (directOk)
         return {QStringLiteral("网络正常"),
-                QStringLiteral("这台电脑能直接连上我们的服务器。如果登录仍然失败,请把这份诊断结果复制给客服,问题不在网络这一段。")};
+                QStringLiteral("这台电脑能直接连上我们的服务器。如果登录仍然失败,请把这份诊断结果复制给客服,"
+                               "问题不在网络这一段。")};
     if (proxyOk && *proxyOk)
         return {QStringLiteral("只有经过系统代理才连得上"),
-                QStringLiteral("你的网络不允许程序直接联网,必须走代理。本版本已经会自动使用系统代理,请重新点一次「获取验证码」。若刚升级到本版本,重启一次客户端更稳妥。")};
+                QStringLiteral("你的网络不允许程序直接联网,必须走代理。本版本已经会自动使用系统代理,"
+                               "请重新点一次「获取验证码」。若刚升级到本版本,重启一次客户端更稳妥。")};
     if (!proxyOk && config.autoConfigUrl)
         return {QStringLiteral("连不上,且系统用的是自动配置脚本(PAC)"),
-                QStringLiteral("本程序无法执行 PAC 脚本。请在系统网络设置里改成填写固定的 HTTP 代理地址和端口,或把代理切到 TUN(增强 / 虚拟网卡)模式,那种模式对所有程序都生效。")};
+                QStringLiteral(
+                    "本程序无法执行 PAC 脚本。请在系统网络设置里改成填写固定的 HTTP "
+                    "代理地址和端口,或把代理切到 TUN(增强 / 虚拟网卡)模式,那种模式对所有程序都生效。")};
     if (!proxyOk && config.socks)
         return {QStringLiteral("连不上,且系统配的是 SOCKS 代理"),
-                QStringLiteral("本程序只支持 HTTP 代理。请在代理工具里同时开启 HTTP 代理端口并填进系统设置,或把代理切到 TUN(增强 / 虚拟网卡)模式。")};
+                QStringLiteral("本程序只支持 HTTP 代理。请在代理工具里同时开启 HTTP "
+                               "代理端口并填进系统设置,或把代理切到 TUN(增强 / 虚拟网卡)模式。")};
     if (!proxyOk)
-        return {QStringLiteral("这台电脑连不上我们的服务器"),
-                QStringLiteral("没有检测到系统代理,所以不是代理问题。依次试:一,换成手机热点再点一次获取验证码;二,检查本机的防火墙或安全软件是不是拦了「栖爪工坊」;三,如果在公司或学校网络,请让网管放行。把这份结果复制给客服可以省掉来回问。")};
+        return {
+            QStringLiteral("这台电脑连不上我们的服务器"),
+            QStringLiteral("没有检测到系统代理,所以不是代理问题。依次试:一,换成手机热点再点一次获取验证码;二,"
+                           "检查本机的防火墙或安全软件是不是拦了「栖爪工坊」;三,如果在公司或学校网络,"
+                           "请让网管放行。把这份结果复制给客服可以省掉来回问。")};
     return {QStringLiteral("直连和代理都连不上"),
-            QStringLiteral("系统里配的代理本身也连不通。请检查代理或加速器是否正在运行、端口是否改过;或先把代理整个关掉再试一次。")};
+            QStringLiteral("系统里配的代理本身也连不通。请检查代理或加速器是否正在运行、端口是否改过;"
+                           "或先把代理整个关掉再试一次。")};
 }
 
 QCoro::Task<DiagReport> NetDiagnosis::run()
@@ -343,7 +360,9 @@ QCoro::Task<DiagReport> NetDiagnosis::run()
     report.steps.append(DiagStep{QStringLiteral("域名解析"), resolved.ok, resolved.detail, resolved.ms});
     if (!resolved.ok) {
         report.conclusion = QStringLiteral("域名解析不了");
-        report.advice = QStringLiteral("这台电脑的 DNS 查不到我们的域名。换一个网络(比如手机热点)再试;若在公司或学校网络,请让网管确认是否拦截了外部域名解析。");
+        report.advice = QStringLiteral("这台电脑的 DNS "
+                                       "查不到我们的域名。换一个网络(比如手机热点)再试;若在公司或学校网络,"
+                                       "请让网管确认是否拦截了外部域名解析。");
         co_return report;
     }
 
@@ -352,12 +371,14 @@ QCoro::Task<DiagReport> NetDiagnosis::run()
     std::function<QCoro::Task<QString>()> tcp = [first, port] { return tcpConnect(first, port); };
     auto tcpStep = _timed(std::move(tcp));
     const _Timed connected = co_await std::move(tcpStep);
-    report.steps.append(DiagStep{QStringLiteral("直连服务器(TCP 443)"), connected.ok, connected.detail, connected.ms});
+    report.steps.append(
+        DiagStep{QStringLiteral("直连服务器(TCP 443)"), connected.ok, connected.detail, connected.ms});
 
     std::function<QCoro::Task<QString>()> direct = [] { return _probe(false); };
     auto directStep = _timed(std::move(direct));
     const _Timed directly = co_await std::move(directStep);
-    report.steps.append(DiagStep{QStringLiteral("直连取响应(HTTPS)"), directly.ok, directly.detail, directly.ms});
+    report.steps.append(
+        DiagStep{QStringLiteral("直连取响应(HTTPS)"), directly.ok, directly.detail, directly.ms});
 
     std::optional<bool> proxyOk;
     if (!config.hasHttpProxy()) {
@@ -368,7 +389,8 @@ QCoro::Task<DiagReport> NetDiagnosis::run()
         auto proxyStep = _timed(std::move(proxied));
         const _Timed through = co_await std::move(proxyStep);
         proxyOk = through.ok;
-        report.steps.append(DiagStep{QStringLiteral("经代理取响应(HTTPS)"), through.ok, through.detail, through.ms});
+        report.steps.append(
+            DiagStep{QStringLiteral("经代理取响应(HTTPS)"), through.ok, through.detail, through.ms});
     }
     const auto [conclusion, advice] = _conclude(directly.ok, proxyOk, config);
     report.conclusion = conclusion;

@@ -33,9 +33,9 @@ private:
     void line(QStringView text, QList<SseEvent> &out);
 
     QStringDecoder m_decoder;
-    QString m_buffer;          // text not yet split into lines
-    qsizetype m_scanFrom = 0;  // m_buffer before this holds no line end
-    bool m_skipLf = false;     // the previous chunk ended in "\r"
+    QString m_buffer;         // text not yet split into lines
+    qsizetype m_scanFrom = 0; // m_buffer before this holds no line end
+    bool m_skipLf = false;    // the previous chunk ended in "\r"
     bool m_failed = false;
     bool m_finished = false;
     std::optional<QString> m_event;

@@ -39,9 +39,11 @@ QString HeadlessRenderContract::siteUrl()
 
 QMap<QString, QString> HeadlessRenderContract::templateParams(qint64 signedTemplateId)
 {
-    const quint64 magnitude = signedTemplateId < 0 ? quint64(0) - quint64(signedTemplateId) : quint64(signedTemplateId);
+    const quint64 magnitude =
+        signedTemplateId < 0 ? quint64(0) - quint64(signedTemplateId) : quint64(signedTemplateId);
     return {{QStringLiteral("template_id"), QString::number(magnitude)},
-            {QStringLiteral("template_source"), signedTemplateId < 0 ? QStringLiteral("user") : QStringLiteral("official")}};
+            {QStringLiteral("template_source"),
+             signedTemplateId < 0 ? QStringLiteral("user") : QStringLiteral("official")}};
 }
 
 QString HeadlessRenderContract::url(const QString &businessMode, const QString &catId, qint64 timestampMs,
@@ -58,8 +60,8 @@ QString HeadlessRenderContract::url(const QString &businessMode, const QString &
                           {QStringLiteral("_t"), QString::number(timestampMs)}});
 }
 
-QString HeadlessRenderContract::editorUrl(const QString &businessMode, const QString &catId, qint64 timestampMs,
-                                          qint64 signedTemplateId)
+QString HeadlessRenderContract::editorUrl(const QString &businessMode, const QString &catId,
+                                          qint64 timestampMs, qint64 signedTemplateId)
 {
     const auto t = templateParams(signedTemplateId);
     return editorAddress({{QStringLiteral("template_id"), t.value(QStringLiteral("template_id"))},
@@ -118,14 +120,16 @@ QString HeadlessRenderContract::appDataScript(qint64 timestampMs, const std::opt
            (token ? scriptJson(*token) : QStringLiteral("null")) +
            QStringLiteral(",\n      platform: \"windows\",\n      userInfo: ") + scriptJson(user) +
            QStringLiteral(",\n      seoSiteUrl: ") + site + QStringLiteral(",\n      webViewUrl: ") + site +
-           QStringLiteral(",\n      headless: ") + (headless ? QStringLiteral("true") : QStringLiteral("false")) +
+           QStringLiteral(",\n      headless: ") +
+           (headless ? QStringLiteral("true") : QStringLiteral("false")) +
            QStringLiteral(",\n      timestamp: ") + QString::number(timestampMs) +
-           QStringLiteral("\n    };\n"
-                          "    window.dispatchEvent(new CustomEvent('appDataReady', { detail: window.__APP_DATA__ }));\n"
-                          "  } catch (e) {\n"
-                          "    console.error('[HeadlessRender] 注入App数据失败:', e);\n"
-                          "  }\n"
-                          "})();");
+           QStringLiteral(
+               "\n    };\n"
+               "    window.dispatchEvent(new CustomEvent('appDataReady', { detail: window.__APP_DATA__ }));\n"
+               "  } catch (e) {\n"
+               "    console.error('[HeadlessRender] 注入App数据失败:', e);\n"
+               "  }\n"
+               "})();");
 }
 
 QString HeadlessRenderContract::callbackScript(const QString &callbackId, int code, const QJsonValue &data,
@@ -137,8 +141,8 @@ QString HeadlessRenderContract::callbackScript(const QString &callbackId, int co
     answer.insert(QStringLiteral("code"), code);
     answer.insert(QStringLiteral("data"), data.isUndefined() ? QJsonValue(QJsonValue::Null) : data);
     answer.insert(QStringLiteral("message"), message ? QJsonValue(*message) : QJsonValue(QJsonValue::Null));
-    return QStringLiteral("window.LMBridge.receiveCallback(") + scriptJson(callbackId) + QStringLiteral(", ") +
-           scriptJson(answer) + QStringLiteral(");");
+    return QStringLiteral("window.LMBridge.receiveCallback(") + scriptJson(callbackId) +
+           QStringLiteral(", ") + scriptJson(answer) + QStringLiteral(");");
 }
 
 QString HeadlessRenderContract::normalizeBase64(const QString &text)

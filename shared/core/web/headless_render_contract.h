@@ -13,12 +13,13 @@ class HeadlessRenderContract {
 public:
     // User templates travel as negative ids.
     static QMap<QString, QString> templateParams(qint64 signedTemplateId);
-    static QString url(const QString &businessMode, const QString &catId, qint64 timestampMs, qint64 signedTemplateId);
+    static QString url(const QString &businessMode, const QString &catId, qint64 timestampMs,
+                       qint64 signedTemplateId);
     static QString editorUrl(const QString &businessMode, const QString &catId, qint64 timestampMs,
                              qint64 signedTemplateId);
     // `userRecord`: the stored user record, a map or its JSON text.
-    static QString appDataScript(qint64 timestampMs, const std::optional<QString> &token, const QJsonValue &userRecord,
-                                 bool headless = true);
+    static QString appDataScript(qint64 timestampMs, const std::optional<QString> &token,
+                                 const QJsonValue &userRecord, bool headless = true);
     static QString callbackScript(const QString &callbackId, int code, const QJsonValue &data,
                                   const std::optional<QString> &message);
     static QString normalizeBase64(const QString &text);

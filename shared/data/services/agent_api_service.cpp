@@ -92,7 +92,8 @@ SseStream::SseStream(ApiClient *client, ApiRequest request, QNetworkReply *reply
             return;
         m_client.clear(); // the client is going away with its managers
         m_mode = m_opened ? Mode::Stream : Mode::Waiting;
-        failWith(TransportError(TransportKind::Cancel, m_request, std::nullopt, QStringLiteral("client gone")));
+        failWith(
+            TransportError(TransportKind::Cancel, m_request, std::nullopt, QStringLiteral("client gone")));
     });
     if (m_request.cancel) {
         connect(m_request.cancel.get(), &CancelToken::cancelled, this, &SseStream::cancel);
@@ -204,7 +205,8 @@ void SseStream::onFinished()
                 failWith(TransportError(TransportKind::ReceiveTimeout, m_request, std::nullopt,
                                         QStringLiteral("timed out")));
             } else if (m_reply->error() != QNetworkReply::NoError) {
-                failWith(TransportError(kindOf(m_reply->error()), m_request, std::nullopt, m_reply->errorString()));
+                failWith(TransportError(kindOf(m_reply->error()), m_request, std::nullopt,
+                                        m_reply->errorString()));
             } else if (!m_parser.finish(m_scratch)) {
                 failWith(TransportError(TransportKind::Unknown, m_request, std::nullopt,
                                         QStringLiteral("malformed UTF-8 in the event stream")));
@@ -343,7 +345,8 @@ QCoro::Task<std::shared_ptr<SseStream>> AgentApiService::chat(AgentChatRequest a
     if (stream->m_cancelled)
         c->fail(TransportError(TransportKind::Cancel, r, std::nullopt, QStringLiteral("cancelled")));
     if (stream->m_timedOut) {
-        const TransportKind k = stream->m_connectPhase ? TransportKind::ConnectionTimeout : TransportKind::ReceiveTimeout;
+        const TransportKind k =
+            stream->m_connectPhase ? TransportKind::ConnectionTimeout : TransportKind::ReceiveTimeout;
         c->fail(TransportError(k, r, std::nullopt, QStringLiteral("timed out")));
     }
     if (stream->m_error)
@@ -354,7 +357,8 @@ QCoro::Task<std::shared_ptr<SseStream>> AgentApiService::chat(AgentChatRequest a
     ApiResponse resp = *stream->m_response;
     resp.body = ApiClient::decodeBody(resp.raw);
     if (resp.status >= 500)
-        c->fail(TransportError(TransportKind::BadResponse, r, resp, QStringLiteral("status ") + QString::number(resp.status)));
+        c->fail(TransportError(TransportKind::BadResponse, r, resp,
+                               QStringLiteral("status ") + QString::number(resp.status)));
 
     QString text;
     const QByteArray type = resp.headers.value("content-type").toLower();
@@ -374,15 +378,16 @@ QCoro::Task<std::shared_ptr<SseStream>> AgentApiService::chat(AgentChatRequest a
     // handling for 401 among it), but the caller gets the chat's own text.
     if (resp.status >= 400) {
         try {
-            c->fail(TransportError(TransportKind::BadResponse, r, resp, QStringLiteral("status ") + QString::number(resp.status)));
+            c->fail(TransportError(TransportKind::BadResponse, r, resp,
+                                   QStringLiteral("status ") + QString::number(resp.status)));
         } catch (...) {
         }
     }
     throw PlainException(text);
 }
 
-QCoro::Task<ApiResponse> AgentApiService::send(QByteArray method, QString path, std::optional<QJsonValue> body,
-                                               int receiveMs)
+QCoro::Task<ApiResponse> AgentApiService::send(QByteArray method, QString path,
+                                               std::optional<QJsonValue> body, int receiveMs)
 {
     ApiRequest r;
     r.method = std::move(method);
@@ -397,7 +402,8 @@ QCoro::Task<QJsonObject> AgentApiService::postForMap(QString path, QJsonObject b
     auto call = send("POST", path, std::move(body), receiveMs);
     const ApiResponse resp = co_await std::move(call);
     if (!resp.body.isObject())
-        throw JsonTypeError(QString::fromLatin1("the answer of ") + path + QString::fromLatin1(" is not a map"));
+        throw JsonTypeError(QString::fromLatin1("the answer of ") + path +
+                            QString::fromLatin1(" is not a map"));
     co_return resp.body.toObject();
 }
 
@@ -423,7 +429,8 @@ QCoro::Task<QJsonArray> AgentApiService::getList(QString path)
     auto call = send("GET", path, std::nullopt, kShortMs);
     const ApiResponse resp = co_await std::move(call);
     if (!resp.body.isArray())
-        throw JsonTypeError(QString::fromLatin1("the answer of ") + path + QString::fromLatin1(" is not a list"));
+        throw JsonTypeError(QString::fromLatin1("the answer of ") + path +
+                            QString::fromLatin1(" is not a list"));
     co_return resp.body.toArray();
 }
 
@@ -467,11 +474,12 @@ QCoro::Task<QJsonObject> AgentApiService::contentCalendarGenerate(QString month)
 {
     QJsonObject body;
     body.insert(QLatin1String("month"), month);
-    return postForMap(QString::fromLatin1("/api/agent/content/calendar/generate"), std::move(body), kLongestMs);
+    return postForMap(QString::fromLatin1("/api/agent/content/calendar/generate"), std::move(body),
+                      kLongestMs);
 }
 
-QCoro::Task<QJsonObject> AgentApiService::contentNote(QString angle, std::optional<QJsonArray> cats, QString title,
-                                                      std::optional<QStringList> keywords)
+QCoro::Task<QJsonObject> AgentApiService::contentNote(QString angle, std::optional<QJsonArray> cats,
+                                                      QString title, std::optional<QStringList> keywords)
 {
     QJsonObject body;
     body.insert(QLatin1String("title"), title);
@@ -500,8 +508,8 @@ QCoro::Task<QJsonObject> AgentApiService::contentPosterCopy(QJsonValue catId)
     return postForMap(QString::fromLatin1("/api/agent/content/poster-copy"), std::move(body), kLongMs);
 }
 
-QCoro::Task<QString> AgentApiService::petIntroEnrich(std::optional<QJsonValue> catId, QString draft, QJsonObject facts,
-                                                     QString previous)
+QCoro::Task<QString> AgentApiService::petIntroEnrich(std::optional<QJsonValue> catId, QString draft,
+                                                     QJsonObject facts, QString previous)
 {
     QJsonObject body;
     body.insert(QLatin1String("draft"), draft);

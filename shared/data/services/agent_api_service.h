@@ -76,7 +76,7 @@ private:
     bool m_timedOut = false;
     bool m_connectPhase = true;
     bool m_cancelled = false;
-    bool m_opened = false; // the answer is an event stream (it may have ended already)
+    bool m_opened = false;                 // the answer is an event stream (it may have ended already)
     std::optional<ApiResponse> m_response; // status and headers, and the body in Buffer mode
 };
 
@@ -113,7 +113,8 @@ public:
     QCoro::Task<QJsonObject> contentCalendarGenerate(QString month);
     QCoro::Task<QJsonObject> contentNote(QString angle, std::optional<QJsonArray> cats, QString title,
                                          std::optional<QStringList> keywords = std::nullopt);
-    QCoro::Task<QJsonObject> contentRadar(bool force = false, std::optional<QJsonValue> slotConstraint = std::nullopt);
+    QCoro::Task<QJsonObject> contentRadar(bool force = false,
+                                          std::optional<QJsonValue> slotConstraint = std::nullopt);
     QCoro::Task<QJsonObject> contentPosterCopy(QJsonValue catId);
     QCoro::Task<QString> petIntroEnrich(std::optional<QJsonValue> catId, QString draft, QJsonObject facts,
                                         QString previous = {});
@@ -122,7 +123,8 @@ public:
     static void setTimeScaleForTests(double scale);
 
 private:
-    QCoro::Task<ApiResponse> send(QByteArray method, QString path, std::optional<QJsonValue> body, int receiveMs);
+    QCoro::Task<ApiResponse> send(QByteArray method, QString path, std::optional<QJsonValue> body,
+                                  int receiveMs);
     QCoro::Task<QJsonArray> getList(QString path);
     QCoro::Task<QJsonObject> postForMap(QString path, QJsonObject body, int receiveMs);
     QNetworkAccessManager *streamManager();

@@ -28,8 +28,7 @@ Drained drain(SseStream &stream)
     return d;
 }
 
-template <typename T>
-QString plainFailure(QCoro::Task<T> task)
+template <typename T> QString plainFailure(QCoro::Task<T> task)
 {
     try {
         (void)await(std::move(task));
@@ -41,8 +40,7 @@ QString plainFailure(QCoro::Task<T> task)
     return QStringLiteral("no failure");
 }
 
-template <typename T>
-std::optional<TransportKind> transportFailure(QCoro::Task<T> task)
+template <typename T> std::optional<TransportKind> transportFailure(QCoro::Task<T> task)
 {
     try {
         (void)await(std::move(task));
@@ -114,7 +112,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<int>("kind");
-        QTest::newRow("idle past the receive time-out") << QStringLiteral("idle") << int(TransportKind::ReceiveTimeout);
+        QTest::newRow("idle past the receive time-out")
+            << QStringLiteral("idle") << int(TransportKind::ReceiveTimeout);
         QTest::newRow("malformed UTF-8") << QStringLiteral("utf8") << int(TransportKind::Unknown);
     }
 
@@ -141,8 +140,9 @@ private Q_SLOTS:
     void streamOverBeforeItIsRead()
     {
         BackendFixture f;
-        f.server.on("POST", "/api/agent/chat",
-                    Answer::bytes("event: turn_end\ndata: {\"ok\":true}\n\n", "text/event-stream; charset=utf-8"));
+        f.server.on(
+            "POST", "/api/agent/chat",
+            Answer::bytes("event: turn_end\ndata: {\"ok\":true}\n\n", "text/event-stream; charset=utf-8"));
         auto stream = await(Backend::agent()->chat(turn()));
         const Drained d = drain(*stream);
         QVERIFY(!d.error);
@@ -215,11 +215,13 @@ private Q_SLOTS:
                                             << QStringLiteral("登录已过期，请重新登录");
         QTest::newRow("400 message") << 400 << json << QByteArray(R"({"message":"会话不存在","error":"x"})")
                                      << QStringLiteral("会话不存在");
-        QTest::newRow("200 JSON error") << 200 << json << QByteArray(R"({"error":"busy"})") << QStringLiteral("busy");
-        QTest::newRow("JSON without texts") << 429 << json << QByteArray(R"({"code":7})")
-                                            << QStringLiteral("服务暂时不可用，请稍后再试");
-        QTest::newRow("404 HTML page") << 404 << QByteArray("text/html") << QByteArray("<html>Not Found</html>")
-                                       << QStringLiteral("服务暂时不可用，请稍后再试");
+        QTest::newRow("200 JSON error")
+            << 200 << json << QByteArray(R"({"error":"busy"})") << QStringLiteral("busy");
+        QTest::newRow("JSON without texts")
+            << 429 << json << QByteArray(R"({"code":7})") << QStringLiteral("服务暂时不可用，请稍后再试");
+        QTest::newRow("404 HTML page")
+            << 404 << QByteArray("text/html") << QByteArray("<html>Not Found</html>")
+            << QStringLiteral("服务暂时不可用，请稍后再试");
     }
 
     void answersThatAreNoStream()
@@ -240,7 +242,8 @@ private Q_SLOTS:
     void serverErrorIsATransportError()
     {
         BackendFixture f;
-        f.server.on("POST", "/api/agent/chat", Answer::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("x")}}, 502));
+        f.server.on("POST", "/api/agent/chat",
+                    Answer::json(QJsonObject{{QStringLiteral("message"), QStringLiteral("x")}}, 502));
         try {
             (void)await(Backend::agent()->chat(turn()));
             QFAIL("no failure");
@@ -259,7 +262,9 @@ private Q_SLOTS:
         QTest::addColumn<QJsonValue>("answer");
         QTest::addColumn<bool>("expected");
         QTest::newRow("matched") << QJsonValue(QJsonObject{{QStringLiteral("matched"), true}}) << true;
-        QTest::newRow("text true") << QJsonValue(QJsonObject{{QStringLiteral("matched"), QStringLiteral("true")}}) << false;
+        QTest::newRow("text true") << QJsonValue(
+                                          QJsonObject{{QStringLiteral("matched"), QStringLiteral("true")}})
+                                   << false;
         QTest::newRow("one") << QJsonValue(QJsonObject{{QStringLiteral("matched"), 1}}) << false;
         QTest::newRow("list") << QJsonValue(QJsonArray{true}) << false;
     }
@@ -279,16 +284,19 @@ private Q_SLOTS:
     void petIntroEnrich()
     {
         BackendFixture f;
-        f.server.queue("POST", "/api/agent/pet-intro/enrich",
-                       {Answer::json(QJsonObject{{QStringLiteral("text"), QStringLiteral("  亲人的小猫 \n")}}),
-                        Answer::json(QJsonObject{{QStringLiteral("text"), QStringLiteral("  ")}}),
-                        Answer::json(QJsonArray{})});
+        f.server.queue(
+            "POST", "/api/agent/pet-intro/enrich",
+            {Answer::json(QJsonObject{{QStringLiteral("text"), QStringLiteral("  亲人的小猫 \n")}}),
+             Answer::json(QJsonObject{{QStringLiteral("text"), QStringLiteral("  ")}}),
+             Answer::json(QJsonArray{})});
         AgentApiService *agent = Backend::agent();
-        QCOMPARE(await(agent->petIntroEnrich(std::nullopt, QStringLiteral("草稿"), {})), QStringLiteral("亲人的小猫"));
+        QCOMPARE(await(agent->petIntroEnrich(std::nullopt, QStringLiteral("草稿"), {})),
+                 QStringLiteral("亲人的小猫"));
         const QJsonObject body = f.server.last().jsonObject();
         QCOMPARE(body.keys(), QStringList{QStringLiteral("draft")});
-        QCOMPARE(plainFailure(agent->petIntroEnrich(QJsonValue(5), QStringLiteral("d"), {}, QStringLiteral("p"))),
-                 QStringLiteral("pet intro enrich returned empty text"));
+        QCOMPARE(
+            plainFailure(agent->petIntroEnrich(QJsonValue(5), QStringLiteral("d"), {}, QStringLiteral("p"))),
+            QStringLiteral("pet intro enrich returned empty text"));
         QCOMPARE(f.server.last().jsonObject().value(QStringLiteral("cat_id")), QJsonValue(5));
         QCOMPARE(plainFailure(agent->petIntroEnrich(std::nullopt, QStringLiteral("d"), {})),
                  QStringLiteral("pet intro enrich returned empty text"));
@@ -297,7 +305,9 @@ private Q_SLOTS:
     void optionalBodyKeys()
     {
         BackendFixture f;
-        f.server.onAny([](const RecordedRequest &) { return Answer::json(QJsonObject{{QStringLiteral("ok"), 1}}); });
+        f.server.onAny([](const RecordedRequest &) {
+            return Answer::json(QJsonObject{{QStringLiteral("ok"), 1}});
+        });
         AgentApiService *agent = Backend::agent();
         (void)await(agent->contentRoleCardDraft(QString(), QStringLiteral("cat")));
         QCOMPARE(f.server.last().jsonObject().keys(), QStringList{QStringLiteral("kind")});
@@ -316,7 +326,8 @@ private Q_SLOTS:
     void answerShapes()
     {
         BackendFixture f;
-        f.server.on("GET", "/api/agent/sessions", Answer::json(QJsonObject{{QStringLiteral("list"), QJsonArray{}}}));
+        f.server.on("GET", "/api/agent/sessions",
+                    Answer::json(QJsonObject{{QStringLiteral("list"), QJsonArray{}}}));
         f.server.on("GET", "/api/agent/session/*", Answer::json(QJsonArray{QJsonObject{}}));
         f.server.on("POST", "/api/agent/session", Answer::json(QJsonArray{}));
         AgentApiService *agent = Backend::agent();
@@ -336,9 +347,11 @@ private Q_SLOTS:
         f.server.queue("POST", "/api/agent/content/topic-brief", {ok.delayed(400), ok.delayed(1500)});
         f.server.on("POST", "/api/agent/content/script", ok.delayed(1500));
         AgentApiService *agent = Backend::agent();
-        QCOMPARE(transportFailure(agent->createSession(QStringLiteral("t"))), std::optional(TransportKind::ReceiveTimeout));
+        QCOMPARE(transportFailure(agent->createSession(QStringLiteral("t"))),
+                 std::optional(TransportKind::ReceiveTimeout));
         QCOMPARE(transportFailure(agent->contentTopicBrief(QJsonValue(1))), std::nullopt);
-        QCOMPARE(transportFailure(agent->contentTopicBrief(QJsonValue(1))), std::optional(TransportKind::ReceiveTimeout));
+        QCOMPARE(transportFailure(agent->contentTopicBrief(QJsonValue(1))),
+                 std::optional(TransportKind::ReceiveTimeout));
         QCOMPARE(transportFailure(agent->contentScript(QJsonObject{})), std::nullopt);
     }
 };

@@ -60,8 +60,9 @@ private Q_SLOTS:
         QVERIFY(text.startsWith(QStringLiteral("栖爪工坊桌面版 · 网络诊断\n时间:")));
         QVERIFY(text.contains(QStringLiteral("\n目标:https://api.mewstead.invalid\n\n系统代理:—  ")));
         QVERIFY(text.contains(QStringLiteral("\n域名解析:失败 (")));
-        QVERIFY(text.endsWith(QStringLiteral("\n\n结论:域名解析不了\n建议:这台电脑的 DNS 查不到我们的域名。换一个网络(比如手机热点)再试;"
-                                             "若在公司或学校网络,请让网管确认是否拦截了外部域名解析。\n")));
+        QVERIFY(text.endsWith(QStringLiteral(
+            "\n\n结论:域名解析不了\n建议:这台电脑的 DNS 查不到我们的域名。换一个网络(比如手机热点)再试;"
+            "若在公司或学校网络,请让网管确认是否拦截了外部域名解析。\n")));
     }
 
     void refusedPort()
@@ -84,7 +85,8 @@ private Q_SLOTS:
         server.onAny([](const RecordedRequest &) { return Answer::status(405); });
         DiagEnv env(server.baseUrl());
         const DiagReport r = await(NetDiagnosis::run(), 20000);
-        QCOMPARE(verdicts(r).mid(1, 3), (QStringList{QStringLiteral("ok"), QStringLiteral("ok"), QStringLiteral("ok")}));
+        QCOMPARE(verdicts(r).mid(1, 3),
+                 (QStringList{QStringLiteral("ok"), QStringLiteral("ok"), QStringLiteral("ok")}));
         QCOMPARE(r.steps[2].detail, QStringLiteral("127.0.0.1:") + QString::number(server.port()));
         QCOMPARE(r.steps[3].detail, QStringLiteral("HTTP 405"));
         QCOMPARE(r.conclusion, QStringLiteral("网络正常"));
@@ -116,7 +118,8 @@ private Q_SLOTS:
         proxy.setUpstream(QStringLiteral("127.0.0.1"), server.port());
         const quint16 dead = closedPort();
         DiagEnv env(QStringLiteral("http://127.0.0.1:") + QString::number(dead),
-                    {{QStringLiteral("HTTPS_PROXY"), QStringLiteral("http://127.0.0.1:") + QString::number(proxy.port())}});
+                    {{QStringLiteral("HTTPS_PROXY"),
+                      QStringLiteral("http://127.0.0.1:") + QString::number(proxy.port())}});
         const DiagReport r = await(NetDiagnosis::run(), 20000);
         QCOMPARE(verdicts(r).mid(3), (QStringList{QStringLiteral("fail"), QStringLiteral("ok")}));
         QCOMPARE(r.steps[4].detail, QStringLiteral("HTTP 404"));
@@ -159,11 +162,14 @@ private Q_SLOTS:
     void shortTexts()
     {
         const QString longText(300, u'x');
-        QCOMPARE(NetDiagnosis::_short(std::make_exception_ptr(DiagFailure(DiagFailure::Kind::Other, longText))),
-                 QString(120, u'x') + QStringLiteral("…"));
-        QCOMPARE(NetDiagnosis::_short(std::make_exception_ptr(DiagFailure(DiagFailure::Kind::Socket, QString()))),
-                 QStringLiteral("连接失败"));
-        QCOMPARE(NetDiagnosis::_short(std::make_exception_ptr(DiagFailure(DiagFailure::Kind::Tls, QStringLiteral("x")))),
+        QCOMPARE(
+            NetDiagnosis::_short(std::make_exception_ptr(DiagFailure(DiagFailure::Kind::Other, longText))),
+            QString(120, u'x') + QStringLiteral("…"));
+        QCOMPARE(
+            NetDiagnosis::_short(std::make_exception_ptr(DiagFailure(DiagFailure::Kind::Socket, QString()))),
+            QStringLiteral("连接失败"));
+        QCOMPARE(NetDiagnosis::_short(
+                     std::make_exception_ptr(DiagFailure(DiagFailure::Kind::Tls, QStringLiteral("x")))),
                  QStringLiteral("安全连接握手失败"));
         QCOMPARE((DiagStep{QStringLiteral("域名解析"), true, QStringLiteral("1.2.3.4"), 23}).line(),
                  QStringLiteral("域名解析:通过 (23ms)  1.2.3.4"));

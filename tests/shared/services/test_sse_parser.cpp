@@ -32,14 +32,16 @@ private Q_SLOTS:
         QTest::newRow("data without event") << L{"data: {\"a\":1}\n\n"} << QString() << true;
         QTest::newRow("non-object payload clears the name")
             << L{"event: x\ndata: [1,2]\ndata: {\"a\":1}\n"} << QString() << true;
-        QTest::newRow("no JSON clears the name") << L{"event: x\ndata: {oops\ndata: {\"a\":1}\n"} << QString() << true;
+        QTest::newRow("no JSON clears the name")
+            << L{"event: x\ndata: {oops\ndata: {\"a\":1}\n"} << QString() << true;
         QTest::newRow("comment and id inside an event")
             << L{"event: x\n: keep-alive\nid: 7\ndata: {\"a\":1}\n"} << QStringLiteral("x={\"a\":1}") << true;
-        QTest::newRow("other field ignored") << L{"event: x\nretry: 10\ndata: {\"a\":1}\n"}
-                                             << QStringLiteral("x={\"a\":1}") << true;
-        QTest::newRow("empty line clears the name") << L{"event: x\n\ndata: {\"a\":1}\n"} << QString() << true;
-        QTest::newRow("name and data trimmed") << L{"event:  tool_use \ndata:   {\"a\":1}  \n"}
-                                               << QStringLiteral("tool_use={\"a\":1}") << true;
+        QTest::newRow("other field ignored")
+            << L{"event: x\nretry: 10\ndata: {\"a\":1}\n"} << QStringLiteral("x={\"a\":1}") << true;
+        QTest::newRow("empty line clears the name")
+            << L{"event: x\n\ndata: {\"a\":1}\n"} << QString() << true;
+        QTest::newRow("name and data trimmed")
+            << L{"event:  tool_use \ndata:   {\"a\":1}  \n"} << QStringLiteral("tool_use={\"a\":1}") << true;
         QTest::newRow("later event line replaces the name")
             << L{"event: a\nevent: b\ndata: {}\n"} << QStringLiteral("b={}") << true;
         QTest::newRow("CRLF split between CR and LF")
@@ -51,10 +53,11 @@ private Q_SLOTS:
         QTest::newRow("UTF-8 split inside a sequence")
             << L{"event: content_delta\ndata: {\"t\":\"\xE5", "\x96", "\xB5\"}\n"}
             << QStringLiteral("content_delta={\"t\":\"喵\"}") << true;
-        QTest::newRow("last line without a line end") << L{"event: x\ndata: {\"a\":1}"}
-                                                      << QStringLiteral("x={\"a\":1}") << true;
-        QTest::newRow("leading byte order mark") << L{"\xEF\xBB\xBF" "event: x\ndata: {}\n"} << QStringLiteral("x={}")
-                                                 << true;
+        QTest::newRow("last line without a line end")
+            << L{"event: x\ndata: {\"a\":1}"} << QStringLiteral("x={\"a\":1}") << true;
+        QTest::newRow("leading byte order mark") << L{"\xEF\xBB\xBF"
+                                                      "event: x\ndata: {}\n"}
+                                                 << QStringLiteral("x={}") << true;
         QTest::newRow("malformed UTF-8") << L{"event: x\ndata: {\"a\":\"\xFF\"}\n"} << QString() << false;
         QTest::newRow("sequence cut by the end of the body")
             << L{"event: x\ndata: {\"a\":1}\n", "\xE5\x96"} << QStringLiteral("x={\"a\":1}") << false;

@@ -54,14 +54,14 @@ QImage gradient(int w, int h)
 QByteArray exifOrientation(quint16 orientation)
 {
     QByteArray tiff;
-    tiff += "MM";                                // big-endian
-    tiff += QByteArray::fromHex("002a00000008"); // magic 42, IFD0 at offset 8
-    tiff += QByteArray::fromHex("0001");         // one entry:
+    tiff += "MM";                                    // big-endian
+    tiff += QByteArray::fromHex("002a00000008");     // magic 42, IFD0 at offset 8
+    tiff += QByteArray::fromHex("0001");             // one entry:
     tiff += QByteArray::fromHex("0112000300000001"); // tag, type SHORT, count 1,
-    tiff += char(orientation >> 8);              // the value left-justified in 4 bytes
+    tiff += char(orientation >> 8);                  // the value left-justified in 4 bytes
     tiff += char(orientation & 0xff);
     tiff += QByteArray(2, '\0');
-    tiff += QByteArray(4, '\0');                 // no next IFD
+    tiff += QByteArray(4, '\0'); // no next IFD
     QByteArray payload = QByteArray("Exif") + QByteArray(2, '\0') + tiff;
     QByteArray seg = QByteArray::fromHex("ffe1");
     const int len = int(payload.size()) + 2;
@@ -111,10 +111,7 @@ private Q_SLOTS:
         qputenv("TMPDIR", (m_tmp.path() + QStringLiteral("/t")).toUtf8());
         m_src = m_tmp.path() + QStringLiteral("/s/");
     }
-    void cleanupTestCase()
-    {
-        qputenv("TMPDIR", m_oldTmp);
-    }
+    void cleanupTestCase() { qputenv("TMPDIR", m_oldTmp); }
     void cleanup()
     {
         for (const QString &p : products(QDir::tempPath()))
@@ -145,7 +142,8 @@ private Q_SLOTS:
         QCOMPARE(await(UploadImageCompressor::compressIfNeeded(
                      writeSized(m_src + QStringLiteral("a.webp"), jpeg, 2'000'000))),
                  std::nullopt);
-        QCOMPARE(await(UploadImageCompressor::compressIfNeeded(m_src + QStringLiteral("missing.jpg"))), std::nullopt);
+        QCOMPARE(await(UploadImageCompressor::compressIfNeeded(m_src + QStringLiteral("missing.jpg"))),
+                 std::nullopt);
         QVERIFY(products(QDir::tempPath()).isEmpty());
     }
 
@@ -162,8 +160,9 @@ private Q_SLOTS:
     {
         QFETCH(QSize, source);
         QFETCH(QSize, expected);
-        const QString path = writeSized(m_src + QStringLiteral("big.jpeg"),
-                                        encode(gradient(source.width(), source.height()), "jpeg", 90), 4'000'000);
+        const QString path =
+            writeSized(m_src + QStringLiteral("big.jpeg"),
+                       encode(gradient(source.width(), source.height()), "jpeg", 90), 4'000'000);
         const auto made = await(UploadImageCompressor::compressIfNeeded(path), 30000);
         QVERIFY(made);
         QCOMPARE(QImageReader(*made).size(), expected);
@@ -179,7 +178,8 @@ private Q_SLOTS:
             for (int x = 0; x < 20; ++x)
                 stored.setPixel(x, y, qRgb(255, 0, 0));
         const QByteArray jpeg = withSegment(encode(stored, "jpeg", 95), exifOrientation(6));
-        QCOMPARE(QImageReader(new QBuffer(new QByteArray(jpeg))).transformation(), QImageIOHandler::TransformationRotate90);
+        QCOMPARE(QImageReader(new QBuffer(new QByteArray(jpeg))).transformation(),
+                 QImageIOHandler::TransformationRotate90);
         const QString path = writeSized(m_src + QStringLiteral("turned.jpg"), jpeg, 1'600'000);
         const auto made = await(UploadImageCompressor::compressIfNeeded(path));
         QVERIFY(made);
@@ -204,13 +204,15 @@ private Q_SLOTS:
         QVERIFY(products(QDir::tempPath()).isEmpty());
         // ...because the copy really came out larger.
         const QString probe = m_src + QStringLiteral("probe.jpg");
-        QCOMPARE(await(UploadImageCompressor::compressInWorker(path, probe, false), 30000), std::optional(probe));
+        QCOMPARE(await(UploadImageCompressor::compressInWorker(path, probe, false), 30000),
+                 std::optional(probe));
         QVERIFY(QFileInfo(probe).size() > jpeg.size());
     }
 
     void pngStaysPng()
     {
-        const QString path = writeSized(m_src + QStringLiteral("shot.PNG"), encode(gradient(300, 200), "png"), 1'700'000);
+        const QString path =
+            writeSized(m_src + QStringLiteral("shot.PNG"), encode(gradient(300, 200), "png"), 1'700'000);
         const auto made = await(UploadImageCompressor::compressIfNeeded(path));
         QVERIFY(made);
         QVERIFY(made->endsWith(QLatin1String(".png")));
@@ -224,7 +226,8 @@ private Q_SLOTS:
         for (char &c : junk)
             c = char(rng.generate());
         const QString bad = writeSized(m_src + QStringLiteral("bad.jpg"), junk, 0);
-        const QString good = writeSized(m_src + QStringLiteral("good.bmp"), encode(gradient(300, 200), "bmp"), 1'700'000);
+        const QString good =
+            writeSized(m_src + QStringLiteral("good.bmp"), encode(gradient(300, 200), "bmp"), 1'700'000);
         // Asked for together: they run one after the other, and the failure does not hold up the next.
         auto first = UploadImageCompressor::compressIfNeeded(bad);
         auto second = UploadImageCompressor::compressIfNeeded(good);
@@ -242,8 +245,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("heic") << QStringLiteral("IMG_0001.HEIC") << QStringLiteral("/t/upcmp_1_2.jpg")
                               << QStringLiteral("IMG_0001.jpg");
-        QTest::newRow("no extension") << QStringLiteral("photo") << QStringLiteral("/t/upcmp_1_2.jpg")
-                                      << QStringLiteral("photo.jpg");
+        QTest::newRow("no extension")
+            << QStringLiteral("photo") << QStringLiteral("/t/upcmp_1_2.jpg") << QStringLiteral("photo.jpg");
         QTest::newRow("two dots") << QStringLiteral("a.b.png") << QStringLiteral("/t/upcmp_1_2.png")
                                   << QStringLiteral("a.b.png");
     }
