@@ -128,6 +128,28 @@ private Q_SLOTS:
         QCOMPARE(proxy.records().last().target, QByteArray("127.0.0.1:") + QByteArray::number(dead));
     }
 
+    void httpsThroughTheProxyTunnels()
+    {
+        // The tunnel leads to a server that speaks plain HTTP at once: the TLS
+        // handshake must fail, not be waved through.
+        RawTcpServer plain;
+        plain.setScript({RawStep::send("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"), RawStep::pause(500)},
+                        false);
+        RawTcpServer proxy;
+        proxy.setUpstream(QStringLiteral("127.0.0.1"), plain.port());
+        const quint16 dead = closedPort();
+        DiagEnv env(QStringLiteral("https://127.0.0.1:") + QString::number(dead),
+                    {{QStringLiteral("HTTPS_PROXY"),
+                      QStringLiteral("http://127.0.0.1:") + QString::number(proxy.port())}});
+        const DiagReport r = await(NetDiagnosis::run(), 20000);
+        QCOMPARE(r.steps.value(4).ok, std::optional(false));
+        QCOMPARE(r.steps[4].detail, QStringLiteral("安全连接握手失败"));
+        QCOMPARE(r.conclusion, QStringLiteral("直连和代理都连不上"));
+        QVERIFY(!proxy.records().isEmpty());
+        QVERIFY(proxy.records().first().isTunnel());
+        QCOMPARE(proxy.records().first().target, QByteArray("127.0.0.1:") + QByteArray::number(dead));
+    }
+
     void conclusions_data()
     {
         QTest::addColumn<bool>("direct");
