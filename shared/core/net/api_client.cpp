@@ -139,6 +139,11 @@ bool ApiClient::isTrusted(const QUrl &url) const
     return false;
 }
 
+TransportKind ApiClient::kindOfReplyError(int networkError)
+{
+    return kindOf(QNetworkReply::NetworkError(networkError));
+}
+
 QUrl ApiClient::resolve(const QString &path, const QueryList &query) const
 {
     QUrl url;

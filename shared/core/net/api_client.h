@@ -58,6 +58,8 @@ public:
     QNetworkReply *start(const ApiRequest &request, const QNetworkRequest &networkRequest);
 
     QUrl resolve(const QString &path, const QueryList &query) const;
+    // The transport kind of a QNetworkReply::NetworkError without an answer.
+    static TransportKind kindOfReplyError(int networkError);
     static QJsonValue decodeBody(const QByteArray &raw);
 
 private:

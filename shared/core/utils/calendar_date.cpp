@@ -4,6 +4,7 @@
 #include "shared/core/text/text.h"
 #include "shared/core/time/clock.h"
 #include "shared/core/utils/integer_text.h"
+#include "shared/core/utils/iso_time.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -47,38 +48,13 @@ QDate dateOfEpochDay(__int128 day)
 // Without a zone the written day is the day; with one, the day of the instant in UTC.
 std::optional<QDate> parseIsoDay(const QString &s)
 {
-    static const QRegularExpression iso = text::jsRegex(QStringLiteral(
-        "^([+-]?[0-9]{4,6})-?([0-9]{2})-?([0-9]{2})"
-        "(?:[Tt ]([0-9]{2})(?::?([0-9]{2})(?::?([0-9]{2})(?:[.,]([0-9]+))?)?)?"
-        " ?([Zz]|[+-][0-9]{2}(?::?[0-9]{2})?)?)?\\z"));
-    const QRegularExpressionMatch m = iso.match(s);
-    if (!m.hasMatch())
+    const auto p = parseIsoTimeParts(s);
+    if (!p)
         return std::nullopt;
-    const QDate day(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    if (!day.isValid())
-        return std::nullopt;
-    const int hour = m.captured(4).toInt();
-    const int minute = m.captured(5).toInt();
-    const int second = m.captured(6).toInt();
-    if (hour > 23 || minute > 59 || second > 59)
-        return std::nullopt;
-    const QString zone = m.captured(8);
-    if (zone.isEmpty())
-        return day;
-    qint64 offsetMs = 0;
-    if (zone.compare(u"z", Qt::CaseInsensitive) != 0) {
-        const QString digits = zone.mid(1).remove(u':');
-        const int oh = digits.left(2).toInt();
-        const int om = digits.size() > 2 ? digits.mid(2).toInt() : 0;
-        if (om > 59)
-            return std::nullopt;
-        offsetMs = (oh * 60 + om) * kMinuteMs;
-        if (zone.startsWith(u'-'))
-            offsetMs = -offsetMs;
-    }
-    const QString fraction = m.captured(7).left(3).leftJustified(3, u'0');
-    const qint64 instant = (day.toJulianDay() - kUnixEpochJulianDay) * CalendarDate::kDayMs + hour * kHourMs
-        + minute * kMinuteMs + second * 1000 + (m.captured(7).isEmpty() ? 0 : fraction.toInt()) - offsetMs;
+    if (!p->offsetSeconds)
+        return p->day;
+    const qint64 instant = (p->day.toJulianDay() - kUnixEpochJulianDay) * CalendarDate::kDayMs + p->hour * kHourMs
+        + p->minute * kMinuteMs + p->second * 1000 + p->millisecond - qint64(*p->offsetSeconds) * 1000;
     return dateOfEpochDay(floorDiv(instant, CalendarDate::kDayMs));
 }
 

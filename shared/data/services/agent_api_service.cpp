@@ -31,25 +31,7 @@ int scaled(int ms)
 
 TransportKind kindOf(QNetworkReply::NetworkError e)
 {
-    switch (e) {
-    case QNetworkReply::SslHandshakeFailedError:
-        return TransportKind::BadCertificate;
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::UnknownNetworkError:
-    case QNetworkReply::ProxyConnectionRefusedError:
-    case QNetworkReply::ProxyConnectionClosedError:
-    case QNetworkReply::ProxyNotFoundError:
-    case QNetworkReply::ProxyTimeoutError:
-    case QNetworkReply::ProxyAuthenticationRequiredError:
-    case QNetworkReply::UnknownProxyError:
-        return TransportKind::ConnectionError;
-    default:
-        return TransportKind::Unknown;
-    }
+    return ApiClient::kindOfReplyError(int(e));
 }
 
 QByteArray compact(const QJsonObject &o)

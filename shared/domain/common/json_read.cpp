@@ -1,5 +1,7 @@
 #include "shared/domain/common/json_read.h"
 
+#include "shared/core/utils/iso_time.h"
+
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
 
@@ -178,36 +180,13 @@ void debugLine(const QString &line)
 
 std::optional<QDateTime> parseIsoDateTime(const QString &input)
 {
-    static const QRegularExpression iso = text::jsRegex(QStringLiteral(
-        "^([+-]?[0-9]{4,6})-?([0-9]{2})-?([0-9]{2})"
-        "(?:[Tt ]([0-9]{2})(?::?([0-9]{2})(?::?([0-9]{2})(?:[.,]([0-9]+))?)?)?"
-        " ?([Zz]|[+-][0-9]{2}(?::?[0-9]{2})?)?)?\\z"));
-    const QRegularExpressionMatch m = iso.match(input);
-    if (!m.hasMatch())
+    const auto p = parseIsoTimeParts(input);
+    if (!p)
         return std::nullopt;
-    const QDate day(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    if (!day.isValid())
-        return std::nullopt;
-    const int hour = m.captured(4).toInt();
-    const int minute = m.captured(5).toInt();
-    const int second = m.captured(6).toInt();
-    if (hour > 23 || minute > 59 || second > 59)
-        return std::nullopt;
-    const int ms = m.captured(7).isEmpty() ? 0 : m.captured(7).left(3).leftJustified(3, u'0').toInt();
-    const QTime time(hour, minute, second, ms);
-    const QString zone = m.captured(8);
-    if (zone.isEmpty())
-        return QDateTime(day, time);
-    int offsetSeconds = 0;
-    if (zone.compare(u"z", Qt::CaseInsensitive) != 0) {
-        const QString digits = zone.mid(1).remove(u':');
-        const int oh = digits.left(2).toInt();
-        const int om = digits.size() > 2 ? digits.mid(2).toInt() : 0;
-        if (om > 59)
-            return std::nullopt;
-        offsetSeconds = (oh * 60 + om) * 60 * (zone.startsWith(u'-') ? -1 : 1);
-    }
-    return QDateTime(day, time, QTimeZone(offsetSeconds)).toUTC();
+    const QTime time(p->hour, p->minute, p->second, p->millisecond);
+    if (!p->offsetSeconds)
+        return QDateTime(p->day, time);
+    return QDateTime(p->day, time, QTimeZone(*p->offsetSeconds)).toUTC();
 }
 
 QString isoText(const QDateTime &t)
