@@ -77,6 +77,11 @@ QString textForm(const QJsonValue &v)
     return {};
 }
 
+QString textOrEmpty(const QJsonValue &v)
+{
+    return isAbsent(v) ? QString() : textForm(v);
+}
+
 QString compact(const QJsonValue &v)
 {
     if (v.isObject())

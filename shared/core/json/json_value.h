@@ -19,10 +19,18 @@ bool isInteger(const QJsonValue &v);
 // True for a number that Qt holds as a double (not integral, or out of range).
 bool isReal(const QJsonValue &v);
 
+// A missing key or a null: what the readers treat as "not given".
+inline bool isAbsent(const QJsonValue &v)
+{
+    return v.isUndefined() || v.isNull();
+}
+
 // The text form of a value, as the rules quote it: integers "12", reals "12.5",
 // whole reals "12.0", large ones "1e+21", null "null", booleans "true"/"false",
 // lists "[1, 2]", maps "{a: 1}". An undefined value gives "null".
 QString textForm(const QJsonValue &v);
+// The text form, or the empty text for an absent value.
+QString textOrEmpty(const QJsonValue &v);
 // Text form of a real alone (shortest round-trip form, ".0" on whole values).
 QString realText(double d);
 

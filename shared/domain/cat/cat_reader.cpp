@@ -16,11 +16,6 @@
 
 namespace {
 
-bool absent(const QJsonValue &v)
-{
-    return v.isUndefined() || v.isNull();
-}
-
 QString errorText(const std::exception &e)
 {
     if (const auto *app = dynamic_cast<const AppError *>(&e))
@@ -190,7 +185,7 @@ qint64 Cat::_parseIntSafely(const QJsonValue &v, qint64 fallback)
 
 std::optional<qint64> Cat::_parseIntOrNull(const QJsonValue &v)
 {
-    if (absent(v))
+    if (json::isAbsent(v))
         return std::nullopt;
     if (v.isDouble())
         return jsonread::integerOf(v);
@@ -199,7 +194,7 @@ std::optional<qint64> Cat::_parseIntOrNull(const QJsonValue &v)
 
 bool Cat::_parseBoolFromInt(const QJsonValue &v)
 {
-    if (absent(v))
+    if (json::isAbsent(v))
         return true;
     if (v.isBool())
         return v.toBool();
@@ -212,14 +207,14 @@ bool Cat::_parseBoolFromInt(const QJsonValue &v)
 
 std::optional<QString> Cat::_parseId(const QJsonValue &v)
 {
-    if (absent(v) || (v.isDouble() && v.toDouble() == 0))
+    if (json::isAbsent(v) || (v.isDouble() && v.toDouble() == 0))
         return std::nullopt;
     return json::textForm(v);
 }
 
 CatGender Cat::_parseGender(const QJsonValue &v)
 {
-    if (absent(v))
+    if (json::isAbsent(v))
         return CatGender::male;
     qint64 code = 1;
     if (json::isInteger(v))
@@ -306,7 +301,7 @@ std::optional<QString> priceText(const QJsonValue &v)
 bool Cat::_parseSterilization(const QJsonObject &json)
 {
     QJsonValue v = json.value(QStringLiteral("is_neutered"));
-    if (absent(v))
+    if (json::isAbsent(v))
         v = json.value(QStringLiteral("sterilization"));
     if (v.isBool())
         return v.toBool();
@@ -344,7 +339,7 @@ std::optional<int> Cat::_parseBirthMinutes(const QJsonValue &v)
     if (v.isDouble())
         m = jsonread::integerOf(v);
     else
-        m = intText(absent(v) ? QString() : json::textForm(v));
+        m = intText(json::textOrEmpty(v));
     if (m && *m >= 0 && *m <= 1439)
         return int(*m);
     return std::nullopt;
@@ -547,7 +542,7 @@ QStringList Cat::_parseTagNames(const QJsonValue &v)
     QStringList out;
     for (const QJsonValue &e : source.items) {
         const QJsonValue name = e.toObject().value(QStringLiteral("name"));
-        if (absent(name))
+        if (json::isAbsent(name))
             continue;
         const QString t = json::textForm(name);
         if (!t.isEmpty())
@@ -582,7 +577,7 @@ std::optional<double> Cat::_parseSalePrice(const QJsonObject &json)
 
 std::shared_ptr<const Cat> Cat::_parseParentCat(const QJsonValue &value)
 {
-    if (absent(value))
+    if (json::isAbsent(value))
         return nullptr;
     QJsonValue v = value;
     if (v.isString()) {

@@ -46,17 +46,10 @@ void throwKind(const QString &key, const QJsonValue &v, const char *expected)
                             .arg(kindName(v), QLatin1String(expected), key));
 }
 
-namespace {
-bool absent(const QJsonValue &v)
-{
-    return v.isUndefined() || v.isNull();
-}
-} // namespace
-
 std::optional<QString> text(const QJsonObject &m, const QString &key)
 {
     const QJsonValue v = m.value(key);
-    if (absent(v))
+    if (json::isAbsent(v))
         return std::nullopt;
     if (!v.isString())
         throwKind(key, v, "String?");
@@ -66,7 +59,7 @@ std::optional<QString> text(const QJsonObject &m, const QString &key)
 std::optional<double> number(const QJsonObject &m, const QString &key)
 {
     const QJsonValue v = m.value(key);
-    if (absent(v))
+    if (json::isAbsent(v))
         return std::nullopt;
     if (!v.isDouble())
         throwKind(key, v, "num?");
@@ -76,7 +69,7 @@ std::optional<double> number(const QJsonObject &m, const QString &key)
 std::optional<qint64> truncated(const QJsonObject &m, const QString &key)
 {
     const QJsonValue v = m.value(key);
-    if (absent(v))
+    if (json::isAbsent(v))
         return std::nullopt;
     if (!v.isDouble())
         throwKind(key, v, "num?");
@@ -88,7 +81,7 @@ std::optional<qint64> truncated(const QJsonObject &m, const QString &key)
 std::optional<QJsonObject> object(const QJsonObject &m, const QString &key)
 {
     const QJsonValue v = m.value(key);
-    if (absent(v))
+    if (json::isAbsent(v))
         return std::nullopt;
     if (!v.isObject())
         throwKind(key, v, "Map<String, dynamic>?");
@@ -98,7 +91,7 @@ std::optional<QJsonObject> object(const QJsonObject &m, const QString &key)
 std::optional<QJsonArray> list(const QJsonObject &m, const QString &key)
 {
     const QJsonValue v = m.value(key);
-    if (absent(v))
+    if (json::isAbsent(v))
         return std::nullopt;
     if (!v.isArray())
         throwKind(key, v, "List<dynamic>?");
@@ -107,7 +100,7 @@ std::optional<QJsonArray> list(const QJsonObject &m, const QString &key)
 
 std::optional<QString> textFormOrNone(const QJsonValue &v)
 {
-    if (absent(v))
+    if (json::isAbsent(v))
         return std::nullopt;
     return json::textForm(v);
 }

@@ -12,14 +12,9 @@
 
 namespace {
 
-bool absent(const QJsonValue &v)
-{
-    return v.isUndefined() || v.isNull();
-}
-
 QString textOrEmpty(const QJsonValue &v)
 {
-    return absent(v) ? QString() : json::textForm(v);
+    return json::textOrEmpty(v);
 }
 
 std::optional<double> numberText(const QString &raw)
@@ -77,7 +72,7 @@ namespace diet_read {
 
 qint64 count(const QJsonValue &v)
 {
-    if (absent(v))
+    if (json::isAbsent(v))
         return 0;
     if (v.isDouble())
         return jsonread::integerOf(v).value_or(0);
@@ -86,7 +81,7 @@ qint64 count(const QJsonValue &v)
 
 std::optional<QDateTime> msToDate(const QJsonValue &v)
 {
-    if (absent(v))
+    if (json::isAbsent(v))
         return std::nullopt;
     std::optional<double> n;
     if (json::isInteger(v))
@@ -121,7 +116,7 @@ CustomFoodStat CustomFoodStat::fromJson(const QJsonObject &json)
     s.count = diet_read::count(json.value(QStringLiteral("count")));
     s.lastAt = diet_read::msToDate(json.value(QStringLiteral("last_at")));
     const QJsonValue covered = json.value(QStringLiteral("cats_covered"));
-    if (!absent(covered))
+    if (!json::isAbsent(covered))
         s.catsCovered = diet_read::count(covered);
     return s;
 }
@@ -169,9 +164,9 @@ DietCurrentFood DietCurrentFood::fromJson(const QJsonObject &json)
             extra.insert(QLatin1String(longKey), json.value(k));
     }
     const QJsonValue proteins = json.value(QStringLiteral("proteins"));
-    extra.insert(QStringLiteral("food_proteins"), absent(proteins) ? QJsonValue(QJsonArray()) : proteins);
+    extra.insert(QStringLiteral("food_proteins"), json::isAbsent(proteins) ? QJsonValue(QJsonArray()) : proteins);
     QJsonValue goods = json.value(QStringLiteral("goods_id"));
-    if (absent(goods))
+    if (json::isAbsent(goods))
         goods = json.value(QStringLiteral("food_goods_id"));
     if (!goods.isUndefined())
         extra.insert(QStringLiteral("food_goods_id"), goods);
@@ -180,7 +175,7 @@ DietCurrentFood DietCurrentFood::fromJson(const QJsonObject &json)
     f.food = FoodRecordExtra::tryParse(extra).value_or(FoodRecordExtra::empty());
     f.at = diet_read::msToDate(json.value(QStringLiteral("at")));
     const QJsonValue cats = json.value(QStringLiteral("cats"));
-    if (!absent(cats))
+    if (!json::isAbsent(cats))
         f.cats = diet_read::count(cats);
     return f;
 }

@@ -10,11 +10,6 @@
 
 namespace {
 
-bool absent(const QJsonValue &v)
-{
-    return v.isUndefined() || v.isNull();
-}
-
 std::optional<qint64> _toInt(const QJsonValue &v)
 {
     if (v.isDouble())
@@ -48,7 +43,7 @@ bool _bool(const QJsonValue &v, bool fallback = false)
 QString firstOfList(const QJsonArray &list)
 {
     for (const QJsonValue &e : list) {
-        if (absent(e))
+        if (json::isAbsent(e))
             continue;
         const QString s = text::trim(json::textForm(e));
         if (!s.isEmpty())
@@ -61,7 +56,7 @@ QString _firstImage(const QJsonValue &v)
 {
     if (v.isArray())
         return firstOfList(v.toArray());
-    const QString s = absent(v) ? QString() : text::trim(json::textForm(v));
+    const QString s = json::isAbsent(v) ? QString() : text::trim(json::textForm(v));
     if (s.isEmpty())
         return {};
     if (!s.startsWith(u'['))
@@ -75,7 +70,7 @@ QString _firstImage(const QJsonValue &v)
 QJsonValue firstPresent(const QJsonObject &json, const char *key, const char *alias)
 {
     const QJsonValue v = json.value(QLatin1String(key));
-    return absent(v) ? json.value(QLatin1String(alias)) : v;
+    return json::isAbsent(v) ? json.value(QLatin1String(alias)) : v;
 }
 
 } // namespace
@@ -85,14 +80,14 @@ GoodsBrief GoodsBrief::fromJson(const QJsonObject &json)
     GoodsBrief g;
     g.goodsId = _toInt(firstPresent(json, "goods_id", "id")).value_or(0);
     const QJsonValue name = json.value(QStringLiteral("name"));
-    g.name = absent(name) ? QString() : text::trim(json::textForm(name));
+    g.name = json::isAbsent(name) ? QString() : text::trim(json::textForm(name));
     g.image = _firstImage(firstPresent(json, "image", "images"));
     g.priceFen = MoneyFen::read(json);
     g.onSale = _bool(json.value(QStringLiteral("on_sale")), true);
     g.netWeightG = positive(_toInt(json.value(QStringLiteral("net_weight_g"))));
     g.skuId = positive(_toInt(json.value(QStringLiteral("sku_id"))));
     const QJsonValue sku = firstPresent(json, "sku_text", "spec_text");
-    g.skuText = absent(sku) ? QString() : text::trim(json::textForm(sku));
+    g.skuText = json::isAbsent(sku) ? QString() : text::trim(json::textForm(sku));
     return g;
 }
 

@@ -8,11 +8,6 @@
 
 namespace {
 
-bool absent(const QJsonValue &v)
-{
-    return v.isUndefined() || v.isNull();
-}
-
 QString requiredText(const QJsonObject &json, const char *key)
 {
     const QString k = QLatin1String(key);
@@ -47,19 +42,19 @@ qint64 outputInt(const QJsonValue &v)
         if (const auto n = jsonread::integerOf(v))
             return *n;
     }
-    return parseIdText(absent(v) ? QStringLiteral("null") : json::textForm(v));
+    return parseIdText(json::isAbsent(v) ? QStringLiteral("null") : json::textForm(v));
 }
 
 std::optional<qint64> outputNullableInt(const QJsonValue &v)
 {
-    if (absent(v))
+    if (json::isAbsent(v))
         return std::nullopt;
     return outputInt(v);
 }
 
 QString outputString(const QJsonValue &v)
 {
-    return absent(v) ? QString() : json::textForm(v);
+    return json::textOrEmpty(v);
 }
 
 CatOutput CatOutput::fromJson(const QJsonObject &json)
@@ -78,7 +73,7 @@ CatOutput CatOutput::fromJson(const QJsonObject &json)
     o.sourceTaskId = outputNullableInt(json.value(QStringLiteral("source_task_id")));
     o.planId = outputNullableInt(json.value(QStringLiteral("plan_id")));
     const QJsonValue isPublic = json.value(QStringLiteral("is_public"));
-    if (!absent(isPublic)) {
+    if (!json::isAbsent(isPublic)) {
         if (!isPublic.isBool())
             jsonread::throwKind(QStringLiteral("is_public"), isPublic, "bool?");
         o.isPublic = isPublic.toBool();
@@ -121,7 +116,7 @@ OutputPage OutputPage::fromJson(const QJsonObject &json)
     }
     // Read for its form only: the page keeps just the items.
     const QJsonValue total = json.value(QStringLiteral("total"));
-    if (!absent(total))
+    if (!json::isAbsent(total))
         (void)outputInt(total);
     return page;
 }

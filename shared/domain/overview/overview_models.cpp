@@ -12,19 +12,14 @@
 
 namespace {
 
-bool absent(const QJsonValue &v)
-{
-    return v.isUndefined() || v.isNull();
-}
-
 QString _stringFromJson(const QJsonValue &v)
 {
-    return absent(v) ? QString() : json::textForm(v);
+    return json::textOrEmpty(v);
 }
 
 std::optional<QString> _stringOrNullFromJson(const QJsonValue &v)
 {
-    if (absent(v))
+    if (json::isAbsent(v))
         return std::nullopt;
     return json::textForm(v);
 }
@@ -40,7 +35,7 @@ qint64 _intFromJson(const QJsonValue &v)
 
 std::optional<qint64> _intOrNullFromJson(const QJsonValue &v)
 {
-    if (absent(v))
+    if (json::isAbsent(v))
         return std::nullopt;
     return _intFromJson(v);
 }
@@ -70,7 +65,7 @@ QDateTime _dateTimeFromJsonRequired(const QJsonValue &v)
 
 std::optional<QDate> _calendarDateFromJson(const QJsonValue &v)
 {
-    if (absent(v))
+    if (json::isAbsent(v))
         return std::nullopt;
     return CalendarDate::decodeLoose(v);
 }
@@ -90,7 +85,7 @@ std::optional<QJsonObject> _nullableMapFromJson(const QJsonValue &v)
 std::optional<bool> strictBool(const QJsonObject &json, const QString &key)
 {
     const QJsonValue v = json.value(key);
-    if (absent(v))
+    if (json::isAbsent(v))
         return std::nullopt;
     if (!v.isBool())
         jsonread::throwKind(key, v, "bool?");
@@ -144,7 +139,7 @@ CatInfo CatInfo::fromJson(const QJsonObject &json)
     c.id = _stringFromJson(json.value(QStringLiteral("id")));
     c.name = _stringFromJson(json.value(QStringLiteral("name")));
     const QJsonValue sex = json.value(QStringLiteral("sex"));
-    c.sex = absent(sex) ? 1 : _intFromJson(sex);
+    c.sex = json::isAbsent(sex) ? 1 : _intFromJson(sex);
     c.category = _stringFromJson(json.value(QStringLiteral("category")));
     c.thumbnail = _parseThumbFromJson(json);
     return c;
@@ -177,7 +172,7 @@ std::optional<QString> CatInfo::_parseThumbFromJson(const QJsonObject &json)
     if (first.isObject()) {
         const QJsonObject o = first.toObject();
         QJsonValue url = o.value(QStringLiteral("url"));
-        if (absent(url))
+        if (json::isAbsent(url))
             url = o.value(QStringLiteral("path"));
         return nonEmptyText(url);
     }
