@@ -7,6 +7,7 @@
 
 #include "shared/core/media/upload_image_compressor.h"
 #include "tests/support/await.h"
+#include "tests/support/process_memory.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,19 +25,6 @@
 
 using namespace mewstead::test;
 
-namespace {
-long peakKiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -65,7 +53,7 @@ int main(int argc, char **argv)
         w.write(image);
     }
     std::printf("source: %s, %lld bytes; peak before %ld KiB\n", "6000x4000 JPEG", QFileInfo(source).size(),
-                peakKiB());
+                long(peakKib()));
 
     QElapsedTimer tick;
     qint64 longest = 0;
@@ -76,7 +64,7 @@ int main(int argc, char **argv)
         longest = std::max(longest, tick.elapsed());
         tick.restart();
     });
-    const long before = peakKiB();
+    const long before = long(peakKib());
     QElapsedTimer t;
     t.start();
     tick.start();
@@ -91,7 +79,7 @@ int main(int argc, char **argv)
     const QSize size = QImageReader(*made).size();
     std::printf(
         "compressed to %dx%d, %lld bytes in %.0f ms; peak %ld KiB (+%ld); longest UI-thread stall %lld ms\n",
-        size.width(), size.height(), QFileInfo(*made).size(), ms, peakKiB(), peakKiB() - before, longest);
+        size.width(), size.height(), QFileInfo(*made).size(), ms, long(peakKib()), long(peakKib()) - before, longest);
     QFile::remove(*made);
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "shared/core/storage/storage_service.h"
 #include "shared/data/services/agent_api_service.h"
 #include "tests/support/await.h"
+#include "tests/support/process_memory.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/temp_home.h"
 
@@ -26,18 +27,6 @@
 using namespace mewstead::test;
 
 namespace {
-long peakKiB()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
 QByteArray smallEvents(int n)
 {
     QByteArray body;
@@ -48,7 +37,7 @@ QByteArray smallEvents(int n)
 
 void parse(const char *what, const QByteArray &body, int expected)
 {
-    const long before = peakKiB();
+    const long before = peakKib();
     QElapsedTimer t;
     t.start();
     SseParser parser;
@@ -62,8 +51,8 @@ void parse(const char *what, const QByteArray &body, int expected)
     parser.finish(out);
     events += int(out.size());
     const double ms = t.nsecsElapsed() / 1e6;
-    std::printf("%-30s %8.1f ms  %7.1f MB/s  events %d/%d  peak %ld KiB (+%ld)\n", what, ms,
-                body.size() / 1e6 / (ms / 1000.0), events, expected, peakKiB(), peakKiB() - before);
+    std::printf("%-30s %8.1f ms  %7.1f MB/s  events %d/%d  peak %lld KiB (+%lld)\n", what, ms,
+                body.size() / 1e6 / (ms / 1000.0), events, expected, peakKib(), peakKib() - before);
 }
 } // namespace
 
@@ -73,7 +62,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
-    std::printf("start: peak %ld KiB\n", peakKiB());
+    std::printf("start: peak %lld KiB\n", peakKib());
 
     {
         const QByteArray body = smallEvents(50'000);
@@ -99,7 +88,7 @@ int main(int argc, char **argv)
         auto sse = std::make_shared<BodyStream>();
         server.on("POST", "/api/agent/chat", Answer::streamed(sse));
         const QByteArray body = smallEvents(50'000);
-        const long before = peakKiB();
+        const long before = peakKib();
         QElapsedTimer t;
         t.start();
         AgentChatRequest req;
@@ -113,8 +102,8 @@ int main(int argc, char **argv)
         while (await(stream->next(), 60000))
             ++events;
         const double ms = t.nsecsElapsed() / 1e6;
-        std::printf("%-30s %8.1f ms  events %d  peak %ld KiB (+%ld)\n", "loopback, 50,000 small events", ms,
-                    events, peakKiB(), peakKiB() - before);
+        std::printf("%-30s %8.1f ms  events %d  peak %lld KiB (+%lld)\n", "loopback, 50,000 small events", ms,
+                    events, peakKib(), peakKib() - before);
         stream.reset();
         StoragePaths::resetForTests();
         StorageService::resetForTests();

@@ -8,6 +8,7 @@
 #include "desktop/data/updater.h"
 #include "shared/core/services/analytics.h"
 #include "tests/support/await.h"
+#include "tests/support/process_memory.h"
 #include "tests/support/temp_home.h"
 
 #include <QApplication>
@@ -24,18 +25,6 @@
 using namespace mewstead::test;
 
 namespace {
-qint64 statusKb(const char *field)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
 void resetPeak()
 {
     QFile f(QStringLiteral("/proc/self/clear_refs"));
@@ -114,14 +103,14 @@ int main(int argc, char **argv)
         Updater::Shell{[](const QUrl &) { return true; }, [](const QString &) { return true; }});
     Updater::I().setVersionForTests(QStringLiteral("3.8.20"), 57);
 
-    const qint64 rssBefore = statusKb("VmRSS:");
+    const qint64 rssBefore = statusKib("VmRSS:");
     resetPeak();
-    const qint64 peakAtStart = statusKb("VmHWM:");
+    const qint64 peakAtStart = statusKib("VmHWM:");
     QElapsedTimer t;
     t.start();
     await(Updater::I().install(info), 600'000);
     const qint64 ours = t.elapsed();
-    const qint64 peak = statusKb("VmHWM:");
+    const qint64 peak = statusKib("VmHWM:");
     (void)Analytics::takeRecorded();
     const bool ok = Updater::I().status().isEmpty() && QFile::exists(Updater::downloadPath(info));
     std::printf("download of %lld MB: %s in %lld ms (%.0f MB/s)\n", qlonglong(mb), ok ? "verified" : "FAILED",

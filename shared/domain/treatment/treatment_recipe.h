@@ -105,7 +105,7 @@ struct RxDrugSpec {
     bool operator==(const RxDrugSpec &) const = default;
 };
 
-// The service's refusal of a recipe whose drug specification differs from the library.
+// The service's refusal of a recipe whose drug strength differs from the library.
 struct TreatmentSpecConflict {
     std::optional<qint64> drugId;
     QString name;
