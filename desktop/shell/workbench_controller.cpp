@@ -1,11 +1,15 @@
 #include "desktop/shell/workbench_controller.h"
 
 #include "desktop/data/backend.h"
+#include "desktop/data/prefs.h"
 #include "shared/core/async/async.h"
+#include "shared/core/json/json_value.h"
 #include "shared/core/net/app_logger.h"
 #include "shared/core/services/analytics.h"
+#include "shared/core/storage/storage_service.h"
 
 #include <QPointer>
+#include <exception>
 
 namespace {
 QPointer<WorkbenchController> &registered()
@@ -13,9 +17,40 @@ QPointer<WorkbenchController> &registered()
     static QPointer<WorkbenchController> c;
     return c;
 }
+
+bool underTestRunner()
+{
+    return qEnvironmentVariable("MEWSTEAD_TEST_MODE") == QLatin1String("1");
+}
+
+QList<std::function<void()>> &shopCacheResets()
+{
+    static QList<std::function<void()>> resets;
+    return resets;
+}
+
+ViewIntent overviewIntent()
+{
+    return ViewIntent{QStringLiteral("overview"), {}, ViewSource::rail};
+}
+
+// A non-empty text value, or nothing.
+std::optional<QString> nonEmptyText(const QJsonValue &v)
+{
+    if (v.isString() && !v.toString().isEmpty())
+        return v.toString();
+    return std::nullopt;
+}
 } // namespace
 
-WorkbenchController::WorkbenchController(QObject *parent) : QObject(parent) {}
+WorkbenchController::WorkbenchController(QObject *parent) : QObject(parent)
+{
+    m_trustTestRunner = underTestRunner();
+    m_intent = ViewIntent{Prefs::startView(), {}, ViewSource::rail};
+    m_agentPanelOn = Prefs::agentPanelOn();
+    m_quickPrompts = Prefs::quickPrompts();
+    m_companionOn = underTestRunner() ? false : Prefs::companion();
+}
 
 WorkbenchController::~WorkbenchController() = default;
 
@@ -29,25 +64,328 @@ void WorkbenchController::registerAsCurrent()
     registered() = this;
 }
 
+void WorkbenchController::onInit()
+{
+    // Usage reporting and the updater are started by the program's start,
+    // before the window exists.
+    if (!m_recorderInstalled) {
+        m_recorderInstalled = true;
+        connect(this, &WorkbenchController::intentChanged, this, &WorkbenchController::recordPageView);
+    }
+    async::detach(_bootstrap());
+}
+
+template <typename T>
+void WorkbenchController::write(T &field, const T &value, void (WorkbenchController::*signal)())
+{
+    if (field == value)
+        return;
+    field = value;
+    Q_EMIT(this->*signal)();
+}
+
+void WorkbenchController::recordPageView()
+{
+    Analytics::pageView(m_intent.viewId, moduleOf(m_intent.viewId), navOrigin.value_or(QStringLiteral("rail")));
+    navOrigin.reset();
+}
+
+QString WorkbenchController::currentModule() const
+{
+    return moduleOf(m_intent.viewId);
+}
+
+// --- navigation ---
+
+void WorkbenchController::setIntent(const ViewIntent &intent)
+{
+    write(m_intent, intent, &WorkbenchController::intentChanged);
+}
+
+void WorkbenchController::setHistory(const QList<ViewIntent> &history)
+{
+    write(m_history, history, &WorkbenchController::historyChanged);
+}
+
+void WorkbenchController::setPeek(const std::optional<PeekTarget> &peek)
+{
+    write(m_peek, peek, &WorkbenchController::peekChanged);
+}
+
+void WorkbenchController::dispatch(const ViewIntent &intent)
+{
+    setPeek(std::nullopt);
+    if (intent.viewId == m_intent.viewId) {
+        setIntent(intent);
+        return;
+    }
+    QList<ViewIntent> history = m_history;
+    history.append(m_intent);
+    while (history.size() > kHistoryLimit)
+        history.removeFirst();
+    setHistory(history);
+    setIntent(intent);
+    _resetStage();
+}
+
+void WorkbenchController::goBack()
+{
+    if (m_history.isEmpty())
+        return;
+    navOrigin = QStringLiteral("back");
+    QList<ViewIntent> history = m_history;
+    const ViewIntent previous = history.takeLast();
+    setHistory(history);
+    setIntent(previous);
+    _resetStage();
+}
+
+void WorkbenchController::_resetStage()
+{
+    write(m_stageFilter, QString(), &WorkbenchController::stageFilterChanged);
+    write(m_stageSelection, std::optional<QString>(), &WorkbenchController::stageSelectionChanged);
+    write(m_pendingPick, std::optional<QString>(), &WorkbenchController::pendingPickChanged);
+    write(m_stageSelectionLabel, std::optional<QString>(), &WorkbenchController::stageSelectionLabelChanged);
+    write(m_stageSearch, QString(), &WorkbenchController::stageSearchChanged);
+}
+
+void WorkbenchController::jumpStage(const QString &viewId, const std::optional<QString> &itemId,
+                                    const JumpParams &params)
+{
+    std::optional<QString> filter;
+    std::optional<QString> search;
+    JumpParams rest;
+    for (const auto &[key, value] : params) {
+        if (key == QLatin1String("filter"))
+            filter = nonEmptyText(value);
+        else if (key == QLatin1String("search"))
+            search = nonEmptyText(value);
+        else
+            rest.append({key, value});
+    }
+
+    ViewParams copy;
+    for (const auto &[key, value] : rest)
+        copy.insert(key, value);
+    if (itemId) {
+        copy.insert(QStringLiteral("id"), *itemId);
+    } else if (!rest.isEmpty()) {
+        QStringList parts;
+        for (const auto &[key, value] : rest)
+            parts.append(key + json::textForm(value));
+        copy.insert(QStringLiteral("id"), QString(QStringLiteral("agent-") + parts.join(u',')));
+    }
+
+    dispatch(ViewIntent{viewId, copy, ViewSource::agent});
+    if (filter)
+        filterStage(*filter);
+    if (search) {
+        setStageSearch(*search);
+        if (!itemId)
+            setPendingPick(search);
+    }
+    if (itemId)
+        selectInStage(*itemId);
+}
+
+void WorkbenchController::selectInStage(const QString &id, const std::optional<QString> &label)
+{
+    write(m_stageSelection, std::optional<QString>(id), &WorkbenchController::stageSelectionChanged);
+    if (label)
+        write(m_stageSelectionLabel, label, &WorkbenchController::stageSelectionLabelChanged);
+}
+
+QString WorkbenchController::filterStage(const QString &filter)
+{
+    write(m_stageFilter, filter, &WorkbenchController::stageFilterChanged);
+    return filter;
+}
+
+qint64 WorkbenchController::reloadStage()
+{
+    const qint64 before = m_stageReload;
+    write(m_stageReload, before + 1, &WorkbenchController::stageReloadChanged);
+    return before;
+}
+
+void WorkbenchController::setPendingPick(const std::optional<QString> &name)
+{
+    write(m_pendingPick, name, &WorkbenchController::pendingPickChanged);
+}
+
+void WorkbenchController::setStageSearch(const QString &text)
+{
+    write(m_stageSearch, text, &WorkbenchController::stageSearchChanged);
+}
+
+void WorkbenchController::openPeek(const QString &viewId, const QString &itemId, const std::optional<QString> &title)
+{
+    if (isPeekKind(viewId))
+        setPeek(PeekTarget{viewId, itemId, title});
+    else
+        jumpStage(viewId, itemId);
+}
+
+void WorkbenchController::closePeek()
+{
+    setPeek(std::nullopt);
+}
+
+void WorkbenchController::promotePeek()
+{
+    if (!m_peek)
+        return;
+    const PeekTarget target = *m_peek;
+    setPeek(std::nullopt);
+    jumpStage(target.viewId, target.itemId);
+}
+
+void WorkbenchController::toggleAgentPanel(std::optional<bool> on)
+{
+    const bool value = on.value_or(!m_agentPanelOn);
+    write(m_agentPanelOn, value, &WorkbenchController::agentPanelOnChanged);
+    Prefs::setAgentPanelOn(value);
+}
+
+void WorkbenchController::setCompanionOn(bool on)
+{
+    write(m_companionOn, on, &WorkbenchController::companionOnChanged);
+}
+
+// --- session ---
+
 void WorkbenchController::setLoggedIn(bool on)
 {
-    if (m_loggedIn == on)
-        return;
-    m_loggedIn = on;
-    Q_EMIT sessionChanged();
+    write(m_loggedIn, on, &WorkbenchController::loggedInChanged);
+}
+
+void WorkbenchController::setOnboarding(int value)
+{
+    write(m_onboarding, value, &WorkbenchController::onboardingChanged);
+}
+
+void WorkbenchController::bumpShopEpoch()
+{
+    write(m_shopEpoch, m_shopEpoch + 1, &WorkbenchController::shopEpochChanged);
+}
+
+QCoro::Task<> WorkbenchController::_bootstrap()
+{
+    QPointer<WorkbenchController> self(this);
+    if (m_trustTestRunner) {
+        setLoggedIn(true);
+    } else {
+        try {
+            const std::optional<QString> token = StorageService::getToken();
+            if (!token || token->isEmpty()) {
+                setLoggedIn(false);
+            } else {
+                const std::optional<QJsonObject> user = co_await Backend::refreshCurrentUser();
+                if (!self)
+                    co_return;
+                if (!user) {
+                    setLoggedIn(false);
+                } else {
+                    _applyUser(*user);
+                    setLoggedIn(true);
+                    co_await refreshCurrentMerchantName();
+                    if (!self)
+                        co_return;
+                    co_await checkMerchantOnboarding();
+                    if (!self)
+                        co_return;
+                    Analytics::pageView(m_intent.viewId, moduleOf(m_intent.viewId), QStringLiteral("boot"));
+                }
+            }
+        } catch (...) {
+            if (!self)
+                co_return;
+            AppLogger::w(QStringLiteral("session check failed: ") + Backend::humanError(std::current_exception()));
+            setLoggedIn(false);
+        }
+    }
+    if (self)
+        write(m_booting, false, &WorkbenchController::bootingChanged);
+}
+
+QCoro::Task<LoginResult> WorkbenchController::doLogin(QString phone, QString password)
+{
+    QPointer<WorkbenchController> self(this);
+    LoginResult result = co_await Backend::login(std::move(phone), std::move(password));
+    if (result.success && self)
+        co_await _afterLogin(QStringLiteral("pwd"));
+    co_return result;
+}
+
+QCoro::Task<LoginResult> WorkbenchController::doCodeLogin(QString phone, QString code)
+{
+    QPointer<WorkbenchController> self(this);
+    LoginResult result = co_await Backend::codeLogin(std::move(phone), std::move(code));
+    if (result.success && self)
+        co_await _afterLogin(QStringLiteral("code"));
+    co_return result;
+}
+
+QCoro::Task<LoginResult> WorkbenchController::doQrLogin(QString accessToken, QString tokenType)
+{
+    QPointer<WorkbenchController> self(this);
+    LoginResult result = co_await Backend::acceptIssuedToken(std::move(accessToken), std::move(tokenType));
+    if (result.success && self)
+        co_await _afterLogin(QStringLiteral("qr"));
+    co_return result;
+}
+
+QCoro::Task<> WorkbenchController::_afterLogin(QString method)
+{
+    QPointer<WorkbenchController> self(this);
+    setLoggedIn(true);
+    _afterAuthReset();
+    const std::optional<QJsonObject> user = co_await Backend::refreshCurrentUser();
+    if (!self)
+        co_return;
+    if (user)
+        _applyUser(*user);
+    co_await refreshCurrentMerchantName();
+    if (!self)
+        co_return;
+    co_await checkMerchantOnboarding();
+    if (!self)
+        co_return;
+    Analytics::track(QStringLiteral("desk.login.success"), AnalyticsMeta{{QStringLiteral("method"), method}});
+    Analytics::onLoggedIn();
+    Analytics::pageView(m_intent.viewId, moduleOf(m_intent.viewId), QStringLiteral("boot"));
+}
+
+void WorkbenchController::startOver()
+{
+    // A record of the previous identity must not stay open in the drawer.
+    setPeek(std::nullopt);
+    setHistory({});
+    _resetStage();
+}
+
+void WorkbenchController::_afterAuthReset()
+{
+    _dropShopCaches();
+    startOver();
+    write(m_authEpoch, m_authEpoch + 1, &WorkbenchController::authEpochChanged);
+    setIntent(overviewIntent());
 }
 
 void WorkbenchController::_applyUser(const QJsonObject &user)
 {
-    m_userName = user.value(QStringLiteral("name")).toString();
+    write(m_userName, std::optional<QString>(json::textOrEmpty(user.value(QStringLiteral("name")))),
+          &WorkbenchController::userNameChanged);
     const QJsonValue role = user.value(QStringLiteral("role"));
-    m_role = role.isString() ? role.toString() : QStringLiteral("member");
+    const QString roleText = json::isAbsent(role) ? QStringLiteral("member") : json::textForm(role);
+    write(m_role, std::optional<QString>(roleText), &WorkbenchController::roleChanged);
     const QJsonValue canEdit = user.value(QStringLiteral("canEdit"));
-    m_canEdit = canEdit.isBool() ? canEdit.toBool() : m_role != QLatin1String("member");
+    write(m_canEdit, canEdit.isBool() ? canEdit.toBool() : roleText != QLatin1String("member"),
+          &WorkbenchController::canEditChanged);
     const QJsonValue superAdmin = user.value(QStringLiteral("isSuperAdmin"));
-    m_isSuperAdmin = superAdmin.isBool() ? superAdmin.toBool() : m_role == QLatin1String("super_admin");
+    write(m_isSuperAdmin, superAdmin.isBool() ? superAdmin.toBool() : roleText == QLatin1String("super_admin"),
+          &WorkbenchController::isSuperAdminChanged);
     Backend::setReadOnly(!m_canEdit);
-    Q_EMIT sessionChanged();
 }
 
 void WorkbenchController::logout()
@@ -56,13 +394,103 @@ void WorkbenchController::logout()
     // The flush takes the token with it before the session is cleared below.
     async::detach(Analytics::flushNow());
     Backend::logout();
-    m_loggedIn = false;
-    m_userName.clear();
-    m_role.clear();
-    m_canEdit = true;
-    m_isSuperAdmin = false;
+    setLoggedIn(false);
+    write(m_userName, std::optional<QString>(), &WorkbenchController::userNameChanged);
+    write(m_role, std::optional<QString>(), &WorkbenchController::roleChanged);
+    write(m_canEdit, true, &WorkbenchController::canEditChanged);
+    write(m_isSuperAdmin, false, &WorkbenchController::isSuperAdminChanged);
     Backend::setReadOnly(false);
-    Q_EMIT sessionChanged();
+    write(m_merchantName, std::optional<QString>(), &WorkbenchController::merchantNameChanged);
+    setOnboarding(0);
+    write(m_sessionId, std::optional<QString>(), &WorkbenchController::sessionIdChanged);
+    startOver();
+    setIntent(overviewIntent());
+}
+
+QCoro::Task<> WorkbenchController::switchTenant(qint64 merchantId, QString name)
+{
+    QPointer<WorkbenchController> self(this);
+    Analytics::track(QStringLiteral("desk.tenant.switch"), AnalyticsMeta{{QStringLiteral("via"), QStringLiteral("switch")}});
+    co_await Analytics::flushNow();
+    co_await Backend::switchMerchant(merchantId);
+    // Rights belong to the merchant: the previous one's must not carry over.
+    const std::optional<QJsonObject> user = co_await Backend::refreshCurrentUser();
+    if (!self)
+        co_return;
+    write(m_merchantName, std::optional<QString>(name), &WorkbenchController::merchantNameChanged);
+    if (user)
+        _applyUser(*user);
+    _dropShopCaches();
+    write(m_authEpoch, m_authEpoch + 1, &WorkbenchController::authEpochChanged);
+    write(m_sessionId, std::optional<QString>(), &WorkbenchController::sessionIdChanged);
+    startOver();
+    setIntent(overviewIntent());
+}
+
+void WorkbenchController::reloadForTenantChange(const std::optional<QString> &name)
+{
+    Analytics::track(QStringLiteral("desk.tenant.switch"), AnalyticsMeta{{QStringLiteral("via"), QStringLiteral("created")}});
+    async::detach(Analytics::flushNow());
+    if (name && !name->isEmpty())
+        write(m_merchantName, name, &WorkbenchController::merchantNameChanged);
+    _dropShopCaches();
+    write(m_authEpoch, m_authEpoch + 1, &WorkbenchController::authEpochChanged);
+    write(m_sessionId, std::optional<QString>(), &WorkbenchController::sessionIdChanged);
+    startOver();
+    setIntent(overviewIntent());
+}
+
+void WorkbenchController::addShopCacheReset(std::function<void()> reset)
+{
+    shopCacheResets().append(std::move(reset));
+}
+
+void WorkbenchController::_dropShopCaches()
+{
+    for (const auto &reset : shopCacheResets())
+        reset();
+}
+
+QCoro::Task<> WorkbenchController::checkMerchantOnboarding()
+{
+    QPointer<WorkbenchController> self(this);
+    int state = 0;
+    try {
+        const QJsonObject merchant = co_await Backend::getMerchant();
+        if (Backend::merchantMissing(merchant))
+            state = 1;
+        else if (Backend::merchantNeedsTypeCompletion(merchant))
+            state = 2;
+    } catch (...) {
+        state = 0;
+    }
+    if (self)
+        setOnboarding(state);
+}
+
+QCoro::Task<> WorkbenchController::refreshCurrentMerchantName()
+{
+    QPointer<WorkbenchController> self(this);
+    try {
+        const QJsonObject current = co_await Backend::obj(QStringLiteral("/api/admin/structure/current"));
+        const QString name = json::textOrEmpty(current.value(QStringLiteral("mewstead_name")));
+        if (self && !name.isEmpty())
+            write(m_merchantName, std::optional<QString>(name), &WorkbenchController::merchantNameChanged);
+    } catch (...) {
+        // The name stays as it was.
+    }
+}
+
+// --- assistant ---
+
+void WorkbenchController::setReplying(bool on)
+{
+    write(m_replying, on, &WorkbenchController::replyingChanged);
+}
+
+void WorkbenchController::send(const QString &prompt)
+{
+    Q_EMIT promptSent(prompt);
 }
 
 void WorkbenchController::notifyError(const QString &text)
