@@ -1,0 +1,20 @@
+#pragma once
+// The one short sentence a failed load shows, found from tell-tale words in the
+// failure's text form, and that text cleaned up for a tooltip / detail line.
+// Both are pure functions of the text form; a null exception_ptr or an empty
+// optional means "no value".
+
+#include <QString>
+
+#include <exception>
+#include <optional>
+
+// Text form of a failure: what() of a std::exception, else a generic word.
+QString failureTextForm(const std::exception_ptr &error);
+
+QString humanErrorText(const std::optional<QString> &textForm);
+QString humanErrorText(const std::exception_ptr &error);
+QString humanErrorText(const std::exception &error);
+
+QString rawErrorText(const std::optional<QString> &textForm);
+QString rawErrorText(const std::exception_ptr &error);
