@@ -1,5 +1,6 @@
 #include "desktop/data/backend.h"
 #include "desktop/shell/workbench_controller.h"
+#include "shared/core/services/analytics.h"
 #include "shared/core/storage/storage_service.h"
 #include "tests/desktop/data/backend_fixture.h"
 #include "tests/support/test_registry.h"
@@ -161,8 +162,13 @@ private Q_SLOTS:
         connect(&s.c, &WorkbenchController::intentChanged, this, [&] { order << "intent"; });
         const qint64 epoch = s.c.authEpoch();
         const int userCalls = s.f.server.count(kUser);
+        Analytics::takeRecorded();
         await(s.c.switchTenant(9, QStringLiteral("别家")));
         QCOMPARE(s.f.server.count(kUser), userCalls + 1);
+        const QList<AnalyticsEvent> events = Analytics::takeRecorded();
+        QVERIFY(!events.isEmpty());
+        QCOMPARE(events.first().name, QStringLiteral("desk.tenant.switch"));
+        QCOMPARE(events.first().meta, (AnalyticsMeta{{"via", "switch"}}));
         QCOMPARE(order, (QStringList{"canEdit", "epoch", "intent"}));
         QCOMPARE(s.c.authEpoch(), epoch + 1);
         QCOMPARE(*s.c.merchantName(), QStringLiteral("别家"));
@@ -181,8 +187,13 @@ private Q_SLOTS:
         StorageService::clearToken();
         s.f.server.on("POST", "/api/admin/app/login",
                       Answer::json(QJsonObject{{"success", true}, {"data", QJsonObject{{"access_token", "abc"}}}}));
+        Analytics::takeRecorded();
         const LoginResult first = await(s.c.doLogin(QStringLiteral("13800000000"), QStringLiteral("pw")));
         QVERIFY(first.success);
+        bool tracked = false;
+        for (const AnalyticsEvent &e : Analytics::takeRecorded())
+            tracked = tracked || (e.name == QLatin1String("desk.login.success") && e.meta == AnalyticsMeta{{"method", "pwd"}});
+        QVERIFY(tracked);
         QVERIFY(s.c.loggedIn());
         QCOMPARE(s.c.authEpoch(), 1);
         QCOMPARE(s.c.onboarding(), 1);

@@ -1,5 +1,6 @@
 #include "desktop/shell/workbench_actions.h"
 #include "desktop/shell/workbench_controller.h"
+#include "shared/core/services/analytics.h"
 #include "tests/support/test_registry.h"
 
 #include <QSignalSpy>
@@ -199,6 +200,35 @@ private Q_SLOTS:
         c.toggleAgentPanel(true);
         c.toggleAgentPanel(true);
         QVERIFY(c.agentPanelOn());
+    }
+
+    void pageViewsCarryTheirOrigin()
+    {
+        Analytics::resetForTests();
+        WorkbenchController c;
+        c.registerAsCurrent();
+        c.onInit(); // under the test runner: signed in without asking
+        QVERIFY(c.loggedIn());
+        QVERIFY(!c.booting());
+        QVERIFY(!c.companionOn());
+        Analytics::takeRecorded();
+        goView(QStringLiteral("goods"));
+        c.dispatch(rail(QStringLiteral("orders")));
+        c.goBack();
+        c.dispatch(rail(QStringLiteral("goods"), {{"id", 1}})); // same view id: not recorded again
+        QStringList seen;
+        for (const AnalyticsEvent &e : Analytics::takeRecorded()) {
+            if (e.name != QLatin1String("desk.page.view"))
+                continue;
+            QStringList parts;
+            for (const auto &[k, v] : e.meta)
+                parts << k + u'=' + v.toString();
+            seen << parts.join(u' ');
+        }
+        QCOMPARE(seen, (QStringList{"v=goods m=marketing src=cross", "v=orders m=marketing src=rail",
+                                    "v=goods m=marketing src=back"}));
+        QVERIFY(!c.navOrigin);
+        Analytics::resetForTests();
     }
 };
 
