@@ -229,6 +229,37 @@ private Q_SLOTS:
         QVERIFY(!s.c.loggedIn());
         QCOMPARE(s.c.authEpoch(), 2);
     }
+
+    void merchantCreationStartsOverAndShopCachesDropOnIdentityChanges()
+    {
+        Session s(QJsonObject{{"id", 1}, {"role", "admin"}});
+        s.boot();
+        static int drops = 0;
+        drops = 0;
+        WorkbenchController::addShopCacheReset([] { ++drops; });
+        s.c.dispatch(ViewIntent{QStringLiteral("goods"), {}, ViewSource::rail});
+        const qint64 epoch = s.c.authEpoch();
+        s.c.reloadForTenantChange();
+        QCOMPARE(*s.c.merchantName(), QStringLiteral("云朵猫舍"));
+        QCOMPARE(s.c.authEpoch(), epoch + 1);
+        QCOMPARE(s.c.intent().viewId, QStringLiteral("overview"));
+        QVERIFY(s.c.history().isEmpty());
+        QCOMPARE(drops, 1);
+        s.c.reloadForTenantChange(QStringLiteral("新猫舍"));
+        QCOMPARE(*s.c.merchantName(), QStringLiteral("新猫舍"));
+        QCOMPARE(drops, 2);
+        s.c.logout(); // the next login drops them
+        QCOMPARE(drops, 2);
+
+        // The same user again: nothing changes, nothing fires.
+        const QJsonObject user{{"id", 1}, {"name", "阿青"}, {"role", "admin"}};
+        s.c._applyUser(user);
+        QSignalSpy roleSpy(&s.c, &WorkbenchController::roleChanged);
+        QSignalSpy editSpy(&s.c, &WorkbenchController::canEditChanged);
+        s.c._applyUser(user);
+        QCOMPARE(roleSpy.count(), 0);
+        QCOMPARE(editSpy.count(), 0);
+    }
 };
 
 MEWSTEAD_TEST(TestWorkbenchSession)

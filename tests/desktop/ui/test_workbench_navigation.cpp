@@ -5,6 +5,8 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QWidget>
+#include <memory>
 
 namespace {
 ViewIntent rail(const QString &id, const QJsonObject &params = {})
@@ -229,6 +231,25 @@ private Q_SLOTS:
                                     "v=goods m=marketing src=back"}));
         QVERIFY(!c.navOrigin);
         Analytics::resetForTests();
+    }
+
+    void shopEpochViewsRebuild()
+    {
+        QList<qint64> built;
+        const auto builder = [&built](qint64 epoch) {
+            built << epoch;
+            return new QWidget;
+        };
+        std::unique_ptr<QWidget> alone(shopEpochBuilder(builder));
+        QCOMPARE(built, (QList<qint64>{0}));
+
+        WorkbenchController c;
+        c.registerAsCurrent();
+        std::unique_ptr<QWidget> host(shopEpochBuilder(builder));
+        c.bumpShopEpoch();
+        QCOMPARE(built, (QList<qint64>{0, 0, 1}));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(host->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
     }
 };
 
