@@ -156,8 +156,11 @@ Tables build()
 
     auto module = [](const char *id, const char *rail, const char *header, const char *view,
                      std::initializer_list<std::pair<const char *, const char *>> sections) {
-        RailModule m{QString::fromUtf8(id), QString::fromUtf8(rail), QString::fromUtf8(header),
-                     QString::fromUtf8(view), {}};
+        RailModule m{QString::fromUtf8(id),
+                     QString::fromUtf8(rail),
+                     QString::fromUtf8(header),
+                     QString::fromUtf8(view),
+                     {}};
         for (const auto &[v, label] : sections)
             m.sections.append({QString::fromUtf8(v), QString::fromUtf8(label)});
         return m;
@@ -167,11 +170,17 @@ Tables build()
                {{"overview", "概览"}, {"calendar", "日历"}, {"opsLog", "运营日志"}}),
         module("population", "种群", "种群", "cats", {{"cats", "猫咪档案"}, {"wishList", "心愿单"}}),
         module("breeding", "繁育", "繁育", "breedingPlans",
-               {{"breedingPlans", "繁育计划"}, {"pregnancy", "孕期跟踪"}, {"estrus", "发情周期"},
+               {{"breedingPlans", "繁育计划"},
+                {"pregnancy", "孕期跟踪"},
+                {"estrus", "发情周期"},
                 {"studService", "借配"}}),
         module("health", "健康", "健康", "healthList",
-               {{"healthList", "日常记录"}, {"treatment", "治疗记录"}, {"reminder", "提醒"},
-                {"vaccineList", "疫苗驱虫"}, {"weight", "体重"}, {"eventList", "事件类型"}}),
+               {{"healthList", "日常记录"},
+                {"treatment", "治疗记录"},
+                {"reminder", "提醒"},
+                {"vaccineList", "疫苗驱虫"},
+                {"weight", "体重"},
+                {"eventList", "事件类型"}}),
         module("service", "服务", "服务运营", "boarding",
                {{"boarding", "寄养"}, {"grooming", "洗护"}, {"queue", "现场排队"}, {"doorLog", "上门预约"}}),
         module("finance", "财务", "财务", "finance",
@@ -179,22 +188,43 @@ Tables build()
         module("data", "数据", "数据", "analytics",
                {{"analytics", "经营数据"}, {"catAnalytics", "宠物分析"}, {"leads", "线索"}}),
         module("customer", "客户", "客户与会员", "userList",
-               {{"userList", "客户"}, {"memberLevels", "会员等级"}, {"points", "积分"}, {"feedback", "反馈"},
-                {"staff", "成员"}, {"memberInvite", "邀请"}}),
-        module("marketing", "营销", "营销", "campaigns", {{"campaigns", "活动"}, {"goods", "商品"}, {"orders", "订单"}}),
+               {{"userList", "客户"},
+                {"memberLevels", "会员等级"},
+                {"points", "积分"},
+                {"feedback", "反馈"},
+                {"staff", "成员"},
+                {"memberInvite", "邀请"}}),
+        module("marketing", "营销", "营销", "campaigns",
+               {{"campaigns", "活动"}, {"goods", "商品"}, {"orders", "订单"}}),
         module("creation", "创作", "创作", "creationToday",
-               {{"creationToday", "今天"}, {"creationLibrary", "内容库"}, {"creationMake", "做一条"},
+               {{"creationToday", "今天"},
+                {"creationLibrary", "内容库"},
+                {"creationMake", "做一条"},
                 {"publishChannels", "发布台"}}),
         module("miniprogram", "小程序", "小程序", "miniOverview",
-               {{"miniOverview", "概况"}, {"brandSplash", "开屏"}, {"miniTheme", "首页"}, {"miniCategory", "种群页"},
-                {"miniDetail", "猫详情页"}, {"miniGoods", "商品页"}, {"miniBrand", "品牌页"}, {"miniNav", "底部导航"},
-                {"miniShops", "装修页面"}, {"miniTools", "功能"}}),
+               {{"miniOverview", "概况"},
+                {"brandSplash", "开屏"},
+                {"miniTheme", "首页"},
+                {"miniCategory", "种群页"},
+                {"miniDetail", "猫详情页"},
+                {"miniGoods", "商品页"},
+                {"miniBrand", "品牌页"},
+                {"miniNav", "底部导航"},
+                {"miniShops", "装修页面"},
+                {"miniTools", "功能"}}),
         module("tools", "工具", "工具", "templates",
-               {{"templates", "模板"}, {"gallery", "相册"}, {"transfer", "档案交接"}, {"receipt", "收据"},
-                {"contract", "合同"}, {"aiScan", "AI 识图"}}),
+               {{"templates", "模板"},
+                {"gallery", "相册"},
+                {"transfer", "档案交接"},
+                {"receipt", "收据"},
+                {"contract", "合同"},
+                {"aiScan", "AI 识图"}}),
         module("settings", "设置", "设置", "merchantSettings",
-               {{"merchantSettings", "商户资料"}, {"dictionary", "字典"}, {"rating", "评分维度"},
-                {"dataBackup", "数据与备份"}, {"preferences", "偏好"}}),
+               {{"merchantSettings", "商户资料"},
+                {"dictionary", "字典"},
+                {"rating", "评分维度"},
+                {"dataBackup", "数据与备份"},
+                {"preferences", "偏好"}}),
     };
     return t;
 }
@@ -221,8 +251,9 @@ const QHash<QString, QString> &litSections()
         light(QStringLiteral("campaigns"), {"campaignDetail"});
         light(QStringLiteral("healthList"), {"recordDetail"});
         light(QStringLiteral("creationMake"), {"creationMake", "growthVideo", "growthEditor"});
-        light(QStringLiteral("creationLibrary"), {"creationProjects", "creationAssets", "workDetail", "creationShoot",
-                                                  "creationReview", "creationNote", "articleNote"});
+        light(QStringLiteral("creationLibrary"),
+              {"creationProjects", "creationAssets", "workDetail", "creationShoot", "creationReview",
+               "creationNote", "articleNote"});
         light(QStringLiteral("creationToday"), {"creation", "creationCalendar"});
         light(QStringLiteral("preferences"), {"creationPersona"});
         light(QStringLiteral("miniShops"), {"miniEditor"});

@@ -86,7 +86,8 @@ void WorkbenchController::write(T &field, const T &value, void (WorkbenchControl
 
 void WorkbenchController::recordPageView()
 {
-    Analytics::pageView(m_intent.viewId, moduleOf(m_intent.viewId), navOrigin.value_or(QStringLiteral("rail")));
+    Analytics::pageView(m_intent.viewId, moduleOf(m_intent.viewId),
+                        navOrigin.value_or(QStringLiteral("rail")));
     navOrigin.reset();
 }
 
@@ -218,7 +219,8 @@ void WorkbenchController::setStageSearch(const QString &text)
     write(m_stageSearch, text, &WorkbenchController::stageSearchChanged);
 }
 
-void WorkbenchController::openPeek(const QString &viewId, const QString &itemId, const std::optional<QString> &title)
+void WorkbenchController::openPeek(const QString &viewId, const QString &itemId,
+                                   const std::optional<QString> &title)
 {
     if (isPeekKind(viewId))
         setPeek(PeekTarget{viewId, itemId, title});
@@ -300,7 +302,8 @@ QCoro::Task<> WorkbenchController::_bootstrap()
         } catch (...) {
             if (!self)
                 co_return;
-            AppLogger::w(QStringLiteral("session check failed: ") + Backend::humanError(std::current_exception()));
+            AppLogger::w(QStringLiteral("session check failed: ") +
+                         Backend::humanError(std::current_exception()));
             setLoggedIn(false);
         }
     }
@@ -383,7 +386,8 @@ void WorkbenchController::_applyUser(const QJsonObject &user)
     write(m_canEdit, canEdit.isBool() ? canEdit.toBool() : roleText != QLatin1String("member"),
           &WorkbenchController::canEditChanged);
     const QJsonValue superAdmin = user.value(QStringLiteral("isSuperAdmin"));
-    write(m_isSuperAdmin, superAdmin.isBool() ? superAdmin.toBool() : roleText == QLatin1String("super_admin"),
+    write(m_isSuperAdmin,
+          superAdmin.isBool() ? superAdmin.toBool() : roleText == QLatin1String("super_admin"),
           &WorkbenchController::isSuperAdminChanged);
     Backend::setReadOnly(!m_canEdit);
 }
@@ -410,7 +414,8 @@ void WorkbenchController::logout()
 QCoro::Task<> WorkbenchController::switchTenant(qint64 merchantId, QString name)
 {
     QPointer<WorkbenchController> self(this);
-    Analytics::track(QStringLiteral("desk.tenant.switch"), AnalyticsMeta{{QStringLiteral("via"), QStringLiteral("switch")}});
+    Analytics::track(QStringLiteral("desk.tenant.switch"),
+                     AnalyticsMeta{{QStringLiteral("via"), QStringLiteral("switch")}});
     co_await Analytics::flushNow();
     co_await Backend::switchMerchant(merchantId);
     // Rights belong to the merchant: the previous one's must not carry over.
@@ -429,7 +434,8 @@ QCoro::Task<> WorkbenchController::switchTenant(qint64 merchantId, QString name)
 
 void WorkbenchController::reloadForTenantChange(const std::optional<QString> &name)
 {
-    Analytics::track(QStringLiteral("desk.tenant.switch"), AnalyticsMeta{{QStringLiteral("via"), QStringLiteral("created")}});
+    Analytics::track(QStringLiteral("desk.tenant.switch"),
+                     AnalyticsMeta{{QStringLiteral("via"), QStringLiteral("created")}});
     async::detach(Analytics::flushNow());
     if (name && !name->isEmpty())
         write(m_merchantName, name, &WorkbenchController::merchantNameChanged);

@@ -72,7 +72,8 @@ public:
     qint64 reloadStage();
     void setPendingPick(const std::optional<QString> &name);
     void setStageSearch(const QString &text);
-    void openPeek(const QString &viewId, const QString &itemId, const std::optional<QString> &title = std::nullopt);
+    void openPeek(const QString &viewId, const QString &itemId,
+                  const std::optional<QString> &title = std::nullopt);
     void closePeek();
     void promotePeek();
     void toggleAgentPanel(std::optional<bool> on = std::nullopt);
@@ -158,8 +159,7 @@ Q_SIGNALS:
     void growthTaskFinished(const GrowthTask &task);
 
 private:
-    template <typename T>
-    void write(T &field, const T &value, void (WorkbenchController::*signal)());
+    template <typename T> void write(T &field, const T &value, void (WorkbenchController::*signal)());
     void setIntent(const ViewIntent &intent);
     void setHistory(const QList<ViewIntent> &history);
     void setPeek(const std::optional<PeekTarget> &peek);

@@ -29,7 +29,8 @@ struct Session {
     explicit Session(const QJsonObject &user, const QJsonObject &merchant = completeMerchant())
     {
         f.server.on("GET", kUser, Answer::json(QJsonObject{{"data", user}}));
-        f.server.on("GET", kCurrent, Answer::json(QJsonObject{{"data", QJsonObject{{"mewstead_name", "云朵猫舍"}}}}));
+        f.server.on("GET", kCurrent,
+                    Answer::json(QJsonObject{{"data", QJsonObject{{"mewstead_name", "云朵猫舍"}}}}));
         f.server.on("GET", kMerchant, Answer::json(QJsonObject{{"data", merchant}}));
         StorageService::setToken(QStringLiteral("Bearer t"));
         c.setTrustTestRunner(false);
@@ -76,10 +77,10 @@ private Q_SLOTS:
         QTest::newRow("member") << QJsonObject{{"id", 1}, {"role", "member"}} << "member" << false << false;
         QTest::newRow("no role") << QJsonObject{{"id", 1}} << "member" << false << false;
         QTest::newRow("admin") << QJsonObject{{"id", 1}, {"role", "admin"}} << "admin" << true << false;
-        QTest::newRow("member allowed") << QJsonObject{{"id", 1}, {"role", "member"}, {"canEdit", true}} << "member"
-                                        << true << false;
-        QTest::newRow("super admin") << QJsonObject{{"name", "阿青"}, {"role", "super_admin"}} << "super_admin" << true
-                                     << true;
+        QTest::newRow("member allowed")
+            << QJsonObject{{"id", 1}, {"role", "member"}, {"canEdit", true}} << "member" << true << false;
+        QTest::newRow("super admin") << QJsonObject{{"name", "阿青"}, {"role", "super_admin"}}
+                                     << "super_admin" << true << true;
         QTest::newRow("explicit flags win")
             << QJsonObject{{"id", 1}, {"role", "super_admin"}, {"isSuperAdmin", false}, {"canEdit", false}}
             << "super_admin" << false << false;
@@ -109,9 +110,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("state");
         QTest::newRow("missing") << QJsonObject{} << 1;
         QTest::newRow("zero id") << QJsonObject{{"id", 0}} << 1;
-        QTest::newRow("type to complete") << QJsonObject{{"id", 3}, {"is_profile_completed", true},
-                                                         {"target_species", 0}, {"biz_mode", 2}}
-                                          << 2;
+        QTest::newRow("type to complete")
+            << QJsonObject{{"id", 3}, {"is_profile_completed", true}, {"target_species", 0}, {"biz_mode", 2}}
+            << 2;
         QTest::newRow("complete") << completeMerchant() << 0;
     }
     void onboarding()
@@ -155,7 +156,8 @@ private Q_SLOTS:
         s.boot();
         s.c.dispatch(ViewIntent{QStringLiteral("goods"), {}, ViewSource::rail});
         s.f.server.on("PUT", kSwitch, Answer::json(QJsonObject{{"success", true}}));
-        s.f.server.on("GET", kUser, Answer::json(QJsonObject{{"data", QJsonObject{{"id", 1}, {"role", "member"}}}}));
+        s.f.server.on("GET", kUser,
+                      Answer::json(QJsonObject{{"data", QJsonObject{{"id", 1}, {"role", "member"}}}}));
         QStringList order;
         connect(&s.c, &WorkbenchController::canEditChanged, this, [&] { order << "canEdit"; });
         connect(&s.c, &WorkbenchController::authEpochChanged, this, [&] { order << "epoch"; });
@@ -182,17 +184,18 @@ private Q_SLOTS:
 
     void loginsBumpTheEpochAndLogoutResetsTheSession()
     {
-        Session s(QJsonObject{{"id", 1}, {"name", "阿青"}, {"role", "member"}},
-                  QJsonObject{});
+        Session s(QJsonObject{{"id", 1}, {"name", "阿青"}, {"role", "member"}}, QJsonObject{});
         StorageService::clearToken();
-        s.f.server.on("POST", "/api/admin/app/login",
-                      Answer::json(QJsonObject{{"success", true}, {"data", QJsonObject{{"access_token", "abc"}}}}));
+        s.f.server.on(
+            "POST", "/api/admin/app/login",
+            Answer::json(QJsonObject{{"success", true}, {"data", QJsonObject{{"access_token", "abc"}}}}));
         Analytics::takeRecorded();
         const LoginResult first = await(s.c.doLogin(QStringLiteral("13800000000"), QStringLiteral("pw")));
         QVERIFY(first.success);
         bool tracked = false;
         for (const AnalyticsEvent &e : Analytics::takeRecorded())
-            tracked = tracked || (e.name == QLatin1String("desk.login.success") && e.meta == AnalyticsMeta{{"method", "pwd"}});
+            tracked = tracked || (e.name == QLatin1String("desk.login.success") &&
+                                  e.meta == AnalyticsMeta{{"method", "pwd"}});
         QVERIFY(tracked);
         QVERIFY(s.c.loggedIn());
         QCOMPARE(s.c.authEpoch(), 1);
@@ -221,8 +224,9 @@ private Q_SLOTS:
         QCOMPARE(s.c.authEpoch(), 2);
         QVERIFY(StorageService::getToken().value_or(QString()).isEmpty());
 
-        s.f.server.on("POST", "/api/admin/app/login",
-                      Answer::json(QJsonObject{{"success", false}, {"code", "BAD"}, {"message", "密码错误"}}));
+        s.f.server.on(
+            "POST", "/api/admin/app/login",
+            Answer::json(QJsonObject{{"success", false}, {"code", "BAD"}, {"message", "密码错误"}}));
         const LoginResult refused = await(s.c.doLogin(QStringLiteral("13800000000"), QStringLiteral("x")));
         QVERIFY(!refused.success);
         QCOMPARE(refused.code, QStringLiteral("BAD"));

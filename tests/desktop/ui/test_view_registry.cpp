@@ -51,15 +51,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("view");
         QTest::addColumn<QString>("lit");
-        QTest::newRow("pedigree") << "pedigree" << "cats";
-        QTest::newRow("knife") << "knife" << "userList";
-        QTest::newRow("growthEditor") << "growthEditor" << "creationMake";
-        QTest::newRow("articleNote") << "articleNote" << "creationLibrary";
-        QTest::newRow("creationCalendar") << "creationCalendar" << "creationToday";
-        QTest::newRow("persona") << "creationPersona" << "preferences";
-        QTest::newRow("miniEditor") << "miniEditor" << "miniShops";
-        QTest::newRow("itself") << "goods" << "goods";
-        QTest::newRow("unknown") << "nowhere" << "nowhere";
+        QTest::newRow("pedigree") << "pedigree"
+                                  << "cats";
+        QTest::newRow("knife") << "knife"
+                               << "userList";
+        QTest::newRow("growthEditor") << "growthEditor"
+                                      << "creationMake";
+        QTest::newRow("articleNote") << "articleNote"
+                                     << "creationLibrary";
+        QTest::newRow("creationCalendar") << "creationCalendar"
+                                          << "creationToday";
+        QTest::newRow("persona") << "creationPersona"
+                                 << "preferences";
+        QTest::newRow("miniEditor") << "miniEditor"
+                                    << "miniShops";
+        QTest::newRow("itself") << "goods"
+                                << "goods";
+        QTest::newRow("unknown") << "nowhere"
+                                 << "nowhere";
     }
     void activeSections()
     {
@@ -76,13 +85,15 @@ private Q_SLOTS:
         QTest::newRow("fixed") << "cats" << QJsonObject{{"name", "x"}} << "种群 · 档案";
         QTest::newRow("pedigree default") << "pedigree" << QJsonObject{} << "云朵 · 血统树";
         QTest::newRow("pedigree named") << "pedigree" << QJsonObject{{"name", "团子"}} << "团子 · 血统树";
-        QTest::newRow("null reads as absent") << "pedigree" << QJsonObject{{"name", QJsonValue()}} << "云朵 · 血统树";
+        QTest::newRow("null reads as absent")
+            << "pedigree" << QJsonObject{{"name", QJsonValue()}} << "云朵 · 血统树";
         QTest::newRow("number as text") << "orderDetail" << QJsonObject{{"no", 2024}} << "2024 · 详情";
         QTest::newRow("order default") << "orderDetail" << QJsonObject{{"name", "x"}} << "订单 · 详情";
         QTest::newRow("workDetail default") << "workDetail" << QJsonObject{} << "作品";
         QTest::newRow("workDetail titled") << "workDetail" << QJsonObject{{"title", "春日"}} << "春日";
         QTest::newRow("growthEditor default") << "growthEditor" << QJsonObject{} << "剪辑 / 成长视频";
-        QTest::newRow("growthVideo named") << "growthVideo" << QJsonObject{{"name", "豆豆"}} << "做一条 / 豆豆";
+        QTest::newRow("growthVideo named")
+            << "growthVideo" << QJsonObject{{"name", "豆豆"}} << "做一条 / 豆豆";
         QTest::newRow("plan default") << "breedingPlanDetail" << QJsonObject{} << "茉莉 × 墨砚 · 繁育详情";
         QTest::newRow("mini editor") << "miniEditor" << QJsonObject{} << "装修页面 · 装修";
     }
@@ -123,12 +134,13 @@ private Q_SLOTS:
         QCOMPARE(label->text(), QStringLiteral("炭球 · 寄养详情"));
 
         ViewParams seen;
-        QVERIFY(registerViewBuilder(QStringLiteral("boardingDetail"), [&seen](QWidget *ctx, const ViewParams &p) {
-            seen = p;
-            auto *w = new QWidget(ctx);
-            w->setObjectName(QStringLiteral("real"));
-            return w;
-        }));
+        QVERIFY(
+            registerViewBuilder(QStringLiteral("boardingDetail"), [&seen](QWidget *ctx, const ViewParams &p) {
+                seen = p;
+                auto *w = new QWidget(ctx);
+                w->setObjectName(QStringLiteral("real"));
+                return w;
+            }));
         QWidget *real = spec.build(&context, QJsonObject{{"id", 7}});
         QCOMPARE(real->objectName(), QStringLiteral("real"));
         QCOMPARE(seen.value(QStringLiteral("id")).toInt(), 7);

@@ -38,7 +38,7 @@ private Q_SLOTS:
         QCOMPARE(intentSpy.count(), 1);
         QCOMPARE(c.intent().params.value("n").toInt(), 49);
         QCOMPARE(c.history().size(), 49);
-        QVERIFY(c.peek()); // going back leaves the peek alone
+        QVERIFY(c.peek());                              // going back leaves the peek alone
         QCOMPARE(*c.navOrigin, QStringLiteral("back")); // no recorder installed here
     }
 
@@ -90,7 +90,8 @@ private Q_SLOTS:
         log(&WorkbenchController::stageSelectionLabelChanged, "label");
         log(&WorkbenchController::stageSearchChanged, "search");
         c.dispatch(rail(QStringLiteral("goods")));
-        QCOMPARE(order, (QStringList{"peek", "history", "intent", "filter", "selection", "pick", "label", "search"}));
+        QCOMPARE(order, (QStringList{"peek", "history", "intent", "filter", "selection", "pick", "label",
+                                     "search"}));
         order.clear();
         c.dispatch(rail(QStringLiteral("orders")));
         QCOMPARE(order, (QStringList{"history", "intent"})); // nothing else had a value to lose
@@ -109,17 +110,31 @@ private Q_SLOTS:
         QTest::addColumn<QString>("selection");
 
         QTest::newRow("one parameter") << "goods" << QString() << QStringList{"status"} << QVariantList{1}
-                                       << QJsonObject{{"status", 1}, {"id", "agent-status1"}} << "" << "" << ""
+                                       << QJsonObject{{"status", 1}, {"id", "agent-status1"}} << ""
+                                       << ""
+                                       << ""
                                        << "";
         QTest::newRow("in the given order")
             << "orders" << QString() << QStringList{"z", "a"} << QVariantList{"x", 2.5}
-            << QJsonObject{{"z", "x"}, {"a", 2.5}, {"id", "agent-zx,a2.5"}} << "" << "" << "" << "";
+            << QJsonObject{{"z", "x"}, {"a", 2.5}, {"id", "agent-zx,a2.5"}} << ""
+            << ""
+            << ""
+            << "";
         QTest::newRow("filter only") << "cats" << QString() << QStringList{"filter"} << QVariantList{"sale"}
-                                     << QJsonObject{} << "sale" << "" << "" << "";
-        QTest::newRow("search without id") << "cats" << QString() << QStringList{"search"}
-                                           << QVariantList{"豆豆"} << QJsonObject{} << "" << "豆豆" << "豆豆" << "";
-        QTest::newRow("search with id") << "userList" << "42" << QStringList{"search", "filter"}
-                                        << QVariantList{"王", ""} << QJsonObject{{"id", "42"}} << "" << "王" << ""
+                                     << QJsonObject{} << "sale"
+                                     << ""
+                                     << ""
+                                     << "";
+        QTest::newRow("search without id")
+            << "cats" << QString() << QStringList{"search"} << QVariantList{"豆豆"} << QJsonObject{} << ""
+            << "豆豆"
+            << "豆豆"
+            << "";
+        QTest::newRow("search with id") << "userList"
+                                        << "42" << QStringList{"search", "filter"} << QVariantList{"王", ""}
+                                        << QJsonObject{{"id", "42"}} << ""
+                                        << "王"
+                                        << ""
                                         << "42";
     }
     void jumpStage()
