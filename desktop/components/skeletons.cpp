@@ -149,10 +149,34 @@ SkeletonShape::SkeletonShape(Layout layout, qreal height, QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setMinimumHeight(qCeil(height));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(&MotionClock::I(), &MotionClock::valueChanged, this, [this] {
-        if (isVisible())
-            update();
-    });
+    connect(&MotionClock::I(), &MotionClock::valueChanged, this, &SkeletonShape::onClock);
+}
+
+const QVector<SkeletonBlock> &SkeletonShape::cached() const
+{
+    if (m_cacheWidth != width()) {
+        m_cacheWidth = width();
+        m_cache = m_layout(width());
+        m_pulseRegion = QRegion();
+        for (const SkeletonBlock &b : m_cache) {
+            if (b.kind == SkeletonBlock::Pulse)
+                m_pulseRegion += b.rect.toAlignedRect();
+        }
+    }
+    return m_cache;
+}
+
+QVector<SkeletonBlock> SkeletonShape::blocks() const
+{
+    return cached();
+}
+
+void SkeletonShape::onClock()
+{
+    if (!isVisible())
+        return;
+    cached();
+    update(m_pulseRegion);
 }
 
 QSize SkeletonShape::sizeHint() const
@@ -166,7 +190,7 @@ void SkeletonShape::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     const QColor shade = skeletonShade(MotionClock::I().value());
-    for (const SkeletonBlock &b : m_layout(width())) {
+    for (const SkeletonBlock &b : cached()) {
         switch (b.kind) {
         case SkeletonBlock::Pulse: p.setBrush(shade); break;
         case SkeletonBlock::Divider: p.setBrush(AT::whiteA05); break;

@@ -6,6 +6,7 @@
 // they stand still at the last shade unless something else keeps it running.
 
 #include <QRectF>
+#include <QRegion>
 #include <QVector>
 #include <QWidget>
 
@@ -51,15 +52,23 @@ public:
     using Layout = std::function<QVector<SkeletonBlock>(qreal width)>;
     SkeletonShape(Layout layout, qreal height, QWidget *parent = nullptr);
 
-    QVector<SkeletonBlock> blocks() const { return m_layout(width()); }
+    QVector<SkeletonBlock> blocks() const;
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
+    void onClock();
+    const QVector<SkeletonBlock> &cached() const;
+
     Layout m_layout;
     qreal m_height;
+    // Layout for the current width, and the area the pulsing blocks cover: a
+    // clock frame repaints only that, not the page behind the whole shape.
+    mutable QVector<SkeletonBlock> m_cache;
+    mutable QRegion m_pulseRegion;
+    mutable int m_cacheWidth = -1;
 };
 
 // One block: width none fills the width available.
