@@ -20,7 +20,7 @@ const InteractiveStyle &Interactive::style()
 }
 
 Interactive::Interactive(QWidget *child, InteractiveSettings settings, QWidget *parent)
-    : QWidget(parent), m_s(std::move(settings)), m_child(child), m_fillAnim(new QVariantAnimation(this))
+    : QWidget(parent), m_s(std::move(settings)), m_child(child), m_fillAnim(new QVariantAnimation(this)), m_scaleAnim(new QVariantAnimation(this))
 {
     if (m_child)
         m_child->setParent(this);
@@ -37,6 +37,12 @@ Interactive::Interactive(QWidget *child, InteractiveSettings settings, QWidget *
         m_fill = v.value<QColor>();
         update();
     });
+    m_scaleAnim->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_scaleAnim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_scale = v.toDouble();
+        placeChild();
+        update();
+    });
     if (m_child) {
         auto *lay = new QVBoxLayout(this);
         lay->setContentsMargins(0, 0, 0, 0);
@@ -44,7 +50,7 @@ Interactive::Interactive(QWidget *child, InteractiveSettings settings, QWidget *
     }
 }
 
-qreal Interactive::currentScale() const
+qreal Interactive::targetScale() const
 {
     return m_s.pressScale && m_pressed && isActive() ? style().pressedScale : 1.0;
 }
@@ -76,7 +82,7 @@ void Interactive::placeChild()
 {
     if (!m_child || !layout())
         return;
-    const qreal s = currentScale();
+    const qreal s = m_scale;
     QMargins m(0, 0, 0, 0);
     if (s < 1.0) {
         const int dx = qRound(width() * (1 - s) / 2);
@@ -91,8 +97,18 @@ void Interactive::setPressed(bool on)
     if (m_pressed == on)
         return;
     m_pressed = on;
-    placeChild();
-    update();
+    m_scaleAnim->stop();
+    const int ms = AT::dInstant();
+    if (ms <= 0 || !isVisible()) {
+        m_scale = targetScale();
+        placeChild();
+        update();
+        return;
+    }
+    m_scaleAnim->setDuration(ms);
+    m_scaleAnim->setStartValue(m_scale);
+    m_scaleAnim->setEndValue(targetScale());
+    m_scaleAnim->start();
 }
 
 void Interactive::paintEvent(QPaintEvent *)

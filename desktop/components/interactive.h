@@ -44,7 +44,8 @@ public:
     // The focus ring shows only after keyboard focus, not after a click.
     bool showsFocusRing() const { return m_s.focusable && m_focused && m_keyboardFocus && isActive(); }
     QColor currentFill() const { return m_fill; }
-    qreal currentScale() const;
+    qreal currentScale() const { return m_scale; }
+    qreal targetScale() const;
     QWidget *child() const { return m_child; }
 
     static const InteractiveStyle &style();
@@ -74,6 +75,8 @@ private:
     bool m_keyboardFocus = false;
     QColor m_fill = Qt::transparent;
     QVariantAnimation *m_fillAnim;
+    qreal m_scale = 1.0;
+    QVariantAnimation *m_scaleAnim;
 };
 
 // An Interactive with no hover fill, press shrink on, no focus and radius 10.

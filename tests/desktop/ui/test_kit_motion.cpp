@@ -161,6 +161,7 @@ private Q_SLOTS:
         QCOMPARE(w.currentFill().alpha(), 0);
         QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(50, 20));
         QCOMPARE(taps, 1);
+        QCOMPARE(w.currentScale(), 1.0);
 
         // Keys: Enter and Space once per key-down, no repeats, others pass on.
         QTest::keyClick(&w, Qt::Key_Return);
@@ -174,6 +175,12 @@ private Q_SLOTS:
         QVERIFY(!other.isAccepted());
         QCOMPARE(taps, 3);
         AT::setReduceMotion(false);
+        // With motion on, the shrink eases in over the instant duration.
+        QTest::mousePress(&w, Qt::LeftButton, {}, QPoint(50, 20));
+        QCOMPARE(w.targetScale(), 0.985);
+        QTRY_COMPARE(w.currentScale(), 0.985);
+        QTest::mouseRelease(&w, Qt::LeftButton, {}, QPoint(50, 20));
+        QTRY_COMPARE(w.currentScale(), 1.0);
     }
 
     void focusRingOnlyFromKeyboard()
