@@ -1,0 +1,128 @@
+#pragma once
+// Modal dialogs as layers of the window's overlay host. A dialog's result comes
+// back through the awaitable of `showDesktopDialog`; nothing runs a nested event
+// loop. An invalid QVariant is "no result" (Escape, the barrier, the kit's own
+// close actions), which callers treat as a cancellation.
+
+#include <QColor>
+#include <QPixmap>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QVariantAnimation;
+
+struct DialogOptions {
+    QColor barrierColor = QColor(0, 0, 0, 140); // black at 55 %
+    bool barrierDismissible = true;
+};
+
+// One open dialog: the barrier over the window and the dialog view centred on it.
+class DialogRoute : public QWidget {
+    Q_OBJECT
+public:
+    DialogRoute(QWidget *layer, DialogOptions options);
+    static DialogRoute *of(QWidget *inside);
+
+    void setView(QWidget *view);
+    QWidget *view() const { return m_view; }
+    void open();
+    // Closes with `result`; later calls do nothing.
+    void pop(const QVariant &result = {});
+    // A polite pop: a route may refuse through `willPop`.
+    void maybePop();
+    std::function<bool()> willPop;
+    bool isClosing() const { return m_closing; }
+
+Q_SIGNALS:
+    void finished(const QVariant &result);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
+    void mousePressEvent(QMouseEvent *) override;
+    void keyPressEvent(QKeyEvent *) override;
+
+private:
+    void place();
+    void animate(bool opening);
+    DialogOptions m_o;
+    QPointer<QWidget> m_view;
+    QVariantAnimation *m_anim;
+    QPixmap m_shot;
+    qreal m_t = 0;
+    bool m_closing = false;
+    QVariant m_result;
+};
+
+using DialogBuilder = std::function<QWidget *(DialogRoute *route)>;
+
+// Opens the dialog the builder makes over `context`'s window and gives its result when it closes.
+QCoro::Task<QVariant> showDesktopDialog(QWidget *context, DialogBuilder builder, DialogOptions options = {});
+
+// Makes `child` close its dialog (without a result) on Escape, held-key repeats included.
+QWidget *escDismissible(QWidget *child);
+
+struct ConfirmOptions {
+    QString cancelLabel = QStringLiteral("取消");
+    QString confirmLabel = QStringLiteral("删除");
+    bool danger = true;
+    QString message;
+};
+
+// True only when the confirm button was pressed.
+QCoro::Task<bool> confirmDialog(QWidget *context, const QString &title, ConfirmOptions options = {});
+
+struct DialogShellSettings {
+    QString title;
+    QString icon;                    // a glyph of the icon font
+    std::optional<QColor> iconColor; // none: AT::accent
+    QList<QWidget *> children;
+    QString primaryLabel;
+    std::function<void()> onPrimary;
+    bool busy = false;
+    QString error;
+    int width = 480;
+    QString secondaryLabel;
+    std::function<void()> onSecondary;
+};
+
+// The standard frame of a form dialog.
+class DialogShell : public QWidget {
+    Q_OBJECT
+public:
+    explicit DialogShell(DialogShellSettings settings, QWidget *parent = nullptr);
+    void setBusy(bool busy);
+    void setError(const QString &error);
+    bool busy() const { return m_s.busy; }
+
+    // For the kit's tests.
+    QWidget *primaryButton() const { return m_primary; }
+    QWidget *secondaryButton() const { return m_secondary; }
+    QWidget *cancelButton() const { return m_cancel; }
+    QWidget *closeGlyph() const { return m_close; }
+    QWidget *errorLine() const { return m_errorRow; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    void refresh();
+    DialogShellSettings m_s;
+    QWidget *m_primary = nullptr;
+    QLabel *m_primaryLabel = nullptr;
+    QWidget *m_primarySpinner = nullptr;
+    QWidget *m_secondary = nullptr;
+    QWidget *m_cancel = nullptr;
+    QWidget *m_close = nullptr;
+    QWidget *m_errorRow = nullptr;
+    QLabel *m_errorText = nullptr;
+};
