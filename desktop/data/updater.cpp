@@ -112,17 +112,10 @@ qint64 UpdateInfo::_int(const QJsonValue &v)
 
 std::optional<UpdateInfo> UpdateInfo::parse(const QJsonValue &body, qint64 currentBuild)
 {
-    QJsonValue v = body;
-    if (v.isString()) {
-        QJsonParseError err{};
-        const QJsonDocument doc = QJsonDocument::fromJson(v.toString().toUtf8(), &err);
-        if (err.error != QJsonParseError::NoError || !doc.isObject())
-            return std::nullopt;
-        v = doc.object();
-    }
-    if (!v.isObject())
+    const auto parsed = json::objectOrJsonText(body);
+    if (!parsed)
         return std::nullopt;
-    const QJsonObject m = v.toObject();
+    const QJsonObject m = *parsed;
     UpdateInfo info;
     info.build = _int(m.value(QLatin1String("build")));
     if (info.build <= 0)

@@ -82,6 +82,19 @@ QString textOrEmpty(const QJsonValue &v)
     return isAbsent(v) ? QString() : textForm(v);
 }
 
+std::optional<QJsonObject> objectOrJsonText(const QJsonValue &v)
+{
+    if (v.isObject())
+        return v.toObject();
+    if (!v.isString())
+        return std::nullopt;
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(v.toString().toUtf8(), &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject())
+        return std::nullopt;
+    return doc.object();
+}
+
 QString compact(const QJsonValue &v)
 {
     if (v.isObject())

@@ -8,8 +8,9 @@
 
 #include <QJsonValue>
 #include <QString>
+#include <optional>
 
-class QJsonObject;
+#include <QJsonObject>
 class QJsonArray;
 
 namespace json {
@@ -33,6 +34,9 @@ QString textForm(const QJsonValue &v);
 QString textOrEmpty(const QJsonValue &v);
 // Text form of a real alone (shortest round-trip form, ".0" on whole values).
 QString realText(double d);
+
+// A map, or a map written as JSON text; nothing for anything else.
+std::optional<QJsonObject> objectOrJsonText(const QJsonValue &v);
 
 // Compact JSON text of a value (objects and arrays as JSON, scalars as their JSON literal).
 QString compact(const QJsonValue &v);

@@ -101,17 +101,10 @@ std::optional<QList<ChinaRegion>> RegionApiService::_readCache() const
     try {
         if (!m_storage)
             return std::nullopt;
-        QJsonValue v = m_storage->value(kCacheKey);
-        if (v.isString()) {
-            QJsonParseError err{};
-            const QJsonDocument doc = QJsonDocument::fromJson(v.toString().toUtf8(), &err);
-            if (err.error != QJsonParseError::NoError || !doc.isObject())
-                return std::nullopt;
-            v = doc.object();
-        }
-        if (!v.isObject())
+        const auto parsed = json::objectOrJsonText(m_storage->value(kCacheKey));
+        if (!parsed)
             return std::nullopt;
-        const QJsonObject o = v.toObject();
+        const QJsonObject o = *parsed;
         const QJsonValue at = o.value(QLatin1String("at"));
         if (!json::isInteger(at))
             return std::nullopt;
