@@ -311,31 +311,28 @@ QCoro::Task<> WorkbenchController::_bootstrap()
         write(m_booting, false, &WorkbenchController::bootingChanged);
 }
 
-QCoro::Task<LoginResult> WorkbenchController::doLogin(QString phone, QString password)
+QCoro::Task<LoginResult> WorkbenchController::finishLogin(QCoro::Task<LoginResult> attempt, QString method)
 {
     QPointer<WorkbenchController> self(this);
-    LoginResult result = co_await Backend::login(std::move(phone), std::move(password));
+    LoginResult result = co_await std::move(attempt);
     if (result.success && self)
-        co_await _afterLogin(QStringLiteral("pwd"));
+        co_await _afterLogin(std::move(method));
     co_return result;
+}
+
+QCoro::Task<LoginResult> WorkbenchController::doLogin(QString phone, QString password)
+{
+    return finishLogin(Backend::login(std::move(phone), std::move(password)), QStringLiteral("pwd"));
 }
 
 QCoro::Task<LoginResult> WorkbenchController::doCodeLogin(QString phone, QString code)
 {
-    QPointer<WorkbenchController> self(this);
-    LoginResult result = co_await Backend::codeLogin(std::move(phone), std::move(code));
-    if (result.success && self)
-        co_await _afterLogin(QStringLiteral("code"));
-    co_return result;
+    return finishLogin(Backend::codeLogin(std::move(phone), std::move(code)), QStringLiteral("code"));
 }
 
 QCoro::Task<LoginResult> WorkbenchController::doQrLogin(QString accessToken, QString tokenType)
 {
-    QPointer<WorkbenchController> self(this);
-    LoginResult result = co_await Backend::acceptIssuedToken(std::move(accessToken), std::move(tokenType));
-    if (result.success && self)
-        co_await _afterLogin(QStringLiteral("qr"));
-    co_return result;
+    return finishLogin(Backend::acceptIssuedToken(std::move(accessToken), std::move(tokenType)), QStringLiteral("qr"));
 }
 
 QCoro::Task<> WorkbenchController::_afterLogin(QString method)

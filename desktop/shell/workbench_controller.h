@@ -101,6 +101,8 @@ public:
     QCoro::Task<LoginResult> doCodeLogin(QString phone, QString code);
     QCoro::Task<LoginResult> doQrLogin(QString accessToken, QString tokenType);
     QCoro::Task<> _afterLogin(QString method);
+    // Runs one login attempt and, when it succeeded, the steps every login shares.
+    QCoro::Task<LoginResult> finishLogin(QCoro::Task<LoginResult> attempt, QString method);
     void _afterAuthReset();
     void _applyUser(const QJsonObject &user);
     void logout();
