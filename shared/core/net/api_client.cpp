@@ -304,29 +304,26 @@ QCoro::Task<ApiResponse> ApiClient::get(QString path, QueryList query)
     co_return co_await send(std::move(r));
 }
 
-QCoro::Task<ApiResponse> ApiClient::post(QString path, std::optional<QJsonValue> body)
+QCoro::Task<ApiResponse> ApiClient::sendWithBody(QByteArray method, QString path, std::optional<QJsonValue> body)
 {
     ApiRequest r;
-    r.method = "POST";
+    r.method = std::move(method);
     r.path = std::move(path);
     r.body = std::move(body);
     co_return co_await send(std::move(r));
+}
+
+QCoro::Task<ApiResponse> ApiClient::post(QString path, std::optional<QJsonValue> body)
+{
+    return sendWithBody("POST", std::move(path), std::move(body));
 }
 
 QCoro::Task<ApiResponse> ApiClient::put(QString path, std::optional<QJsonValue> body)
 {
-    ApiRequest r;
-    r.method = "PUT";
-    r.path = std::move(path);
-    r.body = std::move(body);
-    co_return co_await send(std::move(r));
+    return sendWithBody("PUT", std::move(path), std::move(body));
 }
 
 QCoro::Task<ApiResponse> ApiClient::del(QString path, std::optional<QJsonValue> body)
 {
-    ApiRequest r;
-    r.method = "DELETE";
-    r.path = std::move(path);
-    r.body = std::move(body);
-    co_return co_await send(std::move(r));
+    return sendWithBody("DELETE", std::move(path), std::move(body));
 }

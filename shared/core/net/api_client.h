@@ -63,6 +63,8 @@ public:
     static QJsonValue decodeBody(const QByteArray &raw);
 
 private:
+    QCoro::Task<ApiResponse> sendWithBody(QByteArray method, QString path, std::optional<QJsonValue> body);
+
     Settings m_settings;
     QNetworkAccessManager *m_manager;
     std::vector<std::shared_ptr<Interceptor>> m_chain;
