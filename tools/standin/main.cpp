@@ -1,7 +1,7 @@
 // The local stand-in for the maker's service: the test harness's loopback
 // server with seeded sample data and in-memory state, so that the program can
 // run on one machine. Each area of the service adds its routes in
-// standin_routes.cpp.
+// its own standin_<area>.cpp.
 
 #include "tools/standin/standin_routes.h"
 #include "tests/support/loopback_server.h"
@@ -17,6 +17,8 @@ int main(int argc, char **argv)
     parser.setApplicationDescription(QStringLiteral("Local stand-in service for mewstead"));
     parser.addOption({QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1."), QStringLiteral("port"),
                       QStringLiteral("18480")});
+    parser.addOption({QStringLiteral("data"), QStringLiteral("Folder for files the stand-in keeps."),
+                      QStringLiteral("dir")});
     parser.addHelpOption();
     parser.process(app);
 
@@ -33,6 +35,7 @@ int main(int argc, char **argv)
     }
     server.setRecording(false);
     standin::State state = standin::seed();
+    state.dataDir = parser.value(QStringLiteral("data"));
     standin::installRoutes(server, state);
     std::printf("stand-in service on %s\n", qPrintable(server.baseUrl()));
     std::fflush(stdout);

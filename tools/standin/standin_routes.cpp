@@ -3,11 +3,26 @@
 #include "tests/support/loopback_server.h"
 
 #include <QJsonArray>
+#include <vector>
 
 using mewstead::test::Answer;
 using mewstead::test::RecordedRequest;
 
 namespace standin {
+
+namespace {
+struct Registered {
+    const char *name;
+    AreaInstaller install;
+};
+std::vector<Registered> &areas()
+{
+    static std::vector<Registered> list;
+    return list;
+}
+} // namespace
+
+Area::Area(const char *name, AreaInstaller install) { areas().push_back({name, install}); }
 
 State seed()
 {
@@ -28,6 +43,8 @@ void installRoutes(mewstead::test::LoopbackServer &server, State &state)
     server.on("GET", QStringLiteral("/api/admin/merchant/info"), [&state](const RecordedRequest &) {
         return Answer::json(QJsonObject{{"code", 0}, {"data", state.merchant}});
     });
+    for (const Registered &area : areas())
+        area.install(server, state);
 }
 
 } // namespace standin

@@ -1,5 +1,15 @@
 #pragma once
 // Routes and seeded state of the stand-in service.
+//
+// Each area of the service lives in its own file (standin_<area>.cpp) and
+// registers itself with a file-scope `standin::Area`:
+//
+//   static standin::Area area("cats", [](LoopbackServer &server, State &state) {
+//       server.on("GET", "/api/admin/cats", ...);
+//   });
+//
+// Area-private data (sample cats, uploads on disk...) stays inside its file;
+// `State` holds only what several areas share: who is logged in.
 
 #include <QJsonObject>
 #include <QString>
@@ -14,9 +24,18 @@ struct State {
     QJsonObject merchant;
     QJsonObject user;
     QString token;
+    // Folder for files the stand-in keeps (uploads); empty → a temporary one.
+    QString dataDir;
+};
+
+using AreaInstaller = void (*)(mewstead::test::LoopbackServer &server, State &state);
+
+struct Area {
+    Area(const char *name, AreaInstaller install);
 };
 
 State seed();
+// Installs the catch-all and every registered area.
 void installRoutes(mewstead::test::LoopbackServer &server, State &state);
 
 } // namespace standin
