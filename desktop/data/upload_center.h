@@ -111,6 +111,7 @@ private:
 };
 
 using UploadTaskPtr = std::shared_ptr<UploadTask>;
+Q_DECLARE_METATYPE(UploadTaskPtr)
 using PathNamePairs = QList<QPair<QString, QString>>; // (path, file name)
 
 class UploadCenter : public QObject {
@@ -221,9 +222,9 @@ private:
     std::unique_ptr<FileApiService> m_fileApi;
     std::unique_ptr<CosMultipartUploadService> m_multipart;
     int m_running = 0;
+    bool m_closing = false;
     qint64 m_lastNotify = std::numeric_limits<qint64>::min() / 2;
     QHash<qint64, QFuture<void>> m_catLocks;
-    KvBox *m_quick = nullptr;
 };
 
 // Static facade over the one queue: an upload-only task whose address is awaited.

@@ -1,0 +1,182 @@
+#include "shared/data/services/storage_http_client.h"
+
+#include "shared/core/net/api_client.h"
+#include "shared/core/net/system_proxy.h"
+
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+#include <qcoro/qcorosignal.h>
+
+namespace {
+// Watches one reply: the connect, send and receive phases each get their own
+// time-out; a fired time-out and a cancel are told apart by flags.
+class StorageReplyWatch : public QObject {
+public:
+    enum class Phase { None, Connect, Send, Receive };
+
+    StorageReplyWatch(QNetworkReply *reply, const StorageHttpClient::Settings &s, CancelToken *cancel)
+        : QObject(reply), m_reply(reply), m_settings(s)
+    {
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            m_fired = m_phase;
+            m_reply->abort();
+        });
+        arm(Phase::Connect);
+        connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
+            if (m_phase == Phase::Receive)
+                return;
+            if (total > 0 && sent >= total)
+                arm(Phase::Receive);
+            else if (sent > 0)
+                arm(Phase::Send);
+        });
+        connect(reply, &QNetworkReply::requestSent, this, [this] { arm(Phase::Receive); });
+        connect(reply, &QNetworkReply::metaDataChanged, this, [this] { arm(Phase::Receive); });
+        connect(reply, &QNetworkReply::downloadProgress, this, [this] { arm(Phase::Receive); });
+        connect(reply, &QNetworkReply::finished, this, [this] { m_timer.stop(); });
+        if (cancel) {
+            if (cancel->isCancelled())
+                QTimer::singleShot(0, this, [this] { cancelNow(); });
+            connect(cancel, &CancelToken::cancelled, this, [this] { cancelNow(); });
+        }
+    }
+
+    Phase fired() const { return m_fired; }
+    bool cancelled() const { return m_cancelled; }
+
+private:
+    void cancelNow()
+    {
+        if (m_reply->isFinished())
+            return;
+        m_cancelled = true;
+        m_reply->abort();
+    }
+    void arm(Phase p)
+    {
+        m_phase = p;
+        m_timer.start(p == Phase::Connect ? m_settings.connectTimeoutMs
+                      : p == Phase::Send  ? m_settings.sendTimeoutMs
+                                          : m_settings.receiveTimeoutMs);
+    }
+
+    QNetworkReply *m_reply;
+    StorageHttpClient::Settings m_settings;
+    QTimer m_timer;
+    Phase m_phase = Phase::None;
+    Phase m_fired = Phase::None;
+    bool m_cancelled = false;
+};
+
+ApiRequest describe(const StorageRequest &r)
+{
+    // The error keeps the method and the address without its query; headers
+    // (the signature, the security token) stay out of it.
+    ApiRequest a;
+    a.method = r.method;
+    QUrl bare = r.url;
+    bare.setQuery(QString());
+    a.url = bare;
+    a.path = bare.path();
+    return a;
+}
+
+QString message(const QString &what)
+{
+    return StorageHttpClient::kErrorName + QStringLiteral(": ") + what;
+}
+} // namespace
+
+StorageHttpClient::StorageHttpClient(QObject *parent) : StorageHttpClient(Settings{}, parent) {}
+
+StorageHttpClient::StorageHttpClient(Settings settings, QObject *parent)
+    : QObject(parent), m_settings(settings), m_manager(new QNetworkAccessManager(this))
+{
+    m_manager->setAutoDeleteReplies(false);
+    // Users behind a proxy must reach the storage too.
+    attachSystemProxy(m_manager);
+}
+
+StorageHttpClient::~StorageHttpClient() = default;
+
+QCoro::Task<ApiResponse> StorageHttpClient::send(StorageRequest request)
+{
+    QPointer<StorageHttpClient> self(this);
+    const ApiRequest described = describe(request);
+    if (request.cancel && request.cancel->isCancelled())
+        throw TransportError(TransportKind::Cancel, described, std::nullopt, message(QStringLiteral("cancelled")));
+
+    QNetworkRequest nr(request.url);
+    for (const auto &[name, value] : request.headers.items())
+        nr.setRawHeader(name, value);
+    nr.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    nr.setTransferTimeout(0);
+
+    std::unique_ptr<QNetworkReply> reply;
+    if (!request.bodyFile.isEmpty()) {
+        auto *file = new QFile(request.bodyFile);
+        if (!file->open(QIODevice::ReadOnly)) {
+            const QString why = file->errorString();
+            delete file;
+            throw TransportError(TransportKind::Unknown, described, std::nullopt,
+                                 message(QStringLiteral("cannot read the file: ") + why));
+        }
+        if (!request.headers.has("Content-Length"))
+            nr.setHeader(QNetworkRequest::ContentLengthHeader, file->size());
+        reply.reset(m_manager->sendCustomRequest(nr, request.method, file));
+        file->setParent(reply.get());
+    } else if (request.method == "GET" && request.body.isEmpty()) {
+        reply.reset(m_manager->get(nr));
+    } else {
+        reply.reset(m_manager->sendCustomRequest(nr, request.method, request.body));
+    }
+    auto *watch = new StorageReplyWatch(reply.get(), m_settings, request.cancel.get());
+    if (request.onSendProgress) {
+        auto progress = request.onSendProgress;
+        QObject::connect(reply.get(), &QNetworkReply::uploadProgress, reply.get(),
+                         [progress](qint64 sent, qint64 total) { progress(sent, total); });
+    }
+    if (!reply->isFinished())
+        co_await qCoro(reply.get(), &QNetworkReply::finished);
+    if (!self)
+        throw TransportError(TransportKind::Cancel, described, std::nullopt, message(QStringLiteral("client gone")));
+
+    std::optional<ApiResponse> response;
+    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (statusAttr.isValid()) {
+        ApiResponse r;
+        r.status = statusAttr.toInt();
+        for (const auto &[name, value] : reply->rawHeaderPairs())
+            r.headers.set(name, value);
+        r.raw = reply->readAll();
+        r.body = r.raw.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(QString::fromUtf8(r.raw));
+        response = std::move(r);
+    }
+    if (watch->fired() != StorageReplyWatch::Phase::None) {
+        const TransportKind k = watch->fired() == StorageReplyWatch::Phase::Connect ? TransportKind::ConnectionTimeout
+                                : watch->fired() == StorageReplyWatch::Phase::Send  ? TransportKind::SendTimeout
+                                                                                    : TransportKind::ReceiveTimeout;
+        throw TransportError(k, described, std::nullopt, message(QStringLiteral("timed out")));
+    }
+    if (watch->cancelled())
+        throw TransportError(TransportKind::Cancel, described, std::nullopt, message(QStringLiteral("cancelled")));
+    if (response && (response->status < 200 || response->status > 299)) {
+        const int status = response->status;
+        throw TransportError(TransportKind::BadResponse, described, std::move(response),
+                             message(QStringLiteral("HTTP ") + QString::number(status)));
+    }
+    if (!response || reply->error() != QNetworkReply::NoError)
+        throw TransportError(ApiClient::kindOfReplyError(int(reply->error())), described, std::nullopt,
+                             message(reply->errorString()));
+    bool ok = false;
+    const qint64 announced = response->headers.value("Content-Length").toLongLong(&ok);
+    if (ok && response->raw.size() < announced && !response->headers.has("Content-Encoding"))
+        throw TransportError(TransportKind::ConnectionError, described, std::nullopt,
+                             message(QStringLiteral("connection closed before the answer was complete")));
+    co_return std::move(*response);
+}
