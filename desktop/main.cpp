@@ -1,9 +1,13 @@
-// The program's start: error hooks, the core services, then the window.
+// The program's start, in a fixed order: error hooks, the core services, the
+// process-wide hooks, then the window with its exit guard and the root view.
 
 #include "desktop/data/backend.h"
-#include "desktop/data/growth_task_center.h"
+#include "desktop/data/media_export_center.h"
 #include "desktop/data/updater.h"
+#include "desktop/data/upload_center.h"
 #include "desktop/platform/keychain_secret_store.h"
+#include "desktop/shell/exit_guard.h"
+#include "desktop/shell/root_view.h"
 #include "desktop/shell/session_hooks.h"
 #include "shared/core/async/async.h"
 #include "shared/core/net/app_logger.h"
@@ -12,7 +16,8 @@
 
 #include <QApplication>
 #include <QScreen>
-#include <QWidget>
+#include <QTimer>
+#include <memory>
 #include <qcoro/qcorotask.h>
 
 namespace {
@@ -33,15 +38,54 @@ QCoro::Task<> startUpdater()
     Updater::I().start();
 }
 
-QCoro::Task<> start(QWidget *window)
+// What the exit guard asks of the two background queues.
+ExitQueues programQueues()
 {
-    co_await Backend::init();
+    ExitQueues q;
+    q.uploadsActive = [] { return UploadCenter::instance().hasActive(); };
+    q.uploadCount = [] { return UploadCenter::instance().activeCount(); };
+    q.unfinishedExports = [] {
+        QList<ExportLeft> left;
+        for (const auto &task : MediaExportCenter::instance().unfinished())
+            left.append(ExportLeft{task->catName, task->pendingCount, task->retryableFailed});
+        return left;
+    };
+    q.pauseUploads = []() -> QCoro::Task<> {
+        co_await UploadCenter::instance().pauseAllForExitAndSettle(ExitGuard::kUploadSettleMs);
+    };
+    q.pauseExports = []() -> QCoro::Task<> { co_await MediaExportCenter::instance().pauseAllForExit(); };
+    return q;
+}
+
+struct Program {
+    std::unique_ptr<RootView> root;
+};
+
+QCoro::Task<> start(Program *program)
+{
+    try {
+        co_await Backend::init();
+    } catch (...) {
+        // Nothing after this step can run without the core services: report and stop.
+        async::reportUncaught(std::current_exception());
+        QCoreApplication::exit(1);
+        co_return;
+    }
+    // The growth-task presenter and the session-expired handler.
     registerSessionHooks();
     async::detach(LocalServices::ensureAll());
     async::detach(Analytics::start());
     async::detach(startUpdater());
-    watchWindowForUsage(window);
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { async::detach(Analytics::flushNow()); });
+
+    // The root view is the window; it creates and starts the workbench controller.
+    program->root = std::make_unique<RootView>();
+    RootView *window = program->root.get();
+    auto *guard = new ExitGuard(programQueues(), window, window);
+    auto *closeGuard = new WindowExitGuard(*guard, window, window);
+    closeGuard->flush = [] { return Analytics::flushNow(); };
+    watchWindowForUsage(window);
+
     window->resize(1440, 900);
     window->setMinimumSize(1120, 720);
     window->setWindowTitle(QStringLiteral("栖爪工坊"));
@@ -51,6 +95,7 @@ QCoro::Task<> start(QWidget *window)
         window->move(frame.topLeft());
     }
     window->show();
+    window->raise();
     window->activateWindow();
 }
 } // namespace
@@ -64,6 +109,8 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("mewstead"));
     QApplication::setApplicationDisplayName(QStringLiteral("栖爪工坊"));
     QApplication::setApplicationVersion(QStringLiteral(MEWSTEAD_VERSION));
+    // Only the exit guard ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
 
     g_previousHandler = qInstallMessageHandler(toolkitMessage);
     async::setUncaughtHandler([](std::exception_ptr e) { recordUncaught(e); });
@@ -72,7 +119,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariable("MEWSTEAD_TEST_MODE") != QLatin1String("1"))
         SecretStore::install(&keychain);
 
-    QWidget window;
-    async::detach(start(&window));
-    return app.exec();
+    Program program;
+    async::detach(start(&program));
+    const int code = app.exec();
+    program.root.reset();
+    return code;
 }

@@ -1,0 +1,314 @@
+#include "desktop/shell/exit_guard.h"
+
+#include "desktop/components/desktop_dialog.h"
+#include "desktop/components/interactive.h"
+#include "desktop/theme/at.h"
+#include "shared/core/async/async.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFuture>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPromise>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <qcoro/qcorofuture.h>
+
+std::optional<ExitPrompt> exitPromptFor(bool uploadsActive, int uploadCount, const QList<ExportLeft> &exports)
+{
+    if (!uploadsActive && exports.isEmpty())
+        return std::nullopt;
+    ExitPrompt p;
+    if (uploadsActive)
+        p.lines << QString::number(uploadCount)
+                       + QStringLiteral(" 个任务正在上传。直接退出会暂停任务;大文件已传部分不会丢 —— "
+                                        "下次把同一文件再拖进来,会自动从断点继续。");
+    if (!exports.isEmpty()) {
+        qint64 left = 0;
+        for (const ExportLeft &e : exports)
+            left += qint64(e.pendingCount) + e.retryableFailed;
+        QString line = QStringLiteral("导出到「") + exports.first().catName + QStringLiteral("」");
+        if (exports.size() >= 2)
+            line += QStringLiteral("等 ") + QString::number(exports.size()) + QStringLiteral(" 个任务");
+        line += QStringLiteral("还有 ") + QString::number(left)
+                + QStringLiteral(" 项没导完。退出会暂停,下次打开接着导") + QStringLiteral("。");
+        p.lines << line;
+    }
+    if (uploadsActive && !exports.isEmpty())
+        p.title = QStringLiteral("还有上传和导出没做完");
+    else if (!exports.isEmpty())
+        p.title = QStringLiteral("还有没导完的");
+    else
+        p.title = QStringLiteral("仍有上传进行中");
+    p.stayLabel = uploadsActive && exports.isEmpty() ? QStringLiteral("继续上传") : QStringLiteral("先不退出");
+    return p;
+}
+
+QCoro::Task<bool> waitAtMost(QCoro::Task<> task, int ms)
+{
+    struct Race {
+        QPromise<bool> promise;
+        bool settled = false;
+        void settle(bool finished)
+        {
+            if (settled)
+                return;
+            settled = true;
+            promise.addResult(finished);
+            promise.finish();
+        }
+    };
+    auto race = std::make_shared<Race>();
+    race->promise.start();
+    QFuture<bool> answer = race->promise.future();
+    QTimer::singleShot(ms, [race] { race->settle(false); });
+    auto run = [](QCoro::Task<> t, std::shared_ptr<Race> r) -> QCoro::Task<> {
+        try {
+            co_await std::move(t);
+        } catch (...) {
+            r->settle(true);
+            throw;
+        }
+        r->settle(true);
+    };
+    async::detach(run(std::move(task), race));
+    co_await answer;
+    co_return answer.result();
+}
+
+namespace {
+
+QFont sized(qreal px, int weight = 400)
+{
+    QFont f = AT::baseFont();
+    f.setPixelSize(qRound(px));
+    f.setWeight(QFont::Weight(weight));
+    return f;
+}
+
+// Plain text with a line height the label cannot give: 1.6 times the size.
+class SpacedText : public QWidget {
+public:
+    SpacedText(const QString &text, const QFont &font, const QColor &color, qreal lineHeight)
+    {
+        setObjectName(QStringLiteral("exitBody"));
+        setAccessibleName(text);
+        m_doc.setDefaultFont(font);
+        m_doc.setDocumentMargin(0);
+        m_doc.setPlainText(text);
+        QTextCursor cursor(&m_doc);
+        cursor.select(QTextCursor::Document);
+        QTextBlockFormat block;
+        block.setLineHeight(lineHeight * 100, QTextBlockFormat::ProportionalHeight);
+        cursor.mergeBlockFormat(block);
+        QTextCharFormat chars;
+        chars.setForeground(color);
+        cursor.mergeCharFormat(chars);
+        QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        sp.setHeightForWidth(true);
+        setSizePolicy(sp);
+    }
+    QString text() const { return m_doc.toPlainText(); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override
+    {
+        m_doc.setTextWidth(w);
+        return qCeil(m_doc.size().height());
+    }
+    QSize sizeHint() const override { return QSize(312, heightForWidth(312)); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        m_doc.setTextWidth(width());
+        m_doc.drawContents(&p);
+    }
+
+private:
+    mutable QTextDocument m_doc;
+};
+
+class TextButton : public QWidget {
+public:
+    TextButton(const QString &label, const QColor &color)
+    {
+        auto *l = new QHBoxLayout(this);
+        l->setContentsMargins(14, 8, 14, 8);
+        auto *t = new QLabel(label);
+        t->setTextFormat(Qt::PlainText);
+        t->setFont(sized(13, 600));
+        QPalette pal = t->palette();
+        pal.setColor(QPalette::WindowText, color);
+        t->setPalette(pal);
+        l->addWidget(t);
+    }
+};
+
+class ExitDialogView : public QWidget {
+public:
+    ExitDialogView(const ExitPrompt &prompt, DialogRoute *route)
+    {
+        setObjectName(QStringLiteral("exitDialog"));
+        setMaximumWidth(400);
+        auto *col = new QVBoxLayout(this);
+        col->setContentsMargins(24, 22, 16, 12);
+        col->setSpacing(0);
+        auto *title = new QLabel(prompt.title);
+        title->setObjectName(QStringLiteral("exitTitle"));
+        title->setTextFormat(Qt::PlainText);
+        title->setFont(sized(15, 600));
+        QPalette pal = title->palette();
+        pal.setColor(QPalette::WindowText, AT::text);
+        title->setPalette(pal);
+        col->addWidget(title);
+        col->addSpacing(12);
+        auto *body = new SpacedText(prompt.body(), sized(13), AT::textMut, 1.6);
+        auto *bodyRow = new QHBoxLayout;
+        bodyRow->setContentsMargins(0, 0, 8, 0);
+        bodyRow->addWidget(body);
+        col->addLayout(bodyRow);
+        col->addSpacing(16);
+        auto *buttons = new QHBoxLayout;
+        buttons->setSpacing(4);
+        buttons->addStretch(1);
+        auto *stay = new Clickable(new TextButton(prompt.stayLabel, AT::accent), [route] { route->pop(false); });
+        stay->setObjectName(QStringLiteral("exitStay"));
+        stay->setAccessibleName(prompt.stayLabel);
+        auto *leave = new Clickable(new TextButton(prompt.leaveLabel, AT::rose), [route] { route->pop(true); });
+        leave->setObjectName(QStringLiteral("exitLeave"));
+        leave->setAccessibleName(prompt.leaveLabel);
+        buttons->addWidget(stay);
+        buttons->addWidget(leave);
+        col->addLayout(buttons);
+        escDismissible(this);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override { return layout()->totalHeightForWidth(w); }
+    QSize sizeHint() const override { return QSize(400, heightForWidth(400)); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(AT::surface);
+        p.drawRoundedRect(QRectF(rect()), 16, 16);
+    }
+};
+
+} // namespace
+
+ExitGuard::ExitGuard(ExitQueues queues, QWidget *window, QObject *parent)
+    : QObject(parent), m_queues(std::move(queues)), m_window(window), m_show(&ExitGuard::showExitDialog)
+{
+}
+
+ExitGuard::~ExitGuard() = default;
+
+QCoro::Task<QVariant> ExitGuard::showExitDialog(QWidget *window, ExitPrompt prompt)
+{
+    if (!window)
+        co_return QVariant();
+    const QVariant result = co_await showDesktopDialog(
+        window, [prompt](DialogRoute *route) -> QWidget * { return new ExitDialogView(prompt, route); });
+    co_return result;
+}
+
+QCoro::Task<bool> ExitGuard::confirmExit()
+{
+    if (m_exitConfirmed)
+        co_return true;
+    const bool uploads = m_queues.uploadsActive();
+    const QList<ExportLeft> exports = m_queues.unfinishedExports();
+    const std::optional<ExitPrompt> prompt = exitPromptFor(uploads, uploads ? m_queues.uploadCount() : 0, exports);
+    if (!prompt)
+        co_return true;
+    if (m_dialogOpen) {
+        if (m_window) {
+            m_window->raise();
+            m_window->activateWindow();
+        }
+        co_return false;
+    }
+    m_dialogOpen = true;
+    Q_EMIT dialogOpenChanged(true);
+    QVariant answer;
+    QPointer<ExitGuard> self(this);
+    try {
+        QPointer<QWidget> window = m_window;
+        answer = co_await m_show(window.data(), *prompt);
+    } catch (...) {
+        if (self) {
+            m_dialogOpen = false;
+            Q_EMIT dialogOpenChanged(false);
+        }
+        throw;
+    }
+    if (!self)
+        co_return false;
+    m_dialogOpen = false;
+    Q_EMIT dialogOpenChanged(false);
+    if (!(answer.isValid() && answer.toBool()))
+        co_return false;
+    // The uploads pause the moment this is called, before the exports; their
+    // resume records are awaited after the exports' pause.
+    QCoro::Task<> uploadsPausing = m_queues.pauseUploads();
+    co_await m_queues.pauseExports();
+    co_await waitAtMost(std::move(uploadsPausing), kUploadSettleMs);
+    if (self)
+        m_exitConfirmed = true;
+    co_return true;
+}
+
+// ---- window and application ----
+
+WindowExitGuard::WindowExitGuard(ExitGuard &guard, QWidget *window, QObject *parent)
+    : QObject(parent), m_guard(guard), m_window(window)
+{
+    leave = [] { QCoreApplication::quit(); };
+    if (window)
+        window->installEventFilter(this);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->installEventFilter(this);
+}
+
+QCoro::Task<bool> WindowExitGuard::requestExit()
+{
+    QPointer<WindowExitGuard> self(this);
+    if (flush) {
+        const int limit = flushLimitMs;
+        QCoro::Task<> flushing = flush();
+        co_await waitAtMost(std::move(flushing), limit);
+        if (!self)
+            co_return false;
+    }
+    const bool ok = co_await m_guard.confirmExit();
+    if (!self || !ok)
+        co_return false;
+    m_leaving = true;
+    if (leave)
+        leave();
+    co_return true;
+}
+
+bool WindowExitGuard::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool close = event->type() == QEvent::Close && watched == m_window.data();
+    const bool quit = event->type() == QEvent::Quit && watched == QCoreApplication::instance();
+    if ((close || quit) && !m_leaving) {
+        event->ignore();
+        async::detach(requestExit());
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,316 @@
+#include "desktop/shell/stage_controls.h"
+
+#include "desktop/components/interactive.h"
+#include "desktop/theme/at.h"
+#include "desktop/theme/motion_clock.h"
+#include "shared/domain/category/category_icons.h"
+
+#include <QEasingCurve>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace {
+QFont sized(qreal px, int weight = 400, qreal spacing = 0)
+{
+    QFont f = AT::baseFont();
+    f.setPixelSize(qRound(px));
+    f.setWeight(QFont::Weight(weight));
+    if (spacing != 0)
+        f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    return f;
+}
+} // namespace
+
+QColor mix(const QColor &a, const QColor &b, qreal t)
+{
+    t = std::clamp(t, 0.0, 1.0);
+    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+                            a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
+}
+
+// ---- tween ----
+
+Tween::Tween(QWidget *owner, int ms) : QObject(owner), m_owner(owner), m_ms(ms), m_anim(new QVariantAnimation(this))
+{
+    connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_value = v.toDouble();
+        m_owner->update();
+    });
+}
+
+void Tween::to(qreal target)
+{
+    const int ms = AT::d(m_ms);
+    m_anim->stop();
+    if (ms == 0) {
+        jump(target);
+        return;
+    }
+    m_anim->setDuration(ms);
+    m_anim->setStartValue(m_value);
+    m_anim->setEndValue(target);
+    m_anim->start();
+}
+
+void Tween::jump(qreal target)
+{
+    m_anim->stop();
+    m_value = target;
+    m_owner->update();
+}
+
+// ---- icon button ----
+
+IconBtn::IconBtn(const QString &glyph, std::function<void()> onTap, QWidget *parent) : QWidget(parent)
+{
+    setFixedSize(32, 32);
+    auto *label = new QLabel(glyph);
+    QFont f(CategoryIcons::fontFamily());
+    f.setPixelSize(18);
+    label->setFont(f);
+    label->setAlignment(Qt::AlignCenter);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, AT::zinc400);
+    label->setPalette(pal);
+    InteractiveSettings s;
+    s.onTap = std::move(onTap);
+    s.hoverFill = true;
+    s.pressScale = true;
+    s.focusable = true;
+    s.radius = 10;
+    m_interactive = new Interactive(label, s, this);
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(m_interactive);
+}
+
+// ---- quick pill ----
+
+QuickPill::QuickPill(const QString &label, std::function<void()> onTap, QWidget *parent)
+    : QWidget(parent), m_label(label), m_onTap(std::move(onTap)), m_hover(new Tween(this, 120))
+{
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    setFont(sized(11));
+    setAccessibleName(label);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize QuickPill::sizeHint() const
+{
+    const QFontMetrics fm(font());
+    return QSize(fm.horizontalAdvance(m_label) + 24, fm.height() + 12);
+}
+
+void QuickPill::enterEvent(QEnterEvent *)
+{
+    m_hover->to(1);
+}
+
+void QuickPill::leaveEvent(QEvent *)
+{
+    m_hover->to(0);
+}
+
+void QuickPill::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap)
+        m_onTap();
+}
+
+void QuickPill::paintEvent(QPaintEvent *)
+{
+    const qreal h = m_hover->value();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(mix(AT::hairline, AT::whiteA15, h), 1));
+    p.setBrush(mix(AT::whiteA05, AT::whiteA08, h));
+    p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    p.setPen(mix(AT::zinc300, AT::zinc100, h));
+    p.drawText(rect(), Qt::AlignCenter, m_label);
+}
+
+// ---- sub-tab ----
+
+SubTab::SubTab(const QString &label, bool active, std::function<void()> onTap, QWidget *parent)
+    : QWidget(parent), m_label(label), m_active(active), m_onTap(std::move(onTap)), m_hover(new Tween(this, 120))
+{
+    setObjectName(QStringLiteral("subTab"));
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(label);
+    setFixedHeight(44);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize SubTab::sizeHint() const
+{
+    const QFontMetrics fm(sized(13, 600));
+    return QSize(fm.horizontalAdvance(m_label) + 24, 44);
+}
+
+void SubTab::enterEvent(QEnterEvent *)
+{
+    m_hover->to(1);
+}
+
+void SubTab::leaveEvent(QEvent *)
+{
+    m_hover->to(0);
+}
+
+void SubTab::mousePressEvent(QMouseEvent *e)
+{
+    m_pressed = e->button() == Qt::LeftButton;
+}
+
+void SubTab::mouseReleaseEvent(QMouseEvent *e)
+{
+    const bool tap = m_pressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+    m_pressed = false;
+    if (tap && m_onTap)
+        m_onTap();
+}
+
+void SubTab::keyPressEvent(QKeyEvent *e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && !e->isAutoRepeat()) {
+        if (m_onTap)
+            m_onTap();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void SubTab::paintEvent(QPaintEvent *)
+{
+    const qreal h = m_active ? 0 : m_hover->value();
+    QPainter p(this);
+    // The label sits in the box less the 24-px margin on its right.
+    const QRect box(0, 0, width() - 24, height());
+    const QColor line = m_active ? AT::primary : mix(QColor(0, 0, 0, 0), AT::whiteA15, h);
+    p.fillRect(QRect(box.left(), box.bottom() - 1, box.width(), 2), line);
+    p.setFont(sized(13, m_active ? 600 : 400));
+    p.setPen(m_active ? AT::zinc100 : mix(AT::zinc500, AT::zinc300, h));
+    p.drawText(box, Qt::AlignCenter, m_label);
+}
+
+// ---- breadcrumb ----
+
+Breadcrumb::Breadcrumb(QWidget *parent) : QWidget(parent), m_anim(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("breadcrumb"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_anim->setStartValue(0.0);
+    m_anim->setEndValue(1.0);
+    connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_t = v.toDouble();
+        update();
+    });
+    connect(m_anim, &QAbstractAnimation::finished, this, [this] {
+        m_hasOld = false;
+        m_t = 1;
+        update();
+    });
+}
+
+void Breadcrumb::set(const QString &module, const QString &title)
+{
+    if (module == m_module && title == m_title)
+        return;
+    const bool first = m_module.isEmpty() && m_title.isEmpty();
+    m_oldModule = m_module;
+    m_oldTitle = m_title;
+    m_module = module;
+    m_title = title;
+    setAccessibleName(module.isEmpty() ? title : module + QStringLiteral(" / ") + title);
+    updateGeometry();
+    const int ms = AT::d(200);
+    m_anim->stop();
+    if (first || ms == 0) {
+        m_hasOld = false;
+        m_t = 1;
+        update();
+        return;
+    }
+    m_hasOld = true;
+    m_t = 0;
+    m_anim->setDuration(ms);
+    m_anim->start();
+}
+
+bool Breadcrumb::switching() const
+{
+    return m_anim->state() == QAbstractAnimation::Running;
+}
+
+QSize Breadcrumb::sizeHint() const
+{
+    auto widthOf = [](const QString &module, const QString &title) {
+        int w = QFontMetrics(sized(15, 500, -0.2)).horizontalAdvance(title);
+        if (!module.isEmpty())
+            w += QFontMetrics(sized(12, 500)).horizontalAdvance(module) + 24
+                 + QFontMetrics(sized(12)).horizontalAdvance(QStringLiteral("/"));
+        return w;
+    };
+    const int w = std::max(widthOf(m_module, m_title), m_hasOld ? widthOf(m_oldModule, m_oldTitle) : 0);
+    return QSize(w + 2, QFontMetrics(sized(15, 500)).height() + 4);
+}
+
+void Breadcrumb::paintCrumb(QPainter &p, const QString &module, const QString &title, qreal dy, qreal opacity)
+{
+    if (opacity <= 0)
+        return;
+    p.save();
+    p.setOpacity(opacity);
+    p.translate(0, dy);
+    qreal x = 0;
+    const QRectF full(rect());
+    if (!module.isEmpty()) {
+        const QFont mf = sized(12, 500);
+        p.setFont(mf);
+        p.setPen(AT::textDim);
+        p.drawText(QRectF(x, 0, full.width(), full.height()), Qt::AlignVCenter | Qt::AlignLeft, module);
+        x += QFontMetricsF(mf).horizontalAdvance(module) + 12;
+        const QFont sf = sized(12);
+        p.setFont(sf);
+        p.setPen(AT::textFaint);
+        p.drawText(QRectF(x, 0, full.width(), full.height()), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("/"));
+        x += QFontMetricsF(sf).horizontalAdvance(QStringLiteral("/")) + 12;
+    }
+    p.setFont(sized(15, 500, -0.2));
+    p.setPen(AT::text);
+    p.drawText(QRectF(x, 0, full.width() - x, full.height()), Qt::AlignVCenter | Qt::AlignLeft, title);
+    p.restore();
+}
+
+void Breadcrumb::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const qreal in = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(m_t);
+    if (m_hasOld) {
+        const qreal out = QEasingCurve(QEasingCurve::InCubic).valueForProgress(m_t);
+        paintCrumb(p, m_oldModule, m_oldTitle, 0, 1 - out);
+    }
+    paintCrumb(p, m_module, m_title, (1 - in) * height() / 4.0, m_hasOld ? in : 1);
+}
+
+// ---- retained ----
+
+Retained::Retained(QWidget *child, QWidget *parent)
+    : QWidget(parent), m_retainer(std::make_unique<MotionClockRetainer>())
+{
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    if (child)
+        l->addWidget(child);
+}
+
+Retained::~Retained() = default;

@@ -1,0 +1,122 @@
+#pragma once
+// Small controls of the stage frame, also used by the assistant panel: the
+// square icon button, the quick-prompt pill, the module sub-tab, the animated
+// breadcrumb and `Retained`, which keeps the shared motion clock running for
+// as long as it is shown in the tree.
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class Interactive;
+class QVariantAnimation;
+class MotionClockRetainer;
+
+// A 0 → 1 value that follows a target over a duration (hover and active looks).
+class Tween : public QObject {
+    Q_OBJECT
+public:
+    Tween(QWidget *owner, int ms);
+    qreal value() const { return m_value; }
+    void to(qreal target);
+    void jump(qreal target);
+
+private:
+    QWidget *m_owner;
+    int m_ms;
+    qreal m_value = 0;
+    QVariantAnimation *m_anim;
+};
+
+QColor mix(const QColor &a, const QColor &b, qreal t);
+
+// 32 × 32 with an 18-px glyph in zinc400.
+class IconBtn : public QWidget {
+    Q_OBJECT
+public:
+    IconBtn(const QString &glyph, std::function<void()> onTap, QWidget *parent = nullptr);
+    Interactive *interactive() const { return m_interactive; }
+
+private:
+    Interactive *m_interactive;
+};
+
+class QuickPill : public QWidget {
+    Q_OBJECT
+public:
+    QuickPill(const QString &label, std::function<void()> onTap, QWidget *parent = nullptr);
+    QString label() const { return m_label; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void enterEvent(QEnterEvent *) override;
+    void leaveEvent(QEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+
+private:
+    QString m_label;
+    std::function<void()> m_onTap;
+    Tween *m_hover;
+};
+
+class SubTab : public QWidget {
+    Q_OBJECT
+public:
+    SubTab(const QString &label, bool active, std::function<void()> onTap, QWidget *parent = nullptr);
+    QString label() const { return m_label; }
+    bool active() const { return m_active; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void enterEvent(QEnterEvent *) override;
+    void leaveEvent(QEvent *) override;
+    void mousePressEvent(QMouseEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+    void keyPressEvent(QKeyEvent *) override;
+
+private:
+    QString m_label;
+    bool m_active;
+    std::function<void()> m_onTap;
+    bool m_pressed = false;
+    Tween *m_hover;
+};
+
+// Module label, "/" and title; a change slides the new one up while the old fades.
+class Breadcrumb : public QWidget {
+    Q_OBJECT
+public:
+    explicit Breadcrumb(QWidget *parent = nullptr);
+    void set(const QString &module, const QString &title);
+    QString module() const { return m_module; }
+    QString title() const { return m_title; }
+    // Module label, "/" and title joined: what a change is compared by.
+    QString identity() const { return m_module + u'/' + m_title; }
+    bool switching() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    void paintCrumb(QPainter &p, const QString &module, const QString &title, qreal dy, qreal opacity);
+    QString m_module, m_title, m_oldModule, m_oldTitle;
+    bool m_hasOld = false;
+    qreal m_t = 1;
+    QVariantAnimation *m_anim;
+};
+
+// Keeps the shared motion clock retained while it lives; shows its child unchanged.
+class Retained : public QWidget {
+    Q_OBJECT
+public:
+    explicit Retained(QWidget *child, QWidget *parent = nullptr);
+    ~Retained() override;
+
+private:
+    std::unique_ptr<MotionClockRetainer> m_retainer;
+};

@@ -1,0 +1,433 @@
+#include "desktop/shell/stage_frame.h"
+
+#include "desktop/components/peek_drawer.h"
+#include "desktop/data/prefs.h"
+#include "desktop/shell/keep_alive_stage.h"
+#include "desktop/shell/stage_controls.h"
+#include "desktop/shell/view_registry.h"
+#include "desktop/shell/workbench_controller.h"
+#include "desktop/shell/workbench_slots.h"
+#include "desktop/theme/at.h"
+#include "shared/domain/category/category_icons.h"
+
+#include <QDateTime>
+#include <QEasingCurve>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace {
+const QChar kBackGlyph(0xE5C4);  // arrow back
+const QChar kAgentGlyph(0xE65F); // auto awesome
+const QChar kLockGlyph(0xE897);  // lock
+
+QFont sized(qreal px, int weight = 400)
+{
+    QFont f = AT::baseFont();
+    f.setPixelSize(qRound(px));
+    f.setWeight(QFont::Weight(weight));
+    return f;
+}
+
+QLabel *glyph(QChar code, int px, const QColor &color)
+{
+    auto *l = new QLabel(QString(code));
+    QFont f(CategoryIcons::fontFamily());
+    f.setPixelSize(px);
+    l->setFont(f);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, color);
+    l->setPalette(pal);
+    l->setAlignment(Qt::AlignCenter);
+    return l;
+}
+
+QLabel *plain(const QString &text, const QFont &font, const QColor &color)
+{
+    auto *l = new QLabel(text);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(font);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, color);
+    l->setPalette(pal);
+    return l;
+}
+
+// A strip with a one-pixel line along its bottom, optionally filled.
+class Strip : public QWidget {
+public:
+    Strip(QColor line, QColor fill = QColor()) : m_line(line), m_fill(fill) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        if (m_fill.isValid())
+            p.fillRect(rect(), m_fill);
+        if (m_line.isValid())
+            p.fillRect(QRect(0, height() - 1, width(), 1), m_line);
+    }
+
+private:
+    QColor m_line, m_fill;
+};
+
+class Pill : public QWidget {
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(AT::accentBorder, 1));
+        p.setBrush(AT::accentSoft);
+        p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+    }
+};
+
+// The picture of the entering view, over the live one while it moves in.
+class EntranceCover : public QWidget {
+public:
+    EntranceCover(QPixmap shot, QWidget *parent) : QWidget(parent), m_shot(std::move(shot))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    qreal t = 0;
+    QPointF from;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), AT::bg);
+        const qreal e = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(t);
+        p.setOpacity(e);
+        p.translate(from.x() * width() * (1 - e), from.y() * height() * (1 - e));
+        p.drawPixmap(QRectF(rect()), m_shot, QRectF(m_shot.rect()));
+    }
+
+private:
+    QPixmap m_shot;
+};
+
+// Position of a view's lit section among its module's sub-tabs, or -1.
+int sectionIndex(const RailModule &module, const QString &viewId)
+{
+    const QString lit = activeSection(viewId);
+    for (int i = 0; i < module.sections.size(); ++i)
+        if (module.sections[i].viewId == lit)
+            return i;
+    return -1;
+}
+} // namespace
+
+// ---- transition ----
+
+StageTransition::StageTransition(QWidget *parent)
+    : QWidget(parent), m_stage(new KeepAliveStage(5, this)), m_anim(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("stageTransition"));
+    m_anim->setStartValue(0.0);
+    m_anim->setEndValue(1.0);
+    connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        if (auto *cover = static_cast<EntranceCover *>(m_cover)) {
+            cover->t = v.toDouble();
+            cover->update();
+        }
+    });
+    connect(m_anim, &QAbstractAnimation::finished, this, [this] {
+        if (m_cover) {
+            m_cover->deleteLater();
+            m_cover = nullptr;
+        }
+    });
+}
+
+QPointF StageTransition::fromOffset(const QString &oldViewId, const QString &newViewId)
+{
+    const QString module = moduleOf(oldViewId);
+    if (module == moduleOf(newViewId)) {
+        if (const RailModule *m = findRailModule(module)) {
+            const int a = sectionIndex(*m, oldViewId), b = sectionIndex(*m, newViewId);
+            if (a >= 0 && b >= 0 && a != b)
+                return QPointF(b > a ? 0.008 : -0.008, 0);
+        }
+    }
+    return QPointF(0, 0.012);
+}
+
+bool StageTransition::animating() const
+{
+    return m_anim->state() == QAbstractAnimation::Running;
+}
+
+void StageTransition::animateFrom(QPointF from)
+{
+    m_from = from;
+    ++m_entrances;
+    const int ms = AT::d(200);
+    m_anim->stop();
+    if (m_cover) {
+        m_cover->deleteLater();
+        m_cover = nullptr;
+    }
+    if (ms == 0 || !isVisible() || width() <= 0 || height() <= 0)
+        return;
+    QPixmap shot = m_stage->grab();
+    if (shot.isNull())
+        return;
+    auto *cover = new EntranceCover(std::move(shot), this);
+    cover->from = from;
+    cover->setGeometry(rect());
+    cover->show();
+    cover->raise();
+    m_cover = cover;
+    m_anim->setDuration(ms);
+    m_anim->start();
+}
+
+void StageTransition::resizeEvent(QResizeEvent *)
+{
+    m_stage->setGeometry(rect());
+    if (m_cover)
+        m_cover->setGeometry(rect());
+}
+
+// ---- frame ----
+
+StageFrame::StageFrame(WorkbenchController &controller, QWidget *parent) : QWidget(parent), m_controller(controller)
+{
+    setObjectName(QStringLiteral("stageFrame"));
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    m_header = new Strip(AT::hairline);
+    m_header->setObjectName(QStringLiteral("stageHeader"));
+    m_header->setFixedHeight(64);
+    m_headerRow = new QHBoxLayout(m_header);
+    m_headerRow->setContentsMargins(32, 0, 32, 1);
+    m_headerRow->setSpacing(0);
+    m_back = new IconBtn(QString(kBackGlyph), [this] { m_controller.goBack(); });
+    m_back->setObjectName(QStringLiteral("stageBack"));
+    m_back->setAccessibleName(QStringLiteral("返回"));
+    m_headerRow->addWidget(m_back);
+    m_headerRow->addSpacing(8);
+    m_crumb = new Breadcrumb;
+    m_headerRow->addWidget(m_crumb);
+    m_agentPill = new Pill;
+    m_agentPill->setObjectName(QStringLiteral("agentPill"));
+    auto *pill = new QHBoxLayout(m_agentPill);
+    pill->setContentsMargins(8, 4, 8, 4);
+    pill->setSpacing(6);
+    pill->addWidget(glyph(kAgentGlyph, 11, AT::accent));
+    pill->addWidget(plain(QStringLiteral("由对话生成"), sized(10), AT::accent));
+    m_headerRow->addSpacing(16);
+    m_headerRow->addWidget(m_agentPill);
+    m_headerRow->addStretch(1);
+    col->addWidget(m_header);
+
+    m_banner = new Strip(QColor(), AT::whiteA05);
+    m_banner->setObjectName(QStringLiteral("readOnlyBanner"));
+    auto *banner = new QHBoxLayout(m_banner);
+    banner->setContentsMargins(32, 8, 32, 8);
+    banner->setSpacing(8);
+    banner->addWidget(glyph(kLockGlyph, 13, AT::textMut));
+    m_bannerText = plain(QString(), sized(11), AT::textMut);
+    m_bannerText->setObjectName(QStringLiteral("readOnlyText"));
+    banner->addWidget(m_bannerText, 1);
+    col->addWidget(m_banner);
+
+    m_subTabs = new QScrollArea;
+    m_subTabs->setObjectName(QStringLiteral("subTabs"));
+    m_subTabs->setFixedHeight(44);
+    m_subTabs->setFrameShape(QFrame::NoFrame);
+    m_subTabs->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_subTabs->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_subTabs->setWidgetResizable(true);
+    m_subTabs->viewport()->setAutoFillBackground(false);
+    col->addWidget(m_subTabs);
+
+    m_transition = new StageTransition;
+    col->addWidget(m_transition, 1);
+
+    WorkbenchSlots &slots = workbenchSlots();
+    if (slots.updateNudge)
+        m_nudge = slots.updateNudge(controller, this);
+    if (slots.mediaExportDock)
+        m_exportDock = slots.mediaExportDock(controller, this);
+    m_peek = new PeekDrawer(controller, this);
+
+    connect(&controller, &WorkbenchController::intentChanged, this, [this] {
+        refreshHeader();
+        refreshSubTabs();
+        refreshBody();
+        refreshCompanion();
+    });
+    connect(&controller, &WorkbenchController::historyChanged, this, &StageFrame::refreshHeader);
+    connect(&controller, &WorkbenchController::authEpochChanged, this, &StageFrame::refreshBody);
+    connect(&controller, &WorkbenchController::canEditChanged, this, &StageFrame::refreshBanner);
+    connect(&controller, &WorkbenchController::roleChanged, this, &StageFrame::refreshBanner);
+    connect(&controller, &WorkbenchController::companionOnChanged, this, &StageFrame::refreshCompanion);
+    refreshHeader();
+    refreshBanner();
+    refreshSubTabs();
+    refreshBody();
+    refreshCompanion();
+}
+
+KeepAliveStage *StageFrame::stage() const
+{
+    return m_transition->stage();
+}
+
+QString StageFrame::readOnlyText(const std::optional<QString> &role)
+{
+    const QString shown =
+        !role || *role == QLatin1String("member") ? QStringLiteral("成员") : *role;
+    return QStringLiteral("只读账号(") + shown + QStringLiteral(")· 仅可查看,编辑操作已停用");
+}
+
+QString StageFrame::bannerText() const
+{
+    return m_banner->isHidden() ? QString() : m_bannerText->text();
+}
+
+void StageFrame::refreshHeader()
+{
+    const ViewIntent &intent = m_controller.intent();
+    m_back->setVisible(m_controller.canGoBack());
+    // The gap after the back button goes with it.
+    if (QLayoutItem *gap = m_headerRow->itemAt(1); gap && gap->spacerItem())
+        gap->spacerItem()->changeSize(m_controller.canGoBack() ? 8 : 0, 0);
+    const RailModule *module = findRailModule(moduleOf(intent.viewId));
+    m_crumb->set(module ? module->headerLabel : QString(), stageSpecOf(intent.viewId).titleOf(intent.params));
+    const bool agent = intent.source == ViewSource::agent;
+    m_agentPill->setVisible(agent);
+    if (QLayoutItem *gap = m_headerRow->itemAt(3); gap && gap->spacerItem())
+        gap->spacerItem()->changeSize(agent ? 16 : 0, 0);
+    m_headerRow->invalidate();
+}
+
+void StageFrame::refreshBanner()
+{
+    const bool readOnly = !m_controller.canEdit();
+    m_bannerText->setText(readOnly ? readOnlyText(m_controller.role()) : QString());
+    m_banner->setVisible(readOnly);
+}
+
+void StageFrame::refreshSubTabs()
+{
+    const QString viewId = m_controller.intent().viewId;
+    const RailModule *module = findRailModule(moduleOf(viewId));
+    if (!module || module->sections.size() < 2) {
+        m_subTabs->hide();
+        return;
+    }
+    auto *strip = new Strip(AT::hairline);
+    auto *row = new QHBoxLayout(strip);
+    row->setContentsMargins(32, 0, 32, 0);
+    row->setSpacing(0);
+    const QString lit = activeSection(viewId);
+    for (const RailSection &section : module->sections) {
+        const QString target = section.viewId;
+        auto *tab = new SubTab(section.label, section.viewId == lit, [this, target] {
+            m_controller.dispatch(ViewIntent{target, {}, ViewSource::rail});
+        });
+        row->addWidget(tab);
+    }
+    row->addStretch(1);
+    QWidget *old = m_subTabs->takeWidget();
+    m_subTabs->setWidget(strip);
+    if (old)
+        old->deleteLater();
+    m_subTabs->show();
+}
+
+void StageFrame::refreshBody()
+{
+    const ViewIntent intent = m_controller.intent();
+    const QString key = stageKeyOf(intent, m_controller.authEpoch());
+    const ViewSpec &spec = stageSpecOf(intent.viewId);
+    KeepAliveStage::Builder builder = [spec, params = intent.params](QWidget *slot) -> QWidget * {
+        if (!spec.padded)
+            return spec.build(slot, params);
+        auto *scroll = new QScrollArea(slot);
+        scroll->setObjectName(QStringLiteral("stagePadded"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->viewport()->setAutoFillBackground(false);
+        auto *content = new QWidget;
+        content->setAutoFillBackground(false);
+        auto *l = new QVBoxLayout(content);
+        l->setContentsMargins(32, 32, 32, 32);
+        if (QWidget *view = spec.build(content, params))
+            l->addWidget(view);
+        scroll->setWidget(content);
+        return scroll;
+    };
+    if (key == m_key) {
+        stage()->show(key, builder, intent.params);
+        return;
+    }
+    const QString oldViewId = m_viewId;
+    const bool first = m_key.isEmpty();
+    m_key = key;
+    m_viewId = intent.viewId;
+    stage()->show(key, builder, intent.params);
+    if (!first)
+        m_transition->animateFrom(StageTransition::fromOffset(oldViewId, intent.viewId));
+}
+
+void StageFrame::refreshCompanion()
+{
+    const WorkbenchSlots &slots = workbenchSlots();
+    const bool want = m_controller.companionOn()
+                      && QDateTime::currentMSecsSinceEpoch() >= Prefs::companionHiddenUntil() && slots.companion;
+    if (want && !m_companion) {
+        m_companion = slots.companion(m_controller, this);
+        placeOverlays();
+    } else if (!want && m_companion) {
+        m_companion->hide();
+        m_companion->deleteLater();
+        m_companion = nullptr;
+    }
+}
+
+void StageFrame::placeOverlays()
+{
+    // Bottom to top: update nudge, companion, export dock, peek drawer.
+    for (QWidget *w : {m_nudge.data(), m_companion.data(), m_exportDock.data()}) {
+        if (!w)
+            continue;
+        if (w == m_companion)
+            w->setGeometry(rect());
+        w->raise();
+    }
+    m_peek->setGeometry(rect());
+    m_peek->raise();
+}
+
+void StageFrame::resizeEvent(QResizeEvent *)
+{
+    placeOverlays();
+}
+
+void StageFrame::paintEvent(QPaintEvent *)
+{
+    if (!AT::dark)
+        return;
+    // A faint green glow behind the top of the stage.
+    QPainter p(this);
+    const QRectF box((width() - 800) / 2.0, -120, 800, 400);
+    QRadialGradient g(box.center(), 200);
+    g.setColorAt(0, QColor::fromRgba(0x1410B981));
+    g.setColorAt(1, QColor::fromRgba(0x0010B981));
+    p.fillRect(box, g);
+}

@@ -1,0 +1,109 @@
+#include "desktop/shell/workbench_page.h"
+
+#include "desktop/shell/nav_rail.h"
+#include "desktop/shell/stage_frame.h"
+#include "desktop/shell/workbench_controller.h"
+#include "desktop/shell/workbench_slots.h"
+#include "desktop/theme/at.h"
+#include "shared/core/async/async.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QTimer>
+
+#include <qcoro/qcorotimer.h>
+
+WorkbenchSlots &workbenchSlots()
+{
+    static WorkbenchSlots slots;
+    return slots;
+}
+
+WorkbenchPage::WorkbenchPage(WorkbenchController &controller, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_row(new QHBoxLayout(this)), m_rail(new NavRail(controller)),
+      m_stage(new StageFrame(controller))
+{
+    setObjectName(QStringLiteral("workbenchPage"));
+    setFocusPolicy(Qt::StrongFocus);
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(0);
+    m_row->addWidget(m_rail);
+    m_row->addWidget(m_stage, 1);
+
+    WorkbenchSlots &slots = workbenchSlots();
+    if (slots.agentPanel)
+        m_agentPanel = slots.agentPanel(controller, this);
+    if (m_agentPanel)
+        m_row->addWidget(m_agentPanel);
+    if (slots.quickDropLayer)
+        m_quickDrop = slots.quickDropLayer(controller, this);
+    if (slots.uploadDock)
+        m_uploadDock = slots.uploadDock(controller, this);
+    if (slots.shortcuts)
+        slots.shortcuts(controller, this);
+
+    connect(&controller, &WorkbenchController::agentPanelOnChanged, this, &WorkbenchPage::refreshAgentPanel);
+    connect(&controller, &WorkbenchController::onboardingChanged, this,
+            [this] { _maybeOnboard(m_controller.onboarding()); });
+    refreshAgentPanel();
+    // The shortcuts work as soon as the page shows.
+    QPointer<WorkbenchPage> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self)
+            return;
+        if (self->isVisible() && !self->focusWidget())
+            self->setFocus(Qt::OtherFocusReason);
+        self->_maybeOnboard(self->m_controller.onboarding());
+    });
+}
+
+WorkbenchPage::~WorkbenchPage() = default;
+
+void WorkbenchPage::refreshAgentPanel()
+{
+    // The panel stays in the tree with its state; off, it is hidden and takes no space.
+    if (m_agentPanel)
+        m_agentPanel->setVisible(m_controller.agentPanelOn());
+}
+
+void WorkbenchPage::_maybeOnboard(int state)
+{
+    if (state == 0 || m_onboardingOpen)
+        return;
+    m_onboardingOpen = true;
+    m_controller.setOnboarding(0);
+    auto run = [](QPointer<WorkbenchPage> page, bool complete) -> QCoro::Task<> {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(kOnboardingDelayMs));
+        if (!page)
+            co_return;
+        const auto &present = workbenchSlots().onboarding;
+        if (present) {
+            try {
+                co_await present(page.data(), complete);
+            } catch (...) {
+                if (page)
+                    page->m_onboardingOpen = false;
+                throw;
+            }
+        }
+        if (page)
+            page->m_onboardingOpen = false;
+    };
+    async::detach(run(QPointer<WorkbenchPage>(this), state == 2));
+}
+
+void WorkbenchPage::resizeEvent(QResizeEvent *)
+{
+    for (QWidget *w : {m_quickDrop.data(), m_uploadDock.data()}) {
+        if (w) {
+            if (w == m_quickDrop)
+                w->setGeometry(rect());
+            w->raise();
+        }
+    }
+}
+
+void WorkbenchPage::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), AT::bg);
+}
