@@ -1,6 +1,7 @@
 #include "desktop/shell/workbench_actions.h"
 
 #include "desktop/shell/workbench_controller.h"
+#include "shared/core/async/async.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -44,7 +45,7 @@ bool askAgent(const QString &prompt)
     if (!c || c->replying())
         return false;
     c->toggleAgentPanel(true);
-    c->send(prompt);
+    async::detach(c->send(prompt));
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include "desktop/data/backend.h"
 #include "desktop/data/prefs.h"
+#include "desktop/shell/agent_chat.h"
+#include "desktop/shell/session_hooks.h"
 #include "shared/core/async/async.h"
 #include "shared/core/json/json_value.h"
 #include "shared/core/net/app_logger.h"
@@ -50,9 +52,22 @@ WorkbenchController::WorkbenchController(QObject *parent) : QObject(parent)
     m_agentPanelOn = Prefs::agentPanelOn();
     m_quickPrompts = Prefs::quickPrompts();
     m_companionOn = underTestRunner() ? false : Prefs::companion();
+
+    m_chat = new AgentChat(this);
+    connect(m_chat, &AgentChat::threadChanged, this, &WorkbenchController::threadChanged);
+    connect(m_chat, &AgentChat::attachmentsChanged, this, &WorkbenchController::attachmentsChanged);
+    connect(m_chat, &AgentChat::replyingChanged, this, &WorkbenchController::replyingChanged);
+    connect(m_chat, &AgentChat::pendingToolChanged, this, &WorkbenchController::pendingToolChanged);
+    connect(m_chat, &AgentChat::shareStageChanged, this, &WorkbenchController::shareStageChanged);
+    connect(m_chat, &AgentChat::sessionIdChanged, this, &WorkbenchController::sessionIdChanged);
+    connect(m_chat, &AgentChat::messageSent, this, &WorkbenchController::promptSent);
 }
 
-WorkbenchController::~WorkbenchController() = default;
+WorkbenchController::~WorkbenchController()
+{
+    // Before the rest of the controller goes: a running turn stops with it.
+    delete m_chat;
+}
 
 WorkbenchController *WorkbenchController::current()
 {
@@ -62,6 +77,8 @@ WorkbenchController *WorkbenchController::current()
 void WorkbenchController::registerAsCurrent()
 {
     registered() = this;
+    if (!errorPresenter)
+        errorPresenter = toastErrorPresenter();
 }
 
 void WorkbenchController::onInit()
@@ -367,6 +384,7 @@ void WorkbenchController::startOver()
 void WorkbenchController::_afterAuthReset()
 {
     _dropShopCaches();
+    m_chat->clearThread();
     startOver();
     write(m_authEpoch, m_authEpoch + 1, &WorkbenchController::authEpochChanged);
     setIntent(overviewIntent());
@@ -403,7 +421,8 @@ void WorkbenchController::logout()
     Backend::setReadOnly(false);
     write(m_merchantName, std::optional<QString>(), &WorkbenchController::merchantNameChanged);
     setOnboarding(0);
-    write(m_sessionId, std::optional<QString>(), &WorkbenchController::sessionIdChanged);
+    m_chat->clearThread();
+    m_chat->forgetSession();
     startOver();
     setIntent(overviewIntent());
 }
@@ -424,7 +443,7 @@ QCoro::Task<> WorkbenchController::switchTenant(qint64 merchantId, QString name)
         _applyUser(*user);
     _dropShopCaches();
     write(m_authEpoch, m_authEpoch + 1, &WorkbenchController::authEpochChanged);
-    write(m_sessionId, std::optional<QString>(), &WorkbenchController::sessionIdChanged);
+    m_chat->forgetSession();
     startOver();
     setIntent(overviewIntent());
 }
@@ -438,7 +457,7 @@ void WorkbenchController::reloadForTenantChange(const std::optional<QString> &na
         write(m_merchantName, name, &WorkbenchController::merchantNameChanged);
     _dropShopCaches();
     write(m_authEpoch, m_authEpoch + 1, &WorkbenchController::authEpochChanged);
-    write(m_sessionId, std::optional<QString>(), &WorkbenchController::sessionIdChanged);
+    m_chat->forgetSession();
     startOver();
     setIntent(overviewIntent());
 }
@@ -486,14 +505,94 @@ QCoro::Task<> WorkbenchController::refreshCurrentMerchantName()
 
 // --- assistant ---
 
-void WorkbenchController::setReplying(bool on)
+const std::optional<qint64> &WorkbenchController::sessionId() const
 {
-    write(m_replying, on, &WorkbenchController::replyingChanged);
+    return m_chat->sessionId();
 }
 
-void WorkbenchController::send(const QString &prompt)
+const QList<ThreadItemPtr> &WorkbenchController::thread() const
 {
-    Q_EMIT promptSent(prompt);
+    return m_chat->thread();
+}
+
+const QList<AgentAttachmentPtr> &WorkbenchController::attachments() const
+{
+    return m_chat->attachments();
+}
+
+bool WorkbenchController::replying() const
+{
+    return m_chat->replying();
+}
+
+const ToolTurnPtr &WorkbenchController::pendingTool() const
+{
+    return m_chat->pendingTool();
+}
+
+bool WorkbenchController::shareStage() const
+{
+    return m_chat->shareStage();
+}
+
+void WorkbenchController::setShareStage(bool on)
+{
+    m_chat->setShareStage(on);
+}
+
+void WorkbenchController::setReplying(bool on)
+{
+    m_chat->setReplying(on);
+}
+
+QCoro::Task<> WorkbenchController::send(QString text)
+{
+    return m_chat->send(std::move(text));
+}
+
+QCoro::Task<> WorkbenchController::retry(std::shared_ptr<ErrorTurn> turn)
+{
+    return m_chat->retry(std::move(turn));
+}
+
+void WorkbenchController::stop()
+{
+    m_chat->stop();
+}
+
+QCoro::Task<> WorkbenchController::decideTool(ToolTurnPtr turn, bool approved)
+{
+    return m_chat->decideTool(std::move(turn), approved);
+}
+
+void WorkbenchController::newChat()
+{
+    m_chat->newChat();
+}
+
+QCoro::Task<> WorkbenchController::openSession(qint64 id)
+{
+    return m_chat->openSession(id);
+}
+
+QCoro::Task<QList<QJsonObject>> WorkbenchController::loadSessions()
+{
+    return m_chat->loadSessions();
+}
+
+QCoro::Task<std::optional<QString>> WorkbenchController::addDroppedPaths(QList<QPair<QString, QString>> pairs)
+{
+    return m_chat->addDroppedPaths(std::move(pairs));
+}
+
+void WorkbenchController::removeAttachment(const AgentAttachmentPtr &attachment)
+{
+    m_chat->removeAttachment(attachment);
+}
+
+std::optional<QString> WorkbenchController::buildStageContext() const
+{
+    return m_chat->buildStageContext();
 }
 
 void WorkbenchController::notifyError(const QString &text)

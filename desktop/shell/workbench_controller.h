@@ -9,11 +9,13 @@
 // changes and in the order the operations write them: lists that follow the
 // stage rely on seeing the reset of the stage after the new intent.
 
+#include "desktop/shell/agent_turns.h"
 #include "desktop/shell/view_intent.h"
 #include "shared/domain/growth/growth_task.h"
 
 #include <QJsonObject>
 #include <QList>
+#include <QPair>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -22,6 +24,7 @@
 #include <utility>
 
 struct LoginResult;
+class AgentChat;
 
 using JumpParams = QList<std::pair<QString, QJsonValue>>;
 
@@ -90,7 +93,8 @@ public:
     bool canEdit() const { return m_canEdit; }
     bool isSuperAdmin() const { return m_isSuperAdmin; }
     int onboarding() const { return m_onboarding; }
-    const std::optional<QString> &sessionId() const { return m_sessionId; }
+    // The assistant session the conversation is stored under.
+    const std::optional<qint64> &sessionId() const;
 
     // Under the toolkit's test runner the controller counts as signed in
     // without asking the service; session tests turn that off.
@@ -120,11 +124,29 @@ public:
     static void addShopCacheReset(std::function<void()> reset);
     void _dropShopCaches();
 
-    // --- assistant (the chat itself lives in the chat controller) ---
-    bool replying() const { return m_replying; }
+    // --- assistant: the conversation itself is run by `chat()` ---
+    AgentChat *chat() const { return m_chat; }
+    const QList<ThreadItemPtr> &thread() const;
+    const QList<AgentAttachmentPtr> &attachments() const;
+    bool replying() const;
+    const ToolTurnPtr &pendingTool() const;
+    bool shareStage() const;
+    void setShareStage(bool on);
+    // Holds the one-turn guard without a turn (see AgentChat::setReplying).
     void setReplying(bool on);
-    // Hands a prompt to the assistant's chat.
-    void send(const QString &prompt);
+
+    // The one way a message enters the conversation.
+    QCoro::Task<> send(QString text);
+    QCoro::Task<> retry(std::shared_ptr<ErrorTurn> turn);
+    void stop();
+    QCoro::Task<> decideTool(ToolTurnPtr turn, bool approved);
+    void newChat();
+    QCoro::Task<> openSession(qint64 id);
+    QCoro::Task<QList<QJsonObject>> loadSessions();
+    // Gives the notice to show, or nothing.
+    QCoro::Task<std::optional<QString>> addDroppedPaths(QList<QPair<QString, QString>> pairs);
+    void removeAttachment(const AgentAttachmentPtr &attachment);
+    std::optional<QString> buildStageContext() const;
 
     // Shown by the shell's toast host once it exists; until then logged.
     std::function<void(const QString &)> errorPresenter;
@@ -156,7 +178,12 @@ Q_SIGNALS:
     void onboardingChanged();
     void sessionIdChanged();
     void replyingChanged();
+    void threadChanged();
+    void attachmentsChanged();
+    void pendingToolChanged();
+    void shareStageChanged();
 
+    // A message entered the conversation.
     void promptSent(const QString &prompt);
     void growthTaskFinished(const GrowthTask &task);
 
@@ -191,8 +218,7 @@ private:
     bool m_canEdit = true;
     bool m_isSuperAdmin = false;
     int m_onboarding = 0;
-    std::optional<QString> m_sessionId;
-    bool m_replying = false;
+    AgentChat *m_chat = nullptr;
     bool m_trustTestRunner = false;
     bool m_recorderInstalled = false;
 };
