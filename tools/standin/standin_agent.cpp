@@ -1,0 +1,329 @@
+// The assistant endpoints of the stand-in: sessions with their stored
+// messages, and chat turns streamed as server-sent events the way the service
+// frames them (one "event:" line, one "data:" line with a JSON object).
+//
+// What a message gets back depends on its words, so that each kind of turn
+// can be tried by hand:
+//   "猫"        a cat query (tool call and result), then the answer
+//   "删"        a writing tool that waits for approval; the answer follows the decision
+//   "装修"      a shop edit with progress messages
+//   "错"        an error event in the middle of the answer
+//   anything    a thinking piece and an answer written a few characters at a time
+
+#include "tools/standin/standin_routes.h"
+
+#include "tests/support/loopback_server.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+using mewstead::test::Answer;
+using mewstead::test::BodyStream;
+using mewstead::test::LoopbackServer;
+using mewstead::test::RecordedRequest;
+
+namespace {
+
+constexpr int kPieceMs = 40;
+
+struct StoredSession {
+    qint64 id = 0;
+    QString title;
+    qint64 updatedAt = 0;
+    QJsonArray messages; // {"role", "content"}
+};
+
+QByteArray event(const char *name, const QJsonObject &data)
+{
+    return QByteArray("event: ") + name + "\ndata: " + QJsonDocument(data).toJson(QJsonDocument::Compact) + "\n\n";
+}
+
+// Plays one turn into its stream, step by step on a timer. A step may wait for
+// the user's decision on a tool call; the decision endpoint resumes it.
+class TurnPlayer : public QObject {
+public:
+    struct Step {
+        int delayMs = 0;
+        QByteArray bytes;
+        QString awaitDecision;                  // tool-use id to wait for
+        std::function<QByteArray(bool)> decided; // bytes once the decision is in
+    };
+
+    TurnPlayer(std::shared_ptr<BodyStream> stream, QList<Step> steps, std::function<void()> done)
+        : m_stream(std::move(stream)), m_steps(std::move(steps)), m_done(std::move(done))
+    {
+        connect(m_stream.get(), &BodyStream::clientGone, this, &TurnPlayer::finish);
+        QTimer::singleShot(0, this, &TurnPlayer::next);
+    }
+
+    const QString &waitingFor() const { return m_waiting; }
+
+    void decide(bool approved)
+    {
+        if (m_waiting.isEmpty())
+            return;
+        m_waiting.clear();
+        m_stream->write(m_steps[m_at].decided(approved));
+        ++m_at;
+        QTimer::singleShot(kPieceMs, this, &TurnPlayer::next);
+    }
+
+private:
+    void next()
+    {
+        if (m_finished)
+            return;
+        if (m_at >= m_steps.size()) {
+            m_stream->end();
+            finish();
+            return;
+        }
+        const Step &step = m_steps[m_at];
+        QTimer::singleShot(step.delayMs, this, [this] {
+            if (m_finished)
+                return;
+            const Step &s = m_steps[m_at];
+            if (!s.bytes.isEmpty())
+                m_stream->write(s.bytes);
+            if (!s.awaitDecision.isEmpty()) {
+                m_waiting = s.awaitDecision;
+                return;
+            }
+            ++m_at;
+            next();
+        });
+    }
+
+    void finish()
+    {
+        if (m_finished)
+            return;
+        m_finished = true;
+        if (m_done)
+            m_done();
+        deleteLater();
+    }
+
+    std::shared_ptr<BodyStream> m_stream;
+    QList<Step> m_steps;
+    std::function<void()> m_done;
+    qsizetype m_at = 0;
+    QString m_waiting;
+    bool m_finished = false;
+};
+
+struct AgentArea {
+    qint64 nextSession = 300;
+    qint64 nextTool = 1;
+    QList<StoredSession> sessions;
+    QList<QPointer<TurnPlayer>> players;
+
+    StoredSession *find(qint64 id)
+    {
+        for (StoredSession &s : sessions)
+            if (s.id == id)
+                return &s;
+        return nullptr;
+    }
+};
+
+AgentArea &area()
+{
+    static AgentArea a;
+    return a;
+}
+
+bool signedIn(const RecordedRequest &r, const standin::State &state)
+{
+    return QString::fromUtf8(r.header("authorization")) == state.token;
+}
+
+Answer unauthorized()
+{
+    return Answer::json(QJsonObject{{"message", QStringLiteral("登录已过期,请重新登录")}}, 401);
+}
+
+qint64 nowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+// The answer text written a few characters per event.
+void addText(QList<TurnPlayer::Step> &steps, const QString &text, int every = 3)
+{
+    for (qsizetype i = 0; i < text.size(); i += every)
+        steps.append({kPieceMs, event("content_delta", QJsonObject{{"text", text.mid(i, every)}}), {}, {}});
+}
+
+QString toolId()
+{
+    return QStringLiteral("toolu_") + QString::number(area().nextTool++);
+}
+
+QList<TurnPlayer::Step> script(const QString &message, qint64 sessionId, QString &answer)
+{
+    QList<TurnPlayer::Step> steps;
+    steps.append({200, event("thinking_delta", QJsonObject{{"text", QStringLiteral("先看看你说的是什么……")}}), {}, {}});
+
+    if (message.contains(QStringLiteral("删"))) {
+        const QString id = toolId();
+        steps.append({300,
+                      event("tool_use", QJsonObject{{"id", id},
+                                                    {"name", "delete_accounting_record"},
+                                                    {"input", QJsonObject{{"record_id", 88}}}}),
+                      {},
+                      {}});
+        TurnPlayer::Step wait;
+        wait.delayMs = 200;
+        wait.bytes = event("tool_pending", QJsonObject{{"id", id}, {"risk", "high"}});
+        wait.awaitDecision = id;
+        wait.decided = [id, sessionId](bool approved) -> QByteArray {
+            const QString reply = approved ? QStringLiteral("已经删掉了这笔账。") : QStringLiteral("好的,这笔账先不删。");
+            if (StoredSession *s = area().find(sessionId))
+                s->messages.append(QJsonObject{{"role", "assistant"}, {"content", reply}});
+            QByteArray out = approved ? event("tool_result", QJsonObject{{"toolUseId", id}, {"data", QJsonObject{{"ok", true}}}})
+                                      : event("tool_result", QJsonObject{{"toolUseId", id},
+                                                                         {"isError", true},
+                                                                         {"data", QStringLiteral("用户已取消")}});
+            out += event("content_delta", QJsonObject{{"text", reply}});
+            out += event("turn_end", QJsonObject{{"sessionId", sessionId}});
+            return out;
+        };
+        steps.append(wait);
+        return steps;
+    } else if (message.contains(QStringLiteral("猫"))) {
+        const QString id = toolId();
+        steps.append({300,
+                      event("tool_use", QJsonObject{{"id", id},
+                                                    {"name", "query_cats"},
+                                                    {"input", QJsonObject{{"category", 1}}}}),
+                      {},
+                      {}});
+        const QJsonArray cats{QJsonObject{{"id", 101}, {"name", QStringLiteral("奶糖")}},
+                              QJsonObject{{"id", 102}, {"name", QStringLiteral("豆豆")}},
+                              QJsonObject{{"id", 103}, {"name", QStringLiteral("团子")}}};
+        steps.append({600,
+                      event("tool_result",
+                            QJsonObject{{"toolUseId", id}, {"data", QJsonObject{{"total", 3}, {"cats", cats}}}}),
+                      {},
+                      {}});
+        answer = QStringLiteral("在售的猫有 3 只:奶糖、豆豆和团子。需要我把它们的档案打开吗?");
+    } else if (message.contains(QStringLiteral("装修"))) {
+        const QString id = toolId();
+        steps.append({300, event("tool_use", QJsonObject{{"id", id}, {"name", "update_shop_decoration"}}), {}, {}});
+        steps.append({500,
+                      event("tool_progress", QJsonObject{{"toolUseId", id}, {"message", QStringLiteral("正在排版首页…")}}),
+                      {},
+                      {}});
+        steps.append({500,
+                      event("tool_progress",
+                            QJsonObject{{"toolUseId", id}, {"message", QStringLiteral("正在换主题色…")}, {"refresh_shop", true}}),
+                      {},
+                      {}});
+        steps.append({400, event("tool_result", QJsonObject{{"toolUseId", id}, {"data", QJsonObject{{"ok", true}}}}), {}, {}});
+        answer = QStringLiteral("首页的装修改好了,换成了暖色主题。");
+    } else if (message.contains(QStringLiteral("错"))) {
+        addText(steps, QStringLiteral("我试一下……"));
+        steps.append({300, event("error", QJsonObject{{"message", QStringLiteral("演示:模型调用失败")}}), {}, {}});
+        return steps;
+    } else {
+        answer = QStringLiteral("这里是本地演示服务。你说的是「") + message.left(40) +
+                 QStringLiteral("」。试试问我「在售的猫」「删掉那笔账」「改一下装修」。");
+    }
+    addText(steps, answer);
+    steps.append({100, event("turn_end", QJsonObject{{"sessionId", sessionId}}), {}, {}});
+    return steps;
+}
+
+void install(LoopbackServer &server, standin::State &state)
+{
+    server.on("POST", QStringLiteral("/api/agent/session"), [&state](const RecordedRequest &r) {
+        if (!signedIn(r, state))
+            return unauthorized();
+        StoredSession s;
+        s.id = area().nextSession++;
+        s.title = r.jsonObject().value(QStringLiteral("title")).toString();
+        s.updatedAt = nowMs();
+        area().sessions.prepend(s);
+        return Answer::json(QJsonObject{{"id", s.id}, {"title", s.title}});
+    });
+
+    server.on("GET", QStringLiteral("/api/agent/sessions"), [&state](const RecordedRequest &r) {
+        if (!signedIn(r, state))
+            return unauthorized();
+        QJsonArray out;
+        for (const StoredSession &s : area().sessions)
+            out.append(QJsonObject{{"id", s.id}, {"title", s.title}, {"updated_at", s.updatedAt}});
+        return Answer::json(out);
+    });
+
+    server.on("GET", QStringLiteral("/api/agent/session/*"), [&state](const RecordedRequest &r) {
+        if (!signedIn(r, state))
+            return unauthorized();
+        // "<id>/messages"
+        const QStringList parts = r.rest.split(u'/');
+        bool ok = false;
+        const qint64 id = parts.value(0).toLongLong(&ok, 10);
+        StoredSession *s = ok && parts.size() == 2 && parts[1] == QLatin1String("messages") ? area().find(id) : nullptr;
+        if (!s)
+            return Answer::json(QJsonObject{{"message", QStringLiteral("会话不存在")}}, 404);
+        return Answer::json(s->messages);
+    });
+
+    server.on("POST", QStringLiteral("/api/agent/tool-decision"), [&state](const RecordedRequest &r) {
+        if (!signedIn(r, state))
+            return unauthorized();
+        const QJsonObject body = r.jsonObject();
+        const QString id = body.value(QStringLiteral("toolUseId")).toString();
+        const bool approved = body.value(QStringLiteral("approved")).toBool();
+        for (const QPointer<TurnPlayer> &p : area().players) {
+            if (p && !id.isEmpty() && p->waitingFor() == id) {
+                p->decide(approved);
+                return Answer::json(QJsonObject{{"matched", true}});
+            }
+        }
+        return Answer::json(QJsonObject{{"matched", false}});
+    });
+
+    server.on("POST", QStringLiteral("/api/agent/chat"), [&state](const RecordedRequest &r) {
+        if (!signedIn(r, state))
+            return unauthorized();
+        const QJsonObject body = r.jsonObject();
+        const QString message = body.value(QStringLiteral("message")).toString();
+        bool ok = false;
+        qint64 sessionId = body.value(QStringLiteral("sessionId")).toString().toLongLong(&ok, 10);
+        StoredSession *session = ok ? area().find(sessionId) : nullptr;
+        if (!session) {
+            StoredSession s;
+            s.id = area().nextSession++;
+            s.title = message.left(20);
+            area().sessions.prepend(s);
+            session = &area().sessions.first();
+        }
+        sessionId = session->id;
+        session->updatedAt = nowMs();
+        session->messages.append(QJsonObject{{"role", "user"}, {"content", message}});
+
+        QString answer;
+        QList<TurnPlayer::Step> steps = script(message, sessionId, answer);
+        if (!answer.isEmpty())
+            session->messages.append(QJsonObject{{"role", "assistant"}, {"content", answer}});
+
+        auto stream = std::make_shared<BodyStream>();
+        auto *player = new TurnPlayer(stream, std::move(steps), [] {
+            area().players.removeIf([](const QPointer<TurnPlayer> &p) { return p.isNull(); });
+        });
+        area().players.append(player);
+        return Answer::streamed(stream);
+    });
+}
+
+const standin::Area registered("agent", install);
+
+} // namespace
