@@ -1,0 +1,65 @@
+#pragma once
+// The painted body of a MasterDetail: one model of lines (group headers, rows,
+// lines of gallery cards, the footer) and one list view that paints them with
+// a delegate. The group header of the rows at the top stays pinned while its
+// group scrolls by; the action buttons of the row under the pointer are real
+// widgets placed over that row only.
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <QPointer>
+
+class MasterDetail;
+class RowActionButton;
+struct MdLine;
+
+class MasterDetailListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role { LineKindRole = Qt::UserRole + 1, RowIndexRole };
+    explicit MasterDetailListModel(MasterDetail *md, QObject *parent = nullptr);
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    // The lines were recomputed: reset.
+    void reload();
+    // Only painting inputs changed (selection, footer state, pictures).
+    void repaintAll();
+
+private:
+    MasterDetail *m_md;
+    int m_count = 0;
+};
+
+class MasterDetailListView : public QListView {
+    Q_OBJECT
+public:
+    explicit MasterDetailListView(MasterDetail *md, QWidget *parent = nullptr);
+    // The row under the pointer (index into the loaded rows), or -1.
+    int hoveredRow() const { return m_hoverRow; }
+    QList<RowActionButton *> hoverButtons() const { return m_buttons; }
+    // Where a loaded row is drawn in viewport coordinates (rows and cards), or null.
+    QRect rowRect(int row) const;
+    // The loaded row at a viewport position, or -1.
+    int rowAt(const QPoint &pos) const;
+    QString pinnedGroup() const;
+    void refreshHover();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void leaveEvent(QEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void setHoverRow(int row);
+    void placeButtons();
+
+    MasterDetail *m_md;
+    int m_hoverRow = -1;
+    QList<RowActionButton *> m_buttons;
+    QWidget *m_pinned;
+};

@@ -1,0 +1,674 @@
+#include "desktop/components/master_detail_parts.h"
+
+#include "desktop/components/list_glyphs.h"
+#include "desktop/theme/at.h"
+#include "shared/domain/category/category_icons.h"
+
+#include <QEasingCurve>
+#include <QEnterEvent>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QVariantAnimation>
+
+namespace {
+struct PartsStyle {
+    qreal searchRadius = 10, searchPadX = 8, searchGlyph = 14, searchGap = 8, searchText = 13;
+    qreal addGlyph = 18, addGap = 6;
+    qreal chipHeight = 26, chipPadX = 11, chipText = 11, chipCount = 10.5, chipCountGap = 5;
+    qreal segHeight = 28, segPadX = 9, segText = 11, segRadius = 10;
+    qreal sortSize = 28, sortGlyph = 13, sortRadius = 10;
+    qreal batchPadX = 14, batchPadY = 8, batchText = 12;
+    qreal smallHeight = 26, smallPadX = 10, smallRadius = 6, smallGlyph = 12, smallText = 11, smallGap = 4;
+    int detailMs = 160;
+    qreal detailRise = 0.02;
+};
+const PartsStyle kStyle;
+const QString kSearchGlyph = list_glyphs::search();
+const QString kPlusGlyph = list_glyphs::plus();
+const QString kSortGlyph = list_glyphs::sort();
+
+QFont uiFont(qreal px, int weight)
+{
+    QFont f = AT::baseFont();
+    f.setPixelSize(qRound(px));
+    f.setWeight(QFont::Weight(weight));
+    return f;
+}
+
+QFont glyphFont(qreal px)
+{
+    QFont f(CategoryIcons::fontFamily());
+    f.setPixelSize(qRound(px));
+    return f;
+}
+
+QColor alpha(QColor c, qreal a)
+{
+    c.setAlphaF(c.alphaF() * a);
+    return c;
+}
+
+bool activation(QKeyEvent *e)
+{
+    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && !e->isAutoRepeat();
+}
+
+// A glyph that runs a handler when clicked.
+class GlyphButton : public QWidget {
+public:
+    GlyphButton(QString glyph, qreal px, QColor color, std::function<void()> onTap, QWidget *parent)
+        : QWidget(parent), m_glyph(std::move(glyph)), m_px(px), m_color(color), m_onTap(std::move(onTap))
+    {
+        setFixedSize(qRound(px + 4), qRound(px + 4));
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setFont(glyphFont(m_px));
+        p.setPen(m_color);
+        p.drawText(rect(), Qt::AlignCenter, m_glyph);
+    }
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap)
+            m_onTap();
+    }
+
+private:
+    QString m_glyph;
+    qreal m_px;
+    QColor m_color;
+    std::function<void()> m_onTap;
+};
+
+// A text that runs a handler when clicked ("清除").
+class TextLink : public QLabel {
+public:
+    TextLink(const QString &text, std::function<void()> onTap, QWidget *parent)
+        : QLabel(parent), m_onTap(std::move(onTap))
+    {
+        setTextFormat(Qt::PlainText);
+        setText(text);
+        setCursor(Qt::PointingHandCursor);
+    }
+    void click()
+    {
+        if (m_onTap)
+            m_onTap();
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+            click();
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
+QLabel *label(const QString &text, qreal px, int weight, const QColor &color, QWidget *parent)
+{
+    auto *l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    l->setFont(uiFont(px, weight));
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, color);
+    l->setPalette(pal);
+    return l;
+}
+
+// The outgoing detail: a picture of it that fades out while sliding down.
+class OldShot : public QWidget {
+public:
+    explicit OldShot(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+    QPixmap shot;
+    qreal t = 1;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (shot.isNull())
+            return;
+        QPainter p(this);
+        p.setOpacity(1 - t);
+        p.drawPixmap(QPointF(0, height() * kStyle.detailRise * t), shot);
+    }
+};
+} // namespace
+
+// --- search box ---
+
+MdSearchBox::MdSearchBox(const QString &hint, const QString &addLabel, std::function<void()> onAdd, QWidget *parent)
+    : QWidget(parent)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(int(kStyle.searchPadX), 0, int(kStyle.searchPadX), 0);
+    row->setSpacing(0);
+    auto *glyph = new GlyphButton(kSearchGlyph, kStyle.searchGlyph, AT::zinc500, {}, this);
+    glyph->setCursor(Qt::IBeamCursor);
+    row->addWidget(glyph);
+    row->addSpacing(int(kStyle.searchGap));
+    m_field = new QLineEdit(this);
+    m_field->setObjectName(QStringLiteral("md-search"));
+    m_field->setFrame(false);
+    m_field->setPlaceholderText(hint);
+    m_field->setFont(uiFont(kStyle.searchText, 400));
+    m_field->setTextMargins(0, 8, 0, 8);
+    QPalette pal = m_field->palette();
+    pal.setColor(QPalette::Base, Qt::transparent);
+    pal.setColor(QPalette::Text, AT::text);
+    pal.setColor(QPalette::PlaceholderText, AT::textFaint);
+    m_field->setPalette(pal);
+    row->addWidget(m_field, 1);
+    if (onAdd) {
+        row->addSpacing(int(kStyle.addGap));
+        m_add = new GlyphButton(kPlusGlyph, kStyle.addGlyph, AT::accent, std::move(onAdd), this);
+        m_add->setToolTip(addLabel);
+        m_add->setObjectName(QStringLiteral("md-add"));
+        row->addWidget(m_add);
+    }
+}
+
+void MdSearchBox::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(AT::whiteA10, 1));
+    p.setBrush(AT::card());
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kStyle.searchRadius, kStyle.searchRadius);
+}
+
+// --- chip ---
+
+MdChip::MdChip(QString key, QString label, std::function<void()> onTap, QWidget *parent)
+    : QWidget(parent), m_key(std::move(key)), m_label(std::move(label)), m_onTap(std::move(onTap))
+{
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    setFixedHeight(int(kStyle.chipHeight));
+}
+
+void MdChip::setState(bool selected, std::optional<int> count)
+{
+    if (selected == m_selected && count == m_count)
+        return;
+    m_selected = selected;
+    m_count = count;
+    setFixedWidth(sizeHint().width());
+    update();
+}
+
+QSize MdChip::sizeHint() const
+{
+    qreal w = kStyle.chipPadX * 2 + QFontMetricsF(uiFont(kStyle.chipText, 500)).horizontalAdvance(m_label);
+    if (m_count)
+        w += kStyle.chipCountGap
+             + QFontMetricsF(AT::monoStyle(AT::textFaint, kStyle.chipCount).font).horizontalAdvance(QString::number(*m_count));
+    return {qRound(w + 1), int(kStyle.chipHeight)};
+}
+
+void MdChip::click()
+{
+    if (m_onTap)
+        m_onTap();
+}
+
+void MdChip::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QColor fill, border, text;
+    if (m_selected) {
+        fill = AT::dark ? alpha(AT::gold(), 0.12) : AT::primary;
+        border = AT::dark ? alpha(AT::gold(), 0.45) : AT::primary;
+        text = AT::dark ? AT::gold() : AT::onPrimary;
+    } else {
+        fill = AT::surface;
+        border = m_hovered ? AT::whiteA15 : AT::hairline;
+        text = AT::textMut;
+    }
+    p.setPen(QPen(border, 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    const QFont f = uiFont(kStyle.chipText, 500);
+    const qreal lw = QFontMetricsF(f).horizontalAdvance(m_label);
+    p.setFont(f);
+    p.setPen(text);
+    p.drawText(QRectF(kStyle.chipPadX, 0, lw + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, m_label);
+    if (m_count) {
+        p.setFont(AT::monoStyle(AT::textFaint, kStyle.chipCount).font);
+        p.setPen(m_selected ? alpha(text, 0.75) : AT::textFaint);
+        p.drawText(QRectF(kStyle.chipPadX + lw + kStyle.chipCountGap, 0, width(), height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, QString::number(*m_count));
+    }
+    if (hasFocus()) {
+        p.setPen(QPen(alpha(AT::gold(), 0.75), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(r.adjusted(1, 1, -1, -1), r.height() / 2 - 1, r.height() / 2 - 1);
+    }
+}
+
+void MdChip::enterEvent(QEnterEvent *e)
+{
+    QWidget::enterEvent(e);
+    m_hovered = true;
+    update();
+}
+
+void MdChip::leaveEvent(QEvent *e)
+{
+    QWidget::leaveEvent(e);
+    m_hovered = false;
+    update();
+}
+
+void MdChip::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+        click();
+}
+
+void MdChip::keyPressEvent(QKeyEvent *e)
+{
+    if (activation(e)) {
+        click();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+// --- density switch ---
+
+MdDensitySwitch::MdDensitySwitch(QList<ListDensity> allowed, std::function<void(ListDensity)> onPick, QWidget *parent)
+    : QWidget(parent), m_onPick(std::move(onPick))
+{
+    for (ListDensity d : {ListDensity::standard, ListDensity::compact, ListDensity::gallery})
+        if (allowed.contains(d))
+            m_segments.append(d);
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(sizeHint());
+}
+
+QString MdDensitySwitch::label(ListDensity d)
+{
+    switch (d) {
+    case ListDensity::compact:
+        return QStringLiteral("紧凑");
+    case ListDensity::gallery:
+        return QStringLiteral("画廊");
+    case ListDensity::standard:
+        break;
+    }
+    return QStringLiteral("标准");
+}
+
+QList<qreal> MdDensitySwitch::widths() const
+{
+    QList<qreal> out;
+    for (ListDensity d : m_segments)
+        out.append(kStyle.segPadX * 2 + QFontMetricsF(uiFont(kStyle.segText, 500)).horizontalAdvance(label(d)));
+    return out;
+}
+
+QSize MdDensitySwitch::sizeHint() const
+{
+    qreal w = 0;
+    for (qreal x : widths())
+        w += x;
+    return {qRound(w + 2), int(kStyle.segHeight)};
+}
+
+void MdDensitySwitch::setCurrent(ListDensity d)
+{
+    m_current = d;
+    update();
+}
+
+void MdDensitySwitch::pick(ListDensity d)
+{
+    if (m_onPick)
+        m_onPick(d);
+}
+
+void MdDensitySwitch::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF outer = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath clip;
+    clip.addRoundedRect(outer, kStyle.segRadius, kStyle.segRadius);
+    p.setClipPath(clip);
+    qreal x = 1;
+    const QList<qreal> ws = widths();
+    for (int i = 0; i < m_segments.size(); ++i) {
+        const bool on = m_segments.at(i) == m_current;
+        const QRectF seg(x, 0, ws.at(i), height());
+        if (on) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(AT::primary);
+            p.drawRect(seg);
+        }
+        p.setFont(uiFont(kStyle.segText, on ? 500 : 400));
+        p.setPen(on ? AT::onPrimary : AT::textDim);
+        p.drawText(seg, Qt::AlignCenter, label(m_segments.at(i)));
+        x += ws.at(i);
+    }
+    p.setClipping(false);
+    p.setPen(QPen(AT::hairline, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(outer, kStyle.segRadius, kStyle.segRadius);
+}
+
+void MdDensitySwitch::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    qreal x = 1;
+    const QList<qreal> ws = widths();
+    for (int i = 0; i < m_segments.size(); ++i) {
+        if (e->position().x() >= x && e->position().x() < x + ws.at(i)) {
+            pick(m_segments.at(i));
+            return;
+        }
+        x += ws.at(i);
+    }
+}
+
+// --- sort button ---
+
+MdSortButton::MdSortButton(std::function<void()> onTap, QWidget *parent) : QWidget(parent), m_onTap(std::move(onTap))
+{
+    setFixedSize(int(kStyle.sortSize), int(kStyle.sortSize));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setToolTip(QStringLiteral("排序"));
+}
+
+void MdSortButton::setActive(bool on)
+{
+    m_active = on;
+    update();
+}
+
+void MdSortButton::click()
+{
+    if (m_onTap)
+        m_onTap();
+}
+
+void MdSortButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(m_active ? AT::primary : AT::hairline, 1));
+    p.setBrush(m_hovered ? AT::whiteA05 : AT::surface);
+    p.drawRoundedRect(r, kStyle.sortRadius, kStyle.sortRadius);
+    p.setFont(glyphFont(kStyle.sortGlyph));
+    p.setPen(m_active ? AT::primary : AT::textDim);
+    p.drawText(rect(), Qt::AlignCenter, kSortGlyph);
+}
+
+void MdSortButton::enterEvent(QEnterEvent *e)
+{
+    QWidget::enterEvent(e);
+    m_hovered = true;
+    update();
+}
+
+void MdSortButton::leaveEvent(QEvent *e)
+{
+    QWidget::leaveEvent(e);
+    m_hovered = false;
+    update();
+}
+
+void MdSortButton::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+        click();
+}
+
+// --- batch bar ---
+
+MdBatchBar::MdBatchBar(std::function<void()> onClear, QWidget *parent) : QWidget(parent), m_onClear(std::move(onClear))
+{
+    setObjectName(QStringLiteral("md-batch"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(int(kStyle.batchPadX), int(kStyle.batchPadY) + 1, int(kStyle.batchPadX),
+                            int(kStyle.batchPadY));
+    row->setSpacing(0);
+    m_count = label(QString(), kStyle.batchText, 600, AT::text, this);
+    row->addWidget(m_count);
+    row->addSpacing(8);
+    row->addWidget(label(QStringLiteral("·"), kStyle.batchText, 400, AT::textFaint, this));
+    row->addSpacing(8);
+    auto *clear = new TextLink(QStringLiteral("清除"), [this] { this->clear(); }, this);
+    clear->setObjectName(QStringLiteral("md-batch-clear"));
+    clear->setFont(uiFont(kStyle.batchText, 400));
+    QPalette pal = clear->palette();
+    pal.setColor(QPalette::WindowText, AT::textDim);
+    clear->setPalette(pal);
+    row->addWidget(clear);
+    row->addSpacing(12);
+    // The actions scroll sideways, anchored at their right end.
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setFixedHeight(int(kStyle.smallHeight));
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *strip = new QWidget;
+    strip->setAutoFillBackground(false);
+    m_actions = new QHBoxLayout(strip);
+    m_actions->setContentsMargins(0, 0, 0, 0);
+    m_actions->setSpacing(6);
+    m_actions->addStretch(1);
+    scroll->setWidget(strip);
+    strip->setAutoFillBackground(false);
+    row->addWidget(scroll, 1);
+}
+
+void MdBatchBar::setSelection(int count, const QList<RowAction> &actions)
+{
+    m_count->setText(QStringLiteral("已选 ") + QString::number(count));
+    qDeleteAll(m_buttons);
+    m_buttons.clear();
+    for (const RowAction &a : actions) {
+        auto *b = new MdSmallButton(a, m_actions->parentWidget());
+        m_actions->addWidget(b);
+        m_buttons.append(b);
+    }
+}
+
+QString MdBatchBar::countText() const
+{
+    return m_count->text();
+}
+
+QList<QWidget *> MdBatchBar::actionButtons() const
+{
+    return m_buttons;
+}
+
+void MdBatchBar::clear()
+{
+    if (m_onClear)
+        m_onClear();
+}
+
+void MdBatchBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), AT::surface);
+    p.fillRect(QRect(0, 0, width(), 1), AT::hairline);
+}
+
+// --- small button ---
+
+MdSmallButton::MdSmallButton(RowAction action, QWidget *parent) : QWidget(parent), m_action(std::move(action))
+{
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(sizeHint());
+}
+
+QSize MdSmallButton::sizeHint() const
+{
+    const qreal w = kStyle.smallPadX * 2 + kStyle.smallGlyph + kStyle.smallGap
+                    + QFontMetricsF(uiFont(kStyle.smallText, 400)).horizontalAdvance(m_action.label);
+    return {qRound(w + 1), int(kStyle.smallHeight)};
+}
+
+void MdSmallButton::click()
+{
+    if (m_action.onTap)
+        m_action.onTap();
+}
+
+void MdSmallButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(m_hovered ? AT::whiteA20 : AT::hairline, 1));
+    p.setBrush(AT::card());
+    p.drawRoundedRect(r, kStyle.smallRadius, kStyle.smallRadius);
+    qreal x = kStyle.smallPadX;
+    p.setFont(glyphFont(kStyle.smallGlyph));
+    p.setPen(m_hovered ? AT::text : AT::textMut);
+    p.drawText(QRectF(x, 0, kStyle.smallGlyph, height()), Qt::AlignCenter, m_action.icon);
+    x += kStyle.smallGlyph + kStyle.smallGap;
+    p.setFont(uiFont(kStyle.smallText, 400));
+    p.setPen(m_hovered ? AT::text : AT::textBody);
+    p.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, m_action.label);
+    if (hasFocus()) {
+        p.setPen(QPen(alpha(AT::gold(), 0.75), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(r.adjusted(1, 1, -1, -1), kStyle.smallRadius, kStyle.smallRadius);
+    }
+}
+
+void MdSmallButton::enterEvent(QEnterEvent *e)
+{
+    QWidget::enterEvent(e);
+    m_hovered = true;
+    update();
+}
+
+void MdSmallButton::leaveEvent(QEvent *e)
+{
+    QWidget::leaveEvent(e);
+    m_hovered = false;
+    update();
+}
+
+void MdSmallButton::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+        click();
+}
+
+void MdSmallButton::keyPressEvent(QKeyEvent *e)
+{
+    if (activation(e)) {
+        click();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+// --- detail pane ---
+
+MdDetailPane::MdDetailPane(QWidget *parent) : QWidget(parent), m_anim(new QVariantAnimation(this))
+{
+    setObjectName(QStringLiteral("md-detail"));
+    m_anim->setStartValue(0.0);
+    m_anim->setEndValue(1.0);
+    m_anim->setEasingCurve(QEasingCurve::OutCubic);
+    auto *shot = new OldShot(this);
+    shot->setObjectName(QStringLiteral("md-detail-old"));
+    shot->hide();
+    connect(m_anim, &QVariantAnimation::valueChanged, this, [this, shot](const QVariant &v) {
+        m_t = v.toDouble();
+        shot->t = m_t;
+        shot->update();
+        if (m_view)
+            m_view->move(0, qRound(height() * kStyle.detailRise * (1 - m_t)));
+    });
+    connect(m_anim, &QVariantAnimation::finished, this, [this, shot] {
+        shot->shot = QPixmap();
+        shot->hide();
+        if (m_view)
+            m_view->move(0, 0);
+    });
+}
+
+bool MdDetailPane::animating() const
+{
+    return m_anim->state() == QAbstractAnimation::Running;
+}
+
+void MdDetailPane::showDetail(const QString &key, const std::function<QWidget *()> &make, bool animate)
+{
+    if (key == m_key && m_view)
+        return;
+    auto *shot = findChild<OldShot *>(QStringLiteral("md-detail-old"), Qt::FindDirectChildrenOnly);
+    const int ms = AT::d(kStyle.detailMs);
+    if (m_view && animate && ms > 0 && isVisible()) {
+        shot->shot = m_view->grab();
+        shot->t = 0;
+        shot->setGeometry(rect());
+    } else {
+        shot->shot = QPixmap();
+    }
+    if (m_view)
+        m_view->deleteLater();
+    m_key = key;
+    QWidget *next = make ? make() : nullptr;
+    m_view = next;
+    if (next) {
+        next->setParent(this);
+        next->setGeometry(rect());
+        next->show();
+    }
+    if (!shot->shot.isNull()) {
+        shot->show();
+        shot->raise();
+        m_anim->stop();
+        m_anim->setDuration(ms);
+        m_anim->start();
+    } else {
+        shot->hide();
+    }
+}
+
+void MdDetailPane::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    if (m_view)
+        m_view->resize(size());
+    if (auto *shot = findChild<OldShot *>(QStringLiteral("md-detail-old"), Qt::FindDirectChildrenOnly))
+        shot->resize(size());
+}
+
+void MdDetailPane::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), AT::bg);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// Which loaded rows a record list shows, and in what order: local filtering by
+// chip and title, the chosen sort, grouping (only up to 500 rows; above that
+// the list is flat with a notice), the first row the list selects by itself,
+// the chip counts and the gallery's column count. Pure functions over the
+// loaded rows, referred to by their index in the loaded list.
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+struct SortOption {
+    QString key;
+    QString label;
+    // True when a comes before b.
+    std::function<bool(const QJsonObject &a, const QJsonObject &b)> before;
+};
+
+struct FilterChip {
+    QString key; // empty: all
+    QString label;
+};
+
+// The settings of a list that decide what is visible.
+struct RowRules {
+    std::function<QString(const QJsonObject &)> idOf;
+    std::function<QString(const QJsonObject &)> titleOf;
+    QList<FilterChip> filters;
+    std::function<bool(const QJsonObject &, const QString &key)> filterMatches; // none: chips do not filter locally
+    bool serverFilter = false;   // chips select rows on the service
+    bool searchOnServer = false; // with serverFilter: the search goes to the service
+    std::function<QString(const QJsonObject &)> groupKeyOf; // none: no grouping
+    QStringList groupOrder;
+    QList<SortOption> sortOptions;
+};
+
+struct RowGroup {
+    QString key;
+    QList<int> rows;
+};
+
+struct VisibleRows {
+    QList<int> rows; // in the order shown
+    QList<RowGroup> groups;
+    bool grouped = false;
+    bool notice = false; // more rows than are grouped: shown flat
+};
+
+namespace md_rows {
+constexpr int kGroupLimit = 500;
+constexpr qreal kCardPitch = 188; // card width plus gap
+constexpr qreal kCardGap = 12;
+
+QList<RowGroup> grouped(const QList<QJsonObject> &items, const QList<int> &rows,
+                        const std::function<QString(const QJsonObject &)> &keyOf, const QStringList &order);
+VisibleRows visible(const QList<QJsonObject> &items, const RowRules &rules, const QString &filter,
+                    const QString &query, const QString &sortKey);
+// Over all loaded rows, before chips, search and sort.
+std::optional<int> firstVisible(const QList<QJsonObject> &items, const RowRules &rules);
+// Counts per chip, or none while the counts cannot be known.
+std::optional<QHash<QString, int>> chipCounts(const QList<QJsonObject> &items, const RowRules &rules,
+                                              const QString &filter, bool hasMore);
+int galleryColumns(qreal width);
+} // namespace md_rows
