@@ -13,8 +13,8 @@ constexpr int kErrorMaxWidth = 560;
 }
 
 AsyncBoxBase::AsyncBoxBase(ErasedLoader loader, ErasedBuilder builder, Common common, QWidget *parent)
-    : QWidget(parent), m_loader(std::move(loader)), m_builder(std::move(builder)), m_common(std::move(common)),
-      m_layout(new QVBoxLayout(this))
+    : QWidget(parent), m_loader(std::move(loader)), m_builder(std::move(builder)),
+      m_common(std::move(common)), m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
@@ -100,7 +100,8 @@ void AsyncBoxBase::rebuild()
     } else {
         m_shownValue = nullptr;
         if (m_error) {
-            auto *err = new ErrorState(m_error, [this] { retry(); }, false, this);
+            auto *err = new ErrorState(
+                m_error, [this] { retry(); }, false, this);
             err->setMaximumWidth(kErrorMaxWidth);
             next = err;
         } else if (m_common.placeholder) {

@@ -76,8 +76,7 @@ private:
     QPointer<RevalidateScope> m_scope;
 };
 
-template <typename T>
-class AsyncBox : public AsyncBoxBase {
+template <typename T> class AsyncBox : public AsyncBoxBase {
 public:
     struct Settings {
         std::function<QCoro::Task<T>()> loader; // starts a new request on every call

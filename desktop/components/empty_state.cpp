@@ -91,7 +91,8 @@ void MascotPicture::paintEvent(QPaintEvent *)
 // --- KitButton ---
 
 KitButton::KitButton(Kind kind, QString label, QString glyph, std::function<void()> onTap, QWidget *parent)
-    : QWidget(parent), m_kind(kind), m_label(std::move(label)), m_glyph(std::move(glyph)), m_onTap(std::move(onTap))
+    : QWidget(parent), m_kind(kind), m_label(std::move(label)), m_glyph(std::move(glyph)),
+      m_onTap(std::move(onTap))
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -165,7 +166,8 @@ void KitButton::leaveEvent(QEvent *e)
 
 // --- EmptyState ---
 
-EmptyState::EmptyState(EmptyStateSettings settings, QWidget *parent) : QWidget(parent), m_s(std::move(settings))
+EmptyState::EmptyState(EmptyStateSettings settings, QWidget *parent)
+    : QWidget(parent), m_s(std::move(settings))
 {
     setObjectName(QStringLiteral("emptyState"));
     auto *col = new QVBoxLayout(this);
@@ -202,7 +204,8 @@ EmptyState::EmptyState(EmptyStateSettings settings, QWidget *parent) : QWidget(p
         if (primary)
             row->addWidget(new KitButton(KitButton::Kind::Primary, m_s.actionLabel, {}, m_s.onAction, this));
         if (secondary)
-            row->addWidget(new KitButton(KitButton::Kind::Ghost, m_s.secondaryLabel, {}, m_s.onSecondary, this));
+            row->addWidget(
+                new KitButton(KitButton::Kind::Ghost, m_s.secondaryLabel, {}, m_s.onSecondary, this));
         col->addLayout(row);
     }
 }
@@ -270,14 +273,16 @@ ErrorState::ErrorState(std::exception_ptr error, std::function<void()> onRetry, 
     if (!raw.isEmpty() && raw != human && !compact) {
         col->addSpacing(2);
         const QFont rawFont = uiFont(11, 400);
-        m_raw = plainLabel(QFontMetricsF(rawFont).elidedText(raw, Qt::ElideRight, 320), rawFont, AT::textFaint, this);
+        m_raw = plainLabel(QFontMetricsF(rawFont).elidedText(raw, Qt::ElideRight, 320), rawFont,
+                           AT::textFaint, this);
         m_raw->setProperty("fullText", raw);
         col->addWidget(m_raw);
     }
     col->addSpacing(compact ? 6 : 10);
-    col->addWidget(new KitButton(KitButton::Kind::Ghost, QStringLiteral("重试"), kRetryGlyph,
-                                 [this] { retry(); }, this),
-                   0, Qt::AlignLeft);
+    col->addWidget(
+        new KitButton(
+            KitButton::Kind::Ghost, QStringLiteral("重试"), kRetryGlyph, [this] { retry(); }, this),
+        0, Qt::AlignLeft);
     row->addLayout(col);
 }
 

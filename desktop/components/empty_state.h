@@ -78,7 +78,8 @@ class KitButton : public QWidget {
     Q_OBJECT
 public:
     enum class Kind { Primary, Ghost };
-    KitButton(Kind kind, QString label, QString glyph, std::function<void()> onTap, QWidget *parent = nullptr);
+    KitButton(Kind kind, QString label, QString glyph, std::function<void()> onTap,
+              QWidget *parent = nullptr);
     QString label() const { return m_label; }
     void click();
     QSize sizeHint() const override;

@@ -127,7 +127,8 @@ QList<Piece> subtitlePieces(const EntityRow &row, bool spans)
     QList<Piece> pieces;
     if (spans && !row.subtitleSpans.isEmpty()) {
         for (const TextSpan &s : row.subtitleSpans)
-            pieces.append({s.text, uiFont(kStyle.subtitleSize, s.weight), s.color.isValid() ? s.color : AT::textDim});
+            pieces.append(
+                {s.text, uiFont(kStyle.subtitleSize, s.weight), s.color.isValid() ? s.color : AT::textDim});
     } else {
         pieces.append({row.subtitle, uiFont(kStyle.subtitleSize, 400), AT::textDim});
     }
@@ -170,7 +171,8 @@ void paintValue(QPainter &p, const QRectF &r, const EntityRow &row)
 void drawCover(QPainter &p, const QRectF &box, const QImage &img)
 {
     const QSizeF s = QSizeF(img.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
-    const QRectF target(box.center().x() - s.width() / 2, box.center().y() - s.height() / 2, s.width(), s.height());
+    const QRectF target(box.center().x() - s.width() / 2, box.center().y() - s.height() / 2, s.width(),
+                        s.height());
     p.drawImage(target, img);
 }
 
@@ -204,7 +206,8 @@ void paintShadow(QPainter &p, const QRectF &r, qreal radius, QColor c, QPointF o
     p.setBrush(layer);
     for (int i = 0; i < steps; ++i) {
         const qreal grow = blur * (i + 1) / (2.0 * steps);
-        p.drawRoundedRect(r.translated(offset).adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
+        p.drawRoundedRect(r.translated(offset).adjusted(-grow, -grow, grow, grow), radius + grow,
+                          radius + grow);
     }
 }
 } // namespace
@@ -249,7 +252,8 @@ EntityRowGeometry rowGeometry(const QRectF &rect, const EntityRow &row, ListDens
     g.inner = rect.adjusted(kStyle.padX, kStyle.padY, -kStyle.padX, -kStyle.padY);
     const QRectF content = g.inner.adjusted(kStyle.innerPadX, 0, -kStyle.innerPadX, 0);
     g.thumb = QRectF(content.left(), content.center().y() - sz.thumb / 2, sz.thumb, sz.thumb);
-    g.bar = QRectF(g.inner.left(), g.inner.top() + sz.barInset, 2, std::max<qreal>(0, g.inner.height() - 2 * sz.barInset));
+    g.bar = QRectF(g.inner.left(), g.inner.top() + sz.barInset, 2,
+                   std::max<qreal>(0, g.inner.height() - 2 * sz.barInset));
 
     const qreal textLeft = g.thumb.right() + sz.thumbGap;
     const qreal free = std::max<qreal>(0, content.right() - textLeft);
@@ -258,13 +262,15 @@ EntityRowGeometry rowGeometry(const QRectF &rect, const EntityRow &row, ListDens
         const int n = int(row.actions.size());
         const qreal w = n * kStyle.actionSize + (n - 1) * kStyle.actionGap;
         textWidth = std::max<qreal>(0, free - kStyle.endGap - w);
-        g.actions = QRectF(content.right() - w, content.center().y() - kStyle.actionSize / 2, w, kStyle.actionSize);
+        g.actions =
+            QRectF(content.right() - w, content.center().y() - kStyle.actionSize / 2, w, kStyle.actionSize);
     } else if (row.hasValue() || row.hasStatus()) {
         const qreal avail = std::max<qreal>(0, free - kStyle.endGap);
         const bool stacked = !compact && !row.subtitle.isEmpty();
         const qreal vw = valueWidth(row), sw = statusWidth(row);
-        const qreal natural = stacked ? std::max(vw, sw)
-                                      : sw + vw + (row.hasValue() && row.hasStatus() ? kStyle.statusValueGap : 0);
+        const qreal natural = stacked
+                                  ? std::max(vw, sw)
+                                  : sw + vw + (row.hasValue() && row.hasStatus() ? kStyle.statusValueGap : 0);
         qreal areaWidth;
         if (row.trailingWidth) {
             areaWidth = std::min(*row.trailingWidth, avail);
@@ -309,7 +315,9 @@ void paintRow(QPainter &p, const QRectF &rect, const EntityRow &row, ListDensity
     p.setBrush(AT::hairline);
     p.drawRect(QRectF(rect.left(), rect.bottom() - 1, rect.width(), 1));
 
-    const QColor fill = row.selected ? AT::selectWash : state.hovered ? AT::whiteA05 : QColor(Qt::transparent);
+    const QColor fill = row.selected    ? AT::selectWash
+                        : state.hovered ? AT::whiteA05
+                                        : QColor(Qt::transparent);
     if (fill.alpha() > 0) {
         p.setBrush(fill);
         p.drawRoundedRect(g.inner, kStyle.radius, kStyle.radius);
@@ -325,7 +333,8 @@ void paintRow(QPainter &p, const QRectF &rect, const EntityRow &row, ListDensity
         const bool sub = !row.subtitle.isEmpty();
         const qreal h = sub ? titleH + kStyle.subtitleGap + subH : titleH;
         const qreal top = g.text.center().y() - h / 2;
-        paintLine(p, QRectF(g.text.left(), top, g.text.width(), titleH), titlePieces(row, kStyle.titleStandard, {}));
+        paintLine(p, QRectF(g.text.left(), top, g.text.width(), titleH),
+                  titlePieces(row, kStyle.titleStandard, {}));
         if (sub)
             paintLine(p, QRectF(g.text.left(), top + titleH + kStyle.subtitleGap, g.text.width(), subH),
                       subtitlePieces(row, true));
@@ -385,10 +394,12 @@ void paintCard(QPainter &p, const QRectF &rect, const EntityRow &row, const Enti
     const QRectF body = QRectF(rect.left(), band.bottom(), rect.width(), rect.bottom() - band.bottom())
                             .adjusted(kStyle.cardPadX, kStyle.cardPadY, -kStyle.cardPadX, -kStyle.cardPadY);
     const qreal titleH = kStyle.titleStandard * kStyle.titleLine;
-    paintLine(p, QRectF(body.left(), body.top(), body.width(), titleH), titlePieces(row, kStyle.titleStandard, {}));
+    paintLine(p, QRectF(body.left(), body.top(), body.width(), titleH),
+              titlePieces(row, kStyle.titleStandard, {}));
     if (!row.subtitle.isEmpty())
-        paintLine(p, QRectF(body.left(), body.top() + titleH + kStyle.subtitleGap, body.width(),
-                            kStyle.subtitleSize * kStyle.subtitleLine),
+        paintLine(p,
+                  QRectF(body.left(), body.top() + titleH + kStyle.subtitleGap, body.width(),
+                         kStyle.subtitleSize * kStyle.subtitleLine),
                   subtitlePieces(row, false));
     if (row.hasStatus() || row.hasValue()) {
         const qreal lineH = kStyle.subtitleSize * kStyle.subtitleLine;
@@ -396,7 +407,8 @@ void paintCard(QPainter &p, const QRectF &rect, const EntityRow &row, const Enti
         const int shares = 1 + (row.hasStatus() ? 1 : 0) + (row.hasValue() ? 1 : 0);
         const qreal share = line.width() / shares;
         if (row.hasStatus())
-            paintStatus(p, QRectF(line.left(), line.top(), std::min(share, statusWidth(row)), lineH), row, true);
+            paintStatus(p, QRectF(line.left(), line.top(), std::min(share, statusWidth(row)), lineH), row,
+                        true);
         if (row.hasValue()) {
             const qreal vw = valueWidth(row);
             const qreal scale = vw > share ? share / vw : 1;
@@ -473,7 +485,8 @@ const QImage *RowPictures::picture(const QString &url, qreal box)
 
 // --- RowActionButton ---
 
-RowActionButton::RowActionButton(RowAction action, QWidget *parent) : QWidget(parent), m_action(std::move(action))
+RowActionButton::RowActionButton(RowAction action, QWidget *parent)
+    : QWidget(parent), m_action(std::move(action))
 {
     setFixedSize(int(kStyle.actionSize), int(kStyle.actionSize));
     setFocusPolicy(Qt::StrongFocus);
@@ -527,7 +540,8 @@ void RowActionButton::mouseReleaseEvent(QMouseEvent *e)
 
 void RowActionButton::keyPressEvent(QKeyEvent *e)
 {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && !e->isAutoRepeat()) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) &&
+        !e->isAutoRepeat()) {
         if (m_action.onTap)
             m_action.onTap();
         return;
@@ -659,8 +673,8 @@ void EntityRowWidget::mouseReleaseEvent(QMouseEvent *e)
 
 void EntityRowWidget::keyPressEvent(QKeyEvent *e)
 {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && !e->isAutoRepeat()
-        && m_row.onTap) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) &&
+        !e->isAutoRepeat() && m_row.onTap) {
         m_row.onTap();
         return;
     }

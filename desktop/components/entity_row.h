@@ -73,10 +73,10 @@ struct EntityRowSizes {
 struct EntityRowStyle {
     EntityRowSizes compact{42, 26, 7, 10, 8};
     EntityRowSizes standard{64, 44, 10, 12, 12};
-    qreal padX = 6, padY = 3;        // outer box
-    qreal innerPadX = 10;            // inside the rounded box
+    qreal padX = 6, padY = 3; // outer box
+    qreal innerPadX = 10;     // inside the rounded box
     qreal radius = 10;
-    qreal endGap = 12;               // before the end part
+    qreal endGap = 12; // before the end part
     qreal actionSize = 26, actionGap = 4, actionRadius = 6, actionGlyph = 13;
     qreal titleStandard = 14.5, titleCompact = 13, titleLine = 1.3;
     qreal subtitleSize = 12, subtitleLine = 1.35, subtitleGap = 2;
@@ -88,13 +88,13 @@ const EntityRowStyle &entityRowStyle();
 
 // Where the parts of a row sit inside its rectangle.
 struct EntityRowGeometry {
-    QRectF inner;    // the rounded box
+    QRectF inner; // the rounded box
     QRectF thumb;
     QRectF text;
-    QRectF trailing; // value and status; empty when none is shown
-    QRectF actions;  // hover buttons; empty when none are shown
-    QRectF bar;      // the selection bar
-    qreal trailingScale = 1; // scaled down to fit, never up
+    QRectF trailing;              // value and status; empty when none is shown
+    QRectF actions;               // hover buttons; empty when none are shown
+    QRectF bar;                   // the selection bar
+    qreal trailingScale = 1;      // scaled down to fit, never up
     QRectF valueRect, statusRect; // inside trailing, before scaling
 };
 

@@ -91,7 +91,8 @@ QWidget *noMatch(QWidget *parent)
 } // namespace
 
 MasterDetail::MasterDetail(MasterDetailSettings settings, QWidget *parent)
-    : QWidget(parent), m_s(std::move(settings)), m_debounce(new QTimer(this)), m_pictures(new RowPictures(this))
+    : QWidget(parent), m_s(std::move(settings)), m_debounce(new QTimer(this)),
+      m_pictures(new RowPictures(this))
 {
     m_rules = rules();
     m_controller = m_s.controller ? m_s.controller : WorkbenchController::current();
@@ -235,7 +236,8 @@ void MasterDetail::buildColumn()
     connect(m_search, &QLineEdit::textEdited, this, &MasterDetail::onSearchEdited);
     m_searchRow->addWidget(box, 1);
     if (!m_s.densityKey.isEmpty()) {
-        m_densitySwitch = new MdDensitySwitch(m_s.densities, [this](ListDensity d) { setDensity(d); }, m_column);
+        m_densitySwitch = new MdDensitySwitch(
+            m_s.densities, [this](ListDensity d) { setDensity(d); }, m_column);
         m_densitySwitch->setCurrent(m_density);
         if (m_densitySwitch->segments().size() < 2) {
             m_densitySwitch->hide();
@@ -248,7 +250,8 @@ void MasterDetail::buildColumn()
         m_sortButton = new MdSortButton(
             [this] {
                 QMenu *menu = makeSortMenu();
-                menu->popup(mapToGlobal(QPoint(int(m_s.listWidth) - kStyle.sortMenuWidth, kStyle.sortMenuTop)));
+                menu->popup(
+                    mapToGlobal(QPoint(int(m_s.listWidth) - kStyle.sortMenuWidth, kStyle.sortMenuTop)));
             },
             m_column);
         m_searchRow->addSpacing(kStyle.toolGap);
@@ -269,7 +272,8 @@ void MasterDetail::buildColumn()
         row->setSpacing(kStyle.chipGap);
         for (const FilterChip &f : m_s.filters) {
             const QString key = f.key;
-            auto *chip = new MdChip(key, f.label, [this, key] { m_controller->filterStage(key); }, strip);
+            auto *chip = new MdChip(
+                key, f.label, [this, key] { m_controller->filterStage(key); }, strip);
             m_chips.append(chip);
             row->addWidget(chip);
         }
@@ -460,7 +464,8 @@ void MasterDetail::rebuildBody()
     if (state == QStringLiteral("skeleton"))
         view = skeletonList(m_body);
     else if (state == QStringLiteral("error"))
-        view = new ErrorState(m_rows->error(), [this] { loadMore(); }, true, m_body);
+        view = new ErrorState(
+            m_rows->error(), [this] { loadMore(); }, true, m_body);
     else if (state == QStringLiteral("nomatch"))
         view = noMatch(m_body);
     if (view) {
@@ -618,11 +623,13 @@ void MasterDetail::refreshDetail()
     if (const auto id = detailId()) {
         const QString key = QStringLiteral("detail_") + *id;
         const QString which = *id;
-        m_detail->showDetail(key, [this, which] { return m_s.detailBuilder ? m_s.detailBuilder(which) : new QWidget; }, true);
+        m_detail->showDetail(
+            key, [this, which] { return m_s.detailBuilder ? m_s.detailBuilder(which) : new QWidget; }, true);
         return;
     }
     if (items().isEmpty() && m_rows->loading()) {
-        m_detail->showDetail(QStringLiteral("skeleton"), [] { return skeletonDossier(); }, false);
+        m_detail->showDetail(
+            QStringLiteral("skeleton"), [] { return skeletonDossier(); }, false);
         return;
     }
     m_detail->showDetail(
@@ -837,7 +844,8 @@ bool MasterDetail::handleKey(QKeyEvent *e, bool listHasFocus)
     if (at >= 0)
         next = std::clamp(at + (e->key() == Qt::Key_Down ? 1 : -1), 0, int(m_visible.rows.size()) - 1);
     const int row = m_visible.rows.at(next);
-    m_controller->selectInStage(m_s.idOf(items().at(row)), m_s.titleOf ? m_s.titleOf(items().at(row)) : QString());
+    m_controller->selectInStage(m_s.idOf(items().at(row)),
+                                m_s.titleOf ? m_s.titleOf(items().at(row)) : QString());
     for (int i = 0; i < m_lines.size(); ++i) {
         const MdLine &l = m_lines.at(i);
         if ((l.kind == MdLine::Row && l.row == row) || (l.kind == MdLine::Cards && l.cards.contains(row))) {

@@ -87,10 +87,10 @@ struct MasterDetailSettings {
 struct MdLine {
     enum Kind { Header, Row, Cards, Footer };
     Kind kind = Row;
-    int row = -1;      // Row: index into the loaded rows
-    QList<int> cards;  // Cards: the rows of one grid line
-    QString key;       // Header: group key
-    int count = 0;     // Header: rows in the group
+    int row = -1;     // Row: index into the loaded rows
+    QList<int> cards; // Cards: the rows of one grid line
+    QString key;      // Header: group key
+    int count = 0;    // Header: rows in the group
     qreal padTop = 0, padBottom = 0;
 };
 

@@ -1,7 +1,7 @@
 #include "desktop/components/master_detail_list.h"
 
-#include "desktop/components/master_detail.h"
 #include "desktop/components/list_glyphs.h"
+#include "desktop/components/master_detail.h"
 #include "desktop/components/paged_list.h"
 #include "desktop/theme/at.h"
 #include "shared/domain/category/category_icons.h"
@@ -111,8 +111,8 @@ QList<QRectF> cardRects(const QRectF &line, const MdLine &l, int columns)
     const qreal avail = line.width() - 2 * kStyle.gridPadX;
     const qreal w = (avail - (columns - 1) * md_rows::kCardGap) / columns;
     for (int i = 0; i < l.cards.size(); ++i)
-        out.append(QRectF(line.left() + kStyle.gridPadX + i * (w + md_rows::kCardGap), line.top() + l.padTop, w,
-                          kStyle.cardHeight));
+        out.append(QRectF(line.left() + kStyle.gridPadX + i * (w + md_rows::kCardGap), line.top() + l.padTop,
+                          w, kStyle.cardHeight));
     return out;
 }
 
@@ -125,7 +125,10 @@ QRectF rowRectIn(const QRectF &line, const MasterDetail &md)
 
 class MdDelegate : public QStyledItemDelegate {
 public:
-    MdDelegate(MasterDetail *md, MasterDetailListView *view) : QStyledItemDelegate(view), m_md(md), m_view(view) {}
+    MdDelegate(MasterDetail *md, MasterDetailListView *view)
+        : QStyledItemDelegate(view), m_md(md), m_view(view)
+    {
+    }
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -142,7 +145,8 @@ public:
             h = kStyle.cardHeight;
             break;
         case MdLine::Footer:
-            h = (m_md->hasFooterNotice() ? noticeHeight() : 0) + (m_md->hasFooterLoader() ? loaderHeight() : 0);
+            h = (m_md->hasFooterNotice() ? noticeHeight() : 0) +
+                (m_md->hasFooterLoader() ? loaderHeight() : 0);
             break;
         }
         return {option.rect.width(), qRound(h + l.padTop + l.padBottom)};
@@ -178,8 +182,8 @@ private:
         EntityRowPaintState st;
         st.hovered = m_view->hoveredRow() == row;
         if (!desc.thumb.isEmpty() && !desc.thumbChild)
-            st.picture = m_md->pictures()->picture(
-                desc.thumb, card ? std::max<qreal>(r.width(), 150) : entity_row::rowHeight(m_md->density()));
+            st.picture = m_md->pictures()->picture(desc.thumb, card ? std::max<qreal>(r.width(), 150)
+                                                                    : entity_row::rowHeight(m_md->density()));
         if (card) {
             entity_row::paintCard(p, r, desc, st);
             return;
@@ -234,7 +238,8 @@ private:
 
 // --- model ---
 
-MasterDetailListModel::MasterDetailListModel(MasterDetail *md, QObject *parent) : QAbstractListModel(parent), m_md(md)
+MasterDetailListModel::MasterDetailListModel(MasterDetail *md, QObject *parent)
+    : QAbstractListModel(parent), m_md(md)
 {
 }
 
@@ -360,7 +365,8 @@ void MasterDetailListView::placeButtons()
     if (m_buttons.isEmpty() || m_hoverRow < 0)
         return;
     const QRect r = rowRect(m_hoverRow);
-    const EntityRowGeometry g = entity_row::rowGeometry(QRectF(r), m_md->describe(m_hoverRow), m_md->density(), true);
+    const EntityRowGeometry g =
+        entity_row::rowGeometry(QRectF(r), m_md->describe(m_hoverRow), m_md->density(), true);
     qreal x = g.actions.left();
     for (RowActionButton *b : m_buttons) {
         b->move(qRound(x), qRound(g.actions.top()));
@@ -430,8 +436,8 @@ void MasterDetailListView::keyPressEvent(QKeyEvent *e)
     if (m_md->handleKey(e, true))
         return;
     // Arrow keys and the rest never move a current index of their own.
-    if (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down || e->key() == Qt::Key_Home || e->key() == Qt::Key_End
-        || e->key() == Qt::Key_PageUp || e->key() == Qt::Key_PageDown) {
+    if (e->key() == Qt::Key_Up || e->key() == Qt::Key_Down || e->key() == Qt::Key_Home ||
+        e->key() == Qt::Key_End || e->key() == Qt::Key_PageUp || e->key() == Qt::Key_PageDown) {
         e->ignore();
         return;
     }

@@ -57,7 +57,8 @@ QColor alpha(QColor c, qreal a)
 
 bool activation(QKeyEvent *e)
 {
-    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && !e->isAutoRepeat();
+    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) &&
+           !e->isAutoRepeat();
 }
 
 // A glyph that runs a handler when clicked.
@@ -151,7 +152,8 @@ protected:
 
 // --- search box ---
 
-MdSearchBox::MdSearchBox(const QString &hint, const QString &addLabel, std::function<void()> onAdd, QWidget *parent)
+MdSearchBox::MdSearchBox(const QString &hint, const QString &addLabel, std::function<void()> onAdd,
+                         QWidget *parent)
     : QWidget(parent)
 {
     auto *row = new QHBoxLayout(this);
@@ -188,7 +190,8 @@ void MdSearchBox::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(AT::whiteA10, 1));
     p.setBrush(AT::card());
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kStyle.searchRadius, kStyle.searchRadius);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kStyle.searchRadius,
+                      kStyle.searchRadius);
 }
 
 // --- chip ---
@@ -215,8 +218,8 @@ QSize MdChip::sizeHint() const
 {
     qreal w = kStyle.chipPadX * 2 + QFontMetricsF(uiFont(kStyle.chipText, 500)).horizontalAdvance(m_label);
     if (m_count)
-        w += kStyle.chipCountGap
-             + QFontMetricsF(AT::monoStyle(AT::textFaint, kStyle.chipCount).font).horizontalAdvance(QString::number(*m_count));
+        w += kStyle.chipCountGap + QFontMetricsF(AT::monoStyle(AT::textFaint, kStyle.chipCount).font)
+                                       .horizontalAdvance(QString::number(*m_count));
     return {qRound(w + 1), int(kStyle.chipHeight)};
 }
 
@@ -293,7 +296,8 @@ void MdChip::keyPressEvent(QKeyEvent *e)
 
 // --- density switch ---
 
-MdDensitySwitch::MdDensitySwitch(QList<ListDensity> allowed, std::function<void(ListDensity)> onPick, QWidget *parent)
+MdDensitySwitch::MdDensitySwitch(QList<ListDensity> allowed, std::function<void(ListDensity)> onPick,
+                                 QWidget *parent)
     : QWidget(parent), m_onPick(std::move(onPick))
 {
     for (ListDensity d : {ListDensity::standard, ListDensity::compact, ListDensity::gallery})
@@ -320,7 +324,8 @@ QList<qreal> MdDensitySwitch::widths() const
 {
     QList<qreal> out;
     for (ListDensity d : m_segments)
-        out.append(kStyle.segPadX * 2 + QFontMetricsF(uiFont(kStyle.segText, 500)).horizontalAdvance(label(d)));
+        out.append(kStyle.segPadX * 2 +
+                   QFontMetricsF(uiFont(kStyle.segText, 500)).horizontalAdvance(label(d)));
     return out;
 }
 
@@ -390,7 +395,8 @@ void MdDensitySwitch::mouseReleaseEvent(QMouseEvent *e)
 
 // --- sort button ---
 
-MdSortButton::MdSortButton(std::function<void()> onTap, QWidget *parent) : QWidget(parent), m_onTap(std::move(onTap))
+MdSortButton::MdSortButton(std::function<void()> onTap, QWidget *parent)
+    : QWidget(parent), m_onTap(std::move(onTap))
 {
     setFixedSize(int(kStyle.sortSize), int(kStyle.sortSize));
     setCursor(Qt::PointingHandCursor);
@@ -445,7 +451,8 @@ void MdSortButton::mouseReleaseEvent(QMouseEvent *e)
 
 // --- batch bar ---
 
-MdBatchBar::MdBatchBar(std::function<void()> onClear, QWidget *parent) : QWidget(parent), m_onClear(std::move(onClear))
+MdBatchBar::MdBatchBar(std::function<void()> onClear, QWidget *parent)
+    : QWidget(parent), m_onClear(std::move(onClear))
 {
     setObjectName(QStringLiteral("md-batch"));
     auto *row = new QHBoxLayout(this);
@@ -457,7 +464,8 @@ MdBatchBar::MdBatchBar(std::function<void()> onClear, QWidget *parent) : QWidget
     row->addSpacing(8);
     row->addWidget(label(QStringLiteral("·"), kStyle.batchText, 400, AT::textFaint, this));
     row->addSpacing(8);
-    auto *clear = new TextLink(QStringLiteral("清除"), [this] { this->clear(); }, this);
+    auto *clear = new TextLink(
+        QStringLiteral("清除"), [this] { this->clear(); }, this);
     clear->setObjectName(QStringLiteral("md-batch-clear"));
     clear->setFont(uiFont(kStyle.batchText, 400));
     QPalette pal = clear->palette();
@@ -530,8 +538,8 @@ MdSmallButton::MdSmallButton(RowAction action, QWidget *parent) : QWidget(parent
 
 QSize MdSmallButton::sizeHint() const
 {
-    const qreal w = kStyle.smallPadX * 2 + kStyle.smallGlyph + kStyle.smallGap
-                    + QFontMetricsF(uiFont(kStyle.smallText, 400)).horizontalAdvance(m_action.label);
+    const qreal w = kStyle.smallPadX * 2 + kStyle.smallGlyph + kStyle.smallGap +
+                    QFontMetricsF(uiFont(kStyle.smallText, 400)).horizontalAdvance(m_action.label);
     return {qRound(w + 1), int(kStyle.smallHeight)};
 }
 

@@ -20,7 +20,8 @@ class QVariantAnimation;
 class MdSearchBox : public QWidget {
     Q_OBJECT
 public:
-    MdSearchBox(const QString &hint, const QString &addLabel, std::function<void()> onAdd, QWidget *parent = nullptr);
+    MdSearchBox(const QString &hint, const QString &addLabel, std::function<void()> onAdd,
+                QWidget *parent = nullptr);
     QLineEdit *field() const { return m_field; }
     QWidget *addButton() const { return m_add; }
 
@@ -62,7 +63,8 @@ private:
 class MdDensitySwitch : public QWidget {
     Q_OBJECT
 public:
-    MdDensitySwitch(QList<ListDensity> allowed, std::function<void(ListDensity)> onPick, QWidget *parent = nullptr);
+    MdDensitySwitch(QList<ListDensity> allowed, std::function<void(ListDensity)> onPick,
+                    QWidget *parent = nullptr);
     QList<ListDensity> segments() const { return m_segments; }
     void setCurrent(ListDensity d);
     void pick(ListDensity d);

@@ -31,7 +31,8 @@ struct RowRules {
     std::function<QString(const QJsonObject &)> idOf;
     std::function<QString(const QJsonObject &)> titleOf;
     QList<FilterChip> filters;
-    std::function<bool(const QJsonObject &, const QString &key)> filterMatches; // none: chips do not filter locally
+    std::function<bool(const QJsonObject &, const QString &key)>
+        filterMatches;           // none: chips do not filter locally
     bool serverFilter = false;   // chips select rows on the service
     bool searchOnServer = false; // with serverFilter: the search goes to the service
     std::function<QString(const QJsonObject &)> groupKeyOf; // none: no grouping

@@ -41,7 +41,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(QPen(AT::hairline, 1));
         p.setBrush(AT::surface);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kStyle.cardRadius, kStyle.cardRadius);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kStyle.cardRadius,
+                          kStyle.cardRadius);
     }
 };
 
@@ -320,7 +321,8 @@ void PagedListView::onChanged()
             view = skeletonRows(160, std::nullopt, this);
             break;
         case Phase::Failed:
-            view = new ErrorState(m_rows->error(), [this] { m_rows->loadMore(); }, false, this);
+            view = new ErrorState(
+                m_rows->error(), [this] { m_rows->loadMore(); }, false, this);
             view->setMaximumWidth(560);
             break;
         case Phase::Empty:
@@ -353,7 +355,8 @@ void PagedListView::scheduleProbe()
 
 void PagedListView::checkProbe()
 {
-    if (m_phase != Phase::Rows || !m_model->hasFooter() || m_rows->loading() || !m_rows->hasMore() || m_rows->error())
+    if (m_phase != Phase::Rows || !m_model->hasFooter() || m_rows->loading() || !m_rows->hasMore() ||
+        m_rows->error())
         return;
     if (!m_list->isVisible())
         return;

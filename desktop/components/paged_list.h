@@ -79,7 +79,8 @@ private:
 struct PagedListSettings {
     PagedRows::Fetch loader;
     // Paints one row; isLast is true only for the last row when no footer follows.
-    std::function<void(QPainter &, const QRectF &, const QJsonObject &row, int index, bool isLast, bool hovered)>
+    std::function<void(QPainter &, const QRectF &, const QJsonObject &row, int index, bool isLast,
+                       bool hovered)>
         paintItem;
     std::function<qreal(const QJsonObject &row)> itemHeight; // none: 56 px
     std::function<void(const QJsonObject &row, int index)> onTap;

@@ -15,8 +15,7 @@
 
 namespace mewstead::test {
 
-template <typename T>
-class Gate {
+template <typename T> class Gate {
 public:
     struct Call {
         int page = 0;
@@ -73,7 +72,8 @@ inline QList<QJsonObject> rowsFrom(int first, int count, const QString &prefix =
 {
     QList<QJsonObject> out;
     for (int i = first; i < first + count; ++i)
-        out.append(QJsonObject{{QStringLiteral("id"), i}, {QStringLiteral("name"), QString(prefix + QString::number(i))}});
+        out.append(QJsonObject{{QStringLiteral("id"), i},
+                               {QStringLiteral("name"), QString(prefix + QString::number(i))}});
     return out;
 }
 

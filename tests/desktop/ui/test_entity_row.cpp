@@ -52,7 +52,8 @@ private Q_SLOTS:
         const EntityRow r = cat();
         const EntityRowGeometry g = entity_row::rowGeometry(kRow, r, ListDensity::standard, false);
         QVERIFY(!g.trailing.isEmpty());
-        // Title line 18.85 px, 2 px, subtitle line 16.2 px: the value sits on the first, the status on the second.
+        // Title line 18.85 px, 2 px, subtitle line 16.2 px: the value sits on the first, the status on the
+        // second.
         QCOMPARE(g.valueRect.top(), 0.0);
         QVERIFY(qAbs(g.valueRect.height() - 18.85) < 0.01);
         QVERIFY(qAbs(g.statusRect.top() - 20.85) < 0.01);
@@ -142,7 +143,8 @@ private Q_SLOTS:
         const EntityRowGeometry g = entity_row::rowGeometry(kRow, r, ListDensity::standard, false);
         QCOMPARE(g.bar.width(), 2.0);
         QCOMPARE(g.bar.top() - g.inner.top(), 12.0);
-        const EntityRowGeometry c = entity_row::rowGeometry(QRectF(0, 0, 340, 42), r, ListDensity::compact, false);
+        const EntityRowGeometry c =
+            entity_row::rowGeometry(QRectF(0, 0, 340, 42), r, ListDensity::compact, false);
         QCOMPARE(c.bar.top() - c.inner.top(), 8.0);
         QImage img(340, 64, QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::transparent);

@@ -290,14 +290,17 @@ private Q_SLOTS:
             s.pageSize = 1000;
             s.groupKeyOf = [](const QJsonObject &r) { return r.value(QStringLiteral("tag")).toString(); };
             s.groupOrder = {QStringLiteral("sale"), QStringLiteral("dam")};
-            s.groupLabelOf = [](const QString &k) { return k == QStringLiteral("sale") ? QStringLiteral("待售") : QString(); };
+            s.groupLabelOf = [](const QString &k) {
+                return k == QStringLiteral("sale") ? QStringLiteral("待售") : QString();
+            };
         });
         f.gate.answer(0, tagged(0, rows));
         QTRY_COMPARE(f.md->items().size(), rows);
         QCOMPARE(f.md->visibleRows().grouped, grouped);
         QCOMPARE(f.md->visibleRows().notice, !grouped);
         const auto &lines = f.md->lines();
-        const int headers = int(std::count_if(lines.begin(), lines.end(), [](const MdLine &l) { return l.kind == MdLine::Header; }));
+        const int headers = int(std::count_if(lines.begin(), lines.end(),
+                                              [](const MdLine &l) { return l.kind == MdLine::Header; }));
         QCOMPARE(headers, grouped ? 3 : 0);
         // The notice rides in the footer line even though no more pages come.
         QCOMPARE(lines.last().kind == MdLine::Footer, !grouped);
@@ -317,12 +320,14 @@ private Q_SLOTS:
         for (const char *k : {"x", "stud", "y", "sale", "x", "stud"})
             items.append(QJsonObject{{QStringLiteral("k"), QString::fromLatin1(k)}});
         const QList<int> all{0, 1, 2, 3, 4, 5};
-        const auto groups = md_rows::grouped(items, all, [](const QJsonObject &r) { return r.value(QStringLiteral("k")).toString(); },
-                                             {QStringLiteral("sale"), QStringLiteral("stud")});
+        const auto groups = md_rows::grouped(
+            items, all, [](const QJsonObject &r) { return r.value(QStringLiteral("k")).toString(); },
+            {QStringLiteral("sale"), QStringLiteral("stud")});
         QStringList keys;
         for (const auto &g : groups)
             keys.append(g.key);
-        QCOMPARE(keys, (QStringList{QStringLiteral("sale"), QStringLiteral("stud"), QStringLiteral("x"), QStringLiteral("y")}));
+        QCOMPARE(keys, (QStringList{QStringLiteral("sale"), QStringLiteral("stud"), QStringLiteral("x"),
+                                    QStringLiteral("y")}));
         QCOMPARE(groups.at(2).rows, (QList<int>{0, 4}));
         QCOMPARE(md_rows::galleryColumns(700), 3);
         QCOMPARE(md_rows::galleryColumns(170), 1);
@@ -334,7 +339,8 @@ private Q_SLOTS:
             ListFixture cats([](MasterDetailSettings &s) { s.densityKey = QStringLiteral("cats"); });
             auto *seg = static_cast<MdDensitySwitch *>(cats.md->densitySwitch());
             QVERIFY(seg);
-            QCOMPARE(seg->segments(), (QList<ListDensity>{ListDensity::standard, ListDensity::compact, ListDensity::gallery}));
+            QCOMPARE(seg->segments(),
+                     (QList<ListDensity>{ListDensity::standard, ListDensity::compact, ListDensity::gallery}));
             cats.gate.answer(0, tagged(0, 5));
             QTRY_COMPARE(cats.md->items().size(), 5);
             seg->pick(ListDensity::gallery);
@@ -422,7 +428,8 @@ private Q_SLOTS:
         QList<QSet<QString>> acted;
         ListFixture f([&acted](MasterDetailSettings &s) {
             s.batchActions = [&acted](const QSet<QString> &ids) {
-                return QList<RowAction>{{QStringLiteral("批量改状态"), [&acted, ids] { acted.append(ids); }, QString(QChar(0xE3AE))}};
+                return QList<RowAction>{{QStringLiteral("批量改状态"), [&acted, ids] { acted.append(ids); },
+                                         QString(QChar(0xE3AE))}};
             };
         });
         f.gate.answer(0, tagged(0, 5));
@@ -520,8 +527,9 @@ private Q_SLOTS:
     {
         ListFixture f([](MasterDetailSettings &s) {
             s.pageSize = 2;
-            s.sortOptions = {{QStringLiteral("name"), QStringLiteral("名字"),
-                              [](const QJsonObject &a, const QJsonObject &b) { return nameOf(a) > nameOf(b); }}};
+            s.sortOptions = {
+                {QStringLiteral("name"), QStringLiteral("名字"),
+                 [](const QJsonObject &a, const QJsonObject &b) { return nameOf(a) > nameOf(b); }}};
         });
         f.gate.answer(0, tagged(0, 2));
         QTRY_COMPARE(f.gate.count(), 2);
@@ -548,7 +556,9 @@ private Q_SLOTS:
             s.onAdd = [](QWidget *) -> QCoro::Task<bool> { co_return false; };
             s.groupKeyOf = [](const QJsonObject &r) { return r.value(QStringLiteral("tag")).toString(); };
             s.groupLabelOf = [](const QString &k) {
-                return k == QStringLiteral("stud") ? QStringLiteral("种公") : k == QStringLiteral("dam") ? QStringLiteral("种母") : QStringLiteral("待售");
+                return k == QStringLiteral("stud")  ? QStringLiteral("种公")
+                       : k == QStringLiteral("dam") ? QStringLiteral("种母")
+                                                    : QStringLiteral("待售");
             };
             s.batchActions = [](const QSet<QString> &) {
                 return QList<RowAction>{{QStringLiteral("导出"), [] {}, QString(QChar(0xE2A8))}};
