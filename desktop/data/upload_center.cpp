@@ -165,7 +165,8 @@ QString catPath(qint64 catId, const char *rest)
 
 QCoro::Task<QJsonObject> catDetail(qint64 catId)
 {
-    co_return co_await Backend::obj(QStringLiteral("/api/admin/cats/detail/") + QString::number(catId));
+    const QString path = QStringLiteral("/api/admin/cats/detail/") + QString::number(catId);
+    co_return co_await Backend::obj(path);
 }
 
 PathNamePairs expandNow(const PathNamePairs &pairs)
@@ -524,26 +525,29 @@ QCoro::Task<> UploadCenter::_transfer(UploadTaskPtr task)
     const QString key = _makeObjectKey(sentName);
     const qint64 length = copy.path ? QFileInfo(*copy.path).size() : task->size;
     QPointer<UploadCenter> guard(this);
-    auto progress = [guard, task](double v) {
+    std::function<void(double)> progress = [guard, task](double v) {
         if (guard)
             guard->_progress(task, v);
     };
     QString url;
     if (length <= kSinglePutLimit) {
-        url = co_await fileApi()->uploadToCOS(task->cancelToken, key, credentials, sentName, sentPath, progress);
+        const std::shared_ptr<CancelToken> token = task->cancelToken;
+        url = co_await fileApi()->uploadToCOS(token, key, credentials, sentName, sentPath, progress);
     } else {
         // A compressed copy resumes under the original's fingerprint, and only
         // when the new copy has the same content as the one the record was made for.
         task->resumeKey = copy.path ? scoped + u':' + contentFingerprint(*copy.path) : scoped;
         task->multipartRunning = true;
         _notify(true);
-        auto refresh = [guard]() -> QCoro::Task<STSCredentials> {
+        CosMultipartUploadService::Refresher refresh = [guard]() -> QCoro::Task<STSCredentials> {
             if (!guard)
                 throwStopped();
             return guard->_sts();
         };
-        url = co_await multipart()->uploadLargeFile(task->cancelToken, key, credentials, sentPath, progress, refresh,
-                                                    m_resume.get(), task->resumeKey);
+        const std::shared_ptr<CancelToken> token = task->cancelToken;
+        const QString resumeKey = task->resumeKey;
+        url = co_await multipart()->uploadLargeFile(token, key, credentials, sentPath, progress, refresh,
+                                                    m_resume.get(), resumeKey);
     }
     if (!self)
         co_return;
@@ -778,8 +782,9 @@ QCoro::Task<> UploadCenter::cancel(UploadTaskPtr task)
                 const auto record = co_await m_resume->load(key);
                 if (record && self) {
                     const STSCredentials credentials = co_await _sts();
+                    const ResumeRecord stored = *record;
                     if (self)
-                        co_await multipart()->abortRecord(credentials, *record, m_resume.get());
+                        co_await multipart()->abortRecord(credentials, stored, m_resume.get());
                 }
             } catch (...) {
                 // The cancellation stands whatever the clean-up meets.
@@ -821,8 +826,10 @@ QCoro::Task<> UploadCenter::pauseAllForExitAndSettle(int timeoutMs)
     QPointer<UploadCenter> self(this);
     pauseAllForExit();
     const qint64 deadline = monoMs() + timeoutMs;
-    while (self && m_running > 0 && monoMs() < deadline)
-        co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+    while (self && m_running > 0 && monoMs() < deadline) {
+        const std::chrono::milliseconds step(20);
+        co_await QCoro::sleepFor(step);
+    }
     if (self)
         m_resume->flush();
 }
@@ -892,14 +899,15 @@ QCoro::Task<T> UploadCenter::_withCatLock(qint64 catId, std::function<QCoro::Tas
     }
 }
 
-QCoro::Task<> UploadCenter::_postVideos(qint64 catId, const QList<QJsonObject> &videos)
+QCoro::Task<> UploadCenter::_postVideos(qint64 catId, QList<QJsonObject> videos)
 {
     QJsonArray list;
     for (const auto &v : videos)
         list.append(v);
     const QString text = QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
-    const QJsonObject body{{QStringLiteral("video_objects_json"), text}};
-    co_await Backend::post(catPath(catId, "/videos/add"), body);
+    const std::optional<QJsonValue> body = QJsonObject{{QStringLiteral("video_objects_json"), text}};
+    const QString path = catPath(catId, "/videos/add");
+    co_await Backend::post(path, body);
 }
 
 QCoro::Task<> UploadCenter::_applyTarget(UploadTaskPtr task)
@@ -916,7 +924,7 @@ QCoro::Task<> UploadCenter::_applyTarget(UploadTaskPtr task)
         const qint64 catId = mapInt(target.params, QStringLiteral("cat_id"));
         const QString name = task->name;
         const qint64 size = task->size;
-        co_await _withCatLock<bool>(catId, [this, catId, url, name, size]() -> QCoro::Task<bool> {
+        std::function<QCoro::Task<bool>()> op = [this, catId, url, name, size]() -> QCoro::Task<bool> {
             const QJsonObject detail = co_await catDetail(catId);
             QList<QJsonObject> videos = _decodeMediaList(detail.value(QStringLiteral("videos")));
             videos.append(QJsonObject{{QStringLiteral("url"), url},
@@ -928,7 +936,8 @@ QCoro::Task<> UploadCenter::_applyTarget(UploadTaskPtr task)
                                       {QStringLiteral("created_at"), createdAtNow()}});
             co_await _postVideos(catId, videos);
             co_return true;
-        });
+        };
+        co_await _withCatLock<bool>(catId, std::move(op));
     } else if (target.kind == QLatin1String("clip")) {
         const QString cover = videoCoverUrl(url);
         const QString projectId = mapStr(target.params, QStringLiteral("project_id"));
@@ -942,7 +951,8 @@ QCoro::Task<> UploadCenter::_applyTarget(UploadTaskPtr task)
             body.insert(QStringLiteral("vision"), vision);
         const QString path = QStringLiteral("/api/admin/content/projects/") +
                              QString::fromLatin1(QUrl::toPercentEncoding(projectId)) + QStringLiteral("/clips");
-        const QJsonObject answer = co_await Backend::post(path, body);
+        const std::optional<QJsonValue> payload = body;
+        const QJsonObject answer = co_await Backend::post(path, payload);
         const QJsonValue clipId = answer.value(QStringLiteral("clip_id"));
         if (!hasVision && clipId.isDouble() && Backend::client()) {
             QString base = Hosts::apiBase().toString();
@@ -952,11 +962,13 @@ QCoro::Task<> UploadCenter::_applyTarget(UploadTaskPtr task)
                                       {QStringLiteral("snapshot_url"), cover}};
             auto fire = [](QString address, QJsonObject payload) -> QCoro::Task<> {
                 try {
-                    co_await Backend::client()->post(address, payload);
+                    const std::optional<QJsonValue> json = payload;
+                    co_await Backend::client()->post(address, json);
                 } catch (...) {
                 }
             };
-            async::detach(fire(base + QStringLiteral("/api/agent/content/analyze-clip"), analyze));
+            const QString address = base + QStringLiteral("/api/agent/content/analyze-clip");
+            async::detach(fire(address, analyze));
         }
     }
 }
@@ -989,16 +1001,18 @@ QList<QJsonObject> UploadCenter::_decodeMediaList(const QJsonValue &value)
 
 QCoro::Task<bool> UploadCenter::addCatPhoto(qint64 catId, QString url)
 {
-    co_return co_await _withCatLock<bool>(catId, [catId, url]() -> QCoro::Task<bool> {
+    std::function<QCoro::Task<bool>()> op = [catId, url]() -> QCoro::Task<bool> {
         const QJsonObject detail = co_await catDetail(catId);
         QStringList photos = _decodeMediaUrls(detail.value(QStringLiteral("photos")));
         if (photos.contains(url))
             co_return false;
         photos << url;
-        const QJsonObject body{{QStringLiteral("photos"), QJsonArray::fromStringList(photos)}};
-        co_await Backend::post(catPath(catId, "/photos/add"), body);
+        const std::optional<QJsonValue> body = QJsonObject{{QStringLiteral("photos"), QJsonArray::fromStringList(photos)}};
+        const QString path = catPath(catId, "/photos/add");
+        co_await Backend::post(path, body);
         co_return true;
-    });
+    };
+    co_return co_await _withCatLock<bool>(catId, std::move(op));
 }
 
 QCoro::Task<bool> UploadCenter::addCatVideo(qint64 catId, QJsonObject video)
@@ -1012,7 +1026,7 @@ QCoro::Task<bool> UploadCenter::addCatVideo(qint64 catId, QJsonObject video)
         thumb = t.toString();
     else
         thumb = videoCoverUrl(url);
-    co_return co_await _withCatLock<bool>(catId, [this, catId, url, thumb]() -> QCoro::Task<bool> {
+    std::function<QCoro::Task<bool>()> op = [this, catId, url, thumb]() -> QCoro::Task<bool> {
         const QJsonObject detail = co_await catDetail(catId);
         QList<QJsonObject> videos = _decodeMediaList(detail.value(QStringLiteral("videos")));
         for (const auto &v : videos) {
@@ -1026,12 +1040,13 @@ QCoro::Task<bool> UploadCenter::addCatVideo(qint64 catId, QJsonObject video)
                                   {QStringLiteral("created_at"), createdAtNow()}});
         co_await _postVideos(catId, videos);
         co_return true;
-    });
+    };
+    co_return co_await _withCatLock<bool>(catId, std::move(op));
 }
 
 QCoro::Task<int> UploadCenter::addCatMediaBatch(qint64 catId, QStringList photos, QList<QJsonObject> videos)
 {
-    co_return co_await _withCatLock<int>(catId, [this, catId, photos, videos]() -> QCoro::Task<int> {
+    std::function<QCoro::Task<int>()> op = [this, catId, photos, videos]() -> QCoro::Task<int> {
         const QJsonObject detail = co_await catDetail(catId);
         int added = 0;
         if (!photos.isEmpty()) {
@@ -1044,8 +1059,9 @@ QCoro::Task<int> UploadCenter::addCatMediaBatch(qint64 catId, QStringList photos
                 ++appended;
             }
             if (appended > 0) {
-                const QJsonObject body{{QStringLiteral("photos"), QJsonArray::fromStringList(list)}};
-                co_await Backend::post(catPath(catId, "/photos/add"), body);
+                const std::optional<QJsonValue> body = QJsonObject{{QStringLiteral("photos"), QJsonArray::fromStringList(list)}};
+                const QString path = catPath(catId, "/photos/add");
+        co_await Backend::post(path, body);
             }
             added += appended;
         }
@@ -1075,47 +1091,55 @@ QCoro::Task<int> UploadCenter::addCatMediaBatch(qint64 catId, QStringList photos
             added += appended;
         }
         co_return added;
-    });
+    };
+    co_return co_await _withCatLock<int>(catId, std::move(op));
 }
 
 QCoro::Task<bool> UploadCenter::addCatGenePhoto(qint64 catId, QString url)
 {
-    co_return co_await _withCatLock<bool>(catId, [catId, url]() -> QCoro::Task<bool> {
+    std::function<QCoro::Task<bool>()> op = [catId, url]() -> QCoro::Task<bool> {
         const QJsonObject detail = co_await catDetail(catId);
         QStringList photos = _decodeMediaUrls(detail.value(QStringLiteral("gene_photos")));
         if (photos.contains(url))
             co_return false;
         photos << url;
-        const QJsonObject body{{QStringLiteral("gene_photos"), QJsonArray::fromStringList(photos)}};
-        co_await Backend::post(catPath(catId, "/gene_photos/add"), body);
+        const std::optional<QJsonValue> body = QJsonObject{{QStringLiteral("gene_photos"), QJsonArray::fromStringList(photos)}};
+        const QString path = catPath(catId, "/gene_photos/add");
+        co_await Backend::post(path, body);
         co_return true;
-    });
+    };
+    co_return co_await _withCatLock<bool>(catId, std::move(op));
 }
 
 QCoro::Task<> UploadCenter::removeCatGenePhoto(qint64 catId, QString url)
 {
-    co_await _withCatLock<bool>(catId, [catId, url]() -> QCoro::Task<bool> {
-        const QJsonObject body{{QStringLiteral("photo_url"), url}};
-        co_await Backend::del(catPath(catId, "/gene_photos/delete"), body);
+    std::function<QCoro::Task<bool>()> op = [catId, url]() -> QCoro::Task<bool> {
+        const std::optional<QJsonValue> body = QJsonObject{{QStringLiteral("photo_url"), url}};
+        const QString path = catPath(catId, "/gene_photos/delete");
+        co_await Backend::del(path, body);
         co_return true;
-    });
+    };
+    co_await _withCatLock<bool>(catId, std::move(op));
 }
 
 QCoro::Task<> UploadCenter::replaceCatGenePhotos(qint64 catId, QStringList urls)
 {
-    co_await _withCatLock<bool>(catId, [catId, urls]() -> QCoro::Task<bool> {
-        const QJsonObject body{{QStringLiteral("gene_photos"), QJsonArray::fromStringList(urls)}};
-        co_await Backend::post(catPath(catId, "/gene_photos/add"), body);
+    std::function<QCoro::Task<bool>()> op = [catId, urls]() -> QCoro::Task<bool> {
+        const std::optional<QJsonValue> body = QJsonObject{{QStringLiteral("gene_photos"), QJsonArray::fromStringList(urls)}};
+        const QString path = catPath(catId, "/gene_photos/add");
+        co_await Backend::post(path, body);
         co_return true;
-    });
+    };
+    co_await _withCatLock<bool>(catId, std::move(op));
 }
 
 QCoro::Task<> UploadCenter::replaceCatVideos(qint64 catId, QList<QJsonObject> videos)
 {
-    co_await _withCatLock<bool>(catId, [this, catId, videos]() -> QCoro::Task<bool> {
+    std::function<QCoro::Task<bool>()> op = [this, catId, videos]() -> QCoro::Task<bool> {
         co_await _postVideos(catId, videos);
         co_return true;
-    });
+    };
+    co_await _withCatLock<bool>(catId, std::move(op));
 }
 
 QCoro::Task<PathNamePairs> UploadCenter::expandDroppedPaths(PathNamePairs pairs)

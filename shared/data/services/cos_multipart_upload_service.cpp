@@ -105,7 +105,9 @@ QCoro::Task<STSCredentials> freshCreds(std::shared_ptr<Transfer> t)
 {
     if (t->credentials.timeToExpire() < 60 && t->refresh)
         t->credentials = co_await t->refresh();
-    co_return t->credentials;
+    // A copy: co_return of an lvalue moves from it.
+    STSCredentials current = t->credentials;
+    co_return current;
 }
 } // namespace
 
@@ -203,7 +205,8 @@ QCoro::Task<QMap<int, QString>> CosMultipartUploadService::_listParts(STSCredent
     for (;;) {
         const QString query = QStringLiteral("uploadId=") + encoded(uploadId) +
                               QStringLiteral("&max-parts=1000&part-number-marker=") + QString::number(marker);
-        const ApiResponse answer = co_await m_client->send(signedRequest(c, "GET", key, query));
+        StorageRequest request = signedRequest(c, "GET", key, query);
+        const ApiResponse answer = co_await m_client->send(std::move(request));
         bool truncated = false;
         std::optional<int> next;
         const auto page = parsePartListing(answer.body.toString(), &truncated, &next);
@@ -250,7 +253,8 @@ QCoro::Task<QString> CosMultipartUploadService::_completeMultipartUpload(STSCred
 QCoro::Task<> CosMultipartUploadService::_abortMultipartUpload(STSCredentials c, QString key, QString uploadId)
 {
     try {
-        co_await m_client->send(signedRequest(c, "DELETE", key, QStringLiteral("uploadId=") + encoded(uploadId)));
+        StorageRequest request = signedRequest(c, "DELETE", key, QStringLiteral("uploadId=") + encoded(uploadId));
+        co_await m_client->send(std::move(request));
         AppLogger::i(QStringLiteral("🗑️ 已取消分片上传: ") + uploadId);
     } catch (...) {
     }
@@ -259,27 +263,42 @@ QCoro::Task<> CosMultipartUploadService::_abortMultipartUpload(STSCredentials c,
 QCoro::Task<> CosMultipartUploadService::abortRecord(STSCredentials credentials, ResumeRecord record,
                                                      ResumeStore *store)
 {
-    co_await _abortMultipartUpload(credentials, record.cosKey, record.uploadId);
+    const QString key = record.cosKey;
+    const QString uploadId = record.uploadId;
+    co_await _abortMultipartUpload(credentials, key, uploadId);
     if (store)
         co_await store->remove(record.fingerprint);
 }
 
 namespace {
+QCoro::Task<QString> sendPartOnce(CosMultipartUploadService *self, std::shared_ptr<Transfer> t, int n, QByteArray data)
+{
+    STSCredentials c = co_await freshCreds(t);
+    std::function<void(qint64)> onSent = [t, n](qint64 sent) {
+        t->inFlight[n] = sent;
+        t->reportProgress();
+    };
+    QString key = t->record.cosKey;
+    QString uploadId = t->record.uploadId;
+    std::shared_ptr<CancelToken> cancel = t->cancel;
+    QString etag = co_await self->_uploadPart(std::move(cancel), std::move(c), std::move(key), std::move(uploadId), n,
+                                              std::move(data), std::move(onSent));
+    co_return etag;
+}
+
 QCoro::Task<QString> uploadPartWithRetry(CosMultipartUploadService *self, std::shared_ptr<Transfer> t, int n,
                                          QByteArray data, int retryBaseMs)
 {
     for (int attempt = 1;; ++attempt) {
         std::exception_ptr failure;
+        QString etag;
         try {
-            const STSCredentials c = co_await freshCreds(t);
-            co_return co_await self->_uploadPart(t->cancel, c, t->record.cosKey, t->record.uploadId, n, data,
-                                                 [t, n](qint64 sent) {
-                                                     t->inFlight[n] = sent;
-                                                     t->reportProgress();
-                                                 });
+            etag = co_await sendPartOnce(self, t, n, data);
         } catch (...) {
             failure = std::current_exception();
         }
+        if (!failure)
+            co_return etag;
         if (isCancel(failure) || isGone(failure))
             std::rethrow_exception(failure);
         AppLogger::w(QStringLiteral("⚠️ 分片") + QString::number(n) + QStringLiteral(" 第") + QString::number(attempt) +
@@ -288,8 +307,11 @@ QCoro::Task<QString> uploadPartWithRetry(CosMultipartUploadService *self, std::s
             std::rethrow_exception(failure);
         t->inFlight[n] = 0;
         // The wait ends early on a cancel: a stop never waits out a retry.
-        if (!t->cancel->isCancelled())
-            co_await qCoro(t->cancel.get(), &CancelToken::cancelled, std::chrono::milliseconds(attempt * retryBaseMs));
+        if (!t->cancel->isCancelled()) {
+            CancelToken *token = t->cancel.get();
+            const std::chrono::milliseconds wait(attempt * retryBaseMs);
+            co_await qCoro(token, &CancelToken::cancelled, wait);
+        }
         if (t->cancel->isCancelled())
             throwCancelled(QStringLiteral("cancelled"));
     }
@@ -314,7 +336,8 @@ QCoro::Task<> lane(CosMultipartUploadService *self, std::shared_ptr<Transfer> t,
             QMap<int, QString> parts = t->record.parts;
             parts.insert(n, etag);
             t->record = t->record.withParts(std::move(parts));
-            co_await t->store->save(t->record);
+            const ResumeRecord snapshot = t->record;
+            co_await t->store->save(snapshot);
             t->reportProgress();
         }
     } catch (...) {
@@ -351,7 +374,9 @@ QCoro::Task<QString> CosMultipartUploadService::uploadLargeFile(std::shared_ptr<
     t->refresh = std::move(refresh);
     t->store = store;
     t->onProgress = std::move(onProgress);
-    const QString fingerprint = resumeKey.isEmpty() ? co_await computeFileFingerprint(path) : resumeKey;
+    QString fingerprint = resumeKey;
+    if (fingerprint.isEmpty())
+        fingerprint = co_await computeFileFingerprint(path);
 
     std::optional<ResumeRecord> record = co_await store->load(fingerprint);
     if (record && (record->fileSize != t->size || record->partSize <= 0))
@@ -360,7 +385,9 @@ QCoro::Task<QString> CosMultipartUploadService::uploadLargeFile(std::shared_ptr<
         bool dropRecord = false;
         try {
             const STSCredentials c = co_await freshCreds(t);
-            const QMap<int, QString> listed = co_await _listParts(c, record->cosKey, record->uploadId);
+            const QString storedKey = record->cosKey;
+            const QString storedId = record->uploadId;
+            const QMap<int, QString> listed = co_await _listParts(c, storedKey, storedId);
             const int count = int((t->size + record->partSize - 1) / record->partSize);
             QMap<int, QString> kept;
             for (auto it = listed.cbegin(); it != listed.cend(); ++it) {
@@ -447,7 +474,10 @@ QCoro::Task<QString> CosMultipartUploadService::uploadLargeFile(std::shared_ptr<
         std::exception_ptr completeError;
         try {
             const STSCredentials c = co_await freshCreds(t);
-            address = co_await _completeMultipartUpload(c, t->record.cosKey, t->record.uploadId, t->record.parts);
+            const QString recordKey = t->record.cosKey;
+            const QString recordId = t->record.uploadId;
+            const QMap<int, QString> parts = t->record.parts;
+            address = co_await _completeMultipartUpload(c, recordKey, recordId, parts);
         } catch (...) {
             completeError = std::current_exception();
         }

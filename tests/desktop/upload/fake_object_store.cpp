@@ -188,6 +188,7 @@ Answer FakeObjectStore::handle(const RecordedRequest &r)
     const QString why = verify(r, key);
     if (!why.isEmpty()) {
         ++m_badSignatures;
+        m_lastRefusal = why;
         return error(403, QStringLiteral("SignatureDoesNotMatch"));
     }
 
@@ -230,7 +231,7 @@ Answer FakeObjectStore::handle(const RecordedRequest &r)
         }
         if (m_cutParts.value(n) > 0) {
             m_cutParts[n]--;
-            return Answer::status(200).cutAfterHeaders();
+            return Answer::status(200).cutBeforeHeaders();
         }
         if (m_holdParts.value(n) > 0) {
             m_holdParts[n]--;

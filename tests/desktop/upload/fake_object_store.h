@@ -66,6 +66,7 @@ public:
     int totalPartRequests() const;
     int count(const QString &kind) const { return m_counts.value(kind); } // put, initiate, part, list, complete, abort
     int signatureFailures() const { return m_badSignatures; }
+    QString lastRefusal() const { return m_lastRefusal; }
     // Requests that carried an API token, a merchant or a device header.
     int foreignHeaderRequests() const { return m_foreign; }
     QStringList accessKeysSeen() const { return m_akSeen; }
@@ -98,6 +99,7 @@ private:
     int m_pageSize = 1000;
     int m_putStatus = 200;
     int m_badSignatures = 0;
+    QString m_lastRefusal;
     int m_foreign = 0;
     int m_nextUpload = 1;
     int m_nextFile = 1;
