@@ -105,7 +105,8 @@ QCoro::Task<> openPreview(QPointer<QWidget> context, PtViewBuilder preview, PtCo
     DialogBuilder builder = [=](DialogRoute *) -> QWidget * {
         return escDismissible(new PreviewBox(preview, side, caption, std::max(0, height)));
     };
-    co_await showDesktopDialog(context.data(), builder);
+    QCoro::Task<QVariant> dialog = showDesktopDialog(context.data(), builder);
+    co_await std::move(dialog);
 }
 
 } // namespace

@@ -67,7 +67,9 @@ QCoro::Task<std::optional<QStringList>> defaultPickFiles(QWidget *context)
 
 QCoro::Task<QString> defaultUpload(QString fileName, QString path)
 {
-    co_return co_await CosUploader::upload(std::move(fileName), std::move(path));
+    QCoro::Task<QString> task = CosUploader::upload(std::move(fileName), std::move(path));
+    QString address = co_await std::move(task);
+    co_return address;
 }
 
 } // namespace
@@ -127,14 +129,17 @@ QCoro::Task<> PtImageRow::tapFlow()
 {
     QPointer<PtImageRow> self(this);
     if (m_s.url.isEmpty()) {
-        co_await pickFlow();
+        QCoro::Task<> pick = pickFlow();
+        co_await std::move(pick);
         co_return;
     }
-    std::optional<QString> choice = co_await ptImageActions(this, m_s.hint, m_s.removable, m_s.url);
+    QCoro::Task<std::optional<QString>> sheet = ptImageActions(this, m_s.hint, m_s.removable, m_s.url);
+    const std::optional<QString> choice = co_await std::move(sheet);
     if (!self)
         co_return;
     if (choice == QStringLiteral("replace")) {
-        co_await pickFlow();
+        QCoro::Task<> pick = pickFlow();
+        co_await std::move(pick);
     } else if (choice == QStringLiteral("remove")) {
         auto handler = m_s.onChanged;
         if (handler) {
@@ -151,7 +156,8 @@ QCoro::Task<> PtImageRow::pickFlow()
     rebuild();
     bool failed = false;
     try {
-        std::optional<QString> url = co_await ptPickImage(this);
+        QCoro::Task<std::optional<QString>> picking = ptPickImage(this);
+        const std::optional<QString> url = co_await std::move(picking);
         if (self && url && !url->isEmpty()) {
             auto handler = m_s.onChanged;
             if (handler) {
@@ -235,7 +241,8 @@ QCoro::Task<std::optional<QString>> ptImageActions(QWidget *context, QString hin
         v->addLayout(row);
         return escDismissible(card);
     };
-    const QVariant result = co_await showDesktopDialog(context, builder);
+    QCoro::Task<QVariant> dialog = showDesktopDialog(context, builder);
+    const QVariant result = co_await std::move(dialog);
     if (!result.isValid())
         co_return std::nullopt;
     co_return result.toString();
@@ -258,7 +265,9 @@ QCoro::Task<std::optional<QString>> ptPickImage(QWidget *context)
     if (noPicker) {
         if (!ctx)
             co_return std::nullopt;
-        co_return co_await ptPromptImageUrl(ctx.data());
+        QCoro::Task<std::optional<QString>> prompt = ptPromptImageUrl(ctx.data());
+        const std::optional<QString> typed = co_await std::move(prompt);
+        co_return typed;
     }
     if (!files || files->size() != 1)
         co_return std::nullopt;
@@ -312,7 +321,8 @@ QCoro::Task<std::optional<QString>> ptPromptImageUrl(QWidget *context)
         QObject::connect(edit, &QLineEdit::returnPressed, shell, submit);
         return escDismissible(shell);
     };
-    const QVariant result = co_await showDesktopDialog(context, builder);
+    QCoro::Task<QVariant> dialog = showDesktopDialog(context, builder);
+    const QVariant result = co_await std::move(dialog);
     if (!result.isValid())
         co_return std::nullopt;
     co_return result.toString();
@@ -381,7 +391,8 @@ PtColorRow::PtColorRow(PtColorRowSettings settings, QWidget *parent) : QWidget(p
                 co_return;
             const QColor start = row->m_s.color;
             const QString title = row->m_s.label;
-            std::optional<QColor> picked = co_await ptPickColor(row.data(), start, title);
+            QCoro::Task<std::optional<QColor>> sheet = ptPickColor(row.data(), start, title);
+            const std::optional<QColor> picked = co_await std::move(sheet);
             if (!row || !picked)
                 co_return;
             if (auto handler = row->m_s.onChanged)
@@ -408,7 +419,8 @@ QCoro::Task<std::optional<QColor>> ptPickColor(QWidget *context, QColor color, Q
                 r->pop();
         }));
     };
-    const QVariant result = co_await showDesktopDialog(context, builder);
+    QCoro::Task<QVariant> dialog = showDesktopDialog(context, builder);
+    const QVariant result = co_await std::move(dialog);
     if (!result.isValid())
         co_return std::nullopt;
     co_return result.value<QColor>();

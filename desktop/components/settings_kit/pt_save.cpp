@@ -181,10 +181,10 @@ void PtSaveStatus::refresh()
     m_text->setText(t);
     m_text->setColor(shownColor());
     m_text->setVisible(!t.isEmpty());
-    setVisible(!t.isEmpty() || !parentWidget());
-    if (t.isEmpty())
+    // Idle is a zero-size view, so the intro line keeps its full width.
+    if (t.isEmpty()) {
         setFixedSize(0, 0);
-    else {
+    } else {
         setMinimumSize(0, 0);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
