@@ -1,7 +1,10 @@
+#include "desktop/components/empty_state.h"
 #include "desktop/components/master_detail.h"
 #include "desktop/components/master_detail_list.h"
 #include "desktop/components/master_detail_parts.h"
 #include "desktop/components/paged_list.h"
+#include "desktop/components/revalidate_scope.h"
+#include "desktop/components/skeletons.h"
 #include "desktop/data/prefs.h"
 #include "desktop/shell/workbench_controller.h"
 #include "desktop/theme/at.h"
@@ -545,6 +548,106 @@ private Q_SLOTS:
         QVERIFY(again->actions().at(1)->isChecked());
         again->actions().at(0)->trigger();
         QCOMPARE(visibleIds(*f.md), (QList<int>{0, 1, 2}));
+    }
+
+    void detailAreaFollowsTheSelection()
+    {
+        ListFixture f;
+        // Nothing selected and no rows yet: the dossier skeleton.
+        QVERIFY(qobject_cast<SkeletonShape *>(f.md->detailView()));
+        f.gate.answer(0, tagged(0, 3));
+        QTRY_COMPARE(f.selection(), QStringLiteral("0"));
+        QCOMPARE(qobject_cast<QLabel *>(f.md->detailView())->text(), QStringLiteral("档案 0"));
+        const int built = f.detailsBuilt;
+        f.controller.selectInStage(QStringLiteral("0"), QStringLiteral("猫0"));
+        QCOMPARE(f.detailsBuilt, built); // the same record again changes nothing
+        f.clickRow(1);
+        QCOMPARE(f.detailsBuilt, built + 1);
+        // A selected record hidden by the search keeps its detail.
+        typeText(f.md->searchField(), QStringLiteral("猫2"));
+        QCOMPARE(visibleIds(*f.md), QList<int>{2});
+        QCOMPARE(qobject_cast<QLabel *>(f.md->detailView())->text(), QStringLiteral("档案 1"));
+    }
+
+    void emptyLoadShowsTheSearchMascot()
+    {
+        ListFixture f;
+        f.gate.answer(0, {});
+        QTRY_COMPARE(f.md->bodyState(), QStringLiteral("nomatch"));
+        auto *empty = f.md->detailView()->findChild<EmptyState *>();
+        QVERIFY(empty);
+        QCOMPARE(empty->titleText(), QStringLiteral("从左侧选择一只猫查看档案"));
+        QCOMPARE(empty->bodyText(), QStringLiteral("或按 ⌘K 直接搜名字。"));
+        QVERIFY(empty->settings().rilo.endsWith(QStringLiteral("search.png")));
+    }
+
+    void revalidationAndAddReloadOnlyWhenTheyShould()
+    {
+        QWidget slot;
+        auto *scope = new RevalidateScope(&slot);
+        int adds = 0;
+        bool addResult = false;
+        ListFixture f([&](MasterDetailSettings &s) {
+            s.onAdd = [&](QWidget *) -> QCoro::Task<bool> {
+                ++adds;
+                co_return addResult;
+            };
+            s.addLabel = QStringLiteral("新增猫咪");
+        });
+        f.md->setParent(&slot);
+        f.md->show();
+        f.gate.answer(0, tagged(0, 2));
+        QTRY_COMPARE(f.md->items().size(), 2);
+        scope->bump();
+        QCOMPARE(f.gate.count(), 2);
+        f.gate.answer(1, tagged(0, 2));
+        QTRY_VERIFY(!f.md->rows()->loading());
+
+        auto *add = f.md->findChild<QWidget *>(QStringLiteral("md-add"));
+        QVERIFY(add);
+        QCOMPARE(add->toolTip(), QStringLiteral("新增猫咪"));
+        QTest::mouseClick(add, Qt::LeftButton);
+        QTRY_COMPARE(adds, 1);
+        QTest::qWait(20);
+        QCOMPARE(f.gate.count(), 2); // the form was dismissed
+        addResult = true;
+        QTest::mouseClick(add, Qt::LeftButton);
+        QTRY_COMPARE(f.gate.count(), 3);
+
+        // Behind another view the stage's revalidation is ignored.
+        f.controller.dispatch(ViewIntent{QStringLiteral("goods"), {}, ViewSource::rail});
+        scope->bump();
+        QCOMPARE(f.gate.count(), 3);
+        f.md->setParent(nullptr);
+    }
+
+    void hoverButtonsSitOverTheHoveredRowOnly()
+    {
+        int copies = 0;
+        ListFixture f([&copies](MasterDetailSettings &s) {
+            auto base = s.rowBuilder;
+            s.rowBuilder = [base, &copies](const QJsonObject &row, bool selected) {
+                EntityRow r = base(row, selected);
+                r.actions = {{QStringLiteral("复制手机号"), [&copies] { ++copies; }, QString(QChar(0xE14D))}};
+                return r;
+            };
+        });
+        f.gate.answer(0, tagged(0, 4));
+        QTRY_COMPARE(f.md->items().size(), 4);
+        MasterDetailListView *list = f.md->listView();
+        QTest::mouseMove(list->viewport(), list->rowRect(2).center());
+        QTRY_COMPARE(list->hoveredRow(), 2);
+        QCOMPARE(list->hoverButtons().size(), 1);
+        RowActionButton *b = list->hoverButtons().first();
+        QVERIFY(list->rowRect(2).contains(b->geometry()));
+        const QString before = f.selection();
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCOMPARE(copies, 1);
+        QCOMPARE(f.selection(), before); // the button is not a click on the row
+        QTest::mouseMove(list->viewport(), list->rowRect(0).center());
+        QTRY_COMPARE(list->hoveredRow(), 0);
+        QCOMPARE(list->hoverButtons().size(), 1);
+        QVERIFY(list->rowRect(0).contains(list->hoverButtons().first()->geometry()));
     }
 
     void screenshots()
