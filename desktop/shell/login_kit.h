@@ -1,0 +1,37 @@
+#pragma once
+// Small building blocks shared by the sign-in screens (login screen, QR pane,
+// recovery and network diagnosis dialogs): plain-text labels at a pixel size,
+// glyphs of the icon font, and the glyph roles these screens use beyond the
+// kit's own table.
+
+#include <QColor>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace loginkit {
+
+// Code points in the shipped icon font (Material Icons).
+inline constexpr char32_t kPhone = 0xE32C;     // smartphone: the phone field
+inline constexpr char32_t kSms = 0xE625;       // sms: the code field
+inline constexpr char32_t kLock = 0xE897;      // lock: the password field
+inline constexpr char32_t kNotRun = 0xE15D;    // remove_circle_outline: a step without an outcome
+inline constexpr char32_t kStale = 0xE889;     // history: a QR code that can no longer be used
+inline constexpr char32_t kScanned = 0xF206;   // qr_code_scanner: the phone has scanned the code
+inline constexpr char32_t kPets = 0xE91D;      // pets: the brand mark
+
+QString glyph(char32_t codePoint);
+
+// A plain-text label; `letterSpacing` in pixels, `lineHeight` a multiple of the size (0: the font's own).
+QLabel *text(const QString &text, qreal px, int weight, const QColor &color, QWidget *parent = nullptr);
+QLabel *glyphLabel(char32_t codePoint, qreal px, const QColor &color, QWidget *parent = nullptr);
+// Sets the label's text colour.
+void setColor(QLabel *label, const QColor &color);
+// A wrapping label whose lines are `lineHeight` times the size apart.
+QLabel *paragraph(const QString &text, qreal px, const QColor &color, qreal lineHeight, Qt::Alignment align);
+
+// A fixed-size gap in a box layout's direction.
+QWidget *gap(int px);
+
+} // namespace loginkit
