@@ -420,7 +420,7 @@ void UploadCenter::_notify(bool force)
 
 void UploadCenter::_pump()
 {
-    if (m_closing)
+    if (m_closing || m_exiting)
         return;
     while (m_running < 3) {
         const qint64 now = monoMs();
@@ -774,7 +774,8 @@ QCoro::Task<> UploadCenter::cancel(UploadTaskPtr task)
             const QString otherKey = !other->resumeKey.isEmpty() ? other->resumeKey
                                      : other->fingerprint        ? _scopedKey(*other->fingerprint)
                                                                  : QString();
-            if (otherKey == key)
+            // A task that has not run yet has no fingerprint: the same file is the same record.
+            if (otherKey == key || (!other->fingerprint && !other->path.isEmpty() && other->path == task->path))
                 shared = true;
         }
         if (!shared) {
@@ -811,6 +812,8 @@ void UploadCenter::clearFinished()
 
 void UploadCenter::pauseAllForExit()
 {
+    // The program is about to end: no waiting task starts in the freed places.
+    m_exiting = true;
     for (const auto &t : m_tasks) {
         if (t->state != UploadState::uploading)
             continue;

@@ -147,7 +147,7 @@ public:
     void clearFinished();
 
     // Pauses running multipart uploads (resumable later) and cancels the other
-    // running ones; returns at once.
+    // running ones; queued tasks stay queued and no further task starts. Returns at once.
     void pauseAllForExit();
     // The same, then completes once every running task has stopped, so that the
     // resume records of the paused ones are written (the exit guard awaits it).
@@ -223,6 +223,7 @@ private:
     std::unique_ptr<CosMultipartUploadService> m_multipart;
     int m_running = 0;
     bool m_closing = false;
+    bool m_exiting = false;
     qint64 m_lastNotify = std::numeric_limits<qint64>::min() / 2;
     QHash<qint64, QFuture<void>> m_catLocks;
 };

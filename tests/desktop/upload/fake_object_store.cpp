@@ -204,6 +204,10 @@ Answer FakeObjectStore::handle(const RecordedRequest &r)
         m_lastContentType = r.header("content-type");
         if (m_putStatus != 200)
             return Answer::status(m_putStatus);
+        if (m_holdPuts > 0) {
+            --m_holdPuts;
+            return Answer::status(200).held();
+        }
         const QString file = newFile();
         writeFile(file, r.body);
         m_objects.insert(key, file);

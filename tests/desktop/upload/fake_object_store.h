@@ -56,6 +56,8 @@ public:
     void setListPageSize(int n) { m_pageSize = n; }
     void forgetUploads() { m_uploads.clear(); } // the storage no longer knows any upload
     void setSinglePutStatus(int status) { m_putStatus = status; }
+    // The next n single PUTs are held (not stored) until LoopbackServer::releaseHeld / cutHeld.
+    void holdPuts(int n) { m_holdPuts = n; }
 
     // What it saw.
     QStringList objectKeys() const { return m_objects.keys(); }
@@ -98,6 +100,7 @@ private:
     int m_listStatus = 0;
     int m_pageSize = 1000;
     int m_putStatus = 200;
+    int m_holdPuts = 0;
     int m_badSignatures = 0;
     QString m_lastRefusal;
     int m_foreign = 0;
