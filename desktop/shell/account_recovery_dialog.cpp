@@ -48,7 +48,7 @@ QWidget *labeledPassword(const QString &label, QLineEdit *edit)
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(6);
     col->addWidget(loginkit::text(label, 12, 500, AT::textMut));
-    edit->setEchoMode(QLineEdit::Password);
+    loginkit::obscureWithBullets(edit);
     edit->setFrame(false);
     QFont f = AT::baseFont();
     f.setPixelSize(14);

@@ -4,7 +4,8 @@
 #include "desktop/theme/glyphs.h"
 
 #include <QLabel>
-#include <QTextDocument>
+#include <QLineEdit>
+#include <QProxyStyle>
 
 namespace loginkit {
 
@@ -43,10 +44,20 @@ QLabel *glyphLabel(char32_t codePoint, qreal px, const QColor &color, QWidget *p
     return l;
 }
 
+QString paragraphHtml(const QString &t, qreal lineHeight, Qt::Alignment align)
+{
+    // QLabel has no line height of its own: each line becomes an escaped paragraph with it.
+    const QString alignCss = (align & Qt::AlignHCenter) ? QStringLiteral("center") : QStringLiteral("left");
+    QString html;
+    for (const QString &line : t.split(u'\n'))
+        html += QStringLiteral("<p style=\"margin:0; line-height:%1%; text-align:%2\">%3</p>")
+                    .arg(qRound(lineHeight * 100))
+                    .arg(alignCss, line.toHtmlEscaped());
+    return html;
+}
+
 QLabel *paragraph(const QString &t, qreal px, const QColor &color, qreal lineHeight, Qt::Alignment align)
 {
-    // QLabel has no line height of its own: the text goes through a document
-    // with the spacing set, still as plain text (every line escaped).
     auto *l = new QLabel;
     QFont f = AT::baseFont();
     f.setPixelSize(qMax(1, qRound(px)));
@@ -54,25 +65,30 @@ QLabel *paragraph(const QString &t, qreal px, const QColor &color, qreal lineHei
     setColor(l, color);
     l->setWordWrap(true);
     l->setAlignment(align);
-    QString html;
-    const QString alignCss = (align & Qt::AlignHCenter) ? QStringLiteral("center") : QStringLiteral("left");
-    const QStringList lines = t.split(u'\n');
-    for (const QString &line : lines)
-        html += QStringLiteral("<p style=\"margin:0; line-height:%1%; text-align:%2\">%3</p>")
-                    .arg(qRound(lineHeight * 100))
-                    .arg(alignCss, line.toHtmlEscaped());
     l->setTextFormat(Qt::RichText);
-    l->setText(html);
-    l->setProperty("plainText", t);
+    l->setText(paragraphHtml(t, lineHeight, align));
     return l;
 }
 
-QWidget *gap(int px)
+namespace {
+class BulletStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *ret) const override
+    {
+        if (hint == QStyle::SH_LineEdit_PasswordCharacter)
+            return 0x2022;
+        return QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+};
+} // namespace
+
+void obscureWithBullets(QLineEdit *edit)
 {
-    auto *w = new QWidget;
-    w->setFixedSize(px, px);
-    w->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return w;
+    edit->setEchoMode(QLineEdit::Password);
+    auto *style = new BulletStyle;
+    style->setParent(edit);
+    edit->setStyle(style);
 }
 
 } // namespace loginkit

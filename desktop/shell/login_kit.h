@@ -8,6 +8,7 @@
 #include <QString>
 
 class QLabel;
+class QLineEdit;
 class QWidget;
 
 namespace loginkit {
@@ -31,7 +32,10 @@ void setColor(QLabel *label, const QColor &color);
 // A wrapping label whose lines are `lineHeight` times the size apart.
 QLabel *paragraph(const QString &text, qreal px, const QColor &color, qreal lineHeight, Qt::Alignment align);
 
-// A fixed-size gap in a box layout's direction.
-QWidget *gap(int px);
+// The rich text `paragraph` shows for `text`: every line escaped, `lineHeight` apart.
+QString paragraphHtml(const QString &text, qreal lineHeight, Qt::Alignment align);
+
+// Obscures a password field's input with "•".
+void obscureWithBullets(QLineEdit *edit);
 
 } // namespace loginkit

@@ -4,6 +4,7 @@
 #include "desktop/components/toast.h"
 #include "desktop/data/backend.h"
 #include "desktop/shell/account_recovery_dialog.h"
+#include "desktop/shell/brand_mark.h"
 #include "desktop/shell/login_kit.h"
 #include "desktop/shell/net_diagnosis_dialog.h"
 #include "desktop/shell/qr_login.h"
@@ -194,25 +195,6 @@ protected:
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(r, 6, 6);
         }
-    }
-};
-
-// The brand mark of the narrow heading: the program's paw in its primary tile.
-class BrandMark : public QWidget {
-public:
-    explicit BrandMark(int size) { setFixedSize(size, size); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(AT::primary);
-        p.drawRoundedRect(QRectF(rect()), width() * 0.28, width() * 0.28);
-        p.setFont(Glyphs::font(width() * 0.56));
-        p.setPen(AT::onPrimary);
-        p.drawText(rect(), Qt::AlignCenter, loginkit::glyph(loginkit::kPets));
     }
 };
 
@@ -467,7 +449,7 @@ LoginScreen::LoginScreen(WorkbenchController &controller, QWidget *parent)
     m_password = new QLineEdit;
     m_password->setObjectName(QStringLiteral("loginPassword"));
     m_password->setPlaceholderText(QStringLiteral("密码"));
-    m_password->setEchoMode(QLineEdit::Password);
+    loginkit::obscureWithBullets(m_password);
     connect(m_password, &QLineEdit::returnPressed, this, submitNow);
     m_passwordBox = new FieldBox(loginkit::kLock, m_password);
     col->addWidget(m_passwordBox);

@@ -311,10 +311,7 @@ void QrLoginPane::rebuild()
             loginkit::glyph(phase == QrPhase::scanned ? loginkit::kScanned : Glyphs::codePoint(Glyph::checkCircle)));
         const QString t = phase == QrPhase::scanned ? QStringLiteral("已扫描\n请在手机上确认登录")
                                                     : QStringLiteral("已确认,正在登录…");
-        auto *fresh = loginkit::paragraph(t, 12, kInk, 1.5, Qt::AlignHCenter);
-        m_scanText->setText(fresh->text());
-        m_scanText->setProperty("plainText", t);
-        delete fresh;
+        m_scanText->setText(loginkit::paragraphHtml(t, 1.5, Qt::AlignHCenter));
     }
     m_caption->setText(caption());
 }

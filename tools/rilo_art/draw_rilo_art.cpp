@@ -17,7 +17,9 @@
 
 namespace {
 
-constexpr int kPose = 320;
+// Poses are drawn on a 320-unit grid at twice that many pixels, for wide panes and high-density screens.
+constexpr int kPoseUnits = 320;
+constexpr int kPose = 2 * kPoseUnits;
 constexpr int kPart = 160;
 constexpr int kClipFrames = 6;
 
@@ -348,6 +350,7 @@ QImage drawPose(const QString &pose, const Look &l)
     QImage img = canvas(kPose);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(qreal(kPose) / kPoseUnits, qreal(kPose) / kPoseUnits);
     if (pose == QLatin1String("desk")) {
         figure(p, l, QPointF(120, 210), 0.9, Figure{.pawL = {-30, 34}, .pawR = {60, 30}});
     } else {
