@@ -232,7 +232,6 @@ void MasterDetail::buildColumn()
         add = [this] { async::detach(runAdd()); };
     auto *box = new MdSearchBox(m_s.searchHint, m_s.addLabel, add, m_column);
     m_search = box->field();
-    m_search->installEventFilter(this);
     connect(m_search, &QLineEdit::textEdited, this, &MasterDetail::onSearchEdited);
     m_searchRow->addWidget(box, 1);
     if (!m_s.densityKey.isEmpty()) {
@@ -262,6 +261,7 @@ void MasterDetail::buildColumn()
     if (!m_s.filters.isEmpty()) {
         m_chipScroll = new QScrollArea(m_column);
         m_chipScroll->setFrameShape(QFrame::NoFrame);
+        m_chipScroll->setFocusPolicy(Qt::NoFocus);
         m_chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_chipScroll->setWidgetResizable(true);
@@ -307,6 +307,11 @@ void MasterDetail::buildColumn()
     layoutMode();
     refreshChips();
     refreshTools();
+    for (QWidget *w : m_column->findChildren<QWidget *>())
+        if (w->focusPolicy() != Qt::NoFocus && w != m_list) {
+            w->installEventFilter(this);
+            m_keyed.insert(w);
+        }
 }
 
 void MasterDetail::layoutMode()
@@ -858,7 +863,8 @@ bool MasterDetail::handleKey(QKeyEvent *e, bool listHasFocus)
 
 bool MasterDetail::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_search && event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress && watched != m_list && m_keyed.contains(watched)) {
+        // Keys of the column's own controls: Escape clears the multi-selection.
         if (handleKey(static_cast<QKeyEvent *>(event), false))
             return true;
     } else if (m_list && watched == m_list->viewport() && event->type() == QEvent::Resize && gallery()) {

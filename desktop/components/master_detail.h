@@ -223,4 +223,5 @@ private:
     MasterDetailListView *m_list = nullptr;
     MasterDetailListModel *m_model = nullptr;
     MdBatchBar *m_batch = nullptr;
+    QSet<QObject *> m_keyed; // the column's focusable controls
 };

@@ -476,6 +476,7 @@ MdBatchBar::MdBatchBar(std::function<void()> onClear, QWidget *parent)
     // The actions scroll sideways, anchored at their right end.
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);

@@ -459,6 +459,11 @@ private Q_SLOTS:
         QVERIFY(f.md->selectedIds().isEmpty());
         QVERIFY(!bar->isVisible());
 
+        // Escape reaches the column from its other controls too.
+        f.clickRow(2, Qt::ControlModifier);
+        QTest::keyClick(f.md->searchField(), Qt::Key_Escape);
+        QVERIFY(f.md->selectedIds().isEmpty());
+
         f.clickRow(2, Qt::ControlModifier);
         f.clickRow(4);
         QVERIFY(f.md->selectedIds().isEmpty());
