@@ -342,6 +342,11 @@ PtCard::PtCard(QList<QWidget *> rows, QWidget *parent) : QWidget(parent), m_rows
     m_lines = new SeparatorLayer(this, m_inner);
 }
 
+PtCard::~PtCard()
+{
+    delete m_shadow.data();
+}
+
 QList<QLineF> PtCard::separators() const
 {
     QList<QLineF> out;
@@ -363,10 +368,69 @@ void PtCard::resizeEvent(QResizeEvent *)
     m_inner->setMask(QRegion(path.toFillPolygon().toPolygon()));
 }
 
+namespace {
+class CardShadow : public QWidget {
+public:
+    static constexpr int kReach = 24; // blur and offset, on every side
+    explicit CardShadow(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QRectF card = QRectF(rect()).adjusted(kReach, kReach, -kReach, -kReach);
+        // Only around the card: where the parent clips the shadow, the corners
+        // inside the card's box would otherwise show as grey squares.
+        p.setClipRegion(QRegion(rect()).subtracted(QRegion(card.toRect())));
+        ptPaintBox(p, card, 16, QColor(), QColor(), 0, PT::cardShadow());
+    }
+};
+} // namespace
+
+bool PtCard::event(QEvent *e)
+{
+    const bool r = QWidget::event(e);
+    switch (e->type()) {
+    case QEvent::ParentChange:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ZOrderChange:
+        placeShadow();
+        break;
+    default:
+        break;
+    }
+    return r;
+}
+
+void PtCard::placeShadow()
+{
+    QWidget *parent = parentWidget();
+    if (!PT::cardShadow() || !parent) {
+        if (m_shadow)
+            m_shadow->hide();
+        return;
+    }
+    if (!m_shadow || m_shadow->parentWidget() != parent) {
+        delete m_shadow.data();
+        m_shadow = new CardShadow(parent);
+    }
+    const int reach = CardShadow::kReach;
+    m_shadow->setGeometry(geometry().adjusted(-reach, -reach, reach, reach));
+    m_shadow->setVisible(isVisible());
+    m_shadow->stackUnder(this);
+}
+
 void PtCard::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    ptPaintBox(p, QRectF(rect()), 16, PT::surface(), PT::hairline(), 1, PT::cardShadow());
+    ptPaintBox(p, QRectF(rect()), 16, PT::surface(), PT::hairline(), 1);
 }
 
 // ---- PtGroup, PtFoot, PtEmpty, PtPreviewCard ----

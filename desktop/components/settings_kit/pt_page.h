@@ -125,18 +125,23 @@ class PtCard : public QWidget {
     Q_OBJECT
 public:
     explicit PtCard(QList<QWidget *> rows, QWidget *parent = nullptr);
+    ~PtCard() override;
     // The separator lines, in the card's coordinates: one under every row but the last.
     QList<QLineF> separators() const;
     QList<QWidget *> rows() const { return m_rows; }
 
 protected:
+    bool event(QEvent *e) override;
     void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *) override;
 
 private:
+    void placeShadow();
     QList<QWidget *> m_rows;
     QWidget *m_inner;
     QWidget *m_lines;
+    // The light-mode shadow lies outside the card, so it is a sibling under it.
+    QPointer<QWidget> m_shadow;
 };
 
 struct PtGroupSettings {

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTest>
 
@@ -386,8 +387,18 @@ private Q_SLOTS:
 
     // At 943 px the column (up to 640) with "看预览"; at 944 the 560-px column,
     // the 40-px gap and the pane. Both are saved for a person to look at.
+    void pageSwitchesAt944_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("dark") << QStringLiteral("dark");
+        QTest::newRow("light") << QStringLiteral("light");
+    }
     void pageSwitchesAt944()
     {
+        QFETCH(QString, mode);
+        const bool wasDark = AT::dark;
+        AT::applyMode(mode);
+        auto restore = qScopeGuard([wasDark] { AT::applyMode(wasDark ? QStringLiteral("dark") : QStringLiteral("light")); });
         PtSaver saver;
         QWidget host;
         auto *layout = new QVBoxLayout(&host);
@@ -413,7 +424,7 @@ private Q_SLOTS:
         QCOMPARE(page->column()->geometry(), QRect(32, 0, 640, 760));
         QVERIFY(page->previewButton()->isVisibleTo(page));
         QVERIFY(!page->pane()->isVisibleTo(page));
-        host.grab().save(screenshotDir() + QStringLiteral("/page_943.png"));
+        host.grab().save(screenshotDir() + QStringLiteral("/page_943_") + mode + QStringLiteral(".png"));
 
         host.resize(944, 760);
         QCoreApplication::processEvents();
@@ -422,7 +433,7 @@ private Q_SLOTS:
         QCOMPARE(page->pane()->geometry(), QRect(632, 0, 944 - 32 - 632, 760));
         QVERIFY(qobject_cast<PtPhonePane *>(page->pane())); // the phone wins over the side column
         QVERIFY(!page->previewButton()->isVisibleTo(page));
-        host.grab().save(screenshotDir() + QStringLiteral("/page_944.png"));
+        host.grab().save(screenshotDir() + QStringLiteral("/page_944_") + mode + QStringLiteral(".png"));
     }
 
     void phoneScaleBounds()
