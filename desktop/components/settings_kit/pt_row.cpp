@@ -46,6 +46,18 @@ void PtIconBox::paintEvent(QPaintEvent *)
 
 // ---- PtRow ----
 
+namespace {
+// The sunken square under a row's thumbnail.
+class ThumbWell : public QWidget {
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        ptPaintBox(p, QRectF(rect()), 5, PT::sunken(), QColor(), 0);
+    }
+};
+} // namespace
+
 PtRow::PtRow(PtRowSettings settings, QWidget *parent) : PtTapArea(parent), m_s(std::move(settings)), m_fill(this, 120)
 {
     setMinimumHeight(56);
@@ -98,9 +110,8 @@ PtRow::PtRow(PtRowSettings settings, QWidget *parent) : PtTapArea(parent), m_s(s
     }
     if (!m_s.thumb.isEmpty()) {
         row->addSpacing(8);
-        m_thumb = new QWidget;
+        m_thumb = new ThumbWell;
         m_thumb->setFixedSize(24, 24);
-        m_thumb->setAutoFillBackground(false);
         auto *tl = new QVBoxLayout(m_thumb);
         tl->setContentsMargins(0, 0, 0, 0);
         auto *img = new NetImg({.url = m_s.thumb, .width = 24, .height = 24, .radius = 5, .icon = ptglyph::image()});

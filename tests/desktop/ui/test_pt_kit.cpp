@@ -318,6 +318,31 @@ private Q_SLOTS:
         QCOMPARE(edit->text(), QStringLiteral("#abc")); // a swatch leaves the typed code alone
     }
 
+    // A code typed and followed at once by a click on "确定" is taken first.
+    void colourSheetConfirmTakesTheTypedCode()
+    {
+        std::optional<QColor> closed;
+        bool called = false;
+        PtColorSheet sheet(QColor::fromRgba(0xFFFFFFFF), QStringLiteral("文字"), [&](std::optional<QColor> c) {
+            called = true;
+            closed = c;
+        });
+        sheet.show();
+        QApplication::setActiveWindow(&sheet);
+        QVERIFY(QTest::qWaitForWindowActive(&sheet));
+        QLineEdit *edit = sheet.hexInput()->lineEdit();
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("#3f6b5b"));
+        auto *ok = sheet.findChild<PtButton *>(QStringLiteral("ptConfirm"));
+        QVERIFY(ok);
+        QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+        QVERIFY(called);
+        QVERIFY(closed);
+        QCOMPARE(closed->rgba(), 0xFF3F6B5Bu);
+    }
+
     void positions()
     {
         PtNineGrid grid(QStringLiteral("middle"), {});
@@ -344,6 +369,17 @@ private Q_SLOTS:
         QVERIFY(!disabled.tappable());
         disabled.tap();
         QCOMPARE(taps, 0);
+    }
+
+    void roundThumbNeedsAWebAddress()
+    {
+        QVERIFY(!PtRoundThumb(QString(), QStringLiteral("栖爪"), 48).showsPicture());
+        QVERIFY(!PtRoundThumb(QStringLiteral("/shop/logo.png"), QStringLiteral("栖爪"), 48).showsPicture());
+        QVERIFY(PtRoundThumb(QStringLiteral("https://cdn.example/a.png"), QStringLiteral("栖爪"), 48).showsPicture());
+        QCOMPARE(PtRoundThumb::initialOf(QStringLiteral("栖爪")), QStringLiteral("栖"));
+        const QString family = QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467");
+        QCOMPARE(PtRoundThumb::initialOf(family + QStringLiteral("猫舍")), family);
+        QCOMPARE(PtRoundThumb::initialOf(QString()), QString());
     }
 
     void rowFlashFollowsItsKey()
