@@ -1,11 +1,15 @@
 #include "desktop/components/entity_row.h"
 #include "desktop/components/master_detail_types.h"
 #include "desktop/theme/at.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/test_registry.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTest>
+#include <QUuid>
 #include <QVBoxLayout>
 
 namespace {
@@ -21,7 +25,20 @@ EntityRow cat()
     return r;
 }
 const QRectF kRow(0, 0, 340, 64);
+
+QByteArray png()
+{
+    QImage img(QSize(8, 8), QImage::Format_ARGB32);
+    img.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return bytes;
+}
 } // namespace
+
+using namespace mewstead::test;
 
 class TestEntityRow : public QObject {
     Q_OBJECT
@@ -129,6 +146,30 @@ private Q_SLOTS:
         const EntityRowGeometry g = entity_row::rowGeometry(kRow, cat(), ListDensity::standard, true);
         QVERIFY(!g.trailing.isEmpty());
         QVERIFY(g.actions.isEmpty());
+    }
+
+    // Painted rows ask for each picture once, repaint when it arrives, and keep
+    // showing the seal for a picture that failed.
+    void rowPicturesLoadOnce()
+    {
+        LoopbackServer server;
+        const QString unique = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        server.on("GET", QStringLiteral("/ok-") + unique + QStringLiteral(".png"),
+                  Answer::bytes(png(), "image/png"));
+        server.on("GET", QStringLiteral("/bad-") + unique + QStringLiteral(".png"), Answer::status(404));
+        const QString ok = server.baseUrl() + QStringLiteral("/ok-") + unique + QStringLiteral(".png");
+        const QString bad = server.baseUrl() + QStringLiteral("/bad-") + unique + QStringLiteral(".png");
+        RowPictures pictures;
+        QSignalSpy arrived(&pictures, &RowPictures::arrived);
+        QCOMPARE(pictures.picture(ok, 44), nullptr);
+        QCOMPARE(pictures.picture(ok, 44), nullptr); // asked for once
+        QCOMPARE(pictures.picture(bad, 44), nullptr);
+        QTRY_COMPARE(arrived.count(), 2);
+        const QImage *img = pictures.picture(ok, 44);
+        QVERIFY(img && !img->isNull());
+        QCOMPARE(pictures.picture(bad, 44), nullptr);
+        QTest::qWait(20);
+        QCOMPARE(server.count(), 2);
     }
 
     void nonWebThumbShowsTheSeal()
