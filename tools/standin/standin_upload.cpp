@@ -1,0 +1,281 @@
+// Stand-in uploads: temporary storage credentials, a small object store under
+// "/oss/" that checks request signatures and keeps uploads on disk (the data
+// folder, or a temporary one), and the cat media lists the upload targets read
+// and write.
+
+#include "shared/data/services/file_api_service.h"
+#include "tests/support/loopback_server.h"
+#include "tools/standin/standin_routes.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMap>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+#include <memory>
+
+using mewstead::test::Answer;
+using mewstead::test::LoopbackServer;
+using mewstead::test::RecordedRequest;
+
+namespace {
+struct Upload {
+    QString key;
+    QMap<int, QString> etags;
+};
+
+struct UploadArea {
+    QString root;
+    std::unique_ptr<QTemporaryDir> temporary;
+    QString base; // public base address of stored objects
+    STSCredentials credentials;
+    QHash<QString, Upload> uploads;
+    int nextUpload = 1;
+    QHash<qint64, QJsonObject> catMedia; // cat id → {"photos", "videos", "gene_photos"}
+};
+
+UploadArea &area()
+{
+    static UploadArea a;
+    return a;
+}
+
+QString randomHex(int bytes)
+{
+    QByteArray b(bytes, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(b.begin(), b.end());
+    return QString::fromLatin1(b.toHex());
+}
+
+// An object key as a path inside the store's folder, or nothing when it could leave it.
+std::optional<QString> objectPath(const QString &key)
+{
+    static const QRegularExpression segment(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9._-]{0,127}$"));
+    const QStringList parts = key.split(u'/', Qt::SkipEmptyParts);
+    if (parts.isEmpty() || parts.size() > 8 || !key.startsWith(u'/'))
+        return std::nullopt;
+    for (const QString &p : parts) {
+        if (!segment.match(p).hasMatch() || p.contains(QLatin1String("..")))
+            return std::nullopt;
+    }
+    const QString root = QDir(area().root + QStringLiteral("/objects")).absolutePath();
+    const QString path = QDir::cleanPath(root + u'/' + parts.join(u'/'));
+    if (!path.startsWith(root + u'/'))
+        return std::nullopt;
+    return path;
+}
+
+QString partPath(const QString &uploadId, int n)
+{
+    return area().root + QStringLiteral("/parts/") + uploadId + u'/' + QString::number(n);
+}
+
+Answer xmlError(int status, const char *code)
+{
+    return Answer::bytes(QByteArray("<Error><Code>") + code + "</Code></Error>", "application/xml", status);
+}
+
+bool signatureValid(const RecordedRequest &r, const QString &key)
+{
+    const QByteArray auth = r.header("authorization");
+    const QRegularExpression keyTime(QStringLiteral("q-key-time=([0-9]+);([0-9]+)"));
+    const auto m = keyTime.match(QString::fromLatin1(auth));
+    if (!m.hasMatch() || r.header("x-cos-security-token") != area().credentials.sessionToken.toUtf8())
+        return false;
+    const qint64 start = m.captured(1).toLongLong();
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (now < start - 300 || now > m.captured(2).toLongLong())
+        return false;
+    const QString expected = FileApiService::buildAuthorization(area().credentials, QString::fromLatin1(r.method), key,
+                                                                QString::fromLatin1(r.rawQuery),
+                                                                QString::fromLatin1(r.header("host")), start);
+    return expected.toLatin1() == auth;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+Answer handleStore(const RecordedRequest &r)
+{
+    QByteArray target = r.target;
+    if (const int q = target.indexOf('?'); q >= 0)
+        target.truncate(q);
+    const QString key = QString::fromLatin1(target).mid(4); // after "/oss"
+    const auto path = objectPath(key);
+    if (!path)
+        return xmlError(400, "InvalidObjectName");
+    const QUrlQuery query(QString::fromLatin1(r.rawQuery));
+
+    if (r.method == "GET" && r.rawQuery.isEmpty()) {
+        QFile f(*path);
+        if (!f.open(QIODevice::ReadOnly))
+            return xmlError(404, "NoSuchKey");
+        return Answer::bytes(f.readAll(), FileApiService::_getContentType(key).toUtf8());
+    }
+    if (!signatureValid(r, key))
+        return xmlError(403, "SignatureDoesNotMatch");
+
+    auto &a = area();
+    const QString uploadId = query.queryItemValue(QStringLiteral("uploadId"));
+    if (r.method == "PUT" && r.rawQuery.isEmpty()) {
+        if (!writeFile(*path, r.body))
+            return xmlError(500, "InternalError");
+        return Answer::status(200).header("ETag", '"' + QCryptographicHash::hash(r.body, QCryptographicHash::Md5).toHex() + '"');
+    }
+    if (r.method == "POST" && query.hasQueryItem(QStringLiteral("uploads"))) {
+        const QString id = QStringLiteral("standin") + QString::number(a.nextUpload++);
+        a.uploads.insert(id, Upload{key, {}});
+        return Answer::bytes(("<InitiateMultipartUploadResult><UploadId>" + id + "</UploadId></InitiateMultipartUploadResult>").toUtf8(),
+                             "application/xml");
+    }
+    if (!a.uploads.contains(uploadId) || a.uploads.value(uploadId).key != key)
+        return xmlError(404, "NoSuchUpload");
+    Upload &up = a.uploads[uploadId];
+    if (r.method == "PUT") {
+        bool ok = false;
+        const int n = query.queryItemValue(QStringLiteral("partNumber")).toInt(&ok);
+        if (!ok || n < 1 || n > 10000 || !writeFile(partPath(uploadId, n), r.body))
+            return xmlError(400, "InvalidArgument");
+        const QString etag = QString::fromLatin1(QCryptographicHash::hash(r.body, QCryptographicHash::Md5).toHex());
+        up.etags.insert(n, etag);
+        return Answer::status(200).header("ETag", '"' + etag.toLatin1() + '"');
+    }
+    if (r.method == "GET") {
+        QString xml = QStringLiteral("<ListPartsResult>");
+        for (auto it = up.etags.cbegin(); it != up.etags.cend(); ++it)
+            xml += QStringLiteral("<Part><PartNumber>") + QString::number(it.key()) + QStringLiteral("</PartNumber><ETag>&quot;") +
+                   it.value() + QStringLiteral("&quot;</ETag></Part>");
+        xml += QStringLiteral("<IsTruncated>false</IsTruncated></ListPartsResult>");
+        return Answer::bytes(xml.toUtf8(), "application/xml");
+    }
+    if (r.method == "POST") {
+        static const QRegularExpression partRe(QStringLiteral("<PartNumber>([0-9]+)</PartNumber><ETag>([^<]*)</ETag>"));
+        QDir().mkpath(QFileInfo(*path).path());
+        QFile out(*path);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return xmlError(500, "InternalError");
+        auto it = partRe.globalMatch(QString::fromUtf8(r.body));
+        while (it.hasNext()) {
+            const auto m = it.next();
+            const int n = m.captured(1).toInt();
+            if (up.etags.value(n) != m.captured(2))
+                return xmlError(400, "InvalidPart");
+            QFile in(partPath(uploadId, n));
+            if (!in.open(QIODevice::ReadOnly))
+                return xmlError(400, "InvalidPart");
+            while (!in.atEnd())
+                out.write(in.read(1 << 20));
+        }
+        out.close();
+        QDir(area().root + QStringLiteral("/parts/") + uploadId).removeRecursively();
+        a.uploads.remove(uploadId);
+        return Answer::bytes("<CompleteMultipartUploadResult/>", "application/xml");
+    }
+    if (r.method == "DELETE") {
+        QDir(area().root + QStringLiteral("/parts/") + uploadId).removeRecursively();
+        a.uploads.remove(uploadId);
+        return Answer::status(204);
+    }
+    return xmlError(400, "InvalidRequest");
+}
+
+std::optional<qint64> catIdOf(const QString &text)
+{
+    bool ok = false;
+    const qint64 id = text.toLongLong(&ok, 10);
+    return ok && id > 0 ? std::optional<qint64>(id) : std::nullopt;
+}
+
+QJsonObject &mediaOf(qint64 id)
+{
+    auto &media = area().catMedia;
+    if (!media.contains(id))
+        media.insert(id, QJsonObject{{"photos", QJsonArray{}}, {"videos", "[]"}, {"gene_photos", QJsonArray{}}});
+    return media[id];
+}
+
+void install(LoopbackServer &server, standin::State &state)
+{
+    auto &a = area();
+    if (!state.dataDir.isEmpty()) {
+        a.root = QDir(state.dataDir).absoluteFilePath(QStringLiteral("uploads"));
+    } else {
+        a.temporary = std::make_unique<QTemporaryDir>();
+        a.root = a.temporary->path();
+    }
+    QDir().mkpath(a.root);
+    a.base = server.baseUrl() + QStringLiteral("/oss");
+    // Fresh secrets for every run of the stand-in: nothing is built in.
+    a.credentials.tmpSecretId = QStringLiteral("AKIDstandin") + randomHex(4);
+    a.credentials.tmpSecretKey = randomHex(16);
+    a.credentials.sessionToken = randomHex(16);
+
+    server.on("GET", QStringLiteral("/api/filems/sts"), [](const RecordedRequest &) {
+        auto &c = area().credentials;
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        return Answer::json(QJsonObject{
+            {"code", 0},
+            {"data", QJsonObject{{"credentials", QJsonObject{{"tmpSecretId", c.tmpSecretId},
+                                                            {"tmpSecretKey", c.tmpSecretKey},
+                                                            {"sessionToken", c.sessionToken}}},
+                                 {"startTime", now},
+                                 {"expiredTime", now + 1800},
+                                 {"bucket", "standin-1250000000"},
+                                 {"region", "ap-shanghai"},
+                                 {"cdnUrl", area().base}}}});
+    });
+    server.on("*", QStringLiteral("/oss/*"), [](const RecordedRequest &r) { return handleStore(r); });
+
+    server.on("GET", QStringLiteral("/api/admin/cats/detail/*"), [](const RecordedRequest &r) {
+        const auto id = catIdOf(r.rest);
+        if (!id)
+            return Answer::json(QJsonObject{{"message", QStringLiteral("请求的资源不存在")}}, 404);
+        QJsonObject detail = mediaOf(*id);
+        detail.insert("id", *id);
+        return Answer::json(QJsonObject{{"code", 0}, {"data", detail}});
+    });
+    // Only the writes of the media lists: reads of cats belong to the cats area.
+    const auto mediaWrite = [](const RecordedRequest &r) {
+        const QStringList parts = r.rest.split(u'/');
+        const auto id = parts.size() == 3 ? catIdOf(parts[0]) : std::nullopt;
+        if (!id)
+            return Answer::json(QJsonObject{{"message", QStringLiteral("stand-in: not served yet")}}, 404);
+        const QString what = parts[1] + u'/' + parts[2];
+        QJsonObject &media = mediaOf(*id);
+        const QJsonObject body = r.jsonObject();
+        if (r.method == "POST" && what == QLatin1String("photos/add"))
+            media.insert("photos", body.value("photos"));
+        else if (r.method == "POST" && what == QLatin1String("videos/add"))
+            media.insert("videos", body.value("video_objects_json"));
+        else if (r.method == "POST" && what == QLatin1String("gene_photos/add"))
+            media.insert("gene_photos", body.value("gene_photos"));
+        else if (r.method == "DELETE" && what == QLatin1String("gene_photos/delete")) {
+            QJsonArray kept;
+            for (const auto &v : media.value("gene_photos").toArray()) {
+                if (v.toString() != body.value("photo_url").toString())
+                    kept.append(v);
+            }
+            media.insert("gene_photos", kept);
+        } else {
+            return Answer::json(QJsonObject{{"message", QStringLiteral("stand-in: not served yet")}}, 404);
+        }
+        return Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"id", *id}}}});
+    };
+    server.on("POST", QStringLiteral("/api/admin/cats/*"), mediaWrite);
+    server.on("DELETE", QStringLiteral("/api/admin/cats/*"), mediaWrite);
+}
+
+const standin::Area registered("upload", install);
+} // namespace
