@@ -27,7 +27,7 @@ public:
     // Enabled: a handler and not busy. Only then it reacts to the pointer.
     bool isActive() const { return bool(m_s.onTap) && !m_s.busy; }
     bool busy() const { return m_s.busy; }
-    QColor fillColor() const;   // the fill it moves to
+    QColor fillColor() const; // the fill it moves to
     QColor labelColor() const;
     bool showsSpinner() const;
     const PtButtonSettings &settings() const { return m_s; }

@@ -36,7 +36,8 @@ protected:
         p.setPen(m_style.color);
         const QStringList ls = lines(width());
         for (qsizetype i = 0; i < ls.size(); ++i)
-            p.drawText(QRectF(0, i * m_lineHeight, width(), m_lineHeight), Qt::AlignLeft | Qt::AlignVCenter, ls[i]);
+            p.drawText(QRectF(0, i * m_lineHeight, width(), m_lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                       ls[i]);
     }
 
 private:
@@ -260,7 +261,8 @@ void PtChoiceCard::interactionChanged()
 void PtChoiceCard::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    ptPaintBox(p, QRectF(rect()), 14, m_fill.value(), m_s.selected ? PT::gold() : PT::hairline(), borderWidth());
+    ptPaintBox(p, QRectF(rect()), 14, m_fill.value(), m_s.selected ? PT::gold() : PT::hairline(),
+               borderWidth());
 }
 
 // ---- PtChoiceTile ----
@@ -336,7 +338,8 @@ void PtChoiceTile::resizeEvent(QResizeEvent *)
 void PtChoiceTile::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    ptPaintBox(p, QRectF(rect()), 14, m_fill.value(), m_s.selected ? PT::gold() : PT::hairline(), borderWidth());
+    ptPaintBox(p, QRectF(rect()), 14, m_fill.value(), m_s.selected ? PT::gold() : PT::hairline(),
+               borderWidth());
 }
 
 // ---- PtChoiceTiles ----

@@ -211,10 +211,13 @@ bool PtInput::eventFilter(QObject *watched, QEvent *event)
         case QEvent::FocusIn:
         case QEvent::FocusOut:
             // After the event, so hasFocus() tells the new state.
-            QMetaObject::invokeMethod(this, [self = QPointer<PtInput>(this)] {
-                if (self && !self->m_disposed)
-                    self->onFocusChange();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [self = QPointer<PtInput>(this)] {
+                    if (self && !self->m_disposed)
+                        self->onFocusChange();
+                },
+                Qt::QueuedConnection);
             break;
         case QEvent::KeyPress:
             if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && editing()) {

@@ -10,15 +10,15 @@
 class QLineEdit;
 
 struct PtInputSettings {
-    QString value;                  // the stored value, shown when not editing
+    QString value; // the stored value, shown when not editing
     QString hint;
-    std::optional<int> maxLength;   // characters a person sees
-    std::optional<int> width;       // none fills the space the caller gives
+    std::optional<int> maxLength; // characters a person sees
+    std::optional<int> width;     // none fills the space the caller gives
     std::function<void(const QString &)> onCommit;
     bool digitsOnly = false;
     bool enabled = true;
-    QString label;                  // accessibility label of the text field
-    bool live = false;              // commit on every change while focused
+    QString label;     // accessibility label of the text field
+    bool live = false; // commit on every change while focused
 };
 
 class PtInput : public QWidget {

@@ -96,7 +96,8 @@ private:
     bool m_card = false;
 };
 
-QCoro::Task<> openPreview(QPointer<QWidget> context, PtViewBuilder preview, PtColumnBuilder side, QString caption)
+QCoro::Task<> openPreview(QPointer<QWidget> context, PtViewBuilder preview, PtColumnBuilder side,
+                          QString caption)
 {
     if (!context)
         co_return;
@@ -130,7 +131,8 @@ PtPage::PtPage(PtPageSettings settings, QWidget *parent) : QWidget(parent), m_s(
     pr->setContentsMargins(0, 10, 0, 0);
     pr->addStretch(1);
     if (hasPane()) {
-        m_previewButton = new PtTextButton({.label = QStringLiteral("看预览"), .onTap = [this] { showPreview(); }});
+        m_previewButton =
+            new PtTextButton({.label = QStringLiteral("看预览"), .onTap = [this] { showPreview(); }});
         m_previewButton->setObjectName(QStringLiteral("ptPreviewButton"));
         pr->addWidget(m_previewButton);
     }
@@ -242,8 +244,8 @@ void PtPhonePane::paintEvent(QPaintEvent *)
     const TextStyle cap = PT::text(11, 400, PT::t3(), 0.25);
     p.setFont(cap.font);
     p.setPen(cap.color);
-    p.drawText(QRectF(0, phone.bottom() + 10, width(), PT::lineHeightPx(cap) + 2), Qt::AlignHCenter | Qt::AlignTop,
-               m_caption);
+    p.drawText(QRectF(0, phone.bottom() + 10, width(), PT::lineHeightPx(cap) + 2),
+               Qt::AlignHCenter | Qt::AlignTop, m_caption);
 }
 
 void PtPhonePane::showEvent(QShowEvent *)
@@ -470,8 +472,9 @@ PtEmpty::PtEmpty(PtEmptySettings s, QWidget *parent) : QWidget(parent)
     v->addWidget(ptWrapText(s.text, PT::text(13, 400, PT::t3(), 0, 1.6), Qt::AlignHCenter));
     if (!s.actionLabel.isEmpty()) {
         v->addSpacing(12);
-        v->addWidget(new PtButton({.label = s.actionLabel, .onTap = s.onAction, .height = 36, .fontSize = 13}), 0,
-                     Qt::AlignHCenter);
+        v->addWidget(
+            new PtButton({.label = s.actionLabel, .onTap = s.onAction, .height = 36, .fontSize = 13}), 0,
+            Qt::AlignHCenter);
     }
 }
 

@@ -18,11 +18,11 @@ using PtViewBuilder = std::function<QWidget *()>;
 using PtColumnBuilder = std::function<QList<QWidget *>()>;
 
 struct PtPageSettings {
-    QList<QWidget *> groups;  // the settings column
-    PtViewBuilder preview;    // a page drawn at phone size, or none
-    PtColumnBuilder side;     // shown beside the settings when there is no preview
-    QString caption;          // under the phone
-    QWidget *bar = nullptr;   // under the scrolling column (the pages give a PtSaveBar)
+    QList<QWidget *> groups; // the settings column
+    PtViewBuilder preview;   // a page drawn at phone size, or none
+    PtColumnBuilder side;    // shown beside the settings when there is no preview
+    QString caption;         // under the phone
+    QWidget *bar = nullptr;  // under the scrolling column (the pages give a PtSaveBar)
 };
 
 class PtPage : public QWidget {

@@ -85,7 +85,8 @@ void PtImagePicking::reset()
 
 // ---- PtImageRow ----
 
-PtImageRow::PtImageRow(PtImageRowSettings settings, QWidget *parent) : QWidget(parent), m_s(std::move(settings))
+PtImageRow::PtImageRow(PtImageRowSettings settings, QWidget *parent)
+    : QWidget(parent), m_s(std::move(settings))
 {
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
@@ -178,7 +179,8 @@ QCoro::Task<> PtImageRow::pickFlow()
 
 // ---- the action sheet ----
 
-QCoro::Task<std::optional<QString>> ptImageActions(QWidget *context, QString hint, bool removable, QString url)
+QCoro::Task<std::optional<QString>> ptImageActions(QWidget *context, QString hint, bool removable,
+                                                   QString url)
 {
     DialogBuilder builder = [=](DialogRoute *route) -> QWidget * {
         auto *card = new SheetCard(300);
@@ -189,8 +191,12 @@ QCoro::Task<std::optional<QString>> ptImageActions(QWidget *context, QString hin
         pic->setFixedSize(200, 200);
         auto *pl = new QVBoxLayout(pic);
         pl->setContentsMargins(1, 1, 1, 1);
-        pl->addWidget(new NetImg(
-            {.url = url, .width = 198, .height = 198, .radius = 9, .icon = ptglyph::image(), .fit = NetImg::Fit::Contain}));
+        pl->addWidget(new NetImg({.url = url,
+                                  .width = 198,
+                                  .height = 198,
+                                  .radius = 9,
+                                  .icon = ptglyph::image(),
+                                  .fit = NetImg::Fit::Contain}));
         pic->setAutoFillBackground(false);
         class Frame : public QWidget {
         public:
@@ -219,20 +225,33 @@ QCoro::Task<std::optional<QString>> ptImageActions(QWidget *context, QString hin
         QPointer<DialogRoute> r(route);
         if (removable) {
             auto *remove = new PtTextButton({.label = QStringLiteral("移除"),
-                                             .onTap = [r] { if (r) r->pop(QStringLiteral("remove")); },
+                                             .onTap =
+                                                 [r] {
+                                                     if (r)
+                                                         r->pop(QStringLiteral("remove"));
+                                                 },
                                              .danger = true,
                                              .fontSize = 13});
             remove->setObjectName(QStringLiteral("ptRemove"));
             row->addWidget(remove, 0, Qt::AlignVCenter);
         }
         row->addStretch(1);
-        auto *cancel = new PtTextButton(
-            {.label = QStringLiteral("取消"), .onTap = [r] { if (r) r->pop(); }, .fontSize = 13});
+        auto *cancel = new PtTextButton({.label = QStringLiteral("取消"),
+                                         .onTap =
+                                             [r] {
+                                                 if (r)
+                                                     r->pop();
+                                             },
+                                         .fontSize = 13});
         cancel->setObjectName(QStringLiteral("ptCancel"));
         row->addWidget(cancel, 0, Qt::AlignVCenter);
         row->addSpacing(12);
         auto *replace = new PtButton({.label = QStringLiteral("更换"),
-                                      .onTap = [r] { if (r) r->pop(QStringLiteral("replace")); },
+                                      .onTap =
+                                          [r] {
+                                              if (r)
+                                                  r->pop(QStringLiteral("replace"));
+                                          },
                                       .primary = true,
                                       .height = 36,
                                       .fontSize = 13});
@@ -369,7 +388,8 @@ QString PtColorRow::hexOf(const QColor &color)
         .toUpper();
 }
 
-PtColorRow::PtColorRow(PtColorRowSettings settings, QWidget *parent) : QWidget(parent), m_s(std::move(settings))
+PtColorRow::PtColorRow(PtColorRowSettings settings, QWidget *parent)
+    : QWidget(parent), m_s(std::move(settings))
 {
     auto *field = new QWidget;
     auto *fl = new QHBoxLayout(field);
@@ -526,10 +546,11 @@ PtColorSheet::PtColorSheet(QColor color, QString title, std::function<void(std::
                            .hint = QStringLiteral("#RRGGBB"),
                            .maxLength = 7,
                            .width = 120,
-                           .onCommit = [this](const QString &t) {
-                               if (const auto c = parse(t))
-                                   select(*c);
-                           },
+                           .onCommit =
+                               [this](const QString &t) {
+                                   if (const auto c = parse(t))
+                                       select(*c);
+                               },
                            .label = QStringLiteral("色值")});
     hexRow->addWidget(m_input, 0, Qt::AlignVCenter);
     v->addLayout(hexRow);
@@ -579,10 +600,14 @@ void PtColorSheet::paintEvent(QPaintEvent *)
 const QList<PtPosition> &ptPositions()
 {
     static const QList<PtPosition> list{
-        {QStringLiteral("top-left"), QStringLiteral("左上")},    {QStringLiteral("top"), QStringLiteral("上")},
-        {QStringLiteral("top-right"), QStringLiteral("右上")},   {QStringLiteral("left"), QStringLiteral("左")},
-        {QStringLiteral("center"), QStringLiteral("中间")},      {QStringLiteral("right"), QStringLiteral("右")},
-        {QStringLiteral("bottom-left"), QStringLiteral("左下")}, {QStringLiteral("bottom"), QStringLiteral("下")},
+        {QStringLiteral("top-left"), QStringLiteral("左上")},
+        {QStringLiteral("top"), QStringLiteral("上")},
+        {QStringLiteral("top-right"), QStringLiteral("右上")},
+        {QStringLiteral("left"), QStringLiteral("左")},
+        {QStringLiteral("center"), QStringLiteral("中间")},
+        {QStringLiteral("right"), QStringLiteral("右")},
+        {QStringLiteral("bottom-left"), QStringLiteral("左下")},
+        {QStringLiteral("bottom"), QStringLiteral("下")},
         {QStringLiteral("bottom-right"), QStringLiteral("右下")},
     };
     return list;

@@ -19,10 +19,10 @@ struct PtImageRowSettings {
     QString icon = ptglyph::image();
     QString title;
     QString subtitle;
-    QString url;                       // empty: no image
+    QString url; // empty: no image
     QString setText = QStringLiteral("已设置");
     QString unsetText = QStringLiteral("未设置");
-    QString hint;                      // shown in the action sheet
+    QString hint; // shown in the action sheet
     bool removable = false;
     bool enabled = true;
     // Gets the new address, or the empty text for a removal; the page saves it.
@@ -48,7 +48,8 @@ private:
 };
 
 // "replace", "remove", or none when the sheet was closed otherwise.
-QCoro::Task<std::optional<QString>> ptImageActions(QWidget *context, QString hint, bool removable, QString url);
+QCoro::Task<std::optional<QString>> ptImageActions(QWidget *context, QString hint, bool removable,
+                                                   QString url);
 
 // The address of the uploaded image, or none when nothing was picked or the file
 // was refused (over 30 MiB). An upload failure is raised to the caller.

@@ -58,7 +58,8 @@ protected:
 };
 } // namespace
 
-PtRow::PtRow(PtRowSettings settings, QWidget *parent) : PtTapArea(parent), m_s(std::move(settings)), m_fill(this, 120)
+PtRow::PtRow(PtRowSettings settings, QWidget *parent)
+    : PtTapArea(parent), m_s(std::move(settings)), m_fill(this, 120)
 {
     setMinimumHeight(56);
     auto *outer = new QHBoxLayout(this);
@@ -114,7 +115,8 @@ PtRow::PtRow(PtRowSettings settings, QWidget *parent) : PtTapArea(parent), m_s(s
         m_thumb->setFixedSize(24, 24);
         auto *tl = new QVBoxLayout(m_thumb);
         tl->setContentsMargins(0, 0, 0, 0);
-        auto *img = new NetImg({.url = m_s.thumb, .width = 24, .height = 24, .radius = 5, .icon = ptglyph::image()});
+        auto *img =
+            new NetImg({.url = m_s.thumb, .width = 24, .height = 24, .radius = 5, .icon = ptglyph::image()});
         tl->addWidget(img);
         row->addWidget(m_thumb, 0, Qt::AlignVCenter);
     }
@@ -261,7 +263,8 @@ void PtSwitch::paintEvent(QPaintEvent *)
     p.setBrush(track);
     p.drawRoundedRect(QRectF(0, 0, 51, 31), 15.5, 15.5);
     const QRectF knob(2 + t * (51 - 4 - 27), 2, 27, 27);
-    ptPaintBox(p, knob, 13.5, QColor(), QColor(), 0, PtShadow{QColor::fromRgba(0x2E000000), QPointF(0, 2), 6});
+    ptPaintBox(p, knob, 13.5, QColor(), QColor(), 0,
+               PtShadow{QColor::fromRgba(0x2E000000), QPointF(0, 2), 6});
     p.setBrush(Qt::white);
     p.drawEllipse(knob);
 }
@@ -323,7 +326,8 @@ QString PtRoundThumb::initialOf(const QString &name)
     return name.left(end > 0 ? end : name.size());
 }
 
-PtRoundThumb::PtRoundThumb(const QString &url, const QString &name, int size, QWidget *parent) : QWidget(parent)
+PtRoundThumb::PtRoundThumb(const QString &url, const QString &name, int size, QWidget *parent)
+    : QWidget(parent)
 {
     setFixedSize(size, size);
     auto *l = new QVBoxLayout(this);
@@ -354,7 +358,8 @@ void PtPlusBox::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    PcDashedBorderPainter{.color = PT::t3(), .radius = 8, .strokeWidth = 1, .dash = 4, .gap = 3}.paint(p, QSizeF(size()));
+    PcDashedBorderPainter{.color = PT::t3(), .radius = 8, .strokeWidth = 1, .dash = 4, .gap = 3}.paint(
+        p, QSizeF(size()));
     p.setFont(ptglyph::font(16));
     p.setPen(PT::t2());
     p.drawText(rect(), Qt::AlignCenter, m_icon);

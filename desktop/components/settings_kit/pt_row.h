@@ -16,7 +16,8 @@ QColor ptToneColor(PtTone tone);
 class PtIconBox : public QWidget {
     Q_OBJECT
 public:
-    explicit PtIconBox(const QString &icon, std::optional<QColor> color = std::nullopt, QWidget *parent = nullptr);
+    explicit PtIconBox(const QString &icon, std::optional<QColor> color = std::nullopt,
+                       QWidget *parent = nullptr);
     QColor iconColor() const { return m_color; }
 
 protected:
@@ -28,21 +29,21 @@ private:
 };
 
 struct PtRowSettings {
-    QString icon;                      // a glyph; shown in a PtIconBox when there is no leading view
-    QWidget *leading = nullptr;        // replaces the icon box
+    QString icon;               // a glyph; shown in a PtIconBox when there is no leading view
+    QWidget *leading = nullptr; // replaces the icon box
     QString title;
     QString subtitle;
     std::optional<QColor> subColor;
     QString value;
     PtTone tone = PtTone::normal;
-    QString thumb;                     // image address
-    QWidget *field = nullptr;          // inline control after the title column
-    QWidget *trailing = nullptr;       // the view at the very end
+    QString thumb;               // image address
+    QWidget *field = nullptr;    // inline control after the title column
+    QWidget *trailing = nullptr; // the view at the very end
     std::function<void()> onTap;
-    std::optional<bool> chevron;       // none: shown when tappable without a trailing view
+    std::optional<bool> chevron; // none: shown when tappable without a trailing view
     bool danger = false;
     bool enabled = true;
-    QVariant flashKey;                 // a highlight plays whenever it changes
+    QVariant flashKey; // a highlight plays whenever it changes
 };
 
 class PtRow : public PtTapArea {
@@ -54,7 +55,7 @@ public:
     void setFlashKey(const QVariant &key);
     bool showsChevron() const { return m_chevron != nullptr; }
     QWidget *chevron() const { return m_chevron; }
-    QColor fillColor() const;       // the fill it moves to
+    QColor fillColor() const; // the fill it moves to
     qreal flashOpacity() const { return m_flash; }
     bool rowEnabled() const { return m_s.enabled; }
     const PtRowSettings &settings() const { return m_s; }

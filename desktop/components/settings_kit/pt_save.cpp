@@ -79,7 +79,8 @@ QString ptErrorText(const std::exception_ptr &error)
     }
     if (networkWords(form))
         return QStringLiteral("没保存上:网络不通,稍后再试");
-    static const QRegularExpression messageField = text::jsRegex(QStringLiteral("message[\"\\s:]+([^\",}]+)"));
+    static const QRegularExpression messageField =
+        text::jsRegex(QStringLiteral("message[\"\\s:]+([^\",}]+)"));
     const QRegularExpressionMatch m = messageField.match(form);
     if (m.hasMatch())
         return QStringLiteral("没保存上:") + m.captured(1);

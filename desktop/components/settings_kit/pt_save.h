@@ -110,7 +110,8 @@ class PtLoaderBase : public QWidget {
 public:
     using Value = std::shared_ptr<const void>;
     using Load = std::function<QCoro::Task<Value>()>;
-    using Build = std::function<QWidget *(QWidget *context, const Value &value, std::function<void()> reload)>;
+    using Build =
+        std::function<QWidget *(QWidget *context, const Value &value, std::function<void()> reload)>;
 
     PtLoaderBase(Load load, Build build, QString subject, QWidget *parent = nullptr);
 
@@ -140,11 +141,11 @@ private:
 
 // Runs a page's load and shows a spinner, a failure row with retry, or the page.
 // Every successful load builds the page anew, so its own state starts over.
-template <typename T>
-class PtLoader : public PtLoaderBase {
+template <typename T> class PtLoader : public PtLoaderBase {
 public:
     using TypedLoad = std::function<QCoro::Task<T>()>;
-    using TypedBuild = std::function<QWidget *(QWidget *context, const T &value, std::function<void()> reload)>;
+    using TypedBuild =
+        std::function<QWidget *(QWidget *context, const T &value, std::function<void()> reload)>;
 
     PtLoader(TypedLoad load, TypedBuild builder, QString subject, QWidget *parent = nullptr)
         : PtLoaderBase(erase(std::move(load)), erase(std::move(builder)), std::move(subject), parent)
@@ -166,8 +167,9 @@ private:
     }
     static Build erase(TypedBuild build)
     {
-        return [build = std::move(build)](QWidget *context, const Value &value, std::function<void()> reload) {
-            return build(context, *std::static_pointer_cast<const T>(value), std::move(reload));
-        };
+        return
+            [build = std::move(build)](QWidget *context, const Value &value, std::function<void()> reload) {
+                return build(context, *std::static_pointer_cast<const T>(value), std::move(reload));
+            };
     }
 };

@@ -19,18 +19,54 @@ QColor pick(QRgb light, QRgb dark)
 }
 } // namespace
 
-QColor PT::t1() { return pick(0xFF1C1C1E, 0xFFEDE7D6); }
-QColor PT::t2() { return pick(0xFF6B7280, 0xFFA39B89); }
-QColor PT::t3() { return pick(0xFF9AA0A6, 0xFF6E6757); }
-QColor PT::gold() { return pick(0xFFA98545, 0xFFC3A356); }
-QColor PT::danger() { return pick(0xFFC0564E, 0xFFCF6F66); }
-QColor PT::ink() { return pick(0xFF1C1C1E, 0xFFE7D7AE); }
-QColor PT::onInk() { return pick(0xFFEFE7D6, 0xFF1A1610); }
-QColor PT::surface() { return pick(0xFFFFFFFF, 0xFF17140F); }
-QColor PT::sunken() { return pick(0xFFF6F4EF, 0xFF201D19); }
-QColor PT::sunkenDeep() { return pick(0xFFEFECE4, 0xFF29251F); }
-QColor PT::hairline() { return pick(0xFFECEAE3, 0xFF272219); }
-QColor PT::switchOff() { return pick(0xFFE9E9EA, 0xFF3A3834); }
+QColor PT::t1()
+{
+    return pick(0xFF1C1C1E, 0xFFEDE7D6);
+}
+QColor PT::t2()
+{
+    return pick(0xFF6B7280, 0xFFA39B89);
+}
+QColor PT::t3()
+{
+    return pick(0xFF9AA0A6, 0xFF6E6757);
+}
+QColor PT::gold()
+{
+    return pick(0xFFA98545, 0xFFC3A356);
+}
+QColor PT::danger()
+{
+    return pick(0xFFC0564E, 0xFFCF6F66);
+}
+QColor PT::ink()
+{
+    return pick(0xFF1C1C1E, 0xFFE7D7AE);
+}
+QColor PT::onInk()
+{
+    return pick(0xFFEFE7D6, 0xFF1A1610);
+}
+QColor PT::surface()
+{
+    return pick(0xFFFFFFFF, 0xFF17140F);
+}
+QColor PT::sunken()
+{
+    return pick(0xFFF6F4EF, 0xFF201D19);
+}
+QColor PT::sunkenDeep()
+{
+    return pick(0xFFEFECE4, 0xFF29251F);
+}
+QColor PT::hairline()
+{
+    return pick(0xFFECEAE3, 0xFF272219);
+}
+QColor PT::switchOff()
+{
+    return pick(0xFFE9E9EA, 0xFF3A3834);
+}
 
 std::optional<PtShadow> PT::cardShadow()
 {
@@ -65,11 +101,26 @@ QColor PT::withAlpha(QColor c, qreal alpha)
     return c;
 }
 
-TextStyle PT::intro() { return text(12, 400, t2(), 0.25, 17.0 / 12); }
-TextStyle PT::groupLabel() { return text(11, 400, t3(), 0.5, 16.0 / 11); }
-TextStyle PT::footer() { return text(12, 400, t3(), 0.25, 1.6); }
-TextStyle PT::rowTitle() { return text(13, 400, t1(), 0.25, 19.0 / 13); }
-TextStyle PT::rowSub() { return text(11, 400, t3(), 0.25, 14.0 / 11); }
+TextStyle PT::intro()
+{
+    return text(12, 400, t2(), 0.25, 17.0 / 12);
+}
+TextStyle PT::groupLabel()
+{
+    return text(11, 400, t3(), 0.5, 16.0 / 11);
+}
+TextStyle PT::footer()
+{
+    return text(12, 400, t3(), 0.25, 1.6);
+}
+TextStyle PT::rowTitle()
+{
+    return text(13, 400, t1(), 0.25, 19.0 / 13);
+}
+TextStyle PT::rowSub()
+{
+    return text(11, 400, t3(), 0.25, 14.0 / 11);
+}
 TextStyle PT::rowValue()
 {
     TextStyle s = text(12, 400, t2(), 0.25, 17.0 / 12);
@@ -80,13 +131,34 @@ TextStyle PT::rowValue()
 // ---- glyphs (Material Icons code points) ----
 
 namespace ptglyph {
-QString chevronRight() { return QString(QChar(0xE5CC)); }
-QString back() { return QString(QChar(0xE5E0)); }
-QString plus() { return QString(QChar(0xE145)); }
-QString image() { return QString(QChar(0xE3F4)); }
-QString check() { return QString(QChar(0xE86C)); }
-QString lock() { return QString(QChar(0xE897)); }
-QString retry() { return QString(QChar(0xE5D5)); }
+QString chevronRight()
+{
+    return QString(QChar(0xE5CC));
+}
+QString back()
+{
+    return QString(QChar(0xE5E0));
+}
+QString plus()
+{
+    return QString(QChar(0xE145));
+}
+QString image()
+{
+    return QString(QChar(0xE3F4));
+}
+QString check()
+{
+    return QString(QChar(0xE86C));
+}
+QString lock()
+{
+    return QString(QChar(0xE897));
+}
+QString retry()
+{
+    return QString(QChar(0xE5D5));
+}
 QFont font(qreal px)
 {
     QFont f(CategoryIcons::fontFamily());
@@ -160,7 +232,8 @@ void PtTextLine::paintEvent(QPaintEvent *)
     const QFont f = m_style.font;
     p.setFont(f);
     p.setPen(m_style.color);
-    p.drawText(rect(), int(m_align) | Qt::TextSingleLine, QFontMetricsF(f).elidedText(m_text, Qt::ElideRight, width()));
+    p.drawText(rect(), int(m_align) | Qt::TextSingleLine,
+               QFontMetricsF(f).elidedText(m_text, Qt::ElideRight, width()));
 }
 
 QWidget *ptWrapText(const QString &text, const TextStyle &style, Qt::Alignment align)
@@ -200,8 +273,9 @@ PtColorAnim::PtColorAnim(QWidget *owner, int ms)
     QObject::connect(m_anim, &QVariantAnimation::valueChanged, owner, [this](const QVariant &v) {
         const qreal t = v.toReal();
         auto mix = [t](float a, float b) { return a + (b - a) * t; };
-        m_value = QColor::fromRgbF(mix(m_from.redF(), m_target.redF()), mix(m_from.greenF(), m_target.greenF()),
-                                   mix(m_from.blueF(), m_target.blueF()), mix(m_from.alphaF(), m_target.alphaF()));
+        m_value =
+            QColor::fromRgbF(mix(m_from.redF(), m_target.redF()), mix(m_from.greenF(), m_target.greenF()),
+                             mix(m_from.blueF(), m_target.blueF()), mix(m_from.alphaF(), m_target.alphaF()));
         m_owner->update();
     });
 }
@@ -315,8 +389,8 @@ void ptPaintBox(QPainter &p, const QRectF &rect, qreal radius, const QColor &fil
             c.setAlphaF(shadow->color.alphaF() * 2.0 / steps);
             p.setPen(Qt::NoPen);
             p.setBrush(c);
-            p.drawRoundedRect(rect.translated(shadow->offset).adjusted(-grow, -grow, grow, grow), radius + grow,
-                              radius + grow);
+            p.drawRoundedRect(rect.translated(shadow->offset).adjusted(-grow, -grow, grow, grow),
+                              radius + grow, radius + grow);
         }
     }
     if (fill.isValid() && fill.alpha() > 0) {
@@ -328,7 +402,8 @@ void ptPaintBox(QPainter &p, const QRectF &rect, qreal radius, const QColor &fil
         const qreal h = borderWidth / 2;
         p.setPen(QPen(border, borderWidth));
         p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(rect.adjusted(h, h, -h, -h), std::max<qreal>(0, radius - h), std::max<qreal>(0, radius - h));
+        p.drawRoundedRect(rect.adjusted(h, h, -h, -h), std::max<qreal>(0, radius - h),
+                          std::max<qreal>(0, radius - h));
     }
     p.restore();
 }

@@ -73,7 +73,7 @@ QString chevronRight();
 QString back();
 QString plus();
 QString image();
-QString check();     // the filled check mark of selected choices
+QString check(); // the filled check mark of selected choices
 QString lock();
 QString retry();
 QFont font(qreal px);

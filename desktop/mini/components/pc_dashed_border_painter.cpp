@@ -42,8 +42,8 @@ QList<QPolygonF> PcDashedBorderPainter::dashes(const QSizeF &size) const
         return {line};
     QList<QPolygonF> out;
     const qreal period = dash + gap;
-    qreal walked = 0;        // length along the outline up to the start of segment i
-    qreal nextStart = 0;     // where the next dash begins
+    qreal walked = 0;    // length along the outline up to the start of segment i
+    qreal nextStart = 0; // where the next dash begins
     QPolygonF current;
     bool inDash = false;
     qreal dashEnd = 0;

@@ -14,11 +14,11 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QVBoxLayout>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -42,8 +42,8 @@ struct InputWindow {
         };
         input = new PtInput(std::move(s), &w);
         input->move(10, 10);
-        button = new PtButton({.label = QStringLiteral("保存"), .onTap = [this] { events << QStringLiteral("tap"); }},
-                              &w);
+        button = new PtButton(
+            {.label = QStringLiteral("保存"), .onTap = [this] { events << QStringLiteral("tap"); }}, &w);
         button->setGeometry(200, 10, 80, 36);
         w.resize(320, 80);
         w.show();
@@ -84,39 +84,40 @@ QWidget *demoPreview()
 QList<QWidget *> demoGroups(PtSaver *saver)
 {
     QList<QWidget *> groups;
-    groups << new PtIntro({.text = QStringLiteral("改了当场生效。买家打开小程序时看到的样子。"), .status = new PtSaveStatus(saver)});
-    groups << new PtGroup({.title = QStringLiteral("基本"),
-                           .rows = {new PtRow({.icon = ptglyph::image(),
-                                               .title = QStringLiteral("店名"),
-                                               .subtitle = QStringLiteral("买家看到的名字"),
-                                               .field = new PtInput({.value = QStringLiteral("栖爪猫舍"),
-                                                                     .maxLength = 12,
-                                                                     .width = 160})}),
-                                    new PtRow({.icon = ptglyph::image(),
-                                               .title = QStringLiteral("标志图"),
-                                               .value = QStringLiteral("未设置"),
-                                               .tone = PtTone::gold,
-                                               .onTap = [] {}}),
-                                    new PtRow({.title = QStringLiteral("显示价格"),
-                                               .trailing = new PtSwitch(true, [](bool) {})})},
-                           .note = QStringLiteral("店名最多 12 个字。")});
-    groups << new PtGroup({.title = QStringLiteral("首页样式"),
-                           .rows = {new PtChoiceTiles(
-                               {new PtChoiceTile({.title = QStringLiteral("两列"),
-                                                  .subtitle = QStringLiteral("猫咪两两并排"),
-                                                  .selected = true,
-                                                  .thumbnail = QStringLiteral("grid2"),
-                                                  .onTap = [] {}}),
-                                new PtChoiceTile({.title = QStringLiteral("大图"),
-                                                  .subtitle = QStringLiteral("一只一屏"),
-                                                  .badge = QStringLiteral("新"),
-                                                  .thumbnail = QStringLiteral("big1"),
-                                                  .onTap = [] {}}),
-                                new PtChoiceTile({.title = QStringLiteral("列表"),
-                                                  .subtitle = QStringLiteral("升级后可用"),
-                                                  .thumbnail = QStringLiteral("list1"),
-                                                  .disabled = true})},
-                               QStringLiteral("买家端立即换成新样式。"))}});
+    groups << new PtIntro({.text = QStringLiteral("改了当场生效。买家打开小程序时看到的样子。"),
+                           .status = new PtSaveStatus(saver)});
+    groups << new PtGroup(
+        {.title = QStringLiteral("基本"),
+         .rows = {new PtRow({.icon = ptglyph::image(),
+                             .title = QStringLiteral("店名"),
+                             .subtitle = QStringLiteral("买家看到的名字"),
+                             .field = new PtInput(
+                                 {.value = QStringLiteral("栖爪猫舍"), .maxLength = 12, .width = 160})}),
+                  new PtRow({.icon = ptglyph::image(),
+                             .title = QStringLiteral("标志图"),
+                             .value = QStringLiteral("未设置"),
+                             .tone = PtTone::gold,
+                             .onTap = [] {}}),
+                  new PtRow(
+                      {.title = QStringLiteral("显示价格"), .trailing = new PtSwitch(true, [](bool) {})})},
+         .note = QStringLiteral("店名最多 12 个字。")});
+    groups << new PtGroup(
+        {.title = QStringLiteral("首页样式"),
+         .rows = {new PtChoiceTiles({new PtChoiceTile({.title = QStringLiteral("两列"),
+                                                       .subtitle = QStringLiteral("猫咪两两并排"),
+                                                       .selected = true,
+                                                       .thumbnail = QStringLiteral("grid2"),
+                                                       .onTap = [] {}}),
+                                     new PtChoiceTile({.title = QStringLiteral("大图"),
+                                                       .subtitle = QStringLiteral("一只一屏"),
+                                                       .badge = QStringLiteral("新"),
+                                                       .thumbnail = QStringLiteral("big1"),
+                                                       .onTap = [] {}}),
+                                     new PtChoiceTile({.title = QStringLiteral("列表"),
+                                                       .subtitle = QStringLiteral("升级后可用"),
+                                                       .thumbnail = QStringLiteral("list1"),
+                                                       .disabled = true})},
+                                    QStringLiteral("买家端立即换成新样式。"))}});
     return groups;
 }
 
@@ -134,7 +135,8 @@ private Q_SLOTS:
     {
         QImage img(40, 20, QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::transparent);
-        const PcDashedBorderPainter dashed{.color = Qt::black, .radius = 0, .strokeWidth = 2, .dash = 4, .gap = 3};
+        const PcDashedBorderPainter dashed{
+            .color = Qt::black, .radius = 0, .strokeWidth = 2, .dash = 4, .gap = 3};
         {
             QPainter p(&img);
             dashed.paint(p, QSizeF(40, 20));
@@ -152,7 +154,8 @@ private Q_SLOTS:
 
         QImage solid(40, 20, QImage::Format_ARGB32_Premultiplied);
         solid.fill(Qt::transparent);
-        const PcDashedBorderPainter plain{.color = Qt::black, .radius = 0, .strokeWidth = 2, .dash = 0, .gap = 0};
+        const PcDashedBorderPainter plain{
+            .color = Qt::black, .radius = 0, .strokeWidth = 2, .dash = 0, .gap = 0};
         {
             QPainter p(&solid);
             plain.paint(p, QSizeF(40, 20));
@@ -165,7 +168,8 @@ private Q_SLOTS:
 
     void dashedBorderInsetNeverNegative()
     {
-        const PcDashedBorderPainter dashed{.color = Qt::black, .radius = 8, .strokeWidth = 4, .dash = 4, .gap = 3};
+        const PcDashedBorderPainter dashed{
+            .color = Qt::black, .radius = 8, .strokeWidth = 4, .dash = 4, .gap = 3};
         const QRectF box = dashed.outline(QSizeF(3, 2)).boundingRect();
         QCOMPARE(box.topLeft(), QPointF(2, 2));
         QCOMPARE(box.size(), QSizeF(0, 0));
@@ -294,7 +298,8 @@ private Q_SLOTS:
 
     void colourSheetSelectsTypedCodeAndIgnoresJunk()
     {
-        PtColorSheet sheet(QColor::fromRgba(0xFF1C1C1E), QStringLiteral("底色"), [](std::optional<QColor>) {});
+        PtColorSheet sheet(QColor::fromRgba(0xFF1C1C1E), QStringLiteral("底色"),
+                           [](std::optional<QColor>) {});
         sheet.show();
         QApplication::setActiveWindow(&sheet);
         QVERIFY(QTest::qWaitForWindowActive(&sheet));
@@ -323,10 +328,11 @@ private Q_SLOTS:
     {
         std::optional<QColor> closed;
         bool called = false;
-        PtColorSheet sheet(QColor::fromRgba(0xFFFFFFFF), QStringLiteral("文字"), [&](std::optional<QColor> c) {
-            called = true;
-            closed = c;
-        });
+        PtColorSheet sheet(QColor::fromRgba(0xFFFFFFFF), QStringLiteral("文字"),
+                           [&](std::optional<QColor> c) {
+                               called = true;
+                               closed = c;
+                           });
         sheet.show();
         QApplication::setActiveWindow(&sheet);
         QVERIFY(QTest::qWaitForWindowActive(&sheet));
@@ -361,7 +367,8 @@ private Q_SLOTS:
         QVERIFY(plain.showsChevron());
         PtRow off({.title = QStringLiteral("a"), .onTap = [] {}, .chevron = false});
         QVERIFY(!off.showsChevron());
-        PtRow trailing({.title = QStringLiteral("a"), .trailing = new QWidget, .onTap = [] {}, .chevron = true});
+        PtRow trailing(
+            {.title = QStringLiteral("a"), .trailing = new QWidget, .onTap = [] {}, .chevron = true});
         QVERIFY(!trailing.showsChevron());
         int taps = 0;
         PtRow disabled({.title = QStringLiteral("a"), .onTap = [&taps] { ++taps; }, .enabled = false});
@@ -375,7 +382,8 @@ private Q_SLOTS:
     {
         QVERIFY(!PtRoundThumb(QString(), QStringLiteral("栖爪"), 48).showsPicture());
         QVERIFY(!PtRoundThumb(QStringLiteral("/shop/logo.png"), QStringLiteral("栖爪"), 48).showsPicture());
-        QVERIFY(PtRoundThumb(QStringLiteral("https://cdn.example/a.png"), QStringLiteral("栖爪"), 48).showsPicture());
+        QVERIFY(PtRoundThumb(QStringLiteral("https://cdn.example/a.png"), QStringLiteral("栖爪"), 48)
+                    .showsPicture());
         QCOMPARE(PtRoundThumb::initialOf(QStringLiteral("栖爪")), QStringLiteral("栖"));
         const QString family = QString::fromUcs4(U"\U0001F468\u200D\U0001F469\u200D\U0001F467");
         QCOMPARE(PtRoundThumb::initialOf(family + QStringLiteral("猫舍")), family);
@@ -401,7 +409,8 @@ private Q_SLOTS:
         QCOMPARE(bare.fillColor(), PT::sunken());
         QCOMPARE(bare.labelColor(), PT::t3());
         int taps = 0;
-        PtButton busy({.label = QStringLiteral("保存"), .onTap = [&taps] { ++taps; }, .primary = true, .busy = true});
+        PtButton busy(
+            {.label = QStringLiteral("保存"), .onTap = [&taps] { ++taps; }, .primary = true, .busy = true});
         QCOMPARE(busy.fillColor(), PT::ink());
         QVERIFY(busy.showsSpinner());
         busy.tap();
@@ -434,7 +443,8 @@ private Q_SLOTS:
         QFETCH(QString, mode);
         const bool wasDark = AT::dark;
         AT::applyMode(mode);
-        auto restore = qScopeGuard([wasDark] { AT::applyMode(wasDark ? QStringLiteral("dark") : QStringLiteral("light")); });
+        auto restore = qScopeGuard(
+            [wasDark] { AT::applyMode(wasDark ? QStringLiteral("dark") : QStringLiteral("light")); });
         PtSaver saver;
         QWidget host;
         auto *layout = new QVBoxLayout(&host);

@@ -12,12 +12,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using mewstead::test::await;
 
@@ -34,8 +34,7 @@ struct Window {
     }
     DialogRoute *route() { return OverlayHost::of(&w)->dialogLayer()->findChild<DialogRoute *>(); }
     int toasts() { return int(OverlayHost::of(&w)->toastLayer()->findChildren<ToastView *>().size()); }
-    template <typename T>
-    T *inDialog(const QString &name)
+    template <typename T> T *inDialog(const QString &name)
     {
         DialogRoute *r = route();
         return r && r->view() ? r->view()->findChild<T *>(name) : nullptr;
@@ -103,11 +102,14 @@ private Q_SLOTS:
         f.close();
         QStringList sent;
         PtImagePicking::pickFiles = [path](QWidget *) -> QCoro::Task<std::optional<QStringList>> {
-            return [](QString p) -> QCoro::Task<std::optional<QStringList>> { co_return QStringList{p}; }(path);
+            return
+                [](QString p) -> QCoro::Task<std::optional<QStringList>> { co_return QStringList{p}; }(path);
         };
         PtImagePicking::upload = [&sent](QString name, QString) -> QCoro::Task<QString> {
             sent << name;
-            return [](QString n) -> QCoro::Task<QString> { co_return QStringLiteral("https://cdn.example/") + n; }(name);
+            return [](QString n) -> QCoro::Task<QString> {
+                co_return QStringLiteral("https://cdn.example/") + n;
+            }(name);
         };
         Window win;
         const std::optional<QString> url = await(ptPickImage(&win.w));
@@ -130,11 +132,12 @@ private Q_SLOTS:
                               .url = QStringLiteral("https://cdn.example/logo.png"),
                               .hint = QStringLiteral("建议 81×81 的透明 PNG。"),
                               .removable = true,
-                              .onChanged = [&changes, &row](QString v) {
-                                  changes << v;
-                                  row->setUrl(v);
-                                  return noSave(v);
-                              }},
+                              .onChanged =
+                                  [&changes, &row](QString v) {
+                                      changes << v;
+                                      row->setUrl(v);
+                                      return noSave(v);
+                                  }},
                              &win.w);
         row->resize(500, 56);
         row->show();
@@ -177,7 +180,8 @@ private Q_SLOTS:
         f.write("x");
         f.close();
         PtImagePicking::pickFiles = [path](QWidget *) -> QCoro::Task<std::optional<QStringList>> {
-            return [](QString p) -> QCoro::Task<std::optional<QStringList>> { co_return QStringList{p}; }(path);
+            return
+                [](QString p) -> QCoro::Task<std::optional<QStringList>> { co_return QStringList{p}; }(path);
         };
         PtImagePicking::upload = [](QString, QString) -> QCoro::Task<QString> {
             return []() -> QCoro::Task<QString> {
@@ -188,10 +192,11 @@ private Q_SLOTS:
         Window win;
         int changes = 0;
         auto *row = new PtImageRow({.title = QStringLiteral("封面图"),
-                                    .onChanged = [&changes](QString v) {
-                                        ++changes;
-                                        return noSave(v);
-                                    }},
+                                    .onChanged =
+                                        [&changes](QString v) {
+                                            ++changes;
+                                            return noSave(v);
+                                        }},
                                    &win.w);
         row->show();
         row->row()->tap();

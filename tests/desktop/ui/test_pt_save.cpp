@@ -67,7 +67,11 @@ struct Window {
         OverlayHost::ensure(&w);
         w.show();
     }
-    int toasts() const { return int(OverlayHost::of(const_cast<QWidget *>(&w))->toastLayer()->findChildren<ToastView *>().size()); }
+    int toasts() const
+    {
+        return int(
+            OverlayHost::of(const_cast<QWidget *>(&w))->toastLayer()->findChildren<ToastView *>().size());
+    }
 };
 
 } // namespace
@@ -87,18 +91,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("read-only error") << "readonly" << "" << "只读账号,不能改";
-        QTest::newRow("read-only text beats the text rule") << "text" << "只读,别动" << "只读账号,不能改";
-        QTest::newRow("conflict word for word")
-            << "conflict" << "分类刚在别处改过,已换成最新的,请再改一次" << "分类刚在别处改过,已换成最新的,请再改一次";
-        QTest::newRow("thrown text unchanged") << "text" << "没建上,稍后再试" << "没建上,稍后再试";
-        QTest::newRow("socket") << "plain" << "SocketException: refused" << "没保存上:网络不通,稍后再试";
-        QTest::newRow("connection") << "app" << "connection reset" << "没保存上:网络不通,稍后再试";
-        QTest::newRow("message field")
-            << "plain" << "HTTP 400 {\"code\":1,\"message\": \"名称太长\",\"x\":2}" << "没保存上:名称太长";
-        QTest::newRow("message up to a brace") << "app" << "{message:已下架}" << "没保存上:已下架";
-        QTest::newRow("no message") << "plain" << "boom" << "没保存上,稍后再试";
-        QTest::newRow("Message in capitals is no field") << "plain" << "Message: x" << "没保存上,稍后再试";
+        QTest::newRow("read-only error") << "readonly"
+                                         << ""
+                                         << "只读账号,不能改";
+        QTest::newRow("read-only text beats the text rule") << "text"
+                                                            << "只读,别动"
+                                                            << "只读账号,不能改";
+        QTest::newRow("conflict word for word") << "conflict"
+                                                << "分类刚在别处改过,已换成最新的,请再改一次"
+                                                << "分类刚在别处改过,已换成最新的,请再改一次";
+        QTest::newRow("thrown text unchanged") << "text"
+                                               << "没建上,稍后再试"
+                                               << "没建上,稍后再试";
+        QTest::newRow("socket") << "plain"
+                                << "SocketException: refused"
+                                << "没保存上:网络不通,稍后再试";
+        QTest::newRow("connection") << "app"
+                                    << "connection reset"
+                                    << "没保存上:网络不通,稍后再试";
+        QTest::newRow("message field") << "plain"
+                                       << "HTTP 400 {\"code\":1,\"message\": \"名称太长\",\"x\":2}"
+                                       << "没保存上:名称太长";
+        QTest::newRow("message up to a brace") << "app"
+                                               << "{message:已下架}"
+                                               << "没保存上:已下架";
+        QTest::newRow("no message") << "plain"
+                                    << "boom"
+                                    << "没保存上,稍后再试";
+        QTest::newRow("Message in capitals is no field") << "plain"
+                                                         << "Message: x"
+                                                         << "没保存上,稍后再试";
     }
     void saveErrorText()
     {
@@ -112,10 +134,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("network") << "SocketException" << "网络不通";
-        QTest::newRow("404 before 401") << "401 and 404" << "接口不存在";
-        QTest::newRow("403") << "HTTP 403" << "登录过期或没有权限";
-        QTest::newRow("other") << "boom" << "服务暂时不稳定";
+        QTest::newRow("network") << "SocketException"
+                                 << "网络不通";
+        QTest::newRow("404 before 401") << "401 and 404"
+                                        << "接口不存在";
+        QTest::newRow("403") << "HTTP 403"
+                             << "登录过期或没有权限";
+        QTest::newRow("other") << "boom"
+                               << "服务暂时不稳定";
     }
     void loadErrorText()
     {
@@ -157,7 +183,10 @@ private Q_SLOTS:
         PtSaveStatus status(&saver);
         auto a = saver.run(&win.w, [] { return saveAfter(5ms, QStringLiteral("a")); });
         auto b = saver.run(&win.w, [] {
-            return [](QString m) -> QCoro::Task<> { throw PtConflict(m); co_return; }(QStringLiteral("导航刚在别处改过,已换成最新的,请再改一次"));
+            return [](QString m) -> QCoro::Task<> {
+                throw PtConflict(m);
+                co_return;
+            }(QStringLiteral("导航刚在别处改过,已换成最新的,请再改一次"));
         });
         QVERIFY(!await(std::move(b)));
         QVERIFY(!await(std::move(a)));
@@ -239,7 +268,9 @@ private Q_SLOTS:
                 ++*calls;
                 return *calls == 1 ? later(1ms, 0, QStringLiteral("HTTP 404")) : later(1ms, 7, QString());
             },
-            [](QWidget *, const int &v, std::function<void()>) -> QWidget * { return new QLabel(QString::number(v)); },
+            [](QWidget *, const int &v, std::function<void()>) -> QWidget * {
+                return new QLabel(QString::number(v));
+            },
             QStringLiteral("开屏设置"));
         QTRY_VERIFY(loader.hasError());
         auto *row = loader.findChild<PtRow *>(QStringLiteral("ptRetryRow"));
@@ -256,12 +287,13 @@ private Q_SLOTS:
     void loaderGoneBeforeLoadEnds()
     {
         bool built = false;
-        auto *loader = new PtLoader<int>([] { return later(20ms, 1, QString()); },
-                                         [&built](QWidget *, const int &, std::function<void()>) -> QWidget * {
-                                             built = true;
-                                             return new QWidget;
-                                         },
-                                         QStringLiteral("品牌页"));
+        auto *loader =
+            new PtLoader<int>([] { return later(20ms, 1, QString()); },
+                              [&built](QWidget *, const int &, std::function<void()>) -> QWidget * {
+                                  built = true;
+                                  return new QWidget;
+                              },
+                              QStringLiteral("品牌页"));
         delete loader;
         QTest::qWait(60);
         QVERIFY(!built);
