@@ -49,18 +49,13 @@ QString clampLines(const QString &text, const QFont &font, int width, int lines)
 }
 } // namespace
 
-QString mascotPose(const QString &pose)
-{
-    return QStringLiteral("assets/rilo/%1/%2.png").arg(Rilo::species(), pose);
-}
-
 // --- MascotPicture ---
 
 MascotPicture::MascotPicture(const QString &asset, int height, QWidget *parent)
     : QWidget(parent), m_asset(asset), m_height(height)
 {
     if (!asset.isEmpty())
-        m_pixmap.load(asset);
+        m_pixmap = Rilo::pixmap(asset);
     setFixedSize(sizeHint());
 }
 
@@ -237,9 +232,7 @@ EmptyState *emptyBento(const QString &hint, EmptyBentoOptions options, QWidget *
     } else {
         std::tie(s.title, s.body) = splitEmptyHint(hint);
     }
-    // The catalogue's choice by hint arrives with the mascot catalogue; until
-    // then every empty area shows the "empty" pose.
-    s.rilo = options.rilo.isEmpty() ? mascotPose(QStringLiteral("empty")) : options.rilo;
+    s.rilo = options.rilo.isEmpty() ? Rilo::forHint(hint) : options.rilo;
     s.actionLabel = options.actionLabel;
     s.onAction = options.onAction;
     s.compact = options.compact;
@@ -258,8 +251,7 @@ ErrorState::ErrorState(std::exception_ptr error, std::function<void()> onRetry, 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(8, compact ? 8 : 16, 8, compact ? 8 : 16);
     row->setSpacing(14);
-    row->addWidget(new MascotPicture(mascotPose(QStringLiteral("offline")), compact ? 56 : 84, this), 0,
-                   Qt::AlignVCenter);
+    row->addWidget(new MascotPicture(Rilo::offline(), compact ? 56 : 84, this), 0, Qt::AlignVCenter);
     auto *col = new QVBoxLayout;
     col->setSpacing(0);
     col->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

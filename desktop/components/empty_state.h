@@ -15,7 +15,7 @@
 class QLabel;
 
 struct EmptyStateSettings {
-    QString rilo; // mascot picture; empty draws the plain mascot tile
+    QString rilo; // mascot asset path (Rilo); empty draws a plain tile
     QString title;
     QString body;
     QString actionLabel;
@@ -48,9 +48,6 @@ struct EmptyBentoOptions {
     QString rilo;
     std::function<void()> onAction;
 };
-
-// The asset path of a mascot pose, following the merchant's species.
-QString mascotPose(const QString &pose);
 
 EmptyState *emptyBento(const QString &hint, EmptyBentoOptions options = {}, QWidget *parent = nullptr);
 // The title and body a hint splits into (body empty when it does not split).

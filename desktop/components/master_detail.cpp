@@ -9,6 +9,7 @@
 #include "desktop/data/prefs.h"
 #include "desktop/shell/workbench_controller.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/rilo.h"
 #include "shared/core/async/async.h"
 #include "shared/core/text/text.h"
 
@@ -644,7 +645,7 @@ void MasterDetail::refreshDetail()
             auto *lay = new QVBoxLayout(holder);
             lay->setAlignment(Qt::AlignCenter);
             EmptyStateSettings s;
-            s.rilo = mascotPose(QStringLiteral("search"));
+            s.rilo = Rilo::search();
             s.title = m_s.emptyDetailText;
             s.body = QStringLiteral("或按 ⌘K 直接搜名字。");
             lay->addWidget(new EmptyState(std::move(s), holder));

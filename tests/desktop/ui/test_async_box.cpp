@@ -4,6 +4,7 @@
 #include "desktop/components/paged_list.h"
 #include "desktop/components/revalidate_scope.h"
 #include "desktop/components/skeletons.h"
+#include "desktop/theme/rilo.h"
 #include "tests/desktop/ui/page_gate.h"
 #include "tests/support/test_registry.h"
 
@@ -135,6 +136,8 @@ private Q_SLOTS:
         std::unique_ptr<EmptyState> e(emptyBento(QStringLiteral("这一档没有订单 · 换个状态筛选看看")));
         QCOMPARE(e->titleText(), QStringLiteral("这一档没有订单"));
         QCOMPARE(e->bodyText(), QStringLiteral("换个状态筛选看看"));
+        QCOMPARE(e->settings().rilo, Rilo::forHint(QStringLiteral("这一档没有订单 · 换个状态筛选看看")));
+        QCOMPARE(e->settings().padding, QMargins(16, 24, 16, 24));
         std::unique_ptr<EmptyState> compact(
             emptyBento(QStringLiteral("这一档没有订单 · 换个状态筛选看看"), {.compact = true}));
         QCOMPARE(compact->bodyText(), QString());
