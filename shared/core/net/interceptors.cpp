@@ -140,6 +140,20 @@ void PreviewAsInterceptor::onRequest(ApiRequest &request)
         request.headers.set("X-Preview-As", QByteArray::number(*id));
 }
 
+void FileServiceLoggerInterceptor::onResponse(ApiResponse &response, const ApiRequest &request)
+{
+    AppLogger::i(QStringLiteral("📁 ") + QString::fromLatin1(request.method) + u' ' + request.url.path() + u' ' +
+                 QString::number(response.status));
+}
+
+void FileServiceLoggerInterceptor::onError(TransportError &error)
+{
+    const auto status = error.status();
+    AppLogger::w(QStringLiteral("📁 ") + QString::fromLatin1(error.request().method) + u' ' +
+                 error.request().url.path() + u' ' +
+                 (status ? QString::number(*status) : QString::fromLatin1(transportKindName(error.kind()))));
+}
+
 void ErrorInterceptor::onError(TransportError &error)
 {
     std::shared_ptr<AppException> mapped;

@@ -31,7 +31,13 @@ public:
 
 // Writes nothing: request lines would carry tokens and signed addresses.
 class LoggerInterceptor : public Interceptor {};
-class FileServiceLoggerInterceptor : public Interceptor {};
+// Writes the method, the path and the status of each file-service call; never a
+// query, a header or a body (the credentials answer stays out of the log).
+class FileServiceLoggerInterceptor : public Interceptor {
+public:
+    void onResponse(ApiResponse &response, const ApiRequest &request) override;
+    void onError(TransportError &error) override;
+};
 
 class ErrorInterceptor : public Interceptor {
 public:

@@ -29,6 +29,17 @@ QString errorOf(QCoro::Task<QString> task)
     return {};
 }
 
+QStringList &logLines()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void collectLog(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    logLines() << message;
+}
+
 QString stsErrorOf(FileApiService &api, std::optional<QString> merchant = std::nullopt)
 {
     try {
@@ -162,6 +173,31 @@ private Q_SLOTS:
         QCOMPARE(f.store.foreignHeaderRequests(), 0);
         // The file service itself did get the API token.
         QCOMPARE(f.backend.server.requestsTo("/api/filems/sts").last().header("authorization"), "Bearer api-token");
+    }
+
+    void nothingSecretReachesTheLog()
+    {
+        UploadFixture f;
+        auto queue = f.makeQueue();
+        logLines().clear();
+        const QtMessageHandler previous = qInstallMessageHandler(collectLog);
+        const QString small = f.file("s.jpg", 1000);
+        const QString big = f.file("b.mp4", 10 * 1'048'576 + 1);
+        QString url;
+        try {
+            url = await(queue->enqueueAndWait("s.jpg", small));
+            url = await(queue->enqueueAndWait("b.mp4", big), 20000);
+        } catch (...) {
+        }
+        f.backend.server.on("GET", "/api/filems/sts", Answer::status(401));
+        stsErrorOf(*queue->fileApi());
+        qInstallMessageHandler(previous);
+        QVERIFY(!url.isEmpty());
+        QVERIFY(logLines().size() > 3);
+        for (const QString &line : logLines()) {
+            for (const char *secret : {"secret-test-key", "token-test", "q-signature", "api-token", "AKIDtest"})
+                QVERIFY2(!line.contains(QLatin1String(secret)), qPrintable(line));
+        }
     }
 
     void singlePutFailures()
