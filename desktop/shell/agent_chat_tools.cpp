@@ -52,7 +52,7 @@ ToolTurnPtr AgentChat::_onToolUse(const SseEvent &event)
     QJsonObject input;
     if (inputValue.isObject())
         input = inputValue.toObject();
-    else if (!inputValue.isUndefined())
+    else if (!json::isAbsent(inputValue))
         throw PlainException(QStringLiteral("tool input of ") + name + QStringLiteral(" is not a map"));
 
     const ToolMeta meta = toolMeta(name);
@@ -79,7 +79,7 @@ void AgentChat::_onToolPending(const SseEvent &event, ToolCalls &calls)
         return;
     turn->setPhase(ToolPhase::pending);
     const QJsonValue risk = event.data.value(QStringLiteral("risk"));
-    turn->setRisk(risk.isUndefined() ? QStringLiteral("normal") : json::textForm(risk));
+    turn->setRisk(json::isAbsent(risk) ? QStringLiteral("normal") : json::textForm(risk));
     setPendingTool(turn);
 }
 

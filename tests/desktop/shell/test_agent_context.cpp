@@ -1,3 +1,4 @@
+#include "desktop/data/upload_center.h"
 #include "desktop/shell/view_phrases.h"
 #include "tests/desktop/shell/chat_fixture.h"
 #include "tests/support/test_registry.h"
@@ -119,6 +120,29 @@ private Q_SLOTS:
         QCOMPARE(agentAttachExts().first(), QStringLiteral("jpg"));
         QCOMPARE(agentAttachExts().last(), QStringLiteral("yml"));
         QCOMPARE(agentAttachExts().size(), 19);
+    }
+
+    void droppedFolders()
+    {
+        ChatFixture s;
+        s.c.chat()->expandPaths = [](AgentChat::PathPairs pairs) {
+            return UploadCenter::expandDroppedPaths(std::move(pairs));
+        };
+        const QDir home(QDir::homePath());
+        QVERIFY(home.mkpath(QStringLiteral("sheets/inner")) && home.mkpath(QStringLiteral("mixed")));
+        s.file(QStringLiteral("sheets/a.xlsx"), 3);
+        s.file(QStringLiteral("sheets/inner/b.xls"), 3);
+        QCOMPARE(await(s.c.addDroppedPaths({{home.filePath(QStringLiteral("sheets")), QStringLiteral("sheets")}})),
+                 std::nullopt);
+        QVERIFY(s.c.attachments().isEmpty());
+
+        s.file(QStringLiteral("mixed/a.xlsx"), 3);
+        s.file(QStringLiteral("mixed/clip.webm"), 3);
+        s.file(QStringLiteral("mixed/p.png"), 3);
+        QCOMPARE(await(s.c.addDroppedPaths({{home.filePath(QStringLiteral("mixed")), QStringLiteral("mixed")}})),
+                 QStringLiteral("1 个文件类型不支持,已忽略"));
+        QCOMPARE(s.c.attachments().size(), 1);
+        QCOMPARE(s.c.attachments().first()->name, QStringLiteral("p.png"));
     }
 
     void thirtyAtMost()
