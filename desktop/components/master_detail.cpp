@@ -127,8 +127,12 @@ MasterDetail::MasterDetail(MasterDetailSettings settings, QWidget *parent)
     buildColumn();
 
     WorkbenchController *c = m_controller;
+    // Behind another view the stage's fields belong to that view: the list
+    // leaves them alone and catches up when it is in front again.
     connect(c, &WorkbenchController::stageFilterChanged, this, [this] {
-        if (m_s.serverFilter && foreground())
+        if (!foreground())
+            return;
+        if (m_s.serverFilter)
             reload();
         refreshChips();
         rebuildBody();
@@ -147,6 +151,8 @@ MasterDetail::MasterDetail(MasterDetailSettings settings, QWidget *parent)
             reload();
     });
     connect(c, &WorkbenchController::stageSelectionChanged, this, [this] {
+        if (!foreground())
+            return;
         refreshDetail();
         if (m_model)
             m_model->repaintAll();
@@ -155,7 +161,14 @@ MasterDetail::MasterDetail(MasterDetailSettings settings, QWidget *parent)
         scheduleAutoSelect();
     });
     connect(c, &WorkbenchController::pendingPickChanged, this, &MasterDetail::scheduleAutoSelect);
-    connect(c, &WorkbenchController::intentChanged, this, &MasterDetail::scheduleAutoSelect);
+    connect(c, &WorkbenchController::intentChanged, this, [this] {
+        if (!foreground())
+            return;
+        refreshChips();
+        rebuildBody();
+        refreshDetail();
+        scheduleAutoSelect();
+    });
 
     connect(m_rows, &PagedRows::changed, this, &MasterDetail::onRowsChanged);
     connect(m_rows, &PagedRows::pageArrived, this, &MasterDetail::onFirstPage);
@@ -624,7 +637,7 @@ std::optional<QString> MasterDetail::detailId() const
 
 void MasterDetail::refreshDetail()
 {
-    if (!m_detail || gallery())
+    if (!m_detail || gallery() || !foreground())
         return;
     if (const auto id = detailId()) {
         const QString key = QStringLiteral("detail_") + *id;

@@ -529,6 +529,18 @@ private Q_SLOTS:
         QCOMPARE(f.md->query(), QString());
         QVERIFY(f.controller.pendingPick()); // left for the list in front
         QVERIFY(!f.controller.stageSelection());
+        // Another view's selection and chip are not this list's: no detail is built for them.
+        const int built = f.detailsBuilt;
+        f.controller.selectInStage(QStringLiteral("1"), QStringLiteral("猫粮"));
+        f.controller.filterStage(QStringLiteral("dam"));
+        QTest::qWait(20);
+        QCOMPARE(f.detailsBuilt, built);
+        QCOMPARE(f.md->visible().size(), 3);
+
+        // Back in front: the navigation cleared the stage, the list selects its first row again.
+        f.controller.dispatch(ViewIntent{QStringLiteral("cats"), {}, ViewSource::rail});
+        QTRY_COMPARE(f.selection(), QStringLiteral("0"));
+        QCOMPARE(qobject_cast<QLabel *>(f.md->detailView())->text(), QStringLiteral("档案 0"));
     }
 
     void sortMenuMarksTheCurrentOrder()
