@@ -2,6 +2,7 @@
 
 #include "desktop/components/failure_text.h"
 #include "desktop/components/list_glyphs.h"
+#include "desktop/components/tooltip_delay.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/rilo.h"
 #include "shared/core/text/text.h"
@@ -16,6 +17,7 @@
 #include <QVBoxLayout>
 
 namespace {
+constexpr int kRawTipMs = 350;
 const QString kDot = QStringLiteral(" · ");
 const QString kRetryGlyph = list_glyphs::retry();
 
@@ -259,8 +261,10 @@ ErrorState::ErrorState(std::exception_ptr error, std::function<void()> onRetry, 
     m_human = plainLabel(clampLines(human, humanFont, 320, 2), humanFont, AT::text, this);
     m_human->setWordWrap(true);
     m_human->setMaximumWidth(320);
-    if (!raw.isEmpty())
+    if (!raw.isEmpty()) {
         m_human->setToolTip(raw);
+        new TooltipDelay(m_human, kRawTipMs);
+    }
     col->addWidget(m_human);
     if (!raw.isEmpty() && raw != human && !compact) {
         col->addSpacing(2);

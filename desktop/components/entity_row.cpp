@@ -1,24 +1,24 @@
 #include "desktop/components/entity_row.h"
 
 #include "desktop/components/net_img.h"
+#include "desktop/components/tooltip_delay.h"
 #include "desktop/theme/at.h"
 #include "shared/core/utils/image_url.h"
 #include "shared/domain/category/category_icons.h"
 
 #include <QEnterEvent>
 #include <QFontMetricsF>
-#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextBoundaryFinder>
-#include <QToolTip>
 
 #include <algorithm>
 
 namespace {
 const EntityRowStyle kStyle;
+constexpr int kTooltipMs = 400;
 
 QFont uiFont(qreal px, int weight)
 {
@@ -492,6 +492,8 @@ RowActionButton::RowActionButton(RowAction action, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
+    setToolTip(m_action.label);
+    new TooltipDelay(this, kTooltipMs);
 }
 
 QSize RowActionButton::sizeHint() const
@@ -551,12 +553,6 @@ void RowActionButton::keyPressEvent(QKeyEvent *e)
 
 bool RowActionButton::event(QEvent *e)
 {
-    if (e->type() == QEvent::ToolTip) {
-        // The tooltip waits 400 ms after the pointer came to rest.
-        auto *help = static_cast<QHelpEvent *>(e);
-        QToolTip::showText(help->globalPos(), m_action.label, this, {}, -1);
-        return true;
-    }
     return QWidget::event(e);
 }
 

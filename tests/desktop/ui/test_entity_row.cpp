@@ -1,5 +1,6 @@
 #include "desktop/components/entity_row.h"
 #include "desktop/components/master_detail_types.h"
+#include "desktop/components/tooltip_delay.h"
 #include "desktop/theme/at.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/test_registry.h"
@@ -133,6 +134,12 @@ private Q_SLOTS:
         QCOMPARE(w.actionButtons().size(), 1);
         RowActionButton *b = w.actionButtons().first();
         QCOMPARE(b->size(), QSize(26, 26));
+        QCOMPARE(b->toolTip(), QStringLiteral("复制手机号"));
+        auto *tip = b->findChild<TooltipDelay *>();
+        QVERIFY(tip);
+        QEnterEvent onButton(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(b, &onButton);
+        QVERIFY(tip->pending()); // opens 400 ms after the pointer came to rest
         QVERIFY(b->x() > 340 / 2);
         QTest::mouseClick(b, Qt::LeftButton);
         QCOMPARE(copied, 1);
