@@ -2,6 +2,7 @@
 
 #include "desktop/components/template_renderer.h"
 #include "tests/support/await.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
@@ -210,4 +211,56 @@ private Q_SLOTS:
 };
 
 MEWSTEAD_TEST(TestTemplateRenderer)
+
+namespace {
+// The editor page in headless mode: draws (here: nothing) and posts its image.
+const char *const kEditorPage =
+    "<html><body><script>\n"
+    "function done() {\n"
+    "  if (!window.LMBridge || window.sent) return;\n"
+    "  window.sent = true;\n"
+    "  var q = new URLSearchParams(location.search);\n"
+    "  console.log('drawing ' + q.get('template_id') + ' ' + q.get('template_source'));\n"
+    "  LMBridge.postMessage(JSON.stringify({ module: 'editor', action: 'renderComplete', callbackId: 'r1',\n"
+    "    params: { template_id: q.get('template_id'), image_base64: 'data:image/png;base64,AAEC\\nAwQ=' } }));\n"
+    "}\n"
+    "window.addEventListener('appDataReady', done);\n"
+    "</script></body></html>";
+} // namespace
+
+// The hidden page against a loopback web host.
+class TestTemplateRenderHost : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void rendersThroughTheHiddenPage()
+    {
+        mewstead::test::LoopbackServer server;
+        qputenv("MEWSTEAD_WEB_HOST", server.baseUrl().toUtf8());
+        server.on("GET", QStringLiteral("/editor/"),
+                  mewstead::test::Answer::bytes(QByteArray(kEditorPage), QByteArrayLiteral("text/html")));
+        QWidget window;
+        window.resize(200, 200);
+        TemplateRenderService service;
+        auto *host = new TemplateRenderHost(&service, &window);
+        window.show();
+        QCOMPARE(service.controller() != nullptr, true);
+
+        auto task = service.render(QStringLiteral("cattery"), QStringLiteral("c1"), -3);
+        QCOMPARE(await(std::move(task), 20000), QByteArray("\x00\x01\x02\x03\x04", 5));
+        QTRY_VERIFY(service.injected()); // the image may beat the end of the injection
+        const QStringList console = service.recentConsole();
+        QVERIFY2(console.contains(QStringLiteral("[host] document-start ok")), qPrintable(console.join('|')));
+        QVERIFY(console.contains(QStringLiteral("drawing 3 user")));
+        QCOMPARE(server.requestsTo(QStringLiteral("/editor/")).value(0).queryValue(QStringLiteral("headless")),
+                 QStringLiteral("1"));
+
+        // The host going away leaves the service without a page.
+        delete host;
+        QCOMPARE(service.controller(), nullptr);
+        qputenv("MEWSTEAD_WEB_HOST", "http://127.0.0.1:9");
+    }
+};
+
+MEWSTEAD_TEST(TestTemplateRenderHost)
 #include "test_template_renderer.moc"
