@@ -26,8 +26,8 @@ QByteArray body()
 {
     QByteArray out;
     for (int i = 0; i < kPieces; ++i)
-        out += "event: content_delta\ndata: {\"text\":\"喵" + QByteArray::number(i % 10000).rightJustified(4, '0') +
-               "\"}\n\n";
+        out += "event: content_delta\ndata: {\"text\":\"喵" +
+               QByteArray::number(i % 10000).rightJustified(4, '0') + "\"}\n\n";
     out += "event: turn_end\ndata: {\"sessionId\":7}\n\n";
     return out;
 }

@@ -66,8 +66,8 @@ public:
     static constexpr qint64 kVideoLimit = 838'860'800;
 
     using PathPairs = QList<QPair<QString, QString>>; // (path, file name)
-    using Uploader =
-        std::function<QCoro::Task<QString>(QString name, QString path, std::function<void(double)> onProgress)>;
+    using Uploader = std::function<QCoro::Task<QString>(QString name, QString path,
+                                                        std::function<void(double)> onProgress)>;
     using Expander = std::function<QCoro::Task<PathPairs>(PathPairs pairs)>;
 
     explicit AgentChat(WorkbenchController *owner);

@@ -23,7 +23,7 @@ const QStringList kImageExts{QStringLiteral("jpg"),  QStringLiteral("jpeg"), QSt
                              QStringLiteral("bmp")};
 const QStringList kVideoExts{QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("m4v")};
 const QStringList kSheetExts{QStringLiteral("xlsx"), QStringLiteral("xls")};
-const QStringList kTextExts{QStringLiteral("txt"), QStringLiteral("md"),   QStringLiteral("csv"),
+const QStringList kTextExts{QStringLiteral("txt"),  QStringLiteral("md"),  QStringLiteral("csv"),
                             QStringLiteral("json"), QStringLiteral("log"), QStringLiteral("yaml"),
                             QStringLiteral("yml")};
 
@@ -214,11 +214,13 @@ QCoro::Task<std::optional<QString>> AgentChat::addDroppedPaths(PathPairs pairs)
             continue;
         }
         if (*kind == AttachmentKind::sheet && _localSize(path) > kSheetLimit) {
-            notes.append(QStringLiteral("「") + name + QStringLiteral("」表格太大,请先在 Excel 里筛选后再传"));
+            notes.append(QStringLiteral("「") + name +
+                         QStringLiteral("」表格太大,请先在 Excel 里筛选后再传"));
             continue;
         }
         if (*kind == AttachmentKind::video && _localSize(path) > kVideoLimit) {
-            notes.append(QStringLiteral("「") + name + QStringLiteral("」视频太大(超过 800MB),请先压一下再传"));
+            notes.append(QStringLiteral("「") + name +
+                         QStringLiteral("」视频太大(超过 800MB),请先压一下再传"));
             continue;
         }
         addAttachment(std::make_shared<AgentAttachment>(path, name, *kind));
@@ -227,7 +229,8 @@ QCoro::Task<std::optional<QString>> AgentChat::addDroppedPaths(PathPairs pairs)
         const qsizetype removed = m_attachments.size() - kMaxAttachments;
         m_attachments.resize(kMaxAttachments);
         Q_EMIT attachmentsChanged();
-        notes.append(QStringLiteral("最多 30 个附件,已忽略后 ") + QString::number(removed) + QStringLiteral(" 个"));
+        notes.append(QStringLiteral("最多 30 个附件,已忽略后 ") + QString::number(removed) +
+                     QStringLiteral(" 个"));
     }
     if (unsupported > 0)
         notes.append(QString::number(unsupported) + QStringLiteral(" 个文件类型不支持,已忽略"));
@@ -236,7 +239,8 @@ QCoro::Task<std::optional<QString>> AgentChat::addDroppedPaths(PathPairs pairs)
     co_return notes.join(QStringLiteral(" · "));
 }
 
-QCoro::Task<> AgentChat::_takeAttachments(TurnMedia &media, QString &message, std::shared_ptr<CancelToken> cancel)
+QCoro::Task<> AgentChat::_takeAttachments(TurnMedia &media, QString &message,
+                                          std::shared_ptr<CancelToken> cancel)
 {
     QPointer<AgentChat> self(this);
     const QList<AgentAttachmentPtr> taken = m_attachments;

@@ -113,7 +113,8 @@ void AgentChat::_onToolResult(const SseEvent &event, ToolCalls &calls)
     const ToolTurnPtr turn = calls.byId.value(callIdOf(data));
     if (!turn)
         return;
-    const bool error = isTrue(data.value(QStringLiteral("isError"))) || isTrue(data.value(QStringLiteral("is_error")));
+    const bool error =
+        isTrue(data.value(QStringLiteral("isError"))) || isTrue(data.value(QStringLiteral("is_error")));
     turn->setElapsedMs(nowMs() - turn->startedAt);
     Analytics::track(QStringLiteral("desk.agent.tool.result"),
                      AnalyticsMeta{{QStringLiteral("tool"), turn->tool},
@@ -178,7 +179,8 @@ QCoro::Task<> AgentChat::decideTool(ToolTurnPtr turn, bool approved)
         co_return;
     Analytics::track(QStringLiteral("desk.agent.confirm"),
                      AnalyticsMeta{{QStringLiteral("tool"), turn->tool},
-                                   {QStringLiteral("d"), approved ? QStringLiteral("approve") : QStringLiteral("reject")}});
+                                   {QStringLiteral("d"),
+                                    approved ? QStringLiteral("approve") : QStringLiteral("reject")}});
     turn->setPhase(approved ? ToolPhase::running : ToolPhase::error);
     if (!approved)
         turn->setSummary(QStringLiteral("已取消"));

@@ -80,14 +80,38 @@ template <typename T> void ToolTurn::write(T &field, const T &value)
     Q_EMIT changed();
 }
 
-void ToolTurn::setPhase(ToolPhase phase) { write(m_phase, phase); }
-void ToolTurn::setRisk(const QString &risk) { write(m_risk, risk); }
-void ToolTurn::setElapsedMs(qint64 ms) { write(m_elapsedMs, ms); }
-void ToolTurn::setSummary(const QString &summary) { write(m_summary, summary); }
-void ToolTurn::setTargetView(const std::optional<QString> &view) { write(m_targetView, view); }
-void ToolTurn::setTargetId(const std::optional<QString> &id) { write(m_targetId, id); }
-void ToolTurn::setTargetLabel(const QString &label) { write(m_targetLabel, label); }
-void ToolTurn::setProgressText(const QString &text) { write(m_progressText, text); }
+void ToolTurn::setPhase(ToolPhase phase)
+{
+    write(m_phase, phase);
+}
+void ToolTurn::setRisk(const QString &risk)
+{
+    write(m_risk, risk);
+}
+void ToolTurn::setElapsedMs(qint64 ms)
+{
+    write(m_elapsedMs, ms);
+}
+void ToolTurn::setSummary(const QString &summary)
+{
+    write(m_summary, summary);
+}
+void ToolTurn::setTargetView(const std::optional<QString> &view)
+{
+    write(m_targetView, view);
+}
+void ToolTurn::setTargetId(const std::optional<QString> &id)
+{
+    write(m_targetId, id);
+}
+void ToolTurn::setTargetLabel(const QString &label)
+{
+    write(m_targetLabel, label);
+}
+void ToolTurn::setProgressText(const QString &text)
+{
+    write(m_progressText, text);
+}
 
 void AgentAttachment::setProgress(double value)
 {

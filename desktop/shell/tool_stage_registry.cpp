@@ -196,8 +196,9 @@ ToolMeta toolMeta(const QString &name)
     const auto it = table().constFind(name);
     if (it != table().constEnd())
         return *it;
-    static const QRegularExpression writing(QStringLiteral(
-        "^(create|update|add|delete|save|bind|unbind|operate|complete|uncomplete|archive|toggle|breeding_plan_)"));
+    static const QRegularExpression writing(
+        QStringLiteral("^(create|update|add|delete|save|bind|unbind|operate|complete|uncomplete|archive|"
+                       "toggle|breeding_plan_)"));
     ToolMeta m;
     if (writing.match(name.toLower()).hasMatch()) {
         m.label = QStringLiteral("执行操作");
@@ -327,9 +328,10 @@ std::optional<QString> acceptedRecordId(const QJsonValue &value)
 
 bool isArtifactTool(const QString &tool)
 {
-    return inSet(tool, {"generate_receipt", "generate_contract_template", "render_contract_file",
-                        "review_contract_risks", "simulate_breeding", "create_wechat_article", "generate_image",
-                        "retouch_pet_photo", "create_treatment", "read_treatment_prescription"});
+    return inSet(tool,
+                 {"generate_receipt", "generate_contract_template", "render_contract_file",
+                  "review_contract_risks", "simulate_breeding", "create_wechat_article", "generate_image",
+                  "retouch_pet_photo", "create_treatment", "read_treatment_prescription"});
 }
 
 bool isShopEditingTool(const QString &tool)

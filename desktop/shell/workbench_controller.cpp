@@ -349,7 +349,8 @@ QCoro::Task<LoginResult> WorkbenchController::doCodeLogin(QString phone, QString
 
 QCoro::Task<LoginResult> WorkbenchController::doQrLogin(QString accessToken, QString tokenType)
 {
-    return finishLogin(Backend::acceptIssuedToken(std::move(accessToken), std::move(tokenType)), QStringLiteral("qr"));
+    return finishLogin(Backend::acceptIssuedToken(std::move(accessToken), std::move(tokenType)),
+                       QStringLiteral("qr"));
 }
 
 QCoro::Task<> WorkbenchController::_afterLogin(QString method)

@@ -15,8 +15,8 @@
 
 #include <QJsonObject>
 #include <QList>
-#include <QPair>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <functional>
 #include <optional>

@@ -41,7 +41,8 @@ struct StoredSession {
 
 QByteArray event(const char *name, const QJsonObject &data)
 {
-    return QByteArray("event: ") + name + "\ndata: " + QJsonDocument(data).toJson(QJsonDocument::Compact) + "\n\n";
+    return QByteArray("event: ") + name + "\ndata: " + QJsonDocument(data).toJson(QJsonDocument::Compact) +
+           "\n\n";
 }
 
 // Plays one turn into its stream, step by step on a timer. A step may wait for
@@ -51,7 +52,7 @@ public:
     struct Step {
         int delayMs = 0;
         QByteArray bytes;
-        QString awaitDecision;                  // tool-use id to wait for
+        QString awaitDecision;                   // tool-use id to wait for
         std::function<QByteArray(bool)> decided; // bytes once the decision is in
     };
 
@@ -169,7 +170,10 @@ QString toolId()
 QList<TurnPlayer::Step> script(const QString &message, qint64 sessionId, QString &answer)
 {
     QList<TurnPlayer::Step> steps;
-    steps.append({200, event("thinking_delta", QJsonObject{{"text", QStringLiteral("先看看你说的是什么……")}}), {}, {}});
+    steps.append({200,
+                  event("thinking_delta", QJsonObject{{"text", QStringLiteral("先看看你说的是什么……")}}),
+                  {},
+                  {}});
 
     if (message.contains(QStringLiteral("删"))) {
         const QString id = toolId();
@@ -184,13 +188,16 @@ QList<TurnPlayer::Step> script(const QString &message, qint64 sessionId, QString
         wait.bytes = event("tool_pending", QJsonObject{{"id", id}, {"risk", "high"}});
         wait.awaitDecision = id;
         wait.decided = [id, sessionId](bool approved) -> QByteArray {
-            const QString reply = approved ? QStringLiteral("已经删掉了这笔账。") : QStringLiteral("好的,这笔账先不删。");
+            const QString reply =
+                approved ? QStringLiteral("已经删掉了这笔账。") : QStringLiteral("好的,这笔账先不删。");
             if (StoredSession *s = area().find(sessionId))
                 s->messages.append(QJsonObject{{"role", "assistant"}, {"content", reply}});
-            QByteArray out = approved ? event("tool_result", QJsonObject{{"toolUseId", id}, {"data", QJsonObject{{"ok", true}}}})
-                                      : event("tool_result", QJsonObject{{"toolUseId", id},
-                                                                         {"isError", true},
-                                                                         {"data", QStringLiteral("用户已取消")}});
+            QByteArray out = approved
+                                 ? event("tool_result",
+                                         QJsonObject{{"toolUseId", id}, {"data", QJsonObject{{"ok", true}}}})
+                                 : event("tool_result", QJsonObject{{"toolUseId", id},
+                                                                    {"isError", true},
+                                                                    {"data", QStringLiteral("用户已取消")}});
             out += event("content_delta", QJsonObject{{"text", reply}});
             out += event("turn_end", QJsonObject{{"sessionId", sessionId}});
             return out;
@@ -199,38 +206,46 @@ QList<TurnPlayer::Step> script(const QString &message, qint64 sessionId, QString
         return steps;
     } else if (message.contains(QStringLiteral("猫"))) {
         const QString id = toolId();
-        steps.append({300,
-                      event("tool_use", QJsonObject{{"id", id},
-                                                    {"name", "query_cats"},
-                                                    {"input", QJsonObject{{"category", 1}}}}),
-                      {},
-                      {}});
+        steps.append(
+            {300,
+             event("tool_use",
+                   QJsonObject{{"id", id}, {"name", "query_cats"}, {"input", QJsonObject{{"category", 1}}}}),
+             {},
+             {}});
         const QJsonArray cats{QJsonObject{{"id", 101}, {"name", QStringLiteral("奶糖")}},
                               QJsonObject{{"id", 102}, {"name", QStringLiteral("豆豆")}},
                               QJsonObject{{"id", 103}, {"name", QStringLiteral("团子")}}};
         steps.append({600,
-                      event("tool_result",
-                            QJsonObject{{"toolUseId", id}, {"data", QJsonObject{{"total", 3}, {"cats", cats}}}}),
+                      event("tool_result", QJsonObject{{"toolUseId", id},
+                                                       {"data", QJsonObject{{"total", 3}, {"cats", cats}}}}),
                       {},
                       {}});
         answer = QStringLiteral("在售的猫有 3 只:奶糖、豆豆和团子。需要我把它们的档案打开吗?");
     } else if (message.contains(QStringLiteral("装修"))) {
         const QString id = toolId();
-        steps.append({300, event("tool_use", QJsonObject{{"id", id}, {"name", "update_shop_decoration"}}), {}, {}});
-        steps.append({500,
-                      event("tool_progress", QJsonObject{{"toolUseId", id}, {"message", QStringLiteral("正在排版首页…")}}),
-                      {},
-                      {}});
+        steps.append(
+            {300, event("tool_use", QJsonObject{{"id", id}, {"name", "update_shop_decoration"}}), {}, {}});
         steps.append({500,
                       event("tool_progress",
-                            QJsonObject{{"toolUseId", id}, {"message", QStringLiteral("正在换主题色…")}, {"refresh_shop", true}}),
+                            QJsonObject{{"toolUseId", id}, {"message", QStringLiteral("正在排版首页…")}}),
                       {},
                       {}});
-        steps.append({400, event("tool_result", QJsonObject{{"toolUseId", id}, {"data", QJsonObject{{"ok", true}}}}), {}, {}});
+        steps.append({500,
+                      event("tool_progress", QJsonObject{{"toolUseId", id},
+                                                         {"message", QStringLiteral("正在换主题色…")},
+                                                         {"refresh_shop", true}}),
+                      {},
+                      {}});
+        steps.append(
+            {400,
+             event("tool_result", QJsonObject{{"toolUseId", id}, {"data", QJsonObject{{"ok", true}}}}),
+             {},
+             {}});
         answer = QStringLiteral("首页的装修改好了,换成了暖色主题。");
     } else if (message.contains(QStringLiteral("错"))) {
         addText(steps, QStringLiteral("我试一下……"));
-        steps.append({300, event("error", QJsonObject{{"message", QStringLiteral("演示:模型调用失败")}}), {}, {}});
+        steps.append(
+            {300, event("error", QJsonObject{{"message", QStringLiteral("演示:模型调用失败")}}), {}, {}});
         return steps;
     } else {
         answer = QStringLiteral("这里是本地演示服务。你说的是「") + message.left(40) +
@@ -270,7 +285,8 @@ void install(LoopbackServer &server, standin::State &state)
         const QStringList parts = r.rest.split(u'/');
         bool ok = false;
         const qint64 id = parts.value(0).toLongLong(&ok, 10);
-        StoredSession *s = ok && parts.size() == 2 && parts[1] == QLatin1String("messages") ? area().find(id) : nullptr;
+        StoredSession *s =
+            ok && parts.size() == 2 && parts[1] == QLatin1String("messages") ? area().find(id) : nullptr;
         if (!s)
             return Answer::json(QJsonObject{{"message", QStringLiteral("会话不存在")}}, 404);
         return Answer::json(s->messages);

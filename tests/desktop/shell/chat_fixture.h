@@ -30,8 +30,8 @@ inline QByteArray sse(std::initializer_list<std::pair<const char *, QJsonObject>
 {
     QByteArray out;
     for (const auto &[name, data] : events)
-        out += QByteArray("event: ") + name + "\ndata: " + QJsonDocument(data).toJson(QJsonDocument::Compact) +
-               "\n\n";
+        out += QByteArray("event: ") + name +
+               "\ndata: " + QJsonDocument(data).toJson(QJsonDocument::Compact) + "\n\n";
     return out;
 }
 
@@ -48,7 +48,9 @@ struct ChatFixture {
         chat->upload = [this](QString name, QString, std::function<void(double)> onProgress) {
             return fakeUpload(std::move(name), std::move(onProgress));
         };
-        chat->expandPaths = [](AgentChat::PathPairs pairs) -> QCoro::Task<AgentChat::PathPairs> { co_return pairs; };
+        chat->expandPaths = [](AgentChat::PathPairs pairs) -> QCoro::Task<AgentChat::PathPairs> {
+            co_return pairs;
+        };
         chat->coverOf = [](const QString &url) -> QString { return url + QStringLiteral("?cover"); };
         f.server.on("POST", "/api/agent/session", Answer::json(QJsonObject{{"id", 1}}));
     }

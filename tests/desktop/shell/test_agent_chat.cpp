@@ -77,8 +77,8 @@ private Q_SLOTS:
         QTest::addColumn<QJsonObject>("data");
         QTest::addColumn<QString>("shown");
         QTest::newRow("message") << QJsonObject{{"message", "额度用完了"}} << QStringLiteral("额度用完了");
-        QTest::newRow("null message, error") << QJsonObject{{"message", QJsonValue()}, {"error", "坏了"}}
-                                             << QStringLiteral("坏了");
+        QTest::newRow("null message, error")
+            << QJsonObject{{"message", QJsonValue()}, {"error", "坏了"}} << QStringLiteral("坏了");
         QTest::newRow("nothing usable") << QJsonObject{{"message", 5}} << QStringLiteral("agent 返回错误");
     }
 
@@ -172,8 +172,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QJsonObject>("body");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("expired login") << 401 << QJsonObject{{"message", "unauthorized"}}
-                                       << QStringLiteral("登录已过期,请重新登录");
+        QTest::newRow("expired login")
+            << 401 << QJsonObject{{"message", "unauthorized"}} << QStringLiteral("登录已过期,请重新登录");
         QTest::newRow("own message") << 400 << QJsonObject{{"message", "消息太长"}}
                                      << QStringLiteral("agent 暂时不可用:Exception: 消息太长");
     }
@@ -198,7 +198,8 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("session");
         QTest::newRow("whole number") << QJsonObject{{"sessionId", 12}} << qint64(12);
         QTest::newRow("text is ignored") << QJsonObject{{"sessionId", "12"}} << qint64(1);
-        QTest::newRow("null falls back") << QJsonObject{{"sessionId", QJsonValue()}, {"session_id", 9}} << qint64(9);
+        QTest::newRow("null falls back")
+            << QJsonObject{{"sessionId", QJsonValue()}, {"session_id", 9}} << qint64(9);
         QTest::newRow("fraction is ignored") << QJsonObject{{"session_id", 9.5}} << qint64(1);
     }
 
@@ -278,8 +279,9 @@ private Q_SLOTS:
         QCOMPARE(s.uploaded, (QStringList{"表.xlsx", "a.png", "v.mov", "v.mov"}));
         QVERIFY(s.c.attachments().isEmpty());
         const QString message = s.chats().last().jsonObject().value("message").toString();
-        QCOMPARE(message, QStringLiteral("整理一下\n\n【附件 表.xlsx】已上传(file_key=https://cos.test/表.xlsx),"
-                                         "需要时用 read_spreadsheet 查看"));
+        QCOMPARE(message,
+                 QStringLiteral("整理一下\n\n【附件 表.xlsx】已上传(file_key=https://cos.test/表.xlsx),"
+                                "需要时用 read_spreadsheet 查看"));
     }
 
     void streamedReplyNotifiesOncePerFrame()
@@ -309,8 +311,9 @@ private Q_SLOTS:
                                << QStringLiteral("服务暂时不可用，请稍后再试");
         QTest::newRow("timeout") << QStringLiteral("timeout") << QStringLiteral("agent 响应超时,已中断")
                                  << QStringLiteral("timed out");
-        QTest::newRow("words of a timeout") << QStringLiteral("words") << QStringLiteral("agent 响应超时,已中断")
-                                            << QStringLiteral("Bad state: Timeout after 3 s");
+        QTest::newRow("words of a timeout")
+            << QStringLiteral("words") << QStringLiteral("agent 响应超时,已中断")
+            << QStringLiteral("Bad state: Timeout after 3 s");
         QTest::newRow("long") << QStringLiteral("long") << QString() << QString(60, u'长') + u'…';
     }
 
@@ -323,8 +326,8 @@ private Q_SLOTS:
         if (kind == QLatin1String("plain"))
             e = std::make_exception_ptr(PlainException(QStringLiteral("服务暂时不可用，请稍后再试")));
         else if (kind == QLatin1String("timeout"))
-            e = std::make_exception_ptr(
-                TransportError(TransportKind::ReceiveTimeout, ApiRequest{}, std::nullopt, QStringLiteral("timed out")));
+            e = std::make_exception_ptr(TransportError(TransportKind::ReceiveTimeout, ApiRequest{},
+                                                       std::nullopt, QStringLiteral("timed out")));
         else if (kind == QLatin1String("words"))
             e = std::make_exception_ptr(StateError(QStringLiteral("Timeout after 3 s")));
         else

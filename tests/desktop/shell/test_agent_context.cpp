@@ -15,16 +15,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("view");
         QTest::addColumn<QString>("phrase");
-        QTest::newRow("phrase alone") << QStringLiteral("寄养") << QStringLiteral("boarding") << QStringLiteral("寄养");
-        QTest::newRow("verb") << QStringLiteral("打开寄养") << QStringLiteral("boarding") << QStringLiteral("寄养");
-        QTest::newRow("verb and blank") << QStringLiteral(" 去 寄养 ") << QStringLiteral("boarding")
-                                        << QStringLiteral("寄养");
-        QTest::newRow("longest verb first") << QStringLiteral("切换到设置") << QStringLiteral("merchantSettings")
-                                            << QStringLiteral("设置");
+        QTest::newRow("phrase alone")
+            << QStringLiteral("寄养") << QStringLiteral("boarding") << QStringLiteral("寄养");
+        QTest::newRow("verb") << QStringLiteral("打开寄养") << QStringLiteral("boarding")
+                              << QStringLiteral("寄养");
+        QTest::newRow("verb and blank")
+            << QStringLiteral(" 去 寄养 ") << QStringLiteral("boarding") << QStringLiteral("寄养");
+        QTest::newRow("longest verb first")
+            << QStringLiteral("切换到设置") << QStringLiteral("merchantSettings") << QStringLiteral("设置");
         QTest::newRow("two verbs") << QStringLiteral("去看日历") << QString() << QString();
         QTest::newRow("part of a phrase") << QStringLiteral("打开寄养的猫") << QString() << QString();
-        QTest::newRow("second entry of a view") << QStringLiteral("品牌与开屏") << QStringLiteral("brandSplash")
-                                                << QStringLiteral("品牌与开屏");
+        QTest::newRow("second entry of a view")
+            << QStringLiteral("品牌与开屏") << QStringLiteral("brandSplash") << QStringLiteral("品牌与开屏");
     }
 
     void phraseTable()
@@ -74,8 +76,10 @@ private Q_SLOTS:
         ChatFixture s;
         s.answer(sse({{"content_delta", QJsonObject{{"text", "好"}}}}));
         AgentChat::PathPairs pairs;
-        pairs.append({s.file(QStringLiteral("exact.txt"), AgentChat::kTextInlineLimit), QStringLiteral("exact.txt")});
-        pairs.append({s.file(QStringLiteral("big.md"), AgentChat::kTextInlineLimit + 1), QStringLiteral("big.md")});
+        pairs.append(
+            {s.file(QStringLiteral("exact.txt"), AgentChat::kTextInlineLimit), QStringLiteral("exact.txt")});
+        pairs.append(
+            {s.file(QStringLiteral("big.md"), AgentChat::kTextInlineLimit + 1), QStringLiteral("big.md")});
         pairs.append({s.file(QStringLiteral("bad.csv"), 3, char(0xC3)), QStringLiteral("bad.csv")});
         pairs.append({QStringLiteral("/nowhere/gone.log"), QStringLiteral("gone.log")});
         pairs.append({s.file(QStringLiteral("e.json"), 2, '1'), QStringLiteral("e.json")});
@@ -88,7 +92,8 @@ private Q_SLOTS:
         const QStringList parts = message.split(QStringLiteral("\n\n"));
         QCOMPARE(parts.size(), 6);
         QCOMPARE(parts[0], QStringLiteral("看看这些附件"));
-        QCOMPARE(parts[1], QStringLiteral("【附件 exact.txt】\n") + QString(AgentChat::kTextInlineLimit, u'a'));
+        QCOMPARE(parts[1],
+                 QStringLiteral("【附件 exact.txt】\n") + QString(AgentChat::kTextInlineLimit, u'a'));
         QCOMPARE(parts[2], QStringLiteral("【附件 big.md】(超过200KB,已跳过)"));
         QCOMPARE(parts[3], QStringLiteral("【附件 bad.csv】(读取失败)"));
         QCOMPARE(parts[4], QStringLiteral("【附件 gone.log】(读取失败)"));
@@ -109,7 +114,8 @@ private Q_SLOTS:
                                    {s.file(QStringLiteral("a.PNG"), 1), QStringLiteral("a.PNG")},
                                    {s.file(QStringLiteral("a.PNG"), 1), QStringLiteral("a.PNG")}};
         const auto note = await(s.c.addDroppedPaths(pairs));
-        QCOMPARE(note, QStringLiteral("「big.XLSX」表格太大,请先在 Excel 里筛选后再传 · 2 个文件类型不支持,已忽略"));
+        QCOMPARE(note, QStringLiteral(
+                           "「big.XLSX」表格太大,请先在 Excel 里筛选后再传 · 2 个文件类型不支持,已忽略"));
         QCOMPARE(s.c.attachments().size(), 3);
         QCOMPARE(s.c.attachments().at(0)->kind, AttachmentKind::sheet);
         // The same file twice is two attachments.
@@ -132,15 +138,17 @@ private Q_SLOTS:
         QVERIFY(home.mkpath(QStringLiteral("sheets/inner")) && home.mkpath(QStringLiteral("mixed")));
         s.file(QStringLiteral("sheets/a.xlsx"), 3);
         s.file(QStringLiteral("sheets/inner/b.xls"), 3);
-        QCOMPARE(await(s.c.addDroppedPaths({{home.filePath(QStringLiteral("sheets")), QStringLiteral("sheets")}})),
-                 std::nullopt);
+        QCOMPARE(
+            await(s.c.addDroppedPaths({{home.filePath(QStringLiteral("sheets")), QStringLiteral("sheets")}})),
+            std::nullopt);
         QVERIFY(s.c.attachments().isEmpty());
 
         s.file(QStringLiteral("mixed/a.xlsx"), 3);
         s.file(QStringLiteral("mixed/clip.webm"), 3);
         s.file(QStringLiteral("mixed/p.png"), 3);
-        QCOMPARE(await(s.c.addDroppedPaths({{home.filePath(QStringLiteral("mixed")), QStringLiteral("mixed")}})),
-                 QStringLiteral("1 个文件类型不支持,已忽略"));
+        QCOMPARE(
+            await(s.c.addDroppedPaths({{home.filePath(QStringLiteral("mixed")), QStringLiteral("mixed")}})),
+            QStringLiteral("1 个文件类型不支持,已忽略"));
         QCOMPARE(s.c.attachments().size(), 1);
         QCOMPARE(s.c.attachments().first()->name, QStringLiteral("p.png"));
     }
@@ -194,8 +202,8 @@ private Q_SLOTS:
         QTest::newRow("text id") << twenty << QJsonObject{{"id", "42"}} << twenty << QStringLiteral("42");
         QTest::newRow("session_id") << twenty + u'多' << QJsonObject{{"id", QJsonValue()}, {"session_id", 7}}
                                     << twenty << QStringLiteral("7");
-        QTest::newRow("unreadable id") << QStringLiteral("你好") << QJsonObject{{"id", "abc"}}
-                                       << QStringLiteral("你好") << QString();
+        QTest::newRow("unreadable id")
+            << QStringLiteral("你好") << QJsonObject{{"id", "abc"}} << QStringLiteral("你好") << QString();
     }
 
     void sessionOfTheFirstTurn()
@@ -208,8 +216,9 @@ private Q_SLOTS:
         s.f.server.on("POST", "/api/agent/session", Answer::json(answer));
         s.answer(sse({{"content_delta", QJsonObject{{"text", "好"}}}}));
         await(s.c.send(message));
-        QCOMPARE(s.f.server.requestsTo(QStringLiteral("/api/agent/session")).last().jsonObject().value("title"),
-                 QJsonValue(title));
+        QCOMPARE(
+            s.f.server.requestsTo(QStringLiteral("/api/agent/session")).last().jsonObject().value("title"),
+            QJsonValue(title));
         QCOMPARE(s.chats().last().jsonObject().value("sessionId").toString(), session);
         QCOMPARE(s.c.sessionId().has_value(), !session.isEmpty());
     }

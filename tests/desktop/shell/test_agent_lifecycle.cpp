@@ -48,7 +48,8 @@ private Q_SLOTS:
         auto turn = s.c.send(QStringLiteral("看图"));
         s.attach({QStringLiteral("later.png")});
         await(std::move(turn));
-        QCOMPARE(s.chats().last().jsonObject().value("imageUrls").toArray(), QJsonArray{"https://cos.test/a.png"});
+        QCOMPARE(s.chats().last().jsonObject().value("imageUrls").toArray(),
+                 QJsonArray{"https://cos.test/a.png"});
         QCOMPARE(s.c.attachments().size(), 1);
         QCOMPARE(s.c.attachments().first()->name, QStringLiteral("later.png"));
     }

@@ -30,11 +30,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("tool");
         QTest::addColumn<QString>("label");
         QTest::addColumn<bool>("writes");
-        QTest::newRow("table") << QStringLiteral("get_pedigree_tree") << QStringLiteral("构建血统树") << false;
-        QTest::newRow("table, writing") << QStringLiteral("compose_shop_page") << QStringLiteral("成套装修") << true;
+        QTest::newRow("table") << QStringLiteral("get_pedigree_tree") << QStringLiteral("构建血统树")
+                               << false;
+        QTest::newRow("table, writing")
+            << QStringLiteral("compose_shop_page") << QStringLiteral("成套装修") << true;
         QTest::newRow("capital Update") << QStringLiteral("UpdateFoo") << QStringLiteral("执行操作") << true;
-        QTest::newRow("breeding plan prefix") << QStringLiteral("breeding_plan_x") << QStringLiteral("执行操作")
-                                              << true;
+        QTest::newRow("breeding plan prefix")
+            << QStringLiteral("breeding_plan_x") << QStringLiteral("执行操作") << true;
         QTest::newRow("reading") << QStringLiteral("list_things") << QStringLiteral("查询") << false;
         QTest::newRow("prefix not at start") << QStringLiteral("x_update") << QStringLiteral("查询") << false;
     }
@@ -63,14 +65,16 @@ private Q_SLOTS:
                                << QStringLiteral("共 37 条");
         QTest::newRow("real total") << "query_cats" << QJsonValue(QJsonObject{{"total", 4.7}}) << false
                                     << QStringLiteral("共 4 条");
-        QTest::newRow("list") << "query_cats" << QJsonValue(QJsonArray{1, 2, 3}) << false << QStringLiteral("3 条");
-        QTest::newRow("records") << "get_orders" << QJsonValue(QJsonObject{{"records", QJsonArray{1}}}) << false
-                                 << QStringLiteral("1 条");
-        QTest::newRow("list key not a list") << "get_orders" << QJsonValue(QJsonObject{{"list", 3}}) << false
-                                             << QStringLiteral("完成");
+        QTest::newRow("list") << "query_cats" << QJsonValue(QJsonArray{1, 2, 3}) << false
+                              << QStringLiteral("3 条");
+        QTest::newRow("records") << "get_orders" << QJsonValue(QJsonObject{{"records", QJsonArray{1}}})
+                                 << false << QStringLiteral("1 条");
+        QTest::newRow("list key not a list")
+            << "get_orders" << QJsonValue(QJsonObject{{"list", 3}}) << false << QStringLiteral("完成");
         QTest::newRow("writing") << "update_cat_price" << QJsonValue(QJsonArray{1}) << false
                                  << QStringLiteral("已完成");
-        QTest::newRow("failed") << "query_cats" << QJsonValue(QJsonObject{}) << true << QStringLiteral("失败");
+        QTest::newRow("failed") << "query_cats" << QJsonValue(QJsonObject{}) << true
+                                << QStringLiteral("失败");
         QTest::newRow("cancelled") << "query_cats" << QJsonValue(QStringLiteral("用户取消了")) << true
                                    << QStringLiteral("已取消");
         QTest::newRow("long failure") << "query_cats" << QJsonValue(eighty) << true
@@ -95,13 +99,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("label");
         const QJsonObject cat{{"id", 9}, {"name", "豆豆"}};
         QTest::newRow("one in cats, total 1")
-            << QJsonValue(QJsonObject{{"total", 1}, {"cats", QJsonArray{cat}}}) << "9" << "豆豆";
-        QTest::newRow("total says more") << QJsonValue(QJsonObject{{"total", 2}, {"cats", QJsonArray{cat}}})
-                                         << QString() << QString();
+            << QJsonValue(QJsonObject{{"total", 1}, {"cats", QJsonArray{cat}}}) << "9"
+            << "豆豆";
+        QTest::newRow("total says more")
+            << QJsonValue(QJsonObject{{"total", 2}, {"cats", QJsonArray{cat}}}) << QString() << QString();
         QTest::newRow("two") << QJsonValue(QJsonArray{cat, cat}) << QString() << QString();
         QTest::newRow("the record itself")
-            << QJsonValue(QJsonObject{{"id", "A1"}, {"name", ""}, {"order_no", "NO-1"}}) << "A1" << "NO-1";
-        QTest::newRow("id is a map") << QJsonValue(QJsonObject{{"id", QJsonObject{}}}) << QString() << QString();
+            << QJsonValue(QJsonObject{{"id", "A1"}, {"name", ""}, {"order_no", "NO-1"}}) << "A1"
+            << "NO-1";
+        QTest::newRow("id is a map") << QJsonValue(QJsonObject{{"id", QJsonObject{}}}) << QString()
+                                     << QString();
         QTest::newRow("not a record") << QJsonValue(QJsonArray{5}) << QString() << QString();
     }
 
@@ -129,7 +136,8 @@ private Q_SLOTS:
         QVERIFY(toolViewParams(QStringLiteral("get_users"), QJsonObject{{"category", 1}}).isEmpty());
         const auto records = toolViewParams(
             QStringLiteral("get_accounting_records"),
-            QJsonObject{{"category_id", 4}, {"type", 1}, {"start_date", "2024-03-01T00:00:00Z"}, {"end_date", "x"}});
+            QJsonObject{
+                {"category_id", 4}, {"type", 1}, {"start_date", "2024-03-01T00:00:00Z"}, {"end_date", "x"}});
         QCOMPARE(records, (ToolParams{{"type", 1}, {"start", qint64(1709251200000)}, {"category_id", 4}}));
         QCOMPARE(acceptedRecordId(QJsonValue(123456789)), QStringLiteral("123456789"));
         QVERIFY(!acceptedRecordId(QJsonValue(qint64(1234567890))));
@@ -140,9 +148,10 @@ private Q_SLOTS:
     void openViewJumpsAtOnce()
     {
         ChatFixture s;
-        s.answer(sse({{"tool_use", use("t0", "")},
-                      {"tool_use", use("t1", "open_view", {{"view", "cats"}, {"catId", "1234567890"}, {"id", 7}})},
-                      {"tool_result", result("t1", QJsonObject{{"ok", true}})}}));
+        s.answer(
+            sse({{"tool_use", use("t0", "")},
+                 {"tool_use", use("t1", "open_view", {{"view", "cats"}, {"catId", "1234567890"}, {"id", 7}})},
+                 {"tool_result", result("t1", QJsonObject{{"ok", true}})}}));
         s.c.openPeek(QStringLiteral("orders"), QStringLiteral("3"));
         await(s.c.send(QStringLiteral("打开七号猫")));
         // A call without a name adds nothing.
@@ -177,19 +186,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("afterView");
         QTest::addColumn<QString>("filter");
-        const QByteArray queryThenWrite =
-            sse({{"tool_use", use("a", "query_cats", {{"category", 1}})},
-                 {"tool_result", result("a", QJsonObject{{"total", 3}})},
-                 {"tool_use", use("b", "update_cat_price")},
-                 {"tool_result", result("b", QJsonObject{{"ok", true}})}});
-        const QByteArray query = sse({{"tool_use", use("a", "query_cats", {{"category", 1}, {"keyword", "豆"}})},
-                                      {"tool_result", result("a", QJsonObject{{"total", 3}})}});
+        const QByteArray queryThenWrite = sse({{"tool_use", use("a", "query_cats", {{"category", 1}})},
+                                               {"tool_result", result("a", QJsonObject{{"total", 3}})},
+                                               {"tool_use", use("b", "update_cat_price")},
+                                               {"tool_result", result("b", QJsonObject{{"ok", true}})}});
+        const QByteArray query =
+            sse({{"tool_use", use("a", "query_cats", {{"category", 1}, {"keyword", "豆"}})},
+                 {"tool_result", result("a", QJsonObject{{"total", 3}})}});
         const QByteArray failedQuery = sse({{"tool_use", use("a", "query_cats", {{"category", 1}})},
                                             {"tool_result", result("a", QStringLiteral("坏了"), true)}});
-        QTest::newRow("a write after the query") << queryThenWrite << "cats" << "cats" << QString();
-        QTest::newRow("another view on the stage") << query << "orders" << "orders" << QString();
-        QTest::newRow("its view on the stage") << query << "cats" << "cats" << "sale";
-        QTest::newRow("failed query") << failedQuery << "cats" << "cats" << QString();
+        QTest::newRow("a write after the query") << queryThenWrite << "cats"
+                                                 << "cats" << QString();
+        QTest::newRow("another view on the stage") << query << "orders"
+                                                   << "orders" << QString();
+        QTest::newRow("its view on the stage") << query << "cats"
+                                               << "cats"
+                                               << "sale";
+        QTest::newRow("failed query") << failedQuery << "cats"
+                                      << "cats" << QString();
     }
 
     void presentResultRules()
