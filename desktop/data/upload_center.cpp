@@ -571,6 +571,8 @@ void UploadCenter::_failRun(const UploadTaskPtr &task, std::exception_ptr error)
         }
         return;
     }
+    // A pause asked for while the run failed otherwise has nothing left to pause.
+    task->pauseRequested = false;
     if (task->state == UploadState::canceled)
         return;
     const QString text = _shortErr(uploadErrorText(error));

@@ -1,0 +1,108 @@
+// Uploads against the loopback fake object store:
+// - a 200 MB file through the upload queue (multipart, three parts in flight),
+//   its throughput as a ratio of curl sending the same file to the same store
+//   in one signed PUT in the same run;
+// - the process's peak resident memory after a 50 MB and after a 200 MB upload
+//   (it should stay flat: parts are read just before they are sent);
+// - the fingerprint of a 2 GB sparse file (reads the first and last MiB).
+//
+//   build/bench/bench_upload
+
+#include "shared/data/services/file_api_service.h"
+#include "shared/data/services/upload_resume_store.h"
+#include "tests/desktop/upload/upload_fixture.h"
+#include "tests/support/process_memory.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QStandardPaths>
+#include <cstdio>
+
+using namespace mewstead::test;
+
+namespace {
+constexpr qint64 kMB = 1'000'000;
+
+double uploadSeconds(UploadFixture &f, UploadCenter &queue, const QString &name, const QString &path)
+{
+    QElapsedTimer t;
+    t.start();
+    const QString url = await(queue.enqueueAndWait(name, path), 600'000);
+    const double s = t.nsecsElapsed() / 1e9;
+    const QString key = url.mid(f.store.endpoint().size());
+    if (f.store.objectSize(key) != QFileInfo(path).size())
+        std::printf("!! stored object has the wrong size\n");
+    return s;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("MEWSTEAD_TEST_MODE", "1");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    // Keep the diagnostic lines of every part off the console.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &m) {
+        if (type >= QtCriticalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(m));
+    });
+
+    UploadFixture f;
+    // The loopback server would otherwise keep every request body it saw.
+    f.backend.server.setRecording(false);
+    auto queue = f.makeQueue();
+    const QString warm = f.file("warm.mp4", 12 * kMB);
+    const QString mid = f.file("mid.mp4", 50 * kMB);
+    const QString big = f.file("big.mp4", 200 * kMB);
+    uploadSeconds(f, *queue, "warm.mp4", warm);
+    const long base = long(peakKib());
+    uploadSeconds(f, *queue, "mid.mp4", mid);
+    const long after50 = long(peakKib());
+    const double ours = uploadSeconds(f, *queue, "big.mp4", big);
+    const long after200 = long(peakKib());
+
+    // curl: the same file, one signed PUT to the same store.
+    const STSCredentials c = await(queue->fileApi()->getStsCredentials(QStringLiteral("1024")));
+    const QString key = QStringLiteral("/bench/curl.mp4");
+    const QUrl url = FileApiService::objectUrl(c, key);
+    const QString auth = FileApiService::buildAuthorization(c, QStringLiteral("PUT"), key, QString(),
+                                                            FileApiService::signedHost(url));
+    QProcess curl;
+    curl.setProgram(QStringLiteral("curl"));
+    curl.setArguments({QStringLiteral("-sS"), QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-w"),
+                       QStringLiteral("%{http_code}"), QStringLiteral("-T"), big, QStringLiteral("-H"),
+                       QStringLiteral("Expect:"), QStringLiteral("-H"), QStringLiteral("Authorization: ") + auth,
+                       QStringLiteral("-H"), QStringLiteral("x-cos-security-token: ") + c.sessionToken,
+                       url.toString()});
+    QEventLoop loop;
+    QObject::connect(&curl, &QProcess::finished, &loop, &QEventLoop::quit);
+    QElapsedTimer t;
+    t.start();
+    curl.start();
+    loop.exec(); // the store answers on this thread
+    const double theirs = t.nsecsElapsed() / 1e9;
+    const QByteArray status = curl.readAllStandardOutput();
+
+    std::printf("200 MB upload: queue %.2f s (%.0f MB/s), curl %.2f s (%.0f MB/s, HTTP %s); throughput ratio %.2f\n",
+                ours, 200 / ours, theirs, 200 / theirs, status.constData(), theirs / ours);
+    std::printf("peak resident memory: after warm-up %ld KiB, after 50 MB %ld KiB (+%ld), after 200 MB %ld KiB (+%ld)\n",
+                base, after50, after50 - base, after200, after200 - after50);
+
+    // Fingerprint of a 2 GB sparse file.
+    const QString sparse = f.backend.home.path(QStringLiteral("files/sparse.bin"));
+    {
+        QFile s(sparse);
+        s.open(QIODevice::WriteOnly);
+        s.resize(2LL * 1024 * 1024 * 1024);
+    }
+    QElapsedTimer ft;
+    ft.start();
+    const int rounds = 20;
+    for (int i = 0; i < rounds; ++i)
+        await(computeFileFingerprint(sparse));
+    std::printf("fingerprint of a 2 GB sparse file: %.2f ms each\n", ft.nsecsElapsed() / 1e6 / rounds);
+    return 0;
+}
