@@ -8,6 +8,7 @@
 #include "tests/desktop/ui/page_gate.h"
 #include "tests/support/test_registry.h"
 
+#include <QAbstractItemModelTester>
 #include <QLabel>
 #include <QListView>
 #include <QTest>
@@ -190,6 +191,7 @@ private Q_SLOTS:
     {
         PageGate gate;
         PagedListView list(settings(gate, 3));
+        QAbstractItemModelTester tester(list.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         list.resize(400, 900); // tall enough: every page's footer is in view
         list.show();
         QVERIFY(QTest::qWaitForWindowExposed(&list));

@@ -11,6 +11,7 @@
 #include "tests/desktop/ui/page_gate.h"
 #include "tests/support/test_registry.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -189,6 +190,8 @@ private Q_SLOTS:
     void chipNarrowsAtOnceThenTakesTheServiceRows()
     {
         ListFixture f(withChips);
+        QAbstractItemModelTester tester(f.md->listView()->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         f.gate.answer(0, tagged(0, 6));
         QTRY_COMPARE(f.md->items().size(), 6);
         QVERIFY(f.gate.at(0).query.isEmpty());
