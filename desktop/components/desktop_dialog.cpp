@@ -3,6 +3,7 @@
 #include "desktop/components/interactive.h"
 #include "desktop/components/overlay_host.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/domain/category/category_icons.h"
 
 #include <QEasingCurve>
@@ -246,8 +247,9 @@ void DialogRoute::mousePressEvent(QMouseEvent *e)
 {
     if (m_view && m_view->geometry().contains(e->position().toPoint()))
         return;
+    // Like Escape, the barrier asks politely: a dialog in the middle of a save may refuse.
     if (m_o.barrierDismissible)
-        pop();
+        maybePop();
 }
 
 void DialogRoute::keyPressEvent(QKeyEvent *e)
@@ -346,7 +348,7 @@ DialogShell::DialogShell(DialogShellSettings s, QWidget *parent) : QWidget(paren
     header->addWidget(tile);
     auto *title = textLabel(m_s.title, 15, 600, AT::text);
     header->addWidget(title, 1);
-    m_close = new Clickable(glyphLabel(QString(QChar(0xE4F6)), 18, AT::zinc500), [this] {
+    m_close = new Clickable(glyphLabel(Glyphs::text(Glyph::close), 18, AT::zinc500), [this] {
         if (DialogRoute *r = DialogRoute::of(this))
             r->maybePop();
     });
@@ -374,7 +376,7 @@ DialogShell::DialogShell(DialogShellSettings s, QWidget *parent) : QWidget(paren
     auto *err = new QHBoxLayout(m_errorRow);
     err->setContentsMargins(24, 4, 24, 0);
     err->setSpacing(6);
-    err->addWidget(glyphLabel(QString(QChar(0xE4E2)), 14, AT::rose));
+    err->addWidget(glyphLabel(Glyphs::text(Glyph::warning), 14, AT::rose));
     m_errorText = textLabel(QString(), 12, 400, AT::rose);
     m_errorText->setWordWrap(true);
     err->addWidget(m_errorText, 1);

@@ -100,7 +100,10 @@ public:
     explicit DialogShell(DialogShellSettings settings, QWidget *parent = nullptr);
     void setBusy(bool busy);
     void setError(const QString &error);
+    // For actions that need the shell itself (its busy state, its error line).
+    void setOnPrimary(std::function<void()> onPrimary) { m_s.onPrimary = std::move(onPrimary); }
     bool busy() const { return m_s.busy; }
+    QString error() const { return m_s.error; }
 
     // For the kit's tests.
     QWidget *primaryButton() const { return m_primary; }

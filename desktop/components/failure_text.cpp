@@ -1,5 +1,8 @@
 #include "desktop/components/failure_text.h"
 
+#include "shared/core/net/errors.h"
+#include "shared/core/net/http_types.h"
+
 #include <QStringList>
 
 namespace {
@@ -52,6 +55,23 @@ QString failureTextForm(const std::exception_ptr &error)
         return {};
     try {
         std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+QString errorTextForm(const std::exception_ptr &error)
+{
+    if (!error)
+        return {};
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppError &e) {
+        return e.text();
+    } catch (const TransportError &e) {
+        return e.text();
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     } catch (...) {

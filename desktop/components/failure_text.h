@@ -12,6 +12,10 @@
 // Text form of a failure: what() of a std::exception, else a generic word.
 QString failureTextForm(const std::exception_ptr &error);
 
+// The printed form of a failure: the program's own errors print their text form
+// ("Exception: " and the message for a plain one), others their what().
+QString errorTextForm(const std::exception_ptr &error);
+
 QString humanErrorText(const std::optional<QString> &textForm);
 QString humanErrorText(const std::exception_ptr &error);
 QString humanErrorText(const std::exception &error);

@@ -283,6 +283,14 @@ Spinner::Spinner(qreal size, qreal strokeWidth, std::optional<QColor> color, QWi
     m_anim->setDuration(1000);
     m_anim->setLoopCount(-1);
     connect(m_anim, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    // Under reduce-motion the ring stands still; it picks up again when motion returns.
+    connect(AT::notifier(), &ThemeNotifier::reduceMotionChanged, this, [this](bool on) {
+        if (on)
+            m_anim->stop();
+        else if (isVisible())
+            m_anim->start();
+        update();
+    });
 }
 
 bool Spinner::spinning() const
@@ -311,7 +319,8 @@ void Spinner::paintEvent(QPaintEvent *)
 void Spinner::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
-    m_anim->start();
+    if (!AT::reduceMotion())
+        m_anim->start();
 }
 
 void Spinner::hideEvent(QHideEvent *e)

@@ -6,6 +6,12 @@
 #include "shared/core/utils/image_url.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QFutureWatcher>
 #include <QImageReader>
 #include <QNetworkAccessManager>
@@ -39,6 +45,50 @@ void NetImageLoader::clearMemory()
     m_memoryBytes = 0;
 }
 
+QString NetImageLoader::diskFolder() const
+{
+    if (!m_diskFolder.isEmpty())
+        return m_diskFolder;
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/net_img");
+}
+
+void NetImageLoader::setDiskFolder(const QString &folder)
+{
+    m_diskFolder = folder;
+}
+
+QString NetImageLoader::diskPath(const QString &url) const
+{
+    // The name is a digest of the address: nothing of the address reaches the path.
+    const QByteArray digest = QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return diskFolder() + QLatin1Char('/') + QString::fromLatin1(digest);
+}
+
+namespace {
+
+QImage decode(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+// Written to a side file and renamed, so a cut write never leaves half a picture.
+void storeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(bytes);
+    file.commit();
+}
+
+} // namespace
+
 void NetImageLoader::load(const QString &url, QObject *context, std::function<void(const QImage &)> done)
 {
     if (const auto it = m_memory.constFind(url); it != m_memory.constEnd()) {
@@ -51,11 +101,35 @@ void NetImageLoader::load(const QString &url, QObject *context, std::function<vo
     waiting.append({QPointer<QObject>(context), std::move(done)});
     if (waiting.size() > 1)
         return; // joined a request in flight
+    // The disk first, read and decoded on a worker; a missing or damaged file goes to the network.
+    const QString path = diskPath(url);
+    auto *watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, url, path] {
+        watcher->deleteLater();
+        const QImage image = watcher->result();
+        if (!image.isNull()) {
+            finish(url, image);
+            return;
+        }
+        QFile::remove(path);
+        fetch(url);
+    });
+    watcher->setFuture(QtConcurrent::run([path] {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return QImage();
+        return decode(file.readAll());
+    }));
+}
+
+void NetImageLoader::fetch(const QString &url)
+{
     ++m_requests;
     QNetworkRequest request{QUrl(url)};
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply *reply = m_nam->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
+    const QString path = diskPath(url);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, url, path] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() != QNetworkReply::NoError || status >= 400) {
@@ -68,13 +142,12 @@ void NetImageLoader::load(const QString &url, QObject *context, std::function<vo
             watcher->deleteLater();
             finish(url, watcher->result());
         });
-        watcher->setFuture(QtConcurrent::run([bytes] {
-            QBuffer buffer;
-            buffer.setData(bytes);
-            buffer.open(QIODevice::ReadOnly);
-            QImageReader reader(&buffer);
-            reader.setAutoTransform(true);
-            return reader.read();
+        watcher->setFuture(QtConcurrent::run([bytes, path] {
+            QImage image = decode(bytes);
+            // Only pictures that decode are kept.
+            if (!image.isNull())
+                storeBytes(path, bytes);
+            return image;
         }));
     });
 }

@@ -4,7 +4,10 @@
 // are asked for at twice the box size (cdnThumbForBox), shown as a skeleton
 // block while bytes arrive, and fall back to the placeholder on failure.
 // `NetImageLoader` is the one process-wide loader: it joins requests for the
-// same address, decodes off the UI thread and keeps decoded images in memory.
+// same address, keeps the fetched bytes in a disk cache (one file per address,
+// written whole or not at all), decodes off the UI thread and keeps decoded
+// images in memory. A picture seen in an earlier run comes from disk without
+// a request.
 
 #include <QHash>
 #include <QImage>
@@ -28,9 +31,15 @@ public:
     // Requests sent to the network so far (tests and diagnostics).
     int requestCount() const { return m_requests; }
     void clearMemory();
+    // The folder of the disk cache; the user's cache folder unless set.
+    QString diskFolder() const;
+    void setDiskFolder(const QString &folder);
+    // The file an address is kept in.
+    QString diskPath(const QString &url) const;
 
 private:
     NetImageLoader();
+    void fetch(const QString &url);
     void finish(const QString &url, const QImage &image);
 
     QNetworkAccessManager *m_nam;
@@ -38,6 +47,7 @@ private:
     qint64 m_memoryBytes = 0;
     QHash<QString, QList<std::pair<QPointer<QObject>, std::function<void(const QImage &)>>>> m_waiting;
     int m_requests = 0;
+    QString m_diskFolder;
 };
 
 struct NetImgStyle {

@@ -96,9 +96,13 @@ bool OverlayHost::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::Resize) {
             fitWindow();
             // Toast boxes are centred on the window: let them follow before the mask.
+            // Entries anchored at the right edge (moments) keep their distance to it.
             for (QObject *o : m_toasts->children())
-                if (auto *w = qobject_cast<QWidget *>(o))
-                    w->move((width() - w->width()) / 2, w->y());
+                if (auto *w = qobject_cast<QWidget *>(o)) {
+                    const QVariant inset = w->property("overlayRightInset");
+                    w->move(inset.isValid() ? width() - w->width() - inset.toInt() : (width() - w->width()) / 2,
+                            w->y());
+                }
             refreshHitRegion();
         } else if (event->type() == QEvent::ChildAdded) {
             // Pages added later must stay under the overlay.

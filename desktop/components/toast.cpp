@@ -2,7 +2,7 @@
 
 #include "desktop/components/interactive.h"
 #include "desktop/theme/at.h"
-#include "shared/domain/category/category_icons.h"
+#include "desktop/theme/glyphs.h"
 
 #include <QEasingCurve>
 #include <QFontMetricsF>
@@ -20,8 +20,8 @@ namespace {
 constexpr int kTop = 28;      // pill top below the overlay's top edge
 constexpr qreal kMargin = 36; // room around the pill for its shadow and slide
 constexpr int kEnterMs = 220;
-const QString kWarning = QString(QChar(0xE4E2));
-const QString kCheck = QString(QChar(0xE184));
+const QString kWarning = Glyphs::text(Glyph::warning);
+const QString kCheck = Glyphs::text(Glyph::checkCircle);
 
 QFont uiFont(int px, int weight)
 {
@@ -33,9 +33,7 @@ QFont uiFont(int px, int weight)
 
 QFont glyphFont(int px)
 {
-    QFont f(CategoryIcons::fontFamily());
-    f.setPixelSize(px);
-    return f;
+    return Glyphs::font(px);
 }
 
 // A soft shadow without a graphics effect: stacked rounded rects fading out.

@@ -1,12 +1,15 @@
 #include "desktop/shell/session_hooks.h"
 
 #include "desktop/data/backend.h"
+#include "desktop/components/overlay_host.h"
+#include "desktop/components/toast.h"
 #include "desktop/data/growth_task_center.h"
 #include "desktop/shell/workbench_controller.h"
 #include "shared/core/net/app_logger.h"
 #include "shared/core/async/async.h"
 #include "shared/core/services/analytics.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QWidget>
 #include "shared/core/services/crash_filter.h"
@@ -79,6 +82,28 @@ void registerSessionHooks()
     GrowthTaskCenter::instance().presenter = [](const GrowthTask &task) {
         if (WorkbenchController *session = WorkbenchController::current())
             session->presentGrowthTask(task);
+    };
+}
+
+std::function<void(const QString &)> toastErrorPresenter(QPointer<QWidget> window)
+{
+    return [window](const QString &text) {
+        QWidget *target = window.data();
+        if (!target)
+            target = QApplication::activeWindow();
+        if (!target) {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible() && !w->parentWidget()) {
+                    target = w;
+                    break;
+                }
+        }
+        if (!target) {
+            AppLogger::w(text);
+            return;
+        }
+        OverlayHost::ensure(target);
+        toast(target, text, {.error = true});
     };
 }
 

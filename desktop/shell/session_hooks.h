@@ -12,6 +12,13 @@ void recordUncaught(std::exception_ptr error);
 
 void registerSessionHooks();
 
+#include <QPointer>
+#include <functional>
+class QWidget;
+// Shows a controller's errors as error toasts on `window`, or without one on the
+// active window (else the first shown top-level window); logged when there is none.
+std::function<void(const QString &)> toastErrorPresenter(QPointer<QWidget> window = {});
+
 class QWidget;
 // Flushes usage events when the window loses focus, is minimised or closes.
 void watchWindowForUsage(QWidget *window);

@@ -3,6 +3,11 @@
 #include "tests/support/test_registry.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <memory>
 #include <QLabel>
 #include <QTest>
 
@@ -58,6 +63,44 @@ private Q_SLOTS:
         QCOMPARE(img.width(), 50);
     }
 
+    void init()
+    {
+        m_cache = std::make_unique<QTemporaryDir>();
+        NetImageLoader::instance().setDiskFolder(m_cache->path());
+    }
+
+    // A picture seen once comes back from the disk cache without a request, after the
+    // memory is cleared (a new run); a damaged cache file is fetched again.
+    void diskCache()
+    {
+        LoopbackServer server;
+        server.on("GET", "/kept.png", Answer::bytes(png(QSize(6, 6)), "image/png"));
+        NetImageLoader::instance().clearMemory();
+        const QString url = server.baseUrl() + QStringLiteral("/kept.png");
+        {
+            NetImg first({.url = url, .width = 20, .height = 20});
+            QTRY_COMPARE(first.state(), NetImg::State::Shown);
+        }
+        QCOMPARE(server.count("/kept.png"), 1);
+        const QString path = NetImageLoader::instance().diskPath(displayUrlOf(url));
+        QVERIFY(QFileInfo::exists(path));
+        QVERIFY(!path.contains(QStringLiteral("kept"))); // the address never reaches the path
+
+        NetImageLoader::instance().clearMemory();
+        NetImg second({.url = url, .width = 20, .height = 20});
+        QTRY_COMPARE(second.state(), NetImg::State::Shown);
+        QCOMPARE(server.count("/kept.png"), 1);
+
+        QFile damaged(path);
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write("not a picture");
+        damaged.close();
+        NetImageLoader::instance().clearMemory();
+        NetImg third({.url = url, .width = 20, .height = 20});
+        QTRY_COMPARE(third.state(), NetImg::State::Shown);
+        QCOMPARE(server.count("/kept.png"), 2);
+    }
+
     void loadsAndFails()
     {
         LoopbackServer server;
@@ -84,6 +127,15 @@ private Q_SLOTS:
         QTRY_COMPARE(junk.state(), NetImg::State::Placeholder);
         QVERIFY(!custom->isHidden());
     }
+
+private:
+    // The address the loader is asked for (the thumbnail address of the box).
+    static QString displayUrlOf(const QString &url)
+    {
+        NetImg probe({.url = url, .width = 20, .height = 20});
+        return probe.displayUrl();
+    }
+    std::unique_ptr<QTemporaryDir> m_cache;
 };
 
 MEWSTEAD_TEST(TestNetImg)

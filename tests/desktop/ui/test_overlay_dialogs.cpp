@@ -120,7 +120,8 @@ private Q_SLOTS:
     void screenshotToastOverDialog()
     {
         AT::setReduceMotion(true);
-        const QString dir = QCoreApplication::applicationDirPath();
+        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+        QDir().mkpath(dir);
         for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
             AT::applyMode(mode);
             Window win;

@@ -100,6 +100,9 @@ private Q_SLOTS:
         auto dismiss = toast(&win.w, QStringLiteral("保存失败"), slow);
         QCOMPARE(win.toasts().size(), 2);
         QCOMPARE(win.toasts().first()->geometry().top(), win.toasts().last()->geometry().top());
+        // One place, the newest on top: it is the layer's last child and covers the older one's centre.
+        QCOMPARE(win.toasts().first()->geometry().center().x(), win.toasts().last()->geometry().center().x());
+        QCOMPARE(win.w.childAt(win.toasts().last()->geometry().center()), win.toasts().last());
         QTRY_COMPARE(win.toasts().size(), 1); // the quick one goes on its own schedule
         dismiss();
         QCOMPARE(win.toasts().size(), 0);

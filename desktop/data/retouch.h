@@ -1,0 +1,36 @@
+#pragma once
+// Photo retouch: the process-wide watcher of retouch work. What it watches
+// belongs to the account signed in, so it starts over on every change of the
+// session (login, tenant switch, merchant creation): the first time a retouch
+// dialog makes sure it exists while a workbench controller is registered, it
+// follows that controller's `authEpoch`.
+
+#include <QObject>
+#include <QPointer>
+
+class WorkbenchController;
+
+class RetouchWatcher : public QObject {
+    Q_OBJECT
+public:
+    // The watcher, created on first use; subscribes to the registered controller once one exists.
+    static RetouchWatcher &ensure();
+
+    // Forgets everything watched so far.
+    void reset();
+    int resetCount() const { return m_resets; }
+    bool following() const { return m_following != nullptr; }
+
+    // Tests only: drops the subscription and the counters.
+    void resetForTests();
+
+Q_SIGNALS:
+    void wasReset();
+
+private:
+    RetouchWatcher() = default;
+    void follow(WorkbenchController *controller);
+    QPointer<WorkbenchController> m_following;
+    QMetaObject::Connection m_connection;
+    int m_resets = 0;
+};
