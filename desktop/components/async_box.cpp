@@ -1,6 +1,7 @@
 #include "desktop/components/async_box.h"
 
 #include "desktop/components/empty_state.h"
+#include "desktop/components/moments.h"
 #include "desktop/components/revalidate_scope.h"
 #include "desktop/components/skeletons.h"
 #include "shared/core/async/async.h"
@@ -10,7 +11,8 @@
 
 namespace {
 constexpr int kErrorMaxWidth = 560;
-}
+constexpr qreal kRise = 4;
+} // namespace
 
 AsyncBoxBase::AsyncBoxBase(ErasedLoader loader, ErasedBuilder builder, Common common, QWidget *parent)
     : QWidget(parent), m_loader(std::move(loader)), m_builder(std::move(builder)),
@@ -95,9 +97,12 @@ void AsyncBoxBase::rebuild()
         return;
     QWidget *next = nullptr;
     if (m_value) {
-        next = m_builder(this, m_value);
+        // Every newly loaded value fades in, rising a little.
+        m_content = m_builder(this, m_value);
+        next = m_content ? new FadeIn(m_content, 0, kRise, this) : nullptr;
         m_shownValue = m_value.get();
     } else {
+        m_content = nullptr;
         m_shownValue = nullptr;
         if (m_error) {
             auto *err = new ErrorState(

@@ -38,8 +38,11 @@ public:
     Phase phase() const;
     int generation() const { return m_generation; }
     std::exception_ptr error() const { return m_error; }
-    // The view on screen now: the skeleton, the error view or the built content.
+    // The view on screen now: the skeleton, the error view or the built content
+    // inside its fade-in.
     QWidget *current() const { return m_current; }
+    // The builder's view for the shown value, or nullptr.
+    QWidget *content() const { return m_content; }
     RevalidateScope *revalidation() const { return m_scope; }
 
     // A different load key reloads from scratch; a different refresh key in place.
@@ -69,6 +72,7 @@ private:
     Common m_common;
     QVBoxLayout *m_layout;
     QPointer<QWidget> m_current;
+    QPointer<QWidget> m_content;
     const void *m_shownValue = nullptr;
     ErasedValue m_value;
     std::exception_ptr m_error;

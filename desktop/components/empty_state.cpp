@@ -2,6 +2,7 @@
 
 #include "desktop/components/failure_text.h"
 #include "desktop/components/list_glyphs.h"
+#include "desktop/components/moments.h"
 #include "desktop/components/tooltip_delay.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/rilo.h"
@@ -18,6 +19,7 @@
 
 namespace {
 constexpr int kRawTipMs = 350;
+constexpr qreal kPictureRise = 8;
 const QString kDot = QStringLiteral(" · ");
 const QString kRetryGlyph = list_glyphs::retry();
 
@@ -172,8 +174,8 @@ EmptyState::EmptyState(EmptyStateSettings settings, QWidget *parent)
     col->setSpacing(0);
     col->setAlignment(Qt::AlignCenter);
     const bool compact = m_s.compact;
-    auto *pic = new MascotPicture(m_s.rilo, compact ? 64 : 120, this);
-    col->addWidget(pic, 0, Qt::AlignHCenter);
+    auto *pic = new MascotPicture(m_s.rilo, compact ? 64 : 120);
+    col->addWidget(new FadeIn(pic, 0, kPictureRise, this), 0, Qt::AlignHCenter);
     col->addSpacing(compact ? 6 : 12);
 
     const QFont titleFont = uiFont(compact ? 13 : 15, 600);

@@ -1,6 +1,7 @@
 #include "desktop/components/async_box.h"
 #include "desktop/components/empty_state.h"
 #include "desktop/components/failure_text.h"
+#include "desktop/components/moments.h"
 #include "desktop/components/paged_list.h"
 #include "desktop/components/revalidate_scope.h"
 #include "desktop/components/skeletons.h"
@@ -33,7 +34,7 @@ AsyncBox<QString> *textBox(TextGate &gate, QWidget *parent = nullptr, QVariant l
 
 QString shownText(AsyncBoxBase *box)
 {
-    auto *l = qobject_cast<QLabel *>(box->current());
+    auto *l = qobject_cast<QLabel *>(box->content());
     return l ? l->text() : QString();
 }
 
@@ -84,7 +85,8 @@ private Q_SLOTS:
         QCOMPARE(box->revalidation(), scope);
         gate.answer(0, QStringLiteral("旧"));
         QTRY_COMPARE(shownText(box), QStringLiteral("旧"));
-        QLabel *shown = qobject_cast<QLabel *>(box->current());
+        QWidget *shown = box->current();
+        QVERIFY(qobject_cast<FadeIn *>(shown));
 
         scope->bump(); // the stage showed the view again
         QCOMPARE(gate.count(), 2);
