@@ -18,6 +18,7 @@
 #include "shared/data/services/file_api_service.h"
 #include "shared/data/services/upload_resume_store.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -340,7 +341,14 @@ UploadCenter::~UploadCenter()
 
 UploadCenter &UploadCenter::instance()
 {
-    static UploadCenter *center = new UploadCenter(Options{});
+    static UploadCenter *center = [] {
+        auto *made = new UploadCenter(Options{});
+        // The queue lives to the end of the process: its resume records reach the disk before it ends.
+        if (QCoreApplication::instance())
+            QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, made,
+                             [made] { made->m_resume->flush(); });
+        return made;
+    }();
     return *center;
 }
 

@@ -281,6 +281,10 @@ Answer FakeObjectStore::handle(const RecordedRequest &r)
     }
     if (r.method == "POST" && query.hasQueryItem(QStringLiteral("uploadId"))) {
         m_counts[QStringLiteral("complete")]++;
+        if (m_loseOnComplete) {
+            m_loseOnComplete = false;
+            m_uploads.remove(uploadId);
+        }
         if (!m_uploads.contains(uploadId))
             return error(404, QStringLiteral("NoSuchUpload"));
         const Upload up = m_uploads.value(uploadId);

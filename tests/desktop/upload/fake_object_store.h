@@ -55,6 +55,8 @@ public:
     void setListStatus(int status) { m_listStatus = status; } // 0: answer normally
     void setListPageSize(int n) { m_pageSize = n; }
     void forgetUploads() { m_uploads.clear(); } // the storage no longer knows any upload
+    // The next completion forgets its upload and answers 404.
+    void loseUploadOnComplete() { m_loseOnComplete = true; }
     void setSinglePutStatus(int status) { m_putStatus = status; }
     // The next n single PUTs are held (not stored) until LoopbackServer::releaseHeld / cutHeld.
     void holdPuts(int n) { m_holdPuts = n; }
@@ -101,6 +103,7 @@ private:
     int m_pageSize = 1000;
     int m_putStatus = 200;
     int m_holdPuts = 0;
+    bool m_loseOnComplete = false;
     int m_badSignatures = 0;
     QString m_lastRefusal;
     int m_foreign = 0;

@@ -250,6 +250,19 @@ private Q_SLOTS:
         QCOMPARE(f.store.count("initiate"), 2);
     }
 
+    void goneUploadOnCompletionStartsAnew()
+    {
+        UploadFixture f;
+        f.store.loseUploadOnComplete();
+        auto queue = f.makeQueue();
+        const QString path = f.file("big.mp4", kThreeParts);
+        const QString url = await(queue->enqueueAndWait("big.mp4", path), 20000);
+        QCOMPARE(f.store.objectMd5(uploadedKey(url, f.store)), UploadFixture::md5Of(path));
+        QCOMPARE(f.store.count("initiate"), 2);
+        QCOMPARE(f.store.count("complete"), 2);
+        QCOMPARE(await(queue->pendingResumeCount()), 0);
+    }
+
     void expiredRecordIsIgnored()
     {
         UploadFixture f;

@@ -5,6 +5,8 @@
 #include "tests/desktop/upload/upload_fixture.h"
 #include "tests/support/test_registry.h"
 
+#include <QDir>
+#include <QImage>
 #include <QPromise>
 #include <QSignalSpy>
 #include <QTest>
@@ -164,6 +166,25 @@ private Q_SLOTS:
         const QString fresh = await(queue->enqueueAndWait("a.png", path));
         QVERIFY(fresh != first);
         QCOMPARE(f.store.count("put"), 3);
+    }
+
+    void largePhotoGoesAsItsSmallerCopy()
+    {
+        UploadFixture f;
+        auto queue = f.makeQueue();
+        const QString path = f.backend.home.path("files/photo.bmp");
+        QImage image(1200, 900, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+        QVERIFY(image.save(path, "BMP"));
+        QVERIFY(QFileInfo(path).size() > 1'572'864);
+        const QStringList before = QDir(QDir::tempPath()).entryList({"upcmp_*"});
+        const QString url = await(queue->enqueueAndWait("photo.bmp", path), 30000);
+        QVERIFY2(url.endsWith(".jpg"), qPrintable(url));
+        QCOMPARE(f.store.lastContentType(), "image/jpeg");
+        QVERIFY(f.store.objectSize(url.mid(f.store.endpoint().size())) < QFileInfo(path).size());
+        QCOMPARE(QDir(QDir::tempPath()).entryList({"upcmp_*"}), before); // the copy is deleted
     }
 
     void cancelIsRefusedOnceTheTargetIsApplied()

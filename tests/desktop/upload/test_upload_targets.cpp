@@ -194,13 +194,13 @@ private Q_SLOTS:
         auto queue = f.makeQueue();
         CatOnServer cat(f.backend.server, 11);
         const QString dir = f.backend.home.path("drop");
-        touch(dir + "/limit.jpg", 31'457'280);
-        touch(dir + "/over.jpg", 31'457'281);
+        touch(dir + "/limit.gif", 31'457'280);
+        touch(dir + "/over.gif", 31'457'281);
         touch(dir + "/any.mkv", 40'000'000);
         touch(dir + "/doc.txt", 10);
         const auto [queued, skipped] = await(queue->enqueueForCat(
             11, "团子",
-            {{dir + "/limit.jpg", "limit.jpg"}, {dir + "/over.jpg", "over.jpg"}, {dir + "/any.mkv", "any.mkv"},
+            {{dir + "/limit.gif", "limit.gif"}, {dir + "/over.gif", "over.gif"}, {dir + "/any.mkv", "any.mkv"},
              {dir + "/doc.txt", "doc.txt"}}));
         QCOMPARE(queued, 2);
         QCOMPARE(skipped, 2);
