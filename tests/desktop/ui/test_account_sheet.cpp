@@ -8,6 +8,8 @@
 #include "desktop/shell/session_hooks.h"
 #include "desktop/shell/workbench_controller.h"
 #include "desktop/theme/at.h"
+#include "desktop/data/updater.h"
+#include <QDateTime>
 #include "tests/desktop/data/backend_fixture.h"
 #include "tests/support/test_registry.h"
 
@@ -204,6 +206,61 @@ private Q_SLOTS:
         Q_EMIT controller.authEpochChanged();
         QCOMPARE(w.resetCount(), 2);
         w.resetForTests();
+    }
+
+    void railFooterSwitches()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/structure/my-profile", Answer::json(data(QJsonObject{{"nickname", "Mia"}})));
+        WorkbenchController controller;
+        AT::applyMode(QStringLiteral("dark"));
+        Window win;
+        auto *footer = new RailFooter(controller, &win.w);
+        footer->show();
+        QCOMPARE(footer->lookSwitch()->toolTip(), QStringLiteral("切换浅色外观"));
+        win.clickOn(footer->lookSwitch());
+        QVERIFY(!AT::isDark());
+        QCOMPARE(Prefs::themeMode(), QStringLiteral("light"));
+        AT::applyMode(QStringLiteral("dark"));
+
+        const bool on = controller.agentPanelOn();
+        QCOMPARE(footer->agentSwitch()->toolTip(), on ? QStringLiteral("收起智能中控") : QStringLiteral("打开智能中控"));
+        win.clickOn(footer->agentSwitch());
+        QCOMPARE(controller.agentPanelOn(), !on);
+        QCOMPARE(footer->agentSwitch()->toolTip(), !on ? QStringLiteral("收起智能中控") : QStringLiteral("打开智能中控"));
+        footer->setCompact(true);
+        QVERIFY(footer->avatarButton());
+        QTRY_COMPARE(footer->findChild<RailAvatar *>()->letter(), QStringLiteral("M"));
+    }
+
+    void updateNudgeOncePerBuild()
+    {
+        BackendFixture f;
+        UpdateNudge::shown().clear();
+        WorkbenchController controller;
+        Window win;
+        auto *nudge = new UpdateNudge(controller, &win.w);
+        UpdateInfo info;
+        info.version = QStringLiteral("2.0.0");
+        info.build = 200;
+        auto toasts = [&] { return win.host()->toastLayer()->findChildren<ToastView *>().size(); };
+
+        // Companion shown, hidden-until already passed: the companion announces it.
+        controller.setCompanionOn(true);
+        Prefs::setCompanionHiddenUntil(QDateTime::currentMSecsSinceEpoch() - 1000);
+        nudge->onAvailable(info);
+        QCOMPARE(toasts(), 0);
+        QVERIFY(!UpdateNudge::shown().contains(200));
+
+        controller.setCompanionOn(false);
+        nudge->onAvailable(info);
+        QCOMPARE(toasts(), 1);
+        nudge->onAvailable(info); // the same build again in this run
+        QCOMPARE(toasts(), 1);
+        auto *view = win.host()->toastLayer()->findChild<ToastView *>();
+        QVERIFY(view->hasAction());
+        nudge->onAvailable(std::nullopt);
+        QCOMPARE(toasts(), 1);
     }
 
     void errorsReachAToast()
