@@ -197,10 +197,14 @@ private Q_SLOTS:
 
         auto queue = f.makeQueue(); // a new program run
         QCOMPARE(await(queue->pendingResumeCount()), 1);
-        const QString url = await(queue->enqueueAndWait("big.mp4", path), 20000);
+        f.store.setListPageSize(1); // the listing comes in pages
+        QList<double> progress;
+        const QString url = await(queue->enqueueAndWait("big.mp4", path, [&progress](double v) { progress << v; }), 20000);
         QCOMPARE(uploadedKey(url, f.store), storedKey);
         QCOMPARE(f.store.count("initiate"), 1);
-        QCOMPARE(f.store.count("list"), 1);
+        QCOMPARE(f.store.count("list"), 2);
+        QVERIFY(!progress.isEmpty());
+        QVERIFY2(progress.first() > 0.49, "a resumed upload starts at its saved fraction");
         QCOMPARE(f.store.partRequests(1), 1);
         QCOMPARE(f.store.partRequests(3), 1);
         QCOMPARE(f.store.partRequests(2), 2);

@@ -53,6 +53,40 @@ private Q_SLOTS:
         QCOMPARE(videoCoverUrl(""), "");
     }
 
+    void preboundEntriesAndTotals()
+    {
+        UploadFixture f;
+        auto queue = f.makeQueue();
+        QStringList attached;
+        UploadTarget target = UploadTarget::callback("新宠物档案照片", [&attached](QString url) -> QCoro::Task<> {
+            attached << url;
+            co_return;
+        });
+        QSignalSpy changes(queue.get(), &UploadCenter::changed);
+        const UploadTaskPtr known = queue->enqueuePrebound("a.jpg", target, "https://c/a.jpg");
+        QCOMPARE(known->size, 0);
+        QCOMPARE(known->progress, 1.0);
+        QTRY_COMPARE(known->state, UploadState::done);
+        QCOMPARE(attached, QStringList{"https://c/a.jpg"});
+        QCOMPARE(f.backend.server.count("/api/filems/sts"), 0);
+        QVERIFY(changes.size() >= 3); // queued, running, done: every change of state notifies
+        QCOMPARE(queue->aggregateProgress(), 1.0);
+
+        f.store.holdPuts(2);
+        const UploadTaskPtr big = queue->enqueue("b.png", f.file("b.png", 3000));
+        const UploadTaskPtr empty = queue->enqueue("e.png", f.file("e.png", 0));
+        QTRY_COMPARE(f.backend.server.heldCount(), 2);
+        big->progress = 0.5;
+        QCOMPARE(queue->aggregateProgress(), 1500.0 / 3001.0); // an empty file weighs one byte
+        queue->remove(big); // not ended: stays
+        QCOMPARE(queue->tasks().size(), 3);
+        f.backend.server.releaseHeld();
+        QTRY_COMPARE(empty->state, UploadState::done);
+        QTRY_COMPARE(big->state, UploadState::done);
+        queue->remove(big);
+        QCOMPARE(queue->tasks().size(), 2);
+    }
+
     void threeRunAndTheOldestWaitingStartsNext()
     {
         UploadFixture f;
