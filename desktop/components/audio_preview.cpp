@@ -119,6 +119,7 @@ AudioPreviewButton::AudioPreviewButton(QString url, std::optional<QString> label
 {
     auto *l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     rebuild();
 }
 
@@ -281,6 +282,9 @@ void AudioPreviewButton::rebuild()
         m_content->deleteLater();
     }
     m_content = content;
+    content->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     layout()->addWidget(content);
+    if (isVisible())
+        content->show();
     Q_EMIT stateChanged();
 }

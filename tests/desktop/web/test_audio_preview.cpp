@@ -4,6 +4,7 @@
 #include "desktop/components/audio_preview.h"
 #include "desktop/components/overlay_host.h"
 #include "desktop/components/toast.h"
+#include "desktop/theme/at.h"
 #include "shared/core/net/errors.h"
 #include "tests/support/test_registry.h"
 
@@ -58,6 +59,14 @@ class TestAudioPreview : public QObject {
         b->show();
         return b;
     }
+    // For a person to look at: <build>/screenshots/.
+    static void shoot(QWidget *w, const QString &name)
+    {
+        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+        QDir().mkpath(dir);
+        QCoreApplication::processEvents();
+        w->grab().scaled(w->size() * 2).save(dir + u'/' + name);
+    }
     int toasts() const
     {
         return int(OverlayHost::of(m_window)->toastLayer()->findChildren<ToastView *>().size());
@@ -73,6 +82,10 @@ private Q_SLOTS:
     {
         m_window = new QWidget;
         new QHBoxLayout(m_window);
+        QPalette pal = m_window->palette();
+        pal.setColor(QPalette::Window, AT::bg);
+        m_window->setPalette(pal);
+        m_window->setAutoFillBackground(true);
         m_window->resize(400, 200);
         OverlayHost::ensure(m_window);
         m_window->show();
@@ -96,6 +109,8 @@ private Q_SLOTS:
         QCOMPARE(a->state(), AudioPreviewButton::State::paused);
         QTRY_COMPARE(b->state(), AudioPreviewButton::State::playing);
         QCOMPARE(AudioPreviewButton::activePreview(), b);
+
+        shoot(m_window, QStringLiteral("audio_preview_paused_and_playing.png"));
 
         // Pressing A again resumes where it stopped, and B stops.
         a->toggle();

@@ -3,6 +3,7 @@
 
 #include "desktop/components/web_host.h"
 #include "shared/core/storage/storage_service.h"
+#include "tests/support/await.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_registry.h"
@@ -109,6 +110,22 @@ private Q_SLOTS:
         QCOMPARE(view.currentUrl().value_or(QString()), m_server->baseUrl() + QStringLiteral("/page"));
         QCOMPARE(view.page()->profile()->httpUserAgent(), QStringLiteral("MewsteadApp/1.0.0 MewsteadDesktop"));
         QCOMPARE(m_server->last().header("user-agent"), QByteArray("MewsteadApp/1.0.0 MewsteadDesktop"));
+
+        // Events reach LMBridge.onEvent and the window.
+        view.page()->runJavaScript(QStringLiteral(
+            "window.heard = [];"
+            "LMBridge.onEvent = function(n, d) { window.heard.push('bridge:' + n + JSON.stringify(d)); };"
+            "window.addEventListener('backPressed', function(e) {"
+            "  window.heard.push('window:' + JSON.stringify(e.detail)); document.title = window.heard.join(','); });"));
+        const QString back = QStringLiteral("backPressed");
+        mewstead::test::await(view.emitEvent(back));
+        QTRY_COMPARE(view.page()->title(), QStringLiteral("bridge:backPressed{},window:{}"));
+
+        // Reload returns to the page the user was on.
+        const int before = m_server->count(QStringLiteral("/page"));
+        view.reload();
+        QTRY_COMPARE(m_server->count(QStringLiteral("/page")), before + 1);
+        QTRY_VERIFY(view.page()->title().startsWith(QStringLiteral("ok:")));
 
         // Logging out clears the page's storage.
         StorageService::clearToken();
