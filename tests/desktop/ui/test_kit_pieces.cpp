@@ -256,6 +256,52 @@ private Q_SLOTS:
         AT::applyMode(QStringLiteral("dark"));
         Updater::I().resetForTests();
     }
+
+    void updateInstallOutcomes()
+    {
+        AT::setReduceMotion(true);
+        Updater::I().resetForTests();
+        Updater::I().setVersionForTests(QStringLiteral("1.4.0"), 140);
+        QList<QUrl> opened;
+        Updater::setShellForTests(Updater::Shell{[&](const QUrl &u) {
+                                                     opened << u;
+                                                     return true;
+                                                 },
+                                                 [](const QString &) { return true; }});
+        Window win;
+        UpdateInfo info;
+        info.version = QStringLiteral("1.5.0");
+        info.build = 150;
+        info.currentBuild = 140;
+        info.notes = QStringLiteral("新增出窝记录。");
+        info.releasedAt = QStringLiteral("2026-12-01");
+
+        // Without a package: the download page opens and the dialog closes with its toast.
+        auto task = showUpdateDialog(&win.w, info);
+        auto *view = win.route()->findChild<UpdateDialogView *>();
+        QCOMPARE(view->primaryLabel(), QStringLiteral("去官网下载"));
+        QVERIFY(view->mayPostpone());
+        QVERIFY(view->shell()->secondaryButton());
+        QVERIFY(view->findChild<QLabel *>(QStringLiteral("releasedAt")));
+        view->startInstall();
+        await(std::move(task));
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(win.host()->toastLayer()->findChildren<ToastView *>().size(), 1);
+
+        // A package that cannot be verified: the dialog stays open with the updater's error.
+        info.url = QStringLiteral("https://dl.example.com/mewstead_setup.exe");
+        auto again = showUpdateDialog(&win.w, info);
+        view = win.route()->findChild<UpdateDialogView *>();
+        view->startInstall();
+        QTRY_COMPARE(Updater::I().status(), Updater::kFailed);
+        QTRY_VERIFY(!view->shell()->error().isEmpty());
+        QCOMPARE(view->primaryLabel(), QStringLiteral("下载新版本"));
+        QVERIFY(win.route() && !win.route()->isClosing());
+        QTest::keyClick(view->shell(), Qt::Key_Escape);
+        await(std::move(again));
+        Updater::setShellForTests(std::nullopt);
+        Updater::I().resetForTests();
+    }
 };
 
 MEWSTEAD_TEST(TestKitPieces)
