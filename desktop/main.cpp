@@ -51,7 +51,9 @@ ExitQueues programQueues()
         return left;
     };
     q.pauseUploads = []() -> QCoro::Task<> {
-        co_await UploadCenter::instance().pauseAllForExitAndSettle(ExitGuard::kUploadSettleMs);
+        const int settleMs = ExitGuard::kUploadSettleMs;
+        QCoro::Task<> settling = UploadCenter::instance().pauseAllForExitAndSettle(settleMs);
+        co_await std::move(settling);
     };
     q.pauseExports = []() -> QCoro::Task<> { co_await MediaExportCenter::instance().pauseAllForExit(); };
     return q;

@@ -143,7 +143,7 @@ PeekPanel::PeekPanel(WorkbenchController &controller, const PeekTarget &target, 
     pr->addWidget(glyph(kOpenGlyph, 11, AT::accent));
     m_promote = new Clickable(promoteBox, [this] { m_controller.promotePeek(); });
     m_promote->setObjectName(QStringLiteral("peekPromote"));
-    row->addWidget(m_promote);
+    row->addWidget(m_promote, 0, Qt::AlignVCenter);
     row->addSpacing(4);
 
     auto *closeGlyph = glyph(kCloseGlyph, 16, AT::zinc400);
@@ -151,7 +151,7 @@ PeekPanel::PeekPanel(WorkbenchController &controller, const PeekTarget &target, 
     m_close = new Clickable(closeGlyph, [this] { m_controller.closePeek(); });
     m_close->setObjectName(QStringLiteral("peekClose"));
     m_close->setToolTip(QStringLiteral("关闭  Esc"));
-    row->addWidget(m_close);
+    row->addWidget(m_close, 0, Qt::AlignVCenter);
     col->addWidget(header);
 
     auto *scroll = new QScrollArea;

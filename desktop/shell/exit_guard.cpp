@@ -219,8 +219,9 @@ QCoro::Task<QVariant> ExitGuard::showExitDialog(QWidget *window, ExitPrompt prom
 {
     if (!window)
         co_return QVariant();
-    const QVariant result = co_await showDesktopDialog(
-        window, [prompt](DialogRoute *route) -> QWidget * { return new ExitDialogView(prompt, route); });
+    DialogBuilder builder = [prompt](DialogRoute *route) -> QWidget * { return new ExitDialogView(prompt, route); };
+    QCoro::Task<QVariant> showing = showDesktopDialog(window, std::move(builder));
+    const QVariant result = co_await std::move(showing);
     co_return result;
 }
 
@@ -245,8 +246,10 @@ QCoro::Task<bool> ExitGuard::confirmExit()
     QVariant answer;
     QPointer<ExitGuard> self(this);
     try {
-        QPointer<QWidget> window = m_window;
-        answer = co_await m_show(window.data(), *prompt);
+        QWidget *window = m_window.data();
+        const ExitPrompt shown = *prompt;
+        QCoro::Task<QVariant> showing = m_show(window, shown);
+        answer = co_await std::move(showing);
     } catch (...) {
         if (self) {
             m_dialogOpen = false;
@@ -264,7 +267,8 @@ QCoro::Task<bool> ExitGuard::confirmExit()
     // resume records are awaited after the exports' pause.
     QCoro::Task<> uploadsPausing = m_queues.pauseUploads();
     co_await m_queues.pauseExports();
-    co_await waitAtMost(std::move(uploadsPausing), kUploadSettleMs);
+    QCoro::Task<bool> settling = waitAtMost(std::move(uploadsPausing), kUploadSettleMs);
+    co_await std::move(settling);
     if (self)
         m_exitConfirmed = true;
     co_return true;
@@ -288,7 +292,8 @@ QCoro::Task<bool> WindowExitGuard::requestExit()
     if (flush) {
         const int limit = flushLimitMs;
         QCoro::Task<> flushing = flush();
-        co_await waitAtMost(std::move(flushing), limit);
+        QCoro::Task<bool> bounded = waitAtMost(std::move(flushing), limit);
+        co_await std::move(bounded);
         if (!self)
             co_return false;
     }

@@ -216,10 +216,10 @@ StageFrame::StageFrame(WorkbenchController &controller, QWidget *parent) : QWidg
     m_back = new IconBtn(QString(kBackGlyph), [this] { m_controller.goBack(); });
     m_back->setObjectName(QStringLiteral("stageBack"));
     m_back->setAccessibleName(QStringLiteral("返回"));
-    m_headerRow->addWidget(m_back);
+    m_headerRow->addWidget(m_back, 0, Qt::AlignVCenter);
     m_headerRow->addSpacing(8);
     m_crumb = new Breadcrumb;
-    m_headerRow->addWidget(m_crumb);
+    m_headerRow->addWidget(m_crumb, 0, Qt::AlignVCenter);
     m_agentPill = new Pill;
     m_agentPill->setObjectName(QStringLiteral("agentPill"));
     auto *pill = new QHBoxLayout(m_agentPill);
@@ -228,7 +228,7 @@ StageFrame::StageFrame(WorkbenchController &controller, QWidget *parent) : QWidg
     pill->addWidget(glyph(kAgentGlyph, 11, AT::accent));
     pill->addWidget(plain(QStringLiteral("由对话生成"), sized(10), AT::accent));
     m_headerRow->addSpacing(16);
-    m_headerRow->addWidget(m_agentPill);
+    m_headerRow->addWidget(m_agentPill, 0, Qt::AlignVCenter);
     m_headerRow->addStretch(1);
     col->addWidget(m_header);
 

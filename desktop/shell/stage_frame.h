@@ -61,7 +61,7 @@ public:
     QWidget *backButton() const { return m_back; }
     QWidget *agentPill() const { return m_agentPill; }
     QWidget *banner() const { return m_banner; }
-    QWidget *subTabs() const { return m_subTabs; }
+    QScrollArea *subTabs() const { return m_subTabs; }
     QWidget *companion() const { return m_companion; }
     QString bannerText() const;
     // The key the stage shows for the controller's intent now.

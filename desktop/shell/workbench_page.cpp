@@ -1,5 +1,6 @@
 #include "desktop/shell/workbench_page.h"
 
+#include "desktop/shell/command_palette.h"
 #include "desktop/shell/nav_rail.h"
 #include "desktop/shell/stage_frame.h"
 #include "desktop/shell/workbench_controller.h"
@@ -41,6 +42,8 @@ WorkbenchPage::WorkbenchPage(WorkbenchController &controller, QWidget *parent)
         m_uploadDock = slots.uploadDock(controller, this);
     if (slots.shortcuts)
         slots.shortcuts(controller, this);
+    else
+        installWorkbenchShortcuts(controller, this);
 
     connect(&controller, &WorkbenchController::agentPanelOnChanged, this, &WorkbenchPage::refreshAgentPanel);
     connect(&controller, &WorkbenchController::onboardingChanged, this,
@@ -73,13 +76,16 @@ void WorkbenchPage::_maybeOnboard(int state)
     m_onboardingOpen = true;
     m_controller.setOnboarding(0);
     auto run = [](QPointer<WorkbenchPage> page, bool complete) -> QCoro::Task<> {
-        co_await QCoro::sleepFor(std::chrono::milliseconds(kOnboardingDelayMs));
+        const std::chrono::milliseconds delay(kOnboardingDelayMs);
+        co_await QCoro::sleepFor(delay);
         if (!page)
             co_return;
         const auto &present = workbenchSlots().onboarding;
         if (present) {
             try {
-                co_await present(page.data(), complete);
+                QWidget *context = page.data();
+                QCoro::Task<> dialog = present(context, complete);
+                co_await std::move(dialog);
             } catch (...) {
                 if (page)
                     page->m_onboardingOpen = false;

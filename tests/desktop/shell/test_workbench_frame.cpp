@@ -1,0 +1,397 @@
+#include "desktop/components/interactive.h"
+#include "desktop/components/peek_drawer.h"
+#include "desktop/data/backend.h"
+#include "desktop/shell/brand_mark.h"
+#include "desktop/shell/keep_alive_stage.h"
+#include "desktop/shell/nav_rail.h"
+#include "desktop/shell/root_view.h"
+#include "desktop/shell/stage_controls.h"
+#include "desktop/shell/stage_frame.h"
+#include "desktop/shell/workbench_controller.h"
+#include "desktop/shell/workbench_page.h"
+#include "desktop/shell/workbench_slots.h"
+#include "desktop/theme/at.h"
+#include "tests/support/test_registry.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <qcoro/qcorotimer.h>
+
+namespace {
+ViewIntent rail(const QString &id, const QJsonObject &params = {})
+{
+    return ViewIntent{id, params, ViewSource::rail};
+}
+
+QString shotDir()
+{
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/frame");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QList<SubTab *> subTabs(StageFrame &frame)
+{
+    QList<SubTab *> tabs;
+    if (frame.subTabs()->isVisible() && frame.subTabs()->widget())
+        tabs = frame.subTabs()->widget()->findChildren<SubTab *>();
+    return tabs;
+}
+} // namespace
+
+class TestWorkbenchFrame : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup()
+    {
+        Backend::setReadOnly(false);
+        AT::applyMode(QStringLiteral("dark"));
+    }
+
+    void brandMarkRadius()
+    {
+        QCOMPARE(BrandMark::radiusFor(44), 10.0);
+        QCOMPARE(BrandMark::radiusFor(44.5), 16.0);
+        QCOMPARE(BrandMark::radiusFor(56), 16.0);
+    }
+
+    void railCompactBelow900_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("compact");
+        QTest::newRow("899") << 899 << true;
+        QTest::newRow("900") << 900 << false;
+    }
+    void railCompactBelow900()
+    {
+        QFETCH(int, height);
+        QFETCH(bool, compact);
+        WorkbenchController c;
+        NavRail rail(c);
+        rail.resize(NavRail::kWidth, height);
+        rail.show();
+        QCOMPARE(rail.compact(), compact);
+        QCOMPARE(rail.list()->compact(), compact);
+        QCOMPARE(rail.brand()->markSize(), compact ? 30.0 : 40.0);
+        QCOMPARE(rail.list()->buttons().first()->height(), compact ? 46 : 56);
+        QCOMPARE(RailGeometry::of(compact).listHeight(), compact ? 622 : 872);
+    }
+
+    void railEdgeHints()
+    {
+        WorkbenchController c;
+        RailList list(c);
+        list.resize(NavRail::kWidth, 872);
+        list.show();
+        QVERIFY(!list.scrolls());
+        QVERIFY(!list.showTopHint() && !list.showBottomHint());
+
+        list.resize(NavRail::kWidth, 871);
+        QVERIFY(list.scrolls());
+        QVERIFY(!list.showTopHint());
+
+        list.resize(NavRail::kWidth, 800);
+        QVERIFY(!list.showTopHint());
+        QVERIFY(list.showBottomHint());
+
+        list.resize(NavRail::kWidth, 600);
+        QScrollBar *bar = list.scrollArea()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QVERIFY(list.showTopHint());
+        QVERIFY(!list.showBottomHint());
+        bar->setValue(bar->maximum() / 2);
+        QVERIFY(list.showTopHint() && list.showBottomHint());
+    }
+
+    void railLightsModuleAndShortcuts()
+    {
+        WorkbenchController c;
+        RailList list(c);
+        list.resize(NavRail::kWidth, 900);
+        list.show();
+        const QList<RailBtn *> &buttons = list.buttons();
+        QCOMPARE(buttons.size(), 13);
+        for (int i = 0; i < 13; ++i)
+            QCOMPARE(buttons[i]->shortcutLabel(), i < 9 ? QStringLiteral("⌘%1").arg(i + 1) : QString());
+        QCOMPARE(buttons[9]->tooltipText(), QStringLiteral("创作"));
+        QCOMPARE(buttons[0]->tooltipText(), QStringLiteral("概览  ⌘1"));
+
+        c.dispatch(rail(QStringLiteral("userDetail"), {{"id", 5}}));
+        QCOMPARE(list.activeIndex(), 7);
+        QVERIFY(buttons[7]->active());
+        QCOMPARE(list.indicatorTargetY(), 7 * (56 + 12) + (56 - 22) / 2);
+        QTRY_COMPARE(list.indicatorY(), qreal(list.indicatorTargetY()));
+
+        c.dispatch(rail(QStringLiteral("noSuchView")));
+        QCOMPARE(list.activeIndex(), 0);
+        QCOMPARE(list.indicatorTargetY(), (56 - 22) / 2);
+
+        // A tap opens the module's view from the rail.
+        QTest::mouseClick(buttons[5]->interactive(), Qt::LeftButton);
+        QCOMPARE(c.intent(), rail(QStringLiteral("finance")));
+    }
+
+    void headerFollowsTheIntent()
+    {
+        WorkbenchController c;
+        StageFrame frame(c);
+        frame.resize(1100, 700);
+        frame.show();
+        QVERIFY(frame.backButton()->isHidden());
+        QCOMPARE(frame.breadcrumb()->title(), QStringLiteral("首页概览"));
+        QCOMPARE(frame.breadcrumb()->module(), QStringLiteral("概览"));
+
+        c.dispatch(rail(QStringLiteral("noSuchView")));
+        QVERIFY(!frame.backButton()->isHidden());
+        QCOMPARE(frame.breadcrumb()->title(), QStringLiteral("首页概览"));
+        const QList<SubTab *> tabs = subTabs(frame);
+        QCOMPARE(tabs.size(), 3);
+        for (SubTab *t : tabs)
+            QVERIFY(!t->active());
+
+        c.dispatch(rail(QStringLiteral("pedigree"), {{"name", QStringLiteral("雪球")}}));
+        QCOMPARE(frame.breadcrumb()->module(), QStringLiteral("种群"));
+        QCOMPARE(frame.breadcrumb()->title(), QStringLiteral("雪球 · 血统树"));
+        QVERIFY(subTabs(frame).first()->active()); // "cats" is lit for a pedigree
+        QVERIFY(frame.agentPill()->isHidden());
+
+        c.jumpStage(QStringLiteral("goods"), QStringLiteral("3"));
+        QVERIFY(!frame.agentPill()->isHidden());
+        c.dispatch(rail(QStringLiteral("goods")));
+        QVERIFY(frame.agentPill()->isHidden());
+
+        // A module with one section shows no sub-tabs.
+        c.dispatch(rail(QStringLiteral("cats")));
+        QCOMPARE(subTabs(frame).size(), 2);
+        subTabs(frame).last()->setFocus();
+        QTest::mouseClick(subTabs(frame).last(), Qt::LeftButton);
+        QCOMPARE(c.intent(), rail(QStringLiteral("wishList")));
+    }
+
+    void entranceOffsets_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QPointF>("offset");
+        QTest::newRow("right") << "calendar" << "opsLog" << QPointF(0.008, 0);
+        QTest::newRow("left") << "opsLog" << "overview" << QPointF(-0.008, 0);
+        QTest::newRow("other module") << "cats" << "finance" << QPointF(0, 0.012);
+        QTest::newRow("same section") << "pedigree" << "cats" << QPointF(0, 0.012);
+        QTest::newRow("lit sections") << "creationProjects" << "creationMake" << QPointF(0.008, 0);
+    }
+    void entranceOffsets()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QPointF, offset);
+        QCOMPARE(StageTransition::fromOffset(from, to), offset);
+    }
+
+    void onlyANewKeyAnimates()
+    {
+        WorkbenchController c;
+        StageFrame frame(c);
+        frame.resize(1100, 700);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QCOMPARE(frame.transition()->entrances(), 0); // the first view shows without animation
+        c.dispatch(rail(QStringLiteral("pedigree"), {{"id", 1}}));
+        QCOMPARE(frame.transition()->entrances(), 1);
+        c.dispatch(rail(QStringLiteral("pedigree"), {{"id", 2}}));
+        QCOMPARE(frame.transition()->entrances(), 2);
+        QVERIFY(frame.transition()->animating());
+        c.dispatch(c.intent());
+        QCOMPARE(frame.transition()->entrances(), 2);
+    }
+
+    void readOnlyBanner_data()
+    {
+        QTest::addColumn<QJsonObject>("user");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("member") << QJsonObject{{"name", "小林"}, {"role", "member"}}
+                                << QStringLiteral("只读账号(成员)· 仅可查看,编辑操作已停用");
+        QTest::newRow("other role") << QJsonObject{{"name", "小林"}, {"role", "auditor"}, {"canEdit", false}}
+                                    << QStringLiteral("只读账号(auditor)· 仅可查看,编辑操作已停用");
+        QTest::newRow("editor") << QJsonObject{{"name", "小林"}, {"role", "admin"}} << QString();
+    }
+    void readOnlyBanner()
+    {
+        QFETCH(QJsonObject, user);
+        QFETCH(QString, text);
+        WorkbenchController c;
+        StageFrame frame(c);
+        frame.resize(1100, 700);
+        frame.show();
+        QVERIFY(frame.banner()->isHidden());
+        c._applyUser(user);
+        QCOMPARE(frame.bannerText(), text);
+        QCOMPARE(frame.banner()->isHidden(), text.isEmpty());
+        QCOMPARE(StageFrame::readOnlyText(std::nullopt), QStringLiteral("只读账号(成员)· 仅可查看,编辑操作已停用"));
+    }
+
+    void peekDrawer()
+    {
+        AT::setReduceMotion(true);
+        WorkbenchController c;
+        StageFrame frame(c);
+        frame.resize(1100, 700);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        PeekDrawer *drawer = frame.peekDrawer();
+        QVERIFY(!drawer->isOpen());
+        QVERIFY(drawer->isHidden()); // closed: every click reaches the stage
+
+        c.openPeek(QStringLiteral("cats"), QStringLiteral("7"));
+        QVERIFY(drawer->isOpen());
+        QVERIFY(drawer->isVisible());
+        QVERIFY(!drawer->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QCOMPARE(drawer->drawer()->geometry(), QRect(1100 - 480, 0, 480, 700));
+        QPointer<PeekPanel> panel = drawer->panel();
+        QCOMPARE(panel->shownTitle(), QStringLiteral("对话结果"));
+        QTRY_VERIFY(panel->hasFocus());
+        QTest::keyClick(panel, Qt::Key_Escape, {}, -1);
+        QVERIFY(!c.peek());
+        QVERIFY(!drawer->isOpen());
+        QTRY_VERIFY(!panel);
+
+        // Another record swaps the panel in place; the same one keeps it.
+        c.openPeek(QStringLiteral("orders"), QStringLiteral("1"), QStringLiteral("订单 A"));
+        panel = drawer->panel();
+        c.openPeek(QStringLiteral("orders"), QStringLiteral("1"), QStringLiteral("订单 A"));
+        QCOMPARE(drawer->panel(), panel.data());
+        c.openPeek(QStringLiteral("goods"), QStringLiteral("2"), QStringLiteral("猫粮"));
+        QVERIFY(drawer->panel() != panel.data());
+        QCOMPARE(drawer->panel()->shownTitle(), QStringLiteral("猫粮"));
+
+        // A held Escape closes once; the repeats are ignored.
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), true);
+        QCoreApplication::sendEvent(drawer->panel(), &repeat);
+        QVERIFY(c.peek());
+
+        // A click on the backdrop only closes the drawer.
+        const ViewIntent before = c.intent();
+        QTest::mouseClick(drawer, Qt::LeftButton, {}, QPoint(100, 300));
+        QVERIFY(!c.peek());
+        QCOMPARE(c.intent(), before);
+
+        // "在舞台打开" shows the record on the stage, opened as the assistant would.
+        c.openPeek(QStringLiteral("goods"), QStringLiteral("2"), QStringLiteral("猫粮"));
+        QTest::mouseClick(drawer->panel()->promoteButton(), Qt::LeftButton);
+        QVERIFY(!c.peek());
+        QCOMPARE(c.intent().viewId, QStringLiteral("goods"));
+        QCOMPARE(c.intent().source, ViewSource::agent);
+        QCOMPARE(c.intent().params.value("id").toString(), QStringLiteral("2"));
+        AT::setReduceMotion(false);
+    }
+
+    void unknownKindShowsNoPreview()
+    {
+        WorkbenchController c;
+        PeekPanel panel(c, PeekTarget{QStringLiteral("recordDetail"), QStringLiteral("1"), QStringLiteral("记录")});
+        auto *none = panel.findChild<QLabel *>(QStringLiteral("peekUnsupported"));
+        QVERIFY(none);
+        QCOMPARE(none->text(), QStringLiteral("该类型暂不支持预览,可在舞台打开查看"));
+    }
+
+    void agentPanelPlace()
+    {
+        workbenchSlots().agentPanel = [](WorkbenchController &, QWidget *parent) -> QWidget * {
+            auto *panel = new QWidget(parent);
+            panel->setObjectName(QStringLiteral("fakeAgentPanel"));
+            panel->setFixedWidth(360);
+            return panel;
+        };
+        WorkbenchController c;
+        c.toggleAgentPanel(true);
+        WorkbenchPage page(c);
+        page.resize(1440, 900);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QPointer<QWidget> panel = page.agentPanel();
+        QVERIFY(panel && panel->isVisible());
+        const int withPanel = page.stageFrame()->width();
+        c.toggleAgentPanel(false);
+        QTRY_COMPARE(page.stageFrame()->width(), withPanel + 360);
+        QVERIFY(panel && panel->isHidden()); // kept with its state
+        c.toggleAgentPanel(true);
+        QCOMPARE(page.agentPanel(), panel.data());
+        workbenchSlots().agentPanel = nullptr;
+    }
+
+    void onboardingOpensOnceAfterDelay()
+    {
+        int opened = 0;
+        bool completion = false;
+        bool release = false;
+        workbenchSlots().onboarding = [&](QWidget *, bool complete) -> QCoro::Task<> {
+            ++opened;
+            completion = complete;
+            while (!release)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        };
+        WorkbenchController c;
+        WorkbenchPage page(c);
+        page.show();
+        c.setOnboarding(1);
+        QVERIFY(page.onboardingOpen());
+        QCOMPARE(c.onboarding(), 0);
+        c.setOnboarding(2); // dropped: one is scheduled already
+        QCOMPARE(c.onboarding(), 2);
+        QTest::qWait(WorkbenchPage::kOnboardingDelayMs - 150);
+        QCOMPARE(opened, 0);
+        QTRY_COMPARE(opened, 1);
+        QVERIFY(!completion);
+        release = true;
+        QTRY_VERIFY(!page.onboardingOpen());
+        c.setOnboarding(0); // a later check reports the merchant again
+        c.setOnboarding(2);
+        QTRY_COMPARE(opened, 2);
+        QVERIFY(completion);
+        workbenchSlots().onboarding = nullptr;
+    }
+
+    // Pictures for a person to look at; nothing is compared.
+    void screenshots()
+    {
+        WorkbenchController c;
+        RootView root(&c);
+        c.onInit();
+        QTRY_COMPARE(root.gate()->screen(), AuthGate::Screen::workbench);
+        root.resize(1440, 900);
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        const QString dir = shotDir();
+        auto shoot = [&](const QString &name) {
+            QTest::qWait(300); // past the entrance and the breadcrumb switch
+            QVERIFY(root.grab().save(dir + u'/' + name + QStringLiteral(".png")));
+        };
+        c.dispatch(rail(QStringLiteral("calendar")));
+        shoot(QStringLiteral("workbench-1440-dark"));
+        AT::applyMode(QStringLiteral("light"));
+        QTRY_COMPARE(root.rebuilds(), 1);
+        shoot(QStringLiteral("workbench-1440-light"));
+        root.resize(1120, 720);
+        shoot(QStringLiteral("workbench-1120-compact-light"));
+        AT::applyMode(QStringLiteral("dark"));
+        QTRY_COMPARE(root.rebuilds(), 2);
+        shoot(QStringLiteral("workbench-1120-compact-dark"));
+        root.resize(1440, 900);
+        c._applyUser(QJsonObject{{"name", "小林"}, {"role", "member"}});
+        c.jumpStage(QStringLiteral("goods"), QStringLiteral("3"));
+        shoot(QStringLiteral("read-only-banner-dark"));
+        c.openPeek(QStringLiteral("cats"), QStringLiteral("7"), QStringLiteral("豆豆"));
+        shoot(QStringLiteral("peek-drawer-dark"));
+        AT::applyMode(QStringLiteral("light"));
+        QTRY_COMPARE(root.rebuilds(), 3);
+        c.openPeek(QStringLiteral("cats"), QStringLiteral("7"), QStringLiteral("豆豆"));
+        shoot(QStringLiteral("peek-drawer-light"));
+    }
+};
+
+MEWSTEAD_TEST(TestWorkbenchFrame)
+#include "test_workbench_frame.moc"
