@@ -937,7 +937,7 @@ QCoro::Task<> UploadCenter::_applyTarget(UploadTaskPtr task)
         const qint64 catId = mapInt(target.params, QStringLiteral("cat_id"));
         const QString name = task->name;
         const qint64 size = task->size;
-        std::function<QCoro::Task<bool>()> op = [this, catId, url, name, size]() -> QCoro::Task<bool> {
+        std::function<QCoro::Task<bool>()> op = [catId, url, name, size]() -> QCoro::Task<bool> {
             const QJsonObject detail = co_await catDetail(catId);
             QList<QJsonObject> videos = _decodeMediaList(detail.value(QStringLiteral("videos")));
             videos.append(QJsonObject{{QStringLiteral("url"), url},
@@ -1039,7 +1039,7 @@ QCoro::Task<bool> UploadCenter::addCatVideo(qint64 catId, QJsonObject video)
         thumb = t.toString();
     else
         thumb = videoCoverUrl(url);
-    std::function<QCoro::Task<bool>()> op = [this, catId, url, thumb]() -> QCoro::Task<bool> {
+    std::function<QCoro::Task<bool>()> op = [catId, url, thumb]() -> QCoro::Task<bool> {
         const QJsonObject detail = co_await catDetail(catId);
         QList<QJsonObject> videos = _decodeMediaList(detail.value(QStringLiteral("videos")));
         for (const auto &v : videos) {
@@ -1059,7 +1059,7 @@ QCoro::Task<bool> UploadCenter::addCatVideo(qint64 catId, QJsonObject video)
 
 QCoro::Task<int> UploadCenter::addCatMediaBatch(qint64 catId, QStringList photos, QList<QJsonObject> videos)
 {
-    std::function<QCoro::Task<int>()> op = [this, catId, photos, videos]() -> QCoro::Task<int> {
+    std::function<QCoro::Task<int>()> op = [catId, photos, videos]() -> QCoro::Task<int> {
         const QJsonObject detail = co_await catDetail(catId);
         int added = 0;
         if (!photos.isEmpty()) {
@@ -1148,7 +1148,7 @@ QCoro::Task<> UploadCenter::replaceCatGenePhotos(qint64 catId, QStringList urls)
 
 QCoro::Task<> UploadCenter::replaceCatVideos(qint64 catId, QList<QJsonObject> videos)
 {
-    std::function<QCoro::Task<bool>()> op = [this, catId, videos]() -> QCoro::Task<bool> {
+    std::function<QCoro::Task<bool>()> op = [catId, videos]() -> QCoro::Task<bool> {
         co_await _postVideos(catId, videos);
         co_return true;
     };

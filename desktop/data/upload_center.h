@@ -213,7 +213,7 @@ private:
     KvBox *_quickBox();
     template <typename T>
     QCoro::Task<T> _withCatLock(qint64 catId, std::function<QCoro::Task<T>()> operation);
-    QCoro::Task<> _postVideos(qint64 catId, QList<QJsonObject> videos);
+    static QCoro::Task<> _postVideos(qint64 catId, QList<QJsonObject> videos);
 
     Options m_options;
     QList<UploadTaskPtr> m_tasks;
