@@ -168,6 +168,20 @@ private Q_SLOTS:
         QCOMPARE(outside[0], QUrl(QStringLiteral("https://elsewhere.example/x")));
         QVERIFY(view.page()->url().toString().endsWith(QStringLiteral("/api-page")));
     }
+    void mainFrameLoadErrorsAreReported()
+    {
+        m_server->on("GET", QStringLiteral("/cut"), Answer::status(200).cutBeforeHeaders());
+        QStringList errors;
+        DesktopWebViewSettings s;
+        s.url = m_server->baseUrl() + QStringLiteral("/cut");
+        s.onProgress = [](double) {};
+        s.onError = [&errors](const QString &e) { errors << e; };
+        DesktopWebView view(std::move(s));
+        view.resize(300, 200);
+        view.show();
+        QTRY_COMPARE_WITH_TIMEOUT(errors.size(), 1, 15000);
+        QVERIFY(!errors[0].isEmpty());
+    }
 };
 
 MEWSTEAD_TEST(TestWebView)
