@@ -194,6 +194,13 @@ void paintThumb(QPainter &p, const QRectF &box, const EntityRow &row, qreal radi
     entity_row::paintMonogramSeal(p, box, row.seal, radius);
 }
 
+qreal hoverAmount(const EntityRowPaintState &state)
+{
+    if (state.hover >= 0)
+        return std::clamp<qreal>(state.hover, 0, 1);
+    return state.hovered ? 1 : 0;
+}
+
 // A soft shadow without a graphics effect: stacked rounded rects fading out.
 void paintShadow(QPainter &p, const QRectF &r, qreal radius, QColor c, QPointF offset, qreal blur)
 {
@@ -315,9 +322,11 @@ void paintRow(QPainter &p, const QRectF &rect, const EntityRow &row, ListDensity
     p.setBrush(AT::hairline);
     p.drawRect(QRectF(rect.left(), rect.bottom() - 1, rect.width(), 1));
 
-    const QColor fill = row.selected    ? AT::selectWash
-                        : state.hovered ? AT::whiteA05
-                                        : QColor(Qt::transparent);
+    QColor fill = AT::selectWash;
+    if (!row.selected) {
+        fill = AT::whiteA05;
+        fill.setAlphaF(fill.alphaF() * hoverAmount(state));
+    }
     if (fill.alpha() > 0) {
         p.setBrush(fill);
         p.drawRoundedRect(g.inner, kStyle.radius, kStyle.radius);
@@ -368,13 +377,18 @@ void paintCard(QPainter &p, const QRectF &rect, const EntityRow &row, const Enti
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     const qreal radius = kStyle.radius;
-    if (state.hovered && !row.selected) {
-        if (AT::dark)
-            paintShadow(p, rect, radius, QColor::fromRgba(0x66000000), {0, 12}, 32);
-        else
-            paintShadow(p, rect, radius, QColor::fromRgba(0x14000000), {0, 8}, 24);
-    } else if (!AT::dark) {
-        paintShadow(p, rect, radius, QColor::fromRgba(0x0D141414), {0, 1}, 2);
+    // The lifted shadow eases in over the resting one while the pointer is over the card.
+    const qreal lift = row.selected ? 0 : hoverAmount(state);
+    const auto faded = [](QRgb c, qreal amount) {
+        QColor q = QColor::fromRgba(c);
+        q.setAlphaF(q.alphaF() * amount);
+        return q;
+    };
+    if (AT::dark) {
+        paintShadow(p, rect, radius, faded(0x66000000, lift), {0, 12}, 32);
+    } else {
+        paintShadow(p, rect, radius, faded(0x0D141414, 1 - lift), {0, 1}, 2);
+        paintShadow(p, rect, radius, faded(0x14000000, lift), {0, 8}, 24);
     }
 
     QPainterPath clip;

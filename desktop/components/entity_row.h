@@ -100,6 +100,8 @@ struct EntityRowGeometry {
 
 struct EntityRowPaintState {
     bool hovered = false;
+    // How far the hover look has eased in (0..1); below 0: all or nothing by `hovered`.
+    qreal hover = -1;
     const QImage *picture = nullptr; // loaded thumbnail, if any
 };
 

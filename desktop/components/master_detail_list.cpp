@@ -6,12 +6,14 @@
 #include "desktop/theme/at.h"
 #include "shared/domain/category/category_icons.h"
 
+#include <QEasingCurve>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QVariantAnimation>
 
 namespace {
 struct BodyStyle {
@@ -181,6 +183,7 @@ private:
         const EntityRow desc = m_md->describe(row);
         EntityRowPaintState st;
         st.hovered = m_view->hoveredRow() == row;
+        st.hover = m_view->hoverAmount(row);
         if (!desc.thumb.isEmpty() && !desc.thumbChild)
             st.picture = m_md->pictures()->picture(desc.thumb, card ? std::max<qreal>(r.width(), 150)
                                                                     : entity_row::rowHeight(m_md->density()));
@@ -188,11 +191,13 @@ private:
             entity_row::paintCard(p, r, desc, st);
             return;
         }
-        if (!m_md->rowSelfPaint() && st.hovered && !desc.selected) {
+        if (!m_md->rowSelfPaint() && st.hover > 0 && !desc.selected) {
             p.save();
             p.setRenderHint(QPainter::Antialiasing);
             p.setPen(Qt::NoPen);
-            p.setBrush(AT::whiteA03);
+            QColor wash = AT::whiteA03;
+            wash.setAlphaF(wash.alphaF() * st.hover);
+            p.setBrush(wash);
             p.drawRoundedRect(r, 10, 10);
             p.restore();
         }
@@ -299,6 +304,25 @@ MasterDetailListView::MasterDetailListView(MasterDetail *md, QWidget *parent)
     viewport()->setAutoFillBackground(false);
     setItemDelegate(new MdDelegate(md, this));
     m_pinned = new PinnedHeader(md, viewport());
+    m_hoverAnim = new QVariantAnimation(this);
+    m_hoverAnim->setStartValue(0.0);
+    m_hoverAnim->setEndValue(1.0);
+    m_hoverAnim->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_hoverAnim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_hoverT = v.toDouble();
+        viewport()->update();
+    });
+}
+
+qreal MasterDetailListView::hoverAmount(int row) const
+{
+    if (row < 0)
+        return 0;
+    if (row == m_hoverRow)
+        return m_hoverT;
+    if (row == m_fadingRow)
+        return 1 - m_hoverT;
+    return 0;
 }
 
 QRect MasterDetailListView::rowRect(int row) const
@@ -346,7 +370,23 @@ void MasterDetailListView::setHoverRow(int row)
 {
     if (row == m_hoverRow)
         return;
+    m_fadingRow = m_hoverRow;
     m_hoverRow = row;
+    m_hoverAnim->stop();
+    const int ms = AT::dFast();
+    if (ms > 0) {
+        m_hoverT = 0;
+        m_hoverAnim->setDuration(ms);
+        m_hoverAnim->start();
+    } else {
+        m_hoverT = 1;
+    }
+    rebuildButtons();
+}
+
+void MasterDetailListView::rebuildButtons()
+{
+    const int row = m_hoverRow;
     qDeleteAll(m_buttons);
     m_buttons.clear();
     if (row >= 0 && !m_md->gallery()) {
@@ -379,14 +419,10 @@ void MasterDetailListView::refreshHover()
 {
     const QPoint pos = viewport()->mapFromGlobal(QCursor::pos());
     const int row = viewport()->rect().contains(pos) && underMouse() ? rowAt(pos) : -1;
-    if (row != m_hoverRow) {
+    if (row != m_hoverRow)
         setHoverRow(row);
-    } else {
-        // Same row, possibly a new description (selection, actions): build the buttons again.
-        const int keep = m_hoverRow;
-        m_hoverRow = -1;
-        setHoverRow(keep);
-    }
+    else
+        rebuildButtons(); // same row, possibly a new description (selection, actions)
 }
 
 void MasterDetailListView::mousePressEvent(QMouseEvent *e)

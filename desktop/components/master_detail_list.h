@@ -10,6 +10,7 @@
 #include <QPointer>
 
 class MasterDetail;
+class QVariantAnimation;
 class RowActionButton;
 struct MdLine;
 
@@ -43,6 +44,8 @@ public:
     int rowAt(const QPoint &pos) const;
     QString pinnedGroup() const;
     void refreshHover();
+    // How far a row's hover look has eased in or out (0..1).
+    qreal hoverAmount(int row) const;
 
 protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
@@ -56,10 +59,14 @@ protected:
 
 private:
     void setHoverRow(int row);
+    void rebuildButtons();
     void placeButtons();
 
     MasterDetail *m_md;
     int m_hoverRow = -1;
+    int m_fadingRow = -1; // the row the pointer just left
+    qreal m_hoverT = 1;
+    QVariantAnimation *m_hoverAnim;
     QList<RowActionButton *> m_buttons;
     QWidget *m_pinned;
 };

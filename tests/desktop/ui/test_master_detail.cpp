@@ -668,6 +668,17 @@ private Q_SLOTS:
         QTRY_COMPARE(list->hoveredRow(), 0);
         QCOMPARE(list->hoverButtons().size(), 1);
         QVERIFY(list->rowRect(0).contains(list->hoverButtons().first()->geometry()));
+        QCOMPARE(list->hoverAmount(0), 1.0); // reduce-motion: at once
+
+        // With motion the new row's wash eases in while the old one's eases out.
+        AT::setReduceMotion(false);
+        QTest::mouseMove(list->viewport(), list->rowRect(1).center());
+        QTRY_COMPARE(list->hoveredRow(), 1);
+        QVERIFY(list->hoverAmount(1) < 1.0);
+        QVERIFY(list->hoverAmount(0) > 0.0);
+        QTRY_COMPARE(list->hoverAmount(1), 1.0);
+        QCOMPARE(list->hoverAmount(0), 0.0);
+        AT::setReduceMotion(true);
     }
 
     void screenshots()
