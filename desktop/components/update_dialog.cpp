@@ -8,6 +8,7 @@
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -181,7 +182,8 @@ void UpdateDialogView::rebuild()
         };
     }
     s.children = {body};
-    const bool hadFocus = m_shell && m_shell->hasFocus();
+    QWidget *focus = QApplication::focusWidget();
+    const bool hadFocus = m_shell && (m_shell == focus || m_shell->isAncestorOf(focus));
     if (m_shell)
         m_shell->deleteLater();
     m_shell = new DialogShell(std::move(s));

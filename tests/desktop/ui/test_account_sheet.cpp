@@ -97,8 +97,9 @@ private Q_SLOTS:
         QTRY_COMPARE(f.server.count("/api/admin/update/password"), 1);
         const QJsonObject body = QJsonDocument::fromJson(f.server.requestsTo("/api/admin/update/password").first().body).object();
         QCOMPARE(body.value("password").toString(), password);
+        // "密码已更新" once the dialog has closed with its result.
+        QTRY_COMPARE(win.host()->toastLayer()->findChildren<ToastView *>().size(), 1);
         QTRY_VERIFY(win.routes().isEmpty());
-        QTRY_COMPARE(win.host()->toastLayer()->findChildren<ToastView *>().size(), 1); // "密码已更新"
     }
 
     void passwordFailureStaysOpen()
