@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -20,24 +22,43 @@ namespace {
 const EntityRowStyle kStyle;
 constexpr int kTooltipMs = 400;
 
+// Rows paint thousands of times: fonts are made once per size and weight.
+const QFont &cachedFont(int kind, qreal px, int weight)
+{
+    static QHash<quint64, QFont> fonts;
+    const int size = std::max(1, qRound(px));
+    const quint64 key = (quint64(kind) << 40) | (quint64(weight) << 20) | quint64(size);
+    auto it = fonts.find(key);
+    if (it == fonts.end()) {
+        QFont f;
+        if (kind == 0) {
+            f = AT::baseFont();
+            f.setPixelSize(size);
+            f.setWeight(QFont::Weight(weight));
+        } else if (kind == 1) {
+            f = QFont(CategoryIcons::fontFamily());
+            f.setPixelSize(size);
+        } else {
+            f = AT::monoStyle(AT::textBody, size).font;
+        }
+        it = fonts.insert(key, f);
+    }
+    return *it;
+}
+
 QFont uiFont(qreal px, int weight)
 {
-    QFont f = AT::baseFont();
-    f.setPixelSize(std::max(1, qRound(px)));
-    f.setWeight(QFont::Weight(weight));
-    return f;
+    return cachedFont(0, px, weight);
 }
 
 QFont glyphFont(qreal px)
 {
-    QFont f(CategoryIcons::fontFamily());
-    f.setPixelSize(std::max(1, qRound(px)));
-    return f;
+    return cachedFont(1, px, 400);
 }
 
 QFont monoFont(qreal px)
 {
-    return AT::monoStyle(AT::textBody, qRound(px)).font;
+    return cachedFont(2, px, 500);
 }
 
 const EntityRowSizes &sizesFor(ListDensity d)
@@ -176,6 +197,49 @@ void drawCover(QPainter &p, const QRectF &box, const QImage &img)
     p.drawImage(target, img);
 }
 
+// The picture band of a card, its top corners rounded, drawn once per picture
+// (or seal), size and look and then copied: clipping every paint is slow.
+QPixmap cardBand(QPainter &onto, const QSizeF &size, const QString &seal, const QImage *picture, qreal radius,
+                 bool topOnly = true)
+{
+    const qreal dpr = onto.device() ? onto.device()->devicePixelRatioF() : 1.0;
+    const QSize px = (size * dpr).toSize();
+    if (px.isEmpty())
+        return {};
+    const bool photo = picture && !picture->isNull();
+    const QString what = photo ? QStringLiteral("img%1").arg(picture->cacheKey())
+                               : QStringLiteral("seal") + seal.trimmed().left(2);
+    const QString key = QStringLiteral("mewstead-band:%1:%2x%3:%4:%5:%6:%7")
+                            .arg(what)
+                            .arg(px.width())
+                            .arg(px.height())
+                            .arg(AT::epoch())
+                            .arg(dpr)
+                            .arg(radius)
+                            .arg(topOnly);
+    QPixmap band;
+    if (QPixmapCache::find(key, &band))
+        return band;
+    band = QPixmap(px);
+    band.setDevicePixelRatio(dpr);
+    band.fill(Qt::transparent);
+    QPainter p(&band);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF r(QPointF(0, 0), size);
+    QPainterPath clip;
+    clip.addRoundedRect(topOnly ? r.adjusted(0, 0, 0, radius) : r, radius,
+                        radius); // a band is square at the bottom
+    p.setClipPath(clip);
+    if (photo)
+        drawCover(p, r, *picture);
+    else
+        entity_row::paintSealTile(p, r, seal, 0);
+    p.end();
+    QPixmapCache::insert(key, band);
+    return band;
+}
+
 void paintThumb(QPainter &p, const QRectF &box, const EntityRow &row, qreal radius, const QImage *picture)
 {
     if (row.thumbChild) {
@@ -183,12 +247,7 @@ void paintThumb(QPainter &p, const QRectF &box, const EntityRow &row, qreal radi
         return;
     }
     if (picture && !picture->isNull()) {
-        p.save();
-        QPainterPath clip;
-        clip.addRoundedRect(box, radius, radius);
-        p.setClipPath(clip, Qt::IntersectClip);
-        drawCover(p, box, *picture);
-        p.restore();
+        p.drawPixmap(box.topLeft(), cardBand(p, box.size(), row.seal, picture, radius, false));
         return;
     }
     entity_row::paintMonogramSeal(p, box, row.seal, radius);
@@ -398,12 +457,8 @@ void paintCard(QPainter &p, const QRectF &rect, const EntityRow &row, const Enti
     p.drawPath(clip);
 
     p.save();
-    p.setClipPath(clip);
     const QRectF band(rect.left(), rect.top(), rect.width(), kStyle.cardPicture);
-    if (state.picture && !state.picture->isNull())
-        drawCover(p, band, *state.picture);
-    else
-        paintMonogramSeal(p, band, row.seal, 0);
+    p.drawPixmap(band.topLeft(), cardBand(p, band.size(), row.seal, state.picture, radius));
 
     const QRectF body = QRectF(rect.left(), band.bottom(), rect.width(), rect.bottom() - band.bottom())
                             .adjusted(kStyle.cardPadX, kStyle.cardPadY, -kStyle.cardPadX, -kStyle.cardPadY);
@@ -447,6 +502,33 @@ void paintCard(QPainter &p, const QRectF &rect, const EntityRow &row, const Enti
 }
 
 void paintMonogramSeal(QPainter &p, const QRectF &rect, const QString &seal, qreal radius)
+{
+    // A large glyph is slow to draw: each seal is drawn once per look and size, then copied.
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QSize px = (rect.size() * dpr).toSize();
+    if (px.isEmpty())
+        return;
+    const QString key = QStringLiteral("mewstead-seal:%1:%2x%3:%4:%5:%6")
+                            .arg(seal.trimmed().left(2))
+                            .arg(px.width())
+                            .arg(px.height())
+                            .arg(radius)
+                            .arg(AT::epoch())
+                            .arg(dpr);
+    QPixmap tile;
+    if (!QPixmapCache::find(key, &tile)) {
+        tile = QPixmap(px);
+        tile.setDevicePixelRatio(dpr);
+        tile.fill(Qt::transparent);
+        QPainter tp(&tile);
+        paintSealTile(tp, QRectF(QPointF(0, 0), rect.size()), seal, radius);
+        tp.end();
+        QPixmapCache::insert(key, tile);
+    }
+    p.drawPixmap(rect.topLeft(), tile);
+}
+
+void paintSealTile(QPainter &p, const QRectF &rect, const QString &seal, qreal radius)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);

@@ -113,6 +113,8 @@ void paintRow(QPainter &p, const QRectF &rect, const EntityRow &row, ListDensity
 void paintCard(QPainter &p, const QRectF &rect, const EntityRow &row, const EntityRowPaintState &state);
 // The seal of a record without a picture: its first character on a soft tile.
 void paintMonogramSeal(QPainter &p, const QRectF &rect, const QString &seal, qreal radius);
+// The same, drawn afresh (paintMonogramSeal copies it from a cache).
+void paintSealTile(QPainter &p, const QRectF &rect, const QString &seal, qreal radius);
 // Widths of the value and status parts at their natural size.
 qreal valueWidth(const EntityRow &row);
 qreal statusWidth(const EntityRow &row);
