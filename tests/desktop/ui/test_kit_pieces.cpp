@@ -208,6 +208,23 @@ private Q_SLOTS:
         showMoment(&nowhere, QString(), QString(), QString(), QStringLiteral("无处可放")); // no overlay: nothing
     }
 
+    // A click during the entrance closes the moment from where it stands; the dwell timer later finds nothing.
+    void momentClosesOnClick()
+    {
+        AT::setReduceMotion(false);
+        Window win;
+        showMoment(&win.w, QStringLiteral("三只幼崽平安出生"), QString(), QString(), QStringLiteral("新的一窝"));
+        auto *moment = win.host()->toastLayer()->findChild<MomentToastView *>();
+        QVERIFY(moment);
+        QVERIFY(moment->findChild<QLabel *>(QStringLiteral("momentBody")));
+        QVERIFY(moment->geometry().right() > win.w.width() - 100); // at the right edge
+        QTest::qWait(60);
+        const QPoint inside = moment->mapTo(&win.w, moment->cardRect().center());
+        QTest::mouseClick(win.w.windowHandle(), Qt::LeftButton, {}, inside);
+        QVERIFY(moment->closing());
+        QTRY_VERIFY_WITH_TIMEOUT(!win.host()->toastLayer()->findChild<MomentToastView *>(), 1000);
+    }
+
     void fadeInDelayCurve()
     {
         // With delay 60 the visible part starts at 60 / 320 of the run.
