@@ -6,6 +6,7 @@
 #include "shared/core/utils/image_url.h"
 #include "shared/domain/category/category_icons.h"
 
+#include <QCoreApplication>
 #include <QEnterEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QTextBoundaryFinder>
+#include <QThread>
 
 #include <algorithm>
 
@@ -197,15 +199,43 @@ void drawCover(QPainter &p, const QRectF &box, const QImage &img)
     p.drawImage(target, img);
 }
 
-// The picture band of a card, its top corners rounded, drawn once per picture
-// (or seal), size and look and then copied: clipping every paint is slow.
-QPixmap cardBand(QPainter &onto, const QSizeF &size, const QString &seal, const QImage *picture, qreal radius,
-                 bool topOnly = true)
+// Pixmaps and their cache belong to the UI thread; elsewhere everything is drawn afresh.
+bool onUiThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// A picture (cover fit) or a seal in a rounded box; a card's band is square at the bottom.
+void paintBandDirect(QPainter &p, const QRectF &r, const QString &seal, const QImage *picture, qreal radius,
+                     bool topOnly)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    clip.addRoundedRect(topOnly ? r.adjusted(0, 0, 0, radius) : r, radius, radius);
+    p.setClipPath(clip, Qt::IntersectClip);
+    if (picture && !picture->isNull())
+        drawCover(p, r, *picture);
+    else
+        entity_row::paintSealTile(p, r, seal, 0);
+    p.restore();
+}
+
+// The same, drawn once per picture (or seal), size and look and then copied:
+// clipping on every paint is slow.
+void paintBand(QPainter &onto, const QRectF &rect, const QString &seal, const QImage *picture, qreal radius,
+               bool topOnly)
 {
     const qreal dpr = onto.device() ? onto.device()->devicePixelRatioF() : 1.0;
-    const QSize px = (size * dpr).toSize();
+    const QSize px = (rect.size() * dpr).toSize();
     if (px.isEmpty())
-        return {};
+        return;
+    if (!onUiThread()) {
+        paintBandDirect(onto, rect, seal, picture, radius, topOnly);
+        return;
+    }
     const bool photo = picture && !picture->isNull();
     const QString what = photo ? QStringLiteral("img%1").arg(picture->cacheKey())
                                : QStringLiteral("seal") + seal.trimmed().left(2);
@@ -218,26 +248,16 @@ QPixmap cardBand(QPainter &onto, const QSizeF &size, const QString &seal, const 
                             .arg(radius)
                             .arg(topOnly);
     QPixmap band;
-    if (QPixmapCache::find(key, &band))
-        return band;
-    band = QPixmap(px);
-    band.setDevicePixelRatio(dpr);
-    band.fill(Qt::transparent);
-    QPainter p(&band);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF r(QPointF(0, 0), size);
-    QPainterPath clip;
-    clip.addRoundedRect(topOnly ? r.adjusted(0, 0, 0, radius) : r, radius,
-                        radius); // a band is square at the bottom
-    p.setClipPath(clip);
-    if (photo)
-        drawCover(p, r, *picture);
-    else
-        entity_row::paintSealTile(p, r, seal, 0);
-    p.end();
-    QPixmapCache::insert(key, band);
-    return band;
+    if (!QPixmapCache::find(key, &band)) {
+        band = QPixmap(px);
+        band.setDevicePixelRatio(dpr);
+        band.fill(Qt::transparent);
+        QPainter p(&band);
+        paintBandDirect(p, QRectF(QPointF(0, 0), rect.size()), seal, picture, radius, topOnly);
+        p.end();
+        QPixmapCache::insert(key, band);
+    }
+    onto.drawPixmap(rect.topLeft(), band);
 }
 
 void paintThumb(QPainter &p, const QRectF &box, const EntityRow &row, qreal radius, const QImage *picture)
@@ -247,7 +267,7 @@ void paintThumb(QPainter &p, const QRectF &box, const EntityRow &row, qreal radi
         return;
     }
     if (picture && !picture->isNull()) {
-        p.drawPixmap(box.topLeft(), cardBand(p, box.size(), row.seal, picture, radius, false));
+        paintBand(p, box, row.seal, picture, radius, false);
         return;
     }
     entity_row::paintMonogramSeal(p, box, row.seal, radius);
@@ -458,7 +478,7 @@ void paintCard(QPainter &p, const QRectF &rect, const EntityRow &row, const Enti
 
     p.save();
     const QRectF band(rect.left(), rect.top(), rect.width(), kStyle.cardPicture);
-    p.drawPixmap(band.topLeft(), cardBand(p, band.size(), row.seal, state.picture, radius));
+    paintBand(p, band, row.seal, state.picture, radius, true);
 
     const QRectF body = QRectF(rect.left(), band.bottom(), rect.width(), rect.bottom() - band.bottom())
                             .adjusted(kStyle.cardPadX, kStyle.cardPadY, -kStyle.cardPadX, -kStyle.cardPadY);
@@ -508,6 +528,10 @@ void paintMonogramSeal(QPainter &p, const QRectF &rect, const QString &seal, qre
     const QSize px = (rect.size() * dpr).toSize();
     if (px.isEmpty())
         return;
+    if (!onUiThread()) {
+        paintSealTile(p, rect, seal, radius);
+        return;
+    }
     const QString key = QStringLiteral("mewstead-seal:%1:%2x%3:%4:%5:%6")
                             .arg(seal.trimmed().left(2))
                             .arg(px.width())

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QUuid>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 EntityRow cat()
@@ -177,6 +178,25 @@ private Q_SLOTS:
         QCOMPARE(pictures.picture(bad, 44), nullptr);
         QTest::qWait(20);
         QCOMPARE(server.count(), 2);
+    }
+
+    // The painters draw the same on a worker thread, where no pixmap cache exists.
+    void cardPaintsOnAWorker()
+    {
+        const EntityRow r = cat();
+        const QRectF card(0, 0, 188, 236);
+        const auto paint = [r, card] {
+            QImage img(188, 236, QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            QPainter p(&img);
+            entity_row::paintCard(p, card, r, {});
+            return img;
+        };
+        const QImage here = paint();
+        const QImage there = QtConcurrent::run(paint).result();
+        for (const QPoint at : {QPoint(94, 75), QPoint(10, 140), QPoint(94, 230)})
+            QCOMPARE(there.pixel(at), here.pixel(at));
+        QVERIFY(qAlpha(here.pixel(94, 75)) > 0);
     }
 
     void nonWebThumbShowsTheSeal()
