@@ -239,8 +239,11 @@ QUrl Updater::downloadPage()
 QCoro::Task<std::optional<UpdateInfo>> Updater::check(bool manual)
 {
     co_await init();
-    if (m_status == kDownloading || m_status == kInstalling)
-        co_return m_offered;
+    if (m_status == kDownloading || m_status == kInstalling) {
+        // A copy: co_return of a member moves from it.
+        const std::optional<UpdateInfo> offered = m_offered;
+        co_return offered;
+    }
     setStatus(kChecking);
     if (manual)
         setError({});

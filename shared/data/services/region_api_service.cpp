@@ -66,8 +66,11 @@ RegionApiService::RegionApiService(ApiClient *client, KvBox *storage) : ApiServi
 QCoro::Task<QList<ChinaRegion>> RegionApiService::getRegions()
 {
     RegionState &s = rs();
-    if (s.loaded)
-        co_return *s.loaded;
+    if (s.loaded) {
+        // A copy: co_return of a non-local lvalue moves from it.
+        const QList<ChinaRegion> kept = *s.loaded;
+        co_return kept;
+    }
     if (auto cached = _readCache()) {
         s.loaded = cached;
         co_return *cached;

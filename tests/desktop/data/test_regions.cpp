@@ -100,6 +100,9 @@ private Q_SLOTS:
         r.f.server.on("GET", RegionApiService::kPath, Answer::json(answer()));
         QCOMPARE(RegionApiService::provinceOfCity(QStringLiteral("宁波")), std::nullopt);
         QCOMPARE(await(r.service().getRegions()), kParsed);
+        // Answered from memory, more than once: the kept list must not be given away.
+        QCOMPARE(await(r.service().getRegions()), kParsed);
+        QCOMPARE(await(r.service().getRegions()), kParsed);
         QCOMPARE(RegionApiService::provinceOfCity(QStringLiteral("宁波")),
                  std::optional<QString>(QStringLiteral("浙江")));
         QCOMPARE(RegionApiService::provinceOfCity(QStringLiteral("")), std::nullopt);
