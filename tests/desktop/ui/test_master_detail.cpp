@@ -708,6 +708,12 @@ private Q_SLOTS:
         static_cast<MdDensitySwitch *>(f.md->densitySwitch())->pick(ListDensity::gallery);
         QTest::qWait(50);
         QVERIFY(f.md->grab().save(dir + QStringLiteral("/master_detail_gallery.png")));
+        AT::applyMode(QStringLiteral("light"));
+        static_cast<MdDensitySwitch *>(f.md->densitySwitch())->pick(ListDensity::compact);
+        f.md->update();
+        QTest::qWait(50);
+        QVERIFY(f.md->grab().save(dir + QStringLiteral("/master_detail_compact_light.png")));
+        AT::applyMode(QStringLiteral("dark"));
     }
 };
 
