@@ -5,7 +5,7 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEasingCurve>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -140,7 +140,8 @@ void KeyCap::paintEvent(QPaintEvent *)
 
 // ---- route ----
 
-Route::Route(QWidget *layer, CommandPalette *box) : QWidget(layer), m_box(box)
+Route::Route(QWidget *layer, CommandPalette *box)
+    : QWidget(layer), m_box(box), m_returnFocus(QApplication::focusWidget())
 {
     setAccessibleName(QStringLiteral("命令面板"));
     setFocusPolicy(Qt::StrongFocus);
@@ -222,6 +223,15 @@ void Route::keyPressEvent(QKeyEvent *e)
     QWidget::keyPressEvent(e);
 }
 
+void Route::finish()
+{
+    // The keys go back where they were (the workbench page's shortcuts listen there).
+    if (m_returnFocus && m_returnFocus->isVisible())
+        m_returnFocus->setFocus(Qt::PopupFocusReason);
+    hide();
+    deleteLater();
+}
+
 void Route::place()
 {
     if (!m_box)
@@ -241,7 +251,7 @@ void Route::animate(bool opening)
         m_t = opening ? 1 : 0;
         m_shot = QPixmap();
         if (!opening)
-            deleteLater();
+            finish();
         update();
         return;
     }
@@ -256,7 +266,7 @@ void Route::animate(bool opening)
     connect(m_anim, &QAbstractAnimation::finished, this, [this, opening] {
         m_shot = QPixmap();
         if (!opening) {
-            deleteLater();
+            finish();
             return;
         }
         if (m_box) {

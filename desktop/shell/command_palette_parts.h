@@ -72,8 +72,10 @@ protected:
 private:
     void place();
     void animate(bool opening);
+    void finish();
 
     QPointer<CommandPalette> m_box;
+    QPointer<QWidget> m_returnFocus;
     QVariantAnimation *m_anim;
     QPixmap m_shot;
     qreal m_t = 0;

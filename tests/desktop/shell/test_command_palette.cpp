@@ -6,7 +6,7 @@
 #include "tests/desktop/data/backend_fixture.h"
 #include "tests/support/test_registry.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QJsonArray>
 #include <QLineEdit>
@@ -418,6 +418,10 @@ private Q_SLOTS:
         QCOMPARE(c.intent().viewId, QStringLiteral("cats"));
         QTest::keyClick(p->field(), Qt::Key_Escape);
         QTRY_VERIFY(!page.findChild<CommandPalette *>());
+        // The page has the keys again: the palette opens a second time.
+        QCOMPARE(QApplication::focusWidget(), &page);
+        QTest::keyClick(&page, Qt::Key_K, Qt::ControlModifier);
+        QTRY_VERIFY(page.findChild<CommandPalette *>());
     }
 };
 
