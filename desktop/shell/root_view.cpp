@@ -128,6 +128,9 @@ RootView::RootView(WorkbenchController *controller, QWidget *parent) : QWidget(p
     };
     connect(AT::notifier(), &ThemeNotifier::epochChanged, this, &RootView::onEpoch);
     m_gate = new AuthGate(*m_controller, this);
+    // Toasts and dialogs live above every page of the window.
+    if (OverlayHost *host = OverlayHost::ensure(this))
+        host->raise();
     if (m_ownsController) {
         m_controller->registerAsCurrent();
         m_controller->onInit();

@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QEasingCurve>
+#include <QImage>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -90,29 +91,21 @@ protected:
     }
 };
 
-// The picture of the entering view, over the live one while it moves in.
+// Over the entering view while it comes in: the page's background, clearing
+// as the view fades in (the live view is never grabbed, so switching stays cheap).
 class EntranceCover : public QWidget {
 public:
-    EntranceCover(QPixmap shot, QWidget *parent) : QWidget(parent), m_shot(std::move(shot))
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
+    explicit EntranceCover(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
     qreal t = 0;
-    QPointF from;
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.fillRect(rect(), AT::bg);
-        const qreal e = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(t);
-        p.setOpacity(e);
-        p.translate(from.x() * width() * (1 - e), from.y() * height() * (1 - e));
-        p.drawPixmap(QRectF(rect()), m_shot, QRectF(m_shot.rect()));
+        // A translucent colour, not painter opacity: the fill stays on the fast path.
+        QColor veil = AT::bg;
+        veil.setAlphaF(1 - QEasingCurve(QEasingCurve::OutCubic).valueForProgress(t));
+        QPainter(this).fillRect(rect(), veil);
     }
-
-private:
-    QPixmap m_shot;
 };
 
 // Position of a view's lit section among its module's sub-tabs, or -1.
@@ -135,16 +128,20 @@ StageTransition::StageTransition(QWidget *parent)
     m_anim->setStartValue(0.0);
     m_anim->setEndValue(1.0);
     connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_t = v.toDouble();
         if (auto *cover = static_cast<EntranceCover *>(m_cover)) {
-            cover->t = v.toDouble();
+            cover->t = m_t;
             cover->update();
         }
+        placeStage();
     });
     connect(m_anim, &QAbstractAnimation::finished, this, [this] {
+        m_t = 1;
         if (m_cover) {
             m_cover->deleteLater();
             m_cover = nullptr;
         }
+        placeStage();
     });
 }
 
@@ -176,24 +173,32 @@ void StageTransition::animateFrom(QPointF from)
         m_cover->deleteLater();
         m_cover = nullptr;
     }
-    if (ms == 0 || !isVisible() || width() <= 0 || height() <= 0)
+    m_t = 1;
+    if (ms == 0 || !isVisible() || width() <= 0 || height() <= 0) {
+        placeStage();
         return;
-    QPixmap shot = m_stage->grab();
-    if (shot.isNull())
-        return;
-    auto *cover = new EntranceCover(std::move(shot), this);
-    cover->from = from;
+    }
+    m_t = 0;
+    auto *cover = new EntranceCover(this);
     cover->setGeometry(rect());
     cover->show();
     cover->raise();
     m_cover = cover;
+    placeStage();
     m_anim->setDuration(ms);
     m_anim->start();
 }
 
+void StageTransition::placeStage()
+{
+    // The view moves from `from` (fractions of the size) to rest along the same curve.
+    const qreal e = 1 - QEasingCurve(QEasingCurve::OutCubic).valueForProgress(m_t);
+    m_stage->setGeometry(rect().translated(qRound(m_from.x() * width() * e), qRound(m_from.y() * height() * e)));
+}
+
 void StageTransition::resizeEvent(QResizeEvent *)
 {
-    m_stage->setGeometry(rect());
+    placeStage();
     if (m_cover)
         m_cover->setGeometry(rect());
 }
@@ -423,11 +428,18 @@ void StageFrame::paintEvent(QPaintEvent *)
 {
     if (!AT::dark)
         return;
-    // A faint green glow behind the top of the stage.
+    // A faint green glow behind the top of the stage: a radial gradient is costly
+    // per pixel, so it is drawn once and blitted.
+    static const QImage glow = [] {
+        QImage img(800, 400, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter g(&img);
+        QRadialGradient gradient(QPointF(400, 200), 200);
+        gradient.setColorAt(0, QColor::fromRgba(0x1410B981));
+        gradient.setColorAt(1, QColor::fromRgba(0x0010B981));
+        g.fillRect(img.rect(), gradient);
+        return img;
+    }();
     QPainter p(this);
-    const QRectF box((width() - 800) / 2.0, -120, 800, 400);
-    QRadialGradient g(box.center(), 200);
-    g.setColorAt(0, QColor::fromRgba(0x1410B981));
-    g.setColorAt(1, QColor::fromRgba(0x0010B981));
-    p.fillRect(box, g);
+    p.drawImage(QPointF((width() - 800) / 2.0, -120), glow);
 }

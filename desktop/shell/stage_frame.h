@@ -23,7 +23,8 @@ class QScrollArea;
 class QVariantAnimation;
 
 // The view brought in: fades in while moving from `from` (fractions of the
-// size) to rest, over AT::d(200), drawn from a grabbed picture of the new view.
+// size) to rest, over AT::d(200). The live view moves; a cover of the page's
+// background clears over it, so nothing is grabbed.
 class StageTransition : public QWidget {
     Q_OBJECT
 public:
@@ -42,8 +43,10 @@ protected:
     void resizeEvent(QResizeEvent *) override;
 
 private:
+    void placeStage();
     KeepAliveStage *m_stage;
     QWidget *m_cover = nullptr;
+    qreal m_t = 1;
     QVariantAnimation *m_anim;
     QPointF m_from{0, 0.012};
     int m_entrances = 0;

@@ -1,7 +1,9 @@
 #include "desktop/components/interactive.h"
 #include "desktop/components/peek_drawer.h"
 #include "desktop/data/backend.h"
+#include "desktop/shell/boot_splash.h"
 #include "desktop/shell/brand_mark.h"
+#include "desktop/shell/login_screen.h"
 #include "desktop/shell/keep_alive_stage.h"
 #include "desktop/shell/nav_rail.h"
 #include "desktop/shell/root_view.h"
@@ -11,6 +13,8 @@
 #include "desktop/shell/workbench_page.h"
 #include "desktop/shell/workbench_slots.h"
 #include "desktop/theme/at.h"
+#include "tests/support/await.h"
+#include "tests/support/temp_home.h"
 #include "tests/support/test_registry.h"
 
 #include <QDir>
@@ -58,6 +62,32 @@ private Q_SLOTS:
         QCOMPARE(BrandMark::radiusFor(44), 10.0);
         QCOMPARE(BrandMark::radiusFor(44.5), 16.0);
         QCOMPARE(BrandMark::radiusFor(56), 16.0);
+    }
+
+    void authGateFollowsBootAndLogin()
+    {
+        mewstead::test::TempHome home;
+        WorkbenchController c;
+        c.setTrustTestRunner(false);
+        RootView root(&c);
+        root.resize(1200, 800);
+        root.show();
+        QCOMPARE(root.gate()->screen(), AuthGate::Screen::splash);
+        QVERIFY(qobject_cast<BootSplash *>(root.gate()->content()));
+        QVERIFY(!RootView::crossfadeEnabled()); // never under the test runner
+        // No stored session: the login screen as soon as booting ends.
+        mewstead::test::await(c._bootstrap());
+        QVERIFY(!c.booting());
+        QCOMPARE(root.gate()->screen(), AuthGate::Screen::login);
+        QVERIFY(qobject_cast<LoginScreen *>(root.gate()->content()));
+        QPointer<QWidget> login = root.gate()->content();
+        c.setLoggedIn(true); // switches at once, in the same turn
+        QCOMPARE(root.gate()->screen(), AuthGate::Screen::workbench);
+        QVERIFY(qobject_cast<WorkbenchPage *>(root.gate()->content()));
+        QVERIFY(login->isHidden());
+        QTRY_VERIFY(!login);
+        c.setLoggedIn(false);
+        QCOMPARE(root.gate()->screen(), AuthGate::Screen::login);
     }
 
     void railCompactBelow900_data()
