@@ -645,16 +645,14 @@ void MasterDetail::setSortKey(const QString &key)
 
 QMenu *MasterDetail::makeSortMenu()
 {
-    auto *menu = new QMenu(this);
+    auto *menu = new MdSortMenu(this);
     menu->setObjectName(QStringLiteral("md-sort-menu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QList<std::pair<QString, QString>> entries{{QString(), QStringLiteral("默认排序")}};
     for (const SortOption &o : m_s.sortOptions)
         entries.append({o.key, o.label});
     for (const auto &[key, label] : entries) {
-        QAction *a = menu->addAction(label);
-        a->setCheckable(true);
-        a->setChecked(key == m_sortKey);
+        QAction *a = menu->addEntry(label, key == m_sortKey);
         a->setData(key);
         const QString k = key;
         QPointer<MasterDetail> self(this);

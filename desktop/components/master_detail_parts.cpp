@@ -16,6 +16,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QVariantAnimation>
+#include <QWidgetAction>
 
 namespace {
 struct PartsStyle {
@@ -26,6 +27,8 @@ struct PartsStyle {
     qreal sortSize = 28, sortGlyph = 13, sortRadius = 10;
     qreal batchPadX = 14, batchPadY = 8, batchText = 12;
     qreal smallHeight = 26, smallPadX = 10, smallRadius = 6, smallGlyph = 12, smallText = 11, smallGap = 4;
+    qreal menuEntry = 32, menuSlot = 16, menuGap = 6, menuCheck = 12, menuText = 12, menuPadX = 10,
+          menuRadius = 10;
     int detailMs = 160;
     qreal detailRise = 0.02;
 };
@@ -600,6 +603,86 @@ void MdSmallButton::keyPressEvent(QKeyEvent *e)
         return;
     }
     QWidget::keyPressEvent(e);
+}
+
+// --- sort menu ---
+
+namespace {
+class SortEntry : public QWidget {
+public:
+    SortEntry(QAction *action, QMenu *menu) : QWidget(menu), m_action(action), m_menu(menu)
+    {
+        setFixedHeight(int(kStyle.menuEntry));
+        setMinimumWidth(160);
+        setMouseTracking(true);
+        setAttribute(Qt::WA_Hover);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (underMouse()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(AT::whiteA05);
+            p.drawRoundedRect(QRectF(rect()).adjusted(4, 1, -4, -1), 6, 6);
+        }
+        qreal x = kStyle.menuPadX;
+        if (m_action->isChecked()) {
+            p.setFont(glyphFont(kStyle.menuCheck));
+            p.setPen(AT::text);
+            p.drawText(QRectF(x, 0, kStyle.menuSlot, height()), Qt::AlignCenter, list_glyphs::check());
+        }
+        x += kStyle.menuSlot + kStyle.menuGap;
+        p.setFont(uiFont(kStyle.menuText, 400));
+        p.setPen(AT::textBody);
+        p.drawText(QRectF(x, 0, width() - x - kStyle.menuPadX, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   m_action->text());
+    }
+    void enterEvent(QEnterEvent *) override { update(); }
+    void leaveEvent(QEvent *) override { update(); }
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint()))
+            return;
+        QPointer<QMenu> menu(m_menu);
+        m_action->trigger();
+        if (menu)
+            menu->close();
+    }
+
+private:
+    QAction *m_action;
+    QMenu *m_menu;
+};
+} // namespace
+
+MdSortMenu::MdSortMenu(QWidget *parent) : QMenu(parent)
+{
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setContentsMargins(0, 4, 0, 4);
+}
+
+QAction *MdSortMenu::addEntry(const QString &label, bool current)
+{
+    auto *action = new QWidgetAction(this);
+    action->setText(label);
+    action->setCheckable(true);
+    action->setChecked(current);
+    action->setDefaultWidget(new SortEntry(action, this));
+    addAction(action);
+    return action;
+}
+
+void MdSortMenu::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(AT::hairline, 1));
+    p.setBrush(AT::panel);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kStyle.menuRadius, kStyle.menuRadius);
 }
 
 // --- detail pane ---

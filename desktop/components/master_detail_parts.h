@@ -5,6 +5,7 @@
 
 #include "desktop/components/master_detail_types.h"
 
+#include <QMenu>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
@@ -139,6 +140,19 @@ protected:
 private:
     RowAction m_action;
     bool m_hovered = false;
+};
+
+// The sort menu: rounded on the panel fill, one 32-px entry per order with a
+// check in front of the current one.
+class MdSortMenu : public QMenu {
+    Q_OBJECT
+public:
+    explicit MdSortMenu(QWidget *parent = nullptr);
+    // A checkable action shown by a painted entry; picking it triggers the action.
+    QAction *addEntry(const QString &label, bool current);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
 };
 
 // The right-hand area: one child at a time; a new detail cross-fades in.

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QWidgetAction>
 
 using namespace mewstead::test;
 
@@ -562,6 +563,10 @@ private Q_SLOTS:
         std::unique_ptr<QMenu> menu(f.md->makeSortMenu());
         QCOMPARE(menu->actions().size(), 2);
         QVERIFY(menu->actions().at(0)->isChecked());
+        QCOMPARE(menu->actions().at(0)->text(), QStringLiteral("默认排序"));
+        auto *entry = qobject_cast<QWidgetAction *>(menu->actions().at(1));
+        QVERIFY(entry);
+        QCOMPARE(entry->defaultWidget()->height(), 32);
         menu->actions().at(1)->trigger();
         QCOMPARE(visibleIds(*f.md), (QList<int>{2, 1, 0}));
         std::unique_ptr<QMenu> again(f.md->makeSortMenu());
