@@ -1,0 +1,292 @@
+#include "desktop/components/desktop_dialog.h"
+#include "desktop/components/media_picker.h"
+#include "desktop/components/quick_drop.h"
+#include "desktop/components/quick_drop_guard.h"
+#include "desktop/theme/at.h"
+#include "tests/desktop/upload/upload_fixture.h"
+#include "shared/core/utils/loose_json.h"
+#include "tests/support/test_registry.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QMimeData>
+#include <QTest>
+
+using namespace mewstead::test;
+
+namespace {
+QJsonObject videoDetail(qint64 id, const QString &url)
+{
+    const QJsonArray videos{QJsonObject{{"url", url}, {"name", QStringLiteral("视频%1").arg(id)}}};
+    return QJsonObject{{"data", QJsonObject{{"id", id}, {"videos", QString::fromUtf8(QJsonDocument(videos).toJson())}}}};
+}
+
+// The quick record dialog over a window of its own, fed by a queue of the test.
+struct RecordDialogFixture {
+    explicit RecordDialogFixture(UploadFixture &f) : queue(f.makeQueue())
+    {
+        QuickDropServices::instance().queue = queue.get();
+        window.resize(900, 700);
+        window.show();
+    }
+    ~RecordDialogFixture()
+    {
+        QuickDropServices::instance() = QuickDropServices();
+        if (dialog && DialogRoute::of(dialog))
+            DialogRoute::of(dialog)->pop();
+        if (opened)
+            QTRY_VERIFY(opened->isReady());
+    }
+    QuickRecordDialog *open(const QJsonObject &cat, const PathNamePairs &files)
+    {
+        opened.emplace(showDesktopDialog(&window, [this, cat, files](DialogRoute *route) {
+            dialog = new QuickRecordDialog(cat, files, route);
+            return escDismissible(dialog.data());
+        }));
+        return dialog;
+    }
+    std::unique_ptr<UploadCenter> queue;
+    QWidget window;
+    QPointer<QuickRecordDialog> dialog;
+    std::optional<QCoro::Task<QVariant>> opened;
+};
+} // namespace
+
+class TestQuickDropViews : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        AT::setReduceMotion(true);
+        QuickDropGuard::reset();
+    }
+    void cleanup() { QuickDropGuard::reset(); }
+
+    // A cat's video list that comes back after the user moved on never shows under another cat.
+    void pickerDropsVideosOfACatNoLongerShown()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/cats", Answer::json(QJsonObject{{"list", QJsonArray{
+            QJsonObject{{"id", 1}, {"name", "团子"}}, QJsonObject{{"id", 2}, {"name", "可乐"}}}}}));
+        f.server.on("GET", "/api/admin/cats/detail/1",
+                    Answer::json(videoDetail(1, "https://cdn.test/one.mp4")).delayed(300));
+        f.server.on("GET", "/api/admin/cats/detail/2", Answer::json(videoDetail(2, "https://cdn.test/two.mp4")));
+
+        CatArchiveTab tab(MediaKind::video, [](MediaPick) {});
+        QTRY_VERIFY(tab.cats().has_value());
+        QCOMPARE(tab.visibleCats().size(), 2);
+
+        // Cat 1 opened, then the user goes back and opens cat 2 before cat 1's answer.
+        tab.openCat(tab.visibleCats()[0]);
+        tab.closeCat();
+        tab.openCat(tab.visibleCats()[1]);
+        QTRY_VERIFY(tab.media().has_value());
+        QCOMPARE(tab.media()->first().url, QStringLiteral("https://cdn.test/two.mp4"));
+        QTRY_COMPARE(f.server.count("/api/admin/cats/detail/1"), 1);
+        QTest::qWait(400);
+        QCOMPARE(mapInt(*tab.openedCat(), "id"), 2);
+        QCOMPARE(tab.media()->size(), 1);
+        QCOMPARE(tab.media()->first().url, QStringLiteral("https://cdn.test/two.mp4"));
+
+        // Back to the grid while a list is on its way: nothing arrives there either.
+        tab.openCat(tab.visibleCats()[0]);
+        tab.closeCat();
+        QTest::qWait(450);
+        QVERIFY(!tab.openedCat());
+        QVERIFY(!tab.media());
+        QVERIFY(!tab.mediaLoading());
+    }
+
+    void mediaFieldForms_data()
+    {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<QStringList>("urls");
+        QTest::addColumn<QStringList>("previews");
+        QTest::newRow("null text") << QJsonValue("null") << QStringList() << QStringList();
+        QTest::newRow("empty list text") << QJsonValue(" [] ") << QStringList() << QStringList();
+        QTest::newRow("broken json") << QJsonValue("[{\"url\":") << QStringList() << QStringList();
+        QTest::newRow("not a list") << QJsonValue(QJsonObject{{"url", "https://a/x.mp4"}}) << QStringList()
+                                    << QStringList();
+        const QJsonArray items{QJsonObject{{"url", ""}, {"file_url", "https://a/skipped.mp4"}},
+                               QJsonObject{{"raw_url", "https://a/raw.mp4"}, {"cover", "https://a/c.jpg"}},
+                               QJsonObject{{"file_url", "https://a/f.mp4"}}, QJsonValue(3)};
+        QTest::newRow("keys in order")
+            << QJsonValue(items) << QStringList{"https://a/raw.mp4", "https://a/f.mp4"}
+            << QStringList{"https://a/c.jpg", "https://a/f.mp4?ci-process=snapshot&time=1&format=jpg"};
+    }
+    void mediaFieldForms()
+    {
+        QFETCH(QJsonValue, value);
+        QFETCH(QStringList, urls);
+        QFETCH(QStringList, previews);
+        QStringList gotUrls, gotPreviews;
+        for (const PickerMedia &m : parseMediaField(value)) {
+            gotUrls << m.url;
+            gotPreviews << m.previewUrl;
+        }
+        QCOMPARE(gotUrls, urls);
+        QCOMPARE(gotPreviews, previews);
+    }
+
+    // Photos paused in the queue count as pending; saving without them is asked first.
+    void quickRecordAsksBeforeLeavingPausedPhotosOut()
+    {
+        UploadFixture f;
+        f.backend.server.on("GET", "/api/admin/common/events", Answer::json(QJsonObject{{"list", QJsonArray{
+            QJsonObject{{"id", 7}, {"name", "日常"}}}}}));
+        f.backend.server.on("POST", "/api/admin/cat/record/v2", Answer::json(QJsonObject{{"id", 1}}));
+        RecordDialogFixture r(f);
+        int asked = 0;
+        bool answer = false;
+        QuickDropServices::instance().confirmWithoutPaused = [&](QWidget *, int paused) -> QCoro::Task<bool> {
+            asked = paused;
+            co_return answer;
+        };
+        QuickRecordDialog *d = r.open(QJsonObject{{"id", 42}},
+                                      {{f.file("a.jpg", 2048), "a.jpg"}, {f.file("b.jpg", 4096), "b.jpg"}});
+        QTRY_COMPARE(d->eventId(), std::optional<qint64>(7));
+        QTRY_COMPARE(d->doneUrls().size(), 2);
+        QCOMPARE(d->primaryLabel(), QStringLiteral("保存记录"));
+
+        // The second photo stands paused in the queue.
+        d->tasks()[1]->state = UploadState::paused;
+        Q_EMIT r.queue->changed();
+        QCOMPARE(d->pausedCount(), 1);
+        QVERIFY(!d->uploading());
+        QVERIFY(d->photoLine().contains(QStringLiteral("1 张已暂停")));
+        QVERIFY(d->primaryLabel() != QStringLiteral("保存记录"));
+
+        await(d->save());
+        QCOMPARE(asked, 1);
+        QCOMPARE(f.backend.server.count("/api/admin/cat/record/v2"), 0);
+        QVERIFY(r.dialog);
+
+        answer = true;
+        QCoro::Task<> saving = d->save();
+        QTRY_VERIFY(saving.isReady());
+        QTRY_COMPARE(f.backend.server.count("/api/admin/cat/record/v2"), 1);
+        const QJsonObject body = f.backend.server.last().jsonObject();
+        const QJsonArray photos = QJsonDocument::fromJson(body.value("photos").toString().toUtf8()).array();
+        QCOMPARE(photos.size(), 1);
+        QCOMPARE(photos[0].toObject().value("url").toString(), *r.queue->tasks().last()->cosUrl);
+        QCOMPARE(body.value("cat_ids").toArray(), QJsonArray{42});
+        QCOMPARE(body.value("is_public").toBool(), true);
+        QTRY_VERIFY(!r.dialog);
+    }
+
+    // A failed load of the event types says so and offers a reload, instead of "加载中…" for ever.
+    void quickRecordEventTypesReload()
+    {
+        UploadFixture f;
+        f.backend.server.queue("GET", "/api/admin/common/events",
+                               {Answer::json(QJsonObject{{"message", "boom"}}, 500),
+                                Answer::json(QJsonObject{{"list", QJsonArray{QJsonObject{{"id", "3"}, {"name", "用药"}},
+                                                                              QJsonObject{{"id", 4}, {"name", "洗澡"}}}}})});
+        RecordDialogFixture r(f);
+        QuickRecordDialog *d = r.open(QJsonObject{{"id", 5}, {"name", ""}}, {{f.file("p.png", 1024), "p.png"}});
+        QTRY_VERIFY(!d->eventsError().isEmpty());
+        auto *failure = d->findChild<QWidget *>("eventsFailure");
+        QVERIFY(failure && failure->isVisibleTo(d));
+        QVERIFY(!d->eventId());
+
+        QTest::mouseClick(d->findChild<QWidget *>("reloadEvents"), Qt::LeftButton);
+        QTRY_COMPARE(d->eventId(), std::optional<qint64>(3));
+        QVERIFY(d->eventsError().isEmpty());
+        QVERIFY(!failure->isVisibleTo(d));
+        QCOMPARE(f.backend.server.count("/api/admin/common/events"), 2);
+        // A medical first type starts private; a plain one turns the record public until the switch is touched.
+        QVERIFY(!d->isPublic());
+        d->chooseEvent(4);
+        QVERIFY(d->isPublic());
+        d->flipPublic();
+        d->chooseEvent(3);
+        d->chooseEvent(4);
+        QVERIFY(!d->isPublic());
+        QCOMPARE(d->catName(), QStringLiteral("猫咪"));
+    }
+
+    // An activation within the grace of a deactivation keeps the open panel's rectangle.
+    void layerKeepsItsRectangleWhileActive()
+    {
+        QWidget window;
+        window.resize(1200, 800);
+        auto *page = new QWidget(&window);
+        page->setGeometry(window.rect());
+        auto *layer = new QuickDropLayer(page);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        layer->setActive(true);
+        QVERIFY(layer->panelShown());
+        QTRY_VERIFY(QuickDropGuard::panelRect().has_value());
+        const QRectF rect = *QuickDropGuard::panelRect();
+        QCOMPARE(rect.bottom(), 800.0 - 26);
+        QVERIFY(QuickDropGuard::swallows(rect.center()));
+
+        layer->setActive(false);
+        QVERIFY(!layer->panelShown());
+        QTest::qWait(100);
+        QVERIFY(QuickDropGuard::swallows(rect.center())); // the grace after the panel has gone
+        layer->setActive(true);
+        QTest::qWait(450);
+        QVERIFY(layer->active());
+        QVERIFY(QuickDropGuard::swallows(rect.center()));
+
+        layer->setActive(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!QuickDropGuard::swallows(rect.center()), 1000);
+
+        // No panel over an open dialog, and no rectangle that would take the dialog's drops.
+        bool built = false;
+        QCoro::Task<QVariant> dialog = showDesktopDialog(&window, [&built](DialogRoute *) {
+            built = true;
+            auto *v = new QWidget;
+            v->resize(300, 200);
+            return v;
+        });
+        QTRY_VERIFY(built);
+        layer->setActive(true);
+        QVERIFY(!layer->panelShown());
+        QTest::qWait(50);
+        QVERIFY(!QuickDropGuard::panelRect());
+        layer->setActive(false);
+        for (auto *route : window.findChildren<DialogRoute *>())
+            route->pop();
+        await(std::move(dialog));
+    }
+
+    void layerScreenshot()
+    {
+        QWidget window;
+        window.resize(1200, 760);
+        auto *page = new QWidget(&window);
+        page->setGeometry(window.rect());
+        page->setAutoFillBackground(true);
+        QPalette pal = page->palette();
+        pal.setColor(QPalette::Window, AT::bg);
+        page->setPalette(pal);
+        auto *layer = new QuickDropLayer(page);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        layer->setActive(true);
+        QuickDropCard *card = layer->panel()->cards()[1];
+        QTRY_VERIFY(QuickDropGuard::panelRect().has_value());
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/cat.jpg"))});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(card, &enter);
+        QVERIFY(card->hovered());
+        QCOMPARE(card->subtitleText(), QStringLiteral("松手!"));
+        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+        QDir().mkpath(dir);
+        QVERIFY(window.grab().save(dir + QStringLiteral("/quick_drop_layer.png")));
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(card, &leave);
+        QCOMPARE(card->subtitleText(), QStringLiteral("选猫 · 照片随记录"));
+        layer->setActive(false);
+    }
+};
+
+MEWSTEAD_TEST(TestQuickDropViews)
+#include "test_quick_drop_views.moc"
