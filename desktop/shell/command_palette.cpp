@@ -597,6 +597,11 @@ void CommandPalette::refreshRows()
         m_rows.append(item);
     }
     m_listColumn->addStretch(1);
+    // New children of a shown list stay hidden until the next turn of the event
+    // loop, and the layout would leave them out of the height asked for below.
+    for (int i = 0; i < m_listColumn->count(); ++i)
+        if (QWidget *w = m_listColumn->itemAt(i)->widget())
+            w->show();
     m_listContent->adjustSize();
     Q_EMIT contentChanged();
 }

@@ -1,3 +1,4 @@
+#include "desktop/data/prefs.h"
 #include "desktop/shell/command_palette.h"
 #include "desktop/shell/workbench_controller.h"
 #include "desktop/shell/workbench_page.h"
@@ -67,7 +68,11 @@ struct ShortcutPage {
 class TestCommandPalette : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { AT::applyMode(QStringLiteral("dark")); }
+    void cleanup()
+    {
+        AT::applyMode(QStringLiteral("dark"));
+        AT::setReduceMotion(false);
+    }
 
     void openingShowsRailViewsAndNewRecords()
     {
@@ -104,6 +109,13 @@ private Q_SLOTS:
         QVERIFY(box.height() <= CommandPalette::kMaxHeight);
         QTRY_VERIFY(p->field()->hasFocus());
         w.grab().save(shotDir() + QStringLiteral("/opening_dark.png"));
+        // The box follows its rows: two here, under the header.
+        p->field()->setText(QStringLiteral("开药 云朵"));
+        QTest::keyClick(p->field(), Qt::Key_Down);
+        QCOMPARE(p->results().size(), 2);
+        QVERIFY(p->height() > p->rowAt(1)->mapTo(p, QPoint(0, 0)).y() + p->rowAt(1)->height());
+        QVERIFY(p->height() < CommandPalette::kMaxHeight);
+        w.grab().save(shotDir() + QStringLiteral("/typed_dark.png"));
 
         QTest::keyClick(p->field(), Qt::Key_Escape);
         QTRY_VERIFY(!w.findChild<CommandPalette *>());
@@ -218,6 +230,41 @@ private Q_SLOTS:
             QVERIFY(t >= before && t <= after);
         }
         QCOMPARE(got, params);
+    }
+
+    void appearanceMotionAndPanelToggles()
+    {
+        BackendFixture f; // preferences ready
+        WorkbenchController c;
+        CommandPalette p(&c);
+        p.backendReady = [] { return false; };
+        AT::applyMode(QStringLiteral("dark"));
+        AT::setReduceMotion(false);
+
+        p.field()->setText(QStringLiteral("外观"));
+        QVERIFY(find(p, QStringLiteral("切换到浅色外观")));
+        find(p, QStringLiteral("切换到浅色外观"))->run();
+        QVERIFY(!AT::dark);
+        QCOMPARE(Prefs::themeMode(), QStringLiteral("light"));
+        p.field()->setText(QStringLiteral("深色"));
+        QVERIFY(find(p, QStringLiteral("切换到深色外观")));
+
+        p.field()->setText(QStringLiteral("动效"));
+        find(p, QStringLiteral("减弱动效"))->run();
+        QVERIFY(AT::reduceMotion());
+        QVERIFY(Prefs::reduceMotion());
+        p.field()->setText(QStringLiteral("动效 "));
+        find(p, QStringLiteral("恢复动效"))->run();
+        QVERIFY(!AT::reduceMotion());
+        QVERIFY(!Prefs::reduceMotion());
+
+        QVERIFY(c.agentPanelOn());
+        p.field()->setText(QStringLiteral("面板"));
+        const PaletteCmd *panel = find(p, QStringLiteral("收起小栗面板"));
+        QVERIFY(panel);
+        QCOMPARE(panel->hint, QStringLiteral("⌘/"));
+        panel->run();
+        QVERIFY(!c.agentPanelOn());
     }
 
     void arrowsWrapAndEnterRunsTheSelection()
