@@ -1,5 +1,6 @@
 #include "desktop/shell/workbench_page.h"
 
+#include "desktop/shell/command_palette.h"
 #include "desktop/shell/nav_rail.h"
 #include "desktop/shell/stage_frame.h"
 #include "desktop/shell/workbench_controller.h"
@@ -41,6 +42,8 @@ WorkbenchPage::WorkbenchPage(WorkbenchController &controller, QWidget *parent)
         m_uploadDock = slots.uploadDock(controller, this);
     if (slots.shortcuts)
         slots.shortcuts(controller, this);
+    else
+        installWorkbenchShortcuts(controller, this);
 
     connect(&controller, &WorkbenchController::agentPanelOnChanged, this, &WorkbenchPage::refreshAgentPanel);
     connect(&controller, &WorkbenchController::onboardingChanged, this,
