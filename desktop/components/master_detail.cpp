@@ -469,6 +469,7 @@ void MasterDetail::rebuildBody()
         m_visible = {};
         m_lines.clear();
         m_model->reload();
+        m_list->refreshHover();
     }
     if (state == m_bodyState && (state == QStringLiteral("rows") || m_stateView))
         return;

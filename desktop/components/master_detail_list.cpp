@@ -386,6 +386,8 @@ void MasterDetailListView::setHoverRow(int row)
 
 void MasterDetailListView::rebuildButtons()
 {
+    if (m_hoverRow >= m_md->items().size())
+        m_hoverRow = -1; // the rows were replaced under the pointer
     const int row = m_hoverRow;
     qDeleteAll(m_buttons);
     m_buttons.clear();
@@ -402,7 +404,7 @@ void MasterDetailListView::rebuildButtons()
 
 void MasterDetailListView::placeButtons()
 {
-    if (m_buttons.isEmpty() || m_hoverRow < 0)
+    if (m_buttons.isEmpty() || m_hoverRow < 0 || m_hoverRow >= m_md->items().size())
         return;
     const QRect r = rowRect(m_hoverRow);
     const EntityRowGeometry g =

@@ -675,6 +675,19 @@ private Q_SLOTS:
         QVERIFY(list->rowRect(0).contains(list->hoverButtons().first()->geometry()));
         QCOMPARE(list->hoverAmount(0), 1.0); // reduce-motion: at once
 
+        // A reload that brings fewer rows under the pointer leaves no stale hover behind.
+        QTest::mouseMove(list->viewport(), list->rowRect(3).center());
+        QTRY_COMPARE(list->hoveredRow(), 3);
+        f.controller.reloadStage();
+        f.gate.answer(1, tagged(0, 2));
+        QTRY_COMPARE(f.md->items().size(), 2);
+        QVERIFY(list->hoveredRow() < 2);
+        f.controller.reloadStage();
+        f.gate.answer(2, tagged(0, 4));
+        QTRY_COMPARE(f.md->items().size(), 4);
+        QTest::mouseMove(list->viewport(), list->rowRect(0).center());
+        QTRY_COMPARE(list->hoveredRow(), 0);
+
         // With motion the new row's wash eases in while the old one's eases out.
         AT::setReduceMotion(false);
         QTest::mouseMove(list->viewport(), list->rowRect(1).center());
