@@ -1,5 +1,7 @@
 #include "desktop/shell/workbench_page.h"
 
+#include "desktop/components/quick_drop.h"
+#include "desktop/components/upload_panel.h"
 #include "desktop/shell/command_palette.h"
 #include "desktop/shell/nav_rail.h"
 #include "desktop/shell/stage_frame.h"
@@ -38,8 +40,12 @@ WorkbenchPage::WorkbenchPage(WorkbenchController &controller, QWidget *parent)
         m_row->addWidget(m_agentPanel);
     if (slots.quickDropLayer)
         m_quickDrop = slots.quickDropLayer(controller, this);
+    else
+        m_quickDrop = new QuickDropLayer(this);
     if (slots.uploadDock)
         m_uploadDock = slots.uploadDock(controller, this);
+    else
+        m_uploadDock = new UploadDock(UploadCenter::instance(), this);
     if (slots.shortcuts)
         slots.shortcuts(controller, this);
     else
