@@ -34,6 +34,7 @@ struct ColumnStyle {
     int skeletonRows = 8, skeletonPad = 16;
     qreal gridPadTop = 8, gridPadBottom = 14, gridPadX = 14;
     int sortMenuWidth = 200, sortMenuTop = 56;
+    qreal plainListPad = 8;
 };
 const ColumnStyle kStyle;
 
@@ -552,6 +553,9 @@ void MasterDetail::rebuildLines()
         f.kind = MdLine::Footer;
         lines.append(f);
     }
+    // Rows that do not paint their own hover sit in a list padded 8 px (sides in the delegate).
+    if (!gallery() && !rowSelfPaint() && !lines.isEmpty())
+        lines.last().padBottom += kStyle.plainListPad;
     m_lines = std::move(lines);
 
     QScrollBar *bar = m_list->verticalScrollBar();

@@ -118,11 +118,12 @@ QList<QRectF> cardRects(const QRectF &line, const MdLine &l, int columns)
     return out;
 }
 
-QRectF rowRectIn(const QRectF &line, const MasterDetail &md)
+QRectF rowRectIn(const QRectF &line, const MdLine &l, const MasterDetail &md)
 {
+    const QRectF r = line.adjusted(0, l.padTop, 0, -l.padBottom);
     if (md.rowSelfPaint())
-        return line;
-    return line.adjusted(kStyle.plainRowPad, 0, -kStyle.plainRowPad, 0);
+        return r;
+    return r.adjusted(kStyle.plainRowPad, 0, -kStyle.plainRowPad, 0);
 }
 
 class MdDelegate : public QStyledItemDelegate {
@@ -163,7 +164,7 @@ public:
             paintHeader(*p, r.adjusted(0, l.padTop, 0, -l.padBottom), *m_md, l.key, l.count);
             break;
         case MdLine::Row:
-            paintRow(*p, rowRectIn(r, *m_md), l.row, false);
+            paintRow(*p, rowRectIn(r, l, *m_md), l.row, false);
             break;
         case MdLine::Cards: {
             const QList<QRectF> rects = cardRects(r, l, m_md->galleryColumnsNow());
@@ -331,7 +332,7 @@ QRect MasterDetailListView::rowRect(int row) const
     for (int i = 0; i < lines.size(); ++i) {
         const MdLine &l = lines.at(i);
         if (l.kind == MdLine::Row && l.row == row)
-            return rowRectIn(QRectF(visualRect(model()->index(i, 0))), *m_md).toRect();
+            return rowRectIn(QRectF(visualRect(model()->index(i, 0))), l, *m_md).toRect();
         if (l.kind == MdLine::Cards) {
             const qsizetype at = l.cards.indexOf(row);
             if (at >= 0)
@@ -351,7 +352,7 @@ int MasterDetailListView::rowAt(const QPoint &pos) const
     const MdLine &l = m_md->lines().at(index.row());
     const QRectF line(visualRect(index));
     if (l.kind == MdLine::Row)
-        return rowRectIn(line, *m_md).contains(pos) ? l.row : -1;
+        return rowRectIn(line, l, *m_md).contains(pos) ? l.row : -1;
     if (l.kind == MdLine::Cards) {
         const QList<QRectF> rects = cardRects(line, l, m_md->galleryColumnsNow());
         for (int i = 0; i < rects.size(); ++i)
