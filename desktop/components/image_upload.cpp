@@ -17,7 +17,8 @@
 #include <qcoro/qcorosignal.h>
 
 namespace {
-QCoro::Task<std::optional<QStringList>> defaultPickFiles(QWidget *context, QString title, QStringList extensions)
+QCoro::Task<std::optional<QStringList>> defaultPickFiles(QWidget *context, QString title,
+                                                         QStringList extensions)
 {
     if (!context)
         throw PlainException(QStringLiteral("no window for the file picker"));
@@ -263,10 +264,11 @@ QCoro::Task<> ImageUploadField::_enqueuePaths(PathNamePairs pairs)
         errorToast(QString::number(tooBig) + QStringLiteral(" 张超过 30MB 已跳过"));
     const int overflow = int(candidates.size() - accepted.size()) - tooBig;
     if (overflow > 0)
-        errorToast(QStringLiteral("超出数量上限,多余 ") + QString::number(overflow) + QStringLiteral(" 张已忽略"));
+        errorToast(QStringLiteral("超出数量上限,多余 ") + QString::number(overflow) +
+                   QStringLiteral(" 张已忽略"));
     for (const auto &[path, name] : std::as_const(accepted)) {
-        UploadTarget target =
-            UploadTarget::callback(QStringLiteral("表单图片"), [self](QString url) { return handToForm(self, url); });
+        UploadTarget target = UploadTarget::callback(QStringLiteral("表单图片"),
+                                                     [self](QString url) { return handToForm(self, url); });
         adopt(queue().enqueue(name, path, std::move(target)));
     }
     rebuild();

@@ -99,7 +99,8 @@ protected:
         upload_marks::paint(p, QRectF(6, 4, 14, 14), upload_marks::wand(), QColor(0x1f, 0x1f, 0x22), 13);
         p.setFont(uiFont(11, 600));
         p.setPen(QColor(0x1f, 0x1f, 0x22));
-        p.drawText(QRectF(21, 0, width() - 24, height()), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("修图"));
+        p.drawText(QRectF(21, 0, width() - 24, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                   QStringLiteral("修图"));
     }
 };
 
@@ -242,10 +243,13 @@ MediaThumb::MediaThumb(qreal tileSize, MediaThumbSpec spec, QWidget *parent)
     m_remove->hide();
     if (m_spec.onRetouch) {
         auto *pill = new RetouchPill;
-        m_retouch = new Clickable(pill, [this] {
-            if (m_spec.onRetouch)
-                m_spec.onRetouch();
-        }, this);
+        m_retouch = new Clickable(
+            pill,
+            [this] {
+                if (m_spec.onRetouch)
+                    m_spec.onRetouch();
+            },
+            this);
         m_retouch->setFixedSize(pill->size());
         m_retouch->hide();
     }
@@ -291,7 +295,8 @@ void MediaThumb::placeChildren()
     const QRectF cell = cellRect().adjusted(-extra, -extra, extra, extra);
     m_img->setGeometry(cell.toRect());
     if (m_play)
-        m_play->move(int(cell.center().x() - m_play->width() / 2.0), int(cell.center().y() - m_play->height() / 2.0));
+        m_play->move(int(cell.center().x() - m_play->width() / 2.0),
+                     int(cell.center().y() - m_play->height() / 2.0));
     m_remove->move(int(cell.right() - 6 - m_remove->width()), int(cell.top() + 6));
     if (m_retouch)
         m_retouch->move(int(cell.left() + 6), int(cell.bottom() - 6 - m_retouch->height()));
@@ -325,8 +330,14 @@ void MediaThumb::hoverChanged()
 
 void MediaThumb::paintTile(QPainter &p)
 {
-    if (m_dragging)
+    if (m_dragging && !m_dragFace.isNull()) {
+        // The thumbnail in place while its copy follows the pointer.
+        p.save();
         p.setOpacity(0.25);
+        p.setClipPath(rounded(cellRect(), kThumbRadius));
+        p.drawPixmap(cellRect().toRect(), m_dragFace);
+        p.restore();
+    }
     if (m_dropHot) {
         p.setPen(QPen(AT::accent, 1.4));
         p.setBrush(Qt::NoBrush);
@@ -372,6 +383,7 @@ void MediaThumb::startDrag()
     mime->setData(mimeType(), (m_spec.fieldId + u':' + QString::number(m_spec.index)).toUtf8());
     // The dragged copy: the picture at tile size, 106 %, with rounded corners.
     const QPixmap face = m_img->grab();
+    m_dragFace = face;
     const int side = qRound(tileSize() * 1.06);
     QPixmap shot(side, side);
     shot.fill(Qt::transparent);
@@ -394,6 +406,7 @@ void MediaThumb::startDrag()
     if (!self)
         return;
     m_dragging = false;
+    m_dragFace = QPixmap();
     m_img->show();
     hoverChanged();
     update();
@@ -447,12 +460,14 @@ TaskTile::TaskTile(qreal tileSize, UploadTaskPtr task, bool video, std::function
       m_ring(new UploadRing(24, 2.2, Qt::white, QColor(255, 255, 255, 38), this))
 {
     setFixedSize(qCeil(tileSize), qCeil(tileSize));
-    m_retry = markButton(this, upload_marks::retry(), 24, QColor(255, 255, 255, 40), Qt::white, 15, std::move(onRetry));
+    m_retry = markButton(this, upload_marks::retry(), 24, QColor(255, 255, 255, 40), Qt::white, 15,
+                         std::move(onRetry));
     m_retry->setToolTip(QStringLiteral("重试"));
-    m_removeBtn =
-        markButton(this, upload_marks::remove(), 24, QColor(255, 255, 255, 40), Qt::white, 15, std::move(onRemove));
+    m_removeBtn = markButton(this, upload_marks::remove(), 24, QColor(255, 255, 255, 40), Qt::white, 15,
+                             std::move(onRemove));
     m_removeBtn->setToolTip(QStringLiteral("移除"));
-    m_cancel = markButton(this, upload_marks::close(), 20, QColor(0, 0, 0, 170), Qt::white, 13, std::move(onCancel));
+    m_cancel =
+        markButton(this, upload_marks::close(), 20, QColor(0, 0, 0, 170), Qt::white, 13, std::move(onCancel));
     m_cancel->setToolTip(QStringLiteral("取消"));
     if (!m_video && !m_task->path.isEmpty())
         async::detach(loadPreview());
@@ -470,7 +485,8 @@ QCoro::Task<> TaskTile::loadPreview()
         reader.setAutoTransform(true);
         const QSize full = reader.size();
         if (full.isValid() && full.width() > width)
-            reader.setScaledSize(QSize(width, std::max(1, int(std::lround(double(full.height()) * width / full.width())))));
+            reader.setScaledSize(
+                QSize(width, std::max(1, int(std::lround(double(full.height()) * width / full.width())))));
         return reader.read();
     });
     co_await decoding;
@@ -528,8 +544,8 @@ void TaskTile::paintTile(QPainter &p)
         const QSizeF src = m_preview.size();
         const qreal s = std::max(box.width() / src.width(), box.height() / src.height());
         const QSizeF shown(box.width() / s, box.height() / s);
-        const QRectF from((src.width() - shown.width()) / 2, (src.height() - shown.height()) / 2, shown.width(),
-                          shown.height());
+        const QRectF from((src.width() - shown.width()) / 2, (src.height() - shown.height()) / 2,
+                          shown.width(), shown.height());
         p.drawImage(box, m_preview, from);
     } else {
         p.fillRect(box, AT::surface);
@@ -545,8 +561,8 @@ void TaskTile::paintTile(QPainter &p)
     p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), kTaskRadius, kTaskRadius);
 
     if (failed) {
-        upload_marks::paint(p, QRectF(box.center().x() - 11, box.center().y() - 26, 22, 22), upload_marks::warning(),
-                            AT::rose, 20);
+        upload_marks::paint(p, QRectF(box.center().x() - 11, box.center().y() - 26, 22, 22),
+                            upload_marks::warning(), AT::rose, 20);
         return;
     }
     p.setFont(uiFont(11, 600));
@@ -664,37 +680,38 @@ void UploadFieldBase::rebuild()
         const UploadTaskPtr task = t;
         const bool video = isVideoField();
         const qreal size = m_tileSize;
-        entries.append(TileEntry{
-            QStringLiteral("t_") + t->id,
-            [self, task, video, size]() -> FieldTile * {
-                auto onRetry = [self, task] {
-                    if (self)
-                        self->queue().retry(task);
-                };
-                auto onRemove = [self, task] {
-                    // The task stays failed in the queue; only the tile leaves.
-                    if (self) {
-                        self->forget(task);
-                        self->rebuild();
-                    }
-                };
-                auto onCancel = [self, task] {
-                    if (!self)
-                        return;
-                    auto cancelThen = [](QPointer<UploadFieldBase> field, UploadTaskPtr t) -> QCoro::Task<> {
-                        QCoro::Task<> cancel = field->queue().cancel(t);
-                        // Refused once the target is being applied: the tile then stays to the end.
-                        if (t->state == UploadState::canceled && field) {
-                            field->forget(t);
-                            field->rebuild();
-                        }
-                        co_await std::move(cancel);
-                    };
-                    async::detach(cancelThen(self, task));
-                };
-                return new TaskTile(size, task, video, onRetry, onRemove, onCancel);
-            },
-            [](FieldTile *tile) { static_cast<TaskTile *>(tile)->refresh(); }});
+        entries.append(TileEntry{QStringLiteral("t_") + t->id,
+                                 [self, task, video, size]() -> FieldTile * {
+                                     auto onRetry = [self, task] {
+                                         if (self)
+                                             self->queue().retry(task);
+                                     };
+                                     auto onRemove = [self, task] {
+                                         // The task stays failed in the queue; only the tile leaves.
+                                         if (self) {
+                                             self->forget(task);
+                                             self->rebuild();
+                                         }
+                                     };
+                                     auto onCancel = [self, task] {
+                                         if (!self)
+                                             return;
+                                         auto cancelThen = [](QPointer<UploadFieldBase> field,
+                                                              UploadTaskPtr t) -> QCoro::Task<> {
+                                             QCoro::Task<> cancel = field->queue().cancel(t);
+                                             // Refused once the target is being applied: the tile then stays
+                                             // to the end.
+                                             if (t->state == UploadState::canceled && field) {
+                                                 field->forget(t);
+                                                 field->rebuild();
+                                             }
+                                             co_await std::move(cancel);
+                                         };
+                                         async::detach(cancelThen(self, task));
+                                     };
+                                     return new TaskTile(size, task, video, onRetry, onRemove, onCancel);
+                                 },
+                                 [](FieldTile *tile) { static_cast<TaskTile *>(tile)->refresh(); }});
     }
 
     QStringList order;
@@ -718,7 +735,8 @@ void UploadFieldBase::rebuild()
 
     if (addTileShown()) {
         if (!m_add) {
-            m_add = new AddTile(m_tileSize, addLabel(), isVideoField(), [this] { addTapped(); }, this);
+            m_add = new AddTile(
+                m_tileSize, addLabel(), isVideoField(), [this] { addTapped(); }, this);
         }
         m_add->setDragHover(m_dragHover);
     } else if (m_add) {

@@ -53,7 +53,7 @@ private:
 
 // A stored image or video: the picture through NetImg, a remove chip while hovered.
 struct MediaThumbSpec {
-    QString image;   // address of the picture to show
+    QString image; // address of the picture to show
     bool video = false;
     std::function<void()> onRemove;
     std::function<void()> onView;                    // none: a click does nothing
@@ -98,6 +98,7 @@ private:
     QWidget *m_retouch = nullptr;
     QVariantAnimation *m_grow;
     QVariantAnimation *m_chipFade;
+    QPixmap m_dragFace;
     QPoint m_pressPos;
     bool m_pressed = false;
     bool m_dragging = false;
@@ -140,7 +141,8 @@ private:
 class AddTile : public FieldTile {
     Q_OBJECT
 public:
-    AddTile(qreal tileSize, QString label, bool video, std::function<void()> onTap, QWidget *parent = nullptr);
+    AddTile(qreal tileSize, QString label, bool video, std::function<void()> onTap,
+            QWidget *parent = nullptr);
     void setDragHover(bool on);
     QString shownLabel() const;
 

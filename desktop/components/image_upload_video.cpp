@@ -137,7 +137,8 @@ QCoro::Task<> VideoUploadField::_enqueuePaths(PathNamePairs pairs)
     for (const auto &[path, name] : taken) {
         std::optional<UploadTarget> target = m_s.targetFor ? m_s.targetFor() : std::nullopt;
         if (!target)
-            target = UploadTarget::callback(QStringLiteral("表单视频"), [](QString) -> QCoro::Task<> { co_return; });
+            target = UploadTarget::callback(QStringLiteral("表单视频"),
+                                            [](QString) -> QCoro::Task<> { co_return; });
         adopt(queue().enqueue(name, path, std::move(*target)));
     }
     rebuild();

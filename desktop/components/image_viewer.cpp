@@ -75,7 +75,9 @@ QCoro::Task<> showImageViewer(QWidget *context, QStringList urls, int initialInd
         co_return;
     DialogOptions o;
     o.barrierColor = QColor(0, 0, 0, 237); // black at 93 %
-    DialogBuilder build = [start](DialogRoute *) -> QWidget * { return new ImageViewerView(start.urls, start.index); };
+    DialogBuilder build = [start](DialogRoute *) -> QWidget * {
+        return new ImageViewerView(start.urls, start.index);
+    };
     co_await showDesktopDialog(context, build, o);
 }
 
@@ -97,13 +99,18 @@ ImageViewerView::ImageViewerView(QStringList urls, int index, QWidget *parent)
     pp.setColor(QPalette::Window, QColor(0, 0, 0, 120));
     m_pill->setPalette(pp);
     m_pill->setAutoFillBackground(true);
-    m_close = button(0xE5CD, [this] {
-        if (DialogRoute *r = DialogRoute::of(this))
-            r->maybePop();
-    }, this);
+    m_close = button(
+        0xE5CD,
+        [this] {
+            if (DialogRoute *r = DialogRoute::of(this))
+                r->maybePop();
+        },
+        this);
     if (m_urls.size() >= 2) {
-        m_prev = button(0xE5CB, [this] { go(-1); }, this);
-        m_next = button(0xE5CC, [this] { go(1); }, this);
+        m_prev = button(
+            0xE5CB, [this] { go(-1); }, this);
+        m_next = button(
+            0xE5CC, [this] { go(1); }, this);
     } else {
         m_pill->hide();
     }
@@ -137,7 +144,8 @@ void ImageViewerView::showCurrent()
     m_pill->resize(m_pill->width() + 20, 28);
     if (m_prev) {
         static_cast<RoundButton *>(static_cast<Clickable *>(m_prev)->child())->enabledLook = m_i > 0;
-        static_cast<RoundButton *>(static_cast<Clickable *>(m_next)->child())->enabledLook = m_i < count() - 1;
+        static_cast<RoundButton *>(static_cast<Clickable *>(m_next)->child())->enabledLook =
+            m_i < count() - 1;
         m_prev->update();
         m_next->update();
     }

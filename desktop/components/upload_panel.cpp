@@ -73,24 +73,78 @@ QColor lightBorder()
 // ---------------------------------------------------------------- marks
 
 namespace upload_marks {
-QString done() { return glyph(0xE86C); }        // check_circle
-QString failed() { return glyph(0xE000); }      // error
-QString paused() { return glyph(0xE035); }      // pause_circle_filled
-QString cancel() { return glyph(0xE5C9); }      // cancel
-QString video() { return glyph(0xE04B); }       // videocam
-QString photo() { return glyph(0xE3F4); }       // image
-QString retry() { return glyph(0xE5D5); }       // refresh
-QString remove() { return glyph(0xE92E); }      // delete_outline
-QString copy() { return glyph(0xE14D); }        // content_copy
-QString resume() { return glyph(0xE037); }      // play_arrow
-QString caretOpen() { return glyph(0xE5CF); }   // expand_more
-QString caretClosed() { return glyph(0xE5CE); } // expand_less
-QString header() { return glyph(0xE2C3); }      // cloud_upload
-QString warning() { return glyph(0xE002); }     // warning
-QString play() { return glyph(0xE038); }        // play_circle_filled
-QString wand() { return glyph(0xE65F); }        // auto_awesome
-QString close() { return glyph(0xE5CD); }       // close
-QString add() { return glyph(0xE145); }         // add
+QString done()
+{
+    return glyph(0xE86C);
+} // check_circle
+QString failed()
+{
+    return glyph(0xE000);
+} // error
+QString paused()
+{
+    return glyph(0xE035);
+} // pause_circle_filled
+QString cancel()
+{
+    return glyph(0xE5C9);
+} // cancel
+QString video()
+{
+    return glyph(0xE04B);
+} // videocam
+QString photo()
+{
+    return glyph(0xE3F4);
+} // image
+QString retry()
+{
+    return glyph(0xE5D5);
+} // refresh
+QString remove()
+{
+    return glyph(0xE92E);
+} // delete_outline
+QString copy()
+{
+    return glyph(0xE14D);
+} // content_copy
+QString resume()
+{
+    return glyph(0xE037);
+} // play_arrow
+QString caretOpen()
+{
+    return glyph(0xE5CF);
+} // expand_more
+QString caretClosed()
+{
+    return glyph(0xE5CE);
+} // expand_less
+QString header()
+{
+    return glyph(0xE2C3);
+} // cloud_upload
+QString warning()
+{
+    return glyph(0xE002);
+} // warning
+QString play()
+{
+    return glyph(0xE038);
+} // play_circle_filled
+QString wand()
+{
+    return glyph(0xE65F);
+} // auto_awesome
+QString close()
+{
+    return glyph(0xE5CD);
+} // close
+QString add()
+{
+    return glyph(0xE145);
+} // add
 
 void paint(QPainter &p, const QRectF &box, const QString &mark, const QColor &color, qreal px)
 {
@@ -247,14 +301,16 @@ QList<UploadActionSpec> uploadRowActions(const UploadTask &task)
         break;
     case UploadState::uploading:
         if (!task.cosUrl && task.size > kSinglePutLimit)
-            out.append({UploadAction::pause, QStringLiteral("暂停(进度保留)"), upload_marks::paused(), plain});
+            out.append(
+                {UploadAction::pause, QStringLiteral("暂停(进度保留)"), upload_marks::paused(), plain});
         if (cancellable)
             out.append({UploadAction::cancel, QStringLiteral("取消"), upload_marks::cancel(), plain});
         break;
     case UploadState::paused:
         out.append({UploadAction::resume, QStringLiteral("继续上传"), upload_marks::resume(), AT::accent});
         if (cancellable)
-            out.append({UploadAction::cancel, QStringLiteral("取消并清除进度"), upload_marks::cancel(), plain});
+            out.append(
+                {UploadAction::cancel, QStringLiteral("取消并清除进度"), upload_marks::cancel(), plain});
         break;
     case UploadState::failed:
     case UploadState::canceled:
@@ -398,7 +454,8 @@ QSize UploadTaskDelegate::sizeHint(const QStyleOptionViewItem &option, const QMo
     return QSize(option.rect.width(), t ? qCeil(rowHeight(*t)) : 0);
 }
 
-void UploadTaskDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void UploadTaskDelegate::paint(QPainter *p, const QStyleOptionViewItem &option,
+                               const QModelIndex &index) const
 {
     const auto t = index.data(UploadTaskModel::TaskRole).value<UploadTaskPtr>();
     if (!t)
@@ -415,8 +472,8 @@ void UploadTaskDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, 
 
     const qreal lineTop = r.top() + s.padY;
     const UploadMark mark = uploadStateMark(*t);
-    upload_marks::paint(*p, QRectF(r.left() + s.padX, lineTop + 1, s.markSize, s.markSize), mark.glyph, mark.color,
-                        s.markSize);
+    upload_marks::paint(*p, QRectF(r.left() + s.padX, lineTop + 1, s.markSize, s.markSize), mark.glyph,
+                        mark.color, s.markSize);
 
     const QList<UploadActionSpec> actions = uploadRowActions(*t);
     const QList<QRectF> rects = actionRects(r, *t);
@@ -515,8 +572,8 @@ bool UploadTaskDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const 
     return false;
 }
 
-bool UploadTaskDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
-                                   const QModelIndex &index)
+bool UploadTaskDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                                   const QStyleOptionViewItem &option, const QModelIndex &index)
 {
     const auto t = index.data(UploadTaskModel::TaskRole).value<UploadTaskPtr>();
     if (!t || event->type() != QEvent::ToolTip)
@@ -622,7 +679,8 @@ UploadPanel::UploadPanel(UploadCenter &queue, QWidget *parent)
     divider->setPalette(dp);
     col->addWidget(divider);
 
-    m_delegate = new UploadTaskDelegate([this](const UploadTaskPtr &t, UploadAction a) { trigger(t, a); }, this);
+    m_delegate =
+        new UploadTaskDelegate([this](const UploadTaskPtr &t, UploadAction a) { trigger(t, a); }, this);
     m_list = new QListView;
     m_list->setObjectName(QStringLiteral("uploadPanelList"));
     m_list->setModel(m_model);
@@ -673,7 +731,8 @@ void UploadPanel::refresh()
     const QList<UploadTaskPtr> &tasks = m_queue.tasks();
     m_model->sync(tasks);
     m_count->setText(QString::number(tasks.size()));
-    const bool anyEnded = std::any_of(tasks.cbegin(), tasks.cend(), [](const auto &t) { return t->hasEnded(); });
+    const bool anyEnded =
+        std::any_of(tasks.cbegin(), tasks.cend(), [](const auto &t) { return t->hasEnded(); });
     m_clear->setVisible(anyEnded);
 
     applyHeight();
@@ -825,16 +884,17 @@ void UploadChipFace::paintEvent(QPaintEvent *)
 
     const qreal cy = height() / 2.0;
     if (!m_summary.ring)
-        upload_marks::paint(p, QRectF(kChipPadX, cy - kChipMark / 2, kChipMark, kChipMark), m_summary.mark.glyph,
-                            m_summary.mark.color, kChipMark);
+        upload_marks::paint(p, QRectF(kChipPadX, cy - kChipMark / 2, kChipMark, kChipMark),
+                            m_summary.mark.glyph, m_summary.mark.color, kChipMark);
     const qreal textLeft = kChipPadX + kChipMark + kChipTextGap;
     const QFont f = uiFont(12, 600);
     const qreal textW = QFontMetricsF(f).horizontalAdvance(m_summary.text);
     p.setFont(f);
     p.setPen(AT::textBody);
     p.drawText(QRectF(textLeft, 0, textW + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, m_summary.text);
-    upload_marks::paint(p, QRectF(textLeft + textW + kChipCaretGap, cy - kChipCaret / 2, kChipCaret, kChipCaret),
-                        m_open ? upload_marks::caretOpen() : upload_marks::caretClosed(), AT::zinc500, kChipCaret);
+    upload_marks::paint(
+        p, QRectF(textLeft + textW + kChipCaretGap, cy - kChipCaret / 2, kChipCaret, kChipCaret),
+        m_open ? upload_marks::caretOpen() : upload_marks::caretClosed(), AT::zinc500, kChipCaret);
 }
 
 // ---------------------------------------------------------------- dock
@@ -847,7 +907,8 @@ UploadDock::UploadDock(UploadCenter &queue, QWidget *parent)
     : QWidget(parent), m_queue(queue), m_panel(new UploadPanel(queue, this)), m_face(new UploadChipFace)
 {
     setObjectName(QStringLiteral("uploadDock"));
-    m_chip = new Clickable(m_face, [this] { toggle(); }, this);
+    m_chip = new Clickable(
+        m_face, [this] { toggle(); }, this);
     m_chip->setObjectName(QStringLiteral("uploadDockChip"));
     m_panel->hide();
     connect(&m_queue, &UploadCenter::changed, this, &UploadDock::refresh);
@@ -897,8 +958,8 @@ void UploadDock::place()
         m_panel->move(kShadow + innerW - panel.width(), kShadow);
     m_chip->move(kShadow + innerW - chip.width(), kShadow + (m_open ? panel.height() + kGap : 0));
     if (QWidget *page = parentWidget())
-        setGeometry(page->width() - UploadDock::kEdge + kShadow - w, page->height() - UploadDock::kEdge + kShadow - h, w,
-                    h);
+        setGeometry(page->width() - UploadDock::kEdge + kShadow - w,
+                    page->height() - UploadDock::kEdge + kShadow - h, w, h);
     else
         resize(w, h);
     // Only the chip and the panel take the pointer; the space beside them belongs to the page.

@@ -74,6 +74,9 @@ void runEvents()
 class TestUploadDock : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void init() { AT::setReduceMotion(false); }
+    void cleanup() { AT::setReduceMotion(false); }
+
     void emptyQueueShowsNothingAndOneTaskShowsTheChip()
     {
         StillQueue q;
@@ -87,6 +90,10 @@ private Q_SLOTS:
         QVERIFY(dock->isVisible());
         QCOMPARE(dock->chipFace()->summary().text, "1 个上传中 · 0%");
         QVERIFY(dock->chipFace()->ring()->isVisible());
+        QVERIFY(dock->chipFace()->ring()->spinning());
+        AT::setReduceMotion(true); // the ring stands still, and picks up again
+        QVERIFY(!dock->chipFace()->ring()->spinning());
+        AT::setReduceMotion(false);
         QVERIFY(dock->chipFace()->ring()->spinning());
         // The column sits 18 px from the page's right and bottom edges.
         const QRect chip(dock->chip()->mapTo(&page, QPoint(0, 0)), dock->chip()->size());
@@ -148,17 +155,20 @@ private Q_SLOTS:
         const int queued = int(UploadState::queued), uploading = int(UploadState::uploading),
                   paused = int(UploadState::paused), failed = int(UploadState::failed),
                   done = int(UploadState::done), canceled = int(UploadState::canceled);
-        QTest::newRow("queued, album") << queued << true << "" << 0.0 << qint64(0) << "→ 团子 的相册 · 排队中";
+        QTest::newRow("queued, album")
+            << queued << true << "" << 0.0 << qint64(0) << "→ 团子 的相册 · 排队中";
         QTest::newRow("queued, none target") << queued << false << "" << 0.0 << qint64(0) << "排队中";
         QTest::newRow("queued with note") << queued << false << "等待重试" << 0.0 << qint64(0) << "等待重试";
-        QTest::newRow("uploading, no speed") << uploading << false << "正在压缩…" << 0.0 << qint64(2048) << "25%";
-        QTest::newRow("uploading, speed, no size") << uploading << false << "" << 2048.0 << qint64(0) << "25% · 2 KB/s";
+        QTest::newRow("uploading, no speed")
+            << uploading << false << "正在压缩…" << 0.0 << qint64(2048) << "25%";
+        QTest::newRow("uploading, speed, no size")
+            << uploading << false << "" << 2048.0 << qint64(0) << "25% · 2 KB/s";
         QTest::newRow("uploading, speed and size")
             << uploading << true << "" << 1024.0 << qint64(4096) << "→ 团子 的相册 · 25% · 1 KB/s · 剩 3s";
         QTest::newRow("paused") << paused << false << "" << 0.0 << qint64(0) << "已暂停,可随时继续";
         QTest::newRow("failed without error") << failed << false << "" << 0.0 << qint64(0) << "失败";
-        QTest::newRow("done, reused") << done << false << "秒传 · 复用已上传文件" << 0.0 << qint64(0)
-                                       << "秒传 · 复用已上传文件";
+        QTest::newRow("done, reused")
+            << done << false << "秒传 · 复用已上传文件" << 0.0 << qint64(0) << "秒传 · 复用已上传文件";
         QTest::newRow("done") << done << true << "" << 0.0 << qint64(0) << "→ 团子 的相册 · 完成";
         QTest::newRow("canceled with note") << canceled << false << "排队中" << 0.0 << qint64(0) << "已取消";
     }
@@ -172,7 +182,8 @@ private Q_SLOTS:
         QFETCH(qint64, size);
         QFETCH(QString, expected);
         StillQueue q;
-        const UploadTaskPtr t = q.add("a.jpg", UploadState(state), 0.25, size, toAlbum ? album() : UploadTarget{});
+        const UploadTaskPtr t =
+            q.add("a.jpg", UploadState(state), 0.25, size, toAlbum ? album() : UploadTarget{});
         if (!note.isEmpty())
             t->note = note;
         t->speedBps = speed;

@@ -333,7 +333,8 @@ private Q_SLOTS:
         TempHome home;
         auto queue = stillQueue(home.documents());
         ImageForm form(queue.get(), {}, 9);
-        UploadFieldHooks::pickFiles = [](QWidget *, QString, QStringList) -> QCoro::Task<std::optional<QStringList>> {
+        UploadFieldHooks::pickFiles = [](QWidget *, QString,
+                                         QStringList) -> QCoro::Task<std::optional<QStringList>> {
             throw PlainException("no picker");
             co_return std::nullopt;
         };
@@ -384,8 +385,8 @@ private Q_SLOTS:
         UploadFixture f;
         auto queue = f.makeQueue();
         const UploadTaskPtr t = queue->enqueuePrebound("clip.mp4", UploadTarget::none(), "https://c/v.mp4");
-        const QJsonObject v =
-            VideoUploadField::_videoObj(*t, "https://c/v.mp4", QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 89)));
+        const QJsonObject v = VideoUploadField::_videoObj(*t, "https://c/v.mp4",
+                                                          QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 89)));
         QCOMPARE(v.value("url").toString(), "https://c/v.mp4");
         QCOMPARE(v.value("file_url").toString(), "https://c/v.mp4");
         QCOMPARE(v.value("file_name").toString(), "clip.mp4");
@@ -396,9 +397,11 @@ private Q_SLOTS:
 
         QCOMPARE(VideoUploadField::videoCoverOf(QJsonObject{{"file_url", "https://c/w.mp4"}}),
                  "https://c/w.mp4?ci-process=snapshot&time=1&format=jpg");
-        QCOMPARE(VideoUploadField::videoCoverOf(QJsonObject{{"url", "https://c/w.mp4"}, {"thumb_url", "/x.jpg"}}),
-                 "https://c/w.mp4?ci-process=snapshot&time=1&format=jpg");
-        QCOMPARE(VideoUploadField::videoCoverOf(QJsonObject{{"url", "https://c/w.mp4"}, {"thumb_url", "https://c/t.jpg"}}),
+        QCOMPARE(
+            VideoUploadField::videoCoverOf(QJsonObject{{"url", "https://c/w.mp4"}, {"thumb_url", "/x.jpg"}}),
+            "https://c/w.mp4?ci-process=snapshot&time=1&format=jpg");
+        QCOMPARE(VideoUploadField::videoCoverOf(
+                     QJsonObject{{"url", "https://c/w.mp4"}, {"thumb_url", "https://c/t.jpg"}}),
                  "https://c/t.jpg");
         QCOMPARE(VideoUploadField::videoUrlOf(QJsonObject{}), "");
     }
