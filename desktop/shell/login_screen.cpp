@@ -213,7 +213,7 @@ public:
             m_t = v.toReal();
             update();
         });
-        const int ms = AT::d(420);
+        const int ms = AT::d(260); // the kit's fade-in: 260 ms, ease-out-cubic
         if (ms <= 0) {
             m_t = 1;
         } else {
