@@ -3,7 +3,9 @@
 #include "desktop/components/interactive.h"
 #include "desktop/shell/view_registry.h"
 #include "desktop/shell/workbench_controller.h"
+#include "desktop/components/moments.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/domain/category/category_icons.h"
 
 #include <QEasingCurve>
@@ -19,9 +21,10 @@
 
 namespace {
 // Glyphs of the icon font, by role.
+// Roles the kit's glyph table does not hold yet.
 const QChar kPreviewGlyph(0xE8F4); // visibility
-const QChar kOpenGlyph(0xE89E);    // open in new
-const QChar kCloseGlyph(0xE5CD);   // close
+const QChar kOpenGlyph(0xE89E);    // open_in_new
+const QChar kCloseGlyph(char16_t(Glyphs::codePoint(Glyph::close)));
 
 QFont sized(qreal px, int weight = 400, qreal spacing = 0)
 {
@@ -152,7 +155,10 @@ PeekPanel::PeekPanel(WorkbenchController &controller, const PeekTarget &target, 
     m_close->setObjectName(QStringLiteral("peekClose"));
     m_close->setToolTip(QStringLiteral("关闭  Esc"));
     row->addWidget(m_close, 0, Qt::AlignVCenter);
-    col->addWidget(header);
+    // The header, then the body a moment later, fade in rising 8 px.
+    auto *headerFade = new FadeIn(header, 0, 8);
+    headerFade->setFixedHeight(56);
+    col->addWidget(headerFade);
 
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("peekScroll"));
@@ -181,7 +187,7 @@ PeekPanel::PeekPanel(WorkbenchController &controller, const PeekTarget &target, 
         bodyCol->addStretch(1);
     }
     scroll->setWidget(content);
-    col->addWidget(scroll, 1);
+    col->addWidget(new FadeIn(scroll, 60, 8), 1);
 }
 
 QString PeekPanel::shownTitle() const

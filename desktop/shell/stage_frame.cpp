@@ -8,6 +8,7 @@
 #include "desktop/shell/workbench_controller.h"
 #include "desktop/shell/workbench_slots.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/domain/category/category_icons.h"
 
 #include <QDateTime>
@@ -23,9 +24,9 @@
 #include <QVariantAnimation>
 
 namespace {
-const QChar kBackGlyph(0xE5C4);  // arrow back
-const QChar kAgentGlyph(0xE65F); // auto awesome
-const QChar kLockGlyph(0xE897);  // lock
+const QChar kBackGlyph(char16_t(Glyphs::codePoint(Glyph::arrowLeft)));
+const QChar kAgentGlyph(char16_t(Glyphs::codePoint(Glyph::assistant)));
+const QChar kLockGlyph(0xE897); // lock; not in the kit's glyph table yet
 
 QFont sized(qreal px, int weight = 400)
 {
