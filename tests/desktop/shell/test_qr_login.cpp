@@ -149,6 +149,39 @@ private Q_SLOTS:
         QVERIFY(!w.screen->error());
     }
 
+    // A token that cannot be used ends in a message under the pane; the pane offers no refresh in done.
+    void unusableTokenFailsBelowThePane()
+    {
+        LoginWindow w;
+        w.f.server.on("POST", kCreate, created());
+        w.f.server.on("GET", kStatusPrefix,
+                      Answer::json(QJsonObject{{"status", "confirmed"}, {"access_token", "bad\r\nX-Evil: 1"}}));
+        w.screen->selectTab(2);
+        QTRY_VERIFY(w.screen->error().has_value());
+        QCOMPARE(w.errorShown(), QStringLiteral("登录失败"));
+        QVERIFY(!w.controller.loggedIn());
+        QVERIFY(!w.screen->busy());
+        QrLoginPane *pane = w.screen->qrPane();
+        QCOMPARE(pane->session().phase, QrPhase::done);
+        QVERIFY(!pane->refreshButton()->isVisible());
+        QVERIFY(w.screen->findChild<QWidget *>("loginError")->isVisible());
+        bool failed = false;
+        for (const AnalyticsEvent &e : w.events(QStringLiteral("desk.login.fail")))
+            failed = failed || metaValue(e, "method").toString() == QLatin1String("qr");
+        QVERIFY(failed);
+    }
+
+    void sessionWithoutCodeStillPolls()
+    {
+        LoginWindow w;
+        w.f.server.on("POST", kCreate, Answer::json(QJsonObject{{"id", "abc"}, {"secret", kSecret}}));
+        w.f.server.on("GET", kStatusPrefix, status("pending"));
+        w.screen->selectTab(2);
+        QTRY_VERIFY(statusPolls(w.f.server) >= 2);
+        QCOMPARE(w.screen->qrPane()->session().phase, QrPhase::waiting);
+        QCOMPARE(w.screen->qrPane()->caption(), QStringLiteral("打开栖爪工坊 App,点首页右上角「扫一扫」"));
+    }
+
     void unknownStatusStopsPolling()
     {
         LoginWindow w;
