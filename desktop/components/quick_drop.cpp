@@ -1,5 +1,6 @@
 #include "desktop/components/quick_drop.h"
 
+#include "desktop/components/cat_form_dialog.h"
 #include "desktop/components/desktop_dialog.h"
 #include "desktop/components/failure_text.h"
 #include "desktop/components/interactive.h"
@@ -1016,9 +1017,9 @@ QCoro::Task<> QuickDropLayer::onAddCat(PathNamePairs pairs)
     if (c.skipped > 0)
         toast(this, QString::number(c.skipped) + QStringLiteral(" 个非图片/超限文件已跳过"));
     const auto &form = QuickDropServices::instance().newCatForm;
-    if (!form)
-        co_return;
-    QCoro::Task<bool> opening = form(this, c.images);
+    QCoro::Task<bool> opening = form ? form(this, c.images)
+                                     : CatFormDialog::show(this, std::nullopt, c.images,
+                                                           QuickDropServices::instance().queue);
     const bool created = co_await std::move(opening);
     if (self && created)
         toast(this, QStringLiteral("已建档 · 去「种群」查看"));

@@ -5,9 +5,11 @@
 #include "desktop/theme/at.h"
 #include "tests/desktop/upload/upload_fixture.h"
 #include "shared/core/utils/loose_json.h"
+#include "tests/support/temp_home.h"
 #include "tests/support/test_registry.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -254,6 +256,41 @@ private Q_SLOTS:
         for (auto *route : window.findChildren<DialogRoute *>())
             route->pop();
         await(std::move(dialog));
+    }
+
+    // Images of at most 30 MiB go on to the card's action; everything else is counted as skipped.
+    void addCatTakesTheImagesAndCountsTheRest()
+    {
+        TempHome home;
+        const auto sized = [&home](const QString &name, qint64 size) {
+            const QString path = home.path(QStringLiteral("drop/") + name);
+            QFile f(path);
+            f.open(QIODevice::WriteOnly);
+            f.resize(size);
+            return path;
+        };
+        const PathNamePairs dropped{{sized("a.jpg", 10), "a.jpg"},
+                                    {sized("edge.PNG", 31457280), "edge.PNG"},
+                                    {sized("big.jpg", 31457281), "big.jpg"},
+                                    {sized("clip.mp4", 100), "clip.mp4"},
+                                    {sized("c.heic", 10), "c.heic"}};
+        QWidget window;
+        window.resize(900, 700);
+        auto *layer = new QuickDropLayer(&window);
+        window.show();
+        PathNamePairs opened;
+        QuickDropServices::instance().newCatForm = [&opened](QWidget *, PathNamePairs photos) -> QCoro::Task<bool> {
+            opened = photos;
+            co_return false;
+        };
+        await(layer->onAddCat(dropped));
+        QuickDropServices::instance() = QuickDropServices();
+        QCOMPARE(opened.size(), 3);
+        QCOMPARE(opened[0].second, QStringLiteral("a.jpg"));
+        QCOMPARE(opened[1].second, QStringLiteral("edge.PNG"));
+        QCOMPARE(opened[2].second, QStringLiteral("c.heic"));
+        const auto skipped = await(QuickDropLayer::collectImages(dropped)).skipped;
+        QCOMPARE(skipped, 2);
     }
 
     void layerScreenshot()
