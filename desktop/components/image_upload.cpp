@@ -11,7 +11,6 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMenu>
 #include <QPointer>
 
 #include <qcoro/qcorosignal.h>
@@ -180,20 +179,16 @@ QCoro::Task<> ImageUploadField::openViewer(int index)
 QCoro::Task<> ImageUploadField::contextMenu(QString url, int index, QPoint globalPos)
 {
     QPointer<ImageUploadField> self(this);
-    auto *menu = new QMenu(this);
-    menu->setPalette(AT::palette());
-    QAction *retouch = menu->addAction(QStringLiteral("修图"));
-    retouch->setData(QStringLiteral("retouch"));
-    QAction *view = menu->addAction(QStringLiteral("查看大图"));
-    view->setData(QStringLiteral("view"));
-    menu->addSeparator();
-    QAction *remove = menu->addAction(QStringLiteral("删除"));
-    remove->setData(QStringLiteral("remove"));
-    connect(menu, &QMenu::triggered, this, [self, url, index](QAction *chosen) {
+    auto *menu =
+        new ThumbMenu({{upload_marks::wand(), QStringLiteral("修图"), QStringLiteral("retouch")},
+                       {upload_marks::photo(), QStringLiteral("查看大图"), QStringLiteral("view")},
+                       {QString(), QString(), QString()},
+                       {upload_marks::remove(), QStringLiteral("删除"), QStringLiteral("remove"), true}},
+                      this);
+    connect(menu, &ThumbMenu::closed, this, [self, url, index](const QString &value) {
         // Only a field that is still shown acts on the choice.
         if (!self)
             return;
-        const QString value = chosen->data().toString();
         if (value == QLatin1String("retouch") && self->m_s.onRetouch)
             async::detach(self->m_s.onRetouch(url));
         else if (value == QLatin1String("view"))
@@ -201,8 +196,7 @@ QCoro::Task<> ImageUploadField::contextMenu(QString url, int index, QPoint globa
         else if (value == QLatin1String("remove") && self->m_s.onRemove)
             self->m_s.onRemove(url);
     });
-    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater, Qt::QueuedConnection);
-    menu->popup(globalPos);
+    menu->popupAt(globalPos);
     co_return;
 }
 

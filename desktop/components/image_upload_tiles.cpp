@@ -550,8 +550,8 @@ void TaskTile::paintTile(QPainter &p)
     } else {
         p.fillRect(box, AT::surface);
         if (m_video || m_task->path.isEmpty())
-            upload_marks::paint(p, box.adjusted(0, -box.height() * 0.22, 0, -box.height() * 0.22),
-                                upload_marks::video(), AT::textDim, 20);
+            upload_marks::paint(p, QRectF(box.left() + 8, box.top() + 8, 18, 18), upload_marks::video(),
+                                AT::textDim, 18);
     }
     p.fillRect(box, QColor(0, 0, 0, failed ? 140 : 115));
     p.restore();
@@ -612,6 +612,116 @@ void AddTile::paintTile(QPainter &p)
     p.setFont(uiFont(11, 500));
     p.setPen(ink);
     p.drawText(QRectF(box.left(), box.center().y() + 4, box.width(), 16), Qt::AlignCenter, shownLabel());
+}
+
+// ---------------------------------------------------------------- ThumbMenu
+
+namespace {
+constexpr qreal kMenuEntry = 36;
+constexpr qreal kMenuDivider = 9;
+constexpr qreal kMenuPad = 6;
+constexpr qreal kMenuWidth = 148;
+} // namespace
+
+ThumbMenu::ThumbMenu(QList<Entry> entries, QWidget *parent)
+    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
+      m_entries(std::move(entries))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setMouseTracking(true);
+    setObjectName(QStringLiteral("thumbMenu"));
+    resize(sizeHint());
+}
+
+QSize ThumbMenu::sizeHint() const
+{
+    qreal h = 2 * kMenuPad;
+    for (const Entry &e : m_entries)
+        h += e.value.isEmpty() ? kMenuDivider : kMenuEntry;
+    return QSize(int(kMenuWidth), qCeil(h));
+}
+
+QRectF ThumbMenu::entryRect(int i) const
+{
+    qreal y = kMenuPad;
+    for (int k = 0; k < i; ++k)
+        y += m_entries.at(k).value.isEmpty() ? kMenuDivider : kMenuEntry;
+    const qreal h = m_entries.at(i).value.isEmpty() ? kMenuDivider : kMenuEntry;
+    return QRectF(kMenuPad, y, width() - 2 * kMenuPad, h);
+}
+
+int ThumbMenu::entryAt(QPoint pos) const
+{
+    for (int i = 0; i < m_entries.size(); ++i)
+        if (!m_entries.at(i).value.isEmpty() && entryRect(i).contains(pos))
+            return i;
+    return -1;
+}
+
+void ThumbMenu::popupAt(QPoint globalPos)
+{
+    move(globalPos);
+    show();
+}
+
+void ThumbMenu::choose(const QString &value)
+{
+    m_chosen = value;
+    close();
+}
+
+void ThumbMenu::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(AT::hairline, 1));
+    p.setBrush(AT::panel);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    for (int i = 0; i < m_entries.size(); ++i) {
+        const Entry &e = m_entries.at(i);
+        const QRectF r = entryRect(i);
+        if (e.value.isEmpty()) {
+            p.fillRect(QRectF(r.left() + 4, r.center().y(), r.width() - 8, 1), AT::hairline);
+            continue;
+        }
+        if (i == m_hover) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(AT::whiteA05);
+            p.drawRoundedRect(r, 6, 6);
+        }
+        const QColor ink = e.danger ? AT::rose : AT::textBody;
+        upload_marks::paint(p, QRectF(r.left() + 10, r.center().y() - 8, 16, 16), e.glyph, ink, 15);
+        p.setFont(uiFont(13));
+        p.setPen(ink);
+        p.drawText(QRectF(r.left() + 34, r.top(), r.width() - 40, r.height()),
+                   Qt::AlignVCenter | Qt::AlignLeft, e.label);
+    }
+}
+
+void ThumbMenu::mouseMoveEvent(QMouseEvent *e)
+{
+    const int hit = entryAt(e->position().toPoint());
+    if (hit != m_hover) {
+        m_hover = hit;
+        update();
+    }
+}
+
+void ThumbMenu::mouseReleaseEvent(QMouseEvent *e)
+{
+    const int hit = entryAt(e->position().toPoint());
+    if (hit >= 0)
+        choose(m_entries.at(hit).value);
+}
+
+void ThumbMenu::hideEvent(QHideEvent *e)
+{
+    QWidget::hideEvent(e);
+    if (m_done)
+        return;
+    m_done = true;
+    Q_EMIT closed(m_chosen);
 }
 
 // ---------------------------------------------------------------- the field's frame

@@ -158,6 +158,43 @@ private:
     std::function<void()> m_onTap;
 };
 
+// The thumbnail's menu at the pointer: entries 36 px high with a 15-px glyph and
+// 13-px text on the panel colour; `closed` gives the chosen value, or the empty
+// text when the menu went away without a choice.
+class ThumbMenu : public QWidget {
+    Q_OBJECT
+public:
+    struct Entry {
+        QString glyph;
+        QString label;
+        QString value; // empty: a divider
+        bool danger = false;
+    };
+    explicit ThumbMenu(QList<Entry> entries, QWidget *parent = nullptr);
+    const QList<Entry> &entries() const { return m_entries; }
+    void popupAt(QPoint globalPos);
+    // Closes with `value` as a press on its entry does.
+    void choose(const QString &value);
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void closed(const QString &value);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mouseMoveEvent(QMouseEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+    void hideEvent(QHideEvent *) override;
+
+private:
+    int entryAt(QPoint pos) const;
+    QRectF entryRect(int i) const;
+    QList<Entry> m_entries;
+    int m_hover = -1;
+    QString m_chosen;
+    bool m_done = false;
+};
+
 // ---- the field's frame ----
 
 struct TileEntry {

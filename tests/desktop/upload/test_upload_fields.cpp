@@ -328,6 +328,53 @@ private Q_SLOTS:
         QCOMPARE(form.reordered, (QStringList{four[1], four[2], four[0], four[3]}));
     }
 
+    void contextMenuOnlyWithRetouch()
+    {
+        TempHome home;
+        auto queue = stillQueue(home.documents());
+        const QStringList two = urlsFrom(2);
+        ImageForm form(queue.get(), two, 9);
+        auto *thumb = form.field->tile("u_" + two[1]);
+        QTest::mousePress(thumb, Qt::RightButton, {}, QPoint(20, 20));
+        QVERIFY(!form.field->findChild<ThumbMenu *>());
+
+        QStringList retouched;
+        form.base.onRetouch = [&retouched](QString url) -> QCoro::Task<> {
+            retouched << url;
+            co_return;
+        };
+        form.field->setSettings(form.settings());
+        thumb = form.field->tile("u_" + two[1]);
+        QTest::mousePress(thumb, Qt::RightButton, {}, QPoint(20, 20));
+        auto *menu = form.field->findChild<ThumbMenu *>();
+        QVERIFY(menu);
+        QStringList labels;
+        for (const auto &e : menu->entries())
+            labels << e.label;
+        QCOMPARE(labels, (QStringList{"修图", "查看大图", "", "删除"}));
+        QPointer<ThumbMenu> first(menu);
+        menu->choose("retouch");
+        QCOMPARE(retouched, QStringList{two[1]});
+        QTRY_VERIFY(!first); // a closed menu goes away
+
+        QTest::mousePress(form.field->tile("u_" + two[1]), Qt::RightButton, {}, QPoint(20, 20));
+        QTRY_VERIFY(form.field->findChild<ThumbMenu *>());
+        form.field->findChild<ThumbMenu *>()->choose("remove");
+        QCOMPARE(form.urls, QStringList{two[0]});
+
+        // A click on a thumbnail opens the viewer on the whole list at its index.
+        QStringList viewed;
+        int at = -1;
+        UploadFieldHooks::openViewer = [&](QWidget *, QStringList urls, int index) -> QCoro::Task<> {
+            viewed = urls;
+            at = index;
+            co_return;
+        };
+        QTest::mouseClick(form.field->tile("u_" + two[0]), Qt::LeftButton, {}, QPoint(20, 20));
+        QCOMPARE(viewed, QStringList{two[0]});
+        QCOMPARE(at, 0);
+    }
+
     void typedAddressWhenNoPicker()
     {
         TempHome home;
