@@ -34,6 +34,15 @@ KeepAliveStage::Builder counting(Counts &counts, const QString &key)
     };
 }
 
+// A kept view that takes new parameters in place.
+class ParamsView : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    QList<QJsonObject> received;
+    Q_INVOKABLE void setParams(const QJsonObject &params) { received.append(params); }
+};
+
 ViewIntent rail(const QString &id, const QJsonObject &params = {})
 {
     return ViewIntent{id, params, ViewSource::rail};
@@ -148,6 +157,28 @@ private Q_SLOTS:
         c.reloadForTenantChange();
         QVERIFY(frame.currentKey() != overview);
         QCOMPARE(stage->counterOf(frame.currentKey()), 0);
+    }
+
+    void keptViewGetsNewParamsInPlace()
+    {
+        KeepAliveStage stage(5);
+        int built = 0;
+        ParamsView *view = nullptr;
+        auto builder = [&](QWidget *slot) -> QWidget * {
+            ++built;
+            view = new ParamsView(slot);
+            return view;
+        };
+        const QJsonObject add{{"add", true}};
+        stage.show("cats", builder, {});
+        stage.show("cats", builder, add); // same key, other parameters
+        QCOMPARE(built, 1);
+        QCOMPARE(view->received, QList<QJsonObject>{add});
+        stage.show("goods", builder, {});
+        stage.show("cats", builder, {});
+        QCOMPARE(built, 2);
+        QCOMPARE(stage.viewOf("cats"), static_cast<QWidget *>(stage.currentView()));
+        QCOMPARE(qobject_cast<ParamsView *>(stage.viewOf("cats"))->received.size(), 2);
     }
 
     void themeToggleKeepsControllerState()
