@@ -758,6 +758,15 @@ UploadFieldBase::UploadFieldBase(UploadCenter *queue, qreal tileSize, QWidget *p
 
 UploadFieldBase::~UploadFieldBase() = default;
 
+void UploadFieldBase::retire(QWidget *tile)
+{
+    // A tile may be the one whose button is being pressed: it goes once the event is over.
+    if (!tile)
+        return;
+    tile->hide();
+    tile->deleteLater();
+}
+
 int UploadFieldBase::_activeCount() const
 {
     return int(std::count_if(m_tasks.cbegin(), m_tasks.cend(), [](const UploadTaskPtr &t) {
@@ -772,10 +781,11 @@ void UploadFieldBase::setTileSize(qreal size)
         return;
     m_tileSize = size;
     // Tiles are made for one size: make them anew.
-    qDeleteAll(m_tiles);
+    for (FieldTile *t : std::as_const(m_tiles))
+        retire(t);
     m_tiles.clear();
     m_order.clear();
-    delete m_add;
+    retire(m_add);
     m_add = nullptr;
 }
 
@@ -839,7 +849,8 @@ void UploadFieldBase::rebuild()
         kept.insert(e.key, tile);
         order.append(e.key);
     }
-    qDeleteAll(m_tiles);
+    for (FieldTile *t : std::as_const(m_tiles))
+        retire(t);
     m_tiles = kept;
     m_order = order;
 
@@ -850,7 +861,7 @@ void UploadFieldBase::rebuild()
         }
         m_add->setDragHover(m_dragHover);
     } else if (m_add) {
-        delete m_add;
+        retire(m_add);
         m_add = nullptr;
     }
     layoutTiles();

@@ -256,6 +256,7 @@ protected:
 
 private:
     void onQueueChanged();
+    static void retire(QWidget *tile);
     void settle(const UploadTaskPtr &task);
     QCoro::Task<> follow(UploadTaskPtr task);
     void layoutTiles();

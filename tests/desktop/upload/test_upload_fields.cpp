@@ -362,6 +362,22 @@ private Q_SLOTS:
         form.field->findChild<ThumbMenu *>()->choose("remove");
         QCOMPARE(form.urls, QStringList{two[0]});
 
+        // The remove chip shows while the pointer is over the thumbnail and removes at once.
+        form.base.onRetouch = nullptr;
+        form.field->setSettings(form.settings());
+        form.urls << two[1];
+        form.field->setSettings(form.settings());
+        auto *last = static_cast<MediaThumb *>(form.field->tile("u_" + two[1]));
+        QTRY_VERIFY(!last->poppingIn());
+        QEnterEvent enter(QPointF(20, 20), QPointF(20, 20), QPointF(20, 20));
+        QCoreApplication::sendEvent(last, &enter);
+        QVERIFY(last->removeButton()->isVisible());
+        QVERIFY(!last->retouchPill());
+        QPointer<MediaThumb> gone(last);
+        QTest::mouseClick(last->removeButton(), Qt::LeftButton);
+        QCOMPARE(form.urls, QStringList{two[0]});
+        QTRY_VERIFY(!gone);
+
         // A click on a thumbnail opens the viewer on the whole list at its index.
         QStringList viewed;
         int at = -1;
@@ -549,6 +565,29 @@ private Q_SLOTS:
         Q_EMIT queue->changed();
         QTest::qWait(300);
         QVERIFY(form.window.grab().save(screenshotDir() + "/image_field_tiles.png"));
+
+        // The failed tile: retry runs it again in the queue; remove drops the tile, the task stays failed.
+        auto *failedTile = static_cast<TaskTile *>(form.field->tile("t_" + tasks[2]->id));
+        QVERIFY(failedTile->retryButton()->isVisible());
+        QVERIFY(failedTile->caption().isEmpty());
+        QTest::mouseClick(failedTile->retryButton(), Qt::LeftButton);
+        QCOMPARE(tasks[2]->state, UploadState::queued);
+        QCOMPARE(failedTile->caption(), "排队中");
+        tasks[2]->state = UploadState::failed;
+        Q_EMIT queue->changed();
+        QTest::mouseClick(failedTile->removeButton(), Qt::LeftButton);
+        QVERIFY(!form.field->fieldTasks().contains(tasks[2]));
+        QVERIFY(queue->tasks().contains(tasks[2]));
+        QCOMPARE(tasks[2]->state, UploadState::failed);
+
+        // A cancel from the tile drops it; the queue marks the task canceled.
+        auto *queuedTile = static_cast<TaskTile *>(form.field->tile("t_" + tasks[0]->id));
+        QEnterEvent enter(QPointF(20, 20), QPointF(20, 20), QPointF(20, 20));
+        QCoreApplication::sendEvent(queuedTile, &enter);
+        QVERIFY(queuedTile->cancelButton()->isVisible());
+        QTest::mouseClick(queuedTile->cancelButton(), Qt::LeftButton);
+        QTRY_COMPARE(tasks[0]->state, UploadState::canceled);
+        QVERIFY(!form.field->fieldTasks().contains(tasks[0]));
 
         VideoUploadFieldSettings vs;
         vs.queue = queue.get();
