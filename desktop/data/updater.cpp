@@ -486,7 +486,7 @@ QCoro::Task<QString> Updater::download(const UpdateInfo &info, QString partPath)
                                             reply->error() <= QNetworkReply::UnknownProxyError)
                                        ? TransportKind::ConnectionError
                                        : TransportKind::Unknown;
-        failWith(TransportError(kind, request, std::nullopt, reply->errorString()));
+        failWith(TransportError(kind, request, std::nullopt, ApiClient::replyErrorText(reply.get())));
     }
     co_return QString::fromLatin1(hash.result().toHex());
 }

@@ -144,6 +144,25 @@ TransportKind ApiClient::kindOfReplyError(int networkError)
     return kindOf(QNetworkReply::NetworkError(networkError));
 }
 
+QString ApiClient::replyErrorText(const QNetworkReply *reply)
+{
+    QString text = reply->errorString();
+    const QUrl url = reply->url();
+    if (!url.hasQuery() && !url.hasFragment() && url.userInfo().isEmpty())
+        return text;
+    const QString bare = url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString();
+    const QString forms[] = {url.toString(), url.toDisplayString(), QString::fromUtf8(url.toEncoded()),
+                             url.toString(QUrl::FullyDecoded)};
+    for (const QString &form : forms)
+        if (!form.isEmpty())
+            text.replace(form, bare);
+    // Whatever form Qt chose, nothing after a '?' of the address survives.
+    const QString query = url.query(QUrl::FullyEncoded);
+    if (!query.isEmpty())
+        text.replace(query, QStringLiteral("…"));
+    return text;
+}
+
 QUrl ApiClient::resolve(const QString &path, const QueryList &query) const
 {
     QUrl url;
@@ -282,7 +301,7 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
                             QStringLiteral("status ") + QString::number(response->status)));
     // A 2xx whose body broke off is a failed transfer, not an answer.
     if (!response || reply->error() != QNetworkReply::NoError)
-        fail(TransportError(kindOf(reply->error()), request, std::nullopt, reply->errorString()));
+        fail(TransportError(kindOf(reply->error()), request, std::nullopt, replyErrorText(reply.get())));
     // Qt may report an answer cut short as a success: hold it to its announced length.
     if (!response->headers.has("Content-Encoding")) {
         bool ok = false;

@@ -60,6 +60,9 @@ public:
     QUrl resolve(const QString &path, const QueryList &query) const;
     // The transport kind of a QNetworkReply::NetworkError without an answer.
     static TransportKind kindOfReplyError(int networkError);
+    // Qt's error text of a reply with the address cut to scheme, host and path:
+    // queries carry codes and secrets that must not reach an error text or a log.
+    static QString replyErrorText(const QNetworkReply *reply);
     static QJsonValue decodeBody(const QByteArray &raw);
 
 private:

@@ -188,7 +188,7 @@ void SseStream::onFinished()
                                         QStringLiteral("timed out")));
             } else if (m_reply->error() != QNetworkReply::NoError) {
                 failWith(TransportError(kindOf(m_reply->error()), m_request, std::nullopt,
-                                        m_reply->errorString()));
+                                        ApiClient::replyErrorText(m_reply)));
             } else if (!m_parser.finish(m_scratch)) {
                 failWith(TransportError(TransportKind::Unknown, m_request, std::nullopt,
                                         QStringLiteral("malformed UTF-8 in the event stream")));
@@ -334,7 +334,7 @@ QCoro::Task<std::shared_ptr<SseStream>> AgentApiService::chat(AgentChatRequest a
     if (stream->m_error)
         std::rethrow_exception(stream->m_error);
     if (!stream->m_response)
-        c->fail(TransportError(kindOf(reply->error()), r, std::nullopt, reply->errorString()));
+        c->fail(TransportError(kindOf(reply->error()), r, std::nullopt, ApiClient::replyErrorText(reply)));
 
     ApiResponse resp = *stream->m_response;
     resp.body = ApiClient::decodeBody(resp.raw);

@@ -172,7 +172,7 @@ QCoro::Task<ApiResponse> StorageHttpClient::send(StorageRequest request)
     }
     if (!response || reply->error() != QNetworkReply::NoError)
         throw TransportError(ApiClient::kindOfReplyError(int(reply->error())), described, std::nullopt,
-                             message(reply->errorString()));
+                             message(ApiClient::replyErrorText(reply.get())));
     bool ok = false;
     const qint64 announced = response->headers.value("Content-Length").toLongLong(&ok);
     if (ok && response->raw.size() < announced && !response->headers.has("Content-Encoding"))

@@ -8,6 +8,9 @@
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -345,6 +348,22 @@ private Q_SLOTS:
         QCOMPARE(e->kind(), TransportKind::ConnectionError);
         QCOMPARE(Backend::humanError(*e), QStringLiteral("连不上服务器"));
         QVERIFY(Backend::isNetworkError(*e));
+    }
+
+    void errorTextsLeaveQueriesOut()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/qr/status", Answer::status(404));
+        QNetworkAccessManager manager;
+        QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(f.server.baseUrl() + "/api/admin/qr/status?secret=s3cr3t-value")));
+        QSignalSpy done(reply, &QNetworkReply::finished);
+        QVERIFY(done.wait(5000));
+        // Qt writes the whole address into its own text.
+        QVERIFY(reply->errorString().contains(QStringLiteral("s3cr3t-value")));
+        const QString text = ApiClient::replyErrorText(reply);
+        QVERIFY(!text.contains(QStringLiteral("s3cr3t")));
+        QVERIFY(text.contains(QStringLiteral("/api/admin/qr/status")));
+        delete reply;
     }
 
     void answerCutShortIsAFailure()
