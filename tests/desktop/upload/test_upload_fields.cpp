@@ -566,6 +566,20 @@ private Q_SLOTS:
         QTest::qWait(300);
         QVERIFY(form.window.grab().save(screenshotDir() + "/image_field_tiles.png"));
 
+        // Files dragged over the field light it, and the add tile asks to let go.
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(home.path("q.jpg"))});
+        QDragEnterEvent over(QPoint(8, 8), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form.field, &over);
+        QVERIFY(form.field->dragHover());
+        QCOMPARE(form.field->addTile()->shownLabel(), "松手上传");
+        QTest::qWait(250);
+        QVERIFY(form.window.grab().save(screenshotDir() + "/image_field_drag_over.png"));
+        QDragLeaveEvent away;
+        QCoreApplication::sendEvent(form.field, &away);
+        QVERIFY(!form.field->dragHover());
+        QCOMPARE(form.field->addTile()->shownLabel(), "添加 / 拖入");
+
         // The failed tile: retry runs it again in the queue; remove drops the tile, the task stays failed.
         auto *failedTile = static_cast<TaskTile *>(form.field->tile("t_" + tasks[2]->id));
         QVERIFY(failedTile->retryButton()->isVisible());
