@@ -45,9 +45,11 @@ QCoro::Task<bool> CatFormDialog::show(QWidget *context, std::optional<QJsonObjec
 {
     UploadCenter &q = queue ? *queue : UploadCenter::instance();
     const PathNamePairs uploads = initialUploadPaths.value_or(PathNamePairs{});
-    const QVariant result = co_await showDesktopDialog(context, [cat, uploads, &q](DialogRoute *route) {
+    DialogBuilder build = [cat, uploads, &q](DialogRoute *route) -> QWidget * {
         return escDismissible(new CatFormDialog(cat, uploads, q, route));
-    });
+    };
+    QCoro::Task<QVariant> showing = showDesktopDialog(context, build);
+    const QVariant result = co_await std::move(showing);
     co_return result.isValid() && result.toBool();
 }
 
@@ -144,7 +146,8 @@ QCoro::Task<> CatFormDialog::submit()
             const QString path = QStringLiteral("/api/admin/cats/update/") + QString::number(mapInt(*m_cat, "id"));
             co_await Backend::put(path, body);
         } else {
-            co_await Backend::post(QStringLiteral("/api/admin/cats/add"), body);
+            const QString path = QStringLiteral("/api/admin/cats/add");
+            co_await Backend::post(path, body);
         }
     } catch (...) {
         error = Backend::humanError(std::current_exception());

@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <qcoro/qcorosignal.h>
 
 namespace {
 
@@ -164,10 +165,17 @@ QCoro::Task<std::optional<QString>> defaultPickFile(QWidget *parent, QString tit
     QStringList patterns;
     for (const QString &e : exts)
         patterns << QStringLiteral("*.") + e;
-    const QString filter = title + QStringLiteral(" (") + patterns.join(u' ') + u')';
-    // The platform dialog is modal on its own; the flow resumes after it returns.
-    const QString path = QFileDialog::getOpenFileName(parent, title, QString(), filter);
-    co_return path;
+    // Awaited through its signal: the flow never runs a nested event loop.
+    QPointer<QFileDialog> dialog = new QFileDialog(parent ? parent->window() : nullptr, title);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(title + QStringLiteral(" (") + patterns.join(u' ') + u')');
+    dialog->open();
+    const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
+    if (result != QDialog::Accepted || !dialog)
+        co_return QString();
+    const QStringList files = dialog->selectedFiles();
+    co_return files.size() == 1 ? files.first() : QString();
 }
 
 } // namespace
@@ -247,9 +255,11 @@ QString photoKindLabel(const QString &kind)
 QCoro::Task<std::optional<MediaPick>> showMediaPicker(QWidget *context, MediaKind kind, QString title,
                                                       MediaPickerOptions options)
 {
-    const QVariant result = co_await showDesktopDialog(context, [kind, title, options](DialogRoute *route) {
+    DialogBuilder build = [kind, title, options](DialogRoute *route) -> QWidget * {
         return escDismissible(new MediaPickerDialog(kind, title, options, route));
-    });
+    };
+    QCoro::Task<QVariant> showing = showDesktopDialog(context, build);
+    const QVariant result = co_await std::move(showing);
     if (!result.isValid() || !result.canConvert<MediaPick>())
         co_return std::nullopt;
     co_return result.value<MediaPick>();
@@ -531,7 +541,8 @@ QCoro::Task<> CatArchiveTab::loadPhotos()
     QList<QJsonObject> photos;
     QString error;
     try {
-        const QJsonObject answer = co_await Backend::obj(QStringLiteral("/api/admin/content/photo-assets"));
+        const QString path = QStringLiteral("/api/admin/content/photo-assets");
+        const QJsonObject answer = co_await Backend::obj(path);
         for (const QJsonValue &v : answer.value(QStringLiteral("list")).toArray())
             if (v.isObject())
                 photos.append(v.toObject());
@@ -556,7 +567,8 @@ QCoro::Task<> CatArchiveTab::loadCats()
     QString error;
     try {
         const QJsonObject query{{"page_num", 0}, {"page_size", 300}};
-        cats = co_await Backend::list(QStringLiteral("/api/admin/cats"), query);
+        const QString path = QStringLiteral("/api/admin/cats");
+        cats = co_await Backend::list(path, query);
     } catch (...) {
         error = errorTextForm(std::current_exception());
         if (error.isEmpty())

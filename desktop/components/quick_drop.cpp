@@ -188,7 +188,8 @@ QCoro::Task<bool> defaultConfirmWithoutPaused(QWidget *context, int paused)
     o.confirmLabel = QStringLiteral("仍然保存");
     o.danger = false;
     const QString title = QStringLiteral("还有 ") + QString::number(paused) + QStringLiteral(" 张照片暂停上传");
-    const bool ok = co_await confirmDialog(context, title, o);
+    QCoro::Task<bool> asking = confirmDialog(context, title, o);
+    const bool ok = co_await std::move(asking);
     co_return ok;
 }
 
@@ -320,9 +321,11 @@ QuickRecordDialog::QuickRecordDialog(QJsonObject cat, PathNamePairs files, Dialo
 
 QCoro::Task<> QuickRecordDialog::open(QWidget *context, QJsonObject cat, PathNamePairs files)
 {
-    co_await showDesktopDialog(context, [cat, files](DialogRoute *route) {
+    DialogBuilder build = [cat, files](DialogRoute *route) -> QWidget * {
         return escDismissible(new QuickRecordDialog(cat, files, route));
-    });
+    };
+    QCoro::Task<QVariant> showing = showDesktopDialog(context, build);
+    co_await std::move(showing);
 }
 
 QString QuickRecordDialog::catName() const
@@ -449,7 +452,8 @@ QCoro::Task<> QuickRecordDialog::loadEvents()
     QList<QJsonObject> events;
     QString error;
     try {
-        events = co_await Backend::list(QStringLiteral("/api/admin/common/events"));
+        const QString path = QStringLiteral("/api/admin/common/events");
+        events = co_await Backend::list(path);
     } catch (...) {
         error = errorTextForm(std::current_exception());
         if (error.isEmpty())
@@ -617,7 +621,8 @@ QCoro::Task<> QuickRecordDialog::post()
     QPointer<QWidget> context(window());
     QString error;
     try {
-        co_await Backend::post(QStringLiteral("/api/admin/cat/record/v2"), body);
+        const QString path = QStringLiteral("/api/admin/cat/record/v2");
+        co_await Backend::post(path, body);
     } catch (...) {
         error = errorTextForm(std::current_exception());
         if (error.isEmpty())

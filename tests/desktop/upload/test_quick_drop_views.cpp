@@ -1,5 +1,6 @@
 #include "desktop/components/desktop_dialog.h"
 #include "desktop/components/media_picker.h"
+#include "desktop/components/media_save_as.h"
 #include "desktop/components/quick_drop.h"
 #include "desktop/components/quick_drop_guard.h"
 #include "desktop/theme/at.h"
@@ -130,6 +131,105 @@ private Q_SLOTS:
         }
         QCOMPARE(gotUrls, urls);
         QCOMPARE(gotPreviews, previews);
+    }
+
+    // The upload tab's rules: kind by extension of the name, 30 MiB for images, the pick once stored.
+    void pickerUploadsOneFile_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("uploads");
+        QTest::newRow("upper-case image") << int(MediaKind::image) << "CAT.JPG" << qint64(2048) << true;
+        QTest::newRow("no extension") << int(MediaKind::image) << "cat" << qint64(2048) << false;
+        QTest::newRow("text file") << int(MediaKind::image) << "cat.txt" << qint64(2048) << false;
+        QTest::newRow("image over 30 MiB") << int(MediaKind::image) << "huge.png" << qint64(31457281) << false;
+        QTest::newRow("video on image picker") << int(MediaKind::image) << "clip.mp4" << qint64(2048) << false;
+        QTest::newRow("video") << int(MediaKind::video) << "clip.mov" << qint64(4096) << true;
+    }
+    void pickerUploadsOneFile()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, name);
+        QFETCH(qint64, size);
+        QFETCH(bool, uploads);
+        UploadFixture f;
+        auto queue = f.makeQueue();
+        const QString path = f.backend.home.path(QStringLiteral("pick/") + name);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (size > 1 << 20)
+                file.resize(size);
+            else
+                file.write(QByteArray(int(size), 'x'));
+        }
+        QWidget window;
+        window.resize(1000, 800);
+        window.show();
+        MediaPickerOptions o;
+        o.queue = queue.get();
+        o.pickFile = [path](QWidget *, QString, QStringList) -> QCoro::Task<std::optional<QString>> {
+            co_return path;
+        };
+        std::optional<MediaPick> pick;
+        bool closed = false;
+        auto run = [&]() -> QCoro::Task<> {
+            const QString title = QStringLiteral("选封面照片");
+            QCoro::Task<std::optional<MediaPick>> showing = showMediaPicker(&window, MediaKind(kind), title, o);
+            pick = co_await std::move(showing);
+            closed = true;
+        };
+        QCoro::Task<> running = run();
+        QTRY_VERIFY(window.findChild<MediaPickerDialog *>());
+        auto *dialog = window.findChild<MediaPickerDialog *>();
+        QCoro::Task<> picking = dialog->pickAndUpload();
+        if (!uploads) {
+            QVERIFY(!dialog->busy());
+            QVERIFY(queue->tasks().isEmpty());
+            DialogRoute::of(dialog)->pop();
+            await(std::move(running));
+            QVERIFY(closed);
+            QVERIFY(!pick);
+            return;
+        }
+        await(std::move(running));
+        QVERIFY(closed);
+        QVERIFY(pick);
+        QCOMPARE(pick->label, std::optional<QString>(name));
+        QVERIFY(pick->url.startsWith(f.store.endpoint()));
+        QCOMPARE(pick->previewUrl, MediaKind(kind) == MediaKind::image ? pick->url : videoCoverUrl(pick->url));
+    }
+
+    void saveRemoteImageWritesTheDownload()
+    {
+        TempHome home;
+        LoopbackServer server;
+        server.on("GET", "/img/cat.png", Answer::bytes(QByteArray("PNGDATA"), "image/png"));
+        server.on("GET", "/img/empty", Answer::bytes(QByteArray(), "image/png"));
+        QWidget window;
+        window.resize(600, 400);
+        window.show();
+        QStringList suggested;
+        const QString target = home.path(QStringLiteral("saved/out.png"));
+        setSavePathAsker([&](QWidget *, QString, QString name) -> QCoro::Task<QString> {
+            suggested << name;
+            co_return target;
+        });
+        await(saveRemoteImage(&window, server.baseUrl() + "/img/cat.png", QStringLiteral("默认.png")));
+        QFile saved(target);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("PNGDATA"));
+        saved.close();
+        QVERIFY(!QFile::exists(target + ".part"));
+
+        // An empty download writes nothing; a name without a dot gives the suggested one.
+        QFile::remove(target);
+        await(saveRemoteImage(&window, server.baseUrl() + "/img/empty", QStringLiteral("默认.png")));
+        QVERIFY(!QFile::exists(target));
+        QVERIFY(!QFile::exists(target + ".part"));
+        QCOMPARE(suggested, (QStringList{"cat.png", "默认.png"}));
+        setSavePathAsker({});
     }
 
     // Photos paused in the queue count as pending; saving without them is asked first.

@@ -1,0 +1,36 @@
+#pragma once
+// Saving media to a folder the user picks. `saveRemoteImage` saves one image
+// given by its address: the user chooses the path in the save dialog, the bytes
+// are downloaded with a plain client (no API credentials), written to
+// "<path>.part" and renamed into place, and the outcome is shown as a toast.
+// Every failure is caught and shown; a cancelled dialog ends it silently.
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QWidget;
+
+// What a viewer needs to offer "另存为": the cat and, per item, its media key and file name.
+struct MediaSaveItem {
+    QString key;
+    QString fileName;
+};
+struct MediaSaveSpec {
+    qint64 catId = 0;
+    QString catName;
+    QList<MediaSaveItem> items;
+};
+
+// Asks for a save path (title, suggested file name); empty when cancelled. Tests replace it.
+using SavePathAsker = std::function<QCoro::Task<QString>(QWidget *parent, QString title, QString suggested)>;
+void setSavePathAsker(SavePathAsker asker);
+
+// The file name a download of `url` is saved under: its last path segment when
+// that holds a ".", else `suggested`.
+QString saveNameFor(const QString &url, const QString &suggested);
+
+QCoro::Task<> saveRemoteImage(QWidget *context, QString url, QString suggestedName);
