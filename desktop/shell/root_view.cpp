@@ -2,6 +2,7 @@
 
 #include "desktop/components/overlay_host.h"
 #include "desktop/components/toast.h"
+#include "desktop/components/web_host.h"
 #include "desktop/shell/boot_splash.h"
 #include "desktop/shell/login_screen.h"
 #include "desktop/shell/workbench_controller.h"
@@ -127,6 +128,9 @@ RootView::RootView(WorkbenchController *controller, QWidget *parent) : QWidget(p
         toast(this, text, o);
     };
     connect(AT::notifier(), &ThemeNotifier::epochChanged, this, &RootView::onEpoch);
+    // Embedded pages keep the login in their storage: a new identity (login,
+    // logout, merchant switch or creation) starts them on empty storage.
+    connect(m_controller, &WorkbenchController::authEpochChanged, this, [] { DesktopWebData::instance().clear(); });
     m_gate = new AuthGate(*m_controller, this);
     // Toasts and dialogs live above every page of the window.
     if (OverlayHost *host = OverlayHost::ensure(this))

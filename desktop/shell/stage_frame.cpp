@@ -3,6 +3,7 @@
 #include "desktop/components/peek_drawer.h"
 #include "desktop/data/prefs.h"
 #include "desktop/shell/keep_alive_stage.h"
+#include "desktop/shell/rail_footer.h"
 #include "desktop/shell/stage_controls.h"
 #include "desktop/shell/view_registry.h"
 #include "desktop/shell/workbench_controller.h"
@@ -265,6 +266,8 @@ StageFrame::StageFrame(WorkbenchController &controller, QWidget *parent) : QWidg
     WorkbenchSlots &slots = workbenchSlots();
     if (slots.updateNudge)
         m_nudge = slots.updateNudge(controller, this);
+    else
+        m_nudge = new UpdateNudge(controller, this);
     if (slots.mediaExportDock)
         m_exportDock = slots.mediaExportDock(controller, this);
     m_peek = new PeekDrawer(controller, this);

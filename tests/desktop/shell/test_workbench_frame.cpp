@@ -7,6 +7,7 @@
 #include "desktop/shell/keep_alive_stage.h"
 #include "desktop/shell/nav_rail.h"
 #include "desktop/shell/root_view.h"
+#include "desktop/components/web_host.h"
 #include "desktop/shell/stage_controls.h"
 #include "desktop/shell/stage_frame.h"
 #include "desktop/shell/workbench_controller.h"
@@ -62,6 +63,16 @@ private Q_SLOTS:
         QCOMPARE(BrandMark::radiusFor(44), 10.0);
         QCOMPARE(BrandMark::radiusFor(44.5), 16.0);
         QCOMPARE(BrandMark::radiusFor(56), 16.0);
+    }
+
+    void newIdentityClearsEmbeddedPageStorage()
+    {
+        mewstead::test::TempHome home;
+        WorkbenchController c;
+        RootView root(&c);
+        const int before = DesktopWebData::instance().generation();
+        c.reloadForTenantChange(QStringLiteral("新猫舍"));
+        QCOMPARE(DesktopWebData::instance().generation(), before + 1);
     }
 
     void authGateFollowsBootAndLogin()
