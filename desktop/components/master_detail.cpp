@@ -402,8 +402,8 @@ void MasterDetail::onFirstPage(bool first)
         if (m_s.idOf(row) == *sel)
             return;
     // A selection left from before the reload gives way to the new first row.
-    if (const auto first = md_rows::firstVisible(items(), m_rules))
-        m_controller->selectInStage(m_s.idOf(items().at(*first)));
+    const auto top = md_rows::firstVisible(items(), m_rules);
+    m_controller->setStageSelection(top ? std::optional<QString>(m_s.idOf(items().at(*top))) : std::nullopt);
 }
 
 void MasterDetail::followScope()

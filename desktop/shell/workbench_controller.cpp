@@ -213,6 +213,11 @@ void WorkbenchController::selectInStage(const QString &id, const std::optional<Q
         write(m_stageSelectionLabel, label, &WorkbenchController::stageSelectionLabelChanged);
 }
 
+void WorkbenchController::setStageSelection(const std::optional<QString> &id)
+{
+    write(m_stageSelection, id, &WorkbenchController::stageSelectionChanged);
+}
+
 QString WorkbenchController::filterStage(const QString &filter)
 {
     write(m_stageFilter, filter, &WorkbenchController::stageFilterChanged);

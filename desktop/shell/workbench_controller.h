@@ -71,6 +71,8 @@ public:
     void jumpStage(const QString &viewId, const std::optional<QString> &itemId = std::nullopt,
                    const JumpParams &params = {});
     void selectInStage(const QString &id, const std::optional<QString> &label = std::nullopt);
+    // Sets the selection directly (automatic selections): the label stays as it is.
+    void setStageSelection(const std::optional<QString> &id);
     QString filterStage(const QString &filter);
     qint64 reloadStage();
     void setPendingPick(const std::optional<QString> &name);

@@ -516,6 +516,13 @@ private Q_SLOTS:
         f.gate.answer(1, tagged(10, 2));
         QTRY_COMPARE(f.md->items().size(), 2);
         QTRY_COMPARE(f.selection(), QStringLiteral("10"));
+        // An automatic selection is set directly: the label of the last pick stays.
+        QCOMPARE(f.controller.stageSelectionLabel(), std::optional<QString>(QStringLiteral("猫2")));
+        // A new first page with no rows leaves nothing selected.
+        f.controller.reloadStage();
+        QCOMPARE(f.gate.count(), 3);
+        f.gate.answer(2, tagged(20, 0));
+        QTRY_VERIFY(!f.controller.stageSelection());
     }
 
     void listBehindAnotherViewIgnoresTheStage()
