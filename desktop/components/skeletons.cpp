@@ -139,8 +139,10 @@ QColor skeletonShade(double v)
     const QColor a = AT::whiteA03;
     const QColor b = AT::whiteA10;
     auto mix = [v](float x, float y) { return x + (y - x) * static_cast<float>(std::clamp(v, 0.0, 1.0)); };
-    return QColor::fromRgbF(mix(a.redF(), b.redF()), mix(a.greenF(), b.greenF()), mix(a.blueF(), b.blueF()),
-                            mix(a.alphaF(), b.alphaF()));
+    // Rounded to 8-bit channels, as the screen shows it.
+    return QColor::fromRgba(QColor::fromRgbF(mix(a.redF(), b.redF()), mix(a.greenF(), b.greenF()),
+                                             mix(a.blueF(), b.blueF()), mix(a.alphaF(), b.alphaF()))
+                                .rgba());
 }
 
 SkeletonShape::SkeletonShape(Layout layout, qreal height, QWidget *parent)
@@ -175,6 +177,8 @@ void SkeletonShape::onClock()
 {
     if (!isVisible())
         return;
+    if (m_painted && skeletonShade(MotionClock::I().value()).rgba() == m_paintedShade)
+        return;
     cached();
     update(m_pulseRegion);
 }
@@ -190,6 +194,8 @@ void SkeletonShape::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     const QColor shade = skeletonShade(MotionClock::I().value());
+    m_paintedShade = shade.rgba();
+    m_painted = true;
     for (const SkeletonBlock &b : cached()) {
         switch (b.kind) {
         case SkeletonBlock::Pulse: p.setBrush(shade); break;

@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QRegion>
 #include <QVector>
+#include <QColor>
 #include <QWidget>
 
 #include <functional>
@@ -69,6 +70,9 @@ private:
     mutable QVector<SkeletonBlock> m_cache;
     mutable QRegion m_pulseRegion;
     mutable int m_cacheWidth = -1;
+    // The pulse shade last painted: a clock tick that gives the same 8-bit shade repaints nothing.
+    QRgb m_paintedShade = 0;
+    bool m_painted = false;
 };
 
 // One block: width none fills the width available.
