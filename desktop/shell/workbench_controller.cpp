@@ -445,8 +445,14 @@ QCoro::Task<> WorkbenchController::switchTenant(qint64 merchantId, QString name)
     if (!self)
         co_return;
     write(m_merchantName, std::optional<QString>(name), &WorkbenchController::merchantNameChanged);
-    if (user)
+    if (user) {
         _applyUser(*user);
+    } else {
+        // The new merchant's rights are unknown: read-only until the user is read again.
+        write(m_canEdit, false, &WorkbenchController::canEditChanged);
+        write(m_isSuperAdmin, false, &WorkbenchController::isSuperAdminChanged);
+        Backend::setReadOnly(true);
+    }
     _dropShopCaches();
     write(m_authEpoch, m_authEpoch + 1, &WorkbenchController::authEpochChanged);
     m_chat->forgetSession();

@@ -150,6 +150,21 @@ private Q_SLOTS:
         QVERIFY(!Backend::currentMerchantId() || *Backend::currentMerchantId() != 9);
     }
 
+    void switchWithUnreadableUserLeavesNoOldRights()
+    {
+        Session s(QJsonObject{{"id", 1}, {"role", "admin"}, {"isSuperAdmin", true}});
+        s.boot();
+        QVERIFY(s.c.canEdit());
+        s.f.server.on("PUT", kSwitch, Answer::json(QJsonObject{{"success", true}}));
+        s.f.server.on("GET", kUser, Answer::json(QJsonObject{{"message", "busy"}}, 500));
+        await(s.c.switchTenant(9, QStringLiteral("别家")));
+        QCOMPARE(*s.c.merchantName(), QStringLiteral("别家"));
+        QVERIFY(!s.c.canEdit());
+        QVERIFY(!s.c.isSuperAdmin());
+        QVERIFY(Backend::readOnly());
+        Backend::setReadOnly(false);
+    }
+
     void switchLoadsTheNewMerchantsRightsBeforeTheEpochMoves()
     {
         Session s(QJsonObject{{"id", 1}, {"role", "admin"}});
