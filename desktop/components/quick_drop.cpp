@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QWindow>
 
 #include <cmath>
 
@@ -855,41 +856,42 @@ bool QuickDropLayer::eventFilter(QObject *watched, QEvent *event)
     if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::DragLeave &&
         type != QEvent::Drop)
         return false;
+    // The platform speaks to the window: its leave is the drag leaving the window (a leave
+    // between two widgets inside is no leave of the window), its drop a drop anywhere in it.
+    // Widgets in the window see the enters and moves as well.
+    const bool ofWindow = window()->windowHandle() && watched == static_cast<QObject *>(window()->windowHandle());
     auto *w = qobject_cast<QWidget *>(watched);
-    if (!w || w->window() != window())
+    if (!ofWindow && (!w || w->window() != window()))
         return false;
     switch (type) {
     case QEvent::DragEnter:
     case QEvent::DragMove:
-        ++m_leaveTicket; // a leave between two widgets of the window is no leave of the window
         if (static_cast<QDropEvent *>(event)->mimeData()->hasUrls())
             setActive(true);
         else
             refreshPanel();
         break;
-    case QEvent::DragLeave: {
-        const int ticket = ++m_leaveTicket;
-        QPointer<QuickDropLayer> self(this);
-        QTimer::singleShot(0, this, [self, ticket] {
-            if (self && self->m_leaveTicket == ticket)
-                self->setActive(false);
-        });
+    case QEvent::DragLeave:
+        if (ofWindow)
+            deferDeactivation();
         break;
-    }
-    case QEvent::Drop: {
-        ++m_leaveTicket;
-        // After the receiving target has handled the same drop.
-        QPointer<QuickDropLayer> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (self)
-                self->setActive(false);
-        });
+    case QEvent::Drop:
+        deferDeactivation();
         break;
-    }
     default:
         break;
     }
     return false;
+}
+
+void QuickDropLayer::deferDeactivation()
+{
+    // After the target that receives the same event has handled it.
+    QPointer<QuickDropLayer> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self)
+            self->setActive(false);
+    });
 }
 
 void QuickDropLayer::setActive(bool on)

@@ -201,10 +201,10 @@ private:
     void refreshPanel();
     void placePanel(qreal t);
     void measure();
+    void deferDeactivation();
 
     bool m_active = false;
     bool m_measured = false;
-    int m_leaveTicket = 0;
     QuickDropPanel *m_panel = nullptr;
     QVariantAnimation *m_rise;
 };

@@ -15,7 +15,9 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QWindow>
 
 using namespace mewstead::test;
 
@@ -37,10 +39,11 @@ struct RecordDialogFixture {
     ~RecordDialogFixture()
     {
         QuickDropServices::instance() = QuickDropServices();
-        if (dialog && DialogRoute::of(dialog))
+        // A dialog closed during the test has finished with it; one still open is closed here.
+        if (dialog && DialogRoute::of(dialog)) {
             DialogRoute::of(dialog)->pop();
-        if (opened)
-            QTRY_VERIFY(opened->isReady());
+            await(std::move(*opened));
+        }
     }
     QuickRecordDialog *open(const QJsonObject &cat, const PathNamePairs &files)
     {
@@ -266,13 +269,15 @@ private Q_SLOTS:
         QVERIFY(r.dialog);
 
         answer = true;
+        const QString kept = *d->tasks()[0]->cosUrl;
         QCoro::Task<> saving = d->save();
         QTRY_VERIFY(saving.isReady());
         QTRY_COMPARE(f.backend.server.count("/api/admin/cat/record/v2"), 1);
         const QJsonObject body = f.backend.server.last().jsonObject();
         const QJsonArray photos = QJsonDocument::fromJson(body.value("photos").toString().toUtf8()).array();
         QCOMPARE(photos.size(), 1);
-        QCOMPARE(photos[0].toObject().value("url").toString(), *r.queue->tasks().last()->cosUrl);
+        QCOMPARE(photos[0].toObject().value("url").toString(), kept);
+        QCOMPARE(photos[0].toObject().value("file_url").toString(), kept);
         QCOMPARE(body.value("cat_ids").toArray(), QJsonArray{42});
         QCOMPARE(body.value("is_public").toBool(), true);
         QTRY_VERIFY(!r.dialog);
@@ -307,6 +312,67 @@ private Q_SLOTS:
         d->chooseEvent(4);
         QVERIFY(!d->isPublic());
         QCOMPARE(d->catName(), QStringLiteral("猫咪"));
+
+        // A read-only account is refused before anything is sent; the dialog keeps its entries.
+        QTRY_VERIFY(!d->uploading());
+        d->setDescription(QStringLiteral("今天很乖"));
+        Backend::setReadOnly(true);
+        QCoro::Task<> saving = d->save();
+        QTRY_VERIFY(saving.isReady());
+        Backend::setReadOnly(false);
+        QVERIFY(r.dialog);
+        QVERIFY(!d->saving());
+        QCOMPARE(f.backend.server.count("/api/admin/cat/record/v2"), 0);
+        QCOMPARE(d->findChild<QPlainTextEdit *>("desc")->toPlainText(), QStringLiteral("今天很乖"));
+    }
+
+    // The layer follows the window's drag events without taking them: enter shows the panel, a
+    // leave of the window or a drop anywhere hides it; a leave followed by an enter is a move inside.
+    void layerFollowsTheWindowsDrags()
+    {
+        QWidget window;
+        window.resize(1200, 800);
+        auto *page = new QWidget(&window);
+        page->setGeometry(window.rect());
+        auto *layer = new QuickDropLayer(page);
+        window.show();
+        QVERIFY(page->acceptDrops());
+        QVERIFY(layer->isHidden()); // clicks reach the views while nothing is dragged
+
+        // The window hands drag events to the drop target under the pointer: here the page.
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.jpg"))});
+        const auto enter = [&](QWidget *target) {
+            QDragEnterEvent e(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &e);
+        };
+        const auto leave = [](QObject *target) {
+            QDragLeaveEvent e;
+            QCoreApplication::sendEvent(target, &e);
+        };
+        enter(page);
+        QVERIFY(layer->active());
+        QVERIFY(layer->panelShown());
+        QVERIFY(!layer->mask().contains(QPoint(20, 20)));
+
+        // From the page onto a card: a leave and an enter in one go, no leave of the window.
+        leave(page);
+        enter(layer->panel()->cards()[0]);
+        QTest::qWait(20);
+        QVERIFY(layer->panelShown());
+
+        QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(page, &drop);
+        QTRY_VERIFY(!layer->active());
+        QVERIFY(layer->isHidden());
+        QCOMPARE(QuickDropGuard::deactivationCount(), 1);
+
+        // The drag leaves the window: the platform's leave reaches the window itself.
+        enter(page);
+        QVERIFY(layer->active());
+        leave(window.windowHandle());
+        QTRY_VERIFY(!layer->active());
+        QCOMPARE(QuickDropGuard::deactivationCount(), 2);
     }
 
     // An activation within the grace of a deactivation keeps the open panel's rectangle.
