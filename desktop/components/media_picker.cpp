@@ -445,6 +445,7 @@ ThumbGrid::ThumbGrid(int columns, qreal aspect, qreal captionHeight, QWidget *pa
     m_view->setSelectionMode(QAbstractItemView::NoSelection);
     m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_view->viewport()->setAutoFillBackground(false);
     m_view->setAutoFillBackground(false);
     m_view->viewport()->setCursor(Qt::PointingHandCursor);
@@ -465,7 +466,8 @@ void ThumbGrid::resizeEvent(QResizeEvent *)
 void ThumbGrid::relayout()
 {
     const int spacing = m_view->spacing();
-    const int avail = m_view->viewport()->width() > 0 ? m_view->viewport()->width() : width();
+    // Room for a scroll bar is kept whether it shows or not, so the cells never jump.
+    const int avail = width() - m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 2;
     const int w = std::max(40, (avail - 2 * spacing * m_columns - 1) / m_columns);
     const int h = int(std::lround(w / m_aspect + m_delegate->captionHeight));
     m_delegate->cell = QSize(w, h);

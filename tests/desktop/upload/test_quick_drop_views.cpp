@@ -459,6 +459,56 @@ private Q_SLOTS:
         QCOMPARE(skipped, 2);
     }
 
+    void pickerAndRecordScreenshots()
+    {
+        UploadFixture f;
+        QJsonArray photos;
+        const char *kinds[] = {"cat_photos", "record_photos", "upload", "editor_create", "other"};
+        for (int i = 0; i < 10; ++i)
+            photos.append(QJsonObject{{"file_url", QStringLiteral("local/%1.jpg").arg(i)},
+                                      {"kind", kinds[i % 5]},
+                                      {"cat_name", i % 3 ? QStringLiteral("团子") : QString()}});
+        f.backend.server.on("GET", "/api/admin/content/photo-assets",
+                            Answer::json(QJsonObject{{"data", QJsonObject{{"list", photos}}}}));
+        f.backend.server.on("GET", "/api/admin/common/events", Answer::json(QJsonObject{{"list", QJsonArray{
+            QJsonObject{{"id", 1}, {"name", "日常"}}}}}));
+        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
+        QDir().mkpath(dir);
+
+        QWidget window;
+        window.resize(1100, 800);
+        window.show();
+        const QString title = QStringLiteral("选封面照片");
+        QCoro::Task<std::optional<MediaPick>> picking = showMediaPicker(&window, MediaKind::image, title);
+        QTRY_VERIFY(window.findChild<MediaPickerDialog *>());
+        auto *picker = window.findChild<MediaPickerDialog *>();
+        QTest::qWait(50);
+        QVERIFY(picker->grab().save(dir + QStringLiteral("/media_picker_upload.png")));
+        picker->setTab(1);
+        QTRY_VERIFY(picker->archive()->photos().has_value());
+        picker->archive()->setQuery(QStringLiteral("记录照"));
+        QCOMPARE(picker->archive()->visiblePhotos().size(), 2);
+        picker->archive()->setQuery(QString());
+        QTest::qWait(50);
+        QVERIFY(picker->grab().save(dir + QStringLiteral("/media_picker_archive.png")));
+        picker->archive()->tapRow(1);
+        const std::optional<MediaPick> pick = await(std::move(picking));
+        QVERIFY(pick);
+        QCOMPARE(pick->url, QStringLiteral("local/1.jpg"));
+        QCOMPARE(pick->label, std::optional<QString>(QStringLiteral("团子")));
+
+        RecordDialogFixture r(f);
+        QuickRecordDialog *d = r.open(QJsonObject{{"id", 3}, {"name", "团子"}},
+                                      {{f.file("a.jpg", 1024), "a.jpg"}, {f.file("b.png", 1024), "b.png"}});
+        QTRY_VERIFY(d->eventId().has_value());
+        QTRY_VERIFY(!d->uploading());
+        d->tasks()[1]->state = UploadState::failed;
+        Q_EMIT r.queue->changed();
+        QTest::qWait(50);
+        QVERIFY(d->grab().save(dir + QStringLiteral("/quick_record.png")));
+        QCOMPARE(d->photoLine(), QStringLiteral("照片 · 2 张(1 张失败,不随记录保存)"));
+    }
+
     void layerScreenshot()
     {
         QWidget window;
