@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -174,6 +175,44 @@ void benchSwitch(int switches, bool motion)
     AT::setReduceMotion(false);
 }
 
+// The entrance's frames: the animation is stepped by hand through its 200 ms
+// and every step is painted, so each frame's cost is measured alone.
+void benchEntranceFrames(int entrances)
+{
+    AT::setReduceMotion(false);
+    WorkbenchController c;
+    StageFrame frame(c);
+    frame.resize(1200, 800);
+    frame.show();
+    const QStringList views{"cats", "goods", "finance", "orders", "calendar"};
+    for (const QString &v : views)
+        c.dispatch(ViewIntent{v, {}, ViewSource::rail});
+    QCoreApplication::processEvents();
+    auto *anim = frame.transition()->findChild<QVariantAnimation *>();
+    const int steps = 12;
+    qint64 inFrames = 0;
+    int frames = 0;
+    for (int i = 0; i < entrances; ++i) {
+        c.dispatch(ViewIntent{views[i % 2 ? 1 : 3], {}, ViewSource::rail});
+        QCoreApplication::processEvents();
+        if (!anim || anim->state() != QAbstractAnimation::Running)
+            continue;
+        anim->pause();
+        for (int s = 1; s < steps; ++s) {
+            QElapsedTimer f;
+            f.start();
+            anim->setCurrentTime(anim->duration() * s / steps);
+            QCoreApplication::processEvents();
+            inFrames += f.nsecsElapsed();
+            ++frames;
+        }
+        anim->setCurrentTime(anim->duration());
+        QCoreApplication::processEvents();
+    }
+    std::printf("entrance frames: %.3f ms per frame (%d frames in %d entrances)\n",
+                frames ? inFrames / 1e6 / frames : 0.0, frames, entrances);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -191,5 +230,6 @@ int main(int argc, char **argv)
     benchStartup(runs);
     benchSwitch(switches, true);
     benchSwitch(switches, false);
+    benchEntranceFrames(std::max(2, switches / 10));
     return 0;
 }

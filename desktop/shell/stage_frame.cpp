@@ -93,22 +93,50 @@ protected:
     }
 };
 
-// Over the entering view while it comes in: the page's background, clearing
-// as the view fades in (the live view is never grabbed, so switching stays cheap).
+// Over the stage while a view comes in: what lies behind the stage, with the
+// entering view drawn from a pixmap on top, fading in as it slides to rest. It
+// is opaque, so a frame repaints this one widget and not the view's subtree
+// under it; the live view is revealed, at rest, when the cover goes.
 class EntranceCover : public QWidget {
 public:
-    explicit EntranceCover(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
-    qreal t = 0;
+    explicit EntranceCover(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    QPixmap backdrop;
+    QPixmap view;
+    QPoint offset;
+    qreal opacity = 0;
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        // A translucent colour, not painter opacity: the fill stays on the fast path.
-        QColor veil = AT::bg;
-        veil.setAlphaF(1 - QEasingCurve(QEasingCurve::OutCubic).valueForProgress(t));
-        QPainter(this).fillRect(rect(), veil);
+        QPainter p(this);
+        p.drawPixmap(0, 0, backdrop);
+        if (opacity > 0 && !view.isNull()) {
+            p.setOpacity(opacity);
+            p.drawPixmap(offset, view);
+        }
     }
 };
+
+// What the ancestors of `w` paint behind it (their own backgrounds and
+// paintings, none of their children), as a pixmap of w's size.
+QPixmap backdropOf(QWidget *w)
+{
+    const qreal dpr = w->devicePixelRatioF();
+    QPixmap pix(w->size() * dpr);
+    pix.setDevicePixelRatio(dpr);
+    pix.fill(AT::bg);
+    QList<QWidget *> chain;
+    for (QWidget *a = w->parentWidget(); a; a = a->isWindow() ? nullptr : a->parentWidget())
+        chain.prepend(a);
+    QPainter p(&pix);
+    for (QWidget *a : chain)
+        a->render(&p, QPoint(), QRegion(QRect(w->mapTo(a, QPoint(0, 0)), w->size())), QWidget::DrawWindowBackground);
+    return pix;
+}
 
 // Position of a view's lit section among its module's sub-tabs, or -1.
 int sectionIndex(const RailModule &module, const QString &viewId)
@@ -131,20 +159,22 @@ StageTransition::StageTransition(QWidget *parent)
     m_anim->setEndValue(1.0);
     connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_t = v.toDouble();
-        if (auto *cover = static_cast<EntranceCover *>(m_cover)) {
-            cover->t = m_t;
-            cover->update();
-        }
         placeStage();
     });
     connect(m_anim, &QAbstractAnimation::finished, this, [this] {
         m_t = 1;
-        if (m_cover) {
-            m_cover->deleteLater();
-            m_cover = nullptr;
-        }
+        dropCover();
         placeStage();
     });
+}
+
+void StageTransition::dropCover()
+{
+    if (!m_cover)
+        return;
+    m_cover->hide();
+    m_cover->deleteLater();
+    m_cover = nullptr;
 }
 
 QPointF StageTransition::fromOffset(const QString &oldViewId, const QString &newViewId)
@@ -171,38 +201,53 @@ void StageTransition::animateFrom(QPointF from)
     ++m_entrances;
     const int ms = AT::d(200);
     m_anim->stop();
-    if (m_cover) {
-        m_cover->deleteLater();
-        m_cover = nullptr;
-    }
+    dropCover();
     m_t = 1;
     if (ms == 0 || !isVisible() || width() <= 0 || height() <= 0) {
         placeStage();
         return;
     }
+    // The view is grabbed on the first frame that shows it: by then the
+    // event loop has laid out a freshly built view. The first frame is the
+    // backdrop alone (the view starts fully transparent).
     m_t = 0;
     auto *cover = new EntranceCover(this);
     cover->setGeometry(rect());
+    cover->backdrop = backdropOf(this);
     cover->show();
     cover->raise();
     m_cover = cover;
-    placeStage();
+    m_stage->setGeometry(rect());
     m_anim->setDuration(ms);
     m_anim->start();
 }
 
 void StageTransition::placeStage()
 {
-    // The view moves from `from` (fractions of the size) to rest along the same curve.
-    const qreal e = 1 - QEasingCurve(QEasingCurve::OutCubic).valueForProgress(m_t);
-    m_stage->setGeometry(rect().translated(qRound(m_from.x() * width() * e), qRound(m_from.y() * height() * e)));
+    // The live view stays at rest; while the cover is up, the view's picture
+    // moves from `from` (fractions of the size) to rest along the same curve.
+    m_stage->setGeometry(rect());
+    auto *cover = static_cast<EntranceCover *>(m_cover.data());
+    if (!cover)
+        return;
+    const qreal e = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(m_t);
+    if (e > 0 && cover->view.isNull())
+        cover->view = m_stage->grab();
+    cover->opacity = e;
+    cover->offset = QPoint(qRound(m_from.x() * width() * (1 - e)), qRound(m_from.y() * height() * (1 - e)));
+    cover->update();
 }
 
 void StageTransition::resizeEvent(QResizeEvent *)
 {
+    // A resize mid-entrance (the sub-tab strip coming or going) takes new
+    // pictures at the new size.
+    if (auto *cover = static_cast<EntranceCover *>(m_cover.data())) {
+        cover->setGeometry(rect());
+        cover->backdrop = backdropOf(this);
+        cover->view = QPixmap();
+    }
     placeStage();
-    if (m_cover)
-        m_cover->setGeometry(rect());
 }
 
 // ---- frame ----

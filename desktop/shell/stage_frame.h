@@ -23,8 +23,8 @@ class QScrollArea;
 class QVariantAnimation;
 
 // The view brought in: fades in while moving from `from` (fractions of the
-// size) to rest, over AT::d(200). The live view moves; a cover of the page's
-// background clears over it, so nothing is grabbed.
+// size) to rest, over AT::d(200). The entering view is grabbed once and the
+// picture is animated on an opaque cover; the live view shows when it ends.
 class StageTransition : public QWidget {
     Q_OBJECT
 public:
@@ -44,8 +44,9 @@ protected:
 
 private:
     void placeStage();
+    void dropCover();
     KeepAliveStage *m_stage;
-    QWidget *m_cover = nullptr;
+    QPointer<QWidget> m_cover;
     qreal m_t = 1;
     QVariantAnimation *m_anim;
     QPointF m_from{0, 0.012};
