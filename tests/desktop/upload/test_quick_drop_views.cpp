@@ -509,6 +509,40 @@ private Q_SLOTS:
         QCOMPARE(d->photoLine(), QStringLiteral("照片 · 2 张(1 张失败,不随记录保存)"));
     }
 
+    // Photos and videos of a drop go to the chosen cat, under "这只猫" when it has no name.
+    void sendToCatQueuesTheDropForTheCat()
+    {
+        UploadFixture f;
+        f.backend.server.on("GET", "/api/admin/cats/detail/9", Answer::json(QJsonObject{{"data", QJsonObject{}}}));
+        f.backend.server.on("POST", "/api/admin/cats/9/*", Answer::json(QJsonObject{{"ok", true}}));
+        auto queue = f.makeQueue();
+        QuickDropServices::instance().queue = queue.get();
+        QStringList titles;
+        QuickDropServices::instance().pickCat = [&titles](QWidget *, QString title) -> QCoro::Task<std::optional<QJsonObject>> {
+            titles << title;
+            co_return QJsonObject{{"id", "9"}};
+        };
+        QWidget window;
+        window.resize(900, 700);
+        auto *layer = new QuickDropLayer(&window);
+        window.show();
+        await(layer->onSendToCat({{f.file("a.jpg", 1024), "a.jpg"}, {f.file("v.mp4", 2048), "v.mp4"},
+                                  {f.file("n.txt", 10), "n.txt"}}));
+        QCOMPARE(titles, QStringList{QStringLiteral("传给哪只猫?")});
+        QCOMPARE(queue->tasks().size(), 2);
+        QStringList labels;
+        for (const auto &t : queue->tasks())
+            labels << t->target.label;
+        QVERIFY(labels.join(u'|').contains(QStringLiteral("这只猫")));
+        QTRY_VERIFY_WITH_TIMEOUT(!queue->hasActive(), 10000);
+
+        // Dropping only videos for a quick record asks for no cat.
+        titles.clear();
+        await(layer->onAddRecord({{f.file("w.mp4", 10), "w.mp4"}}));
+        QVERIFY(titles.isEmpty());
+        QuickDropServices::instance() = QuickDropServices();
+    }
+
     void layerScreenshot()
     {
         QWidget window;
