@@ -1,6 +1,7 @@
 #include "desktop/components/quick_drop.h"
 
 #include "desktop/components/cat_form_dialog.h"
+#include "desktop/components/cat_picker.h"
 #include "desktop/components/desktop_dialog.h"
 #include "desktop/components/failure_text.h"
 #include "desktop/components/interactive.h"
@@ -207,6 +208,11 @@ QuickDropServices &QuickDropServices::instance()
 UploadCenter &QuickDropServices::uploads() const
 {
     return queue ? *queue : UploadCenter::instance();
+}
+
+QCoro::Task<std::optional<QJsonObject>> QuickDropServices::chooseCat(QWidget *context, QString title) const
+{
+    return pickCat ? pickCat(context, std::move(title)) : ::pickCat(context, std::move(title));
 }
 
 // ---- quick record ----
@@ -1044,10 +1050,8 @@ QCoro::Task<> QuickDropLayer::onAddRecord(PathNamePairs pairs)
     }
     if (c.skipped > 0)
         toast(this, QString::number(c.skipped) + QStringLiteral(" 个非图片/超限文件已跳过"));
-    const auto &pick = QuickDropServices::instance().pickCat;
-    if (!pick)
-        co_return;
-    QCoro::Task<std::optional<QJsonObject>> picking = pick(this, QStringLiteral("这笔记录写给哪只猫?"));
+    QCoro::Task<std::optional<QJsonObject>> picking =
+        QuickDropServices::instance().chooseCat(this, QStringLiteral("这笔记录写给哪只猫?"));
     const std::optional<QJsonObject> cat = co_await std::move(picking);
     if (!self || !cat)
         co_return;
@@ -1058,10 +1062,8 @@ QCoro::Task<> QuickDropLayer::onAddRecord(PathNamePairs pairs)
 QCoro::Task<> QuickDropLayer::onSendToCat(PathNamePairs pairs)
 {
     QPointer<QuickDropLayer> self(this);
-    const auto &pick = QuickDropServices::instance().pickCat;
-    if (!pick)
-        co_return;
-    QCoro::Task<std::optional<QJsonObject>> picking = pick(this, QStringLiteral("传给哪只猫?"));
+    QCoro::Task<std::optional<QJsonObject>> picking =
+        QuickDropServices::instance().chooseCat(this, QStringLiteral("传给哪只猫?"));
     const std::optional<QJsonObject> cat = co_await std::move(picking);
     if (!self || !cat)
         co_return;

@@ -40,16 +40,17 @@ class DialogRoute;
 // What the actions use of other parts of the program. The program installs them
 // at start; tests replace them.
 struct QuickDropServices {
-    // Picks one cat under a title; none when the picker is closed.
+    // Picks one cat under a title; none when the picker is closed. The kit's cat picker unless set.
     std::function<QCoro::Task<std::optional<QJsonObject>>(QWidget *context, QString title)> pickCat;
-    // Opens the new cat form with photos to queue; true when a cat was saved.
+    // Opens the new cat form with photos to queue; true when a cat was saved. The cat form unless set.
     std::function<QCoro::Task<bool>(QWidget *context, PathNamePairs photos)> newCatForm;
-    // Asks whether to save a quick record without its paused photos.
+    // Asks whether to save a quick record without its paused photos. A confirmation unless set.
     std::function<QCoro::Task<bool>(QWidget *context, int paused)> confirmWithoutPaused;
     UploadCenter *queue = nullptr; // the program's queue when null
 
     static QuickDropServices &instance();
     UploadCenter &uploads() const;
+    QCoro::Task<std::optional<QJsonObject>> chooseCat(QWidget *context, QString title) const;
 };
 
 // ---- quick record ----
