@@ -8,6 +8,7 @@
 #include "tests/support/loopback_server.h"
 
 #include <QJsonArray>
+#include <QTimer>
 
 using mewstead::test::Answer;
 using mewstead::test::LoopbackServer;
@@ -134,8 +135,13 @@ Answer ledger()
 
 void install(LoopbackServer &server, standin::State &state)
 {
-    server.on("GET", QStringLiteral("/api/admin/cats"), [&state](const RecordedRequest &r) {
-        return signedIn(r, state) ? catPage(r) : unauthorized();
+    // The record search answers this path with a few samples until the cat list
+    // has its own area; registered once every area is installed, the herd wins
+    // (the last of equal routes answers). It reads the search's "page" as well.
+    QTimer::singleShot(0, &server, [&server, &state] {
+        server.on("GET", QStringLiteral("/api/admin/cats"), [&state](const RecordedRequest &r) {
+            return signedIn(r, state) ? catPage(r) : unauthorized();
+        });
     });
     server.on("POST", QStringLiteral("/api/admin/cat/breeding-check/batch"), [&state](const RecordedRequest &r) {
         return signedIn(r, state) ? batchCheck(r) : unauthorized();

@@ -456,6 +456,9 @@ private Q_SLOTS:
         // Both rows of a suggested cat show the same selection.
         QVERIFY(picker->feed()->settings().look(picker->feed()->model()->at(4).cat).checked.value());
 
+        QDir().mkpath(QCoreApplication::applicationDirPath() + "/screenshots/pickers");
+        win.w.grab().save(QCoreApplication::applicationDirPath() + "/screenshots/pickers/multi_suggestions.png");
+
         picker->searchField()->edit()->insert(QStringLiteral("猫"));
         QTRY_COMPARE(picker->query(), QStringLiteral("猫"));
         QTRY_VERIFY(idle(picker->feed()));
