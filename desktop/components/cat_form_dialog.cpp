@@ -84,13 +84,14 @@ CatFormDialog::CatFormDialog(std::optional<QJsonObject> cat, PathNamePairs uploa
 
     QPointer<CatFormDialog> self(this);
     for (const auto &file : uploads) {
-        auto target = UploadTarget::callback(QStringLiteral("新宠物档案照片"), [self](QString url) -> QCoro::Task<> {
-            if (self && !url.isEmpty() && !self->m_photos.contains(url)) {
-                self->m_photos.append(url);
-                self->refresh();
-            }
-            co_return;
-        });
+        auto target =
+            UploadTarget::callback(QStringLiteral("新宠物档案照片"), [self](QString url) -> QCoro::Task<> {
+                if (self && !url.isEmpty() && !self->m_photos.contains(url)) {
+                    self->m_photos.append(url);
+                    self->refresh();
+                }
+                co_return;
+            });
         m_tasks.append(queue.enqueue(file.second, file.first, std::move(target)));
     }
     connect(&queue, &UploadCenter::changed, this, [this] { refresh(); });
@@ -136,14 +137,16 @@ QCoro::Task<> CatFormDialog::submit()
         body.insert(QStringLiteral("is_self"), 1);
     body.insert(QStringLiteral("name"), name);
     body.insert(QStringLiteral("photos"),
-                QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(m_photos)).toJson(QJsonDocument::Compact)));
+                QString::fromUtf8(
+                    QJsonDocument(QJsonArray::fromStringList(m_photos)).toJson(QJsonDocument::Compact)));
     if (!body.contains(QStringLiteral("videos")))
         body.insert(QStringLiteral("videos"), QStringLiteral("[]"));
     QPointer<CatFormDialog> self(this);
     QString error;
     try {
         if (m_cat) {
-            const QString path = QStringLiteral("/api/admin/cats/update/") + QString::number(mapInt(*m_cat, "id"));
+            const QString path =
+                QStringLiteral("/api/admin/cats/update/") + QString::number(mapInt(*m_cat, "id"));
             co_await Backend::put(path, body);
         } else {
             const QString path = QStringLiteral("/api/admin/cats/add");

@@ -28,8 +28,8 @@ public:
                                   std::optional<PathNamePairs> initialUploadPaths = std::nullopt,
                                   UploadCenter *queue = nullptr);
 
-    CatFormDialog(std::optional<QJsonObject> cat, PathNamePairs uploads, UploadCenter &queue, DialogRoute *route,
-                  QWidget *parent = nullptr);
+    CatFormDialog(std::optional<QJsonObject> cat, PathNamePairs uploads, UploadCenter &queue,
+                  DialogRoute *route, QWidget *parent = nullptr);
 
     const QStringList &photos() const { return m_photos; }
     bool uploading() const;

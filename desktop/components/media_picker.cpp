@@ -35,8 +35,8 @@ namespace {
 constexpr qint64 kImageLimit = 31457280; // 30 MiB; exactly this passes
 
 // Icon font code points that the kit's glyph table does not name.
-const char32_t kVideoIcon = 0xE04B;   // videocam
-const char32_t kPhotoIcon = 0xE410;   // photo_library
+const char32_t kVideoIcon = 0xE04B; // videocam
+const char32_t kPhotoIcon = 0xE410; // photo_library
 
 QString iconText(char32_t cp)
 {
@@ -127,8 +127,9 @@ QString textOfValue(const QJsonValue &v)
     }
     if (v.isBool())
         return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    return QString::fromUtf8(QJsonDocument(v.isArray() ? QJsonDocument(v.toArray()) : QJsonDocument(v.toObject()))
-                                 .toJson(QJsonDocument::Compact));
+    return QString::fromUtf8(
+        QJsonDocument(v.isArray() ? QJsonDocument(v.toArray()) : QJsonDocument(v.toObject()))
+            .toJson(QJsonDocument::Compact));
 }
 
 // The first present key among `keys`; an empty but present value is taken.
@@ -347,7 +348,8 @@ QList<QJsonObject> CatArchiveTab::visibleCats() const
     if (!m_cats)
         return out;
     for (const QJsonObject &c : *m_cats) {
-        if (m_query.isEmpty() || mapStr(c, "name").contains(m_query) || mapStr(c, "variety").contains(m_query))
+        if (m_query.isEmpty() || mapStr(c, "name").contains(m_query) ||
+            mapStr(c, "variety").contains(m_query))
             out.append(c);
     }
     return out;
@@ -428,7 +430,8 @@ QCoro::Task<> CatArchiveTab::loadMedia(QJsonObject cat, int generation)
     QList<PickerMedia> media;
     QString error;
     try {
-        const QString path = QStringLiteral("/api/admin/cats/detail/") + QString::number(mapInt(cat, "id", 0));
+        const QString path =
+            QStringLiteral("/api/admin/cats/detail/") + QString::number(mapInt(cat, "id", 0));
         const QJsonObject detail = co_await Backend::obj(path);
         media = parseMediaField(detail.value(QStringLiteral("videos")));
     } catch (...) {
@@ -467,7 +470,8 @@ void CatArchiveTab::tapRow(int row)
     if (!m_media || row < 0 || row >= m_media->size())
         return;
     const PickerMedia &m = (*m_media)[row];
-    m_onPick(MediaPick{m.url, m.label.isEmpty() ? std::nullopt : std::optional<QString>(m.label), m.previewUrl});
+    m_onPick(
+        MediaPick{m.url, m.label.isEmpty() ? std::nullopt : std::optional<QString>(m.label), m.previewUrl});
 }
 
 QWidget *CatArchiveTab::hint(const QString &title, const QString &sub)
@@ -520,7 +524,8 @@ void CatArchiveTab::rebuild()
         else {
             const QList<QJsonObject> shown = visiblePhotos();
             if (shown.isEmpty())
-                page = hint(QStringLiteral("没有匹配的照片"), QStringLiteral("换个词试试,或切「上传新图片」"));
+                page =
+                    hint(QStringLiteral("没有匹配的照片"), QStringLiteral("换个词试试,或切「上传新图片」"));
             else {
                 QList<ThumbGridModel::Item> items;
                 for (const QJsonObject &p : shown) {
@@ -720,19 +725,23 @@ void MediaPickerDialog::refreshZone()
     m_zoneIcon->setVisible(!m_busy);
     setColor(m_zoneIcon, m_hover ? AT::accent : AT::textDim);
     if (m_busy) {
-        const QString line = m_progress > 0
-                                 ? QString(QStringLiteral("上传中 ") + QString::number(std::lround(m_progress * 100)) + u'%')
-                                 : QStringLiteral("上传中…");
+        const QString line =
+            m_progress > 0
+                ? QString(QStringLiteral("上传中 ") + QString::number(std::lround(m_progress * 100)) + u'%')
+                : QStringLiteral("上传中…");
         m_zoneLine->setText(line);
         m_zoneHint->setText(QStringLiteral("关闭面板不会中断 · 任务在右下角传输坞继续"));
     } else {
-        const QString line = m_hover ? QString(QStringLiteral("松手上传") + noun)
-                                     : QString(QStringLiteral("点击选择或把") + noun + QStringLiteral("拖进来"));
+        const QString line = m_hover
+                                 ? QString(QStringLiteral("松手上传") + noun)
+                                 : QString(QStringLiteral("点击选择或把") + noun + QStringLiteral("拖进来"));
         m_zoneLine->setText(line);
         m_zoneHint->setText(
             m_kind == MediaKind::image
-                ? QStringLiteral("支持 jpg / png / webp(≤30MB,大图自动压缩)· 或切到「从猫咪档案」复用已有照片")
-                : QStringLiteral("支持 mp4 / mov / m4v · 大文件自动分片,断网可续传 · 也可切「从猫咪档案」复用"));
+                ? QStringLiteral(
+                      "支持 jpg / png / webp(≤30MB,大图自动压缩)· 或切到「从猫咪档案」复用已有照片")
+                : QStringLiteral(
+                      "支持 mp4 / mov / m4v · 大文件自动分片,断网可续传 · 也可切「从猫咪档案」复用"));
     }
 }
 

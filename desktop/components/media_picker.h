@@ -50,7 +50,8 @@ struct PickerMedia {
 struct MediaPickerOptions {
     UploadCenter *queue = nullptr; // the program's queue when null
     // Asks for one local file; an empty text is a cancelled dialog, none means no dialog can open.
-    std::function<QCoro::Task<std::optional<QString>>(QWidget *parent, QString title, QStringList exts)> pickFile;
+    std::function<QCoro::Task<std::optional<QString>>(QWidget *parent, QString title, QStringList exts)>
+        pickFile;
 };
 
 QString mediaNoun(MediaKind kind);

@@ -61,14 +61,16 @@ QCoro::Task<> saveRemoteImage(QWidget *context, QString url, QString suggestedNa
     try {
         const QString name = saveNameFor(url, suggestedName);
         const QString title = QStringLiteral("保存图片");
-        QCoro::Task<QString> asking = asker() ? asker()(context, title, name) : askWithDialog(context, title, name);
+        QCoro::Task<QString> asking =
+            asker() ? asker()(context, title, name) : askWithDialog(context, title, name);
         const QString path = co_await std::move(asking);
         if (path.isEmpty())
             co_return;
         // A fresh client: the address is not the API's, so no credentials go with it.
         auto nam = std::make_unique<QNetworkAccessManager>();
         QNetworkRequest request{QUrl(url)};
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::NoLessSafeRedirectPolicy);
         QNetworkReply *sent = nam->get(request);
         co_await qCoro(sent).waitForFinished();
         std::unique_ptr<QNetworkReply> reply(sent);

@@ -42,10 +42,10 @@ namespace {
 
 constexpr qint64 kImageLimit = 31457280; // 30 MiB; exactly this passes
 
-const char32_t kAddCatIcon = 0xE7FE;  // person_add
-const char32_t kRecordIcon = 0xE89C;  // note_add
-const char32_t kSendIcon = 0xE2C3;    // cloud_upload
-const char32_t kPublicIcon = 0xE80B;  // public
+const char32_t kAddCatIcon = 0xE7FE; // person_add
+const char32_t kRecordIcon = 0xE89C; // note_add
+const char32_t kSendIcon = 0xE2C3;   // cloud_upload
+const char32_t kPublicIcon = 0xE80B; // public
 
 QString iconText(char32_t cp)
 {
@@ -189,7 +189,8 @@ QCoro::Task<bool> defaultConfirmWithoutPaused(QWidget *context, int paused)
     o.message = QStringLiteral("暂停的照片不随记录保存;它们会留在右下角传输坞,可以继续上传。");
     o.confirmLabel = QStringLiteral("仍然保存");
     o.danger = false;
-    const QString title = QStringLiteral("还有 ") + QString::number(paused) + QStringLiteral(" 张照片暂停上传");
+    const QString title =
+        QStringLiteral("还有 ") + QString::number(paused) + QStringLiteral(" 张照片暂停上传");
     QCoro::Task<bool> asking = confirmDialog(context, title, o);
     const bool ok = co_await std::move(asking);
     co_return ok;
@@ -217,7 +218,8 @@ QCoro::Task<std::optional<QJsonObject>> QuickDropServices::chooseCat(QWidget *co
 
 // ---- quick record ----
 
-QuickRecordDialog::QuickRecordDialog(QJsonObject cat, PathNamePairs files, DialogRoute *route, QWidget *parent)
+QuickRecordDialog::QuickRecordDialog(QJsonObject cat, PathNamePairs files, DialogRoute *route,
+                                     QWidget *parent)
     : QWidget(parent), m_cat(std::move(cat)), m_route(route)
 {
     setObjectName(QStringLiteral("QuickRecordDialog"));
@@ -256,9 +258,9 @@ QuickRecordDialog::QuickRecordDialog(QJsonObject cat, PathNamePairs files, Dialo
     m_eventsFailureText = plainLabel(QString(), 12, 400, AT::rose);
     m_eventsFailureText->setWordWrap(true);
     fr->addWidget(m_eventsFailureText, 1);
-    auto *reload = new Clickable(new ButtonBox(plainLabel(QStringLiteral("重新加载"), 12, 500, AT::textBody),
-                                               QColor(), AT::whiteA10),
-                                 [this] { async::detach(loadEvents()); });
+    auto *reload = new Clickable(
+        new ButtonBox(plainLabel(QStringLiteral("重新加载"), 12, 500, AT::textBody), QColor(), AT::whiteA10),
+        [this] { async::detach(loadEvents()); });
     reload->setObjectName(QStringLiteral("reloadEvents"));
     fr->addWidget(reload);
     m_eventsFailure->hide();
@@ -304,11 +306,11 @@ QuickRecordDialog::QuickRecordDialog(QJsonObject cat, PathNamePairs files, Dialo
     auto *footer = new QHBoxLayout;
     footer->setSpacing(8);
     footer->addStretch(1);
-    auto *cancel = new Clickable(new ButtonBox(plainLabel(QStringLiteral("取消"), 13, 400, AT::textMut), QColor()),
-                                 [this] {
-                                     if (m_route)
-                                         m_route->maybePop();
-                                 });
+    auto *cancel = new Clickable(
+        new ButtonBox(plainLabel(QStringLiteral("取消"), 13, 400, AT::textMut), QColor()), [this] {
+            if (m_route)
+                m_route->maybePop();
+        });
     cancel->setObjectName(QStringLiteral("cancel"));
     footer->addWidget(cancel);
     m_primaryLabel = plainLabel(QString(), 13, 600, AT::onPrimary);
@@ -660,9 +662,10 @@ void QuickRecordDialog::paintEvent(QPaintEvent *)
 
 // ---- cards ----
 
-QuickDropCard::QuickDropCard(QString icon, QString title, QString subtitle, std::function<void(PathNamePairs)> onDrop,
-                             QWidget *parent)
-    : QWidget(parent), m_subtitle(std::move(subtitle)), m_onDrop(std::move(onDrop)), m_anim(new QVariantAnimation(this))
+QuickDropCard::QuickDropCard(QString icon, QString title, QString subtitle,
+                             std::function<void(PathNamePairs)> onDrop, QWidget *parent)
+    : QWidget(parent), m_subtitle(std::move(subtitle)), m_onDrop(std::move(onDrop)),
+      m_anim(new QVariantAnimation(this))
 {
     setAcceptDrops(true);
     setFixedWidth(172);
@@ -753,7 +756,8 @@ void QuickDropCard::dropPairs(const PathNamePairs &pairs)
 
 // ---- panel ----
 
-QuickDropPanel::QuickDropPanel(QList<std::function<void(PathNamePairs)>> actions, QWidget *parent) : QWidget(parent)
+QuickDropPanel::QuickDropPanel(QList<std::function<void(PathNamePairs)>> actions, QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("quickDropPanel"));
     setAcceptDrops(true);
@@ -763,8 +767,8 @@ QuickDropPanel::QuickDropPanel(QList<std::function<void(PathNamePairs)>> actions
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     col->addLayout(row);
-    auto *hint = plainLabel(QStringLiteral("拖到卡片上松手 · 也可以直接投给页面里的猫 / 上传格子 / 镜位"), 11, 400,
-                            AT::textDim);
+    auto *hint = plainLabel(QStringLiteral("拖到卡片上松手 · 也可以直接投给页面里的猫 / 上传格子 / 镜位"), 11,
+                            400, AT::textDim);
     hint->setAlignment(Qt::AlignCenter);
     col->addWidget(hint);
     const struct {
@@ -778,8 +782,9 @@ QuickDropPanel::QuickDropPanel(QList<std::function<void(PathNamePairs)>> actions
     };
     for (int i = 0; i < 3; ++i) {
         const auto &c = cards[i];
-        auto *card = new QuickDropCard(iconText(c.icon), QString::fromUtf8(c.title), QString::fromUtf8(c.subtitle),
-                                       i < actions.size() ? actions[i] : std::function<void(PathNamePairs)>());
+        auto *card =
+            new QuickDropCard(iconText(c.icon), QString::fromUtf8(c.title), QString::fromUtf8(c.subtitle),
+                              i < actions.size() ? actions[i] : std::function<void(PathNamePairs)>());
         card->setObjectName(QStringLiteral("card%1").arg(i));
         m_cards.append(card);
         row->addWidget(card);
@@ -840,7 +845,8 @@ QuickDropLayer::QuickDropLayer(QWidget *parent) : QWidget(parent), m_rise(new QV
                                  this);
     auto *effect = new QGraphicsOpacityEffect(m_panel);
     m_panel->setGraphicsEffect(effect);
-    connect(m_rise, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { placePanel(v.toDouble()); });
+    connect(m_rise, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &v) { placePanel(v.toDouble()); });
     hide();
     qApp->installEventFilter(this);
 }
@@ -865,7 +871,8 @@ bool QuickDropLayer::eventFilter(QObject *watched, QEvent *event)
     // The platform speaks to the window: its leave is the drag leaving the window (a leave
     // between two widgets inside is no leave of the window), its drop a drop anywhere in it.
     // Widgets in the window see the enters and moves as well.
-    const bool ofWindow = window()->windowHandle() && watched == static_cast<QObject *>(window()->windowHandle());
+    const bool ofWindow =
+        window()->windowHandle() && watched == static_cast<QObject *>(window()->windowHandle());
     auto *w = qobject_cast<QWidget *>(watched);
     if (!ofWindow && (!w || w->window() != window()))
         return false;
@@ -985,8 +992,9 @@ void QuickDropLayer::measure()
     const qreal boxH = s.height() - 2 * QuickDropPanel::kShadow;
     const int restY = height() - 26 - int(boxH) - QuickDropPanel::kShadow;
     // The panel's resting box, in window coordinates.
-    QRectF box = QRectF(QPointF(x, restY), QSizeF(s)).adjusted(QuickDropPanel::kShadow, QuickDropPanel::kShadow,
-                                                              -QuickDropPanel::kShadow, -QuickDropPanel::kShadow);
+    QRectF box = QRectF(QPointF(x, restY), QSizeF(s))
+                     .adjusted(QuickDropPanel::kShadow, QuickDropPanel::kShadow, -QuickDropPanel::kShadow,
+                               -QuickDropPanel::kShadow);
     box.moveTopLeft(QPointF(mapTo(window(), box.topLeft().toPoint())));
     QuickDropGuard::setPanelRect(box);
     m_measured = true;
@@ -1030,9 +1038,9 @@ QCoro::Task<> QuickDropLayer::onAddCat(PathNamePairs pairs)
     if (c.skipped > 0)
         toast(this, QString::number(c.skipped) + QStringLiteral(" 个非图片/超限文件已跳过"));
     const auto &form = QuickDropServices::instance().newCatForm;
-    QCoro::Task<bool> opening = form ? form(this, c.images)
-                                     : CatFormDialog::show(this, std::nullopt, c.images,
-                                                           QuickDropServices::instance().queue);
+    QCoro::Task<bool> opening =
+        form ? form(this, c.images)
+             : CatFormDialog::show(this, std::nullopt, c.images, QuickDropServices::instance().queue);
     const bool created = co_await std::move(opening);
     if (self && created)
         toast(this, QStringLiteral("已建档 · 去「种群」查看"));
@@ -1069,7 +1077,8 @@ QCoro::Task<> QuickDropLayer::onSendToCat(PathNamePairs pairs)
         co_return;
     const qint64 id = mapInt(*cat, QStringLiteral("id"));
     const QString name = mapStr(*cat, QStringLiteral("name"), QStringLiteral("这只猫"));
-    QCoro::Task<QPair<int, int>> queueing = QuickDropServices::instance().uploads().enqueueForCat(id, name, pairs);
+    QCoro::Task<QPair<int, int>> queueing =
+        QuickDropServices::instance().uploads().enqueueForCat(id, name, pairs);
     const QPair<int, int> counts = co_await std::move(queueing);
     if (!self)
         co_return;

@@ -26,10 +26,10 @@ const RecordScope &recordScope(int value)
 
 bool isPrivateByDefaultType(const QString &typeName)
 {
-    static const QStringList medical{
-        QStringLiteral("给药"), QStringLiteral("用药"), QStringLiteral("输液"), QStringLiteral("化验"),
-        QStringLiteral("看病"), QStringLiteral("就医"), QStringLiteral("住院"), QStringLiteral("生病"),
-        QStringLiteral("康复"), QStringLiteral("异常")};
+    static const QStringList medical{QStringLiteral("给药"), QStringLiteral("用药"), QStringLiteral("输液"),
+                                     QStringLiteral("化验"), QStringLiteral("看病"), QStringLiteral("就医"),
+                                     QStringLiteral("住院"), QStringLiteral("生病"), QStringLiteral("康复"),
+                                     QStringLiteral("异常")};
     const QString name = text::trim(typeName);
     if (name.isEmpty())
         return false;

@@ -49,7 +49,8 @@ QVariant ThumbGridModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= m_items.size())
         return {};
     if (role == Qt::DisplayRole)
-        return m_items[index.row()].caption.isEmpty() ? m_items[index.row()].badgeText : m_items[index.row()].caption;
+        return m_items[index.row()].caption.isEmpty() ? m_items[index.row()].badgeText
+                                                      : m_items[index.row()].caption;
     return {};
 }
 
@@ -147,7 +148,8 @@ void ThumbGridDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, c
             p->restore();
         }
         p->setPen(Qt::white);
-        p->drawText(QRectF(av.right() + 4, r.top(), tw + 4, r.height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
+        p->drawText(QRectF(av.right() + 4, r.top(), tw + 4, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                    shown);
     }
     p->setClipping(false);
     if (captionHeight > 0) {
@@ -209,4 +211,3 @@ void ThumbGrid::relayout()
     m_view->setGridSize(QSize(w + 2 * spacing, h + 2 * spacing));
     m_view->doItemsLayout();
 }
-

@@ -47,7 +47,10 @@ private:
 class ThumbGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    ThumbGridDelegate(const ThumbGridModel *model, QObject *parent) : QStyledItemDelegate(parent), m_model(model) {}
+    ThumbGridDelegate(const ThumbGridModel *model, QObject *parent)
+        : QStyledItemDelegate(parent), m_model(model)
+    {
+    }
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize cell;
@@ -77,4 +80,3 @@ private:
     ThumbGridDelegate *m_delegate;
     QListView *m_view;
 };
-

@@ -39,11 +39,12 @@ Answer unauthorized()
 QJsonArray samplePhotos(const QString &base)
 {
     const auto photo = [&base](const char *file, const char *kind, const QString &cat) {
-        return QJsonObject{{"file_url", QString(base + QStringLiteral("/oss/mewstead-mini/sample/") + QLatin1String(file))},
-                           {"file_name", QString::fromLatin1(file)},
-                           {"kind", QString::fromLatin1(kind)},
-                           {"cat_name", cat},
-                           {"cat_avatar", QString()}};
+        return QJsonObject{
+            {"file_url", QString(base + QStringLiteral("/oss/mewstead-mini/sample/") + QLatin1String(file))},
+            {"file_name", QString::fromLatin1(file)},
+            {"kind", QString::fromLatin1(kind)},
+            {"cat_name", cat},
+            {"cat_avatar", QString()}};
     };
     return QJsonArray{
         photo("yunduo_1.jpg", "cat_photos", QStringLiteral("云朵")),
@@ -69,11 +70,13 @@ const QJsonArray &sampleEvents()
 void install(LoopbackServer &server, standin::State &state)
 {
     const QString base = server.baseUrl();
-    server.on("GET", QStringLiteral("/api/admin/content/photo-assets"), [&state, base](const RecordedRequest &r) {
-        if (!signedIn(r, state))
-            return unauthorized();
-        return Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"list", samplePhotos(base)}}}});
-    });
+    server.on("GET", QStringLiteral("/api/admin/content/photo-assets"),
+              [&state, base](const RecordedRequest &r) {
+                  if (!signedIn(r, state))
+                      return unauthorized();
+                  return Answer::json(
+                      QJsonObject{{"code", 0}, {"data", QJsonObject{{"list", samplePhotos(base)}}}});
+              });
     server.on("GET", QStringLiteral("/api/admin/common/events"), [&state](const RecordedRequest &r) {
         if (!signedIn(r, state))
             return unauthorized();

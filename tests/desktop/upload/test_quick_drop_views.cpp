@@ -4,8 +4,8 @@
 #include "desktop/components/quick_drop.h"
 #include "desktop/components/quick_drop_guard.h"
 #include "desktop/theme/at.h"
-#include "tests/desktop/upload/upload_fixture.h"
 #include "shared/core/utils/loose_json.h"
+#include "tests/desktop/upload/upload_fixture.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_registry.h"
 
@@ -25,7 +25,8 @@ namespace {
 QJsonObject videoDetail(qint64 id, const QString &url)
 {
     const QJsonArray videos{QJsonObject{{"url", url}, {"name", QStringLiteral("视频%1").arg(id)}}};
-    return QJsonObject{{"data", QJsonObject{{"id", id}, {"videos", QString::fromUtf8(QJsonDocument(videos).toJson())}}}};
+    return QJsonObject{
+        {"data", QJsonObject{{"id", id}, {"videos", QString::fromUtf8(QJsonDocument(videos).toJson())}}}};
 }
 
 // The quick record dialog over a window of its own, fed by a queue of the test.
@@ -74,11 +75,14 @@ private Q_SLOTS:
     void pickerDropsVideosOfACatNoLongerShown()
     {
         BackendFixture f;
-        f.server.on("GET", "/api/admin/cats", Answer::json(QJsonObject{{"list", QJsonArray{
-            QJsonObject{{"id", 1}, {"name", "团子"}}, QJsonObject{{"id", 2}, {"name", "可乐"}}}}}));
+        f.server.on(
+            "GET", "/api/admin/cats",
+            Answer::json(QJsonObject{{"list", QJsonArray{QJsonObject{{"id", 1}, {"name", "团子"}},
+                                                         QJsonObject{{"id", 2}, {"name", "可乐"}}}}}));
         f.server.on("GET", "/api/admin/cats/detail/1",
                     Answer::json(videoDetail(1, "https://cdn.test/one.mp4")).delayed(300));
-        f.server.on("GET", "/api/admin/cats/detail/2", Answer::json(videoDetail(2, "https://cdn.test/two.mp4")));
+        f.server.on("GET", "/api/admin/cats/detail/2",
+                    Answer::json(videoDetail(2, "https://cdn.test/two.mp4")));
 
         CatArchiveTab tab(MediaKind::video, [](MediaPick) {});
         QTRY_VERIFY(tab.cats().has_value());
@@ -146,8 +150,10 @@ private Q_SLOTS:
         QTest::newRow("upper-case image") << int(MediaKind::image) << "CAT.JPG" << qint64(2048) << true;
         QTest::newRow("no extension") << int(MediaKind::image) << "cat" << qint64(2048) << false;
         QTest::newRow("text file") << int(MediaKind::image) << "cat.txt" << qint64(2048) << false;
-        QTest::newRow("image over 30 MiB") << int(MediaKind::image) << "huge.png" << qint64(31457281) << false;
-        QTest::newRow("video on image picker") << int(MediaKind::image) << "clip.mp4" << qint64(2048) << false;
+        QTest::newRow("image over 30 MiB")
+            << int(MediaKind::image) << "huge.png" << qint64(31457281) << false;
+        QTest::newRow("video on image picker")
+            << int(MediaKind::image) << "clip.mp4" << qint64(2048) << false;
         QTest::newRow("video") << int(MediaKind::video) << "clip.mov" << qint64(4096) << true;
     }
     void pickerUploadsOneFile()
@@ -179,7 +185,8 @@ private Q_SLOTS:
         bool closed = false;
         auto run = [&]() -> QCoro::Task<> {
             const QString title = QStringLiteral("选封面照片");
-            QCoro::Task<std::optional<MediaPick>> showing = showMediaPicker(&window, MediaKind(kind), title, o);
+            QCoro::Task<std::optional<MediaPick>> showing =
+                showMediaPicker(&window, MediaKind(kind), title, o);
             pick = co_await std::move(showing);
             closed = true;
         };
@@ -201,7 +208,8 @@ private Q_SLOTS:
         QVERIFY(pick);
         QCOMPARE(pick->label, std::optional<QString>(name));
         QVERIFY(pick->url.startsWith(f.store.endpoint()));
-        QCOMPARE(pick->previewUrl, MediaKind(kind) == MediaKind::image ? pick->url : videoCoverUrl(pick->url));
+        QCOMPARE(pick->previewUrl,
+                 MediaKind(kind) == MediaKind::image ? pick->url : videoCoverUrl(pick->url));
     }
 
     void saveRemoteImageWritesTheDownload()
@@ -239,8 +247,9 @@ private Q_SLOTS:
     void quickRecordAsksBeforeLeavingPausedPhotosOut()
     {
         UploadFixture f;
-        f.backend.server.on("GET", "/api/admin/common/events", Answer::json(QJsonObject{{"list", QJsonArray{
-            QJsonObject{{"id", 7}, {"name", "日常"}}}}}));
+        f.backend.server.on(
+            "GET", "/api/admin/common/events",
+            Answer::json(QJsonObject{{"list", QJsonArray{QJsonObject{{"id", 7}, {"name", "日常"}}}}}));
         f.backend.server.on("POST", "/api/admin/cat/record/v2", Answer::json(QJsonObject{{"id", 1}}));
         RecordDialogFixture r(f);
         int asked = 0;
@@ -287,12 +296,14 @@ private Q_SLOTS:
     void quickRecordEventTypesReload()
     {
         UploadFixture f;
-        f.backend.server.queue("GET", "/api/admin/common/events",
-                               {Answer::json(QJsonObject{{"message", "boom"}}, 500),
-                                Answer::json(QJsonObject{{"list", QJsonArray{QJsonObject{{"id", "3"}, {"name", "用药"}},
-                                                                              QJsonObject{{"id", 4}, {"name", "洗澡"}}}}})});
+        f.backend.server.queue(
+            "GET", "/api/admin/common/events",
+            {Answer::json(QJsonObject{{"message", "boom"}}, 500),
+             Answer::json(QJsonObject{{"list", QJsonArray{QJsonObject{{"id", "3"}, {"name", "用药"}},
+                                                          QJsonObject{{"id", 4}, {"name", "洗澡"}}}}})});
         RecordDialogFixture r(f);
-        QuickRecordDialog *d = r.open(QJsonObject{{"id", 5}, {"name", ""}}, {{f.file("p.png", 1024), "p.png"}});
+        QuickRecordDialog *d =
+            r.open(QJsonObject{{"id", 5}, {"name", ""}}, {{f.file("p.png", 1024), "p.png"}});
         QTRY_VERIFY(!d->eventsError().isEmpty());
         auto *failure = d->findChild<QWidget *>("eventsFailure");
         QVERIFY(failure && failure->isVisibleTo(d));
@@ -303,7 +314,8 @@ private Q_SLOTS:
         QVERIFY(d->eventsError().isEmpty());
         QVERIFY(!failure->isVisibleTo(d));
         QCOMPARE(f.backend.server.count("/api/admin/common/events"), 2);
-        // A medical first type starts private; a plain one turns the record public until the switch is touched.
+        // A medical first type starts private; a plain one turns the record public until the switch is
+        // touched.
         QVERIFY(!d->isPublic());
         d->chooseEvent(4);
         QVERIFY(d->isPublic());
@@ -445,7 +457,8 @@ private Q_SLOTS:
         auto *layer = new QuickDropLayer(&window);
         window.show();
         PathNamePairs opened;
-        QuickDropServices::instance().newCatForm = [&opened](QWidget *, PathNamePairs photos) -> QCoro::Task<bool> {
+        QuickDropServices::instance().newCatForm = [&opened](QWidget *,
+                                                             PathNamePairs photos) -> QCoro::Task<bool> {
             opened = photos;
             co_return false;
         };
@@ -470,8 +483,9 @@ private Q_SLOTS:
                                       {"cat_name", i % 3 ? QStringLiteral("团子") : QString()}});
         f.backend.server.on("GET", "/api/admin/content/photo-assets",
                             Answer::json(QJsonObject{{"data", QJsonObject{{"list", photos}}}}));
-        f.backend.server.on("GET", "/api/admin/common/events", Answer::json(QJsonObject{{"list", QJsonArray{
-            QJsonObject{{"id", 1}, {"name", "日常"}}}}}));
+        f.backend.server.on(
+            "GET", "/api/admin/common/events",
+            Answer::json(QJsonObject{{"list", QJsonArray{QJsonObject{{"id", 1}, {"name", "日常"}}}}}));
         const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
         QDir().mkpath(dir);
 
@@ -513,12 +527,14 @@ private Q_SLOTS:
     void sendToCatQueuesTheDropForTheCat()
     {
         UploadFixture f;
-        f.backend.server.on("GET", "/api/admin/cats/detail/9", Answer::json(QJsonObject{{"data", QJsonObject{}}}));
+        f.backend.server.on("GET", "/api/admin/cats/detail/9",
+                            Answer::json(QJsonObject{{"data", QJsonObject{}}}));
         f.backend.server.on("POST", "/api/admin/cats/9/*", Answer::json(QJsonObject{{"ok", true}}));
         auto queue = f.makeQueue();
         QuickDropServices::instance().queue = queue.get();
         QStringList titles;
-        QuickDropServices::instance().pickCat = [&titles](QWidget *, QString title) -> QCoro::Task<std::optional<QJsonObject>> {
+        QuickDropServices::instance().pickCat =
+            [&titles](QWidget *, QString title) -> QCoro::Task<std::optional<QJsonObject>> {
             titles << title;
             co_return QJsonObject{{"id", "9"}};
         };
@@ -526,7 +542,8 @@ private Q_SLOTS:
         window.resize(900, 700);
         auto *layer = new QuickDropLayer(&window);
         window.show();
-        await(layer->onSendToCat({{f.file("a.jpg", 1024), "a.jpg"}, {f.file("v.mp4", 2048), "v.mp4"},
+        await(layer->onSendToCat({{f.file("a.jpg", 1024), "a.jpg"},
+                                  {f.file("v.mp4", 2048), "v.mp4"},
                                   {f.file("n.txt", 10), "n.txt"}}));
         QCOMPARE(titles, QStringList{QStringLiteral("传给哪只猫?")});
         QCOMPARE(queue->tasks().size(), 2);
