@@ -179,10 +179,7 @@ void DialogRoute::animate(bool opening)
         if (!opening)
             QMetaObject::invokeMethod(
                 this,
-                [this] {
-                    Q_EMIT finished(m_result);
-                    deleteLater();
-                },
+                [this] { finish(); },
                 Qt::QueuedConnection);
         return;
     }
@@ -201,12 +198,21 @@ void DialogRoute::animate(bool opening)
             if (m_view)
                 m_view->show();
         } else {
-            Q_EMIT finished(m_result);
-            deleteLater();
+            finish();
         }
         update();
     });
     m_anim->start();
+}
+
+void DialogRoute::finish()
+{
+    // An awaiter of `finished` resumes through a call queued on this route. Deleting the route in
+    // the same turn lets anything that flushes deferred deletes first (QTest::qWaitFor, a nested
+    // loop) drop that call, and the awaiter would never resume; so the deletion is queued behind it.
+    hide();
+    Q_EMIT finished(m_result);
+    QMetaObject::invokeMethod(this, &QObject::deleteLater, Qt::QueuedConnection);
 }
 
 void DialogRoute::pop(const QVariant &result)

@@ -52,6 +52,7 @@ protected:
 private:
     void place();
     void animate(bool opening);
+    void finish();
     DialogOptions m_o;
     QPointer<QWidget> m_view;
     QVariantAnimation *m_anim;

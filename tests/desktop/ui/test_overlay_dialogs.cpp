@@ -7,7 +7,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 using mewstead::test::await;
 
@@ -28,6 +30,17 @@ struct Window {
     void clickAt(QPoint p) { QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, p); }
     void clickOn(QWidget *target) { clickAt(target->mapTo(&w, target->rect().center())); }
 };
+
+// Awaits a dialog the way page code does and notes when it resumes.
+QCoro::Task<> awaitDialog(QWidget *context, QPointer<DialogRoute> *route, bool *resumed, QVariant *result)
+{
+    DialogBuilder build = [route](DialogRoute *r) -> QWidget * {
+        *route = r;
+        return new QWidget;
+    };
+    *result = co_await showDesktopDialog(context, build);
+    *resumed = true;
+}
 
 } // namespace
 
@@ -70,6 +83,32 @@ private Q_SLOTS:
         QTRY_VERIFY(!win.route());
         // The page is reachable again.
         QVERIFY(win.host()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
+
+    // Waits that flush deferred deletes (qWait, QTRY) must not delete the route before the awaiting
+    // code has resumed with the result.
+    void awaiterResumesUnderWaitsThatFlushDeletes_data()
+    {
+        QTest::addColumn<bool>("reduceMotion");
+        QTest::newRow("reduce motion") << true;
+        QTest::newRow("animated") << false;
+    }
+    void awaiterResumesUnderWaitsThatFlushDeletes()
+    {
+        QFETCH(bool, reduceMotion);
+        AT::setReduceMotion(reduceMotion);
+        Window win;
+        QPointer<DialogRoute> route;
+        bool resumed = false;
+        QVariant result;
+        QCoro::Task<> task = awaitDialog(&win.w, &route, &resumed, &result);
+        QVERIFY(route);
+        // Closed from an event handler, as a click would, while the test waits in qWaitFor, whose
+        // single passes of the event loop are each followed by a flush of deferred deletes.
+        QTimer::singleShot(20, route.data(), [route] { route->pop(QStringLiteral("好")); });
+        QVERIFY(QTest::qWaitFor([&] { return resumed; }, 5000));
+        QCOMPARE(result.toString(), QStringLiteral("好"));
+        QTRY_VERIFY_WITH_TIMEOUT(!route, 5000);
     }
 
     void clickOnDialogIsNotBarrier()
