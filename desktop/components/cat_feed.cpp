@@ -556,6 +556,18 @@ void CatFeed::afterFrame(int generation)
         load();
 }
 
+void CatFeed::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    // A page that arrived while the dialog was still coming in could not tell
+    // whether the list fills its area: ask again once it is laid out.
+    const int generation = m_generation;
+    QTimer::singleShot(0, this, [this, generation] {
+        if (!m_fetching && m_settled && !m_error)
+            afterFrame(generation);
+    });
+}
+
 void CatFeed::maybeLoadOnScroll()
 {
     if (!m_settled || m_error || !m_list->isVisible())

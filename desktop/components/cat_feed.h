@@ -180,6 +180,9 @@ Q_SIGNALS:
     // After every answer (a page or a failure) has been taken in.
     void pageSettled();
 
+protected:
+    void showEvent(QShowEvent *) override;
+
 private:
     void load();
     QCoro::Task<> loadPage();

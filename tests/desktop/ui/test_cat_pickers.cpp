@@ -116,16 +116,20 @@ private Q_SLOTS:
         QTest::addColumn<bool>("withPairing");
         QTest::addColumn<int>("status");
         QTest::addColumn<QJsonObject>("answer");
-        QTest::newRow("no pairing") << false << 200 << QJsonObject{};
-        QTest::newRow("808") << true << 400 << QJsonObject{{"code", 808}, {"message", QStringLiteral("未开通")}};
-        QTest::newRow("810 as text") << true << 403 << QJsonObject{{"code", "810"}};
-        QTest::newRow("no results") << true << 200 << QJsonObject{{"data", QJsonObject{{"generations", 5}}}};
+        QTest::addColumn<bool>("animated");
+        QTest::newRow("no pairing") << false << 200 << QJsonObject{} << false;
+        QTest::newRow("no pairing, animated entrance") << false << 200 << QJsonObject{} << true;
+        QTest::newRow("808") << true << 400 << QJsonObject{{"code", 808}, {"message", QStringLiteral("未开通")}} << false;
+        QTest::newRow("810 as text") << true << 403 << QJsonObject{{"code", "810"}} << false;
+        QTest::newRow("no results") << true << 200 << QJsonObject{{"data", QJsonObject{{"generations", 5}}}} << false;
     }
     void declinedCheckIsPlainPicker()
     {
         QFETCH(bool, withPairing);
         QFETCH(int, status);
         QFETCH(QJsonObject, answer);
+        QFETCH(bool, animated);
+        AT::setReduceMotion(!animated);
         BackendFixture f;
         serveHerd(f, 45);
         f.server.on("POST", "/api/admin/cat/breeding-check/batch", Answer::json(answer, status));
@@ -150,6 +154,8 @@ private Q_SLOTS:
         QCOMPARE(f.server.last().queryValue("page_size"), QStringLiteral("30"));
         QVERIFY(f.server.last().hasQuery("data_source"));
         QCOMPARE(rowsOf(feed).last(), QStringLiteral("more"));
+        QTRY_VERIFY(feed->list()->isVisible()); // the entrance is over
+        QCOMPARE(f.server.count("/api/admin/cats"), 1);
         feed->list()->verticalScrollBar()->setValue(feed->list()->verticalScrollBar()->maximum());
         QTRY_COMPARE(feed->items().size(), 45);
         QTRY_VERIFY(!feed->hasMore());
