@@ -45,7 +45,9 @@ void serve(BackendFixture &f)
     QJsonArray results;
     for (int i = 0; i < kCats; ++i) {
         const char *pedigree = i % 5 == 0 ? "none" : (i % 3 == 0 ? "partial" : "full");
-        results.append(QJsonObject{{"sire_id", i + 1}, {"dam_id", 9999}, {"coi_percent", double((i * 37) % 200) / 8},
+        results.append(QJsonObject{{"sire_id", i + 1},
+                                   {"dam_id", 9999},
+                                   {"coi_percent", double((i * 37) % 200) / 8},
                                    {"pedigree", pedigree}});
     }
     f.server.on("POST", "/api/admin/cat/breeding-check/batch",
@@ -76,9 +78,9 @@ double pickerRound(QWidget *window)
     DialogRoute *route = OverlayHost::of(window)->dialogLayer()->findChild<DialogRoute *>();
     CatPicker *picker = route ? route->findChild<CatPicker *>() : nullptr;
     const bool ok = picker && spinUntil([picker] {
-        CatFeed *feed = picker->feed();
-        return feed && feed->settled() && !feed->fetching() && !feed->hasMore();
-    });
+                        CatFeed *feed = picker->feed();
+                        return feed && feed->settled() && !feed->fetching() && !feed->hasMore();
+                    });
     const double ms = t.nsecsElapsed() / 1e6;
     if (!ok)
         std::fprintf(stderr, "picker did not complete\n");
@@ -132,7 +134,8 @@ int main(int argc, char **argv)
         baseline << baselineRound();
     }
     const double p = median(picker), b = median(baseline);
-    std::printf("arranged picker, %d cats, until complete: median %.1f ms over %d rounds\n", kCats, p, rounds);
+    std::printf("arranged picker, %d cats, until complete: median %.1f ms over %d rounds\n", kCats, p,
+                rounds);
     std::printf("baseline (batch check + pages through the facade): median %.1f ms\n", b);
     std::printf("ratio picker / baseline: %.2f\n", b > 0 ? p / b : 0.0);
     return 0;

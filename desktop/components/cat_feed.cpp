@@ -136,8 +136,9 @@ QVariant CatFeedModel::data(const QModelIndex &index, int role) const
     const CatFeedEntry &e = m_entries.at(index.row());
     switch (role) {
     case Qt::DisplayRole:
-        return e.kind == CatFeedEntry::Kind::cat ? catText(e.cat, QStringLiteral("name"), QStringLiteral("未命名"))
-                                                 : e.text;
+        return e.kind == CatFeedEntry::Kind::cat
+                   ? catText(e.cat, QStringLiteral("name"), QStringLiteral("未命名"))
+                   : e.text;
     case KindRole:
         return int(e.kind);
     case IdRole:
@@ -156,8 +157,8 @@ void CatFeedModel::setEntries(QList<CatFeedEntry> entries)
 
 // ---- delegate
 
-CatFeedDelegate::CatFeedDelegate(const CatFeedModel *model, std::function<CatRowLook(const QJsonObject &)> look,
-                                 QWidget *view)
+CatFeedDelegate::CatFeedDelegate(const CatFeedModel *model,
+                                 std::function<CatRowLook(const QJsonObject &)> look, QWidget *view)
     : QStyledItemDelegate(view), m_model(model), m_look(std::move(look)), m_view(view)
 {
 }
@@ -629,12 +630,14 @@ void CatFeed::rebuild()
         col->addStretch(1);
         if (m_error) {
             wrap->setObjectName(QStringLiteral("catFeedError"));
-            col->addWidget(new ErrorState(m_error, [this] { reset(); }, true), 0, Qt::AlignHCenter);
+            col->addWidget(new ErrorState(
+                               m_error, [this] { reset(); }, true),
+                           0, Qt::AlignHCenter);
         } else {
             wrap->setObjectName(QStringLiteral("catFeedEmpty"));
-            const QString note = m_s.query.isEmpty()
-                                     ? QStringLiteral("还没有宠物档案")
-                                     : QStringLiteral("没找到「") + m_s.query + QStringLiteral("」· 名字或编号都可以搜");
+            const QString note = m_s.query.isEmpty() ? QStringLiteral("还没有宠物档案")
+                                                     : QStringLiteral("没找到「") + m_s.query +
+                                                           QStringLiteral("」· 名字或编号都可以搜");
             auto *l = kit::text(note, 13, 400, AT::textFaint);
             l->setObjectName(QStringLiteral("catFeedEmptyNote"));
             l->setAlignment(Qt::AlignCenter);

@@ -37,14 +37,17 @@ class QVBoxLayout;
 struct CatFeedEntry {
     enum class Kind { cat, section, fold, footer };
     Kind kind = Kind::cat;
-    QJsonObject cat;       // cat rows
-    QString text;          // section, fold and footer rows
-    QString trailing;      // fold rows: "展开" or "收起"
-    bool gold = false;     // section rows: the dot before the text
-    bool open = false;     // fold rows
-    bool failed = false;   // footer rows: the last page failed (tappable)
+    QJsonObject cat;     // cat rows
+    QString text;        // section, fold and footer rows
+    QString trailing;    // fold rows: "展开" or "收起"
+    bool gold = false;   // section rows: the dot before the text
+    bool open = false;   // fold rows
+    bool failed = false; // footer rows: the last page failed (tappable)
 
-    static CatFeedEntry ofCat(const QJsonObject &cat) { return {Kind::cat, cat, {}, {}, false, false, false}; }
+    static CatFeedEntry ofCat(const QJsonObject &cat)
+    {
+        return {Kind::cat, cat, {}, {}, false, false, false};
+    }
 };
 
 // What a cat row shows besides the cat itself.
@@ -56,8 +59,8 @@ struct CatRowLook {
 };
 
 struct CatFeedStyle {
-    qreal sidePadding = 8;  // the list's inner margins
-    qreal rowGapY = 2;      // above and below each row box
+    qreal sidePadding = 8; // the list's inner margins
+    qreal rowGapY = 2;     // above and below each row box
     qreal rowPad = 8;
     qreal rowRadius = 10;
     qreal thumb = 36;

@@ -39,7 +39,8 @@ QLabel *glyphLabel(const QString &g, qreal px, const QColor &color)
 // One line of text cut with an ellipsis to the width it gets.
 class ElidedLine : public QWidget {
 public:
-    ElidedLine(QString text, qreal px, QColor color) : m_text(std::move(text)), m_font(kit::uiFont(px)), m_color(color)
+    ElidedLine(QString text, qreal px, QColor color)
+        : m_text(std::move(text)), m_font(kit::uiFont(px)), m_color(color)
     {
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         setMinimumHeight(qCeil(QFontMetricsF(m_font).height()));
@@ -77,8 +78,8 @@ int rankOf(const PairCoi *pair)
 
 } // namespace
 
-QCoro::Task<std::optional<QJsonObject>> pickCat(QWidget *context, QString title, std::optional<CatPairing> pairing,
-                                                std::optional<int> sex)
+QCoro::Task<std::optional<QJsonObject>> pickCat(QWidget *context, QString title,
+                                                std::optional<CatPairing> pairing, std::optional<int> sex)
 {
     DialogBuilder builder = [title, sex, pairing](DialogRoute *) -> QWidget * {
         return escDismissible(new CatPicker(title, sex, pairing));
@@ -90,7 +91,8 @@ QCoro::Task<std::optional<QJsonObject>> pickCat(QWidget *context, QString title,
     co_return result.value<QJsonObject>();
 }
 
-CatPicker::CatPicker(QString title, std::optional<int> sex, std::optional<CatPairing> pairing, QWidget *parent)
+CatPicker::CatPicker(QString title, std::optional<int> sex, std::optional<CatPairing> pairing,
+                     QWidget *parent)
     : QWidget(parent), m_sex(sex), m_pairing(std::move(pairing))
 {
     setObjectName(QStringLiteral("catPicker"));
@@ -231,7 +233,8 @@ QList<CatFeedEntry> CatPicker::arrange(const QList<QJsonObject> &items) const
     if (!noParents.isEmpty()) {
         CatFeedEntry fold;
         fold.kind = CatFeedEntry::Kind::fold;
-        fold.text = QStringLiteral("没登记父母 ") + QString::number(noParents.size()) + QStringLiteral(" 只 · 算不出");
+        fold.text = QStringLiteral("没登记父母 ") + QString::number(noParents.size()) +
+                    QStringLiteral(" 只 · 算不出");
         fold.trailing = m_showNoParents ? QStringLiteral("收起") : QStringLiteral("展开");
         fold.open = m_showNoParents;
         out.append(fold);
@@ -333,7 +336,8 @@ void CatPicker::updateBar()
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    auto *line = new ElidedLine(QStringLiteral("和「") + m_pairing->partnerName + QStringLiteral("」配 · 每只后面是近亲系数"),
+    auto *line = new ElidedLine(QStringLiteral("和「") + m_pairing->partnerName +
+                                    QStringLiteral("」配 · 每只后面是近亲系数"),
                                 12, AT::textDim);
     line->setObjectName(QStringLiteral("pairingLine"));
     row->addWidget(line, 1);
@@ -343,8 +347,8 @@ void CatPicker::updateBar()
         tr->setContentsMargins(0, 0, 0, 0);
         tr->setSpacing(3);
         tr->addWidget(glyphLabel(list_glyphs::sort(), 12, AT::textMut));
-        auto *label = kit::text(m_lowFirst ? QStringLiteral("近亲低的在前") : QStringLiteral("原顺序"), 12, 400,
-                                AT::textMut);
+        auto *label = kit::text(m_lowFirst ? QStringLiteral("近亲低的在前") : QStringLiteral("原顺序"), 12,
+                                400, AT::textMut);
         label->setObjectName(QStringLiteral("sortLabel"));
         tr->addWidget(label);
         auto *toggle = new Clickable(content, [this] { toggleSort(); });
@@ -358,14 +362,16 @@ void CatPicker::updateBar()
     if (m_coiFailed)
         note = QStringLiteral("近亲系数没算出来,点一下重试");
     else if (m_excludedUnsexed >= 1 && SpeciesProfileRegistry::forMerchant().breeding().offspringSexUnknown())
-        note = QStringLiteral("还有 ") + QString::number(m_excludedUnsexed) + QStringLiteral(" 只性别未定,没列在这里;定了性别才能配");
+        note = QStringLiteral("还有 ") + QString::number(m_excludedUnsexed) +
+               QStringLiteral(" 只性别未定,没列在这里;定了性别才能配");
     if (!note.isEmpty()) {
         col->addSpacing(4);
         auto *content = new QWidget;
         auto *nr = new QHBoxLayout(content);
         nr->setContentsMargins(0, 0, 0, 0);
         nr->setSpacing(4);
-        nr->addWidget(glyphLabel(m_coiFailed ? list_glyphs::retry() : glyph(kInfo), 12, AT::textDim), 0, Qt::AlignTop);
+        nr->addWidget(glyphLabel(m_coiFailed ? list_glyphs::retry() : glyph(kInfo), 12, AT::textDim), 0,
+                      Qt::AlignTop);
         auto *text = kit::text(note, 11, 400, AT::textDim);
         text->setObjectName(QStringLiteral("noteText"));
         text->setWordWrap(true);

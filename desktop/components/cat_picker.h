@@ -41,7 +41,8 @@ QCoro::Task<std::optional<QJsonObject>> pickCat(QWidget *context, QString title,
 class CatPicker : public QWidget {
     Q_OBJECT
 public:
-    CatPicker(QString title, std::optional<int> sex, std::optional<CatPairing> pairing, QWidget *parent = nullptr);
+    CatPicker(QString title, std::optional<int> sex, std::optional<CatPairing> pairing,
+              QWidget *parent = nullptr);
 
     // A pairing is given and the service did not decline the check.
     bool pairingOn() const { return m_pairing && !m_coiOff; }

@@ -29,13 +29,14 @@ const QJsonArray &herd()
                                  QStringLiteral("缅因")};
         QJsonArray out;
         for (int i = 0; i < kHerd; ++i) {
-            out.append(QJsonObject{{"id", kFirstId + i},
-                                   {"name", QString(names.at(i % names.size()) + QString::number(i / names.size() + 1))},
-                                   {"variety", breeds.at(i % breeds.size())},
-                                   {"cat_no", QStringLiteral("QZ-%1").arg(i + 1, 3, 10, QLatin1Char('0'))},
-                                   {"sex", i % 2 ? 2 : 1},
-                                   {"data_source", i % 9 == 4 ? 1 : 0},
-                                   {"thumb", QString()}});
+            out.append(QJsonObject{
+                {"id", kFirstId + i},
+                {"name", QString(names.at(i % names.size()) + QString::number(i / names.size() + 1))},
+                {"variety", breeds.at(i % breeds.size())},
+                {"cat_no", QStringLiteral("QZ-%1").arg(i + 1, 3, 10, QLatin1Char('0'))},
+                {"sex", i % 2 ? 2 : 1},
+                {"data_source", i % 9 == 4 ? 1 : 0},
+                {"thumb", QString()}});
         }
         return out;
     }();
@@ -113,7 +114,8 @@ Answer batchCheck(const RecordedRequest &r)
     }
     return Answer::json(QJsonObject{
         {"code", 0},
-        {"data", QJsonObject{{"generations", generations}, {"results", results}, {"excluded_unsexed", unsexed}}}});
+        {"data",
+         QJsonObject{{"generations", generations}, {"results", results}, {"excluded_unsexed", unsexed}}}});
 }
 
 Answer ledger()
@@ -122,13 +124,14 @@ Answer ledger()
     const QJsonArray &cats = herd();
     for (int i : {2, 7, 11}) {
         const QJsonObject cat = cats.at(i).toObject();
-        list.append(QJsonObject{{"cat_id", cat.value("id")},
-                                {"name", cat.value("name")},
-                                {"variety", cat.value("variety")},
-                                {"cover", QString()},
-                                {"category", 2},
-                                {"ledger", QJsonObject{{"gap", i == 7 ? QStringLiteral("缺视频") : QStringLiteral("零内容")},
-                                                       {"pv_7d", i == 2 ? 23 : 0}}}});
+        list.append(QJsonObject{
+            {"cat_id", cat.value("id")},
+            {"name", cat.value("name")},
+            {"variety", cat.value("variety")},
+            {"cover", QString()},
+            {"category", 2},
+            {"ledger", QJsonObject{{"gap", i == 7 ? QStringLiteral("缺视频") : QStringLiteral("零内容")},
+                                   {"pv_7d", i == 2 ? 23 : 0}}}});
     }
     return Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"list", list}}}});
 }
@@ -143,12 +146,11 @@ void install(LoopbackServer &server, standin::State &state)
             return signedIn(r, state) ? catPage(r) : unauthorized();
         });
     });
-    server.on("POST", QStringLiteral("/api/admin/cat/breeding-check/batch"), [&state](const RecordedRequest &r) {
-        return signedIn(r, state) ? batchCheck(r) : unauthorized();
-    });
-    server.on("GET", QStringLiteral("/api/admin/content/cat-ledger"), [&state](const RecordedRequest &r) {
-        return signedIn(r, state) ? ledger() : unauthorized();
-    });
+    server.on(
+        "POST", QStringLiteral("/api/admin/cat/breeding-check/batch"),
+        [&state](const RecordedRequest &r) { return signedIn(r, state) ? batchCheck(r) : unauthorized(); });
+    server.on("GET", QStringLiteral("/api/admin/content/cat-ledger"),
+              [&state](const RecordedRequest &r) { return signedIn(r, state) ? ledger() : unauthorized(); });
 }
 
 const standin::Area registered("cats", install);

@@ -37,7 +37,9 @@ struct Window {
 
 QJsonObject cat(qint64 id, int sex = 1)
 {
-    return QJsonObject{{"id", id}, {"name", QStringLiteral("猫%1").arg(id)}, {"variety", QStringLiteral("布偶")},
+    return QJsonObject{{"id", id},
+                       {"name", QStringLiteral("猫%1").arg(id)},
+                       {"variety", QStringLiteral("布偶")},
                        {"sex", sex}};
 }
 
@@ -56,13 +58,15 @@ void serveHerd(BackendFixture &f, int size, qint64 firstId = 1)
 
 QJsonObject pair(qint64 candidate, double coi, const char *pedigree, qint64 anchor = 100)
 {
-    return QJsonObject{{"sire_id", candidate}, {"dam_id", anchor}, {"coi_percent", coi}, {"pedigree", pedigree}};
+    return QJsonObject{
+        {"sire_id", candidate}, {"dam_id", anchor}, {"coi_percent", coi}, {"pedigree", pedigree}};
 }
 
 Answer batchAnswer(const QJsonArray &results, int excludedUnsexed = 0)
 {
     return Answer::json(QJsonObject{
-        {"data", QJsonObject{{"generations", 5}, {"results", results}, {"excluded_unsexed", excludedUnsexed}}}});
+        {"data",
+         QJsonObject{{"generations", 5}, {"results", results}, {"excluded_unsexed", excludedUnsexed}}}});
 }
 
 CatPairing damPairing()
@@ -80,10 +84,18 @@ QStringList rowsOf(CatFeed *feed)
     QStringList out;
     for (const CatFeedEntry &e : feed->model()->entries()) {
         switch (e.kind) {
-        case CatFeedEntry::Kind::cat: out << QString::number(CatFeed::idOf(e.cat)); break;
-        case CatFeedEntry::Kind::fold: out << QStringLiteral("fold"); break;
-        case CatFeedEntry::Kind::section: out << QStringLiteral("section"); break;
-        case CatFeedEntry::Kind::footer: out << QStringLiteral("more"); break;
+        case CatFeedEntry::Kind::cat:
+            out << QString::number(CatFeed::idOf(e.cat));
+            break;
+        case CatFeedEntry::Kind::fold:
+            out << QStringLiteral("fold");
+            break;
+        case CatFeedEntry::Kind::section:
+            out << QStringLiteral("section");
+            break;
+        case CatFeedEntry::Kind::footer:
+            out << QStringLiteral("more");
+            break;
         }
     }
     return out;
@@ -119,9 +131,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("animated");
         QTest::newRow("no pairing") << false << 200 << QJsonObject{} << false;
         QTest::newRow("no pairing, animated entrance") << false << 200 << QJsonObject{} << true;
-        QTest::newRow("808") << true << 400 << QJsonObject{{"code", 808}, {"message", QStringLiteral("未开通")}} << false;
+        QTest::newRow("808") << true << 400
+                             << QJsonObject{{"code", 808}, {"message", QStringLiteral("未开通")}} << false;
         QTest::newRow("810 as text") << true << 403 << QJsonObject{{"code", "810"}} << false;
-        QTest::newRow("no results") << true << 200 << QJsonObject{{"data", QJsonObject{{"generations", 5}}}} << false;
+        QTest::newRow("no results") << true << 200 << QJsonObject{{"data", QJsonObject{{"generations", 5}}}}
+                                    << false;
     }
     void declinedCheckIsPlainPicker()
     {
@@ -134,7 +148,8 @@ private Q_SLOTS:
         serveHerd(f, 45);
         f.server.on("POST", "/api/admin/cat/breeding-check/batch", Answer::json(answer, status));
         Window win;
-        auto task = pickCat(&win.w, QStringLiteral("选父本"), withPairing ? std::optional(damPairing()) : std::nullopt);
+        auto task = pickCat(&win.w, QStringLiteral("选父本"),
+                            withPairing ? std::optional(damPairing()) : std::nullopt);
         auto *picker = win.picker<CatPicker>();
         QVERIFY(picker);
         QTRY_VERIFY(idle(picker->feed()));
@@ -175,8 +190,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("open");
         QTest::addColumn<QStringList>("rows");
         QTest::newRow("low first") << true << false << QStringList{"5", "1", "6", "7", "3", "4", "fold"};
-        QTest::newRow("low first, open") << true << true
-                                         << QStringList{"5", "1", "6", "7", "3", "4", "fold", "2", "8"};
+        QTest::newRow("low first, open")
+            << true << true << QStringList{"5", "1", "6", "7", "3", "4", "fold", "2", "8"};
         QTest::newRow("service order") << false << false << QStringList{"1", "3", "4", "5", "6", "7", "fold"};
     }
     void arrangedOrder()
@@ -197,8 +212,10 @@ private Q_SLOTS:
         QVERIFY(picker->coiPending());
         QVERIFY(!picker->feed()); // the list waits for the check
         QTRY_VERIFY(idle(picker->feed()));
-        const QJsonObject body = f.server.requestsTo("/api/admin/cat/breeding-check/batch").first().jsonObject();
-        QCOMPARE(body, (QJsonObject{{"anchor_id", 100}, {"role", "sire"}, {"population", "all"}, {"generations", 5}}));
+        const QJsonObject body =
+            f.server.requestsTo("/api/admin/cat/breeding-check/batch").first().jsonObject();
+        QCOMPARE(body, (QJsonObject{
+                           {"anchor_id", 100}, {"role", "sire"}, {"population", "all"}, {"generations", 5}}));
         QVERIFY(picker->feed()->settings().loadAll);
         // A cat species allows no offspring of unknown sex: no note for the three left out.
         QCOMPARE(picker->excludedUnsexed(), 3);
@@ -206,7 +223,8 @@ private Q_SLOTS:
 
         if (!lowFirst) {
             QTest::mouseClick(picker->sortToggle(), Qt::LeftButton);
-            QCOMPARE(picker->sortToggle()->findChild<QLabel *>("sortLabel")->text(), QStringLiteral("原顺序"));
+            QCOMPARE(picker->sortToggle()->findChild<QLabel *>("sortLabel")->text(),
+                     QStringLiteral("原顺序"));
         }
         if (open) {
             const int fold = int(rowsOf(picker->feed()).indexOf("fold"));
@@ -295,14 +313,16 @@ private Q_SLOTS:
     {
         BackendFixture f;
         serveHerd(f, 3);
-        f.server.queue("POST", "/api/admin/cat/breeding-check/batch",
-                       {Answer::json(QJsonObject{{"message", "boom"}}, 500), batchAnswer({pair(3, 1, "full")})});
+        f.server.queue(
+            "POST", "/api/admin/cat/breeding-check/batch",
+            {Answer::json(QJsonObject{{"message", "boom"}}, 500), batchAnswer({pair(3, 1, "full")})});
         Window win;
         auto task = pickCat(&win.w, QStringLiteral("选父本"), damPairing());
         auto *picker = win.picker<CatPicker>();
         QTRY_VERIFY(picker->coiFailed());
         QTRY_VERIFY(idle(picker->feed()));
-        QCOMPARE(picker->note()->findChild<QLabel *>("noteText")->text(), QStringLiteral("近亲系数没算出来,点一下重试"));
+        QCOMPARE(picker->note()->findChild<QLabel *>("noteText")->text(),
+                 QStringLiteral("近亲系数没算出来,点一下重试"));
         QCOMPARE(rowsOf(picker->feed()), (QStringList{"1", "2", "3"}));
         const CatRowLook look = picker->feed()->settings().look(cat(1));
         QVERIFY(!look.coi && !look.sexGlyph);
@@ -336,7 +356,8 @@ private Q_SLOTS:
         auto task = pickCat(&win.w, QStringLiteral("选猫"));
         auto *picker = win.picker<CatPicker>();
         CatFeed *feed = picker->feed();
-        QAbstractItemModelTester tester(feed->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(feed->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         QTRY_VERIFY(idle(feed));
         feed->list()->verticalScrollBar()->setValue(feed->list()->verticalScrollBar()->maximum());
         QTRY_VERIFY(feed->error());
@@ -373,8 +394,9 @@ private Q_SLOTS:
         QFETCH(bool, listed);
         BackendFixture f;
         const QJsonObject nine{{"id", 9}, {"name", QStringLiteral("九九")}};
-        f.server.on("GET", "/api/admin/cats",
-                    Answer::json(QJsonObject{{"list", listed ? QJsonArray{cat(5), cat(7)} : QJsonArray{cat(7)}}}));
+        f.server.on(
+            "GET", "/api/admin/cats",
+            Answer::json(QJsonObject{{"list", listed ? QJsonArray{cat(5), cat(7)} : QJsonArray{cat(7)}}}));
         Window win;
         auto task = pickCatsMulti(&win.w, QStringLiteral("选猫"),
                                   {.ledgerHints = false, .preselected = {nine}, .preselectedIds = {5, 9}});
@@ -392,7 +414,8 @@ private Q_SLOTS:
     void reselectMovesToEnd()
     {
         BackendFixture f;
-        f.server.on("GET", "/api/admin/cats", Answer::json(QJsonObject{{"list", QJsonArray{cat(1), cat(2), cat(3)}}}));
+        f.server.on("GET", "/api/admin/cats",
+                    Answer::json(QJsonObject{{"list", QJsonArray{cat(1), cat(2), cat(3)}}}));
         Window win;
         auto task = pickCatsMulti(&win.w, QStringLiteral("选猫"), {.ledgerHints = false});
         auto *picker = win.picker<MultiCatPicker>();
@@ -438,15 +461,19 @@ private Q_SLOTS:
     void ledgerSuggestions()
     {
         BackendFixture f;
-        f.server.on("GET", "/api/admin/cats", Answer::json(QJsonObject{{"list", QJsonArray{cat(1), cat(2)}}}));
+        f.server.on("GET", "/api/admin/cats",
+                    Answer::json(QJsonObject{{"list", QJsonArray{cat(1), cat(2)}}}));
         const QJsonArray list{
-            QJsonObject{{"cat_id", 2}, {"name", QStringLiteral("二")}, {"cover", "http://127.0.0.1:1/c.jpg"},
+            QJsonObject{{"cat_id", 2},
+                        {"name", QStringLiteral("二")},
+                        {"cover", "http://127.0.0.1:1/c.jpg"},
                         {"ledger", QJsonObject{{"gap", QStringLiteral("零内容")}, {"pv_7d", 12}}}},
             QJsonObject{{"cat_id", 3}, {"name", QStringLiteral("三")}},
             QJsonObject{{"cat_id", 4}, {"ledger", QJsonObject{{"pv_7d", 3}}}},
             QJsonObject{{"name", QStringLiteral("无号")}, {"ledger", QJsonObject{{"gap", "x"}}}},
             QJsonValue(7)};
-        f.server.on("GET", "/api/admin/content/cat-ledger", Answer::json(QJsonObject{{"data", QJsonObject{{"list", list}}}}));
+        f.server.on("GET", "/api/admin/content/cat-ledger",
+                    Answer::json(QJsonObject{{"data", QJsonObject{{"list", list}}}}));
         Window win;
         auto task = pickCatsMulti(&win.w, QStringLiteral("选猫"), {.preselectedIds = {2}});
         auto *picker = win.picker<MultiCatPicker>();
@@ -463,7 +490,8 @@ private Q_SLOTS:
         QVERIFY(picker->feed()->settings().look(picker->feed()->model()->at(4).cat).checked.value());
 
         QDir().mkpath(QCoreApplication::applicationDirPath() + "/screenshots/pickers");
-        win.w.grab().save(QCoreApplication::applicationDirPath() + "/screenshots/pickers/multi_suggestions.png");
+        win.w.grab().save(QCoreApplication::applicationDirPath() +
+                          "/screenshots/pickers/multi_suggestions.png");
 
         picker->searchField()->edit()->insert(QStringLiteral("猫"));
         QTRY_COMPARE(picker->query(), QStringLiteral("猫"));
@@ -487,9 +515,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QJsonObject>("ledger");
         QTest::addColumn<QString>("gap");
-        QTest::newRow("views") << QJsonObject{{"gap", QStringLiteral("零内容")}, {"pv_7d", 12.7}} << QStringLiteral("7日12看·零内容");
-        QTest::newRow("no views") << QJsonObject{{"gap", QStringLiteral("零内容")}, {"pv_7d", 0}} << QStringLiteral("零内容");
-        QTest::newRow("other gap") << QJsonObject{{"gap", QStringLiteral("缺视频")}, {"pv_7d", 9}} << QStringLiteral("缺视频");
+        QTest::newRow("views") << QJsonObject{{"gap", QStringLiteral("零内容")}, {"pv_7d", 12.7}}
+                               << QStringLiteral("7日12看·零内容");
+        QTest::newRow("no views") << QJsonObject{{"gap", QStringLiteral("零内容")}, {"pv_7d", 0}}
+                                  << QStringLiteral("零内容");
+        QTest::newRow("other gap") << QJsonObject{{"gap", QStringLiteral("缺视频")}, {"pv_7d", 9}}
+                                   << QStringLiteral("缺视频");
     }
     void ledgerReading()
     {
@@ -501,8 +532,10 @@ private Q_SLOTS:
     // A "cat_id" that is not a number fails the whole ledger: no suggestions.
     void malformedLedgerHidesSuggestions()
     {
-        QVERIFY_THROWS_EXCEPTION(std::exception, MultiCatPicker::suggestionsOf(QJsonObject{
-            {"list", QJsonArray{QJsonObject{{"cat_id", "2"}, {"ledger", QJsonObject{{"gap", "x"}}}}}}}));
+        QVERIFY_THROWS_EXCEPTION(
+            std::exception,
+            MultiCatPicker::suggestionsOf(QJsonObject{
+                {"list", QJsonArray{QJsonObject{{"cat_id", "2"}, {"ledger", QJsonObject{{"gap", "x"}}}}}}}));
         BackendFixture f;
         f.server.on("GET", "/api/admin/cats", Answer::json(QJsonObject{{"list", QJsonArray{cat(1)}}}));
         f.server.on("GET", "/api/admin/content/cat-ledger", Answer::status(500));
@@ -533,15 +566,32 @@ private Q_SLOTS:
         QTest::addColumn<QString>("relation");
         QTest::addColumn<bool>("partial");
         QTest::addColumn<bool>("muted");
-        const auto full = int(CoiPedigree::full), partial = int(CoiPedigree::partial), none = int(CoiPedigree::none);
-        QTest::newRow("no parents") << none << 0.0 << "—" << "dim" << "没登记父母" << false << true;
-        QTest::newRow("full 0") << full << 0.0 << "0%" << "emerald" << "5 代内无共同祖先" << false << false;
-        QTest::newRow("full distant") << full << 3.14 << "3.1%" << "emerald" << "远亲" << false << false;
-        QTest::newRow("full cousins") << full << 7.0 << "7.0%" << "amber" << "相当于表兄妹" << false << false;
-        QTest::newRow("full half sibs") << full << 12.5 << "12.5%" << "rose" << "相当于半同胞" << false << false;
-        QTest::newRow("full siblings") << full << 25.0 << "25.0%" << "rose" << "相当于亲子 / 全同胞" << false << false;
-        QTest::newRow("partial 0") << partial << 0.0 << "0%" << "dim" << "已登记的祖先没有重合" << true << false;
-        QTest::newRow("partial bound") << partial << 13.0 << "≥13.0%" << "rose" << "相当于半同胞" << true << false;
+        const auto full = int(CoiPedigree::full), partial = int(CoiPedigree::partial),
+                   none = int(CoiPedigree::none);
+        QTest::newRow("no parents") << none << 0.0 << "—"
+                                    << "dim"
+                                    << "没登记父母" << false << true;
+        QTest::newRow("full 0") << full << 0.0 << "0%"
+                                << "emerald"
+                                << "5 代内无共同祖先" << false << false;
+        QTest::newRow("full distant") << full << 3.14 << "3.1%"
+                                      << "emerald"
+                                      << "远亲" << false << false;
+        QTest::newRow("full cousins") << full << 7.0 << "7.0%"
+                                      << "amber"
+                                      << "相当于表兄妹" << false << false;
+        QTest::newRow("full half sibs") << full << 12.5 << "12.5%"
+                                        << "rose"
+                                        << "相当于半同胞" << false << false;
+        QTest::newRow("full siblings") << full << 25.0 << "25.0%"
+                                       << "rose"
+                                       << "相当于亲子 / 全同胞" << false << false;
+        QTest::newRow("partial 0") << partial << 0.0 << "0%"
+                                   << "dim"
+                                   << "已登记的祖先没有重合" << true << false;
+        QTest::newRow("partial bound") << partial << 13.0 << "≥13.0%"
+                                       << "rose"
+                                       << "相当于半同胞" << true << false;
     }
     void look()
     {
@@ -554,7 +604,8 @@ private Q_SLOTS:
         QFETCH(bool, muted);
         const QHash<QString, QColor> tones{
             {"dim", AT::textDim}, {"emerald", AT::emerald}, {"amber", AT::amber}, {"rose", AT::rose}};
-        const DeskCoiLook look = DeskCoiLook::of(5, CoiPedigree(pedigree), percent, SpeciesCoi(QJsonObject{}));
+        const DeskCoiLook look =
+            DeskCoiLook::of(5, CoiPedigree(pedigree), percent, SpeciesCoi(QJsonObject{}));
         QCOMPARE(look.valueText, value);
         QCOMPARE(look.tone, tones.value(tone));
         QCOMPARE(look.relationText, relation);
