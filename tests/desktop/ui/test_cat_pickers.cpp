@@ -1,5 +1,6 @@
 #include "desktop/components/cat_picker.h"
 #include "desktop/components/desktop_dialog.h"
+#include "desktop/components/empty_state.h"
 #include "desktop/components/multi_cat_picker.h"
 #include "desktop/components/overlay_host.h"
 #include "desktop/theme/at.h"
@@ -370,6 +371,33 @@ private Q_SLOTS:
         QVERIFY(!feed->hasMore());
         QCOMPARE(f.server.requestsTo("/api/admin/cats").last().queryValue("page_num"), QStringLiteral("1"));
         QCOMPARE(int(rowsOf(feed).count("30")), 1);
+        QTest::keyClick(picker, Qt::Key_Escape);
+        QCOMPARE(await(std::move(task)), std::nullopt);
+    }
+
+    // A failed first page shows the compact error state whose retry starts over;
+    // an empty answer says what was searched for.
+    void failedFirstPageAndEmptySearch()
+    {
+        BackendFixture f;
+        f.server.queue("GET", "/api/admin/cats",
+                       {Answer::status(500), Answer::json(QJsonObject{{"list", QJsonArray{cat(1)}}}),
+                        Answer::json(QJsonObject{{"list", QJsonArray{}}})});
+        Window win;
+        auto task = pickCat(&win.w, QStringLiteral("选猫"));
+        auto *picker = win.picker<CatPicker>();
+        CatFeed *feed = picker->feed();
+        QTRY_VERIFY(feed->current() && feed->current()->objectName() == QLatin1String("catFeedError"));
+        auto *error = feed->current()->findChild<ErrorState *>();
+        QVERIFY(error);
+        error->retry();
+        QTRY_COMPARE(feed->items().size(), 1);
+        QCOMPARE(f.server.requestsTo("/api/admin/cats").last().queryValue("page_num"), QStringLiteral("0"));
+
+        picker->searchField()->edit()->insert(QStringLiteral("无名"));
+        QTRY_VERIFY(feed->current() && feed->current()->objectName() == QLatin1String("catFeedEmpty"));
+        QCOMPARE(feed->current()->findChild<QLabel *>("catFeedEmptyNote")->text(),
+                 QStringLiteral("没找到「无名」· 名字或编号都可以搜"));
         QTest::keyClick(picker, Qt::Key_Escape);
         QCOMPARE(await(std::move(task)), std::nullopt);
     }
