@@ -1,0 +1,224 @@
+// The whole program against the stand-in's routes, driven through its widgets
+// as a person would: sign in by password, visit every rail module, open and
+// close the peek and the command palette, talk to the assistant, switch the
+// look and sign out. Each step leaves a picture in <build>/screenshots/run/
+// and the warnings the program printed are listed at the end.
+
+#include "desktop/shell/agent_chat.h"
+#include "desktop/shell/agent_turns.h"
+#include "desktop/shell/keep_alive_stage.h"
+#include "desktop/shell/login_screen.h"
+#include "desktop/shell/root_view.h"
+#include "desktop/shell/session_hooks.h"
+#include "desktop/shell/stage_frame.h"
+#include "desktop/shell/view_registry.h"
+#include "desktop/shell/workbench_controller.h"
+#include "desktop/shell/workbench_page.h"
+#include "desktop/theme/at.h"
+#include "shared/core/async/async.h"
+#include "tests/desktop/data/backend_fixture.h"
+#include "tests/support/test_registry.h"
+#include "tools/standin/standin_routes.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextEdit>
+
+namespace {
+QStringList g_warnings;
+QtMessageHandler g_previous = nullptr;
+
+void collect(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        g_warnings << message;
+    if (g_previous)
+        g_previous(type, context, message);
+}
+
+QString shotDir()
+{
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/run");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// A click where a person would click: on the innermost widget under the middle of `w`.
+void tap(QWidget *w)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QPoint at = w->rect().center();
+    QWidget *target = w;
+    while (QWidget *inner = target->childAt(at)) {
+        at = inner->mapFrom(target, at);
+        target = inner;
+    }
+    QTest::mouseMove(target, at);
+    QTest::mouseClick(target, Qt::LeftButton, {}, at);
+}
+
+template <typename T> T *visibleChild(QWidget *root, const QString &name = {})
+{
+    for (T *w : root->findChildren<T *>(name))
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+} // namespace
+
+class RunThroughTest : public QObject {
+    Q_OBJECT
+    int m_shot = 0;
+    QWidget *m_root = nullptr;
+
+    void shot(const QString &name)
+    {
+        QTest::qWait(260); // past the entrance and the first answers
+        m_root->grab().save(QStringLiteral("%1/%2-%3.png").arg(shotDir()).arg(++m_shot, 2, 10, QChar('0')).arg(name));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { g_previous = qInstallMessageHandler(collect); }
+    void cleanupTestCase()
+    {
+        qInstallMessageHandler(g_previous);
+        for (const QString &w : std::as_const(g_warnings))
+            qInfo("warning seen: %s", qPrintable(w));
+    }
+
+    void wholeProgram()
+    {
+        mewstead::test::BackendFixture f;
+        f.server.setRecording(false);
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        const QByteArray base = f.server.baseUrl().toUtf8();
+        qputenv("MEWSTEAD_WEB_HOST", base);
+        qputenv("MEWSTEAD_CDN_HOST", base);
+        qputenv("MEWSTEAD_OSS_HOST", base + "/oss");
+        qputenv("MEWSTEAD_UPDATE_MANIFEST", base + "/static/desktop/manifest.json");
+
+        WorkbenchController c;
+        c.setTrustTestRunner(false);
+        // The fixture adopts its client without Backend::init, which is what
+        // marks the facade ready; the conversation asks for its service directly.
+        c.chat()->service = [] { return Backend::agent(); };
+        RootView root(&c);
+        registerSessionHooks();
+        c.registerAsCurrent();
+        c.onInit(); // as the root view does with the controller it makes
+        m_root = &root;
+        root.resize(1440, 900);
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        root.activateWindow(); // shortcuts go to the active window
+        QVERIFY(QTest::qWaitForWindowActive(&root));
+        QTRY_COMPARE_WITH_TIMEOUT(root.gate()->screen(), AuthGate::Screen::login, 10000);
+        shot(QStringLiteral("login"));
+
+        // Sign in by password.
+        auto *login = qobject_cast<LoginScreen *>(root.gate()->content());
+        QVERIFY(login);
+        tap(login->tab(1));
+        QTRY_VERIFY(login->passwordField()->isVisible());
+        login->phoneField()->setFocus();
+        QTest::keyClicks(login->phoneField(), QStringLiteral("13800000000"));
+        QTest::keyClicks(login->passwordField(), QStringLiteral("mewstead123"));
+        tap(login->privacyBox());
+        QVERIFY(login->agreed());
+        shot(QStringLiteral("login-filled"));
+        tap(login->submitButton());
+        QTRY_COMPARE_WITH_TIMEOUT(root.gate()->screen(), AuthGate::Screen::workbench, 10000);
+        QVERIFY(c.loggedIn());
+        shot(QStringLiteral("workbench"));
+
+        // Every rail module, by its button.
+        auto *page = qobject_cast<WorkbenchPage *>(root.gate()->content());
+        QVERIFY(page);
+        QStringList unreachable;
+        for (const RailModule &m : railModules()) {
+            QWidget *button = root.findChild<QWidget *>(QStringLiteral("railBtn_") + m.id);
+            if (!button || !button->isVisible()) {
+                unreachable << m.id;
+                continue;
+            }
+            tap(button);
+            QTRY_COMPARE(c.intent().viewId, m.viewId);
+            StageFrame *frame = root.findChild<StageFrame *>();
+            QVERIFY(frame);
+            QVERIFY2(frame->stage()->currentView(), qPrintable(m.id));
+            shot(QStringLiteral("rail-") + m.id);
+        }
+        QVERIFY2(unreachable.isEmpty(), qPrintable(unreachable.join(", ")));
+
+        // The peek drawer, opened and closed.
+        c.openPeek(QStringLiteral("cats"), QStringLiteral("1"), QStringLiteral("预览"));
+        QTRY_VERIFY(c.peek().has_value());
+        shot(QStringLiteral("peek-open"));
+        c.closePeek();
+        QTRY_VERIFY(!c.peek().has_value());
+        shot(QStringLiteral("peek-closed"));
+
+        // The command palette: Ctrl+K, then Escape.
+        QTest::keyClick(root.window()->windowHandle(), Qt::Key_K, Qt::ControlModifier);
+        QTRY_VERIFY(visibleChild<QWidget>(&root, QStringLiteral("CommandPalette")));
+        shot(QStringLiteral("palette"));
+        QWidget *query = visibleChild<QWidget>(&root, QStringLiteral("paletteQuery"));
+        QVERIFY(query);
+        QTest::keyClick(query, Qt::Key_Escape);
+        QTRY_VERIFY(!visibleChild<QWidget>(&root, QStringLiteral("CommandPalette")));
+
+        // The assistant: a message and its streamed reply.
+        c.toggleAgentPanel(true);
+        QTest::qWait(300);
+        shot(QStringLiteral("agent-panel"));
+        const int before = int(c.chat()->thread().size());
+        // The panel is a slot the assistant's own screens fill; without it the
+        // message goes to the conversation directly.
+        QWidget *composer = visibleChild<QPlainTextEdit>(&root);
+        if (!composer)
+            composer = visibleChild<QTextEdit>(&root);
+        const QString message = QStringLiteral("你好,今天有什么要做的?");
+        if (composer) {
+            tap(composer);
+            QTest::keyClicks(composer, message);
+            QTest::keyClick(composer, Qt::Key_Return);
+        } else {
+            qInfo("no assistant panel in this build: sending to the conversation");
+            async::detach(c.chat()->send(message));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(c.chat()->thread().size() > before, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!c.chat()->replying(), 15000);
+        QVERIFY(c.chat()->thread().size() >= before + 2);
+        const ThreadItemPtr last = c.chat()->thread().last();
+        if (last->kind() == ThreadItem::Kind::error)
+            QFAIL(qPrintable(QStringLiteral("the reply failed: ") + static_cast<ErrorTurn *>(last.get())->message()));
+        QCOMPARE(last->kind(), ThreadItem::Kind::reply);
+        QVERIFY(!static_cast<AgentTextTurn *>(last.get())->text().isEmpty());
+        shot(QStringLiteral("agent-reply"));
+
+        // The look, switched from the rail's footer.
+        const int rebuilds = root.rebuilds();
+        const bool dark = AT::isDark();
+        QWidget *look = visibleChild<QWidget>(&root, QStringLiteral("lookSwitch"));
+        QVERIFY(look);
+        tap(look);
+        QTRY_COMPARE(root.rebuilds(), rebuilds + 1);
+        QCOMPARE(AT::isDark(), !dark);
+        QCOMPARE(root.gate()->screen(), AuthGate::Screen::workbench);
+        shot(QStringLiteral("look-switched"));
+        AT::applyMode(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+        QTRY_COMPARE(root.rebuilds(), rebuilds + 2);
+
+        // Sign out.
+        c.logout();
+        QTRY_COMPARE_WITH_TIMEOUT(root.gate()->screen(), AuthGate::Screen::login, 5000);
+        shot(QStringLiteral("logged-out"));
+        m_root = nullptr;
+    }
+};
+
+MEWSTEAD_TEST(RunThroughTest)
+#include "test_run_through.moc"
