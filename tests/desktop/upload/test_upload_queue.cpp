@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPromise>
 #include <QSignalSpy>
+#include <QElapsedTimer>
 #include <QTest>
 #include <qcoro/qcorofuture.h>
 
@@ -125,18 +126,28 @@ private Q_SLOTS:
     {
         UploadFixture f;
         auto queue = f.makeQueue(1000);
-        f.backend.server.on("GET", "/api/filems/sts", Answer::status(500));
+        // The times the service is asked, so the wait between attempts is measured where it happens
+        // and not by how quickly this test gets to look under load.
+        QElapsedTimer clock;
+        clock.start();
+        QList<qint64> asked;
+        f.backend.server.on("GET", "/api/filems/sts", [&](const RecordedRequest &) {
+            asked << clock.elapsed();
+            return Answer::status(500);
+        });
         const UploadTaskPtr task = queue->enqueue("a.png", f.file("a.png", 100));
         QTRY_COMPARE(task->attempts, 1);
         QTRY_COMPARE(task->state, UploadState::queued);
         QCOMPARE(task->note, std::optional<QString>("第1次失败,1s 后自动重试:网络错误: 服务器内部错误"));
-        QTest::qWait(300);
-        QCOMPARE(task->attempts, 1); // waits its turn
-        QTRY_COMPARE_WITH_TIMEOUT(task->attempts, 2, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(task->attempts, 2, 10000);
+        QCOMPARE(asked.size(), 2);
+        QVERIFY2(asked[1] - asked[0] >= 900, qPrintable(QString::number(asked[1] - asked[0]))); // waited its turn
         QTRY_COMPARE(task->state, UploadState::queued);
         QCOMPARE(task->note, std::optional<QString>("第2次失败,2s 后自动重试:网络错误: 服务器内部错误"));
-        QTRY_COMPARE_WITH_TIMEOUT(task->state, UploadState::failed, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(task->state, UploadState::failed, 10000);
         QCOMPARE(task->attempts, 3);
+        QCOMPARE(asked.size(), 3);
+        QVERIFY2(asked[2] - asked[1] >= 1900, qPrintable(QString::number(asked[2] - asked[1])));
         QCOMPARE(task->error, std::optional<QString>("网络错误: 服务器内部错误"));
         QVERIFY(!task->note);
         QCOMPARE(failureOf(task), "网络错误: 服务器内部错误");
