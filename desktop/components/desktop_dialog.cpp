@@ -210,7 +210,10 @@ void DialogRoute::finish()
     // An awaiter of `finished` resumes through a call queued on this route. Deleting the route in
     // the same turn lets anything that flushes deferred deletes first (QTest::qWaitFor, a nested
     // loop) drop that call, and the awaiter would never resume; so the deletion is queued behind it.
+    // Until then the route leaves its layer: it no longer catches the pointer, and nothing that
+    // looks for the open dialog finds the closed one.
     hide();
+    setParent(nullptr);
     Q_EMIT finished(m_result);
     QMetaObject::invokeMethod(this, &QObject::deleteLater, Qt::QueuedConnection);
 }
