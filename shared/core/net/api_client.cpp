@@ -1,6 +1,7 @@
 #include "shared/core/net/api_client.h"
 
 #include "shared/core/net/interceptor.h"
+#include "shared/core/net/reply_watch.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -42,65 +43,6 @@ TransportKind kindOf(QNetworkReply::NetworkError e)
     }
 }
 
-// Watches one reply: connect, send and receive phases each get their own
-// time-out; `timedOut` remembers which one fired before the reply was aborted.
-class ReplyWatch : public QObject {
-public:
-    ReplyWatch(QNetworkReply *reply, const ApiClient::Settings &s, int receiveMs, CancelToken *cancel)
-        : QObject(reply), m_reply(reply), m_connectMs(s.connectTimeoutMs), m_sendMs(s.sendTimeoutMs),
-          m_receiveMs(receiveMs > 0 ? receiveMs : s.receiveTimeoutMs)
-    {
-        m_timer.setSingleShot(true);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_fired = m_phase;
-            m_reply->abort();
-        });
-        arm(Phase::Connect);
-        connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
-            if (m_phase == Phase::Connect || m_phase == Phase::Send) {
-                if (total > 0 && sent >= total)
-                    arm(Phase::Receive);
-                else if (sent > 0)
-                    arm(Phase::Send);
-            }
-        });
-        connect(reply, &QNetworkReply::requestSent, this, [this] { arm(Phase::Receive); });
-        connect(reply, &QNetworkReply::metaDataChanged, this, [this] { arm(Phase::Receive); });
-        connect(reply, &QNetworkReply::downloadProgress, this, [this] { arm(Phase::Receive); });
-        connect(reply, &QNetworkReply::finished, this, [this] { m_timer.stop(); });
-        if (cancel) {
-            if (cancel->isCancelled())
-                QTimer::singleShot(0, this, [this] { cancelNow(); });
-            connect(cancel, &CancelToken::cancelled, this, [this] { cancelNow(); });
-        }
-    }
-
-    enum class Phase { None, Connect, Send, Receive };
-    Phase fired() const { return m_fired; }
-    bool cancelled() const { return m_cancelled; }
-
-private:
-    void cancelNow()
-    {
-        if (m_reply->isFinished())
-            return;
-        m_cancelled = true;
-        m_reply->abort();
-    }
-    void arm(Phase p)
-    {
-        m_phase = p;
-        const int ms = p == Phase::Connect ? m_connectMs : p == Phase::Send ? m_sendMs : m_receiveMs;
-        m_timer.start(ms);
-    }
-
-    QNetworkReply *m_reply;
-    int m_connectMs, m_sendMs, m_receiveMs;
-    QTimer m_timer;
-    Phase m_phase = Phase::None;
-    Phase m_fired = Phase::None;
-    bool m_cancelled = false;
-};
 } // namespace
 
 ApiClient::ApiClient(Settings settings, QObject *parent)
@@ -270,7 +212,9 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
         fail(TransportError(TransportKind::Cancel, request, std::nullopt, QStringLiteral("cancelled")));
 
     std::unique_ptr<QNetworkReply> reply(start(request, nr));
-    auto *watch = new ReplyWatch(reply.get(), m_settings, request.receiveTimeoutMs, request.cancel.get());
+    const int receiveMs = request.receiveTimeoutMs > 0 ? request.receiveTimeoutMs : m_settings.receiveTimeoutMs;
+    auto *watch = new ReplyWatch(reply.get(), m_settings.connectTimeoutMs, m_settings.sendTimeoutMs, receiveMs,
+                                 request.cancel.get());
     if (!reply->isFinished())
         co_await qCoro(reply.get(), &QNetworkReply::finished);
     if (!self)
@@ -288,12 +232,8 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
         response = std::move(r);
     }
 
-    if (watch->fired() != ReplyWatch::Phase::None) {
-        const TransportKind k = watch->fired() == ReplyWatch::Phase::Connect ? TransportKind::ConnectionTimeout
-                                : watch->fired() == ReplyWatch::Phase::Send  ? TransportKind::SendTimeout
-                                                                             : TransportKind::ReceiveTimeout;
-        fail(TransportError(k, request, std::nullopt, QStringLiteral("timed out")));
-    }
+    if (const std::optional<TransportKind> k = watch->timeoutKind())
+        fail(TransportError(*k, request, std::nullopt, QStringLiteral("timed out")));
     if (watch->cancelled())
         fail(TransportError(TransportKind::Cancel, request, std::nullopt, QStringLiteral("cancelled")));
     if (response && (response->status < 200 || response->status > 299))

@@ -1,6 +1,7 @@
 #include "shared/data/services/storage_http_client.h"
 
 #include "shared/core/net/api_client.h"
+#include "shared/core/net/reply_watch.h"
 #include "shared/core/net/system_proxy.h"
 
 #include <QFile>
@@ -12,67 +13,6 @@
 #include <qcoro/qcorosignal.h>
 
 namespace {
-// Watches one reply: the connect, send and receive phases each get their own
-// time-out; a fired time-out and a cancel are told apart by flags.
-class StorageReplyWatch : public QObject {
-public:
-    enum class Phase { None, Connect, Send, Receive };
-
-    StorageReplyWatch(QNetworkReply *reply, const StorageHttpClient::Settings &s, CancelToken *cancel)
-        : QObject(reply), m_reply(reply), m_settings(s)
-    {
-        m_timer.setSingleShot(true);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_fired = m_phase;
-            m_reply->abort();
-        });
-        arm(Phase::Connect);
-        connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 sent, qint64 total) {
-            if (m_phase == Phase::Receive)
-                return;
-            if (total > 0 && sent >= total)
-                arm(Phase::Receive);
-            else if (sent > 0)
-                arm(Phase::Send);
-        });
-        connect(reply, &QNetworkReply::requestSent, this, [this] { arm(Phase::Receive); });
-        connect(reply, &QNetworkReply::metaDataChanged, this, [this] { arm(Phase::Receive); });
-        connect(reply, &QNetworkReply::downloadProgress, this, [this] { arm(Phase::Receive); });
-        connect(reply, &QNetworkReply::finished, this, [this] { m_timer.stop(); });
-        if (cancel) {
-            if (cancel->isCancelled())
-                QTimer::singleShot(0, this, [this] { cancelNow(); });
-            connect(cancel, &CancelToken::cancelled, this, [this] { cancelNow(); });
-        }
-    }
-
-    Phase fired() const { return m_fired; }
-    bool cancelled() const { return m_cancelled; }
-
-private:
-    void cancelNow()
-    {
-        if (m_reply->isFinished())
-            return;
-        m_cancelled = true;
-        m_reply->abort();
-    }
-    void arm(Phase p)
-    {
-        m_phase = p;
-        m_timer.start(p == Phase::Connect ? m_settings.connectTimeoutMs
-                      : p == Phase::Send  ? m_settings.sendTimeoutMs
-                                          : m_settings.receiveTimeoutMs);
-    }
-
-    QNetworkReply *m_reply;
-    StorageHttpClient::Settings m_settings;
-    QTimer m_timer;
-    Phase m_phase = Phase::None;
-    Phase m_fired = Phase::None;
-    bool m_cancelled = false;
-};
-
 ApiRequest describe(const StorageRequest &r)
 {
     // The error keeps the method and the address without its query; headers
@@ -135,7 +75,8 @@ QCoro::Task<ApiResponse> StorageHttpClient::send(StorageRequest request)
     } else {
         reply.reset(m_manager->sendCustomRequest(nr, request.method, request.body));
     }
-    auto *watch = new StorageReplyWatch(reply.get(), m_settings, request.cancel.get());
+    auto *watch = new ReplyWatch(reply.get(), m_settings.connectTimeoutMs, m_settings.sendTimeoutMs,
+                                 m_settings.receiveTimeoutMs, request.cancel.get());
     if (request.onSendProgress) {
         auto progress = request.onSendProgress;
         QObject::connect(reply.get(), &QNetworkReply::uploadProgress, reply.get(),
@@ -157,12 +98,8 @@ QCoro::Task<ApiResponse> StorageHttpClient::send(StorageRequest request)
         r.body = r.raw.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(QString::fromUtf8(r.raw));
         response = std::move(r);
     }
-    if (watch->fired() != StorageReplyWatch::Phase::None) {
-        const TransportKind k = watch->fired() == StorageReplyWatch::Phase::Connect ? TransportKind::ConnectionTimeout
-                                : watch->fired() == StorageReplyWatch::Phase::Send  ? TransportKind::SendTimeout
-                                                                                    : TransportKind::ReceiveTimeout;
-        throw TransportError(k, described, std::nullopt, message(QStringLiteral("timed out")));
-    }
+    if (const std::optional<TransportKind> k = watch->timeoutKind())
+        throw TransportError(*k, described, std::nullopt, message(QStringLiteral("timed out")));
     if (watch->cancelled())
         throw TransportError(TransportKind::Cancel, described, std::nullopt, message(QStringLiteral("cancelled")));
     if (response && (response->status < 200 || response->status > 299)) {
