@@ -2,6 +2,7 @@
 
 #include "desktop/components/form_sheet.h"
 #include "desktop/components/image_viewer.h"
+#include "desktop/components/open_files_dialog.h"
 #include "desktop/components/toast.h"
 #include "desktop/components/upload_panel.h"
 #include "desktop/theme/at.h"
@@ -19,24 +20,13 @@ namespace {
 QCoro::Task<std::optional<QStringList>> defaultPickFiles(QWidget *context, QString title,
                                                          QStringList extensions)
 {
-    if (!context)
-        throw PlainException(QStringLiteral("no window for the file picker"));
     QStringList patterns;
     for (const QString &e : extensions)
         patterns << QStringLiteral("*.") + e << QStringLiteral("*.") + e.toUpper();
-    QPointer<QFileDialog> dlg = new QFileDialog(context->window(), title);
-    dlg->setFileMode(QFileDialog::ExistingFiles);
-    dlg->setNameFilter(title + QStringLiteral(" (") + patterns.join(u' ') + u')');
-    dlg->open();
-    QFileDialog *raw = dlg.data();
-    const int result = co_await qCoro(raw, &QDialog::finished);
-    if (!dlg)
-        co_return std::nullopt;
-    const QStringList files = dlg->selectedFiles();
-    dlg->deleteLater();
-    if (result != QDialog::Accepted)
-        co_return std::nullopt;
-    co_return files;
+    const QString filter = title + QStringLiteral(" (") + patterns.join(u' ') + u')';
+    QCoro::Task<std::optional<QStringList>> asking =
+        askForFilesToOpen(context, title, filter, QFileDialog::ExistingFiles);
+    co_return co_await std::move(asking);
 }
 
 QCoro::Task<> defaultOpenViewer(QWidget *context, QStringList urls, int index)
@@ -94,6 +84,32 @@ void UploadFieldHooks::reset()
     pickFiles = defaultPickFiles;
     openViewer = defaultOpenViewer;
     showToast = defaultToast;
+}
+
+QCoro::Task<PathNamePairs> uploadCandidates(PathNamePairs pairs, QStringList extensions)
+{
+    const PathNamePairs files = co_await UploadCenter::expandDroppedPaths(pairs);
+    PathNamePairs candidates;
+    for (const auto &pair : files)
+        if (extensions.contains(extOf(pair.second)))
+            candidates.append(pair);
+    co_return candidates;
+}
+
+QCoro::Task<UploadFilePick> pickUploadFiles(QWidget *context, QString title, QStringList extensions)
+{
+    UploadFilePick out;
+    std::optional<QStringList> picked;
+    try {
+        QCoro::Task<std::optional<QStringList>> picking =
+            UploadFieldHooks::pickFiles(context, std::move(title), std::move(extensions));
+        picked = co_await std::move(picking);
+    } catch (...) {
+        out.unavailable = true;
+    }
+    if (picked)
+        out.files = pairsOfPaths(*picked);
+    co_return out;
 }
 
 const QStringList &ImageUploadField::acceptedExtensions()
@@ -225,13 +241,10 @@ QCoro::Task<> ImageUploadField::_enqueuePaths(PathNamePairs pairs)
     if (pairs.isEmpty())
         co_return;
     QPointer<ImageUploadField> self(this);
-    const PathNamePairs files = co_await UploadCenter::expandDroppedPaths(pairs);
+    QCoro::Task<PathNamePairs> reading = uploadCandidates(std::move(pairs), acceptedExtensions());
+    const PathNamePairs candidates = co_await std::move(reading);
     if (!self)
         co_return;
-    PathNamePairs candidates;
-    for (const auto &pair : files)
-        if (acceptedExtensions().contains(extOf(pair.second)))
-            candidates.append(pair);
     if (candidates.isEmpty()) {
         errorToast(QStringLiteral("没有可用的图片文件"));
         co_return;
@@ -275,25 +288,18 @@ QCoro::Task<> ImageUploadField::_pickFiles()
         co_return;
     }
     QPointer<ImageUploadField> self(this);
-    std::optional<QStringList> picked;
-    bool unavailable = false;
-    try {
-        QCoro::Task<std::optional<QStringList>> picking =
-            UploadFieldHooks::pickFiles(this, QStringLiteral("选择图片(可多选)"), acceptedExtensions());
-        picked = co_await std::move(picking);
-    } catch (...) {
-        unavailable = true;
-    }
+    QCoro::Task<UploadFilePick> picking = pickUploadFiles(this, QStringLiteral("选择图片(可多选)"), acceptedExtensions());
+    UploadFilePick pick = co_await std::move(picking);
     if (!self)
         co_return;
-    if (unavailable) {
+    if (pick.unavailable) {
         errorToast(QStringLiteral("文件选择不可用,改用粘贴图片地址"));
         co_await _promptUrl();
         co_return;
     }
-    if (!picked || picked->isEmpty())
+    if (pick.files.isEmpty())
         co_return;
-    co_await _enqueuePaths(pairsOfPaths(*picked));
+    co_await _enqueuePaths(std::move(pick.files));
 }
 
 QCoro::Task<> ImageUploadField::_promptUrl()

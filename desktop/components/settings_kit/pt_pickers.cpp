@@ -2,6 +2,7 @@
 
 #include "desktop/components/desktop_dialog.h"
 #include "desktop/components/net_img.h"
+#include "desktop/components/open_files_dialog.h"
 #include "desktop/components/settings_kit/pt_buttons.h"
 #include "desktop/components/settings_kit/pt_input.h"
 #include "desktop/components/settings_kit/pt_row.h"
@@ -46,23 +47,11 @@ protected:
 
 QCoro::Task<std::optional<QStringList>> defaultPickFiles(QWidget *context)
 {
-    if (!context)
-        throw PlainException(QStringLiteral("no window for the file picker"));
-    QPointer<QFileDialog> dlg = new QFileDialog(context->window(), QStringLiteral("选择图片"));
-    dlg->setFileMode(QFileDialog::ExistingFile);
-    dlg->setNameFilter(QStringLiteral("图片 (*.jpg *.jpeg *.png *.webp *.gif *.heic *.bmp *.JPG *.JPEG *.PNG "
-                                      "*.WEBP *.GIF *.HEIC *.BMP)"));
-    dlg->setAttribute(Qt::WA_DeleteOnClose, false);
-    dlg->open();
-    QFileDialog *raw = dlg.data();
-    const int result = co_await qCoro(raw, &QDialog::finished);
-    if (!dlg)
-        co_return std::nullopt;
-    const QStringList files = dlg->selectedFiles();
-    dlg->deleteLater();
-    if (result != QDialog::Accepted)
-        co_return std::nullopt;
-    co_return files;
+    const QString filter = QStringLiteral("图片 (*.jpg *.jpeg *.png *.webp *.gif *.heic *.bmp *.JPG *.JPEG *.PNG "
+                                          "*.WEBP *.GIF *.HEIC *.BMP)");
+    QCoro::Task<std::optional<QStringList>> asking =
+        askForFilesToOpen(context, QStringLiteral("选择图片"), filter, QFileDialog::ExistingFile);
+    co_return co_await std::move(asking);
 }
 
 QCoro::Task<QString> defaultUpload(QString fileName, QString path)
