@@ -129,3 +129,15 @@ struct UploadFieldHooks {
     static ShowToast showToast;
     static void reset();
 };
+
+// What both fields do with files before their own checks.
+// The files of a drop or a pick a field can take: folders opened, then only
+// the names ending in one of `extensions`.
+QCoro::Task<PathNamePairs> uploadCandidates(PathNamePairs pairs, QStringList extensions);
+// A pick through `UploadFieldHooks::pickFiles`: the chosen files, none when
+// cancelled; `unavailable` when no picker could be opened.
+struct UploadFilePick {
+    bool unavailable = false;
+    PathNamePairs files;
+};
+QCoro::Task<UploadFilePick> pickUploadFiles(QWidget *context, QString title, QStringList extensions);

@@ -7,14 +7,6 @@
 #include <QPointer>
 
 namespace {
-PathNamePairs pairsOfPaths(const QStringList &paths)
-{
-    PathNamePairs out;
-    for (const QString &p : paths)
-        out.append({p, QFileInfo(p).fileName()});
-    return out;
-}
-
 QString textOf(const QJsonValue &v)
 {
     if (v.isString())
@@ -117,13 +109,10 @@ QCoro::Task<> VideoUploadField::_enqueuePaths(PathNamePairs pairs)
     if (pairs.isEmpty())
         co_return;
     QPointer<VideoUploadField> self(this);
-    const PathNamePairs files = co_await UploadCenter::expandDroppedPaths(pairs);
+    QCoro::Task<PathNamePairs> reading = uploadCandidates(std::move(pairs), acceptedExtensions());
+    const PathNamePairs candidates = co_await std::move(reading);
     if (!self)
         co_return;
-    PathNamePairs candidates;
-    for (const auto &pair : files)
-        if (acceptedExtensions().contains(extOf(pair.second)))
-            candidates.append(pair);
     if (candidates.isEmpty()) {
         errorToast(QStringLiteral("没有可用的视频文件"));
         co_return;
@@ -164,22 +153,15 @@ QCoro::Task<> VideoUploadField::_pickFiles()
         co_return;
     }
     QPointer<VideoUploadField> self(this);
-    std::optional<QStringList> picked;
-    bool unavailable = false;
-    try {
-        QCoro::Task<std::optional<QStringList>> picking =
-            UploadFieldHooks::pickFiles(this, QStringLiteral("选择视频(可多选)"), acceptedExtensions());
-        picked = co_await std::move(picking);
-    } catch (...) {
-        unavailable = true;
-    }
+    QCoro::Task<UploadFilePick> picking = pickUploadFiles(this, QStringLiteral("选择视频(可多选)"), acceptedExtensions());
+    UploadFilePick pick = co_await std::move(picking);
     if (!self)
         co_return;
-    if (unavailable) {
+    if (pick.unavailable) {
         errorToast(QStringLiteral("文件选择不可用"));
         co_return;
     }
-    if (!picked || picked->isEmpty())
+    if (pick.files.isEmpty())
         co_return;
-    co_await _enqueuePaths(pairsOfPaths(*picked));
+    co_await _enqueuePaths(std::move(pick.files));
 }
