@@ -7,6 +7,7 @@
 #include "shared/core/media/upload_image_compressor.h"
 #include "shared/core/net/api_client.h"
 #include "shared/core/net/interceptors.h"
+#include "shared/core/net/transport_cancel.h"
 #include "shared/core/storage/kv_box.h"
 #include "shared/core/storage/storage_paths.h"
 #include "shared/core/storage/storage_service.h"
@@ -73,17 +74,6 @@ qint64 nowMs()
 qint64 monoMs()
 {
     return Clock::instance().monotonicMs();
-}
-
-bool isCancelError(const std::exception_ptr &e)
-{
-    try {
-        std::rethrow_exception(e);
-    } catch (const TransportError &t) {
-        return t.kind() == TransportKind::Cancel;
-    } catch (...) {
-        return false;
-    }
 }
 
 bool isReadOnlyError(const std::exception_ptr &e)
@@ -566,7 +556,7 @@ QCoro::Task<> UploadCenter::_transfer(UploadTaskPtr task)
 
 void UploadCenter::_failRun(const UploadTaskPtr &task, std::exception_ptr error)
 {
-    if (isCancelError(error)) {
+    if (isTransportCancel(error)) {
         if (task->pauseRequested) {
             task->pauseRequested = false;
             if (task->state != UploadState::canceled) {

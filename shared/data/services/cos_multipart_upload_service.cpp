@@ -1,6 +1,7 @@
 #include "shared/data/services/cos_multipart_upload_service.h"
 
 #include "shared/core/net/app_logger.h"
+#include "shared/core/net/transport_cancel.h"
 #include "shared/core/time/clock.h"
 #include "shared/data/services/file_api_service.h"
 #include "shared/data/services/storage_http_client.h"
@@ -17,17 +18,6 @@ namespace {
 QString mib(qint64 bytes)
 {
     return QString::number(double(bytes) / 1048576.0, 'f', 1);
-}
-
-bool isCancel(const std::exception_ptr &e)
-{
-    try {
-        std::rethrow_exception(e);
-    } catch (const TransportError &t) {
-        return t.kind() == TransportKind::Cancel;
-    } catch (...) {
-        return false;
-    }
 }
 
 // The storage no longer knows the upload.
@@ -299,7 +289,7 @@ QCoro::Task<QString> uploadPartWithRetry(CosMultipartUploadService *self, std::s
         }
         if (!failure)
             co_return etag;
-        if (isCancel(failure) || isGone(failure))
+        if (isTransportCancel(failure) || isGone(failure))
             std::rethrow_exception(failure);
         AppLogger::w(QStringLiteral("⚠️ 分片") + QString::number(n) + QStringLiteral(" 第") + QString::number(attempt) +
                      QStringLiteral("次失败: ") + uploadErrorText(failure));
@@ -342,7 +332,7 @@ QCoro::Task<> lane(CosMultipartUploadService *self, std::shared_ptr<Transfer> t,
         }
     } catch (...) {
         const std::exception_ptr e = std::current_exception();
-        if (isCancel(e)) {
+        if (isTransportCancel(e)) {
             if (!t->cancelError)
                 t->cancelError = e;
         } else {
