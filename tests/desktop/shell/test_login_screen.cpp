@@ -398,7 +398,7 @@ private Q_SLOTS:
     // For a person to look at: <build>/screenshots/login/.
     void screenshots()
     {
-        for (const QString mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
+        for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
             AT::applyMode(mode);
             {
                 LoginWindow w(QSize(1440, 900));

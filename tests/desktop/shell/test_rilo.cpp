@@ -68,7 +68,7 @@ private Q_SLOTS:
                                      &Rilo::gift,    &Rilo::done,   &Rilo::sleep,   &Rilo::offline,
                                      &Rilo::clear,   &Rilo::birth,  &Rilo::rigHead, &Rilo::rigBody,
                                      &Rilo::rigBell, &Rilo::rigPawL, &Rilo::rigPawR, &Rilo::rigTail};
-        for (const QJsonValue species : {QJsonValue(1), QJsonValue(2)}) {
+        for (const QJsonValue &species : {QJsonValue(1), QJsonValue(2)}) {
             Rilo::applySpecies(species);
             QStringList paths;
             for (auto g : getters)
