@@ -44,15 +44,7 @@ const char *categoryName(CatCategory v)
     return "growing";
 }
 
-QJsonValue orNull(const std::optional<QString> &v)
-{
-    return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
-}
-
-QJsonValue orNull(const std::optional<double> &v)
-{
-    return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
-}
+using jsonread::orNull;
 
 QJsonValue idOrNull(const std::optional<QString> &id)
 {
@@ -131,8 +123,8 @@ QJsonObject Cat::toJson() const
     j.insert(QStringLiteral("variety_type"), varietyType);
     j.insert(QStringLiteral("sex"), int(gender));
     const auto birthdayCode = CalendarDate::encode(birthday);
-    j.insert(QStringLiteral("birthday"), birthdayCode ? QJsonValue(*birthdayCode) : QJsonValue(QJsonValue::Null));
-    j.insert(QStringLiteral("birth_minutes"), birthMinutes ? QJsonValue(*birthMinutes) : QJsonValue(QJsonValue::Null));
+    j.insert(QStringLiteral("birthday"), orNull(birthdayCode));
+    j.insert(QStringLiteral("birth_minutes"), orNull(birthMinutes));
     if (color)
         j.insert(QStringLiteral("color"), *color);
     if (registeredName)

@@ -11,11 +11,6 @@ std::optional<QDateTime> timeOf(const QJsonValue &v)
     const auto t = jsonread::textFormOrNone(v);
     return t ? jsonread::parseIsoDateTime(*t) : std::nullopt;
 }
-
-QJsonValue textOrNull(const std::optional<QString> &s)
-{
-    return s ? QJsonValue(*s) : QJsonValue(QJsonValue::Null);
-}
 } // namespace
 
 CatLevel CatLevel::fromJson(const QJsonObject &json)
@@ -42,9 +37,9 @@ QJsonObject CatLevel::toJson() const
     return QJsonObject{
         {QStringLiteral("id"), id},
         {QStringLiteral("name"), name},
-        {QStringLiteral("code"), textOrNull(code)},
+        {QStringLiteral("code"), jsonread::orNull(code)},
         {QStringLiteral("sort"), sort},
-        {QStringLiteral("description"), textOrNull(description)},
+        {QStringLiteral("description"), jsonread::orNull(description)},
         {QStringLiteral("is_hidden"), isHidden},
         {QStringLiteral("created_at"), createdAt ? QJsonValue(jsonread::isoText(*createdAt)) : QJsonValue()},
         {QStringLiteral("updated_at"), updatedAt ? QJsonValue(jsonread::isoText(*updatedAt)) : QJsonValue()},

@@ -163,6 +163,16 @@ TagSource tagSourceOf(const QJsonValue &v)
     return s;
 }
 
+// The code of an enumerated field: an integer, or a text holding one; `fallback` otherwise.
+qint64 enumCode(const QJsonValue &v, qint64 fallback)
+{
+    if (json::isInteger(v))
+        return v.toInteger();
+    if (v.isString())
+        return intText(v.toString()).value_or(fallback);
+    return fallback;
+}
+
 std::optional<QDateTime> epochMsTime(qint64 ms)
 {
     return jsonread::localFromEpochMs(ms);
@@ -216,12 +226,7 @@ CatGender Cat::_parseGender(const QJsonValue &v)
 {
     if (json::isAbsent(v))
         return CatGender::male;
-    qint64 code = 1;
-    if (json::isInteger(v))
-        code = v.toInteger();
-    else if (v.isString())
-        code = intText(v.toString()).value_or(1);
-    switch (code) {
+    switch (enumCode(v, 1)) {
     case 1:
         return CatGender::male;
     case 2:
@@ -233,12 +238,7 @@ CatGender Cat::_parseGender(const QJsonValue &v)
 
 CatBlood Cat::_parseBlood(const QJsonValue &v)
 {
-    qint64 code = 0;
-    if (json::isInteger(v))
-        code = v.toInteger();
-    else if (v.isString())
-        code = intText(v.toString()).value_or(0);
-    switch (code) {
+    switch (enumCode(v, 0)) {
     case 1:
         return CatBlood::a;
     case 2:
@@ -252,11 +252,7 @@ CatBlood Cat::_parseBlood(const QJsonValue &v)
 
 CatCategory Cat::_parseCategory(const QJsonValue &v)
 {
-    qint64 code = 0;
-    if (json::isInteger(v))
-        code = v.toInteger();
-    else if (v.isString())
-        code = intText(v.toString()).value_or(0);
+    const qint64 code = enumCode(v, 0);
     if (code >= 1 && code <= 5)
         return CatCategory(code);
     return CatCategory::growing;
@@ -275,11 +271,7 @@ bool Cat::_parseIsForBreeding(const QJsonValue &v)
 
 std::optional<double> Cat::_parseWeight(const QJsonValue &v)
 {
-    if (v.isDouble())
-        return v.toDouble();
-    if (v.isString())
-        return realText(v.toString());
-    return std::nullopt;
+    return jsonread::lenientReal(v);
 }
 
 std::optional<double> Cat::_parsePrice(const QJsonValue &v)

@@ -4,6 +4,7 @@
 
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
+#include "shared/core/utils/integer_text.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -98,6 +99,87 @@ std::optional<QJsonArray> list(const QJsonObject &m, const QString &key)
     return v.toArray();
 }
 
+QList<QJsonObject> mapList(const QJsonObject &m, const QString &key)
+{
+    const std::optional<QJsonArray> l = list(m, key);
+    return l ? maps(*l, key) : QList<QJsonObject>();
+}
+
+QString requiredText(const QJsonObject &m, const QString &key)
+{
+    const QJsonValue v = m.value(key);
+    if (!v.isString())
+        throwKind(key, v, "String");
+    return v.toString();
+}
+
+qint64 requiredInteger(const QJsonObject &m, const QString &key)
+{
+    const QJsonValue v = m.value(key);
+    if (!json::isInteger(v))
+        throwKind(key, v, "int");
+    return v.toInteger();
+}
+
+QList<QJsonObject> maps(const QJsonArray &list, const QString &key)
+{
+    QList<QJsonObject> out;
+    for (const QJsonValue &e : list) {
+        if (!e.isObject())
+            throwKind(key, e, "Map<String, dynamic>");
+        out.append(e.toObject());
+    }
+    return out;
+}
+
+QList<QJsonObject> mapElements(const QJsonValue &v)
+{
+    QList<QJsonObject> out;
+    if (!v.isArray())
+        return out;
+    const QJsonArray a = v.toArray();
+    out.reserve(a.size());
+    for (const QJsonValue &e : a) {
+        if (e.isObject())
+            out.append(e.toObject());
+    }
+    return out;
+}
+
+std::optional<qint64> lenientInteger(const QJsonValue &v)
+{
+    if (v.isDouble())
+        return integerOf(v);
+    if (v.isString())
+        return integer_text::decimal(text::trim(v.toString()));
+    return std::nullopt;
+}
+
+std::optional<double> lenientReal(const QJsonValue &v)
+{
+    if (v.isDouble())
+        return v.toDouble();
+    if (v.isString())
+        return parseReal(v.toString());
+    return std::nullopt;
+}
+
+bool lenientFlag(const QJsonValue &v, bool fallback)
+{
+    if (v.isBool())
+        return v.toBool();
+    if (v.isDouble())
+        return v.toDouble() != 0;
+    if (v.isString()) {
+        const QString s = text::trim(v.toString()).toLower();
+        if (s == u"true" || s == u"1")
+            return true;
+        if (s == u"false" || s == u"0")
+            return false;
+    }
+    return fallback;
+}
+
 std::optional<QString> textFormOrNone(const QJsonValue &v)
 {
     if (json::isAbsent(v))
@@ -141,6 +223,20 @@ std::optional<double> parseReal(const QString &s)
     // toDouble refuses overflow; the decimal form still names a real (infinite) number.
     if (!ok)
         return t.startsWith(u'-') ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    return d;
+}
+
+std::optional<double> finiteDecimal(const QString &raw)
+{
+    static const QRegularExpression number =
+        text::jsRegex(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+    const QString s = text::trim(raw);
+    if (!number.match(s).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double d = s.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
     return d;
 }
 

@@ -3,13 +3,17 @@
 // as text, plain debug-console lines, truncation of reals and ISO 8601 times.
 //
 // A strict key must hold its kind or be missing or null; anything else throws
-// JsonTypeError, which ends the reading of the whole record.
+// JsonTypeError, which ends the reading of the whole record. A required key must
+// hold its kind, missing and null included. Lenient readers never throw: they take
+// the kinds the service has been seen to send and give nothing (or a fallback) for
+// the rest.
 
 #include "shared/core/net/errors.h"
 
 #include <QDateTime>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -39,6 +43,32 @@ std::optional<double> number(const QJsonObject &m, const QString &key);
 std::optional<qint64> truncated(const QJsonObject &m, const QString &key);
 std::optional<QJsonObject> object(const QJsonObject &m, const QString &key);
 std::optional<QJsonArray> list(const QJsonObject &m, const QString &key);
+// Missing or null is empty; anything but a list of maps throws.
+QList<QJsonObject> mapList(const QJsonObject &m, const QString &key);
+
+// Required readers: the named kind gives its value, anything else throws.
+QString requiredText(const QJsonObject &m, const QString &key);
+// An integer proper (12, not 12.5 nor "12").
+qint64 requiredInteger(const QJsonObject &m, const QString &key);
+// Every element of a list read from `key` must be a map.
+QList<QJsonObject> maps(const QJsonArray &list, const QString &key);
+
+// Lenient readers.
+// The map elements of a list, in order; other elements, and anything but a list, give nothing.
+QList<QJsonObject> mapElements(const QJsonValue &v);
+// A number truncated, or a text parsed as a decimal integer (blanks around allowed).
+std::optional<qint64> lenientInteger(const QJsonValue &v);
+// A number as is, or a text parsed by `parseReal`.
+std::optional<double> lenientReal(const QJsonValue &v);
+// Booleans as is, numbers other than 0, texts "true"/"1" and "false"/"0" (any case,
+// blanks around allowed); `fallback` for anything else.
+bool lenientFlag(const QJsonValue &v, bool fallback = false);
+
+// The value written back: null when there is none.
+template <typename T> QJsonValue orNull(const std::optional<T> &v)
+{
+    return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
+}
 
 // Text form of a value, nothing when it is missing or null.
 std::optional<QString> textFormOrNone(const QJsonValue &v);
@@ -50,6 +80,9 @@ std::optional<qint64> integerOf(const QJsonValue &v);
 
 // A real number written in decimal, or "NaN" / "Infinity" / "-Infinity"; blanks around allowed.
 std::optional<double> parseReal(const QString &s);
+// A finite real written in decimal as typed: optional sign, digits with an optional
+// fraction, optional exponent; blanks around allowed. Nothing for overflow.
+std::optional<double> finiteDecimal(const QString &s);
 
 // Decodes JSON held as text; any top-level value is accepted ("12", "null", "[1]").
 // On failure gives nothing and puts the parser's message in `error`.

@@ -7,7 +7,6 @@
 #include "shared/domain/common/json_read.h"
 
 #include <QJsonArray>
-#include <QRegularExpression>
 #include <cmath>
 
 namespace {
@@ -17,39 +16,10 @@ QString textOrEmpty(const QJsonValue &v)
     return json::textOrEmpty(v);
 }
 
-std::optional<double> numberText(const QString &raw)
-{
-    static const QRegularExpression number =
-        text::jsRegex(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
-    const QString s = text::trim(raw);
-    if (!number.match(s).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double d = s.toDouble(&ok);
-    if (!ok || !std::isfinite(d))
-        return std::nullopt;
-    return d;
-}
-
-// A strict list of objects: missing or null is empty, anything else fails the summary.
-QList<QJsonObject> objectList(const QJsonObject &json, const QString &key)
-{
-    QList<QJsonObject> out;
-    const std::optional<QJsonArray> list = jsonread::list(json, key);
-    if (!list)
-        return out;
-    for (const QJsonValue &e : *list) {
-        if (!e.isObject())
-            jsonread::throwKind(key, e, "Map<String, dynamic>");
-        out.append(e.toObject());
-    }
-    return out;
-}
-
 QList<ProteinStat> proteinList(const QJsonObject &json)
 {
     QList<ProteinStat> out;
-    for (const QJsonObject &o : objectList(json, QStringLiteral("proteins"))) {
+    for (const QJsonObject &o : jsonread::mapList(json, QStringLiteral("proteins"))) {
         ProteinStat s = ProteinStat::fromJson(o);
         if (!s.code.isEmpty() && s.count > 0)
             out.append(std::move(s));
@@ -89,7 +59,7 @@ std::optional<QDateTime> msToDate(const QJsonValue &v)
     else if (v.isDouble())
         n = v.toDouble();
     else
-        n = numberText(json::textForm(v));
+        n = jsonread::finiteDecimal(json::textForm(v));
     if (!n || !std::isfinite(*n) || *n <= 0)
         return std::nullopt;
     double ms = *n < 1e11 ? *n * 1000 : *n;
@@ -124,12 +94,8 @@ CustomFoodStat CustomFoodStat::fromJson(const QJsonObject &json)
 QList<CustomFoodStat> CustomFoodStat::listFrom(const QJsonValue &value)
 {
     QList<CustomFoodStat> out;
-    if (!value.isArray())
-        return out;
-    for (const QJsonValue &e : value.toArray()) {
-        if (!e.isObject())
-            continue;
-        CustomFoodStat s = fromJson(e.toObject());
+    for (const QJsonObject &o : jsonread::mapElements(value)) {
+        CustomFoodStat s = fromJson(o);
         if (!s.name.isEmpty() && s.count > 0)
             out.append(std::move(s));
     }
@@ -183,12 +149,8 @@ DietCurrentFood DietCurrentFood::fromJson(const QJsonObject &json)
 QList<DietCurrentFood> DietCurrentFood::listFrom(const QJsonValue &value)
 {
     QList<DietCurrentFood> out;
-    if (!value.isArray())
-        return out;
-    for (const QJsonValue &e : value.toArray()) {
-        if (e.isObject())
-            out.append(fromJson(e.toObject()));
-    }
+    for (const QJsonObject &o : jsonread::mapElements(value))
+        out.append(fromJson(o));
     return out;
 }
 
@@ -216,7 +178,7 @@ PlaneDietSummary PlaneDietSummary::fromJson(const QJsonObject &json)
             s.catIds.append(json::textForm(e));
     }
     s.proteins = proteinList(json);
-    for (const QJsonObject &o : objectList(json, QStringLiteral("matrix")))
+    for (const QJsonObject &o : jsonread::mapList(json, QStringLiteral("matrix")))
         s.matrix.append(CatProteinCounts::fromJson(o));
     s.custom = CustomFoodStat::listFrom(json.value(QStringLiteral("custom")));
     s.current = DietCurrentFood::listFrom(json.value(QStringLiteral("current")));

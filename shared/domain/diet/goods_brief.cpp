@@ -2,7 +2,6 @@
 
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
-#include "shared/core/utils/integer_text.h"
 #include "shared/core/utils/money_fen.h"
 #include "shared/domain/common/json_read.h"
 
@@ -10,34 +9,9 @@
 
 namespace {
 
-std::optional<qint64> _toInt(const QJsonValue &v)
-{
-    if (v.isDouble())
-        return jsonread::integerOf(v);
-    if (v.isString())
-        return integer_text::decimal(text::trim(v.toString()));
-    return std::nullopt;
-}
-
 std::optional<qint64> positive(std::optional<qint64> n)
 {
     return n && *n >= 1 ? n : std::nullopt;
-}
-
-bool _bool(const QJsonValue &v, bool fallback = false)
-{
-    if (v.isBool())
-        return v.toBool();
-    if (v.isDouble())
-        return v.toDouble() != 0;
-    if (v.isString()) {
-        const QString s = text::trim(v.toString()).toLower();
-        if (s == u"true" || s == u"1")
-            return true;
-        if (s == u"false" || s == u"0")
-            return false;
-    }
-    return fallback;
 }
 
 QString firstOfList(const QJsonArray &list)
@@ -78,14 +52,14 @@ QJsonValue firstPresent(const QJsonObject &json, const char *key, const char *al
 GoodsBrief GoodsBrief::fromJson(const QJsonObject &json)
 {
     GoodsBrief g;
-    g.goodsId = _toInt(firstPresent(json, "goods_id", "id")).value_or(0);
+    g.goodsId = jsonread::lenientInteger(firstPresent(json, "goods_id", "id")).value_or(0);
     const QJsonValue name = json.value(QStringLiteral("name"));
     g.name = json::isAbsent(name) ? QString() : text::trim(json::textForm(name));
     g.image = _firstImage(firstPresent(json, "image", "images"));
     g.priceFen = MoneyFen::read(json);
-    g.onSale = _bool(json.value(QStringLiteral("on_sale")), true);
-    g.netWeightG = positive(_toInt(json.value(QStringLiteral("net_weight_g"))));
-    g.skuId = positive(_toInt(json.value(QStringLiteral("sku_id"))));
+    g.onSale = jsonread::lenientFlag(json.value(QStringLiteral("on_sale")), true);
+    g.netWeightG = positive(jsonread::lenientInteger(json.value(QStringLiteral("net_weight_g"))));
+    g.skuId = positive(jsonread::lenientInteger(json.value(QStringLiteral("sku_id"))));
     const QJsonValue sku = firstPresent(json, "sku_text", "spec_text");
     g.skuText = json::isAbsent(sku) ? QString() : text::trim(json::textForm(sku));
     return g;

@@ -2,7 +2,7 @@
 
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
-#include "shared/core/utils/integer_text.h"
+#include "shared/domain/common/json_read.h"
 #include "shared/domain/food/protein_catalog.h"
 
 #include <QJsonArray>
@@ -66,45 +66,12 @@ QStringList _urlList(const QJsonValue &v)
     return out;
 }
 
-std::optional<qint64> truncated(double d)
-{
-    const double t = std::trunc(d);
-    if (!std::isfinite(t) || t >= 9223372036854775808.0 || t < -9223372036854775808.0)
-        return std::nullopt;
-    return qint64(t);
-}
-
-std::optional<qint64> _toInt(const QJsonValue &v)
-{
-    if (json::isInteger(v))
-        return v.toInteger();
-    if (v.isDouble())
-        return truncated(v.toDouble());
-    if (v.isString())
-        return integer_text::decimal(text::trim(v.toString()));
-    return std::nullopt;
-}
-
-// A decimal number as typed: optional sign, digits with an optional fraction, optional exponent.
-std::optional<double> parseNumberText(const QString &s)
-{
-    static const QRegularExpression number =
-        text::jsRegex(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
-    if (!number.match(s).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double d = s.toDouble(&ok);
-    if (!ok || !std::isfinite(d))
-        return std::nullopt;
-    return d;
-}
-
 std::optional<double> _toNum(const QJsonValue &v)
 {
     if (v.isDouble())
         return v.toDouble();
     if (v.isString())
-        return parseNumberText(text::trim(v.toString()));
+        return jsonread::finiteDecimal(v.toString());
     return std::nullopt;
 }
 
@@ -285,10 +252,10 @@ std::optional<FoodRecordExtra> FoodRecordExtra::tryParse(const QJsonObject &extr
     o.brand = textOf(kBrand);
     o.name = textOf(kName);
     o.pack = _urlList(extra.value(kPack));
-    o.meals = _toInt(extra.value(kMeals));
+    o.meals = jsonread::lenientInteger(extra.value(kMeals));
     o.free = _toBool(extra.value(kFree));
     o.grams = _toNum(extra.value(kGrams));
-    o.goodsId = _toInt(extra.value(kGoodsId));
+    o.goodsId = jsonread::lenientInteger(extra.value(kGoodsId));
     return FoodRecordExtra(parseKind(present(extra, kKind)), _stringList(extra.value(kProteins)),
                            std::move(o));
 }

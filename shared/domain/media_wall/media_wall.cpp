@@ -3,7 +3,6 @@
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
 #include "shared/core/utils/calendar_date.h"
-#include "shared/core/utils/integer_text.h"
 #include "shared/domain/common/json_read.h"
 
 #include <QJsonArray>
@@ -16,16 +15,6 @@ namespace {
 QString textFormOr(const QJsonObject &m, const QString &key, const QString &fallback = {})
 {
     return jsonread::textFormOrNone(m.value(key)).value_or(fallback);
-}
-
-// A number truncated, or a text parsed as an integer; nothing for anything else.
-std::optional<qint64> integerRule(const QJsonValue &v)
-{
-    if (v.isDouble())
-        return jsonread::integerOf(v);
-    if (v.isString())
-        return integer_text::decimal(text::trim(v.toString()));
-    return std::nullopt;
 }
 
 std::optional<QDate> dayOf(std::optional<qint64> code)
@@ -68,13 +57,13 @@ MediaWallItem MediaWallItem::fromJson(const QJsonObject &json)
     if (const auto live = jsonread::text(json, QStringLiteral("live_video_url")); live && !text::trim(*live).isEmpty())
         i.liveVideoUrl = live;
     i.duration = jsonread::number(json, QStringLiteral("duration"));
-    i.width = integerRule(at("width"));
-    i.height = integerRule(at("height"));
-    i.sizeRaw = integerRule(at("size_raw"));
-    i.sizeLite = integerRule(at("size_lite"));
-    i.date = dayOf(integerRule(at("date")));
-    i.dayNo = integerRule(at("day_no"));
-    i.weightG = integerRule(at("weight_g"));
+    i.width = jsonread::lenientInteger(at("width"));
+    i.height = jsonread::lenientInteger(at("height"));
+    i.sizeRaw = jsonread::lenientInteger(at("size_raw"));
+    i.sizeLite = jsonread::lenientInteger(at("size_lite"));
+    i.date = dayOf(jsonread::lenientInteger(at("date")));
+    i.dayNo = jsonread::lenientInteger(at("day_no"));
+    i.weightG = jsonread::lenientInteger(at("weight_g"));
     i.milestone = jsonread::text(json, QStringLiteral("milestone"));
     i.milestoneLabel = jsonread::text(json, QStringLiteral("milestone_label"));
     if (at("record").isObject())
@@ -85,7 +74,7 @@ MediaWallItem MediaWallItem::fromJson(const QJsonObject &json)
         i.rawName = textFormOr(*names, QStringLiteral("raw"));
         i.liteName = textFormOr(*names, QStringLiteral("lite"));
     }
-    i.catId = integerRule(at("cat_id"));
+    i.catId = jsonread::lenientInteger(at("cat_id"));
     if (const auto name = jsonread::text(json, QStringLiteral("cat_name"))) {
         const QString t = text::trim(*name);
         if (!t.isEmpty())

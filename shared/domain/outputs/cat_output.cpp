@@ -10,11 +10,7 @@ namespace {
 
 QString requiredText(const QJsonObject &json, const char *key)
 {
-    const QString k = QLatin1String(key);
-    const QJsonValue v = json.value(k);
-    if (!v.isString())
-        jsonread::throwKind(k, v, "String");
-    return v.toString();
+    return jsonread::requiredText(json, QLatin1String(key));
 }
 
 std::optional<QString> optionalText(const QJsonObject &json, const char *key)
@@ -29,10 +25,7 @@ QString isoOf(const QDateTime &t)
     return jsonread::isoText(t);
 }
 
-template <typename T> QJsonValue orNull(const std::optional<T> &v)
-{
-    return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
-}
+using jsonread::orNull;
 
 } // namespace
 

@@ -26,11 +26,7 @@ std::optional<QString> _stringOrNullFromJson(const QJsonValue &v)
 
 qint64 _intFromJson(const QJsonValue &v)
 {
-    if (v.isDouble())
-        return jsonread::integerOf(v).value_or(0);
-    if (v.isString())
-        return integer_text::decimal(text::trim(v.toString())).value_or(0);
-    return 0;
+    return jsonread::lenientInteger(v).value_or(0);
 }
 
 std::optional<qint64> _intOrNullFromJson(const QJsonValue &v)
@@ -92,21 +88,6 @@ std::optional<bool> strictBool(const QJsonObject &json, const QString &key)
     return v.toBool();
 }
 
-// Missing or null is empty; anything but a list of maps fails the read.
-QList<QJsonObject> strictMaps(const QJsonObject &json, const QString &key)
-{
-    QList<QJsonObject> out;
-    const std::optional<QJsonArray> list = jsonread::list(json, key);
-    if (!list)
-        return out;
-    for (const QJsonValue &e : *list) {
-        if (!e.isObject())
-            jsonread::throwKind(key, e, "Map<String, dynamic>");
-        out.append(e.toObject());
-    }
-    return out;
-}
-
 QJsonValue isoOrNull(const std::optional<QDateTime> &t)
 {
     return t ? QJsonValue(jsonread::isoText(*t)) : QJsonValue(QJsonValue::Null);
@@ -117,10 +98,7 @@ QJsonValue dayOrNull(const std::optional<QDate> &d)
     return d ? QJsonValue(jsonread::isoText(QDateTime(*d, QTime(0, 0)))) : QJsonValue(QJsonValue::Null);
 }
 
-template <typename T> QJsonValue orNull(const std::optional<T> &v)
-{
-    return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
-}
+using jsonread::orNull;
 
 std::optional<QString> nonEmptyText(const QJsonValue &v)
 {
@@ -198,7 +176,7 @@ TodoItem TodoItem::fromJson(const QJsonObject &json)
     t.eventStatus = _intFromJson(json.value(QStringLiteral("event_status")));
     t.eventTime = _dateTimeFromJsonRequired(json.value(QStringLiteral("event_time")));
     t.notifyTime = _dateTimeFromJson(json.value(QStringLiteral("notify_time")));
-    for (const QJsonObject &c : strictMaps(json, QStringLiteral("cats")))
+    for (const QJsonObject &c : jsonread::mapList(json, QStringLiteral("cats")))
         t.cats.append(CatInfo::fromJson(c));
     t.eventTimeStr = _stringFromJson(json.value(QStringLiteral("event_time_str")));
     t.remindTimeStr = _stringFromJson(json.value(QStringLiteral("remind_time_str")));
@@ -228,7 +206,7 @@ QJsonObject TodoItem::toJson() const
             {QStringLiteral("event_id"), eventId},
             {QStringLiteral("total_stages"), totalStages},
             {QStringLiteral("completed_stages"), completedStages},
-            {QStringLiteral("extra"), extra ? QJsonValue(*extra) : QJsonValue(QJsonValue::Null)}};
+            {QStringLiteral("extra"), orNull(extra)}};
 }
 
 bool TodoItem::isTreatment() const
@@ -255,7 +233,7 @@ TodoPage TodoPage::fromJson(const QJsonValue &payload)
     // Read for its kind only: the dashboard does not show it.
     (void)jsonread::number(o, QStringLiteral("recheck_done_today"));
     TodoPage page;
-    for (const QJsonObject &item : strictMaps(o, QStringLiteral("list")))
+    for (const QJsonObject &item : jsonread::mapList(o, QStringLiteral("list")))
         page.items.append(TodoItem::fromJson(item));
     return page;
 }

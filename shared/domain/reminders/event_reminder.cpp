@@ -17,11 +17,7 @@ qint64 requiredInt(const QJsonObject &json, const char *key)
 
 QString requiredText(const QJsonObject &json, const char *key)
 {
-    const QString k = QLatin1String(key);
-    const QJsonValue v = json.value(k);
-    if (!v.isString())
-        jsonread::throwKind(k, v, "String");
-    return v.toString();
+    return jsonread::requiredText(json, QLatin1String(key));
 }
 
 std::optional<qint64> optionalInt(const QJsonObject &json, const char *key)
@@ -34,22 +30,7 @@ std::optional<QString> optionalText(const QJsonObject &json, const char *key)
     return jsonread::text(json, QLatin1String(key));
 }
 
-// Each element must be a map.
-QList<QJsonObject> maps(const QJsonArray &list, const QString &key)
-{
-    QList<QJsonObject> out;
-    for (const QJsonValue &e : list) {
-        if (!e.isObject())
-            jsonread::throwKind(key, e, "Map<String, dynamic>");
-        out.append(e.toObject());
-    }
-    return out;
-}
-
-template <typename T> QJsonValue orNull(const std::optional<T> &v)
-{
-    return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
-}
+using jsonread::orNull;
 
 } // namespace
 
@@ -96,7 +77,7 @@ EventReminderWithCats EventReminderWithCats::fromJson(const QJsonObject &json)
     }
     if (const auto cats = jsonread::list(json, QStringLiteral("cats"))) {
         QList<Cat> list;
-        for (const QJsonObject &c : maps(*cats, QStringLiteral("cats")))
+        for (const QJsonObject &c : jsonread::maps(*cats, QStringLiteral("cats")))
             list.append(Cat::fromJson(c));
         r.cats = list;
     }
@@ -108,10 +89,8 @@ EventReminderWithCats EventReminderWithCats::fromJson(const QJsonObject &json)
     r.priority = optionalText(json, "priority");
     r.totalStages = optionalInt(json, "total_stages");
     r.completedStages = optionalInt(json, "completed_stages");
-    if (const auto linked = jsonread::list(json, QStringLiteral("linked_records"))) {
-        for (const QJsonObject &o : maps(*linked, QStringLiteral("linked_records")))
-            r.linkedRecords.append(LinkedRecordBrief::fromJson(o));
-    }
+    for (const QJsonObject &o : jsonread::mapList(json, QStringLiteral("linked_records")))
+        r.linkedRecords.append(LinkedRecordBrief::fromJson(o));
     r.linkedCount = optionalInt(json, "linked_count").value_or(0);
     return r;
 }

@@ -15,31 +15,12 @@ double requiredNumber(const QJsonObject &m, const QString &key)
     return v.toDouble();
 }
 
-qint64 requiredInteger(const QJsonObject &m, const QString &key)
-{
-    const QJsonValue v = m.value(key);
-    if (!json::isInteger(v))
-        jsonread::throwKind(key, v, "int");
-    return v.toInteger();
-}
-
 QJsonArray requiredList(const QJsonObject &m, const QString &key)
 {
     const QJsonValue v = m.value(key);
     if (!v.isArray())
         jsonread::throwKind(key, v, "List<dynamic>");
     return v.toArray();
-}
-
-QList<QJsonObject> mapsOf(const QJsonArray &list, const QString &key)
-{
-    QList<QJsonObject> out;
-    for (const QJsonValue &e : list) {
-        if (!e.isObject())
-            jsonread::throwKind(key, e, "Map<String, dynamic>");
-        out << e.toObject();
-    }
-    return out;
 }
 
 QList<qint64> integerList(const QJsonObject &m, const QString &key)
@@ -75,12 +56,9 @@ CoiPedigree decodeCoiPedigree(const QJsonValue &value, double percent)
 
 CommonAncestorDisplay CommonAncestorDisplay::fromJson(const QJsonObject &json)
 {
-    requiredInteger(json, QStringLiteral("cat_id"));
+    jsonread::requiredInteger(json, QStringLiteral("cat_id"));
     CommonAncestorDisplay a;
-    const QJsonValue name = json.value(QStringLiteral("name"));
-    if (!name.isString())
-        jsonread::throwKind(QStringLiteral("name"), name, "String");
-    a.name = name.toString();
+    a.name = jsonread::requiredText(json, QStringLiteral("name"));
     a.sireDepths = integerList(json, QStringLiteral("sire_depths"));
     a.damDepths = integerList(json, QStringLiteral("dam_depths"));
     a.contribution = requiredNumber(json, QStringLiteral("contribution"));
@@ -91,10 +69,9 @@ CoiResult CoiResult::fromJson(const QJsonObject &json)
 {
     CoiResult r;
     r.coiPercent = requiredNumber(json, QStringLiteral("coi_percent"));
-    const QJsonValue risk = json.value(QStringLiteral("risk_level"));
-    if (!risk.isString())
-        jsonread::throwKind(QStringLiteral("risk_level"), risk, "String");
-    for (const QJsonObject &m : mapsOf(requiredList(json, QStringLiteral("common_ancestors")), QStringLiteral("common_ancestors")))
+    jsonread::requiredText(json, QStringLiteral("risk_level"));
+    const QJsonArray ancestors = requiredList(json, QStringLiteral("common_ancestors"));
+    for (const QJsonObject &m : jsonread::maps(ancestors, QStringLiteral("common_ancestors")))
         r.commonAncestors << CommonAncestorDisplay::fromJson(m);
     r.pedigree = decodeCoiPedigree(json.value(QStringLiteral("pedigree")), r.coiPercent);
     r.knownDepth = optionalCount(json, QStringLiteral("known_depth"), 0);
@@ -107,15 +84,13 @@ CoiResult CoiResult::fromJson(const QJsonObject &json)
 PairCoi PairCoi::fromJson(const QJsonObject &json)
 {
     PairCoi p;
-    p.sireId = requiredInteger(json, QStringLiteral("sire_id"));
-    p.damId = requiredInteger(json, QStringLiteral("dam_id"));
+    p.sireId = jsonread::requiredInteger(json, QStringLiteral("sire_id"));
+    p.damId = jsonread::requiredInteger(json, QStringLiteral("dam_id"));
     p.coiPercent = requiredNumber(json, QStringLiteral("coi_percent"));
     p.pedigree = decodeCoiPedigree(json.value(QStringLiteral("pedigree")), p.coiPercent);
     jsonread::number(json, QStringLiteral("known_depth"));
-    if (const auto top = jsonread::list(json, QStringLiteral("top_ancestors"))) {
-        for (const QJsonObject &m : mapsOf(*top, QStringLiteral("top_ancestors")))
-            CommonAncestorDisplay::fromJson(m);
-    }
+    for (const QJsonObject &m : jsonread::mapList(json, QStringLiteral("top_ancestors")))
+        CommonAncestorDisplay::fromJson(m);
     return p;
 }
 
@@ -123,10 +98,8 @@ BreedingCheckBatchResult BreedingCheckBatchResult::fromJson(const QJsonObject &j
 {
     BreedingCheckBatchResult b;
     b.generations = optionalCount(json, QStringLiteral("generations"), 5);
-    if (const auto results = jsonread::list(json, QStringLiteral("results"))) {
-        for (const QJsonObject &m : mapsOf(*results, QStringLiteral("results")))
-            b.results << PairCoi::fromJson(m);
-    }
+    for (const QJsonObject &m : jsonread::mapList(json, QStringLiteral("results")))
+        b.results << PairCoi::fromJson(m);
     b.excludedUnsexed = optionalCount(json, QStringLiteral("excluded_unsexed"), 0);
     return b;
 }

@@ -30,28 +30,6 @@ std::optional<qint64> _int(const QJsonValue &v)
     return std::nullopt;
 }
 
-std::optional<double> _double(const QJsonValue &v)
-{
-    if (v.isDouble())
-        return v.toDouble();
-    if (v.isString())
-        return jsonread::parseReal(v.toString());
-    return std::nullopt;
-}
-
-bool _bool(const QJsonValue &v)
-{
-    if (v.isBool())
-        return v.toBool();
-    if (v.isDouble())
-        return v.toDouble() != 0;
-    if (v.isString()) {
-        const QString t = text::trim(v.toString()).toLower();
-        return t == QLatin1String("true") || t == QLatin1String("1");
-    }
-    return false;
-}
-
 std::optional<QList<qint64>> _intList(const QJsonValue &v)
 {
     if (!v.isArray())
@@ -181,14 +159,14 @@ qint64 SpeciesCoi::generationsMax() const
 
 double SpeciesCoi::confirm() const
 {
-    return _double(m_map.value(QStringLiteral("confirm"))).value_or(25);
+    return jsonread::lenientReal(m_map.value(QStringLiteral("confirm"))).value_or(25);
 }
 
 double SpeciesCoi::caution() const
 {
     const QJsonValue warn = m_map.value(QStringLiteral("warn"));
     if (warn.isArray() && !warn.toArray().isEmpty())
-        return _double(warn.toArray().at(0)).value_or(6.25);
+        return jsonread::lenientReal(warn.toArray().at(0)).value_or(6.25);
     return 6.25;
 }
 
@@ -196,7 +174,7 @@ double SpeciesCoi::high() const
 {
     const QJsonValue warn = m_map.value(QStringLiteral("warn"));
     if (warn.isArray() && warn.toArray().size() >= 2)
-        return _double(warn.toArray().at(1)).value_or(12.5);
+        return jsonread::lenientReal(warn.toArray().at(1)).value_or(12.5);
     return 12.5;
 }
 
@@ -226,7 +204,7 @@ SpeciesDayRange SpeciesBreeding::daysFor(bool wantIncubation) const
 
 bool SpeciesBreeding::offspringSexUnknown() const
 {
-    return _bool(m_map.value(QStringLiteral("offspring_sex_unknown")));
+    return jsonread::lenientFlag(m_map.value(QStringLiteral("offspring_sex_unknown")));
 }
 
 SpeciesProfile SpeciesProfile::legacyCat()

@@ -1,5 +1,6 @@
 #include "shared/domain/treatment/rx_item.h"
 
+#include "shared/domain/common/json_read.h"
 #include "shared/domain/treatment/treatment_readers.h"
 
 using namespace treatment;
@@ -32,7 +33,7 @@ QJsonObject RxItem::toJson() const
     if (unit)
         o.insert(QLatin1String("unit"), *unit);
     o.insert(QLatin1String("dose"), dose);
-    o.insert(QLatin1String("mg"), mg ? QJsonValue(*mg) : QJsonValue(QJsonValue::Null));
+    o.insert(QLatin1String("mg"), jsonread::orNull(mg));
     o.insert(QLatin1String("calc"), calc);
     o.insert(QLatin1String("warn"), warn);
     o.insert(QLatin1String("zero"), zero);

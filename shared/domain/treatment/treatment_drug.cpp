@@ -9,33 +9,26 @@
 
 using namespace treatment;
 
-namespace {
-QJsonValue key(const QJsonObject &m, const char *k)
-{
-    return m.value(QLatin1String(k));
-}
-} // namespace
-
 TreatmentDrug TreatmentDrug::fromJson(const QJsonObject &d)
 {
-    const QJsonObject u = key(d, "usage").isObject() ? key(d, "usage").toObject() : d;
+    const QJsonObject u = _key(d, "usage").isObject() ? _key(d, "usage").toObject() : d;
     TreatmentDrug r;
-    r.id = _int(key(d, "id")).value_or(0);
-    r.category = TreatmentCategory::normalize(_str(key(d, "category")).value_or(QString()));
-    r.name = _str(key(d, "name")).value_or(QString());
-    r.strengthMg = _double(key(d, "strength_mg"));
-    r.unit = _str(key(d, "unit"));
-    r.minStep = _double(key(d, "min_step"));
-    r.usageNote = _str(key(d, "usage_note"));
-    r.kind = _str(key(d, "kind"));
-    r.vaccineType = _str(key(d, "vaccine_type"));
-    r.privateDefault = _bool(key(d, "private_default"));
-    r.defaultDose = _str(key(d, "default_dose"));
-    r.defaultDays = _int(key(d, "default_days"));
-    r.defaultInterval = _int(key(d, "default_interval"));
-    r.defaultDoses = _int(key(d, "default_doses"));
-    r.defaultTimes = _int(key(d, "default_times"));
-    r.disabled = !isNone(key(d, "disabled_at")) || _bool(key(d, "disabled"));
+    r.id = _int(_key(d, "id")).value_or(0);
+    r.category = TreatmentCategory::normalize(_str(_key(d, "category")).value_or(QString()));
+    r.name = _str(_key(d, "name")).value_or(QString());
+    r.strengthMg = _double(_key(d, "strength_mg"));
+    r.unit = _str(_key(d, "unit"));
+    r.minStep = _double(_key(d, "min_step"));
+    r.usageNote = _str(_key(d, "usage_note"));
+    r.kind = _str(_key(d, "kind"));
+    r.vaccineType = _str(_key(d, "vaccine_type"));
+    r.privateDefault = _bool(_key(d, "private_default"));
+    r.defaultDose = _str(_key(d, "default_dose"));
+    r.defaultDays = _int(_key(d, "default_days"));
+    r.defaultInterval = _int(_key(d, "default_interval"));
+    r.defaultDoses = _int(_key(d, "default_doses"));
+    r.defaultTimes = _int(_key(d, "default_times"));
+    r.disabled = !isNone(_key(d, "disabled_at")) || _bool(_key(d, "disabled"));
     r.useCount = _int(_pick(u, {"use_count", "uses", "count", "times", "used"})).value_or(0);
     r.activePlans = _int(_pick(u, {"active_plans", "active_plan_count"})).value_or(0);
     return r;
@@ -71,9 +64,9 @@ TreatmentUsagePlan TreatmentUsagePlan::fromJson(const QJsonObject &m)
     TreatmentUsagePlan p;
     p.id = _int(_pick(m, {"id", "plan_id"})).value_or(0);
     p.title = _str(_pick(m, {"title", "plan_title"})).value_or(QString());
-    p.seq = _int(key(m, "seq"));
+    p.seq = _int(_key(m, "seq"));
     p.total = _int(_pick(m, {"total", "doses"}));
-    p.intervalDays = _int(key(m, "interval_days"));
+    p.intervalDays = _int(_key(m, "interval_days"));
     return p;
 }
 
@@ -84,16 +77,16 @@ TreatmentCatRef TreatmentCatRef::fromJson(const QJsonObject &m)
 
 TreatmentUsageDay TreatmentUsageDay::fromJson(const QJsonObject &y)
 {
-    const QList<QJsonObject> plans = _maps(key(y, "plans"));
+    const QList<QJsonObject> plans = _maps(_key(y, "plans"));
     const std::optional<TreatmentUsagePlan> first =
         plans.isEmpty() ? std::nullopt : std::optional(TreatmentUsagePlan::fromJson(plans.first()));
     TreatmentUsageDay d;
     const std::optional<QDate> date = TreatmentDates::parse(_pick(y, {"date", "on", "given_on"}));
     d.date = date ? *date : TreatmentDates::beijingToday();
     const std::optional<qint64> count = _int(_pick(y, {"cat_count", "count"}));
-    d.catCount = count ? *count : _maps(key(y, "cats")).size();
+    d.catCount = count ? *count : _maps(_key(y, "cats")).size();
     d.planTitle = first ? std::optional(first->title) : _str(_pick(y, {"plan_title", "title"}));
-    d.seq = (first && first->seq) ? first->seq : _int(key(y, "seq"));
+    d.seq = (first && first->seq) ? first->seq : _int(_key(y, "seq"));
     d.total = (first && first->total) ? first->total : _int(_pick(y, {"total", "doses"}));
     d.label = _str(_pick(y, {"label", "name", "medicine"}));
     return d;

@@ -7,24 +7,17 @@
 
 using namespace treatment;
 
-namespace {
-QJsonValue key(const QJsonObject &m, const char *k)
-{
-    return m.value(QLatin1String(k));
-}
-} // namespace
-
 TreatmentMedCell TreatmentMedCell::fromJson(const QJsonObject &m)
 {
     TreatmentMedCell c;
     c.planId = _int(_pick(m, {"treatment_id", "plan_id"}));
     c.title = _str(_pick(m, {"title", "name"})).value_or(QString());
-    c.short_ = _str(key(m, "short"));
+    c.short_ = _str(_key(m, "short"));
     c.seq = _int(_pick(m, {"seq", "day"}));
     c.total = _int(_pick(m, {"total", "doses"}));
     c.nextOn = TreatmentDates::parse(_pick(m, {"next_on", "next_due_on"}));
     c.state = _str(_pick(m, {"state", "status"})).value_or(QStringLiteral("active"));
-    c.text = _str(key(m, "text"));
+    c.text = _str(_key(m, "text"));
     return c;
 }
 
@@ -45,14 +38,14 @@ TreatmentVaccineCell TreatmentVaccineCell::fromJson(const QJsonObject &m)
     TreatmentVaccineCell c;
     c.shots = _int(_pick(m, {"shots", "count", "done"})).value_or(0);
     c.total = _int(_pick(m, {"of", "total"}));
-    c.state = _str(key(m, "state"));
+    c.state = _str(_key(m, "state"));
     if (!c.state)
         c.allDone = _bool(_pick(m, {"complete", "done_all", "full"}));
     else
         c.allDone = *c.state == u"complete" || *c.state == u"booster_due";
     c.last = TreatmentDates::parse(_pick(m, {"last_date", "last_on", "latest_on"}));
-    c.overdue = _bool(key(m, "overdue"));
-    c.text = _str(key(m, "text"));
+    c.overdue = _bool(_key(m, "overdue"));
+    c.text = _str(_key(m, "text"));
     return c;
 }
 
@@ -75,7 +68,7 @@ TreatmentCustomCell TreatmentCustomCell::fromJson(const QJsonObject &m)
     c.total = _int(_pick(m, {"total", "doses"}));
     c.next = TreatmentDates::parse(_pick(m, {"next_due_on", "next_on"}));
     c.due = _bool(_pick(m, {"due", "pending"}));
-    c.text = _str(key(m, "text"));
+    c.text = _str(_key(m, "text"));
     return c;
 }
 
@@ -89,9 +82,9 @@ std::optional<TreatmentCustomCell> TreatmentCustomCell::fromList(const QJsonArra
     };
     QList<Entry> entries;
     for (const QJsonObject &m : _maps(list)) {
-        entries.append({_int(_pick(m, {"shot", "seq"})).value_or(0), _int(key(m, "total")),
+        entries.append({_int(_pick(m, {"shot", "seq"})).value_or(0), _int(_key(m, "total")),
                         TreatmentDates::parse(_pick(m, {"next_on", "next_due_on"})),
-                        _str(key(m, "state")) == QStringLiteral("pending")});
+                        _str(_key(m, "state")) == QStringLiteral("pending")});
     }
     if (entries.isEmpty())
         return std::nullopt;
@@ -131,7 +124,7 @@ TreatmentDewormCell TreatmentDewormCell::fromJson(const QJsonObject &m)
     c.last = TreatmentDates::parse(_pick(m, {"last_date", "last_on", "latest_on"}));
     c.days = _int(_pick(m, {"days", "days_since"}));
     c.overdue = _bool(_pick(m, {"overdue", "due"}));
-    c.text = _str(key(m, "text"));
+    c.text = _str(_key(m, "text"));
     return c;
 }
 
@@ -141,7 +134,7 @@ TreatmentOverviewRow TreatmentOverviewRow::fromJson(const QJsonObject &m, const 
     r.catId = _int(_pick(m, {"cat_id", "id"})).value_or(0);
     r.name = _str(_pick(m, {"name", "cat_name"})).value_or(QString());
     r.group = _str(_pick(m, {"group", "group_name"}));
-    r.sex = _int(key(m, "sex"));
+    r.sex = _int(_key(m, "sex"));
     const QJsonValue meds = _pick(m, {"med", "meds", "medications"});
     for (const QJsonObject &c : _maps(meds.isObject() ? QJsonValue(QJsonArray{meds}) : meds))
         r.meds.append(TreatmentMedCell::fromJson(c));
@@ -156,15 +149,15 @@ TreatmentOverviewRow TreatmentOverviewRow::fromJson(const QJsonObject &m, const 
     const QJsonValue deworm = _pick(m, {"deworm", "dw"});
     if (deworm.isObject())
         r.deworm = TreatmentDewormCell::fromJson(deworm.toObject());
-    r.room = TreatmentRoomRef::of(key(m, "room"));
-    r.weight = TreatmentCatWeight::maybe(key(m, "weight"));
-    r.feature = _str(key(m, "feature"));
-    r.regrow = TreatmentRegrow::maybe(key(m, "regrow"));
-    const QJsonValue onMed = key(m, "on_med");
+    r.room = TreatmentRoomRef::of(_key(m, "room"));
+    r.weight = TreatmentCatWeight::maybe(_key(m, "weight"));
+    r.feature = _str(_key(m, "feature"));
+    r.regrow = TreatmentRegrow::maybe(_key(m, "regrow"));
+    const QJsonValue onMed = _key(m, "on_med");
     if (!isNone(onMed))
         r.onMed = _bool(onMed);
-    r.birthday = treatmentBirthday(key(m, "birthday"));
-    r.catNo = _str(key(m, "cat_no"));
+    r.birthday = treatmentBirthday(_key(m, "birthday"));
+    r.catNo = _str(_key(m, "cat_no"));
     return r;
 }
 
@@ -183,7 +176,7 @@ TreatmentGroupOption TreatmentGroupOption::fromJson(const QJsonObject &m)
 
 TreatmentRoomGroup TreatmentRoomGroup::fromJson(const QJsonObject &m)
 {
-    return {_str(key(m, "name")).value_or(QString())};
+    return {_str(_key(m, "name")).value_or(QString())};
 }
 
 TreatmentOverview TreatmentOverview::fromJson(const QJsonValue &answer)
@@ -191,9 +184,9 @@ TreatmentOverview TreatmentOverview::fromJson(const QJsonValue &answer)
     const QJsonObject m = treatmentUnwrap(answer);
     TreatmentOverview o;
     // The day first: the rows are judged against it.
-    const std::optional<QDate> today = TreatmentDates::parse(key(m, "today"));
+    const std::optional<QDate> today = TreatmentDates::parse(_key(m, "today"));
     o.today = today ? *today : TreatmentDates::beijingToday();
-    const QJsonObject counts = _map(key(m, "counts"));
+    const QJsonObject counts = _map(_key(m, "counts"));
     for (auto it = counts.begin(); it != counts.end(); ++it) {
         if (const std::optional<qint64> n = _int(it.value()))
             o.counts.insert(it.key(), *n);
@@ -202,7 +195,7 @@ TreatmentOverview TreatmentOverview::fromJson(const QJsonValue &answer)
     o.rows.reserve(rows.size());
     for (const QJsonObject &r : rows)
         o.rows.append(TreatmentOverviewRow::fromJson(r, o.today));
-    for (const QJsonObject &g : _maps(key(m, "groups")))
+    for (const QJsonObject &g : _maps(_key(m, "groups")))
         o.groups.append(TreatmentGroupOption::fromJson(g));
     return o;
 }

@@ -9,20 +9,13 @@
 
 using namespace treatment;
 
-namespace {
-QJsonValue key(const QJsonObject &m, const char *k)
-{
-    return m.value(QLatin1String(k));
-}
-} // namespace
-
 TreatmentPlanItem TreatmentPlanItem::fromJson(const QJsonObject &m)
 {
     TreatmentPlanItem i;
-    i.drugId = _int(key(m, "drug_id"));
-    i.name = _str(key(m, "name")).value_or(QString());
-    i.dose = _str(key(m, "dose"));
-    i.batchNo = _str(key(m, "batch_no"));
+    i.drugId = _int(_key(m, "drug_id"));
+    i.name = _str(_key(m, "name")).value_or(QString());
+    i.dose = _str(_key(m, "dose"));
+    i.batchNo = _str(_key(m, "batch_no"));
     return i;
 }
 
@@ -42,68 +35,68 @@ QJsonObject TreatmentPlanItem::toJson() const
 TreatmentSlot TreatmentSlot::fromJson(const QJsonObject &m)
 {
     TreatmentSlot s;
-    s.seq = _int(key(m, "seq")).value_or(0);
+    s.seq = _int(_key(m, "seq")).value_or(0);
     const std::optional<QDate> due = TreatmentDates::parse(_pick(m, {"due_on", "date"}));
     s.dueOn = due ? *due : TreatmentDates::beijingToday();
-    const QJsonValue skipped = key(m, "skipped");
+    const QJsonValue skipped = _key(m, "skipped");
     // Only the boolean itself marks a slot skipped now; 1 or "true" do not.
     if (skipped.isBool() && skipped.toBool())
         s.skippedAt = Clock::instance().now().toLocalTime();
     else
-        s.skippedAt = treatmentMoment(key(m, "skipped_at"));
+        s.skippedAt = treatmentMoment(_key(m, "skipped_at"));
     return s;
 }
 
 TreatmentDose TreatmentDose::fromJson(const QJsonObject &m)
 {
     TreatmentDose d;
-    d.catId = _int(key(m, "cat_id")).value_or(0);
-    d.seq = _int(key(m, "seq")).value_or(0);
-    d.skipped = _bool(key(m, "skipped"));
-    d.skipReason = _str(key(m, "skip_reason"));
+    d.catId = _int(_key(m, "cat_id")).value_or(0);
+    d.seq = _int(_key(m, "seq")).value_or(0);
+    d.skipped = _bool(_key(m, "skipped"));
+    d.skipReason = _str(_key(m, "skip_reason"));
     return d;
 }
 
 TreatmentPlan TreatmentPlan::fromJson(const QJsonObject &a)
 {
-    const bool wrapped = key(a, "plan").isObject();
-    const QJsonObject p = wrapped ? key(a, "plan").toObject() : a;
-    const QJsonObject s = key(p, "summary").isObject() ? key(p, "summary").toObject() : p;
+    const bool wrapped = _key(a, "plan").isObject();
+    const QJsonObject p = wrapped ? _key(a, "plan").toObject() : a;
+    const QJsonObject s = _key(p, "summary").isObject() ? _key(p, "summary").toObject() : p;
     // A list key of a wrapped answer comes from beside the plan when it is there.
     auto aOrP = [&](const char *k) {
-        const QJsonValue top = key(a, k);
-        return (wrapped && !isNone(top)) ? top : key(p, k);
+        const QJsonValue top = _key(a, k);
+        return (wrapped && !isNone(top)) ? top : _key(p, k);
     };
     auto aThenP = [&](const char *k) {
-        const QJsonValue top = key(a, k);
-        return !isNone(top) ? top : key(p, k);
+        const QJsonValue top = _key(a, k);
+        return !isNone(top) ? top : _key(p, k);
     };
 
     TreatmentPlan t;
-    t.id = _int(key(p, "id")).value_or(0);
-    t.category = TreatmentCategory::normalize(_str(key(p, "category")).value_or(QString()));
-    for (const QJsonObject &m : _maps(key(p, "items")))
+    t.id = _int(_key(p, "id")).value_or(0);
+    t.category = TreatmentCategory::normalize(_str(_key(p, "category")).value_or(QString()));
+    for (const QJsonObject &m : _maps(_key(p, "items")))
         t.items.append(TreatmentPlanItem::fromJson(m));
-    t.title = _str(key(p, "title")).value_or(titleOf(t.items));
-    t.recipeId = _int(key(p, "recipe_id"));
-    t.daysMin = _int(key(p, "days_min"));
-    t.autoRecord = _bool(key(p, "auto_record"));
+    t.title = _str(_key(p, "title")).value_or(titleOf(t.items));
+    t.recipeId = _int(_key(p, "recipe_id"));
+    t.daysMin = _int(_key(p, "days_min"));
+    t.autoRecord = _bool(_key(p, "auto_record"));
     t.extendAsk = _bool(aThenP("extend_ask"));
     t.recipeName = _str(aThenP("recipe_name"));
     t.weightsWritten = intList(aThenP("weights_written"));
     t.print = _bool(aThenP("print"));
     t.decided = _str(aThenP("decided"));
     t.recalculated = intList(aThenP("recalculated"));
-    if (key(a, "summary").isString())
-        t.summaryText = _str(key(a, "summary"));
-    else if (key(p, "summary").isString())
-        t.summaryText = _str(key(p, "summary"));
+    if (_key(a, "summary").isString())
+        t.summaryText = _str(_key(a, "summary"));
+    else if (_key(p, "summary").isString())
+        t.summaryText = _str(_key(p, "summary"));
 
     for (const QJsonObject &m : _maps(aOrP("cats")))
         t.cats.append(TreatmentPlanCat::fromJson(m));
-    t.reason = _str(key(p, "reason"));
-    t.note = _str(key(p, "note"));
-    const QJsonValue photos = key(p, "photos");
+    t.reason = _str(_key(p, "reason"));
+    t.note = _str(_key(p, "note"));
+    const QJsonValue photos = _key(p, "photos");
     if (photos.isArray()) {
         for (const QJsonValue &e : photos.toArray()) {
             if (std::optional<QString> url =
@@ -124,26 +117,26 @@ TreatmentPlan TreatmentPlan::fromJson(const QJsonObject &a)
     std::stable_sort(t.slots.begin(), t.slots.end(),
                      [](const TreatmentSlot &x, const TreatmentSlot &y) { return x.seq < y.seq; });
 
-    if (const std::optional<QDate> start = TreatmentDates::parse(key(p, "start_on")))
+    if (const std::optional<QDate> start = TreatmentDates::parse(_key(p, "start_on")))
         t.startOn = *start;
     else
         t.startOn = t.slots.isEmpty() ? TreatmentDates::beijingToday() : t.slots.first().dueOn;
-    t.intervalDays = _int(key(p, "interval_days")).value_or(1);
-    const QJsonValue doses = key(p, "doses");
+    t.intervalDays = _int(_key(p, "interval_days")).value_or(1);
+    const QJsonValue doses = _key(p, "doses");
     std::optional<qint64> total = doses.isArray() ? std::nullopt : _int(doses);
     if (!total)
         total = _int(_pick(p, {"doses_total", "total"}));
     t.dosesTotal = total ? *total : (t.slots.isEmpty() ? 1 : t.slots.size());
-    t.timesPerDay = _int(key(p, "times_per_day")).value_or(1);
-    t.remindAt = TreatmentRemind::normalize(key(p, "remind_at"));
-    t.status = _str(key(p, "status")).value_or(QStringLiteral("active"));
-    t.resumeOn = TreatmentDates::parse(key(p, "resume_on"));
-    t.endedOn = TreatmentDates::parse(key(p, "ended_on"));
-    t.assigneeId = _int(key(p, "assignee_id"));
+    t.timesPerDay = _int(_key(p, "times_per_day")).value_or(1);
+    t.remindAt = TreatmentRemind::normalize(_key(p, "remind_at"));
+    t.status = _str(_key(p, "status")).value_or(QStringLiteral("active"));
+    t.resumeOn = TreatmentDates::parse(_key(p, "resume_on"));
+    t.endedOn = TreatmentDates::parse(_key(p, "ended_on"));
+    t.assigneeId = _int(_key(p, "assignee_id"));
     t.assigneeName = _str(_pick(p, {"assignee_name", "assignee"}));
-    t.createdBy = _int(key(p, "created_by"));
-    t.createdByName = _str(key(p, "created_by_name"));
-    t.createdAt = treatmentMoment(key(p, "created_at"));
+    t.createdBy = _int(_key(p, "created_by"));
+    t.createdByName = _str(_key(p, "created_by_name"));
+    t.createdAt = treatmentMoment(_key(p, "created_at"));
 
     QJsonValue records;
     for (const char *k : {"doses_list", "dose_records", "records"}) {
@@ -151,8 +144,8 @@ TreatmentPlan TreatmentPlan::fromJson(const QJsonObject &a)
         if (!isNone(records))
             break;
     }
-    if (isNone(records) && key(a, "doses").isArray())
-        records = key(a, "doses");
+    if (isNone(records) && _key(a, "doses").isArray())
+        records = _key(a, "doses");
     for (const QJsonObject &m : _maps(records))
         t.doseRecords.append(TreatmentDose::fromJson(m));
     for (const QJsonObject &m : _maps(aOrP("weights")))
@@ -160,29 +153,29 @@ TreatmentPlan TreatmentPlan::fromJson(const QJsonObject &a)
 
     t.catCount = _int(_pick(s, {"cat_count", "cats_count"}));
     t.seq = _int(_pick(s, {"seq", "current_seq"}));
-    t.dueOn = TreatmentDates::parse(key(s, "due_on"));
+    t.dueOn = TreatmentDates::parse(_key(s, "due_on"));
     t.doneCount = _int(_pick(s, {"done_count", "done"}));
-    t.activeCount = _int(key(s, "active_count"));
+    t.activeCount = _int(_key(s, "active_count"));
     if (!t.activeCount) {
-        if (const std::optional<qint64> expected = _int(key(s, "expected")))
-            t.activeCount = *expected - _int(key(s, "skipped")).value_or(0);
+        if (const std::optional<qint64> expected = _int(_key(s, "expected")))
+            t.activeCount = *expected - _int(_key(s, "skipped")).value_or(0);
     }
-    t.skippedCount = _int(key(s, "skipped"));
+    t.skippedCount = _int(_key(s, "skipped"));
     t.completedAt = treatmentMoment(_pick(s, {"completed_at", "done_at", "last_done_at"}));
     t.completedByName = _str(_pick(s, {"completed_by_name", "done_by", "last_done_by"}));
     t.missedStreak = _int(_pick(s, {"missed_streak", "missed_count"})).value_or(0);
     t.firstCatName = _str(_pick(s, {"first_cat_name", "sole_cat_name", "cat_name"}));
-    const QJsonValue next = key(s, "next");
+    const QJsonValue next = _key(s, "next");
     if (next.isObject()) {
         t.nextDueOn = TreatmentDates::parse(next.toObject().value(QLatin1String("due_on")));
         t.nextSeq = _int(next.toObject().value(QLatin1String("seq")));
     } else {
         t.nextDueOn = TreatmentDates::parse(_pick(s, {"next_due_on", "next_on"}));
     }
-    const QJsonValue hasDoses = key(p, "has_doses");
+    const QJsonValue hasDoses = _key(p, "has_doses");
     if (!isNone(hasDoses))
         t.hasDoses = _bool(hasDoses);
-    else if (const std::optional<qint64> done = _int(key(p, "doses_done")))
+    else if (const std::optional<qint64> done = _int(_key(p, "doses_done")))
         t.hasDoses = *done > 0;
     t.today = TreatmentDates::parse(aThenP("today"));
     return t;

@@ -2,10 +2,10 @@
 
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
+#include "shared/domain/common/json_read.h"
 #include "shared/domain/treatment/treatment_dates.h"
 
 #include <QJsonArray>
-#include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
 #include <limits>
@@ -87,32 +87,12 @@ std::optional<double> _double(const QJsonValue &v)
         return std::nullopt;
     if (v.isDouble())
         return v.toDouble();
-    static const QRegularExpression real =
-        text::jsRegex(QStringLiteral("^[+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?$"));
-    const QString s = text::trim(json::textForm(v));
-    if (!real.match(s).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const double d = QLocale::c().toDouble(s, &ok);
-    if (!ok || !std::isfinite(d))
-        return std::nullopt;
-    return d;
+    return jsonread::finiteDecimal(json::textForm(v));
 }
 
 bool _bool(const QJsonValue &v, bool fallback)
 {
-    if (isNone(v))
-        return fallback;
-    if (v.isBool())
-        return v.toBool();
-    if (v.isDouble())
-        return v.toDouble() != 0;
-    const QString s = text::trim(json::textForm(v)).toLower();
-    if (s == u"true" || s == u"1")
-        return true;
-    if (s == u"false" || s == u"0")
-        return false;
-    return fallback;
+    return jsonread::lenientFlag(v, fallback);
 }
 
 QJsonValue _pick(const QJsonObject &m, std::initializer_list<const char *> keys)
@@ -132,16 +112,7 @@ QJsonObject _map(const QJsonValue &v)
 
 QList<QJsonObject> _maps(const QJsonValue &v)
 {
-    QList<QJsonObject> out;
-    if (!v.isArray())
-        return out;
-    const QJsonArray a = v.toArray();
-    out.reserve(a.size());
-    for (const QJsonValue &e : a) {
-        if (e.isObject())
-            out.append(e.toObject());
-    }
-    return out;
+    return jsonread::mapElements(v);
 }
 
 QStringList strList(const QJsonValue &v)

@@ -22,6 +22,12 @@ inline bool isNone(const QJsonValue &v)
     return v.isNull() || v.isUndefined();
 }
 
+// The value under a key as it stands (undefined when missing).
+inline QJsonValue _key(const QJsonObject &m, const char *k)
+{
+    return m.value(QLatin1String(k));
+}
+
 // Text form, trimmed; nothing for none and for a blank result.
 std::optional<QString> _str(const QJsonValue &v);
 // Integers as is, reals truncated, texts as decimal (optional sign) or "0x" hexadecimal.

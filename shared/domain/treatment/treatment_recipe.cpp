@@ -2,6 +2,7 @@
 
 #include "shared/core/text/text.h"
 #include "shared/core/treatment_ticket/rx_format.h"
+#include "shared/domain/common/json_read.h"
 #include "shared/domain/treatment/treatment_readers.h"
 
 #include <QJsonArray>
@@ -9,16 +10,7 @@
 
 using namespace treatment;
 
-namespace {
-QJsonValue key(const QJsonObject &m, const char *k)
-{
-    return m.value(QLatin1String(k));
-}
-QJsonValue orNull(const std::optional<qint64> &v)
-{
-    return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
-}
-} // namespace
+using jsonread::orNull;
 
 QString RxRule::normalize(const QString &rule)
 {
@@ -43,46 +35,46 @@ QString RxRule::infer(const QString &rule, bool hasBands, bool hasFixed)
 
 RxBand RxBand::fromJson(const QJsonObject &m)
 {
-    return {_double(_pick(m, {"max_kg", "max"})), _str(key(m, "dose")).value_or(QString())};
+    return {_double(_pick(m, {"max_kg", "max"})), _str(_key(m, "dose")).value_or(QString())};
 }
 
 QJsonObject RxBand::toJson() const
 {
     QJsonObject o;
-    o.insert(QLatin1String("max_kg"), maxKg ? QJsonValue(*maxKg) : QJsonValue(QJsonValue::Null));
+    o.insert(QLatin1String("max_kg"), orNull(maxKg));
     o.insert(QLatin1String("dose"), dose);
     return o;
 }
 
 TreatmentRecipeItem TreatmentRecipeItem::fromJson(const QJsonObject &m)
 {
-    const bool hasDrug = key(m, "drug").isObject();
-    const QJsonObject src = hasDrug ? key(m, "drug").toObject() : m;
+    const bool hasDrug = _key(m, "drug").isObject();
+    const QJsonObject src = hasDrug ? _key(m, "drug").toObject() : m;
     auto own = [&](const char *k) {
-        const std::optional<QString> s = _str(key(m, k));
-        return s ? s : _str(key(src, k));
+        const std::optional<QString> s = _str(_key(m, k));
+        return s ? s : _str(_key(src, k));
     };
     auto ownReal = [&](const char *k) {
-        const std::optional<double> d = _double(key(m, k));
-        return d ? d : _double(key(src, k));
+        const std::optional<double> d = _double(_key(m, k));
+        return d ? d : _double(_key(src, k));
     };
 
     TreatmentRecipeItem i;
-    const QList<QJsonObject> bandMaps = _maps(key(m, "bands"));
-    i.rule = RxRule::infer(_str(key(m, "rule")).value_or(QString()), !bandMaps.isEmpty(),
-                           _str(key(m, "fixed")).has_value());
-    i.drugId = _int(key(m, "drug_id"));
+    const QList<QJsonObject> bandMaps = _maps(_key(m, "bands"));
+    i.rule = RxRule::infer(_str(_key(m, "rule")).value_or(QString()), !bandMaps.isEmpty(),
+                           _str(_key(m, "fixed")).has_value());
+    i.drugId = _int(_key(m, "drug_id"));
     if (!i.drugId && hasDrug)
-        i.drugId = _int(key(src, "id"));
+        i.drugId = _int(_key(src, "id"));
     std::optional<QString> name = _str(_pick(m, {"name", "drug_name"}));
-    i.name = (name ? name : _str(key(src, "name"))).value_or(QString());
+    i.name = (name ? name : _str(_key(src, "name"))).value_or(QString());
     i.mgPerKg = _double(_pick(m, {"mg_per_kg", "mgkg"}));
     for (const QJsonObject &b : bandMaps)
         i.bands.append(RxBand::fromJson(b));
-    i.fixed = _str(key(m, "fixed"));
+    i.fixed = _str(_key(m, "fixed"));
     if (!i.fixed && i.rule == RxRule::fixed)
-        i.fixed = _str(key(m, "dose"));
-    i.use = _str(key(m, "use"));
+        i.fixed = _str(_key(m, "dose"));
+    i.use = _str(_key(m, "use"));
     i.spec = own("spec");
     i.unit = own("unit");
     i.strengthMg = ownReal("strength_mg");
@@ -132,23 +124,23 @@ std::optional<QString> TreatmentRecipeItem::useText() const
 
 TreatmentRecipe TreatmentRecipe::fromJson(const QJsonObject &outer)
 {
-    const QJsonObject m = key(outer, "recipe").isObject() ? key(outer, "recipe").toObject() : outer;
+    const QJsonObject m = _key(outer, "recipe").isObject() ? _key(outer, "recipe").toObject() : outer;
     TreatmentRecipe r;
-    r.id = _int(key(m, "id")).value_or(0);
-    r.name = _str(key(m, "name")).value_or(QString());
-    r.reason = _str(key(m, "reason"));
-    for (const QJsonObject &i : _maps(key(m, "items")))
+    r.id = _int(_key(m, "id")).value_or(0);
+    r.name = _str(_key(m, "name")).value_or(QString());
+    r.reason = _str(_key(m, "reason"));
+    for (const QJsonObject &i : _maps(_key(m, "items")))
         r.items.append(TreatmentRecipeItem::fromJson(i));
-    r.timesPerDay = _int(key(m, "times_per_day")).value_or(1);
-    r.daysMin = _int(key(m, "days_min"));
+    r.timesPerDay = _int(_key(m, "times_per_day")).value_or(1);
+    r.daysMin = _int(_key(m, "days_min"));
     r.daysMax = _int(_pick(m, {"days_max", "days", "doses"})).value_or(1);
-    r.note = _str(key(m, "note"));
-    r.sort = _int(key(m, "sort")).value_or(0);
+    r.note = _str(_key(m, "note"));
+    r.sort = _int(_key(m, "sort")).value_or(0);
     const QJsonValue used = _pick(m, {"used", "use_count", "used_count"});
     r.used = used.isBool() ? (used.toBool() ? 1 : 0) : _int(used).value_or(0);
-    r.disabled = _bool(key(m, "disabled"));
-    r.createdAt = treatmentMoment(key(m, "created_at"));
-    r.updatedAt = treatmentMoment(key(m, "updated_at"));
+    r.disabled = _bool(_key(m, "disabled"));
+    r.createdAt = treatmentMoment(_key(m, "created_at"));
+    r.updatedAt = treatmentMoment(_key(m, "updated_at"));
     return r;
 }
 
@@ -196,15 +188,15 @@ TreatmentRecipe TreatmentRecipe::copyWith(qint64 newId) const
 TreatmentRecipeDraft TreatmentRecipeDraft::fromJson(const QJsonValue &answer)
 {
     QJsonObject m = treatmentUnwrap(answer);
-    if (key(m, "draft").isObject())
-        m = key(m, "draft").toObject();
-    return {TreatmentRecipe::fromJson(m).copyWith(0), _bool(key(m, "name_taken"))};
+    if (_key(m, "draft").isObject())
+        m = _key(m, "draft").toObject();
+    return {TreatmentRecipe::fromJson(m).copyWith(0), _bool(_key(m, "name_taken"))};
 }
 
 RxDrugSpec RxDrugSpec::fromJson(const QJsonValue &value)
 {
     const QJsonObject m = _map(value);
-    return {_double(key(m, "strength_mg")), _str(key(m, "unit"))};
+    return {_double(_key(m, "strength_mg")), _str(_key(m, "unit"))};
 }
 
 std::optional<QString> RxDrugSpec::text() const
@@ -217,13 +209,13 @@ std::optional<TreatmentSpecConflict> TreatmentSpecConflict::maybe(const QJsonVal
     if (!value.isObject())
         return std::nullopt;
     const QJsonObject m = value.toObject();
-    if (_str(key(m, "code")) != QStringLiteral("spec_conflict"))
+    if (_str(_key(m, "code")) != QStringLiteral("spec_conflict"))
         return std::nullopt;
     TreatmentSpecConflict c;
-    c.drugId = _int(key(m, "drug_id"));
-    c.name = _str(key(m, "name")).value_or(QString());
-    c.message = _str(key(m, "message")).value_or(QString());
-    c.library = RxDrugSpec::fromJson(key(m, "library"));
-    c.given = RxDrugSpec::fromJson(key(m, "given"));
+    c.drugId = _int(_key(m, "drug_id"));
+    c.name = _str(_key(m, "name")).value_or(QString());
+    c.message = _str(_key(m, "message")).value_or(QString());
+    c.library = RxDrugSpec::fromJson(_key(m, "library"));
+    c.given = RxDrugSpec::fromJson(_key(m, "given"));
     return c;
 }

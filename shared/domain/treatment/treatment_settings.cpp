@@ -1,6 +1,7 @@
 #include "shared/domain/treatment/treatment_settings.h"
 
 #include "shared/core/text/text.h"
+#include "shared/domain/common/json_read.h"
 #include "shared/domain/treatment/treatment_readers.h"
 
 using namespace treatment;
@@ -26,8 +27,7 @@ QJsonObject TreatmentSettings::toJson() const
     QJsonObject o;
     o.insert(QLatin1String("room_group"), roomGroup);
     o.insert(QLatin1String("newborn_follow_mother"), newbornFollowMother);
-    o.insert(QLatin1String("feature_group"),
-             featureGroup ? QJsonValue(*featureGroup) : QJsonValue(QJsonValue::Null));
+    o.insert(QLatin1String("feature_group"), jsonread::orNull(featureGroup));
     const QString tail = ticketTail ? text::trim(*ticketTail) : QString();
     o.insert(QLatin1String("ticket_tail"), tail.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(tail));
     return o;

@@ -1,5 +1,6 @@
 #include "shared/domain/treatment/treatment_ticket.h"
 
+#include "shared/domain/common/json_read.h"
 #include "shared/domain/treatment/treatment_dates.h"
 #include "shared/domain/treatment/treatment_readers.h"
 #include "shared/domain/treatment/treatment_room.h"
@@ -9,20 +10,10 @@
 
 using namespace treatment;
 
+using jsonread::orNull;
+
 namespace {
-QJsonValue key(const QJsonObject &m, const char *k)
-{
-    return m.value(QLatin1String(k));
-}
-QJsonValue orNull(const std::optional<QString> &v)
-{
-    return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
-}
-QJsonValue orNull(const std::optional<qint64> &v)
-{
-    return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
-}
-QJsonValue orNull(const std::optional<QDate> &v)
+QJsonValue dayOrNull(const std::optional<QDate> &v)
 {
     return v ? QJsonValue(TreatmentDates::encode(*v)) : QJsonValue(QJsonValue::Null);
 }
@@ -31,10 +22,10 @@ QJsonValue orNull(const std::optional<QDate> &v)
 std::optional<TreatmentTicketSlot> TreatmentTicketSlot::maybe(const QJsonObject &m)
 {
     const std::optional<QDate> due = TreatmentDates::parse(_pick(m, {"due_on", "date", "on"}));
-    const std::optional<qint64> seq = _int(key(m, "seq"));
+    const std::optional<qint64> seq = _int(_key(m, "seq"));
     if (!due || !seq)
         return std::nullopt;
-    return TreatmentTicketSlot{*seq, *due, _bool(key(m, "must"), true)};
+    return TreatmentTicketSlot{*seq, *due, _bool(_key(m, "must"), true)};
 }
 
 QJsonObject TreatmentTicketSlot::toJson() const
@@ -51,21 +42,21 @@ TreatmentTicketCat TreatmentTicketCat::fromJson(const QJsonObject &m)
     TreatmentTicketCat c;
     c.catId = _int(_pick(m, {"cat_id", "id"})).value_or(0);
     c.name = _str(_pick(m, {"name", "cat_name"})).value_or(QString());
-    c.sex = _int(key(m, "sex"));
+    c.sex = _int(_key(m, "sex"));
     c.catNo = _str(_pick(m, {"cat_no", "no"}));
-    c.feature = _str(key(m, "feature"));
-    const QJsonValue room = key(m, "room");
+    c.feature = _str(_key(m, "feature"));
+    const QJsonValue room = _key(m, "room");
     if (room.isObject()) {
         if (const std::optional<TreatmentRoomRef> ref = TreatmentRoomRef::of(room))
             c.room = ref->name;
     } else {
         c.room = _str(room);
     }
-    c.weight = TreatmentCatWeight::maybe(key(m, "weight"));
-    for (const QJsonObject &line : _maps(key(m, "rx")))
+    c.weight = TreatmentCatWeight::maybe(_key(m, "weight"));
+    for (const QJsonObject &line : _maps(_key(m, "rx")))
         c.rx.append(RxItem::fromJson(line));
-    c.reissuedOn = TreatmentDates::parse(key(m, "reissued_on"));
-    const QJsonValue zero = key(m, "zero");
+    c.reissuedOn = TreatmentDates::parse(_key(m, "reissued_on"));
+    const QJsonValue zero = _key(m, "zero");
     c.zero = !isNone(zero) ? _bool(zero)
                            : std::any_of(c.rx.begin(), c.rx.end(), [](const RxItem &l) { return l.zero; });
     return c;
@@ -83,7 +74,7 @@ QJsonObject TreatmentTicketCat::toJson() const
     if (weight) {
         QJsonObject w;
         w.insert(QLatin1String("kg"), weight->kg);
-        w.insert(QLatin1String("at"), orNull(weight->at));
+        w.insert(QLatin1String("at"), dayOrNull(weight->at));
         o.insert(QLatin1String("weight"), w);
     } else {
         o.insert(QLatin1String("weight"), QJsonValue(QJsonValue::Null));
@@ -92,7 +83,7 @@ QJsonObject TreatmentTicketCat::toJson() const
     for (const RxItem &line : rx)
         lines.append(line.toJson());
     o.insert(QLatin1String("rx"), lines);
-    o.insert(QLatin1String("reissued_on"), orNull(reissuedOn));
+    o.insert(QLatin1String("reissued_on"), dayOrNull(reissuedOn));
     o.insert(QLatin1String("zero"), zero);
     return o;
 }
@@ -100,21 +91,21 @@ QJsonObject TreatmentTicketCat::toJson() const
 TreatmentTicket TreatmentTicket::fromJson(const QJsonValue &answer)
 {
     QJsonObject m = treatmentUnwrap(answer);
-    if (key(m, "ticket").isObject())
-        m = key(m, "ticket").toObject();
+    if (_key(m, "ticket").isObject())
+        m = _key(m, "ticket").toObject();
     TreatmentTicket t;
     t.planId = _int(_pick(m, {"plan_id", "treatment_id"}));
-    t.recipeId = _int(key(m, "recipe_id"));
-    for (const QJsonObject &s : _maps(key(m, "slots"))) {
+    t.recipeId = _int(_key(m, "recipe_id"));
+    for (const QJsonObject &s : _maps(_key(m, "slots"))) {
         if (std::optional<TreatmentTicketSlot> slot = TreatmentTicketSlot::maybe(s))
             t.slots.append(*slot);
     }
     std::stable_sort(
         t.slots.begin(), t.slots.end(),
         [](const TreatmentTicketSlot &a, const TreatmentTicketSlot &b) { return a.seq < b.seq; });
-    t.title = _str(key(m, "title")).value_or(QString());
-    t.recipeName = _str(key(m, "recipe_name"));
-    t.reason = _str(key(m, "reason"));
+    t.title = _str(_key(m, "title")).value_or(QString());
+    t.recipeName = _str(_key(m, "recipe_name"));
+    t.reason = _str(_key(m, "reason"));
     t.merchantName = _str(_pick(m, {"merchant_name", "mewstead_name"}));
     t.ownerName = _str(_pick(m, {"owner_name", "assignee_name"}));
     const std::optional<QDate> issued = TreatmentDates::parse(_pick(m, {"issued_on", "created_on"}));
@@ -132,13 +123,13 @@ TreatmentTicket TreatmentTicket::fromJson(const QJsonValue &answer)
     if (!days)
         days = t.endOn ? TreatmentDates::daysBetween(t.startOn, *t.endOn) + 1 : 1;
     t.days = std::max<qint64>(*days, 1);
-    t.daysMin = _int(key(m, "days_min"));
-    t.times = strList(key(m, "times"));
-    const std::optional<qint64> perDay = _int(key(m, "times_per_day"));
+    t.daysMin = _int(_key(m, "days_min"));
+    t.times = strList(_key(m, "times"));
+    const std::optional<qint64> perDay = _int(_key(m, "times_per_day"));
     t.timesPerDay = perDay ? *perDay : (t.times.isEmpty() ? 1 : t.times.size());
-    t.note = _str(key(m, "note"));
-    t.tail = _str(key(m, "tail"));
-    for (const QJsonObject &c : _maps(key(m, "cats")))
+    t.note = _str(_key(m, "note"));
+    t.tail = _str(_key(m, "tail"));
+    for (const QJsonObject &c : _maps(_key(m, "cats")))
         t.cats.append(TreatmentTicketCat::fromJson(c));
     return t;
 }

@@ -6,24 +6,6 @@
 
 #include <QDebug>
 
-namespace {
-QString requiredText(const QJsonObject &m, const QString &key)
-{
-    const QJsonValue v = m.value(key);
-    if (!v.isString())
-        jsonread::throwKind(key, v, "String");
-    return v.toString();
-}
-
-qint64 requiredInteger(const QJsonObject &m, const QString &key)
-{
-    const QJsonValue v = m.value(key);
-    if (!json::isInteger(v))
-        jsonread::throwKind(key, v, "int");
-    return v.toInteger();
-}
-} // namespace
-
 STSCredentials STSCredentials::fromJson(const QJsonObject &json)
 {
     const QJsonValue c = json.value(QStringLiteral("credentials"));
@@ -31,12 +13,12 @@ STSCredentials STSCredentials::fromJson(const QJsonObject &json)
         jsonread::throwKind(QStringLiteral("credentials"), c, "Map<String, dynamic>");
     const QJsonObject credentials = c.toObject();
     STSCredentials s;
-    s.tmpSecretId = requiredText(credentials, QStringLiteral("tmpSecretId"));
-    s.tmpSecretKey = requiredText(credentials, QStringLiteral("tmpSecretKey"));
-    s.sessionToken = requiredText(credentials, QStringLiteral("sessionToken"));
+    s.tmpSecretId = jsonread::requiredText(credentials, QStringLiteral("tmpSecretId"));
+    s.tmpSecretKey = jsonread::requiredText(credentials, QStringLiteral("tmpSecretKey"));
+    s.sessionToken = jsonread::requiredText(credentials, QStringLiteral("sessionToken"));
     if (json.contains(QStringLiteral("startTime")))
-        requiredInteger(json, QStringLiteral("startTime"));
-    s.expiredTime = requiredInteger(json, QStringLiteral("expiredTime"));
+        jsonread::requiredInteger(json, QStringLiteral("startTime"));
+    s.expiredTime = jsonread::requiredInteger(json, QStringLiteral("expiredTime"));
     s.bucket = _requiredField(json, QStringLiteral("bucket"));
     s.region = _requiredField(json, QStringLiteral("region"));
     s.cdnUrl = _requiredField(json, QStringLiteral("cdnUrl"));
