@@ -180,6 +180,16 @@ bool lenientFlag(const QJsonValue &v, bool fallback)
     return fallback;
 }
 
+std::optional<QJsonValue> firstPresent(const QJsonObject &m, std::initializer_list<const char *> keys)
+{
+    for (const char *k : keys) {
+        const QJsonValue v = m.value(QLatin1String(k));
+        if (!json::isAbsent(v))
+            return v;
+    }
+    return std::nullopt;
+}
+
 std::optional<QString> textFormOrNone(const QJsonValue &v)
 {
     if (json::isAbsent(v))

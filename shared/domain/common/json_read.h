@@ -15,6 +15,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QString>
+#include <initializer_list>
 #include <optional>
 
 class JsonTypeError : public AppError {
@@ -69,6 +70,10 @@ template <typename T> QJsonValue orNull(const std::optional<T> &v)
 {
     return v ? QJsonValue(*v) : QJsonValue(QJsonValue::Null);
 }
+
+// The value of the first of the alias keys that holds something other than null;
+// a present empty text, 0 or false ends the search.
+std::optional<QJsonValue> firstPresent(const QJsonObject &m, std::initializer_list<const char *> keys);
 
 // Text form of a value, nothing when it is missing or null.
 std::optional<QString> textFormOrNone(const QJsonValue &v);

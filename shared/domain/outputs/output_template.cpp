@@ -5,22 +5,7 @@
 #include "shared/core/utils/integer_text.h"
 #include "shared/domain/common/json_read.h"
 
-#include <initializer_list>
-
-namespace {
-
-// The value of the first alias key that holds something other than null.
-std::optional<QJsonValue> firstPresent(const QJsonObject &m, std::initializer_list<const char *> keys)
-{
-    for (const char *k : keys) {
-        const QJsonValue v = m.value(QLatin1String(k));
-        if (!v.isUndefined() && !v.isNull())
-            return v;
-    }
-    return std::nullopt;
-}
-
-} // namespace
+using jsonread::firstPresent;
 
 TemplateCatalogMetadata TemplateCatalogMetadata::fromJson(const QJsonObject &entry)
 {

@@ -17,13 +17,6 @@ QString _stringFromJson(const QJsonValue &v)
     return json::textOrEmpty(v);
 }
 
-std::optional<QString> _stringOrNullFromJson(const QJsonValue &v)
-{
-    if (json::isAbsent(v))
-        return std::nullopt;
-    return json::textForm(v);
-}
-
 qint64 _intFromJson(const QJsonValue &v)
 {
     return jsonread::lenientInteger(v).value_or(0);
@@ -257,7 +250,7 @@ WorkStatistics WorkStatistics::fromJson(const QJsonObject &json)
     w.boardingConfigured = strictBool(json, QStringLiteral("boarding_configured"));
     w.shopOn = strictBool(json, QStringLiteral("shop_on"));
     w.orderToShip = _intOrNullFromJson(json.value(QStringLiteral("order_to_ship")));
-    w.orderTodayAmount = _stringOrNullFromJson(json.value(QStringLiteral("order_today_amount")));
+    w.orderTodayAmount = jsonread::textFormOrNone(json.value(QStringLiteral("order_today_amount")));
     w.orderTodayCount = _intOrNullFromJson(json.value(QStringLiteral("order_today_count")));
     return w;
 }

@@ -97,12 +97,7 @@ bool _bool(const QJsonValue &v, bool fallback)
 
 QJsonValue _pick(const QJsonObject &m, std::initializer_list<const char *> keys)
 {
-    for (const char *k : keys) {
-        const QJsonValue v = m.value(QLatin1String(k));
-        if (!isNone(v))
-            return v;
-    }
-    return QJsonValue(QJsonValue::Undefined);
+    return jsonread::firstPresent(m, keys).value_or(QJsonValue(QJsonValue::Undefined));
 }
 
 QJsonObject _map(const QJsonValue &v)
