@@ -41,6 +41,12 @@ inline QJsonObject jo(const char *text)
     return jv(text).toObject();
 }
 
+// A JSON object written as it stands, double quotes and all.
+inline QJsonObject obj(const char *json)
+{
+    return QJsonDocument::fromJson(QByteArray(json)).object();
+}
+
 // Collects the debug-console lines printed while it lives (and keeps them off the log).
 class ConsoleLines {
 public:

@@ -2,18 +2,16 @@
 #include "shared/domain/outputs/cat_output.h"
 #include "shared/domain/outputs/format_error.h"
 #include "shared/domain/outputs/output_template.h"
+#include "tests/shared/domain/domain_fixtures.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
 
-namespace {
+using domain_test::obj;
 
-QJsonObject obj(const char *json)
-{
-    return QJsonDocument::fromJson(QByteArray(json)).object();
-}
+namespace {
 
 QJsonObject output(std::initializer_list<std::pair<const char *, QJsonValue>> changes = {})
 {

@@ -1,6 +1,7 @@
 #include "shared/domain/common/json_read.h"
 #include "shared/domain/diet/diet_summary.h"
 #include "shared/domain/diet/goods_brief.h"
+#include "tests/shared/domain/domain_fixtures.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/test_registry.h"
 
@@ -8,14 +9,7 @@
 #include <QJsonDocument>
 #include <QTest>
 
-namespace {
-
-QJsonObject obj(const char *json)
-{
-    return QJsonDocument::fromJson(QByteArray(json)).object();
-}
-
-} // namespace
+using domain_test::obj;
 
 class TestDietSummary : public QObject {
     Q_OBJECT

@@ -1,17 +1,15 @@
 #include "shared/domain/common/json_read.h"
 #include "shared/domain/reminders/event_reminder.h"
+#include "tests/shared/domain/domain_fixtures.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
 
-namespace {
+using domain_test::obj;
 
-QJsonObject obj(const char *json)
-{
-    return QJsonDocument::fromJson(QByteArray(json)).object();
-}
+namespace {
 
 QJsonObject detail()
 {

@@ -1,20 +1,18 @@
 #include "shared/domain/food/food_record_extra.h"
+#include "tests/shared/domain/domain_fixtures.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
 
-namespace {
+using domain_test::obj;
 
-QJsonObject extraOf(const char *json)
-{
-    return QJsonDocument::fromJson(QByteArray(json)).object();
-}
+namespace {
 
 FoodRecordExtra parsed(const char *json)
 {
-    const std::optional<FoodRecordExtra> f = FoodRecordExtra::tryParse(extraOf(json));
+    const std::optional<FoodRecordExtra> f = FoodRecordExtra::tryParse(obj(json));
     if (!f)
         qFatal("no food part in %s", json);
     return *f;
@@ -31,7 +29,7 @@ private Q_SLOTS:
     void noFoodPartWithoutFoodKeys()
     {
         QVERIFY(!FoodRecordExtra::tryParse({}));
-        QVERIFY(!FoodRecordExtra::tryParse(extraOf(R"({"food_v": 2, "weight": 3})")));
+        QVERIFY(!FoodRecordExtra::tryParse(obj(R"({"food_v": 2, "weight": 3})")));
         const FoodRecordExtra f = parsed(R"({"food_kind": null})");
         QVERIFY(!f.kind());
         QVERIFY(f.isEmpty());

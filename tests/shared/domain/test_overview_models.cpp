@@ -1,5 +1,6 @@
 #include "shared/domain/common/json_read.h"
 #include "shared/domain/overview/overview_models.h"
+#include "tests/shared/domain/domain_fixtures.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/test_registry.h"
 
@@ -7,14 +8,7 @@
 #include <QJsonDocument>
 #include <QTest>
 
-namespace {
-
-QJsonObject obj(const char *json)
-{
-    return QJsonDocument::fromJson(QByteArray(json)).object();
-}
-
-} // namespace
+using domain_test::obj;
 
 class TestOverviewModels : public QObject {
     Q_OBJECT
