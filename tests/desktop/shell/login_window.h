@@ -8,6 +8,7 @@
 #include "desktop/shell/workbench_controller.h"
 #include "shared/core/services/analytics.h"
 #include "tests/desktop/data/backend_fixture.h"
+#include "tests/support/on_screen.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -33,12 +34,7 @@ struct LoginWindow {
         (void)QTest::qWaitForWindowExposed(&window);
     }
 
-    static void tap(QWidget *w)
-    {
-        // Pending layout first: the click lands where the widget is now.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-    }
+    static void tap(QWidget *w) { mewstead::test::tap(w); }
 
     template <typename T> T *opened() const
     {

@@ -5,6 +5,7 @@
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "tests/desktop/data/backend_fixture.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QApplication>
@@ -33,13 +34,6 @@ const PaletteCmd *find(const CommandPalette &p, const QString &title)
         if (cmd.title == title)
             return &cmd;
     return nullptr;
-}
-
-QString shotDir()
-{
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/palette");
-    QDir().mkpath(dir);
-    return dir;
 }
 
 // A page with a plain focusable child and a text field, carrying the shortcuts.
@@ -77,9 +71,7 @@ private Q_SLOTS:
     void openingShowsRailViewsAndNewRecords()
     {
         QWidget w;
-        w.resize(1200, 800);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(showExposed(w, QSize(1200, 800)));
         WorkbenchController c;
         c.registerAsCurrent();
         async::detach(showCommandPalette(&w));
@@ -108,14 +100,14 @@ private Q_SLOTS:
         QVERIFY(qAbs(box.top() - qRound((800 - box.height()) * 0.2)) <= 1);
         QVERIFY(box.height() <= CommandPalette::kMaxHeight);
         QTRY_VERIFY(p->field()->hasFocus());
-        w.grab().save(shotDir() + QStringLiteral("/opening_dark.png"));
+        w.grab().save(screenshotDir(QStringLiteral("palette")) + QStringLiteral("/opening_dark.png"));
         // The box follows its rows: two here, under the header.
         p->field()->setText(QStringLiteral("开药 云朵"));
         QTest::keyClick(p->field(), Qt::Key_Down);
         QCOMPARE(p->results().size(), 2);
         QVERIFY(p->height() > p->rowAt(1)->mapTo(p, QPoint(0, 0)).y() + p->rowAt(1)->height());
         QVERIFY(p->height() < CommandPalette::kMaxHeight);
-        w.grab().save(shotDir() + QStringLiteral("/typed_dark.png"));
+        w.grab().save(screenshotDir(QStringLiteral("palette")) + QStringLiteral("/typed_dark.png"));
 
         QTest::keyClick(p->field(), Qt::Key_Escape);
         QTRY_VERIFY(!w.findChild<CommandPalette *>());
@@ -450,9 +442,7 @@ private Q_SLOTS:
         WorkbenchController c;
         c.registerAsCurrent();
         WorkbenchPage page(c);
-        page.resize(1280, 860);
-        page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(showExposed(page, QSize(1280, 860)));
         page.setFocus();
         QTest::keyClick(&page, Qt::Key_2, Qt::ControlModifier);
         QCOMPARE(c.intent().viewId, QStringLiteral("cats"));

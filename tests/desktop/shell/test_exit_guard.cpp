@@ -3,6 +3,8 @@
 #include "desktop/shell/exit_guard.h"
 #include "desktop/theme/at.h"
 #include "tests/support/await.h"
+#include "tests/support/on_screen.h"
+#include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QLabel>
@@ -12,6 +14,7 @@
 #include <qcoro/qcorotimer.h>
 
 using mewstead::test::await;
+using mewstead::test::showExposed;
 
 namespace {
 
@@ -196,11 +199,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, how);
         QFETCH(bool, leaves);
-        QWidget window;
-        window.resize(900, 640);
-        OverlayHost::ensure(&window);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        mewstead::test::OverlayWindow win({.size = QSize(900, 640)});
+        QWidget &window = win.w;
         FakeQueues fake;
         fake.uploads = 2;
         ExitGuard guard(fake.queues(), &window);
@@ -232,9 +232,7 @@ private Q_SLOTS:
     void closeButtonAsksFirst()
     {
         QWidget window;
-        window.resize(900, 640);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(showExposed(window, QSize(900, 640)));
         FakeQueues fake;
         fake.uploads = 1;
         ScriptedPrompt script;

@@ -5,11 +5,16 @@
 #include "desktop/shell/workbench_controller.h"
 #include "desktop/shell/workbench_page.h"
 #include "desktop/theme/at.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/test_registry.h"
+#include "tests/support/view_intents.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
+
+using mewstead::test::rail;
+using mewstead::test::showExposed;
 
 namespace {
 
@@ -42,11 +47,6 @@ public:
     QList<QJsonObject> received;
     Q_INVOKABLE void setParams(const QJsonObject &params) { received.append(params); }
 };
-
-ViewIntent rail(const QString &id, const QJsonObject &params = {})
-{
-    return ViewIntent{id, params, ViewSource::rail};
-}
 
 } // namespace
 
@@ -186,9 +186,7 @@ private Q_SLOTS:
         WorkbenchController c;
         RootView root(&c);
         c.onInit(); // under the test runner: signed in at once
-        root.resize(1440, 900);
-        root.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        QVERIFY(showExposed(root, QSize(1440, 900)));
         QTRY_COMPARE(root.gate()->screen(), AuthGate::Screen::workbench);
         for (const char *id : {"cats", "goods", "finance", "orders", "calendar"})
             c.dispatch(rail(QString::fromLatin1(id)));

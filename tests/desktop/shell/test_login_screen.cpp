@@ -27,12 +27,6 @@ Answer refusedAnswer(const QString &code, const QString &message)
     return Answer::json(QJsonObject{{"success", false}, {"code", code}, {"message", message}});
 }
 
-QString screenshotDir()
-{
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/login");
-    QDir().mkpath(dir);
-    return dir;
-}
 } // namespace
 
 class TestLoginScreen : public QObject {
@@ -398,6 +392,7 @@ private Q_SLOTS:
     // For a person to look at: <build>/screenshots/login/.
     void screenshots()
     {
+        const QString dir = screenshotDir(QStringLiteral("login"));
         for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
             AT::applyMode(mode);
             {
@@ -405,7 +400,7 @@ private Q_SLOTS:
                 w.screen->phoneField()->setText(QStringLiteral("13800000000"));
                 w.screen->setAgreed(true);
                 QCoreApplication::processEvents();
-                QVERIFY(w.window.grab().save(screenshotDir() + QStringLiteral("/login_wide_") + mode + ".png"));
+                QVERIFY(w.window.grab().save(dir + QStringLiteral("/login_wide_") + mode + ".png"));
             }
             {
                 LoginWindow w(QSize(900, 760));
@@ -416,7 +411,7 @@ private Q_SLOTS:
                 w.screen->setAgreed(true);
                 await(w.screen->_submit());
                 QCoreApplication::processEvents();
-                QVERIFY(w.window.grab().save(screenshotDir() + QStringLiteral("/login_narrow_error_") + mode + ".png"));
+                QVERIFY(w.window.grab().save(dir + QStringLiteral("/login_narrow_error_") + mode + ".png"));
             }
             {
                 LoginWindow w(QSize(1440, 900));
@@ -427,7 +422,7 @@ private Q_SLOTS:
                 w.screen->selectTab(2);
                 QTRY_COMPARE(w.screen->qrPane()->session().phase, QrPhase::waiting);
                 QCoreApplication::processEvents();
-                QVERIFY(w.window.grab().save(screenshotDir() + QStringLiteral("/login_qr_") + mode + ".png"));
+                QVERIFY(w.window.grab().save(dir + QStringLiteral("/login_qr_") + mode + ".png"));
             }
         }
     }

@@ -4,6 +4,7 @@
 #include "desktop/shell/net_diagnosis_dialog.h"
 #include "desktop/theme/at.h"
 #include "tests/support/await.h"
+#include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QClipboard>
@@ -48,25 +49,9 @@ struct GatedRun {
     void finish() { gate.start(0); }
 };
 
-struct Window {
-    QWidget w;
-    Window()
-    {
-        w.resize(900, 700);
-        OverlayHost::ensure(&w);
-        w.show();
-        (void)QTest::qWaitForWindowExposed(&w);
-    }
-    NetDiagnosisDialog *dialog() { return OverlayHost::of(&w)->dialogLayer()->findChild<NetDiagnosisDialog *>(); }
-    int toasts()
-    {
-        return int(OverlayHost::of(&w)->toastLayer()->findChildren<ToastView *>().size());
-    }
-    static void tap(QWidget *t)
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        QTest::mouseClick(t, Qt::LeftButton, {}, t->rect().center());
-    }
+struct Window : mewstead::test::OverlayWindow {
+    Window() : OverlayWindow({.wait = Wait::quiet}) {}
+    NetDiagnosisDialog *dialog() { return opened<NetDiagnosisDialog>(); }
 };
 
 } // namespace

@@ -306,9 +306,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("qr.png"));
         QVERIFY(w.screen->qrPane()->codeBox()->grab().save(file));
-        QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/login"));
-        w.screen->qrPane()->grab().save(QCoreApplication::applicationDirPath() +
-                                        QStringLiteral("/../screenshots/login/qr_pane.png"));
+        w.screen->qrPane()->grab().save(screenshotDir(QStringLiteral("login")) +
+                                        QStringLiteral("/qr_pane.png"));
         QProcess p;
         p.start(zbar, {QStringLiteral("--raw"), QStringLiteral("-q"), file});
         QVERIFY(p.waitForFinished(10000));

@@ -2,18 +2,18 @@
 #include "desktop/shell/stage_frame.h"
 #include "desktop/shell/workbench_controller.h"
 #include "desktop/theme/at.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/test_registry.h"
+#include "tests/support/view_intents.h"
 
 #include <QPainter>
 #include <QTest>
 #include <QVariantAnimation>
 
-namespace {
-ViewIntent rail(const QString &id, const QJsonObject &params = {})
-{
-    return ViewIntent{id, params, ViewSource::rail};
-}
+using mewstead::test::rail;
+using mewstead::test::showExposed;
 
+namespace {
 // Counts the paint events a widget and its children get.
 class PaintCounter : public QObject {
 public:
@@ -54,9 +54,7 @@ private Q_SLOTS:
     {
         WorkbenchController c;
         StageFrame frame(c);
-        frame.resize(1100, 700);
-        frame.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QVERIFY(showExposed(frame, QSize(1100, 700)));
         c.dispatch(rail(QStringLiteral("pedigree"), {{"id", 1}}));
         c.dispatch(rail(QStringLiteral("pedigree"), {{"id", 2}}));
         StageTransition *t = frame.transition();
@@ -98,9 +96,7 @@ private Q_SLOTS:
     {
         WorkbenchController c;
         StageFrame frame(c);
-        frame.resize(900, 600);
-        frame.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QVERIFY(showExposed(frame, QSize(900, 600)));
         c.dispatch(rail(QStringLiteral("pedigree"), {{"id", 1}}));
         QCoreApplication::processEvents();
         // A view that paints one solid colour, so the mix is easy to read.
@@ -132,9 +128,7 @@ private Q_SLOTS:
     {
         WorkbenchController c;
         StageFrame frame(c);
-        frame.resize(900, 600);
-        frame.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QVERIFY(showExposed(frame, QSize(900, 600)));
         AT::setReduceMotion(true);
         c.dispatch(rail(QStringLiteral("pedigree"), {{"id", 1}}));
         QCOMPARE(frame.transition()->entrances(), 1);
@@ -148,9 +142,7 @@ private Q_SLOTS:
     {
         WorkbenchController c;
         StageFrame frame(c);
-        frame.resize(900, 600);
-        frame.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QVERIFY(showExposed(frame, QSize(900, 600)));
         c.dispatch(rail(QStringLiteral("pedigree"), {{"id", 1}}));
         QVERIFY(frame.transition()->animating());
         frame.resize(1000, 650);

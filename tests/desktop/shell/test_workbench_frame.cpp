@@ -15,8 +15,10 @@
 #include "desktop/shell/workbench_slots.h"
 #include "desktop/theme/at.h"
 #include "tests/support/await.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_registry.h"
+#include "tests/support/view_intents.h"
 
 #include <QDir>
 #include <QLabel>
@@ -27,19 +29,10 @@
 
 #include <qcoro/qcorotimer.h>
 
+using mewstead::test::rail;
+using mewstead::test::showExposed;
+
 namespace {
-ViewIntent rail(const QString &id, const QJsonObject &params = {})
-{
-    return ViewIntent{id, params, ViewSource::rail};
-}
-
-QString shotDir()
-{
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/frame");
-    QDir().mkpath(dir);
-    return dir;
-}
-
 QList<SubTab *> subTabs(StageFrame &frame)
 {
     QList<SubTab *> tabs;
@@ -237,9 +230,7 @@ private Q_SLOTS:
     {
         WorkbenchController c;
         StageFrame frame(c);
-        frame.resize(1100, 700);
-        frame.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QVERIFY(showExposed(frame, QSize(1100, 700)));
         QCOMPARE(frame.transition()->entrances(), 0); // the first view shows without animation
         c.dispatch(rail(QStringLiteral("pedigree"), {{"id", 1}}));
         QCOMPARE(frame.transition()->entrances(), 1);
@@ -280,9 +271,7 @@ private Q_SLOTS:
         AT::setReduceMotion(true);
         WorkbenchController c;
         StageFrame frame(c);
-        frame.resize(1100, 700);
-        frame.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QVERIFY(showExposed(frame, QSize(1100, 700)));
         PeekDrawer *drawer = frame.peekDrawer();
         QVERIFY(!drawer->isOpen());
         QVERIFY(drawer->isHidden()); // closed: every click reaches the stage
@@ -350,9 +339,7 @@ private Q_SLOTS:
         WorkbenchController c;
         c.toggleAgentPanel(true);
         WorkbenchPage page(c);
-        page.resize(1440, 900);
-        page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QVERIFY(showExposed(page, QSize(1440, 900)));
         QPointer<QWidget> panel = page.agentPanel();
         QVERIFY(panel && panel->isVisible());
         const int withPanel = page.stageFrame()->width();
@@ -403,10 +390,8 @@ private Q_SLOTS:
         RootView root(&c);
         c.onInit();
         QTRY_COMPARE(root.gate()->screen(), AuthGate::Screen::workbench);
-        root.resize(1440, 900);
-        root.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&root));
-        const QString dir = shotDir();
+        QVERIFY(showExposed(root, QSize(1440, 900)));
+        const QString dir = mewstead::test::screenshotDir(QStringLiteral("frame"));
         auto shoot = [&](const QString &name) {
             QTest::qWait(300); // past the entrance and the breadcrumb switch
             QVERIFY(root.grab().save(dir + u'/' + name + QStringLiteral(".png")));

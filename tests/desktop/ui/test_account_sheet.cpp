@@ -11,6 +11,7 @@
 #include "desktop/data/updater.h"
 #include <QDateTime>
 #include "tests/desktop/data/backend_fixture.h"
+#include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
@@ -23,22 +24,8 @@ using namespace mewstead::test;
 
 namespace {
 
-struct Window {
-    QWidget w;
-    Window()
-    {
-        w.resize(900, 700);
-        OverlayHost::ensure(&w);
-        w.show();
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-    }
-    OverlayHost *host() { return OverlayHost::of(&w); }
-    QList<DialogRoute *> routes() { return host()->dialogLayer()->findChildren<DialogRoute *>(); }
-    void clickOn(QWidget *target)
-    {
-        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, target->mapTo(&w, target->rect().center()));
-    }
+struct Window : OverlayWindow {
+    Window() : OverlayWindow({.activate = true}) {}
 };
 
 QJsonObject data(const QJsonValue &v)

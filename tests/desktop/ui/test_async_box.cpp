@@ -7,6 +7,7 @@
 #include "desktop/components/skeletons.h"
 #include "desktop/theme/rilo.h"
 #include "tests/desktop/ui/page_gate.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QAbstractItemModelTester>
@@ -194,9 +195,7 @@ private Q_SLOTS:
         PageGate gate;
         PagedListView list(settings(gate, 3));
         QAbstractItemModelTester tester(list.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        list.resize(400, 900); // tall enough: every page's footer is in view
-        list.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QVERIFY(showExposed(list, QSize(400, 900))); // tall enough: every page's footer is in view
         gate.answer(0, rowsFrom(0, 3));
         QTRY_COMPARE(gate.count(), 2);
         QCOMPARE(gate.last().page, 1);

@@ -2,7 +2,9 @@
 #include "desktop/components/master_detail_types.h"
 #include "desktop/components/tooltip_delay.h"
 #include "desktop/theme/at.h"
+#include "tests/desktop/ui/png_bytes.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QBuffer>
@@ -27,17 +29,6 @@ EntityRow cat()
     return r;
 }
 const QRectF kRow(0, 0, 340, 64);
-
-QByteArray png()
-{
-    QImage img(QSize(8, 8), QImage::Format_ARGB32);
-    img.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer b(&bytes);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "PNG");
-    return bytes;
-}
 } // namespace
 
 using namespace mewstead::test;
@@ -124,9 +115,7 @@ private Q_SLOTS:
         int taps = 0;
         r.onTap = [&taps] { ++taps; };
         EntityRowWidget w(r);
-        w.resize(340, 64);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(showExposed(w, QSize(340, 64)));
         QEvent away(QEvent::Leave);
         QCoreApplication::sendEvent(&w, &away);
         QVERIFY(w.actionButtons().isEmpty());
@@ -163,7 +152,7 @@ private Q_SLOTS:
         LoopbackServer server;
         const QString unique = QUuid::createUuid().toString(QUuid::WithoutBraces);
         server.on("GET", QStringLiteral("/ok-") + unique + QStringLiteral(".png"),
-                  Answer::bytes(png(), "image/png"));
+                  Answer::bytes(redPng(QSize(8, 8)), "image/png"));
         server.on("GET", QStringLiteral("/bad-") + unique + QStringLiteral(".png"), Answer::status(404));
         const QString ok = server.baseUrl() + QStringLiteral("/ok-") + unique + QStringLiteral(".png");
         const QString bad = server.baseUrl() + QStringLiteral("/bad-") + unique + QStringLiteral(".png");

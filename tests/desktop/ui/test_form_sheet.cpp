@@ -8,6 +8,8 @@
 #include "shared/core/net/errors.h"
 #include "shared/core/utils/calendar_date.h"
 #include "tests/support/await.h"
+#include "tests/support/on_screen.h"
+#include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QCoreApplication>
@@ -23,26 +25,9 @@ using mewstead::test::await;
 
 namespace {
 
-struct Window {
-    QWidget w;
-    Window()
-    {
-        w.resize(900, 700);
-        QPalette pal = w.palette();
-        pal.setColor(QPalette::Window, AT::bg);
-        w.setPalette(pal);
-        w.setAutoFillBackground(true);
-        OverlayHost::ensure(&w);
-        w.show();
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-    }
-    OverlayHost *host() { return OverlayHost::of(&w); }
-    DialogRoute *route() { return host()->dialogLayer()->findChild<DialogRoute *>(); }
-    FormSheetView *sheet() { return route() ? route()->findChild<FormSheetView *>() : nullptr; }
-    void clickAt(QPoint p) { QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, p); }
-    void clickOn(QWidget *target) { clickAt(target->mapTo(&w, target->rect().center())); }
-    int toastCount() { return int(host()->toastLayer()->findChildren<ToastView *>().size()); }
+struct Window : mewstead::test::OverlayWindow {
+    Window() : OverlayWindow({.themed = true, .activate = true}) {}
+    FormSheetView *sheet() { return inRoute<FormSheetView>(); }
 };
 
 // A submit the test finishes by hand: it waits for `release` and then fails or not.
@@ -121,7 +106,7 @@ private Q_SLOTS:
         QCOMPARE(v.value("vip").toInteger(), 1); // untouched: its initial
         Q_EMIT submit.release();
         QCOMPARE(await(std::move(task)), true);
-        QCOMPARE(win.toastCount(), 1); // "已保存"
+        QCOMPARE(win.toasts(), 1); // "已保存"
     }
 
     // While a submit runs nothing dismisses the sheet; a save that succeeds is reported as saved.
@@ -161,7 +146,7 @@ private Q_SLOTS:
         QVERIFY(win.route() && !win.route()->isClosing());
         Q_EMIT submit.release();
         QCOMPARE(await(std::move(task)), true);
-        QCOMPARE(win.toastCount(), 0); // empty success toast: none
+        QCOMPARE(win.toasts(), 0); // empty success toast: none
 
         // Idle, the same action closes with false.
         auto again = showFormSheet(
@@ -217,8 +202,7 @@ private Q_SLOTS:
 
     void screenshot()
     {
-        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
-        QDir().mkpath(dir);
+        const QString dir = mewstead::test::screenshotDir();
         Window win;
         HeldSubmit submit;
         QList<FieldSpec> fields = priceFields();

@@ -4,6 +4,7 @@
 #include "desktop/components/section_form.h"
 #include "desktop/theme/at.h"
 #include "shared/core/utils/calendar_date.h"
+#include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QApplication>
@@ -15,21 +16,8 @@
 
 namespace {
 
-struct Window {
-    QWidget w;
-    Window()
-    {
-        w.resize(900, 640);
-        OverlayHost::ensure(&w);
-        w.show();
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-    }
-    DialogRoute *route() { return OverlayHost::of(&w)->dialogLayer()->findChild<DialogRoute *>(); }
-    void clickOn(QWidget *target)
-    {
-        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, target->mapTo(&w, target->rect().center()));
-    }
+struct Window : mewstead::test::OverlayWindow {
+    Window() : OverlayWindow({.size = QSize(900, 640), .activate = true}) {}
 };
 
 } // namespace

@@ -2,11 +2,14 @@
 #include "desktop/components/skeletons.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/motion_clock.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+
+using mewstead::test::showExposed;
 
 class TestKitMotion : public QObject {
     Q_OBJECT
@@ -136,9 +139,7 @@ private Q_SLOTS:
                       InteractiveSettings{.onTap = [&] { ++taps; },
                                           .onSecondaryTapDown = [&](QPoint p) { secondary = p; },
                                           .hoverFill = true, .pressScale = true, .focusable = true, .radius = 8});
-        w.resize(100, 40);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(showExposed(w, QSize(100, 40)));
         QCOMPARE(w.focusPolicy(), Qt::StrongFocus);
         QCOMPARE(w.cursor().shape(), Qt::PointingHandCursor);
 

@@ -11,6 +11,8 @@
 #include "desktop/theme/glyphs.h"
 #include "shared/domain/category/category_icons.h"
 #include "tests/support/await.h"
+#include "tests/support/on_screen.h"
+#include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QCoreApplication>
@@ -23,30 +25,9 @@ using mewstead::test::await;
 
 namespace {
 
-struct Window {
-    QWidget w;
-    Window()
-    {
-        w.resize(900, 640);
-        QPalette pal = w.palette();
-        pal.setColor(QPalette::Window, AT::bg);
-        w.setPalette(pal);
-        w.setAutoFillBackground(true);
-        OverlayHost::ensure(&w);
-        w.show();
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-    }
-    OverlayHost *host() { return OverlayHost::of(&w); }
-    DialogRoute *route() { return host()->dialogLayer()->findChild<DialogRoute *>(); }
+struct Window : mewstead::test::OverlayWindow {
+    Window() : OverlayWindow({.size = QSize(900, 640), .themed = true, .activate = true}) {}
 };
-
-QString shotDir()
-{
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
-    QDir().mkpath(dir);
-    return dir;
-}
 
 } // namespace
 
@@ -266,7 +247,8 @@ private Q_SLOTS:
             QTest::mouseClick(win.w.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5)); // the barrier holds
             QTest::qWait(20);
             QVERIFY(win.route() && !win.route()->isClosing());
-            QVERIFY(win.w.grab().save(QDir(shotDir()).filePath(QStringLiteral("update_dialog_%1.png").arg(mode))));
+            const QString shot = QStringLiteral("update_dialog_%1.png").arg(mode);
+            QVERIFY(win.w.grab().save(QDir(mewstead::test::screenshotDir()).filePath(shot)));
             QTest::keyClick(view, Qt::Key_Escape); // Escape still closes
             await(std::move(task));
         }

@@ -9,6 +9,7 @@
 #include "desktop/shell/workbench_controller.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/ui/page_gate.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QAbstractItemModelTester>
@@ -727,8 +728,7 @@ private Q_SLOTS:
         f.gate.answer(0, tagged(0, 12));
         QTRY_COMPARE(f.selection(), QStringLiteral("0"));
         QTest::qWait(50);
-        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
-        QDir().mkpath(dir);
+        const QString dir = screenshotDir();
         QVERIFY(f.md->grab().save(dir + QStringLiteral("/master_detail_rows.png")));
         static_cast<MdDensitySwitch *>(f.md->densitySwitch())->pick(ListDensity::gallery);
         QTest::qWait(50);

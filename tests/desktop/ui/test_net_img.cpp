@@ -1,4 +1,5 @@
 #include "desktop/components/net_img.h"
+#include "tests/desktop/ui/png_bytes.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/test_registry.h"
 
@@ -12,19 +13,6 @@
 #include <QTest>
 
 using namespace mewstead::test;
-
-namespace {
-QByteArray png(QSize size)
-{
-    QImage img(size, QImage::Format_ARGB32);
-    img.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer b(&bytes);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "PNG");
-    return bytes;
-}
-} // namespace
 
 class TestNetImg : public QObject {
     Q_OBJECT
@@ -74,7 +62,7 @@ private Q_SLOTS:
     void diskCache()
     {
         LoopbackServer server;
-        server.on("GET", "/kept.png", Answer::bytes(png(QSize(6, 6)), "image/png"));
+        server.on("GET", "/kept.png", Answer::bytes(redPng(QSize(6, 6)), "image/png"));
         NetImageLoader::instance().clearMemory();
         const QString url = server.baseUrl() + QStringLiteral("/kept.png");
         {
@@ -104,7 +92,7 @@ private Q_SLOTS:
     void loadsAndFails()
     {
         LoopbackServer server;
-        server.on("GET", "/cat.png", Answer::bytes(png(QSize(8, 4)), "image/png"));
+        server.on("GET", "/cat.png", Answer::bytes(redPng(QSize(8, 4)), "image/png"));
         server.on("GET", "/gone.png", Answer::status(404));
         server.on("GET", "/junk.png", Answer::bytes("not a picture", "image/png"));
         NetImageLoader::instance().clearMemory();

@@ -3,6 +3,8 @@
 #include "desktop/components/toast.h"
 #include "desktop/theme/at.h"
 #include "tests/support/await.h"
+#include "tests/support/on_screen.h"
+#include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QCoreApplication>
@@ -15,20 +17,8 @@ using mewstead::test::await;
 
 namespace {
 
-struct Window {
-    QWidget w;
-    Window()
-    {
-        w.resize(900, 640);
-        OverlayHost::ensure(&w);
-        w.show();
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-    }
-    OverlayHost *host() { return OverlayHost::of(&w); }
-    DialogRoute *route() { return host()->dialogLayer()->findChild<DialogRoute *>(); }
-    void clickAt(QPoint p) { QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, p); }
-    void clickOn(QWidget *target) { clickAt(target->mapTo(&w, target->rect().center())); }
+struct Window : mewstead::test::OverlayWindow {
+    Window() : OverlayWindow({.size = QSize(900, 640), .activate = true}) {}
 };
 
 // Awaits a dialog the way page code does and notes when it resumes.
@@ -159,8 +149,7 @@ private Q_SLOTS:
     void screenshotToastOverDialog()
     {
         AT::setReduceMotion(true);
-        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");
-        QDir().mkpath(dir);
+        const QString dir = mewstead::test::screenshotDir();
         for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
             AT::applyMode(mode);
             Window win;

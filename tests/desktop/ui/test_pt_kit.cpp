@@ -6,6 +6,7 @@
 #include "desktop/components/settings_kit/pt_row.h"
 #include "desktop/components/settings_kit/pt_save.h"
 #include "desktop/mini/components/pc_dashed_border_painter.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QApplication>
@@ -19,6 +20,10 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
+
+using mewstead::test::screenshotDir;
+using mewstead::test::showActive;
+using mewstead::test::showExposed;
 
 namespace {
 
@@ -46,9 +51,7 @@ struct InputWindow {
             {.label = QStringLiteral("保存"), .onTap = [this] { events << QStringLiteral("tap"); }}, &w);
         button->setGeometry(200, 10, 80, 36);
         w.resize(320, 80);
-        w.show();
-        QApplication::setActiveWindow(&w);
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(showActive(w));
     }
     QLineEdit *edit() const { return input->lineEdit(); }
     void focus()
@@ -59,14 +62,6 @@ struct InputWindow {
     }
     void settle() { QCoreApplication::processEvents(); }
 };
-
-QString screenshotDir()
-{
-    QDir dir(QCoreApplication::applicationDirPath());
-    dir.cdUp();
-    dir.mkpath(QStringLiteral("screenshots/settings_kit"));
-    return dir.filePath(QStringLiteral("screenshots/settings_kit"));
-}
 
 QWidget *demoPreview()
 {
@@ -300,9 +295,7 @@ private Q_SLOTS:
     {
         PtColorSheet sheet(QColor::fromRgba(0xFF1C1C1E), QStringLiteral("底色"),
                            [](std::optional<QColor>) {});
-        sheet.show();
-        QApplication::setActiveWindow(&sheet);
-        QVERIFY(QTest::qWaitForWindowActive(&sheet));
+        QVERIFY(showActive(sheet));
         QLineEdit *edit = sheet.hexInput()->lineEdit();
         edit->setFocus();
         QTRY_VERIFY(edit->hasFocus());
@@ -333,9 +326,7 @@ private Q_SLOTS:
                                called = true;
                                closed = c;
                            });
-        sheet.show();
-        QApplication::setActiveWindow(&sheet);
-        QVERIFY(QTest::qWaitForWindowActive(&sheet));
+        QVERIFY(showActive(sheet));
         QLineEdit *edit = sheet.hexInput()->lineEdit();
         edit->setFocus();
         QTRY_VERIFY(edit->hasFocus());
@@ -462,15 +453,14 @@ private Q_SLOTS:
         QPalette pal = host.palette();
         pal.setColor(QPalette::Window, PT::sunken());
         host.setPalette(pal);
-        host.resize(943, 760);
-        host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(showExposed(host, QSize(943, 760)));
 
         QVERIFY(!page->isWide());
         QCOMPARE(page->column()->geometry(), QRect(32, 0, 640, 760));
         QVERIFY(page->previewButton()->isVisibleTo(page));
         QVERIFY(!page->pane()->isVisibleTo(page));
-        host.grab().save(screenshotDir() + QStringLiteral("/page_943_") + mode + QStringLiteral(".png"));
+        const QString dir = screenshotDir(QStringLiteral("settings_kit"));
+        host.grab().save(dir + QStringLiteral("/page_943_") + mode + QStringLiteral(".png"));
 
         host.resize(944, 760);
         QCoreApplication::processEvents();
@@ -479,7 +469,7 @@ private Q_SLOTS:
         QCOMPARE(page->pane()->geometry(), QRect(632, 0, 944 - 32 - 632, 760));
         QVERIFY(qobject_cast<PtPhonePane *>(page->pane())); // the phone wins over the side column
         QVERIFY(!page->previewButton()->isVisibleTo(page));
-        host.grab().save(screenshotDir() + QStringLiteral("/page_944_") + mode + QStringLiteral(".png"));
+        host.grab().save(dir + QStringLiteral("/page_944_") + mode + QStringLiteral(".png"));
     }
 
     void phoneScaleBounds()
@@ -536,8 +526,9 @@ private Q_SLOTS:
             return img;
         };
         const QImage list = draw(QStringLiteral("list1"));
-        draw(QStringLiteral("grid2")).save(screenshotDir() + QStringLiteral("/mini_grid2.png"));
-        list.save(screenshotDir() + QStringLiteral("/mini_list1.png"));
+        const QString dir = screenshotDir(QStringLiteral("settings_kit"));
+        draw(QStringLiteral("grid2")).save(dir + QStringLiteral("/mini_grid2.png"));
+        list.save(dir + QStringLiteral("/mini_list1.png"));
         QCOMPARE(draw(QString()), list);
         QCOMPARE(draw(QStringLiteral("whatever")), list);
         const QImage g = draw(QStringLiteral("grid2"));

@@ -7,6 +7,7 @@
 #include "desktop/components/toast.h"
 #include "shared/core/net/errors.h"
 #include "tests/support/await.h"
+#include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QCoreApplication>
@@ -23,17 +24,8 @@ using mewstead::test::await;
 
 namespace {
 
-struct Window {
-    QWidget w;
-    explicit Window(int height = 700)
-    {
-        w.resize(900, height);
-        OverlayHost::ensure(&w);
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-    }
-    DialogRoute *route() { return OverlayHost::of(&w)->dialogLayer()->findChild<DialogRoute *>(); }
-    int toasts() { return int(OverlayHost::of(&w)->toastLayer()->findChildren<ToastView *>().size()); }
+struct Window : mewstead::test::OverlayWindow {
+    explicit Window(int height = 700) : OverlayWindow({.size = QSize(900, height)}) {}
     template <typename T> T *inDialog(const QString &name)
     {
         DialogRoute *r = route();

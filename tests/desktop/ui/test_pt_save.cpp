@@ -8,6 +8,7 @@
 #include "desktop/data/backend.h"
 #include "shared/core/net/errors.h"
 #include "tests/support/await.h"
+#include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QLabel>
@@ -59,19 +60,8 @@ QCoro::Task<> readOnlyWrite()
     co_await Backend::put(QStringLiteral("/api/admin/mini/settings"), QJsonValue(QJsonObject{}));
 }
 
-struct Window {
-    QWidget w;
-    Window()
-    {
-        w.resize(800, 600);
-        OverlayHost::ensure(&w);
-        w.show();
-    }
-    int toasts() const
-    {
-        return int(
-            OverlayHost::of(const_cast<QWidget *>(&w))->toastLayer()->findChildren<ToastView *>().size());
-    }
+struct Window : mewstead::test::OverlayWindow {
+    Window() : OverlayWindow({.size = QSize(800, 600), .wait = Wait::none}) {}
 };
 
 } // namespace

@@ -2,19 +2,14 @@
 #include "desktop/shell/workbench_controller.h"
 #include "shared/core/services/analytics.h"
 #include "tests/support/test_registry.h"
+#include "tests/support/view_intents.h"
 
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
 #include <memory>
 
-namespace {
-ViewIntent rail(const QString &id, const QJsonObject &params = {})
-{
-    return ViewIntent{id, params, ViewSource::rail};
-}
-
-} // namespace
+using mewstead::test::rail;
 
 class TestWorkbenchNavigation : public QObject {
     Q_OBJECT

@@ -1,0 +1,68 @@
+#include "tests/support/overlay_window.h"
+
+#include "desktop/components/toast.h"
+#include "desktop/theme/at.h"
+#include "tests/support/on_screen.h"
+
+#include <QTest>
+
+namespace mewstead::test {
+
+OverlayWindow::OverlayWindow() : OverlayWindow(WindowSetup{}) {}
+
+OverlayWindow::OverlayWindow(const WindowSetup &setup)
+{
+    w.resize(setup.size);
+    if (setup.themed) {
+        QPalette pal = w.palette();
+        pal.setColor(QPalette::Window, AT::bg);
+        w.setPalette(pal);
+        w.setAutoFillBackground(true);
+    }
+    OverlayHost::ensure(&w);
+    w.show();
+    if (setup.activate)
+        w.activateWindow();
+    switch (setup.wait) {
+    case WindowSetup::Wait::verified:
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        break;
+    case WindowSetup::Wait::quiet:
+        (void)QTest::qWaitForWindowExposed(&w);
+        break;
+    case WindowSetup::Wait::none:
+        break;
+    }
+}
+
+DialogRoute *OverlayWindow::route() const
+{
+    return host()->dialogLayer()->findChild<DialogRoute *>();
+}
+
+QList<DialogRoute *> OverlayWindow::routes() const
+{
+    return host()->dialogLayer()->findChildren<DialogRoute *>();
+}
+
+int OverlayWindow::toasts() const
+{
+    return int(host()->toastLayer()->findChildren<ToastView *>().size());
+}
+
+void OverlayWindow::clickAt(QPoint p)
+{
+    QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, p);
+}
+
+void OverlayWindow::clickOn(QWidget *target)
+{
+    clickAt(target->mapTo(&w, target->rect().center()));
+}
+
+void OverlayWindow::tap(QWidget *target)
+{
+    mewstead::test::tap(target);
+}
+
+} // namespace mewstead::test
