@@ -3,6 +3,7 @@
 #include "desktop/components/empty_state.h"
 #include "desktop/components/moments.h"
 #include "desktop/components/revalidate_scope.h"
+#include "desktop/components/scope_follow.h"
 #include "desktop/components/skeletons.h"
 #include "shared/core/async/async.h"
 
@@ -131,19 +132,13 @@ void AsyncBoxBase::rebuild()
 
 void AsyncBoxBase::followScope()
 {
-    RevalidateScope *scope = RevalidateScope::of(this);
-    if (scope == m_scope)
-        return;
-    if (m_scope)
-        disconnect(m_scope, nullptr, this, nullptr);
-    m_scope = scope;
-    if (scope)
-        connect(scope, &RevalidateScope::revalidated, this, [this] { start(false); });
+    scope_follow::follow(m_scope, RevalidateScope::of(this), this, &RevalidateScope::revalidated,
+                         [this] { start(false); });
 }
 
 bool AsyncBoxBase::event(QEvent *e)
 {
-    if (e->type() == QEvent::ParentChange || e->type() == QEvent::Show)
+    if (scope_follow::mayHaveMoved(e))
         followScope();
     return QWidget::event(e);
 }

@@ -1,6 +1,7 @@
 #include "desktop/components/entity_row.h"
 
 #include "desktop/components/net_img.h"
+#include "desktop/components/scope_follow.h"
 #include "desktop/components/tooltip_delay.h"
 #include "desktop/theme/at.h"
 #include "shared/core/utils/image_url.h"
@@ -206,6 +207,34 @@ bool onUiThread()
     return app && QThread::currentThread() == app->thread();
 }
 
+// Draws `draw(painter, box)` into `rect` through the pixmap cache: once per key,
+// then copied. `keyOf(pixelSize, ratio)` names the drawing at that size. Off the
+// UI thread it draws straight onto `onto`.
+template <typename KeyOf, typename Draw>
+void paintCached(QPainter &onto, const QRectF &rect, KeyOf keyOf, Draw draw)
+{
+    const qreal dpr = onto.device() ? onto.device()->devicePixelRatioF() : 1.0;
+    const QSize px = (rect.size() * dpr).toSize();
+    if (px.isEmpty())
+        return;
+    if (!onUiThread()) {
+        draw(onto, rect);
+        return;
+    }
+    const QString key = keyOf(px, dpr);
+    QPixmap tile;
+    if (!QPixmapCache::find(key, &tile)) {
+        tile = QPixmap(px);
+        tile.setDevicePixelRatio(dpr);
+        tile.fill(Qt::transparent);
+        QPainter p(&tile);
+        draw(p, QRectF(QPointF(0, 0), rect.size()));
+        p.end();
+        QPixmapCache::insert(key, tile);
+    }
+    onto.drawPixmap(rect.topLeft(), tile);
+}
+
 // A picture (cover fit) or a seal in a rounded box; a card's band is square at the bottom.
 void paintBandDirect(QPainter &p, const QRectF &r, const QString &seal, const QImage *picture, qreal radius,
                      bool topOnly)
@@ -228,36 +257,22 @@ void paintBandDirect(QPainter &p, const QRectF &r, const QString &seal, const QI
 void paintBand(QPainter &onto, const QRectF &rect, const QString &seal, const QImage *picture, qreal radius,
                bool topOnly)
 {
-    const qreal dpr = onto.device() ? onto.device()->devicePixelRatioF() : 1.0;
-    const QSize px = (rect.size() * dpr).toSize();
-    if (px.isEmpty())
-        return;
-    if (!onUiThread()) {
-        paintBandDirect(onto, rect, seal, picture, radius, topOnly);
-        return;
-    }
-    const bool photo = picture && !picture->isNull();
-    const QString what = photo ? QStringLiteral("img%1").arg(picture->cacheKey())
-                               : QStringLiteral("seal") + seal.trimmed().left(2);
-    const QString key = QStringLiteral("mewstead-band:%1:%2x%3:%4:%5:%6:%7")
-                            .arg(what)
-                            .arg(px.width())
-                            .arg(px.height())
-                            .arg(AT::epoch())
-                            .arg(dpr)
-                            .arg(radius)
-                            .arg(topOnly);
-    QPixmap band;
-    if (!QPixmapCache::find(key, &band)) {
-        band = QPixmap(px);
-        band.setDevicePixelRatio(dpr);
-        band.fill(Qt::transparent);
-        QPainter p(&band);
-        paintBandDirect(p, QRectF(QPointF(0, 0), rect.size()), seal, picture, radius, topOnly);
-        p.end();
-        QPixmapCache::insert(key, band);
-    }
-    onto.drawPixmap(rect.topLeft(), band);
+    const auto keyOf = [&](const QSize &px, qreal dpr) {
+        const bool photo = picture && !picture->isNull();
+        const QString what = photo ? QStringLiteral("img%1").arg(picture->cacheKey())
+                                   : QStringLiteral("seal") + seal.trimmed().left(2);
+        return QStringLiteral("mewstead-band:%1:%2x%3:%4:%5:%6:%7")
+            .arg(what)
+            .arg(px.width())
+            .arg(px.height())
+            .arg(AT::epoch())
+            .arg(dpr)
+            .arg(radius)
+            .arg(topOnly);
+    };
+    paintCached(onto, rect, keyOf, [&](QPainter &p, const QRectF &box) {
+        paintBandDirect(p, box, seal, picture, radius, topOnly);
+    });
 }
 
 void paintThumb(QPainter &p, const QRectF &box, const EntityRow &row, qreal radius, const QImage *picture)
@@ -524,32 +539,17 @@ void paintCard(QPainter &p, const QRectF &rect, const EntityRow &row, const Enti
 void paintMonogramSeal(QPainter &p, const QRectF &rect, const QString &seal, qreal radius)
 {
     // A large glyph is slow to draw: each seal is drawn once per look and size, then copied.
-    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    const QSize px = (rect.size() * dpr).toSize();
-    if (px.isEmpty())
-        return;
-    if (!onUiThread()) {
-        paintSealTile(p, rect, seal, radius);
-        return;
-    }
-    const QString key = QStringLiteral("mewstead-seal:%1:%2x%3:%4:%5:%6")
-                            .arg(seal.trimmed().left(2))
-                            .arg(px.width())
-                            .arg(px.height())
-                            .arg(radius)
-                            .arg(AT::epoch())
-                            .arg(dpr);
-    QPixmap tile;
-    if (!QPixmapCache::find(key, &tile)) {
-        tile = QPixmap(px);
-        tile.setDevicePixelRatio(dpr);
-        tile.fill(Qt::transparent);
-        QPainter tp(&tile);
-        paintSealTile(tp, QRectF(QPointF(0, 0), rect.size()), seal, radius);
-        tp.end();
-        QPixmapCache::insert(key, tile);
-    }
-    p.drawPixmap(rect.topLeft(), tile);
+    const auto keyOf = [&](const QSize &px, qreal dpr) {
+        return QStringLiteral("mewstead-seal:%1:%2x%3:%4:%5:%6")
+            .arg(seal.trimmed().left(2))
+            .arg(px.width())
+            .arg(px.height())
+            .arg(radius)
+            .arg(AT::epoch())
+            .arg(dpr);
+    };
+    paintCached(p, rect, keyOf,
+                [&](QPainter &tp, const QRectF &box) { paintSealTile(tp, box, seal, radius); });
 }
 
 void paintSealTile(QPainter &p, const QRectF &rect, const QString &seal, qreal radius)
@@ -606,7 +606,7 @@ const QImage *RowPictures::picture(const QString &url, qreal box)
 // --- RowActionButton ---
 
 RowActionButton::RowActionButton(RowAction action, QWidget *parent)
-    : QWidget(parent), m_action(std::move(action))
+    : TapControl(action.onTap, Keys::activate, parent), m_action(std::move(action))
 {
     setFixedSize(int(kStyle.actionSize), int(kStyle.actionSize));
     setFocusPolicy(Qt::StrongFocus);
@@ -626,54 +626,17 @@ void RowActionButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(m_hovered ? AT::whiteA20 : AT::hairline, 1));
-    p.setBrush(m_hovered ? AT::whiteA05 : AT::surface);
+    p.setPen(QPen(hovered() ? AT::whiteA20 : AT::hairline, 1));
+    p.setBrush(hovered() ? AT::whiteA05 : AT::surface);
     p.drawRoundedRect(r, kStyle.actionRadius, kStyle.actionRadius);
     p.setFont(glyphFont(kStyle.actionGlyph));
-    p.setPen(m_hovered ? AT::text : AT::textMut);
+    p.setPen(hovered() ? AT::text : AT::textMut);
     p.drawText(rect(), Qt::AlignCenter, m_action.icon);
-}
-
-void RowActionButton::enterEvent(QEnterEvent *e)
-{
-    QWidget::enterEvent(e);
-    m_hovered = true;
-    update();
-}
-
-void RowActionButton::leaveEvent(QEvent *e)
-{
-    QWidget::leaveEvent(e);
-    m_hovered = false;
-    update();
 }
 
 void RowActionButton::mousePressEvent(QMouseEvent *e)
 {
     e->accept(); // the row under it does not see the click
-}
-
-void RowActionButton::mouseReleaseEvent(QMouseEvent *e)
-{
-    e->accept();
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_action.onTap)
-        m_action.onTap();
-}
-
-void RowActionButton::keyPressEvent(QKeyEvent *e)
-{
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) &&
-        !e->isAutoRepeat()) {
-        if (m_action.onTap)
-            m_action.onTap();
-        return;
-    }
-    QWidget::keyPressEvent(e);
-}
-
-bool RowActionButton::event(QEvent *e)
-{
-    return QWidget::event(e);
 }
 
 // --- EntityRowWidget ---
@@ -708,13 +671,7 @@ QSize EntityRowWidget::sizeHint() const
 void EntityRowWidget::followScope()
 {
     ListDensityScope *scope = ListDensityScope::find(this);
-    if (scope != m_scope) {
-        if (m_scope)
-            disconnect(m_scope, nullptr, this, nullptr);
-        m_scope = scope;
-        if (scope)
-            connect(scope, &ListDensityScope::densityChanged, this, [this] { followScope(); });
-    }
+    scope_follow::follow(m_scope, scope, this, &ListDensityScope::densityChanged, [this] { followScope(); });
     const ListDensity d = scope ? scope->density() : ListDensity::standard;
     if (d != m_density) {
         // A new density builds the row afresh: hover state and buttons reset.
@@ -783,14 +740,13 @@ void EntityRowWidget::leaveEvent(QEvent *e)
 
 void EntityRowWidget::mouseReleaseEvent(QMouseEvent *e)
 {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_row.onTap)
+    if (tap::isClick(this, e) && m_row.onTap)
         m_row.onTap();
 }
 
 void EntityRowWidget::keyPressEvent(QKeyEvent *e)
 {
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) &&
-        !e->isAutoRepeat() && m_row.onTap) {
+    if (tap::isActivation(e) && m_row.onTap) {
         m_row.onTap();
         return;
     }
@@ -805,7 +761,7 @@ void EntityRowWidget::resizeEvent(QResizeEvent *e)
 
 bool EntityRowWidget::event(QEvent *e)
 {
-    if (e->type() == QEvent::ParentChange || e->type() == QEvent::Show)
+    if (scope_follow::mayHaveMoved(e))
         followScope();
     return QWidget::event(e);
 }

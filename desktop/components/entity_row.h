@@ -12,6 +12,7 @@
 // widget for the few places that show rows outside a record list.
 
 #include "desktop/components/master_detail_types.h"
+#include "desktop/components/tap_control.h"
 
 #include <QColor>
 #include <QHash>
@@ -140,7 +141,7 @@ private:
 };
 
 // A 26 x 26 row action button: glyph, tooltip, its own hover look.
-class RowActionButton : public QWidget {
+class RowActionButton : public TapControl {
     Q_OBJECT
 public:
     explicit RowActionButton(RowAction action, QWidget *parent = nullptr);
@@ -149,16 +150,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void enterEvent(QEnterEvent *) override;
-    void leaveEvent(QEvent *) override;
     void mousePressEvent(QMouseEvent *) override;
-    void mouseReleaseEvent(QMouseEvent *) override;
-    void keyPressEvent(QKeyEvent *) override;
-    bool event(QEvent *) override;
 
 private:
     RowAction m_action;
-    bool m_hovered = false;
 };
 
 // One EntityRow as a widget: reads the density of the ListDensityScope above

@@ -1,10 +1,12 @@
 #include "desktop/components/master_detail.h"
 
 #include "desktop/components/empty_state.h"
+#include "desktop/components/list_footer.h"
 #include "desktop/components/master_detail_list.h"
 #include "desktop/components/master_detail_parts.h"
 #include "desktop/components/paged_list.h"
 #include "desktop/components/revalidate_scope.h"
+#include "desktop/components/scope_follow.h"
 #include "desktop/components/skeletons.h"
 #include "desktop/data/prefs.h"
 #include "desktop/shell/workbench_controller.h"
@@ -35,6 +37,7 @@ struct ColumnStyle {
     qreal gridPadTop = 8, gridPadBottom = 14, gridPadX = 14;
     int sortMenuWidth = 200, sortMenuTop = 56;
     qreal plainListPad = 8;
+    qreal probeMargin = 200; // the next page is asked for this far below the visible area
 };
 const ColumnStyle kStyle;
 
@@ -408,22 +411,15 @@ void MasterDetail::onFirstPage(bool first)
 
 void MasterDetail::followScope()
 {
-    RevalidateScope *scope = RevalidateScope::of(this);
-    if (scope == m_scope)
-        return;
-    if (m_scope)
-        disconnect(m_scope, nullptr, this, nullptr);
-    m_scope = scope;
-    if (scope)
-        connect(scope, &RevalidateScope::revalidated, this, [this] {
-            if (foreground())
-                reload();
-        });
+    scope_follow::follow(m_scope, RevalidateScope::of(this), this, &RevalidateScope::revalidated, [this] {
+        if (foreground())
+            reload();
+    });
 }
 
 bool MasterDetail::event(QEvent *e)
 {
-    if (e->type() == QEvent::ParentChange || e->type() == QEvent::Show)
+    if (scope_follow::mayHaveMoved(e))
         followScope();
     return QWidget::event(e);
 }
@@ -502,6 +498,13 @@ void MasterDetail::rebuildLines()
 {
     m_visible = md_rows::visible(items(), m_rules, m_controller->stageFilter(), m_query, m_sortKey);
     QList<MdLine> lines;
+    const auto addHeader = [&](const RowGroup &g) {
+        MdLine h;
+        h.kind = MdLine::Header;
+        h.key = g.key;
+        h.count = int(g.rows.size());
+        lines.append(h);
+    };
     const auto addGrid = [&](const QList<int> &rows) {
         const int cols = m_columns;
         for (int i = 0; i < rows.size(); i += cols) {
@@ -517,11 +520,7 @@ void MasterDetail::rebuildLines()
         m_columns = md_rows::galleryColumns(m_list->viewport()->width() - 2 * kStyle.gridPadX);
         if (m_visible.grouped) {
             for (const RowGroup &g : m_visible.groups) {
-                MdLine h;
-                h.kind = MdLine::Header;
-                h.key = g.key;
-                h.count = int(g.rows.size());
-                lines.append(h);
+                addHeader(g);
                 addGrid(g.rows);
             }
         } else {
@@ -529,11 +528,7 @@ void MasterDetail::rebuildLines()
         }
     } else if (m_visible.grouped) {
         for (const RowGroup &g : m_visible.groups) {
-            MdLine h;
-            h.kind = MdLine::Header;
-            h.key = g.key;
-            h.count = int(g.rows.size());
-            lines.append(h);
+            addHeader(g);
             for (int r : g.rows) {
                 MdLine l;
                 l.row = r;
@@ -606,13 +601,7 @@ bool MasterDetail::isSelected(int row) const
 
 void MasterDetail::scheduleProbe()
 {
-    if (m_probeScheduled)
-        return;
-    m_probeScheduled = true;
-    QTimer::singleShot(0, this, [this] {
-        m_probeScheduled = false;
-        checkProbe();
-    });
+    m_probe.request();
 }
 
 void MasterDetail::checkProbe()
@@ -621,8 +610,7 @@ void MasterDetail::checkProbe()
         return;
     if (m_rows->loading() || !m_rows->hasMore() || m_rows->error() || !m_list->isVisible())
         return;
-    const QRect footer = m_list->visualRect(m_model->index(int(m_lines.size()) - 1));
-    if (footer.top() >= m_list->viewport()->height() + 200)
+    if (!list_footer::isNear(m_list, m_model->index(int(m_lines.size()) - 1), kStyle.probeMargin))
         return;
     m_rows->loadMore();
 }

@@ -22,6 +22,7 @@
 #include "desktop/components/entity_row.h"
 #include "desktop/components/master_detail_rows.h"
 #include "desktop/components/master_detail_types.h"
+#include "desktop/components/next_turn.h"
 
 #include <QJsonObject>
 #include <QPointer>
@@ -202,8 +203,8 @@ private:
     QPointer<RevalidateScope> m_scope;
     RowPictures *m_pictures;
     int m_columns = 1;
-    bool m_autoSelectScheduled = false;
-    bool m_probeScheduled = false;
+    NextTurnCall m_autoSelect{this, [this] { autoSelect(); }};
+    NextTurnCall m_probe{this, [this] { checkProbe(); }};
 
     QHBoxLayout *m_root = nullptr;
     QWidget *m_column = nullptr;

@@ -1,10 +1,11 @@
 #include "desktop/components/master_detail_list.h"
 
+#include "desktop/components/kit_paint.h"
+#include "desktop/components/list_footer.h"
 #include "desktop/components/list_glyphs.h"
 #include "desktop/components/master_detail.h"
 #include "desktop/components/paged_list.h"
 #include "desktop/theme/at.h"
-#include "shared/domain/category/category_icons.h"
 
 #include <QEasingCurve>
 #include <QFontMetricsF>
@@ -27,14 +28,9 @@ struct BodyStyle {
 };
 const BodyStyle kStyle;
 const QString kRetryGlyph = list_glyphs::retry();
+const ListFooterStyle kFooter{kStyle.footerText, kStyle.footerGlyph, kStyle.footerGap};
 
-QFont uiFont(qreal px, int weight)
-{
-    QFont f = AT::baseFont();
-    f.setPixelSize(qRound(px));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
+using kit::uiFont;
 
 qreal noticeHeight()
 {
@@ -84,24 +80,10 @@ void paintFooter(QPainter &p, const QRectF &r, const MasterDetail &md)
     }
     if (md.hasFooterLoader()) {
         const QRectF lr(r.left(), y, r.width(), loaderHeight());
-        if (md.footerFailed()) {
-            const QString text = QStringLiteral("加载失败,点此重试");
-            const QFont f = uiFont(kStyle.footerText, 500);
-            QFont g(CategoryIcons::fontFamily());
-            g.setPixelSize(int(kStyle.footerGlyph));
-            const qreal tw = QFontMetricsF(f).horizontalAdvance(text);
-            qreal x = lr.center().x() - (kStyle.footerGlyph + kStyle.footerGap + tw) / 2;
-            p.setPen(AT::rose);
-            p.setFont(g);
-            p.drawText(QRectF(x, lr.top(), kStyle.footerGlyph, lr.height()), Qt::AlignCenter, kRetryGlyph);
-            x += kStyle.footerGlyph + kStyle.footerGap;
-            p.setFont(f);
-            p.drawText(QRectF(x, lr.top(), tw + 1, lr.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
-        } else {
-            p.setFont(uiFont(kStyle.footerText, 400));
-            p.setPen(AT::textDim);
-            p.drawText(lr, Qt::AlignCenter, QStringLiteral("正在加载…"));
-        }
+        if (md.footerFailed())
+            list_footer::paintFailed(p, lr, kRetryGlyph, QStringLiteral("加载失败,点此重试"), kFooter);
+        else
+            list_footer::paintLoading(p, lr, kFooter);
     }
     p.restore();
 }

@@ -1,14 +1,14 @@
 #include "desktop/components/master_detail_parts.h"
 
+#include "desktop/components/kit_paint.h"
 #include "desktop/components/list_glyphs.h"
 #include "desktop/theme/at.h"
-#include "shared/domain/category/category_icons.h"
+#include "desktop/theme/glyphs.h"
 
 #include <QEasingCurve>
 #include <QEnterEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -37,32 +37,8 @@ const QString kSearchGlyph = list_glyphs::search();
 const QString kPlusGlyph = list_glyphs::plus();
 const QString kSortGlyph = list_glyphs::sort();
 
-QFont uiFont(qreal px, int weight)
-{
-    QFont f = AT::baseFont();
-    f.setPixelSize(qRound(px));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
-
-QFont glyphFont(qreal px)
-{
-    QFont f(CategoryIcons::fontFamily());
-    f.setPixelSize(qRound(px));
-    return f;
-}
-
-QColor alpha(QColor c, qreal a)
-{
-    c.setAlphaF(c.alphaF() * a);
-    return c;
-}
-
-bool activation(QKeyEvent *e)
-{
-    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) &&
-           !e->isAutoRepeat();
-}
+using kit::uiFont;
+using kit::withAlpha;
 
 // A glyph that runs a handler when clicked.
 class GlyphButton : public QWidget {
@@ -78,13 +54,13 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.setFont(glyphFont(m_px));
+        p.setFont(Glyphs::font(m_px));
         p.setPen(m_color);
         p.drawText(rect(), Qt::AlignCenter, m_glyph);
     }
     void mouseReleaseEvent(QMouseEvent *e) override
     {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap)
+        if (tap::isClick(this, e) && m_onTap)
             m_onTap();
     }
 
@@ -114,25 +90,13 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent *e) override
     {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+        if (tap::isClick(this, e))
             click();
     }
 
 private:
     std::function<void()> m_onTap;
 };
-
-QLabel *label(const QString &text, qreal px, int weight, const QColor &color, QWidget *parent)
-{
-    auto *l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    l->setFont(uiFont(px, weight));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
-    return l;
-}
 
 // The outgoing detail: a picture of it that fades out while sliding down.
 class OldShot : public QWidget {
@@ -200,7 +164,7 @@ void MdSearchBox::paintEvent(QPaintEvent *)
 // --- chip ---
 
 MdChip::MdChip(QString key, QString label, std::function<void()> onTap, QWidget *parent)
-    : QWidget(parent), m_key(std::move(key)), m_label(std::move(label)), m_onTap(std::move(onTap))
+    : TapControl(std::move(onTap), Keys::activate, parent), m_key(std::move(key)), m_label(std::move(label))
 {
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
@@ -226,12 +190,6 @@ QSize MdChip::sizeHint() const
     return {qRound(w + 1), int(kStyle.chipHeight)};
 }
 
-void MdChip::click()
-{
-    if (m_onTap)
-        m_onTap();
-}
-
 void MdChip::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -239,12 +197,12 @@ void MdChip::paintEvent(QPaintEvent *)
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QColor fill, border, text;
     if (m_selected) {
-        fill = AT::dark ? alpha(AT::gold(), 0.12) : AT::primary;
-        border = AT::dark ? alpha(AT::gold(), 0.45) : AT::primary;
+        fill = AT::dark ? withAlpha(AT::gold(), 0.12) : AT::primary;
+        border = AT::dark ? withAlpha(AT::gold(), 0.45) : AT::primary;
         text = AT::dark ? AT::gold() : AT::onPrimary;
     } else {
         fill = AT::surface;
-        border = m_hovered ? AT::whiteA15 : AT::hairline;
+        border = hovered() ? AT::whiteA15 : AT::hairline;
         text = AT::textMut;
     }
     p.setPen(QPen(border, 1));
@@ -257,44 +215,15 @@ void MdChip::paintEvent(QPaintEvent *)
     p.drawText(QRectF(kStyle.chipPadX, 0, lw + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, m_label);
     if (m_count) {
         p.setFont(AT::monoStyle(AT::textFaint, kStyle.chipCount).font);
-        p.setPen(m_selected ? alpha(text, 0.75) : AT::textFaint);
+        p.setPen(m_selected ? withAlpha(text, 0.75) : AT::textFaint);
         p.drawText(QRectF(kStyle.chipPadX + lw + kStyle.chipCountGap, 0, width(), height()),
                    Qt::AlignLeft | Qt::AlignVCenter, QString::number(*m_count));
     }
     if (hasFocus()) {
-        p.setPen(QPen(alpha(AT::gold(), 0.75), 2));
+        p.setPen(QPen(withAlpha(AT::gold(), 0.75), 2));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(r.adjusted(1, 1, -1, -1), r.height() / 2 - 1, r.height() / 2 - 1);
     }
-}
-
-void MdChip::enterEvent(QEnterEvent *e)
-{
-    QWidget::enterEvent(e);
-    m_hovered = true;
-    update();
-}
-
-void MdChip::leaveEvent(QEvent *e)
-{
-    QWidget::leaveEvent(e);
-    m_hovered = false;
-    update();
-}
-
-void MdChip::mouseReleaseEvent(QMouseEvent *e)
-{
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-        click();
-}
-
-void MdChip::keyPressEvent(QKeyEvent *e)
-{
-    if (activation(e)) {
-        click();
-        return;
-    }
-    QWidget::keyPressEvent(e);
 }
 
 // --- density switch ---
@@ -399,7 +328,7 @@ void MdDensitySwitch::mouseReleaseEvent(QMouseEvent *e)
 // --- sort button ---
 
 MdSortButton::MdSortButton(std::function<void()> onTap, QWidget *parent)
-    : QWidget(parent), m_onTap(std::move(onTap))
+    : TapControl(std::move(onTap), Keys::ignored, parent)
 {
     setFixedSize(int(kStyle.sortSize), int(kStyle.sortSize));
     setCursor(Qt::PointingHandCursor);
@@ -413,43 +342,17 @@ void MdSortButton::setActive(bool on)
     update();
 }
 
-void MdSortButton::click()
-{
-    if (m_onTap)
-        m_onTap();
-}
-
 void MdSortButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(m_active ? AT::primary : AT::hairline, 1));
-    p.setBrush(m_hovered ? AT::whiteA05 : AT::surface);
+    p.setBrush(hovered() ? AT::whiteA05 : AT::surface);
     p.drawRoundedRect(r, kStyle.sortRadius, kStyle.sortRadius);
-    p.setFont(glyphFont(kStyle.sortGlyph));
+    p.setFont(Glyphs::font(kStyle.sortGlyph));
     p.setPen(m_active ? AT::primary : AT::textDim);
     p.drawText(rect(), Qt::AlignCenter, kSortGlyph);
-}
-
-void MdSortButton::enterEvent(QEnterEvent *e)
-{
-    QWidget::enterEvent(e);
-    m_hovered = true;
-    update();
-}
-
-void MdSortButton::leaveEvent(QEvent *e)
-{
-    QWidget::leaveEvent(e);
-    m_hovered = false;
-    update();
-}
-
-void MdSortButton::mouseReleaseEvent(QMouseEvent *e)
-{
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-        click();
 }
 
 // --- batch bar ---
@@ -462,10 +365,10 @@ MdBatchBar::MdBatchBar(std::function<void()> onClear, QWidget *parent)
     row->setContentsMargins(int(kStyle.batchPadX), int(kStyle.batchPadY) + 1, int(kStyle.batchPadX),
                             int(kStyle.batchPadY));
     row->setSpacing(0);
-    m_count = label(QString(), kStyle.batchText, 600, AT::text, this);
+    m_count = kit::text(QString(), kStyle.batchText, 600, AT::text, this);
     row->addWidget(m_count);
     row->addSpacing(8);
-    row->addWidget(label(QStringLiteral("·"), kStyle.batchText, 400, AT::textFaint, this));
+    row->addWidget(kit::text(QStringLiteral("·"), kStyle.batchText, 400, AT::textFaint, this));
     row->addSpacing(8);
     auto *clear = new TextLink(
         QStringLiteral("清除"), [this] { this->clear(); }, this);
@@ -533,7 +436,8 @@ void MdBatchBar::paintEvent(QPaintEvent *)
 
 // --- small button ---
 
-MdSmallButton::MdSmallButton(RowAction action, QWidget *parent) : QWidget(parent), m_action(std::move(action))
+MdSmallButton::MdSmallButton(RowAction action, QWidget *parent)
+    : TapControl(action.onTap, Keys::activate, parent), m_action(std::move(action))
 {
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
@@ -547,62 +451,27 @@ QSize MdSmallButton::sizeHint() const
     return {qRound(w + 1), int(kStyle.smallHeight)};
 }
 
-void MdSmallButton::click()
-{
-    if (m_action.onTap)
-        m_action.onTap();
-}
-
 void MdSmallButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(m_hovered ? AT::whiteA20 : AT::hairline, 1));
+    p.setPen(QPen(hovered() ? AT::whiteA20 : AT::hairline, 1));
     p.setBrush(AT::card());
     p.drawRoundedRect(r, kStyle.smallRadius, kStyle.smallRadius);
     qreal x = kStyle.smallPadX;
-    p.setFont(glyphFont(kStyle.smallGlyph));
-    p.setPen(m_hovered ? AT::text : AT::textMut);
+    p.setFont(Glyphs::font(kStyle.smallGlyph));
+    p.setPen(hovered() ? AT::text : AT::textMut);
     p.drawText(QRectF(x, 0, kStyle.smallGlyph, height()), Qt::AlignCenter, m_action.icon);
     x += kStyle.smallGlyph + kStyle.smallGap;
     p.setFont(uiFont(kStyle.smallText, 400));
-    p.setPen(m_hovered ? AT::text : AT::textBody);
+    p.setPen(hovered() ? AT::text : AT::textBody);
     p.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, m_action.label);
     if (hasFocus()) {
-        p.setPen(QPen(alpha(AT::gold(), 0.75), 2));
+        p.setPen(QPen(withAlpha(AT::gold(), 0.75), 2));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(r.adjusted(1, 1, -1, -1), kStyle.smallRadius, kStyle.smallRadius);
     }
-}
-
-void MdSmallButton::enterEvent(QEnterEvent *e)
-{
-    QWidget::enterEvent(e);
-    m_hovered = true;
-    update();
-}
-
-void MdSmallButton::leaveEvent(QEvent *e)
-{
-    QWidget::leaveEvent(e);
-    m_hovered = false;
-    update();
-}
-
-void MdSmallButton::mouseReleaseEvent(QMouseEvent *e)
-{
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-        click();
-}
-
-void MdSmallButton::keyPressEvent(QKeyEvent *e)
-{
-    if (activation(e)) {
-        click();
-        return;
-    }
-    QWidget::keyPressEvent(e);
 }
 
 // --- sort menu ---
@@ -630,7 +499,7 @@ protected:
         }
         qreal x = kStyle.menuPadX;
         if (m_action->isChecked()) {
-            p.setFont(glyphFont(kStyle.menuCheck));
+            p.setFont(Glyphs::font(kStyle.menuCheck));
             p.setPen(AT::text);
             p.drawText(QRectF(x, 0, kStyle.menuSlot, height()), Qt::AlignCenter, list_glyphs::check());
         }

@@ -4,6 +4,7 @@
 // cross-fade. Each paints itself from AT tokens; none holds list state.
 
 #include "desktop/components/master_detail_types.h"
+#include "desktop/components/tap_control.h"
 
 #include <QMenu>
 #include <QPixmap>
@@ -34,7 +35,7 @@ private:
     QWidget *m_add = nullptr;
 };
 
-class MdChip : public QWidget {
+class MdChip : public TapControl {
     Q_OBJECT
 public:
     MdChip(QString key, QString label, std::function<void()> onTap, QWidget *parent = nullptr);
@@ -43,21 +44,14 @@ public:
     bool selected() const { return m_selected; }
     std::optional<int> count() const { return m_count; }
     void setState(bool selected, std::optional<int> count);
-    void click();
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void enterEvent(QEnterEvent *) override;
-    void leaveEvent(QEvent *) override;
-    void mouseReleaseEvent(QMouseEvent *) override;
-    void keyPressEvent(QKeyEvent *) override;
 
 private:
     QString m_key, m_label;
-    std::function<void()> m_onTap;
     bool m_selected = false;
-    bool m_hovered = false;
     std::optional<int> m_count;
 };
 
@@ -83,23 +77,17 @@ private:
     std::function<void(ListDensity)> m_onPick;
 };
 
-class MdSortButton : public QWidget {
+class MdSortButton : public TapControl {
     Q_OBJECT
 public:
     explicit MdSortButton(std::function<void()> onTap, QWidget *parent = nullptr);
     void setActive(bool on);
-    void click();
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void enterEvent(QEnterEvent *) override;
-    void leaveEvent(QEvent *) override;
-    void mouseReleaseEvent(QMouseEvent *) override;
 
 private:
-    std::function<void()> m_onTap;
     bool m_active = false;
-    bool m_hovered = false;
 };
 
 class MdBatchBar : public QWidget {
@@ -122,24 +110,18 @@ private:
 };
 
 // The batch bar's action button: glyph and label.
-class MdSmallButton : public QWidget {
+class MdSmallButton : public TapControl {
     Q_OBJECT
 public:
     explicit MdSmallButton(RowAction action, QWidget *parent = nullptr);
     QString label() const { return m_action.label; }
-    void click();
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void enterEvent(QEnterEvent *) override;
-    void leaveEvent(QEvent *) override;
-    void mouseReleaseEvent(QMouseEvent *) override;
-    void keyPressEvent(QKeyEvent *) override;
 
 private:
     RowAction m_action;
-    bool m_hovered = false;
 };
 
 // The sort menu: rounded on the panel fill, one 32-px entry per order with a

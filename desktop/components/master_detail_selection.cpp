@@ -95,13 +95,7 @@ QList<QWidget *> MasterDetail::chips() const
 
 void MasterDetail::scheduleAutoSelect()
 {
-    if (m_autoSelectScheduled)
-        return;
-    m_autoSelectScheduled = true;
-    QTimer::singleShot(0, this, [this] {
-        m_autoSelectScheduled = false;
-        autoSelect();
-    });
+    m_autoSelect.request();
 }
 
 void MasterDetail::autoSelect()

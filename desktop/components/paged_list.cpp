@@ -1,11 +1,11 @@
 #include "desktop/components/paged_list.h"
 
 #include "desktop/components/empty_state.h"
+#include "desktop/components/list_footer.h"
 #include "desktop/components/list_glyphs.h"
 #include "desktop/components/skeletons.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
-#include "shared/domain/category/category_icons.h"
 
 #include <QEvent>
 #include <QListView>
@@ -14,20 +14,12 @@
 #include <QScrollBar>
 #include <QStackedLayout>
 #include <QStyledItemDelegate>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 const PagedListStyle kStyle;
 const QString kWarningGlyph = list_glyphs::warning();
-
-QFont uiFont(qreal px, int weight)
-{
-    QFont f = AT::baseFont();
-    f.setPixelSize(qRound(px));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
+const ListFooterStyle kFooter{kStyle.footerText, kStyle.footerGlyph, kStyle.footerGap};
 
 // The card the rows sit in: one rounded surface.
 class RowsCard : public QWidget {
@@ -84,23 +76,9 @@ private:
             p.setPen(Qt::NoPen);
             p.setBrush(AT::hairline);
             p.drawRect(QRectF(r.left(), r.top(), r.width(), 1));
-            const QString text = QStringLiteral("加载失败,点击重试");
-            const QFont f = uiFont(kStyle.footerText, 500);
-            QFont g(CategoryIcons::fontFamily());
-            g.setPixelSize(int(kStyle.footerGlyph));
-            const qreal tw = QFontMetricsF(f).horizontalAdvance(text);
-            const qreal total = kStyle.footerGlyph + kStyle.footerGap + tw;
-            qreal x = r.center().x() - total / 2;
-            p.setPen(AT::rose);
-            p.setFont(g);
-            p.drawText(QRectF(x, r.top(), kStyle.footerGlyph, r.height()), Qt::AlignCenter, kWarningGlyph);
-            x += kStyle.footerGlyph + kStyle.footerGap;
-            p.setFont(f);
-            p.drawText(QRectF(x, r.top(), tw + 1, r.height()), Qt::AlignLeft | Qt::AlignVCenter, text);
+            list_footer::paintFailed(p, r, kWarningGlyph, QStringLiteral("加载失败,点击重试"), kFooter);
         } else {
-            p.setFont(uiFont(kStyle.footerText, 400));
-            p.setPen(AT::textDim);
-            p.drawText(r, Qt::AlignCenter, QStringLiteral("正在加载…"));
+            list_footer::paintLoading(p, r, kFooter);
         }
         p.restore();
     }
@@ -344,13 +322,7 @@ void PagedListView::onChanged()
 
 void PagedListView::scheduleProbe()
 {
-    if (m_probeScheduled)
-        return;
-    m_probeScheduled = true;
-    QTimer::singleShot(0, this, [this] {
-        m_probeScheduled = false;
-        checkProbe();
-    });
+    m_probe.request();
 }
 
 void PagedListView::checkProbe()
@@ -360,8 +332,7 @@ void PagedListView::checkProbe()
         return;
     if (!m_list->isVisible())
         return;
-    const QRect footer = m_list->visualRect(m_model->index(m_model->rowCount() - 1));
-    if (footer.top() >= m_list->viewport()->height() + kStyle.probeMargin)
+    if (!list_footer::isNear(m_list, m_model->index(m_model->rowCount() - 1), kStyle.probeMargin))
         return; // still well below the visible area
     m_rows->loadMore();
 }

@@ -14,6 +14,8 @@
 // otherwise the rows, painted by the caller, with a footer that loads the next
 // page as it comes near the visible area or offers a retry after a failure.
 
+#include "desktop/components/next_turn.h"
+
 #include <QAbstractListModel>
 #include <QJsonObject>
 #include <QList>
@@ -148,5 +150,5 @@ private:
     QPointer<QWidget> m_stateView;
     Phase m_phase = Phase::Skeleton;
     QVariant m_reloadKey;
-    bool m_probeScheduled = false;
+    NextTurnCall m_probe{this, [this] { checkProbe(); }};
 };

@@ -6,7 +6,6 @@
 #include "shared/domain/category/category_icons.h"
 
 #include <QEasingCurve>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -91,7 +90,7 @@ IconBtn::IconBtn(const QString &glyph, std::function<void()> onTap, QWidget *par
 // ---- quick pill ----
 
 QuickPill::QuickPill(const QString &label, std::function<void()> onTap, QWidget *parent)
-    : QWidget(parent), m_label(label), m_onTap(std::move(onTap)), m_hover(new Tween(this, 120))
+    : TapControl(std::move(onTap), Keys::ignored, parent), m_label(label), m_hover(new Tween(this, 120))
 {
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
@@ -106,20 +105,9 @@ QSize QuickPill::sizeHint() const
     return QSize(fm.horizontalAdvance(m_label) + 24, fm.height() + 12);
 }
 
-void QuickPill::enterEvent(QEnterEvent *)
+void QuickPill::hoverChanged()
 {
-    m_hover->to(1);
-}
-
-void QuickPill::leaveEvent(QEvent *)
-{
-    m_hover->to(0);
-}
-
-void QuickPill::mouseReleaseEvent(QMouseEvent *e)
-{
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap)
-        m_onTap();
+    m_hover->to(hovered() ? 1 : 0);
 }
 
 void QuickPill::paintEvent(QPaintEvent *)
@@ -138,7 +126,8 @@ void QuickPill::paintEvent(QPaintEvent *)
 // ---- sub-tab ----
 
 SubTab::SubTab(const QString &label, bool active, std::function<void()> onTap, QWidget *parent)
-    : QWidget(parent), m_label(label), m_active(active), m_onTap(std::move(onTap)), m_hover(new Tween(this, 120))
+    : TapControl(std::move(onTap), Keys::activate, parent), m_label(label), m_active(active),
+      m_hover(new Tween(this, 120))
 {
     setObjectName(QStringLiteral("subTab"));
     setAttribute(Qt::WA_Hover);
@@ -155,14 +144,9 @@ QSize SubTab::sizeHint() const
     return QSize(fm.horizontalAdvance(m_label) + 24, 44);
 }
 
-void SubTab::enterEvent(QEnterEvent *)
+void SubTab::hoverChanged()
 {
-    m_hover->to(1);
-}
-
-void SubTab::leaveEvent(QEvent *)
-{
-    m_hover->to(0);
+    m_hover->to(hovered() ? 1 : 0);
 }
 
 void SubTab::mousePressEvent(QMouseEvent *e)
@@ -172,20 +156,10 @@ void SubTab::mousePressEvent(QMouseEvent *e)
 
 void SubTab::mouseReleaseEvent(QMouseEvent *e)
 {
-    const bool tap = m_pressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+    const bool tapped = m_pressed && tap::isClick(this, e);
     m_pressed = false;
-    if (tap && m_onTap)
-        m_onTap();
-}
-
-void SubTab::keyPressEvent(QKeyEvent *e)
-{
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) && !e->isAutoRepeat()) {
-        if (m_onTap)
-            m_onTap();
-        return;
-    }
-    QWidget::keyPressEvent(e);
+    if (tapped)
+        click();
 }
 
 void SubTab::paintEvent(QPaintEvent *)

@@ -4,6 +4,8 @@
 // breadcrumb and `Retained`, which keeps the shared motion clock running for
 // as long as it is shown in the tree.
 
+#include "desktop/components/tap_control.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -43,7 +45,7 @@ private:
     Interactive *m_interactive;
 };
 
-class QuickPill : public QWidget {
+class QuickPill : public TapControl {
     Q_OBJECT
 public:
     QuickPill(const QString &label, std::function<void()> onTap, QWidget *parent = nullptr);
@@ -52,17 +54,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void enterEvent(QEnterEvent *) override;
-    void leaveEvent(QEvent *) override;
-    void mouseReleaseEvent(QMouseEvent *) override;
+    void hoverChanged() override;
 
 private:
     QString m_label;
-    std::function<void()> m_onTap;
     Tween *m_hover;
 };
 
-class SubTab : public QWidget {
+// A tap counts only when the press also began on the tab.
+class SubTab : public TapControl {
     Q_OBJECT
 public:
     SubTab(const QString &label, bool active, std::function<void()> onTap, QWidget *parent = nullptr);
@@ -72,16 +72,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void enterEvent(QEnterEvent *) override;
-    void leaveEvent(QEvent *) override;
+    void hoverChanged() override;
     void mousePressEvent(QMouseEvent *) override;
     void mouseReleaseEvent(QMouseEvent *) override;
-    void keyPressEvent(QKeyEvent *) override;
 
 private:
     QString m_label;
     bool m_active;
-    std::function<void()> m_onTap;
     bool m_pressed = false;
     Tween *m_hover;
 };

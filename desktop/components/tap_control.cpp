@@ -1,0 +1,69 @@
+#include "desktop/components/tap_control.h"
+
+#include <QEnterEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace tap {
+
+bool isActivation(const QKeyEvent *e)
+{
+    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) &&
+           !e->isAutoRepeat();
+}
+
+bool isClick(const QWidget *w, const QMouseEvent *e)
+{
+    return e->button() == Qt::LeftButton && w->rect().contains(e->position().toPoint());
+}
+
+} // namespace tap
+
+TapControl::TapControl(std::function<void()> onTap, Keys keys, QWidget *parent)
+    : QWidget(parent), m_onTap(std::move(onTap)), m_keys(keys)
+{
+}
+
+void TapControl::click()
+{
+    if (m_onTap)
+        m_onTap();
+}
+
+void TapControl::hoverChanged()
+{
+    update();
+}
+
+void TapControl::setHovered(bool on)
+{
+    m_hovered = on;
+    hoverChanged();
+}
+
+void TapControl::enterEvent(QEnterEvent *e)
+{
+    QWidget::enterEvent(e);
+    setHovered(true);
+}
+
+void TapControl::leaveEvent(QEvent *e)
+{
+    QWidget::leaveEvent(e);
+    setHovered(false);
+}
+
+void TapControl::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (tap::isClick(this, e))
+        click();
+}
+
+void TapControl::keyPressEvent(QKeyEvent *e)
+{
+    if (m_keys == Keys::activate && tap::isActivation(e)) {
+        click();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
