@@ -27,6 +27,22 @@ QList<ProteinStat> proteinList(const QJsonObject &json)
     return out;
 }
 
+// A count that stays unknown when missing or null.
+std::optional<qint64> countOrNone(const QJsonValue &v)
+{
+    if (json::isAbsent(v))
+        return std::nullopt;
+    return diet_read::count(v);
+}
+
+// The custom foods, the current foods and their anchor, read alike for one cat and for a plane.
+template <typename Summary> void readCurrentFoods(const QJsonObject &json, Summary &s)
+{
+    s.custom = CustomFoodStat::listFrom(json.value(QStringLiteral("custom")));
+    s.current = DietCurrentFood::listFrom(json.value(QStringLiteral("current")));
+    s.currentAnchorAt = diet_read::msToDate(json.value(QStringLiteral("current_anchor_at")));
+}
+
 bool _isFresh(const std::optional<QDateTime> &anchor)
 {
     if (!anchor)
@@ -85,9 +101,7 @@ CustomFoodStat CustomFoodStat::fromJson(const QJsonObject &json)
     s.name = text::trim(textOrEmpty(json.value(QStringLiteral("name"))));
     s.count = diet_read::count(json.value(QStringLiteral("count")));
     s.lastAt = diet_read::msToDate(json.value(QStringLiteral("last_at")));
-    const QJsonValue covered = json.value(QStringLiteral("cats_covered"));
-    if (!json::isAbsent(covered))
-        s.catsCovered = diet_read::count(covered);
+    s.catsCovered = countOrNone(json.value(QStringLiteral("cats_covered")));
     return s;
 }
 
@@ -140,9 +154,7 @@ DietCurrentFood DietCurrentFood::fromJson(const QJsonObject &json)
     DietCurrentFood f;
     f.food = FoodRecordExtra::tryParse(extra).value_or(FoodRecordExtra::empty());
     f.at = diet_read::msToDate(json.value(QStringLiteral("at")));
-    const QJsonValue cats = json.value(QStringLiteral("cats"));
-    if (!json::isAbsent(cats))
-        f.cats = diet_read::count(cats);
+    f.cats = countOrNone(json.value(QStringLiteral("cats")));
     return f;
 }
 
@@ -159,9 +171,7 @@ CatDietSummary CatDietSummary::fromJson(const QJsonObject &json)
     CatDietSummary s;
     s.catId = textOrEmpty(json.value(QStringLiteral("cat_id")));
     s.proteins = proteinList(json);
-    s.custom = CustomFoodStat::listFrom(json.value(QStringLiteral("custom")));
-    s.current = DietCurrentFood::listFrom(json.value(QStringLiteral("current")));
-    s.currentAnchorAt = diet_read::msToDate(json.value(QStringLiteral("current_anchor_at")));
+    readCurrentFoods(json, s);
     return s;
 }
 
@@ -180,9 +190,7 @@ PlaneDietSummary PlaneDietSummary::fromJson(const QJsonObject &json)
     s.proteins = proteinList(json);
     for (const QJsonObject &o : jsonread::mapList(json, QStringLiteral("matrix")))
         s.matrix.append(CatProteinCounts::fromJson(o));
-    s.custom = CustomFoodStat::listFrom(json.value(QStringLiteral("custom")));
-    s.current = DietCurrentFood::listFrom(json.value(QStringLiteral("current")));
-    s.currentAnchorAt = diet_read::msToDate(json.value(QStringLiteral("current_anchor_at")));
+    readCurrentFoods(json, s);
     return s;
 }
 
