@@ -51,6 +51,17 @@ struct LoginWindow {
         return out;
     }
 
+    // Signs in on the password tab with a well-formed phone number and password,
+    // and waits until the screen has the answer.
+    void submitPassword()
+    {
+        screen->selectTab(1);
+        screen->phoneField()->setText(QStringLiteral("13800000000"));
+        screen->passwordField()->setText(QStringLiteral("secret1"));
+        screen->setAgreed(true);
+        await(screen->_submit());
+    }
+
     QString errorShown() const { return screen->error().value_or(QString()); }
 };
 

@@ -117,11 +117,7 @@ private Q_SLOTS:
         QFETCH(QString, reason);
         LoginWindow w;
         w.f.server.on("POST", kLogin, refusedAnswer(code, message));
-        w.screen->selectTab(1);
-        w.screen->phoneField()->setText(QStringLiteral("13800000000"));
-        w.screen->passwordField()->setText(QStringLiteral("secret1"));
-        w.screen->setAgreed(true);
-        await(w.screen->_submit());
+        w.submitPassword();
         QCOMPARE(w.errorShown(), shown);
         QVERIFY(!w.screen->netError());
         QVERIFY(!w.screen->busy());
@@ -141,11 +137,7 @@ private Q_SLOTS:
                                                {"data", QJsonObject{{"access_token", "tok"}}}}));
         w.f.server.on("GET", QStringLiteral("/api/admin/user"),
                       Answer::json(QJsonObject{{"data", QJsonObject{{"id", 1}, {"role", "owner"}}}}));
-        w.screen->selectTab(1);
-        w.screen->phoneField()->setText(QStringLiteral("13800000000"));
-        w.screen->passwordField()->setText(QStringLiteral("secret1"));
-        w.screen->setAgreed(true);
-        await(w.screen->_submit());
+        w.submitPassword();
         QVERIFY(w.controller.loggedIn());
         QCOMPARE(StorageService::getToken().value_or(QString()), QStringLiteral("Bearer tok"));
         QVERIFY(!w.screen->error());
@@ -231,11 +223,7 @@ private Q_SLOTS:
     {
         LoginWindow w;
         w.f.server.stop(); // connection refused
-        w.screen->selectTab(1);
-        w.screen->phoneField()->setText(QStringLiteral("13800000000"));
-        w.screen->passwordField()->setText(QStringLiteral("secret1"));
-        w.screen->setAgreed(true);
-        await(w.screen->_submit());
+        w.submitPassword();
         QVERIFY(w.screen->netError());
         QVERIFY(!w.errorShown().isEmpty());
         QVERIFY(w.screen->diagnosisLink()->isVisible());
@@ -405,11 +393,7 @@ private Q_SLOTS:
             {
                 LoginWindow w(QSize(900, 760));
                 w.f.server.stop();
-                w.screen->selectTab(1);
-                w.screen->phoneField()->setText(QStringLiteral("13800000000"));
-                w.screen->passwordField()->setText(QStringLiteral("secret1"));
-                w.screen->setAgreed(true);
-                await(w.screen->_submit());
+                w.submitPassword();
                 QCoreApplication::processEvents();
                 QVERIFY(w.window.grab().save(dir + QStringLiteral("/login_narrow_error_") + mode + ".png"));
             }

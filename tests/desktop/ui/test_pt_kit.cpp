@@ -32,6 +32,17 @@ bool inked(const QImage &img, int x, int y)
     return qAlpha(img.pixel(x, y)) > 0;
 }
 
+// `border` painted on a clear image of `size`.
+QImage painted(const PcDashedBorderPainter &border, QSize size)
+{
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    border.paint(p, QSizeF(size));
+    p.end();
+    return img;
+}
+
 // A window with one input (and a button beside it) that has the focus.
 struct InputWindow {
     QWidget w;
@@ -128,14 +139,9 @@ private Q_SLOTS:
     // the rectangle (1, 1, 38, 18) walked clockwise from its top-left corner.
     void dashedBorderPixels()
     {
-        QImage img(40, 20, QImage::Format_ARGB32_Premultiplied);
-        img.fill(Qt::transparent);
         const PcDashedBorderPainter dashed{
             .color = Qt::black, .radius = 0, .strokeWidth = 2, .dash = 4, .gap = 3};
-        {
-            QPainter p(&img);
-            dashed.paint(p, QSizeF(40, 20));
-        }
+        const QImage img = painted(dashed, QSize(40, 20));
         QCOMPARE(dashed.dashes(QSizeF(40, 20)).size(), 16); // a perimeter of 112 = 16 periods
         // Top edge: dashes at x 1..5, 8..12, 15..19; the stroke covers rows 0 and 1.
         for (int x : {1, 4, 8, 11, 15})
@@ -147,14 +153,9 @@ private Q_SLOTS:
         QVERIFY(inked(img, 0, 5));
         QVERIFY(!inked(img, 0, 2));
 
-        QImage solid(40, 20, QImage::Format_ARGB32_Premultiplied);
-        solid.fill(Qt::transparent);
         const PcDashedBorderPainter plain{
             .color = Qt::black, .radius = 0, .strokeWidth = 2, .dash = 0, .gap = 0};
-        {
-            QPainter p(&solid);
-            plain.paint(p, QSizeF(40, 20));
-        }
+        const QImage solid = painted(plain, QSize(40, 20));
         QCOMPARE(plain.dashes(QSizeF(40, 20)).size(), 1);
         for (int x : {5, 6, 7, 12, 30})
             QVERIFY(inked(solid, x, 0));
