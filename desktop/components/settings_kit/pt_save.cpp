@@ -1,5 +1,6 @@
 #include "desktop/components/settings_kit/pt_save.h"
 
+#include "desktop/components/failure_text.h"
 #include "desktop/components/interactive.h"
 #include "desktop/components/settings_kit/pt_buttons.h"
 #include "desktop/components/settings_kit/pt_page.h"
@@ -15,22 +16,17 @@
 
 // ---- failure texts ----
 
+// The printed form, with a thrown string as itself and "null" for no failure.
 QString ptFailureTextForm(const std::exception_ptr &error)
 {
     if (!error)
         return QStringLiteral("null");
     try {
         std::rethrow_exception(error);
-    } catch (const AppError &e) {
-        return e.text();
-    } catch (const TransportError &e) {
-        return e.text();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
     } catch (const QString &s) {
         return s;
     } catch (...) {
-        return QStringLiteral("Unknown error");
+        return errorTextForm(error);
     }
 }
 
