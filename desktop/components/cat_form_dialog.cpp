@@ -2,6 +2,7 @@
 
 #include "desktop/components/desktop_dialog.h"
 #include "desktop/components/failure_text.h"
+#include "desktop/components/kit_paint.h"
 #include "desktop/data/backend.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
@@ -15,17 +16,12 @@
 #include <QVBoxLayout>
 
 namespace {
+// The base font at `px`, its weight left to the surroundings.
 QLabel *plainLabel(const QString &text, int px, const QColor &color)
 {
-    auto *l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
     QFont f = AT::baseFont();
     f.setPixelSize(px);
-    l->setFont(f);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
-    return l;
+    return kit::text(text, f, color);
 }
 
 QStringList photosOf(const std::optional<QJsonObject> &cat)

@@ -22,11 +22,6 @@ namespace {
 
 constexpr char32_t kInfo = 0xE88F; // info_outline
 
-QString glyph(char32_t cp)
-{
-    return QString::fromUcs4(&cp, 1);
-}
-
 QLabel *glyphLabel(const QString &g, qreal px, const QColor &color)
 {
     auto *l = new QLabel(g);
@@ -370,8 +365,8 @@ void CatPicker::updateBar()
         auto *nr = new QHBoxLayout(content);
         nr->setContentsMargins(0, 0, 0, 0);
         nr->setSpacing(4);
-        nr->addWidget(glyphLabel(m_coiFailed ? list_glyphs::retry() : glyph(kInfo), 12, AT::textDim), 0,
-                      Qt::AlignTop);
+        nr->addWidget(glyphLabel(m_coiFailed ? list_glyphs::retry() : Glyphs::text(kInfo), 12, AT::textDim),
+                      0, Qt::AlignTop);
         auto *text = kit::text(note, 11, 400, AT::textDim);
         text->setObjectName(QStringLiteral("noteText"));
         text->setWordWrap(true);

@@ -1,10 +1,10 @@
 #include "desktop/components/desktop_dialog.h"
 
 #include "desktop/components/interactive.h"
+#include "desktop/components/kit_paint.h"
 #include "desktop/components/overlay_host.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
-#include "shared/domain/category/category_icons.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -22,38 +22,6 @@
 #include <algorithm>
 
 namespace {
-
-QFont uiFont(int px, int weight = 400)
-{
-    QFont f = AT::baseFont();
-    f.setPixelSize(px);
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
-
-QLabel *textLabel(const QString &text, int px, int weight, const QColor &color, QWidget *parent = nullptr)
-{
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(uiFont(px, weight));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
-    return l;
-}
-
-QLabel *glyphLabel(const QString &glyph, int px, const QColor &color)
-{
-    auto *l = new QLabel(glyph);
-    QFont f(CategoryIcons::fontFamily());
-    f.setPixelSize(px);
-    l->setFont(f);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
-    l->setAlignment(Qt::AlignCenter);
-    return l;
-}
 
 // A rounded, filled box around one label: the kit's text buttons.
 class ButtonBox : public QWidget {
@@ -97,13 +65,7 @@ protected:
 
 QWidget *divider()
 {
-    auto *d = new QWidget;
-    d->setFixedHeight(1);
-    d->setAutoFillBackground(true);
-    QPalette pal = d->palette();
-    pal.setColor(QPalette::Window, AT::whiteA08);
-    d->setPalette(pal);
-    return d;
+    return kit::rule(AT::whiteA08);
 }
 
 } // namespace
@@ -306,12 +268,12 @@ QCoro::Task<bool> confirmDialog(QWidget *context, const QString &title, ConfirmO
         auto *col = new QVBoxLayout(frame);
         col->setContentsMargins(24, 24, 24, 24);
         col->setSpacing(0);
-        auto *t = textLabel(title, 15, 600, AT::text);
+        auto *t = kit::text(title, 15, 600, AT::text);
         t->setWordWrap(true);
         col->addWidget(t);
         if (!o.message.isEmpty()) {
             col->addSpacing(8);
-            auto *m = textLabel(o.message, 13, 400, AT::textMut);
+            auto *m = kit::text(o.message, 13, 400, AT::textMut);
             m->setWordWrap(true);
             col->addWidget(m);
         }
@@ -320,11 +282,11 @@ QCoro::Task<bool> confirmDialog(QWidget *context, const QString &title, ConfirmO
         row->setSpacing(8);
         row->addStretch(1);
         auto *cancel =
-            new Clickable(new ButtonBox(textLabel(o.cancelLabel, 13, 400, AT::textMut), 16, 8, QColor()),
+            new Clickable(new ButtonBox(kit::text(o.cancelLabel, 13, 400, AT::textMut), 16, 8, QColor()),
                           [route] { route->pop(false); });
         cancel->setObjectName(QStringLiteral("cancel"));
         auto *confirm = new Clickable(
-            new ButtonBox(textLabel(o.confirmLabel, 13, 500, o.danger ? AT::onAccent : AT::onPrimary), 20, 8,
+            new ButtonBox(kit::text(o.confirmLabel, 13, 500, o.danger ? AT::onAccent : AT::onPrimary), 20, 8,
                           o.danger ? AT::rose : AT::primary),
             [route] { route->pop(true); });
         confirm->setObjectName(QStringLiteral("confirm"));
@@ -351,13 +313,13 @@ DialogShell::DialogShell(DialogShellSettings s, QWidget *parent) : QWidget(paren
     header->setSpacing(12);
     QColor tileFill = tint;
     tileFill.setAlphaF(0.12);
-    auto *tileGlyph = glyphLabel(m_s.icon, 18, tint);
+    auto *tileGlyph = Glyphs::label(m_s.icon, 18, tint);
     tileGlyph->setFixedSize(36, 36);
     auto *tile = new ButtonBox(tileGlyph, 0, 0, tileFill);
     header->addWidget(tile);
-    auto *title = textLabel(m_s.title, 15, 600, AT::text);
+    auto *title = kit::text(m_s.title, 15, 600, AT::text);
     header->addWidget(title, 1);
-    m_close = new Clickable(glyphLabel(Glyphs::text(Glyph::close), 18, AT::zinc500), [this] {
+    m_close = new Clickable(Glyphs::label(Glyph::close, 18, AT::zinc500), [this] {
         if (DialogRoute *r = DialogRoute::of(this))
             r->maybePop();
     });
@@ -371,12 +333,7 @@ DialogShell::DialogShell(DialogShellSettings s, QWidget *parent) : QWidget(paren
     bodyCol->setSpacing(0);
     for (QWidget *c : m_s.children)
         bodyCol->addWidget(c);
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("DialogShellBody"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto *scroll = kit::scrollArea(QStringLiteral("DialogShellBody"));
     body->setAutoFillBackground(false);
     scroll->setWidget(body);
     col->addWidget(scroll, 1);
@@ -385,8 +342,8 @@ DialogShell::DialogShell(DialogShellSettings s, QWidget *parent) : QWidget(paren
     auto *err = new QHBoxLayout(m_errorRow);
     err->setContentsMargins(24, 4, 24, 0);
     err->setSpacing(6);
-    err->addWidget(glyphLabel(Glyphs::text(Glyph::warning), 14, AT::rose));
-    m_errorText = textLabel(QString(), 12, 400, AT::rose);
+    err->addWidget(Glyphs::label(Glyph::warning, 14, AT::rose));
+    m_errorText = kit::text(QString(), 12, 400, AT::rose);
     m_errorText->setWordWrap(true);
     err->addWidget(m_errorText, 1);
     col->addWidget(m_errorRow);
@@ -397,7 +354,7 @@ DialogShell::DialogShell(DialogShellSettings s, QWidget *parent) : QWidget(paren
     footer->setSpacing(8);
     footer->addStretch(1);
     m_cancel = new Clickable(
-        new ButtonBox(textLabel(QStringLiteral("取消"), 13, 400, AT::textMut), 16, 8, QColor()), [this] {
+        new ButtonBox(kit::text(QStringLiteral("取消"), 13, 400, AT::textMut), 16, 8, QColor()), [this] {
             if (m_s.busy)
                 return;
             if (DialogRoute *r = DialogRoute::of(this))
@@ -405,7 +362,7 @@ DialogShell::DialogShell(DialogShellSettings s, QWidget *parent) : QWidget(paren
         });
     footer->addWidget(m_cancel);
     if (!m_s.secondaryLabel.isEmpty()) {
-        m_secondary = new Clickable(new ButtonBox(textLabel(m_s.secondaryLabel, 13, 400, AT::textBody), 16, 8,
+        m_secondary = new Clickable(new ButtonBox(kit::text(m_s.secondaryLabel, 13, 400, AT::textBody), 16, 8,
                                                   QColor(), AT::whiteA10),
                                     [this] {
                                         if (!m_s.busy && m_s.onSecondary)
@@ -416,7 +373,7 @@ DialogShell::DialogShell(DialogShellSettings s, QWidget *parent) : QWidget(paren
     auto *primaryContent = new QWidget;
     auto *pc = new QHBoxLayout(primaryContent);
     pc->setContentsMargins(0, 0, 0, 0);
-    m_primaryLabel = textLabel(m_s.primaryLabel, 13, 600, Qt::white);
+    m_primaryLabel = kit::text(m_s.primaryLabel, 13, 600, Qt::white);
     m_primarySpinner = new Spinner(16, 2, AT::zinc100);
     pc->addWidget(m_primaryLabel, 0, Qt::AlignCenter);
     pc->addWidget(m_primarySpinner, 0, Qt::AlignCenter);

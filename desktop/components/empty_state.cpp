@@ -1,13 +1,14 @@
 #include "desktop/components/empty_state.h"
 
 #include "desktop/components/failure_text.h"
+#include "desktop/components/kit_paint.h"
 #include "desktop/components/list_glyphs.h"
 #include "desktop/components/moments.h"
 #include "desktop/components/tooltip_delay.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "desktop/theme/rilo.h"
 #include "shared/core/text/text.h"
-#include "shared/domain/category/category_icons.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -23,25 +24,7 @@ constexpr qreal kPictureRise = 8;
 const QString kDot = QStringLiteral(" · ");
 const QString kRetryGlyph = list_glyphs::retry();
 
-QFont uiFont(qreal px, int weight)
-{
-    QFont f = AT::baseFont();
-    f.setPixelSize(qRound(px));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
-
-QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setText(text);
-    l->setFont(font);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
-    return l;
-}
+using kit::uiFont;
 
 // At most `lines` lines; the last one cut with an ellipsis.
 QString clampLines(const QString &text, const QFont &font, int width, int lines)
@@ -133,9 +116,7 @@ void KitButton::paintEvent(QPaintEvent *)
     qreal x = (width() - tw - (m_glyph.isEmpty() ? 0 : 20)) / 2;
     p.setPen(fg);
     if (!m_glyph.isEmpty()) {
-        QFont g(CategoryIcons::fontFamily());
-        g.setPixelSize(14);
-        p.setFont(g);
+        p.setFont(Glyphs::font(14));
         p.drawText(QRectF(x, 0, 14, height()), Qt::AlignCenter, m_glyph);
         x += 20;
     }
@@ -179,7 +160,7 @@ EmptyState::EmptyState(EmptyStateSettings settings, QWidget *parent)
     col->addSpacing(compact ? 6 : 12);
 
     const QFont titleFont = uiFont(compact ? 13 : 15, 600);
-    m_title = plainLabel(clampLines(m_s.title, titleFont, 360, 2), titleFont, AT::text, this);
+    m_title = kit::text(clampLines(m_s.title, titleFont, 360, 2), titleFont, AT::text, this);
     m_title->setAlignment(Qt::AlignHCenter);
     m_title->setWordWrap(true);
     m_title->setMaximumWidth(360);
@@ -187,7 +168,7 @@ EmptyState::EmptyState(EmptyStateSettings settings, QWidget *parent)
 
     if (!compact && !m_s.body.isEmpty()) {
         col->addSpacing(4);
-        m_body = plainLabel(m_s.body, uiFont(12, 400), AT::textDim, this);
+        m_body = kit::text(m_s.body, uiFont(12, 400), AT::textDim, this);
         m_body->setAlignment(Qt::AlignHCenter);
         m_body->setWordWrap(true);
         m_body->setMaximumWidth(360);
@@ -260,7 +241,7 @@ ErrorState::ErrorState(std::exception_ptr error, std::function<void()> onRetry, 
     col->setSpacing(0);
     col->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     const QFont humanFont = uiFont(13, 600);
-    m_human = plainLabel(clampLines(human, humanFont, 320, 2), humanFont, AT::text, this);
+    m_human = kit::text(clampLines(human, humanFont, 320, 2), humanFont, AT::text, this);
     m_human->setWordWrap(true);
     m_human->setMaximumWidth(320);
     if (!raw.isEmpty()) {
@@ -271,8 +252,8 @@ ErrorState::ErrorState(std::exception_ptr error, std::function<void()> onRetry, 
     if (!raw.isEmpty() && raw != human && !compact) {
         col->addSpacing(2);
         const QFont rawFont = uiFont(11, 400);
-        m_raw = plainLabel(QFontMetricsF(rawFont).elidedText(raw, Qt::ElideRight, 320), rawFont,
-                           AT::textFaint, this);
+        m_raw = kit::text(QFontMetricsF(rawFont).elidedText(raw, Qt::ElideRight, 320), rawFont, AT::textFaint,
+                          this);
         m_raw->setProperty("fullText", raw);
         col->addWidget(m_raw);
     }

@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QScrollArea>
 
 namespace kit {
 
@@ -15,13 +16,31 @@ QFont uiFont(qreal px, int weight)
     return f;
 }
 
+QFont uiFont(qreal px, int weight, qreal letterSpacing)
+{
+    QFont f = uiFont(px, weight);
+    if (letterSpacing != 0)
+        f.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    return f;
+}
+
 QLabel *text(const QString &t, qreal px, int weight, const QColor &color, QWidget *parent)
+{
+    return text(t, uiFont(px, weight), color, parent);
+}
+
+QLabel *text(const QString &t, const QFont &font, const QColor &color, QWidget *parent)
 {
     auto *l = new QLabel(t, parent);
     l->setTextFormat(Qt::PlainText);
-    l->setFont(uiFont(px, weight));
+    l->setFont(font);
     setColor(l, color);
     return l;
+}
+
+QLabel *monoText(const QString &t, qreal px, const QColor &color, int weight, QWidget *parent)
+{
+    return text(t, AT::monoStyle(color, px, weight).font, color, parent);
 }
 
 void setColor(QLabel *label, const QColor &color)
@@ -42,6 +61,42 @@ QColor withAlpha(QColor c, qreal alpha)
 {
     c.setAlphaF(c.alphaF() * alpha);
     return c;
+}
+
+void paintShadow(QPainter &p, const QRectF &r, qreal radius, QColor color, QPointF offset, qreal blur,
+                 int steps)
+{
+    QColor layer = color;
+    layer.setAlphaF(color.alphaF() / steps);
+    p.setPen(Qt::NoPen);
+    p.setBrush(layer);
+    for (int i = steps; i >= 1; --i) {
+        const qreal grow = blur / 2 * i / steps;
+        p.drawRoundedRect(r.translated(offset).adjusted(-grow, -grow, grow, grow), radius + grow,
+                          radius + grow);
+    }
+}
+
+QWidget *rule(const QColor &color, QWidget *parent)
+{
+    auto *w = new QWidget(parent);
+    w->setFixedHeight(1);
+    w->setAutoFillBackground(true);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, color);
+    w->setPalette(pal);
+    return w;
+}
+
+QScrollArea *scrollArea(const QString &objectName, QWidget *parent)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setObjectName(objectName);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    return scroll;
 }
 
 Box::Box(QWidget *child, BoxLook look, QMargins margins, QWidget *parent)

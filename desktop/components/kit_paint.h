@@ -1,6 +1,7 @@
 #pragma once
 // Small building blocks the kit's views share: fonts at a pixel size, plain
-// text labels in a token colour, and a painted rounded box that holds one child.
+// text labels in a token colour, a painted rounded box that holds one child,
+// a soft painted shadow, a one-pixel rule, and the kit's plain scroll area.
 
 #include <QColor>
 #include <QFont>
@@ -9,11 +10,20 @@
 
 #include <optional>
 
+class QPainter;
+class QScrollArea;
+
 namespace kit {
 
 QFont uiFont(qreal px, int weight = 400);
+// The same with a letter spacing in pixels (0: the font's own).
+QFont uiFont(qreal px, int weight, qreal letterSpacing);
 // A plain-text label (service text is never rich text).
 QLabel *text(const QString &text, qreal px, int weight, const QColor &color, QWidget *parent = nullptr);
+QLabel *text(const QString &text, const QFont &font, const QColor &color, QWidget *parent = nullptr);
+// A plain-text label in the mono face (figures, versions, amounts).
+QLabel *monoText(const QString &text, qreal px, const QColor &color, int weight = 400,
+                 QWidget *parent = nullptr);
 void setColor(QLabel *label, const QColor &color);
 void setLetterSpacing(QLabel *label, qreal spacing);
 
@@ -42,5 +52,17 @@ private:
 };
 
 QColor withAlpha(QColor c, qreal alpha);
+
+// A line one pixel high in `color`, as wide as its layout makes it.
+QWidget *rule(const QColor &color, QWidget *parent = nullptr);
+
+// A frameless scroll area that scrolls only up and down, sizes its widget to
+// its width and paints no background of its own.
+QScrollArea *scrollArea(const QString &objectName, QWidget *parent = nullptr);
+
+// A soft shadow without a graphics effect: `steps` rounded rects around `r`,
+// moved by `offset`, growing to `blur` / 2 and fading out.
+void paintShadow(QPainter &p, const QRectF &r, qreal radius, QColor color, QPointF offset, qreal blur,
+                 int steps = 8);
 
 } // namespace kit

@@ -47,25 +47,9 @@ QVBoxLayout *vbox(QWidget *owner, QMargins m = {}, int spacing = 0)
     return l;
 }
 
-QLabel *mono(const QString &text, qreal size, const QColor &color, int weight = 400)
-{
-    auto *l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    const TextStyle s = AT::monoStyle(color, size, weight);
-    l->setFont(s.font);
-    kit::setColor(l, color);
-    return l;
-}
-
 QWidget *hairlineRule()
 {
-    auto *w = new QWidget;
-    w->setFixedHeight(1);
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, AT::hairline);
-    w->setPalette(pal);
-    return w;
+    return kit::rule(AT::hairline);
 }
 
 QWidget *buttonLook(const QString &label, std::optional<Glyph> icon, QColor fill, QColor border, QColor text,
@@ -173,7 +157,7 @@ QWidget *secHead(const QString &title, QWidget *action, const QString &note)
     row->addWidget(t);
     if (!note.isEmpty()) {
         row->addSpacing(10);
-        row->addWidget(mono(note, 11, AT::textFaint));
+        row->addWidget(kit::monoText(note, 11, AT::textFaint));
     }
     row->addSpacing(12);
     row->addWidget(hairlineRule(), 1, Qt::AlignVCenter);
@@ -204,7 +188,7 @@ QWidget *fieldW(const QString &label, const QString &value, bool isMono)
     kit::setLetterSpacing(l, 1.2);
     col->addWidget(l);
     col->addSpacing(4);
-    col->addWidget(isMono ? mono(value, 15, AT::textBody) : kit::text(value, 15, 400, AT::textBody));
+    col->addWidget(isMono ? kit::monoText(value, 15, AT::textBody) : kit::text(value, 15, 400, AT::textBody));
     col->addSpacing(12);
     col->addWidget(hairlineRule());
     return w;
@@ -333,11 +317,11 @@ QWidget *incomeRow(const QString &label, const QColor &color, const QString &amo
     row->addSpacing(16);
     row->addWidget(new ShareTrack(color, fraction), 1, Qt::AlignVCenter);
     row->addSpacing(16);
-    auto *a = mono(amount, 12, AT::textBody);
+    auto *a = kit::monoText(amount, 12, AT::textBody);
     a->setFixedWidth(64);
     a->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(a);
-    auto *s = mono(share, 12, AT::textDim);
+    auto *s = kit::monoText(share, 12, AT::textDim);
     s->setFixedWidth(40);
     s->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(s);
@@ -386,7 +370,7 @@ QWidget *barCol(const QColor &color, const QString &label, bool highlighted, qre
     bar->setMaximumWidth(56);
     col->addWidget(bar, 1, Qt::AlignHCenter);
     col->addSpacing(12);
-    auto *l = mono(label, 10, highlighted ? AT::textBody : AT::textDim, highlighted ? 500 : 400);
+    auto *l = kit::monoText(label, 10, highlighted ? AT::textBody : AT::textDim, highlighted ? 500 : 400);
     l->setAlignment(Qt::AlignCenter);
     col->addWidget(l);
     return w;

@@ -43,18 +43,6 @@ qreal controllerT(const QVariantAnimation *a, bool started)
     return a->currentValue().toDouble();
 }
 
-void paintShadow(QPainter &p, const QRectF &r, qreal radius, QColor c, QPointF offset, qreal blur)
-{
-    const int steps = 8;
-    QColor layer = c;
-    layer.setAlphaF(c.alphaF() / steps);
-    p.setPen(Qt::NoPen);
-    p.setBrush(layer);
-    for (int i = steps; i >= 1; --i) {
-        const qreal grow = blur / 2 * i / steps;
-        p.drawRoundedRect(r.translated(offset).adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
-    }
-}
 } // namespace
 
 qreal delayedCurve(qreal t, int delay, int curveType)
@@ -348,9 +336,9 @@ void MomentToastView::paintEvent(QPaintEvent *)
     p.translate(kMomentWidth * 0.06 * (1 - eased), 0);
     const QRectF box = cardRect();
     if (AT::isDark())
-        paintShadow(p, box, 16, QColor(0, 0, 0, 0x99), QPointF(0, 28), 64);
+        kit::paintShadow(p, box, 16, QColor(0, 0, 0, 0x99), QPointF(0, 28), 64);
     else
-        paintShadow(p, box, 16, QColor(0, 0, 0, 0x1F), QPointF(0, 24), 48);
+        kit::paintShadow(p, box, 16, QColor(0, 0, 0, 0x1F), QPointF(0, 24), 48);
     p.setPen(Qt::NoPen);
     p.setBrush(AT::panel);
     p.drawRoundedRect(box, 16, 16);

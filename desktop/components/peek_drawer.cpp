@@ -1,12 +1,12 @@
 #include "desktop/components/peek_drawer.h"
 
 #include "desktop/components/interactive.h"
+#include "desktop/components/kit_paint.h"
+#include "desktop/components/moments.h"
 #include "desktop/shell/view_registry.h"
 #include "desktop/shell/workbench_controller.h"
-#include "desktop/components/moments.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
-#include "shared/domain/category/category_icons.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -20,46 +20,6 @@
 #include <QVariantAnimation>
 
 namespace {
-// Glyphs of the icon font, by role.
-// Roles the kit's glyph table does not hold yet.
-const QChar kPreviewGlyph(0xE8F4); // visibility
-const QChar kOpenGlyph(0xE89E);    // open_in_new
-const QChar kCloseGlyph(char16_t(Glyphs::codePoint(Glyph::close)));
-
-QFont sized(qreal px, int weight = 400, qreal spacing = 0)
-{
-    QFont f = AT::baseFont();
-    f.setPixelSize(qRound(px));
-    f.setWeight(QFont::Weight(weight));
-    if (spacing != 0)
-        f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
-    return f;
-}
-
-QLabel *glyph(QChar code, int px, const QColor &color)
-{
-    auto *l = new QLabel(QString(code));
-    QFont f(CategoryIcons::fontFamily());
-    f.setPixelSize(px);
-    l->setFont(f);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
-    l->setAlignment(Qt::AlignCenter);
-    return l;
-}
-
-QLabel *plain(const QString &text, const QFont &font, const QColor &color)
-{
-    auto *l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(font);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
-    return l;
-}
-
 // One line of plain text, cut with an ellipsis to the width it gets.
 class ElidedText : public QWidget {
 public:
@@ -131,9 +91,9 @@ PeekPanel::PeekPanel(WorkbenchController &controller, const PeekTarget &target, 
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(20, 0, 12, 1);
     row->setSpacing(0);
-    row->addWidget(glyph(kPreviewGlyph, 13, AT::accent));
+    row->addWidget(Glyphs::label(Glyph::preview, 13, AT::accent));
     row->addSpacing(8);
-    auto *title = new ElidedText(shownTitle(), sized(15, 500, -0.2), AT::text);
+    auto *title = new ElidedText(shownTitle(), kit::uiFont(15, 500, -0.2), AT::text);
     title->setObjectName(QStringLiteral("peekTitle"));
     row->addWidget(title, 1);
     row->addSpacing(8);
@@ -142,14 +102,14 @@ PeekPanel::PeekPanel(WorkbenchController &controller, const PeekTarget &target, 
     auto *pr = new QHBoxLayout(promoteBox);
     pr->setContentsMargins(10, 6, 10, 6);
     pr->setSpacing(4);
-    pr->addWidget(plain(QStringLiteral("在舞台打开"), sized(11), AT::accent));
-    pr->addWidget(glyph(kOpenGlyph, 11, AT::accent));
+    pr->addWidget(kit::text(QStringLiteral("在舞台打开"), 11, 400, AT::accent));
+    pr->addWidget(Glyphs::label(Glyph::openInNew, 11, AT::accent));
     m_promote = new Clickable(promoteBox, [this] { m_controller.promotePeek(); });
     m_promote->setObjectName(QStringLiteral("peekPromote"));
     row->addWidget(m_promote, 0, Qt::AlignVCenter);
     row->addSpacing(4);
 
-    auto *closeGlyph = glyph(kCloseGlyph, 16, AT::zinc400);
+    auto *closeGlyph = Glyphs::label(Glyph::close, 16, AT::zinc400);
     closeGlyph->setFixedSize(32, 32);
     m_close = new Clickable(closeGlyph, [this] { m_controller.closePeek(); });
     m_close->setObjectName(QStringLiteral("peekClose"));
@@ -160,12 +120,7 @@ PeekPanel::PeekPanel(WorkbenchController &controller, const PeekTarget &target, 
     headerFade->setFixedHeight(56);
     col->addWidget(headerFade);
 
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("peekScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    auto *scroll = kit::scrollArea(QStringLiteral("peekScroll"));
     auto *content = new QWidget;
     content->setAutoFillBackground(false);
     auto *bodyCol = new QVBoxLayout(content);
@@ -177,7 +132,7 @@ PeekPanel::PeekPanel(WorkbenchController &controller, const PeekTarget &target, 
         bodyCol->addStretch(1);
     } else {
         bodyCol->setContentsMargins(24, 24, 24, 24);
-        auto *none = plain(QStringLiteral("该类型暂不支持预览,可在舞台打开查看"), sized(12), AT::textMut);
+        auto *none = kit::text(QStringLiteral("该类型暂不支持预览,可在舞台打开查看"), 12, 400, AT::textMut);
         none->setObjectName(QStringLiteral("peekUnsupported"));
         none->setAlignment(Qt::AlignCenter);
         none->setWordWrap(true);

@@ -1,6 +1,7 @@
 #include "desktop/components/toast.h"
 
 #include "desktop/components/interactive.h"
+#include "desktop/components/kit_paint.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 
@@ -23,33 +24,8 @@ constexpr int kEnterMs = 220;
 const QString kWarning = Glyphs::text(Glyph::warning);
 const QString kCheck = Glyphs::text(Glyph::checkCircle);
 
-QFont uiFont(int px, int weight)
-{
-    QFont f = AT::baseFont();
-    f.setPixelSize(px);
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
-
-QFont glyphFont(int px)
-{
-    return Glyphs::font(px);
-}
-
-// A soft shadow without a graphics effect: stacked rounded rects fading out.
-void paintShadow(QPainter &p, const QRectF &r, qreal radius, QColor c, QPointF offset, qreal blur)
-{
-    const int steps = 8;
-    QColor layer = c;
-    layer.setAlphaF(c.alphaF() / steps);
-    p.setPen(Qt::NoPen);
-    p.setBrush(layer);
-    for (int i = steps; i >= 1; --i) {
-        const qreal grow = blur / 2 * i / steps;
-        p.drawRoundedRect(r.translated(offset).adjusted(-grow, -grow, grow, grow), radius + grow,
-                          radius + grow);
-    }
-}
+using kit::paintShadow;
+using kit::uiFont;
 
 QVariantAnimation *controller(QWidget *owner)
 {
@@ -210,7 +186,7 @@ void ToastView::paintEvent(QPaintEvent *)
 
     qreal x = pill.left() + 20;
     const qreal cy = pill.center().y();
-    p.setFont(glyphFont(15));
+    p.setFont(Glyphs::font(15));
     p.setPen(m_o.error ? AT::rose : AT::emerald);
     p.drawText(QRectF(x, cy - 7.5, 15, 15), Qt::AlignCenter, m_o.error ? kWarning : kCheck);
     x += 15 + 8;
@@ -417,7 +393,7 @@ void ProgressToastView::paintEvent(QPaintEvent *)
     const qreal cy = box.top() + 12 + rowH / 2;
     qreal x = box.left() + 20;
     if (s.phase != PgPhase::running) {
-        p.setFont(glyphFont(15));
+        p.setFont(Glyphs::font(15));
         p.setPen(pc);
         p.drawText(QRectF(x, cy - 7.5, 15, 15), Qt::AlignCenter,
                    s.phase == PgPhase::done ? kCheck : kWarning);

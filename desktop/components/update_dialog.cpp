@@ -22,15 +22,6 @@ QString percent(double progress)
     return QString::number(qint64(std::floor(std::clamp(progress, 0.0, 1.0) * 100 + 0.5))) + QStringLiteral("%");
 }
 
-QLabel *monoLabel(const QString &text, qreal size, const QColor &color, int weight = 400)
-{
-    auto *l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(AT::monoStyle(color, size, weight).font);
-    kit::setColor(l, color);
-    return l;
-}
-
 class ProgressLine : public QWidget {
 public:
     explicit ProgressLine(double value) : m_value(std::clamp(value, 0.0, 1.0)) { setFixedHeight(3); }
@@ -121,17 +112,17 @@ void UpdateDialogView::rebuild()
     auto *versions = new QHBoxLayout;
     versions->setSpacing(0);
     versions->addWidget(kit::text(QStringLiteral("当前 "), 12, 400, AT::textDim));
-    versions->addWidget(monoLabel(u.version() + QStringLiteral(" (") + QString::number(u.build()) + QStringLiteral(")"),
-                                  12, AT::text));
+    versions->addWidget(kit::monoText(
+        u.version() + QStringLiteral(" (") + QString::number(u.build()) + QStringLiteral(")"), 12, AT::text));
     versions->addSpacing(10);
     versions->addWidget(Glyphs::label(Glyph::arrowRight, 12, AT::textFaint));
     versions->addSpacing(10);
-    versions->addWidget(monoLabel(m_info.version + QStringLiteral(" (") + QString::number(m_info.build) +
-                                      QStringLiteral(")"),
-                                  12, AT::text, 600));
+    versions->addWidget(kit::monoText(m_info.version + QStringLiteral(" (") + QString::number(m_info.build) +
+                                          QStringLiteral(")"),
+                                      12, AT::text, 600));
     versions->addStretch(1);
     if (!m_info.releasedAt.isEmpty()) {
-        auto *released = monoLabel(m_info.releasedAt, 11, AT::textFaint);
+        auto *released = kit::monoText(m_info.releasedAt, 11, AT::textFaint);
         released->setObjectName(QStringLiteral("releasedAt"));
         versions->addWidget(released);
     }
@@ -146,7 +137,7 @@ void UpdateDialogView::rebuild()
     if (isBusy) {
         col->addWidget(new ProgressLine(u.status() == Updater::kInstalling ? 1.0 : u.progress()));
         col->addSpacing(8);
-        auto *status = monoLabel(statusLine(), 11, AT::textDim);
+        auto *status = kit::monoText(statusLine(), 11, AT::textDim);
         status->setObjectName(QStringLiteral("statusLine"));
         col->addWidget(status);
         col->addSpacing(12);

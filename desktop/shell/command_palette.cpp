@@ -1,6 +1,7 @@
 #include "desktop/shell/command_palette.h"
 
 #include "desktop/components/interactive.h"
+#include "desktop/components/kit_paint.h"
 #include "desktop/components/overlay_host.h"
 #include "desktop/components/toast.h"
 #include "desktop/components/update_dialog.h"
@@ -36,18 +37,19 @@
 
 namespace {
 
-// The palette's glyphs in the shipped icon font (Material Icons).
+// The palette's glyphs in the shipped icon font (Material Icons); those the
+// kit's glyph table holds come from there.
 namespace PaletteGlyph {
 constexpr char32_t search = 0xE8B6;     // search
-constexpr char32_t cat = 0xE91D;        // pets
-constexpr char32_t customer = 0xE7FD;   // person
-constexpr char32_t assistant = 0xE65F;  // auto_awesome
+const char32_t cat = Glyphs::codePoint(Glyph::pets);
+const char32_t customer = Glyphs::codePoint(Glyph::person);
+const char32_t assistant = Glyphs::codePoint(Glyph::assistant);
 constexpr char32_t addRecord = 0xE148;  // add_circle_outline: a new cat file, a new plan
 constexpr char32_t ledger = 0xEF6E;     // receipt_long
 constexpr char32_t todo = 0xF23A;       // add_task
 constexpr char32_t breeding = 0xE87E;   // favorite_border
 constexpr char32_t appearance = 0xE3A9; // brightness_6
-constexpr char32_t update = 0xE8D7;     // system_update_alt
+const char32_t update = Glyphs::codePoint(Glyph::update);
 constexpr char32_t motion = 0xE71C;     // animation
 constexpr char32_t panel = 0xF114;      // view_sidebar
 constexpr char32_t prescribe = 0xF033;  // medication
@@ -66,19 +68,12 @@ using palette::kBoxRadius;
 using palette::setTextColor;
 using palette::uiFont;
 
-QString glyph(char32_t cp)
-{
-    return QString::fromUcs4(&cp, 1);
-}
-
 // The header of a run of entries of one group.
 QLabel *groupHeader(const QString &group)
 {
     auto *l = new QLabel(group);
     l->setTextFormat(Qt::PlainText);
-    QFont f = uiFont(10, 500);
-    f.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
-    l->setFont(f);
+    l->setFont(uiFont(10, 500, 1.5));
     setTextColor(l, AT::textFaint);
     l->setContentsMargins(16, 10, 16, 4);
     return l;
@@ -123,7 +118,7 @@ CommandPalette::CommandPalette(WorkbenchController *controller, QWidget *parent)
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(0);
-    auto *searchGlyph = new QLabel(glyph(PaletteGlyph::search));
+    auto *searchGlyph = new QLabel(Glyphs::text(PaletteGlyph::search));
     searchGlyph->setFont(Glyphs::font(16));
     setTextColor(searchGlyph, AT::zinc500);
     row->addWidget(searchGlyph);
@@ -154,12 +149,7 @@ CommandPalette::CommandPalette(WorkbenchController *controller, QWidget *parent)
     divider->setPalette(divPal);
     col->addWidget(divider);
 
-    m_scroll = new QScrollArea;
-    m_scroll->setObjectName(QStringLiteral("paletteList"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll = kit::scrollArea(QStringLiteral("paletteList"));
     m_listContent = new QWidget;
     m_listContent->setAutoFillBackground(false);
     m_listColumn = new QVBoxLayout(m_listContent);
@@ -224,7 +214,7 @@ int CommandPalette::boxHeight() const
 PaletteCmd CommandPalette::entry(const QString &group, const QString &title, const QString &hint,
                                  char32_t icon, std::function<void()> run) const
 {
-    return PaletteCmd{group, title, hint, glyph(icon), std::move(run)};
+    return PaletteCmd{group, title, hint, Glyphs::text(icon), std::move(run)};
 }
 
 void CommandPalette::_onChanged(const QString &text)
@@ -361,7 +351,7 @@ QList<PaletteCmd> CommandPalette::_views(const QString &query)
         const QString hint = module && module->viewId == viewId && n <= 9
                                  ? QStringLiteral("⌘") + QString::number(n)
                                  : QString();
-        const QString icon = module ? QString(railIcon(moduleId)) : glyph(PaletteGlyph::view);
+        const QString icon = module ? QString(railIcon(moduleId)) : Glyphs::text(PaletteGlyph::view);
         out.append(PaletteCmd{kGroupViews, header + QStringLiteral(" / ") + title, hint, icon,
                               [this, viewId] { _go(viewId); }});
     };

@@ -18,14 +18,6 @@
 
 namespace palette {
 
-QFont uiFont(qreal px, int weight)
-{
-    QFont f = AT::baseFont();
-    f.setPixelSize(qMax(1, qRound(px)));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
-
 void setTextColor(QWidget *w, const QColor &c)
 {
     QPalette pal = w->palette();
@@ -33,25 +25,6 @@ void setTextColor(QWidget *w, const QColor &c)
     pal.setColor(QPalette::Text, c);
     w->setPalette(pal);
 }
-
-namespace {
-
-// A soft shadow without a graphics effect: stacked rounded rects fading out.
-void paintShadow(QPainter &p, const QRectF &r, QColor c, QPointF offset, qreal blur)
-{
-    const int steps = 10;
-    QColor layer = c;
-    layer.setAlphaF(c.alphaF() / steps);
-    p.setPen(Qt::NoPen);
-    p.setBrush(layer);
-    for (int i = steps; i >= 1; --i) {
-        const qreal grow = blur / 2 * i / steps;
-        p.drawRoundedRect(r.translated(offset).adjusted(-grow, -grow, grow, grow), kBoxRadius + grow,
-                          kBoxRadius + grow);
-    }
-}
-
-} // namespace
 
 // ---- row ----
 
@@ -193,9 +166,9 @@ void Route::paintEvent(QPaintEvent *)
     p.scale(scale, scale);
     const QRectF local(-g.width() / 2, -g.height() / 2, g.width(), g.height());
     if (AT::dark)
-        paintShadow(p, local, QColor(0, 0, 0, 0x99), QPointF(0, 28), 64);
+        kit::paintShadow(p, local, kBoxRadius, QColor(0, 0, 0, 0x99), QPointF(0, 28), 64, 10);
     else
-        paintShadow(p, local, QColor::fromRgbF(0, 0, 0, 0.12), QPointF(0, 24), 48);
+        kit::paintShadow(p, local, kBoxRadius, QColor::fromRgbF(0, 0, 0, 0.12), QPointF(0, 24), 48, 10);
     if (!m_shot.isNull()) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawPixmap(local, m_shot, m_shot.rect());

@@ -3,6 +3,8 @@
 // entry's row, the "Esc" key cap, and the modal route the box sits in (the
 // barrier, where the box goes, and its open and close motion).
 
+#include "desktop/components/kit_paint.h"
+
 #include <QFont>
 #include <QPixmap>
 #include <QPointer>
@@ -20,7 +22,7 @@ constexpr int kOpenMs = 200;
 constexpr qreal kVerticalAlignment = -0.6; // a fifth of the free height above the box
 constexpr qreal kBarrierOpacity = 0.35;
 
-QFont uiFont(qreal px, int weight = 400);
+using kit::uiFont;
 void setTextColor(QWidget *w, const QColor &c);
 
 // One entry: glyph, title cut with an ellipsis, key hint; the selected one is filled.

@@ -11,35 +11,12 @@ namespace loginkit {
 
 QString glyph(char32_t codePoint)
 {
-    return QString::fromUcs4(&codePoint, 1);
-}
-
-void setColor(QLabel *label, const QColor &color)
-{
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, color);
-    label->setPalette(pal);
-}
-
-QLabel *text(const QString &t, qreal px, int weight, const QColor &color, QWidget *parent)
-{
-    auto *l = new QLabel(t, parent);
-    l->setTextFormat(Qt::PlainText);
-    QFont f = AT::baseFont();
-    f.setPixelSize(qMax(1, qRound(px)));
-    f.setWeight(QFont::Weight(weight));
-    l->setFont(f);
-    setColor(l, color);
-    return l;
+    return Glyphs::text(codePoint);
 }
 
 QLabel *glyphLabel(char32_t codePoint, qreal px, const QColor &color, QWidget *parent)
 {
-    auto *l = new QLabel(glyph(codePoint), parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(Glyphs::font(px));
-    setColor(l, color);
-    l->setAlignment(Qt::AlignCenter);
+    auto *l = Glyphs::label(glyph(codePoint), px, color, parent);
     l->setFixedSize(qCeil(px), qCeil(px));
     return l;
 }

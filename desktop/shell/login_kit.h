@@ -4,6 +4,8 @@
 // glyphs of the icon font, and the glyph roles these screens use beyond the
 // kit's own table.
 
+#include "desktop/components/kit_paint.h"
+
 #include <QColor>
 #include <QString>
 
@@ -24,11 +26,11 @@ inline constexpr char32_t kPets = 0xE91D;      // pets: the brand mark
 
 QString glyph(char32_t codePoint);
 
-// A plain-text label; `letterSpacing` in pixels, `lineHeight` a multiple of the size (0: the font's own).
-QLabel *text(const QString &text, qreal px, int weight, const QColor &color, QWidget *parent = nullptr);
+// Plain-text labels and their colour: the kit's own.
+using kit::setColor;
+using kit::text;
+// A centred glyph in a square of `px`.
 QLabel *glyphLabel(char32_t codePoint, qreal px, const QColor &color, QWidget *parent = nullptr);
-// Sets the label's text colour.
-void setColor(QLabel *label, const QColor &color);
 // A wrapping label whose lines are `lineHeight` times the size apart.
 QLabel *paragraph(const QString &text, qreal px, const QColor &color, qreal lineHeight, Qt::Alignment align);
 

@@ -1,5 +1,6 @@
 #include "desktop/shell/stage_frame.h"
 
+#include "desktop/components/kit_paint.h"
 #include "desktop/components/peek_drawer.h"
 #include "desktop/data/prefs.h"
 #include "desktop/shell/keep_alive_stage.h"
@@ -10,7 +11,6 @@
 #include "desktop/shell/workbench_slots.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
-#include "shared/domain/category/category_icons.h"
 
 #include <QDateTime>
 #include <QEasingCurve>
@@ -25,42 +25,6 @@
 #include <QVariantAnimation>
 
 namespace {
-const QChar kBackGlyph(char16_t(Glyphs::codePoint(Glyph::arrowLeft)));
-const QChar kAgentGlyph(char16_t(Glyphs::codePoint(Glyph::assistant)));
-const QChar kLockGlyph(0xE897); // lock; not in the kit's glyph table yet
-
-QFont sized(qreal px, int weight = 400)
-{
-    QFont f = AT::baseFont();
-    f.setPixelSize(qRound(px));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
-
-QLabel *glyph(QChar code, int px, const QColor &color)
-{
-    auto *l = new QLabel(QString(code));
-    QFont f(CategoryIcons::fontFamily());
-    f.setPixelSize(px);
-    l->setFont(f);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
-    l->setAlignment(Qt::AlignCenter);
-    return l;
-}
-
-QLabel *plain(const QString &text, const QFont &font, const QColor &color)
-{
-    auto *l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(font);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
-    return l;
-}
-
 // A strip with a one-pixel line along its bottom, optionally filled.
 class Strip : public QWidget {
 public:
@@ -265,7 +229,7 @@ StageFrame::StageFrame(WorkbenchController &controller, QWidget *parent) : QWidg
     m_headerRow = new QHBoxLayout(m_header);
     m_headerRow->setContentsMargins(32, 0, 32, 1);
     m_headerRow->setSpacing(0);
-    m_back = new IconBtn(QString(kBackGlyph), [this] { m_controller.goBack(); });
+    m_back = new IconBtn(Glyphs::text(Glyph::arrowLeft), [this] { m_controller.goBack(); });
     m_back->setObjectName(QStringLiteral("stageBack"));
     m_back->setAccessibleName(QStringLiteral("返回"));
     m_headerRow->addWidget(m_back, 0, Qt::AlignVCenter);
@@ -277,8 +241,8 @@ StageFrame::StageFrame(WorkbenchController &controller, QWidget *parent) : QWidg
     auto *pill = new QHBoxLayout(m_agentPill);
     pill->setContentsMargins(8, 4, 8, 4);
     pill->setSpacing(6);
-    pill->addWidget(glyph(kAgentGlyph, 11, AT::accent));
-    pill->addWidget(plain(QStringLiteral("由对话生成"), sized(10), AT::accent));
+    pill->addWidget(Glyphs::label(Glyph::assistant, 11, AT::accent));
+    pill->addWidget(kit::text(QStringLiteral("由对话生成"), 10, 400, AT::accent));
     m_headerRow->addSpacing(16);
     m_headerRow->addWidget(m_agentPill, 0, Qt::AlignVCenter);
     m_headerRow->addStretch(1);
@@ -289,8 +253,8 @@ StageFrame::StageFrame(WorkbenchController &controller, QWidget *parent) : QWidg
     auto *banner = new QHBoxLayout(m_banner);
     banner->setContentsMargins(32, 8, 32, 8);
     banner->setSpacing(8);
-    banner->addWidget(glyph(kLockGlyph, 13, AT::textMut));
-    m_bannerText = plain(QString(), sized(11), AT::textMut);
+    banner->addWidget(Glyphs::label(Glyph::lock, 13, AT::textMut));
+    m_bannerText = kit::text(QString(), 11, 400, AT::textMut);
     m_bannerText->setObjectName(QStringLiteral("readOnlyText"));
     banner->addWidget(m_bannerText, 1);
     col->addWidget(m_banner);
@@ -411,12 +375,7 @@ void StageFrame::refreshBody()
     KeepAliveStage::Builder builder = [spec, params = intent.params](QWidget *slot) -> QWidget * {
         if (!spec.padded)
             return spec.build(slot, params);
-        auto *scroll = new QScrollArea(slot);
-        scroll->setObjectName(QStringLiteral("stagePadded"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->viewport()->setAutoFillBackground(false);
+        auto *scroll = kit::scrollArea(QStringLiteral("stagePadded"), slot);
         auto *content = new QWidget;
         content->setAutoFillBackground(false);
         auto *l = new QVBoxLayout(content);

@@ -33,6 +33,12 @@ char32_t codePoint(Glyph g)
     case Glyph::female: return 0xE590;      // female
     case Glyph::plus: return 0xE145;        // add
     case Glyph::sparkle: return 0xE65F;     // auto_awesome
+    case Glyph::preview:
+        return 0xE8F4; // visibility
+    case Glyph::openInNew:
+        return 0xE89E; // open_in_new
+    case Glyph::lock:
+        return 0xE897;                      // lock
     case Glyph::remaining: return 0xE425;   // timer
     }
     return 0xE002;
@@ -40,8 +46,12 @@ char32_t codePoint(Glyph g)
 
 QString text(Glyph g)
 {
-    const char32_t cp = codePoint(g);
-    return QString::fromUcs4(&cp, 1);
+    return text(codePoint(g));
+}
+
+QString text(char32_t codePoint)
+{
+    return QString::fromUcs4(&codePoint, 1);
 }
 
 QString family()
@@ -58,7 +68,12 @@ QFont font(qreal px)
 
 QLabel *label(Glyph g, qreal px, const QColor &color, QWidget *parent)
 {
-    auto *l = new QLabel(text(g), parent);
+    return label(text(g), px, color, parent);
+}
+
+QLabel *label(const QString &glyph, qreal px, const QColor &color, QWidget *parent)
+{
+    auto *l = new QLabel(glyph, parent);
     l->setTextFormat(Qt::PlainText);
     l->setFont(font(px));
     QPalette pal = l->palette();

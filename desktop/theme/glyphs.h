@@ -19,30 +19,37 @@ enum class Glyph {
     calendar,    // date fields
     arrowRight,  // from → to in the update dialog
     arrowLeft,   // back link
-    update,      // the update dialog's header
+    update,      // the update dialog's header, the palette's update check
     sun,         // look switch in dark mode (to light)
     moon,        // look switch in light mode (to dark)
-    assistant,   // assistant panel switch
+    assistant,   // assistant panel switch, asking the assistant from the palette
     swapShop,    // "切换猫舍"
     shop,        // merchant row tile
     addCircle,   // "创建猫舍"
     logout,      // "退出登录"
     key,         // password change
-    person,      // avatar placeholder
-    pets,        // cat thumbnail placeholder
+    person,      // avatar placeholder, a customer in the palette
+    pets,        // cat thumbnail placeholder, a cat in the palette
     male,
     female,
-    plus,        // add buttons
-    sparkle,     // magic note
-    remaining,   // statMini
+    plus,      // add buttons
+    sparkle,   // magic note
+    preview,   // the peek drawer's title mark
+    openInNew, // "在舞台打开"
+    lock,      // the stage's locked banner, a locked choice
+    remaining, // statMini; keep last, the font test walks the roles up to it
 };
 
 namespace Glyphs {
 char32_t codePoint(Glyph g);
 QString text(Glyph g);
+// A code point of the icon font as text, for glyphs the table does not name.
+QString text(char32_t codePoint);
 // The icon font at `px` pixels.
 QFont font(qreal px);
 QString family();
 // A centred label drawing the glyph.
 QLabel *label(Glyph g, qreal px, const QColor &color, QWidget *parent = nullptr);
+// The same for a glyph given as text (a category's or a caller's own icon).
+QLabel *label(const QString &glyph, qreal px, const QColor &color, QWidget *parent = nullptr);
 } // namespace Glyphs

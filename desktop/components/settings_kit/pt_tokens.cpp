@@ -1,6 +1,6 @@
 #include "desktop/components/settings_kit/pt_tokens.h"
 
-#include "shared/domain/category/category_icons.h"
+#include "desktop/theme/glyphs.h"
 
 #include <QEnterEvent>
 #include <QFontMetricsF>
@@ -128,12 +128,12 @@ TextStyle PT::rowValue()
     return s;
 }
 
-// ---- glyphs (Material Icons code points) ----
+// ---- glyphs (Material Icons code points; the kit's glyph table where it names them) ----
 
 namespace ptglyph {
 QString chevronRight()
 {
-    return QString(QChar(0xE5CC));
+    return Glyphs::text(Glyph::caretRight);
 }
 QString back()
 {
@@ -141,7 +141,7 @@ QString back()
 }
 QString plus()
 {
-    return QString(QChar(0xE145));
+    return Glyphs::text(Glyph::plus);
 }
 QString image()
 {
@@ -153,7 +153,7 @@ QString check()
 }
 QString lock()
 {
-    return QString(QChar(0xE897));
+    return Glyphs::text(Glyph::lock);
 }
 QString retry()
 {
@@ -161,9 +161,7 @@ QString retry()
 }
 QFont font(qreal px)
 {
-    QFont f(CategoryIcons::fontFamily());
-    f.setPixelSize(std::max(1, qRound(px)));
-    return f;
+    return Glyphs::font(px);
 }
 } // namespace ptglyph
 
@@ -252,12 +250,7 @@ QWidget *ptWrapText(const QString &text, const TextStyle &style, Qt::Alignment a
 
 QWidget *ptGlyph(const QString &glyph, qreal px, const QColor &color)
 {
-    auto *l = new QLabel(glyph);
-    l->setFont(ptglyph::font(px));
-    l->setAlignment(Qt::AlignCenter);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
+    auto *l = Glyphs::label(glyph, px, color);
     l->setFixedSize(int(std::ceil(px)), int(std::ceil(px)));
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;
