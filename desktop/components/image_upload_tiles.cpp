@@ -2,6 +2,7 @@
 
 #include "desktop/components/image_upload.h"
 #include "desktop/components/interactive.h"
+#include "desktop/components/kit_paint.h"
 #include "desktop/components/net_img.h"
 #include "desktop/components/quick_drop_guard.h"
 #include "desktop/components/toast.h"
@@ -30,14 +31,6 @@
 namespace {
 constexpr qreal kThumbRadius = 12;
 constexpr qreal kTaskRadius = 10;
-
-QFont uiFont(qreal px, int weight = 400)
-{
-    QFont f = AT::baseFont();
-    f.setPixelSize(qRound(px));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
 
 QColor withAlpha(QColor c, qreal a)
 {
@@ -97,7 +90,7 @@ protected:
         p.setBrush(Qt::white);
         p.drawRoundedRect(QRectF(rect()), 11, 11);
         upload_marks::paint(p, QRectF(6, 4, 14, 14), upload_marks::wand(), QColor(0x1f, 0x1f, 0x22), 13);
-        p.setFont(uiFont(11, 600));
+        p.setFont(kit::uiFont(11, 600));
         p.setPen(QColor(0x1f, 0x1f, 0x22));
         p.drawText(QRectF(21, 0, width() - 24, height()), Qt::AlignVCenter | Qt::AlignLeft,
                    QStringLiteral("修图"));
@@ -565,7 +558,7 @@ void TaskTile::paintTile(QPainter &p)
                             upload_marks::warning(), AT::rose, 20);
         return;
     }
-    p.setFont(uiFont(11, 600));
+    p.setFont(kit::uiFont(11, 600));
     p.setPen(Qt::white);
     p.drawText(QRectF(box.left(), box.center().y() + 4, box.width(), 16), Qt::AlignCenter, caption());
 }
@@ -609,7 +602,7 @@ void AddTile::paintTile(QPainter &p)
     const QColor ink = lit ? AT::accent : AT::textDim;
     upload_marks::paint(p, QRectF(box.left(), box.center().y() - 24, box.width(), 24),
                         m_video ? upload_marks::video() : upload_marks::add(), ink, 22);
-    p.setFont(uiFont(11, 500));
+    p.setFont(kit::uiFont(11, 500));
     p.setPen(ink);
     p.drawText(QRectF(box.left(), box.center().y() + 4, box.width(), 16), Qt::AlignCenter, shownLabel());
 }
@@ -692,7 +685,7 @@ void ThumbMenu::paintEvent(QPaintEvent *)
         }
         const QColor ink = e.danger ? AT::rose : AT::textBody;
         upload_marks::paint(p, QRectF(r.left() + 10, r.center().y() - 8, 16, 16), e.glyph, ink, 15);
-        p.setFont(uiFont(13));
+        p.setFont(kit::uiFont(13));
         p.setPen(ink);
         p.drawText(QRectF(r.left() + 34, r.top(), r.width() - 40, r.height()),
                    Qt::AlignVCenter | Qt::AlignLeft, e.label);
@@ -739,6 +732,11 @@ PathNamePairs droppedPairs(const QList<QUrl> &urls)
         out.append({path, slash >= 0 ? p.mid(slash + 1) : p});
     }
     return out;
+}
+
+PathNamePairs droppedPairs(const QMimeData *mime)
+{
+    return mime ? droppedPairs(mime->urls()) : PathNamePairs();
 }
 
 UploadFieldBase::UploadFieldBase(UploadCenter *queue, qreal tileSize, QWidget *parent)
@@ -951,7 +949,7 @@ void UploadFieldBase::setDragHover(bool on)
 
 void UploadFieldBase::dragEnterEvent(QDragEnterEvent *e)
 {
-    if (!e->mimeData()->hasUrls() || droppedPairs(e->mimeData()->urls()).isEmpty()) {
+    if (!e->mimeData()->hasUrls() || droppedPairs(e->mimeData()).isEmpty()) {
         e->ignore();
         return;
     }
@@ -980,7 +978,7 @@ void UploadFieldBase::dropEvent(QDropEvent *e)
         e->ignore();
         return;
     }
-    const PathNamePairs pairs = droppedPairs(e->mimeData()->urls());
+    const PathNamePairs pairs = droppedPairs(e->mimeData());
     if (pairs.isEmpty()) {
         e->ignore();
         return;

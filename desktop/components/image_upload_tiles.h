@@ -17,6 +17,7 @@
 #include <functional>
 
 class NetImg;
+class QMimeData;
 class QVariantAnimation;
 class UploadRing;
 
@@ -277,3 +278,5 @@ private:
 
 // (path, file name) pairs of the local files of a drop; the name is the last path segment.
 PathNamePairs droppedPairs(const QList<QUrl> &urls);
+// The same for a drop's data; data that is not there holds no files.
+PathNamePairs droppedPairs(const QMimeData *mime);

@@ -2,7 +2,9 @@
 
 #include "desktop/components/desktop_dialog.h"
 #include "desktop/components/failure_text.h"
+#include "desktop/components/image_upload_tiles.h"
 #include "desktop/components/interactive.h"
+#include "desktop/components/kit_paint.h"
 #include "desktop/components/net_img.h"
 #include "desktop/components/quick_drop_guard.h"
 #include "desktop/components/toast.h"
@@ -35,55 +37,20 @@ namespace {
 constexpr qint64 kImageLimit = 31457280; // 30 MiB; exactly this passes
 
 // Icon font code points that the kit's glyph table does not name.
-const char32_t kVideoIcon = 0xE04B; // videocam
-const char32_t kPhotoIcon = 0xE410; // photo_library
+const QChar kVideoIcon(0xE04B); // videocam
+const QChar kPhotoIcon(0xE410); // photo_library
 
-QString iconText(char32_t cp)
+// The words of a failed request, with a plain fallback when its failure prints as nothing.
+QString requestFailureText(const std::exception_ptr &failure)
 {
-    return QString::fromUcs4(&cp, 1);
-}
-
-QFont uiFont(qreal px, int weight = 400)
-{
-    QFont f = AT::baseFont();
-    f.setPixelSize(int(std::lround(px)));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
-
-QLabel *plainLabel(const QString &text, qreal px, int weight, const QColor &color)
-{
-    auto *l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(uiFont(px, weight));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
-    return l;
-}
-
-QLabel *iconLabel(const QString &glyph, qreal px, const QColor &color)
-{
-    auto *l = new QLabel(glyph);
-    l->setFont(Glyphs::font(px));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
-    l->setAlignment(Qt::AlignCenter);
-    return l;
-}
-
-void setColor(QLabel *l, const QColor &c)
-{
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, c);
-    l->setPalette(pal);
+    const QString text = errorTextForm(failure);
+    return text.isEmpty() ? QStringLiteral("请求失败") : text;
 }
 
 // A pill of the tab row.
 class Pill : public QWidget {
 public:
-    explicit Pill(const QString &text) : m_label(plainLabel(text, 13, 500, AT::textMut))
+    explicit Pill(const QString &text) : m_label(kit::text(text, 13, 500, AT::textMut))
     {
         auto *l = new QHBoxLayout(this);
         l->setContentsMargins(14, 6, 14, 6);
@@ -92,7 +59,7 @@ public:
     void setSelected(bool on)
     {
         m_selected = on;
-        setColor(m_label, on ? AT::text : AT::textMut);
+        kit::setColor(m_label, on ? AT::text : AT::textMut);
         update();
     }
 
@@ -141,20 +108,6 @@ QString firstPresent(const QJsonObject &o, std::initializer_list<const char *> k
             return textOfValue(o.value(key));
     }
     return {};
-}
-
-PathNamePairs pairsOf(const QMimeData *mime)
-{
-    PathNamePairs pairs;
-    if (!mime)
-        return pairs;
-    for (const QUrl &url : mime->urls()) {
-        if (!url.isLocalFile())
-            continue;
-        const QString path = url.toLocalFile();
-        pairs.append({path, droppedFileName(path)});
-    }
-    return pairs;
 }
 
 QCoro::Task<std::optional<QString>> defaultPickFile(QWidget *parent, QString title, QStringList exts)
@@ -305,7 +258,7 @@ CatArchiveTab::CatArchiveTab(MediaKind kind, std::function<void(MediaPick)> onPi
     m_search->setPlaceholderText(kind == MediaKind::image
                                      ? QStringLiteral("搜猫咪名筛它的照片 · 或搜 档案照/记录照/上传")
                                      : QStringLiteral("搜索猫咪名 / 品种"));
-    m_search->setFont(uiFont(13));
+    m_search->setFont(kit::uiFont(13));
     m_search->setClearButtonEnabled(true);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString &q) { setQuery(q); });
     col->addWidget(m_search);
@@ -367,9 +320,7 @@ QCoro::Task<> CatArchiveTab::loadPhotos()
             if (v.isObject())
                 photos.append(v.toObject());
     } catch (...) {
-        error = errorTextForm(std::current_exception());
-        if (error.isEmpty())
-            error = QStringLiteral("请求失败");
+        error = requestFailureText(std::current_exception());
     }
     if (!self)
         co_return;
@@ -390,9 +341,7 @@ QCoro::Task<> CatArchiveTab::loadCats()
         const QString path = QStringLiteral("/api/admin/cats");
         cats = co_await Backend::list(path, query);
     } catch (...) {
-        error = errorTextForm(std::current_exception());
-        if (error.isEmpty())
-            error = QStringLiteral("请求失败");
+        error = requestFailureText(std::current_exception());
     }
     if (!self)
         co_return;
@@ -435,9 +384,7 @@ QCoro::Task<> CatArchiveTab::loadMedia(QJsonObject cat, int generation)
         const QJsonObject detail = co_await Backend::obj(path);
         media = parseMediaField(detail.value(QStringLiteral("videos")));
     } catch (...) {
-        error = errorTextForm(std::current_exception());
-        if (error.isEmpty())
-            error = QStringLiteral("请求失败");
+        error = requestFailureText(std::current_exception());
     }
     if (!self || generation != self->m_mediaGeneration)
         co_return;
@@ -479,11 +426,11 @@ QWidget *CatArchiveTab::hint(const QString &title, const QString &sub)
     auto *w = new QWidget;
     auto *col = new QVBoxLayout(w);
     col->addStretch(1);
-    auto *t = plainLabel(title, 14, 600, AT::textBody);
+    auto *t = kit::text(title, 14, 600, AT::textBody);
     t->setAlignment(Qt::AlignCenter);
     col->addWidget(t);
     if (!sub.isEmpty()) {
-        auto *s = plainLabel(sub, 12, 400, AT::textDim);
+        auto *s = kit::text(sub, 12, 400, AT::textDim);
         s->setAlignment(Qt::AlignCenter);
         s->setWordWrap(true);
         col->addWidget(s);
@@ -507,12 +454,12 @@ void CatArchiveTab::rebuild()
         l->addStretch(1);
         return w;
     };
-    const auto addGrid = [this](int cols, qreal aspect, qreal caption, QList<ThumbGridModel::Item> items) {
+    const auto makeGrid = [this](int cols, qreal aspect, qreal caption, QList<ThumbGridModel::Item> items) {
         auto *grid = new ThumbGrid(cols, aspect, caption);
         grid->setObjectName(QStringLiteral("archiveGrid"));
         grid->model()->setItems(std::move(items));
         grid->onTap = [this](int row) { tapRow(row); };
-        m_stack->addWidget(grid);
+        return grid;
     };
     m_search->setVisible(!m_openCat);
     QWidget *page = nullptr;
@@ -538,7 +485,7 @@ void CatArchiveTab::rebuild()
                     it.badgeAvatar = mapStr(p, "cat_avatar");
                     items.append(it);
                 }
-                addGrid(4, 1.0, 0, items);
+                page = makeGrid(4, 1.0, 0, items);
             }
         }
     } else if (!m_openCat) {
@@ -559,7 +506,7 @@ void CatArchiveTab::rebuild()
                     it.caption = mapStr(c, "name", QStringLiteral("未命名"));
                     items.append(it);
                 }
-                addGrid(4, 0.82, 22, items);
+                page = makeGrid(4, 0.82, 22, items);
             }
         }
     } else {
@@ -573,12 +520,12 @@ void CatArchiveTab::rebuild()
         br->setContentsMargins(6, 4, 8, 4);
         br->setSpacing(4);
         br->addWidget(Glyphs::label(Glyph::arrowLeft, 14, AT::textMut));
-        br->addWidget(plainLabel(QStringLiteral("返回选崽"), 12, 500, AT::textMut));
+        br->addWidget(kit::text(QStringLiteral("返回选崽"), 12, 500, AT::textMut));
         auto *back = new Clickable(backRow, [this] { closeCat(); });
         back->setObjectName(QStringLiteral("archiveBack"));
         head->addWidget(back);
         const QString name = mapStr(*m_openCat, "name", QStringLiteral("这只崽"));
-        head->addWidget(plainLabel(name + QStringLiteral(" 的") + mediaNoun(m_kind), 14, 600, AT::text), 1);
+        head->addWidget(kit::text(name + QStringLiteral(" 的") + mediaNoun(m_kind), 14, 600, AT::text), 1);
         col->addLayout(head);
         QWidget *inner = nullptr;
         if (m_mediaLoading)
@@ -594,14 +541,10 @@ void CatArchiveTab::rebuild()
                 ThumbGridModel::Item it;
                 it.imageUrl = m.previewUrl;
                 it.playMark = true;
-                it.placeholder = iconText(kVideoIcon);
+                it.placeholder = QString(kVideoIcon);
                 items.append(it);
             }
-            auto *grid = new ThumbGrid(3, 0.78, 0);
-            grid->setObjectName(QStringLiteral("archiveGrid"));
-            grid->model()->setItems(items);
-            grid->onTap = [this](int row) { tapRow(row); };
-            inner = grid;
+            inner = makeGrid(3, 0.78, 0, items);
         }
         col->addWidget(inner, 1);
         page = w;
@@ -625,7 +568,7 @@ MediaPickerDialog::MediaPickerDialog(MediaKind kind, QString title, MediaPickerO
     col->setSpacing(12);
 
     auto *header = new QHBoxLayout;
-    header->addWidget(plainLabel(m_title, 15, 600, AT::text), 1);
+    header->addWidget(kit::text(m_title, 15, 600, AT::text), 1);
     auto *close = new Clickable(Glyphs::label(Glyph::close, 18, AT::zinc500), [this] {
         if (m_route)
             m_route->pop();
@@ -658,12 +601,14 @@ MediaPickerDialog::MediaPickerDialog(MediaKind kind, QString title, MediaPickerO
     zc->addStretch(1);
     m_zoneSpinner = new Spinner(22, 2, AT::accent);
     zc->addWidget(m_zoneSpinner, 0, Qt::AlignCenter);
-    m_zoneIcon = iconLabel(iconText(kind == MediaKind::image ? kPhotoIcon : kVideoIcon), 40, AT::textDim);
+    m_zoneIcon = new QLabel(QString(kind == MediaKind::image ? kPhotoIcon : kVideoIcon));
+    m_zoneIcon->setFont(Glyphs::font(40));
+    m_zoneIcon->setAlignment(Qt::AlignCenter);
     zc->addWidget(m_zoneIcon, 0, Qt::AlignCenter);
-    m_zoneLine = plainLabel(QString(), 14, 600, AT::textBody);
+    m_zoneLine = kit::text(QString(), 14, 600, AT::textBody);
     m_zoneLine->setAlignment(Qt::AlignCenter);
     zc->addWidget(m_zoneLine);
-    m_zoneHint = plainLabel(QString(), 12, 400, AT::textDim);
+    m_zoneHint = kit::text(QString(), 12, 400, AT::textDim);
     m_zoneHint->setAlignment(Qt::AlignCenter);
     m_zoneHint->setWordWrap(true);
     zc->addWidget(m_zoneHint);
@@ -723,7 +668,7 @@ void MediaPickerDialog::refreshZone()
     m_zone->setActive(m_hover);
     m_zoneSpinner->setVisible(m_busy);
     m_zoneIcon->setVisible(!m_busy);
-    setColor(m_zoneIcon, m_hover ? AT::accent : AT::textDim);
+    kit::setColor(m_zoneIcon, m_hover ? AT::accent : AT::textDim);
     if (m_busy) {
         const QString line =
             m_progress > 0
@@ -782,7 +727,7 @@ void MediaPickerDialog::dropEvent(QDropEvent *e)
     if (!dropTargetOnTop(this))
         return;
     e->acceptProposedAction();
-    async::detach(onDropPairs(pairsOf(e->mimeData())));
+    async::detach(onDropPairs(droppedPairs(e->mimeData())));
 }
 
 QCoro::Task<> MediaPickerDialog::onDropPairs(PathNamePairs pairs)

@@ -4,7 +4,9 @@
 #include "desktop/components/cat_picker.h"
 #include "desktop/components/desktop_dialog.h"
 #include "desktop/components/failure_text.h"
+#include "desktop/components/image_upload_tiles.h"
 #include "desktop/components/interactive.h"
+#include "desktop/components/kit_paint.h"
 #include "desktop/components/media_picker.h"
 #include "desktop/components/net_img.h"
 #include "desktop/components/quick_drop_guard.h"
@@ -42,70 +44,28 @@ namespace {
 
 constexpr qint64 kImageLimit = 31457280; // 30 MiB; exactly this passes
 
-const char32_t kAddCatIcon = 0xE7FE; // person_add
-const char32_t kRecordIcon = 0xE89C; // note_add
-const char32_t kSendIcon = 0xE2C3;   // cloud_upload
-const char32_t kPublicIcon = 0xE80B; // public
-
-QString iconText(char32_t cp)
-{
-    return QString::fromUcs4(&cp, 1);
-}
-
-QFont uiFont(qreal px, int weight = 400)
-{
-    QFont f = AT::baseFont();
-    f.setPixelSize(int(std::lround(px)));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
-
-void setColor(QLabel *l, const QColor &c)
-{
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, c);
-    l->setPalette(pal);
-}
-
-QLabel *plainLabel(const QString &text, qreal px, int weight, const QColor &color)
-{
-    auto *l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(uiFont(px, weight));
-    setColor(l, color);
-    return l;
-}
+// Icon font code points that the kit's glyph table does not name.
+const QChar kAddCatIcon(0xE7FE); // person_add
+const QChar kRecordIcon(0xE89C); // note_add
+const QChar kSendIcon(0xE2C3);   // cloud_upload
+const QChar kPublicIcon(0xE80B); // public
 
 QLabel *iconLabel(const QString &glyph, qreal px, const QColor &color)
 {
     auto *l = new QLabel(glyph);
     l->setFont(Glyphs::font(px));
-    setColor(l, color);
+    kit::setColor(l, color);
     l->setAlignment(Qt::AlignCenter);
     return l;
 }
 
-// A rounded, filled box around one child: the dialog's buttons.
-class ButtonBox : public QWidget {
-public:
-    ButtonBox(QWidget *content, QColor fill, QColor outline = QColor()) : m_fill(fill), m_outline(outline)
-    {
-        auto *l = new QHBoxLayout(this);
-        l->setContentsMargins(16, 8, 16, 8);
-        l->addWidget(content);
-    }
-    QColor m_fill, m_outline;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(m_outline.isValid() ? QPen(m_outline, 1) : Qt::NoPen);
-        p.setBrush(m_fill.isValid() ? m_fill : Qt::transparent);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    }
-};
+// The dialog's buttons: a rounded box around one label. The edge sits half a pixel in
+// whether it is outlined or not, hence the clear outline of a plain box.
+kit::Box *buttonBox(QWidget *content, QColor fill, QColor outline = QColor())
+{
+    return new kit::Box(content, {fill, outline.isValid() ? outline : QColor(Qt::transparent)},
+                        QMargins(16, 8, 16, 8));
+}
 
 // A ring that shows a fraction.
 class ProgressRing : public QWidget {
@@ -152,35 +112,9 @@ private:
     bool m_failed;
 };
 
-class PanelBox : public QWidget {
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(AT::hairline, 1));
-        p.setBrush(AT::panel);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    }
-};
-
 bool isImageName(const QString &name)
 {
     return mediaAllowedExts(MediaKind::image).contains(mediaExtOf(name));
-}
-
-PathNamePairs pairsOf(const QMimeData *mime)
-{
-    PathNamePairs pairs;
-    if (!mime)
-        return pairs;
-    for (const QUrl &url : mime->urls()) {
-        if (!url.isLocalFile())
-            continue;
-        const QString path = url.toLocalFile();
-        pairs.append({path, droppedFileName(path)});
-    }
-    return pairs;
 }
 
 QCoro::Task<bool> defaultConfirmWithoutPaused(QWidget *context, int paused)
@@ -230,7 +164,7 @@ QuickRecordDialog::QuickRecordDialog(QJsonObject cat, PathNamePairs files, Dialo
     col->setSpacing(8);
 
     auto *header = new QHBoxLayout;
-    header->addWidget(plainLabel(QStringLiteral("随手记 · ") + catName(), 15, 600, AT::text), 1);
+    header->addWidget(kit::text(QStringLiteral("随手记 · ") + catName(), 15, 600, AT::text), 1);
     auto *close = new Clickable(Glyphs::label(Glyph::close, 18, AT::zinc500), [this] {
         if (m_route)
             m_route->maybePop();
@@ -239,10 +173,10 @@ QuickRecordDialog::QuickRecordDialog(QJsonObject cat, PathNamePairs files, Dialo
     header->addWidget(close);
     col->addLayout(header);
 
-    col->addWidget(plainLabel(QStringLiteral("事件类型"), 12, 500, AT::textMut));
+    col->addWidget(kit::text(QStringLiteral("事件类型"), 12, 500, AT::textMut));
     m_eventBox = new QComboBox;
     m_eventBox->setObjectName(QStringLiteral("eventBox"));
-    m_eventBox->setFont(uiFont(13));
+    m_eventBox->setFont(kit::uiFont(13));
     m_eventBox->setPlaceholderText(QStringLiteral("加载中…"));
     connect(m_eventBox, &QComboBox::activated, this, [this](int index) {
         if (index >= 0)
@@ -255,11 +189,11 @@ QuickRecordDialog::QuickRecordDialog(QJsonObject cat, PathNamePairs files, Dialo
     fr->setContentsMargins(0, 0, 0, 0);
     fr->setSpacing(6);
     fr->addWidget(Glyphs::label(Glyph::warning, 14, AT::rose));
-    m_eventsFailureText = plainLabel(QString(), 12, 400, AT::rose);
+    m_eventsFailureText = kit::text(QString(), 12, 400, AT::rose);
     m_eventsFailureText->setWordWrap(true);
     fr->addWidget(m_eventsFailureText, 1);
     auto *reload = new Clickable(
-        new ButtonBox(plainLabel(QStringLiteral("重新加载"), 12, 500, AT::textBody), QColor(), AT::whiteA10),
+        buttonBox(kit::text(QStringLiteral("重新加载"), 12, 500, AT::textBody), QColor(), AT::whiteA10),
         [this] { async::detach(loadEvents()); });
     reload->setObjectName(QStringLiteral("reloadEvents"));
     fr->addWidget(reload);
@@ -267,16 +201,16 @@ QuickRecordDialog::QuickRecordDialog(QJsonObject cat, PathNamePairs files, Dialo
     col->addWidget(m_eventsFailure);
 
     col->addSpacing(4);
-    col->addWidget(plainLabel(QStringLiteral("内容"), 12, 500, AT::textMut));
+    col->addWidget(kit::text(QStringLiteral("内容"), 12, 500, AT::textMut));
     m_desc = new QPlainTextEdit;
     m_desc->setObjectName(QStringLiteral("desc"));
-    m_desc->setFont(uiFont(13));
+    m_desc->setFont(kit::uiFont(13));
     m_desc->setPlaceholderText(QStringLiteral("记录内容…"));
     m_desc->setFixedHeight(QFontMetrics(m_desc->font()).lineSpacing() * 3 + 16);
     col->addWidget(m_desc);
 
     col->addSpacing(4);
-    m_photoLine = plainLabel(QString(), 12, 500, AT::textMut);
+    m_photoLine = kit::text(QString(), 12, 500, AT::textMut);
     m_photoLine->setObjectName(QStringLiteral("photoLine"));
     col->addWidget(m_photoLine);
     m_thumbs = new QWidget;
@@ -290,12 +224,12 @@ QuickRecordDialog::QuickRecordDialog(QJsonObject cat, PathNamePairs files, Dialo
     auto *pr = new QHBoxLayout(pubRow);
     pr->setContentsMargins(0, 6, 0, 6);
     pr->setSpacing(10);
-    m_publicMark = iconLabel(iconText(kPublicIcon), 18, AT::zinc500);
+    m_publicMark = iconLabel(QString(kPublicIcon), 18, AT::zinc500);
     pr->addWidget(m_publicMark);
     auto *pubText = new QVBoxLayout;
     pubText->setSpacing(2);
-    pubText->addWidget(plainLabel(QStringLiteral("公开"), 13, 500, AT::textBody));
-    m_scopeLine = plainLabel(QString(), 11, 400, AT::textDim);
+    pubText->addWidget(kit::text(QStringLiteral("公开"), 13, 500, AT::textBody));
+    m_scopeLine = kit::text(QString(), 11, 400, AT::textDim);
     m_scopeLine->setObjectName(QStringLiteral("scopeLine"));
     pubText->addWidget(m_scopeLine);
     pr->addLayout(pubText, 1);
@@ -306,15 +240,15 @@ QuickRecordDialog::QuickRecordDialog(QJsonObject cat, PathNamePairs files, Dialo
     auto *footer = new QHBoxLayout;
     footer->setSpacing(8);
     footer->addStretch(1);
-    auto *cancel = new Clickable(
-        new ButtonBox(plainLabel(QStringLiteral("取消"), 13, 400, AT::textMut), QColor()), [this] {
+    auto *cancel =
+        new Clickable(buttonBox(kit::text(QStringLiteral("取消"), 13, 400, AT::textMut), QColor()), [this] {
             if (m_route)
                 m_route->maybePop();
         });
     cancel->setObjectName(QStringLiteral("cancel"));
     footer->addWidget(cancel);
-    m_primaryLabel = plainLabel(QString(), 13, 600, AT::onPrimary);
-    m_primary = new Clickable(new ButtonBox(m_primaryLabel, AT::primary), [this] { async::detach(save()); });
+    m_primaryLabel = kit::text(QString(), 13, 600, AT::onPrimary);
+    m_primary = new Clickable(buttonBox(m_primaryLabel, AT::primary), [this] { async::detach(save()); });
     m_primary->setObjectName(QStringLiteral("save"));
     footer->addWidget(m_primary);
     col->addLayout(footer);
@@ -506,7 +440,7 @@ void QuickRecordDialog::refresh()
     m_eventsFailureText->setText(QStringLiteral("事件类型加载失败:") + m_eventsError);
     m_eventBox->setVisible(!failedLoad);
     m_photoLine->setText(photoLine());
-    setColor(m_publicMark, m_public ? AT::accent : AT::zinc500);
+    kit::setColor(m_publicMark, m_public ? AT::accent : AT::zinc500);
     m_scopeLine->setText(scopeLine());
     m_primaryLabel->setText(primaryLabel());
     m_primary->setEnabled(!m_saving);
@@ -675,8 +609,8 @@ QuickDropCard::QuickDropCard(QString icon, QString title, QString subtitle,
     m_icon = iconLabel(icon, 22, AT::textMut);
     m_icon->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     col->addWidget(m_icon);
-    col->addWidget(plainLabel(title, 14, 600, AT::text));
-    m_sub = plainLabel(m_subtitle, 11, 400, AT::textDim);
+    col->addWidget(kit::text(title, 14, 600, AT::text));
+    m_sub = kit::text(m_subtitle, 11, 400, AT::textDim);
     col->addWidget(m_sub);
     connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_t = v.toDouble();
@@ -695,7 +629,7 @@ void QuickDropCard::setHover(bool on)
         return;
     m_hover = on;
     m_sub->setText(on ? QStringLiteral("松手!") : m_subtitle);
-    setColor(m_icon, on ? AT::accent : AT::textMut);
+    kit::setColor(m_icon, on ? AT::accent : AT::textMut);
     m_anim->stop();
     m_anim->setDuration(AT::d(120));
     m_anim->setStartValue(m_t);
@@ -744,7 +678,7 @@ void QuickDropCard::dragLeaveEvent(QDragLeaveEvent *)
 void QuickDropCard::dropEvent(QDropEvent *e)
 {
     e->acceptProposedAction();
-    dropPairs(pairsOf(e->mimeData()));
+    dropPairs(droppedPairs(e->mimeData()));
 }
 
 void QuickDropCard::dropPairs(const PathNamePairs &pairs)
@@ -767,12 +701,12 @@ QuickDropPanel::QuickDropPanel(QList<std::function<void(PathNamePairs)>> actions
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     col->addLayout(row);
-    auto *hint = plainLabel(QStringLiteral("拖到卡片上松手 · 也可以直接投给页面里的猫 / 上传格子 / 镜位"), 11,
-                            400, AT::textDim);
+    auto *hint = kit::text(QStringLiteral("拖到卡片上松手 · 也可以直接投给页面里的猫 / 上传格子 / 镜位"), 11,
+                           400, AT::textDim);
     hint->setAlignment(Qt::AlignCenter);
     col->addWidget(hint);
     const struct {
-        char32_t icon;
+        QChar icon;
         const char *title;
         const char *subtitle;
     } cards[] = {
@@ -783,7 +717,7 @@ QuickDropPanel::QuickDropPanel(QList<std::function<void(PathNamePairs)>> actions
     for (int i = 0; i < 3; ++i) {
         const auto &c = cards[i];
         auto *card =
-            new QuickDropCard(iconText(c.icon), QString::fromUtf8(c.title), QString::fromUtf8(c.subtitle),
+            new QuickDropCard(QString(c.icon), QString::fromUtf8(c.title), QString::fromUtf8(c.subtitle),
                               i < actions.size() ? actions[i] : std::function<void(PathNamePairs)>());
         card->setObjectName(QStringLiteral("card%1").arg(i));
         m_cards.append(card);

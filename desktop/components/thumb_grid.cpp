@@ -1,5 +1,6 @@
 #include "desktop/components/thumb_grid.h"
 
+#include "desktop/components/kit_paint.h"
 #include "desktop/components/net_img.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
@@ -15,21 +16,9 @@
 #include <cmath>
 
 namespace {
-const char32_t kImageIcon = 0xE3F4; // image
-const char32_t kPlayIcon = 0xE037;  // play_arrow
-
-QString iconText(char32_t cp)
-{
-    return QString::fromUcs4(&cp, 1);
-}
-
-QFont uiFont(qreal px, int weight = 400)
-{
-    QFont f = AT::baseFont();
-    f.setPixelSize(int(std::lround(px)));
-    f.setWeight(QFont::Weight(weight));
-    return f;
-}
+// Icon font code points that the kit's glyph table does not name.
+const QChar kImageIcon(0xE3F4); // image
+const QChar kPlayIcon(0xE037);  // play_arrow
 } // namespace
 
 void ThumbGridModel::setItems(QList<Item> items)
@@ -102,7 +91,7 @@ void ThumbGridDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, c
     } else {
         p->setFont(Glyphs::font(24));
         p->setPen(AT::textFaint);
-        p->drawText(box, Qt::AlignCenter, it.placeholder.isEmpty() ? iconText(kImageIcon) : it.placeholder);
+        p->drawText(box, Qt::AlignCenter, it.placeholder.isEmpty() ? QString(kImageIcon) : it.placeholder);
     }
     if (option.state & QStyle::State_MouseOver)
         p->fillRect(box, AT::whiteA08);
@@ -113,11 +102,11 @@ void ThumbGridDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, c
         p->drawEllipse(c);
         p->setFont(Glyphs::font(20));
         p->setPen(Qt::white);
-        p->drawText(c, Qt::AlignCenter, iconText(kPlayIcon));
+        p->drawText(c, Qt::AlignCenter, QString(kPlayIcon));
     }
     const QColor chipFill(0, 0, 0, 150);
     if (!it.cornerChip.isEmpty()) {
-        p->setFont(uiFont(10, 500));
+        p->setFont(kit::uiFont(10, 500));
         const qreal tw = p->fontMetrics().horizontalAdvance(it.cornerChip);
         const QRectF r(box.right() - tw - 14, box.top() + 6, tw + 8, 16);
         p->setPen(Qt::NoPen);
@@ -127,7 +116,7 @@ void ThumbGridDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, c
         p->drawText(r, Qt::AlignCenter, it.cornerChip);
     }
     if (!it.badgeText.isEmpty()) {
-        p->setFont(uiFont(10, 500));
+        p->setFont(kit::uiFont(10, 500));
         const qreal maxText = box.width() - 40;
         const QString shown = p->fontMetrics().elidedText(it.badgeText, Qt::ElideRight, int(maxText));
         const qreal tw = p->fontMetrics().horizontalAdvance(shown);
@@ -153,7 +142,7 @@ void ThumbGridDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, c
     }
     p->setClipping(false);
     if (captionHeight > 0) {
-        p->setFont(uiFont(12, 500));
+        p->setFont(kit::uiFont(12, 500));
         p->setPen(AT::textBody);
         const QRectF cap(option.rect.left(), box.bottom() + 4, option.rect.width(), captionHeight - 4);
         p->drawText(cap, Qt::AlignLeft | Qt::AlignVCenter,
