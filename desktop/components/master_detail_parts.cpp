@@ -328,7 +328,7 @@ void MdDensitySwitch::mouseReleaseEvent(QMouseEvent *e)
 // --- sort button ---
 
 MdSortButton::MdSortButton(std::function<void()> onTap, QWidget *parent)
-    : TapControl(std::move(onTap), Keys::ignored, parent)
+    : TapControl(std::move(onTap), Keys::activate, parent)
 {
     setFixedSize(int(kStyle.sortSize), int(kStyle.sortSize));
     setCursor(Qt::PointingHandCursor);

@@ -581,6 +581,10 @@ private Q_SLOTS:
         QVERIFY(again->actions().at(1)->isChecked());
         again->actions().at(0)->trigger();
         QCOMPARE(visibleIds(*f.md), (QList<int>{0, 1, 2}));
+        // Reached by Tab, the button opens its menu from the keyboard too.
+        QTest::keyClick(f.md->sortButton(), Qt::Key_Space);
+        QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+        QApplication::activePopupWidget()->close();
     }
 
     void detailAreaFollowsTheSelection()
