@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
@@ -282,7 +284,9 @@ private Q_SLOTS:
         QCoro::Task<> saving = d->save();
         QTRY_VERIFY(saving.isReady());
         QTRY_COMPARE(f.backend.server.count("/api/admin/cat/record/v2"), 1);
-        const QJsonObject body = f.backend.server.last().jsonObject();
+        // The record's own request: the photo tiles fetch their pictures from the same server, in
+        // an order the network decides, so the latest request need not be this one.
+        const QJsonObject body = f.backend.server.requestsTo("/api/admin/cat/record/v2").last().jsonObject();
         const QJsonArray photos = QJsonDocument::fromJson(body.value("photos").toString().toUtf8()).array();
         QCOMPARE(photos.size(), 1);
         QCOMPARE(photos[0].toObject().value("url").toString(), kept);
@@ -340,6 +344,7 @@ private Q_SLOTS:
 
     // The layer follows the window's drag events without taking them: enter shows the panel, a
     // leave of the window or a drop anywhere hides it; a leave followed by an enter is a move inside.
+    // A drop on a card runs the card's action, which is awaited before the test goes on.
     void layerFollowsTheWindowsDrags()
     {
         QWidget window;
@@ -350,10 +355,24 @@ private Q_SLOTS:
         window.show();
         QVERIFY(page->acceptDrops());
         QVERIFY(layer->isHidden()); // clicks reach the views while nothing is dragged
+        // The drop below lands on a card, whose action opens the cat form: a stand-in here.
+        bool formOpened = false;
+        PathNamePairs formPhotos;
+        QuickDropServices::instance().newCatForm = [&](QWidget *, PathNamePairs photos) -> QCoro::Task<bool> {
+            formOpened = true;
+            formPhotos = photos;
+            co_return false;
+        };
+        const auto restore = qScopeGuard([] { QuickDropServices::instance() = QuickDropServices(); });
+        QTemporaryDir dir;
+        const QString photo = dir.filePath(QStringLiteral("a.jpg"));
+        QFile file(photo);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("jpg") == 3);
+        file.close();
 
         // The window hands drag events to the drop target under the pointer: here the page.
         QMimeData mime;
-        mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.jpg"))});
+        mime.setUrls({QUrl::fromLocalFile(photo)});
         const auto enter = [&](QWidget *target) {
             QDragEnterEvent e(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(target, &e);
@@ -373,11 +392,17 @@ private Q_SLOTS:
         QTest::qWait(20);
         QVERIFY(layer->panelShown());
 
+        // Qt hands a drop to the widget that took the drag's enter: the card, not the page. Its
+        // action lists the files off the UI thread and opens the form when that is done; it is
+        // awaited here, so that nothing of it runs on into the rest of the test or the next one.
         QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(page, &drop);
         QTRY_VERIFY(!layer->active());
         QVERIFY(layer->isHidden());
         QCOMPARE(QuickDropGuard::deactivationCount(), 1);
+        QTRY_VERIFY(formOpened);
+        QCOMPARE(formPhotos.size(), 1);
+        QCOMPARE(formPhotos[0].second, QStringLiteral("a.jpg"));
 
         // The drag leaves the window: the platform's leave reaches the window itself.
         enter(page);
