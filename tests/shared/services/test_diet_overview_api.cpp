@@ -2,6 +2,7 @@
 #include "shared/data/services/overview_api_service.h"
 #include "shared/domain/common/json_read.h"
 #include "shared/domain/outputs/format_error.h"
+#include "tests/shared/domain/domain_fixtures.h"
 #include "tests/shared/services/api_loopback_fixture.h"
 #include "tests/support/test_registry.h"
 
@@ -13,10 +14,7 @@ using namespace mewstead::test;
 
 namespace {
 
-QJsonObject obj(const char *json)
-{
-    return QJsonDocument::fromJson(QByteArray(json)).object();
-}
+using domain_test::obj;
 
 const QString kDietPath = QStringLiteral("/api/admin/cat/diet/summary");
 

@@ -5,6 +5,7 @@
 #include "shared/domain/common/json_read.h"
 #include "shared/domain/outputs/format_error.h"
 #include "shared/domain/outputs/output_template.h"
+#include "tests/shared/domain/domain_fixtures.h"
 #include "tests/shared/services/api_loopback_fixture.h"
 #include "tests/support/test_registry.h"
 
@@ -16,10 +17,7 @@ using namespace mewstead::test;
 
 namespace {
 
-QJsonObject obj(const char *json)
-{
-    return QJsonDocument::fromJson(QByteArray(json)).object();
-}
+using domain_test::obj;
 
 qint64 localMs(int month, int day, int hour)
 {
