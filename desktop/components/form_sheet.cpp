@@ -27,17 +27,6 @@ namespace {
 constexpr int kMaxWidth = 440;
 constexpr int kMaxHeight = 640;
 
-QWidget *sheetDivider()
-{
-    auto *d = new QWidget;
-    d->setFixedHeight(1);
-    d->setAutoFillBackground(true);
-    QPalette pal = d->palette();
-    pal.setColor(QPalette::Window, AT::whiteA05);
-    d->setPalette(pal);
-    return d;
-}
-
 kit::BoxLook fieldBox()
 {
     return {kit::withAlpha(AT::surface, 0.5), AT::hairline, 10, 1};
@@ -113,7 +102,7 @@ FormSheetView::FormSheetView(QList<FieldSpec> fields, FormSubmit onSubmit, QStri
     m_close->setObjectName(QStringLiteral("close"));
     header->addWidget(m_close);
     col->addLayout(header);
-    col->addWidget(sheetDivider());
+    col->addWidget(kit::rule(AT::whiteA05));
 
     m_body = new QWidget;
     auto *body = new QVBoxLayout(m_body);
@@ -145,15 +134,11 @@ FormSheetView::FormSheetView(QList<FieldSpec> fields, FormSubmit onSubmit, QStri
     m_errorText->setWordWrap(true);
     err->addWidget(m_errorText, 1);
     body->addWidget(m_errorRow);
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    QScrollArea *scroll = kit::scrollArea(QString());
     m_body->setAutoFillBackground(false);
     scroll->setWidget(m_body);
     col->addWidget(scroll, 1);
-    col->addWidget(sheetDivider());
+    col->addWidget(kit::rule(AT::whiteA05));
 
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(16, 16, 16, 16);

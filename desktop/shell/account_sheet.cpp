@@ -36,17 +36,6 @@ QString textOf(const QJsonObject &o, const QString &key)
     return v.isString() ? v.toString() : json::textForm(v);
 }
 
-QWidget *hairline()
-{
-    auto *d = new QWidget;
-    d->setFixedHeight(1);
-    d->setAutoFillBackground(true);
-    QPalette pal = d->palette();
-    pal.setColor(QPalette::Window, AT::hairline);
-    d->setPalette(pal);
-    return d;
-}
-
 QWidget *centredAction(Glyph glyph, const QString &text, const QColor &color, std::function<void()> onTap,
                        const QString &name)
 {
@@ -361,7 +350,7 @@ AccountSheet::AccountSheet(WorkbenchController &controller, QWidget *parent)
     col->setSpacing(0);
     m_identity = new AccountIdentity;
     col->addWidget(m_identity);
-    col->addWidget(hairline());
+    col->addWidget(kit::rule(AT::hairline));
 
     auto *header = new QHBoxLayout;
     header->setContentsMargins(24, 16, 24, 16);
@@ -377,17 +366,17 @@ AccountSheet::AccountSheet(WorkbenchController &controller, QWidget *parent)
     m_count->setObjectName(QStringLiteral("merchantCount"));
     header->addWidget(m_count);
     col->addLayout(header);
-    col->addWidget(hairline());
+    col->addWidget(kit::rule(AT::hairline));
 
     m_body = new QWidget;
     m_bodyLayout = new QVBoxLayout(m_body);
     m_bodyLayout->setContentsMargins(0, 0, 0, 0);
     m_bodyLayout->setSpacing(0);
     col->addWidget(m_body, 1);
-    col->addWidget(hairline());
+    col->addWidget(kit::rule(AT::hairline));
     col->addWidget(centredAction(Glyph::addCircle, QStringLiteral("创建猫舍"), AT::accent, [this] { createMerchant(); },
                                  QStringLiteral("createMerchant")));
-    col->addWidget(hairline());
+    col->addWidget(kit::rule(AT::hairline));
     col->addWidget(centredAction(Glyph::logout, QStringLiteral("退出登录"), AT::rose, [this] { logoutNow(); },
                                  QStringLiteral("logout")));
     rebuildBody();

@@ -1,6 +1,7 @@
 #include "desktop/components/settings_kit/pt_page.h"
 
 #include "desktop/components/desktop_dialog.h"
+#include "desktop/components/kit_paint.h"
 #include "desktop/components/settings_kit/pt_buttons.h"
 #include "shared/core/async/async.h"
 
@@ -25,11 +26,7 @@ constexpr int kNarrowColumnWithPane = 640;
 
 QScrollArea *bareScroll(QWidget *content)
 {
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    QScrollArea *scroll = kit::scrollArea(QString());
     scroll->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
     scroll->setWidget(content);
