@@ -73,8 +73,8 @@ void MascotPicture::paintEvent(QPaintEvent *)
 // --- KitButton ---
 
 KitButton::KitButton(Kind kind, QString label, QString glyph, std::function<void()> onTap, QWidget *parent)
-    : QWidget(parent), m_kind(kind), m_label(std::move(label)), m_glyph(std::move(glyph)),
-      m_onTap(std::move(onTap))
+    : TapControl(std::move(onTap), Keys::activate, parent), m_kind(kind), m_label(std::move(label)),
+      m_glyph(std::move(glyph))
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -89,12 +89,6 @@ QSize KitButton::sizeHint() const
     return {qRound(w), 32};
 }
 
-void KitButton::click()
-{
-    if (m_onTap)
-        m_onTap();
-}
-
 void KitButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -106,8 +100,8 @@ void KitButton::paintEvent(QPaintEvent *)
         p.setBrush(AT::primary);
         fg = AT::onPrimary;
     } else {
-        p.setPen(QPen(m_hovered ? AT::whiteA20 : AT::hairline, 1));
-        p.setBrush(m_hovered ? AT::whiteA05 : QColor(Qt::transparent));
+        p.setPen(QPen(hovered() ? AT::whiteA20 : AT::hairline, 1));
+        p.setBrush(hovered() ? AT::whiteA05 : QColor(Qt::transparent));
         fg = AT::text;
     }
     p.drawRoundedRect(r, 10, 10);
@@ -122,26 +116,6 @@ void KitButton::paintEvent(QPaintEvent *)
     }
     p.setFont(f);
     p.drawText(QRectF(x, 0, tw + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, m_label);
-}
-
-void KitButton::mouseReleaseEvent(QMouseEvent *e)
-{
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
-        click();
-}
-
-void KitButton::enterEvent(QEnterEvent *e)
-{
-    QWidget::enterEvent(e);
-    m_hovered = true;
-    update();
-}
-
-void KitButton::leaveEvent(QEvent *e)
-{
-    QWidget::leaveEvent(e);
-    m_hovered = false;
-    update();
 }
 
 // --- EmptyState ---

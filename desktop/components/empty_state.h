@@ -4,6 +4,8 @@
 // human text and "重试" (`ErrorState`). `emptyBento` builds an EmptyState from
 // one hint written as "title · explanation".
 
+#include "desktop/components/tap_control.h"
+
 #include <QMargins>
 #include <QString>
 #include <QWidget>
@@ -71,28 +73,23 @@ private:
 };
 
 // A small kit button: primary (filled) or ghost (outlined), with an optional glyph.
-class KitButton : public QWidget {
+// Clicked, or Return, Enter or Space while it has the focus.
+class KitButton : public TapControl {
     Q_OBJECT
 public:
     enum class Kind { Primary, Ghost };
     KitButton(Kind kind, QString label, QString glyph, std::function<void()> onTap,
               QWidget *parent = nullptr);
     QString label() const { return m_label; }
-    void click();
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void mouseReleaseEvent(QMouseEvent *) override;
-    void enterEvent(QEnterEvent *) override;
-    void leaveEvent(QEvent *) override;
 
 private:
     Kind m_kind;
     QString m_label;
     QString m_glyph;
-    std::function<void()> m_onTap;
-    bool m_hovered = false;
 };
 
 // The mascot picture of an empty or failed area, at a given height.

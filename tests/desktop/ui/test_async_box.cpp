@@ -119,8 +119,12 @@ private Q_SLOTS:
         QTest::qWait(20);
         QCOMPARE(box->phase(), AsyncBoxBase::Phase::Failed);
 
+        // "重试" from the keyboard.
         err = qobject_cast<ErrorState *>(box->current());
-        err->retry();
+        auto *retry = err->findChild<KitButton *>();
+        QVERIFY(retry);
+        QCOMPARE(retry->label(), QStringLiteral("重试"));
+        QTest::keyClick(retry, Qt::Key_Space);
         QVERIFY(showsSkeleton(box->current()));
         gate.answer(2, QStringLiteral("好了"));
         QTRY_COMPARE(shownText(box.get()), QStringLiteral("好了"));
