@@ -140,7 +140,7 @@ private Q_SLOTS:
         QTRY_COMPARE(task->state, UploadState::queued);
         QCOMPARE(task->note, std::optional<QString>("第1次失败,1s 后自动重试:网络错误: 服务器内部错误"));
         QTRY_COMPARE_WITH_TIMEOUT(task->attempts, 2, 10000);
-        QCOMPARE(asked.size(), 2);
+        QTRY_COMPARE(asked.size(), 2); // the attempt counts as it starts, before its request arrives
         QVERIFY2(asked[1] - asked[0] >= 900, qPrintable(QString::number(asked[1] - asked[0]))); // waited its turn
         QTRY_COMPARE(task->state, UploadState::queued);
         QCOMPARE(task->note, std::optional<QString>("第2次失败,2s 后自动重试:网络错误: 服务器内部错误"));
