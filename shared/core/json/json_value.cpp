@@ -105,4 +105,18 @@ QString compact(const QJsonValue &v)
     return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
 }
 
+QList<QJsonObject> mapElements(const QJsonValue &v)
+{
+    QList<QJsonObject> out;
+    if (!v.isArray())
+        return out;
+    const QJsonArray a = v.toArray();
+    out.reserve(a.size());
+    for (const QJsonValue &e : a) {
+        if (e.isObject())
+            out.append(e.toObject());
+    }
+    return out;
+}
+
 } // namespace json

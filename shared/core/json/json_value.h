@@ -6,11 +6,12 @@
 // wire arrives as the integer 12). `isInteger` tells the two apart the way
 // the readers need it.
 
+#include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QString>
 #include <optional>
 
-#include <QJsonObject>
 class QJsonArray;
 
 namespace json {
@@ -37,6 +38,9 @@ QString realText(double d);
 
 // A map, or a map written as JSON text; nothing for anything else.
 std::optional<QJsonObject> objectOrJsonText(const QJsonValue &v);
+
+// The map elements of a list, in order; other elements, and anything but a list, give nothing.
+QList<QJsonObject> mapElements(const QJsonValue &v);
 
 // Compact JSON text of a value (objects and arrays as JSON, scalars as their JSON literal).
 QString compact(const QJsonValue &v);

@@ -232,16 +232,7 @@ QList<QJsonObject> Analytics::_readQueue()
     KvBox *box = st().box;
     if (!box)
         return out;
-    const QJsonValue v = box->value(kQueueKey);
-    if (!v.isArray())
-        return out;
-    const QJsonArray a = v.toArray();
-    out.reserve(a.size());
-    for (const QJsonValue &e : a) {
-        if (e.isObject())
-            out.append(e.toObject());
-    }
-    return out;
+    return json::mapElements(box->value(kQueueKey));
 }
 
 void Analytics::_writeQueue(const QList<QJsonObject> &queue)

@@ -134,16 +134,7 @@ QList<QJsonObject> maps(const QJsonArray &list, const QString &key)
 
 QList<QJsonObject> mapElements(const QJsonValue &v)
 {
-    QList<QJsonObject> out;
-    if (!v.isArray())
-        return out;
-    const QJsonArray a = v.toArray();
-    out.reserve(a.size());
-    for (const QJsonValue &e : a) {
-        if (e.isObject())
-            out.append(e.toObject());
-    }
-    return out;
+    return json::mapElements(v);
 }
 
 std::optional<qint64> lenientInteger(const QJsonValue &v)
