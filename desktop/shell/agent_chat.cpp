@@ -11,6 +11,7 @@
 #include "shared/core/services/analytics.h"
 #include "shared/core/text/text.h"
 #include "shared/data/services/agent_api_service.h"
+#include "shared/domain/outputs/format_error.h"
 
 #include <QPointer>
 
@@ -18,22 +19,17 @@ namespace {
 // Thrown inside a turn once its cancel handle has fired.
 struct TurnStopped {};
 
-// The text form of a failure, as the error texts read it.
+// The text form of a failure, as the error texts read it: a turn's own failure
+// by its message, anything else as every failure text reads it.
 QString textFormOf(const std::exception_ptr &error)
 {
     try {
         std::rethrow_exception(error);
-    } catch (const TransportError &e) {
-        return e.text();
-    } catch (const AppError &e) {
-        return e.text();
     } catch (const AgentError &e) {
         return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("unknown error");
     }
+    return errorTextOf(error);
 }
 
 // The first of the data's "text", "delta" and "content" that is a non-empty text.
