@@ -314,8 +314,12 @@ bool UploadTask::canPause() const
 
 UploadCenter::UploadCenter(Options options, QObject *parent)
     : QObject(parent), m_options(std::move(options)),
-      m_resume(std::make_unique<ResumeStore>(m_options.resumeDirectory))
+      m_resume(std::make_unique<ResumeStore>(m_options.resumeDirectory)), m_retryTimer(new QTimer(this))
 {
+    // Precise: a coarse timer may fire a little before the retry is due.
+    m_retryTimer->setTimerType(Qt::PreciseTimer);
+    m_retryTimer->setSingleShot(true);
+    connect(m_retryTimer, &QTimer::timeout, this, &UploadCenter::_pump);
 }
 
 UploadCenter::~UploadCenter()
@@ -430,8 +434,12 @@ void UploadCenter::_pump()
                 break;
             }
         }
-        if (!next)
+        if (!next) {
+            // Nothing ready: wake when the next retry is due (even a timer that
+            // fired early lands here and waits for the rest).
+            _armRetry();
             return;
+        }
         ++m_running;
         async::detach(_run(next)); // marks the task uploading before it first waits
     }
@@ -586,7 +594,21 @@ void UploadCenter::_failRun(const UploadTaskPtr &task, std::exception_ptr error)
     task->note = QStringLiteral("第") + QString::number(task->attempts) + QStringLiteral("次失败,") +
                  QString::number(delay / 1000) + QStringLiteral("s 后自动重试:") + text;
     task->nextAttemptAt = monoMs() + delay;
-    QTimer::singleShot(int(delay + 50), this, [this] { _pump(); });
+    _armRetry();
+}
+
+void UploadCenter::_armRetry()
+{
+    std::optional<qint64> due;
+    for (const UploadTaskPtr &t : std::as_const(m_tasks)) {
+        if (t->state == UploadState::queued && t->nextAttemptAt && (!due || *t->nextAttemptAt < *due))
+            due = t->nextAttemptAt;
+    }
+    if (!due) {
+        m_retryTimer->stop();
+        return;
+    }
+    m_retryTimer->start(int(std::clamp<qint64>(*due - monoMs(), 0, std::numeric_limits<int>::max())));
 }
 
 void UploadCenter::_progress(const UploadTaskPtr &task, double value)

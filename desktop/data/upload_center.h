@@ -28,6 +28,7 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -199,6 +200,8 @@ private:
 
     void _notify(bool force = false);
     void _pump();
+    // Sets the retry timer for the earliest waiting retry, or stops it when none waits.
+    void _armRetry();
     QCoro::Task<> _run(UploadTaskPtr task);
     QCoro::Task<> _transfer(UploadTaskPtr task);
     void _failRun(const UploadTaskPtr &task, std::exception_ptr error);
@@ -222,6 +225,7 @@ private:
     std::unique_ptr<FileApiService> m_fileApi;
     std::unique_ptr<CosMultipartUploadService> m_multipart;
     int m_running = 0;
+    QTimer *m_retryTimer = nullptr;
     bool m_closing = false;
     bool m_exiting = false;
     qint64 m_lastNotify = std::numeric_limits<qint64>::min() / 2;

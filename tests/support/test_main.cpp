@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -33,6 +34,11 @@ int runRegistered(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
+    // A temporary folder of this process's own: test programs run side by side
+    // and some of them look at what is left in the temporary folder.
+    QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/mewstead-run-XXXXXX"));
+    if (tmp.isValid())
+        qputenv("TMPDIR", QFile::encodeName(tmp.path()));
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("mewstead-tests"));
 
