@@ -79,6 +79,12 @@ QString errorTextForm(const std::exception_ptr &error)
     }
 }
 
+QString requestFailureText(const std::exception_ptr &error)
+{
+    const QString text = errorTextForm(error);
+    return text.isEmpty() ? QStringLiteral("请求失败") : text;
+}
+
 QString humanErrorText(const std::optional<QString> &textForm)
 {
     if (!textForm)

@@ -15,6 +15,8 @@ QString failureTextForm(const std::exception_ptr &error);
 // The printed form of a failure: the program's own errors print their text form
 // ("Exception: " and the message for a plain one), others their what().
 QString errorTextForm(const std::exception_ptr &error);
+// The printed form of a failed request, or "请求失败" when it prints as nothing.
+QString requestFailureText(const std::exception_ptr &error);
 
 QString humanErrorText(const std::optional<QString> &textForm);
 QString humanErrorText(const std::exception_ptr &error);

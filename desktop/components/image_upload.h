@@ -47,7 +47,7 @@ public:
     const ImageUploadFieldSettings &settings() const { return m_s; }
 
     static const QStringList &acceptedExtensions();
-    static constexpr qint64 kMaxBytes = 31'457'280; // 30 MiB, the bound included
+    static constexpr qint64 kMaxBytes = kImageUploadLimit;
 
     // Starts uploads for (path, file name) pairs, as a drop or a pick does.
     QCoro::Task<> _enqueuePaths(PathNamePairs pairs);

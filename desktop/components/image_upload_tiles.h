@@ -276,6 +276,9 @@ private:
     QVariantAnimation *m_hoverAnim;
 };
 
+// The largest photo any upload field, picker or drop takes: 30 MiB, the bound included.
+inline constexpr qint64 kImageUploadLimit = 31'457'280;
+
 // (path, file name) pairs of the local files of a drop; the name is the last path segment.
 PathNamePairs droppedPairs(const QList<QUrl> &urls);
 // The same for a drop's data; data that is not there holds no files.

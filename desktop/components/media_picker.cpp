@@ -34,18 +34,10 @@
 
 namespace {
 
-constexpr qint64 kImageLimit = 31457280; // 30 MiB; exactly this passes
 
 // Icon font code points that the kit's glyph table does not name.
 const QChar kVideoIcon(0xE04B); // videocam
 const QChar kPhotoIcon(0xE410); // photo_library
-
-// The words of a failed request, with a plain fallback when its failure prints as nothing.
-QString requestFailureText(const std::exception_ptr &failure)
-{
-    const QString text = errorTextForm(failure);
-    return text.isEmpty() ? QStringLiteral("请求失败") : text;
-}
 
 // A pill of the tab row.
 class Pill : public QWidget {
@@ -791,7 +783,7 @@ QCoro::Task<> MediaPickerDialog::uploadLocal(QString path, QString fileName)
     if (m_kind == MediaKind::image) {
         const QFileInfo info(path);
         const qint64 size = info.exists() ? info.size() : 0;
-        if (size > kImageLimit) {
+        if (size > kImageUploadLimit) {
             toast(this, QStringLiteral("图片超过 30MB,无法上传"), {.error = true});
             co_return;
         }

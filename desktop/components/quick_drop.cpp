@@ -42,7 +42,6 @@
 
 namespace {
 
-constexpr qint64 kImageLimit = 31457280; // 30 MiB; exactly this passes
 
 // Icon font code points that the kit's glyph table does not name.
 const QChar kAddCatIcon(0xE7FE); // person_add
@@ -398,9 +397,7 @@ QCoro::Task<> QuickRecordDialog::loadEvents()
         const QString path = QStringLiteral("/api/admin/common/events");
         events = co_await Backend::list(path);
     } catch (...) {
-        error = errorTextForm(std::current_exception());
-        if (error.isEmpty())
-            error = QStringLiteral("请求失败");
+        error = requestFailureText(std::current_exception());
     }
     if (!self || generation != self->m_eventsGeneration)
         co_return;
@@ -567,9 +564,7 @@ QCoro::Task<> QuickRecordDialog::post()
         const QString path = QStringLiteral("/api/admin/cat/record/v2");
         co_await Backend::post(path, body);
     } catch (...) {
-        error = errorTextForm(std::current_exception());
-        if (error.isEmpty())
-            error = QStringLiteral("请求失败");
+        error = requestFailureText(std::current_exception());
     }
     if (!self)
         co_return;
@@ -951,7 +946,7 @@ QCoro::Task<QuickDropLayer::Collected> QuickDropLayer::collectImages(PathNamePai
     for (const auto &pair : expanded) {
         const QFileInfo info(pair.first);
         const qint64 size = info.exists() ? info.size() : 0;
-        if (isImageName(pair.second) && size <= kImageLimit)
+        if (isImageName(pair.second) && size <= kImageUploadLimit)
             out.images.append(pair);
         else
             ++out.skipped;
