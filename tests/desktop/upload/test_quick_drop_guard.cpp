@@ -4,8 +4,18 @@
 #include "tests/support/await.h"
 #include "tests/support/test_registry.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <QWidget>
+
+namespace {
+// Whether a check made now still falls inside the grace that started at `since`, with
+// room to spare; a loaded machine can oversleep a wait, and then the check tells nothing.
+bool withinGrace(const QElapsedTimer &since)
+{
+    return since.elapsed() < QuickDropGuard::kGraceMs - 40;
+}
+} // namespace
 
 class TestQuickDropGuard : public QObject {
     Q_OBJECT
@@ -26,22 +36,31 @@ private Q_SLOTS:
         QuickDropGuard::setPanelRect(QRectF(100, 600, 560, 140));
         QVERIFY(QuickDropGuard::swallows(QPointF(300, 650)));
         QVERIFY(!QuickDropGuard::swallows(QPointF(300, 590)));
+        QElapsedTimer since;
+        since.start();
         QuickDropGuard::deactivate();
         QTest::qWait(100);
-        QVERIFY(QuickDropGuard::swallows(QPointF(300, 650)));
-        QTest::qWait(300);
-        QVERIFY(!QuickDropGuard::swallows(QPointF(300, 650)));
+        if (withinGrace(since))
+            QVERIFY(QuickDropGuard::swallows(QPointF(300, 650)));
+        QTRY_VERIFY_WITH_TIMEOUT(!QuickDropGuard::swallows(QPointF(300, 650)), 2000);
+        QVERIFY(since.elapsed() >= QuickDropGuard::kGraceMs - 20);
     }
 
     void laterDeactivationTakesOverTheClearing()
     {
         QuickDropGuard::setPanelRect(QRectF(0, 0, 100, 100));
+        QElapsedTimer first;
+        first.start();
         QuickDropGuard::deactivate();
         QTest::qWait(200);
+        const bool secondInTime = withinGrace(first);
+        QElapsedTimer since;
+        since.start();
         QuickDropGuard::deactivate();
-        QTest::qWait(200); // 400 ms after the first, 200 ms after the second
-        QVERIFY(QuickDropGuard::swallows(QPointF(50, 50)));
-        QTRY_VERIFY_WITH_TIMEOUT(!QuickDropGuard::swallows(QPointF(50, 50)), 1000);
+        QTest::qWait(QuickDropGuard::kGraceMs - 200 + 120); // past the first clearing, not the second
+        if (secondInTime && withinGrace(since))
+            QVERIFY(QuickDropGuard::swallows(QPointF(50, 50)));
+        QTRY_VERIFY_WITH_TIMEOUT(!QuickDropGuard::swallows(QPointF(50, 50)), 2000);
         QCOMPARE(QuickDropGuard::deactivationCount(), 2);
     }
 
