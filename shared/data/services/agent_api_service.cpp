@@ -200,6 +200,7 @@ void SseStream::onFinished()
                 m_ended = true;
             }
         }
+        m_timer->stop(); // reading the last bytes re-armed the receive time-out
         notify();
         return;
     }
