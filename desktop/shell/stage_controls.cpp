@@ -1,6 +1,7 @@
 #include "desktop/shell/stage_controls.h"
 
 #include "desktop/components/interactive.h"
+#include "desktop/components/kit_paint.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/motion_clock.h"
 #include "shared/domain/category/category_icons.h"
@@ -11,56 +12,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
-
-namespace {
-QFont sized(qreal px, int weight = 400, qreal spacing = 0)
-{
-    QFont f = AT::baseFont();
-    f.setPixelSize(qRound(px));
-    f.setWeight(QFont::Weight(weight));
-    if (spacing != 0)
-        f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
-    return f;
-}
-} // namespace
-
-QColor mix(const QColor &a, const QColor &b, qreal t)
-{
-    t = std::clamp(t, 0.0, 1.0);
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-                            a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
-}
-
-// ---- tween ----
-
-Tween::Tween(QWidget *owner, int ms) : QObject(owner), m_owner(owner), m_ms(ms), m_anim(new QVariantAnimation(this))
-{
-    connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        m_value = v.toDouble();
-        m_owner->update();
-    });
-}
-
-void Tween::to(qreal target)
-{
-    const int ms = AT::d(m_ms);
-    m_anim->stop();
-    if (ms == 0) {
-        jump(target);
-        return;
-    }
-    m_anim->setDuration(ms);
-    m_anim->setStartValue(m_value);
-    m_anim->setEndValue(target);
-    m_anim->start();
-}
-
-void Tween::jump(qreal target)
-{
-    m_anim->stop();
-    m_value = target;
-    m_owner->update();
-}
 
 // ---- icon button ----
 
@@ -94,7 +45,7 @@ QuickPill::QuickPill(const QString &label, std::function<void()> onTap, QWidget 
 {
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
-    setFont(sized(11));
+    setFont(kit::uiFont(11));
     setAccessibleName(label);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -140,7 +91,7 @@ SubTab::SubTab(const QString &label, bool active, std::function<void()> onTap, Q
 
 QSize SubTab::sizeHint() const
 {
-    const QFontMetrics fm(sized(13, 600));
+    const QFontMetrics fm(kit::uiFont(13, 600));
     return QSize(fm.horizontalAdvance(m_label) + 24, 44);
 }
 
@@ -170,7 +121,7 @@ void SubTab::paintEvent(QPaintEvent *)
     const QRect box(0, 0, width() - 24, height());
     const QColor line = m_active ? AT::primary : mix(QColor(0, 0, 0, 0), AT::whiteA15, h);
     p.fillRect(QRect(box.left(), box.bottom() - 1, box.width(), 2), line);
-    p.setFont(sized(13, m_active ? 600 : 400));
+    p.setFont(kit::uiFont(13, m_active ? 600 : 400));
     p.setPen(m_active ? AT::zinc100 : mix(AT::zinc500, AT::zinc300, h));
     p.drawText(box, Qt::AlignCenter, m_label);
 }
@@ -227,14 +178,14 @@ bool Breadcrumb::switching() const
 QSize Breadcrumb::sizeHint() const
 {
     auto widthOf = [](const QString &module, const QString &title) {
-        int w = QFontMetrics(sized(15, 500, -0.2)).horizontalAdvance(title);
+        int w = QFontMetrics(kit::uiFont(15, 500, -0.2)).horizontalAdvance(title);
         if (!module.isEmpty())
-            w += QFontMetrics(sized(12, 500)).horizontalAdvance(module) + 24
-                 + QFontMetrics(sized(12)).horizontalAdvance(QStringLiteral("/"));
+            w += QFontMetrics(kit::uiFont(12, 500)).horizontalAdvance(module) + 24
+                 + QFontMetrics(kit::uiFont(12)).horizontalAdvance(QStringLiteral("/"));
         return w;
     };
     const int w = std::max(widthOf(m_module, m_title), m_hasOld ? widthOf(m_oldModule, m_oldTitle) : 0);
-    return QSize(w + 2, QFontMetrics(sized(15, 500)).height() + 4);
+    return QSize(w + 2, QFontMetrics(kit::uiFont(15, 500)).height() + 4);
 }
 
 void Breadcrumb::paintCrumb(QPainter &p, const QString &module, const QString &title, qreal dy, qreal opacity)
@@ -247,18 +198,18 @@ void Breadcrumb::paintCrumb(QPainter &p, const QString &module, const QString &t
     qreal x = 0;
     const QRectF full(rect());
     if (!module.isEmpty()) {
-        const QFont mf = sized(12, 500);
+        const QFont mf = kit::uiFont(12, 500);
         p.setFont(mf);
         p.setPen(AT::textDim);
         p.drawText(QRectF(x, 0, full.width(), full.height()), Qt::AlignVCenter | Qt::AlignLeft, module);
         x += QFontMetricsF(mf).horizontalAdvance(module) + 12;
-        const QFont sf = sized(12);
+        const QFont sf = kit::uiFont(12);
         p.setFont(sf);
         p.setPen(AT::textFaint);
         p.drawText(QRectF(x, 0, full.width(), full.height()), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("/"));
         x += QFontMetricsF(sf).horizontalAdvance(QStringLiteral("/")) + 12;
     }
-    p.setFont(sized(15, 500, -0.2));
+    p.setFont(kit::uiFont(15, 500, -0.2));
     p.setPen(AT::text);
     p.drawText(QRectF(x, 0, full.width() - x, full.height()), Qt::AlignVCenter | Qt::AlignLeft, title);
     p.restore();

@@ -5,6 +5,7 @@
 // as long as it is shown in the tree.
 
 #include "desktop/components/tap_control.h"
+#include "desktop/components/tween.h"
 
 #include <QString>
 #include <QWidget>
@@ -15,24 +16,6 @@
 class Interactive;
 class QVariantAnimation;
 class MotionClockRetainer;
-
-// A 0 → 1 value that follows a target over a duration (hover and active looks).
-class Tween : public QObject {
-    Q_OBJECT
-public:
-    Tween(QWidget *owner, int ms);
-    qreal value() const { return m_value; }
-    void to(qreal target);
-    void jump(qreal target);
-
-private:
-    QWidget *m_owner;
-    int m_ms;
-    qreal m_value = 0;
-    QVariantAnimation *m_anim;
-};
-
-QColor mix(const QColor &a, const QColor &b, qreal t);
 
 // 32 × 32 with an 18-px glyph in zinc400.
 class IconBtn : public QWidget {
