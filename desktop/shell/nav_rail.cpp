@@ -137,12 +137,15 @@ QString RailBtn::tooltipText() const
     return m_shortcut.isEmpty() ? m_label : m_label + QStringLiteral("  ") + m_shortcut;
 }
 
-void RailBtn::setActive(bool active)
+void RailBtn::setActive(bool active, bool animate)
 {
     if (m_active == active)
         return;
     m_active = active;
-    m_face->activeTween()->to(active ? 1 : 0);
+    if (animate)
+        m_face->activeTween()->to(active ? 1 : 0);
+    else
+        m_face->activeTween()->jump(active ? 1 : 0);
 }
 
 void RailBtn::setCompact(bool compact)
@@ -327,7 +330,7 @@ void RailList::refreshActive(bool animate)
     m_activeIndex = -1;
     for (int i = 0; i < m_buttons.size(); ++i) {
         const bool on = m_buttons[i]->moduleId() == module;
-        m_buttons[i]->setActive(on);
+        m_buttons[i]->setActive(on, animate);
         if (on)
             m_activeIndex = i;
     }

@@ -36,7 +36,8 @@ class RailBtn : public QWidget {
 public:
     RailBtn(const RailModule &module, int index, std::function<void()> onTap, QWidget *parent = nullptr);
 
-    void setActive(bool active);
+    // The lit look fades over AT::d(120) unless `animate` is false.
+    void setActive(bool active, bool animate = true);
     void setCompact(bool compact);
     bool active() const { return m_active; }
     QString shortcutLabel() const { return m_shortcut; }

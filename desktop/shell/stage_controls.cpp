@@ -78,8 +78,9 @@ void QuickPill::paintEvent(QPaintEvent *)
 
 SubTab::SubTab(const QString &label, bool active, std::function<void()> onTap, QWidget *parent)
     : TapControl(std::move(onTap), Keys::activate, parent), m_label(label), m_active(active),
-      m_hover(new Tween(this, 120))
+      m_hover(new Tween(this, 120)), m_activeLook(new Tween(this, 120))
 {
+    m_activeLook->jump(active ? 1 : 0);
     setObjectName(QStringLiteral("subTab"));
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
@@ -93,6 +94,14 @@ QSize SubTab::sizeHint() const
 {
     const QFontMetrics fm(kit::uiFont(13, 600));
     return QSize(fm.horizontalAdvance(m_label) + 24, 44);
+}
+
+void SubTab::setActive(bool active)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
+    m_activeLook->to(active ? 1 : 0);
 }
 
 void SubTab::hoverChanged()
@@ -115,14 +124,16 @@ void SubTab::mouseReleaseEvent(QMouseEvent *e)
 
 void SubTab::paintEvent(QPaintEvent *)
 {
-    const qreal h = m_active ? 0 : m_hover->value();
+    const qreal h = m_hover->value();
+    const qreal a = m_activeLook->value();
     QPainter p(this);
     // The label sits in the box less the 24-px margin on its right.
     const QRect box(0, 0, width() - 24, height());
-    const QColor line = m_active ? AT::primary : mix(QColor(0, 0, 0, 0), AT::whiteA15, h);
+    const QColor line = mix(mix(QColor(0, 0, 0, 0), AT::whiteA15, h), AT::primary, a);
     p.fillRect(QRect(box.left(), box.bottom() - 1, box.width(), 2), line);
-    p.setFont(kit::uiFont(13, m_active ? 600 : 400));
-    p.setPen(m_active ? AT::zinc100 : mix(AT::zinc500, AT::zinc300, h));
+    // The weight steps through 400, 500 and 600 on the way.
+    p.setFont(kit::uiFont(13, 400 + qRound(a * 2) * 100));
+    p.setPen(mix(mix(AT::zinc500, AT::zinc300, h), AT::zinc100, a));
     p.drawText(box, Qt::AlignCenter, m_label);
 }
 

@@ -44,13 +44,17 @@ private:
     Tween *m_hover;
 };
 
-// A tap counts only when the press also began on the tab.
+// A tap counts only when the press also began on the tab. Hover and the
+// active look (line, label colour and weight) both fade over AT::d(120).
 class SubTab : public TapControl {
     Q_OBJECT
 public:
     SubTab(const QString &label, bool active, std::function<void()> onTap, QWidget *parent = nullptr);
     QString label() const { return m_label; }
     bool active() const { return m_active; }
+    void setActive(bool active);
+    // 0 (inactive look) to 1 (active look), following `active`.
+    qreal activeLook() const { return m_activeLook->value(); }
     QSize sizeHint() const override;
 
 protected:
@@ -64,6 +68,7 @@ private:
     bool m_active;
     bool m_pressed = false;
     Tween *m_hover;
+    Tween *m_activeLook;
 };
 
 // Module label, "/" and title; a change slides the new one up while the old fades.

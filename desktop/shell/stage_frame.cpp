@@ -345,13 +345,24 @@ void StageFrame::refreshSubTabs()
     const RailModule *module = findRailModule(moduleOf(viewId));
     if (!module || module->sections.size() < 2) {
         m_subTabs->hide();
+        m_subTabsModule.clear();
         return;
+    }
+    const QString lit = activeSection(viewId);
+    // Within one module the tabs stay and only their lit look changes (and fades).
+    if (module->id == m_subTabsModule && m_subTabs->widget()) {
+        const QList<SubTab *> tabs = m_subTabs->widget()->findChildren<SubTab *>(Qt::FindDirectChildrenOnly);
+        if (tabs.size() == module->sections.size()) {
+            for (int i = 0; i < tabs.size(); ++i)
+                tabs[i]->setActive(module->sections[i].viewId == lit);
+            m_subTabs->show();
+            return;
+        }
     }
     auto *strip = new Strip(AT::hairline);
     auto *row = new QHBoxLayout(strip);
     row->setContentsMargins(32, 0, 32, 0);
     row->setSpacing(0);
-    const QString lit = activeSection(viewId);
     for (const RailSection &section : module->sections) {
         const QString target = section.viewId;
         auto *tab = new SubTab(section.label, section.viewId == lit, [this, target] {
@@ -364,6 +375,7 @@ void StageFrame::refreshSubTabs()
     m_subTabs->setWidget(strip);
     if (old)
         old->deleteLater();
+    m_subTabsModule = module->id;
     m_subTabs->show();
 }
 

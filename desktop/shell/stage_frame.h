@@ -94,6 +94,7 @@ private:
     QWidget *m_banner;
     class QLabel *m_bannerText;
     QScrollArea *m_subTabs;
+    QString m_subTabsModule; // the module whose sections the strip shows
     StageTransition *m_transition;
     QPointer<QWidget> m_nudge;
     QPointer<QWidget> m_companion;

@@ -49,6 +49,7 @@ private Q_SLOTS:
     {
         Backend::setReadOnly(false);
         AT::applyMode(QStringLiteral("dark"));
+        AT::setReduceMotion(false);
     }
 
     void brandMarkRadius()
@@ -205,6 +206,39 @@ private Q_SLOTS:
         subTabs(frame).last()->setFocus();
         QTest::mouseClick(subTabs(frame).last(), Qt::LeftButton);
         QCOMPARE(c.intent(), rail(QStringLiteral("wishList")));
+    }
+
+    void subTabLitLookFades()
+    {
+        AT::setReduceMotion(false);
+        WorkbenchController c;
+        StageFrame frame(c);
+        QVERIFY(showExposed(frame, QSize(1100, 700)));
+        c.dispatch(rail(QStringLiteral("calendar")));
+        const QList<SubTab *> tabs = subTabs(frame);
+        auto lit = [&tabs]() -> SubTab * {
+            for (SubTab *t : tabs)
+                if (t->active())
+                    return t;
+            return nullptr;
+        };
+        QPointer<SubTab> was = lit();
+        QVERIFY(was);
+        QTRY_COMPARE(was->activeLook(), 1.0);
+        c.dispatch(rail(QStringLiteral("opsLog")));
+        QCOMPARE(subTabs(frame), tabs); // the same module keeps its tabs
+        QPointer<SubTab> now = lit();
+        QVERIFY(now && now != was);
+        QVERIFY(now->activeLook() < 1); // on its way, not there at once
+        QVERIFY(was->activeLook() > 0);
+        QTRY_COMPARE(now->activeLook(), 1.0);
+        QTRY_COMPARE(was->activeLook(), 0.0);
+
+        // Without motion the lit look moves at once.
+        AT::setReduceMotion(true);
+        c.dispatch(rail(QStringLiteral("calendar")));
+        QCOMPARE(was->activeLook(), 1.0);
+        QCOMPARE(now->activeLook(), 0.0);
     }
 
     void entranceOffsets_data()
