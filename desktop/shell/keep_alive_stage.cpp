@@ -3,10 +3,13 @@
 #include "desktop/components/revalidate_scope.h"
 #include "shared/core/json/json_value.h"
 
+#include <QAbstractAnimation>
 #include <QMetaObject>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 QString stageKeyOf(const ViewIntent &intent, qint64 authEpoch)
 {
@@ -94,7 +97,7 @@ void KeepAliveStage::install(const QString &key, const Builder &builder, const V
     QWidget *view = builder ? builder(box) : nullptr;
     if (view)
         layout->addWidget(view);
-    m_slots.insert(key, Slot{box, view, scope});
+    m_slots.insert(key, Slot{box, view, scope, {}});
     m_order.append(key);
     m_recency.append(key);
     m_stack->addWidget(box);
@@ -118,12 +121,40 @@ void KeepAliveStage::evictOverflow()
     }
 }
 
+void KeepAliveStage::pauseAnimations(Slot &slot)
+{
+    if (!slot.box)
+        return;
+    const QList<QAbstractAnimation *> all = slot.box->findChildren<QAbstractAnimation *>();
+    for (QAbstractAnimation *anim : all) {
+        // A group's members follow the group.
+        if (anim->group() || anim->state() != QAbstractAnimation::Running)
+            continue;
+        anim->pause();
+        slot.paused.append(anim);
+    }
+}
+
+void KeepAliveStage::resumeAnimations(Slot &slot)
+{
+    const QList<QPointer<QAbstractAnimation>> paused = std::exchange(slot.paused, {});
+    for (const QPointer<QAbstractAnimation> &anim : paused)
+        if (anim && anim->state() == QAbstractAnimation::Paused)
+            anim->resume();
+}
+
 void KeepAliveStage::showOnly(const QString &key)
 {
     const bool changed = key != m_current;
+    if (changed) {
+        if (const auto old = m_slots.find(m_current); old != m_slots.end())
+            pauseAnimations(*old);
+    }
     m_current = key;
-    if (const auto it = m_slots.constFind(key); it != m_slots.constEnd() && it->box)
+    if (const auto it = m_slots.find(key); it != m_slots.end() && it->box) {
         m_stack->setCurrentWidget(it->box);
+        resumeAnimations(*it);
+    }
     if (changed)
         Q_EMIT currentChanged(key);
 }

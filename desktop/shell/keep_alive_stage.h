@@ -4,7 +4,8 @@
 // Each kept view sits in a slot widget that owns its RevalidateScope; the slots
 // are stacked in the order they were first shown and only the current one is
 // visible (hidden views keep their state and subscriptions, but are neither
-// painted nor given input). Which views count as the same is the stage key
+// painted nor given input, and the animations running in them pause until
+// they are shown again). Which views count as the same is the stage key
 // (`stageKeyOf`): the view id, its source, its "id" (else "name") parameter and
 // the controller's authEpoch, so a new login never shows an old view.
 //
@@ -24,6 +25,7 @@
 
 #include <functional>
 
+class QAbstractAnimation;
 class QStackedLayout;
 class RevalidateScope;
 
@@ -62,7 +64,11 @@ private:
         QPointer<QWidget> box;
         QPointer<QWidget> view;
         QPointer<RevalidateScope> scope;
+        // Animations that were running when the slot was hidden; they go on when it shows again.
+        QList<QPointer<QAbstractAnimation>> paused;
     };
+    void pauseAnimations(Slot &slot);
+    void resumeAnimations(Slot &slot);
     void install(const QString &key, const Builder &builder, const ViewParams &params, bool revalidate);
     void evictOverflow();
     void showOnly(const QString &key);

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
+#include <QVariantAnimation>
 
 using mewstead::test::rail;
 using mewstead::test::showExposed;
@@ -157,6 +158,35 @@ private Q_SLOTS:
         c.reloadForTenantChange();
         QVERIFY(frame.currentKey() != overview);
         QCOMPARE(stage->counterOf(frame.currentKey()), 0);
+    }
+
+    void hiddenViewsPauseTheirAnimations()
+    {
+        KeepAliveStage stage(5);
+        Counts counts;
+        QPointer<QVariantAnimation> anim;
+        stage.show("a", [&anim](QWidget *slot) -> QWidget * {
+            auto *view = new QWidget(slot);
+            anim = new QVariantAnimation(view);
+            anim->setDuration(60000);
+            anim->setStartValue(0.0);
+            anim->setEndValue(1.0);
+            anim->start();
+            return view;
+        });
+        QCOMPARE(anim->state(), QAbstractAnimation::Running);
+        stage.show("b", counting(counts, "b"));
+        QCOMPARE(anim->state(), QAbstractAnimation::Paused);
+        const int at = anim->currentTime();
+        QTest::qWait(30);
+        QCOMPARE(anim->currentTime(), at);
+        stage.show("a", {});
+        QCOMPARE(anim->state(), QAbstractAnimation::Running);
+        // One that was stopped meanwhile stays stopped.
+        stage.show("b", counting(counts, "b"));
+        anim->stop();
+        stage.show("a", {});
+        QCOMPARE(anim->state(), QAbstractAnimation::Stopped);
     }
 
     void keptViewGetsNewParamsInPlace()
