@@ -1,5 +1,6 @@
 #include "desktop/components/interactive.h"
 
+#include "desktop/components/tween.h"
 #include "desktop/theme/at.h"
 
 #include <QEnterEvent>
@@ -37,6 +38,10 @@ Interactive::Interactive(QWidget *child, InteractiveSettings settings, QWidget *
         m_fill = v.value<QColor>();
         update();
     });
+    if (isActive() && m_s.focusable) { // only a control that can take focus has a ring
+        m_ring = new Tween(this, style().fillMs);
+        m_ring->setEasing(QEasingCurve::OutCubic);
+    }
     m_scaleAnim->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_scaleAnim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_scale = v.toDouble();
@@ -76,6 +81,17 @@ void Interactive::refreshFill()
     m_fillAnim->setStartValue(from);
     m_fillAnim->setEndValue(target);
     m_fillAnim->start();
+}
+
+qreal Interactive::currentRing() const
+{
+    return m_ring ? m_ring->value() : 0.0;
+}
+
+void Interactive::refreshRing()
+{
+    if (m_ring)
+        m_ring->to(showsFocusRing() ? 1.0 : 0.0);
 }
 
 void Interactive::placeChild()
@@ -126,9 +142,9 @@ void Interactive::paintEvent(QPaintEvent *)
         p.setBrush(m_fill);
         p.drawRoundedRect(box, r, r);
     }
-    if (showsFocusRing()) {
+    if (const qreal shown = currentRing(); shown > 0) {
         QColor ring = AT::gold();
-        ring.setAlphaF(static_cast<float>(style().ringOpacity));
+        ring.setAlphaF(static_cast<float>(style().ringOpacity * shown));
         const qreal w = style().ringWidth;
         p.setPen(QPen(ring, w));
         p.setBrush(Qt::NoBrush);
@@ -161,6 +177,7 @@ void Interactive::leaveEvent(QEvent *e)
 void Interactive::mousePressEvent(QMouseEvent *e)
 {
     m_keyboardFocus = false; // after pointer use no ring shows
+    refreshRing();
     if (e->button() == Qt::RightButton && m_s.onSecondaryTapDown) {
         m_s.onSecondaryTapDown(e->globalPosition().toPoint());
         e->accept();
@@ -211,14 +228,14 @@ void Interactive::focusInEvent(QFocusEvent *e)
     m_focused = true;
     m_keyboardFocus = e->reason() == Qt::TabFocusReason || e->reason() == Qt::BacktabFocusReason
                       || e->reason() == Qt::ShortcutFocusReason;
-    update();
+    refreshRing();
 }
 
 void Interactive::focusOutEvent(QFocusEvent *e)
 {
     QWidget::focusOutEvent(e);
     m_focused = false;
-    update();
+    refreshRing();
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include <optional>
 
 class QVariantAnimation;
+class Tween;
 
 struct InteractiveStyle {
     int fillMs = 120;    // through AT::d
@@ -44,6 +45,8 @@ public:
     // The focus ring shows only after keyboard focus, not after a click.
     bool showsFocusRing() const { return m_s.focusable && m_focused && m_keyboardFocus && isActive(); }
     QColor currentFill() const { return m_fill; }
+    // How much of the focus ring shows (0..1): it fades in and out with the fill.
+    qreal currentRing() const;
     qreal currentScale() const { return m_scale; }
     qreal targetScale() const;
     QWidget *child() const { return m_child; }
@@ -65,6 +68,7 @@ protected:
 private:
     void setPressed(bool on);
     void refreshFill();
+    void refreshRing();
     void placeChild();
 
     InteractiveSettings m_s;
@@ -75,6 +79,7 @@ private:
     bool m_keyboardFocus = false;
     QColor m_fill = Qt::transparent;
     QVariantAnimation *m_fillAnim;
+    Tween *m_ring = nullptr;
     qreal m_scale = 1.0;
     QVariantAnimation *m_scaleAnim;
 };

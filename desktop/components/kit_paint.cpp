@@ -1,6 +1,9 @@
 #include "desktop/components/kit_paint.h"
 
+#include "desktop/components/tween.h"
 #include "desktop/theme/at.h"
+
+#include <QEasingCurve>
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -115,15 +118,49 @@ void Box::setLook(BoxLook look)
     update();
 }
 
+void Box::fadeFrom(const BoxLook &from, int ms)
+{
+    m_from = from;
+    delete m_fade;
+    m_fade = new Tween(this, ms);
+    m_fade->setEasing(QEasingCurve::OutCubic);
+    m_fade->to(1);
+}
+
+namespace {
+// A colour of "none" fades as the other end's hue at no opacity.
+QColor mixOrNone(QColor a, QColor b, qreal t)
+{
+    if (!a.isValid() && !b.isValid())
+        return {};
+    if (!a.isValid())
+        a = withAlpha(b, 0);
+    if (!b.isValid())
+        b = withAlpha(a, 0);
+    return mix(a, b, t);
+}
+} // namespace
+
+BoxLook Box::shownLook() const
+{
+    if (!m_fade || m_fade->value() >= 1)
+        return m_look;
+    const qreal t = m_fade->value();
+    return {mixOrNone(m_from.fill, m_look.fill, t), mixOrNone(m_from.outline, m_look.outline, t),
+            m_from.radius + (m_look.radius - m_from.radius) * t,
+            m_from.outlineWidth + (m_look.outlineWidth - m_from.outlineWidth) * t};
+}
+
 void Box::paintEvent(QPaintEvent *)
 {
+    const BoxLook look = shownLook();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const qreal inset = m_look.outline.isValid() ? m_look.outlineWidth / 2 : 0;
+    const qreal inset = look.outline.isValid() ? look.outlineWidth / 2 : 0;
     const QRectF r = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-    p.setPen(m_look.outline.isValid() ? QPen(m_look.outline, m_look.outlineWidth) : Qt::NoPen);
-    p.setBrush(m_look.fill.isValid() ? QBrush(m_look.fill) : Qt::NoBrush);
-    const qreal radius = std::min({m_look.radius, r.width() / 2, r.height() / 2});
+    p.setPen(look.outline.isValid() ? QPen(look.outline, look.outlineWidth) : Qt::NoPen);
+    p.setBrush(look.fill.isValid() ? QBrush(look.fill) : Qt::NoBrush);
+    const qreal radius = std::min({look.radius, r.width() / 2, r.height() / 2});
     p.drawRoundedRect(r, radius, radius);
 }
 

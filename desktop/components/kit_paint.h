@@ -12,6 +12,7 @@
 
 class QPainter;
 class QScrollArea;
+class Tween;
 
 namespace kit {
 
@@ -40,7 +41,12 @@ class Box : public QWidget {
 public:
     Box(QWidget *child, BoxLook look, QMargins margins = {}, QWidget *parent = nullptr);
     void setLook(BoxLook look);
+    // The look the box settles on.
     const BoxLook &look() const { return m_look; }
+    // Starts from `from` and eases (out cubic) into `look()` over `ms` through `AT::d`.
+    void fadeFrom(const BoxLook &from, int ms);
+    // The look painted at this moment: `look()` unless a fade is under way.
+    BoxLook shownLook() const;
     QWidget *child() const { return m_child; }
 
 protected:
@@ -49,6 +55,8 @@ protected:
 private:
     QWidget *m_child;
     BoxLook m_look;
+    BoxLook m_from;
+    Tween *m_fade = nullptr;
 };
 
 QColor withAlpha(QColor c, qreal alpha);

@@ -3,6 +3,7 @@
 #include "desktop/components/kit_paint.h"
 #include "desktop/components/moments.h"
 #include "desktop/components/rolling_number.h"
+#include "desktop/components/tween.h"
 #include "desktop/data/backend.h"
 #include "desktop/shell/workbench_controller.h"
 #include "desktop/theme/at.h"
@@ -15,21 +16,17 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 using kit::withAlpha;
 
 namespace {
-
-QColor blend(const QColor &a, const QColor &b, qreal t)
-{
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-                            a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
-}
 
 QHBoxLayout *hbox(QWidget *owner, QMargins m = {}, int spacing = 0)
 {
@@ -52,8 +49,8 @@ QWidget *hairlineRule()
     return kit::rule(AT::hairline);
 }
 
-QWidget *buttonLook(const QString &label, std::optional<Glyph> icon, QColor fill, QColor border, QColor text,
-                    QColor glyph, int glyphGap, bool full)
+kit::Box *buttonLook(const QString &label, std::optional<Glyph> icon, QColor fill, QColor border, QColor text,
+                     QColor glyph, int glyphGap, bool full)
 {
     auto *content = new QWidget;
     auto *row = hbox(content);
@@ -77,6 +74,22 @@ QWidget *buttonLook(const QString &label, std::optional<Glyph> icon, QColor fill
     return new kit::Box(content, {fill, border, 10, 1}, QMargins(16, 8, 16, 8));
 }
 
+// Buttons and chips change their look over this (through `AT::d`).
+constexpr int kLookFadeMs = 120;
+
+// A hover look whose box eases from what the previous build showed into its own look.
+HoverBuilder *fadingHover(std::function<kit::Box *(bool hovered)> build)
+{
+    auto shown = std::make_shared<QPointer<kit::Box>>();
+    return new HoverBuilder([build = std::move(build), shown](bool hovered) -> QWidget * {
+        kit::Box *box = build(hovered);
+        if (*shown)
+            box->fadeFrom((*shown)->shownLook(), kLookFadeMs);
+        *shown = box;
+        return box;
+    });
+}
+
 } // namespace
 
 bool accountReadOnly()
@@ -88,8 +101,8 @@ bool accountReadOnly()
 
 HoverBuilder *primaryButton(const QString &label, bool enabled, bool full, std::optional<Glyph> icon)
 {
-    auto *b = new HoverBuilder([=](bool hovered) -> QWidget * {
-        const QColor fill = !enabled ? AT::whiteA08 : hovered ? blend(AT::primary, AT::onPrimary, 0.1) : AT::primary;
+    auto *b = fadingHover([=](bool hovered) {
+        const QColor fill = !enabled ? AT::whiteA08 : hovered ? mix(AT::primary, AT::onPrimary, 0.1) : AT::primary;
         const QColor text = enabled ? AT::onPrimary : AT::textFaint;
         return buttonLook(label, icon, fill, QColor(), text, text, 8, full);
     });
@@ -100,7 +113,7 @@ HoverBuilder *primaryButton(const QString &label, bool enabled, bool full, std::
 
 HoverBuilder *ghostButton(const QString &label, bool enabled, std::optional<Glyph> icon)
 {
-    return new HoverBuilder([=](bool hovered) -> QWidget * {
+    return fadingHover([=](bool hovered) {
         const bool hot = enabled && hovered;
         const QColor border = !enabled ? AT::whiteA05 : hot ? AT::whiteA15 : AT::hairline;
         return buttonLook(label, icon, hot ? AT::whiteA05 : QColor(), border, enabled ? AT::textMut : AT::textFaint,
@@ -616,7 +629,7 @@ ChipW::Look ChipW::lookFor(bool selected, bool hovered, bool hasHandler)
 ChipW::ChipW(const QString &label, bool selected, std::function<void()> onTap, QWidget *parent)
     : QWidget(parent), m_label(label), m_selected(selected), m_hasHandler(bool(onTap))
 {
-    m_hover = new HoverBuilder([this](bool hovered) -> QWidget * {
+    m_hover = fadingHover([this](bool hovered) {
         const Look l = lookFor(m_selected, hovered, m_hasHandler);
         return new kit::Box(kit::text(m_label, 11, l.weight, l.label), {l.fill, l.border, 999, 1},
                             QMargins(12, 4, 12, 4));

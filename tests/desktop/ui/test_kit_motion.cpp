@@ -198,9 +198,19 @@ private Q_SLOTS:
         QTest::keyClick(&host, Qt::Key_Tab);
         QVERIFY(w->hasFocus());
         QVERIFY(w->showsFocusRing());
+        QVERIFY(w->currentRing() < 1.0); // the ring fades in
+        QTRY_COMPARE(w->currentRing(), 1.0);
         QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(w->focused());
         QVERIFY(!w->showsFocusRing());
+        QTRY_COMPARE(w->currentRing(), 0.0);
+
+        // Under reduce-motion the ring is there the moment focus arrives.
+        AT::setReduceMotion(true);
+        before->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(&host, Qt::Key_Tab);
+        QCOMPARE(w->currentRing(), 1.0);
+        AT::setReduceMotion(false);
     }
 
     void onlySecondaryIgnoresEnter()

@@ -1,5 +1,6 @@
 #include "desktop/components/desktop_dialog.h"
 #include "desktop/components/interactive.h"
+#include "desktop/components/kit_paint.h"
 #include "desktop/components/kit_pieces.h"
 #include "desktop/components/moments.h"
 #include "desktop/components/overlay_host.h"
@@ -204,6 +205,30 @@ private Q_SLOTS:
         QTest::mouseClick(win.w.windowHandle(), Qt::LeftButton, {}, inside);
         QVERIFY(moment->closing());
         QTRY_VERIFY_WITH_TIMEOUT(!win.host()->toastLayer()->findChild<MomentToastView *>(), 1000);
+    }
+
+    // A button's hover look eases in from the resting look; under reduce-motion it switches at once.
+    void buttonHoverLookFades()
+    {
+        Window win;
+        HoverBuilder *b = ghostButton(QStringLiteral("取消"));
+        b->setParent(&win.w);
+        b->show();
+        auto box = [b] { return qobject_cast<kit::Box *>(b->content()); };
+        QVERIFY(box());
+        QCOMPARE(box()->shownLook().outline, AT::hairline);
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QCoreApplication::sendEvent(b, &enter);
+        QCOMPARE(box()->look().outline, AT::whiteA15);
+        QVERIFY(box()->shownLook().outline != AT::whiteA15); // not there yet
+        QTRY_COMPARE(box()->shownLook().outline, AT::whiteA15);
+        QCOMPARE(box()->shownLook().fill, AT::whiteA05);
+
+        AT::setReduceMotion(true);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(b, &leave);
+        QCOMPARE(box()->shownLook().outline, AT::hairline);
+        QVERIFY(!box()->shownLook().fill.isValid());
     }
 
     void fadeInDelayCurve()
