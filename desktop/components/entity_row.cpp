@@ -1,5 +1,6 @@
 #include "desktop/components/entity_row.h"
 
+#include "desktop/components/ease_look.h"
 #include "desktop/components/net_img.h"
 #include "desktop/components/scope_follow.h"
 #include "desktop/components/tooltip_delay.h"
@@ -290,10 +291,15 @@ void paintThumb(QPainter &p, const QRectF &box, const EntityRow &row, qreal radi
 
 qreal hoverAmount(const EntityRowPaintState &state)
 {
-    if (state.hover >= 0)
-        return std::clamp<qreal>(state.hover, 0, 1);
-    return state.hovered ? 1 : 0;
+    return entity_row::eased(state.hover, state.hovered);
 }
+
+qreal selectAmount(const EntityRowPaintState &state, const EntityRow &row)
+{
+    return entity_row::eased(state.select, row.selected);
+}
+
+using ease_look::between;
 
 // A soft shadow without a graphics effect: stacked rounded rects fading out.
 void paintShadow(QPainter &p, const QRectF &r, qreal radius, QColor c, QPointF offset, qreal blur)
@@ -319,6 +325,13 @@ const EntityRowStyle &entityRowStyle()
 }
 
 namespace entity_row {
+
+qreal eased(qreal amount, bool on)
+{
+    if (amount >= 0)
+        return std::clamp<qreal>(amount, 0, 1);
+    return on ? 1 : 0;
+}
 
 bool isWebAddress(const QString &url)
 {
@@ -416,11 +429,9 @@ void paintRow(QPainter &p, const QRectF &rect, const EntityRow &row, ListDensity
     p.setBrush(AT::hairline);
     p.drawRect(QRectF(rect.left(), rect.bottom() - 1, rect.width(), 1));
 
-    QColor fill = AT::selectWash;
-    if (!row.selected) {
-        fill = AT::whiteA05;
-        fill.setAlphaF(fill.alphaF() * hoverAmount(state));
-    }
+    QColor hoverFill = AT::whiteA05;
+    hoverFill.setAlphaF(hoverFill.alphaF() * hoverAmount(state));
+    const QColor fill = between(hoverFill, AT::selectWash, selectAmount(state, row));
     if (fill.alpha() > 0) {
         p.setBrush(fill);
         p.drawRoundedRect(g.inner, kStyle.radius, kStyle.radius);
@@ -472,7 +483,8 @@ void paintCard(QPainter &p, const QRectF &rect, const EntityRow &row, const Enti
     p.setRenderHint(QPainter::TextAntialiasing);
     const qreal radius = kStyle.radius;
     // The lifted shadow eases in over the resting one while the pointer is over the card.
-    const qreal lift = row.selected ? 0 : hoverAmount(state);
+    const qreal selected = selectAmount(state, row);
+    const qreal lift = hoverAmount(state) * (1 - selected);
     const auto faded = [](QRgb c, qreal amount) {
         QColor q = QColor::fromRgba(c);
         q.setAlphaF(q.alphaF() * amount);
@@ -526,12 +538,17 @@ void paintCard(QPainter &p, const QRectF &rect, const EntityRow &row, const Enti
     p.restore();
 
     p.setBrush(Qt::NoBrush);
-    if (row.selected) {
+    if (selected >= 1) {
         p.setPen(QPen(AT::primary, 2));
         p.drawRoundedRect(rect.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
-    } else {
+    } else if (selected <= 0) {
         p.setPen(QPen(AT::hairline, 1));
         p.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    } else {
+        // The border thickens and takes the primary colour as the card is selected.
+        const qreal w = 1 + selected;
+        p.setPen(QPen(between(AT::hairline, AT::primary, selected), w));
+        p.drawRoundedRect(rect.adjusted(w / 2, w / 2, -w / 2, -w / 2), radius - w / 2, radius - w / 2);
     }
     p.restore();
 }
@@ -614,6 +631,7 @@ RowActionButton::RowActionButton(RowAction action, QWidget *parent)
     setAttribute(Qt::WA_Hover);
     setToolTip(m_action.label);
     new TooltipDelay(this, kTooltipMs);
+    easeHover(entity_row::kFadeMs);
 }
 
 QSize RowActionButton::sizeHint() const
@@ -626,11 +644,12 @@ void RowActionButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(hovered() ? AT::whiteA20 : AT::hairline, 1));
-    p.setBrush(hovered() ? AT::whiteA05 : AT::surface);
+    const qreal h = hoverAmount();
+    p.setPen(QPen(between(AT::hairline, AT::whiteA20, h), 1));
+    p.setBrush(between(AT::surface, AT::whiteA05, h));
     p.drawRoundedRect(r, kStyle.actionRadius, kStyle.actionRadius);
     p.setFont(glyphFont(kStyle.actionGlyph));
-    p.setPen(hovered() ? AT::text : AT::textMut);
+    p.setPen(between(AT::textMut, AT::text, h));
     p.drawText(rect(), Qt::AlignCenter, m_action.icon);
 }
 
@@ -642,8 +661,11 @@ void RowActionButton::mousePressEvent(QMouseEvent *e)
 // --- EntityRowWidget ---
 
 EntityRowWidget::EntityRowWidget(EntityRow row, QWidget *parent)
-    : QWidget(parent), m_row(std::move(row)), m_pictures(new RowPictures(this))
+    : QWidget(parent), m_row(std::move(row)), m_pictures(new RowPictures(this)),
+      m_hoverFade(ease_look::fade(this, entity_row::kFadeMs)),
+      m_selectFade(ease_look::fade(this, entity_row::kFadeMs))
 {
+    m_selectFade->jump(m_row.selected ? 1 : 0);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
     connect(m_pictures, &RowPictures::arrived, this, qOverload<>(&QWidget::update));
@@ -653,6 +675,7 @@ EntityRowWidget::EntityRowWidget(EntityRow row, QWidget *parent)
 void EntityRowWidget::setRow(EntityRow row)
 {
     m_row = std::move(row);
+    ease_look::follow(m_selectFade, this, m_row.selected);
     qDeleteAll(m_buttons);
     m_buttons.clear();
     if (m_hovered)
@@ -677,6 +700,8 @@ void EntityRowWidget::followScope()
         // A new density builds the row afresh: hover state and buttons reset.
         m_density = d;
         setHovered(false);
+        m_hoverFade->jump(0);
+        m_selectFade->jump(m_row.selected ? 1 : 0);
         updateGeometry();
         update();
     }
@@ -685,6 +710,7 @@ void EntityRowWidget::followScope()
 void EntityRowWidget::setHovered(bool on)
 {
     m_hovered = on;
+    m_hoverFade->to(on ? 1 : 0);
     qDeleteAll(m_buttons);
     m_buttons.clear();
     if (on && m_density != ListDensity::gallery) {
@@ -713,6 +739,8 @@ void EntityRowWidget::paintEvent(QPaintEvent *)
     QPainter p(this);
     EntityRowPaintState st;
     st.hovered = m_hovered;
+    st.hover = m_hoverFade->value();
+    st.select = m_selectFade->value();
     if (!m_row.thumb.isEmpty() && !m_row.thumbChild) {
         const qreal box = m_density == ListDensity::gallery ? std::max<qreal>(width(), kStyle.cardPicture)
                                                             : sizesFor(m_density).thumb;

@@ -29,6 +29,7 @@
 #include <optional>
 
 class QPainter;
+class Tween;
 
 // A small mark after the title (a sex sign, a tag chip, a glyph).
 struct InlineMark {
@@ -103,6 +104,8 @@ struct EntityRowPaintState {
     bool hovered = false;
     // How far the hover look has eased in (0..1); below 0: all or nothing by `hovered`.
     qreal hover = -1;
+    // How far the selected look has eased in (0..1); below 0: all or nothing by the row's `selected`.
+    qreal select = -1;
     const QImage *picture = nullptr; // loaded thumbnail, if any
 };
 
@@ -156,6 +159,13 @@ private:
     RowAction m_action;
 };
 
+namespace entity_row {
+// The look of a row or card eases between its states over 120 ms (ease-out cubic).
+constexpr int kFadeMs = 120;
+// How far a look has eased in: `amount` when given (0..1), else all or nothing by `on`.
+qreal eased(qreal amount, bool on);
+} // namespace entity_row
+
 // One EntityRow as a widget: reads the density of the ListDensityScope above
 // it (standard without one), paints the row or the card, shows the action
 // buttons while hovered and runs onTap on a click.
@@ -190,4 +200,6 @@ private:
     bool m_hovered = false;
     QList<RowActionButton *> m_buttons;
     RowPictures *m_pictures;
+    Tween *m_hoverFade;
+    Tween *m_selectFade;
 };

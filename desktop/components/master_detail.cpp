@@ -158,6 +158,8 @@ MasterDetail::MasterDetail(MasterDetailSettings settings, QWidget *parent)
         if (!foreground())
             return;
         refreshDetail();
+        if (m_list)
+            m_list->selectionChanged();
         if (m_model)
             m_model->repaintAll();
         if (m_list)

@@ -5,6 +5,7 @@
 #include "desktop/components/list_glyphs.h"
 #include "desktop/components/master_detail.h"
 #include "desktop/components/paged_list.h"
+#include "desktop/shell/workbench_controller.h"
 #include "desktop/theme/at.h"
 
 #include <QEasingCurve>
@@ -167,6 +168,7 @@ private:
         EntityRowPaintState st;
         st.hovered = m_view->hoveredRow() == row;
         st.hover = m_view->hoverAmount(row);
+        st.select = m_view->selectAmount(row);
         if (!desc.thumb.isEmpty() && !desc.thumbChild)
             st.picture = m_md->pictures()->picture(desc.thumb, card ? std::max<qreal>(r.width(), 150)
                                                                     : entity_row::rowHeight(m_md->density()));
@@ -174,12 +176,13 @@ private:
             entity_row::paintCard(p, r, desc, st);
             return;
         }
-        if (!m_md->rowSelfPaint() && st.hover > 0 && !desc.selected) {
+        const qreal unselected = 1 - entity_row::eased(st.select, desc.selected);
+        if (!m_md->rowSelfPaint() && st.hover > 0 && unselected > 0) {
             p.save();
             p.setRenderHint(QPainter::Antialiasing);
             p.setPen(Qt::NoPen);
             QColor wash = AT::whiteA03;
-            wash.setAlphaF(wash.alphaF() * st.hover);
+            wash.setAlphaF(wash.alphaF() * st.hover * unselected);
             p.setBrush(wash);
             p.drawRoundedRect(r, 10, 10);
             p.restore();
@@ -287,14 +290,69 @@ MasterDetailListView::MasterDetailListView(MasterDetail *md, QWidget *parent)
     viewport()->setAutoFillBackground(false);
     setItemDelegate(new MdDelegate(md, this));
     m_pinned = new PinnedHeader(md, viewport());
-    m_hoverAnim = new QVariantAnimation(this);
-    m_hoverAnim->setStartValue(0.0);
-    m_hoverAnim->setEndValue(1.0);
-    m_hoverAnim->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_hoverAnim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        m_hoverT = v.toDouble();
+    // Both fades run 0 -> 1 (ease-out cubic) into a value the delegate reads.
+    const auto fadeInto = [this](qreal &t) {
+        auto *anim = new QVariantAnimation(this);
+        anim->setStartValue(0.0);
+        anim->setEndValue(1.0);
+        anim->setEasingCurve(QEasingCurve::OutCubic);
+        connect(anim, &QVariantAnimation::valueChanged, this, [this, &t](const QVariant &v) {
+            t = v.toDouble();
+            viewport()->update();
+        });
+        return anim;
+    };
+    m_hoverAnim = fadeInto(m_hoverT);
+    m_selectAnim = fadeInto(m_selectT);
+    connect(m_selectAnim, &QVariantAnimation::finished, this, [this] {
+        m_selectFades.clear();
         viewport()->update();
     });
+}
+
+void MasterDetailListView::selectionChanged()
+{
+    QSet<QString> now = m_md->selectedIds();
+    if (const auto &sel = m_md->controller()->stageSelection())
+        now.insert(*sel);
+    if (now == m_selected)
+        return;
+    QHash<QString, SelectFade> fades;
+    const auto start = [&](const QString &id, qreal to) {
+        qreal from = 1 - to;
+        const auto it = m_selectFades.constFind(id);
+        if (it != m_selectFades.constEnd())
+            from = it->from + (it->to - it->from) * m_selectT;
+        fades.insert(id, {from, to});
+    };
+    for (const QString &id : now)
+        if (!m_selected.contains(id))
+            start(id, 1);
+    for (const QString &id : std::as_const(m_selected))
+        if (!now.contains(id))
+            start(id, 0);
+    m_selected = std::move(now);
+    m_selectAnim->stop();
+    const int ms = AT::d(entity_row::kFadeMs);
+    if (ms <= 0 || !isVisible()) {
+        m_selectFades.clear();
+        m_selectT = 1;
+        return;
+    }
+    m_selectFades = std::move(fades);
+    m_selectT = 0;
+    m_selectAnim->setDuration(ms);
+    m_selectAnim->start();
+}
+
+qreal MasterDetailListView::selectAmount(int row) const
+{
+    if (m_selectFades.isEmpty() || row < 0 || row >= m_md->items().size())
+        return -1;
+    const auto it = m_selectFades.constFind(m_md->settings().idOf(m_md->items().at(row)));
+    if (it == m_selectFades.constEnd())
+        return -1;
+    return it->from + (it->to - it->from) * m_selectT;
 }
 
 qreal MasterDetailListView::hoverAmount(int row) const

@@ -6,8 +6,10 @@
 // widgets placed over that row only.
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QListView>
 #include <QPointer>
+#include <QSet>
 
 class MasterDetail;
 class QVariantAnimation;
@@ -46,6 +48,10 @@ public:
     void refreshHover();
     // How far a row's hover look has eased in or out (0..1).
     qreal hoverAmount(int row) const;
+    // The selection may have changed: rows that gained or lost it ease their look.
+    void selectionChanged();
+    // How far a row's selected look has eased in (0..1), or below 0 when settled.
+    qreal selectAmount(int row) const;
 
 protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
@@ -67,6 +73,14 @@ private:
     int m_fadingRow = -1; // the row the pointer just left
     qreal m_hoverT = 1;
     QVariantAnimation *m_hoverAnim;
+    // Only the rows whose selection just changed carry a fade, by id.
+    struct SelectFade {
+        qreal from = 0, to = 1;
+    };
+    QSet<QString> m_selected; // the selection as last shown
+    QHash<QString, SelectFade> m_selectFades;
+    qreal m_selectT = 1;
+    QVariantAnimation *m_selectAnim;
     QList<RowActionButton *> m_buttons;
     QWidget *m_pinned;
 };

@@ -1,5 +1,6 @@
 #include "desktop/components/master_detail_parts.h"
 
+#include "desktop/components/ease_look.h"
 #include "desktop/components/kit_paint.h"
 #include "desktop/components/list_glyphs.h"
 #include "desktop/theme/at.h"
@@ -31,6 +32,7 @@ struct PartsStyle {
           menuRadius = 10;
     int detailMs = 160;
     qreal detailRise = 0.02;
+    int fadeMs = 120; // chips, segments and buttons ease between their looks
 };
 const PartsStyle kStyle;
 const QString kSearchGlyph = list_glyphs::search();
@@ -39,6 +41,14 @@ const QString kSortGlyph = list_glyphs::sort();
 
 using kit::uiFont;
 using kit::withAlpha;
+
+using ease_look::between;
+using ease_look::follow;
+
+Tween *fade(QWidget *owner)
+{
+    return ease_look::fade(owner, kStyle.fadeMs);
+}
 
 // A glyph that runs a handler when clicked.
 class GlyphButton : public QWidget {
@@ -164,11 +174,13 @@ void MdSearchBox::paintEvent(QPaintEvent *)
 // --- chip ---
 
 MdChip::MdChip(QString key, QString label, std::function<void()> onTap, QWidget *parent)
-    : TapControl(std::move(onTap), Keys::activate, parent), m_key(std::move(key)), m_label(std::move(label))
+    : TapControl(std::move(onTap), Keys::activate, parent), m_key(std::move(key)), m_label(std::move(label)),
+      m_selectFade(fade(this))
 {
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(int(kStyle.chipHeight));
+    easeHover(kStyle.fadeMs);
 }
 
 void MdChip::setState(bool selected, std::optional<int> count)
@@ -177,6 +189,7 @@ void MdChip::setState(bool selected, std::optional<int> count)
         return;
     m_selected = selected;
     m_count = count;
+    follow(m_selectFade, this, selected);
     setFixedWidth(sizeHint().width());
     update();
 }
@@ -195,16 +208,15 @@ void MdChip::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QColor fill, border, text;
-    if (m_selected) {
-        fill = AT::dark ? withAlpha(AT::gold(), 0.12) : AT::primary;
-        border = AT::dark ? withAlpha(AT::gold(), 0.45) : AT::primary;
-        text = AT::dark ? AT::gold() : AT::onPrimary;
-    } else {
-        fill = AT::surface;
-        border = hovered() ? AT::whiteA15 : AT::hairline;
-        text = AT::textMut;
-    }
+    // The selected look eases in over the plain one, whose border follows the pointer.
+    const qreal sel = m_selectFade->value();
+    const QColor onFill = AT::dark ? withAlpha(AT::gold(), 0.12) : AT::primary;
+    const QColor onBorder = AT::dark ? withAlpha(AT::gold(), 0.45) : AT::primary;
+    const QColor onText = AT::dark ? AT::gold() : AT::onPrimary;
+    const QColor offBorder = between(AT::hairline, AT::whiteA15, hoverAmount());
+    const QColor fill = between(AT::surface, onFill, sel);
+    const QColor border = between(offBorder, onBorder, sel);
+    const QColor text = between(AT::textMut, onText, sel);
     p.setPen(QPen(border, 1));
     p.setBrush(fill);
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
@@ -215,7 +227,7 @@ void MdChip::paintEvent(QPaintEvent *)
     p.drawText(QRectF(kStyle.chipPadX, 0, lw + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, m_label);
     if (m_count) {
         p.setFont(AT::monoStyle(AT::textFaint, kStyle.chipCount).font);
-        p.setPen(m_selected ? withAlpha(text, 0.75) : AT::textFaint);
+        p.setPen(between(AT::textFaint, withAlpha(onText, 0.75), sel));
         p.drawText(QRectF(kStyle.chipPadX + lw + kStyle.chipCountGap, 0, width(), height()),
                    Qt::AlignLeft | Qt::AlignVCenter, QString::number(*m_count));
     }
@@ -235,6 +247,10 @@ MdDensitySwitch::MdDensitySwitch(QList<ListDensity> allowed, std::function<void(
     for (ListDensity d : {ListDensity::standard, ListDensity::compact, ListDensity::gallery})
         if (allowed.contains(d))
             m_segments.append(d);
+    for (ListDensity d : std::as_const(m_segments)) {
+        m_fills.append(fade(this));
+        m_fills.last()->jump(d == m_current ? 1 : 0);
+    }
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
 }
@@ -272,6 +288,8 @@ QSize MdDensitySwitch::sizeHint() const
 void MdDensitySwitch::setCurrent(ListDensity d)
 {
     m_current = d;
+    for (int i = 0; i < m_segments.size(); ++i)
+        follow(m_fills.at(i), this, m_segments.at(i) == d);
     update();
 }
 
@@ -293,14 +311,15 @@ void MdDensitySwitch::paintEvent(QPaintEvent *)
     const QList<qreal> ws = widths();
     for (int i = 0; i < m_segments.size(); ++i) {
         const bool on = m_segments.at(i) == m_current;
+        const qreal t = m_fills.at(i)->value();
         const QRectF seg(x, 0, ws.at(i), height());
-        if (on) {
+        if (t > 0) {
             p.setPen(Qt::NoPen);
-            p.setBrush(AT::primary);
+            p.setBrush(t >= 1 ? AT::primary : withAlpha(AT::primary, AT::primary.alphaF() * t));
             p.drawRect(seg);
         }
         p.setFont(uiFont(kStyle.segText, on ? 500 : 400));
-        p.setPen(on ? AT::onPrimary : AT::textDim);
+        p.setPen(between(AT::textDim, AT::onPrimary, t));
         p.drawText(seg, Qt::AlignCenter, label(m_segments.at(i)));
         x += ws.at(i);
     }
@@ -334,6 +353,7 @@ MdSortButton::MdSortButton(std::function<void()> onTap, QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setToolTip(QStringLiteral("排序"));
+    easeHover(kStyle.fadeMs);
 }
 
 void MdSortButton::setActive(bool on)
@@ -348,7 +368,7 @@ void MdSortButton::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(m_active ? AT::primary : AT::hairline, 1));
-    p.setBrush(hovered() ? AT::whiteA05 : AT::surface);
+    p.setBrush(between(AT::surface, AT::whiteA05, hoverAmount()));
     p.drawRoundedRect(r, kStyle.sortRadius, kStyle.sortRadius);
     p.setFont(Glyphs::font(kStyle.sortGlyph));
     p.setPen(m_active ? AT::primary : AT::textDim);
@@ -442,6 +462,7 @@ MdSmallButton::MdSmallButton(RowAction action, QWidget *parent)
     setFocusPolicy(Qt::TabFocus);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());
+    easeHover(kStyle.fadeMs);
 }
 
 QSize MdSmallButton::sizeHint() const
@@ -456,16 +477,17 @@ void MdSmallButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(hovered() ? AT::whiteA20 : AT::hairline, 1));
+    const qreal h = hoverAmount();
+    p.setPen(QPen(between(AT::hairline, AT::whiteA20, h), 1));
     p.setBrush(AT::card());
     p.drawRoundedRect(r, kStyle.smallRadius, kStyle.smallRadius);
     qreal x = kStyle.smallPadX;
     p.setFont(Glyphs::font(kStyle.smallGlyph));
-    p.setPen(hovered() ? AT::text : AT::textMut);
+    p.setPen(between(AT::textMut, AT::text, h));
     p.drawText(QRectF(x, 0, kStyle.smallGlyph, height()), Qt::AlignCenter, m_action.icon);
     x += kStyle.smallGlyph + kStyle.smallGap;
     p.setFont(uiFont(kStyle.smallText, 400));
-    p.setPen(hovered() ? AT::text : AT::textBody);
+    p.setPen(between(AT::textBody, AT::text, h));
     p.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, m_action.label);
     if (hasFocus()) {
         p.setPen(QPen(withAlpha(AT::gold(), 0.75), 2));
@@ -492,7 +514,8 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        if (underMouse()) {
+        // The entry the pointer or the arrow keys are on: the menu's active one.
+        if (m_menu->activeAction() == m_action) {
             p.setPen(Qt::NoPen);
             p.setBrush(AT::whiteA05);
             p.drawRoundedRect(QRectF(rect()).adjusted(4, 1, -4, -1), 6, 6);
@@ -509,8 +532,18 @@ protected:
         p.drawText(QRectF(x, 0, width() - x - kStyle.menuPadX, height()), Qt::AlignLeft | Qt::AlignVCenter,
                    m_action->text());
     }
-    void enterEvent(QEnterEvent *) override { update(); }
-    void leaveEvent(QEvent *) override { update(); }
+    void enterEvent(QEnterEvent *) override
+    {
+        // The pointer and the arrow keys share one active entry.
+        m_menu->setActiveAction(m_action);
+        update();
+    }
+    void leaveEvent(QEvent *) override
+    {
+        if (m_menu->activeAction() == m_action)
+            m_menu->setActiveAction(nullptr);
+        update();
+    }
     void mouseReleaseEvent(QMouseEvent *e) override
     {
         if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint()))
@@ -532,6 +565,12 @@ MdSortMenu::MdSortMenu(QWidget *parent) : QMenu(parent)
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setContentsMargins(0, 4, 0, 4);
+    // Arrow keys move the active entry; each entry paints whether it is the one.
+    connect(this, &QMenu::hovered, this, [this] {
+        for (QAction *a : actions())
+            if (auto *w = qobject_cast<QWidgetAction *>(a); w && w->defaultWidget())
+                w->defaultWidget()->update();
+    });
 }
 
 QAction *MdSortMenu::addEntry(const QString &label, bool current)

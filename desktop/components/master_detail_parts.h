@@ -18,6 +18,7 @@ class QLineEdit;
 class QLabel;
 class QHBoxLayout;
 class QVariantAnimation;
+class Tween;
 
 class MdSearchBox : public QWidget {
     Q_OBJECT
@@ -53,6 +54,7 @@ private:
     QString m_key, m_label;
     bool m_selected = false;
     std::optional<int> m_count;
+    Tween *m_selectFade;
 };
 
 class MdDensitySwitch : public QWidget {
@@ -73,6 +75,7 @@ protected:
 private:
     QList<qreal> widths() const;
     QList<ListDensity> m_segments;
+    QList<Tween *> m_fills; // per segment: how far it shows as the current one
     ListDensity m_current = ListDensity::standard;
     std::function<void(ListDensity)> m_onPick;
 };

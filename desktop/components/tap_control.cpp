@@ -1,5 +1,7 @@
 #include "desktop/components/tap_control.h"
 
+#include "desktop/components/ease_look.h"
+
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -30,6 +32,21 @@ void TapControl::click()
         m_onTap();
 }
 
+void TapControl::easeHover(int ms)
+{
+    if (!m_hoverFade) {
+        m_hoverFade = ease_look::fade(this, ms);
+    }
+    m_hoverFade->jump(m_hovered ? 1 : 0);
+}
+
+qreal TapControl::hoverAmount() const
+{
+    if (m_hoverFade)
+        return m_hoverFade->value();
+    return m_hovered ? 1 : 0;
+}
+
 void TapControl::hoverChanged()
 {
     update();
@@ -38,6 +55,8 @@ void TapControl::hoverChanged()
 void TapControl::setHovered(bool on)
 {
     m_hovered = on;
+    if (m_hoverFade)
+        m_hoverFade->to(on ? 1 : 0);
     hoverChanged();
 }
 

@@ -2,7 +2,8 @@
 // The pointer and key handling of the small painted controls (chips, row and
 // batch buttons, pills, sub-tabs): `TapControl` follows the pointer over it and
 // runs its handler on a left click released inside it and, when asked, on
-// Return, Enter or Space. Subclasses only paint, reading `hovered()`.
+// Return, Enter or Space. Subclasses only paint, reading `hovered()`, or
+// `hoverAmount()` once they have asked for a hover look that eases in and out.
 
 #include <QWidget>
 
@@ -10,6 +11,7 @@
 
 class QKeyEvent;
 class QMouseEvent;
+class Tween;
 
 namespace tap {
 // Return, Enter or Space pressed, not repeated: what activates a focused control.
@@ -24,11 +26,15 @@ public:
     enum class Keys { ignored, activate };
 
     bool hovered() const { return m_hovered; }
+    // How far the hover look has eased in (0..1); all or nothing without `easeHover`.
+    qreal hoverAmount() const;
     // Runs the handler, as a click does.
     void click();
 
 protected:
     TapControl(std::function<void()> onTap, Keys keys, QWidget *parent);
+    // The hover look eases in and out over `ms` (ease-out cubic, through AT::d).
+    void easeHover(int ms);
     // The pointer came or went; repaints unless overridden.
     virtual void hoverChanged();
 
@@ -43,4 +49,5 @@ private:
     std::function<void()> m_onTap;
     Keys m_keys;
     bool m_hovered = false;
+    Tween *m_hoverFade = nullptr;
 };

@@ -145,6 +145,58 @@ private Q_SLOTS:
         QVERIFY(g.actions.isEmpty());
     }
 
+    // The row's selected fill and its action button's hover look: at once under
+    // reduce-motion; with motion they start from the old look and reach the new one.
+    void looksEaseWithMotion()
+    {
+        EntityRow r = cat();
+        r.actions = {{QStringLiteral("复制手机号"), [] {}, QString(QChar(0xE14D))}};
+        EntityRowWidget w(r);
+        QPalette dark = w.palette(); // the washes are faint white: show them on black
+        dark.setColor(QPalette::Window, Qt::black);
+        w.setPalette(dark);
+        QVERIFY(showExposed(w, QSize(340, 64)));
+        QEvent away(QEvent::Leave);
+        QCoreApplication::sendEvent(&w, &away);
+        const auto fill = [&w] { return w.grab().toImage().pixelColor(11, 6); };
+        const QColor plain = fill();
+        EntityRow on = r;
+        on.selected = true;
+        w.setRow(on);
+        const QColor selected = fill();
+        QVERIFY(selected != plain);
+        QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+        QCoreApplication::sendEvent(&w, &enter);
+        RowActionButton *b = w.actionButtons().value(0);
+        QVERIFY(b);
+        const auto face = [&b] { return b->grab().toImage().pixelColor(4, 4); };
+        QEvent off(QEvent::Leave);
+        QCoreApplication::sendEvent(b, &off);
+        const QColor rest = face();
+        QEnterEvent onButton(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(b, &onButton);
+        const QColor lit = face();
+        QVERIFY(lit != rest);
+        QCoreApplication::sendEvent(b, &off);
+        QCOMPARE(face(), rest);
+
+        QCoreApplication::sendEvent(&w, &away);
+
+        AT::setReduceMotion(false);
+        w.setRow(r);
+        QCOMPARE(fill(), selected);
+        QTRY_COMPARE(fill(), plain);
+        QCoreApplication::sendEvent(&w, &enter);
+        b = w.actionButtons().value(0);
+        QVERIFY(b);
+        QCoreApplication::sendEvent(b, &off);
+        QCOMPARE(face(), rest);
+        QCoreApplication::sendEvent(b, &onButton);
+        QCOMPARE(face(), rest);
+        QTRY_COMPARE(face(), lit);
+        AT::setReduceMotion(true);
+    }
+
     // Painted rows ask for each picture once, repaint when it arrives, and keep
     // showing the seal for a picture that failed.
     void rowPicturesLoadOnce()

@@ -584,7 +584,29 @@ private Q_SLOTS:
         // Reached by Tab, the button opens its menu from the keyboard too.
         QTest::keyClick(f.md->sortButton(), Qt::Key_Space);
         QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
-        QApplication::activePopupWidget()->close();
+        // Inside the menu the arrow keys walk the entries, lit as the pointer lights them,
+        // Return picks one and Escape leaves the order as it was.
+        auto *open = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(open);
+        QWidget *second = qobject_cast<QWidgetAction *>(open->actions().at(1))->defaultWidget();
+        const QImage unlit = second->grab().toImage();
+        QTest::keyClick(open, Qt::Key_Down);
+        QTest::keyClick(open, Qt::Key_Down);
+        QCOMPARE(open->activeAction(), open->actions().at(1));
+        QVERIFY(second->grab().toImage() != unlit);
+        QTest::keyClick(open, Qt::Key_Up);
+        QCOMPARE(second->grab().toImage(), unlit);
+        QTest::keyClick(open, Qt::Key_Down);
+        QTest::keyClick(open, Qt::Key_Return);
+        QCOMPARE(f.md->sortKey(), QStringLiteral("name"));
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QTest::keyClick(f.md->sortButton(), Qt::Key_Space);
+        QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+        open = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QTest::keyClick(open, Qt::Key_Down);
+        QTest::keyClick(open, Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(f.md->sortKey(), QStringLiteral("name"));
     }
 
     void detailAreaFollowsTheSelection()
@@ -708,6 +730,53 @@ private Q_SLOTS:
         QVERIFY(list->hoverAmount(0) > 0.0);
         QTRY_COMPARE(list->hoverAmount(1), 1.0);
         QCOMPARE(list->hoverAmount(0), 0.0);
+        AT::setReduceMotion(true);
+    }
+
+    // Under reduce-motion a chip and a row take their selected look at once; with
+    // motion they start from the old look and reach the new one after the fade.
+    void selectedLooksEaseIn()
+    {
+        ListFixture f(withChips);
+        f.gate.answer(0, tagged(0, 4));
+        QTRY_COMPARE(f.selection(), QStringLiteral("0"));
+        MasterDetailListView *list = f.md->listView();
+        // The pointer below the rows: no row under it.
+        QTest::mouseMove(list->viewport(),
+                         QPoint(list->viewport()->width() / 2, list->viewport()->height() - 4));
+        QTRY_COMPARE(list->hoveredRow(), -1);
+        const auto washAt = [list](int row) {
+            const QRect r = list->rowRect(row);
+            return list->viewport()->grab().toImage().pixelColor(r.left() + 11, r.top() + 6);
+        };
+        const auto fillOf = [](QWidget *chip) {
+            return chip->grab().toImage().pixelColor(chip->width() / 2, 3);
+        };
+        const QColor selectedWash = washAt(0), plainWash = washAt(2);
+        QVERIFY(selectedWash != plainWash);
+        QWidget *all = f.md->chips().at(0), *stud = f.md->chips().at(1);
+        const QColor onFill = fillOf(all), offFill = fillOf(stud);
+        QVERIFY(onFill != offFill);
+
+        f.controller.selectInStage(QStringLiteral("1"));
+        QCOMPARE(washAt(1), selectedWash);
+        QCOMPARE(washAt(0), plainWash);
+        f.controller.filterStage(QStringLiteral("stud"));
+        QCOMPARE(fillOf(stud), onFill);
+        f.gate.answer(1, tagged(0, 4));
+        QTRY_COMPARE(f.md->rows()->loading(), false);
+
+        AT::setReduceMotion(false);
+        f.controller.filterStage(QString());
+        f.controller.selectInStage(QStringLiteral("2"));
+        QCOMPARE(fillOf(all), offFill);
+        QCOMPARE(fillOf(stud), onFill);
+        QCOMPARE(washAt(2), plainWash);
+        QCOMPARE(washAt(1), selectedWash);
+        QTRY_COMPARE(fillOf(all), onFill);
+        QTRY_COMPARE(fillOf(stud), offFill);
+        QTRY_COMPARE(washAt(2), selectedWash);
+        QTRY_COMPARE(washAt(1), plainWash);
         AT::setReduceMotion(true);
     }
 
