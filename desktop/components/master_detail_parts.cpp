@@ -33,6 +33,8 @@ struct PartsStyle {
     int detailMs = 160;
     qreal detailRise = 0.02;
     int fadeMs = 120; // chips, segments and buttons ease between their looks
+    int pressMs = 80;
+    qreal pressScale = 0.985; // chips and the sort button shrink a little while pressed
 };
 const PartsStyle kStyle;
 const QString kSearchGlyph = list_glyphs::search();
@@ -181,6 +183,7 @@ MdChip::MdChip(QString key, QString label, std::function<void()> onTap, QWidget 
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(int(kStyle.chipHeight));
     easeHover(kStyle.fadeMs);
+    easePress(kStyle.pressScale, kStyle.pressMs);
 }
 
 void MdChip::setState(bool selected, std::optional<int> count)
@@ -207,6 +210,7 @@ void MdChip::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    applyPress(p);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     // The selected look eases in over the plain one, whose border follows the pointer.
     const qreal sel = m_selectFade->value();
@@ -354,6 +358,7 @@ MdSortButton::MdSortButton(std::function<void()> onTap, QWidget *parent)
     setFocusPolicy(Qt::TabFocus);
     setToolTip(QStringLiteral("排序"));
     easeHover(kStyle.fadeMs);
+    easePress(kStyle.pressScale, kStyle.pressMs);
 }
 
 void MdSortButton::setActive(bool on)
@@ -366,6 +371,7 @@ void MdSortButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    applyPress(p);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(m_active ? AT::primary : AT::hairline, 1));
     p.setBrush(between(AT::surface, AT::whiteA05, hoverAmount()));

@@ -5,6 +5,7 @@
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace tap {
 
@@ -40,6 +41,34 @@ void TapControl::easeHover(int ms)
     m_hoverFade->jump(m_hovered ? 1 : 0);
 }
 
+void TapControl::easePress(qreal scale, int ms)
+{
+    if (!m_pressFade)
+        m_pressFade = ease_look::fade(this, ms);
+    m_pressScale = scale;
+    m_pressFade->jump(m_pressed ? 1 : 0);
+}
+
+void TapControl::applyPress(QPainter &p) const
+{
+    if (!m_pressFade || m_pressFade->value() <= 0)
+        return;
+    const qreal s = 1 - (1 - m_pressScale) * m_pressFade->value();
+    const QPointF c = QRectF(rect()).center();
+    p.translate(c);
+    p.scale(s, s);
+    p.translate(-c);
+}
+
+void TapControl::setPressed(bool on)
+{
+    if (on == m_pressed)
+        return;
+    m_pressed = on;
+    if (m_pressFade)
+        m_pressFade->to(on ? 1 : 0);
+}
+
 qreal TapControl::hoverAmount() const
 {
     if (m_hoverFade)
@@ -69,11 +98,20 @@ void TapControl::enterEvent(QEnterEvent *e)
 void TapControl::leaveEvent(QEvent *e)
 {
     QWidget::leaveEvent(e);
+    setPressed(false); // a press dragged out of the control no longer shows
     setHovered(false);
+}
+
+void TapControl::mousePressEvent(QMouseEvent *e)
+{
+    if (m_pressFade && e->button() == Qt::LeftButton)
+        setPressed(true);
+    QWidget::mousePressEvent(e);
 }
 
 void TapControl::mouseReleaseEvent(QMouseEvent *e)
 {
+    setPressed(false);
     if (tap::isClick(this, e))
         click();
 }

@@ -11,6 +11,7 @@
 
 class QKeyEvent;
 class QMouseEvent;
+class QPainter;
 class Tween;
 
 namespace tap {
@@ -26,6 +27,7 @@ public:
     enum class Keys { ignored, activate };
 
     bool hovered() const { return m_hovered; }
+    bool pressed() const { return m_pressed; }
     // How far the hover look has eased in (0..1); all or nothing without `easeHover`.
     qreal hoverAmount() const;
     // Runs the handler, as a click does.
@@ -35,19 +37,29 @@ protected:
     TapControl(std::function<void()> onTap, Keys keys, QWidget *parent);
     // The hover look eases in and out over `ms` (ease-out cubic, through AT::d).
     void easeHover(int ms);
+    // While pressed the control shrinks to `scale`, easing over `ms` (ease-out
+    // cubic, through AT::d); its paint follows once it calls `applyPress`.
+    void easePress(qreal scale, int ms);
+    // Scales `p` about the centre by the current press shrink (nothing without `easePress`).
+    void applyPress(QPainter &p) const;
     // The pointer came or went; repaints unless overridden.
     virtual void hoverChanged();
 
     void enterEvent(QEnterEvent *) override;
     void leaveEvent(QEvent *) override;
+    void mousePressEvent(QMouseEvent *) override;
     void mouseReleaseEvent(QMouseEvent *) override;
     void keyPressEvent(QKeyEvent *) override;
 
 private:
     void setHovered(bool on);
+    void setPressed(bool on);
 
     std::function<void()> m_onTap;
     Keys m_keys;
     bool m_hovered = false;
+    bool m_pressed = false;
     Tween *m_hoverFade = nullptr;
+    Tween *m_pressFade = nullptr;
+    qreal m_pressScale = 1;
 };

@@ -733,8 +733,9 @@ private Q_SLOTS:
         AT::setReduceMotion(true);
     }
 
-    // Under reduce-motion a chip and a row take their selected look at once; with
-    // motion they start from the old look and reach the new one after the fade.
+    // Under reduce-motion a chip and a row take their selected look (and a chip its
+    // press shrink) at once; with motion they start from the old look and reach
+    // the new one after the fade.
     void selectedLooksEaseIn()
     {
         ListFixture f(withChips);
@@ -757,6 +758,17 @@ private Q_SLOTS:
         QWidget *all = f.md->chips().at(0), *stud = f.md->chips().at(1);
         const QColor onFill = fillOf(all), offFill = fillOf(stud);
         QVERIFY(onFill != offFill);
+        // A press shrinks the chip a little until the button comes up (outside: no tap).
+        const QImage rest = stud->grab().toImage();
+        QMouseEvent down(QEvent::MouseButtonPress, QPointF(10, 13), stud->mapToGlobal(QPointF(10, 13)),
+                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(stud, &down);
+        QVERIFY(stud->grab().toImage() != rest);
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(-5, -5), stud->mapToGlobal(QPointF(-5, -5)),
+                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(stud, &up);
+        QCOMPARE(stud->grab().toImage(), rest);
+        QCOMPARE(f.controller.stageFilter(), QString());
 
         f.controller.selectInStage(QStringLiteral("1"));
         QCOMPARE(washAt(1), selectedWash);
