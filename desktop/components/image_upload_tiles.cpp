@@ -6,6 +6,7 @@
 #include "desktop/components/net_img.h"
 #include "desktop/components/quick_drop_guard.h"
 #include "desktop/components/toast.h"
+#include "desktop/components/tween.h"
 #include "desktop/components/upload_panel.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
@@ -214,7 +215,7 @@ void FieldTile::popIn()
 
 MediaThumb::MediaThumb(qreal tileSize, MediaThumbSpec spec, QWidget *parent)
     : FieldTile(tileSize, parent), m_spec(std::move(spec)), m_grow(new QVariantAnimation(this)),
-      m_chipFade(new QVariantAnimation(this))
+      m_chipFade(new QVariantAnimation(this)), m_dropGlow(new Tween(this, 120))
 {
     setAcceptDrops(true);
     NetImg::Settings s;
@@ -269,6 +270,11 @@ void MediaThumb::setSpec(MediaThumbSpec spec)
     if (retouchChanged && !m_spec.onRetouch && m_retouch)
         m_retouch->hide();
     hoverChanged();
+}
+
+qreal MediaThumb::dropHighlightLevel() const
+{
+    return m_dropGlow->value();
 }
 
 QString MediaThumb::mimeType()
@@ -331,8 +337,8 @@ void MediaThumb::paintTile(QPainter &p)
         p.drawPixmap(cellRect().toRect(), m_dragFace);
         p.restore();
     }
-    if (m_dropHot) {
-        p.setPen(QPen(AT::accent, 1.4));
+    if (m_dropGlow->value() > 0) {
+        p.setPen(QPen(mix(withAlpha(AT::accent, 0), AT::accent, m_dropGlow->value()), 1.4));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.7, 0.7, -0.7, -0.7), 16, 16);
     }
@@ -422,19 +428,19 @@ void MediaThumb::dragEnterEvent(QDragEnterEvent *e)
     }
     e->acceptProposedAction();
     m_dropHot = true;
-    update();
+    m_dropGlow->to(1);
 }
 
 void MediaThumb::dragLeaveEvent(QDragLeaveEvent *)
 {
     m_dropHot = false;
-    update();
+    m_dropGlow->to(0);
 }
 
 void MediaThumb::dropEvent(QDropEvent *e)
 {
     m_dropHot = false;
-    update();
+    m_dropGlow->to(0);
     if (!e->mimeData()->hasFormat(mimeType()) || !m_spec.onMove)
         return;
     const QString payload = QString::fromUtf8(e->mimeData()->data(mimeType()));

@@ -19,6 +19,7 @@
 class NetImg;
 class QMimeData;
 class QVariantAnimation;
+class Tween;
 class UploadRing;
 
 // ---- tiles ----
@@ -76,6 +77,8 @@ public:
     QWidget *removeButton() const { return m_remove; }
     QWidget *retouchPill() const { return m_retouch; }
     bool dropHighlighted() const { return m_dropHot; }
+    // How far the drop highlight has come in (0 … 1).
+    qreal dropHighlightLevel() const;
     static QString mimeType();
 
 protected:
@@ -99,6 +102,7 @@ private:
     QWidget *m_retouch = nullptr;
     QVariantAnimation *m_grow;
     QVariantAnimation *m_chipFade;
+    Tween *m_dropGlow;
     QPixmap m_dragFace;
     QPoint m_pressPos;
     bool m_pressed = false;

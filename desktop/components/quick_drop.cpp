@@ -12,6 +12,7 @@
 #include "desktop/components/quick_drop_guard.h"
 #include "desktop/components/record_visibility.h"
 #include "desktop/components/toast.h"
+#include "desktop/components/tween.h"
 #include "desktop/data/backend.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
@@ -33,6 +34,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -607,10 +609,14 @@ QuickDropCard::QuickDropCard(QString icon, QString title, QString subtitle,
     col->addWidget(kit::text(title, 14, 600, AT::text));
     m_sub = kit::text(m_subtitle, 11, 400, AT::textDim);
     col->addWidget(m_sub);
-    connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        m_t = v.toDouble();
-        update();
-    });
+    connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { setLevel(v.toDouble()); });
+}
+
+void QuickDropCard::setLevel(qreal t)
+{
+    m_t = t;
+    kit::setColor(m_icon, mix(AT::textMut, AT::accent, m_t));
+    update();
 }
 
 QString QuickDropCard::subtitleText() const
@@ -624,31 +630,34 @@ void QuickDropCard::setHover(bool on)
         return;
     m_hover = on;
     m_sub->setText(on ? QStringLiteral("松手!") : m_subtitle);
-    kit::setColor(m_icon, on ? AT::accent : AT::textMut);
+    const qreal from = m_t;
+    const qreal to = on ? 1.0 : 0.0;
+    const int ms = AT::d(120);
     m_anim->stop();
-    m_anim->setDuration(AT::d(120));
-    m_anim->setStartValue(m_t);
-    m_anim->setEndValue(on ? 1.0 : 0.0);
-    if (m_anim->duration() == 0) {
-        m_t = on ? 1 : 0;
-        update();
-    } else {
-        m_anim->start();
+    if (ms == 0) {
+        setLevel(to);
+        return;
     }
+    {
+        // Setting the values re-reads the stopped animation: what it would give now is stale.
+        const QSignalBlocker quiet(m_anim);
+        m_anim->setDuration(ms);
+        m_anim->setStartValue(from);
+        m_anim->setEndValue(to);
+    }
+    m_anim->start();
 }
 
 void QuickDropCard::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QColor fill = AT::accent;
-    fill.setAlphaF(0.14 * m_t);
+    // From the faint resting look to the accent one: a 14 % accent wash and a 1.4-px accent border.
+    QColor wash = AT::accent;
+    wash.setAlphaF(0.14);
     const qreal w = 1 + 0.4 * m_t;
-    QColor border = m_t > 0 ? AT::accent : AT::hairline;
-    if (m_t > 0 && m_t < 1)
-        border.setAlphaF(0.4 + 0.6 * m_t);
-    p.setPen(QPen(border, w));
-    p.setBrush(m_t > 0 ? fill : AT::whiteA03);
+    p.setPen(QPen(mix(AT::hairline, AT::accent, m_t), w));
+    p.setBrush(mix(AT::whiteA03, wash, m_t));
     p.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), 12, 12);
 }
 

@@ -132,6 +132,8 @@ public:
     QuickDropCard(QString icon, QString title, QString subtitle, std::function<void(PathNamePairs)> onDrop,
                   QWidget *parent = nullptr);
     bool hovered() const { return m_hover; }
+    // How far the highlight has come in (0 … 1).
+    qreal highlightLevel() const { return m_t; }
     QString subtitleText() const;
     void dropPairs(const PathNamePairs &pairs);
 
@@ -144,6 +146,7 @@ protected:
 
 private:
     void setHover(bool on);
+    void setLevel(qreal t); // 0 resting … 1 highlighted
     QString m_subtitle;
     std::function<void(PathNamePairs)> m_onDrop;
     bool m_hover = false;

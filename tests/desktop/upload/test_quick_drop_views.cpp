@@ -585,6 +585,37 @@ private Q_SLOTS:
         QuickDropServices::instance() = QuickDropServices();
     }
 
+    void cardHighlightFades()
+    {
+        QuickDropCard card(QStringLiteral("+"), QStringLiteral("添加随手记"), QStringLiteral("选猫 · 照片随记录"), {});
+        card.show();
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/cat.jpg"))});
+        const auto enter = [&] {
+            QDragEnterEvent e(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&card, &e);
+        };
+        const auto leave = [&] {
+            QDragLeaveEvent e;
+            QCoreApplication::sendEvent(&card, &e);
+        };
+
+        enter();
+        QCOMPARE(card.highlightLevel(), 1.0);
+        leave();
+        QCOMPARE(card.highlightLevel(), 0.0);
+
+        AT::setReduceMotion(false);
+        enter();
+        QCOMPARE(card.subtitleText(), QStringLiteral("松手!"));
+        QVERIFY(card.highlightLevel() < 1.0);
+        QTRY_VERIFY(card.highlightLevel() > 0.0);
+        QTRY_COMPARE(card.highlightLevel(), 1.0);
+        leave();
+        QVERIFY(card.highlightLevel() > 0.0);
+        QTRY_COMPARE(card.highlightLevel(), 0.0);
+    }
+
     void layerScreenshot()
     {
         QWidget window;

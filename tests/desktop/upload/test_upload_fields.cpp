@@ -6,6 +6,7 @@
 #include "desktop/components/quick_drop_guard.h"
 #include "desktop/components/toast.h"
 #include "desktop/components/upload_panel.h"
+#include "desktop/theme/at.h"
 #include "shared/core/net/errors.h"
 #include "tests/desktop/upload/upload_fixture.h"
 #include "tests/support/await.h"
@@ -153,6 +154,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        AT::setReduceMotion(false);
         UploadFieldHooks::reset();
         QuickDropGuard::reset();
     }
@@ -326,6 +328,43 @@ private Q_SLOTS:
         QDropEvent drop(QPointF(10, 10), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(mine, &drop);
         QCOMPARE(form.reordered, (QStringList{four[1], four[2], four[0], four[3]}));
+    }
+
+    void thumbDropHighlightFades()
+    {
+        TempHome home;
+        auto queue = stillQueue(home.documents());
+        const QStringList two = urlsFrom(2);
+        ImageForm form(queue.get(), two, 9);
+        auto *thumb = static_cast<MediaThumb *>(form.field->tile("u_" + two[1]));
+        QVERIFY(thumb);
+        QMimeData mime;
+        mime.setData(MediaThumb::mimeType(), (thumb->spec().fieldId + ":0").toUtf8());
+        const auto enter = [&] {
+            QDragEnterEvent e(QPoint(10, 10), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(thumb, &e);
+            return e.isAccepted();
+        };
+        const auto leave = [&] {
+            QDragLeaveEvent e;
+            QCoreApplication::sendEvent(thumb, &e);
+        };
+
+        AT::setReduceMotion(true);
+        QVERIFY(enter());
+        QCOMPARE(thumb->dropHighlightLevel(), 1.0);
+        leave();
+        QCOMPARE(thumb->dropHighlightLevel(), 0.0);
+
+        AT::setReduceMotion(false);
+        QVERIFY(enter());
+        QVERIFY(thumb->dropHighlighted());
+        QVERIFY(thumb->dropHighlightLevel() < 1.0);
+        QTRY_VERIFY(thumb->dropHighlightLevel() > 0.0);
+        QTRY_COMPARE(thumb->dropHighlightLevel(), 1.0);
+        leave();
+        QVERIFY(thumb->dropHighlightLevel() > 0.0);
+        QTRY_COMPARE(thumb->dropHighlightLevel(), 0.0);
     }
 
     void contextMenuOnlyWithRetouch()
