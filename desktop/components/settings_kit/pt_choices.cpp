@@ -1,5 +1,7 @@
 #include "desktop/components/settings_kit/pt_choices.h"
 
+#include "desktop/components/tween.h"
+
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -226,10 +228,40 @@ void PtMiniLayout::paintEvent(QPaintEvent *)
     ptPaintMiniLayout(p, m_kind);
 }
 
+// ---- PtChoiceFrame ----
+
+PtChoiceFrame::PtChoiceFrame(QWidget *owner, bool selected, const QColor &fill)
+    : m_fill(owner, 120), m_ring(new Tween(owner, 120))
+{
+    m_fill.jump(fill);
+    m_ring->jump(selected ? 1 : 0);
+}
+
+void PtChoiceFrame::setSelected(bool selected)
+{
+    m_ring->to(selected ? 1 : 0);
+}
+
+QColor PtChoiceFrame::borderColor() const
+{
+    return mix(PT::hairline(), PT::gold(), m_ring->value());
+}
+
+qreal PtChoiceFrame::borderWidth() const
+{
+    return 1 + 0.4 * m_ring->value();
+}
+
+void PtChoiceFrame::paint(QPainter &p, const QRectF &rect) const
+{
+    ptPaintBox(p, rect, 14, fill(), borderColor(), borderWidth());
+}
+
 // ---- PtChoiceCard ----
 
 PtChoiceCard::PtChoiceCard(PtChoiceCardSettings settings, QWidget *parent)
-    : PtTapArea(parent), m_s(std::move(settings)), m_fill(this, 120)
+    : PtTapArea(parent), m_s(std::move(settings)),
+      m_frame(this, m_s.selected, choiceFill(m_s.selected, false))
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(17, 17, 17, 17); // padding and border, selected or not
@@ -240,12 +272,25 @@ PtChoiceCard::PtChoiceCard(PtChoiceCardSettings settings, QWidget *parent)
     col->addSpacing(6);
     col->addWidget(ptWrapText(m_s.subtitle, PT::text(12, 400, PT::t2(), 0.25, 1.5)));
     row->addLayout(col, 1);
-    if (m_s.selected) {
-        row->addSpacing(12);
-        row->addWidget(ptGlyph(ptglyph::check(), 18, PT::gold()), 0, Qt::AlignVCenter);
-    }
+    // The check mark with the 12 px before it, gone together when not selected.
+    m_check = new QWidget;
+    m_check->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *mark = new QHBoxLayout(m_check);
+    mark->setContentsMargins(12, 0, 0, 0);
+    mark->addWidget(ptGlyph(ptglyph::check(), 18, PT::gold()));
+    row->addWidget(m_check, 0, Qt::AlignVCenter);
+    m_check->setVisible(m_s.selected);
     setOnTap(m_s.onTap);
-    m_fill.jump(fillColor());
+}
+
+void PtChoiceCard::setSelected(bool selected)
+{
+    if (selected == m_s.selected)
+        return;
+    m_s.selected = selected;
+    m_check->setVisible(selected);
+    m_frame.setSelected(selected);
+    m_frame.setFill(fillColor());
 }
 
 QColor PtChoiceCard::fillColor() const
@@ -255,20 +300,20 @@ QColor PtChoiceCard::fillColor() const
 
 void PtChoiceCard::interactionChanged()
 {
-    m_fill.to(fillColor());
+    m_frame.setFill(fillColor());
 }
 
 void PtChoiceCard::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    ptPaintBox(p, QRectF(rect()), 14, m_fill.value(), m_s.selected ? PT::gold() : PT::hairline(),
-               borderWidth());
+    m_frame.paint(p, QRectF(rect()));
 }
 
 // ---- PtChoiceTile ----
 
 PtChoiceTile::PtChoiceTile(PtChoiceTileSettings settings, QWidget *parent)
-    : PtTapArea(parent), m_s(std::move(settings)), m_fill(this, 120)
+    : PtTapArea(parent), m_s(std::move(settings)),
+      m_frame(this, m_s.selected, choiceFill(m_s.selected, false))
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(13, 13, 13, 13);
@@ -291,21 +336,13 @@ PtChoiceTile::PtChoiceTile(PtChoiceTileSettings settings, QWidget *parent)
         fx->setOpacity(0.45);
         content->setGraphicsEffect(fx);
     }
-    switch (mark()) {
-    case Mark::check:
-        m_mark = ptGlyph(ptglyph::check(), 18, PT::gold());
-        break;
-    case Mark::lock:
-        m_mark = ptGlyph(ptglyph::lock(), 16, PT::t3());
-        break;
-    case Mark::none:
-        break;
-    }
-    if (m_mark)
-        m_mark->setParent(this);
+    m_check = ptGlyph(ptglyph::check(), 18, PT::gold());
+    m_check->setParent(this);
+    m_lock = ptGlyph(ptglyph::lock(), 16, PT::t3());
+    m_lock->setParent(this);
+    showMark();
     if (!m_s.disabled)
         setOnTap(m_s.onTap);
-    m_fill.jump(fillColor());
 }
 
 PtChoiceTile::Mark PtChoiceTile::mark() const
@@ -315,6 +352,22 @@ PtChoiceTile::Mark PtChoiceTile::mark() const
     return m_s.disabled ? Mark::lock : Mark::none;
 }
 
+void PtChoiceTile::showMark()
+{
+    m_check->setVisible(mark() == Mark::check);
+    m_lock->setVisible(mark() == Mark::lock);
+}
+
+void PtChoiceTile::setSelected(bool selected)
+{
+    if (selected == m_s.selected)
+        return;
+    m_s.selected = selected;
+    showMark();
+    m_frame.setSelected(selected);
+    m_frame.setFill(fillColor());
+}
+
 QColor PtChoiceTile::fillColor() const
 {
     return choiceFill(m_s.selected, tappable() && hovered());
@@ -322,24 +375,23 @@ QColor PtChoiceTile::fillColor() const
 
 void PtChoiceTile::interactionChanged()
 {
-    m_fill.to(fillColor());
+    m_frame.setFill(fillColor());
 }
 
 void PtChoiceTile::resizeEvent(QResizeEvent *)
 {
-    if (m_mark) {
-        // In the corner, inside the border and padding.
-        const int inset = 10;
-        m_mark->move(width() - inset - m_mark->width(), inset);
-        m_mark->raise();
+    // In the corner, over the content, inside the border and padding.
+    const int inset = 10;
+    for (QWidget *m : {m_check, m_lock}) {
+        m->move(width() - inset - m->width(), inset);
+        m->raise();
     }
 }
 
 void PtChoiceTile::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    ptPaintBox(p, QRectF(rect()), 14, m_fill.value(), m_s.selected ? PT::gold() : PT::hairline(),
-               borderWidth());
+    m_frame.paint(p, QRectF(rect()));
 }
 
 // ---- PtChoiceTiles ----

@@ -7,6 +7,7 @@
 #include "desktop/components/settings_kit/pt_tokens.h"
 
 class QGraphicsOpacityEffect;
+class Tween;
 
 class PtBadge : public QWidget {
     Q_OBJECT
@@ -39,6 +40,25 @@ private:
     QString m_kind;
 };
 
+// The frame shared by choice cards and tiles: radius 14, a fill that follows
+// the hover, and a border that turns from the 1-px hairline into the 1.4-px
+// gold ring as the choice is selected; every change runs over 120 ms.
+class PtChoiceFrame {
+public:
+    PtChoiceFrame(QWidget *owner, bool selected, const QColor &fill);
+    void setSelected(bool selected);
+    void setFill(const QColor &fill) { m_fill.to(fill); }
+    // As painted now, on the way between the two looks.
+    QColor fill() const { return m_fill.value(); }
+    QColor borderColor() const;
+    qreal borderWidth() const;
+    void paint(QPainter &p, const QRectF &rect) const;
+
+private:
+    PtColorAnim m_fill;
+    Tween *m_ring; // 0 hairline .. 1 gold ring
+};
+
 struct PtChoiceCardSettings {
     QString title;
     QString subtitle;
@@ -51,6 +71,10 @@ class PtChoiceCard : public PtTapArea {
     Q_OBJECT
 public:
     explicit PtChoiceCard(PtChoiceCardSettings settings, QWidget *parent = nullptr);
+    // A new selection from the page: the frame and fill move to it, the check mark follows.
+    void setSelected(bool selected);
+    bool selected() const { return m_s.selected; }
+    const PtChoiceFrame &frame() const { return m_frame; }
     QColor fillColor() const; // the fill it moves to
     qreal borderWidth() const { return m_s.selected ? 1.4 : 1; }
     // The padding plus the border: the same whether selected or not.
@@ -62,7 +86,8 @@ protected:
 
 private:
     PtChoiceCardSettings m_s;
-    PtColorAnim m_fill;
+    PtChoiceFrame m_frame;
+    QWidget *m_check;
 };
 
 struct PtChoiceTileSettings {
@@ -80,6 +105,10 @@ class PtChoiceTile : public PtTapArea {
 public:
     enum class Mark { none, check, lock };
     explicit PtChoiceTile(PtChoiceTileSettings settings, QWidget *parent = nullptr);
+    // A new selection from the page: the frame and fill move to it, the mark follows.
+    void setSelected(bool selected);
+    bool selected() const { return m_s.selected; }
+    const PtChoiceFrame &frame() const { return m_frame; }
     QColor fillColor() const;
     qreal borderWidth() const { return m_s.selected ? 1.4 : 1; }
     qreal contentInset() const { return (m_s.selected ? 11.6 : 12) + borderWidth(); }
@@ -92,9 +121,11 @@ protected:
     void resizeEvent(QResizeEvent *) override;
 
 private:
+    void showMark();
     PtChoiceTileSettings m_s;
-    PtColorAnim m_fill;
-    QWidget *m_mark = nullptr;
+    PtChoiceFrame m_frame;
+    QWidget *m_check;
+    QWidget *m_lock;
 };
 
 class PtChoiceTiles : public QWidget {

@@ -1,5 +1,6 @@
 #include "desktop/components/settings_kit/pt_input.h"
 
+#include "desktop/components/tween.h"
 #include "shared/core/text/text.h"
 
 #include <QApplication>
@@ -8,7 +9,10 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QProxyStyle>
+#include <QStyleHints>
 #include <QTextBoundaryFinder>
+#include <QTimer>
 #include <QValidator>
 
 namespace {
@@ -37,6 +41,85 @@ private:
     bool m_digits;
 };
 
+// The style of the input's text field: the base style with no text cursor of
+// its own (Qt's is whole pixels wide and inverts what lies under it).
+class CursorlessStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (metric == PM_TextCursorWidth)
+            return 0;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+QStyle *cursorlessStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new CursorlessStyle(QApplication::style()->name());
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+// The text field inside the box. It draws the kit's cursor, 1.5 px wide in
+// `PT::gold`, blinking at the platform's rate and shown again whenever the
+// text or the cursor position changes.
+class PtLineEdit : public QLineEdit {
+public:
+    explicit PtLineEdit(const QString &text) : QLineEdit(text)
+    {
+        setStyle(cursorlessStyle());
+        m_blink.setInterval(std::max(1, QGuiApplication::styleHints()->cursorFlashTime() / 2));
+        connect(&m_blink, &QTimer::timeout, this, [this] {
+            m_cursorOn = !m_cursorOn;
+            update();
+        });
+        connect(this, &QLineEdit::cursorPositionChanged, this, [this] { restartBlink(); });
+        connect(this, &QLineEdit::textChanged, this, [this] { restartBlink(); });
+    }
+
+protected:
+    void focusInEvent(QFocusEvent *e) override
+    {
+        QLineEdit::focusInEvent(e);
+        restartBlink();
+    }
+    void focusOutEvent(QFocusEvent *e) override
+    {
+        QLineEdit::focusOutEvent(e);
+        m_blink.stop();
+        update();
+    }
+    void paintEvent(QPaintEvent *e) override
+    {
+        QLineEdit::paintEvent(e);
+        if (!hasFocus() || isReadOnly() || !m_cursorOn)
+            return;
+        // The field's cursor rectangle starts 5 px before the cursor and is a
+        // pixel taller than the line.
+        const QRect r = cursorRect();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(PT::gold());
+        p.drawRect(QRectF(r.left() + 5, r.top(), 1.5, r.height() - 1));
+    }
+
+private:
+    void restartBlink()
+    {
+        m_cursorOn = true;
+        if (hasFocus() && QGuiApplication::styleHints()->cursorFlashTime() > 0)
+            m_blink.start();
+        update();
+    }
+    QTimer m_blink;
+    bool m_cursorOn = true;
+};
+
 } // namespace
 
 int PtInput::characterCount(const QString &s)
@@ -51,7 +134,7 @@ int PtInput::characterCount(const QString &s)
 }
 
 PtInput::PtInput(PtInputSettings settings, QWidget *parent)
-    : QWidget(parent), m_s(std::move(settings)), m_committed(m_s.value), m_border(this, 120)
+    : QWidget(parent), m_s(std::move(settings)), m_committed(m_s.value), m_focusRing(new Tween(this, 120))
 {
     setFixedHeight(34);
     if (m_s.width)
@@ -63,7 +146,7 @@ PtInput::PtInput(PtInputSettings settings, QWidget *parent)
     row->setContentsMargins(11, 0, 11, 0);
     row->setSpacing(6);
 
-    m_edit = new QLineEdit(m_s.value);
+    m_edit = new PtLineEdit(m_s.value);
     m_edit->setFrame(false);
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_edit->setPlaceholderText(m_s.hint);
@@ -95,7 +178,6 @@ PtInput::PtInput(PtInputSettings settings, QWidget *parent)
 
     connect(m_edit, &QLineEdit::textChanged, this, [this] { onText(); });
     connect(m_edit, &QLineEdit::returnPressed, this, [this] { m_edit->clearFocus(); });
-    m_border.jump(PT::hairline());
 }
 
 PtInput::~PtInput()
@@ -162,7 +244,7 @@ void PtInput::onFocusChange()
     if (!self || m_disposed)
         return;
     watchOutsidePresses(editing());
-    m_border.to(editing() ? PT::gold() : PT::hairline());
+    m_focusRing->to(editing() ? 1 : 0);
     m_counter->setText(counterText());
     m_counter->setVisible(!counterText().isEmpty());
     update();
@@ -242,9 +324,19 @@ bool PtInput::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
+QColor PtInput::borderColor() const
+{
+    return mix(PT::hairline(), PT::gold(), m_focusRing->value());
+}
+
+qreal PtInput::borderWidth() const
+{
+    return 1 + 0.4 * m_focusRing->value();
+}
+
 void PtInput::paintEvent(QPaintEvent *)
 {
+    // The padding gives back what the border takes, so the text stays 11 px in.
     QPainter p(this);
-    const bool focused = editing();
-    ptPaintBox(p, QRectF(rect()), 10, PT::sunken(), m_border.value(), focused ? 1.4 : 1);
+    ptPaintBox(p, QRectF(rect()), 10, PT::sunken(), borderColor(), borderWidth());
 }

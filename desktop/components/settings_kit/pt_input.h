@@ -8,6 +8,7 @@
 #include "desktop/components/settings_kit/pt_tokens.h"
 
 class QLineEdit;
+class Tween;
 
 struct PtInputSettings {
     QString value; // the stored value, shown when not editing
@@ -38,6 +39,9 @@ public:
     // "n/max" while focused with a limit, else empty.
     QString counterText() const;
     static int characterCount(const QString &s);
+    // The box's border on its way between the resting hairline and the focus ring.
+    QColor borderColor() const;
+    qreal borderWidth() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -54,7 +58,7 @@ private:
     QLineEdit *m_edit;
     PtTextLine *m_counter;
     QString m_committed;
-    PtColorAnim m_border;
+    Tween *m_focusRing; // 0 resting .. 1 focused
     bool m_watching = false;
     bool m_disposed = false;
 };

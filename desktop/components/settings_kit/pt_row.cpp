@@ -2,6 +2,7 @@
 
 #include "desktop/components/net_img.h"
 #include "desktop/components/settings_kit/pt_page.h"
+#include "desktop/components/tween.h"
 #include "desktop/mini/components/pc_dashed_border_painter.h"
 
 #include <QEasingCurve>
@@ -11,7 +12,6 @@
 #include <QPainter>
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 QColor ptToneColor(PtTone tone)
 {
@@ -59,8 +59,9 @@ protected:
 } // namespace
 
 PtRow::PtRow(PtRowSettings settings, QWidget *parent)
-    : PtTapArea(parent), m_s(std::move(settings)), m_fill(this, 120)
+    : PtTapArea(parent), m_s(std::move(settings)), m_fill(this, 120), m_flash(new Tween(this, 1600))
 {
+    m_flash->setEasing(QEasingCurve::InCubic);
     setMinimumHeight(56);
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(16, 8, 16, 8);
@@ -152,23 +153,14 @@ void PtRow::setFlashKey(const QVariant &key)
 
 void PtRow::startFlash()
 {
-    const int ms = AT::d(1600);
-    if (ms <= 0)
-        return;
-    if (!m_flashAnim) {
-        m_flashAnim = new QVariantAnimation(this);
-        m_flashAnim->setEasingCurve(QEasingCurve::InCubic);
-        connect(m_flashAnim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-            m_flash = v.toReal();
-            update();
-        });
-    }
-    m_flashAnim->stop();
-    m_flashAnim->setDuration(ms);
-    m_flashAnim->setStartValue(0.16);
-    m_flashAnim->setEndValue(0.0);
-    m_flash = 0.16;
-    m_flashAnim->start();
+    // From 16 % down to nothing; under reduce-motion it is over at once.
+    m_flash->jump(0.16);
+    m_flash->to(0);
+}
+
+qreal PtRow::flashOpacity() const
+{
+    return m_flash->value();
 }
 
 QColor PtRow::fillColor() const
@@ -190,8 +182,8 @@ void PtRow::interactionChanged()
 void PtRow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    if (m_flash > 0)
-        p.fillRect(rect(), PT::withAlpha(PT::gold(), m_flash));
+    if (flashOpacity() > 0)
+        p.fillRect(rect(), PT::withAlpha(PT::gold(), flashOpacity()));
     if (m_fill.value().alpha() > 0)
         p.fillRect(rect(), m_fill.value());
 }
@@ -199,15 +191,11 @@ void PtRow::paintEvent(QPaintEvent *)
 // ---- PtSwitch ----
 
 PtSwitch::PtSwitch(bool value, std::function<void(bool)> onChanged, QWidget *parent)
-    : QWidget(parent), m_value(value), m_onChanged(std::move(onChanged)), m_pos(value ? 1 : 0),
-      m_anim(new QVariantAnimation(this))
+    : QWidget(parent), m_value(value), m_onChanged(std::move(onChanged)), m_knob(new Tween(this, 160))
 {
     setFixedSize(51, 31);
-    m_anim->setEasingCurve(QEasingCurve::OutCubic);
-    connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        m_pos = v.toReal();
-        update();
-    });
+    m_knob->setEasing(QEasingCurve::OutCubic);
+    m_knob->jump(value ? 1 : 0);
     if (m_onChanged)
         setCursor(Qt::PointingHandCursor);
     setAccessibleName(value ? QStringLiteral("on") : QStringLiteral("off"));
@@ -219,17 +207,20 @@ void PtSwitch::setValue(bool value)
         return;
     m_value = value;
     setAccessibleName(value ? QStringLiteral("on") : QStringLiteral("off"));
-    const int ms = AT::d(160);
-    m_anim->stop();
-    if (ms <= 0 || !isVisible()) {
-        m_pos = value ? 1 : 0;
-        update();
-        return;
-    }
-    m_anim->setDuration(ms);
-    m_anim->setStartValue(m_pos);
-    m_anim->setEndValue(value ? 1.0 : 0.0);
-    m_anim->start();
+    if (isVisible())
+        m_knob->to(value ? 1 : 0);
+    else
+        m_knob->jump(value ? 1 : 0);
+}
+
+qreal PtSwitch::knobPosition() const
+{
+    return m_knob->value();
+}
+
+QColor PtSwitch::trackColor() const
+{
+    return mix(PT::switchOff(), PT::gold(), m_knob->value());
 }
 
 void PtSwitch::mousePressEvent(QMouseEvent *e)
@@ -254,13 +245,9 @@ void PtSwitch::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     if (!m_onChanged)
         p.setOpacity(0.45);
-    const QColor off = PT::switchOff(), on = PT::gold();
-    const qreal t = m_pos;
-    const QColor track = QColor::fromRgbF(off.redF() + (on.redF() - off.redF()) * t,
-                                          off.greenF() + (on.greenF() - off.greenF()) * t,
-                                          off.blueF() + (on.blueF() - off.blueF()) * t);
+    const qreal t = m_knob->value();
     p.setPen(Qt::NoPen);
-    p.setBrush(track);
+    p.setBrush(trackColor());
     p.drawRoundedRect(QRectF(0, 0, 51, 31), 15.5, 15.5);
     const QRectF knob(2 + t * (51 - 4 - 27), 2, 27, 27);
     ptPaintBox(p, knob, 13.5, QColor(), QColor(), 0,

@@ -8,7 +8,7 @@
 
 #include <QVariant>
 
-class QVariantAnimation;
+class Tween;
 
 enum class PtTone { normal, gold, muted };
 QColor ptToneColor(PtTone tone);
@@ -56,7 +56,7 @@ public:
     bool showsChevron() const { return m_chevron != nullptr; }
     QWidget *chevron() const { return m_chevron; }
     QColor fillColor() const; // the fill it moves to
-    qreal flashOpacity() const { return m_flash; }
+    qreal flashOpacity() const;
     bool rowEnabled() const { return m_s.enabled; }
     const PtRowSettings &settings() const { return m_s; }
     PtTextLine *valueLine() const { return m_value; }
@@ -75,8 +75,7 @@ private:
     QWidget *m_thumb = nullptr;
     QWidget *m_chevron = nullptr;
     PtColorAnim m_fill;
-    QVariantAnimation *m_flashAnim = nullptr;
-    qreal m_flash = 0;
+    Tween *m_flash; // the highlight's opacity
 };
 
 class PtSwitch : public QWidget {
@@ -87,6 +86,9 @@ public:
     bool isActive() const { return bool(m_onChanged); }
     // Moves to a new value from the page (animated).
     void setValue(bool value);
+    // Where the knob is on its way: 0 at the left (off) .. 1 at the right (on).
+    qreal knobPosition() const;
+    QColor trackColor() const;
     QSize sizeHint() const override { return {51, 31}; }
 
 protected:
@@ -97,8 +99,7 @@ protected:
 private:
     bool m_value;
     std::function<void(bool)> m_onChanged;
-    qreal m_pos; // 0 off .. 1 on
-    QVariantAnimation *m_anim;
+    Tween *m_knob; // 0 off .. 1 on; the track colour follows it
 };
 
 class PtSeal : public QWidget {

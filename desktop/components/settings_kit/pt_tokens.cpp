@@ -1,5 +1,6 @@
 #include "desktop/components/settings_kit/pt_tokens.h"
 
+#include "desktop/components/tween.h"
 #include "desktop/theme/glyphs.h"
 
 #include <QEnterEvent>
@@ -8,7 +9,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -259,45 +259,40 @@ QWidget *ptGlyph(const QString &glyph, qreal px, const QColor &color)
 // ---- PtColorAnim ----
 
 PtColorAnim::PtColorAnim(QWidget *owner, int ms)
-    : m_owner(owner), m_ms(ms), m_value(Qt::transparent), m_anim(new QVariantAnimation(owner))
+    : m_owner(owner), m_ms(ms), m_from(Qt::transparent), m_target(Qt::transparent),
+      m_fade(new Tween(owner, ms))
 {
-    m_anim->setStartValue(0.0);
-    m_anim->setEndValue(1.0);
-    QObject::connect(m_anim, &QVariantAnimation::valueChanged, owner, [this](const QVariant &v) {
-        const qreal t = v.toReal();
-        auto mix = [t](float a, float b) { return a + (b - a) * t; };
-        m_value =
-            QColor::fromRgbF(mix(m_from.redF(), m_target.redF()), mix(m_from.greenF(), m_target.greenF()),
-                             mix(m_from.blueF(), m_target.blueF()), mix(m_from.alphaF(), m_target.alphaF()));
-        m_owner->update();
-    });
+    m_fade->jump(1);
+}
+
+QColor PtColorAnim::value() const
+{
+    return mix(m_from, m_target, m_fade->value());
 }
 
 void PtColorAnim::to(const QColor &target)
 {
-    if (target == m_target && (m_anim->state() == QAbstractAnimation::Running || m_value == target))
+    const QColor now = value();
+    if (target == m_target && (m_fade->value() < 1 || now == target))
         return;
-    const int ms = AT::d(m_ms);
-    m_anim->stop();
     m_target = target;
-    if (ms <= 0 || !m_owner->isVisible()) {
+    if (AT::d(m_ms) <= 0 || !m_owner->isVisible()) {
         jump(target);
         return;
     }
     // A transparent end keeps its colour so the fade does not pass through black.
-    m_from = m_value.alpha() == 0 ? QColor(target.red(), target.green(), target.blue(), 0) : m_value;
+    m_from = now.alpha() == 0 ? QColor(target.red(), target.green(), target.blue(), 0) : now;
     if (target.alpha() == 0)
-        m_target = QColor(m_value.red(), m_value.green(), m_value.blue(), 0);
-    m_anim->setDuration(ms);
-    m_anim->start();
+        m_target = QColor(now.red(), now.green(), now.blue(), 0);
+    m_fade->jump(0);
+    m_fade->to(1);
 }
 
 void PtColorAnim::jump(const QColor &target)
 {
-    m_anim->stop();
+    m_from = target;
     m_target = target;
-    m_value = target;
-    m_owner->update();
+    m_fade->jump(1);
 }
 
 // ---- PtTapArea ----

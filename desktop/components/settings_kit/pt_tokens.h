@@ -24,7 +24,7 @@
 #include <optional>
 
 class QPainter;
-class QVariantAnimation;
+class Tween;
 
 struct PtShadow {
     QColor color;
@@ -112,20 +112,21 @@ QWidget *ptWrapText(const QString &text, const TextStyle &style, Qt::Alignment a
 // A glyph of the icon font in a square of `px`.
 QWidget *ptGlyph(const QString &glyph, qreal px, const QColor &color);
 
-// An eased colour that follows a target over a duration of `AT::d`.
+// A colour that follows a target over a duration of `AT::d` (the kit's `Tween`
+// between the colour it had and the new one).
 class PtColorAnim {
 public:
     PtColorAnim(QWidget *owner, int ms);
     void to(const QColor &target);
     void jump(const QColor &target);
-    QColor value() const { return m_value; }
+    QColor value() const;
     QColor target() const { return m_target; }
 
 private:
     QWidget *m_owner;
     int m_ms;
-    QColor m_from, m_target, m_value;
-    QVariantAnimation *m_anim;
+    QColor m_from, m_target;
+    Tween *m_fade;
 };
 
 // The pointer behaviour of the kit's tappable views: with a handler it tracks

@@ -261,6 +261,63 @@ private Q_SLOTS:
         QCOMPARE(PtInput::characterCount(QStringLiteral("猫") + QString::fromUcs4(U"\U0001F431")), 2);
     }
 
+    // Focus grows the ring to 1.4 px of gold over 120 ms (at once under
+    // reduce-motion); the field draws its own gold cursor.
+    void inputFocusRingAndCursor()
+    {
+        {
+            InputWindow win({.value = QString()});
+            win.focus();
+            QCOMPARE(win.input->borderWidth(), 1.4);
+            QCOMPARE(win.input->borderColor(), PT::gold());
+            QLineEdit *edit = win.edit();
+            const QColor gold = PT::gold();
+            auto showsGold = [edit, gold] {
+                const QImage img = edit->grab().toImage();
+                for (int y = 0; y < img.height(); ++y)
+                    for (int x = 0; x < img.width(); ++x) {
+                        const QColor c = img.pixelColor(x, y);
+                        if (qAbs(c.red() - gold.red()) < 8 && qAbs(c.green() - gold.green()) < 8 &&
+                            qAbs(c.blue() - gold.blue()) < 8)
+                            return true;
+                    }
+                return false;
+            };
+            QTRY_VERIFY(showsGold());
+            edit->clearFocus();
+            win.settle();
+            QCOMPARE(win.input->borderWidth(), 1.0);
+            QCOMPARE(win.input->borderColor(), PT::hairline());
+            QVERIFY(!showsGold());
+        }
+        AT::setReduceMotion(false);
+        InputWindow win({.value = QString()});
+        win.focus();
+        QVERIFY(win.input->borderWidth() < 1.4);
+        QVERIFY(win.input->borderColor() != PT::gold());
+        QTRY_COMPARE(win.input->borderWidth(), 1.4);
+        QCOMPARE(win.input->borderColor(), PT::gold());
+    }
+
+    // The knob slides and the track turns over 160 ms; under reduce-motion both
+    // are there at once.
+    void switchSlidesToItsValue()
+    {
+        QWidget host;
+        auto *sw = new PtSwitch(
+            false, [](bool) {}, &host);
+        QVERIFY(showExposed(host, QSize(80, 50)));
+        sw->setValue(true);
+        QCOMPARE(sw->knobPosition(), 1.0);
+        QCOMPARE(sw->trackColor(), PT::gold());
+        AT::setReduceMotion(false);
+        sw->setValue(false);
+        QVERIFY(sw->knobPosition() > 0);
+        QVERIFY(sw->trackColor() != PT::switchOff());
+        QTRY_COMPARE(sw->knobPosition(), 0.0);
+        QCOMPARE(sw->trackColor(), PT::switchOff());
+    }
+
     void hexParsing_data()
     {
         QTest::addColumn<QString>("text");
@@ -513,6 +570,26 @@ private Q_SLOTS:
         QCOMPARE(t.contentInset(), u.contentInset());
         PtChoiceCard still({.title = QStringLiteral("a")});
         QCOMPARE(still.fillColor(), PT::sunken()); // no hover fill without a handler
+    }
+
+    // A new selection turns the frame into the gold ring over 120 ms (at once
+    // under reduce-motion), and the check mark follows.
+    void choiceSelectionFades()
+    {
+        QWidget host;
+        auto *card = new PtChoiceCard({.title = QStringLiteral("两列"), .onTap = [] {}}, &host);
+        card->setGeometry(0, 0, 300, 90);
+        QVERIFY(showExposed(host, QSize(320, 100)));
+        card->setSelected(true);
+        QCOMPARE(card->frame().borderWidth(), 1.4);
+        QCOMPARE(card->frame().borderColor(), PT::gold());
+        QCOMPARE(card->frame().fill(), PT::withAlpha(PT::gold(), 0.08));
+        AT::setReduceMotion(false);
+        card->setSelected(false);
+        QVERIFY(card->frame().borderWidth() > 1);
+        QTRY_COMPARE(card->frame().borderWidth(), 1.0);
+        QTRY_COMPARE(card->frame().fill(), card->fillColor()); // sunken, or deeper under the pointer
+        QCOMPARE(card->frame().borderColor(), PT::hairline());
     }
 
     void miniLayoutUnknownKindsDrawTheList()
