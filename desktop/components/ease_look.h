@@ -1,25 +1,14 @@
 #pragma once
 // Small helpers for painted controls whose look eases between two states
 // (chips, segments, row and batch buttons, list rows): an ease-out-cubic
-// `Tween`, one that jumps while its control is off the screen, and a colour
-// between two looks whose ends are exactly those looks.
+// `Tween` and one that jumps while its control is off the screen.
 
 #include "desktop/components/tween.h"
 
-#include <QColor>
 #include <QEasingCurve>
 #include <QWidget>
 
 namespace ease_look {
-
-inline QColor between(const QColor &from, const QColor &to, qreal t)
-{
-    if (t <= 0)
-        return from;
-    if (t >= 1)
-        return to;
-    return mix(from, to, t);
-}
 
 inline Tween *fade(QWidget *owner, int ms)
 {

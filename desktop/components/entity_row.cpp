@@ -299,7 +299,6 @@ qreal selectAmount(const EntityRowPaintState &state, const EntityRow &row)
     return entity_row::eased(state.select, row.selected);
 }
 
-using ease_look::between;
 
 // A soft shadow without a graphics effect: stacked rounded rects fading out.
 void paintShadow(QPainter &p, const QRectF &r, qreal radius, QColor c, QPointF offset, qreal blur)
@@ -431,7 +430,7 @@ void paintRow(QPainter &p, const QRectF &rect, const EntityRow &row, ListDensity
 
     QColor hoverFill = AT::whiteA05;
     hoverFill.setAlphaF(hoverFill.alphaF() * hoverAmount(state));
-    const QColor fill = between(hoverFill, AT::selectWash, selectAmount(state, row));
+    const QColor fill = mix(hoverFill, AT::selectWash, selectAmount(state, row));
     if (fill.alpha() > 0) {
         p.setBrush(fill);
         p.drawRoundedRect(g.inner, kStyle.radius, kStyle.radius);
@@ -547,7 +546,7 @@ void paintCard(QPainter &p, const QRectF &rect, const EntityRow &row, const Enti
     } else {
         // The border thickens and takes the primary colour as the card is selected.
         const qreal w = 1 + selected;
-        p.setPen(QPen(between(AT::hairline, AT::primary, selected), w));
+        p.setPen(QPen(mix(AT::hairline, AT::primary, selected), w));
         p.drawRoundedRect(rect.adjusted(w / 2, w / 2, -w / 2, -w / 2), radius - w / 2, radius - w / 2);
     }
     p.restore();
@@ -645,11 +644,11 @@ void RowActionButton::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal h = hoverAmount();
-    p.setPen(QPen(between(AT::hairline, AT::whiteA20, h), 1));
-    p.setBrush(between(AT::surface, AT::whiteA05, h));
+    p.setPen(QPen(mix(AT::hairline, AT::whiteA20, h), 1));
+    p.setBrush(mix(AT::surface, AT::whiteA05, h));
     p.drawRoundedRect(r, kStyle.actionRadius, kStyle.actionRadius);
     p.setFont(glyphFont(kStyle.actionGlyph));
-    p.setPen(between(AT::textMut, AT::text, h));
+    p.setPen(mix(AT::textMut, AT::text, h));
     p.drawText(rect(), Qt::AlignCenter, m_action.icon);
 }
 

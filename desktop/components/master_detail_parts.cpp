@@ -44,7 +44,6 @@ const QString kSortGlyph = list_glyphs::sort();
 using kit::uiFont;
 using kit::withAlpha;
 
-using ease_look::between;
 using ease_look::follow;
 
 Tween *fade(QWidget *owner)
@@ -217,10 +216,10 @@ void MdChip::paintEvent(QPaintEvent *)
     const QColor onFill = AT::dark ? withAlpha(AT::gold(), 0.12) : AT::primary;
     const QColor onBorder = AT::dark ? withAlpha(AT::gold(), 0.45) : AT::primary;
     const QColor onText = AT::dark ? AT::gold() : AT::onPrimary;
-    const QColor offBorder = between(AT::hairline, AT::whiteA15, hoverAmount());
-    const QColor fill = between(AT::surface, onFill, sel);
-    const QColor border = between(offBorder, onBorder, sel);
-    const QColor text = between(AT::textMut, onText, sel);
+    const QColor offBorder = mix(AT::hairline, AT::whiteA15, hoverAmount());
+    const QColor fill = mix(AT::surface, onFill, sel);
+    const QColor border = mix(offBorder, onBorder, sel);
+    const QColor text = mix(AT::textMut, onText, sel);
     p.setPen(QPen(border, 1));
     p.setBrush(fill);
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
@@ -231,7 +230,7 @@ void MdChip::paintEvent(QPaintEvent *)
     p.drawText(QRectF(kStyle.chipPadX, 0, lw + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, m_label);
     if (m_count) {
         p.setFont(AT::monoStyle(AT::textFaint, kStyle.chipCount).font);
-        p.setPen(between(AT::textFaint, withAlpha(onText, 0.75), sel));
+        p.setPen(mix(AT::textFaint, withAlpha(onText, 0.75), sel));
         p.drawText(QRectF(kStyle.chipPadX + lw + kStyle.chipCountGap, 0, width(), height()),
                    Qt::AlignLeft | Qt::AlignVCenter, QString::number(*m_count));
     }
@@ -323,7 +322,7 @@ void MdDensitySwitch::paintEvent(QPaintEvent *)
             p.drawRect(seg);
         }
         p.setFont(uiFont(kStyle.segText, on ? 500 : 400));
-        p.setPen(between(AT::textDim, AT::onPrimary, t));
+        p.setPen(mix(AT::textDim, AT::onPrimary, t));
         p.drawText(seg, Qt::AlignCenter, label(m_segments.at(i)));
         x += ws.at(i);
     }
@@ -374,7 +373,7 @@ void MdSortButton::paintEvent(QPaintEvent *)
     applyPress(p);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     p.setPen(QPen(m_active ? AT::primary : AT::hairline, 1));
-    p.setBrush(between(AT::surface, AT::whiteA05, hoverAmount()));
+    p.setBrush(mix(AT::surface, AT::whiteA05, hoverAmount()));
     p.drawRoundedRect(r, kStyle.sortRadius, kStyle.sortRadius);
     p.setFont(Glyphs::font(kStyle.sortGlyph));
     p.setPen(m_active ? AT::primary : AT::textDim);
@@ -484,16 +483,16 @@ void MdSmallButton::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal h = hoverAmount();
-    p.setPen(QPen(between(AT::hairline, AT::whiteA20, h), 1));
+    p.setPen(QPen(mix(AT::hairline, AT::whiteA20, h), 1));
     p.setBrush(AT::card());
     p.drawRoundedRect(r, kStyle.smallRadius, kStyle.smallRadius);
     qreal x = kStyle.smallPadX;
     p.setFont(Glyphs::font(kStyle.smallGlyph));
-    p.setPen(between(AT::textMut, AT::text, h));
+    p.setPen(mix(AT::textMut, AT::text, h));
     p.drawText(QRectF(x, 0, kStyle.smallGlyph, height()), Qt::AlignCenter, m_action.icon);
     x += kStyle.smallGlyph + kStyle.smallGap;
     p.setFont(uiFont(kStyle.smallText, 400));
-    p.setPen(between(AT::textBody, AT::text, h));
+    p.setPen(mix(AT::textBody, AT::text, h));
     p.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, m_action.label);
     if (hasFocus()) {
         p.setPen(QPen(withAlpha(AT::gold(), 0.75), 2));

@@ -9,7 +9,11 @@
 
 QColor mix(const QColor &a, const QColor &b, qreal t)
 {
-    t = std::clamp(t, 0.0, 1.0);
+    // The ends are the two colours exactly, not a round trip through floating point.
+    if (t <= 0)
+        return a;
+    if (t >= 1)
+        return b;
     return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
                             a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
 }

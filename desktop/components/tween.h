@@ -18,8 +18,6 @@ public:
     // Linear unless set.
     void setEasing(const QEasingCurve &curve);
     qreal value() const { return m_value; }
-    // The value the tween is heading for (its value once it has settled).
-    qreal target() const { return m_target; }
     void to(qreal target);
     void jump(qreal target);
 
@@ -31,4 +29,5 @@ private:
     QVariantAnimation *m_anim;
 };
 
+// `a` at 0 and below, `b` at 1 and above, exactly; blended in between.
 QColor mix(const QColor &a, const QColor &b, qreal t);
