@@ -147,17 +147,29 @@ void benchStartup(int runs)
                 lm / 1024, bm > 0 ? lm / bm : 0.0);
 }
 
+// A stage frame shown with five views kept, the last one in front.
+struct KeptFrame {
+    const QStringList views{"cats", "goods", "finance", "orders", "calendar"};
+    WorkbenchController c;
+    StageFrame frame{c};
+
+    KeptFrame()
+    {
+        frame.resize(1200, 800);
+        frame.show();
+        for (const QString &v : views)
+            c.dispatch(ViewIntent{v, {}, ViewSource::rail});
+        QCoreApplication::processEvents();
+    }
+};
+
 void benchSwitch(int switches, bool motion)
 {
     AT::setReduceMotion(!motion);
-    WorkbenchController c;
-    StageFrame frame(c);
-    frame.resize(1200, 800);
-    frame.show();
-    const QStringList views{"cats", "goods", "finance", "orders", "calendar"};
-    for (const QString &v : views)
-        c.dispatch(ViewIntent{v, {}, ViewSource::rail});
-    QCoreApplication::processEvents();
+    KeptFrame kept;
+    WorkbenchController &c = kept.c;
+    StageFrame &frame = kept.frame;
+    const QStringList &views = kept.views;
     QElapsedTimer t;
     qint64 inDispatch = 0;
     t.start();
@@ -180,14 +192,10 @@ void benchSwitch(int switches, bool motion)
 void benchEntranceFrames(int entrances)
 {
     AT::setReduceMotion(false);
-    WorkbenchController c;
-    StageFrame frame(c);
-    frame.resize(1200, 800);
-    frame.show();
-    const QStringList views{"cats", "goods", "finance", "orders", "calendar"};
-    for (const QString &v : views)
-        c.dispatch(ViewIntent{v, {}, ViewSource::rail});
-    QCoreApplication::processEvents();
+    KeptFrame kept;
+    WorkbenchController &c = kept.c;
+    StageFrame &frame = kept.frame;
+    const QStringList &views = kept.views;
     auto *anim = frame.transition()->findChild<QVariantAnimation *>();
     const int steps = 12;
     qint64 inFrames = 0;
