@@ -61,6 +61,21 @@ struct RecordDialogFixture {
     QPointer<QuickRecordDialog> dialog;
     std::optional<QCoro::Task<QVariant>> opened;
 };
+// A window whose page carries the quick-drop layer, shown.
+struct DropPage {
+    QWidget window;
+    QWidget *page;
+    QuickDropLayer *layer;
+
+    DropPage()
+    {
+        window.resize(1200, 800);
+        page = new QWidget(&window);
+        page->setGeometry(window.rect());
+        layer = new QuickDropLayer(page);
+        window.show();
+    }
+};
 } // namespace
 
 class TestQuickDropViews : public QObject {
@@ -347,12 +362,10 @@ private Q_SLOTS:
     // A drop on a card runs the card's action, which is awaited before the test goes on.
     void layerFollowsTheWindowsDrags()
     {
-        QWidget window;
-        window.resize(1200, 800);
-        auto *page = new QWidget(&window);
-        page->setGeometry(window.rect());
-        auto *layer = new QuickDropLayer(page);
-        window.show();
+        DropPage f;
+        QWidget &window = f.window;
+        QWidget *page = f.page;
+        QuickDropLayer *layer = f.layer;
         QVERIFY(page->acceptDrops());
         QVERIFY(layer->isHidden()); // clicks reach the views while nothing is dragged
         // The drop below lands on a card, whose action opens the cat form: a stand-in here.
@@ -415,12 +428,9 @@ private Q_SLOTS:
     // An activation within the grace of a deactivation keeps the open panel's rectangle.
     void layerKeepsItsRectangleWhileActive()
     {
-        QWidget window;
-        window.resize(1200, 800);
-        auto *page = new QWidget(&window);
-        page->setGeometry(window.rect());
-        auto *layer = new QuickDropLayer(page);
-        window.show();
+        DropPage f;
+        QWidget &window = f.window;
+        QuickDropLayer *layer = f.layer;
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
         layer->setActive(true);
