@@ -6,10 +6,10 @@
 //
 //   build/bench/bench_chat
 
-#include "desktop/shell/agent_chat.h"
-#include "desktop/shell/workbench_controller.h"
+#include "desktop/app/assistant/agent_chat.h"
+#include "desktop/app/workbench/workbench_controller.h"
 #include "shared/data/services/agent_api_service.h"
-#include "tests/desktop/data/backend_fixture.h"
+#include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/process_memory.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 //
 //   build/bench/bench_core
 
-#include "desktop/data/backend.h"
-#include "desktop/data/prefs.h"
+#include "desktop/app/backend.h"
+#include "desktop/app/prefs.h"
 #include "shared/core/net/api_client.h"
 #include "shared/core/net/interceptors.h"
 #include "shared/core/storage/kv_box.h"

@@ -9,11 +9,11 @@
 //
 //   build/bench/bench_frame [runs] [switches]
 
-#include "desktop/data/backend.h"
+#include "desktop/app/backend.h"
 #include "desktop/shell/keep_alive_stage.h"
 #include "desktop/shell/root_view.h"
 #include "desktop/shell/stage_frame.h"
-#include "desktop/shell/workbench_controller.h"
+#include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "tests/support/process_memory.h"

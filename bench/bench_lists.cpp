@@ -8,11 +8,11 @@
 //
 //   build/bench/bench_lists [rounds]
 
-#include "desktop/components/entity_row.h"
-#include "desktop/components/master_detail.h"
-#include "desktop/components/master_detail_list.h"
-#include "desktop/components/master_detail_rows.h"
-#include "desktop/shell/workbench_controller.h"
+#include "desktop/kit/lists/entity_row.h"
+#include "desktop/kit/lists/master_detail.h"
+#include "desktop/kit/lists/master_detail_list.h"
+#include "desktop/kit/lists/master_detail_rows.h"
+#include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/theme/at.h"
 
 #include <QApplication>

@@ -6,11 +6,11 @@
 //
 //   build/bench/bench_pickers [rounds]
 
-#include "desktop/components/cat_picker.h"
-#include "desktop/components/desktop_dialog.h"
-#include "desktop/components/overlay_host.h"
+#include "desktop/features/cats/cat_picker.h"
+#include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/overlay/overlay_host.h"
 #include "desktop/theme/at.h"
-#include "tests/desktop/data/backend_fixture.h"
+#include "tests/desktop/app/backend_fixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

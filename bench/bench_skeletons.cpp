@@ -4,7 +4,7 @@
 //
 //   build/bench/bench_skeletons [seconds]
 
-#include "desktop/components/skeletons.h"
+#include "desktop/kit/lists/skeletons.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/motion_clock.h"
 

@@ -5,7 +5,7 @@
 //
 //   build/bench/bench_updater [megabytes]
 
-#include "desktop/data/updater.h"
+#include "desktop/app/updater.h"
 #include "shared/core/services/analytics.h"
 #include "tests/support/await.h"
 #include "tests/support/process_memory.h"

@@ -10,7 +10,7 @@
 
 #include "shared/data/services/file_api_service.h"
 #include "shared/data/services/upload_resume_store.h"
-#include "tests/desktop/upload/upload_fixture.h"
+#include "tests/desktop/features/uploads/upload_fixture.h"
 #include "tests/support/process_memory.h"
 
 #include <QApplication>

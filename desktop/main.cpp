@@ -1,14 +1,15 @@
 // The program's start, in a fixed order: error hooks, the core services, the
 // process-wide hooks, then the window with its exit guard and the root view.
 
-#include "desktop/data/backend.h"
-#include "desktop/data/media_export_center.h"
-#include "desktop/data/updater.h"
-#include "desktop/data/upload_center.h"
+#include "desktop/app/backend.h"
+#include "desktop/app/media_export_center.h"
+#include "desktop/app/updater.h"
+#include "desktop/app/upload_center.h"
 #include "desktop/platform/keychain_secret_store.h"
 #include "desktop/shell/exit_guard.h"
 #include "desktop/shell/root_view.h"
-#include "desktop/shell/session_hooks.h"
+#include "desktop/app/workbench/session_hooks.h"
+#include "desktop/shell/window_usage.h"
 #include "shared/core/async/async.h"
 #include "shared/core/net/app_logger.h"
 #include "shared/core/services/analytics.h"

@@ -1,6 +1,6 @@
 #include "desktop/shell/boot_splash.h"
 
-#include "desktop/shell/brand_mark.h"
+#include "desktop/kit/base/brand_mark.h"
 #include "desktop/theme/at.h"
 
 #include <QPainter>

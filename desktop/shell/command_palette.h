@@ -21,7 +21,7 @@
 // the key itself, never while a text field has focus, and digits count only
 // from the main keyboard row, not from the keypad.
 
-#include "desktop/shell/view_registry.h"
+#include "desktop/app/workbench/view_registry.h"
 
 #include <QKeyCombination>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "desktop/shell/command_palette_parts.h"
 
-#include "desktop/components/overlay_host.h"
+#include "desktop/kit/overlay/overlay_host.h"
 #include "desktop/shell/command_palette.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"

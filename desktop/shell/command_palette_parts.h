@@ -3,7 +3,7 @@
 // entry's row, the "Esc" key cap, and the modal route the box sits in (the
 // barrier, where the box goes, and its open and close motion).
 
-#include "desktop/components/kit_paint.h"
+#include "desktop/kit/base/kit_paint.h"
 
 #include <QFont>
 #include <QPixmap>

@@ -2,8 +2,8 @@
 
 #include "desktop/shell/command_palette.h"
 
-#include "desktop/shell/view_intent.h"
-#include "desktop/shell/workbench_controller.h"
+#include "desktop/app/workbench/view_intent.h"
+#include "desktop/app/workbench/workbench_controller.h"
 #include "shared/core/async/async.h"
 
 #include <QAbstractSpinBox>

@@ -1,7 +1,7 @@
 #include "desktop/shell/exit_guard.h"
 
-#include "desktop/components/desktop_dialog.h"
-#include "desktop/components/interactive.h"
+#include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/base/interactive.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 

@@ -1,6 +1,6 @@
 #include "desktop/shell/keep_alive_stage.h"
 
-#include "desktop/components/revalidate_scope.h"
+#include "desktop/kit/base/revalidate_scope.h"
 #include "shared/core/json/json_value.h"
 
 #include <QAbstractAnimation>

@@ -16,7 +16,7 @@
 // at 0 and is not revalidated. When a sixth key comes in, the least recently
 // shown view is dropped with its state.
 
-#include "desktop/shell/view_intent.h"
+#include "desktop/app/workbench/view_intent.h"
 
 #include <QHash>
 #include <QPointer>

@@ -1,11 +1,11 @@
 #include "desktop/shell/nav_rail.h"
 
-#include "desktop/components/interactive.h"
-#include "desktop/shell/brand_mark.h"
+#include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/brand_mark.h"
 #include "desktop/shell/rail_footer.h"
 #include "desktop/shell/stage_controls.h"
-#include "desktop/shell/view_registry.h"
-#include "desktop/shell/workbench_controller.h"
+#include "desktop/app/workbench/view_registry.h"
+#include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/theme/at.h"
 #include "shared/domain/category/category_icons.h"
 

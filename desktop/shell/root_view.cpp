@@ -1,11 +1,11 @@
 #include "desktop/shell/root_view.h"
 
-#include "desktop/components/overlay_host.h"
-#include "desktop/components/toast.h"
-#include "desktop/components/web_host.h"
+#include "desktop/kit/overlay/overlay_host.h"
+#include "desktop/kit/overlay/toast.h"
+#include "desktop/web/web_host.h"
 #include "desktop/shell/boot_splash.h"
-#include "desktop/shell/login_screen.h"
-#include "desktop/shell/workbench_controller.h"
+#include "desktop/features/account/login_screen.h"
+#include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/shell/workbench_page.h"
 #include "desktop/theme/at.h"
 

@@ -1,7 +1,7 @@
 #include "desktop/shell/stage_controls.h"
 
-#include "desktop/components/interactive.h"
-#include "desktop/components/kit_paint.h"
+#include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/motion_clock.h"
 #include "shared/domain/category/category_icons.h"

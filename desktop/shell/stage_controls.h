@@ -4,8 +4,8 @@
 // breadcrumb and `Retained`, which keeps the shared motion clock running for
 // as long as it is shown in the tree.
 
-#include "desktop/components/tap_control.h"
-#include "desktop/components/tween.h"
+#include "desktop/kit/base/tap_control.h"
+#include "desktop/kit/base/tween.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "tests/support/overlay_window.h"
 
-#include "desktop/components/toast.h"
+#include "desktop/kit/overlay/toast.h"
 #include "desktop/theme/at.h"
 #include "tests/support/on_screen.h"
 

@@ -9,8 +9,8 @@
 //   auto task = confirmDialog(&win.w, QStringLiteral("删除这只猫？"));
 //   win.clickOn(win.route()->view()->findChild<QWidget *>(QStringLiteral("confirm")));
 
-#include "desktop/components/desktop_dialog.h"
-#include "desktop/components/overlay_host.h"
+#include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/overlay/overlay_host.h"
 
 #include <QList>
 #include <QPoint>

@@ -3,7 +3,7 @@
 //
 //   c.dispatch(rail(QStringLiteral("pedigree"), {{"id", 1}}));
 
-#include "desktop/shell/view_intent.h"
+#include "desktop/app/workbench/view_intent.h"
 
 #include <QJsonObject>
 #include <QString>

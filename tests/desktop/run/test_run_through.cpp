@@ -4,19 +4,19 @@
 // look and sign out. Each step leaves a picture in <build>/screenshots/run/
 // and the warnings the program printed are listed at the end.
 
-#include "desktop/shell/agent_chat.h"
-#include "desktop/shell/agent_turns.h"
+#include "desktop/app/assistant/agent_chat.h"
+#include "desktop/app/assistant/agent_turns.h"
 #include "desktop/shell/keep_alive_stage.h"
-#include "desktop/shell/login_screen.h"
+#include "desktop/features/account/login_screen.h"
 #include "desktop/shell/root_view.h"
-#include "desktop/shell/session_hooks.h"
+#include "desktop/app/workbench/session_hooks.h"
 #include "desktop/shell/stage_frame.h"
-#include "desktop/shell/view_registry.h"
-#include "desktop/shell/workbench_controller.h"
+#include "desktop/app/workbench/view_registry.h"
+#include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/shell/workbench_page.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
-#include "tests/desktop/data/backend_fixture.h"
+#include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/test_registry.h"
 #include "tools/standin/standin_routes.h"
 

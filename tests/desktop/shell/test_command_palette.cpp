@@ -1,10 +1,10 @@
-#include "desktop/data/prefs.h"
+#include "desktop/app/prefs.h"
 #include "desktop/shell/command_palette.h"
-#include "desktop/shell/workbench_controller.h"
+#include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/shell/workbench_page.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
-#include "tests/desktop/data/backend_fixture.h"
+#include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/on_screen.h"
 #include "tests/support/test_registry.h"
 

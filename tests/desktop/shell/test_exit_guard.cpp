@@ -1,5 +1,5 @@
-#include "desktop/components/desktop_dialog.h"
-#include "desktop/components/overlay_host.h"
+#include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/overlay/overlay_host.h"
 #include "desktop/shell/exit_guard.h"
 #include "desktop/theme/at.h"
 #include "tests/support/await.h"

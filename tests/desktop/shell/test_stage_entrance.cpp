@@ -1,6 +1,6 @@
 #include "desktop/shell/keep_alive_stage.h"
 #include "desktop/shell/stage_frame.h"
-#include "desktop/shell/workbench_controller.h"
+#include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/theme/at.h"
 #include "tests/support/on_screen.h"
 #include "tests/support/test_registry.h"

@@ -1,9 +1,9 @@
 // Audio previews over a fake player: one preview plays at a time, a failed load
 // toasts and leaves the button idle.
 
-#include "desktop/components/audio_preview.h"
-#include "desktop/components/overlay_host.h"
-#include "desktop/components/toast.h"
+#include "desktop/features/uploads/audio_preview.h"
+#include "desktop/kit/overlay/overlay_host.h"
+#include "desktop/kit/overlay/toast.h"
 #include "desktop/theme/at.h"
 #include "shared/core/net/errors.h"
 #include "tests/support/test_registry.h"

@@ -1,6 +1,6 @@
 // Headless renders against a fake hidden page, with short time limits.
 
-#include "desktop/components/template_renderer.h"
+#include "desktop/web/template_renderer.h"
 #include "tests/support/await.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/test_registry.h"

@@ -1,7 +1,7 @@
 // The page bridge without a browser: a fake script runner records what the host
 // would run in the page.
 
-#include "desktop/components/web_bridge.h"
+#include "desktop/web/web_bridge.h"
 #include "shared/core/net/errors.h"
 #include "shared/core/storage/storage_service.h"
 #include "tests/support/await.h"

@@ -1,7 +1,7 @@
 // The embedded browser against a loopback web host: the page calls the bridge and
 // gets its answer, and the merchant-header shim marks only the host's own API calls.
 
-#include "desktop/components/web_host.h"
+#include "desktop/web/web_host.h"
 #include "shared/core/storage/storage_service.h"
 #include "tests/support/await.h"
 #include "tests/support/loopback_server.h"

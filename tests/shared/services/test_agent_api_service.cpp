@@ -1,7 +1,7 @@
-#include "desktop/data/backend.h"
+#include "desktop/app/backend.h"
 #include "shared/data/services/agent_api_service.h"
 #include "shared/domain/common/json_read.h"
-#include "tests/desktop/data/backend_fixture.h"
+#include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>

@@ -1,0 +1,100 @@
+#include "desktop/features/uploads/media_save_as.h"
+
+#include "desktop/kit/overlay/toast.h"
+#include "shared/core/text/text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <memory>
+#include <qcoro/qcoronetworkreply.h>
+#include <qcoro/qcorosignal.h>
+
+namespace {
+SavePathAsker &asker()
+{
+    static SavePathAsker a;
+    return a;
+}
+
+// The platform save dialog, awaited rather than run in a nested loop.
+QCoro::Task<QString> askWithDialog(QWidget *parent, QString title, QString suggested)
+{
+    QPointer<QFileDialog> dialog = new QFileDialog(parent ? parent->window() : nullptr, title);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    dialog->selectFile(suggested);
+    dialog->open();
+    const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
+    if (result != QDialog::Accepted || !dialog)
+        co_return QString();
+    const QStringList files = dialog->selectedFiles();
+    co_return files.isEmpty() ? QString() : files.first();
+}
+} // namespace
+
+void setSavePathAsker(SavePathAsker a)
+{
+    asker() = std::move(a);
+}
+
+QString saveNameFor(const QString &url, const QString &suggested)
+{
+    const QString last = QUrl(url).path().split(u'/').last();
+    return last.contains(u'.') ? last : suggested;
+}
+
+QCoro::Task<> saveRemoteImage(QWidget *context, QString url, QString suggestedName)
+{
+    url = text::trim(url);
+    if (url.isEmpty())
+        co_return;
+    QPointer<QWidget> ctx(context);
+    try {
+        const QString name = saveNameFor(url, suggestedName);
+        const QString title = QStringLiteral("保存图片");
+        QCoro::Task<QString> asking =
+            asker() ? asker()(context, title, name) : askWithDialog(context, title, name);
+        const QString path = co_await std::move(asking);
+        if (path.isEmpty())
+            co_return;
+        // A fresh client: the address is not the API's, so no credentials go with it.
+        auto nam = std::make_unique<QNetworkAccessManager>();
+        QNetworkRequest request{QUrl(url)};
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::NoLessSafeRedirectPolicy);
+        QNetworkReply *sent = nam->get(request);
+        co_await qCoro(sent).waitForFinished();
+        std::unique_ptr<QNetworkReply> reply(sent);
+        if (reply->error() != QNetworkReply::NoError)
+            throw std::runtime_error(reply->errorString().toStdString());
+        const QByteArray bytes = reply->readAll();
+        if (bytes.isEmpty())
+            throw std::runtime_error("下载到的内容是空的");
+        const QString part = path + QStringLiteral(".part");
+        QFile out(part);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size()) {
+            out.remove();
+            throw std::runtime_error(QStringLiteral("无法写入 %1").arg(path).toStdString());
+        }
+        out.close();
+        QFile::remove(path);
+        if (!QFile::rename(part, path)) {
+            QFile::remove(part);
+            throw std::runtime_error(QStringLiteral("无法写入 %1").arg(path).toStdString());
+        }
+        if (ctx)
+            toast(ctx, QStringLiteral("已保存到 ") + QDir::toNativeSeparators(path));
+    } catch (const std::exception &e) {
+        if (ctx)
+            toast(ctx, QStringLiteral("保存失败:") + QString::fromUtf8(e.what()), {.error = true});
+    }
+}

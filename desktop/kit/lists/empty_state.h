@@ -1,0 +1,110 @@
+#pragma once
+// The look of every empty and failed area: the mascot, a title, an optional
+// explanation and buttons (`EmptyState`), or the offline mascot, the failure's
+// human text and "重试" (`ErrorState`). `emptyBento` builds an EmptyState from
+// one hint written as "title · explanation".
+
+#include "desktop/kit/base/tap_control.h"
+
+#include <QMargins>
+#include <QString>
+#include <QWidget>
+
+#include <exception>
+#include <functional>
+#include <optional>
+
+class QLabel;
+
+struct EmptyStateSettings {
+    QString rilo; // mascot asset path (Rilo); empty draws a plain tile
+    QString title;
+    QString body;
+    QString actionLabel;
+    std::function<void()> onAction;
+    QString secondaryLabel;
+    std::function<void()> onSecondary;
+    bool compact = false;
+    QMargins padding{16, 24, 16, 24};
+};
+
+class EmptyState : public QWidget {
+    Q_OBJECT
+public:
+    explicit EmptyState(EmptyStateSettings settings, QWidget *parent = nullptr);
+    const EmptyStateSettings &settings() const { return m_s; }
+    QString titleText() const;
+    // Empty when no body line is shown.
+    QString bodyText() const;
+
+private:
+    EmptyStateSettings m_s;
+    QLabel *m_title = nullptr;
+    QLabel *m_body = nullptr;
+};
+
+struct EmptyBentoOptions {
+    QString actionLabel;
+    std::optional<QString> body;
+    bool compact = false;
+    QString rilo;
+    std::function<void()> onAction;
+};
+
+EmptyState *emptyBento(const QString &hint, EmptyBentoOptions options = {}, QWidget *parent = nullptr);
+// The title and body a hint splits into (body empty when it does not split).
+std::pair<QString, QString> splitEmptyHint(const QString &hint);
+
+class ErrorState : public QWidget {
+    Q_OBJECT
+public:
+    ErrorState(std::exception_ptr error, std::function<void()> onRetry, bool compact = false,
+               QWidget *parent = nullptr);
+    QString humanText() const;
+    // Empty when the raw line is not shown.
+    QString rawLine() const;
+    // Presses the retry button (keyboard and tests).
+    void retry();
+
+private:
+    std::function<void()> m_onRetry;
+    QLabel *m_human = nullptr;
+    QLabel *m_raw = nullptr;
+};
+
+// A small kit button: primary (filled) or ghost (outlined), with an optional glyph.
+// Clicked, or Return, Enter or Space while it has the focus.
+class KitButton : public TapControl {
+    Q_OBJECT
+public:
+    enum class Kind { Primary, Ghost };
+    KitButton(Kind kind, QString label, QString glyph, std::function<void()> onTap,
+              QWidget *parent = nullptr);
+    QString label() const { return m_label; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    Kind m_kind;
+    QString m_label;
+    QString m_glyph;
+};
+
+// The mascot picture of an empty or failed area, at a given height.
+class MascotPicture : public QWidget {
+    Q_OBJECT
+public:
+    MascotPicture(const QString &asset, int height, QWidget *parent = nullptr);
+    QString asset() const { return m_asset; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QString m_asset;
+    QPixmap m_pixmap;
+    int m_height;
+};

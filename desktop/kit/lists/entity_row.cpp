@@ -1,0 +1,794 @@
+#include "desktop/kit/lists/entity_row.h"
+
+#include "desktop/kit/base/ease_look.h"
+#include "desktop/kit/base/net_img.h"
+#include "desktop/kit/base/scope_follow.h"
+#include "desktop/kit/base/tooltip_delay.h"
+#include "desktop/theme/at.h"
+#include "shared/core/utils/image_url.h"
+#include "shared/domain/category/category_icons.h"
+
+#include <QCoreApplication>
+#include <QEnterEvent>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QTextBoundaryFinder>
+#include <QThread>
+
+#include <algorithm>
+
+namespace {
+const EntityRowStyle kStyle;
+constexpr int kTooltipMs = 400;
+
+// Rows paint thousands of times: fonts are made once per size and weight.
+const QFont &cachedFont(int kind, qreal px, int weight)
+{
+    static QHash<quint64, QFont> fonts;
+    const int size = std::max(1, qRound(px));
+    const quint64 key = (quint64(kind) << 40) | (quint64(weight) << 20) | quint64(size);
+    auto it = fonts.find(key);
+    if (it == fonts.end()) {
+        QFont f;
+        if (kind == 0) {
+            f = AT::baseFont();
+            f.setPixelSize(size);
+            f.setWeight(QFont::Weight(weight));
+        } else if (kind == 1) {
+            f = QFont(CategoryIcons::fontFamily());
+            f.setPixelSize(size);
+        } else {
+            f = AT::monoStyle(AT::textBody, size).font;
+        }
+        it = fonts.insert(key, f);
+    }
+    return *it;
+}
+
+QFont uiFont(qreal px, int weight)
+{
+    return cachedFont(0, px, weight);
+}
+
+QFont glyphFont(qreal px)
+{
+    return cachedFont(1, px, 400);
+}
+
+QFont monoFont(qreal px)
+{
+    return cachedFont(2, px, 500);
+}
+
+const EntityRowSizes &sizesFor(ListDensity d)
+{
+    return d == ListDensity::compact ? kStyle.compact : kStyle.standard;
+}
+
+// One piece of a styled line.
+struct Piece {
+    QString text;
+    QFont font;
+    QColor color;
+    qreal gapBefore = 0;
+    QColor fill; // pill behind the text
+};
+
+qreal pieceWidth(const Piece &p)
+{
+    const qreal w = QFontMetricsF(p.font).horizontalAdvance(p.text);
+    return p.fill.isValid() ? w + 8 : w;
+}
+
+// Draws pieces left to right on one line centred on `line`; the first piece
+// that does not fit is cut with an ellipsis and ends the line.
+void paintLine(QPainter &p, const QRectF &line, const QList<Piece> &pieces)
+{
+    qreal x = line.left();
+    for (const Piece &piece : pieces) {
+        x += piece.gapBefore;
+        const qreal room = line.right() - x;
+        if (room <= 0)
+            break;
+        QFontMetricsF fm(piece.font);
+        const qreal natural = pieceWidth(piece);
+        p.setFont(piece.font);
+        if (piece.fill.isValid()) {
+            if (natural > room)
+                break;
+            const qreal h = std::min(line.height(), fm.height() + 2);
+            const QRectF pill(x, line.center().y() - h / 2, natural, h);
+            p.setPen(Qt::NoPen);
+            p.setBrush(piece.fill);
+            p.drawRoundedRect(pill, h / 2, h / 2);
+            p.setPen(piece.color);
+            p.drawText(pill, Qt::AlignCenter, piece.text);
+            x += natural;
+            continue;
+        }
+        p.setPen(piece.color);
+        const QRectF r(x, line.top(), room, line.height());
+        if (natural <= room) {
+            p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, piece.text);
+            x += natural;
+            continue;
+        }
+        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(piece.text, Qt::ElideRight, room));
+        break;
+    }
+}
+
+Piece markPiece(const InlineMark &m)
+{
+    Piece piece;
+    piece.text = m.text;
+    piece.font = m.glyph ? glyphFont(12) : uiFont(11, 500);
+    piece.color = m.color.isValid() ? m.color : AT::textDim;
+    piece.fill = m.fill;
+    piece.gapBefore = kStyle.markGap;
+    return piece;
+}
+
+QList<Piece> titlePieces(const EntityRow &row, qreal size, const QString &tail)
+{
+    QList<Piece> pieces;
+    pieces.append({row.title, uiFont(size, 600), AT::text});
+    if (row.badge)
+        pieces.append(markPiece(*row.badge));
+    if (row.flag)
+        pieces.append(markPiece(*row.flag));
+    if (!tail.isEmpty())
+        pieces.append({QStringLiteral("   ") + tail, uiFont(12, 400), AT::textDim});
+    return pieces;
+}
+
+QList<Piece> subtitlePieces(const EntityRow &row, bool spans)
+{
+    QList<Piece> pieces;
+    if (spans && !row.subtitleSpans.isEmpty()) {
+        for (const TextSpan &s : row.subtitleSpans)
+            pieces.append(
+                {s.text, uiFont(kStyle.subtitleSize, s.weight), s.color.isValid() ? s.color : AT::textDim});
+    } else {
+        pieces.append({row.subtitle, uiFont(kStyle.subtitleSize, 400), AT::textDim});
+    }
+    return pieces;
+}
+
+QColor statusTextColour(const EntityRow &row, bool card)
+{
+    if (!card && row.statusTextColor)
+        return *row.statusTextColor;
+    return AT::textDim;
+}
+
+void paintStatus(QPainter &p, const QRectF &r, const EntityRow &row, bool card)
+{
+    qreal x = r.left();
+    if (row.statusColor) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(AT::readable(*row.statusColor));
+        p.drawEllipse(QRectF(x, r.center().y() - kStyle.dot / 2, kStyle.dot, kStyle.dot));
+        x += kStyle.dot + kStyle.dotGap;
+    }
+    if (!row.status.isEmpty() && x < r.right()) {
+        const QFont f = uiFont(kStyle.statusSize, 400);
+        p.setFont(f);
+        p.setPen(statusTextColour(row, card));
+        const QRectF tr(x, r.top(), r.right() - x, r.height());
+        p.drawText(tr, Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetricsF(f).elidedText(row.status, Qt::ElideRight, tr.width()));
+    }
+}
+
+void paintValue(QPainter &p, const QRectF &r, const EntityRow &row)
+{
+    p.setFont(monoFont(kStyle.valueSize));
+    p.setPen(AT::textBody);
+    p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, row.value);
+}
+
+void drawCover(QPainter &p, const QRectF &box, const QImage &img)
+{
+    const QSizeF s = QSizeF(img.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
+    const QRectF target(box.center().x() - s.width() / 2, box.center().y() - s.height() / 2, s.width(),
+                        s.height());
+    p.drawImage(target, img);
+}
+
+// Pixmaps and their cache belong to the UI thread; elsewhere everything is drawn afresh.
+bool onUiThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// Draws `draw(painter, box)` into `rect` through the pixmap cache: once per key,
+// then copied. `keyOf(pixelSize, ratio)` names the drawing at that size. Off the
+// UI thread it draws straight onto `onto`.
+template <typename KeyOf, typename Draw>
+void paintCached(QPainter &onto, const QRectF &rect, KeyOf keyOf, Draw draw)
+{
+    const qreal dpr = onto.device() ? onto.device()->devicePixelRatioF() : 1.0;
+    const QSize px = (rect.size() * dpr).toSize();
+    if (px.isEmpty())
+        return;
+    if (!onUiThread()) {
+        draw(onto, rect);
+        return;
+    }
+    const QString key = keyOf(px, dpr);
+    QPixmap tile;
+    if (!QPixmapCache::find(key, &tile)) {
+        tile = QPixmap(px);
+        tile.setDevicePixelRatio(dpr);
+        tile.fill(Qt::transparent);
+        QPainter p(&tile);
+        draw(p, QRectF(QPointF(0, 0), rect.size()));
+        p.end();
+        QPixmapCache::insert(key, tile);
+    }
+    onto.drawPixmap(rect.topLeft(), tile);
+}
+
+// A picture (cover fit) or a seal in a rounded box; a card's band is square at the bottom.
+void paintBandDirect(QPainter &p, const QRectF &r, const QString &seal, const QImage *picture, qreal radius,
+                     bool topOnly)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    clip.addRoundedRect(topOnly ? r.adjusted(0, 0, 0, radius) : r, radius, radius);
+    p.setClipPath(clip, Qt::IntersectClip);
+    if (picture && !picture->isNull())
+        drawCover(p, r, *picture);
+    else
+        entity_row::paintSealTile(p, r, seal, 0);
+    p.restore();
+}
+
+// The same, drawn once per picture (or seal), size and look and then copied:
+// clipping on every paint is slow.
+void paintBand(QPainter &onto, const QRectF &rect, const QString &seal, const QImage *picture, qreal radius,
+               bool topOnly)
+{
+    const auto keyOf = [&](const QSize &px, qreal dpr) {
+        const bool photo = picture && !picture->isNull();
+        const QString what = photo ? QStringLiteral("img%1").arg(picture->cacheKey())
+                                   : QStringLiteral("seal") + seal.trimmed().left(2);
+        return QStringLiteral("mewstead-band:%1:%2x%3:%4:%5:%6:%7")
+            .arg(what)
+            .arg(px.width())
+            .arg(px.height())
+            .arg(AT::epoch())
+            .arg(dpr)
+            .arg(radius)
+            .arg(topOnly);
+    };
+    paintCached(onto, rect, keyOf, [&](QPainter &p, const QRectF &box) {
+        paintBandDirect(p, box, seal, picture, radius, topOnly);
+    });
+}
+
+void paintThumb(QPainter &p, const QRectF &box, const EntityRow &row, qreal radius, const QImage *picture)
+{
+    if (row.thumbChild) {
+        row.thumbChild(p, box);
+        return;
+    }
+    if (picture && !picture->isNull()) {
+        paintBand(p, box, row.seal, picture, radius, false);
+        return;
+    }
+    entity_row::paintMonogramSeal(p, box, row.seal, radius);
+}
+
+qreal hoverAmount(const EntityRowPaintState &state)
+{
+    return entity_row::eased(state.hover, state.hovered);
+}
+
+qreal selectAmount(const EntityRowPaintState &state, const EntityRow &row)
+{
+    return entity_row::eased(state.select, row.selected);
+}
+
+
+// A soft shadow without a graphics effect: stacked rounded rects fading out.
+void paintShadow(QPainter &p, const QRectF &r, qreal radius, QColor c, QPointF offset, qreal blur)
+{
+    if (c.alpha() == 0)
+        return;
+    const int steps = 6;
+    QColor layer = c;
+    layer.setAlphaF(c.alphaF() / steps);
+    p.setPen(Qt::NoPen);
+    p.setBrush(layer);
+    for (int i = 0; i < steps; ++i) {
+        const qreal grow = blur * (i + 1) / (2.0 * steps);
+        p.drawRoundedRect(r.translated(offset).adjusted(-grow, -grow, grow, grow), radius + grow,
+                          radius + grow);
+    }
+}
+} // namespace
+
+const EntityRowStyle &entityRowStyle()
+{
+    return kStyle;
+}
+
+namespace entity_row {
+
+qreal eased(qreal amount, bool on)
+{
+    if (amount >= 0)
+        return std::clamp<qreal>(amount, 0, 1);
+    return on ? 1 : 0;
+}
+
+bool isWebAddress(const QString &url)
+{
+    return url.startsWith(QLatin1String("http"));
+}
+
+qreal rowHeight(ListDensity density)
+{
+    return sizesFor(density).height;
+}
+
+qreal valueWidth(const EntityRow &row)
+{
+    return row.hasValue() ? QFontMetricsF(monoFont(kStyle.valueSize)).horizontalAdvance(row.value) : 0;
+}
+
+qreal statusWidth(const EntityRow &row)
+{
+    qreal w = 0;
+    if (row.statusColor)
+        w += kStyle.dot + (row.status.isEmpty() ? 0 : kStyle.dotGap);
+    if (!row.status.isEmpty())
+        w += QFontMetricsF(uiFont(kStyle.statusSize, 400)).horizontalAdvance(row.status);
+    return w;
+}
+
+EntityRowGeometry rowGeometry(const QRectF &rect, const EntityRow &row, ListDensity density, bool hovered)
+{
+    const EntityRowSizes &sz = sizesFor(density);
+    const bool compact = density == ListDensity::compact;
+    EntityRowGeometry g;
+    g.inner = rect.adjusted(kStyle.padX, kStyle.padY, -kStyle.padX, -kStyle.padY);
+    const QRectF content = g.inner.adjusted(kStyle.innerPadX, 0, -kStyle.innerPadX, 0);
+    g.thumb = QRectF(content.left(), content.center().y() - sz.thumb / 2, sz.thumb, sz.thumb);
+    g.bar = QRectF(g.inner.left(), g.inner.top() + sz.barInset, 2,
+                   std::max<qreal>(0, g.inner.height() - 2 * sz.barInset));
+
+    const qreal textLeft = g.thumb.right() + sz.thumbGap;
+    const qreal free = std::max<qreal>(0, content.right() - textLeft);
+    qreal textWidth = free;
+    if (hovered && !row.actions.isEmpty()) {
+        const int n = int(row.actions.size());
+        const qreal w = n * kStyle.actionSize + (n - 1) * kStyle.actionGap;
+        textWidth = std::max<qreal>(0, free - kStyle.endGap - w);
+        g.actions =
+            QRectF(content.right() - w, content.center().y() - kStyle.actionSize / 2, w, kStyle.actionSize);
+    } else if (row.hasValue() || row.hasStatus()) {
+        const qreal avail = std::max<qreal>(0, free - kStyle.endGap);
+        const bool stacked = !compact && !row.subtitle.isEmpty();
+        const qreal vw = valueWidth(row), sw = statusWidth(row);
+        const qreal natural = stacked
+                                  ? std::max(vw, sw)
+                                  : sw + vw + (row.hasValue() && row.hasStatus() ? kStyle.statusValueGap : 0);
+        qreal areaWidth;
+        if (row.trailingWidth) {
+            areaWidth = std::min(*row.trailingWidth, avail);
+            textWidth = std::max<qreal>(0, avail - areaWidth);
+        } else {
+            textWidth = avail / 2;
+            areaWidth = std::min(natural, avail / 2);
+        }
+        g.trailingScale = natural > areaWidth && natural > 0 ? areaWidth / natural : 1;
+        const qreal titleH = kStyle.titleStandard * kStyle.titleLine;
+        const qreal subH = kStyle.subtitleSize * kStyle.subtitleLine;
+        const qreal h = stacked ? titleH + kStyle.subtitleGap + subH : titleH;
+        g.trailing = QRectF(content.right() - areaWidth, content.center().y() - h / 2, areaWidth, h);
+        // Parts at natural size in a box of natural width, right-aligned; scaled later.
+        if (stacked) {
+            if (row.hasValue())
+                g.valueRect = QRectF(natural - vw, 0, vw, titleH);
+            if (row.hasStatus())
+                g.statusRect = QRectF(natural - sw, titleH + kStyle.subtitleGap, sw, subH);
+        } else {
+            if (row.hasStatus())
+                g.statusRect = QRectF(0, 0, sw, h);
+            if (row.hasValue())
+                g.valueRect = QRectF(natural - vw, 0, vw, h);
+        }
+    }
+    g.text = QRectF(textLeft, g.inner.top(), textWidth, g.inner.height());
+    return g;
+}
+
+void paintRow(QPainter &p, const QRectF &rect, const EntityRow &row, ListDensity density,
+              const EntityRowPaintState &state)
+{
+    const bool compact = density == ListDensity::compact;
+    const EntityRowSizes &sz = sizesFor(density);
+    const EntityRowGeometry g = rowGeometry(rect, row, density, state.hovered);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+
+    p.setPen(Qt::NoPen);
+    p.setBrush(AT::hairline);
+    p.drawRect(QRectF(rect.left(), rect.bottom() - 1, rect.width(), 1));
+
+    QColor hoverFill = AT::whiteA05;
+    hoverFill.setAlphaF(hoverFill.alphaF() * hoverAmount(state));
+    const QColor fill = mix(hoverFill, AT::selectWash, selectAmount(state, row));
+    if (fill.alpha() > 0) {
+        p.setBrush(fill);
+        p.drawRoundedRect(g.inner, kStyle.radius, kStyle.radius);
+    }
+
+    paintThumb(p, g.thumb, row, sz.thumbRadius, state.picture);
+
+    if (compact) {
+        paintLine(p, g.text, titlePieces(row, kStyle.titleCompact, row.subtitle));
+    } else {
+        const qreal titleH = kStyle.titleStandard * kStyle.titleLine;
+        const qreal subH = kStyle.subtitleSize * kStyle.subtitleLine;
+        const bool sub = !row.subtitle.isEmpty();
+        const qreal h = sub ? titleH + kStyle.subtitleGap + subH : titleH;
+        const qreal top = g.text.center().y() - h / 2;
+        paintLine(p, QRectF(g.text.left(), top, g.text.width(), titleH),
+                  titlePieces(row, kStyle.titleStandard, {}));
+        if (sub)
+            paintLine(p, QRectF(g.text.left(), top + titleH + kStyle.subtitleGap, g.text.width(), subH),
+                      subtitlePieces(row, true));
+    }
+
+    if (!g.trailing.isEmpty()) {
+        p.save();
+        // Parts are laid out at natural size from the right edge, then scaled down.
+        const qreal natural = g.trailing.width() / g.trailingScale;
+        p.translate(g.trailing.right(), g.trailing.top());
+        p.scale(g.trailingScale, g.trailingScale);
+        p.translate(-natural, 0);
+        if (row.hasStatus())
+            paintStatus(p, g.statusRect, row, false);
+        if (row.hasValue())
+            paintValue(p, g.valueRect, row);
+        p.restore();
+    }
+
+    if (row.selected) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(AT::primary);
+        p.drawRoundedRect(g.bar, 2, 2);
+    }
+    p.restore();
+}
+
+void paintCard(QPainter &p, const QRectF &rect, const EntityRow &row, const EntityRowPaintState &state)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const qreal radius = kStyle.radius;
+    // The lifted shadow eases in over the resting one while the pointer is over the card.
+    const qreal selected = selectAmount(state, row);
+    const qreal lift = hoverAmount(state) * (1 - selected);
+    const auto faded = [](QRgb c, qreal amount) {
+        QColor q = QColor::fromRgba(c);
+        q.setAlphaF(q.alphaF() * amount);
+        return q;
+    };
+    if (AT::dark) {
+        paintShadow(p, rect, radius, faded(0x66000000, lift), {0, 12}, 32);
+    } else {
+        paintShadow(p, rect, radius, faded(0x0D141414, 1 - lift), {0, 1}, 2);
+        paintShadow(p, rect, radius, faded(0x14000000, lift), {0, 8}, 24);
+    }
+
+    QPainterPath clip;
+    clip.addRoundedRect(rect, radius, radius);
+    p.setPen(Qt::NoPen);
+    p.setBrush(AT::surface);
+    p.drawPath(clip);
+
+    p.save();
+    const QRectF band(rect.left(), rect.top(), rect.width(), kStyle.cardPicture);
+    paintBand(p, band, row.seal, state.picture, radius, true);
+
+    const QRectF body = QRectF(rect.left(), band.bottom(), rect.width(), rect.bottom() - band.bottom())
+                            .adjusted(kStyle.cardPadX, kStyle.cardPadY, -kStyle.cardPadX, -kStyle.cardPadY);
+    const qreal titleH = kStyle.titleStandard * kStyle.titleLine;
+    paintLine(p, QRectF(body.left(), body.top(), body.width(), titleH),
+              titlePieces(row, kStyle.titleStandard, {}));
+    if (!row.subtitle.isEmpty())
+        paintLine(p,
+                  QRectF(body.left(), body.top() + titleH + kStyle.subtitleGap, body.width(),
+                         kStyle.subtitleSize * kStyle.subtitleLine),
+                  subtitlePieces(row, false));
+    if (row.hasStatus() || row.hasValue()) {
+        const qreal lineH = kStyle.subtitleSize * kStyle.subtitleLine;
+        const QRectF line(body.left(), body.bottom() - lineH, body.width(), lineH);
+        const int shares = 1 + (row.hasStatus() ? 1 : 0) + (row.hasValue() ? 1 : 0);
+        const qreal share = line.width() / shares;
+        if (row.hasStatus())
+            paintStatus(p, QRectF(line.left(), line.top(), std::min(share, statusWidth(row)), lineH), row,
+                        true);
+        if (row.hasValue()) {
+            const qreal vw = valueWidth(row);
+            const qreal scale = vw > share ? share / vw : 1;
+            p.save();
+            p.translate(line.right(), line.center().y());
+            p.scale(scale, scale);
+            paintValue(p, QRectF(-vw, -lineH / 2, vw, lineH), row);
+            p.restore();
+        }
+    }
+    p.restore();
+
+    p.setBrush(Qt::NoBrush);
+    if (selected >= 1) {
+        p.setPen(QPen(AT::primary, 2));
+        p.drawRoundedRect(rect.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
+    } else if (selected <= 0) {
+        p.setPen(QPen(AT::hairline, 1));
+        p.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    } else {
+        // The border thickens and takes the primary colour as the card is selected.
+        const qreal w = 1 + selected;
+        p.setPen(QPen(mix(AT::hairline, AT::primary, selected), w));
+        p.drawRoundedRect(rect.adjusted(w / 2, w / 2, -w / 2, -w / 2), radius - w / 2, radius - w / 2);
+    }
+    p.restore();
+}
+
+void paintMonogramSeal(QPainter &p, const QRectF &rect, const QString &seal, qreal radius)
+{
+    // A large glyph is slow to draw: each seal is drawn once per look and size, then copied.
+    const auto keyOf = [&](const QSize &px, qreal dpr) {
+        return QStringLiteral("mewstead-seal:%1:%2x%3:%4:%5:%6")
+            .arg(seal.trimmed().left(2))
+            .arg(px.width())
+            .arg(px.height())
+            .arg(radius)
+            .arg(AT::epoch())
+            .arg(dpr);
+    };
+    paintCached(p, rect, keyOf,
+                [&](QPainter &tp, const QRectF &box) { paintSealTile(tp, box, seal, radius); });
+}
+
+void paintSealTile(QPainter &p, const QRectF &rect, const QString &seal, qreal radius)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(AT::accentSoft);
+    p.drawRoundedRect(rect, radius, radius);
+    QString first;
+    const QString t = seal.trimmed();
+    if (!t.isEmpty()) {
+        QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, t);
+        const qsizetype end = f.toNextBoundary();
+        first = t.left(end > 0 ? end : 1);
+    }
+    if (!first.isEmpty()) {
+        TextStyle s = AT::serifStyle(std::min(rect.width(), rect.height()) * 0.42, AT::accent);
+        p.setFont(s.font);
+        p.setPen(AT::accent);
+        p.drawText(rect, Qt::AlignCenter, first);
+    }
+    p.restore();
+}
+
+} // namespace entity_row
+
+// --- RowPictures ---
+
+RowPictures::RowPictures(QObject *parent) : QObject(parent) {}
+
+const QImage *RowPictures::picture(const QString &url, qreal box)
+{
+    if (!entity_row::isWebAddress(url))
+        return nullptr;
+    const QString display = cdnThumbForBox(url, box, box);
+    const auto it = m_images.constFind(display);
+    if (it != m_images.constEnd())
+        return &*it;
+    if (m_pending.contains(display) || m_failed.contains(display))
+        return nullptr;
+    m_pending.insert(display);
+    NetImageLoader::instance().load(display, this, [this, display](const QImage &image) {
+        m_pending.remove(display);
+        if (image.isNull())
+            m_failed.insert(display);
+        else
+            m_images.insert(display, image);
+        Q_EMIT arrived();
+    });
+    return nullptr;
+}
+
+// --- RowActionButton ---
+
+RowActionButton::RowActionButton(RowAction action, QWidget *parent)
+    : TapControl(action.onTap, Keys::activate, parent), m_action(std::move(action))
+{
+    setFixedSize(int(kStyle.actionSize), int(kStyle.actionSize));
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setToolTip(m_action.label);
+    new TooltipDelay(this, kTooltipMs);
+    easeHover(entity_row::kFadeMs);
+}
+
+QSize RowActionButton::sizeHint() const
+{
+    return {int(kStyle.actionSize), int(kStyle.actionSize)};
+}
+
+void RowActionButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal h = hoverAmount();
+    p.setPen(QPen(mix(AT::hairline, AT::whiteA20, h), 1));
+    p.setBrush(mix(AT::surface, AT::whiteA05, h));
+    p.drawRoundedRect(r, kStyle.actionRadius, kStyle.actionRadius);
+    p.setFont(glyphFont(kStyle.actionGlyph));
+    p.setPen(mix(AT::textMut, AT::text, h));
+    p.drawText(rect(), Qt::AlignCenter, m_action.icon);
+}
+
+void RowActionButton::mousePressEvent(QMouseEvent *e)
+{
+    e->accept(); // the row under it does not see the click
+}
+
+// --- EntityRowWidget ---
+
+EntityRowWidget::EntityRowWidget(EntityRow row, QWidget *parent)
+    : QWidget(parent), m_row(std::move(row)), m_pictures(new RowPictures(this)),
+      m_hoverFade(ease_look::fade(this, entity_row::kFadeMs)),
+      m_selectFade(ease_look::fade(this, entity_row::kFadeMs))
+{
+    m_selectFade->jump(m_row.selected ? 1 : 0);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover);
+    connect(m_pictures, &RowPictures::arrived, this, qOverload<>(&QWidget::update));
+    followScope();
+}
+
+void EntityRowWidget::setRow(EntityRow row)
+{
+    m_row = std::move(row);
+    ease_look::follow(m_selectFade, this, m_row.selected);
+    qDeleteAll(m_buttons);
+    m_buttons.clear();
+    if (m_hovered)
+        setHovered(true);
+    updateGeometry();
+    update();
+}
+
+QSize EntityRowWidget::sizeHint() const
+{
+    if (m_density == ListDensity::gallery)
+        return {188, int(kStyle.cardHeight)};
+    return {320, int(entity_row::rowHeight(m_density))};
+}
+
+void EntityRowWidget::followScope()
+{
+    ListDensityScope *scope = ListDensityScope::find(this);
+    scope_follow::follow(m_scope, scope, this, &ListDensityScope::densityChanged, [this] { followScope(); });
+    const ListDensity d = scope ? scope->density() : ListDensity::standard;
+    if (d != m_density) {
+        // A new density builds the row afresh: hover state and buttons reset.
+        m_density = d;
+        setHovered(false);
+        m_hoverFade->jump(0);
+        m_selectFade->jump(m_row.selected ? 1 : 0);
+        updateGeometry();
+        update();
+    }
+}
+
+void EntityRowWidget::setHovered(bool on)
+{
+    m_hovered = on;
+    m_hoverFade->to(on ? 1 : 0);
+    qDeleteAll(m_buttons);
+    m_buttons.clear();
+    if (on && m_density != ListDensity::gallery) {
+        for (const RowAction &a : m_row.actions) {
+            auto *b = new RowActionButton(a, this);
+            b->show();
+            m_buttons.append(b);
+        }
+        placeButtons();
+    }
+    update();
+}
+
+void EntityRowWidget::placeButtons()
+{
+    const EntityRowGeometry g = entity_row::rowGeometry(QRectF(rect()), m_row, m_density, m_hovered);
+    qreal x = g.actions.left();
+    for (RowActionButton *b : m_buttons) {
+        b->move(qRound(x), qRound(g.actions.top()));
+        x += kStyle.actionSize + kStyle.actionGap;
+    }
+}
+
+void EntityRowWidget::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    EntityRowPaintState st;
+    st.hovered = m_hovered;
+    st.hover = m_hoverFade->value();
+    st.select = m_selectFade->value();
+    if (!m_row.thumb.isEmpty() && !m_row.thumbChild) {
+        const qreal box = m_density == ListDensity::gallery ? std::max<qreal>(width(), kStyle.cardPicture)
+                                                            : sizesFor(m_density).thumb;
+        st.picture = m_pictures->picture(m_row.thumb, box);
+    }
+    if (m_density == ListDensity::gallery)
+        entity_row::paintCard(p, QRectF(rect()), m_row, st);
+    else
+        entity_row::paintRow(p, QRectF(rect()), m_row, m_density, st);
+}
+
+void EntityRowWidget::enterEvent(QEnterEvent *e)
+{
+    QWidget::enterEvent(e);
+    if (!m_hovered)
+        setHovered(true);
+}
+
+void EntityRowWidget::leaveEvent(QEvent *e)
+{
+    QWidget::leaveEvent(e);
+    if (m_hovered)
+        setHovered(false);
+}
+
+void EntityRowWidget::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (tap::isClick(this, e) && m_row.onTap)
+        m_row.onTap();
+}
+
+void EntityRowWidget::keyPressEvent(QKeyEvent *e)
+{
+    if (tap::isActivation(e) && m_row.onTap) {
+        m_row.onTap();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void EntityRowWidget::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    placeButtons();
+}
+
+bool EntityRowWidget::event(QEvent *e)
+{
+    if (scope_follow::mayHaveMoved(e))
+        followScope();
+    return QWidget::event(e);
+}

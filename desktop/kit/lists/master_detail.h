@@ -1,0 +1,228 @@
+#pragma once
+// The kit's list-and-detail view for the record lists (cats, goods, customers,
+// transactions, care records, breeding plans): on the left a column of the
+// search row, the filter chips and the records, on the right the selected
+// record's detail.
+//
+// Data flow. The rows are loaded page by page through the caller's `fetch`
+// into a PagedRows; every change of the rows, the chip, the search text or the
+// sort recomputes the visible rows (md_rows::visible) and the list's lines
+// (rows, group headers, card lines, the footer), which one QListView paints
+// through a delegate with the caller's EntityRow descriptions. The active chip,
+// the selected record, a pushed search, a reload counter and a name to pick
+// live in the WorkbenchController: the list writes the chip and the selection
+// there and follows those fields, but only while its view is the one in front
+// on the stage. A list kept alive behind another view ignores them, and the
+// stage slot's revalidation, until it is in front again.
+//
+// Failures never throw: a failed first page shows the error view, a later one
+// the retry footer under the rows already loaded. Answers of an older
+// generation, or arriving after the list is gone, are dropped.
+
+#include "desktop/kit/lists/entity_row.h"
+#include "desktop/kit/lists/master_detail_rows.h"
+#include "desktop/kit/lists/master_detail_types.h"
+#include "desktop/kit/base/next_turn.h"
+
+#include <QJsonObject>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class PagedRows;
+class QLineEdit;
+class QMenu;
+class QScrollArea;
+class QTimer;
+class QStackedLayout;
+class QHBoxLayout;
+class QVBoxLayout;
+class RevalidateScope;
+class WorkbenchController;
+class MasterDetailListView;
+class MasterDetailListModel;
+class MdDetailPane;
+class MdChip;
+class MdDensitySwitch;
+class MdSortButton;
+class MdBatchBar;
+
+struct MasterDetailSettings {
+    // One page: page index (0 first), page size, query map (server filter and search).
+    std::function<QCoro::Task<QList<QJsonObject>>(int page, int pageSize, QJsonObject query)> fetch;
+    int pageSize = 30;
+    std::function<QString(const QJsonObject &)> idOf;
+    std::function<QString(const QJsonObject &)> titleOf;
+    QList<FilterChip> filters;
+    std::function<bool(const QJsonObject &, const QString &key)> filterMatches;
+    std::function<QJsonObject(const QString &key)> serverFilter; // none: chips filter loaded rows only
+    bool searchOnServer = false;
+    QString searchParam = QStringLiteral("name");
+    // The row's description; the list paints it and handles its taps.
+    std::function<EntityRow(const QJsonObject &row, bool selected)> rowBuilder;
+    std::function<QWidget *(const QString &id)> detailBuilder;
+    QString searchHint;
+    QString emptyDetailText;
+    qreal listWidth = 340;
+    std::function<QCoro::Task<bool>(QWidget *context)> onAdd; // none hides the add button
+    QString addLabel;
+    std::function<QString(const QJsonObject &)> groupKeyOf;
+    QStringList groupOrder;
+    std::function<QString(const QString &key)> groupLabelOf;
+    QString densityKey; // empty: always standard, no switch
+    QList<ListDensity> densities{ListDensity::standard, ListDensity::compact, ListDensity::gallery};
+    QList<SortOption> sortOptions;
+    std::function<void(const QJsonObject &row)> onOpen;
+    std::function<QList<RowAction>(const QSet<QString> &selected)> batchActions;
+
+    // Seams: the controller (none: the registered one), the search debounce.
+    WorkbenchController *controller = nullptr;
+    int searchDebounceMs = 400;
+};
+
+// One painted line of the list.
+struct MdLine {
+    enum Kind { Header, Row, Cards, Footer };
+    Kind kind = Row;
+    int row = -1;     // Row: index into the loaded rows
+    QList<int> cards; // Cards: the rows of one grid line
+    QString key;      // Header: group key
+    int count = 0;    // Header: rows in the group
+    qreal padTop = 0, padBottom = 0;
+};
+
+class MasterDetail : public QWidget {
+    Q_OBJECT
+public:
+    explicit MasterDetail(MasterDetailSettings settings, QWidget *parent = nullptr);
+    ~MasterDetail() override;
+
+    const MasterDetailSettings &settings() const { return m_s; }
+    WorkbenchController *controller() const;
+    PagedRows *rows() const { return m_rows; }
+    const QList<QJsonObject> &items() const;
+    const QList<int> &visible() const { return m_visible.rows; }
+    const VisibleRows &visibleRows() const { return m_visible; }
+    const QList<MdLine> &lines() const { return m_lines; }
+    QString query() const { return m_query; }
+    QString sortKey() const { return m_sortKey; }
+    ListDensity density() const { return m_density; }
+    const QSet<QString> &selectedIds() const { return m_selectedIds; }
+    const std::optional<QHash<QString, int>> &chipCounts() const { return m_chipCounts; }
+    bool foreground() const;
+    bool gallery() const { return m_density == ListDensity::gallery; }
+    bool multiSelect() const { return bool(m_s.batchActions); }
+    bool rowSelfPaint() const { return bool(m_s.groupKeyOf) || !m_s.densityKey.isEmpty(); }
+    QString owner() const { return m_owner; }
+    // The id whose detail is shown, when that record is among the loaded rows.
+    std::optional<QString> detailId() const;
+    QString bodyState() const; // "skeleton", "error", "nomatch", "rows"
+
+    // Parts, for the shell's keyboard and for tests.
+    QLineEdit *searchField() const { return m_search; }
+    MasterDetailListView *listView() const { return m_list; }
+    QWidget *detailArea() const;
+    QWidget *detailView() const;
+    QWidget *batchBar() const;
+    QWidget *densitySwitch() const;
+    QWidget *sortButton() const;
+    QList<QWidget *> chips() const;
+    QWidget *bodyStateView() const { return m_stateView; }
+
+    // Operations of the column's controls.
+    void setDensity(ListDensity density);
+    void setSortKey(const QString &key);
+    QMenu *makeSortMenu();
+    void clearMultiSelection();
+    void onRowTap(int row, Qt::KeyboardModifiers modifiers);
+    void onGalleryTap(int row, Qt::KeyboardModifiers modifiers);
+    void loadMore();
+    void reload();
+    // Asks for the next page when the footer is in or near view and may load.
+    void checkProbe();
+    // The key handling of the whole column; true when handled.
+    bool handleKey(QKeyEvent *event, bool listHasFocus);
+
+    // Painting support for the list's delegate.
+    EntityRow describe(int row) const;
+    bool isSelected(int row) const;
+    RowPictures *pictures() const { return m_pictures; }
+    bool footerFailed() const;
+    bool hasFooterNotice() const { return m_visible.notice; }
+    bool hasFooterLoader() const;
+    QString groupLabel(const QString &key) const;
+    int galleryColumnsNow() const { return m_columns; }
+
+Q_SIGNALS:
+    void linesRebuilt();
+
+protected:
+    bool event(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildColumn();
+    void buildChips();
+    void refreshChips();
+    void onRowsChanged();
+    void onFirstPage(bool first);
+    void rebuildBody();
+    void rebuildLines();
+    void refreshDetail();
+    void refreshBatchBar();
+    void refreshTools();
+    void scheduleAutoSelect();
+    void autoSelect();
+    void scheduleProbe();
+    void followScope();
+    void onSearchEdited(const QString &text);
+    void applyStageSearch(const QString &text);
+    QJsonObject queryMap() const;
+    RowRules rules() const;
+    void layoutMode();
+    QCoro::Task<> runAdd();
+
+    MasterDetailSettings m_s;
+    RowRules m_rules;
+    QPointer<WorkbenchController> m_controller;
+    WorkbenchController *m_ownController = nullptr;
+    QString m_owner;
+    PagedRows *m_rows;
+    QString m_query;
+    ListDensity m_density = ListDensity::standard;
+    QSet<QString> m_selectedIds;
+    VisibleRows m_visible;
+    QList<MdLine> m_lines;
+    QString m_sortKey;
+    std::optional<QHash<QString, int>> m_chipCounts;
+    QTimer *m_debounce;
+    QPointer<RevalidateScope> m_scope;
+    RowPictures *m_pictures;
+    int m_columns = 1;
+    NextTurnCall m_autoSelect{this, [this] { autoSelect(); }};
+    NextTurnCall m_probe{this, [this] { checkProbe(); }};
+
+    QHBoxLayout *m_root = nullptr;
+    QWidget *m_column = nullptr;
+    ListDensityScope *m_densityScope = nullptr;
+    QWidget *m_hairline = nullptr;
+    MdDetailPane *m_detail = nullptr;
+    QLineEdit *m_search = nullptr;
+    QHBoxLayout *m_searchRow = nullptr;
+    MdDensitySwitch *m_densitySwitch = nullptr;
+    MdSortButton *m_sortButton = nullptr;
+    QScrollArea *m_chipScroll = nullptr;
+    QList<MdChip *> m_chips;
+    QStackedLayout *m_bodyStack = nullptr;
+    QWidget *m_body = nullptr;
+    QPointer<QWidget> m_stateView;
+    QString m_bodyState;
+    MasterDetailListView *m_list = nullptr;
+    MasterDetailListModel *m_model = nullptr;
+    MdBatchBar *m_batch = nullptr;
+    QSet<QObject *> m_keyed; // the column's focusable controls
+};

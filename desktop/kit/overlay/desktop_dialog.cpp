@@ -1,0 +1,430 @@
+#include "desktop/kit/overlay/desktop_dialog.h"
+
+#include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/overlay/overlay_host.h"
+#include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
+
+#include <QEasingCurve>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <qcoro/qcorosignal.h>
+
+#include <algorithm>
+
+namespace {
+
+// A rounded, filled box around one label: the kit's text buttons.
+class ButtonBox : public QWidget {
+public:
+    ButtonBox(QWidget *content, int h, int v, QColor fill, QColor outline = QColor())
+        : m_fill(fill), m_outline(outline)
+    {
+        auto *l = new QHBoxLayout(this);
+        l->setContentsMargins(h, v, h, v);
+        l->addWidget(content);
+    }
+    QColor m_fill, m_outline;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(m_outline.isValid() ? QPen(m_outline, 1) : Qt::NoPen);
+        p.setBrush(m_fill.isValid() ? m_fill : Qt::transparent);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    }
+};
+
+// The panel fill with its radius, painted rather than styled.
+class PanelFrame : public QWidget {
+public:
+    explicit PanelFrame(bool outline) : m_outline(outline) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(m_outline ? QPen(AT::hairline, 1) : Qt::NoPen);
+        p.setBrush(AT::panel);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    }
+    bool m_outline;
+};
+
+QWidget *divider()
+{
+    return kit::rule(AT::whiteA08);
+}
+
+} // namespace
+
+// ---- route ----
+
+DialogRoute::DialogRoute(QWidget *layer, DialogOptions options) : QWidget(layer), m_o(options)
+{
+    setAccessibleName(QStringLiteral("关闭"));
+    setFocusPolicy(Qt::StrongFocus);
+    setGeometry(layer->rect());
+    m_anim = new QVariantAnimation(this);
+    m_anim->setStartValue(0.0);
+    m_anim->setEndValue(1.0);
+    connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_t = v.toDouble();
+        update();
+    });
+}
+
+DialogRoute *DialogRoute::of(QWidget *inside)
+{
+    for (QWidget *w = inside; w; w = w->parentWidget())
+        if (auto *r = qobject_cast<DialogRoute *>(w))
+            return r;
+    return nullptr;
+}
+
+void DialogRoute::setView(QWidget *view)
+{
+    m_view = view;
+    view->setParent(this);
+    place();
+}
+
+void DialogRoute::place()
+{
+    if (!m_view)
+        return;
+    const int room = std::max(0, width() - 48);
+    int w = m_view->maximumWidth() < QWIDGETSIZE_MAX ? m_view->maximumWidth() : m_view->sizeHint().width();
+    w = std::min(w, room);
+    int h = m_view->hasHeightForWidth() ? m_view->heightForWidth(w) : m_view->sizeHint().height();
+    h = std::min(h, int(height() * 0.86));
+    m_view->setGeometry(QRect(QPoint((width() - w) / 2, (height() - h) / 2), QSize(w, h)));
+}
+
+void DialogRoute::resizeEvent(QResizeEvent *)
+{
+    place();
+}
+
+void DialogRoute::open()
+{
+    show();
+    raise();
+    if (auto *host = OverlayHost::of(this))
+        host->refreshHitRegion();
+    setFocus();
+    if (m_view) {
+        if (QWidget *f = m_view->focusProxy() ? m_view->focusProxy() : m_view.data();
+            f->focusPolicy() != Qt::NoFocus)
+            f->setFocus();
+    }
+    animate(true);
+}
+
+void DialogRoute::animate(bool opening)
+{
+    const int ms = AT::dBase();
+    if (ms == 0 || !m_view) {
+        m_t = opening ? 1 : 0;
+        if (!opening)
+            QMetaObject::invokeMethod(
+                this,
+                [this] { finish(); },
+                Qt::QueuedConnection);
+        return;
+    }
+    // The view moves as a grabbed picture; the live view returns once it rests.
+    m_shot = m_view->grab();
+    m_view->hide();
+    m_anim->stop();
+    m_anim->setDuration(ms);
+    m_anim->setEasingCurve(opening ? QEasingCurve::OutCubic : QEasingCurve::InCubic);
+    m_anim->setStartValue(opening ? 0.0 : 1.0);
+    m_anim->setEndValue(opening ? 1.0 : 0.0);
+    disconnect(m_anim, &QAbstractAnimation::finished, this, nullptr);
+    connect(m_anim, &QAbstractAnimation::finished, this, [this, opening] {
+        m_shot = QPixmap();
+        if (opening) {
+            if (m_view)
+                m_view->show();
+        } else {
+            finish();
+        }
+        update();
+    });
+    m_anim->start();
+}
+
+void DialogRoute::finish()
+{
+    // An awaiter of `finished` resumes through a call queued on this route. Deleting the route in
+    // the same turn lets anything that flushes deferred deletes first (QTest::qWaitFor, a nested
+    // loop) drop that call, and the awaiter would never resume; so the deletion is queued behind it.
+    // Until then the route leaves its layer: it no longer catches the pointer, and nothing that
+    // looks for the open dialog finds the closed one.
+    hide();
+    setParent(nullptr);
+    Q_EMIT finished(m_result);
+    QMetaObject::invokeMethod(this, &QObject::deleteLater, Qt::QueuedConnection);
+}
+
+void DialogRoute::pop(const QVariant &result)
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    m_result = result;
+    m_anim->stop();
+    animate(false);
+}
+
+void DialogRoute::maybePop()
+{
+    if (willPop && !willPop())
+        return;
+    pop();
+}
+
+void DialogRoute::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    QColor barrier = m_o.barrierColor;
+    barrier.setAlphaF(barrier.alphaF() * std::clamp(m_t, 0.0, 1.0));
+    p.fillRect(rect(), barrier);
+    if (!m_shot.isNull() && m_view) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF g = m_view->geometry();
+        const qreal scale = 0.97 + 0.03 * m_t;
+        p.setOpacity(std::clamp(m_t, 0.0, 1.0));
+        p.translate(g.center() + QPointF(0, g.height() * 0.012 * (1 - m_t)));
+        p.scale(scale, scale);
+        p.drawPixmap(QRectF(-g.width() / 2, -g.height() / 2, g.width(), g.height()), m_shot, m_shot.rect());
+    }
+}
+
+void DialogRoute::mousePressEvent(QMouseEvent *e)
+{
+    if (m_view && m_view->geometry().contains(e->position().toPoint()))
+        return;
+    // Like Escape, the barrier asks politely: a dialog in the middle of a save may refuse.
+    if (m_o.barrierDismissible)
+        maybePop();
+}
+
+void DialogRoute::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        maybePop();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+QCoro::Task<QVariant> showDesktopDialog(QWidget *context, DialogBuilder builder, DialogOptions options)
+{
+    OverlayHost *host = OverlayHost::ensure(context);
+    if (!host)
+        co_return QVariant();
+    auto *route = new DialogRoute(host->dialogLayer(), options);
+    route->setView(builder(route));
+    route->open();
+    const QVariant result = co_await qCoro(route, &DialogRoute::finished);
+    co_return result;
+}
+
+QWidget *escDismissible(QWidget *child)
+{
+    auto *sc = new QShortcut(QKeySequence(Qt::Key_Escape), child);
+    sc->setContext(Qt::WidgetWithChildrenShortcut);
+    sc->setAutoRepeat(true);
+    QObject::connect(sc, &QShortcut::activated, child, [child] {
+        if (DialogRoute *r = DialogRoute::of(child))
+            r->maybePop();
+    });
+    child->setFocusPolicy(Qt::StrongFocus);
+    return child;
+}
+
+// ---- confirm ----
+
+QCoro::Task<bool> confirmDialog(QWidget *context, const QString &title, ConfirmOptions o)
+{
+    const QVariant r = co_await showDesktopDialog(context, [title, o](DialogRoute *route) -> QWidget * {
+        auto *frame = new PanelFrame(true);
+        frame->setObjectName(QStringLiteral("ConfirmDialog"));
+        frame->setMaximumWidth(360);
+        auto *col = new QVBoxLayout(frame);
+        col->setContentsMargins(24, 24, 24, 24);
+        col->setSpacing(0);
+        auto *t = kit::text(title, 15, 600, AT::text);
+        t->setWordWrap(true);
+        col->addWidget(t);
+        if (!o.message.isEmpty()) {
+            col->addSpacing(8);
+            auto *m = kit::text(o.message, 13, 400, AT::textMut);
+            m->setWordWrap(true);
+            col->addWidget(m);
+        }
+        col->addSpacing(24);
+        auto *row = new QHBoxLayout;
+        row->setSpacing(8);
+        row->addStretch(1);
+        auto *cancel =
+            new Clickable(new ButtonBox(kit::text(o.cancelLabel, 13, 400, AT::textMut), 16, 8, QColor()),
+                          [route] { route->pop(false); });
+        cancel->setObjectName(QStringLiteral("cancel"));
+        auto *confirm = new Clickable(
+            new ButtonBox(kit::text(o.confirmLabel, 13, 500, o.danger ? AT::onAccent : AT::onPrimary), 20, 8,
+                          o.danger ? AT::rose : AT::primary),
+            [route] { route->pop(true); });
+        confirm->setObjectName(QStringLiteral("confirm"));
+        row->addWidget(cancel);
+        row->addWidget(confirm);
+        col->addLayout(row);
+        return escDismissible(frame);
+    });
+    co_return r.isValid() && r.toBool();
+}
+
+// ---- shell ----
+
+DialogShell::DialogShell(DialogShellSettings s, QWidget *parent) : QWidget(parent), m_s(std::move(s))
+{
+    const QColor tint = m_s.iconColor.value_or(AT::accent);
+    setMaximumWidth(m_s.width);
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(24, 20, 16, 16);
+    header->setSpacing(12);
+    QColor tileFill = tint;
+    tileFill.setAlphaF(0.12);
+    auto *tileGlyph = Glyphs::label(m_s.icon, 18, tint);
+    tileGlyph->setFixedSize(36, 36);
+    auto *tile = new ButtonBox(tileGlyph, 0, 0, tileFill);
+    header->addWidget(tile);
+    auto *title = kit::text(m_s.title, 15, 600, AT::text);
+    header->addWidget(title, 1);
+    m_close = new Clickable(Glyphs::label(Glyph::close, 18, AT::zinc500), [this] {
+        if (DialogRoute *r = DialogRoute::of(this))
+            r->maybePop();
+    });
+    header->addWidget(m_close);
+    col->addLayout(header);
+    col->addWidget(divider());
+
+    auto *body = new QWidget;
+    auto *bodyCol = new QVBoxLayout(body);
+    bodyCol->setContentsMargins(24, 20, 24, 8);
+    bodyCol->setSpacing(0);
+    for (QWidget *c : m_s.children)
+        bodyCol->addWidget(c);
+    auto *scroll = kit::scrollArea(QStringLiteral("DialogShellBody"));
+    body->setAutoFillBackground(false);
+    scroll->setWidget(body);
+    col->addWidget(scroll, 1);
+
+    m_errorRow = new QWidget;
+    auto *err = new QHBoxLayout(m_errorRow);
+    err->setContentsMargins(24, 4, 24, 0);
+    err->setSpacing(6);
+    err->addWidget(Glyphs::label(Glyph::warning, 14, AT::rose));
+    m_errorText = kit::text(QString(), 12, 400, AT::rose);
+    m_errorText->setWordWrap(true);
+    err->addWidget(m_errorText, 1);
+    col->addWidget(m_errorRow);
+    col->addWidget(divider());
+
+    auto *footer = new QHBoxLayout;
+    footer->setContentsMargins(24, 16, 24, 20);
+    footer->setSpacing(8);
+    footer->addStretch(1);
+    m_cancel = new Clickable(
+        new ButtonBox(kit::text(QStringLiteral("取消"), 13, 400, AT::textMut), 16, 8, QColor()), [this] {
+            if (m_s.busy)
+                return;
+            if (DialogRoute *r = DialogRoute::of(this))
+                r->maybePop();
+        });
+    footer->addWidget(m_cancel);
+    if (!m_s.secondaryLabel.isEmpty()) {
+        m_secondary = new Clickable(new ButtonBox(kit::text(m_s.secondaryLabel, 13, 400, AT::textBody), 16, 8,
+                                                  QColor(), AT::whiteA10),
+                                    [this] {
+                                        if (!m_s.busy && m_s.onSecondary)
+                                            m_s.onSecondary();
+                                    });
+        footer->addWidget(m_secondary);
+    }
+    auto *primaryContent = new QWidget;
+    auto *pc = new QHBoxLayout(primaryContent);
+    pc->setContentsMargins(0, 0, 0, 0);
+    m_primaryLabel = kit::text(m_s.primaryLabel, 13, 600, Qt::white);
+    m_primarySpinner = new Spinner(16, 2, AT::zinc100);
+    pc->addWidget(m_primaryLabel, 0, Qt::AlignCenter);
+    pc->addWidget(m_primarySpinner, 0, Qt::AlignCenter);
+    m_primary = new Clickable(new ButtonBox(primaryContent, 20, 8, AT::accent), [this] {
+        if (!m_s.busy && m_s.onPrimary)
+            m_s.onPrimary();
+    });
+    footer->addWidget(m_primary);
+    col->addLayout(footer);
+    escDismissible(this);
+    refresh();
+}
+
+void DialogShell::setBusy(bool busy)
+{
+    m_s.busy = busy;
+    refresh();
+}
+
+void DialogShell::setError(const QString &error)
+{
+    m_s.error = error;
+    refresh();
+}
+
+void DialogShell::refresh()
+{
+    m_errorText->setText(m_s.error);
+    m_errorRow->setVisible(!m_s.error.isEmpty());
+    m_primaryLabel->setVisible(!m_s.busy);
+    m_primarySpinner->setVisible(m_s.busy);
+    auto *box = static_cast<ButtonBox *>(static_cast<Interactive *>(m_primary)->child());
+    box->m_fill = m_s.busy ? AT::zinc700 : AT::accent;
+    box->update();
+    for (QWidget *b : {m_cancel, m_secondary})
+        if (b)
+            b->setEnabled(!m_s.busy);
+}
+
+QSize DialogShell::sizeHint() const
+{
+    QSize s = QWidget::sizeHint();
+    s.setWidth(m_s.width);
+    return s;
+}
+
+void DialogShell::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(AT::panel);
+    p.drawRoundedRect(QRectF(rect()), 16, 16);
+}

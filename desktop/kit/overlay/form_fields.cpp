@@ -1,0 +1,509 @@
+#include "desktop/kit/overlay/form_fields.h"
+
+#include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/overlay/section_form.h"
+#include "desktop/theme/at.h"
+#include "shared/core/async/async.h"
+#include "shared/core/utils/calendar_date.h"
+
+#include <QCalendarWidget>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextCharFormat>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+void styleEditor(QWidget *editor, bool mono)
+{
+    QFont f = mono ? AT::monoStyle(AT::text, 13, 400).font : kit::uiFont(13);
+    editor->setFont(f);
+    QPalette pal = editor->palette();
+    pal.setColor(QPalette::Text, AT::text);
+    pal.setColor(QPalette::Base, Qt::transparent);
+    pal.setColor(QPalette::PlaceholderText, AT::textFaint);
+    editor->setPalette(pal);
+    editor->setAutoFillBackground(false);
+}
+
+// The column every labelled control stands in: its caption, then the box.
+QVBoxLayout *labelledColumn(QWidget *owner, const QString &label)
+{
+    auto *col = new QVBoxLayout(owner);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    col->addWidget(fieldLabel(label));
+    return col;
+}
+
+} // namespace
+
+QString calendarDayText(qint64 value)
+{
+    if (value <= 0)
+        return {};
+    const std::optional<QDate> d = CalendarDate::decode(value);
+    if (!d)
+        return {};
+    return QString::number(d->year()) + QLatin1Char('-') + QStringLiteral("%1").arg(d->month(), 2, 10, QLatin1Char('0')) +
+           QLatin1Char('-') + QStringLiteral("%1").arg(d->day(), 2, 10, QLatin1Char('0'));
+}
+
+// ---- switch ----
+
+SwitchMark::SwitchMark(bool value, QColor active, qreal scale, std::function<void(bool)> onToggle, QWidget *parent)
+    : QWidget(parent), m_value(value), m_active(active), m_scale(scale), m_onToggle(std::move(onToggle))
+{
+    setFixedSize(sizeHint());
+    setCursor(Qt::PointingHandCursor);
+}
+
+QSize SwitchMark::sizeHint() const
+{
+    return QSize(qCeil(40 * m_scale), qCeil(24 * m_scale));
+}
+
+void SwitchMark::setValue(bool value)
+{
+    m_value = value;
+    update();
+}
+
+void SwitchMark::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF track(0, 0, 40 * m_scale, 24 * m_scale);
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_value ? kit::withAlpha(m_active, 0.5) : AT::whiteA15);
+    p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
+    const qreal d = 18 * m_scale;
+    const qreal x = m_value ? track.right() - 3 * m_scale - d : 3 * m_scale;
+    p.setBrush(m_value ? m_active : AT::zinc400);
+    p.drawEllipse(QRectF(x, (track.height() - d) / 2, d, d));
+}
+
+void SwitchMark::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onToggle)
+        m_onToggle(!m_value);
+}
+
+// ---- toggle tile ----
+
+ToggleTile::ToggleTile(Glyph icon, const QString &label, bool value, std::function<void(bool)> onChanged,
+                       QWidget *parent)
+    : QWidget(parent), m_icon(icon), m_value(value), m_onChanged(std::move(onChanged))
+{
+    auto *content = new QWidget;
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_glyph = Glyphs::label(icon, 14, AT::accent);
+    row->addWidget(m_glyph);
+    row->addSpacing(8);
+    m_label = kit::text(label, 12, 400, AT::zinc100);
+    row->addWidget(m_label, 1);
+    m_switch = new SwitchMark(value, AT::accent, 0.7, [this](bool) { tap(); });
+    row->addWidget(m_switch);
+    m_box = new kit::Box(content, {}, QMargins(12, 8, 12, 8));
+    auto *click = new Clickable(m_box, [this] { tap(); });
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(click);
+    refresh();
+}
+
+void ToggleTile::tap()
+{
+    if (m_onChanged)
+        m_onChanged(!m_value);
+}
+
+void ToggleTile::setValue(bool value)
+{
+    m_value = value;
+    refresh();
+}
+
+void ToggleTile::refresh()
+{
+    m_box->setLook(m_value ? kit::BoxLook{kit::withAlpha(AT::accent, 0.08), kit::withAlpha(AT::accent, 0.3), 10, 1}
+                           : kit::BoxLook{AT::whiteA03, AT::whiteA05, 10, 1});
+    kit::setColor(m_glyph, m_value ? AT::accent : AT::zinc600);
+    kit::setColor(m_label, m_value ? AT::zinc100 : AT::zinc500);
+    m_switch->setValue(m_value);
+}
+
+// ---- select ----
+
+LabeledSelect::LabeledSelect(const QString &label, const std::optional<QString> &value, const QStringList &options,
+                             const QString &placeholder, std::function<void(const QString &)> onChanged,
+                             QWidget *parent)
+    : QWidget(parent), m_value(value), m_options(options), m_placeholder(placeholder),
+      m_onChanged(std::move(onChanged))
+{
+    auto *col = labelledColumn(this, label);
+    auto *content = new QWidget;
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 10, 0, 10);
+    row->setSpacing(8);
+    m_text = kit::text(QString(), 13, 400, AT::text);
+    row->addWidget(m_text, 1);
+    row->addWidget(Glyphs::label(Glyph::caretDown, 14, AT::zinc500));
+    m_box = new kit::Box(content, inputBoxLook(), QMargins(12, 0, 12, 0));
+    auto *click = new Clickable(m_box, [this] { openMenu(); });
+    click->setObjectName(QStringLiteral("selectBox"));
+    col->addWidget(click);
+    refresh();
+}
+
+void LabeledSelect::setValue(const std::optional<QString> &value)
+{
+    m_value = value;
+    refresh();
+}
+
+std::optional<QString> LabeledSelect::shownValue() const
+{
+    if (m_value && m_options.contains(*m_value))
+        return m_value;
+    return std::nullopt;
+}
+
+QString LabeledSelect::shownText() const
+{
+    return m_text->text();
+}
+
+void LabeledSelect::refresh()
+{
+    const auto shown = shownValue();
+    m_text->setText(shown ? *shown : m_placeholder);
+    kit::setColor(m_text, shown ? AT::text : AT::textFaint);
+}
+
+void LabeledSelect::choose(const QString &option)
+{
+    if (!m_options.contains(option))
+        return;
+    if (m_onChanged)
+        m_onChanged(option);
+}
+
+void LabeledSelect::openMenu()
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setPalette(AT::palette());
+    menu->setMaximumHeight(360);
+    menu->setMinimumWidth(m_box->width());
+    for (const QString &o : m_options) {
+        QAction *a = menu->addAction(o);
+        a->setCheckable(true);
+        a->setChecked(shownValue() == o);
+        connect(a, &QAction::triggered, this, [this, o] { choose(o); });
+    }
+    menu->popup(m_box->mapToGlobal(QPoint(0, m_box->height())));
+}
+
+// ---- text ----
+
+QString LabeledText::numericFilter(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        if ((c >= u'0' && c <= u'9') || c == u'.')
+            out.append(c);
+    return out;
+}
+
+LabeledText::LabeledText(const QString &label, TextController *controller, LabeledTextSettings s, QWidget *parent)
+    : QWidget(parent), m_controller(controller), m_s(std::move(s))
+{
+    auto *col = labelledColumn(this, label);
+    QWidget *editor = nullptr;
+    const QString initial = controller ? controller->text() : QString();
+    if (m_s.obscure || m_s.lines <= 1) {
+        m_line = new QLineEdit;
+        m_line->setFrame(false);
+        m_line->setTextMargins(0, 12, 0, 12);
+        m_line->setPlaceholderText(m_s.hint);
+        if (m_s.obscure) {
+            m_line->setEchoMode(QLineEdit::Password);
+            m_line->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
+        } else if (m_s.numeric) {
+            m_line->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        }
+        m_line->setText(m_s.numeric ? numericFilter(initial) : initial);
+        connect(m_line, &QLineEdit::textChanged, this, [this](const QString &t) { fromEditor(t); });
+        editor = m_line;
+    } else {
+        m_multi = new QPlainTextEdit;
+        m_multi->setFrameShape(QFrame::NoFrame);
+        m_multi->setPlaceholderText(m_s.hint);
+        m_multi->setTabChangesFocus(true);
+        m_multi->setPlainText(m_s.numeric ? numericFilter(initial) : initial);
+        const qreal line = QFontMetricsF(m_s.mono ? AT::monoStyle(AT::text, 13, 400).font : kit::uiFont(13)).lineSpacing();
+        const int maxLines = std::max(1, m_s.lines);
+        const int minLines = std::clamp(m_s.minLines.value_or(maxLines), 1, maxLines);
+        m_multi->setMinimumHeight(qCeil(line * minLines + 24));
+        m_multi->setMaximumHeight(qCeil(line * maxLines + 24));
+        m_multi->document()->setDocumentMargin(12);
+        connect(m_multi, &QPlainTextEdit::textChanged, this, [this] { fromEditor(m_multi->toPlainText()); });
+        editor = m_multi;
+    }
+    styleEditor(editor, m_s.mono);
+    if (m_s.mono && m_line) {
+        // Only typed text is monospaced: the hint keeps the regular face.
+        connect(m_line, &QLineEdit::textChanged, this, [this](const QString &t) {
+            m_line->setFont(t.isEmpty() ? kit::uiFont(13) : AT::monoStyle(AT::text, 13, 400).font);
+        });
+        m_line->setFont(initial.isEmpty() ? kit::uiFont(13) : AT::monoStyle(AT::text, 13, 400).font);
+    }
+    m_box = new kit::Box(editor, inputBoxLook(m_s.invalid), QMargins(12, 0, 12, 0));
+    col->addWidget(m_box);
+    setFocusProxy(editor);
+    if (controller) {
+        connect(controller, &TextController::textChanged, this, [this](const QString &t) {
+            if (m_syncing)
+                return;
+            m_syncing = true;
+            if (m_line && m_line->text() != t)
+                m_line->setText(t);
+            if (m_multi && m_multi->toPlainText() != t)
+                m_multi->setPlainText(t);
+            m_syncing = false;
+        });
+    }
+}
+
+QWidget *LabeledText::editor() const
+{
+    return m_line ? static_cast<QWidget *>(m_line) : m_multi;
+}
+
+void LabeledText::setInvalid(bool invalid)
+{
+    m_s.invalid = invalid;
+    m_box->setLook(inputBoxLook(invalid));
+}
+
+void LabeledText::fromEditor(const QString &typed)
+{
+    if (m_syncing)
+        return;
+    QString t = typed;
+    if (m_s.numeric) {
+        const QString kept = numericFilter(typed);
+        if (kept != typed) {
+            // Refused characters leave the field as if never typed; the cursor stays where it was.
+            m_syncing = true;
+            if (m_line) {
+                const int removedBefore = int(typed.left(m_line->cursorPosition()).size() -
+                                              numericFilter(typed.left(m_line->cursorPosition())).size());
+                const int cursor = m_line->cursorPosition() - removedBefore;
+                m_line->setText(kept);
+                m_line->setCursorPosition(cursor);
+            } else if (m_multi) {
+                m_multi->setPlainText(kept);
+                m_multi->moveCursor(QTextCursor::End);
+            }
+            m_syncing = false;
+            t = kept;
+        }
+    }
+    if (m_controller) {
+        m_syncing = true;
+        m_controller->setText(t);
+        m_syncing = false;
+    }
+    if (m_s.onChanged)
+        m_s.onChanged(t);
+}
+
+// ---- date picker ----
+
+namespace {
+
+QPalette pickerPalette(const QColor &primary)
+{
+    // A fixed dark look whatever the program's mode.
+    QPalette pal;
+    const QColor surface(0xFF121212);
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        pal.setColor(group, QPalette::Window, surface);
+        pal.setColor(group, QPalette::Base, surface);
+        pal.setColor(group, QPalette::AlternateBase, surface);
+        pal.setColor(group, QPalette::Button, surface);
+        pal.setColor(group, QPalette::WindowText, Qt::white);
+        pal.setColor(group, QPalette::Text, Qt::white);
+        pal.setColor(group, QPalette::ButtonText, Qt::white);
+        pal.setColor(group, QPalette::Highlight, primary);
+        pal.setColor(group, QPalette::HighlightedText, Qt::black);
+        pal.setColor(group, QPalette::BrightText, QColor(0xFFCF6679));
+        pal.setColor(group, QPalette::Link, QColor(0xFF03DAC6));
+    }
+    pal.setColor(QPalette::Disabled, QPalette::Text, QColor(255, 255, 255, 90));
+    return pal;
+}
+
+class PickerFrame : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xFF121212));
+        p.drawRoundedRect(QRectF(rect()), 16, 16);
+    }
+};
+
+} // namespace
+
+QCoro::Task<std::optional<QDate>> showDatePicker(QWidget *context, DatePickerSettings s)
+{
+    const QColor primary = s.primary.value_or(AT::accent);
+    const QVariant r = co_await showDesktopDialog(context, [s, primary](DialogRoute *route) -> QWidget * {
+        auto *frame = new PickerFrame;
+        frame->setObjectName(QStringLiteral("DatePicker"));
+        frame->setPalette(pickerPalette(primary));
+        frame->setMaximumWidth(360);
+        auto *col = new QVBoxLayout(frame);
+        col->setContentsMargins(16, 16, 16, 12);
+        col->setSpacing(8);
+        auto *cal = new QCalendarWidget;
+        cal->setObjectName(QStringLiteral("calendar"));
+        cal->setPalette(pickerPalette(primary));
+        cal->setGridVisible(false);
+        cal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        cal->setDateRange(s.first, s.last);
+        cal->setSelectedDate(std::clamp(s.initial.isValid() ? s.initial : QDate::currentDate(), s.first, s.last));
+        QTextCharFormat weekday;
+        weekday.setForeground(Qt::white);
+        cal->setWeekdayTextFormat(Qt::Saturday, weekday);
+        cal->setWeekdayTextFormat(Qt::Sunday, weekday);
+        col->addWidget(cal);
+        auto *row = new QHBoxLayout;
+        row->addStretch(1);
+        auto *cancel = new Clickable(kit::text(QStringLiteral("取消"), 13, 500, primary), [route] { route->pop(); });
+        cancel->setObjectName(QStringLiteral("cancel"));
+        auto *ok = new Clickable(kit::text(QStringLiteral("确定"), 13, 500, primary),
+                                 [route, cal] { route->pop(cal->selectedDate()); });
+        ok->setObjectName(QStringLiteral("ok"));
+        row->addWidget(cancel);
+        row->addSpacing(16);
+        row->addWidget(ok);
+        col->addLayout(row);
+        QObject::connect(cal, &QCalendarWidget::activated, route, [route](QDate d) { route->pop(d); });
+        return escDismissible(frame);
+    });
+    if (!r.isValid() || !r.toDate().isValid())
+        co_return std::nullopt;
+    co_return r.toDate();
+}
+
+// ---- date field ----
+
+LabeledDate::LabeledDate(const QString &label, qint64 value, std::function<void(qint64)> onChanged,
+                         const QString &placeholder, std::function<void()> onClear, QWidget *parent)
+    : QWidget(parent), m_value(value), m_onChanged(std::move(onChanged)), m_placeholder(placeholder),
+      m_onClear(std::move(onClear))
+{
+    auto *col = labelledColumn(this, label);
+    auto *content = new QWidget;
+    auto *row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(Glyphs::label(Glyph::calendar, 14, AT::zinc500));
+    row->addSpacing(8);
+    m_text = kit::text(QString(), 13, 400, AT::zinc100);
+    row->addWidget(m_text, 1);
+    if (m_onClear) {
+        auto *clear = new Clickable(Glyphs::label(Glyph::close, 12, AT::zinc500), [this] {
+            if (m_onClear)
+                m_onClear();
+        });
+        clear->setToolTip(QStringLiteral("清除"));
+        clear->setObjectName(QStringLiteral("clear"));
+        m_clear = clear;
+        row->addWidget(clear);
+    }
+    auto *box = new kit::Box(content, inputBoxLook(), QMargins(12, 12, 12, 12));
+    auto *click = new Clickable(box, [this] { openPicker(); });
+    click->setObjectName(QStringLiteral("dateBox"));
+    col->addWidget(click);
+    refresh();
+}
+
+void LabeledDate::setPickerSettings(QDate first, QDate last, std::optional<QColor> primary)
+{
+    m_first = first;
+    m_last = last;
+    m_primary = primary;
+}
+
+void LabeledDate::setValue(qint64 value)
+{
+    m_value = value;
+    refresh();
+}
+
+QString LabeledDate::shownText() const
+{
+    return m_text->text();
+}
+
+QColor LabeledDate::textColor() const
+{
+    return m_text->palette().color(QPalette::WindowText);
+}
+
+bool LabeledDate::hasClearGlyph() const
+{
+    return m_clear && !m_clear->isHidden();
+}
+
+void LabeledDate::refresh()
+{
+    const QString shown = calendarDayText(m_value);
+    m_text->setText(shown.isEmpty() ? m_placeholder : shown);
+    kit::setColor(m_text, shown.isEmpty() ? AT::textFaint : AT::zinc100);
+    if (m_clear)
+        m_clear->setVisible(!shown.isEmpty());
+}
+
+void LabeledDate::openPicker()
+{
+    async::detach(pick());
+}
+
+QCoro::Task<> LabeledDate::pick()
+{
+    QPointer<LabeledDate> self(this);
+    DatePickerSettings s;
+    if (m_value > 0)
+        s.initial = CalendarDate::decode(m_value).value_or(QDate());
+    s.first = m_first;
+    s.last = m_last;
+    s.primary = m_primary;
+    const std::optional<QDate> picked = co_await showDatePicker(this, s);
+    if (!self || !picked)
+        co_return;
+    const std::optional<qint64> encoded = CalendarDate::encode(*picked);
+    if (encoded && m_onChanged)
+        m_onChanged(*encoded);
+}

@@ -1,0 +1,158 @@
+#include "desktop/kit/pieces/list_row.h"
+
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/pieces/piece_layout.h"
+#include "desktop/theme/at.h"
+#include "desktop/kit/base/tween.h"
+#include "desktop/kit/overlay/moments.h"
+#include "desktop/kit/pieces/rolling_number.h"
+#include "shared/core/text/text.h"
+
+#include <QEasingCurve>
+#include <QEnterEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+using kit::withAlpha;
+using namespace kit::pieces;
+
+// ---- list row ----
+
+namespace {
+class HoverCard : public QWidget {
+public:
+    HoverCard(QWidget *actions, const qreal *opacity) : m_opacity(opacity)
+    {
+        auto *l = hbox(this, QMargins(4, 2, 4, 2));
+        l->addWidget(actions);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setOpacity(*m_opacity);
+        p.setPen(QPen(AT::hairline, 1));
+        p.setBrush(AT::surface);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    }
+    const qreal *m_opacity;
+};
+} // namespace
+
+ListRowW::ListRowW(ListRowSettings s, QWidget *parent) : QWidget(parent)
+{
+    auto *content = new QWidget;
+    auto *row = hbox(content, QMargins(16, 12, 16, 12));
+    if (s.leading) {
+        row->addWidget(s.leading);
+    } else {
+        const QColor tint = s.tint ? AT::readable(*s.tint) : AT::zinc400;
+        auto *circle = new kit::Box(s.icon ? Glyphs::label(*s.icon, 16, tint) : nullptr,
+                                    {AT::whiteA05, AT::hairline, 16, 1});
+        circle->setFixedSize(32, 32);
+        row->addWidget(circle);
+    }
+    row->addSpacing(16);
+    auto *col = new QVBoxLayout;
+    col->setSpacing(0);
+    auto *title = kit::text(s.title, 13, 500, AT::textBody);
+    title->setMinimumWidth(0);
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    col->addWidget(title);
+    col->addSpacing(2);
+    auto *sub = kit::text(s.subtitle, 12, 400, AT::textDim);
+    sub->setMinimumWidth(0);
+    sub->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    col->addWidget(sub);
+    row->addLayout(col, 1);
+    if (s.trailing) {
+        row->addSpacing(12);
+        row->addWidget(s.trailing);
+    }
+    auto *outer = vbox(this);
+    if (s.onTap) {
+        auto *tap = new Interactive(content, {.onTap = s.onTap, .hoverFill = true, .hoverColor = AT::whiteA03,
+                                              .pressScale = true, .radius = 10});
+        outer->addWidget(tap);
+    } else {
+        outer->addWidget(content);
+        m_divider = s.divider;
+    }
+    if (m_divider)
+        outer->addWidget(hairlineRule());
+    if (s.hoverActions) {
+        m_hoverCard = new HoverCard(s.hoverActions, &m_hoverOpacity);
+        m_hoverCard->setParent(this);
+        m_hoverCard->hide();
+        m_fade = new QVariantAnimation(this);
+        m_fade->setEasingCurve(QEasingCurve::OutCubic);
+        connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            m_hoverOpacity = v.toDouble();
+            m_hoverCard->update();
+        });
+        connect(m_fade, &QAbstractAnimation::finished, this, [this] {
+            if (m_hoverOpacity <= 0)
+                m_hoverCard->hide();
+        });
+        setAttribute(Qt::WA_Hover);
+    }
+}
+
+void ListRowW::fadeActions(bool in)
+{
+    if (!m_hoverCard)
+        return;
+    m_fade->stop();
+    m_fade->setDuration(AT::d(120));
+    m_fade->setStartValue(m_hoverOpacity);
+    m_fade->setEndValue(in ? 1.0 : 0.0);
+    if (in) {
+        m_hoverCard->show();
+        m_hoverCard->raise();
+    }
+    // While hidden it lets the pointer through.
+    m_hoverCard->setAttribute(Qt::WA_TransparentForMouseEvents, !in);
+    if (m_fade->duration() == 0) {
+        m_hoverOpacity = in ? 1.0 : 0.0;
+        m_hoverCard->setVisible(in);
+        m_hoverCard->update();
+        return;
+    }
+    m_fade->start();
+}
+
+void ListRowW::enterEvent(QEnterEvent *e)
+{
+    QWidget::enterEvent(e);
+    fadeActions(true);
+}
+
+void ListRowW::leaveEvent(QEvent *e)
+{
+    QWidget::leaveEvent(e);
+    fadeActions(false);
+}
+
+void ListRowW::resizeEvent(QResizeEvent *)
+{
+    if (m_hoverCard) {
+        const QSize s = m_hoverCard->sizeHint();
+        m_hoverCard->setGeometry(width() - 8 - s.width(), (height() - s.height()) / 2, s.width(), s.height());
+    }
+}
+
+void ListRowW::paintEvent(QPaintEvent *)
+{
+}

@@ -1,0 +1,38 @@
+#pragma once
+// A round seal with the first character of a name.
+
+#include "desktop/kit/base/interactive.h"
+#include "desktop/theme/glyphs.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+class QLabel;
+class QVariantAnimation;
+
+class MonogramSeal : public QWidget {
+    Q_OBJECT
+public:
+    MonogramSeal(const QString &name, qreal size, qreal radius = 0, std::optional<qreal> width = std::nullopt,
+                 QWidget *parent = nullptr);
+    qreal sealDiameter() const;
+    qreal charSize() const;
+    qreal borderWidth() const { return sealDiameter() > 40 ? 1.5 : 1.0; }
+    QString character() const { return m_char; }
+    static qreal diameterFor(qreal size);
+    static QString characterOf(const QString &name);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QString m_char;
+    qreal m_size;
+    qreal m_radius;
+};

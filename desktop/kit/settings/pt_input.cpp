@@ -1,0 +1,342 @@
+#include "desktop/kit/settings/pt_input.h"
+
+#include "desktop/kit/base/tween.h"
+#include "shared/core/text/text.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleHints>
+#include <QTextBoundaryFinder>
+#include <QTimer>
+#include <QValidator>
+
+namespace {
+
+// Holds the text to the limit (in characters a person sees) and, when asked, to digits.
+class PtInputValidator : public QValidator {
+public:
+    PtInputValidator(std::optional<int> maxLength, bool digitsOnly, QObject *parent)
+        : QValidator(parent), m_max(maxLength), m_digits(digitsOnly)
+    {
+    }
+    State validate(QString &input, int &) const override
+    {
+        if (m_digits) {
+            for (QChar c : input)
+                if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                    return Invalid;
+        }
+        if (m_max && PtInput::characterCount(input) > *m_max)
+            return Invalid;
+        return Acceptable;
+    }
+
+private:
+    std::optional<int> m_max;
+    bool m_digits;
+};
+
+// The style of the input's text field: the base style with no text cursor of
+// its own (Qt's is whole pixels wide and inverts what lies under it).
+class CursorlessStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (metric == PM_TextCursorWidth)
+            return 0;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+QStyle *cursorlessStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new CursorlessStyle(QApplication::style()->name());
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+// The text field inside the box. It draws the kit's cursor, 1.5 px wide in
+// `PT::gold`, blinking at the platform's rate and shown again whenever the
+// text or the cursor position changes.
+class PtLineEdit : public QLineEdit {
+public:
+    explicit PtLineEdit(const QString &text) : QLineEdit(text)
+    {
+        setStyle(cursorlessStyle());
+        m_blink.setInterval(std::max(1, QGuiApplication::styleHints()->cursorFlashTime() / 2));
+        connect(&m_blink, &QTimer::timeout, this, [this] {
+            m_cursorOn = !m_cursorOn;
+            update();
+        });
+        connect(this, &QLineEdit::cursorPositionChanged, this, [this] { restartBlink(); });
+        connect(this, &QLineEdit::textChanged, this, [this] { restartBlink(); });
+    }
+
+protected:
+    void focusInEvent(QFocusEvent *e) override
+    {
+        QLineEdit::focusInEvent(e);
+        restartBlink();
+    }
+    void focusOutEvent(QFocusEvent *e) override
+    {
+        QLineEdit::focusOutEvent(e);
+        m_blink.stop();
+        update();
+    }
+    void paintEvent(QPaintEvent *e) override
+    {
+        QLineEdit::paintEvent(e);
+        if (!hasFocus() || isReadOnly() || !m_cursorOn)
+            return;
+        // The field's cursor rectangle starts 5 px before the cursor and is a
+        // pixel taller than the line.
+        const QRect r = cursorRect();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(PT::gold());
+        p.drawRect(QRectF(r.left() + 5, r.top(), 1.5, r.height() - 1));
+    }
+
+private:
+    void restartBlink()
+    {
+        m_cursorOn = true;
+        if (hasFocus() && QGuiApplication::styleHints()->cursorFlashTime() > 0)
+            m_blink.start();
+        update();
+    }
+    QTimer m_blink;
+    bool m_cursorOn = true;
+};
+
+} // namespace
+
+int PtInput::characterCount(const QString &s)
+{
+    if (s.isEmpty())
+        return 0;
+    QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, s);
+    int n = 0;
+    while (f.toNextBoundary() != -1)
+        ++n;
+    return n;
+}
+
+PtInput::PtInput(PtInputSettings settings, QWidget *parent)
+    : QWidget(parent), m_s(std::move(settings)), m_committed(m_s.value), m_focusRing(new Tween(this, 120))
+{
+    setFixedHeight(34);
+    if (m_s.width)
+        setFixedWidth(*m_s.width);
+    else
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto *row = new QHBoxLayout(this);
+    // 10 px of padding inside a 1-px border: the text sits 11 px in, focused or not.
+    row->setContentsMargins(11, 0, 11, 0);
+    row->setSpacing(6);
+
+    m_edit = new PtLineEdit(m_s.value);
+    m_edit->setFrame(false);
+    m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
+    m_edit->setPlaceholderText(m_s.hint);
+    m_edit->setEnabled(m_s.enabled);
+    m_edit->setAccessibleName(m_s.label);
+    QFont f = AT::baseFont();
+    f.setPixelSize(13);
+    m_edit->setFont(f);
+    QPalette pal = m_edit->palette();
+    pal.setColor(QPalette::Base, Qt::transparent);
+    pal.setColor(QPalette::Text, PT::t1());
+    pal.setColor(QPalette::PlaceholderText, PT::t3());
+    pal.setColor(QPalette::Highlight, PT::withAlpha(PT::gold(), 0.35));
+    pal.setColor(QPalette::HighlightedText, PT::t1());
+    m_edit->setPalette(pal);
+    m_edit->setAutoFillBackground(false);
+    if (m_s.digitsOnly)
+        m_edit->setInputMethodHints(Qt::ImhDigitsOnly);
+    if (m_s.maxLength || m_s.digitsOnly)
+        m_edit->setValidator(new PtInputValidator(m_s.maxLength, m_s.digitsOnly, m_edit));
+    m_edit->installEventFilter(this);
+    row->addWidget(m_edit, 1);
+
+    TextStyle cs = PT::text(11, 400, PT::t3(), 0);
+    cs.tabularFigures = true;
+    m_counter = new PtTextLine(QString(), cs);
+    m_counter->hide();
+    row->addWidget(m_counter, 0, Qt::AlignVCenter);
+
+    connect(m_edit, &QLineEdit::textChanged, this, [this] { onText(); });
+    connect(m_edit, &QLineEdit::returnPressed, this, [this] { m_edit->clearFocus(); });
+}
+
+PtInput::~PtInput()
+{
+    m_disposed = true;
+    watchOutsidePresses(false);
+    m_edit->removeEventFilter(this);
+}
+
+QString PtInput::text() const
+{
+    return m_edit->text();
+}
+
+bool PtInput::editing() const
+{
+    return m_edit->hasFocus();
+}
+
+QString PtInput::counterText() const
+{
+    if (!m_s.maxLength || !editing())
+        return {};
+    return QStringLiteral("%1/%2").arg(characterCount(m_edit->text())).arg(*m_s.maxLength);
+}
+
+void PtInput::setValue(const QString &value)
+{
+    if (value == m_s.value)
+        return;
+    m_s.value = value;
+    if (editing())
+        return;
+    m_committed = value;
+    m_edit->setText(value);
+}
+
+void PtInput::commit()
+{
+    const QString raw = m_edit->text();
+    const QString trimmed = text::trim(raw);
+    if (raw != trimmed)
+        m_edit->setText(trimmed);
+    if (trimmed == m_committed)
+        return;
+    m_committed = trimmed;
+    if (m_s.onCommit) {
+        auto handler = m_s.onCommit; // the page may rebuild and drop this input
+        handler(trimmed);
+    }
+}
+
+void PtInput::revert()
+{
+    m_edit->setText(m_committed);
+    m_edit->clearFocus();
+}
+
+void PtInput::onFocusChange()
+{
+    QPointer<PtInput> self(this);
+    if (!editing())
+        commit();
+    if (!self || m_disposed)
+        return;
+    watchOutsidePresses(editing());
+    m_focusRing->to(editing() ? 1 : 0);
+    m_counter->setText(counterText());
+    m_counter->setVisible(!counterText().isEmpty());
+    update();
+}
+
+void PtInput::onText()
+{
+    if (m_disposed)
+        return;
+    QPointer<PtInput> self(this);
+    if (m_s.live && editing()) {
+        const QString trimmed = text::trim(m_edit->text());
+        if (trimmed != m_committed) {
+            m_committed = trimmed;
+            if (m_s.onCommit) {
+                auto handler = m_s.onCommit;
+                handler(trimmed);
+            }
+        }
+    }
+    if (!self)
+        return;
+    if (editing() && m_s.maxLength) {
+        m_counter->setText(counterText());
+        m_counter->setVisible(true);
+    }
+}
+
+void PtInput::watchOutsidePresses(bool on)
+{
+    if (on == m_watching)
+        return;
+    m_watching = on;
+    if (on)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool PtInput::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_disposed)
+        return false;
+    if (watched == m_edit) {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            // After the event, so hasFocus() tells the new state.
+            QMetaObject::invokeMethod(
+                this,
+                [self = QPointer<PtInput>(this)] {
+                    if (self && !self->m_disposed)
+                        self->onFocusChange();
+                },
+                Qt::QueuedConnection);
+            break;
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && editing()) {
+                revert();
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonPress && editing()) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && w != m_edit && !m_edit->isAncestorOf(w)) {
+            // A press outside the field takes the focus away, which commits now,
+            // before whatever was pressed acts.
+            m_edit->clearFocus();
+            onFocusChange();
+        }
+    }
+    return false;
+}
+
+QColor PtInput::borderColor() const
+{
+    return mix(PT::hairline(), PT::gold(), m_focusRing->value());
+}
+
+qreal PtInput::borderWidth() const
+{
+    return 1 + 0.4 * m_focusRing->value();
+}
+
+void PtInput::paintEvent(QPaintEvent *)
+{
+    // The padding gives back what the border takes, so the text stays 11 px in.
+    QPainter p(this);
+    ptPaintBox(p, QRectF(rect()), 10, PT::sunken(), borderColor(), borderWidth());
+}

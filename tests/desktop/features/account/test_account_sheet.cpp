@@ -1,0 +1,267 @@
+#include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/overlay/form_fields.h"
+#include "desktop/kit/overlay/overlay_host.h"
+#include "desktop/kit/overlay/toast.h"
+#include "desktop/app/retouch.h"
+#include "desktop/features/account/account_sheet.h"
+#include "desktop/shell/rail_footer.h"
+#include "desktop/app/workbench/session_hooks.h"
+#include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/theme/at.h"
+#include "desktop/app/updater.h"
+#include <QDateTime>
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace mewstead::test;
+
+namespace {
+
+struct Window : OverlayWindow {
+    Window() : OverlayWindow({.activate = true}) {}
+};
+
+QJsonObject data(const QJsonValue &v)
+{
+    return QJsonObject{{"data", v}};
+}
+
+} // namespace
+
+class TestAccountSheet : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { AT::setReduceMotion(true); }
+    void cleanup() { AT::setReduceMotion(false); }
+
+    // The password goes out exactly as typed: never trimmed, checked on what is sent.
+    void passwordSentAsTyped_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("confirm");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("blanks count") << QStringLiteral(" abc d ") << QStringLiteral(" abc d ") << QString();
+        QTest::newRow("too short") << QStringLiteral("12345") << QStringLiteral("12345") << QStringLiteral("密码至少 6 位");
+        QTest::newRow("trailing blank differs") << QStringLiteral("secret1") << QStringLiteral("secret1 ")
+                                                << QStringLiteral("两次输入不一致");
+    }
+    void passwordSentAsTyped()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, confirm);
+        QFETCH(QString, error);
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/structure/my-profile",
+                    Answer::json(data(QJsonObject{{"nickname", QStringLiteral("阿橘")}, {"role", "admin"},
+                                                  {"phone", "13800000000"}})));
+        f.server.on("PUT", "/api/admin/update/password", Answer::json(QJsonObject{{"success", true}}));
+        Window win;
+        auto *identity = new AccountIdentity(&win.w);
+        identity->show();
+        QTRY_VERIFY(identity->profile().has_value());
+        QCOMPARE(identity->shownName(), QStringLiteral("阿橘"));
+        QCOMPARE(identity->shownRole(), QStringLiteral("管理员"));
+
+        identity->changePassword();
+        QTRY_COMPARE(win.routes().size(), 1);
+        auto *shell = win.routes().first()->findChild<DialogShell *>(QStringLiteral("PasswordDialog"));
+        QVERIFY(shell);
+        shell->findChild<LabeledText *>(QStringLiteral("newPassword"))->lineEdit()->setText(password);
+        shell->findChild<LabeledText *>(QStringLiteral("confirmPassword"))->lineEdit()->setText(confirm);
+        win.clickOn(shell->primaryButton());
+        if (!error.isEmpty()) {
+            QTRY_COMPARE(shell->error(), error);
+            QCOMPARE(f.server.count("/api/admin/update/password"), 0);
+            return;
+        }
+        QTRY_COMPARE(f.server.count("/api/admin/update/password"), 1);
+        const QJsonObject body = QJsonDocument::fromJson(f.server.requestsTo("/api/admin/update/password").first().body).object();
+        QCOMPARE(body.value("password").toString(), password);
+        // "密码已更新" once the dialog has closed with its result.
+        QTRY_COMPARE(win.host()->toastLayer()->findChildren<ToastView *>().size(), 1);
+        QTRY_VERIFY(win.routes().isEmpty());
+    }
+
+    void passwordFailureStaysOpen()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/structure/my-profile", Answer::status(500));
+        f.server.on("PUT", "/api/admin/update/password",
+                    Answer::json(QJsonObject{{"message", QStringLiteral("旧密码校验失败")}}, 400));
+        Window win;
+        auto *identity = new AccountIdentity(&win.w);
+        identity->show();
+        QTRY_VERIFY(identity->profile().has_value());
+        QCOMPARE(identity->shownName(), QStringLiteral("账户"));
+        identity->changePassword();
+        QTRY_COMPARE(win.routes().size(), 1);
+        auto *shell = win.routes().first()->findChild<DialogShell *>(QStringLiteral("PasswordDialog"));
+        shell->findChild<LabeledText *>(QStringLiteral("newPassword"))->lineEdit()->setText(QStringLiteral("abcdef"));
+        shell->findChild<LabeledText *>(QStringLiteral("confirmPassword"))->lineEdit()->setText(QStringLiteral("abcdef"));
+        win.clickOn(shell->primaryButton());
+        QTRY_VERIFY(shell->error().startsWith(QStringLiteral("修改失败:")));
+        QVERIFY(!shell->busy());
+        QCOMPARE(win.routes().size(), 1);
+    }
+
+    void merchantsAndSwitching()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/structure/my-profile", Answer::json(data(QJsonObject{})));
+        f.server.on("GET", "/api/admin/structure/merchants",
+                    Answer::json(data(QJsonArray{
+                        QJsonObject{{"merchant_id", 7}, {"mewstead_name", QStringLiteral("橘子猫舍")},
+                                    {"mewstead_type", QStringLiteral("繁育")}, {"role", "super_admin"}},
+                        QJsonObject{{"merchant_id", 9}}})));
+        f.server.on("GET", "/api/admin/structure/current", Answer::json(data(QJsonObject{{"current_merchant_id", 7}})));
+        f.server.on("PUT", "/api/admin/structure/merchant/switch",
+                    Answer::json(QJsonObject{{"message", QStringLiteral("没有这个猫舍的权限")}}, 403).delayed(150));
+        WorkbenchController controller;
+        Window win;
+        auto *sheet = new AccountSheet(controller, &win.w);
+        sheet->show();
+        QTRY_VERIFY(!sheet->loading());
+        QCOMPARE(sheet->countText(), QStringLiteral("2 家"));
+        QCOMPARE(sheet->rows().size(), 2);
+        QVERIFY(sheet->rows().at(0)->property("current").toBool());
+        QCOMPARE(sheet->rows().at(1)->findChild<QLabel *>(QStringLiteral("merchantName"))->text(), QStringLiteral("猫舍"));
+        QCOMPARE(sheet->rows().at(1)->findChild<QLabel *>(QStringLiteral("merchantLine"))->text(), QString());
+        QCOMPARE(sheet->rows().at(0)->findChild<QLabel *>(QStringLiteral("merchantLine"))->text(),
+                 QStringLiteral("繁育 · super_admin"));
+
+        sheet->switchTo(sheet->merchants().at(0)); // the current one: nothing
+        QVERIFY(!sheet->switching());
+        sheet->switchTo(sheet->merchants().at(1));
+        QVERIFY(sheet->switching());
+        sheet->switchTo(sheet->merchants().at(1)); // already running: nothing
+        QTRY_VERIFY(!sheet->switching());
+        QCOMPARE(f.server.count("/api/admin/structure/merchant/switch"), 1);
+        QVERIFY(sheet->error().has_value());
+        QVERIFY(sheet->error()->startsWith(QStringLiteral("切换失败:")));
+    }
+
+    void merchantListFailure()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/structure/my-profile", Answer::json(data(QJsonObject{})));
+        f.server.on("GET", "/api/admin/structure/merchants", Answer::json(QJsonObject{{"error", QStringLiteral("无权访问")}}, 403));
+        WorkbenchController controller;
+        Window win;
+        auto *sheet = new AccountSheet(controller, &win.w);
+        sheet->show();
+        QTRY_VERIFY(!sheet->loading());
+        QCOMPARE(*sheet->error(), QStringLiteral("加载失败:没有权限访问该资源"));
+        QCOMPARE(sheet->countText(), QStringLiteral("0 家"));
+    }
+
+    void avatarLetters_data()
+    {
+        QTest::addColumn<QString>("nickname");
+        QTest::addColumn<QString>("letter");
+        QTest::newRow("empty") << QString() << QStringLiteral("我");
+        QTest::newRow("chinese") << QStringLiteral("阿橘") << QStringLiteral("阿");
+        QTest::newRow("emoji") << QStringLiteral("🐱小猫") << QStringLiteral("🐱");
+        QTest::newRow("family emoji") << QStringLiteral("👨‍👩‍👧家") << QStringLiteral("👨‍👩‍👧");
+    }
+    void avatarLetters()
+    {
+        QFETCH(QString, nickname);
+        AvatarCircle a(40, 12, AT::textBody);
+        a.setProfile(QString(), nickname);
+        QTEST(a.letter(), "letter");
+        QVERIFY(!a.showsPicture());
+        a.setProfile(QStringLiteral("https://img.example.com/a.png"), nickname);
+        QVERIFY(a.showsPicture());
+    }
+
+    void retouchWatcherFollowsAuthEpoch()
+    {
+        RetouchWatcher::ensure().resetForTests();
+        RetouchWatcher &early = RetouchWatcher::ensure(); // no controller registered yet in this process? follow later
+        Q_UNUSED(early);
+        WorkbenchController controller;
+        controller.registerAsCurrent();
+        RetouchWatcher &w = RetouchWatcher::ensure();
+        QVERIFY(w.following());
+        Q_EMIT controller.authEpochChanged();
+        Q_EMIT controller.authEpochChanged();
+        QCOMPARE(w.resetCount(), 2);
+        w.resetForTests();
+    }
+
+    void railFooterSwitches()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/structure/my-profile", Answer::json(data(QJsonObject{{"nickname", "Mia"}})));
+        WorkbenchController controller;
+        AT::applyMode(QStringLiteral("dark"));
+        Window win;
+        auto *footer = new RailFooter(controller, &win.w);
+        footer->show();
+        QCOMPARE(footer->lookSwitch()->toolTip(), QStringLiteral("切换浅色外观"));
+        win.clickOn(footer->lookSwitch());
+        QVERIFY(!AT::isDark());
+        QCOMPARE(Prefs::themeMode(), QStringLiteral("light"));
+        AT::applyMode(QStringLiteral("dark"));
+
+        const bool on = controller.agentPanelOn();
+        QCOMPARE(footer->agentSwitch()->toolTip(), on ? QStringLiteral("收起智能中控") : QStringLiteral("打开智能中控"));
+        win.clickOn(footer->agentSwitch());
+        QCOMPARE(controller.agentPanelOn(), !on);
+        QCOMPARE(footer->agentSwitch()->toolTip(), !on ? QStringLiteral("收起智能中控") : QStringLiteral("打开智能中控"));
+        footer->setCompact(true);
+        QVERIFY(footer->avatarButton());
+        QTRY_COMPARE(footer->findChild<RailAvatar *>()->letter(), QStringLiteral("M"));
+    }
+
+    void updateNudgeOncePerBuild()
+    {
+        BackendFixture f;
+        UpdateNudge::shown().clear();
+        WorkbenchController controller;
+        Window win;
+        auto *nudge = new UpdateNudge(controller, &win.w);
+        UpdateInfo info;
+        info.version = QStringLiteral("2.0.0");
+        info.build = 200;
+        auto toasts = [&] { return win.host()->toastLayer()->findChildren<ToastView *>().size(); };
+
+        // Companion shown, hidden-until already passed: the companion announces it.
+        controller.setCompanionOn(true);
+        Prefs::setCompanionHiddenUntil(QDateTime::currentMSecsSinceEpoch() - 1000);
+        nudge->onAvailable(info);
+        QCOMPARE(toasts(), 0);
+        QVERIFY(!UpdateNudge::shown().contains(200));
+
+        controller.setCompanionOn(false);
+        nudge->onAvailable(info);
+        QCOMPARE(toasts(), 1);
+        nudge->onAvailable(info); // the same build again in this run
+        QCOMPARE(toasts(), 1);
+        auto *view = win.host()->toastLayer()->findChild<ToastView *>();
+        QVERIFY(view->hasAction());
+        nudge->onAvailable(std::nullopt);
+        QCOMPARE(toasts(), 1);
+    }
+
+    void errorsReachAToast()
+    {
+        Window win;
+        WorkbenchController controller;
+        controller.registerAsCurrent();
+        QVERIFY(bool(controller.errorPresenter));
+        controller.errorPresenter = toastErrorPresenter(&win.w);
+        controller.notifyError(QStringLiteral("保存失败"));
+        QCOMPARE(win.host()->toastLayer()->findChildren<ToastView *>().size(), 1);
+    }
+};
+
+MEWSTEAD_TEST(TestAccountSheet)
+#include "test_account_sheet.moc"

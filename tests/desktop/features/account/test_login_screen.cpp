@@ -1,0 +1,416 @@
+#include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/app/backend.h"
+#include "desktop/features/account/account_recovery_dialog.h"
+#include "desktop/features/account/net_diagnosis_dialog.h"
+#include "desktop/features/account/qr_login.h"
+#include "desktop/theme/at.h"
+#include "shared/core/storage/storage_service.h"
+#include "shared/core/text/text.h"
+#include "tests/desktop/features/account/login_window.h"
+#include "tests/support/test_registry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+
+using namespace mewstead::test;
+
+namespace {
+const QString kLogin = QStringLiteral("/api/admin/app/login");
+const QString kRegister = QStringLiteral("/api/admin/app/register");
+const QString kSms = QStringLiteral("/api/admin/sms");
+const QString kRecover = QStringLiteral("/api/admin/account/recover");
+
+Answer refusedAnswer(const QString &code, const QString &message)
+{
+    return Answer::json(QJsonObject{{"success", false}, {"code", code}, {"message", message}});
+}
+
+} // namespace
+
+class TestLoginScreen : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { AT::setReduceMotion(true); }
+    void cleanup()
+    {
+        AT::setReduceMotion(false);
+        AT::applyMode(QStringLiteral("dark"));
+    }
+
+    void validation_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("secret"); // the code or the password, as typed
+        QTest::addColumn<bool>("agreed");
+        QTest::addColumn<QString>("error"); // empty: the login is sent
+        QTest::addColumn<QString>("sent");  // what goes out as the code or the password
+
+        QTest::newRow("phone of spaces") << 0 << "   " << "123456" << true << "请输入手机号" << "";
+        QTest::newRow("empty phone before agreement") << 0 << "" << "" << false << "请输入手机号" << "";
+        QTest::newRow("code trimmed to six") << 0 << " 13800000000 " << " 123456 " << true << "" << "123456";
+        QTest::newRow("letters in the code") << 0 << "13800000000" << "ab12cd" << true << "" << "ab12cd";
+        QTest::newRow("code of five") << 0 << "13800000000" << "12345" << true << "请输入 6 位验证码" << "";
+        QTest::newRow("code of seven") << 0 << "13800000000" << "1234567" << true << "请输入 6 位验证码" << "";
+        QTest::newRow("password of five and a space")
+            << 1 << "13800000000" << "abcde " << true << "" << "abcde ";
+        QTest::newRow("password of five") << 1 << "13800000000" << "abcde" << true << "密码至少 6 位" << "";
+        QTest::newRow("spaces are not trimmed from passwords")
+            << 1 << "13800000000" << "  ab  " << true << "" << "  ab  ";
+        QTest::newRow("agreement unticked")
+            << 1 << "13800000000" << "secret1" << false << "请先阅读并勾选同意隐私政策" << "";
+    }
+    void validation()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, phone);
+        QFETCH(QString, secret);
+        QFETCH(bool, agreed);
+        QFETCH(QString, error);
+        QFETCH(QString, sent);
+        LoginWindow w;
+        w.f.server.on("POST", kLogin, refusedAnswer(QStringLiteral("BAD"), QStringLiteral("手机号或密码不对")));
+        w.f.server.on("PUT", kRegister, refusedAnswer(QStringLiteral("BAD"), QStringLiteral("验证码不对")));
+        w.screen->selectTab(tab);
+        w.screen->phoneField()->setText(phone);
+        (tab == 0 ? w.screen->codeField() : w.screen->passwordField())->setText(secret);
+        if (agreed)
+            w.tap(w.screen->privacyBox());
+        QCOMPARE(w.screen->agreed(), agreed);
+
+        // Enter in the last field submits, as the button does.
+        QTest::keyClick(tab == 0 ? w.screen->codeField() : w.screen->passwordField(), Qt::Key_Return);
+        if (!error.isEmpty()) {
+            QCOMPARE(w.errorShown(), error);
+            QVERIFY(!w.screen->netError());
+            QTest::qWait(20);
+            QCOMPARE(w.f.server.count(), 0);
+            return;
+        }
+        QVERIFY(w.f.server.waitForRequests(1));
+        const QJsonObject body = w.f.server.last().jsonObject();
+        QCOMPARE(body.value("phone").toString(), text::trim(phone));
+        QCOMPARE(body.value(tab == 0 ? "code" : "password").toString(), sent);
+        QTRY_VERIFY(!w.screen->busy());
+        // What the user typed stays after the refusal.
+        QCOMPARE((tab == 0 ? w.screen->codeField() : w.screen->passwordField())->text(), secret);
+    }
+
+    void refusedLoginShowsTheServiceMessage_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("with message") << "BAD_PASSWORD" << "手机号或密码不对" << "手机号或密码不对" << "BAD_PASSWORD";
+        QTest::newRow("without message") << "" << "" << "登录失败" << "unknown";
+        QTest::newRow("recoverable but not offered")
+            << "ACCOUNT_DELETED_RECOVERABLE" << "账户已注销" << "账户已注销" << "ACCOUNT_DELETED_RECOVERABLE";
+    }
+    void refusedLoginShowsTheServiceMessage()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QFETCH(QString, reason);
+        LoginWindow w;
+        w.f.server.on("POST", kLogin, refusedAnswer(code, message));
+        w.submitPassword();
+        QCOMPARE(w.errorShown(), shown);
+        QVERIFY(!w.screen->netError());
+        QVERIFY(!w.screen->busy());
+        QVERIFY(!w.opened<AccountRecoveryDialog>());
+        QVERIFY(!w.controller.loggedIn());
+        const auto fails = w.events(QStringLiteral("desk.login.fail"));
+        QCOMPARE(fails.size(), 1);
+        QCOMPARE(metaValue(fails[0], "method").toString(), QStringLiteral("pwd"));
+        QCOMPARE(metaValue(fails[0], "reason").toString(), reason);
+    }
+
+    void acceptedLoginLeavesTheScreenToTheGate()
+    {
+        LoginWindow w;
+        w.f.server.on("POST", kLogin,
+                      Answer::json(QJsonObject{{"success", true},
+                                               {"data", QJsonObject{{"access_token", "tok"}}}}));
+        w.f.server.on("GET", QStringLiteral("/api/admin/user"),
+                      Answer::json(QJsonObject{{"data", QJsonObject{{"id", 1}, {"role", "owner"}}}}));
+        w.submitPassword();
+        QVERIFY(w.controller.loggedIn());
+        QCOMPARE(StorageService::getToken().value_or(QString()), QStringLiteral("Bearer tok"));
+        QVERIFY(!w.screen->error());
+        QVERIFY(w.events(QStringLiteral("desk.login.fail")).isEmpty());
+    }
+
+    // The refused login of a restorable account opens the recovery dialog,
+    // which checks the new password as typed and restores the account.
+    void recoverableAccountOpensRecovery()
+    {
+        LoginWindow w;
+        w.f.server.on("PUT", kRegister,
+                      Answer::json(QJsonObject{{"success", false},
+                                               {"code", "ACCOUNT_DELETED_RECOVERABLE"},
+                                               {"message", QString()},
+                                               {"deleted_days", "12"},
+                                               {"can_recover", true}}));
+        w.f.server.on("POST", kRecover, Answer::json(QJsonObject{{"success", true}}));
+        w.screen->phoneField()->setText(QStringLiteral(" 13900000000 "));
+        w.screen->codeField()->setText(QStringLiteral("123456"));
+        w.screen->setAgreed(true);
+        await(w.screen->_submit());
+        QVERIFY(!w.screen->error());
+        AccountRecoveryDialog *d = w.opened<AccountRecoveryDialog>();
+        QVERIFY(d);
+        QCOMPARE(d->findChild<QLabel *>("recoverMessage")->text(), QStringLiteral("该账户已注销,可设置新密码恢复。"));
+        QCOMPARE(d->findChild<QLabel *>("recoverDays")->text(), QStringLiteral("已注销 12 天"));
+
+        d->newPassword()->setText(QStringLiteral("abcd"));
+        await(d->_recover());
+        QCOMPARE(d->error(), QStringLiteral("密码至少 6 位"));
+        // Five characters and a space are six; the repetition must match it exactly.
+        d->newPassword()->setText(QStringLiteral("abcde "));
+        d->confirmPassword()->setText(QStringLiteral("abcde"));
+        await(d->_recover());
+        QCOMPARE(d->error(), QStringLiteral("两次输入的密码不一致"));
+        QCOMPARE(w.f.server.count(kRecover), 0);
+
+        d->confirmPassword()->setText(QStringLiteral("abcde "));
+        QPointer<AccountRecoveryDialog> alive(d);
+        w.tap(d->confirmButton());
+        QVERIFY(w.f.server.waitForPath(kRecover));
+        const QJsonObject body = w.f.server.requestsTo(kRecover).first().jsonObject();
+        QCOMPARE(body.value("phone").toString(), QStringLiteral("13900000000"));
+        QCOMPARE(body.value("new_password").toString(), QStringLiteral("abcde "));
+        QTRY_VERIFY(!alive);
+        // Nobody is logged in; the form keeps its text for the next attempt.
+        QVERIFY(!w.controller.loggedIn());
+        QCOMPARE(w.screen->codeField()->text(), QStringLiteral("123456"));
+    }
+
+    void recoveryFailureAndEscape()
+    {
+        LoginWindow w;
+        auto pending = std::make_shared<DeferredAnswer>();
+        w.f.server.queue("POST", kRecover,
+                         {Answer::json(QJsonObject{{"message", "恢复太频繁了"}}, 429), Answer::later(pending)});
+        AccountRecoveryDialog *d = showAccountRecoveryDialog(
+            w.screen, RecoveryRequest{QStringLiteral("139"), QStringLiteral("账户已注销 7 天"), 0});
+        QVERIFY(d);
+        QCOMPARE(d->findChild<QLabel *>("recoverMessage")->text(), QStringLiteral("账户已注销 7 天"));
+        QVERIFY(!d->findChild<QLabel *>("recoverDays"));
+        d->newPassword()->setText(QStringLiteral("secret1"));
+        d->confirmPassword()->setText(QStringLiteral("secret1"));
+        await(d->_recover());
+        QCOMPARE(d->error(), QStringLiteral("恢复太频繁了"));
+        QVERIFY(!d->busy());
+        QCOMPARE(d->newPassword()->text(), QStringLiteral("secret1"));
+
+        // Escape closes it while the request runs; cancel would not.
+        QPointer<AccountRecoveryDialog> alive(d);
+        auto second = d->_recover();
+        QVERIFY(d->busy());
+        w.tap(d->cancelButton());
+        QVERIFY(alive && !DialogRoute::of(d)->isClosing());
+        QTest::keyClick(d->newPassword(), Qt::Key_Escape);
+        QTRY_VERIFY(!alive);
+        pending->complete(Answer::json(QJsonObject{{"success", true}}));
+        await(std::move(second));
+    }
+
+    void networkFailureShowsTheProxyHint()
+    {
+        LoginWindow w;
+        w.f.server.stop(); // connection refused
+        w.submitPassword();
+        QVERIFY(w.screen->netError());
+        QVERIFY(!w.errorShown().isEmpty());
+        QVERIFY(w.screen->diagnosisLink()->isVisible());
+        QVERIFY(w.screen->findChild<QWidget *>("loginProxyHint")->isVisible());
+        const auto fails = w.events(QStringLiteral("desk.login.fail"));
+        QCOMPARE(fails.size(), 1);
+        QCOMPARE(metaValue(fails[0], "reason").toString(), QStringLiteral("net"));
+        QCOMPARE(w.screen->passwordField()->text(), QStringLiteral("secret1"));
+
+        // The diagnosis link opens the dialog and records its use.
+        NetDiagnosis::setTimeoutMsForTests(200);
+        w.tap(w.screen->diagnosisLink());
+        QTRY_VERIFY(w.opened<NetDiagnosisDialog>());
+        QCOMPARE(w.events(QStringLiteral("desk.login.diagnosis")).size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.opened<NetDiagnosisDialog>()->running(), 8000);
+        QTest::keyClick(w.opened<NetDiagnosisDialog>(), Qt::Key_Escape);
+        QTRY_VERIFY(!w.opened<NetDiagnosisDialog>());
+        NetDiagnosis::setTimeoutMsForTests(0);
+
+        // A following check failure carries no hint.
+        w.screen->phoneField()->setText(QStringLiteral("  "));
+        await(w.screen->_submit());
+        QCOMPARE(w.errorShown(), QStringLiteral("请输入手机号"));
+        QVERIFY(!w.screen->netError());
+        QVERIFY(!w.screen->diagnosisLink()->isVisible());
+    }
+
+    void smsCode_data()
+    {
+        QTest::addColumn<QString>("how"); // "ok", "refused", "offline"
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("countdown");
+        QTest::addColumn<bool>("net");
+        QTest::newRow("sent") << "ok" << "" << 60 << false;
+        QTest::newRow("refused") << "refused" << "发送太频繁" << 0 << false;
+        QTest::newRow("offline") << "offline" << "验证码没能发出:" << 0 << true;
+    }
+    void smsCode()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, error);
+        QFETCH(int, countdown);
+        QFETCH(bool, net);
+        LoginWindow w;
+        if (how == QLatin1String("ok"))
+            w.f.server.on("POST", kSms, Answer::json(QJsonObject{{"success", true}}));
+        else if (how == QLatin1String("refused"))
+            w.f.server.on("POST", kSms, Answer::json(QJsonObject{{"message", "发送太频繁"}}, 429));
+        else
+            w.f.server.stop();
+        w.screen->phoneField()->setText(QStringLiteral(" 13800000000 "));
+        // No agreement is needed to ask for a code.
+        w.tap(w.screen->sendCodeButton());
+        QCOMPARE(w.screen->countdown(), 60);
+        QVERIFY(!w.screen->sendCodeButton()->isVisible());
+        QTRY_VERIFY(how == QLatin1String("ok") ? w.f.server.count(kSms) == 1 : w.screen->error().has_value());
+        QTest::qWait(30);
+        QCOMPARE(w.screen->countdown(), countdown);
+        QCOMPARE(w.screen->sendCodeButton()->isVisible(), countdown == 0);
+        QCOMPARE(w.screen->netError(), net);
+        if (error.isEmpty()) {
+            QVERIFY(!w.screen->error());
+            QCOMPARE(w.f.server.last().jsonObject().value("mobile").toString(), QStringLiteral("+8613800000000"));
+            QCOMPARE(w.screen->findChild<QLabel *>("loginCountdown")->text(), QStringLiteral("60s"));
+        } else if (net) {
+            QVERIFY(w.errorShown().startsWith(error));
+            QVERIFY(w.errorShown().size() > error.size());
+        } else {
+            QCOMPARE(w.errorShown(), error);
+        }
+    }
+
+    void smsCodeNeedsAPhone()
+    {
+        LoginWindow w;
+        await(w.screen->_sendCode());
+        QCOMPARE(w.errorShown(), QStringLiteral("请先输入手机号"));
+        QCOMPARE(w.screen->countdown(), 0);
+        QCOMPARE(w.f.server.count(), 0);
+    }
+
+    void whileBusyTabsAndEnterDoNothing()
+    {
+        LoginWindow w;
+        auto pending = std::make_shared<DeferredAnswer>();
+        w.f.server.on("PUT", kRegister, Answer::later(pending));
+        w.screen->phoneField()->setText(QStringLiteral("13800000000"));
+        w.screen->codeField()->setText(QStringLiteral("123456"));
+        w.screen->setAgreed(true);
+        w.tap(w.screen->submitButton());
+        QVERIFY(w.f.server.waitForRequests(1));
+        QVERIFY(w.screen->busy());
+        w.tap(w.screen->tab(1));
+        w.tap(w.screen->tab(2));
+        QVERIFY(w.screen->codeMode());
+        QVERIFY(!w.screen->qrMode());
+        QTest::keyClick(w.screen->phoneField(), Qt::Key_Return);
+        w.tap(w.screen->submitButton());
+        // The fields and the box stay usable.
+        w.tap(w.screen->privacyBox());
+        QVERIFY(!w.screen->agreed());
+        pending->complete(refusedAnswer(QStringLiteral("BAD_CODE"), QStringLiteral("验证码不对")));
+        QTRY_VERIFY(!w.screen->busy());
+        QCOMPARE(w.f.server.count(kRegister), 1);
+        QCOMPARE(w.errorShown(), QStringLiteral("验证码不对"));
+    }
+
+    void tabsAndAgreement()
+    {
+        LoginWindow w;
+        QVERIFY(w.screen->codeMode());
+        w.screen->phoneField()->setText(QStringLiteral("138"));
+        w.screen->codeField()->setText(QStringLiteral("123456"));
+        w.tap(w.screen->tab(1));
+        QVERIFY(!w.screen->codeMode());
+        QVERIFY(w.screen->codeField()->text().isEmpty());
+        w.screen->passwordField()->setText(QStringLiteral("secret1"));
+        w.tap(w.screen->tab(0));
+        QVERIFY(w.screen->passwordField()->text().isEmpty());
+        QCOMPARE(w.screen->phoneField()->text(), QStringLiteral("138"));
+
+        // Ticking clears any message; unticking leaves it.
+        await(w.screen->_submit());
+        QCOMPARE(w.errorShown(), QStringLiteral("请输入 6 位验证码"));
+        w.tap(w.screen->privacyBox());
+        QVERIFY(!w.screen->error());
+        await(w.screen->_submit());
+        w.tap(w.screen->privacyBox());
+        QCOMPARE(w.errorShown(), QStringLiteral("请输入 6 位验证码"));
+
+        // The QR tab keeps the mode; another tab sets the mode it names.
+        w.tap(w.screen->tab(2));
+        QVERIFY(w.screen->qrMode());
+        QVERIFY(w.screen->codeMode());
+        QVERIFY(w.screen->qrPane());
+        QVERIFY(!w.screen->error());
+        QVERIFY(!w.screen->phoneField()->isVisible());
+        w.tap(w.screen->tab(1));
+        QVERIFY(!w.screen->qrMode());
+        QVERIFY(!w.screen->codeMode());
+        QVERIFY(!w.screen->qrPane());
+    }
+
+    void welcomePaneFromElevenHundred()
+    {
+        LoginWindow w(QSize(1099, 800));
+        QVERIFY(!w.screen->wide());
+        QVERIFY(!w.screen->findChild<QWidget *>("loginWelcome")->isVisible());
+        w.screen->resize(1100, 800);
+        QVERIFY(w.screen->wide());
+        QVERIFY(w.screen->findChild<QWidget *>("loginWelcome")->isVisible());
+    }
+
+    // For a person to look at: <build>/screenshots/login/.
+    void screenshots()
+    {
+        const QString dir = screenshotDir(QStringLiteral("login"));
+        for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
+            AT::applyMode(mode);
+            {
+                LoginWindow w(QSize(1440, 900));
+                w.screen->phoneField()->setText(QStringLiteral("13800000000"));
+                w.screen->setAgreed(true);
+                QCoreApplication::processEvents();
+                QVERIFY(w.window.grab().save(dir + QStringLiteral("/login_wide_") + mode + ".png"));
+            }
+            {
+                LoginWindow w(QSize(900, 760));
+                w.f.server.stop();
+                w.submitPassword();
+                QCoreApplication::processEvents();
+                QVERIFY(w.window.grab().save(dir + QStringLiteral("/login_narrow_error_") + mode + ".png"));
+            }
+            {
+                LoginWindow w(QSize(1440, 900));
+                w.f.server.on("POST", QStringLiteral("/api/qr-login/session"),
+                              Answer::json(QJsonObject{{"id", "s1"}, {"secret", "x"}, {"qr", "mewstead://qr-login?id=s1"}}));
+                w.f.server.on("GET", QStringLiteral("/api/qr-login/session/*"),
+                              Answer::json(QJsonObject{{"status", "pending"}}));
+                w.screen->selectTab(2);
+                QTRY_COMPARE(w.screen->qrPane()->session().phase, QrPhase::waiting);
+                QCoreApplication::processEvents();
+                QVERIFY(w.window.grab().save(dir + QStringLiteral("/login_qr_") + mode + ".png"));
+            }
+        }
+    }
+};
+
+MEWSTEAD_TEST(TestLoginScreen)
+#include "test_login_screen.moc"

@@ -1,0 +1,152 @@
+#include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/overlay/overlay_host.h"
+#include "desktop/kit/overlay/toast.h"
+#include "desktop/features/account/net_diagnosis_dialog.h"
+#include "desktop/theme/at.h"
+#include "tests/support/await.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+#include <qcoro/qcorosignal.h>
+
+using mewstead::test::await;
+
+namespace {
+
+DiagReport sampleReport()
+{
+    DiagReport r;
+    r.steps = {
+        DiagStep{QStringLiteral("系统代理"), std::nullopt, QStringLiteral("未设置"), std::nullopt},
+        DiagStep{QStringLiteral("域名解析"), true, QStringLiteral("127.0.0.1"), 12},
+        DiagStep{QStringLiteral("直连服务器(TCP 443)"), false, QStringLiteral("连接被拒绝"), 3},
+    };
+    r.conclusion = QStringLiteral("服务器连不上");
+    r.advice = QStringLiteral("稍后再试");
+    return r;
+}
+
+// A run that finishes when the test fires `gate`.
+struct GatedRun {
+    QTimer gate;
+    bool fail = false;
+    GatedRun() { gate.setSingleShot(true); }
+    NetDiagnosisDialog::Runner runner()
+    {
+        return [this]() -> QCoro::Task<DiagReport> {
+            co_await qCoro(&gate, &QTimer::timeout);
+            if (fail)
+                throw std::runtime_error("probe crashed");
+            co_return sampleReport();
+        };
+    }
+    void finish() { gate.start(0); }
+};
+
+struct Window : mewstead::test::OverlayWindow {
+    Window() : OverlayWindow({.wait = Wait::quiet}) {}
+    NetDiagnosisDialog *dialog() { return opened<NetDiagnosisDialog>(); }
+};
+
+} // namespace
+
+class TestNetDiagnosisDialog : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { AT::setReduceMotion(true); }
+    void cleanup() { AT::setReduceMotion(false); }
+
+    void runningThenReport()
+    {
+        Window win;
+        GatedRun run;
+        auto shown = showNetDiagnosisDialog(&win.w, run.runner());
+        NetDiagnosisDialog *d = win.dialog();
+        QVERIFY(d);
+        QVERIFY(d->running());
+        QVERIFY(!d->shell()->secondaryButton());
+        QVERIFY(d->findChild<QWidget *>("diagWaiting"));
+        // Neither copy nor cancel reacts while the checks run.
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        win.tap(d->shell()->primaryButton());
+        win.tap(d->shell()->cancelButton());
+        QVERIFY(win.dialog());
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+
+        run.finish();
+        QTRY_VERIFY(!d->running());
+        QVERIFY(d->shell()->secondaryButton());
+        const auto outcomes = d->findChildren<QLabel *>("diagOutcome");
+        QCOMPARE(outcomes.size(), 3);
+        QCOMPARE(outcomes[0]->property("outcome").toString(), QStringLiteral("none"));
+        QCOMPARE(outcomes[1]->property("outcome").toString(), QStringLiteral("passed"));
+        QCOMPARE(outcomes[2]->property("outcome").toString(), QStringLiteral("failed"));
+        const auto ms = d->findChildren<QLabel *>("diagMs");
+        QCOMPARE(ms.size(), 2); // the proxy step has no duration
+        QCOMPARE(ms[0]->text(), QStringLiteral("12ms"));
+        QCOMPARE(d->findChild<QLabel *>("diagConclusion")->text(), QStringLiteral("服务器连不上"));
+
+        // Copying twice copies twice and tells each time.
+        win.tap(d->shell()->primaryButton());
+        const QString copied = QGuiApplication::clipboard()->text();
+        QVERIFY(copied.startsWith(QStringLiteral("栖爪工坊桌面版 · 网络诊断")));
+        QVERIFY(copied.contains(QStringLiteral("结论:服务器连不上")));
+        QCOMPARE(win.toasts(), 1);
+        QGuiApplication::clipboard()->clear();
+        win.tap(d->shell()->primaryButton());
+        // The same report again (only its time line moves on).
+        QCOMPARE(QGuiApplication::clipboard()->text().section(u'\n', 2), copied.section(u'\n', 2));
+        QCOMPARE(win.toasts(), 2);
+
+        // Run again: the old report is cleared while it runs.
+        win.tap(d->shell()->secondaryButton());
+        QVERIFY(d->running());
+        QVERIFY(!d->report());
+        run.finish();
+        QTRY_VERIFY(!d->running());
+
+        win.tap(d->shell()->cancelButton());
+        await(std::move(shown));
+        QTRY_VERIFY(!win.dialog());
+    }
+
+    void failedRunIsAReportWithoutSteps()
+    {
+        Window win;
+        GatedRun run;
+        run.fail = true;
+        auto shown = showNetDiagnosisDialog(&win.w, run.runner());
+        NetDiagnosisDialog *d = win.dialog();
+        run.finish();
+        QTRY_VERIFY(!d->running());
+        QVERIFY(d->report()->steps.isEmpty());
+        QCOMPARE(d->report()->conclusion, QStringLiteral("诊断没能跑完"));
+        QCOMPARE(d->report()->advice, QStringLiteral("请把这句话连同截图发给客服。"));
+        QVERIFY(d->findChildren<QLabel *>("diagOutcome").isEmpty());
+        QTest::keyClick(d, Qt::Key_Escape);
+        await(std::move(shown));
+    }
+
+    void runFinishingAfterCloseChangesNothing()
+    {
+        Window win;
+        GatedRun run;
+        auto shown = showNetDiagnosisDialog(&win.w, run.runner());
+        QPointer<NetDiagnosisDialog> d = win.dialog();
+        QTest::keyClick(d, Qt::Key_Escape);
+        await(std::move(shown));
+        QTRY_VERIFY(!d);
+        run.finish();
+        QTest::qWait(20);
+        QCOMPARE(win.toasts(), 0);
+    }
+};
+
+MEWSTEAD_TEST(TestNetDiagnosisDialog)
+#include "test_net_diagnosis_dialog.moc"

@@ -1,0 +1,252 @@
+#include "desktop/kit/lists/async_box.h"
+#include "desktop/kit/lists/empty_state.h"
+#include "desktop/app/failure_text.h"
+#include "desktop/kit/overlay/moments.h"
+#include "desktop/kit/lists/paged_list.h"
+#include "desktop/kit/base/revalidate_scope.h"
+#include "desktop/kit/lists/skeletons.h"
+#include "desktop/theme/rilo.h"
+#include "tests/desktop/kit/page_gate.h"
+#include "tests/support/on_screen.h"
+#include "tests/support/test_registry.h"
+
+#include <QAbstractItemModelTester>
+#include <QLabel>
+#include <QListView>
+#include <QTest>
+
+using namespace mewstead::test;
+
+namespace {
+using TextGate = Gate<QString>;
+
+AsyncBox<QString> *textBox(TextGate &gate, QWidget *parent = nullptr, QVariant loadKey = {})
+{
+    AsyncBox<QString>::Settings s;
+    s.loader = [&gate] { return gate.call(); };
+    s.builder = [](QWidget *, const QString &v) {
+        auto *l = new QLabel;
+        l->setText(v);
+        return l;
+    };
+    s.loadKey = loadKey;
+    return new AsyncBox<QString>(std::move(s), parent);
+}
+
+QString shownText(AsyncBoxBase *box)
+{
+    auto *l = qobject_cast<QLabel *>(box->content());
+    return l ? l->text() : QString();
+}
+
+bool showsSkeleton(QWidget *w)
+{
+    return qobject_cast<SkeletonShape *>(w) != nullptr;
+}
+} // namespace
+
+class TestAsyncBox : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void onlyTheNewestLoadIsShown_data()
+    {
+        QTest::addColumn<bool>("newestFirst");
+        QTest::newRow("answers in order") << false;
+        QTest::newRow("answers reversed") << true;
+    }
+    void onlyTheNewestLoadIsShown()
+    {
+        QFETCH(bool, newestFirst);
+        TextGate gate;
+        std::unique_ptr<AsyncBox<QString>> box(textBox(gate, nullptr, 1));
+        box->setLoadKey(2);
+        box->setLoadKey(3);
+        QCOMPARE(gate.count(), 3);
+        if (newestFirst) {
+            gate.answer(2, QStringLiteral("三"));
+            gate.answer(1, QStringLiteral("二"));
+            gate.answer(0, QStringLiteral("一"));
+        } else {
+            gate.answer(0, QStringLiteral("一"));
+            gate.answer(1, QStringLiteral("二"));
+            gate.answer(2, QStringLiteral("三"));
+        }
+        QTRY_COMPARE(box->phase(), AsyncBoxBase::Phase::Shown);
+        QTest::qWait(20); // let the older answers arrive too
+        QCOMPARE(shownText(box.get()), QStringLiteral("三"));
+        QCOMPARE(*box->value(), QStringLiteral("三"));
+    }
+
+    void inPlaceReloadKeepsValueAndIgnoresFailure()
+    {
+        TextGate gate;
+        QWidget slot;
+        auto *scope = new RevalidateScope(&slot);
+        auto *box = textBox(gate, &slot);
+        QCOMPARE(box->revalidation(), scope);
+        gate.answer(0, QStringLiteral("旧"));
+        QTRY_COMPARE(shownText(box), QStringLiteral("旧"));
+        QWidget *shown = box->current();
+        QVERIFY(qobject_cast<FadeIn *>(shown));
+
+        scope->bump(); // the stage showed the view again
+        QCOMPARE(gate.count(), 2);
+        QCOMPARE(box->current(), shown); // no skeleton in between
+        gate.fail(1);
+        QTest::qWait(20);
+        QCOMPARE(box->phase(), AsyncBoxBase::Phase::Shown);
+        QCOMPARE(shownText(box), QStringLiteral("旧"));
+
+        box->setRefreshKey(7);
+        gate.answer(2, QStringLiteral("新"));
+        QTRY_COMPARE(shownText(box), QStringLiteral("新"));
+    }
+
+    void failureShowsErrorAndRetryPassesThroughSkeleton()
+    {
+        TextGate gate;
+        std::unique_ptr<AsyncBox<QString>> box(textBox(gate));
+        QVERIFY(showsSkeleton(box->current()));
+        gate.fail(0, "Exception: 服务器开小差");
+        QTRY_COMPARE(box->phase(), AsyncBoxBase::Phase::Failed);
+        auto *err = qobject_cast<ErrorState *>(box->current());
+        QVERIFY(err);
+        QVERIFY(err->maximumWidth() <= 560);
+
+        // An in-place reload that fails again keeps the error view.
+        box->setRefreshKey(1);
+        gate.fail(1);
+        QTest::qWait(20);
+        QCOMPARE(box->phase(), AsyncBoxBase::Phase::Failed);
+
+        // "重试" from the keyboard.
+        err = qobject_cast<ErrorState *>(box->current());
+        auto *retry = err->findChild<KitButton *>();
+        QVERIFY(retry);
+        QCOMPARE(retry->label(), QStringLiteral("重试"));
+        QTest::keyClick(retry, Qt::Key_Space);
+        QVERIFY(showsSkeleton(box->current()));
+        gate.answer(2, QStringLiteral("好了"));
+        QTRY_COMPARE(shownText(box.get()), QStringLiteral("好了"));
+    }
+
+    void answerAfterTheBoxIsGoneIsDropped()
+    {
+        TextGate gate;
+        auto *box = textBox(gate);
+        delete box;
+        gate.answer(0, QStringLiteral("迟到"));
+        QTest::qWait(20); // nothing to crash into
+    }
+
+    void emptyBentoSplitsTheHint()
+    {
+        std::unique_ptr<EmptyState> e(emptyBento(QStringLiteral("这一档没有订单 · 换个状态筛选看看")));
+        QCOMPARE(e->titleText(), QStringLiteral("这一档没有订单"));
+        QCOMPARE(e->bodyText(), QStringLiteral("换个状态筛选看看"));
+        QCOMPARE(e->settings().rilo, Rilo::forHint(QStringLiteral("这一档没有订单 · 换个状态筛选看看")));
+        QCOMPARE(e->settings().padding, QMargins(16, 24, 16, 24));
+        std::unique_ptr<EmptyState> compact(
+            emptyBento(QStringLiteral("这一档没有订单 · 换个状态筛选看看"), {.compact = true}));
+        QCOMPARE(compact->bodyText(), QString());
+        std::unique_ptr<EmptyState> whole(emptyBento(QStringLiteral("还没有记录")));
+        QCOMPARE(whole->titleText(), QStringLiteral("还没有记录"));
+    }
+
+    void errorStateShowsRawLineOnlyWhenItDiffers()
+    {
+        const auto failure = std::make_exception_ptr(std::runtime_error("Exception: 连接超时"));
+        ErrorState full(failure, {});
+        QVERIFY(!full.humanText().isEmpty());
+        ErrorState compact(failure, {}, true);
+        QCOMPARE(compact.rawLine(), QString());
+        if (full.humanText() != rawErrorText(failure))
+            QCOMPARE(full.rawLine(), rawErrorText(failure));
+    }
+};
+
+class TestPagedList : public QObject {
+    Q_OBJECT
+private:
+    static PagedListSettings settings(PageGate &gate, int pageSize)
+    {
+        PagedListSettings s;
+        s.loader = [&gate](int page, int size) { return gate.call(page, size); };
+        s.pageSize = pageSize;
+        s.emptyText = QStringLiteral("还没有洗护预约 · 买家在小程序下单后会出现在这里");
+        s.itemHeight = [](const QJsonObject &) { return 40.0; };
+        return s;
+    }
+
+private Q_SLOTS:
+    void retryOfFailedFirstPageShowsLoading()
+    {
+        PageGate gate;
+        PagedListView list(settings(gate, 20));
+        QCOMPARE(list.phase(), PagedListView::Phase::Skeleton);
+        gate.fail(0);
+        QTRY_COMPARE(list.phase(), PagedListView::Phase::Failed);
+        list.rows()->loadMore();
+        QCOMPARE(gate.count(), 2);
+        QCOMPARE(gate.last().page, 0);
+        QCOMPARE(list.phase(), PagedListView::Phase::Skeleton);
+        gate.answer(1, {});
+        QTRY_COMPARE(list.phase(), PagedListView::Phase::Empty);
+    }
+
+    void failedThirdPageKeepsRowsAndRetriesTheSamePage()
+    {
+        PageGate gate;
+        PagedListView list(settings(gate, 3));
+        QAbstractItemModelTester tester(list.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVERIFY(showExposed(list, QSize(400, 900))); // tall enough: every page's footer is in view
+        gate.answer(0, rowsFrom(0, 3));
+        QTRY_COMPARE(gate.count(), 2);
+        QCOMPARE(gate.last().page, 1);
+        gate.answer(1, rowsFrom(3, 3));
+        QTRY_COMPARE(gate.count(), 3);
+        QCOMPARE(gate.last().page, 2);
+        gate.fail(2);
+        QTRY_VERIFY(list.rows()->error());
+        QCOMPARE(list.rows()->items().size(), 6);
+        QCOMPARE(list.phase(), PagedListView::Phase::Rows);
+        QTest::qWait(20);
+        QCOMPARE(gate.count(), 3); // a failed footer does not ask by itself
+
+        QListView *view = list.listView();
+        const QModelIndex footer = list.model()->index(list.model()->rowCount() - 1);
+        QVERIFY(footer.data(PagedListModel::FooterRole).toBool());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(footer).center());
+        QCOMPARE(gate.count(), 4);
+        QCOMPARE(gate.last().page, 2);
+        // A full last page keeps the footer; the empty page after it ends the list.
+        gate.answer(3, rowsFrom(6, 3));
+        QTRY_COMPARE(gate.count(), 5);
+        gate.answer(4, {});
+        QTRY_VERIFY(!list.rows()->hasMore());
+        QTRY_VERIFY(!list.model()->hasFooter());
+        QCOMPARE(list.rows()->items().at(8).value("id").toInt(), 8);
+    }
+
+    void newReloadKeyDropsTheRunningAnswer()
+    {
+        PageGate gate;
+        PagedListView list(settings(gate, 2));
+        gate.answer(0, rowsFrom(0, 1));
+        QTRY_COMPARE(list.phase(), PagedListView::Phase::Rows);
+        list.rows()->loadMore(); // nothing runs: asks page 1
+        QCOMPARE(gate.count(), 2);
+        list.setReloadKey(QStringLiteral("b"));
+        QCOMPARE(gate.count(), 3);
+        QCOMPARE(gate.last().page, 0);
+        gate.answer(1, rowsFrom(50, 2)); // the dropped answer
+        QTest::qWait(20);
+        QCOMPARE(list.rows()->items().size(), 1); // old rows stay until the new first page
+        gate.answer(2, {});
+        QTRY_COMPARE(list.phase(), PagedListView::Phase::Empty);
+    }
+};
+
+MEWSTEAD_TEST(TestAsyncBox)
+MEWSTEAD_TEST(TestPagedList)
+#include "test_async_box.moc"

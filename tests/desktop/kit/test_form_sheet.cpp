@@ -1,0 +1,222 @@
+#include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/overlay/form_fields.h"
+#include "desktop/kit/overlay/form_sheet.h"
+#include "desktop/kit/overlay/overlay_host.h"
+#include "desktop/kit/overlay/toast.h"
+#include "desktop/app/backend.h"
+#include "desktop/theme/at.h"
+#include "shared/core/net/errors.h"
+#include "shared/core/utils/calendar_date.h"
+#include "tests/support/await.h"
+#include "tests/support/on_screen.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <qcoro/qcorosignal.h>
+
+using mewstead::test::await;
+
+namespace {
+
+struct Window : mewstead::test::OverlayWindow {
+    Window() : OverlayWindow({.themed = true, .activate = true}) {}
+    FormSheetView *sheet() { return inRoute<FormSheetView>(); }
+};
+
+// A submit the test finishes by hand: it waits for `release` and then fails or not.
+struct HeldSubmit : QObject {
+    Q_OBJECT
+public:
+    QList<QJsonObject> calls;
+    bool fail = false;
+    QString failure = QStringLiteral("价格不能为负");
+    QCoro::Task<> run(QJsonObject values)
+    {
+        calls << values;
+        co_await qCoro(this, &HeldSubmit::release);
+        if (fail)
+            throw PlainException(failure);
+    }
+Q_SIGNALS:
+    void release();
+};
+
+QList<FieldSpec> priceFields()
+{
+    return {
+        {.key = "price", .label = QStringLiteral("售价"), .kind = FieldKind::number, .initial = 1},
+        {.key = "name", .label = QStringLiteral("名称"), .kind = FieldKind::text, .initial = QStringLiteral(" 小橘 ")},
+        {.key = "level",
+         .label = QStringLiteral("等级"),
+         .kind = FieldKind::select,
+         .initial = 2,
+         .options = {{"1", QStringLiteral("普通")}, {"2", QStringLiteral("金卡")}}},
+        {.key = "sold_at", .label = QStringLiteral("售出日期"), .kind = FieldKind::date},
+        {.key = "vip", .label = QStringLiteral("会员"), .kind = FieldKind::toggle, .initial = 1},
+    };
+}
+
+} // namespace
+
+class TestFormSheet : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        AT::setReduceMotion(true);
+        Backend::setReadOnly(false);
+    }
+    void cleanup()
+    {
+        AT::setReduceMotion(false);
+        Backend::setReadOnly(false);
+    }
+
+    void fieldsStartAndSubmit()
+    {
+        Window win;
+        HeldSubmit submit;
+        auto task = showFormSheet(
+            &win.w, priceFields(), [&](QJsonObject v) { return submit.run(v); }, QStringLiteral("修改售价"));
+        FormSheetView *sheet = win.sheet();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->controller("price")->text(), QStringLiteral("1"));
+        QCOMPARE(sheet->shownText("level"), QStringLiteral("金卡"));
+        QCOMPARE(sheet->shownText("sold_at"), QStringLiteral("选择日期"));
+        QCOMPARE(sheet->shownText("vip"), QStringLiteral("否")); // 1 is not the flag true
+
+        sheet->fieldEditor("price")->findChild<QLineEdit *>()->setText(QStringLiteral("  12.5 "));
+        sheet->chooseOption("level", "1");
+        sheet->pickDate("sold_at", QDate(2024, 3, 5));
+        QCOMPARE(sheet->shownText("sold_at"), QStringLiteral("2024-03-05"));
+        win.clickOn(sheet->submitButton());
+        QTRY_COMPARE(submit.calls.size(), 1);
+        const QJsonObject v = submit.calls.first();
+        QCOMPARE(v.value("price").toString(), QStringLiteral("12.5"));  // number: trimmed
+        QCOMPARE(v.value("name").toString(), QStringLiteral(" 小橘 ")); // text: as typed
+        QCOMPARE(v.value("level").toString(), QStringLiteral("1"));     // the value, not the label
+        QCOMPARE(v.value("sold_at").toInteger(), *CalendarDate::encode(QDate(2024, 3, 5)));
+        QCOMPARE(v.value("vip").toInteger(), 1); // untouched: its initial
+        Q_EMIT submit.release();
+        QCOMPARE(await(std::move(task)), true);
+        QCOMPARE(win.toasts(), 1); // "已保存"
+    }
+
+    // While a submit runs nothing dismisses the sheet; a save that succeeds is reported as saved.
+    void dismissIgnoredWhileSubmitting_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("cancel") << QStringLiteral("cancel");
+        QTest::newRow("escape") << QStringLiteral("escape");
+        QTest::newRow("close glyph") << QStringLiteral("close");
+        QTest::newRow("barrier") << QStringLiteral("barrier");
+    }
+    void dismissIgnoredWhileSubmitting()
+    {
+        QFETCH(QString, how);
+        Window win;
+        HeldSubmit submit;
+        auto task = showFormSheet(
+            &win.w, priceFields(), [&](QJsonObject v) { return submit.run(v); }, QStringLiteral("修改售价"),
+            {.successToast = QString()});
+        FormSheetView *sheet = win.sheet();
+        auto dismiss = [&] {
+            if (how == QLatin1String("cancel"))
+                win.clickOn(sheet->cancelButton());
+            else if (how == QLatin1String("escape"))
+                QTest::keyClick(sheet, Qt::Key_Escape);
+            else if (how == QLatin1String("close"))
+                win.clickOn(sheet->closeGlyph());
+            else
+                win.clickAt(QPoint(5, 5));
+        };
+        win.clickOn(sheet->submitButton());
+        QTRY_VERIFY(sheet->busy());
+        win.clickOn(sheet->submitButton()); // a second submit does nothing
+        dismiss();
+        QTest::qWait(20);
+        QCOMPARE(submit.calls.size(), 1);
+        QVERIFY(win.route() && !win.route()->isClosing());
+        Q_EMIT submit.release();
+        QCOMPARE(await(std::move(task)), true);
+        QCOMPARE(win.toasts(), 0); // empty success toast: none
+
+        // Idle, the same action closes with false.
+        auto again = showFormSheet(
+            &win.w, priceFields(), [&](QJsonObject v) { return submit.run(v); }, QStringLiteral("修改售价"));
+        sheet = win.sheet();
+        dismiss();
+        QCOMPARE(await(std::move(again)), false);
+    }
+
+    void failureStaysInTheSheet()
+    {
+        Window win;
+        HeldSubmit submit;
+        submit.fail = true;
+        auto task = showFormSheet(
+            &win.w, priceFields(), [&](QJsonObject v) { return submit.run(v); }, QStringLiteral("修改售价"));
+        FormSheetView *sheet = win.sheet();
+        sheet->fieldEditor("name")->findChild<QLineEdit *>()->setText(QStringLiteral("大橘"));
+        sheet->submit();
+        QTRY_VERIFY(sheet->busy());
+        Q_EMIT submit.release();
+        QTRY_VERIFY(!sheet->busy());
+        QCOMPARE(sheet->error(), QStringLiteral("Exception: 价格不能为负"));
+        QCOMPARE(sheet->findChild<QLabel *>(QStringLiteral("errorText"))->text(),
+                 QStringLiteral("保存失败:Exception: 价格不能为负"));
+        QCOMPARE(sheet->controller("name")->text(), QStringLiteral("大橘")); // input kept
+        submit.fail = false;
+        sheet->submit();
+        QTRY_VERIFY(sheet->busy());
+        QVERIFY(sheet->error().isEmpty());
+        Q_EMIT submit.release();
+        QCOMPARE(await(std::move(task)), true);
+    }
+
+    void readOnlyOpensNothing()
+    {
+        Window win;
+        Backend::setReadOnly(true);
+        int calls = 0;
+        auto task = showFormSheet(
+            &win.w, priceFields(),
+            [&](QJsonObject) -> QCoro::Task<> {
+                ++calls;
+                co_return;
+            },
+            QStringLiteral("修改售价"));
+        QCOMPARE(await(std::move(task)), false);
+        QVERIFY(!win.route());
+        const auto toasts = win.host()->toastLayer()->findChildren<ToastView *>();
+        QCOMPARE(toasts.size(), 1);
+        QCOMPARE(calls, 0);
+    }
+
+    void screenshot()
+    {
+        const QString dir = mewstead::test::screenshotDir();
+        Window win;
+        HeldSubmit submit;
+        QList<FieldSpec> fields = priceFields();
+        fields.append({.key = "note", .label = QStringLiteral("备注"), .kind = FieldKind::multiline,
+                       .hint = QStringLiteral("写点什么")});
+        auto task = showFormSheet(
+            &win.w, fields, [&](QJsonObject v) { return submit.run(v); }, QStringLiteral("修改售价"),
+            {.note = QStringLiteral("改价后,已下单的买家仍按原价结算。")});
+        QTest::qWait(30);
+        QVERIFY(win.w.grab().save(QDir(dir).filePath(QStringLiteral("form_sheet.png"))));
+        QTest::keyClick(win.sheet(), Qt::Key_Escape);
+        QCOMPARE(await(std::move(task)), false);
+    }
+};
+
+MEWSTEAD_TEST(TestFormSheet)
+#include "test_form_sheet.moc"

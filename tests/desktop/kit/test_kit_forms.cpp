@@ -1,0 +1,175 @@
+#include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/overlay/form_fields.h"
+#include "desktop/kit/overlay/overlay_host.h"
+#include "desktop/kit/overlay/section_form.h"
+#include "desktop/theme/at.h"
+#include "shared/core/utils/calendar_date.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+struct Window : mewstead::test::OverlayWindow {
+    Window() : OverlayWindow({.size = QSize(900, 640), .activate = true}) {}
+};
+
+} // namespace
+
+class TestKitForms : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { AT::setReduceMotion(true); }
+    void cleanup() { AT::setReduceMotion(false); }
+
+    void numericTextRefusesLetters_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("letters between digits") << QStringLiteral("1a2b") << QStringLiteral("12");
+        QTest::newRow("several points") << QStringLiteral("1.2.3") << QStringLiteral("1.2.3");
+        QTest::newRow("sign and spaces") << QStringLiteral("-3 5") << QStringLiteral("35");
+        QTest::newRow("full-width digits") << QStringLiteral("１２") << QString();
+    }
+    void numericTextRefusesLetters()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        Window win;
+        TextController c;
+        QStringList changes;
+        auto *field = new LabeledText(QStringLiteral("价格"), &c,
+                                      {.numeric = true, .onChanged = [&](const QString &t) { changes << t; }}, &win.w);
+        field->show();
+        field->lineEdit()->setFocus();
+        // Typed key by key where the keyboard has the keys, else entered at once.
+        bool ascii = true;
+        for (QChar ch : typed)
+            ascii = ascii && ch.unicode() < 0x80;
+        if (ascii)
+            QTest::keyClicks(field->lineEdit(), typed);
+        else
+            field->lineEdit()->insert(typed);
+        QCOMPARE(field->lineEdit()->text(), kept);
+        QCOMPARE(c.text(), kept);
+        if (!kept.isEmpty())
+            QCOMPARE(changes.last(), kept);
+
+        // Pasted text goes through the same filter.
+        field->lineEdit()->clear();
+        QApplication::clipboard()->setText(typed);
+        field->lineEdit()->paste();
+        QCOMPARE(field->lineEdit()->text(), kept);
+        QCOMPARE(c.text(), kept);
+    }
+
+    void textFollowsItsController()
+    {
+        TextController c(QStringLiteral("起始"));
+        LabeledText plain(QStringLiteral("名字"), &c);
+        QCOMPARE(plain.lineEdit()->text(), QStringLiteral("起始"));
+        c.setText(QStringLiteral("外部改写"));
+        QCOMPARE(plain.lineEdit()->text(), QStringLiteral("外部改写"));
+        // Obscured is one line whatever `lines` says.
+        LabeledText secret(QStringLiteral("密码"), &c, {.lines = 4, .obscure = true});
+        QVERIFY(secret.lineEdit());
+        QCOMPARE(secret.lineEdit()->echoMode(), QLineEdit::Password);
+        LabeledText notes(QStringLiteral("备注"), &c, {.lines = 4, .minLines = 2});
+        QVERIFY(notes.textEdit());
+    }
+
+    void selectShowsOnlyKnownValues()
+    {
+        QStringList chosen;
+        LabeledSelect s(QStringLiteral("等级"), QStringLiteral("钻石"), {QStringLiteral("普通"), QStringLiteral("金卡")},
+                        QStringLiteral("选等级"), [&](const QString &v) { chosen << v; });
+        QVERIFY(!s.shownValue());
+        QCOMPARE(s.shownText(), QStringLiteral("选等级"));
+        s.setValue(QStringLiteral("金卡"));
+        QCOMPARE(s.shownText(), QStringLiteral("金卡"));
+        s.choose(QStringLiteral("普通"));
+        s.choose(QStringLiteral("不在列表"));
+        QCOMPARE(chosen, QStringList{QStringLiteral("普通")});
+    }
+
+    void datePicksWithinRange_data()
+    {
+        QTest::addColumn<bool>("withClear");
+        QTest::newRow("with clear") << true;
+        QTest::newRow("without clear") << false;
+    }
+    void datePicksWithinRange()
+    {
+        QFETCH(bool, withClear);
+        Window win;
+        QList<qint64> picked;
+        int cleared = 0;
+        auto *field = new LabeledDate(
+            QStringLiteral("生日"), 0, [&](qint64 v) { picked << v; }, QStringLiteral("选择日期"),
+            withClear ? std::function<void()>([&] { ++cleared; }) : std::function<void()>(), &win.w);
+        field->show();
+        QCOMPARE(field->shownText(), QStringLiteral("选择日期"));
+        QCOMPARE(field->textColor(), AT::textFaint);
+        QVERIFY(!field->hasClearGlyph());
+
+        field->openPicker();
+        QTRY_VERIFY(win.route());
+        auto *cal = win.route()->findChild<QCalendarWidget *>(QStringLiteral("calendar"));
+        QVERIFY(cal);
+        QCOMPARE(cal->minimumDate(), QDate(2010, 1, 1));
+        QCOMPARE(cal->maximumDate(), QDate(2040, 1, 1));
+        QCOMPARE(cal->selectedDate(), QDate::currentDate()); // no date yet: today
+        // Outside the range cannot be chosen.
+        cal->setSelectedDate(QDate(2045, 6, 1));
+        QCOMPARE(cal->selectedDate(), QDate(2040, 1, 1));
+        cal->setSelectedDate(QDate(2024, 3, 5));
+        win.clickOn(win.route()->findChild<QWidget *>(QStringLiteral("ok")));
+        QTRY_COMPARE(picked.size(), 1);
+        QCOMPARE(picked.first(), *CalendarDate::encode(QDate(2024, 3, 5)));
+        QTRY_VERIFY(!win.route());
+
+        field->setValue(picked.first());
+        QCOMPARE(field->shownText(), QStringLiteral("2024-03-05"));
+        QCOMPARE(field->hasClearGlyph(), withClear);
+
+        // Cancelling changes nothing; the picker starts on the shown date.
+        field->openPicker();
+        QTRY_VERIFY(win.route());
+        QCOMPARE(win.route()->findChild<QCalendarWidget *>()->selectedDate(), QDate(2024, 3, 5));
+        QTest::keyClick(win.route()->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!win.route());
+        QCOMPARE(picked.size(), 1);
+    }
+
+    void sectionAndCatPieces()
+    {
+        QWidget *latin = accentSection(new QLabel, QStringLiteral("daily"));
+        QCOMPARE(latin->findChild<QLabel *>(QStringLiteral("sectionTitle"))->text(), QStringLiteral("DAILY"));
+        QVERIFY(!latin->findChild<QLabel *>(QStringLiteral("sectionTip")));
+        delete latin;
+
+        const QJsonObject cat{{"variety", QJsonValue()}, {"cat_no", "A12"}, {"data_source", "2"}, {"sex", 2}};
+        QWidget *id = catIdentity(cat);
+        QCOMPARE(id->findChild<QLabel *>(QStringLiteral("catName"))->text(), QStringLiteral("未命名"));
+        QCOMPARE(id->findChild<QLabel *>(QStringLiteral("catBreed"))->text(), QStringLiteral("— · A12"));
+        QVERIFY(id->findChild<QWidget *>(QStringLiteral("catSourceTag")));
+        delete id;
+        QCOMPARE(catSourceTag(QJsonObject{{"data_source", 4}}), QString());
+        QCOMPARE(catSourceTag(QJsonObject{}), QString());
+        QWidget *male = sexIcon(QJsonObject{{"sex", 1}});
+        QWidget *other = sexIcon(QJsonObject{});
+        QCOMPARE(male->objectName(), QStringLiteral("male"));
+        QCOMPARE(other->objectName(), QStringLiteral("female"));
+        delete male;
+        delete other;
+    }
+};
+
+MEWSTEAD_TEST(TestKitForms)
+#include "test_kit_forms.moc"

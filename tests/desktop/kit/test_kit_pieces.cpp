@@ -1,0 +1,337 @@
+#include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/pieces/buttons.h"
+#include "desktop/kit/pieces/cards.h"
+#include "desktop/kit/pieces/list_row.h"
+#include "desktop/kit/pieces/module_intro.h"
+#include "desktop/kit/pieces/monogram_seal.h"
+#include "desktop/kit/pieces/tags.h"
+#include "desktop/kit/overlay/moments.h"
+#include "desktop/kit/overlay/overlay_host.h"
+#include "desktop/kit/pieces/rolling_number.h"
+#include "desktop/kit/overlay/toast.h"
+#include "desktop/shell/update_dialog.h"
+#include "desktop/app/backend.h"
+#include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
+#include "shared/domain/category/category_icons.h"
+#include "tests/support/await.h"
+#include "tests/support/on_screen.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QRawFont>
+#include <QTest>
+
+using mewstead::test::await;
+
+namespace {
+
+struct Window : mewstead::test::OverlayWindow {
+    Window() : OverlayWindow({.size = QSize(900, 640), .themed = true, .activate = true}) {}
+};
+
+} // namespace
+
+class TestKitPieces : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { AT::setReduceMotion(false); }
+
+    // Every glyph role draws from the shipped icon font, not as a box.
+    void glyphRolesExistInTheFont()
+    {
+        const QString family = CategoryIcons::fontFamily();
+        const QRawFont raw = QRawFont::fromFont(Glyphs::font(24));
+        QVERIFY(raw.isValid());
+        QCOMPARE(raw.familyName(), family);
+        for (int g = int(Glyph::checkCircle); g <= int(Glyph::remaining); ++g)
+            QVERIFY2(raw.supportsCharacter(Glyphs::codePoint(Glyph(g))),
+                     qPrintable(QString::number(Glyphs::codePoint(Glyph(g)), 16)));
+    }
+
+    void spinnerStandsStillUnderReduceMotion()
+    {
+        Window win;
+        AT::setReduceMotion(true);
+        auto *s = new Spinner(16, 2, std::nullopt, &win.w);
+        s->show();
+        QVERIFY(!s->spinning());
+        AT::setReduceMotion(false);
+        QVERIFY(s->spinning());
+        AT::setReduceMotion(true);
+        QVERIFY(!s->spinning());
+    }
+
+    void rollingCells_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("drums"); // "i:steps" for each rolling cell
+        QTest::newRow("last digit") << "1,234" << "1,239" << "4:5";
+        QTest::newRow("9 to 1 forward") << "9" << "1" << "0:2";
+        QTest::newRow("1 to 9 backward") << "1" << "9" << "0:-2";
+        QTest::newRow("0 to 5") << "0" << "5" << "0:5";
+        QTest::newRow("5 to 0") << "5" << "0" << "0:-5";
+        QTest::newRow("98 to 102") << "98" << "102" << "1:1 2:4";
+        QTest::newRow("yuan") << QStringLiteral("¥12") << QStringLiteral("¥13.5") << "4:3";
+    }
+    void rollingCells()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, drums);
+        const QList<RollCell> start = RollingNumber::cellsAt(from, to, 0);
+        const QList<RollCell> end = RollingNumber::cellsAt(from, to, 1);
+        QStringList got;
+        for (int i = 0; i < start.size(); ++i) {
+            QVERIFY(!end[i].drum);
+            if (!start[i].drum)
+                continue;
+            const int a = qRound(start[i].position);
+            const int b = start[i].ch.toInt();
+            got << QStringLiteral("%1:%2").arg(i).arg(RollingNumber::steps(a, b));
+        }
+        QCOMPARE(got.join(u' '), drums);
+        QString shown;
+        for (const RollCell &c : end)
+            shown += c.ch;
+        QCOMPARE(shown, to);
+        // Drums turn through 0 for negative positions too.
+        const auto face = RollingNumber::drumAt(-0.25);
+        QCOMPARE(face.lower, 9);
+        QCOMPARE(face.upper, 0);
+    }
+
+    void rollingNumberFirstShowAndReduceMotion()
+    {
+        RollingNumber n(QStringLiteral("12"), AT::monoStyle(AT::text, 32));
+        QVERIFY(!n.rolling());
+        n.setText(QStringLiteral("13"));
+        QVERIFY(n.rolling());
+        AT::setReduceMotion(true);
+        n.setText(QStringLiteral("14"));
+        QVERIFY(!n.rolling());
+        QCOMPARE(n.cells().last().ch, QStringLiteral("4"));
+    }
+
+    void monogramSeal_data()
+    {
+        QTest::addColumn<qreal>("size");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qreal>("diameter");
+        QTest::addColumn<qreal>("chars");
+        QTest::addColumn<qreal>("border");
+        QTest::addColumn<QString>("character");
+        QTest::newRow("30") << qreal(30) << QStringLiteral("橘子") << qreal(21) << qreal(10.5) << qreal(1) << QStringLiteral("橘");
+        QTest::newRow("48") << qreal(48) << QStringLiteral(" 米 ") << qreal(28.32) << qreal(14.16) << qreal(1) << QStringLiteral("米");
+        QTest::newRow("64") << qreal(64) << QStringLiteral("🐱咪") << qreal(44) << qreal(20) << qreal(1.5) << QStringLiteral("🐱");
+        QTest::newRow("blank") << qreal(40) << QStringLiteral("  ") << qreal(23.6) << qreal(11.8) << qreal(1) << QStringLiteral("·");
+    }
+    void monogramSeal()
+    {
+        QFETCH(qreal, size);
+        QFETCH(QString, name);
+        MonogramSeal s(name, size);
+        QTEST(s.sealDiameter(), "diameter");
+        QTEST(s.charSize(), "chars");
+        QTEST(s.borderWidth(), "border");
+        QTEST(s.character(), "character");
+    }
+
+    void addButtonTakesNoSpaceWhenReadOnly()
+    {
+        Backend::setReadOnly(true);
+        QWidget *none = addButton(QStringLiteral("新增"), [] {});
+        QCOMPARE(none->maximumSize(), QSize(0, 0));
+        delete none;
+        Backend::setReadOnly(false);
+        QWidget *some = addButton(QStringLiteral("新增"), [] {});
+        QVERIFY(some->sizeHint().width() > 0);
+        delete some;
+    }
+
+    void moduleIntroNarrowing_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("narrow");
+        QTest::addColumn<int>("contentWidth");
+        QTest::newRow("600") << 600 << false << 600;
+        QTest::newRow("591") << 591 << true << 591;
+        QTest::newRow("1000") << 1000 << false << 760;
+    }
+    void moduleIntroNarrowing()
+    {
+        QFETCH(int, width);
+        ModuleIntro intro(QStringLiteral("assets/rilo/idle.png"), QStringLiteral("还没有记录"), QStringLiteral("从这里开始"),
+                          {{QStringLiteral("新建"), [] {}}, {QStringLiteral("导入"), [] {}}});
+        intro.resize(width, 400);
+        intro.show();
+        QTEST(intro.narrow(), "narrow");
+        QTEST(intro.contentRect().width(), "contentWidth");
+    }
+
+    void motionsShowAtOnceUnderReduceMotion()
+    {
+        AT::setReduceMotion(true);
+        Window win;
+        auto *fade = new FadeIn(new QLabel(QStringLiteral("你好")), 60, 8, &win.w);
+        auto *seal = new SealStamp(52, QString(), 200, &win.w);
+        fade->show();
+        seal->show();
+        QCOMPARE(fade->value(), 1.0);
+        QCOMPARE(seal->value(), 1.0);
+        showMoment(&win.w, QString(), QString(), QString(), QStringLiteral("小橘到新家了"));
+        auto *moment = win.host()->toastLayer()->findChild<MomentToastView *>();
+        QVERIFY(moment);
+        QVERIFY(!moment->findChild<QLabel *>(QStringLiteral("momentBody")));
+        QTest::qWait(100);
+        QVERIFY(win.host()->toastLayer()->findChild<MomentToastView *>()); // still there: dwell time stays
+        QWidget nowhere;
+        showMoment(&nowhere, QString(), QString(), QString(), QStringLiteral("无处可放")); // no overlay: nothing
+    }
+
+    // A click during the entrance closes the moment from where it stands; the dwell timer later finds nothing.
+    void momentClosesOnClick()
+    {
+        AT::setReduceMotion(false);
+        Window win;
+        showMoment(&win.w, QStringLiteral("三只幼崽平安出生"), QString(), QString(), QStringLiteral("新的一窝"));
+        auto *moment = win.host()->toastLayer()->findChild<MomentToastView *>();
+        QVERIFY(moment);
+        QVERIFY(moment->findChild<QLabel *>(QStringLiteral("momentBody")));
+        QVERIFY(moment->geometry().right() > win.w.width() - 100); // at the right edge
+        QTest::qWait(60);
+        const QPoint inside = moment->mapTo(&win.w, moment->cardRect().center());
+        QTest::mouseClick(win.w.windowHandle(), Qt::LeftButton, {}, inside);
+        QVERIFY(moment->closing());
+        QTRY_VERIFY_WITH_TIMEOUT(!win.host()->toastLayer()->findChild<MomentToastView *>(), 1000);
+    }
+
+    // A button's hover look eases in from the resting look; under reduce-motion it switches at once.
+    void buttonHoverLookFades()
+    {
+        Window win;
+        HoverBuilder *b = ghostButton(QStringLiteral("取消"));
+        b->setParent(&win.w);
+        b->show();
+        auto box = [b] { return qobject_cast<kit::Box *>(b->content()); };
+        QVERIFY(box());
+        QCOMPARE(box()->shownLook().outline, AT::hairline);
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QCoreApplication::sendEvent(b, &enter);
+        QCOMPARE(box()->look().outline, AT::whiteA15);
+        QVERIFY(box()->shownLook().outline != AT::whiteA15); // not there yet
+        QTRY_COMPARE(box()->shownLook().outline, AT::whiteA15);
+        QCOMPARE(box()->shownLook().fill, AT::whiteA05);
+
+        AT::setReduceMotion(true);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(b, &leave);
+        QCOMPARE(box()->shownLook().outline, AT::hairline);
+        QVERIFY(!box()->shownLook().fill.isValid());
+    }
+
+    void fadeInDelayCurve()
+    {
+        // With delay 60 the visible part starts at 60 / 320 of the run.
+        QCOMPARE(delayedCurve(60.0 / 320, 60, QEasingCurve::OutCubic), 0.0);
+        QVERIFY(delayedCurve(0.5, 60, QEasingCurve::OutCubic) > 0);
+        QCOMPARE(delayedCurve(1.0, 60, QEasingCurve::OutCubic), 1.0);
+        const SealStamp::Pose start = SealStamp::poseAt(0);
+        QCOMPARE(start.scale, 1.4);
+        QCOMPARE(start.opacity, 0.0);
+        const SealStamp::Pose over = SealStamp::poseAt(1.3);
+        QCOMPARE(over.scale, 1.4 - 0.4 * 1.2);
+        QCOMPARE(over.opacity, 1.0);
+    }
+
+    void updateDialog()
+    {
+        AT::setReduceMotion(true);
+        Updater::I().resetForTests();
+        Updater::I().setVersionForTests(QStringLiteral("1.4.0"), 140);
+        for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
+            AT::applyMode(mode);
+            Window win;
+            UpdateInfo info;
+            info.version = QStringLiteral("1.5.0");
+            info.build = 150;
+            info.minBuild = 145; // below the minimum: no putting off
+            info.currentBuild = 140;
+            info.size = 52428800;
+            info.url = QStringLiteral("https://dl.example.com/mewstead_setup.exe");
+            auto task = showUpdateDialog(&win.w, info);
+            auto *view = win.route()->findChild<UpdateDialogView *>();
+            QVERIFY(view);
+            QVERIFY(!view->mayPostpone());
+            QVERIFY(!view->findChild<QWidget *>(QStringLiteral("skip")));
+            QVERIFY(!view->shell()->secondaryButton());
+            QCOMPARE(view->primaryLabel(), QStringLiteral("下载新版本"));
+            QCOMPARE(view->findChild<QLabel *>(QStringLiteral("notes"))->text(), QStringLiteral("修复与改进。"));
+            QVERIFY(!view->findChild<QLabel *>(QStringLiteral("releasedAt")));
+            QTest::mouseClick(win.w.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5)); // the barrier holds
+            QTest::qWait(20);
+            QVERIFY(win.route() && !win.route()->isClosing());
+            const QString shot = QStringLiteral("update_dialog_%1.png").arg(mode);
+            QVERIFY(win.w.grab().save(QDir(mewstead::test::screenshotDir()).filePath(shot)));
+            QTest::keyClick(view, Qt::Key_Escape); // Escape still closes
+            await(std::move(task));
+        }
+        AT::applyMode(QStringLiteral("dark"));
+        Updater::I().resetForTests();
+    }
+
+    void updateInstallOutcomes()
+    {
+        AT::setReduceMotion(true);
+        Updater::I().resetForTests();
+        Updater::I().setVersionForTests(QStringLiteral("1.4.0"), 140);
+        QList<QUrl> opened;
+        Updater::setShellForTests(Updater::Shell{[&](const QUrl &u) {
+                                                     opened << u;
+                                                     return true;
+                                                 },
+                                                 [](const QString &) { return true; }});
+        Window win;
+        UpdateInfo info;
+        info.version = QStringLiteral("1.5.0");
+        info.build = 150;
+        info.currentBuild = 140;
+        info.notes = QStringLiteral("新增出窝记录。");
+        info.releasedAt = QStringLiteral("2026-12-01");
+
+        // Without a package: the download page opens and the dialog closes with its toast.
+        auto task = showUpdateDialog(&win.w, info);
+        auto *view = win.route()->findChild<UpdateDialogView *>();
+        QCOMPARE(view->primaryLabel(), QStringLiteral("去官网下载"));
+        QVERIFY(view->mayPostpone());
+        QVERIFY(view->shell()->secondaryButton());
+        QVERIFY(view->findChild<QLabel *>(QStringLiteral("releasedAt")));
+        view->startInstall();
+        await(std::move(task));
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(win.host()->toastLayer()->findChildren<ToastView *>().size(), 1);
+
+        // A package that cannot be verified: the dialog stays open with the updater's error.
+        info.url = QStringLiteral("https://dl.example.com/mewstead_setup.exe");
+        auto again = showUpdateDialog(&win.w, info);
+        view = win.route()->findChild<UpdateDialogView *>();
+        view->startInstall();
+        QTRY_COMPARE(Updater::I().status(), Updater::kFailed);
+        QTRY_VERIFY(!view->shell()->error().isEmpty());
+        QCOMPARE(view->primaryLabel(), QStringLiteral("下载新版本"));
+        QVERIFY(win.route() && !win.route()->isClosing());
+        QTest::keyClick(view->shell(), Qt::Key_Escape);
+        await(std::move(again));
+        Updater::setShellForTests(std::nullopt);
+        Updater::I().resetForTests();
+    }
+};
+
+MEWSTEAD_TEST(TestKitPieces)
+#include "test_kit_pieces.moc"

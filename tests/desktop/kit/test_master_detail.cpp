@@ -1,0 +1,831 @@
+#include "desktop/kit/lists/empty_state.h"
+#include "desktop/kit/lists/master_detail.h"
+#include "desktop/kit/lists/master_detail_list.h"
+#include "desktop/kit/lists/master_detail_parts.h"
+#include "desktop/kit/lists/paged_list.h"
+#include "desktop/kit/base/revalidate_scope.h"
+#include "desktop/kit/lists/skeletons.h"
+#include "desktop/app/prefs.h"
+#include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/theme/at.h"
+#include "tests/desktop/kit/page_gate.h"
+#include "tests/support/on_screen.h"
+#include "tests/support/test_registry.h"
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QWidgetAction>
+
+using namespace mewstead::test;
+
+namespace {
+const QStringList kTags{QStringLiteral("stud"), QStringLiteral("dam"), QStringLiteral("sale")};
+
+QList<QJsonObject> tagged(int first, int count, const QString &tag = {})
+{
+    QList<QJsonObject> out = rowsFrom(first, count);
+    for (int i = 0; i < out.size(); ++i)
+        out[i].insert(QStringLiteral("tag"), tag.isEmpty() ? kTags.at((first + i) % 3) : tag);
+    return out;
+}
+
+QList<QJsonObject> named(const QStringList &names)
+{
+    QList<QJsonObject> out;
+    for (int i = 0; i < names.size(); ++i)
+        out.append(QJsonObject{{QStringLiteral("id"), i}, {QStringLiteral("name"), names.at(i)}});
+    return out;
+}
+
+QString idText(const QJsonObject &row)
+{
+    return QString::number(row.value(QStringLiteral("id")).toInt());
+}
+
+QString nameOf(const QJsonObject &row)
+{
+    return row.value(QStringLiteral("name")).toString();
+}
+
+// A cats-like list over a gate, on the "cats" view of its own controller.
+struct ListFixture {
+    WorkbenchController controller;
+    PageGate gate;
+    std::unique_ptr<MasterDetail> md;
+    int detailsBuilt = 0;
+
+    explicit ListFixture(const std::function<void(MasterDetailSettings &)> &tweak = {})
+    {
+        controller.dispatch(ViewIntent{QStringLiteral("cats"), {}, ViewSource::rail});
+        MasterDetailSettings s;
+        s.controller = &controller;
+        s.fetch = [this](int page, int size, QJsonObject query) { return gate.call(page, size, query); };
+        s.pageSize = 30;
+        s.idOf = idText;
+        s.titleOf = nameOf;
+        s.rowBuilder = [](const QJsonObject &row, bool selected) {
+            EntityRow r;
+            r.title = nameOf(row);
+            r.seal = r.title;
+            r.subtitle = row.value(QStringLiteral("tag")).toString();
+            r.value = QStringLiteral("¥1200");
+            r.status = QStringLiteral("在舍");
+            r.statusColor = AT::emerald;
+            r.selected = selected;
+            return r;
+        };
+        s.detailBuilder = [this](const QString &id) {
+            ++detailsBuilt;
+            auto *l = new QLabel;
+            l->setObjectName(QStringLiteral("detail"));
+            l->setText(QStringLiteral("档案 ") + id);
+            return l;
+        };
+        s.searchHint = QStringLiteral("搜名字、编号、芯片号…");
+        s.emptyDetailText = QStringLiteral("从左侧选择一只猫查看档案");
+        if (tweak)
+            tweak(s);
+        md = std::make_unique<MasterDetail>(std::move(s));
+        md->resize(900, 640);
+        md->show();
+        QVERIFY2(QTest::qWaitForWindowExposed(md.get()), "window");
+    }
+
+    void clickRow(int row, Qt::KeyboardModifiers mods = {})
+    {
+        MasterDetailListView *list = md->listView();
+        const QRect r = list->rowRect(row);
+        QVERIFY2(r.isValid(), "row on screen");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, r.center());
+    }
+
+    QString selection() const { return controller.stageSelection().value_or(QString()); }
+};
+
+void withChips(MasterDetailSettings &s)
+{
+    s.filters = {{QString(), QStringLiteral("全部")},
+                 {QStringLiteral("stud"), QStringLiteral("种公")},
+                 {QStringLiteral("dam"), QStringLiteral("种母")},
+                 {QStringLiteral("sale"), QStringLiteral("待售")}};
+    s.filterMatches = [](const QJsonObject &row, const QString &key) {
+        return row.value(QStringLiteral("tag")).toString() == key;
+    };
+    s.serverFilter = [](const QString &key) {
+        return key.isEmpty() ? QJsonObject{} : QJsonObject{{QStringLiteral("tag"), key}};
+    };
+}
+
+// Types text as key presses (keyClicks takes ASCII only).
+void typeText(QWidget *w, const QString &text)
+{
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(w, &release);
+    }
+}
+
+QList<int> visibleIds(const MasterDetail &md)
+{
+    QList<int> out;
+    for (int r : md.visible())
+        out.append(md.items().at(r).value(QStringLiteral("id")).toInt());
+    return out;
+}
+} // namespace
+
+class TestMasterDetail : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        Prefs::resetForTests();
+        AT::setReduceMotion(true);
+    }
+    void cleanup() { Prefs::resetForTests(); }
+
+    void failedThirdPageRetriesThirdPage()
+    {
+        ListFixture f([](MasterDetailSettings &s) { s.pageSize = 2; });
+        f.gate.answer(0, tagged(0, 2));
+        QTRY_COMPARE(f.gate.count(), 2); // the footer is in view: the next page is asked for
+        QCOMPARE(f.gate.last().page, 1);
+        f.gate.answer(1, tagged(2, 2));
+        QTRY_COMPARE(f.gate.count(), 3);
+        QCOMPARE(f.gate.last().page, 2);
+        f.gate.fail(2);
+        QTRY_VERIFY(f.md->footerFailed());
+        QCOMPARE(f.md->items().size(), 4);
+        QCOMPARE(f.md->bodyState(), QStringLiteral("rows"));
+        QTest::qWait(30);
+        QCOMPARE(f.gate.count(), 3);
+
+        MasterDetailListView *list = f.md->listView();
+        const QModelIndex footer = list->model()->index(list->model()->rowCount() - 1, 0);
+        QCOMPARE(footer.data(MasterDetailListModel::LineKindRole).toInt(), int(MdLine::Footer));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(footer).center());
+        QCOMPARE(f.gate.count(), 4);
+        QCOMPARE(f.gate.last().page, 2);
+        QVERIFY(!f.md->footerFailed());
+    }
+
+    void failedFirstPageShowsErrorThenSkeletonOnRetry()
+    {
+        ListFixture f;
+        QCOMPARE(f.md->bodyState(), QStringLiteral("skeleton"));
+        f.gate.fail(0);
+        QTRY_COMPARE(f.md->bodyState(), QStringLiteral("error"));
+        f.md->loadMore();
+        QCOMPARE(f.md->bodyState(), QStringLiteral("skeleton"));
+        f.gate.answer(1, {});
+        QTRY_COMPARE(f.md->bodyState(), QStringLiteral("nomatch"));
+        QVERIFY(!f.md->footerFailed());
+    }
+
+    void chipNarrowsAtOnceThenTakesTheServiceRows()
+    {
+        ListFixture f(withChips);
+        QAbstractItemModelTester tester(f.md->listView()->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        f.gate.answer(0, tagged(0, 6));
+        QTRY_COMPARE(f.md->items().size(), 6);
+        QVERIFY(f.gate.at(0).query.isEmpty());
+        // The whole unfiltered list is there: every chip shows its count.
+        QVERIFY(f.md->chipCounts());
+        QCOMPARE(f.md->chipCounts()->value(QString()), 6);
+        QCOMPARE(f.md->chipCounts()->value(QStringLiteral("dam")), 2);
+
+        auto *dam = static_cast<MdChip *>(f.md->chips().at(2));
+        QCOMPARE(dam->label(), QStringLiteral("种母"));
+        QTest::mouseClick(dam, Qt::LeftButton);
+        QCOMPARE(f.controller.stageFilter(), QStringLiteral("dam"));
+        QVERIFY(dam->selected());
+        QCOMPARE(visibleIds(*f.md), (QList<int>{1, 4})); // narrowed before the answer
+        QCOMPARE(f.gate.count(), 2);
+        QCOMPARE(f.gate.last().query, (QJsonObject{{QStringLiteral("tag"), QStringLiteral("dam")}}));
+        QCOMPARE(f.gate.last().page, 0);
+
+        f.gate.answer(1, tagged(100, 3, QStringLiteral("dam")));
+        QTRY_COMPARE(f.md->items().size(), 3);
+        QCOMPARE(visibleIds(*f.md), (QList<int>{100, 101, 102}));
+        // Counts stay from the full list while another chip is active.
+        QCOMPARE(f.md->chipCounts()->value(QString()), 6);
+        QCOMPARE(dam->count(), std::optional<int>(2));
+    }
+
+    void chipCountsWaitForTheLastPage()
+    {
+        ListFixture f([](MasterDetailSettings &s) {
+            withChips(s);
+            s.pageSize = 3;
+        });
+        f.gate.answer(0, tagged(0, 3));
+        QTRY_COMPARE(f.gate.count(), 2);
+        QVERIFY(!f.md->chipCounts());
+        QVERIFY(f.md->sortButton() == nullptr || !f.md->sortButton()->isVisible());
+        f.gate.answer(1, tagged(3, 1));
+        QTRY_VERIFY(f.md->chipCounts());
+        QCOMPARE(f.md->chipCounts()->value(QString()), 4);
+        QCOMPARE(f.md->chipCounts()->value(QStringLiteral("stud")), 2);
+    }
+
+    void serverSearchReloadsOncePerPause()
+    {
+        ListFixture f([](MasterDetailSettings &s) {
+            withChips(s);
+            s.searchOnServer = true;
+            s.searchParam = QStringLiteral("keyword");
+        });
+        f.gate.answer(0, tagged(0, 4));
+        QTRY_COMPARE(f.md->items().size(), 4);
+        typeText(f.md->searchField(), QStringLiteral("猫1x"));
+        QCOMPARE(f.md->query(), QStringLiteral("猫1x"));
+        QCOMPARE(f.gate.count(), 1);
+        QTest::qWait(250);
+        QCOMPARE(f.gate.count(), 1); // still within 400 ms of the last key
+        QTRY_COMPARE_WITH_TIMEOUT(f.gate.count(), 2, 2000);
+        QTest::qWait(450);
+        QCOMPARE(f.gate.count(), 2);
+        QCOMPARE(f.gate.last().query, (QJsonObject{{QStringLiteral("keyword"), QStringLiteral("猫1x")}}));
+    }
+
+    void localSearchNeverReloads()
+    {
+        ListFixture f;
+        f.gate.answer(0, named({QStringLiteral("花花"), QStringLiteral("小豆子"), QStringLiteral("豆豆")}));
+        QTRY_COMPARE(f.md->items().size(), 3);
+        typeText(f.md->searchField(), QStringLiteral("豆"));
+        QCOMPARE(visibleIds(*f.md), (QList<int>{1, 2}));
+        typeText(f.md->searchField(), QStringLiteral("x"));
+        QCOMPARE(f.md->bodyState(), QStringLiteral("nomatch"));
+        QTest::qWait(500);
+        QCOMPARE(f.gate.count(), 1);
+        QCOMPARE(f.gate.at(0).query, QJsonObject());
+    }
+
+    void stageSearchReplacesTheBoxAndReloads()
+    {
+        ListFixture f;
+        f.gate.answer(0, named({QStringLiteral("花花"), QStringLiteral("豆豆")}));
+        QTRY_COMPARE(f.md->items().size(), 2);
+        f.controller.setStageSearch(QStringLiteral("  豆豆 "));
+        QCOMPARE(f.md->searchField()->text(), QStringLiteral("豆豆"));
+        QCOMPARE(f.md->searchField()->cursorPosition(), 2);
+        QCOMPARE(f.gate.count(), 2); // a local search reloads too
+        f.controller.setStageSearch(QStringLiteral("豆豆"));
+        QCOMPARE(f.gate.count(), 2); // the same text after trimming: nothing
+    }
+
+    void groupsUpToFiveHundredRows_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("grouped");
+        QTest::newRow("500 grouped") << 500 << true;
+        QTest::newRow("501 flat") << 501 << false;
+    }
+    void groupsUpToFiveHundredRows()
+    {
+        QFETCH(int, rows);
+        QFETCH(bool, grouped);
+        ListFixture f([](MasterDetailSettings &s) {
+            s.pageSize = 1000;
+            s.groupKeyOf = [](const QJsonObject &r) { return r.value(QStringLiteral("tag")).toString(); };
+            s.groupOrder = {QStringLiteral("sale"), QStringLiteral("dam")};
+            s.groupLabelOf = [](const QString &k) {
+                return k == QStringLiteral("sale") ? QStringLiteral("待售") : QString();
+            };
+        });
+        f.gate.answer(0, tagged(0, rows));
+        QTRY_COMPARE(f.md->items().size(), rows);
+        QCOMPARE(f.md->visibleRows().grouped, grouped);
+        QCOMPARE(f.md->visibleRows().notice, !grouped);
+        const auto &lines = f.md->lines();
+        const int headers = int(std::count_if(lines.begin(), lines.end(),
+                                              [](const MdLine &l) { return l.kind == MdLine::Header; }));
+        QCOMPARE(headers, grouped ? 3 : 0);
+        // The notice rides in the footer line even though no more pages come.
+        QCOMPARE(lines.last().kind == MdLine::Footer, !grouped);
+        if (grouped) {
+            QCOMPARE(lines.first().key, QStringLiteral("sale"));
+            QCOMPARE(f.md->groupLabel(QStringLiteral("sale")), QStringLiteral("待售"));
+            QCOMPARE(f.md->groupLabel(QStringLiteral("stud")), QStringLiteral("stud"));
+            QCOMPARE(f.md->listView()->pinnedGroup(), QStringLiteral("sale"));
+        }
+        // Automatic selection takes the first row of the first group (over 500: the first row).
+        QTRY_COMPARE(f.selection(), grouped ? QStringLiteral("2") : QStringLiteral("0"));
+    }
+
+    void groupsKeepFirstAppearanceForUnknownKeys()
+    {
+        QList<QJsonObject> items;
+        for (const char *k : {"x", "stud", "y", "sale", "x", "stud"})
+            items.append(QJsonObject{{QStringLiteral("k"), QString::fromLatin1(k)}});
+        const QList<int> all{0, 1, 2, 3, 4, 5};
+        const auto groups = md_rows::grouped(
+            items, all, [](const QJsonObject &r) { return r.value(QStringLiteral("k")).toString(); },
+            {QStringLiteral("sale"), QStringLiteral("stud")});
+        QStringList keys;
+        for (const auto &g : groups)
+            keys.append(g.key);
+        QCOMPARE(keys, (QStringList{QStringLiteral("sale"), QStringLiteral("stud"), QStringLiteral("x"),
+                                    QStringLiteral("y")}));
+        QCOMPARE(groups.at(2).rows, (QList<int>{0, 4}));
+        QCOMPARE(md_rows::galleryColumns(700), 3);
+        QCOMPARE(md_rows::galleryColumns(170), 1);
+    }
+
+    void densityIsStoredPerList()
+    {
+        {
+            ListFixture cats([](MasterDetailSettings &s) { s.densityKey = QStringLiteral("cats"); });
+            auto *seg = static_cast<MdDensitySwitch *>(cats.md->densitySwitch());
+            QVERIFY(seg);
+            QCOMPARE(seg->segments(),
+                     (QList<ListDensity>{ListDensity::standard, ListDensity::compact, ListDensity::gallery}));
+            cats.gate.answer(0, tagged(0, 5));
+            QTRY_COMPARE(cats.md->items().size(), 5);
+            seg->pick(ListDensity::gallery);
+            QCOMPARE(cats.md->density(), ListDensity::gallery);
+            QVERIFY(!cats.md->detailArea()->isVisible());
+            QCOMPARE(ListDensityScope::of(cats.md->listView()), ListDensity::gallery);
+        }
+        QCOMPARE(Prefs::listDensity(QStringLiteral("cats")), ListDensity::gallery);
+        QCOMPARE(Prefs::listDensity(QStringLiteral("customers")), ListDensity::standard);
+
+        ListFixture again([](MasterDetailSettings &s) { s.densityKey = QStringLiteral("cats"); });
+        QCOMPARE(again.md->density(), ListDensity::gallery);
+
+        // A stored density the list does not offer falls back to standard.
+        Prefs::setListDensity(QStringLiteral("customers"), ListDensity::gallery);
+        ListFixture customers([](MasterDetailSettings &s) {
+            s.densityKey = QStringLiteral("customers");
+            s.densities = {ListDensity::compact, ListDensity::standard};
+        });
+        QCOMPARE(customers.md->density(), ListDensity::standard);
+        QCOMPARE(static_cast<MdDensitySwitch *>(customers.md->densitySwitch())->segments().size(), 2);
+
+        ListFixture plain([](MasterDetailSettings &s) { s.densities = {ListDensity::gallery}; });
+        QCOMPARE(plain.md->density(), ListDensity::standard);
+        QVERIFY(!plain.md->densitySwitch());
+    }
+
+    void plainCardClickReturnsToRows()
+    {
+        Prefs::setListDensity(QStringLiteral("cats"), ListDensity::gallery);
+        ListFixture f([](MasterDetailSettings &s) { s.densityKey = QStringLiteral("cats"); });
+        f.gate.answer(0, tagged(0, 7));
+        QTRY_COMPARE(f.md->items().size(), 7);
+        QTRY_COMPARE(f.selection(), QStringLiteral("0"));
+        QVERIFY(f.md->galleryColumnsNow() >= 3);
+        f.clickRow(4);
+        QCOMPARE(f.selection(), QStringLiteral("4"));
+        QCOMPARE(f.md->density(), ListDensity::standard);
+        QCOMPARE(Prefs::listDensity(QStringLiteral("cats")), ListDensity::standard);
+        QVERIFY(f.md->detailArea()->isVisible());
+        QCOMPARE(qobject_cast<QLabel *>(f.md->detailView())->text(), QStringLiteral("档案 4"));
+    }
+
+    void cardClickOpensWhenTheListSaysSo()
+    {
+        Prefs::setListDensity(QStringLiteral("cats"), ListDensity::gallery);
+        QStringList opened;
+        ListFixture f([&opened](MasterDetailSettings &s) {
+            s.densityKey = QStringLiteral("cats");
+            s.onOpen = [&opened](const QJsonObject &row) { opened.append(nameOf(row)); };
+        });
+        f.gate.answer(0, tagged(0, 3));
+        QTRY_COMPARE(f.md->items().size(), 3);
+        f.clickRow(1);
+        QCOMPARE(opened, QStringList{QStringLiteral("猫1")});
+        QCOMPARE(f.md->density(), ListDensity::gallery);
+    }
+
+    void arrowKeysWalkTheVisibleRows()
+    {
+        ListFixture f;
+        f.gate.answer(0, tagged(0, 5));
+        QTRY_COMPARE(f.selection(), QStringLiteral("0")); // nothing selected: the first row
+        f.clickRow(2);
+        QCOMPARE(f.selection(), QStringLiteral("2"));
+        QCOMPARE(f.controller.stageSelectionLabel().value_or(QString()), QStringLiteral("猫2"));
+        QVERIFY(f.md->listView()->hasFocus());
+        QTest::keyClick(f.md->listView(), Qt::Key_Down);
+        QCOMPARE(f.selection(), QStringLiteral("3"));
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(f.md->listView(), Qt::Key_Down);
+        QCOMPARE(f.selection(), QStringLiteral("4")); // the last row stays
+        QTest::keyClick(f.md->listView(), Qt::Key_Up);
+        QCOMPARE(f.selection(), QStringLiteral("3"));
+        QTRY_COMPARE(qobject_cast<QLabel *>(f.md->detailView())->text(), QStringLiteral("档案 3"));
+
+        // Arrows typed into the search box leave the selection alone.
+        f.md->searchField()->setFocus();
+        QTest::keyClick(f.md->searchField(), Qt::Key_Down);
+        QCOMPARE(f.selection(), QStringLiteral("3"));
+    }
+
+    void ctrlClicksFillTheBatchBar()
+    {
+        QList<QSet<QString>> acted;
+        ListFixture f([&acted](MasterDetailSettings &s) {
+            s.batchActions = [&acted](const QSet<QString> &ids) {
+                return QList<RowAction>{{QStringLiteral("批量改状态"), [&acted, ids] { acted.append(ids); },
+                                         QString(QChar(0xE3AE))}};
+            };
+        });
+        f.gate.answer(0, tagged(0, 5));
+        QTRY_COMPARE(f.selection(), QStringLiteral("0"));
+        QWidget *detailBefore = f.md->detailView();
+        f.clickRow(1, Qt::ControlModifier);
+        f.clickRow(3, Qt::ControlModifier);
+        QCOMPARE(f.md->selectedIds(), (QSet<QString>{QStringLiteral("1"), QStringLiteral("3")}));
+        auto *bar = static_cast<MdBatchBar *>(f.md->batchBar());
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->countText(), QStringLiteral("已选 2"));
+        QCOMPARE(f.selection(), QStringLiteral("0")); // the detail stays on the record it showed
+        QCOMPARE(f.md->detailView(), detailBefore);
+        QVERIFY(f.md->isSelected(1) && f.md->isSelected(3));
+
+        static_cast<MdSmallButton *>(bar->actionButtons().first())->click();
+        QCOMPARE(acted.size(), 1);
+        QCOMPARE(acted.first().size(), 2);
+        QCOMPARE(f.md->selectedIds().size(), 2); // actions leave the selection to Escape and "清除"
+
+        f.clickRow(3, Qt::ControlModifier); // a second Ctrl-click takes it out again
+        QCOMPARE(bar->countText(), QStringLiteral("已选 1"));
+        QTest::keyClick(f.md->listView(), Qt::Key_Escape);
+        QVERIFY(f.md->selectedIds().isEmpty());
+        QVERIFY(!bar->isVisible());
+
+        // Escape reaches the column from its other controls too.
+        f.clickRow(2, Qt::ControlModifier);
+        QTest::keyClick(f.md->searchField(), Qt::Key_Escape);
+        QVERIFY(f.md->selectedIds().isEmpty());
+
+        f.clickRow(2, Qt::ControlModifier);
+        f.clickRow(4);
+        QVERIFY(f.md->selectedIds().isEmpty());
+        QCOMPARE(f.selection(), QStringLiteral("4"));
+    }
+
+    void ctrlClickWithoutBatchActionsIsAPlainClick()
+    {
+        ListFixture f;
+        f.gate.answer(0, tagged(0, 3));
+        QTRY_COMPARE(f.selection(), QStringLiteral("0"));
+        f.clickRow(2, Qt::ControlModifier);
+        QVERIFY(f.md->selectedIds().isEmpty());
+        QCOMPARE(f.selection(), QStringLiteral("2"));
+    }
+
+    void pendingPickSelectsByTitle_data()
+    {
+        QTest::addColumn<QString>("pick");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("first containing") << QStringLiteral("豆") << QStringLiteral("1");
+        QTest::newRow("no match: first row") << QStringLiteral("雪球") << QStringLiteral("0");
+    }
+    void pendingPickSelectsByTitle()
+    {
+        QFETCH(QString, pick);
+        QFETCH(QString, expected);
+        ListFixture f;
+        f.controller.setPendingPick(pick);
+        QTest::qWait(20);
+        QVERIFY(f.controller.pendingPick()); // waits for the first rows
+        f.gate.answer(0, named({QStringLiteral("花花"), QStringLiteral("小豆子"), QStringLiteral("豆豆")}));
+        QTRY_COMPARE(f.selection(), expected);
+        QVERIFY(!f.controller.pendingPick());
+    }
+
+    void leftoverSelectionGivesWayAfterReload()
+    {
+        ListFixture f;
+        f.gate.answer(0, tagged(0, 3));
+        QTRY_COMPARE(f.selection(), QStringLiteral("0"));
+        f.controller.selectInStage(QStringLiteral("2"), QStringLiteral("猫2"));
+        f.controller.reloadStage();
+        QCOMPARE(f.gate.count(), 2);
+        QCOMPARE(f.md->items().size(), 3); // old rows stay until the new page
+        f.gate.answer(1, tagged(10, 2));
+        QTRY_COMPARE(f.md->items().size(), 2);
+        QTRY_COMPARE(f.selection(), QStringLiteral("10"));
+        // An automatic selection is set directly: the label of the last pick stays.
+        QCOMPARE(f.controller.stageSelectionLabel(), std::optional<QString>(QStringLiteral("猫2")));
+        // A new first page with no rows leaves nothing selected.
+        f.controller.reloadStage();
+        QCOMPARE(f.gate.count(), 3);
+        f.gate.answer(2, tagged(20, 0));
+        QTRY_VERIFY(!f.controller.stageSelection());
+    }
+
+    void listBehindAnotherViewIgnoresTheStage()
+    {
+        ListFixture f;
+        f.gate.answer(0, tagged(0, 3));
+        QTRY_COMPARE(f.selection(), QStringLiteral("0"));
+        f.controller.dispatch(ViewIntent{QStringLiteral("goods"), {}, ViewSource::rail});
+        QVERIFY(!f.md->foreground());
+        f.controller.reloadStage();
+        f.controller.setStageSearch(QStringLiteral("猫1"));
+        f.controller.setPendingPick(QStringLiteral("猫2"));
+        QTest::qWait(30);
+        QCOMPARE(f.gate.count(), 1);
+        QCOMPARE(f.md->query(), QString());
+        QVERIFY(f.controller.pendingPick()); // left for the list in front
+        QVERIFY(!f.controller.stageSelection());
+        // Another view's selection and chip are not this list's: no detail is built for them.
+        const int built = f.detailsBuilt;
+        f.controller.selectInStage(QStringLiteral("1"), QStringLiteral("猫粮"));
+        f.controller.filterStage(QStringLiteral("dam"));
+        QTest::qWait(20);
+        QCOMPARE(f.detailsBuilt, built);
+        QCOMPARE(f.md->visible().size(), 3);
+
+        // Back in front: the navigation cleared the stage, the list selects its first row again.
+        f.controller.dispatch(ViewIntent{QStringLiteral("cats"), {}, ViewSource::rail});
+        QTRY_COMPARE(f.selection(), QStringLiteral("0"));
+        QCOMPARE(qobject_cast<QLabel *>(f.md->detailView())->text(), QStringLiteral("档案 0"));
+    }
+
+    void sortMenuMarksTheCurrentOrder()
+    {
+        ListFixture f([](MasterDetailSettings &s) {
+            s.pageSize = 2;
+            s.sortOptions = {
+                {QStringLiteral("name"), QStringLiteral("名字"),
+                 [](const QJsonObject &a, const QJsonObject &b) { return nameOf(a) > nameOf(b); }}};
+        });
+        f.gate.answer(0, tagged(0, 2));
+        QTRY_COMPARE(f.gate.count(), 2);
+        QVERIFY(!f.md->sortButton()->isVisible()); // more pages may come
+        f.gate.answer(1, tagged(2, 1));
+        QTRY_VERIFY(f.md->sortButton()->isVisible());
+        std::unique_ptr<QMenu> menu(f.md->makeSortMenu());
+        QCOMPARE(menu->actions().size(), 2);
+        QVERIFY(menu->actions().at(0)->isChecked());
+        QCOMPARE(menu->actions().at(0)->text(), QStringLiteral("默认排序"));
+        auto *entry = qobject_cast<QWidgetAction *>(menu->actions().at(1));
+        QVERIFY(entry);
+        QCOMPARE(entry->defaultWidget()->height(), 32);
+        menu->actions().at(1)->trigger();
+        QCOMPARE(visibleIds(*f.md), (QList<int>{2, 1, 0}));
+        std::unique_ptr<QMenu> again(f.md->makeSortMenu());
+        QVERIFY(again->actions().at(1)->isChecked());
+        again->actions().at(0)->trigger();
+        QCOMPARE(visibleIds(*f.md), (QList<int>{0, 1, 2}));
+        // Reached by Tab, the button opens its menu from the keyboard too.
+        QTest::keyClick(f.md->sortButton(), Qt::Key_Space);
+        QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+        // Inside the menu the arrow keys walk the entries, lit as the pointer lights them,
+        // Return picks one and Escape leaves the order as it was.
+        auto *open = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(open);
+        QWidget *second = qobject_cast<QWidgetAction *>(open->actions().at(1))->defaultWidget();
+        const QImage unlit = second->grab().toImage();
+        QTest::keyClick(open, Qt::Key_Down);
+        QTest::keyClick(open, Qt::Key_Down);
+        QCOMPARE(open->activeAction(), open->actions().at(1));
+        QVERIFY(second->grab().toImage() != unlit);
+        QTest::keyClick(open, Qt::Key_Up);
+        QCOMPARE(second->grab().toImage(), unlit);
+        QTest::keyClick(open, Qt::Key_Down);
+        QTest::keyClick(open, Qt::Key_Return);
+        QCOMPARE(f.md->sortKey(), QStringLiteral("name"));
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QTest::keyClick(f.md->sortButton(), Qt::Key_Space);
+        QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+        open = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QTest::keyClick(open, Qt::Key_Down);
+        QTest::keyClick(open, Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(f.md->sortKey(), QStringLiteral("name"));
+    }
+
+    void detailAreaFollowsTheSelection()
+    {
+        ListFixture f;
+        // Nothing selected and no rows yet: the dossier skeleton.
+        QVERIFY(qobject_cast<SkeletonShape *>(f.md->detailView()));
+        f.gate.answer(0, tagged(0, 3));
+        QTRY_COMPARE(f.selection(), QStringLiteral("0"));
+        QCOMPARE(qobject_cast<QLabel *>(f.md->detailView())->text(), QStringLiteral("档案 0"));
+        const int built = f.detailsBuilt;
+        f.controller.selectInStage(QStringLiteral("0"), QStringLiteral("猫0"));
+        QCOMPARE(f.detailsBuilt, built); // the same record again changes nothing
+        f.clickRow(1);
+        QCOMPARE(f.detailsBuilt, built + 1);
+        // A selected record hidden by the search keeps its detail.
+        typeText(f.md->searchField(), QStringLiteral("猫2"));
+        QCOMPARE(visibleIds(*f.md), QList<int>{2});
+        QCOMPARE(qobject_cast<QLabel *>(f.md->detailView())->text(), QStringLiteral("档案 1"));
+    }
+
+    void emptyLoadShowsTheSearchMascot()
+    {
+        ListFixture f;
+        f.gate.answer(0, {});
+        QTRY_COMPARE(f.md->bodyState(), QStringLiteral("nomatch"));
+        auto *empty = f.md->detailView()->findChild<EmptyState *>();
+        QVERIFY(empty);
+        QCOMPARE(empty->titleText(), QStringLiteral("从左侧选择一只猫查看档案"));
+        QCOMPARE(empty->bodyText(), QStringLiteral("或按 ⌘K 直接搜名字。"));
+        QVERIFY(empty->settings().rilo.endsWith(QStringLiteral("search.png")));
+    }
+
+    void revalidationAndAddReloadOnlyWhenTheyShould()
+    {
+        QWidget slot;
+        auto *scope = new RevalidateScope(&slot);
+        int adds = 0;
+        bool addResult = false;
+        ListFixture f([&](MasterDetailSettings &s) {
+            s.onAdd = [&](QWidget *) -> QCoro::Task<bool> {
+                ++adds;
+                co_return addResult;
+            };
+            s.addLabel = QStringLiteral("新增猫咪");
+        });
+        f.md->setParent(&slot);
+        f.md->show();
+        f.gate.answer(0, tagged(0, 2));
+        QTRY_COMPARE(f.md->items().size(), 2);
+        scope->bump();
+        QCOMPARE(f.gate.count(), 2);
+        f.gate.answer(1, tagged(0, 2));
+        QTRY_VERIFY(!f.md->rows()->loading());
+
+        auto *add = f.md->findChild<QWidget *>(QStringLiteral("md-add"));
+        QVERIFY(add);
+        QCOMPARE(add->toolTip(), QStringLiteral("新增猫咪"));
+        QTest::mouseClick(add, Qt::LeftButton);
+        QTRY_COMPARE(adds, 1);
+        QTest::qWait(20);
+        QCOMPARE(f.gate.count(), 2); // the form was dismissed
+        addResult = true;
+        QTest::mouseClick(add, Qt::LeftButton);
+        QTRY_COMPARE(f.gate.count(), 3);
+
+        // Behind another view the stage's revalidation is ignored.
+        f.controller.dispatch(ViewIntent{QStringLiteral("goods"), {}, ViewSource::rail});
+        scope->bump();
+        QCOMPARE(f.gate.count(), 3);
+        f.md->setParent(nullptr);
+    }
+
+    void hoverButtonsSitOverTheHoveredRowOnly()
+    {
+        int copies = 0;
+        ListFixture f([&copies](MasterDetailSettings &s) {
+            auto base = s.rowBuilder;
+            s.rowBuilder = [base, &copies](const QJsonObject &row, bool selected) {
+                EntityRow r = base(row, selected);
+                r.actions = {{QStringLiteral("复制手机号"), [&copies] { ++copies; }, QString(QChar(0xE14D))}};
+                return r;
+            };
+        });
+        f.gate.answer(0, tagged(0, 4));
+        QTRY_COMPARE(f.md->items().size(), 4);
+        MasterDetailListView *list = f.md->listView();
+        QTest::mouseMove(list->viewport(), list->rowRect(2).center());
+        QTRY_COMPARE(list->hoveredRow(), 2);
+        QCOMPARE(list->hoverButtons().size(), 1);
+        RowActionButton *b = list->hoverButtons().first();
+        QVERIFY(list->rowRect(2).contains(b->geometry()));
+        const QString before = f.selection();
+        QTest::mouseClick(b, Qt::LeftButton);
+        QCOMPARE(copies, 1);
+        QCOMPARE(f.selection(), before); // the button is not a click on the row
+        QTest::mouseMove(list->viewport(), list->rowRect(0).center());
+        QTRY_COMPARE(list->hoveredRow(), 0);
+        QCOMPARE(list->hoverButtons().size(), 1);
+        QVERIFY(list->rowRect(0).contains(list->hoverButtons().first()->geometry()));
+        QCOMPARE(list->hoverAmount(0), 1.0); // reduce-motion: at once
+
+        // A reload that brings fewer rows under the pointer leaves no stale hover behind.
+        QTest::mouseMove(list->viewport(), list->rowRect(3).center());
+        QTRY_COMPARE(list->hoveredRow(), 3);
+        f.controller.reloadStage();
+        f.gate.answer(1, tagged(0, 2));
+        QTRY_COMPARE(f.md->items().size(), 2);
+        QVERIFY(list->hoveredRow() < 2);
+        f.controller.reloadStage();
+        f.gate.answer(2, tagged(0, 4));
+        QTRY_COMPARE(f.md->items().size(), 4);
+        QTest::mouseMove(list->viewport(), list->rowRect(0).center());
+        QTRY_COMPARE(list->hoveredRow(), 0);
+
+        // With motion the new row's wash eases in while the old one's eases out.
+        AT::setReduceMotion(false);
+        QTest::mouseMove(list->viewport(), list->rowRect(1).center());
+        QTRY_COMPARE(list->hoveredRow(), 1);
+        QVERIFY(list->hoverAmount(1) < 1.0);
+        QVERIFY(list->hoverAmount(0) > 0.0);
+        QTRY_COMPARE(list->hoverAmount(1), 1.0);
+        QCOMPARE(list->hoverAmount(0), 0.0);
+        AT::setReduceMotion(true);
+    }
+
+    // Under reduce-motion a chip and a row take their selected look (and a chip its
+    // press shrink) at once; with motion they start from the old look and reach
+    // the new one after the fade.
+    void selectedLooksEaseIn()
+    {
+        ListFixture f(withChips);
+        f.gate.answer(0, tagged(0, 4));
+        QTRY_COMPARE(f.selection(), QStringLiteral("0"));
+        MasterDetailListView *list = f.md->listView();
+        // The pointer below the rows: no row under it.
+        QTest::mouseMove(list->viewport(),
+                         QPoint(list->viewport()->width() / 2, list->viewport()->height() - 4));
+        QTRY_COMPARE(list->hoveredRow(), -1);
+        const auto washAt = [list](int row) {
+            const QRect r = list->rowRect(row);
+            return list->viewport()->grab().toImage().pixelColor(r.left() + 11, r.top() + 6);
+        };
+        const auto fillOf = [](QWidget *chip) {
+            return chip->grab().toImage().pixelColor(chip->width() / 2, 3);
+        };
+        const QColor selectedWash = washAt(0), plainWash = washAt(2);
+        QVERIFY(selectedWash != plainWash);
+        QWidget *all = f.md->chips().at(0), *stud = f.md->chips().at(1);
+        const QColor onFill = fillOf(all), offFill = fillOf(stud);
+        QVERIFY(onFill != offFill);
+        // A press shrinks the chip a little until the button comes up (outside: no tap).
+        const QImage rest = stud->grab().toImage();
+        QMouseEvent down(QEvent::MouseButtonPress, QPointF(10, 13), stud->mapToGlobal(QPointF(10, 13)),
+                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(stud, &down);
+        QVERIFY(stud->grab().toImage() != rest);
+        QMouseEvent up(QEvent::MouseButtonRelease, QPointF(-5, -5), stud->mapToGlobal(QPointF(-5, -5)),
+                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(stud, &up);
+        QCOMPARE(stud->grab().toImage(), rest);
+        QCOMPARE(f.controller.stageFilter(), QString());
+
+        f.controller.selectInStage(QStringLiteral("1"));
+        QCOMPARE(washAt(1), selectedWash);
+        QCOMPARE(washAt(0), plainWash);
+        f.controller.filterStage(QStringLiteral("stud"));
+        QCOMPARE(fillOf(stud), onFill);
+        f.gate.answer(1, tagged(0, 4));
+        QTRY_COMPARE(f.md->rows()->loading(), false);
+
+        AT::setReduceMotion(false);
+        f.controller.filterStage(QString());
+        f.controller.selectInStage(QStringLiteral("2"));
+        QCOMPARE(fillOf(all), offFill);
+        QCOMPARE(fillOf(stud), onFill);
+        QCOMPARE(washAt(2), plainWash);
+        QCOMPARE(washAt(1), selectedWash);
+        QTRY_COMPARE(fillOf(all), onFill);
+        QTRY_COMPARE(fillOf(stud), offFill);
+        QTRY_COMPARE(washAt(2), selectedWash);
+        QTRY_COMPARE(washAt(1), plainWash);
+        AT::setReduceMotion(true);
+    }
+
+    void screenshots()
+    {
+        AT::applyMode(QStringLiteral("dark"));
+        ListFixture f([](MasterDetailSettings &s) {
+            withChips(s);
+            s.densityKey = QStringLiteral("cats");
+            s.onAdd = [](QWidget *) -> QCoro::Task<bool> { co_return false; };
+            s.groupKeyOf = [](const QJsonObject &r) { return r.value(QStringLiteral("tag")).toString(); };
+            s.groupLabelOf = [](const QString &k) {
+                return k == QStringLiteral("stud")  ? QStringLiteral("种公")
+                       : k == QStringLiteral("dam") ? QStringLiteral("种母")
+                                                    : QStringLiteral("待售");
+            };
+            s.batchActions = [](const QSet<QString> &) {
+                return QList<RowAction>{{QStringLiteral("导出"), [] {}, QString(QChar(0xE2A8))}};
+            };
+        });
+        f.md->resize(1100, 720);
+        f.gate.answer(0, tagged(0, 12));
+        QTRY_COMPARE(f.selection(), QStringLiteral("0"));
+        QTest::qWait(50);
+        const QString dir = screenshotDir();
+        QVERIFY(f.md->grab().save(dir + QStringLiteral("/master_detail_rows.png")));
+        static_cast<MdDensitySwitch *>(f.md->densitySwitch())->pick(ListDensity::gallery);
+        QTest::qWait(50);
+        QVERIFY(f.md->grab().save(dir + QStringLiteral("/master_detail_gallery.png")));
+        AT::applyMode(QStringLiteral("light"));
+        static_cast<MdDensitySwitch *>(f.md->densitySwitch())->pick(ListDensity::compact);
+        f.md->update();
+        QTest::qWait(50);
+        QVERIFY(f.md->grab().save(dir + QStringLiteral("/master_detail_compact_light.png")));
+        AT::applyMode(QStringLiteral("dark"));
+    }
+};
+
+MEWSTEAD_TEST(TestMasterDetail)
+#include "test_master_detail.moc"

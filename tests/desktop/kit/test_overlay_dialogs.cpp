@@ -1,0 +1,178 @@
+#include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/overlay/overlay_host.h"
+#include "desktop/kit/overlay/toast.h"
+#include "desktop/theme/at.h"
+#include "tests/support/await.h"
+#include "tests/support/on_screen.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+using mewstead::test::await;
+
+namespace {
+
+struct Window : mewstead::test::OverlayWindow {
+    Window() : OverlayWindow({.size = QSize(900, 640), .activate = true}) {}
+};
+
+// Awaits a dialog the way page code does and notes when it resumes.
+QCoro::Task<> awaitDialog(QWidget *context, QPointer<DialogRoute> *route, bool *resumed, QVariant *result)
+{
+    DialogBuilder build = [route](DialogRoute *r) -> QWidget * {
+        *route = r;
+        return new QWidget;
+    };
+    *result = co_await showDesktopDialog(context, build);
+    *resumed = true;
+}
+
+} // namespace
+
+class TestOverlayDialogs : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { AT::setReduceMotion(false); }
+    void cleanup() { AT::setReduceMotion(false); }
+
+    void confirmAnswers_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("reduceMotion");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("escape") << QStringLiteral("escape") << false << false;
+        QTest::newRow("barrier") << QStringLiteral("barrier") << false << false;
+        QTest::newRow("cancel") << QStringLiteral("cancel") << true << false;
+        QTest::newRow("confirm") << QStringLiteral("confirm") << true << true;
+        QTest::newRow("confirm animated") << QStringLiteral("confirm") << false << true;
+    }
+    void confirmAnswers()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, reduceMotion);
+        QFETCH(bool, expected);
+        AT::setReduceMotion(reduceMotion);
+        Window win;
+        auto task = confirmDialog(&win.w, QStringLiteral("删除这只猫？"));
+        DialogRoute *route = win.route();
+        QVERIFY(route);
+        QWidget *frame = route->view();
+        QTRY_VERIFY(frame->isVisible()); // the entrance is over
+        if (how == QLatin1String("escape"))
+            QTest::keyClick(frame, Qt::Key_Escape);
+        else if (how == QLatin1String("barrier"))
+            win.clickAt(QPoint(10, 10));
+        else
+            win.clickOn(frame->findChild<QWidget *>(how));
+        QCOMPARE(await(std::move(task)), expected);
+        QTRY_VERIFY(!win.route());
+        // The page is reachable again.
+        QVERIFY(win.host()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
+
+    // Waits that flush deferred deletes (qWait, QTRY) must not delete the route before the awaiting
+    // code has resumed with the result.
+    void awaiterResumesUnderWaitsThatFlushDeletes_data()
+    {
+        QTest::addColumn<bool>("reduceMotion");
+        QTest::newRow("reduce motion") << true;
+        QTest::newRow("animated") << false;
+    }
+    void awaiterResumesUnderWaitsThatFlushDeletes()
+    {
+        QFETCH(bool, reduceMotion);
+        AT::setReduceMotion(reduceMotion);
+        Window win;
+        QPointer<DialogRoute> route;
+        bool resumed = false;
+        QVariant result;
+        QCoro::Task<> task = awaitDialog(&win.w, &route, &resumed, &result);
+        QVERIFY(route);
+        // Closed from an event handler, as a click would, while the test waits in qWaitFor, whose
+        // single passes of the event loop are each followed by a flush of deferred deletes.
+        QTimer::singleShot(20, route.data(), [route] { route->pop(QStringLiteral("好")); });
+        QVERIFY(QTest::qWaitFor([&] { return resumed; }, 5000));
+        QCOMPARE(result.toString(), QStringLiteral("好"));
+        QTRY_VERIFY_WITH_TIMEOUT(!route, 5000);
+    }
+
+    void clickOnDialogIsNotBarrier()
+    {
+        AT::setReduceMotion(true);
+        Window win;
+        auto task = confirmDialog(&win.w, QStringLiteral("删除？"), {.message = QStringLiteral("无法恢复")});
+        QWidget *frame = win.route()->view();
+        win.clickAt(frame->mapTo(&win.w, QPoint(6, 6)));
+        QVERIFY(win.route() && !win.route()->isClosing());
+        win.clickOn(frame->findChild<QWidget *>(QStringLiteral("confirm")));
+        QCOMPARE(await(std::move(task)), true);
+    }
+
+    void shellBusy()
+    {
+        AT::setReduceMotion(true);
+        Window win;
+        int primary = 0, secondary = 0;
+        DialogShell *shell = nullptr;
+        auto task = showDesktopDialog(&win.w, [&](DialogRoute *) -> QWidget * {
+            DialogShellSettings s;
+            s.title = QStringLiteral("编辑");
+            s.primaryLabel = QStringLiteral("保存");
+            s.onPrimary = [&] { ++primary; };
+            s.secondaryLabel = QStringLiteral("另存");
+            s.onSecondary = [&] { ++secondary; };
+            shell = new DialogShell(s);
+            return shell;
+        });
+        QVERIFY(shell && shell->isVisible());
+        QVERIFY(!shell->errorLine()->isVisible());
+        shell->setError(QStringLiteral("名称不能为空"));
+        QVERIFY(shell->errorLine()->isVisible());
+        win.clickOn(shell->primaryButton());
+        QCOMPARE(primary, 1);
+        shell->setBusy(true);
+        win.clickOn(shell->primaryButton());
+        win.clickOn(shell->secondaryButton());
+        win.clickOn(shell->cancelButton());
+        QCOMPARE(primary, 1);
+        QCOMPARE(secondary, 0);
+        QVERIFY(!win.route()->isClosing());
+        QTest::keyClick(shell, Qt::Key_Escape); // still closes while busy
+        QVERIFY(!await(std::move(task)).isValid());
+    }
+
+    void screenshotToastOverDialog()
+    {
+        AT::setReduceMotion(true);
+        const QString dir = mewstead::test::screenshotDir();
+        for (const QString &mode : {QStringLiteral("dark"), QStringLiteral("light")}) {
+            AT::applyMode(mode);
+            Window win;
+            QPalette pal = win.w.palette();
+            pal.setColor(QPalette::Window, AT::bg);
+            win.w.setPalette(pal);
+            win.w.setAutoFillBackground(true);
+            auto task = confirmDialog(&win.w, QStringLiteral("删除这条记录？"),
+                                      {.message = QStringLiteral("删除后无法恢复。")});
+            toast(&win.w, QStringLiteral("已删除 1 条记录"),
+                  {.actionLabel = QStringLiteral("撤销"), .duration = 60000, .onAction = [] {}});
+            toast(&win.w, QStringLiteral("网络连接失败"), {.duration = 60000, .error = true});
+            QTest::qWait(50);
+            // Toasts lie above the dialog.
+            QVERIFY(win.host()->toastLayer()->geometry().contains(win.route()->view()->geometry().center()));
+            const QString path = QDir(dir).filePath(QStringLiteral("toast_over_dialog_%1.png").arg(mode));
+            QVERIFY(win.w.grab().save(path));
+            QTest::keyClick(win.route()->view(), Qt::Key_Escape);
+            QCOMPARE(await(std::move(task)), false);
+        }
+        AT::applyMode(QStringLiteral("dark"));
+    }
+};
+
+MEWSTEAD_TEST(TestOverlayDialogs)
+#include "test_overlay_dialogs.moc"
