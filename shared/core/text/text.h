@@ -6,8 +6,10 @@
 
 namespace text {
 
-// Strips Unicode white space and U+FEFF from both ends (QString::trimmed misses U+FEFF).
+// Strips JavaScript's white space (which holds U+FEFF but not U+0085) from both ends, as
+// String.prototype.trim does; QString::trimmed misses U+FEFF and takes U+0085.
 QString trim(const QString &s);
+// True for what JavaScript's \s matches.
 bool isSpace(char32_t c);
 
 // Number of Unicode code points.
@@ -15,7 +17,8 @@ qsizetype codePoints(const QString &s);
 // The first n code points, never cutting a surrogate pair.
 QString leftCodePoints(const QString &s, qsizetype n);
 
-// A pattern with JavaScript-like meaning: \s is Unicode white space; write [0-9] for digits.
+// A pattern with JavaScript's meaning: \s and \S take isSpace's set, \d is [0-9], \w and \b are
+// ASCII-only; case-insensitive matching folds all of Unicode.
 QRegularExpression jsRegex(const QString &pattern, bool caseInsensitive = false);
 
 } // namespace text

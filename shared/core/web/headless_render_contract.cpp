@@ -1,6 +1,7 @@
 #include "shared/core/web/headless_render_contract.h"
 
 #include "shared/core/config/hosts.h"
+#include "shared/core/text/text.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -156,7 +157,7 @@ QString HeadlessRenderContract::normalizeBase64(const QString &text)
     QString out;
     out.reserve(s.size());
     for (const QChar c : std::as_const(s)) {
-        if (!c.isSpace() && c != QChar(0xFEFF))
+        if (!text::isSpace(c.unicode()))
             out.append(c);
     }
     return out;
