@@ -7,6 +7,7 @@
 #include "shared/core/media/upload_image_compressor.h"
 #include "shared/core/net/api_client.h"
 #include "shared/core/net/interceptors.h"
+#include "shared/core/net/path_segment.h"
 #include "shared/core/net/transport_cancel.h"
 #include "shared/core/storage/kv_box.h"
 #include "shared/core/storage/storage_paths.h"
@@ -151,12 +152,12 @@ QString createdAtNow()
 
 QString catPath(qint64 catId, const char *rest)
 {
-    return QStringLiteral("/api/admin/cats/") + QString::number(catId) + QLatin1String(rest);
+    return QStringLiteral("/api/admin/cats/") + net::pathSegment(catId) + QLatin1String(rest);
 }
 
 QCoro::Task<QJsonObject> catDetail(qint64 catId)
 {
-    const QString path = QStringLiteral("/api/admin/cats/detail/") + QString::number(catId);
+    const QString path = QStringLiteral("/api/admin/cats/detail/") + net::pathSegment(catId);
     co_return co_await Backend::obj(path);
 }
 
@@ -974,8 +975,8 @@ QCoro::Task<> UploadCenter::_applyTarget(UploadTaskPtr task)
         const bool hasVision = vision.isObject();
         if (hasVision)
             body.insert(QStringLiteral("vision"), vision);
-        const QString path = QStringLiteral("/api/admin/content/projects/") +
-                             QString::fromLatin1(QUrl::toPercentEncoding(projectId)) + QStringLiteral("/clips");
+        const QString path = QStringLiteral("/api/admin/content/projects/") + net::pathSegment(projectId) +
+                             QStringLiteral("/clips");
         const std::optional<QJsonValue> payload = body;
         const QJsonObject answer = co_await Backend::post(path, payload);
         const QJsonValue clipId = answer.value(QStringLiteral("clip_id"));

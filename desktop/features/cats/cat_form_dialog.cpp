@@ -6,6 +6,7 @@
 #include "desktop/app/backend.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
+#include "shared/core/net/path_segment.h"
 #include "shared/core/text/text.h"
 #include "shared/core/utils/loose_json.h"
 
@@ -142,7 +143,7 @@ QCoro::Task<> CatFormDialog::submit()
     try {
         if (m_cat) {
             const QString path =
-                QStringLiteral("/api/admin/cats/update/") + QString::number(mapInt(*m_cat, "id"));
+                QStringLiteral("/api/admin/cats/update/") + net::pathSegment(mapInt(*m_cat, "id"));
             co_await Backend::put(path, body);
         } else {
             const QString path = QStringLiteral("/api/admin/cats/add");

@@ -12,6 +12,7 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
+#include "shared/core/net/path_segment.h"
 #include "shared/core/text/text.h"
 #include "shared/core/utils/image_url.h"
 #include "shared/core/utils/loose_json.h"
@@ -372,7 +373,7 @@ QCoro::Task<> CatArchiveTab::loadMedia(QJsonObject cat, int generation)
     QString error;
     try {
         const QString path =
-            QStringLiteral("/api/admin/cats/detail/") + QString::number(mapInt(cat, "id", 0));
+            QStringLiteral("/api/admin/cats/detail/") + net::pathSegment(mapInt(cat, "id", 0));
         const QJsonObject detail = co_await Backend::obj(path);
         media = parseMediaField(detail.value(QStringLiteral("videos")));
     } catch (...) {

@@ -2,6 +2,7 @@
 
 #include "shared/core/json/json_value.h"
 #include "shared/core/net/api_client.h"
+#include "shared/core/net/path_segment.h"
 #include "shared/core/net/system_proxy.h"
 #include "shared/core/text/text.h"
 #include "shared/domain/common/json_read.h"
@@ -404,7 +405,11 @@ QCoro::Task<QJsonArray> AgentApiService::getSessions()
 
 QCoro::Task<QJsonArray> AgentApiService::getSessionMessages(QString sessionId)
 {
-    return getList(QString::fromLatin1("/api/agent/session/") + sessionId + QString::fromLatin1("/messages"));
+    // A refused id fails the task, like any other failure of the call.
+    const QString path =
+        QString::fromLatin1("/api/agent/session/") + net::pathSegment(sessionId) + QString::fromLatin1("/messages");
+    QCoro::Task<QJsonArray> call = getList(path);
+    co_return co_await std::move(call);
 }
 
 QCoro::Task<QJsonArray> AgentApiService::getList(QString path)

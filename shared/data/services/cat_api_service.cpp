@@ -2,6 +2,7 @@
 
 #include "shared/core/json/json_value.h"
 #include "shared/core/net/api_client.h"
+#include "shared/core/net/path_segment.h"
 #include "shared/domain/common/json_read.h"
 
 #include <QJsonArray>
@@ -10,7 +11,7 @@ namespace {
 
 QString detailPhotosPath(qint64 catId)
 {
-    return QStringLiteral("/api/admin/poster/cat/") + QString::number(catId) + QStringLiteral("/detail-photos");
+    return QStringLiteral("/api/admin/poster/cat/") + net::pathSegment(catId) + QStringLiteral("/detail-photos");
 }
 
 QString errorText(const std::exception &e)

@@ -1,11 +1,11 @@
 #include "shared/data/services/cat_diet_api_service.h"
 
 #include "shared/core/net/api_client.h"
+#include "shared/core/net/path_segment.h"
 #include "shared/core/text/text.h"
 #include "shared/domain/common/json_read.h"
 
 #include <QJsonArray>
-#include <QUrl>
 
 QJsonObject CatDietApiService::_unwrap(const QJsonValue &body)
 {
@@ -61,9 +61,8 @@ QCoro::Task<CatDietSummary> CatDietApiService::getCatSummary(QString catId) cons
 
 QCoro::Task<PlaneDietSummary> CatDietApiService::getPlaneSummary(QString planeId) const
 {
-    // An id is one path segment, whatever it holds.
-    const QString segment = QString::fromLatin1(QUrl::toPercentEncoding(planeId));
-    const ApiResponse r = co_await m_client->get(QStringLiteral("/api/admin/cat/planes/") + segment +
-                                                 QStringLiteral("/diet/summary"));
+    const QString path =
+        QStringLiteral("/api/admin/cat/planes/") + net::pathSegment(planeId) + QStringLiteral("/diet/summary");
+    const ApiResponse r = co_await m_client->get(path);
     co_return PlaneDietSummary::fromJson(_unwrap(r.body));
 }

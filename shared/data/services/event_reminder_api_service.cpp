@@ -2,6 +2,7 @@
 
 #include "shared/core/json/json_value.h"
 #include "shared/core/net/app_logger.h"
+#include "shared/core/net/path_segment.h"
 #include "shared/domain/common/json_read.h"
 #include "shared/domain/outputs/format_error.h"
 
@@ -34,7 +35,8 @@ QCoro::Task<> EventReminderApiService::confirmEventReminder(qint64 id) const
 {
     std::exception_ptr failure;
     try {
-        co_await put(QStringLiteral("/api/admin/common/event/confirm/") + QString::number(id));
+        const QString path = QStringLiteral("/api/admin/common/event/confirm/") + net::pathSegment(id);
+        co_await put(path);
         co_return;
     } catch (...) {
         failure = std::current_exception();
@@ -47,8 +49,8 @@ QCoro::Task<EventReminderWithCats> EventReminderApiService::getEventReminderDeta
 {
     std::exception_ptr failure;
     try {
-        const ApiResponse r =
-            co_await get(QStringLiteral("/api/admin/common/event/reminds/detail/") + QString::number(id));
+        const QString path = QStringLiteral("/api/admin/common/event/reminds/detail/") + net::pathSegment(id);
+        const ApiResponse r = co_await get(path);
         if (!r.body.isObject())
             jsonread::throwKind(QStringLiteral("detail"), r.body, "Map<String, dynamic>");
         co_return EventReminderWithCats::fromJson(r.body.toObject());

@@ -1,11 +1,14 @@
 #include "shared/data/services/growth_video_api_service.h"
 
+#include "shared/core/net/path_segment.h"
+
 #include <QJsonObject>
 
 QCoro::Task<std::optional<GrowthTask>> GrowthVideoApiService::task(QString id) const
 {
     try {
-        const ApiResponse r = co_await get(QStringLiteral("/api/admin/growth-video/tasks/") + id);
+        const QString path = QStringLiteral("/api/admin/growth-video/tasks/") + net::pathSegment(id);
+        const ApiResponse r = co_await get(path);
         co_return handleApiResponse(r, [](const QJsonValue &p) { return GrowthTask::fromJson(p.toObject()); });
     } catch (const TransportError &e) {
         if (e.status() == 404)

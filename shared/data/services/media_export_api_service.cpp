@@ -1,5 +1,6 @@
 #include "shared/data/services/media_export_api_service.h"
 
+#include "shared/core/net/path_segment.h"
 #include "shared/core/utils/calendar_date.h"
 #include "shared/domain/common/json_read.h"
 
@@ -18,8 +19,8 @@ QCoro::Task<MediaWallPage> MediaExportApiService::getCatMedia(qint64 catId, QStr
         query.append({QStringLiteral("to"), QString::number(*t)});
     if (cursor && !cursor->isEmpty())
         query.append({QStringLiteral("cursor"), *cursor});
-    const ApiResponse r =
-        co_await get(QStringLiteral("/api/admin/cats/") + QString::number(catId) + QStringLiteral("/media"), query);
+    const QString path = QStringLiteral("/api/admin/cats/") + net::pathSegment(catId) + QStringLiteral("/media");
+    const ApiResponse r = co_await get(path, query);
     co_return handleApiResponse(r, [](const QJsonValue &payload) {
         if (!payload.isObject())
             throw JsonTypeError(QStringLiteral("media page is a %1, not a map").arg(jsonread::kindName(payload)));

@@ -1,5 +1,6 @@
 #include "shared/data/services/output_api_service.h"
 
+#include "shared/core/net/path_segment.h"
 #include "shared/domain/common/json_read.h"
 #include "shared/domain/outputs/format_error.h"
 
@@ -10,8 +11,7 @@ namespace {
 
 QString outputsPath(const QString &catId)
 {
-    return QStringLiteral("/api/admin/cats/") + QString::fromLatin1(QUrl::toPercentEncoding(catId)) +
-           QStringLiteral("/outputs");
+    return QStringLiteral("/api/admin/cats/") + net::pathSegment(catId) + QStringLiteral("/outputs");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "shared/data/services/overview_api_service.h"
 
+#include "shared/core/net/path_segment.h"
 #include "shared/domain/common/json_read.h"
 #include "shared/domain/outputs/format_error.h"
 
@@ -25,7 +26,8 @@ QCoro::Task<QList<TodoItem>> OverviewApiService::getTodoItems() const
 QCoro::Task<> OverviewApiService::confirmTodo(QString id) const
 {
     const qint64 n = parseIdText(id);
-    co_await put(QStringLiteral("/api/admin/common/event/confirm/") + QString::number(n));
+    const QString path = QStringLiteral("/api/admin/common/event/confirm/") + net::pathSegment(n);
+    co_await put(path);
 }
 
 QCoro::Task<QList<BreedingPlan>> OverviewApiService::getBreedingPlans() const
