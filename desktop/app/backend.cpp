@@ -391,7 +391,8 @@ void Backend::setMerchantFacts(std::optional<QString> type, std::optional<qint64
 
 void Backend::_maybeUnauthorized(const TransportError &error)
 {
-    if (error.status() != 401)
+    // A 401 from an address that is not the service's says nothing about the session.
+    if (error.status() != 401 || !error.request().trustedOrigin)
         return;
     const QString path = error.request().path;
     for (const char *p : {"/app/login", "/app/register", "/qr-login"}) {

@@ -10,6 +10,7 @@
 #include "desktop/theme/rilo.h"
 #include "shared/core/json/json_value.h"
 #include "shared/core/net/api_client.h"
+#include "shared/core/net/path_segment.h"
 #include "shared/core/storage/storage_service.h"
 #include "shared/core/text/text.h"
 #include "shared/core/utils/loose_json.h"
@@ -39,17 +40,6 @@ QString textOrEmpty(const QJsonValue &v)
 QJsonObject mapOrEmpty(const QJsonValue &v)
 {
     return v.isObject() ? v.toObject() : QJsonObject{};
-}
-
-// A value that goes into the Authorization header must not be able to end the
-// header line or start another one.
-bool fitsInHeader(const QString &s)
-{
-    for (const QChar c : s) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            return false;
-    }
-    return true;
 }
 
 QJsonArray choices(std::initializer_list<std::pair<int, const char *>> items)
@@ -151,9 +141,8 @@ QCoro::Task<QJsonObject> Backend::qrLoginCreate(QString device, QString platform
 
 QCoro::Task<QJsonObject> Backend::qrLoginStatus(QString sessionId, QString secret)
 {
-    // The id comes from the service's answer: it stays one path segment, whatever it holds.
-    const QString path =
-        QStringLiteral("/api/qr-login/session/") + QString::fromLatin1(QUrl::toPercentEncoding(sessionId));
+    // The id comes from the service's answer.
+    const QString path = QStringLiteral("/api/qr-login/session/") + net::pathSegment(sessionId);
     const QueryList query{{QStringLiteral("secret"), secret}};
     const ApiResponse resp = co_await sessionClient().get(path, query);
     co_return mapOrEmpty(resp.body);

@@ -4,6 +4,15 @@
 
 #include <QJsonObject>
 
+bool fitsInHeader(QStringView value)
+{
+    for (const QChar c : value) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    }
+    return true;
+}
+
 void HttpHeaders::set(const QByteArray &name, const QByteArray &value)
 {
     for (auto &item : m_items) {

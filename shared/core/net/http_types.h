@@ -28,6 +28,10 @@ private:
     QList<std::pair<QByteArray, QByteArray>> m_items;
 };
 
+// A value from a service answer (a token, a credential) may go into a request header only
+// when this holds: no control character that could end the header line or start another.
+bool fitsInHeader(QStringView value);
+
 // Cancels requests that hold it; one token may serve several requests.
 class CancelToken : public QObject {
     Q_OBJECT

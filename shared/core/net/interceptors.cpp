@@ -130,8 +130,16 @@ void AuthInterceptor::onResponse(ApiResponse &response, const ApiRequest &reques
     if (!request.trustedOrigin)
         return;
     const QByteArray fresh = response.headers.value("new-token");
-    if (!fresh.isEmpty())
-        StorageService::setToken(QString::fromUtf8(fresh));
+    if (fresh.isEmpty())
+        return;
+    const QString token = QString::fromUtf8(fresh);
+    // The token goes into every later request's header: one that could break the
+    // header line is refused, and the stored one stays.
+    if (!fitsInHeader(token)) {
+        AppLogger::w(QStringLiteral("new-token refused: it holds control characters"));
+        return;
+    }
+    StorageService::setToken(token);
 }
 
 void PreviewAsInterceptor::onRequest(ApiRequest &request)
@@ -185,7 +193,10 @@ void ErrorInterceptor::onError(TransportError &error)
         const QJsonValue body = error.response() ? error.response()->body : QJsonValue();
         if (status == 401) {
             mapped = std::make_shared<AuthException>(QStringLiteral("登录已过期，请重新登录"));
-            StorageService::clearToken();
+            // Only the service's own origins speak for the session: a 401 from any
+            // other address (which got no token) says nothing about it.
+            if (error.request().trustedOrigin)
+                StorageService::clearToken();
         } else if (status == 403) {
             const QString code = body.isObject() ? json::textForm(body.toObject().value(QStringLiteral("code"))) : QString();
             if (body.isObject() && (code == QLatin1String("PERMISSION_DENIED") || code == QLatin1String("PREVIEW_READ_ONLY"))) {

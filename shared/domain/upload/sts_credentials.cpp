@@ -1,10 +1,24 @@
 #include "shared/domain/upload/sts_credentials.h"
 
 #include "shared/core/json/json_value.h"
+#include "shared/core/net/http_types.h"
 #include "shared/core/time/clock.h"
 #include "shared/domain/common/json_read.h"
 
 #include <QDebug>
+
+namespace {
+
+// A credential that goes into a request header (the id inside the signature, the session token).
+QString headerValue(const QJsonObject &credentials, const QString &key)
+{
+    QString value = jsonread::requiredText(credentials, key);
+    if (!fitsInHeader(value))
+        throw AppError(QStringLiteral("上传凭证的 ") + key + QStringLiteral(" 含有控制字符(服务端返回的凭证无效)"));
+    return value;
+}
+
+} // namespace
 
 STSCredentials STSCredentials::fromJson(const QJsonObject &json)
 {
@@ -13,9 +27,9 @@ STSCredentials STSCredentials::fromJson(const QJsonObject &json)
         jsonread::throwKind(QStringLiteral("credentials"), c, "Map<String, dynamic>");
     const QJsonObject credentials = c.toObject();
     STSCredentials s;
-    s.tmpSecretId = jsonread::requiredText(credentials, QStringLiteral("tmpSecretId"));
+    s.tmpSecretId = headerValue(credentials, QStringLiteral("tmpSecretId"));
     s.tmpSecretKey = jsonread::requiredText(credentials, QStringLiteral("tmpSecretKey"));
-    s.sessionToken = jsonread::requiredText(credentials, QStringLiteral("sessionToken"));
+    s.sessionToken = headerValue(credentials, QStringLiteral("sessionToken"));
     if (json.contains(QStringLiteral("startTime")))
         jsonread::requiredInteger(json, QStringLiteral("startTime"));
     s.expiredTime = jsonread::requiredInteger(json, QStringLiteral("expiredTime"));

@@ -223,6 +223,12 @@ private Q_SLOTS:
         QTest::newRow("startTime text") << QString("{%1, 'startTime': '0', 'expiredTime': 1, 'bucket': 'b', 'region': 'r', 'cdnUrl': 'u'}").arg(ok)
                                         << QString();
         QTest::newRow("no credentials") << "{'expiredTime': 1, 'bucket': 'b', 'region': 'r', 'cdnUrl': 'u'}" << QString();
+        QTest::newRow("token that breaks a header line")
+            << "{'credentials': {'tmpSecretId': 'a', 'tmpSecretKey': 'b', 'sessionToken': 't\\r\\nX-Injected: 1'}, 'expiredTime': 1, 'bucket': 'b', 'region': 'r', 'cdnUrl': 'u'}"
+            << "上传凭证的 sessionToken 含有控制字符(服务端返回的凭证无效)";
+        QTest::newRow("secret id with a control character")
+            << "{'credentials': {'tmpSecretId': 'a\\u0001', 'tmpSecretKey': 'b', 'sessionToken': 'c'}, 'expiredTime': 1, 'bucket': 'b', 'region': 'r', 'cdnUrl': 'u'}"
+            << "上传凭证的 tmpSecretId 含有控制字符(服务端返回的凭证无效)";
         QTest::newRow("token number")
             << "{'credentials': {'tmpSecretId': 'a', 'tmpSecretKey': 'b', 'sessionToken': 3}, 'expiredTime': 1, 'bucket': 'b', 'region': 'r', 'cdnUrl': 'u'}"
             << QString();
