@@ -59,6 +59,12 @@ QCoro::Task<> saveRemoteImage(QWidget *context, QString url, QString suggestedNa
         co_return;
     QPointer<QWidget> ctx(context);
     try {
+        // The address comes from the service: only web addresses are fetched, never a
+        // local file, a resource of the program or an inline "data:" address.
+        const QUrl address(url);
+        const QString scheme = address.scheme().toLower();
+        if ((scheme != u"http" && scheme != u"https") || address.host().isEmpty())
+            throw std::runtime_error("只能保存 http 或 https 地址的图片");
         const QString name = saveNameFor(url, suggestedName);
         const QString title = QStringLiteral("保存图片");
         QCoro::Task<QString> asking =
@@ -68,7 +74,7 @@ QCoro::Task<> saveRemoteImage(QWidget *context, QString url, QString suggestedNa
             co_return;
         // A fresh client: the address is not the API's, so no credentials go with it.
         auto nam = std::make_unique<QNetworkAccessManager>();
-        QNetworkRequest request{QUrl(url)};
+        QNetworkRequest request{address};
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                              QNetworkRequest::NoLessSafeRedirectPolicy);
         QNetworkReply *sent = nam->get(request);

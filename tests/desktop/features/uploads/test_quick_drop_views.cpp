@@ -260,6 +260,43 @@ private Q_SLOTS:
         setSavePathAsker({});
     }
 
+    // An image address from the service is fetched only from the web: never a local
+    // file, a resource of the program or inline data copied to where the user saves.
+    void saveRemoteImageFetchesOnlyWebAddresses_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("local file") << QStringLiteral("file://%1");
+        QTest::newRow("local file, upper-case scheme") << QStringLiteral("FILE://%1");
+        QTest::newRow("program resource") << QStringLiteral("qrc:/mewstead/icons.ttf");
+        QTest::newRow("inline data") << QStringLiteral("data:image/png;base64,UE5HREFUQQ==");
+        QTest::newRow("ftp") << QStringLiteral("ftp://127.0.0.1/cat.png");
+        QTest::newRow("http without a host") << QStringLiteral("http:%1");
+    }
+    void saveRemoteImageFetchesOnlyWebAddresses()
+    {
+        QFETCH(QString, address);
+        TempHome home;
+        const QString secret = home.path(QStringLiteral("secret.png"));
+        QFile local(secret);
+        QVERIFY(local.open(QIODevice::WriteOnly));
+        local.write("PRIVATE");
+        local.close();
+        QWidget window;
+        window.resize(600, 400);
+        window.show();
+        const QString target = home.path(QStringLiteral("saved.png"));
+        int asked = 0;
+        setSavePathAsker([&](QWidget *, QString, QString) -> QCoro::Task<QString> {
+            ++asked;
+            co_return target;
+        });
+        await(saveRemoteImage(&window, address.contains(u'%') ? address.arg(secret) : address,
+                              QStringLiteral("默认.png")));
+        setSavePathAsker({});
+        QCOMPARE(asked, 0);
+        QVERIFY(!QFile::exists(target));
+    }
+
     // Photos paused in the queue count as pending; saving without them is asked first.
     void quickRecordAsksBeforeLeavingPausedPhotosOut()
     {
