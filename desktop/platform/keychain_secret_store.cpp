@@ -1,6 +1,5 @@
 #include "desktop/platform/keychain_secret_store.h"
 
-#ifdef MEWSTEAD_HAVE_KEYCHAIN
 #include <qt6keychain/keychain.h>
 #include <qcoro/qcorosignal.h>
 
@@ -53,17 +52,3 @@ QCoro::Task<bool> KeychainSecretStore::remove(QString key)
     job->deleteLater();
     co_return ok;
 }
-#else
-QCoro::Task<SecretStore::ReadResult> KeychainSecretStore::read(QString)
-{
-    co_return ReadResult{};
-}
-QCoro::Task<bool> KeychainSecretStore::write(QString, QString)
-{
-    co_return false;
-}
-QCoro::Task<bool> KeychainSecretStore::remove(QString)
-{
-    co_return false;
-}
-#endif
