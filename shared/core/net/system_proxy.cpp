@@ -1,6 +1,7 @@
 #include "shared/core/net/system_proxy.h"
 
 #include "shared/core/async/async.h"
+#include "shared/core/config/test_mode.h"
 #include "shared/core/platform/process_runner.h"
 #include "shared/core/text/text.h"
 #include "shared/core/utils/integer_text.h"
@@ -31,11 +32,6 @@ State &state()
 {
     static State s;
     return s;
-}
-
-bool inTestRunner()
-{
-    return qEnvironmentVariable("MEWSTEAD_TEST_MODE") == QLatin1String("1");
 }
 
 SystemProxy::Environment processEnvironment()
@@ -145,7 +141,7 @@ QCoro::Task<SystemProxyConfig> SystemProxy::_read()
     const State &s = state();
     if (s.testEnvironment)
         co_return co_await _readFrom(*s.testEnvironment);
-    if (inTestRunner())
+    if (config::testMode())
         co_return SystemProxyConfig{};
     co_return co_await _readFrom(processEnvironment());
 }

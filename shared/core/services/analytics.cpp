@@ -2,6 +2,7 @@
 
 #include "shared/core/async/async.h"
 #include "shared/core/config/hosts.h"
+#include "shared/core/config/test_mode.h"
 #include "shared/core/json/json_value.h"
 #include "shared/core/net/api_client.h"
 #include "shared/core/net/system_proxy.h"
@@ -89,7 +90,7 @@ QString newSessionId()
 
 bool Analytics::_inTest()
 {
-    return qEnvironmentVariable("MEWSTEAD_TEST_MODE") == QLatin1String("1") && !st().collectUnderTestRunner;
+    return config::testMode() && !st().collectUnderTestRunner;
 }
 
 bool Analytics::_isDevCopy(const QString &executablePath)

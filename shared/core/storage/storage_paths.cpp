@@ -1,6 +1,7 @@
 #include "shared/core/storage/storage_paths.h"
 
 #include "shared/core/async/async.h"
+#include "shared/core/config/test_mode.h"
 #include "shared/core/storage/kv_box.h"
 
 #include <QDir>
@@ -35,11 +36,6 @@ QString documentsDirectory()
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
-bool inTestRunner()
-{
-    return qEnvironmentVariable("MEWSTEAD_TEST_MODE") == QLatin1String("1");
-}
-
 bool writeFlushed(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
@@ -52,7 +48,7 @@ bool writeFlushed(const QString &path, const QByteArray &bytes)
 
 QCoro::Task<std::optional<QString>> runPrepare()
 {
-    if (inTestRunner())
+    if (config::testMode())
         co_return std::nullopt;
     const QString support = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     co_return co_await StoragePaths::prepareIn(support, documentsDirectory());
