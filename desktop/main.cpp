@@ -11,6 +11,7 @@
 #include "desktop/app/workbench/session_hooks.h"
 #include "desktop/shell/window_usage.h"
 #include "shared/core/async/async.h"
+#include "shared/core/config/test_mode.h"
 #include "shared/core/net/app_logger.h"
 #include "shared/core/services/analytics.h"
 #include "shared/data/services/api_service.h"
@@ -119,7 +120,7 @@ int main(int argc, char **argv)
     async::setUncaughtHandler([](std::exception_ptr e) { recordUncaught(e); });
 
     static KeychainSecretStore keychain;
-    if (qEnvironmentVariable("MEWSTEAD_TEST_MODE") != QLatin1String("1"))
+    if (!config::testMode())
         SecretStore::install(&keychain);
 
     Program program;

@@ -3,6 +3,7 @@
 #include "desktop/app/prefs.h"
 #include "shared/core/async/async.h"
 #include "shared/core/config/hosts.h"
+#include "shared/core/config/test_mode.h"
 #include "shared/core/json/json_value.h"
 #include "shared/core/net/api_client.h"
 #include "shared/core/net/interceptor.h"
@@ -48,11 +49,6 @@ std::optional<Updater::Shell> &shellOverride()
 {
     static std::optional<Updater::Shell> s;
     return s;
-}
-
-bool inTestRunner()
-{
-    return qEnvironmentVariable("MEWSTEAD_TEST_MODE") == QLatin1String("1");
 }
 
 QString optionalText(const QJsonValue &v)
@@ -206,7 +202,7 @@ QCoro::Task<> Updater::init()
 
 void Updater::start()
 {
-    if (m_started || inTestRunner())
+    if (m_started || config::testMode())
         return;
     m_started = true;
     m_firstCheck = new QTimer(this);

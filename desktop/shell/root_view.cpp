@@ -8,6 +8,7 @@
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/shell/workbench_page.h"
 #include "desktop/theme/at.h"
+#include "shared/core/config/test_mode.h"
 
 #include <QApplication>
 #include <QEasingCurve>
@@ -15,14 +16,6 @@
 #include <QScreen>
 #include <QVariantAnimation>
 #include <QWindow>
-
-namespace {
-bool inTest()
-{
-    static const bool test = !qEnvironmentVariableIsEmpty("MEWSTEAD_TEST_MODE");
-    return test;
-}
-} // namespace
 
 // ---- auth gate ----
 
@@ -129,8 +122,13 @@ RootView::RootView(WorkbenchController *controller, QWidget *parent) : QWidget(p
     };
     connect(AT::notifier(), &ThemeNotifier::epochChanged, this, &RootView::onEpoch);
     // Embedded pages keep the login in their storage: a new identity (login,
-    // logout, merchant switch or creation) starts them on empty storage.
+    // merchant switch or creation) starts them on empty storage, and so does the
+    // end of a session (logout, expiry), which moves no epoch.
     connect(m_controller, &WorkbenchController::authEpochChanged, this, [] { DesktopWebData::instance().clear(); });
+    connect(m_controller, &WorkbenchController::loggedInChanged, this, [this] {
+        if (m_controller && !m_controller->loggedIn())
+            DesktopWebData::instance().clear();
+    });
     m_gate = new AuthGate(*m_controller, this);
     // Toasts and dialogs live above every page of the window.
     if (OverlayHost *host = OverlayHost::ensure(this))
@@ -149,7 +147,7 @@ RootView::~RootView()
 
 bool RootView::crossfadeEnabled()
 {
-    return !AT::reduceMotion() && !inTest();
+    return !AT::reduceMotion() && !config::testMode();
 }
 
 QPixmap RootView::snapshot() const

@@ -5,6 +5,7 @@
 #include "desktop/app/assistant/agent_chat.h"
 #include "desktop/app/workbench/session_hooks.h"
 #include "shared/core/async/async.h"
+#include "shared/core/config/test_mode.h"
 #include "shared/core/json/json_value.h"
 #include "shared/core/net/app_logger.h"
 #include "shared/core/services/analytics.h"
@@ -18,11 +19,6 @@ QPointer<WorkbenchController> &registered()
 {
     static QPointer<WorkbenchController> c;
     return c;
-}
-
-bool underTestRunner()
-{
-    return qEnvironmentVariable("MEWSTEAD_TEST_MODE") == QLatin1String("1");
 }
 
 QList<std::function<void()>> &shopCacheResets()
@@ -47,11 +43,11 @@ std::optional<QString> nonEmptyText(const QJsonValue &v)
 
 WorkbenchController::WorkbenchController(QObject *parent) : QObject(parent)
 {
-    m_trustTestRunner = underTestRunner();
+    m_trustTestRunner = config::testMode();
     m_intent = ViewIntent{Prefs::startView(), {}, ViewSource::rail};
     m_agentPanelOn = Prefs::agentPanelOn();
     m_quickPrompts = Prefs::quickPrompts();
-    m_companionOn = underTestRunner() ? false : Prefs::companion();
+    m_companionOn = config::testMode() ? false : Prefs::companion();
 
     m_chat = new AgentChat(this);
     connect(m_chat, &AgentChat::threadChanged, this, &WorkbenchController::threadChanged);

@@ -14,6 +14,7 @@
 #include "desktop/shell/workbench_page.h"
 #include "desktop/shell/workbench_slots.h"
 #include "desktop/theme/at.h"
+#include "shared/core/config/test_mode.h"
 #include "tests/support/await.h"
 #include "tests/support/on_screen.h"
 #include "tests/support/temp_home.h"
@@ -67,6 +68,34 @@ private Q_SLOTS:
         const int before = DesktopWebData::instance().generation();
         c.reloadForTenantChange(QStringLiteral("新猫舍"));
         QCOMPARE(DesktopWebData::instance().generation(), before + 1);
+    }
+
+    // Test mode is on for "1" only; the root view asks the same check as the rest.
+    void testModeMeansOne_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("on");
+        QTest::newRow("1") << QByteArray("1") << true;
+        QTest::newRow("0") << QByteArray("0") << false;
+        QTest::newRow("true") << QByteArray("true") << false;
+        QTest::newRow("blank around") << QByteArray(" 1") << false;
+        QTest::newRow("empty") << QByteArray("") << false;
+    }
+    void testModeMeansOne()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, on);
+        struct Restore {
+            ~Restore() { qputenv("MEWSTEAD_TEST_MODE", "1"); }
+        } restore;
+        const bool reduced = AT::reduceMotion();
+        AT::setReduceMotion(false);
+        qputenv("MEWSTEAD_TEST_MODE", value);
+        const bool testMode = config::testMode();
+        const bool crossfade = RootView::crossfadeEnabled();
+        AT::setReduceMotion(reduced);
+        QCOMPARE(testMode, on);
+        QCOMPARE(crossfade, !on);
     }
 
     void authGateFollowsBootAndLogin()
