@@ -1,6 +1,8 @@
 // The embedded browser against a loopback web host: the page calls the bridge and
 // gets its answer, and the merchant-header shim marks only the host's own API calls.
 
+#include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/shell/root_view.h"
 #include "desktop/web/web_host.h"
 #include "shared/core/storage/storage_service.h"
 #include "tests/support/await.h"
@@ -168,6 +170,32 @@ private Q_SLOTS:
         QCOMPARE(outside[0], QUrl(QStringLiteral("https://elsewhere.example/x")));
         QVERIFY(view.page()->url().toString().endsWith(QStringLiteral("/api-page")));
     }
+    // Logging out empties what an open page of the web host keeps: it finds no token
+    // in its storage afterwards.
+    void logoutClearsThePagesStorage()
+    {
+        StorageService::setToken(QStringLiteral("tok-out"));
+        m_server->on("GET", QStringLiteral("/stored"), html(QStringLiteral("<html><body>stored</body></html>")));
+        WorkbenchController controller;
+        RootView root(&controller);
+        controller.setLoggedIn(true);
+        DesktopWebViewSettings s;
+        s.url = m_server->baseUrl() + QStringLiteral("/stored");
+        s.onProgress = [](double) {};
+        DesktopWebView view(std::move(s));
+        view.resize(300, 200);
+        view.show();
+        const QString read = QStringLiteral("document.title = 'token:' + localStorage.getItem('token');");
+        auto storedToken = [&view, &read] {
+            view.page()->runJavaScript(read);
+            return view.page()->title();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(storedToken(), QStringLiteral("token:tok-out"), 15000);
+
+        controller.logout();
+        QTRY_COMPARE_WITH_TIMEOUT(storedToken(), QStringLiteral("token:null"), 5000);
+    }
+
     void mainFrameLoadErrorsAreReported()
     {
         m_server->on("GET", QStringLiteral("/cut"), Answer::status(200).cutBeforeHeaders());
