@@ -187,6 +187,9 @@ QCoro::Task<QList<QJsonObject>> Backend::merchants()
 
 QCoro::Task<> Backend::switchMerchant(qint64 merchantId)
 {
+    // Ids are positive: anything else comes from a row that could not be read.
+    if (merchantId <= 0)
+        throw AppError(QStringLiteral("猫舍编号无效,没有切换"));
     const QJsonObject body{{QStringLiteral("new_merchant_id"), merchantId}};
     co_await sessionClient().put(QStringLiteral("/api/admin/structure/merchant/switch"), body);
     StorageService::write(StorageService::kMerchantId, merchantId);

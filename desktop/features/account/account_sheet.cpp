@@ -24,6 +24,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
+#include <optional>
+
 std::function<void(QWidget *context)> merchantOnboardingOpener;
 
 namespace {
@@ -71,19 +74,31 @@ QString firstCharacter(const QString &name, const QString &fallback)
     return g.isEmpty() ? fallback : g.first();
 }
 
-qint64 merchantId(const QJsonObject &m)
+// A merchant id: a positive whole number, or a text that holds one; anything else
+// cannot be read, and such a row is never current and never switched to.
+std::optional<qint64> readMerchantId(const QJsonValue &v)
 {
-    const QJsonValue v = m.value(QStringLiteral("merchant_id"));
-    if (json::isInteger(v))
-        return v.toInteger();
-    if (v.isDouble())
-        return qint64(v.toDouble());
-    if (v.isString()) {
+    std::optional<qint64> id;
+    if (json::isInteger(v)) {
+        id = v.toInteger();
+    } else if (v.isDouble()) {
+        const double d = v.toDouble();
+        if (std::isfinite(d) && std::trunc(d) == d && std::abs(d) < 9.0e15)
+            id = qint64(d);
+    } else if (v.isString()) {
         bool ok = false;
         const qint64 n = v.toString().toLongLong(&ok, 10);
-        return ok ? n : -1;
+        if (ok)
+            id = n;
     }
-    return -1;
+    if (id && *id <= 0)
+        id.reset();
+    return id;
+}
+
+std::optional<qint64> merchantId(const QJsonObject &m)
+{
+    return readMerchantId(m.value(QStringLiteral("merchant_id")));
 }
 
 QString merchantName(const QJsonObject &m)
@@ -419,11 +434,7 @@ QCoro::Task<> AccountSheet::load()
     qint64 current = -1;
     try {
         const QJsonObject cur = co_await Backend::obj(QStringLiteral("/api/admin/structure/current"));
-        const QJsonValue v = cur.value(QStringLiteral("current_merchant_id"));
-        if (json::isInteger(v))
-            current = v.toInteger();
-        else if (v.isDouble())
-            current = qint64(v.toDouble());
+        current = readMerchantId(cur.value(QStringLiteral("current_merchant_id"))).value_or(-1);
     } catch (...) {
         current = -1; // no row is marked current
     }
@@ -437,7 +448,8 @@ QCoro::Task<> AccountSheet::load()
 
 QWidget *AccountSheet::row(const QJsonObject &m)
 {
-    const bool current = merchantId(m) == m_currentMerchantId;
+    const std::optional<qint64> id = merchantId(m);
+    const bool current = id && *id == m_currentMerchantId;
     auto *content = new QWidget;
     auto *r = new QHBoxLayout(content);
     r->setContentsMargins(0, 0, 0, 0);
@@ -522,12 +534,13 @@ void AccountSheet::rebuildBody()
 
 void AccountSheet::switchTo(const QJsonObject &merchant)
 {
-    if (merchantId(merchant) == m_currentMerchantId || m_switching)
+    const std::optional<qint64> id = merchantId(merchant);
+    if (!id || *id == m_currentMerchantId || m_switching)
         return;
-    async::detach(runSwitch(merchant));
+    async::detach(runSwitch(*id, merchantName(merchant)));
 }
 
-QCoro::Task<> AccountSheet::runSwitch(QJsonObject merchant)
+QCoro::Task<> AccountSheet::runSwitch(qint64 merchantId, QString name)
 {
     QPointer<AccountSheet> self(this);
     m_switching = true;
@@ -535,7 +548,7 @@ QCoro::Task<> AccountSheet::runSwitch(QJsonObject merchant)
     QPointer<WorkbenchController> controller(&m_controller);
     std::exception_ptr failure;
     try {
-        co_await controller->switchTenant(merchantId(merchant), merchantName(merchant));
+        co_await controller->switchTenant(merchantId, name);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -130,7 +130,7 @@ protected:
 
 private:
     QCoro::Task<> load();
-    QCoro::Task<> runSwitch(QJsonObject merchant);
+    QCoro::Task<> runSwitch(qint64 merchantId, QString name);
     void rebuildBody();
     QWidget *row(const QJsonObject &merchant);
     WorkbenchController &m_controller;

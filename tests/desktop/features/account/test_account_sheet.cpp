@@ -147,6 +147,49 @@ private Q_SLOTS:
         QVERIFY(sheet->error()->startsWith(QStringLiteral("切换失败:")));
     }
 
+    // A row whose id cannot be read is never current and never switched to.
+    void unreadableMerchantIdDoesNotSwitch_data()
+    {
+        QTest::addColumn<QJsonValue>("id");
+        QTest::addColumn<QJsonValue>("current");
+        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << QJsonValue(7);
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << QJsonValue(7);
+        QTest::newRow("word") << QJsonValue(QStringLiteral("abc")) << QJsonValue(7);
+        QTest::newRow("empty text") << QJsonValue(QString()) << QJsonValue(7);
+        QTest::newRow("fraction") << QJsonValue(3.5) << QJsonValue(7);
+        QTest::newRow("minus one") << QJsonValue(-1) << QJsonValue(7);
+        QTest::newRow("zero") << QJsonValue(0) << QJsonValue(7);
+        QTest::newRow("map") << QJsonValue(QJsonObject{{"id", 9}}) << QJsonValue(7);
+        QTest::newRow("current unreadable too") << QJsonValue(QStringLiteral("x")) << QJsonValue(QStringLiteral("y"));
+    }
+    void unreadableMerchantIdDoesNotSwitch()
+    {
+        QFETCH(QJsonValue, id);
+        QFETCH(QJsonValue, current);
+        BackendFixture f;
+        QJsonObject odd{{"mewstead_name", QStringLiteral("读不出编号")}};
+        if (!id.isUndefined())
+            odd.insert(QStringLiteral("merchant_id"), id);
+        f.server.on("GET", "/api/admin/structure/my-profile", Answer::json(data(QJsonObject{})));
+        f.server.on("GET", "/api/admin/structure/merchants",
+                    Answer::json(data(QJsonArray{QJsonObject{{"merchant_id", 7}}, odd})));
+        f.server.on("GET", "/api/admin/structure/current",
+                    Answer::json(data(QJsonObject{{"current_merchant_id", current}})));
+        f.server.on("PUT", "/api/admin/structure/merchant/switch", Answer::json(QJsonObject{{"code", 0}}));
+        WorkbenchController controller;
+        Window win;
+        auto *sheet = new AccountSheet(controller, &win.w);
+        sheet->show();
+        QTRY_VERIFY(!sheet->loading());
+        QCOMPARE(sheet->rows().size(), 2);
+        QVERIFY(!sheet->rows().at(1)->property("current").toBool());
+        sheet->switchTo(sheet->merchants().at(1));
+        QVERIFY(!sheet->switching()); // no switch began
+        // Nor does the session send one when asked directly.
+        QVERIFY_THROWS_EXCEPTION(AppError, await(Backend::switchMerchant(-1)));
+        QCOMPARE(f.server.count("/api/admin/structure/merchant/switch"), 0);
+    }
+
     void merchantListFailure()
     {
         BackendFixture f;
