@@ -1,6 +1,7 @@
 #include "desktop/features/uploads/upload_panel.h"
 
 #include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
@@ -401,7 +402,7 @@ QVariant UploadTaskModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         return t->name;
     case Qt::ToolTipRole:
-        return uploadStatusLine(*t);
+        return kit::plainToolTip(uploadStatusLine(*t)); // names and failure texts are plain text
     case TaskRole:
         return QVariant::fromValue(t);
     case StateRole:

@@ -46,6 +46,13 @@ QLabel *monoText(const QString &t, qreal px, const QColor &color, int weight, QW
     return text(t, AT::monoStyle(color, px, weight).font, color, parent);
 }
 
+QString plainToolTip(const QString &text)
+{
+    if (text.isEmpty())
+        return QString();
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
 void setColor(QLabel *label, const QColor &color)
 {
     QPalette pal = label->palette();

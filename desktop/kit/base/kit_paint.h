@@ -25,6 +25,9 @@ QLabel *text(const QString &text, const QFont &font, const QColor &color, QWidge
 // A plain-text label in the mono face (figures, versions, amounts).
 QLabel *monoText(const QString &text, qreal px, const QColor &color, int weight = 400,
                  QWidget *parent = nullptr);
+// A tool tip that shows `text` as it is. Qt guesses rich text for tool tips, so service
+// text goes in escaped, inside markup that keeps its line breaks; empty stays empty.
+QString plainToolTip(const QString &text);
 void setColor(QLabel *label, const QColor &color);
 void setLetterSpacing(QLabel *label, qreal spacing);
 

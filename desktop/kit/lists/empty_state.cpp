@@ -219,7 +219,7 @@ ErrorState::ErrorState(std::exception_ptr error, std::function<void()> onRetry, 
     m_human->setWordWrap(true);
     m_human->setMaximumWidth(320);
     if (!raw.isEmpty()) {
-        m_human->setToolTip(raw);
+        m_human->setToolTip(kit::plainToolTip(raw));
         new TooltipDelay(m_human, kRawTipMs);
     }
     col->addWidget(m_human);

@@ -1,4 +1,6 @@
 #include "desktop/kit/lists/async_box.h"
+#include "desktop/kit/base/kit_paint.h"
+#include "shared/core/net/errors.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/app/failure_text.h"
 #include "desktop/kit/overlay/moments.h"
@@ -14,6 +16,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QTest>
+#include <QTextDocument>
 
 using namespace mewstead::test;
 
@@ -37,6 +40,14 @@ QString shownText(AsyncBoxBase *box)
 {
     auto *l = qobject_cast<QLabel *>(box->content());
     return l ? l->text() : QString();
+}
+
+// Passes the loader's answer on, counting it when it arrives.
+QCoro::Task<QString> counted(QCoro::Task<QString> answer, int *arrived)
+{
+    QString v = co_await std::move(answer);
+    ++*arrived;
+    co_return v;
 }
 
 bool showsSkeleton(QWidget *w)
@@ -133,10 +144,27 @@ private Q_SLOTS:
     void answerAfterTheBoxIsGoneIsDropped()
     {
         TextGate gate;
-        auto *box = textBox(gate);
+        int arrived = 0;
+        int built = 0;
+        int placeholders = 0;
+        AsyncBox<QString>::Settings s;
+        s.loader = [&gate, &arrived] { return counted(gate.call(), &arrived); };
+        s.builder = [&built](QWidget *, const QString &v) {
+            ++built;
+            return new QLabel(v);
+        };
+        s.placeholder = [&placeholders](QWidget *) {
+            ++placeholders;
+            return new QWidget;
+        };
+        auto *box = new AsyncBox<QString>(std::move(s));
+        const int placeholdersBefore = placeholders;
         delete box;
         gate.answer(0, QStringLiteral("迟到"));
-        QTest::qWait(20); // nothing to crash into
+        QTRY_COMPARE(arrived, 1); // the answer did come back...
+        QCoreApplication::processEvents();
+        QCOMPARE(built, 0); // ...and reached no callback of the gone box
+        QCOMPARE(placeholders, placeholdersBefore);
     }
 
     void emptyBentoSplitsTheHint()
@@ -151,6 +179,43 @@ private Q_SLOTS:
         QCOMPARE(compact->bodyText(), QString());
         std::unique_ptr<EmptyState> whole(emptyBento(QStringLiteral("还没有记录")));
         QCOMPARE(whole->titleText(), QStringLiteral("还没有记录"));
+    }
+
+    // A failure text holds whatever the service sent: it shows as the text it is,
+    // in the labels and in the tool tip, never as markup.
+    void errorStateShowsServiceTextAsPlainText_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::newRow("markup") << QStringLiteral("<b>x</b><img src=\"qrc:/rilo/offline.png\">");
+        QTest::newRow("entities and quotes") << QStringLiteral("a &amp; b < c \"d\"");
+        QTest::newRow("long, with a tag at the end")
+            << QStringLiteral("服务暂时不可用,请稍后再试一次,如果一直这样请联系客服处理<br>谢谢<i>配合</i>");
+    }
+    void errorStateShowsServiceTextAsPlainText()
+    {
+        QFETCH(QString, message);
+        const auto failure = std::make_exception_ptr(NetworkException(message));
+        const QString raw = rawErrorText(failure);
+        QVERIFY(raw.contains(message.left(8)));
+        ErrorState state(failure, {});
+        int tips = 0;
+        for (QLabel *l : state.findChildren<QLabel *>()) {
+            if (!l->text().isEmpty())
+                QCOMPARE(l->textFormat(), Qt::PlainText);
+            if (l->toolTip().isEmpty())
+                continue;
+            ++tips;
+            // What a tool tip shows: Qt takes it for rich text and renders it.
+            const QString tip = l->toolTip();
+            QTextDocument shown;
+            if (Qt::mightBeRichText(tip))
+                shown.setHtml(tip);
+            else
+                shown.setPlainText(tip);
+            QCOMPARE(shown.toPlainText(), raw);
+        }
+        QCOMPARE(tips, 1);
+        QCOMPARE(kit::plainToolTip(QString()), QString());
     }
 
     void errorStateShowsRawLineOnlyWhenItDiffers()
