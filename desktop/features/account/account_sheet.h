@@ -146,7 +146,8 @@ private:
     QList<QWidget *> m_rows;
 };
 
-// Reads a merchant map: id, name ("猫舍" by default) and the line of type and role.
-qint64 merchantId(const QJsonObject &m);
+// Reads a merchant map: id (none when it is not a positive whole number), name ("猫舍" by
+// default) and the line of type and role.
+std::optional<qint64> merchantId(const QJsonObject &m);
 QString merchantName(const QJsonObject &m);
 QString merchantLine(const QJsonObject &m);
