@@ -11,6 +11,7 @@
 #include "tests/support/test_registry.h"
 #include "tests/support/view_intents.h"
 
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
