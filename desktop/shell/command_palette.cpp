@@ -1,5 +1,6 @@
 #include "desktop/shell/command_palette.h"
 
+#include "desktop/platform/shortcut_text.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/overlay_host.h"
@@ -349,7 +350,7 @@ QList<PaletteCmd> CommandPalette::_views(const QString &query)
         const auto [module, n] = moduleAt(moduleId);
         const QString header = module ? module->headerLabel : QString();
         const QString hint = module && module->viewId == viewId && n <= 9
-                                 ? QStringLiteral("⌘") + QString::number(n)
+                                 ? shortcutText(QString::number(n))
                                  : QString();
         const QString icon = module ? QString(railIcon(moduleId)) : Glyphs::text(PaletteGlyph::view);
         out.append(PaletteCmd{kGroupViews, header + QStringLiteral(" / ") + title, hint, icon,
@@ -415,7 +416,7 @@ QList<PaletteCmd> CommandPalette::_actions(const QString &query)
                   Prefs::setReduceMotion(on);
               }),
         entry(kGroupActions, panelOn ? QStringLiteral("收起小栗面板") : QStringLiteral("打开小栗面板"),
-              QStringLiteral("⌘/"), PaletteGlyph::panel,
+              shortcutText(QStringLiteral("/")), PaletteGlyph::panel,
               [this] {
                   QPointer<WorkbenchController> c = m_controller;
                   closePalette();

@@ -1,11 +1,13 @@
 #include "desktop/shell/nav_rail.h"
 
+#include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/brand_mark.h"
 #include "desktop/shell/rail_footer.h"
 #include "desktop/shell/stage_controls.h"
 #include "desktop/app/workbench/view_registry.h"
 #include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/platform/shortcut_text.h"
 #include "desktop/theme/at.h"
 #include "shared/domain/category/category_icons.h"
 
@@ -20,6 +22,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+
+#include <algorithm>
 
 namespace {
 QFont sized(qreal px, int weight = 400)
@@ -110,7 +114,7 @@ RailBtn::RailBtn(const RailModule &module, int index, std::function<void()> onTa
 {
     setObjectName(QStringLiteral("railBtn_") + module.id);
     if (index < 9)
-        m_shortcut = QStringLiteral("⌘") + QString::number(index + 1);
+        m_shortcut = shortcutText(QString::number(index + 1));
     InteractiveSettings s;
     s.onTap = std::move(onTap);
     s.hoverFill = true;
@@ -181,7 +185,8 @@ bool RailBtn::eventFilter(QObject *watched, QEvent *event)
 RailEdgeHint::RailEdgeHint(Edge edge, QWidget *parent) : QWidget(parent), m_edge(edge)
 {
     setObjectName(edge == Edge::top ? QStringLiteral("railHintTop") : QStringLiteral("railHintBottom"));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(edge == Edge::top ? QStringLiteral("上面还有") : QStringLiteral("下面还有"));
     setFixedHeight(22);
     hide();
 }
@@ -192,14 +197,23 @@ void RailEdgeHint::paintEvent(QPaintEvent *)
     const bool top = m_edge == Edge::top;
     QLinearGradient g(QPointF(0, top ? 0 : height()), QPointF(0, top ? height() : 0));
     g.setColorAt(0, AT::bg);
+    g.setColorAt(0.45, AT::bg);
     QColor clear = AT::bg;
     clear.setAlpha(0);
     g.setColorAt(1, clear);
     p.fillRect(rect(), g);
-    p.setFont(iconFont(11));
-    p.setPen(AT::textFaint);
-    p.drawText(QRect(0, top ? 0 : height() - 12, width(), 12), Qt::AlignCenter,
+    // A hairline at the cut and a caret that reads at a glance.
+    p.fillRect(QRect(12, top ? 0 : height() - 1, width() - 24, 1), AT::hairline);
+    p.setFont(iconFont(16));
+    p.setPen(AT::zinc400);
+    p.drawText(QRect(0, top ? 0 : height() - 16, width(), 16), Qt::AlignCenter,
                QString(QChar(top ? 0xE5CE : 0xE5CF))); // expand less / more
+}
+
+void RailEdgeHint::mouseReleaseEvent(QMouseEvent *)
+{
+    if (onTap)
+        onTap();
 }
 
 // ---- list ----
@@ -230,6 +244,7 @@ RailList::RailList(WorkbenchController &controller, QWidget *parent)
 {
     setObjectName(QStringLiteral("railList"));
     m_scroll->setFrameShape(QFrame::NoFrame);
+    kit::scrollLook(m_scroll);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
@@ -249,6 +264,13 @@ RailList::RailList(WorkbenchController &controller, QWidget *parent)
     m_scroll->setWidget(m_content);
     m_top = new RailEdgeHint(RailEdgeHint::Edge::top, this);
     m_bottom = new RailEdgeHint(RailEdgeHint::Edge::bottom, this);
+    for (RailEdgeHint *hint : {m_top, m_bottom}) {
+        const int sign = hint == m_top ? -1 : 1;
+        hint->onTap = [this, sign] {
+            QScrollBar *bar = m_scroll->verticalScrollBar();
+            bar->setValue(bar->value() + sign * std::max(1, height() - RailGeometry::of(m_compact).itemHeight));
+        };
+    }
 
     m_indicatorAnim->setEasingCurve(QEasingCurve::InOutCubic);
     connect(m_indicatorAnim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
@@ -289,7 +311,28 @@ void RailList::relayout()
     m_scroll->verticalScrollBar()->setEnabled(scrolls());
     if (!scrolls())
         m_scroll->verticalScrollBar()->setValue(0);
+    revealActive();
     syncEdges();
+}
+
+void RailList::revealActive()
+{
+    if (m_activeIndex < 0 || !scrolls())
+        return;
+    const RailGeometry g = RailGeometry::of(m_compact);
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    // The range may not be set yet when the list has just been resized.
+    bar->setRange(0, std::max(0, g.listHeight() - height()));
+    bar->setPageStep(height());
+    const int top = m_activeIndex * (g.itemHeight + g.gap);
+    const int bottom = top + g.itemHeight;
+    const int clear = m_top->height(); // the hints lie over the list's ends
+    int value = bar->value();
+    if (top - clear < value)
+        value = top - clear;
+    else if (bottom + clear > value + height())
+        value = bottom + clear - height();
+    bar->setValue(std::clamp(value, 0, bar->maximum()));
 }
 
 void RailList::resizeEvent(QResizeEvent *)
@@ -334,6 +377,7 @@ void RailList::refreshActive(bool animate)
         if (on)
             m_activeIndex = i;
     }
+    revealActive();
     const int target = indicatorTargetY();
     m_indicatorAnim->stop();
     const int ms = AT::d(200);
@@ -360,6 +404,9 @@ NavRail::NavRail(WorkbenchController &controller, QWidget *parent)
     m_column->setSpacing(0);
     m_compact = true; // so that the first apply builds the normal rail
     applyCompact(false);
+    // The footer starts in its normal form: the normal rail's need is known from here on.
+    m_normalHeight = 24 + m_brand->sizeHint().height() + 24 + RailGeometry::of(false).listHeight() +
+                     m_footer->sizeHint().height();
 }
 
 void NavRail::applyCompact(bool compact)
@@ -388,7 +435,7 @@ void NavRail::applyCompact(bool compact)
 
 void NavRail::resizeEvent(QResizeEvent *)
 {
-    applyCompact(height() < kCompactBelow);
+    applyCompact(height() < m_normalHeight);
 }
 
 void NavRail::paintEvent(QPaintEvent *)

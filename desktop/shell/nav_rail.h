@@ -1,9 +1,11 @@
 #pragma once
 // The navigation rail at the left of the workbench page: the brand mark, one
 // button per rail module with a sliding indicator on the current one, and the
-// rail footer. Below 900 px of height the rail is compact (46-px items, 2-px
-// gaps, a smaller mark); when the thirteen buttons do not fit, the list scrolls
-// and edge hints show which way there is more.
+// rail footer. When the whole normal rail (mark, thirteen 56-px items, footer)
+// does not fit the window's height, the rail is compact (46-px items, 2-px
+// gaps, a smaller mark and footer); when even that does not fit, the list
+// scrolls, edge hints show which way there is more, and the lit item is kept
+// in view.
 
 #include <QPointer>
 #include <QWidget>
@@ -59,15 +61,20 @@ private:
     QTimer *m_tipTimer;
 };
 
+// The sign at an end of a scrolling rail that more items lie beyond it: a fade
+// with a caret; a click on it scrolls that way by a page.
 class RailEdgeHint : public QWidget {
     Q_OBJECT
 public:
     enum class Edge { top, bottom };
     RailEdgeHint(Edge edge, QWidget *parent);
     Edge edge() const { return m_edge; }
+    std::function<void()> onTap;
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void mousePressEvent(QMouseEvent *) override {}
+    void mouseReleaseEvent(QMouseEvent *) override;
 
 private:
     Edge m_edge;
@@ -91,6 +98,8 @@ public:
     int activeIndex() const { return m_activeIndex; }
 
     void syncEdges();
+    // Scrolls the least that shows the lit item whole, clear of the edge hints.
+    void revealActive();
 
 protected:
     void resizeEvent(QResizeEvent *) override;
@@ -119,11 +128,12 @@ class NavRail : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kWidth = 80;
-    // Compact below this height.
-    static constexpr int kCompactBelow = 900;
 
     NavRail(WorkbenchController &controller, QWidget *parent = nullptr);
     bool compact() const { return m_compact; }
+    // The height the normal rail needs to show every item without scrolling;
+    // below it the rail is compact.
+    int normalHeight() const { return m_normalHeight; }
     RailList *list() const { return m_list; }
     BrandMark *brand() const { return m_brand; }
     RailFooter *footer() const { return m_footer; }
@@ -140,4 +150,5 @@ private:
     BrandMark *m_brand = nullptr;
     RailList *m_list;
     RailFooter *m_footer;
+    int m_normalHeight = 0;
 };

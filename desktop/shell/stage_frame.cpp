@@ -1,5 +1,6 @@
 #include "desktop/shell/stage_frame.h"
 
+#include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/shell/peek_drawer.h"
 #include "desktop/app/prefs.h"
@@ -263,6 +264,7 @@ StageFrame::StageFrame(WorkbenchController &controller, QWidget *parent) : QWidg
     m_subTabs->setObjectName(QStringLiteral("subTabs"));
     m_subTabs->setFixedHeight(44);
     m_subTabs->setFrameShape(QFrame::NoFrame);
+    kit::scrollLook(m_subTabs);
     m_subTabs->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_subTabs->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_subTabs->setWidgetResizable(true);

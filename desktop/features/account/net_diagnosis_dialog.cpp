@@ -162,15 +162,11 @@ void NetDiagnosisDialog::rebuild()
 
 void NetDiagnosisDialog::refit()
 {
-    // The route centres a dialog once, when it opens; this one changes height
-    // between its waiting body and the report, so it centres itself again.
-    QWidget *route = parentWidget();
-    if (!route)
-        return;
+    // This dialog changes height between its waiting body and the report: the
+    // route sizes and centres it again at once, not a turn later.
     layout()->activate();
-    const int w = std::min(480, std::max(0, route->width() - 48));
-    const int h = std::min(sizeHint().height(), int(route->height() * 0.86));
-    setGeometry(QRect(QPoint((route->width() - w) / 2, (route->height() - h) / 2), QSize(w, h)));
+    if (DialogRoute *route = DialogRoute::of(this))
+        route->fit();
 }
 
 QWidget *NetDiagnosisDialog::waitingBody() const

@@ -1,5 +1,6 @@
 #include "desktop/features/cats/cat_feed.h"
 
+#include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/list_glyphs.h"
@@ -418,6 +419,7 @@ CatFeed::CatFeed(CatFeedSettings settings, QWidget *parent)
     m_delegate = new CatFeedDelegate(m_model, m_s.look, m_list);
     m_list->setItemDelegate(m_delegate);
     m_list->setFrameShape(QFrame::NoFrame);
+    kit::scrollLook(m_list);
     m_list->setMouseTracking(true);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -1,5 +1,6 @@
 #include "desktop/features/uploads/quick_drop.h"
 
+#include "desktop/kit/base/scroll_look.h"
 #include "desktop/features/cats/cat_form_dialog.h"
 #include "desktop/features/cats/cat_picker.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
@@ -205,6 +206,7 @@ QuickRecordDialog::QuickRecordDialog(QJsonObject cat, PathNamePairs files, Dialo
     col->addWidget(kit::text(QStringLiteral("内容"), 12, 500, AT::textMut));
     m_desc = new QPlainTextEdit;
     m_desc->setObjectName(QStringLiteral("desc"));
+    kit::scrollLook(m_desc);
     m_desc->setFont(kit::uiFont(13));
     m_desc->setPlaceholderText(QStringLiteral("记录内容…"));
     m_desc->setFixedHeight(QFontMetrics(m_desc->font()).lineSpacing() * 3 + 16);

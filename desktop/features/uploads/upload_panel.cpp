@@ -1,5 +1,6 @@
 #include "desktop/features/uploads/upload_panel.h"
 
+#include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/toast.h"
@@ -687,6 +688,7 @@ UploadPanel::UploadPanel(UploadCenter &queue, QWidget *parent)
     m_list->setModel(m_model);
     m_list->setItemDelegate(m_delegate);
     m_list->setFrameShape(QFrame::NoFrame);
+    kit::scrollLook(m_list);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setFocusPolicy(Qt::NoFocus);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

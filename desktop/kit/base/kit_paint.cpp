@@ -1,5 +1,6 @@
 #include "desktop/kit/base/kit_paint.h"
 
+#include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/base/tween.h"
 #include "desktop/theme/at.h"
 
@@ -103,6 +104,7 @@ QScrollArea *scrollArea(const QString &objectName, QWidget *parent)
     auto *scroll = new QScrollArea(parent);
     scroll->setObjectName(objectName);
     scroll->setFrameShape(QFrame::NoFrame);
+    scrollLook(scroll);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);

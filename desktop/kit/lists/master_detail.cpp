@@ -1,5 +1,6 @@
 #include "desktop/kit/lists/master_detail.h"
 
+#include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/lists/list_footer.h"
 #include "desktop/kit/lists/master_detail_list.h"
@@ -281,6 +282,7 @@ void MasterDetail::buildColumn()
     if (!m_s.filters.isEmpty()) {
         m_chipScroll = new QScrollArea(m_column);
         m_chipScroll->setFrameShape(QFrame::NoFrame);
+        kit::scrollLook(m_chipScroll);
         m_chipScroll->setFocusPolicy(Qt::NoFocus);
         m_chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -1,5 +1,6 @@
 #include "desktop/kit/lists/master_detail_list.h"
 
+#include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/lists/list_footer.h"
 #include "desktop/kit/base/list_glyphs.h"
@@ -280,6 +281,7 @@ MasterDetailListView::MasterDetailListView(MasterDetail *md, QWidget *parent)
 {
     setObjectName(QStringLiteral("md-list"));
     setFrameShape(QFrame::NoFrame);
+    kit::scrollLook(this);
     setMouseTracking(true);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

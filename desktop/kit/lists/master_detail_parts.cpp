@@ -1,5 +1,6 @@
 #include "desktop/kit/lists/master_detail_parts.h"
 
+#include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/base/ease_look.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/list_glyphs.h"
@@ -407,6 +408,7 @@ MdBatchBar::MdBatchBar(std::function<void()> onClear, QWidget *parent)
     // The actions scroll sideways, anchored at their right end.
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
+    kit::scrollLook(scroll);
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

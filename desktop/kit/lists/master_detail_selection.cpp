@@ -1,5 +1,6 @@
 #include "desktop/kit/lists/master_detail.h"
 
+#include "desktop/platform/shortcut_text.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/lists/master_detail_list.h"
 #include "desktop/kit/lists/master_detail_parts.h"
@@ -53,7 +54,7 @@ void MasterDetail::refreshDetail()
             EmptyStateSettings s;
             s.rilo = Rilo::search();
             s.title = m_s.emptyDetailText;
-            s.body = QStringLiteral("或按 ⌘K 直接搜名字。");
+            s.body = QStringLiteral("或按 %1 直接搜名字。").arg(shortcutText(QStringLiteral("K")));
             lay->addWidget(new EmptyState(std::move(s), holder));
             return holder;
         },

@@ -1,5 +1,6 @@
 #include "desktop/kit/lists/paged_list.h"
 
+#include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/lists/list_footer.h"
 #include "desktop/kit/base/list_glyphs.h"
@@ -232,6 +233,7 @@ PagedListView::PagedListView(PagedListSettings settings, QWidget *parent)
     m_list = new QListView(m_card);
     m_list->setObjectName(QStringLiteral("pagedList"));
     m_list->setFrameShape(QFrame::NoFrame);
+    kit::scrollLook(m_list);
     m_list->setMouseTracking(true);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);

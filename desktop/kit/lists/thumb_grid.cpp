@@ -1,5 +1,6 @@
 #include "desktop/kit/lists/thumb_grid.h"
 
+#include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
 #include "desktop/theme/at.h"
@@ -167,6 +168,7 @@ ThumbGrid::ThumbGrid(int columns, qreal aspect, qreal captionHeight, QWidget *pa
     m_view->setUniformItemSizes(true);
     m_view->setSpacing(6); // 12 px between cells
     m_view->setFrameShape(QFrame::NoFrame);
+    kit::scrollLook(m_view);
     m_view->setMouseTracking(true);
     m_view->setSelectionMode(QAbstractItemView::NoSelection);
     m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -193,7 +195,7 @@ void ThumbGrid::relayout()
 {
     const int spacing = m_view->spacing();
     // Room for a scroll bar is kept whether it shows or not, so the cells never jump.
-    const int avail = width() - m_view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 2;
+    const int avail = width() - kit::kScrollBarThickness - 2;
     const int w = std::max(40, (avail - 2 * spacing * m_columns - 1) / m_columns);
     const int h = int(std::lround(w / m_aspect + m_delegate->captionHeight));
     m_delegate->cell = QSize(w, h);

@@ -98,24 +98,38 @@ void DialogRoute::setView(QWidget *view)
 {
     m_view = view;
     view->setParent(this);
-    place();
+    view->installEventFilter(this);
+    fit();
 }
 
-void DialogRoute::place()
+bool DialogRoute::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view && event->type() == QEvent::LayoutRequest)
+        fit();
+    return QWidget::eventFilter(watched, event);
+}
+
+void DialogRoute::fit()
 {
     if (!m_view)
         return;
     const int room = std::max(0, width() - 48);
     int w = m_view->maximumWidth() < QWIDGETSIZE_MAX ? m_view->maximumWidth() : m_view->sizeHint().width();
     w = std::min(w, room);
-    int h = m_view->hasHeightForWidth() ? m_view->heightForWidth(w) : m_view->sizeHint().height();
+    // A view that only wraps a shell asks what its shell asks: Qt's layouts ask a
+    // child's layout for its height, not the shell, which knows its whole body.
+    QWidget *asks = m_view;
+    if (QLayout *l = m_view->layout(); l && l->count() == 1 && l->contentsMargins().isNull())
+        if (auto *shell = qobject_cast<DialogShell *>(l->itemAt(0)->widget()))
+            asks = shell;
+    int h = asks->hasHeightForWidth() ? asks->heightForWidth(w) : asks->sizeHint().height();
     h = std::min(h, int(height() * 0.86));
     m_view->setGeometry(QRect(QPoint((width() - w) / 2, (height() - h) / 2), QSize(w, h)));
 }
 
 void DialogRoute::resizeEvent(QResizeEvent *)
 {
-    place();
+    fit();
 }
 
 void DialogRoute::open()
@@ -327,13 +341,14 @@ DialogShell::DialogShell(DialogShellSettings s, QWidget *parent) : QWidget(paren
     col->addLayout(header);
     col->addWidget(divider());
 
-    auto *body = new QWidget;
+    auto *body = m_body = new QWidget;
     auto *bodyCol = new QVBoxLayout(body);
     bodyCol->setContentsMargins(24, 20, 24, 8);
     bodyCol->setSpacing(0);
     for (QWidget *c : m_s.children)
         bodyCol->addWidget(c);
     auto *scroll = kit::scrollArea(QStringLiteral("DialogShellBody"));
+    m_scroll = scroll;
     body->setAutoFillBackground(false);
     scroll->setWidget(body);
     col->addWidget(scroll, 1);
@@ -418,6 +433,23 @@ QSize DialogShell::sizeHint() const
     QSize s = QWidget::sizeHint();
     s.setWidth(m_s.width);
     return s;
+}
+
+int DialogShell::heightForWidth(int width) const
+{
+    int h = 0;
+    QLayout *col = layout();
+    for (int i = 0; i < col->count(); ++i) {
+        QLayoutItem *item = col->itemAt(i);
+        if (item->widget() == m_scroll) {
+            h += m_body->hasHeightForWidth() ? m_body->heightForWidth(width) : m_body->sizeHint().height();
+            continue;
+        }
+        if (item->isEmpty())
+            continue;
+        h += item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
+    }
+    return h;
 }
 
 void DialogShell::paintEvent(QPaintEvent *)

@@ -30,8 +30,12 @@ public:
     DialogRoute(QWidget *layer, DialogOptions options);
     static DialogRoute *of(QWidget *inside);
 
+    // The route places the view in its middle, as tall as its content asks (its height for the
+    // width it gets, else its size hint) up to 86 % of the window, and again whenever the view's
+    // layout changes, so a dialog grows with its content before its body scrolls.
     void setView(QWidget *view);
     QWidget *view() const { return m_view; }
+    void fit();
     void open();
     // Closes with `result`; later calls do nothing.
     void pop(const QVariant &result = {});
@@ -44,13 +48,13 @@ Q_SIGNALS:
     void finished(const QVariant &result);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *) override;
     void mousePressEvent(QMouseEvent *) override;
     void keyPressEvent(QKeyEvent *) override;
 
 private:
-    void place();
     void animate(bool opening);
     void finish();
     DialogOptions m_o;
@@ -112,8 +116,12 @@ public:
     QWidget *cancelButton() const { return m_cancel; }
     QWidget *closeGlyph() const { return m_close; }
     QWidget *errorLine() const { return m_errorRow; }
+    QWidget *body() const { return m_body; }
 
     QSize sizeHint() const override;
+    // Header, error line and footer with the whole body: the height that needs no scrolling.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -129,4 +137,6 @@ private:
     QWidget *m_close = nullptr;
     QWidget *m_errorRow = nullptr;
     QLabel *m_errorText = nullptr;
+    QWidget *m_body = nullptr;
+    QWidget *m_scroll = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "desktop/kit/overlay/form_fields.h"
 
+#include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -8,6 +9,7 @@
 #include "shared/core/async/async.h"
 #include "shared/core/utils/calendar_date.h"
 
+#include <QAbstractScrollArea>
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -250,6 +252,7 @@ LabeledText::LabeledText(const QString &label, TextController *controller, Label
     } else {
         m_multi = new QPlainTextEdit;
         m_multi->setFrameShape(QFrame::NoFrame);
+        kit::scrollLook(m_multi);
         m_multi->setPlaceholderText(m_s.hint);
         m_multi->setTabChangesFocus(true);
         m_multi->setPlainText(m_s.numeric ? numericFilter(initial) : initial);
@@ -390,6 +393,8 @@ QCoro::Task<std::optional<QDate>> showDatePicker(QWidget *context, DatePickerSet
         cal->setPalette(pickerPalette(primary));
         cal->setGridVisible(false);
         cal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        for (QAbstractScrollArea *grid : cal->findChildren<QAbstractScrollArea *>())
+            kit::scrollLook(grid);
         cal->setDateRange(s.first, s.last);
         cal->setSelectedDate(std::clamp(s.initial.isValid() ? s.initial : QDate::currentDate(), s.first, s.last));
         QTextCharFormat weekday;

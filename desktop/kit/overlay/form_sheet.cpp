@@ -1,5 +1,6 @@
 #include "desktop/kit/overlay/form_sheet.h"
 
+#include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/app/failure_text.h"
 #include "desktop/kit/overlay/form_fields.h"
@@ -208,6 +209,7 @@ QWidget *FormSheetView::editorFor(const FieldSpec &f)
     case FieldKind::multiline: {
         auto *edit = new QPlainTextEdit(m_controllers.value(f.key)->text());
         edit->setFrameShape(QFrame::NoFrame);
+        kit::scrollLook(edit);
         edit->setPlaceholderText(f.hint);
         edit->setTabChangesFocus(true);
         styleEditor(edit);

@@ -636,7 +636,11 @@ private Q_SLOTS:
         auto *empty = f.md->detailView()->findChild<EmptyState *>();
         QVERIFY(empty);
         QCOMPARE(empty->titleText(), QStringLiteral("从左侧选择一只猫查看档案"));
+#ifdef Q_OS_MACOS
         QCOMPARE(empty->bodyText(), QStringLiteral("或按 ⌘K 直接搜名字。"));
+#else
+        QCOMPARE(empty->bodyText(), QStringLiteral("或按 Ctrl+K 直接搜名字。"));
+#endif
         QVERIFY(empty->settings().rilo.endsWith(QStringLiteral("search.png")));
     }
 

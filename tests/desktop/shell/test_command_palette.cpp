@@ -19,6 +19,16 @@ using namespace mewstead::test;
 
 namespace {
 
+// The hint of the command modifier with `key`, as this platform writes it.
+QString cmdHint(const QString &key)
+{
+#ifdef Q_OS_MACOS
+    return QStringLiteral("⌘") + key;
+#else
+    return QStringLiteral("Ctrl+") + key;
+#endif
+}
+
 QStringList titlesOf(const CommandPalette &p, const QString &group = QString())
 {
     QStringList out;
@@ -82,8 +92,8 @@ private Q_SLOTS:
         QCOMPARE(titlesOf(*p, QStringLiteral("视图")).size(), 13);
         const PaletteCmd &first = p->results().first();
         QCOMPARE(first.title, QStringLiteral("概览 / 首页概览"));
-        QCOMPARE(first.hint, QStringLiteral("⌘1"));
-        QCOMPARE(p->results()[8].hint, QStringLiteral("⌘9"));
+        QCOMPARE(first.hint, cmdHint(QStringLiteral("1")));
+        QCOMPARE(p->results()[8].hint, cmdHint(QStringLiteral("9")));
         QCOMPARE(p->results()[9].hint, QString());
         QCOMPARE(p->results()[12].title, QStringLiteral("设置 / 商户资料"));
         QCOMPARE(p->results()[12].hint, QString());
@@ -254,7 +264,7 @@ private Q_SLOTS:
         p.field()->setText(QStringLiteral("面板"));
         const PaletteCmd *panel = find(p, QStringLiteral("收起小栗面板"));
         QVERIFY(panel);
-        QCOMPARE(panel->hint, QStringLiteral("⌘/"));
+        QCOMPARE(panel->hint, cmdHint(QStringLiteral("/")));
         panel->run();
         QVERIFY(!c.agentPanelOn());
     }

@@ -34,6 +34,16 @@ using mewstead::test::rail;
 using mewstead::test::showExposed;
 
 namespace {
+// The hint of the command modifier with `key`, as this platform writes it.
+QString cmdHint(const QString &key)
+{
+#ifdef Q_OS_MACOS
+    return QStringLiteral("⌘") + key;
+#else
+    return QStringLiteral("Ctrl+") + key;
+#endif
+}
+
 QList<SubTab *> subTabs(StageFrame &frame)
 {
     QList<SubTab *> tabs;
@@ -124,21 +134,25 @@ private Q_SLOTS:
         QCOMPARE(root.gate()->screen(), AuthGate::Screen::login);
     }
 
-    void railCompactBelow900_data()
+    // Compact as soon as the whole normal rail does not fit: its mark, 872 px of items and its footer.
+    void railCompactBelowItsNormalHeight_data()
     {
-        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("below");
         QTest::addColumn<bool>("compact");
-        QTest::newRow("899") << 899 << true;
-        QTest::newRow("900") << 900 << false;
+        QTest::newRow("one short") << 1 << true;
+        QTest::newRow("exactly") << 0 << false;
     }
-    void railCompactBelow900()
+    void railCompactBelowItsNormalHeight()
     {
-        QFETCH(int, height);
+        QFETCH(int, below);
         QFETCH(bool, compact);
         WorkbenchController c;
         NavRail rail(c);
-        rail.resize(NavRail::kWidth, height);
+        QVERIFY(rail.normalHeight() > 24 + 40 + 24 + 872);
+        rail.resize(NavRail::kWidth, rail.normalHeight() - below);
         rail.show();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(rail.list()->scrolls(), false);
         QCOMPARE(rail.compact(), compact);
         QCOMPARE(rail.list()->compact(), compact);
         QCOMPARE(rail.brand()->markSize(), compact ? 30.0 : 40.0);
@@ -181,9 +195,10 @@ private Q_SLOTS:
         const QList<RailBtn *> &buttons = list.buttons();
         QCOMPARE(buttons.size(), 13);
         for (int i = 0; i < 13; ++i)
-            QCOMPARE(buttons[i]->shortcutLabel(), i < 9 ? QStringLiteral("⌘%1").arg(i + 1) : QString());
+            QCOMPARE(buttons[i]->shortcutLabel(), i < 9 ? cmdHint(QString::number(i + 1)) : QString());
         QCOMPARE(buttons[9]->tooltipText(), QStringLiteral("创作"));
-        QCOMPARE(buttons[0]->tooltipText(), QStringLiteral("概览  ⌘1"));
+        // The platform's modifier: "Ctrl+1" on Linux and Windows, "⌘1" on macOS.
+        QCOMPARE(buttons[0]->tooltipText(), QStringLiteral("概览  ") + cmdHint(QStringLiteral("1")));
 
         c.dispatch(rail(QStringLiteral("userDetail"), {{"id", 5}}));
         QCOMPARE(list.activeIndex(), 7);

@@ -11,6 +11,7 @@
 #include "desktop/app/updater.h"
 #include <QDateTime>
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 
@@ -18,6 +19,8 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -109,6 +112,43 @@ private Q_SLOTS:
         QTRY_VERIFY(shell->error().startsWith(QStringLiteral("修改失败:")));
         QVERIFY(!shell->busy());
         QCOMPARE(win.routes().size(), 1);
+    }
+
+    // The error line makes the dialog taller: both fields stay whole and the body does not scroll.
+    void passwordErrorKeepsTheFieldsWhole_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1600x1000") << QSize(1600, 1000);
+        QTest::newRow("1600x900") << QSize(1600, 900);
+    }
+    void passwordErrorKeepsTheFieldsWhole()
+    {
+        QFETCH(QSize, size);
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/structure/my-profile", Answer::status(500));
+        OverlayWindow win({.size = size, .themed = true, .activate = true});
+        auto *identity = new AccountIdentity(&win.w);
+        identity->show();
+        identity->changePassword();
+        QTRY_COMPARE(win.routes().size(), 1);
+        auto *shell = win.routes().first()->findChild<DialogShell *>(QStringLiteral("PasswordDialog"));
+        QVERIFY(shell);
+        auto *confirm = shell->findChild<LabeledText *>(QStringLiteral("confirmPassword"));
+        shell->findChild<LabeledText *>(QStringLiteral("newPassword"))->lineEdit()->setText(QStringLiteral("abc"));
+        confirm->lineEdit()->setText(QStringLiteral("abd"));
+        win.clickOn(shell->primaryButton());
+        QTRY_COMPARE(shell->error(), QStringLiteral("密码至少 6 位"));
+        auto *body = shell->findChild<QScrollArea *>(QStringLiteral("DialogShellBody"));
+        QVERIFY(body);
+        auto whole = [&] {
+            const QRect field(confirm->mapTo(body->viewport(), QPoint(0, 0)), confirm->size());
+            return body->viewport()->rect().contains(field) && body->verticalScrollBar()->maximum() == 0 &&
+                   shell->errorLine()->isVisible();
+        };
+        QTRY_VERIFY(whole());
+        QVERIFY(win.w.rect().contains(QRect(shell->mapTo(&win.w, QPoint(0, 0)), shell->size())));
+        QVERIFY(win.w.grab().save(screenshotDir(QStringLiteral("new_user")) +
+                                  QStringLiteral("/password-error-%1x%2.png").arg(size.width()).arg(size.height())));
     }
 
     void merchantsAndSwitching()

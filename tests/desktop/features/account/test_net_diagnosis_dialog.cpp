@@ -4,12 +4,15 @@
 #include "desktop/features/account/net_diagnosis_dialog.h"
 #include "desktop/theme/at.h"
 #include "tests/support/await.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -32,10 +35,25 @@ DiagReport sampleReport()
     return r;
 }
 
+// What a failing office network gives: every check with its detail, a conclusion that wraps.
+DiagReport tallReport()
+{
+    DiagReport r = sampleReport();
+    for (int i = 1; i <= 6; ++i)
+        r.steps.append(DiagStep{QStringLiteral("代理服务器 %1(HTTP CONNECT)").arg(i), false,
+                                QStringLiteral("代理在 10 秒内没有应答:公司网络可能只允许经过登记的代理访问外网,"
+                                               "请向网络管理员确认这台电脑的代理设置。"),
+                                10000});
+    r.conclusion = QStringLiteral("这台电脑经过的代理拦下了到服务器的连接,直连也被防火墙拒绝,所以登录和同步都无法进行。");
+    r.advice = QStringLiteral("请把这份诊断结果复制发给网络管理员或客服;换一个网络(例如手机热点)通常能马上恢复。");
+    return r;
+}
+
 // A run that finishes when the test fires `gate`.
 struct GatedRun {
     QTimer gate;
     bool fail = false;
+    bool tall = false;
     GatedRun() { gate.setSingleShot(true); }
     NetDiagnosisDialog::Runner runner()
     {
@@ -43,7 +61,7 @@ struct GatedRun {
             co_await qCoro(&gate, &QTimer::timeout);
             if (fail)
                 throw std::runtime_error("probe crashed");
-            co_return sampleReport();
+            co_return tall ? tallReport() : sampleReport();
         };
     }
     void finish() { gate.start(0); }
@@ -114,6 +132,52 @@ private Q_SLOTS:
         win.tap(d->shell()->cancelButton());
         await(std::move(shown));
         QTRY_VERIFY(!win.dialog());
+    }
+
+    // A long report shows whole while the window has room for it (up to 86 % of its height):
+    // the conclusion and the advice are never cut; a window too small scrolls the body only.
+    void reportGrowsBeforeItScrolls_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("1600x1000") << QSize(1600, 1000) << false;
+        QTest::newRow("1600x900") << QSize(1600, 900) << false;
+        QTest::newRow("1600x420") << QSize(1600, 420) << true;
+    }
+    void reportGrowsBeforeItScrolls()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, scrolls);
+        Window win;
+        win.w.resize(size);
+        QTRY_COMPARE(win.host()->dialogLayer()->size(), size);
+        GatedRun run;
+        run.tall = true;
+        auto shown = showNetDiagnosisDialog(&win.w, run.runner());
+        NetDiagnosisDialog *d = win.dialog();
+        QVERIFY(d);
+        run.finish();
+        QTRY_VERIFY(!d->running());
+        auto *body = d->shell()->findChild<QScrollArea *>(QStringLiteral("DialogShellBody"));
+        auto *conclusion = d->findChild<QLabel *>(QStringLiteral("diagConclusion"));
+        auto *advice = d->findChild<QLabel *>(QStringLiteral("diagAdvice"));
+        QVERIFY(body && conclusion && advice);
+        auto shownWhole = [&](QWidget *w) {
+            return body->viewport()->rect().contains(QRect(w->mapTo(body->viewport(), QPoint(0, 0)), w->size()));
+        };
+        if (!scrolls) {
+            QTRY_VERIFY(shownWhole(conclusion) && shownWhole(advice));
+            QCOMPARE(body->verticalScrollBar()->maximum(), 0);
+        } else {
+            QTRY_VERIFY(body->verticalScrollBar()->maximum() > 0);
+        }
+        QVERIFY(d->height() <= int(size.height() * 0.86));
+        // Header and footer stay in view either way.
+        QVERIFY(win.w.rect().contains(QRect(d->mapTo(&win.w, QPoint(0, 0)), d->size())));
+        QVERIFY(win.w.grab().save(mewstead::test::screenshotDir(QStringLiteral("new_user")) +
+                                  QStringLiteral("/diagnosis-%1x%2.png").arg(size.width()).arg(size.height())));
+        QTest::keyClick(d, Qt::Key_Escape);
+        await(std::move(shown));
     }
 
     void failedRunIsAReportWithoutSteps()
