@@ -143,10 +143,12 @@ QCoro::Task<> CatFormDialog::submit()
         if (m_cat) {
             const QString path =
                 QStringLiteral("/api/admin/cats/update/") + QString::number(mapInt(*m_cat, "id"));
-            co_await Backend::put(path, body);
+            auto sending2 = Backend::put(path, body);
+            co_await std::move(sending2);
         } else {
             const QString path = QStringLiteral("/api/admin/cats/add");
-            co_await Backend::post(path, body);
+            auto sending = Backend::post(path, body);
+            co_await std::move(sending);
         }
     } catch (...) {
         error = Backend::humanError(std::current_exception());

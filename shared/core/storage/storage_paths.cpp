@@ -55,7 +55,8 @@ QCoro::Task<std::optional<QString>> runPrepare()
     if (inTestRunner())
         co_return std::nullopt;
     const QString support = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    co_return co_await StoragePaths::prepareIn(support, documentsDirectory());
+    auto preparing = StoragePaths::prepareIn(support, documentsDirectory());
+    co_return co_await std::move(preparing);
 }
 } // namespace
 
@@ -73,7 +74,8 @@ QCoro::Task<std::optional<QString>> StoragePaths::prepareIn(QString appSupport, 
     if (appSupport.isEmpty() || !QDir().mkpath(appSupport))
         co_return std::nullopt;
     try {
-        co_await copyStorageFiles(documents, appSupport);
+        auto copying = copyStorageFiles(documents, appSupport);
+        co_await std::move(copying);
     } catch (...) {
         // A failed migration leaves what was copied and is otherwise silent.
     }
@@ -85,7 +87,8 @@ QCoro::Task<QStringList> StoragePaths::migrateLegacy(QString newDirectory, QProc
 {
     Q_UNUSED(env);
     try {
-        co_return co_await copyStorageFiles(documentsDirectory(), newDirectory);
+        auto copying = copyStorageFiles(documentsDirectory(), newDirectory);
+        co_return co_await std::move(copying);
     } catch (...) {
         co_return QStringList{};
     }
@@ -160,7 +163,8 @@ QCoro::Task<> StoragePaths::open(QString name)
         name = kDefaultName;
     if (name != kDefaultName && !s.touched.contains(name)) {
         try {
-            const auto result = co_await repairIfCorrupt(effectiveDirectory(), name);
+            auto repairing = repairIfCorrupt(effectiveDirectory(), name);
+            const auto result = co_await std::move(repairing);
             if (result)
                 s.repaired << name;
         } catch (...) {

@@ -12,8 +12,8 @@ EventReminderApiService::createEventReminder(EventReminderRequest request) const
 {
     std::exception_ptr failure;
     try {
-        const ApiResponse r =
-            co_await post(QStringLiteral("/api/admin/common/event/add"), QJsonValue(request.toJson()));
+        auto sending = post(QStringLiteral("/api/admin/common/event/add"), QJsonValue(request.toJson()));
+        const ApiResponse r = co_await std::move(sending);
         if (!r.body.isObject())
             co_return std::nullopt;
         const QJsonObject body = r.body.toObject();
@@ -34,7 +34,8 @@ QCoro::Task<> EventReminderApiService::confirmEventReminder(qint64 id) const
 {
     std::exception_ptr failure;
     try {
-        co_await put(QStringLiteral("/api/admin/common/event/confirm/") + QString::number(id));
+        auto sending = put(QStringLiteral("/api/admin/common/event/confirm/") + QString::number(id));
+        co_await std::move(sending);
         co_return;
     } catch (...) {
         failure = std::current_exception();
@@ -47,8 +48,8 @@ QCoro::Task<EventReminderWithCats> EventReminderApiService::getEventReminderDeta
 {
     std::exception_ptr failure;
     try {
-        const ApiResponse r =
-            co_await get(QStringLiteral("/api/admin/common/event/reminds/detail/") + QString::number(id));
+        auto fetching = get(QStringLiteral("/api/admin/common/event/reminds/detail/") + QString::number(id));
+        const ApiResponse r = co_await std::move(fetching);
         if (!r.body.isObject())
             jsonread::throwKind(QStringLiteral("detail"), r.body, "Map<String, dynamic>");
         co_return EventReminderWithCats::fromJson(r.body.toObject());

@@ -5,7 +5,8 @@
 QCoro::Task<std::optional<GrowthTask>> GrowthVideoApiService::task(QString id) const
 {
     try {
-        const ApiResponse r = co_await get(QStringLiteral("/api/admin/growth-video/tasks/") + id);
+        auto fetching = get(QStringLiteral("/api/admin/growth-video/tasks/") + id);
+        const ApiResponse r = co_await std::move(fetching);
         co_return handleApiResponse(r, [](const QJsonValue &p) { return GrowthTask::fromJson(p.toObject()); });
     } catch (const TransportError &e) {
         if (e.status() == 404)

@@ -18,8 +18,9 @@ QCoro::Task<MediaWallPage> MediaExportApiService::getCatMedia(qint64 catId, QStr
         query.append({QStringLiteral("to"), QString::number(*t)});
     if (cursor && !cursor->isEmpty())
         query.append({QStringLiteral("cursor"), *cursor});
-    const ApiResponse r =
-        co_await get(QStringLiteral("/api/admin/cats/") + QString::number(catId) + QStringLiteral("/media"), query);
+    auto fetching =
+        get(QStringLiteral("/api/admin/cats/") + QString::number(catId) + QStringLiteral("/media"), query);
+    const ApiResponse r = co_await std::move(fetching);
     co_return handleApiResponse(r, [](const QJsonValue &payload) {
         if (!payload.isObject())
             throw JsonTypeError(QStringLiteral("media page is a %1, not a map").arg(jsonread::kindName(payload)));

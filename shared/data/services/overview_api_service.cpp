@@ -12,7 +12,8 @@ QCoro::Task<TodoPage> OverviewApiService::getTodoPage() const
     query.append({QString::fromLatin1("page_size"), QString::fromLatin1("60")});
     query.append({QString::fromLatin1("page_num"), QString::fromLatin1("0")});
     query.append({QString::fromLatin1("with_recheck_summary"), QString::fromLatin1("1")});
-    const ApiResponse r = co_await get(QStringLiteral("/api/admin/common/event/reminds"), std::move(query));
+    auto fetching = get(QStringLiteral("/api/admin/common/event/reminds"), std::move(query));
+    const ApiResponse r = co_await std::move(fetching);
     co_return handleApiResponse(r, [](const QJsonValue &payload) { return TodoPage::fromJson(payload); });
 }
 
@@ -25,12 +26,14 @@ QCoro::Task<QList<TodoItem>> OverviewApiService::getTodoItems() const
 QCoro::Task<> OverviewApiService::confirmTodo(QString id) const
 {
     const qint64 n = parseIdText(id);
-    co_await put(QStringLiteral("/api/admin/common/event/confirm/") + QString::number(n));
+    auto sending = put(QStringLiteral("/api/admin/common/event/confirm/") + QString::number(n));
+    co_await std::move(sending);
 }
 
 QCoro::Task<QList<BreedingPlan>> OverviewApiService::getBreedingPlans() const
 {
-    const ApiResponse r = co_await get(QStringLiteral("/api/admin/cat/bepro/planes"));
+    auto fetching = get(QStringLiteral("/api/admin/cat/bepro/planes"));
+    const ApiResponse r = co_await std::move(fetching);
     co_return handleApiResponse(r, [](const QJsonValue &payload) {
         QList<BreedingPlan> plans;
         if (!payload.isObject())
@@ -49,7 +52,8 @@ QCoro::Task<QList<BreedingPlan>> OverviewApiService::getBreedingPlans() const
 
 QCoro::Task<WorkStatistics> OverviewApiService::getWorkStatistics() const
 {
-    const ApiResponse r = co_await get(QStringLiteral("/api/admin/work/statis"));
+    auto fetching = get(QStringLiteral("/api/admin/work/statis"));
+    const ApiResponse r = co_await std::move(fetching);
     co_return handleApiResponse(r, [](const QJsonValue &payload) {
         if (!payload.isObject())
             jsonread::throwKind(QStringLiteral("data"), payload, "Map<String, dynamic>");
