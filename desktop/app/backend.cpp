@@ -203,7 +203,8 @@ QCoro::Task<QJsonObject> Backend::obj(QString path, QJsonObject query)
     ApiRequest r;
     r.path = std::move(path);
     r.query = queryFrom(query);
-    const ApiResponse resp = co_await requireClient().send(std::move(r));
+    auto sending = requireClient().send(std::move(r));
+    const ApiResponse resp = co_await std::move(sending);
     QJsonValue answer = resp.body;
     if (answer.isObject()) {
         const QJsonValue data = answer.toObject().value(QStringLiteral("data"));
@@ -222,7 +223,8 @@ QCoro::Task<QList<QJsonObject>> Backend::list(QString path, QJsonObject query)
     ApiRequest r;
     r.path = std::move(path);
     r.query = queryFrom(query);
-    const ApiResponse resp = co_await requireClient().send(std::move(r));
+    auto sending = requireClient().send(std::move(r));
+    const ApiResponse resp = co_await std::move(sending);
     QJsonArray items;
     if (resp.body.isArray()) {
         items = resp.body.toArray();
@@ -256,25 +258,29 @@ QCoro::Task<ApiResponse> write(QByteArray method, QString path, std::optional<QJ
     r.method = std::move(method);
     r.path = std::move(path);
     r.body = std::move(body);
-    co_return co_await requireClient().send(std::move(r));
+    auto sending = requireClient().send(std::move(r));
+    co_return co_await std::move(sending);
 }
 } // namespace
 
 QCoro::Task<QJsonObject> Backend::post(QString path, std::optional<QJsonValue> body)
 {
-    const ApiResponse resp = co_await write("POST", std::move(path), std::move(body));
+    auto writing = write("POST", std::move(path), std::move(body));
+    const ApiResponse resp = co_await std::move(writing);
     co_return resp.body.isObject() ? resp.body.toObject() : QJsonObject{};
 }
 
 QCoro::Task<QJsonObject> Backend::put(QString path, std::optional<QJsonValue> body)
 {
-    const ApiResponse resp = co_await write("PUT", std::move(path), std::move(body));
+    auto writing = write("PUT", std::move(path), std::move(body));
+    const ApiResponse resp = co_await std::move(writing);
     co_return resp.body.isObject() ? resp.body.toObject() : QJsonObject{};
 }
 
 QCoro::Task<> Backend::del(QString path, std::optional<QJsonValue> body)
 {
-    co_await write("DELETE", std::move(path), std::move(body));
+    auto writing = write("DELETE", std::move(path), std::move(body));
+    co_await std::move(writing);
 }
 
 QString Backend::humanError(const std::exception_ptr &error)

@@ -93,8 +93,10 @@ QCoro::Task<LoginResult> Backend::_consumeAppLogin(QJsonValue body)
 QCoro::Task<LoginResult> Backend::login(QString phone, QString password)
 {
     const QJsonObject body{{QStringLiteral("phone"), phone}, {QStringLiteral("password"), password}};
-    const ApiResponse resp = co_await sessionClient().post(QStringLiteral("/api/admin/app/login"), body);
-    co_return co_await _consumeAppLogin(resp.body);
+    auto sending = sessionClient().post(QStringLiteral("/api/admin/app/login"), body);
+    const ApiResponse resp = co_await std::move(sending);
+    auto consuming = _consumeAppLogin(resp.body);
+    co_return co_await std::move(consuming);
 }
 
 QCoro::Task<LoginResult> Backend::codeLogin(QString phone, QString code)
@@ -102,8 +104,10 @@ QCoro::Task<LoginResult> Backend::codeLogin(QString phone, QString code)
     const QJsonObject body{{QStringLiteral("phone"), phone},
                            {QStringLiteral("code"), code},
                            {QStringLiteral("login_code"), QStringLiteral("desktop")}};
-    const ApiResponse resp = co_await sessionClient().put(QStringLiteral("/api/admin/app/register"), body);
-    co_return co_await _consumeAppLogin(resp.body);
+    auto sending = sessionClient().put(QStringLiteral("/api/admin/app/register"), body);
+    const ApiResponse resp = co_await std::move(sending);
+    auto consuming = _consumeAppLogin(resp.body);
+    co_return co_await std::move(consuming);
 }
 
 QCoro::Task<LoginResult> Backend::acceptIssuedToken(QString accessToken, QString tokenType)
@@ -115,7 +119,8 @@ QCoro::Task<LoginResult> Backend::acceptIssuedToken(QString accessToken, QString
         {QStringLiteral("data"),
          QJsonObject{{QStringLiteral("access_token"), accessToken}, {QStringLiteral("token_type"), tokenType}}},
     };
-    co_return co_await _consumeAppLogin(answer);
+    auto consuming = _consumeAppLogin(answer);
+    co_return co_await std::move(consuming);
 }
 
 QCoro::Task<> Backend::sendSmsCode(QString phone)
@@ -123,19 +128,22 @@ QCoro::Task<> Backend::sendSmsCode(QString phone)
     const QString trimmed = text::trim(phone);
     const QString mobile = trimmed.startsWith(u'+') ? trimmed : QStringLiteral("+86") + trimmed;
     const QJsonObject body{{QStringLiteral("mobile"), mobile}};
-    co_await sessionClient().post(QStringLiteral("/api/admin/sms"), body);
+    auto sending = sessionClient().post(QStringLiteral("/api/admin/sms"), body);
+    co_await std::move(sending);
 }
 
 QCoro::Task<> Backend::recoverAccount(QString phone, QString newPassword)
 {
     const QJsonObject body{{QStringLiteral("phone"), phone}, {QStringLiteral("new_password"), newPassword}};
-    co_await sessionClient().post(QStringLiteral("/api/admin/account/recover"), body);
+    auto sending = sessionClient().post(QStringLiteral("/api/admin/account/recover"), body);
+    co_await std::move(sending);
 }
 
 QCoro::Task<QJsonObject> Backend::qrLoginCreate(QString device, QString platform)
 {
     const QJsonObject body{{QStringLiteral("device"), device}, {QStringLiteral("platform"), platform}};
-    const ApiResponse resp = co_await sessionClient().post(QStringLiteral("/api/qr-login/session"), body);
+    auto sending = sessionClient().post(QStringLiteral("/api/qr-login/session"), body);
+    const ApiResponse resp = co_await std::move(sending);
     co_return mapOrEmpty(resp.body);
 }
 
@@ -144,7 +152,8 @@ QCoro::Task<QJsonObject> Backend::qrLoginStatus(QString sessionId, QString secre
     // The id comes from the service's answer.
     const QString path = QStringLiteral("/api/qr-login/session/") + net::pathSegment(sessionId);
     const QueryList query{{QStringLiteral("secret"), secret}};
-    const ApiResponse resp = co_await sessionClient().get(path, query);
+    auto fetching = sessionClient().get(path, query);
+    const ApiResponse resp = co_await std::move(fetching);
     co_return mapOrEmpty(resp.body);
 }
 
@@ -152,7 +161,8 @@ QCoro::Task<std::optional<QJsonObject>> Backend::refreshCurrentUser()
 {
     QJsonObject user;
     try {
-        user = co_await obj(QStringLiteral("/api/admin/user"));
+        auto fetching = obj(QStringLiteral("/api/admin/user"));
+        user = co_await std::move(fetching);
     } catch (const TransportError &e) {
         const auto status = e.status();
         if (status == 401 || status == 403) {
@@ -171,7 +181,8 @@ QCoro::Task<std::optional<QJsonObject>> Backend::refreshCurrentUser()
 QCoro::Task<> Backend::refreshCurrentMerchant()
 {
     try {
-        const QJsonObject current = co_await obj(QStringLiteral("/api/admin/structure/current"));
+        auto fetching = obj(QStringLiteral("/api/admin/structure/current"));
+        const QJsonObject current = co_await std::move(fetching);
         const qint64 id = mapInt(current, QStringLiteral("current_merchant_id"));
         if (id > 0)
             StorageService::write(StorageService::kMerchantId, id);
@@ -182,7 +193,8 @@ QCoro::Task<> Backend::refreshCurrentMerchant()
 
 QCoro::Task<QList<QJsonObject>> Backend::merchants()
 {
-    co_return co_await list(QStringLiteral("/api/admin/structure/merchants"));
+    auto fetching = list(QStringLiteral("/api/admin/structure/merchants"));
+    co_return co_await std::move(fetching);
 }
 
 QCoro::Task<> Backend::switchMerchant(qint64 merchantId)
@@ -191,13 +203,15 @@ QCoro::Task<> Backend::switchMerchant(qint64 merchantId)
     if (merchantId <= 0)
         throw AppError(QStringLiteral("猫舍编号无效,没有切换"));
     const QJsonObject body{{QStringLiteral("new_merchant_id"), merchantId}};
-    co_await sessionClient().put(QStringLiteral("/api/admin/structure/merchant/switch"), body);
+    auto sending = sessionClient().put(QStringLiteral("/api/admin/structure/merchant/switch"), body);
+    co_await std::move(sending);
     StorageService::write(StorageService::kMerchantId, merchantId);
 }
 
 QCoro::Task<QJsonObject> Backend::createMerchant(QJsonObject form)
 {
-    const ApiResponse resp = co_await sessionClient().post(QStringLiteral("/api/admin/merchant/create"), form);
+    auto sending = sessionClient().post(QStringLiteral("/api/admin/merchant/create"), form);
+    const ApiResponse resp = co_await std::move(sending);
     const QJsonObject answer = mapOrEmpty(resp.body);
     const QJsonValue data = answer.value(QStringLiteral("data"));
     co_return data.isObject() ? data.toObject() : answer;
@@ -208,7 +222,8 @@ QCoro::Task<QJsonObject> Backend::getMerchant()
     QJsonValue body;
     bool notFound = false;
     try {
-        body = (co_await sessionClient().get(QStringLiteral("/api/admin/merchant"))).body;
+        auto fetching = sessionClient().get(QStringLiteral("/api/admin/merchant"));
+        body = (co_await std::move(fetching)).body;
     } catch (const TransportError &e) {
         if (e.status() != 404)
             throw;
@@ -231,7 +246,8 @@ QCoro::Task<QJsonObject> Backend::getMerchant()
 
 QCoro::Task<> Backend::setMerchantType(QJsonObject form)
 {
-    co_await sessionClient().post(QStringLiteral("/api/admin/merchant/set-type"), form);
+    auto sending = sessionClient().post(QStringLiteral("/api/admin/merchant/set-type"), form);
+    co_await std::move(sending);
 }
 
 QJsonObject Backend::builtInMerchantTypes()
@@ -246,7 +262,8 @@ QCoro::Task<QJsonObject> Backend::merchantTypesEnum()
 {
     QJsonObject answer;
     try {
-        answer = co_await obj(QStringLiteral("/api/admin/enums/merchant-types"));
+        auto fetching = obj(QStringLiteral("/api/admin/enums/merchant-types"));
+        answer = co_await std::move(fetching);
     } catch (...) {
         co_return builtInMerchantTypes();
     }
@@ -262,7 +279,8 @@ QCoro::Task<QJsonObject> Backend::merchantTypesEnum()
 
 QCoro::Task<QList<QJsonObject>> Backend::breedStandards()
 {
-    co_return co_await list(QStringLiteral("/api/admin/genetic/breed-standards"));
+    auto fetching = list(QStringLiteral("/api/admin/genetic/breed-standards"));
+    co_return co_await std::move(fetching);
 }
 
 bool Backend::merchantMissing(const QJsonObject &merchant)

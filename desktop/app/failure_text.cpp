@@ -1,5 +1,7 @@
 #include "desktop/app/failure_text.h"
 
+#include "desktop/app/backend.h"
+
 #include "shared/core/net/errors.h"
 #include "shared/core/net/http_types.h"
 
@@ -23,6 +25,8 @@ QString clean(QString s)
     return s.mid(b, e - b);
 }
 
+const char *const kNetwork = "网络或服务暂时不可用";
+
 struct Rule {
     QStringList keys;
     const char *result;
@@ -41,7 +45,7 @@ const QList<Rule> &rules()
           QStringLiteral("network"), QStringLiteral("failed host lookup"), QStringLiteral("handshake"),
           QStringLiteral("500"), QStringLiteral("502"), QStringLiteral("503"), QStringLiteral("504"),
           QStringLiteral("bad gateway"), QStringLiteral("网络")},
-         "网络或服务暂时不可用"},
+         kNetwork},
     };
     return r;
 }
@@ -105,13 +109,31 @@ QString humanErrorText(const std::optional<QString> &textForm)
     return prefix + cleaned.left(40) + QStringLiteral("…");
 }
 
+bool reachedNoService(const std::exception_ptr &error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return Backend::isNetworkError(e);
+    } catch (...) {
+        return false;
+    }
+}
+
 QString humanErrorText(const std::exception_ptr &error)
 {
+    // The client words a refused connection as "未知错误": the kind tells more than the text.
+    if (reachedNoService(error))
+        return QString::fromUtf8(kNetwork);
     return error ? humanErrorText(std::optional<QString>(failureTextForm(error))) : humanErrorText(std::nullopt);
 }
 
 QString humanErrorText(const std::exception &error)
 {
+    if (Backend::isNetworkError(error))
+        return QString::fromUtf8(kNetwork);
     return humanErrorText(std::optional<QString>(QString::fromUtf8(error.what())));
 }
 

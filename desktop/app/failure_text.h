@@ -18,6 +18,10 @@ QString errorTextForm(const std::exception_ptr &error);
 // The printed form of a failed request, or "请求失败" when it prints as nothing.
 QString requestFailureText(const std::exception_ptr &error);
 
+// True when a request failed before the service answered: no connection, a
+// time-out. Such a failure reads as the network sentence, whatever its text.
+bool reachedNoService(const std::exception_ptr &error);
+
 QString humanErrorText(const std::optional<QString> &textForm);
 QString humanErrorText(const std::exception_ptr &error);
 QString humanErrorText(const std::exception &error);

@@ -247,7 +247,8 @@ QCoro::Task<std::optional<UpdateInfo>> Updater::check(bool manual)
         const QUrl url(manifestUrl());
         if (!Hosts::acceptable(url))
             throw PlainException(QStringLiteral("manifest address must be https"));
-        const ApiResponse answer = co_await client()->get(url.toString(), cacheBuster());
+        auto fetching = client()->get(url.toString(), cacheBuster());
+        const ApiResponse answer = co_await std::move(fetching);
         m_lastCheck = Clock::instance().now();
         Q_EMIT lastCheckChanged();
         const std::optional<UpdateInfo> info = UpdateInfo::parse(answer.body, m_build);
@@ -316,7 +317,8 @@ QCoro::Task<> Updater::install(UpdateInfo info)
     if (!info.url) {
         m_installNote = QStringLiteral("no_url");
         trackInstall("desk.update.install.manual", info.build, "why", m_installNote);
-        co_await openExternal(downloadPage().toString());
+        auto opening = openExternal(downloadPage().toString());
+        co_await std::move(opening);
         co_return;
     }
     setError({});
@@ -333,7 +335,8 @@ QCoro::Task<> Updater::install(UpdateInfo info)
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         const QString target = downloadPath(info);
         const QString part = target + QStringLiteral(".part");
-        const QString digest = co_await download(info, part);
+        auto downloading = download(info, part);
+        const QString digest = co_await std::move(downloading);
         if (digest != info.sha256->trimmed().toLower()) {
             QFile::remove(part);
             throw DigestMismatch();
@@ -345,7 +348,8 @@ QCoro::Task<> Updater::install(UpdateInfo info)
         }
         setProgress(1.0);
         setStatus(kInstalling);
-        co_await revealInFolder(target);
+        auto revealing = revealInFolder(target);
+        co_await std::move(revealing);
         setStatus({});
         co_return;
     } catch (const TransportError &e) {

@@ -158,7 +158,8 @@ QString catPath(qint64 catId, const char *rest)
 QCoro::Task<QJsonObject> catDetail(qint64 catId)
 {
     const QString path = QStringLiteral("/api/admin/cats/detail/") + net::pathSegment(catId);
-    co_return co_await Backend::obj(path);
+    auto pending = Backend::obj(path);
+    co_return co_await std::move(pending);
 }
 
 PathNamePairs expandNow(const PathNamePairs &pairs)
@@ -459,14 +460,16 @@ QCoro::Task<> UploadCenter::_run(UploadTaskPtr task)
     std::exception_ptr failure;
     try {
         if (!task->cosUrl) {
-            co_await _transfer(task);
+            auto transferring = _transfer(task);
+            co_await std::move(transferring);
             if (!self)
                 co_return;
         }
         if (task->state == UploadState::canceled)
             throwStopped(); // canceled before the target was touched: it stays canceled
         task->applyingTarget = true;
-        co_await _applyTarget(task);
+        auto applying = _applyTarget(task);
+        co_await std::move(applying);
         if (!self)
             co_return;
         task->applyingTarget = false;
@@ -495,8 +498,10 @@ QCoro::Task<> UploadCenter::_transfer(UploadTaskPtr task)
     const QFileInfo info(task->path);
     if (task->path.isEmpty() || !info.exists() || !info.isFile())
         throw PlainException(QStringLiteral("文件不存在(可能已移动或无访问权限)"));
-    if (!task->fingerprint)
-        task->fingerprint = co_await computeFileFingerprint(task->path);
+    if (!task->fingerprint) {
+        auto hashing = computeFileFingerprint(task->path);
+        task->fingerprint = co_await std::move(hashing);
+    }
     if (!self)
         co_return;
     checkStopped(task);
@@ -514,7 +519,8 @@ QCoro::Task<> UploadCenter::_transfer(UploadTaskPtr task)
     if (!task->isVideo) {
         task->note = QStringLiteral("正在压缩…");
         _notify(true);
-        copy.path = co_await UploadImageCompressor::compressIfNeeded(task->path);
+        auto compressing = UploadImageCompressor::compressIfNeeded(task->path);
+        copy.path = co_await std::move(compressing);
         if (!self)
             co_return;
         task->note.reset();
@@ -539,7 +545,8 @@ QCoro::Task<> UploadCenter::_transfer(UploadTaskPtr task)
     QString url;
     if (length <= kSinglePutLimit) {
         const std::shared_ptr<CancelToken> token = task->cancelToken;
-        url = co_await fileApi()->uploadToCOS(token, key, credentials, sentName, sentPath, progress);
+        auto uploading = fileApi()->uploadToCOS(token, key, credentials, sentName, sentPath, progress);
+        url = co_await std::move(uploading);
     } else {
         // A compressed copy resumes under the original's fingerprint, and only
         // when the new copy has the same content as the one the record was made for.
@@ -553,8 +560,9 @@ QCoro::Task<> UploadCenter::_transfer(UploadTaskPtr task)
         };
         const std::shared_ptr<CancelToken> token = task->cancelToken;
         const QString resumeKey = task->resumeKey;
-        url = co_await multipart()->uploadLargeFile(token, key, credentials, sentPath, progress, refresh,
+        auto awaited = multipart()->uploadLargeFile(token, key, credentials, sentPath, progress, refresh,
                                                     m_resume.get(), resumeKey);
+        url = co_await std::move(awaited);
     }
     if (!self)
         co_return;
@@ -646,7 +654,8 @@ QCoro::Task<STSCredentials> UploadCenter::_sts()
     std::optional<QString> id;
     if (merchant)
         id = QString::number(*merchant);
-    co_return co_await fileApi()->getStsCredentials(id);
+    auto fetching = fileApi()->getStsCredentials(id);
+    co_return co_await std::move(fetching);
 }
 
 QString UploadCenter::_scopedKey(const QString &fingerprint) const
@@ -803,12 +812,15 @@ QCoro::Task<> UploadCenter::cancel(UploadTaskPtr task)
         }
         if (!shared) {
             try {
-                const auto record = co_await m_resume->load(key);
+                auto reading = m_resume->load(key);
+                const auto record = co_await std::move(reading);
                 if (record && self) {
                     const STSCredentials credentials = co_await _sts();
                     const ResumeRecord stored = *record;
-                    if (self)
-                        co_await multipart()->abortRecord(credentials, stored, m_resume.get());
+                    if (self) {
+                        auto aborting = multipart()->abortRecord(credentials, stored, m_resume.get());
+                        co_await std::move(aborting);
+                    }
                 }
             } catch (...) {
                 // The cancellation stands whatever the clean-up meets.
@@ -854,7 +866,8 @@ QCoro::Task<> UploadCenter::pauseAllForExitAndSettle(int timeoutMs)
     const qint64 deadline = monoMs() + timeoutMs;
     while (self && m_running > 0 && monoMs() < deadline) {
         const std::chrono::milliseconds step(20);
-        co_await QCoro::sleepFor(step);
+        auto pause = QCoro::sleepFor(step);
+        co_await std::move(pause);
     }
     if (self)
         m_resume->flush();
@@ -933,7 +946,8 @@ QCoro::Task<> UploadCenter::_postVideos(qint64 catId, QList<QJsonObject> videos)
     const QString text = QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
     const std::optional<QJsonValue> body = QJsonObject{{QStringLiteral("video_objects_json"), text}};
     const QString path = catPath(catId, "/videos/add");
-    co_await Backend::post(path, body);
+    auto sending = Backend::post(path, body);
+    co_await std::move(sending);
 }
 
 QCoro::Task<> UploadCenter::_applyTarget(UploadTaskPtr task)
@@ -941,17 +955,21 @@ QCoro::Task<> UploadCenter::_applyTarget(UploadTaskPtr task)
     const QString url = task->cosUrl.value_or(QString());
     const UploadTarget &target = task->target;
     if (target.kind == QLatin1String("callback")) {
-        if (target.onDone)
-            co_await target.onDone(url);
+        if (target.onDone) {
+            auto applying = target.onDone(url);
+            co_await std::move(applying);
+        }
     } else if (target.kind == QLatin1String("cat_photo")) {
         const qint64 catId = mapInt(target.params, QStringLiteral("cat_id"));
-        co_await addCatPhoto(catId, url);
+        auto adding = addCatPhoto(catId, url);
+        co_await std::move(adding);
     } else if (target.kind == QLatin1String("cat_video")) {
         const qint64 catId = mapInt(target.params, QStringLiteral("cat_id"));
         const QString name = task->name;
         const qint64 size = task->size;
         std::function<QCoro::Task<bool>()> op = [catId, url, name, size]() -> QCoro::Task<bool> {
-            const QJsonObject detail = co_await catDetail(catId);
+            auto fetching = catDetail(catId);
+            const QJsonObject detail = co_await std::move(fetching);
             QList<QJsonObject> videos = _decodeMediaList(detail.value(QStringLiteral("videos")));
             videos.append(QJsonObject{{QStringLiteral("url"), url},
                                       {QStringLiteral("file_url"), url},
@@ -960,10 +978,12 @@ QCoro::Task<> UploadCenter::_applyTarget(UploadTaskPtr task)
                                       {QStringLiteral("file_type"), QStringLiteral("video")},
                                       {QStringLiteral("thumb_url"), videoCoverUrl(url)},
                                       {QStringLiteral("created_at"), createdAtNow()}});
-            co_await _postVideos(catId, videos);
+            auto posting = _postVideos(catId, videos);
+            co_await std::move(posting);
             co_return true;
         };
-        co_await _withCatLock<bool>(catId, std::move(op));
+        auto locked = _withCatLock<bool>(catId, std::move(op));
+        co_await std::move(locked);
     } else if (target.kind == QLatin1String("clip")) {
         const QString cover = videoCoverUrl(url);
         const QString projectId = mapStr(target.params, QStringLiteral("project_id"));
@@ -978,7 +998,8 @@ QCoro::Task<> UploadCenter::_applyTarget(UploadTaskPtr task)
         const QString path = QStringLiteral("/api/admin/content/projects/") + net::pathSegment(projectId) +
                              QStringLiteral("/clips");
         const std::optional<QJsonValue> payload = body;
-        const QJsonObject answer = co_await Backend::post(path, payload);
+        auto sending = Backend::post(path, payload);
+        const QJsonObject answer = co_await std::move(sending);
         const QJsonValue clipId = answer.value(QStringLiteral("clip_id"));
         if (!hasVision && clipId.isDouble() && Backend::client()) {
             QString base = Hosts::apiBase().toString();
@@ -989,7 +1010,8 @@ QCoro::Task<> UploadCenter::_applyTarget(UploadTaskPtr task)
             auto fire = [](QString address, QJsonObject payload) -> QCoro::Task<> {
                 try {
                     const std::optional<QJsonValue> json = payload;
-                    co_await Backend::client()->post(address, json);
+                    auto awaited = Backend::client()->post(address, json);
+                    co_await std::move(awaited);
                 } catch (...) {
                 }
             };
@@ -1028,17 +1050,20 @@ QList<QJsonObject> UploadCenter::_decodeMediaList(const QJsonValue &value)
 QCoro::Task<bool> UploadCenter::addCatPhoto(qint64 catId, QString url)
 {
     std::function<QCoro::Task<bool>()> op = [catId, url]() -> QCoro::Task<bool> {
-        const QJsonObject detail = co_await catDetail(catId);
+        auto fetching = catDetail(catId);
+        const QJsonObject detail = co_await std::move(fetching);
         QStringList photos = _decodeMediaUrls(detail.value(QStringLiteral("photos")));
         if (photos.contains(url))
             co_return false;
         photos << url;
         const std::optional<QJsonValue> body = QJsonObject{{QStringLiteral("photos"), QJsonArray::fromStringList(photos)}};
         const QString path = catPath(catId, "/photos/add");
-        co_await Backend::post(path, body);
+        auto sending = Backend::post(path, body);
+        co_await std::move(sending);
         co_return true;
     };
-    co_return co_await _withCatLock<bool>(catId, std::move(op));
+    auto locked = _withCatLock<bool>(catId, std::move(op));
+    co_return co_await std::move(locked);
 }
 
 QCoro::Task<bool> UploadCenter::addCatVideo(qint64 catId, QJsonObject video)
@@ -1053,7 +1078,8 @@ QCoro::Task<bool> UploadCenter::addCatVideo(qint64 catId, QJsonObject video)
     else
         thumb = videoCoverUrl(url);
     std::function<QCoro::Task<bool>()> op = [catId, url, thumb]() -> QCoro::Task<bool> {
-        const QJsonObject detail = co_await catDetail(catId);
+        auto fetching = catDetail(catId);
+        const QJsonObject detail = co_await std::move(fetching);
         QList<QJsonObject> videos = _decodeMediaList(detail.value(QStringLiteral("videos")));
         for (const auto &v : videos) {
             if (mediaAddress(v) == url)
@@ -1064,16 +1090,19 @@ QCoro::Task<bool> UploadCenter::addCatVideo(qint64 catId, QJsonObject video)
                                   {QStringLiteral("file_type"), QStringLiteral("video")},
                                   {QStringLiteral("thumb_url"), thumb},
                                   {QStringLiteral("created_at"), createdAtNow()}});
-        co_await _postVideos(catId, videos);
+        auto posting = _postVideos(catId, videos);
+        co_await std::move(posting);
         co_return true;
     };
-    co_return co_await _withCatLock<bool>(catId, std::move(op));
+    auto locked = _withCatLock<bool>(catId, std::move(op));
+    co_return co_await std::move(locked);
 }
 
 QCoro::Task<int> UploadCenter::addCatMediaBatch(qint64 catId, QStringList photos, QList<QJsonObject> videos)
 {
     std::function<QCoro::Task<int>()> op = [catId, photos, videos]() -> QCoro::Task<int> {
-        const QJsonObject detail = co_await catDetail(catId);
+        auto fetching = catDetail(catId);
+        const QJsonObject detail = co_await std::move(fetching);
         int added = 0;
         if (!photos.isEmpty()) {
             QStringList list = _decodeMediaUrls(detail.value(QStringLiteral("photos")));
@@ -1087,7 +1116,8 @@ QCoro::Task<int> UploadCenter::addCatMediaBatch(qint64 catId, QStringList photos
             if (appended > 0) {
                 const std::optional<QJsonValue> body = QJsonObject{{QStringLiteral("photos"), QJsonArray::fromStringList(list)}};
                 const QString path = catPath(catId, "/photos/add");
-        co_await Backend::post(path, body);
+                auto sending = Backend::post(path, body);
+                co_await std::move(sending);
             }
             added += appended;
         }
@@ -1112,29 +1142,35 @@ QCoro::Task<int> UploadCenter::addCatMediaBatch(qint64 catId, QStringList photos
                 known << url;
                 ++appended;
             }
-            if (appended > 0)
-                co_await _postVideos(catId, list);
+            if (appended > 0) {
+                auto posting = _postVideos(catId, list);
+                co_await std::move(posting);
+            }
             added += appended;
         }
         co_return added;
     };
-    co_return co_await _withCatLock<int>(catId, std::move(op));
+    auto locked = _withCatLock<int>(catId, std::move(op));
+    co_return co_await std::move(locked);
 }
 
 QCoro::Task<bool> UploadCenter::addCatGenePhoto(qint64 catId, QString url)
 {
     std::function<QCoro::Task<bool>()> op = [catId, url]() -> QCoro::Task<bool> {
-        const QJsonObject detail = co_await catDetail(catId);
+        auto fetching = catDetail(catId);
+        const QJsonObject detail = co_await std::move(fetching);
         QStringList photos = _decodeMediaUrls(detail.value(QStringLiteral("gene_photos")));
         if (photos.contains(url))
             co_return false;
         photos << url;
         const std::optional<QJsonValue> body = QJsonObject{{QStringLiteral("gene_photos"), QJsonArray::fromStringList(photos)}};
         const QString path = catPath(catId, "/gene_photos/add");
-        co_await Backend::post(path, body);
+        auto sending = Backend::post(path, body);
+        co_await std::move(sending);
         co_return true;
     };
-    co_return co_await _withCatLock<bool>(catId, std::move(op));
+    auto locked = _withCatLock<bool>(catId, std::move(op));
+    co_return co_await std::move(locked);
 }
 
 QCoro::Task<> UploadCenter::removeCatGenePhoto(qint64 catId, QString url)
@@ -1142,10 +1178,12 @@ QCoro::Task<> UploadCenter::removeCatGenePhoto(qint64 catId, QString url)
     std::function<QCoro::Task<bool>()> op = [catId, url]() -> QCoro::Task<bool> {
         const std::optional<QJsonValue> body = QJsonObject{{QStringLiteral("photo_url"), url}};
         const QString path = catPath(catId, "/gene_photos/delete");
-        co_await Backend::del(path, body);
+        auto sending = Backend::del(path, body);
+        co_await std::move(sending);
         co_return true;
     };
-    co_await _withCatLock<bool>(catId, std::move(op));
+    auto locked = _withCatLock<bool>(catId, std::move(op));
+    co_await std::move(locked);
 }
 
 QCoro::Task<> UploadCenter::replaceCatGenePhotos(qint64 catId, QStringList urls)
@@ -1153,19 +1191,23 @@ QCoro::Task<> UploadCenter::replaceCatGenePhotos(qint64 catId, QStringList urls)
     std::function<QCoro::Task<bool>()> op = [catId, urls]() -> QCoro::Task<bool> {
         const std::optional<QJsonValue> body = QJsonObject{{QStringLiteral("gene_photos"), QJsonArray::fromStringList(urls)}};
         const QString path = catPath(catId, "/gene_photos/add");
-        co_await Backend::post(path, body);
+        auto sending = Backend::post(path, body);
+        co_await std::move(sending);
         co_return true;
     };
-    co_await _withCatLock<bool>(catId, std::move(op));
+    auto locked = _withCatLock<bool>(catId, std::move(op));
+    co_await std::move(locked);
 }
 
 QCoro::Task<> UploadCenter::replaceCatVideos(qint64 catId, QList<QJsonObject> videos)
 {
     std::function<QCoro::Task<bool>()> op = [catId, videos]() -> QCoro::Task<bool> {
-        co_await _postVideos(catId, videos);
+        auto posting = _postVideos(catId, videos);
+        co_await std::move(posting);
         co_return true;
     };
-    co_await _withCatLock<bool>(catId, std::move(op));
+    auto locked = _withCatLock<bool>(catId, std::move(op));
+    co_await std::move(locked);
 }
 
 QCoro::Task<PathNamePairs> UploadCenter::expandDroppedPaths(PathNamePairs pairs)
@@ -1179,7 +1221,8 @@ QCoro::Task<PathNamePairs> UploadCenter::expandDroppedPaths(PathNamePairs pairs)
 QCoro::Task<QPair<int, int>> UploadCenter::enqueueForCat(qint64 catId, QString catName, PathNamePairs pairs)
 {
     QPointer<UploadCenter> self(this);
-    const PathNamePairs files = co_await expandDroppedPaths(pairs);
+    auto expanding = expandDroppedPaths(pairs);
+    const PathNamePairs files = co_await std::move(expanding);
     int queued = 0;
     int skipped = 0;
     if (!self)
@@ -1223,8 +1266,9 @@ QString UploadCenter::_shortErr(const QString &text)
 
 QCoro::Task<QString> CosUploader::upload(QString fileName, QString localPath, std::function<void(double)> onProgress)
 {
-    co_return co_await UploadCenter::instance().enqueueAndWait(std::move(fileName), std::move(localPath),
-                                                               std::move(onProgress));
+    auto uploading = UploadCenter::instance().enqueueAndWait(std::move(fileName), std::move(localPath),
+                                                           std::move(onProgress));
+    co_return co_await std::move(uploading);
 }
 
 QString videoCoverUrl(const QString &url)

@@ -20,7 +20,8 @@ QCoro::Task<SecretStore::ReadResult> KeychainSecretStore::read(QString key)
 {
     auto *job = new QKeychain::ReadPasswordJob(kService);
     job->setKey(key);
-    co_await runJob(job);
+    auto running = runJob(job);
+    co_await std::move(running);
     ReadResult r;
     if (job->error() == QKeychain::NoError) {
         r.status = Status::Ok;
@@ -37,7 +38,8 @@ QCoro::Task<bool> KeychainSecretStore::write(QString key, QString value)
     auto *job = new QKeychain::WritePasswordJob(kService);
     job->setKey(key);
     job->setTextData(value);
-    co_await runJob(job);
+    auto running = runJob(job);
+    co_await std::move(running);
     const bool ok = job->error() == QKeychain::NoError;
     job->deleteLater();
     co_return ok;
@@ -47,7 +49,8 @@ QCoro::Task<bool> KeychainSecretStore::remove(QString key)
 {
     auto *job = new QKeychain::DeletePasswordJob(kService);
     job->setKey(key);
-    co_await runJob(job);
+    auto running = runJob(job);
+    co_await std::move(running);
     const bool ok = job->error() == QKeychain::NoError || job->error() == QKeychain::EntryNotFound;
     job->deleteLater();
     co_return ok;

@@ -46,9 +46,9 @@ QCoro::Task<> showUpdateDialog(QWidget *context, UpdateInfo info)
 {
     DialogOptions options;
     options.barrierDismissible = info.currentBuild >= info.minBuild;
-    co_await showDesktopDialog(
-        context, [info](DialogRoute *) -> QWidget * { return new UpdateDialogView(info); },
-        options);
+    auto shown = showDesktopDialog(
+        context, [info](DialogRoute *) -> QWidget * { return new UpdateDialogView(info); }, options);
+    co_await std::move(shown);
 }
 
 UpdateDialogView::UpdateDialogView(UpdateInfo info, QWidget *parent) : QWidget(parent), m_info(std::move(info))
@@ -208,7 +208,8 @@ QCoro::Task<> UpdateDialogView::install()
     QPointer<UpdateDialogView> self(this);
     const UpdateInfo info = m_info;
     try {
-        co_await Updater::I().install(info);
+        auto installing = Updater::I().install(info);
+        co_await std::move(installing);
     } catch (...) {
         // The updater reports its own failures through its state.
     }

@@ -83,7 +83,8 @@ void WorkbenchPage::_maybeOnboard(int state)
     m_controller.setOnboarding(0);
     auto run = [](QPointer<WorkbenchPage> page, bool complete) -> QCoro::Task<> {
         const std::chrono::milliseconds delay(kOnboardingDelayMs);
-        co_await QCoro::sleepFor(delay);
+        auto pause = QCoro::sleepFor(delay);
+        co_await std::move(pause);
         if (!page)
             co_return;
         const auto &present = workbenchSlots().onboarding;

@@ -138,7 +138,8 @@ QCoro::Task<QByteArray> TemplateRenderService::runQueued(QString businessMode, Q
     if (!self || m_disposed)
         throw RenderAborted();
     const int generation = m_generation;
-    co_return co_await _renderOnce(std::move(businessMode), std::move(catId), generation, templateId);
+    auto rendering = _renderOnce(std::move(businessMode), std::move(catId), generation, templateId);
+    co_return co_await std::move(rendering);
 }
 
 QCoro::Task<RenderPageController *> TemplateRenderService::_waitController()
@@ -152,7 +153,8 @@ QCoro::Task<RenderPageController *> TemplateRenderService::_waitController()
         });
     }
     QPointer<TemplateRenderService> self(this);
-    (void)co_await awaitBytes(m_controllerWaiter);
+    auto waiting = awaitBytes(m_controllerWaiter);
+    (void)co_await std::move(waiting);
     if (!self || !m_controller)
         throw RenderAborted();
     co_return m_controller.data();
@@ -184,7 +186,8 @@ QCoro::Task<QByteArray> TemplateRenderService::_renderOnce(QString businessMode,
     QByteArray bytes;
     try {
         QPointer<RenderPageController> c(controller);
-        co_await controller->load(url);
+        auto reading = controller->load(url);
+        co_await std::move(reading);
         if (!c)
             throw RenderFailed(QStringLiteral("render webview not attached"));
     } catch (...) {
@@ -192,7 +195,8 @@ QCoro::Task<QByteArray> TemplateRenderService::_renderOnce(QString businessMode,
         pending->fail(std::current_exception());
     }
     try {
-        bytes = co_await awaitBytes(pending);
+        auto waiting = awaitBytes(pending);
+        bytes = co_await std::move(waiting);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -378,7 +382,8 @@ QCoro::Task<> TemplateRenderBridge::handle(QPointer<TemplateRenderService> servi
             const QString token = StorageService::getToken().value_or(QString());
             const QString script = QStringLiteral("window.__onTokenReceived && window.__onTokenReceived(") +
                                    HeadlessRenderContract::scriptJson(token) + QStringLiteral(");");
-            co_await eval(script);
+            auto running = eval(script);
+            co_await std::move(running);
             data = QJsonObject{{QStringLiteral("token"), token}};
         } else if (module != QLatin1String("editor")) {
             code = -1;
@@ -399,7 +404,8 @@ QCoro::Task<> TemplateRenderBridge::handle(QPointer<TemplateRenderService> servi
         failureText = errorTextOf(failure);
     }
     const WebBridgeReply reply{code, data, failureText};
-    co_await DesktopWebHost::_reply(eval, callbackId, reply);
+    auto replying = DesktopWebHost::_reply(eval, callbackId, reply);
+    co_await std::move(replying);
 }
 
 // ---------------------------------------------------------------- hidden page
@@ -424,7 +430,8 @@ QCoro::Task<> evalInHost(QPointer<TemplateRenderHost> host, QString script)
 {
     if (!host)
         co_return;
-    co_await host->eval(std::move(script));
+    auto running = host->eval(std::move(script));
+    co_await std::move(running);
 }
 
 QString loadErrorName(QWebEngineLoadingInfo::ErrorDomain domain)
@@ -517,7 +524,8 @@ QCoro::Task<> TemplateRenderHost::eval(QString script)
     if (!m_page || !isWebHostPage(m_page->url()))
         co_return;
     const QPointer<QWebEnginePage> page(m_page);
-    co_await runPageScript(page, std::move(script));
+    auto running = runPageScript(page, std::move(script));
+    co_await std::move(running);
 }
 
 QCoro::Task<> TemplateRenderHost::inject()
@@ -527,15 +535,20 @@ QCoro::Task<> TemplateRenderHost::inject()
         co_return;
     const WebEval run = evaluator();
     const QString session = DesktopWebHost::_session();
-    co_await run(session);
+    auto running4 = run(session);
+    co_await std::move(running4);
     const QString channel = webBridgeChannelScript();
-    co_await run(channel);
+    auto running3 = run(channel);
+    co_await std::move(running3);
     const QString bridge = webBridgeObjectScript();
-    co_await run(bridge);
+    auto running2 = run(bridge);
+    co_await std::move(running2);
     const std::chrono::milliseconds pause(100);
-    co_await QCoro::sleepFor(pause);
+    auto resting = QCoro::sleepFor(pause);
+    co_await std::move(resting);
     const QString appData = appDataJs();
-    co_await run(appData);
+    auto running = run(appData);
+    co_await std::move(running);
     if (self && m_service)
         m_service->onInjected();
 }

@@ -105,18 +105,22 @@ QCoro::Task<> DesktopWebHost::handle(QUrl pageUrl, QString message, WebEval eval
             const QString token = StorageService::getToken().value_or(QString());
             const QString script = QStringLiteral("window.__onTokenReceived && window.__onTokenReceived(") +
                                    js(token) + QStringLiteral(");");
-            co_await eval(script);
+            auto running = eval(script);
+            co_await std::move(running);
             reply = WebBridgeReply::ok(QJsonObject{{QStringLiteral("token"), token}});
         } else if (onCallCopy) {
-            reply = co_await onCallCopy(*call);
+            auto answering = onCallCopy(*call);
+            reply = co_await std::move(answering);
         }
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure)
         reply = WebBridgeReply::fail(errorTextOf(failure));
-    if (reply)
-        co_await _reply(eval, call->callbackId, *reply);
+    if (reply) {
+        auto replying = _reply(eval, call->callbackId, *reply);
+        co_await std::move(replying);
+    }
 }
 
 QCoro::Task<> DesktopWebHost::_reply(WebEval eval, QString callbackId, WebBridgeReply reply)
@@ -126,7 +130,8 @@ QCoro::Task<> DesktopWebHost::_reply(WebEval eval, QString callbackId, WebBridge
     try {
         const QString script = HeadlessRenderContract::callbackScript(callbackId, reply.code, reply.data,
                                                                       reply.message);
-        co_await eval(script);
+        auto running = eval(script);
+        co_await std::move(running);
     } catch (...) {
         // The page has gone or refused the script; nothing to retry.
     }
@@ -162,17 +167,24 @@ QCoro::Task<> DesktopWebHost::afterLoad(QUrl pageUrl, WebEval eval, std::chrono:
     if (!isWebHostPage(pageUrl))
         co_return;
     const QString session = _session();
-    co_await eval(session);
+    auto running4 = eval(session);
+    co_await std::move(running4);
     const QString channel = webBridgeChannelScript();
-    co_await eval(channel);
+    auto running3 = eval(channel);
+    co_await std::move(running3);
     const QString bridge = webBridgeObjectScript();
-    co_await eval(bridge);
-    co_await QCoro::sleepFor(pause);
+    auto running2 = eval(bridge);
+    co_await std::move(running2);
+    auto resting = QCoro::sleepFor(pause);
+    co_await std::move(resting);
     const QString appData = _appData();
-    co_await eval(appData);
+    auto running = eval(appData);
+    co_await std::move(running);
     for (const QString &s : extras) {
-        if (!s.isEmpty())
-            co_await eval(s);
+        if (!s.isEmpty()) {
+            auto running = eval(s);
+            co_await std::move(running);
+        }
     }
 }
 

@@ -53,7 +53,8 @@ QCoro::Task<> evalInView(QPointer<DesktopWebView> view, QString script)
 {
     if (!view)
         co_return;
-    co_await view->eval(std::move(script));
+    auto running = view->eval(std::move(script));
+    co_await std::move(running);
 }
 
 } // namespace
@@ -229,13 +230,15 @@ QCoro::Task<> DesktopWebView::eval(QString script)
     if (!m_page || !isWebHostPage(m_page->url()))
         co_return;
     const QPointer<QWebEnginePage> page(m_page);
-    co_await runPageScript(page, std::move(script));
+    auto running = runPageScript(page, std::move(script));
+    co_await std::move(running);
 }
 
 QCoro::Task<> DesktopWebView::emitEvent(QString name)
 {
     const QString script = DesktopWebHost::eventScript(name, QJsonObject());
-    co_await eval(script);
+    auto running = eval(script);
+    co_await std::move(running);
 }
 
 void DesktopWebView::reload()
@@ -279,7 +282,8 @@ QCoro::Task<> DesktopWebView::finishLoad(QString address)
     QPointer<DesktopWebView> self(this);
     const QUrl pageUrl = m_page ? m_page->url() : QUrl();
     const WebEval run = evaluator();
-    co_await m_s.host.afterLoad(pageUrl, run);
+    auto loaded = m_s.host.afterLoad(pageUrl, run);
+    co_await std::move(loaded);
     if (!self)
         co_return;
     if (m_s.onLoaded)

@@ -240,7 +240,8 @@ QCoro::Task<> AgentChat::send(QString text)
         append(std::make_shared<NavTurn>(QStringLiteral("已切到 ") + match->second));
         co_return;
     }
-    co_await _respond(message, TurnMedia{});
+    auto responding = _respond(message, TurnMedia{});
+    co_await std::move(responding);
 }
 
 QCoro::Task<> AgentChat::retry(std::shared_ptr<ErrorTurn> turn)
@@ -250,7 +251,8 @@ QCoro::Task<> AgentChat::retry(std::shared_ptr<ErrorTurn> turn)
     Analytics::track(QStringLiteral("desk.agent.send"),
                      AnalyticsMeta{{QStringLiteral("retry"), true}, {QStringLiteral("att"), 0}});
     removeItem(turn.get());
-    co_await _respond(turn->prompt(), turn->media());
+    auto responding = _respond(turn->prompt(), turn->media());
+    co_await std::move(responding);
 }
 
 void AgentChat::stop()
@@ -305,7 +307,8 @@ QCoro::Task<> AgentChat::_respond(QString message, TurnMedia carried)
             throw AgentError(QStringLiteral("agent 服务未就绪"));
 
         if (!m_attachments.isEmpty()) {
-            co_await _takeAttachments(turn.media, message, cancel);
+            auto attaching = _takeAttachments(turn.media, message, cancel);
+            co_await std::move(attaching);
             if (!self)
                 co_return;
         }

@@ -335,8 +335,10 @@ QCoro::Task<LoginResult> WorkbenchController::finishLogin(QCoro::Task<LoginResul
 {
     QPointer<WorkbenchController> self(this);
     LoginResult result = co_await std::move(attempt);
-    if (result.success && self)
-        co_await _afterLogin(std::move(method));
+    if (result.success && self) {
+        auto finishing = _afterLogin(std::move(method));
+        co_await std::move(finishing);
+    }
     co_return result;
 }
 
@@ -437,7 +439,8 @@ QCoro::Task<> WorkbenchController::switchTenant(qint64 merchantId, QString name)
     Analytics::track(QStringLiteral("desk.tenant.switch"),
                      AnalyticsMeta{{QStringLiteral("via"), QStringLiteral("switch")}});
     co_await Analytics::flushNow();
-    co_await Backend::switchMerchant(merchantId);
+    auto switching = Backend::switchMerchant(merchantId);
+    co_await std::move(switching);
     // Rights belong to the merchant: the previous one's must not carry over.
     const std::optional<QJsonObject> user = co_await Backend::refreshCurrentUser();
     if (!self)
@@ -504,7 +507,8 @@ QCoro::Task<> WorkbenchController::refreshCurrentMerchantName()
 {
     QPointer<WorkbenchController> self(this);
     try {
-        const QJsonObject current = co_await Backend::obj(QStringLiteral("/api/admin/structure/current"));
+        auto fetching = Backend::obj(QStringLiteral("/api/admin/structure/current"));
+        const QJsonObject current = co_await std::move(fetching);
         const QString name = json::textOrEmpty(current.value(QStringLiteral("mewstead_name")));
         if (self && !name.isEmpty())
             write(m_merchantName, std::optional<QString>(name), &WorkbenchController::merchantNameChanged);

@@ -187,7 +187,8 @@ QCoro::Task<> AccountRecoveryDialog::_recover()
     QPointer<QWidget> window(this->window());
     try {
         const QString phone = m_request.phone;
-        co_await Backend::recoverAccount(phone, password);
+        auto recovering = Backend::recoverAccount(phone, password);
+        co_await std::move(recovering);
     } catch (...) {
         const QString message = Backend::humanError(std::current_exception());
         if (!self || !DialogRoute::of(self) || DialogRoute::of(self)->isClosing())

@@ -1,5 +1,6 @@
 #include "desktop/features/account/account_sheet.h"
 
+#include "desktop/features/account/net_diagnosis_dialog.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/app/failure_text.h"
 #include "desktop/kit/overlay/form_fields.h"
@@ -168,7 +169,8 @@ QCoro::Task<> RailAvatar::load()
     QPointer<RailAvatar> self(this);
     QJsonObject profile;
     try {
-        profile = co_await Backend::obj(QStringLiteral("/api/admin/structure/my-profile"));
+        auto fetching = Backend::obj(QStringLiteral("/api/admin/structure/my-profile"));
+        profile = co_await std::move(fetching);
     } catch (...) {
         co_return; // the letter stays
     }
@@ -235,7 +237,8 @@ QCoro::Task<> AccountIdentity::load()
     QPointer<AccountIdentity> self(this);
     QJsonObject profile;
     try {
-        profile = co_await Backend::obj(QStringLiteral("/api/admin/structure/my-profile"));
+        auto fetching = Backend::obj(QStringLiteral("/api/admin/structure/my-profile"));
+        profile = co_await std::move(fetching);
     } catch (...) {
         profile = QJsonObject();
     }
@@ -324,7 +327,8 @@ QCoro::Task<> AccountIdentity::runPasswordDialog()
             const QJsonObject body{{QStringLiteral("password"), password}};
             std::exception_ptr failure;
             try {
-                co_await Backend::put(QStringLiteral("/api/admin/update/password"), body);
+                auto sending = Backend::put(QStringLiteral("/api/admin/update/password"), body);
+                co_await std::move(sending);
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -340,7 +344,8 @@ QCoro::Task<> AccountIdentity::runPasswordDialog()
         shell->setOnPrimary([primary] { async::detach(primary()); });
         return shell;
     };
-    const QVariant result = co_await showDesktopDialog(this, std::move(builder));
+    auto shown = showDesktopDialog(this, std::move(builder));
+    const QVariant result = co_await std::move(shown);
     if (self && result.isValid() && result.toBool())
         toast(this, QStringLiteral("密码已更新"));
 }
@@ -350,9 +355,12 @@ QCoro::Task<> AccountIdentity::runPasswordDialog()
 QCoro::Task<> showAccountDialog(QWidget *context, WorkbenchController &controller)
 {
     QPointer<WorkbenchController> c(&controller);
-    co_await showDesktopDialog(context, [c](DialogRoute *) -> QWidget * {
-        return escDismissible(new AccountSheet(*c));
-    });
+    // The builder and the task are named before the await: GCC 12 destroys some
+    // temporaries of an await expression twice, which here freed the pointer's
+    // shared count while the controller's other pointers still used it.
+    DialogBuilder builder = [c](DialogRoute *) -> QWidget * { return escDismissible(new AccountSheet(*c)); };
+    auto shown = showDesktopDialog(context, std::move(builder));
+    co_await std::move(shown);
 }
 
 AccountSheet::AccountSheet(WorkbenchController &controller, QWidget *parent)
@@ -423,17 +431,17 @@ QCoro::Task<> AccountSheet::load()
     try {
         list = co_await Backend::merchants();
     } catch (...) {
-        const QString text = errorTextForm(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
         if (!self)
             co_return;
-        m_error = QStringLiteral("加载失败:") + text;
         m_loading = false;
-        rebuildBody();
+        showFailure(QStringLiteral("加载失败:"), failure);
         co_return;
     }
     qint64 current = -1;
     try {
-        const QJsonObject cur = co_await Backend::obj(QStringLiteral("/api/admin/structure/current"));
+        auto pending = Backend::obj(QStringLiteral("/api/admin/structure/current"));
+        const QJsonObject cur = co_await std::move(pending);
         current = readMerchantId(cur.value(QStringLiteral("current_merchant_id"))).value_or(-1);
     } catch (...) {
         current = -1; // no row is marked current
@@ -512,8 +520,19 @@ void AccountSheet::rebuildBody()
         auto *e = kit::text(*m_error, 13, 400, AT::textMut);
         e->setObjectName(QStringLiteral("sheetError"));
         e->setWordWrap(true);
-        e->setContentsMargins(24, 24, 24, 24);
+        e->setContentsMargins(24, 24, 24, m_offersDiagnosis ? 8 : 24);
         m_bodyLayout->addWidget(e);
+        if (m_offersDiagnosis) {
+            auto *hint = kit::text(QStringLiteral("若你开着代理或加速器,先关掉再试一次。"), 12, 400, AT::textDim);
+            hint->setWordWrap(true);
+            hint->setContentsMargins(24, 0, 24, 8);
+            m_bodyLayout->addWidget(hint);
+            auto *link = new Clickable(kit::text(QStringLiteral("网络诊断"), 12, 500, AT::accent),
+                                       [this] { async::detach(showNetDiagnosisDialog(this)); });
+            link->setObjectName(QStringLiteral("sheetDiagnosis"));
+            link->setContentsMargins(24, 0, 24, 24);
+            m_bodyLayout->addWidget(link, 0, Qt::AlignLeft);
+        }
     } else {
         auto *list = new QWidget;
         auto *l = new QVBoxLayout(list);
@@ -548,7 +567,8 @@ QCoro::Task<> AccountSheet::runSwitch(qint64 merchantId, QString name)
     QPointer<WorkbenchController> controller(&m_controller);
     std::exception_ptr failure;
     try {
-        co_await controller->switchTenant(merchantId, name);
+        auto pending = controller->switchTenant(merchantId, name);
+        co_await std::move(pending);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -560,7 +580,16 @@ QCoro::Task<> AccountSheet::runSwitch(qint64 merchantId, QString name)
         co_return;
     }
     m_switching = false;
-    m_error = QStringLiteral("切换失败:") + errorTextForm(failure);
+    showFailure(QStringLiteral("切换失败:"), failure);
+}
+
+void AccountSheet::showFailure(const QString &prefix, const std::exception_ptr &failure)
+{
+    // A request that never reached the service reads as the failure texts word it
+    // (the client's own text for it says only "未知错误"), and, as on the login
+    // screen, the network diagnosis is at hand.
+    m_offersDiagnosis = reachedNoService(failure);
+    m_error = m_offersDiagnosis ? prefix + humanErrorText(failure) : prefix + errorTextForm(failure);
     rebuildBody();
 }
 

@@ -110,6 +110,8 @@ public:
     qint64 currentMerchantId() const { return m_currentMerchantId; }
     bool loading() const { return m_loading; }
     const std::optional<QString> &error() const { return m_error; }
+    // The failure shown never reached the service: the sheet offers the network diagnosis.
+    bool offersDiagnosis() const { return m_error && m_offersDiagnosis; }
     bool switching() const { return m_switching; }
     AccountIdentity *identity() const { return m_identity; }
     QString countText() const;
@@ -132,12 +134,14 @@ private:
     QCoro::Task<> load();
     QCoro::Task<> runSwitch(qint64 merchantId, QString name);
     void rebuildBody();
+    void showFailure(const QString &prefix, const std::exception_ptr &failure);
     QWidget *row(const QJsonObject &merchant);
     WorkbenchController &m_controller;
     QList<QJsonObject> m_merchants;
     qint64 m_currentMerchantId = -1;
     bool m_loading = true;
     std::optional<QString> m_error;
+    bool m_offersDiagnosis = false;
     bool m_switching = false;
     AccountIdentity *m_identity = nullptr;
     QLabel *m_count = nullptr;

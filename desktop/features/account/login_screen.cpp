@@ -709,7 +709,8 @@ QCoro::Task<> LoginScreen::_sendCode()
     QPointer<LoginScreen> self(this);
     std::exception_ptr failure;
     try {
-        co_await Backend::sendSmsCode(phone);
+        auto sending = Backend::sendSmsCode(phone);
+        co_await std::move(sending);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -782,5 +783,6 @@ QCoro::Task<> LoginScreen::_onQrIssued(QString accessToken, QString tokenType)
 QCoro::Task<> LoginScreen::_openDiagnosis()
 {
     Analytics::track(QStringLiteral("desk.login.diagnosis"));
-    co_await showNetDiagnosisDialog(this);
+    auto shown = showNetDiagnosisDialog(this);
+    co_await std::move(shown);
 }

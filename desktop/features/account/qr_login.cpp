@@ -328,7 +328,8 @@ QCoro::Task<> QrLoginPane::_create()
     try {
         const QString device = QrLoginSession::deviceName();
         const QString platform = QStringLiteral("windows");
-        answer = co_await Backend::qrLoginCreate(device, platform);
+        auto creating = Backend::qrLoginCreate(device, platform);
+        answer = co_await std::move(creating);
     } catch (...) {
         const QString why = Backend::humanError(std::current_exception());
         if (!self || generation != m_generation)
@@ -370,7 +371,8 @@ QCoro::Task<> QrLoginPane::_tick()
     try {
         const QString id = m_session.id;
         const QString secret = m_session.secret;
-        const QJsonObject answer = co_await Backend::qrLoginStatus(id, secret);
+        auto polling = Backend::qrLoginStatus(id, secret);
+        const QJsonObject answer = co_await std::move(polling);
         // Dropped when the pane has gone or a refresh started a new session meanwhile.
         if (!self || generation != m_generation)
             co_return;
@@ -381,7 +383,8 @@ QCoro::Task<> QrLoginPane::_tick()
         if (m_session.phase == QrPhase::done && m_onIssued) {
             const QString token = m_session.accessToken.value_or(QString());
             const QString type = m_session.tokenType;
-            co_await m_onIssued(token, type);
+            auto issuing = m_onIssued(token, type);
+            co_await std::move(issuing);
         }
     } catch (...) {
         // Dropped, text and all (it would carry the request's address): the next firing polls again.

@@ -144,10 +144,12 @@ QCoro::Task<> CatFormDialog::submit()
         if (m_cat) {
             const QString path =
                 QStringLiteral("/api/admin/cats/update/") + net::pathSegment(mapInt(*m_cat, "id"));
-            co_await Backend::put(path, body);
+            auto pending = Backend::put(path, body);
+            co_await std::move(pending);
         } else {
             const QString path = QStringLiteral("/api/admin/cats/add");
-            co_await Backend::post(path, body);
+            auto sending = Backend::post(path, body);
+            co_await std::move(sending);
         }
     } catch (...) {
         error = Backend::humanError(std::current_exception());

@@ -88,7 +88,8 @@ void UploadFieldHooks::reset()
 
 QCoro::Task<PathNamePairs> uploadCandidates(PathNamePairs pairs, QStringList extensions)
 {
-    const PathNamePairs files = co_await UploadCenter::expandDroppedPaths(pairs);
+    auto expanding = UploadCenter::expandDroppedPaths(pairs);
+    const PathNamePairs files = co_await std::move(expanding);
     PathNamePairs candidates;
     for (const auto &pair : files)
         if (extensions.contains(extOf(pair.second)))
@@ -299,7 +300,8 @@ QCoro::Task<> ImageUploadField::_pickFiles()
     }
     if (pick.files.isEmpty())
         co_return;
-    co_await _enqueuePaths(std::move(pick.files));
+    auto enqueuing = _enqueuePaths(std::move(pick.files));
+    co_await std::move(enqueuing);
 }
 
 QCoro::Task<> ImageUploadField::_promptUrl()
@@ -314,5 +316,6 @@ QCoro::Task<> ImageUploadField::_promptUrl()
     FormSheetOptions options;
     options.submitLabel = QStringLiteral("添加");
     const QList<FieldSpec> fields{url};
-    co_await showFormSheet(this, fields, submit, QStringLiteral("添加图片地址"), options);
+    auto shown = showFormSheet(this, fields, submit, QStringLiteral("添加图片地址"), options);
+    co_await std::move(shown);
 }

@@ -163,5 +163,6 @@ QCoro::Task<> VideoUploadField::_pickFiles()
     }
     if (pick.files.isEmpty())
         co_return;
-    co_await _enqueuePaths(std::move(pick.files));
+    auto enqueuing = _enqueuePaths(std::move(pick.files));
+    co_await std::move(enqueuing);
 }

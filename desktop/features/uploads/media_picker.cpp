@@ -308,7 +308,8 @@ QCoro::Task<> CatArchiveTab::loadPhotos()
     QString error;
     try {
         const QString path = QStringLiteral("/api/admin/content/photo-assets");
-        const QJsonObject answer = co_await Backend::obj(path);
+        auto fetching = Backend::obj(path);
+        const QJsonObject answer = co_await std::move(fetching);
         for (const QJsonValue &v : answer.value(QStringLiteral("list")).toArray())
             if (v.isObject())
                 photos.append(v.toObject());
@@ -332,7 +333,8 @@ QCoro::Task<> CatArchiveTab::loadCats()
     try {
         const QJsonObject query{{"page_num", 0}, {"page_size", 300}};
         const QString path = QStringLiteral("/api/admin/cats");
-        cats = co_await Backend::list(path, query);
+        auto fetching = Backend::list(path, query);
+        cats = co_await std::move(fetching);
     } catch (...) {
         error = requestFailureText(std::current_exception());
     }
@@ -374,7 +376,8 @@ QCoro::Task<> CatArchiveTab::loadMedia(QJsonObject cat, int generation)
     try {
         const QString path =
             QStringLiteral("/api/admin/cats/detail/") + net::pathSegment(mapInt(cat, "id", 0));
-        const QJsonObject detail = co_await Backend::obj(path);
+        auto pending = Backend::obj(path);
+        const QJsonObject detail = co_await std::move(pending);
         media = parseMediaField(detail.value(QStringLiteral("videos")));
     } catch (...) {
         error = requestFailureText(std::current_exception());
@@ -728,7 +731,8 @@ QCoro::Task<> MediaPickerDialog::onDropPairs(PathNamePairs pairs)
     QPointer<MediaPickerDialog> self(this);
     if (!dropTargetOnTop(this))
         co_return;
-    const PathNamePairs expanded = co_await UploadCenter::expandDroppedPaths(pairs);
+    auto expanding = UploadCenter::expandDroppedPaths(pairs);
+    const PathNamePairs expanded = co_await std::move(expanding);
     if (!self)
         co_return;
     PathNamePairs kept;

@@ -399,7 +399,8 @@ QCoro::Task<> QuickRecordDialog::loadEvents()
     QString error;
     try {
         const QString path = QStringLiteral("/api/admin/common/events");
-        events = co_await Backend::list(path);
+        auto fetching = Backend::list(path);
+        events = co_await std::move(fetching);
     } catch (...) {
         error = requestFailureText(std::current_exception());
     }
@@ -566,7 +567,8 @@ QCoro::Task<> QuickRecordDialog::post()
     QString error;
     try {
         const QString path = QStringLiteral("/api/admin/cat/record/v2");
-        co_await Backend::post(path, body);
+        auto sending = Backend::post(path, body);
+        co_await std::move(sending);
     } catch (...) {
         error = requestFailureText(std::current_exception());
     }
@@ -952,7 +954,8 @@ void QuickDropLayer::resizeEvent(QResizeEvent *)
 
 QCoro::Task<QuickDropLayer::Collected> QuickDropLayer::collectImages(PathNamePairs pairs)
 {
-    const PathNamePairs expanded = co_await UploadCenter::expandDroppedPaths(pairs);
+    auto expanding = UploadCenter::expandDroppedPaths(pairs);
+    const PathNamePairs expanded = co_await std::move(expanding);
     Collected out;
     for (const auto &pair : expanded) {
         const QFileInfo info(pair.first);
@@ -968,7 +971,8 @@ QCoro::Task<QuickDropLayer::Collected> QuickDropLayer::collectImages(PathNamePai
 QCoro::Task<> QuickDropLayer::onAddCat(PathNamePairs pairs)
 {
     QPointer<QuickDropLayer> self(this);
-    const Collected c = co_await collectImages(pairs);
+    auto collecting = collectImages(pairs);
+    const Collected c = co_await std::move(collecting);
     if (!self)
         co_return;
     if (c.images.isEmpty()) {
@@ -989,7 +993,8 @@ QCoro::Task<> QuickDropLayer::onAddCat(PathNamePairs pairs)
 QCoro::Task<> QuickDropLayer::onAddRecord(PathNamePairs pairs)
 {
     QPointer<QuickDropLayer> self(this);
-    const Collected c = co_await collectImages(pairs);
+    auto collecting = collectImages(pairs);
+    const Collected c = co_await std::move(collecting);
     if (!self)
         co_return;
     if (c.images.isEmpty()) {

@@ -275,7 +275,7 @@ QWidget *escDismissible(QWidget *child)
 
 QCoro::Task<bool> confirmDialog(QWidget *context, const QString &title, ConfirmOptions o)
 {
-    const QVariant r = co_await showDesktopDialog(context, [title, o](DialogRoute *route) -> QWidget * {
+    auto shown = showDesktopDialog(context, [title, o](DialogRoute *route) -> QWidget * {
         auto *frame = new PanelFrame(true);
         frame->setObjectName(QStringLiteral("ConfirmDialog"));
         frame->setMaximumWidth(360);
@@ -309,6 +309,7 @@ QCoro::Task<bool> confirmDialog(QWidget *context, const QString &title, ConfirmO
         col->addLayout(row);
         return escDismissible(frame);
     });
+    const QVariant r = co_await std::move(shown);
     co_return r.isValid() && r.toBool();
 }
 

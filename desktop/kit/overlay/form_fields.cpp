@@ -380,7 +380,7 @@ protected:
 QCoro::Task<std::optional<QDate>> showDatePicker(QWidget *context, DatePickerSettings s)
 {
     const QColor primary = s.primary.value_or(AT::accent);
-    const QVariant r = co_await showDesktopDialog(context, [s, primary](DialogRoute *route) -> QWidget * {
+    auto shown = showDesktopDialog(context, [s, primary](DialogRoute *route) -> QWidget * {
         auto *frame = new PickerFrame;
         frame->setObjectName(QStringLiteral("DatePicker"));
         frame->setPalette(pickerPalette(primary));
@@ -416,6 +416,7 @@ QCoro::Task<std::optional<QDate>> showDatePicker(QWidget *context, DatePickerSet
         QObject::connect(cal, &QCalendarWidget::activated, route, [route](QDate d) { route->pop(d); });
         return escDismissible(frame);
     });
+    const QVariant r = co_await std::move(shown);
     if (!r.isValid() || !r.toDate().isValid())
         co_return std::nullopt;
     co_return r.toDate();
@@ -505,7 +506,8 @@ QCoro::Task<> LabeledDate::pick()
     s.first = m_first;
     s.last = m_last;
     s.primary = m_primary;
-    const std::optional<QDate> picked = co_await showDatePicker(this, s);
+    auto picking = showDatePicker(this, s);
+    const std::optional<QDate> picked = co_await std::move(picking);
     if (!self || !picked)
         co_return;
     const std::optional<qint64> encoded = CalendarDate::encode(*picked);

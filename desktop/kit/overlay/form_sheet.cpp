@@ -72,7 +72,8 @@ QCoro::Task<bool> showFormSheet(QWidget *context, QList<FieldSpec> fields, FormS
         route->willPop = [guard] { return !guard || !guard->busy(); };
         return escDismissible(view);
     };
-    const QVariant r = co_await showDesktopDialog(context, std::move(builder));
+    auto shown = showDesktopDialog(context, std::move(builder));
+    const QVariant r = co_await std::move(shown);
     co_return r.isValid() && r.toBool();
 }
 
@@ -268,7 +269,8 @@ QWidget *FormSheetView::editorFor(const FieldSpec &f)
                 s.first = QDate(2015, 1, 1);
                 s.last = QDate(2035, 1, 1);
                 s.primary = AT::primary;
-                const std::optional<QDate> picked = co_await showDatePicker(self, s);
+                auto picking = showDatePicker(self, s);
+                const std::optional<QDate> picked = co_await std::move(picking);
                 if (self && picked)
                     self->pickDate(key, *picked);
             }(self, key));
@@ -392,7 +394,8 @@ QCoro::Task<> FormSheetView::runSubmit()
     const QJsonObject values = m_values;
     std::exception_ptr failure;
     try {
-        co_await m_onSubmit(values);
+        auto submitting = m_onSubmit(values);
+        co_await std::move(submitting);
     } catch (...) {
         failure = std::current_exception();
     }

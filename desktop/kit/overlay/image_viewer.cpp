@@ -78,7 +78,8 @@ QCoro::Task<> showImageViewer(QWidget *context, QStringList urls, int initialInd
     DialogBuilder build = [start](DialogRoute *) -> QWidget * {
         return new ImageViewerView(start.urls, start.index);
     };
-    co_await showDesktopDialog(context, build, o);
+    auto shown = showDesktopDialog(context, build, o);
+    co_await std::move(shown);
 }
 
 ImageViewerView::ImageViewerView(QStringList urls, int index, QWidget *parent)

@@ -260,7 +260,8 @@ QCoro::Task<ApiResponse> ApiClient::get(QString path, QueryList query)
     r.method = "GET";
     r.path = std::move(path);
     r.query = std::move(query);
-    co_return co_await send(std::move(r));
+    auto sending = send(std::move(r));
+    co_return co_await std::move(sending);
 }
 
 QCoro::Task<ApiResponse> ApiClient::sendWithBody(QByteArray method, QString path, std::optional<QJsonValue> body)
@@ -269,7 +270,8 @@ QCoro::Task<ApiResponse> ApiClient::sendWithBody(QByteArray method, QString path
     r.method = std::move(method);
     r.path = std::move(path);
     r.body = std::move(body);
-    co_return co_await send(std::move(r));
+    auto sending = send(std::move(r));
+    co_return co_await std::move(sending);
 }
 
 QCoro::Task<ApiResponse> ApiClient::post(QString path, std::optional<QJsonValue> body)

@@ -140,10 +140,12 @@ QCoro::Task<SystemProxyConfig> SystemProxy::_read()
 {
     const State &s = state();
     if (s.testEnvironment)
-        co_return co_await _readFrom(*s.testEnvironment);
+        auto pending = _readFrom(*s.testEnvironment);
+        co_return co_await std::move(pending);
     if (config::testMode())
         co_return SystemProxyConfig{};
-    co_return co_await _readFrom(processEnvironment());
+    auto awaited = _readFrom(processEnvironment());
+    co_return co_await std::move(awaited);
 }
 
 QCoro::Task<SystemProxyConfig> SystemProxy::_readFrom(Environment environment)
@@ -175,7 +177,8 @@ QCoro::Task<std::optional<QString>> SystemProxy::_run()
     // Built before the co_await: GCC mishandles braced lists inside a coroutine's await expression.
     const QStringList args{QStringLiteral("query"),
                            QStringLiteral("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings")};
-    const ProcessResult result = co_await runBounded(QStringLiteral("reg"), args, kRegistryTimeoutMs);
+    auto running = runBounded(QStringLiteral("reg"), args, kRegistryTimeoutMs);
+    const ProcessResult result = co_await std::move(running);
     if (result.timedOut)
         throw std::runtime_error(kTimedOut);
     // A tool that cannot be started (no Windows) is no answer, not a failure.

@@ -165,7 +165,8 @@ QCoro::Task<> Analytics::start()
         co_return;
     const int generation = s.generation;
     try {
-        co_await StoragePaths::open(kContainer);
+        auto opening = StoragePaths::open(kContainer);
+        co_await std::move(opening);
         if (generation != st().generation)
             co_return;
         KvBox *box = StoragePaths::box(kContainer);
@@ -321,7 +322,8 @@ void Analytics::onLoggedIn()
 
 QCoro::Task<> Analytics::flushNow()
 {
-    co_await _flush(true);
+    auto flushing = _flush(true);
+    co_await std::move(flushing);
 }
 
 // ---- sending ----------------------------------------------------------------
@@ -364,7 +366,8 @@ QCoro::Task<> Analytics::_flush(bool force)
 
     bool ok = false;
     try {
-        (void)co_await client()->send(std::move(request));
+        auto awaited = client()->send(std::move(request));
+        (void)co_await std::move(awaited);
         ok = true;
     } catch (...) {
     }

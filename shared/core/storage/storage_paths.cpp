@@ -51,7 +51,8 @@ QCoro::Task<std::optional<QString>> runPrepare()
     if (config::testMode())
         co_return std::nullopt;
     const QString support = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    co_return co_await StoragePaths::prepareIn(support, documentsDirectory());
+    auto preparing = StoragePaths::prepareIn(support, documentsDirectory());
+    co_return co_await std::move(preparing);
 }
 } // namespace
 
@@ -69,7 +70,8 @@ QCoro::Task<std::optional<QString>> StoragePaths::prepareIn(QString appSupport, 
     if (appSupport.isEmpty() || !QDir().mkpath(appSupport))
         co_return std::nullopt;
     try {
-        co_await copyStorageFiles(documents, appSupport);
+        auto copying = copyStorageFiles(documents, appSupport);
+        co_await std::move(copying);
     } catch (...) {
         // A failed migration leaves what was copied and is otherwise silent.
     }
@@ -81,7 +83,8 @@ QCoro::Task<QStringList> StoragePaths::migrateLegacy(QString newDirectory, QProc
 {
     Q_UNUSED(env);
     try {
-        co_return co_await copyStorageFiles(documentsDirectory(), newDirectory);
+        auto copying = copyStorageFiles(documentsDirectory(), newDirectory);
+        co_return co_await std::move(copying);
     } catch (...) {
         co_return QStringList{};
     }
@@ -156,7 +159,8 @@ QCoro::Task<> StoragePaths::open(QString name)
         name = kDefaultName;
     if (name != kDefaultName && !s.touched.contains(name)) {
         try {
-            const auto result = co_await repairIfCorrupt(effectiveDirectory(), name);
+            auto repairing = repairIfCorrupt(effectiveDirectory(), name);
+            const auto result = co_await std::move(repairing);
             if (result)
                 s.repaired << name;
         } catch (...) {

@@ -33,8 +33,9 @@ QCoro::Task<> drainWrites()
         SecretStore *store = SecretStore::instance();
         if (!store)
             co_return;
-        const bool ok = value.isEmpty() ? co_await store->remove(StorageService::kToken)
-                                        : co_await store->write(StorageService::kToken, value);
+        auto storing = value.isEmpty() ? store->remove(StorageService::kToken)
+                                       : store->write(StorageService::kToken, value);
+        const bool ok = co_await std::move(storing);
         if (!ok && !value.isEmpty()) {
             // The store stopped answering: keep the session usable from the container.
             AppLogger::w(QStringLiteral("credential store refused the session token; keeping it locally"));
@@ -135,15 +136,18 @@ QCoro::Task<> StorageService::initToken()
     const QString stored = box->value(kToken).toString();
     SecretStore *store = SecretStore::instance();
     SecretStore::ReadResult r;
-    if (store)
-        r = co_await store->read(kToken);
+    if (store) {
+        auto reading = store->read(kToken);
+        r = co_await std::move(reading);
+    }
     if (r.status != SecretStore::Status::Unavailable) {
         s.secure = true;
         s.token = r.status == SecretStore::Status::Ok ? r.value : QString();
         if (!stored.isEmpty()) {
             bool moved = true;
             if (s.token.isEmpty()) {
-                moved = co_await store->write(kToken, stored);
+                auto writing = store->write(kToken, stored);
+                moved = co_await std::move(writing);
                 if (moved)
                     s.token = stored;
             }

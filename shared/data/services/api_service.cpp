@@ -6,7 +6,8 @@
 
 QCoro::Task<ApiResponse> ApiService::get(QString path, QueryList queryParameters) const
 {
-    co_return co_await m_client->get(std::move(path), std::move(queryParameters));
+    auto fetching = m_client->get(std::move(path), std::move(queryParameters));
+    co_return co_await std::move(fetching);
 }
 
 QCoro::Task<ApiResponse> ApiService::post(QString path, std::optional<QJsonValue> data, RequestOptions options) const
@@ -17,17 +18,20 @@ QCoro::Task<ApiResponse> ApiService::post(QString path, std::optional<QJsonValue
     r.body = std::move(data);
     r.headers = options.headers;
     r.receiveTimeoutMs = options.receiveTimeoutMs;
-    co_return co_await m_client->send(std::move(r));
+    auto sending = m_client->send(std::move(r));
+    co_return co_await std::move(sending);
 }
 
 QCoro::Task<ApiResponse> ApiService::put(QString path, std::optional<QJsonValue> data) const
 {
-    co_return co_await m_client->put(std::move(path), std::move(data));
+    auto sending = m_client->put(std::move(path), std::move(data));
+    co_return co_await std::move(sending);
 }
 
 QCoro::Task<ApiResponse> ApiService::deleteRequest(QString path) const
 {
-    co_return co_await m_client->del(std::move(path));
+    auto sending = m_client->del(std::move(path));
+    co_return co_await std::move(sending);
 }
 
 QJsonValue ApiService::payloadOf(const ApiResponse &response)

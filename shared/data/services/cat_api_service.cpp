@@ -76,7 +76,8 @@ QCoro::Task<PaginatedResponse<Cat>> CatApiService::getCats() const
     QueryList query;
     query.append({QStringLiteral("page_num"), QStringLiteral("0")});
     query.append({QStringLiteral("page_size"), QStringLiteral("1")});
-    const ApiResponse r = co_await m_client->get(QStringLiteral("/api/admin/cats"), std::move(query));
+    auto fetching = m_client->get(QStringLiteral("/api/admin/cats"), std::move(query));
+    const ApiResponse r = co_await std::move(fetching);
     if (r.status != 200)
         throw PlainException(QStringLiteral("API request failed with status: ") + QString::number(r.status));
     co_return readCountPage(r.body);
@@ -85,7 +86,8 @@ QCoro::Task<PaginatedResponse<Cat>> CatApiService::getCats() const
 QCoro::Task<std::optional<QJsonObject>> CatApiService::getDetailPhotos(qint64 catId) const
 {
     try {
-        const ApiResponse r = co_await m_client->get(detailPhotosPath(catId));
+        auto fetching = m_client->get(detailPhotosPath(catId));
+        const ApiResponse r = co_await std::move(fetching);
         co_return objectBody(r);
     } catch (const std::exception &e) {
         jsonread::debugLine(QStringLiteral("❌ API: 获取细节图失败 - ") + errorText(e));
@@ -95,7 +97,8 @@ QCoro::Task<std::optional<QJsonObject>> CatApiService::getDetailPhotos(qint64 ca
 
 QCoro::Task<std::optional<QList<CatDetailPhoto>>> CatApiService::tryGetDetailPhotoItems(qint64 catId) const
 {
-    const std::optional<QJsonObject> answer = co_await getDetailPhotos(catId);
+    auto fetching = getDetailPhotos(catId);
+    const std::optional<QJsonObject> answer = co_await std::move(fetching);
     if (!answer)
         co_return std::nullopt;
     const auto photos = jsonread::list(*answer, QStringLiteral("photos"));
@@ -112,7 +115,8 @@ QCoro::Task<std::optional<QList<CatDetailPhoto>>> CatApiService::tryGetDetailPho
 QCoro::Task<std::optional<QJsonObject>> CatApiService::putDetailPhotos(qint64 catId, QString photosText) const
 {
     try {
-        const ApiResponse r = co_await m_client->put(detailPhotosPath(catId), photosBody(photosText));
+        auto sending = m_client->put(detailPhotosPath(catId), photosBody(photosText));
+        const ApiResponse r = co_await std::move(sending);
         co_return objectBody(r);
     } catch (const std::exception &e) {
         jsonread::debugLine(QStringLiteral("❌ API: 保存细节图失败 - ") + errorText(e));
@@ -125,6 +129,7 @@ QCoro::Task<bool> CatApiService::putDetailPhotoItems(qint64 catId, QList<CatDeta
     QJsonArray list;
     for (const CatDetailPhoto &p : items)
         list.append(p.toJson());
-    const auto answer = co_await putDetailPhotos(catId, jsonread::encode(list));
+    auto saving = putDetailPhotos(catId, jsonread::encode(list));
+    const auto answer = co_await std::move(saving);
     co_return answer.has_value();
 }

@@ -29,8 +29,8 @@ QCoro::Task<QList<CatDietSummary>> CatDietApiService::getCatsSummary(QStringList
         co_return QList<CatDietSummary>{};
     QueryList query;
     query.append({QString::fromLatin1("cat_ids"), ids.join(u',')});
-    const ApiResponse r =
-        co_await m_client->get(QStringLiteral("/api/admin/cat/diet/summary"), std::move(query));
+    auto fetching = m_client->get(QStringLiteral("/api/admin/cat/diet/summary"), std::move(query));
+    const ApiResponse r = co_await std::move(fetching);
     const QJsonObject body = _unwrap(r.body);
     QList<CatDietSummary> out;
     const std::optional<QJsonArray> cats = jsonread::list(body, QStringLiteral("cats"));
@@ -46,7 +46,8 @@ QCoro::Task<QList<CatDietSummary>> CatDietApiService::getCatsSummary(QStringList
 
 QCoro::Task<CatDietSummary> CatDietApiService::getCatSummary(QString catId) const
 {
-    const QList<CatDietSummary> all = co_await getCatsSummary(QStringList(catId));
+    auto fetching = getCatsSummary(QStringList(catId));
+    const QList<CatDietSummary> all = co_await std::move(fetching);
     CatDietSummary picked;
     if (!all.isEmpty())
         picked = all.first();
@@ -63,6 +64,7 @@ QCoro::Task<PlaneDietSummary> CatDietApiService::getPlaneSummary(QString planeId
 {
     const QString path =
         QStringLiteral("/api/admin/cat/planes/") + net::pathSegment(planeId) + QStringLiteral("/diet/summary");
-    const ApiResponse r = co_await m_client->get(path);
+    auto pending = m_client->get(path);
+    const ApiResponse r = co_await std::move(pending);
     co_return PlaneDietSummary::fromJson(_unwrap(r.body));
 }

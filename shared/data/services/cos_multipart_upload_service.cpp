@@ -179,7 +179,8 @@ QCoro::Task<QString> CosMultipartUploadService::_initiateMultipartUpload(STSCred
 {
     StorageRequest r = signedRequest(c, "POST", key, QStringLiteral("uploads"));
     r.headers.set("Content-Length", "0");
-    const ApiResponse answer = co_await m_client->send(std::move(r));
+    auto sending = m_client->send(std::move(r));
+    const ApiResponse answer = co_await std::move(sending);
     if (answer.status != 200)
         throw PlainException(QStringLiteral("初始化分片上传失败: ") + QString::number(answer.status));
     const auto id = _extractUploadId(answer.body.toString());
@@ -196,7 +197,8 @@ QCoro::Task<QMap<int, QString>> CosMultipartUploadService::_listParts(STSCredent
         const QString query = QStringLiteral("uploadId=") + encoded(uploadId) +
                               QStringLiteral("&max-parts=1000&part-number-marker=") + QString::number(marker);
         StorageRequest request = signedRequest(c, "GET", key, query);
-        const ApiResponse answer = co_await m_client->send(std::move(request));
+        auto sending = m_client->send(std::move(request));
+        const ApiResponse answer = co_await std::move(sending);
         bool truncated = false;
         std::optional<int> next;
         const auto page = parsePartListing(answer.body.toString(), &truncated, &next);
@@ -220,7 +222,8 @@ QCoro::Task<QString> CosMultipartUploadService::_uploadPart(std::shared_ptr<Canc
     r.cancel = std::move(cancel);
     if (onSent)
         r.onSendProgress = [onSent](qint64 sent, qint64) { onSent(sent); };
-    const ApiResponse answer = co_await m_client->send(std::move(r));
+    auto sending = m_client->send(std::move(r));
+    const ApiResponse answer = co_await std::move(sending);
     if (answer.status != 200)
         throw PlainException(QStringLiteral("上传分片失败: ") + QString::number(answer.status));
     QString etag = QString::fromUtf8(answer.headers.value("etag"));
@@ -234,7 +237,8 @@ QCoro::Task<QString> CosMultipartUploadService::_completeMultipartUpload(STSCred
     StorageRequest r = signedRequest(c, "POST", key, QStringLiteral("uploadId=") + encoded(uploadId));
     r.headers.set("Content-Type", "application/xml");
     r.body = completionBody(parts).toUtf8();
-    const ApiResponse answer = co_await m_client->send(std::move(r));
+    auto sending = m_client->send(std::move(r));
+    const ApiResponse answer = co_await std::move(sending);
     if (answer.status != 200)
         throw PlainException(QStringLiteral("完成分片上传失败: ") + QString::number(answer.status));
     co_return c.cdnUrl + key;
@@ -244,7 +248,8 @@ QCoro::Task<> CosMultipartUploadService::_abortMultipartUpload(STSCredentials c,
 {
     try {
         StorageRequest request = signedRequest(c, "DELETE", key, QStringLiteral("uploadId=") + encoded(uploadId));
-        co_await m_client->send(std::move(request));
+        auto sending = m_client->send(std::move(request));
+        co_await std::move(sending);
         AppLogger::i(QStringLiteral("🗑️ 已取消分片上传: ") + uploadId);
     } catch (...) {
     }
@@ -255,15 +260,19 @@ QCoro::Task<> CosMultipartUploadService::abortRecord(STSCredentials credentials,
 {
     const QString key = record.cosKey;
     const QString uploadId = record.uploadId;
-    co_await _abortMultipartUpload(credentials, key, uploadId);
-    if (store)
-        co_await store->remove(record.fingerprint);
+    auto aborting = _abortMultipartUpload(credentials, key, uploadId);
+    co_await std::move(aborting);
+    if (store) {
+        auto removing = store->remove(record.fingerprint);
+        co_await std::move(removing);
+    }
 }
 
 namespace {
 QCoro::Task<QString> sendPartOnce(CosMultipartUploadService *self, std::shared_ptr<Transfer> t, int n, QByteArray data)
 {
-    STSCredentials c = co_await freshCreds(t);
+    auto refreshing = freshCreds(t);
+    STSCredentials c = co_await std::move(refreshing);
     std::function<void(qint64)> onSent = [t, n](qint64 sent) {
         t->inFlight[n] = sent;
         t->reportProgress();
@@ -271,8 +280,9 @@ QCoro::Task<QString> sendPartOnce(CosMultipartUploadService *self, std::shared_p
     QString key = t->record.cosKey;
     QString uploadId = t->record.uploadId;
     std::shared_ptr<CancelToken> cancel = t->cancel;
-    QString etag = co_await self->_uploadPart(std::move(cancel), std::move(c), std::move(key), std::move(uploadId), n,
-                                              std::move(data), std::move(onSent));
+    auto uploading = self->_uploadPart(std::move(cancel), std::move(c), std::move(key), std::move(uploadId), n,
+                                     std::move(data), std::move(onSent));
+    QString etag = co_await std::move(uploading);
     co_return etag;
 }
 
@@ -283,7 +293,8 @@ QCoro::Task<QString> uploadPartWithRetry(CosMultipartUploadService *self, std::s
         std::exception_ptr failure;
         QString etag;
         try {
-            etag = co_await sendPartOnce(self, t, n, data);
+            auto sending = sendPartOnce(self, t, n, data);
+            etag = co_await std::move(sending);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -320,14 +331,16 @@ QCoro::Task<> lane(CosMultipartUploadService *self, std::shared_ptr<Transfer> t,
             const qint64 length = t->partLength(n);
             QByteArray data = CosMultipartUploadService::_readPartData(t->path, offset, length);
             t->inFlight[n] = 0;
-            const QString etag = co_await uploadPartWithRetry(self, t, n, std::move(data), retryBaseMs);
+            auto uploading = uploadPartWithRetry(self, t, n, std::move(data), retryBaseMs);
+            const QString etag = co_await std::move(uploading);
             t->inFlight.remove(n);
             t->doneBytes += length;
             QMap<int, QString> parts = t->record.parts;
             parts.insert(n, etag);
             t->record = t->record.withParts(std::move(parts));
             const ResumeRecord snapshot = t->record;
-            co_await t->store->save(snapshot);
+            auto saving = t->store->save(snapshot);
+            co_await std::move(saving);
             t->reportProgress();
         }
     } catch (...) {
@@ -365,19 +378,24 @@ QCoro::Task<QString> CosMultipartUploadService::uploadLargeFile(std::shared_ptr<
     t->store = store;
     t->onProgress = std::move(onProgress);
     QString fingerprint = resumeKey;
-    if (fingerprint.isEmpty())
-        fingerprint = co_await computeFileFingerprint(path);
+    if (fingerprint.isEmpty()) {
+        auto hashing = computeFileFingerprint(path);
+        fingerprint = co_await std::move(hashing);
+    }
 
-    std::optional<ResumeRecord> record = co_await store->load(fingerprint);
+    auto reading = store->load(fingerprint);
+    std::optional<ResumeRecord> record = co_await std::move(reading);
     if (record && (record->fileSize != t->size || record->partSize <= 0))
         record.reset();
     if (record) {
         bool dropRecord = false;
         try {
-            const STSCredentials c = co_await freshCreds(t);
+            auto refreshing = freshCreds(t);
+            const STSCredentials c = co_await std::move(refreshing);
             const QString storedKey = record->cosKey;
             const QString storedId = record->uploadId;
-            const QMap<int, QString> listed = co_await _listParts(c, storedKey, storedId);
+            auto listing = _listParts(c, storedKey, storedId);
+            const QMap<int, QString> listed = co_await std::move(listing);
             const int count = int((t->size + record->partSize - 1) / record->partSize);
             QMap<int, QString> kept;
             for (auto it = listed.cbegin(); it != listed.cend(); ++it) {
@@ -401,15 +419,18 @@ QCoro::Task<QString> CosMultipartUploadService::uploadLargeFile(std::shared_ptr<
             // An answer that cannot be read: go on with the local record.
         }
         if (dropRecord) {
-            co_await store->remove(fingerprint);
+            auto removing4 = store->remove(fingerprint);
+            co_await std::move(removing4);
             record.reset();
         }
     }
 
     for (int round = 0;; ++round) {
         if (!record) {
-            const STSCredentials c = co_await freshCreds(t);
-            const QString uploadId = co_await _initiateMultipartUpload(c, key);
+            auto renewing = freshCreds(t);
+            const STSCredentials c = co_await std::move(renewing);
+            auto initiating = _initiateMultipartUpload(c, key);
+            const QString uploadId = co_await std::move(initiating);
             ResumeRecord fresh;
             fresh.fingerprint = fingerprint;
             fresh.cosKey = key;
@@ -417,7 +438,8 @@ QCoro::Task<QString> CosMultipartUploadService::uploadLargeFile(std::shared_ptr<
             fresh.fileSize = t->size;
             fresh.partSize = kPartSize;
             fresh.createdAtMs = Clock::instance().now().toMSecsSinceEpoch();
-            co_await store->save(fresh);
+            auto saving = store->save(fresh);
+            co_await std::move(saving);
             record = fresh;
         }
         t->record = *record;
@@ -451,7 +473,8 @@ QCoro::Task<QString> CosMultipartUploadService::uploadLargeFile(std::shared_ptr<
             std::rethrow_exception(t->cancelError);
         if (t->gone && round == 0) {
             // The storage dropped the upload: start a new one under the proposed key.
-            co_await store->remove(fingerprint);
+            auto removing3 = store->remove(fingerprint);
+            co_await std::move(removing3);
             record.reset();
             continue;
         }
@@ -463,23 +486,27 @@ QCoro::Task<QString> CosMultipartUploadService::uploadLargeFile(std::shared_ptr<
         QString address;
         std::exception_ptr completeError;
         try {
-            const STSCredentials c = co_await freshCreds(t);
+            auto credentialing = freshCreds(t);
+            const STSCredentials c = co_await std::move(credentialing);
             const QString recordKey = t->record.cosKey;
             const QString recordId = t->record.uploadId;
             const QMap<int, QString> parts = t->record.parts;
-            address = co_await _completeMultipartUpload(c, recordKey, recordId, parts);
+            auto completing = _completeMultipartUpload(c, recordKey, recordId, parts);
+            address = co_await std::move(completing);
         } catch (...) {
             completeError = std::current_exception();
         }
         if (completeError) {
             if (isGone(completeError) && round == 0) {
-                co_await store->remove(fingerprint);
+                auto removing2 = store->remove(fingerprint);
+                co_await std::move(removing2);
                 record.reset();
                 continue;
             }
             std::rethrow_exception(completeError);
         }
-        co_await store->remove(fingerprint);
+        auto removing = store->remove(fingerprint);
+        co_await std::move(removing);
         AppLogger::i(QStringLiteral("✅ 分片上传完成: ") + address);
         co_return address;
     }

@@ -13,8 +13,8 @@ EventReminderApiService::createEventReminder(EventReminderRequest request) const
 {
     std::exception_ptr failure;
     try {
-        const ApiResponse r =
-            co_await post(QStringLiteral("/api/admin/common/event/add"), QJsonValue(request.toJson()));
+        auto sending = post(QStringLiteral("/api/admin/common/event/add"), QJsonValue(request.toJson()));
+        const ApiResponse r = co_await std::move(sending);
         if (!r.body.isObject())
             co_return std::nullopt;
         const QJsonObject body = r.body.toObject();
@@ -36,7 +36,8 @@ QCoro::Task<> EventReminderApiService::confirmEventReminder(qint64 id) const
     std::exception_ptr failure;
     try {
         const QString path = QStringLiteral("/api/admin/common/event/confirm/") + net::pathSegment(id);
-        co_await put(path);
+        auto pending = put(path);
+        co_await std::move(pending);
         co_return;
     } catch (...) {
         failure = std::current_exception();
@@ -50,7 +51,8 @@ QCoro::Task<EventReminderWithCats> EventReminderApiService::getEventReminderDeta
     std::exception_ptr failure;
     try {
         const QString path = QStringLiteral("/api/admin/common/event/reminds/detail/") + net::pathSegment(id);
-        const ApiResponse r = co_await get(path);
+        auto pending = get(path);
+        const ApiResponse r = co_await std::move(pending);
         if (!r.body.isObject())
             jsonread::throwKind(QStringLiteral("detail"), r.body, "Map<String, dynamic>");
         co_return EventReminderWithCats::fromJson(r.body.toObject());

@@ -204,7 +204,8 @@ QCoro::Task<STSCredentials> FileApiService::getStsCredentials(std::optional<QStr
     request.headers.set("Content-Type", "application/json");
     ApiResponse response;
     try {
-        response = co_await m_fileClient->send(std::move(request));
+        auto sending = m_fileClient->send(std::move(request));
+        response = co_await std::move(sending);
     } catch (const TransportError &e) {
         throw PlainException(QStringLiteral("网络错误: ") + e.text());
     }
@@ -259,7 +260,8 @@ QCoro::Task<QString> FileApiService::uploadToCOS(std::shared_ptr<CancelToken> ca
                     onProgress(double(sent) / double(total));
             };
         AppLogger::i(QStringLiteral("📤 上传到COS: ") + key + QStringLiteral(" (") + mib(size) + QStringLiteral(" MB)"));
-        const ApiResponse response = co_await m_storage->send(std::move(request));
+        auto sending = m_storage->send(std::move(request));
+        const ApiResponse response = co_await std::move(sending);
         if (response.status != 200 && response.status != 204)
             throw PlainException(QStringLiteral("COS上传失败: HTTP ") + QString::number(response.status));
         const QString address = credentials.cdnUrl + key;

@@ -8,7 +8,8 @@ QCoro::Task<std::optional<GrowthTask>> GrowthVideoApiService::task(QString id) c
 {
     try {
         const QString path = QStringLiteral("/api/admin/growth-video/tasks/") + net::pathSegment(id);
-        const ApiResponse r = co_await get(path);
+        auto pending = get(path);
+        const ApiResponse r = co_await std::move(pending);
         co_return handleApiResponse(r, [](const QJsonValue &p) { return GrowthTask::fromJson(p.toObject()); });
     } catch (const TransportError &e) {
         if (e.status() == 404)

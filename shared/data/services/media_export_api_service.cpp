@@ -20,7 +20,8 @@ QCoro::Task<MediaWallPage> MediaExportApiService::getCatMedia(qint64 catId, QStr
     if (cursor && !cursor->isEmpty())
         query.append({QStringLiteral("cursor"), *cursor});
     const QString path = QStringLiteral("/api/admin/cats/") + net::pathSegment(catId) + QStringLiteral("/media");
-    const ApiResponse r = co_await get(path, query);
+    auto pending = get(path, query);
+    const ApiResponse r = co_await std::move(pending);
     co_return handleApiResponse(r, [](const QJsonValue &payload) {
         if (!payload.isObject())
             throw JsonTypeError(QStringLiteral("media page is a %1, not a map").arg(jsonread::kindName(payload)));

@@ -40,7 +40,8 @@ QCoro::Task<OutputPage> OutputApiService::listOutputs(QString catId) const
     QueryList query;
     query.append({QString::fromLatin1("page"), QString::fromLatin1("1")});
     query.append({QString::fromLatin1("page_size"), QString::fromLatin1("30")});
-    const ApiResponse r = co_await get(outputsPath(catId), std::move(query));
+    auto fetching = get(outputsPath(catId), std::move(query));
+    const ApiResponse r = co_await std::move(fetching);
     co_return OutputPage::fromJson(_unwrap(r));
 }
 
@@ -56,13 +57,15 @@ QCoro::Task<CatOutput> OutputApiService::createOutput(QString catId, QString pur
     body.insert(QStringLiteral("source"), source);
     body.insert(QStringLiteral("client_key"), clientKey);
     body.insert(QStringLiteral("template_id"), templateId);
-    const ApiResponse r = co_await post(outputsPath(catId), QJsonValue(body));
+    auto sending = post(outputsPath(catId), QJsonValue(body));
+    const ApiResponse r = co_await std::move(sending);
     co_return CatOutput::fromJson(_unwrap(r));
 }
 
 QCoro::Task<> OutputApiService::deleteOutput(QString catId, qint64 outputId) const
 {
-    const ApiResponse r = co_await deleteRequest(outputsPath(catId) + u'/' + QString::number(outputId));
+    auto sending = deleteRequest(outputsPath(catId) + u'/' + QString::number(outputId));
+    const ApiResponse r = co_await std::move(sending);
     const QJsonObject taken = _unwrap(r);
     if (taken.value(QStringLiteral("ok")) != QJsonValue(true))
         throw FormatError(QStringLiteral("Output was not deleted"));
@@ -70,7 +73,8 @@ QCoro::Task<> OutputApiService::deleteOutput(QString catId, qint64 outputId) con
 
 QCoro::Task<QList<OutputDefault>> OutputApiService::getDefaults() const
 {
-    const ApiResponse r = co_await get(QStringLiteral("/api/admin/output-defaults"));
+    auto fetching = get(QStringLiteral("/api/admin/output-defaults"));
+    const ApiResponse r = co_await std::move(fetching);
     const QJsonObject taken = _unwrap(r);
     QList<OutputDefault> out;
     if (const auto items = jsonread::list(taken, QStringLiteral("items"))) {

@@ -13,7 +13,8 @@ QCoro::Task<TodoPage> OverviewApiService::getTodoPage() const
     query.append({QString::fromLatin1("page_size"), QString::fromLatin1("60")});
     query.append({QString::fromLatin1("page_num"), QString::fromLatin1("0")});
     query.append({QString::fromLatin1("with_recheck_summary"), QString::fromLatin1("1")});
-    const ApiResponse r = co_await get(QStringLiteral("/api/admin/common/event/reminds"), std::move(query));
+    auto fetching = get(QStringLiteral("/api/admin/common/event/reminds"), std::move(query));
+    const ApiResponse r = co_await std::move(fetching);
     co_return handleApiResponse(r, [](const QJsonValue &payload) { return TodoPage::fromJson(payload); });
 }
 
@@ -27,12 +28,14 @@ QCoro::Task<> OverviewApiService::confirmTodo(QString id) const
 {
     const qint64 n = parseIdText(id);
     const QString path = QStringLiteral("/api/admin/common/event/confirm/") + net::pathSegment(n);
-    co_await put(path);
+    auto pending = put(path);
+    co_await std::move(pending);
 }
 
 QCoro::Task<QList<BreedingPlan>> OverviewApiService::getBreedingPlans() const
 {
-    const ApiResponse r = co_await get(QStringLiteral("/api/admin/cat/bepro/planes"));
+    auto fetching = get(QStringLiteral("/api/admin/cat/bepro/planes"));
+    const ApiResponse r = co_await std::move(fetching);
     co_return handleApiResponse(r, [](const QJsonValue &payload) {
         QList<BreedingPlan> plans;
         if (!payload.isObject())
@@ -51,7 +54,8 @@ QCoro::Task<QList<BreedingPlan>> OverviewApiService::getBreedingPlans() const
 
 QCoro::Task<WorkStatistics> OverviewApiService::getWorkStatistics() const
 {
-    const ApiResponse r = co_await get(QStringLiteral("/api/admin/work/statis"));
+    auto fetching = get(QStringLiteral("/api/admin/work/statis"));
+    const ApiResponse r = co_await std::move(fetching);
     co_return handleApiResponse(r, [](const QJsonValue &payload) {
         if (!payload.isObject())
             jsonread::throwKind(QStringLiteral("data"), payload, "Map<String, dynamic>");

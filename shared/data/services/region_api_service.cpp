@@ -138,7 +138,8 @@ QCoro::Task<QList<ChinaRegion>> RegionApiService::_fetch(QPointer<ApiClient> cli
     try {
         if (!client)
             co_return memoryOrEmpty();
-        const ApiResponse answer = co_await client->get(kPath);
+        auto fetching = client->get(kPath);
+        const ApiResponse answer = co_await std::move(fetching);
         if (!answer.body.isObject())
             co_return memoryOrEmpty();
         const QJsonObject body = answer.body.toObject();

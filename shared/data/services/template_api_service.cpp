@@ -18,8 +18,8 @@ QCoro::Task<QJsonObject> TemplateApiService::getDistributions(QString category, 
     if (!category.isEmpty() && category != u"all")
         query.append({QString::fromLatin1("category"), category});
     query.append({QString::fromLatin1("status"), QString::fromLatin1("published")});
-    const ApiResponse r =
-        co_await get(QStringLiteral("/api/admin/template-distributions/published"), std::move(query));
+    auto fetching = get(QStringLiteral("/api/admin/template-distributions/published"), std::move(query));
+    const ApiResponse r = co_await std::move(fetching);
     co_return handleApiResponse(r, [](const QJsonValue &payload) {
         if (!payload.isObject())
             jsonread::throwKind(QStringLiteral("data"), payload, "Map<String, dynamic>");
@@ -32,7 +32,8 @@ QCoro::Task<QList<QJsonObject>> TemplateApiService::getTemplateCandidates(QStrin
     QList<QJsonObject> result;
     qint64 seen = 0;
     for (int page = 1; page <= kMaxPages; ++page) {
-        const QJsonObject answer = co_await getDistributions(category, page);
+        auto fetching = getDistributions(category, page);
+        const QJsonObject answer = co_await std::move(fetching);
         int count = 0;
         if (const auto items = jsonread::list(answer, QStringLiteral("items"))) {
             for (const QJsonValue &e : *items) {

@@ -51,10 +51,12 @@ QCoro::Task<TodoEventServiceResult> TodoEventService::confirmEventWithRecreate(Q
     try {
         AppLogger::i(QStringLiteral("开始确认事件完成: ") + eventId);
         const qint64 id = parseIdText(eventId);
-        co_await apiService()->confirmEventReminder(id);
+        auto confirming = apiService()->confirmEventReminder(id);
+        co_await std::move(confirming);
         if (!pets.isEmpty() && days >= 1) {
-            recreated = std::make_shared<const TodoEventServiceResult>(co_await createRecreateEvents(
-                std::move(pets), days, std::move(eventName), std::move(reminder)));
+            auto recreating =
+                createRecreateEvents(std::move(pets), days, std::move(eventName), std::move(reminder));
+            recreated = std::make_shared<const TodoEventServiceResult>(co_await std::move(recreating));
         }
     } catch (...) {
         failure = std::current_exception();
@@ -102,7 +104,8 @@ QCoro::Task<TodoEventServiceResult> TodoEventService::createRecreateEvents(QList
         request.eventId = reminder.eventId;
         request.extra = reminder.extra.value_or(QJsonObject());
         request.extra.insert(QStringLiteral("source_reminder_id"), reminder.id);
-        const std::optional<qint64> created = co_await apiService()->createEventReminder(std::move(request));
+        auto creating = apiService()->createEventReminder(std::move(request));
+        const std::optional<qint64> created = co_await std::move(creating);
         AppLogger::i(QStringLiteral("已重新创建待办事件: ") +
                      (created ? QString::number(*created) : QStringLiteral("(no id)")));
     } catch (...) {

@@ -1,19 +1,23 @@
-#include "desktop/kit/overlay/desktop_dialog.h"
-#include "desktop/kit/overlay/form_fields.h"
-#include "desktop/kit/overlay/overlay_host.h"
-#include "desktop/kit/overlay/toast.h"
 #include "desktop/app/retouch.h"
-#include "desktop/features/account/account_sheet.h"
-#include "desktop/shell/rail_footer.h"
+#include "desktop/app/updater.h"
 #include "desktop/app/workbench/session_hooks.h"
 #include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/features/account/account_sheet.h"
+#include "desktop/features/account/net_diagnosis_dialog.h"
+#include "shared/core/net/net_diagnosis.h"
+#include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/overlay/form_fields.h"
+#include "desktop/kit/overlay/form_sheet.h"
+#include "desktop/kit/overlay/overlay_host.h"
+#include "desktop/kit/overlay/toast.h"
+#include "desktop/shell/rail_footer.h"
 #include "desktop/theme/at.h"
-#include "desktop/app/updater.h"
-#include <QDateTime>
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/on_screen.h"
+#include "tests/support/await.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
+#include <QDateTime>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -232,6 +236,7 @@ private Q_SLOTS:
 
     void merchantListFailure()
     {
+        // A failure the service answered names itself; no diagnosis is offered.
         BackendFixture f;
         f.server.on("GET", "/api/admin/structure/my-profile", Answer::json(data(QJsonObject{})));
         f.server.on("GET", "/api/admin/structure/merchants", Answer::json(QJsonObject{{"error", QStringLiteral("无权访问")}}, 403));
@@ -242,6 +247,32 @@ private Q_SLOTS:
         QTRY_VERIFY(!sheet->loading());
         QCOMPARE(*sheet->error(), QStringLiteral("加载失败:没有权限访问该资源"));
         QCOMPARE(sheet->countText(), QStringLiteral("0 家"));
+        QVERIFY(!sheet->offersDiagnosis());
+        QVERIFY(!sheet->findChild<QWidget *>(QStringLiteral("sheetDiagnosis")));
+    }
+
+    // With the service down the list reads as the failure texts word a lost
+    // connection, and the sheet offers the network diagnosis as the login does.
+    void serviceDownOffersDiagnosis()
+    {
+        BackendFixture f;
+        f.server.stop();
+        WorkbenchController controller;
+        Window win;
+        auto *sheet = new AccountSheet(controller, &win.w);
+        sheet->show();
+        QTRY_VERIFY(!sheet->loading());
+        QCOMPARE(*sheet->error(), QStringLiteral("加载失败:网络或服务暂时不可用"));
+        QVERIFY(sheet->offersDiagnosis());
+        auto *link = sheet->findChild<QWidget *>(QStringLiteral("sheetDiagnosis"));
+        QVERIFY(link);
+        NetDiagnosis::setTimeoutMsForTests(200);
+        win.clickOn(link);
+        QTRY_VERIFY(win.opened<NetDiagnosisDialog>());
+        QTRY_VERIFY_WITH_TIMEOUT(!win.opened<NetDiagnosisDialog>()->running(), 8000);
+        QTest::keyClick(win.opened<NetDiagnosisDialog>(), Qt::Key_Escape);
+        QTRY_VERIFY(!win.opened<NetDiagnosisDialog>());
+        NetDiagnosis::setTimeoutMsForTests(0);
     }
 
     void avatarLetters_data()
@@ -332,6 +363,58 @@ private Q_SLOTS:
         QVERIFY(view->hasAction());
         nudge->onAvailable(std::nullopt);
         QCOMPARE(toasts(), 1);
+    }
+
+    // Opening and closing the sheets many times keeps every reference the dialogs
+    // took: the controller's pointers stay valid and nothing is freed twice (run it
+    // in the sanitizer build to see a double free at once).
+    void openAndCloseTwentyTimes_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("account sheet") << QStringLiteral("account");
+        QTest::newRow("form sheet") << QStringLiteral("form");
+        QTest::newRow("dialog") << QStringLiteral("confirm");
+    }
+    void openAndCloseTwentyTimes()
+    {
+        QFETCH(QString, what);
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/structure/my-profile",
+                    Answer::json(data(QJsonObject{{"nickname", "Mia"}})));
+        f.server.on("GET", "/api/admin/structure/merchants", Answer::json(data(QJsonArray{})));
+        f.server.on("GET", "/api/admin/structure/current", Answer::json(data(QJsonObject{})));
+        Window win;
+        WorkbenchController controller;
+        controller.registerAsCurrent();
+        const QPointer<WorkbenchController> held(&controller);
+        for (int i = 0; i < 20; ++i) {
+            // Named: the coroutine keeps referring to the lambda while it runs.
+            bool answered = true;
+            const auto open = [&]() -> QCoro::Task<> {
+                if (what == QLatin1String("account")) {
+                    co_await showAccountDialog(&win.w, controller);
+                    answered = false;
+                } else if (what == QLatin1String("form")) {
+                    const QList<FieldSpec> fields{{.key = "name", .label = QStringLiteral("名称")}};
+                    const FormSubmit submit = [](QJsonObject) -> QCoro::Task<> { co_return; };
+                    auto sheet = showFormSheet(&win.w, fields, submit, QStringLiteral("改名"));
+                    answered = co_await std::move(sheet);
+                } else {
+                    auto dialog = confirmDialog(&win.w, QStringLiteral("删除这只猫？"));
+                    answered = co_await std::move(dialog);
+                }
+            };
+            QCoro::Task<> shown = open();
+            QTRY_COMPARE(win.routes().size(), 1);
+            if (what == QLatin1String("account"))
+                QTRY_VERIFY(!win.inRoute<AccountSheet>()->loading());
+            QTest::keyClick(win.route()->view(), Qt::Key_Escape);
+            await(std::move(shown));
+            QVERIFY(!answered);
+            QTRY_VERIFY(win.routes().isEmpty());
+            QCOMPARE(WorkbenchController::current(), &controller);
+            QCOMPARE(held.data(), &controller);
+        }
     }
 
     void errorsReachAToast()
