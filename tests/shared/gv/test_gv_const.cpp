@@ -131,6 +131,8 @@ private Q_SLOTS:
         QCOMPARE(GvDefaults::cleanTextOf(QStringLiteral("\n  hello  \n\nworld")), QStringLiteral("hello\nworld"));
         QCOMPARE(GvDefaults::cleanTextOf(QStringLiteral(" \n\u3000\n")), QString());
         QCOMPARE(GvDefaults::lineOf(QStringLiteral(" two\r\n\r\nlines ")), QStringLiteral("two lines"));
+        QCOMPARE(GvDefaults::lineOf(QChar(0xDC00) + QStringLiteral("a\nb")), QChar(0xDC00) + QStringLiteral("a b"));
+        QCOMPARE(GvDefaults::defaultEmphasis(QChar(0xDC00) + QStringLiteral("3kg")), QStringList{QStringLiteral("3kg")});
         QString emoji;
         for (int i = 0; i < 45; ++i)
             emoji += QStringLiteral("😺");

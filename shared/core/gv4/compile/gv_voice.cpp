@@ -6,6 +6,7 @@
 
 #include "shared/core/gv4/model/gv_doc.h"
 #include "shared/core/gv4/model/gv_facts.h"
+#include "shared/core/text/text.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
@@ -64,7 +65,8 @@ bool isCjk(QChar c)
 QString GvCompiler::sayOf(const QString &text, const QString &language)
 {
     const SayPatterns &p = patterns();
-    QString t = jsTrim(text);
+    // Half of a surrogate pair cannot be spoken, nor sent as UTF-8.
+    QString t = jsTrim(text::dropLoneSurrogates(text));
     for (int i = 0; i < 3; ++i) {
         const QRegularExpressionMatch m = p.marker.match(t);
         if (!m.hasMatch() || m.capturedLength() == 0)

@@ -108,9 +108,18 @@ QString GvDefaults::cleanTextOf(const QString &text)
 
 QString GvDefaults::lineOf(const QString &text)
 {
-    static const QRegularExpression breaks(QStringLiteral("[\\r\\n]+"));
-    QString t = text;
-    t.replace(breaks, QStringLiteral(" "));
+    // Every run of CR and LF becomes one space.
+    QString t;
+    t.reserve(text.size());
+    bool inBreak = false;
+    for (const QChar c : text) {
+        const bool isBreak = c == u'\r' || c == u'\n';
+        if (isBreak && !inBreak)
+            t += u' ';
+        else if (!isBreak)
+            t += c;
+        inBreak = isBreak;
+    }
     return _take(text::trim(t));
 }
 
@@ -141,7 +150,8 @@ QStringList GvDefaults::defaultEmphasis(const QString &text, const std::optional
     static const QRegularExpression number(
         QStringLiteral("[0-9]+(?:\\.[0-9]+)?(?: ?(?:kg|g|克|天|个月|周|针))?"));
     QStringList out;
-    auto it = number.globalMatch(text);
+    // Matches hold only digits and units, so mending broken pairs changes none of them.
+    auto it = number.globalMatch(text::replaceLoneSurrogates(text));
     while (it.hasNext()) {
         const QString m = it.next().captured(0);
         if (!out.contains(m))
