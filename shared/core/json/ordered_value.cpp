@@ -6,9 +6,33 @@
 
 namespace ojson {
 
+// Small maps (most of a document's objects) are searched in order; the hash
+// index is built once a map grows past kIndexFrom entries.
 struct Map::Data {
+    static constexpr size_t kIndexFrom = 16;
     std::vector<Entry> entries;
     QHash<QString, qsizetype> index;
+
+    qsizetype find(const QString &key) const
+    {
+        if (entries.size() < kIndexFrom) {
+            for (size_t i = 0; i < entries.size(); ++i) {
+                if (entries[i].first == key)
+                    return qsizetype(i);
+            }
+            return -1;
+        }
+        return index.value(key, -1);
+    }
+
+    void reindex()
+    {
+        index.clear();
+        if (entries.size() < kIndexFrom)
+            return;
+        for (size_t i = 0; i < entries.size(); ++i)
+            index.insert(entries[i].first, qsizetype(i));
+    }
 };
 
 List::List() : d(std::make_shared<std::vector<Value>>()) {}
@@ -70,38 +94,36 @@ qsizetype Map::size() const
 
 bool Map::contains(const QString &key) const
 {
-    return d->index.contains(key);
+    return d->find(key) >= 0;
 }
 
 Value Map::value(const QString &key) const
 {
-    const auto it = d->index.constFind(key);
-    return it == d->index.cend() ? Value() : d->entries[size_t(*it)].second;
+    const qsizetype at = d->find(key);
+    return at < 0 ? Value() : d->entries[size_t(at)].second;
 }
 
 void Map::insert(const QString &key, Value v)
 {
-    const auto it = d->index.constFind(key);
-    if (it != d->index.cend()) {
-        d->entries[size_t(*it)].second = std::move(v);
+    const qsizetype at = d->find(key);
+    if (at >= 0) {
+        d->entries[size_t(at)].second = std::move(v);
         return;
     }
-    d->index.insert(key, qsizetype(d->entries.size()));
     d->entries.emplace_back(key, std::move(v));
+    if (d->entries.size() == Data::kIndexFrom)
+        d->reindex();
+    else if (d->entries.size() > Data::kIndexFrom)
+        d->index.insert(key, qsizetype(d->entries.size() - 1));
 }
 
 bool Map::remove(const QString &key)
 {
-    const auto it = d->index.constFind(key);
-    if (it == d->index.cend())
+    const qsizetype at = d->find(key);
+    if (at < 0)
         return false;
-    const qsizetype at = *it;
     d->entries.erase(d->entries.begin() + at);
-    d->index.erase(it);
-    for (auto &i : d->index) {
-        if (i > at)
-            --i;
-    }
+    d->reindex();
     return true;
 }
 

@@ -86,6 +86,28 @@ private Q_SLOTS:
         QCOMPARE(gvtest::bytes(m), QByteArray(R"({"z":1,"a":2})"));
     }
 
+    void largeMaps()
+    {
+        ojson::Map m;
+        for (int i = 0; i < 40; ++i)
+            m.insert(QString::number(i), i);
+        m.insert(QStringLiteral("7"), -7);
+        QVERIFY(m.remove(QStringLiteral("3")));
+        QVERIFY(!m.remove(QStringLiteral("3")));
+        QCOMPARE(m.size(), 39);
+        QCOMPARE(m.value(QStringLiteral("7")).toInt(), -7);
+        QCOMPARE(m.value(QStringLiteral("39")).toInt(), 39);
+        QVERIFY(!m.contains(QStringLiteral("3")));
+        QCOMPARE((m.begin() + 3)->first, QStringLiteral("4"));
+        for (int i = 4; i < 30; ++i)
+            QVERIFY(m.remove(QString::number(i)));
+        QCOMPARE(m.size(), 13);
+        QCOMPARE(m.value(QStringLiteral("35")).toInt(), 35);
+        m.insert(QStringLiteral("x"), 1);
+        QCOMPARE((m.end() - 1)->first, QStringLiteral("x"));
+        QCOMPARE(m.value(QStringLiteral("x")).toInt(), 1);
+    }
+
     void nonFiniteWritesNull()
     {
         QCOMPARE(gvtest::bytes(ojson::List{std::numeric_limits<double>::infinity(), std::nan("")}),

@@ -60,6 +60,17 @@ bool isCjk(QChar c)
     return patterns().cjk.match(QString(c)).hasMatch();
 }
 
+// The line of a text when it is usable: spoken, with audio, a length and the signature of today's text.
+std::optional<GvVoiceLine> freshLine(const GvDoc &doc, const GvText &text, const GvVoiceLine *line, const QString &engine)
+{
+    if (!text.speak || !line || line->url.isEmpty() || line->dur <= 0)
+        return std::nullopt;
+    const std::optional<QString> sig = GvCompiler::voiceSigFor(doc, text, engine);
+    if (!sig || *sig != line->sig)
+        return std::nullopt;
+    return *line;
+}
+
 } // namespace
 
 QString GvCompiler::sayOf(const QString &text, const QString &language)
@@ -120,15 +131,7 @@ std::optional<QString> GvCompiler::voiceSigFor(const GvDoc &doc, const GvText &t
 
 std::optional<GvVoiceLine> GvCompiler::freshLineOf(const GvDoc &doc, const GvText &text, const QString &engine)
 {
-    if (!text.speak)
-        return std::nullopt;
-    const GvVoiceLine *line = doc.voice.lineOf(text.id);
-    if (!line || line->url.isEmpty() || line->dur <= 0)
-        return std::nullopt;
-    const std::optional<QString> sig = voiceSigFor(doc, text, engine);
-    if (!sig || *sig != line->sig)
-        return std::nullopt;
-    return *line;
+    return freshLine(doc, text, text.speak ? doc.voice.lineOf(text.id) : nullptr, engine);
 }
 
 QList<GvText> GvCompiler::voicePending(const GvDoc &doc, const QString &engine)
@@ -148,13 +151,20 @@ QList<GvVoicePlan> GvCompiler::_voicePlan(const GvDoc &doc, const GvTiming &timi
     QList<GvVoicePlan> plans;
     if (!doc.voice.on)
         return plans;
+    // First clip of each id and first line of each text, so that long films stay linear.
+    QHash<QString, qsizetype> clipAt;
+    for (qsizetype i = doc.clips.size() - 1; i >= 0; --i)
+        clipAt.insert(doc.clips.at(i).id, i);
+    QHash<QString, const GvVoiceLine *> lineOf;
+    for (qsizetype i = doc.voice.lines.size() - 1; i >= 0; --i)
+        lineOf.insert(doc.voice.lines.at(i).text, &doc.voice.lines.at(i));
     for (const GvText &t : doc.texts) {
-        const std::optional<GvVoiceLine> line = freshLineOf(doc, t, engine);
+        const std::optional<GvVoiceLine> line = freshLine(doc, t, lineOf.value(t.id), engine);
         if (!line)
             continue;
         qint64 start = 0;
         if (t.role == u"caption") {
-            const qsizetype d = t.clip ? doc.indexOfClip(*t.clip) : -1;
+            const qsizetype d = t.clip ? clipAt.value(*t.clip, -1) : -1;
             if (d < 0 || d >= timing.starts.size())
                 continue;
             // From the point where the clip is fully visible.
