@@ -122,26 +122,43 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int sizes[] = {1, 5, 15, 30, 60, 120, 240};
-    std::map<int, double> perClip;
-    std::printf("compile: clips  cold_us  warm_median_us  per_clip_us\n");
-    for (const int n : sizes) {
-        const GvFacts facts = factsFor(n);
-        const GvDoc doc = docFor(n);
-        GvTimeline out;
-        const double cold = timedNs([&] { out = GvCompiler::compile(doc, facts, kEngine); });
-        const QByteArray hash = hashOf(out);
-        const int rounds = std::max(15, 3000 / n);
+    struct Case {
+        int n;
+        GvFacts facts;
+        GvDoc doc;
+        QByteArray hash;
+        double cold = 0;
         std::vector<double> warm;
-        for (int r = 0; r < rounds; ++r) {
-            warm.push_back(timedNs([&] { out = GvCompiler::compile(doc, facts, kEngine); }));
-            if (hashOf(out) != hash) {
-                std::printf("output changed at %d clips, round %d\n", n, r);
+    };
+    std::vector<Case> cases;
+    for (const int n : sizes) {
+        Case c{n, factsFor(n), docFor(n), {}};
+        GvTimeline out;
+        c.cold = timedNs([&] { out = GvCompiler::compile(c.doc, c.facts, kEngine); });
+        c.hash = hashOf(out);
+        cases.push_back(std::move(c));
+    }
+    // Rounds visit every size in turn, so that a busy machine weighs on all sizes alike.
+    for (int r = 0; r < 101; ++r) {
+        for (Case &c : cases) {
+            GvTimeline out;
+            const int repeat = std::max(1, 240 / c.n);
+            c.warm.push_back(timedNs([&] {
+                for (int k = 0; k < repeat; ++k)
+                    out = GvCompiler::compile(c.doc, c.facts, kEngine);
+            }) / repeat);
+            if (hashOf(out) != c.hash) {
+                std::printf("output changed at %d clips, round %d\n", c.n, r);
                 return 1;
             }
         }
-        const double med = median(warm);
-        perClip[n] = med / n;
-        std::printf("         %5d  %7.1f  %14.1f  %11.2f\n", n, cold / 1000, med / 1000, med / n / 1000);
+    }
+    std::map<int, double> perClip;
+    std::printf("compile: clips  cold_us  warm_median_us  per_clip_us\n");
+    for (const Case &c : cases) {
+        const double med = median(c.warm);
+        perClip[c.n] = med / c.n;
+        std::printf("         %5d  %7.1f  %14.1f  %11.2f\n", c.n, c.cold / 1000, med / 1000, med / c.n / 1000);
     }
     std::printf("per-clip cost vs 30 clips: 120 -> %.2f, 240 -> %.2f\n", perClip[120] / perClip[30],
                 perClip[240] / perClip[30]);
