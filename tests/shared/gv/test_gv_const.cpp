@@ -185,6 +185,8 @@ private Q_SLOTS:
         QCOMPARE(f.durationMsOf(QStringLiteral("b")), 9000);
         QCOMPARE(f.durationMsOf(QStringLiteral("a")), std::nullopt);
         QCOMPARE(f.focalOf(QStringLiteral("a")).y, 0.45);
+        f.focal.put(QStringLiteral("a"), GvFocal{0.25, 0.75});
+        QCOMPARE(gvtest::bytes(f.focalOf(QStringLiteral("a")).toJson()), QByteArray(R"({"x":0.25,"y":0.75})"));
         f.putMusic(gvtest::musicOf(1, QStringLiteral("added.mp3")));
         f.putMusic(gvtest::musicOf(2, QStringLiteral("two.mp3")));
         QCOMPARE(f.music().size(), 2); // the newer draft has no music: both added entries

@@ -4,15 +4,19 @@
 // ever absorbed (first-insertion order), focal points and music added later.
 // A plain mutable object of its creator; nothing is ever removed.
 
+#include "shared/core/json/ordered_value.h"
 #include "shared/core/utils/insertion_map.h"
 #include "shared/domain/growth/growth_draft.h"
 
 #include <QHash>
 #include <optional>
 
+// The point of a picture that framing keeps in view, 0..1 from the left and top.
 struct GvFocal {
     double x = 0.5;
     double y = 0.45;
+
+    ojson::Map toJson() const { return ojson::Map{{QStringLiteral("x"), x}, {QStringLiteral("y"), y}}; }
 };
 
 class GvFacts {
