@@ -72,8 +72,8 @@ int main(int argc, char **argv)
     QStringList faults;
     QList<Include> areaIncludes;
     int files = 0;
-    for (const QString top : {QStringLiteral("shared"), QStringLiteral("desktop")}) {
-        QDirIterator it(root + u'/' + top, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+    for (const char *top : {"shared", "desktop"}) {
+        QDirIterator it(root + u'/' + QLatin1String(top), {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString abs = it.next();

@@ -139,9 +139,10 @@ void SystemProxy::setEnvironmentForTests(std::optional<Environment> environment)
 QCoro::Task<SystemProxyConfig> SystemProxy::_read()
 {
     const State &s = state();
-    if (s.testEnvironment)
+    if (s.testEnvironment) {
         auto pending = _readFrom(*s.testEnvironment);
         co_return co_await std::move(pending);
+    }
     if (config::testMode())
         co_return SystemProxyConfig{};
     auto awaited = _readFrom(processEnvironment());

@@ -159,6 +159,49 @@ QString leftCodePoints(const QString &s, qsizetype n)
     return s.left(i);
 }
 
+namespace {
+
+template <typename Keep>
+QString mendSurrogates(const QString &s, Keep keep)
+{
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    for (; i < n; ++i) {
+        const QChar c = s.at(i);
+        if (c.isHighSurrogate() && i + 1 < n && s.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            break;
+    }
+    if (i >= n)
+        return s;
+    QString out = s.left(i);
+    for (; i < n; ++i) {
+        const QChar c = s.at(i);
+        if (c.isHighSurrogate() && i + 1 < n && s.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += s.at(++i);
+        } else if (c.isSurrogate()) {
+            keep(out);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QString replaceLoneSurrogates(const QString &s)
+{
+    return mendSurrogates(s, [](QString &out) { out += QChar(QChar::ReplacementCharacter); });
+}
+
+QString dropLoneSurrogates(const QString &s)
+{
+    return mendSurrogates(s, [](QString &) {});
+}
+
 QRegularExpression jsRegex(const QString &pattern, bool caseInsensitive)
 {
     // Without Unicode properties \d, \w and \b are ASCII-only, as in JavaScript; case folding

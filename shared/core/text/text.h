@@ -17,6 +17,12 @@ qsizetype codePoints(const QString &s);
 // The first n code points, never cutting a surrogate pair.
 QString leftCodePoints(const QString &s, qsizetype n);
 
+// Qt's regular expressions match nothing in a text that holds half of a
+// surrogate pair. These give a text they can work on: the halves replaced by
+// U+FFFD (same length, so positions still line up) or removed.
+QString replaceLoneSurrogates(const QString &s);
+QString dropLoneSurrogates(const QString &s);
+
 // A pattern with JavaScript's meaning: \s and \S take isSpace's set, \d is [0-9], \w and \b are
 // ASCII-only; case-insensitive matching folds all of Unicode.
 QRegularExpression jsRegex(const QString &pattern, bool caseInsensitive = false);

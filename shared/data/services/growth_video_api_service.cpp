@@ -1,6 +1,7 @@
 #include "shared/data/services/growth_video_api_service.h"
 
 #include "shared/core/net/path_segment.h"
+#include "shared/core/utils/integer_text.h"
 
 #include <QJsonObject>
 
@@ -13,7 +14,7 @@ QCoro::Task<std::optional<GrowthTask>> GrowthVideoApiService::task(QString id) c
         co_return handleApiResponse(r, [](const QJsonValue &p) { return GrowthTask::fromJson(p.toObject()); });
     } catch (const TransportError &e) {
         if (e.status() == 404)
-            co_return GrowthTask::gone(id);
+            co_return GrowthTask::gone(integer_text::decimal(id).value_or(0));
         co_return std::nullopt;
     } catch (const std::exception &) {
         co_return std::nullopt;

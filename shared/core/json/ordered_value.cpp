@@ -1,0 +1,192 @@
+#include "shared/core/json/ordered_value.h"
+
+#include "shared/core/json/json_value.h"
+
+#include <QStringList>
+
+namespace ojson {
+
+// Small maps (most of a document's objects) are searched in order; the hash
+// index is built once a map grows past kIndexFrom entries.
+struct Map::Data {
+    static constexpr size_t kIndexFrom = 16;
+    std::vector<Entry> entries;
+    QHash<QString, qsizetype> index;
+
+    qsizetype find(const QString &key) const
+    {
+        if (entries.size() < kIndexFrom) {
+            for (size_t i = 0; i < entries.size(); ++i) {
+                if (entries[i].first == key)
+                    return qsizetype(i);
+            }
+            return -1;
+        }
+        return index.value(key, -1);
+    }
+
+    void reindex()
+    {
+        index.clear();
+        if (entries.size() < kIndexFrom)
+            return;
+        for (size_t i = 0; i < entries.size(); ++i)
+            index.insert(entries[i].first, qsizetype(i));
+    }
+};
+
+List::List() : d(std::make_shared<std::vector<Value>>()) {}
+
+List::List(std::initializer_list<Value> values) : d(std::make_shared<std::vector<Value>>(values)) {}
+
+qsizetype List::size() const
+{
+    return qsizetype(d->size());
+}
+
+const Value &List::at(qsizetype i) const
+{
+    return (*d)[size_t(i)];
+}
+
+Value &List::operator[](qsizetype i)
+{
+    return (*d)[size_t(i)];
+}
+
+void List::append(Value v)
+{
+    d->push_back(std::move(v));
+}
+
+void List::removeAt(qsizetype i)
+{
+    d->erase(d->begin() + i);
+}
+
+void List::clear()
+{
+    d->clear();
+}
+
+std::vector<Value>::const_iterator List::begin() const
+{
+    return d->cbegin();
+}
+
+std::vector<Value>::const_iterator List::end() const
+{
+    return d->cend();
+}
+
+Map::Map() : d(std::make_shared<Data>()) {}
+
+Map::Map(std::initializer_list<Entry> entries) : Map()
+{
+    for (const Entry &e : entries)
+        insert(e.first, e.second);
+}
+
+qsizetype Map::size() const
+{
+    return qsizetype(d->entries.size());
+}
+
+bool Map::contains(const QString &key) const
+{
+    return d->find(key) >= 0;
+}
+
+Value Map::value(const QString &key) const
+{
+    const qsizetype at = d->find(key);
+    return at < 0 ? Value() : d->entries[size_t(at)].second;
+}
+
+void Map::insert(const QString &key, Value v)
+{
+    const qsizetype at = d->find(key);
+    if (at >= 0) {
+        d->entries[size_t(at)].second = std::move(v);
+        return;
+    }
+    d->entries.emplace_back(key, std::move(v));
+    if (d->entries.size() == Data::kIndexFrom)
+        d->reindex();
+    else if (d->entries.size() > Data::kIndexFrom)
+        d->index.insert(key, qsizetype(d->entries.size() - 1));
+}
+
+bool Map::remove(const QString &key)
+{
+    const qsizetype at = d->find(key);
+    if (at < 0)
+        return false;
+    d->entries.erase(d->entries.begin() + at);
+    d->reindex();
+    return true;
+}
+
+void Map::clear()
+{
+    d->entries.clear();
+    d->index.clear();
+}
+
+std::vector<Map::Entry>::const_iterator Map::begin() const
+{
+    return d->entries.cbegin();
+}
+
+std::vector<Map::Entry>::const_iterator Map::end() const
+{
+    return d->entries.cend();
+}
+
+Value deepCopy(const Value &v)
+{
+    if (v.isList()) {
+        List out;
+        for (const Value &e : v.toList())
+            out.append(deepCopy(e));
+        return out;
+    }
+    if (v.isMap()) {
+        Map out;
+        for (const auto &[k, e] : v.toMap())
+            out.insert(k, deepCopy(e));
+        return out;
+    }
+    return v;
+}
+
+QString textForm(const Value &v)
+{
+    switch (v.type()) {
+    case Value::Type::Null:
+        return QStringLiteral("null");
+    case Value::Type::Bool:
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case Value::Type::Int:
+        return QString::number(v.toInt());
+    case Value::Type::Double:
+        return json::realText(v.toDouble());
+    case Value::Type::String:
+        return v.toString();
+    case Value::Type::List: {
+        QStringList parts;
+        for (const Value &e : v.toList())
+            parts << textForm(e);
+        return u'[' + parts.join(QStringLiteral(", ")) + u']';
+    }
+    case Value::Type::Map: {
+        QStringList parts;
+        for (const auto &[k, e] : v.toMap())
+            parts << k + QStringLiteral(": ") + textForm(e);
+        return u'{' + parts.join(QStringLiteral(", ")) + u'}';
+    }
+    }
+    return {};
+}
+
+} // namespace ojson

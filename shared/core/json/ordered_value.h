@@ -1,0 +1,140 @@
+#pragma once
+// JSON values that keep what Qt JSON drops: the order of an object's keys and
+// the kind of each number (the integer 1 and the real 1.0 stay apart).
+//
+// Scalars are plain values. Lists and maps are shared handles, as in a script
+// language: copying a `List` or `Map` copies the handle, and a change through
+// one handle is seen through every other. `deepCopy` makes an independent tree.
+// A default-constructed list or map is a new empty one of its own.
+//
+// Maps keep insertion order; writing an existing key keeps its place.
+
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace ojson {
+
+class Value;
+
+class List {
+public:
+    List();
+    List(std::initializer_list<Value> values);
+
+    qsizetype size() const;
+    bool isEmpty() const { return size() == 0; }
+    const Value &at(qsizetype i) const;
+    Value &operator[](qsizetype i);
+    void append(Value v);
+    void removeAt(qsizetype i);
+    void clear();
+
+    std::vector<Value>::const_iterator begin() const;
+    std::vector<Value>::const_iterator end() const;
+
+    // True when both handles name the same list.
+    bool sameAs(const List &o) const { return d == o.d; }
+
+private:
+    friend class Value;
+    explicit List(std::shared_ptr<std::vector<Value>> data) : d(std::move(data)) {}
+    std::shared_ptr<std::vector<Value>> d;
+};
+
+class Map {
+public:
+    using Entry = std::pair<QString, Value>;
+
+    Map();
+    Map(std::initializer_list<Entry> entries);
+
+    qsizetype size() const;
+    bool isEmpty() const { return size() == 0; }
+    bool contains(const QString &key) const;
+    // The value under `key`, or null when it is missing.
+    Value value(const QString &key) const;
+    // Sets `key`; a new key goes last, an existing one keeps its place.
+    void insert(const QString &key, Value v);
+    bool remove(const QString &key);
+    void clear();
+
+    std::vector<Entry>::const_iterator begin() const;
+    std::vector<Entry>::const_iterator end() const;
+
+    bool sameAs(const Map &o) const { return d == o.d; }
+
+private:
+    friend class Value;
+    struct Data;
+    explicit Map(std::shared_ptr<Data> data) : d(std::move(data)) {}
+    std::shared_ptr<Data> d;
+};
+
+class Value {
+public:
+    enum class Type : quint8 { Null, Bool, Int, Double, String, List, Map };
+
+    Value() = default;
+    Value(std::nullptr_t) {}
+    Value(bool b) : m_type(Type::Bool) { m_n.b = b; }
+    template <typename T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
+    Value(T i) : m_type(Type::Int) { m_n.i = qint64(i); }
+    Value(double d) : m_type(Type::Double) { m_n.d = d; }
+    Value(const QString &s) : m_type(Type::String), m_s(s) {}
+    Value(QString &&s) : m_type(Type::String), m_s(std::move(s)) {}
+    Value(const char16_t *s) : m_type(Type::String), m_s(QString::fromUtf16(s)) {}
+    Value(List l) : m_type(Type::List), m_ref(std::move(l.d)) {}
+    Value(Map o) : m_type(Type::Map), m_ref(std::move(o.d)) {}
+
+    Type type() const { return m_type; }
+    bool isNull() const { return m_type == Type::Null; }
+    bool isBool() const { return m_type == Type::Bool; }
+    bool isInt() const { return m_type == Type::Int; }
+    bool isDouble() const { return m_type == Type::Double; }
+    bool isNumber() const { return isInt() || isDouble(); }
+    bool isString() const { return m_type == Type::String; }
+    bool isList() const { return m_type == Type::List; }
+    bool isMap() const { return m_type == Type::Map; }
+
+    bool toBool() const { return isBool() && m_n.b; }
+    qint64 toInt() const { return isInt() ? m_n.i : 0; }
+    // Integers converted; anything else 0.
+    double toDouble() const { return isDouble() ? m_n.d : (isInt() ? double(m_n.i) : 0.0); }
+    QString toString() const { return isString() ? m_s : QString(); }
+    // The handle itself for a list or map; a new empty one for anything else.
+    List toList() const;
+    Map toMap() const;
+
+private:
+    Type m_type = Type::Null;
+    union {
+        bool b;
+        qint64 i;
+        double d;
+    } m_n{};
+    QString m_s;
+    std::shared_ptr<void> m_ref; // the list or map data
+};
+
+inline List Value::toList() const
+{
+    return isList() ? List(std::static_pointer_cast<std::vector<Value>>(m_ref)) : List();
+}
+
+inline Map Value::toMap() const
+{
+    return isMap() ? Map(std::static_pointer_cast<Map::Data>(m_ref)) : Map();
+}
+
+// An independent copy: new lists and maps all the way down.
+Value deepCopy(const Value &v);
+
+// The text form of a value as the rules quote it: integers "12", reals "12.0" or
+// "1e+21", null "null", lists "[1, 2]", maps "{a: 1}", texts as they are.
+QString textForm(const Value &v);
+
+} // namespace ojson
