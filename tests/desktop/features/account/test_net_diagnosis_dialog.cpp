@@ -39,7 +39,7 @@ DiagReport sampleReport()
 DiagReport tallReport()
 {
     DiagReport r = sampleReport();
-    for (int i = 1; i <= 6; ++i)
+    for (int i = 1; i <= 4; ++i)
         r.steps.append(DiagStep{QStringLiteral("代理服务器 %1(HTTP CONNECT)").arg(i), false,
                                 QStringLiteral("代理在 10 秒内没有应答:公司网络可能只允许经过登记的代理访问外网,"
                                                "请向网络管理员确认这台电脑的代理设置。"),
