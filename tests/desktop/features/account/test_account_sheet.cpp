@@ -267,7 +267,7 @@ private Q_SLOTS:
         auto *link = sheet->findChild<QWidget *>(QStringLiteral("sheetDiagnosis"));
         QVERIFY(link);
         NetDiagnosis::setTimeoutMsForTests(200);
-        win.clickOn(link);
+        win.tap(link);
         QTRY_VERIFY(win.opened<NetDiagnosisDialog>());
         QTRY_VERIFY_WITH_TIMEOUT(!win.opened<NetDiagnosisDialog>()->running(), 8000);
         QTest::keyClick(win.opened<NetDiagnosisDialog>(), Qt::Key_Escape);
