@@ -145,9 +145,9 @@ RxItem RxDoseCalculator::compute(const RxDoseInput &in)
                 QStringLiteral(" mg");
     const double deviation = (given - prescribed) / prescribed;
     if (std::fabs(deviation) > 0.25) {
-        line.warn = QStringLiteral("比算出来") +
-                    (deviation > 0 ? QStringLiteral("多") : QStringLiteral("少")) + u' ' +
-                    RxFormat::num1(std::floor(std::fabs(deviation) * 100 + 0.5)) + u'%';
+        const QString more = deviation > 0 ? QStringLiteral("多") : QStringLiteral("少");
+        line.warn = QStringLiteral("比算出来%1 %2%")
+                        .arg(more, RxFormat::num1(std::floor(std::fabs(deviation) * 100 + 0.5)));
     }
     return line;
 }

@@ -477,12 +477,14 @@ private Q_SLOTS:
         QCOMPARE(rect.bottom(), 800.0 - 26);
         QVERIFY(QuickDropGuard::swallows(rect.center()));
 
+        // Off and on again within one turn: the clearing is a timer, so nothing here can
+        // have run it, however loaded the machine (a sleep before the check could outlast
+        // the grace).
         layer->setActive(false);
         QVERIFY(!layer->panelShown());
-        QTest::qWait(100);
         QVERIFY(QuickDropGuard::swallows(rect.center())); // the grace after the panel has gone
         layer->setActive(true);
-        QTest::qWait(450);
+        QTest::qWait(QuickDropGuard::kGraceMs + 150); // past the grace: the clearing was called off
         QVERIFY(layer->active());
         QVERIFY(QuickDropGuard::swallows(rect.center()));
 
