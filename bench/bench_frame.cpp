@@ -203,7 +203,8 @@ void benchSwitch(int switches, bool motion)
 }
 
 // The entrance's frames: the animation is stepped by hand through its 200 ms
-// and every step is painted, so each frame's cost is measured alone.
+// and every step is painted, so each frame's cost is measured alone. The first
+// step draws the entering view into its picture and is shown apart.
 void benchEntranceFrames(int entrances)
 {
     AT::setReduceMotion(false);
@@ -213,9 +214,11 @@ void benchEntranceFrames(int entrances)
     const QStringList &views = kept.views;
     auto *anim = frame.transition()->findChild<QVariantAnimation *>();
     const int steps = 12;
-    qint64 inFrames = 0;
-    int frames = 0;
+    qint64 inFrames = 0, inFirst = 0, inSwitch = 0;
+    int frames = 0, firsts = 0;
     for (int i = 0; i < entrances; ++i) {
+        QElapsedTimer sw;
+        sw.start();
         c.dispatch(ViewIntent{views[i % 2 ? 1 : 3], {}, ViewSource::rail});
         QCoreApplication::processEvents();
         if (!anim || anim->state() != QAbstractAnimation::Running)
@@ -226,14 +229,22 @@ void benchEntranceFrames(int entrances)
             f.start();
             anim->setCurrentTime(anim->duration() * s / steps);
             QCoreApplication::processEvents();
-            inFrames += f.nsecsElapsed();
-            ++frames;
+            if (s == 1) {
+                inFirst += f.nsecsElapsed();
+                inSwitch += sw.nsecsElapsed();
+                ++firsts;
+            } else {
+                inFrames += f.nsecsElapsed();
+                ++frames;
+            }
         }
         anim->setCurrentTime(anim->duration());
         QCoreApplication::processEvents();
     }
-    std::printf("entrance frames: %.3f ms per frame (%d frames in %d entrances)\n",
-                frames ? inFrames / 1e6 / frames : 0.0, frames, entrances);
+    std::printf("entrance: first frame (draws the entering view) %.3f ms, from the switch through it %.3f ms; "
+                "later frames %.3f ms each (%d entrances)\n",
+                firsts ? inFirst / 1e6 / firsts : 0.0, firsts ? inSwitch / 1e6 / firsts : 0.0,
+                frames ? inFrames / 1e6 / frames : 0.0, firsts);
 }
 
 } // namespace

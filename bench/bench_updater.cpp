@@ -43,9 +43,10 @@ quint16 freePort()
     return s.serverPort();
 }
 
+// Up to about thirty seconds: a loaded machine starts Python slowly.
 bool waitForPort(quint16 port)
 {
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 600; ++i) {
         QTcpSocket sock;
         sock.connectToHost(QHostAddress::LocalHost, port);
         if (sock.waitForConnected(100))
