@@ -7,6 +7,7 @@
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/shell/root_view.h"
 #include "desktop/web/web_host.h"
+#include "shared/core/async/async.h"
 #include "shared/core/storage/storage_service.h"
 #include "tests/support/await.h"
 #include "tests/support/loopback_server.h"
@@ -218,8 +219,8 @@ private Q_SLOTS:
         view.show();
         const QString read = QStringLiteral("document.title = 'token:' + localStorage.getItem('token');");
         auto storedToken = [&view, &read] {
-            view.page()->runJavaScript(read);
-            return view.page()->title();
+            async::detach(view.eval(read));
+            return titleOf(view);
         };
         QTRY_COMPARE_WITH_TIMEOUT(storedToken(), QStringLiteral("token:tok-out"), 15000);
 
