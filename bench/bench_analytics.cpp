@@ -1,7 +1,8 @@
 // Usage-event recording cost: 1,000 `Analytics::track` calls on a queue that
 // already holds 500 events (so every call also trims). Prints UI-thread time per
-// call and how many times the queue's container file was written, for calls in
-// one burst and for calls spread one per event-loop turn.
+// call and how many times the queue's container file was written (counting the
+// flush that ends the run), for calls in one burst, spread one per event-loop
+// turn, and spread over about three seconds.
 //
 //   build/bench/bench_analytics
 
@@ -30,7 +31,7 @@ void fillQueue()
     StoragePaths::box(Analytics::kContainer)->flush();
 }
 
-void run(const char *what, bool spread)
+void run(const char *what, bool spread, int pauseUs = 0)
 {
     KvBox *box = StoragePaths::box(Analytics::kContainer);
     fillQueue();
@@ -45,10 +46,17 @@ void run(const char *what, bool spread)
                           {QStringLiteral("s"), 500},
                           {QStringLiteral("k"), QStringLiteral("http")}});
         ns += t.nsecsElapsed();
-        if (spread)
+        if (pauseUs > 0) {
+            QElapsedTimer pause;
+            pause.start();
+            while (pause.nsecsElapsed() < pauseUs * 1000LL)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        } else if (spread) {
             QCoreApplication::processEvents();
+        }
     }
     QCoreApplication::processEvents();
+    await(Analytics::flushNow()); // what quitting or logging out would write
     const qsizetype queued = box->value(Analytics::kQueueKey).toArray().size();
     std::printf("%-28s %8.1f us/call   file writes: %d for %d calls   queued after: %lld\n", what,
                 double(ns) / 1000.0 / kCalls, box->fileWrites() - before, kCalls, qlonglong(queued));
@@ -66,6 +74,7 @@ int main(int argc, char **argv)
     await(Analytics::start()); // no token or merchant stored: nothing is sent
     run("track, one burst", false);
     run("track, one per loop turn", true);
+    run("track, one per 3 ms", true, 3000);
     Analytics::resetForTests();
     StoragePaths::resetForTests();
     return 0;

@@ -1,125 +1,67 @@
 // The program as it starts, and the stage as it switches.
 //
 // 1. Start-up: from process start to the first painted frame of the login
-//    screen (core services, root view, auth gate), against a bare Qt window
-//    that paints once, both measured in the same run as child processes of
-//    this program; with the resident memory of each once it has shown.
+//    screen, against a bare Qt Widgets window that paints once, both as child
+//    programs of this one: `bench_frame_bare` links QtWidgets alone, the probe
+//    `bench_frame_probe` is the program's start linked as the program is. The
+//    resident memory of each once it has shown, and the probe's after it has
+//    signed in against the stand-in service (started here). The same figures
+//    for `bench_frame_probe_linked`, the probe linked with Qt WebEngine as the
+//    program was before the browser became a module of its own.
 // 2. Switching back to a kept view with five views kept: time per switch,
 //    with the entrance animation on (it grabs the entering view) and off.
 //
 //   build/bench/bench_frame [runs] [switches]
 
-#include "desktop/app/backend.h"
 #include "desktop/shell/keep_alive_stage.h"
-#include "desktop/shell/root_view.h"
 #include "desktop/shell/stage_frame.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/theme/at.h"
-#include "shared/core/async/async.h"
-#include "tests/support/process_memory.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QPainter>
+#include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QVariantAnimation>
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <vector>
 
 namespace {
 
-// Reports once, after the first paint of the watched widget has been delivered.
-class FirstPaint : public QObject {
-public:
-    bool done = false;
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Paint && !done) {
-            done = true;
-            QTimer::singleShot(0, [] {
-                std::printf("painted %lld\n", static_cast<long long>(mewstead::test::statusKib("VmRSS:")));
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            });
-        }
-        return false;
-    }
-};
-
-class BareWindow : public QWidget {
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Qt::black); }
-};
-
-int runBare(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    BareWindow w;
-    FirstPaint watch;
-    w.installEventFilter(&watch);
-    w.resize(1440, 900);
-    w.show();
-    return app.exec();
-}
-
-QCoro::Task<> startLogin(std::unique_ptr<RootView> *root, FirstPaint *watch)
-{
-    co_await Backend::init();
-    *root = std::make_unique<RootView>();
-    RootView *r = root->get();
-    auto hook = [r, watch](AuthGate::Screen s) {
-        if (s == AuthGate::Screen::login && r->gate()->content())
-            r->gate()->content()->installEventFilter(watch);
-    };
-    QObject::connect(r->gate(), &AuthGate::screenChanged, r, hook);
-    hook(r->gate()->screen());
-    r->resize(1440, 900);
-    r->show();
-}
-
-int runLogin(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("mewstead"));
-    std::unique_ptr<RootView> root;
-    FirstPaint watch;
-    async::detach(startLogin(&root, &watch));
-    const int code = app.exec();
-    root.reset();
-    return code;
-}
-
 struct Sample {
-    double ms = 0;
-    qint64 rssKib = 0;
+    double ms = 0;     // from start to the line
+    qint64 rssKib = 0; // what the line says
 };
 
-Sample spawn(const QString &mode, const QString &home)
+// Runs one child program until it ends; each "<label> <KiB>" line it prints is one sample.
+QHash<QByteArray, Sample> spawn(const QString &program, const QStringList &args, const QProcessEnvironment &env)
 {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("HOME"), home);
-    env.remove(QStringLiteral("MEWSTEAD_TEST_MODE"));
     p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QHash<QByteArray, Sample> lines;
     QElapsedTimer t;
     t.start();
-    p.start(QCoreApplication::applicationFilePath(), {mode});
-    Sample s;
-    while (p.waitForReadyRead(30000)) {
-        const QByteArray line = p.readLine();
-        if (line.startsWith("painted")) {
-            s.ms = t.nsecsElapsed() / 1e6;
-            s.rssKib = line.mid(8).trimmed().toLongLong();
-            break;
+    p.start(program, args);
+    for (;;) {
+        while (p.canReadLine()) {
+            const QByteArray line = p.readLine().trimmed();
+            const qsizetype space = line.indexOf(' ');
+            if (space > 0)
+                lines.insert(line.left(space), Sample{t.nsecsElapsed() / 1e6, line.mid(space + 1).toLongLong()});
         }
+        if (p.state() == QProcess::NotRunning || !p.waitForReadyRead(60000))
+            break;
     }
-    p.waitForFinished(10000);
-    return s;
+    if (!p.waitForFinished(10000))
+        p.kill();
+    if (lines.isEmpty())
+        std::fprintf(stderr, "%s printed nothing\n", qPrintable(program));
+    return lines;
 }
 
 double median(std::vector<double> v)
@@ -128,23 +70,96 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// The stand-in service on a free loopback port, for as long as this lives.
+struct StandIn {
+    QProcess process;
+    QString base;
+
+    StandIn()
+    {
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(BENCH_STANDIN), {QStringLiteral("--port"), QStringLiteral("0")});
+        static const QRegularExpression address(QStringLiteral("(http://127\\.0\\.0\\.1:\\d+)"));
+        QString said;
+        while (base.isEmpty() && process.waitForReadyRead(20000)) {
+            said += QString::fromUtf8(process.readAll());
+            const QRegularExpressionMatch m = address.match(said);
+            if (m.hasMatch())
+                base = m.captured(1);
+        }
+    }
+    ~StandIn()
+    {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+};
+
+QProcessEnvironment childEnvironment(const QString &home, const QString &standIn)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), home);
+    for (const char *xdg : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        env.remove(QString::fromLatin1(xdg));
+    env.remove(QStringLiteral("MEWSTEAD_TEST_MODE"));
+    env.insert(QStringLiteral("MEWSTEAD_API_BASE"), standIn);
+    env.insert(QStringLiteral("MEWSTEAD_WEB_HOST"), standIn);
+    env.insert(QStringLiteral("MEWSTEAD_CDN_HOST"), standIn);
+    env.insert(QStringLiteral("MEWSTEAD_OSS_HOST"), standIn + QStringLiteral("/oss"));
+    env.insert(QStringLiteral("MEWSTEAD_UPDATE_MANIFEST"), standIn + QStringLiteral("/static/desktop/manifest.json"));
+    return env;
+}
+
+struct StartFigures {
+    double startMs = 0;
+    double loginMib = 0;
+    double signedInMib = 0;
+};
+
+// Median start time and memory of one probe over `runs` runs, each in a fresh home.
+StartFigures measureProbe(const QString &probe, int runs, const QString &standIn)
+{
+    std::vector<double> start, login, signedIn;
+    for (int i = 0; i < runs; ++i) {
+        QTemporaryDir home;
+        const auto shown = spawn(probe, {}, childEnvironment(home.path(), standIn));
+        start.push_back(shown.value("login").ms);
+        login.push_back(shown.value("login").rssKib / 1024.0);
+        QTemporaryDir home2;
+        const auto in = spawn(probe, {QStringLiteral("--sign-in")}, childEnvironment(home2.path(), standIn));
+        signedIn.push_back(in.value("workbench").rssKib / 1024.0);
+    }
+    return {median(start), median(login), median(signedIn)};
+}
+
 void benchStartup(int runs)
 {
-    QTemporaryDir home;
-    std::vector<double> bare, login, bareRss, loginRss;
-    for (int i = 0; i < runs; ++i) {
-        const Sample b = spawn(QStringLiteral("--bare"), home.path());
-        const Sample l = spawn(QStringLiteral("--login"), home.path());
-        bare.push_back(b.ms);
-        login.push_back(l.ms);
-        bareRss.push_back(double(b.rssKib));
-        loginRss.push_back(double(l.rssKib));
+    StandIn standIn;
+    if (standIn.base.isEmpty()) {
+        std::printf("start-up: the stand-in service did not start\n");
+        return;
     }
-    const double bt = median(bare), lt = median(login), bm = median(bareRss), lm = median(loginRss);
-    std::printf("start-up to first paint (median of %d): bare window %.1f ms, login screen %.1f ms, ratio %.2f\n",
-                runs, bt, lt, bt > 0 ? lt / bt : 0.0);
-    std::printf("resident memory once shown: bare window %.1f MiB, login screen %.1f MiB, ratio %.2f\n", bm / 1024,
-                lm / 1024, bm > 0 ? lm / bm : 0.0);
+    std::vector<double> bareMs, bareMib;
+    for (int i = 0; i < runs; ++i) {
+        QTemporaryDir home;
+        const Sample b =
+            spawn(QStringLiteral(BENCH_FRAME_BARE), {}, childEnvironment(home.path(), standIn.base)).value("painted");
+        bareMs.push_back(b.ms);
+        bareMib.push_back(b.rssKib / 1024.0);
+    }
+    const double bt = median(bareMs), bm = median(bareMib);
+    const StartFigures now = measureProbe(QStringLiteral(BENCH_FRAME_PROBE), runs, standIn.base);
+    const StartFigures linked = measureProbe(QStringLiteral(BENCH_FRAME_PROBE_LINKED), runs, standIn.base);
+    std::printf("start-up to first paint (median of %d): bare Qt Widgets window %.1f ms, login screen %.1f ms, "
+                "ratio %.2f (goal <= 2)\n",
+                runs, bt, now.startMs, bt > 0 ? now.startMs / bt : 0.0);
+    std::printf("resident memory: bare window %.1f MiB, login screen %.1f MiB (%.2f x), after signing in %.1f MiB "
+                "(goal <= 90)\n",
+                bm, now.loginMib, bm > 0 ? now.loginMib / bm : 0.0, now.signedInMib);
+    std::printf("  linked with Qt WebEngine (as before): login screen %.1f ms (ratio %.2f), %.1f MiB, "
+                "after signing in %.1f MiB\n",
+                linked.startMs, bt > 0 ? linked.startMs / bt : 0.0, linked.loginMib, linked.signedInMib);
 }
 
 // A stage frame shown with five views kept, the last one in front.
@@ -188,7 +203,8 @@ void benchSwitch(int switches, bool motion)
 }
 
 // The entrance's frames: the animation is stepped by hand through its 200 ms
-// and every step is painted, so each frame's cost is measured alone.
+// and every step is painted, so each frame's cost is measured alone. The first
+// step draws the entering view into its picture and is shown apart.
 void benchEntranceFrames(int entrances)
 {
     AT::setReduceMotion(false);
@@ -198,9 +214,11 @@ void benchEntranceFrames(int entrances)
     const QStringList &views = kept.views;
     auto *anim = frame.transition()->findChild<QVariantAnimation *>();
     const int steps = 12;
-    qint64 inFrames = 0;
-    int frames = 0;
+    qint64 inFrames = 0, inFirst = 0, inSwitch = 0;
+    int frames = 0, firsts = 0;
     for (int i = 0; i < entrances; ++i) {
+        QElapsedTimer sw;
+        sw.start();
         c.dispatch(ViewIntent{views[i % 2 ? 1 : 3], {}, ViewSource::rail});
         QCoreApplication::processEvents();
         if (!anim || anim->state() != QAbstractAnimation::Running)
@@ -211,25 +229,28 @@ void benchEntranceFrames(int entrances)
             f.start();
             anim->setCurrentTime(anim->duration() * s / steps);
             QCoreApplication::processEvents();
-            inFrames += f.nsecsElapsed();
-            ++frames;
+            if (s == 1) {
+                inFirst += f.nsecsElapsed();
+                inSwitch += sw.nsecsElapsed();
+                ++firsts;
+            } else {
+                inFrames += f.nsecsElapsed();
+                ++frames;
+            }
         }
         anim->setCurrentTime(anim->duration());
         QCoreApplication::processEvents();
     }
-    std::printf("entrance frames: %.3f ms per frame (%d frames in %d entrances)\n",
-                frames ? inFrames / 1e6 / frames : 0.0, frames, entrances);
+    std::printf("entrance: first frame (draws the entering view) %.3f ms, from the switch through it %.3f ms; "
+                "later frames %.3f ms each (%d entrances)\n",
+                firsts ? inFirst / 1e6 / firsts : 0.0, firsts ? inSwitch / 1e6 / firsts : 0.0,
+                frames ? inFrames / 1e6 / frames : 0.0, firsts);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "--bare") == 0)
-        return runBare(argc, argv);
-    if (argc > 1 && std::strcmp(argv[1], "--login") == 0)
-        return runLogin(argc, argv);
-
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -1,11 +1,15 @@
 // Updater download of a 200 MB installer from a loopback HTTP server (a child
 // process, so that the server's buffers do not count): peak memory before and
 // during the download (VmHWM, reset through /proc/self/clear_refs), throughput,
-// and the ratio to `curl` fetching the same file in the same run.
+// and the ratio to `curl` fetching the same file in the same run, alone and
+// followed by `sha256sum` (what the updater does: fetch and check). The time
+// SHA-256 takes over the same bytes is shown for libcrypto (which the updater
+// uses) and for QCryptographicHash.
 //
 //   build/bench/bench_updater [megabytes]
 
 #include "desktop/app/updater.h"
+#include "shared/core/crypto/sha256.h"
 #include "shared/core/services/analytics.h"
 #include "tests/support/await.h"
 #include "tests/support/process_memory.h"
@@ -39,9 +43,10 @@ quint16 freePort()
     return s.serverPort();
 }
 
+// Up to about thirty seconds: a loaded machine starts Python slowly.
 bool waitForPort(quint16 port)
 {
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 600; ++i) {
         QTcpSocket sock;
         sock.connectToHost(QHostAddress::LocalHost, port);
         if (sock.waitForConnected(100))
@@ -63,8 +68,9 @@ int main(int argc, char **argv)
 
     // The installer, written and hashed in pieces.
     const QString served = home.path(QStringLiteral("www/setup.exe"));
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    qint64 hashNs = 0;
+    Sha256 hash;
+    QCryptographicHash qtHash(QCryptographicHash::Sha256);
+    qint64 hashNs = 0, qtHashNs = 0;
     QElapsedTimer ht;
     {
         QFile f(served);
@@ -75,12 +81,15 @@ int main(int argc, char **argv)
             for (int j = 0; j < block.size(); ++j)
                 block[j] = char((i * 131 + j * 7) & 0xff);
             ht.start();
-            hash.addData(block);
+            hash.add(block);
             hashNs += ht.nsecsElapsed();
+            ht.start();
+            qtHash.addData(block);
+            qtHashNs += ht.nsecsElapsed();
             f.write(block);
         }
     }
-    const QString sha = QString::fromLatin1(hash.result().toHex());
+    const QString sha = hash.hex();
 
     const quint16 port = freePort();
     QProcess server;
@@ -120,7 +129,8 @@ int main(int argc, char **argv)
     std::printf(
         "memory: RSS before %lld kB, peak at start %lld kB, peak during download %lld kB (+%lld kB)\n",
         qlonglong(rssBefore), qlonglong(peakAtStart), qlonglong(peak), qlonglong(peak - peakAtStart));
-    std::printf("of which SHA-256 alone: about %lld ms\n", qlonglong(hashNs / 1'000'000));
+    std::printf("SHA-256 of the same bytes: libcrypto %lld ms, QCryptographicHash %lld ms\n",
+                qlonglong(hashNs / 1'000'000), qlonglong(qtHashNs / 1'000'000));
     QFile::remove(Updater::downloadPath(info));
 
     if (!QStandardPaths::findExecutable(QStringLiteral("curl")).isEmpty()) {
@@ -142,8 +152,8 @@ int main(int argc, char **argv)
         sum.start(QStringLiteral("sha256sum"), {copy});
         sum.waitForFinished(600'000);
         const qint64 full = t.elapsed();
-        std::printf("curl to a file + sha256sum: %lld ms; updater time / that = %.2f\n", qlonglong(full),
-                    double(ours) / double(std::max<qint64>(full, 1)));
+        std::printf("curl to a file + sha256sum: %lld ms; updater speed against that = %.2f (goal >= 0.9)\n",
+                    qlonglong(full), double(full) / double(std::max<qint64>(ours, 1)));
     } else {
         std::printf("curl not found: no comparison\n");
     }

@@ -4,6 +4,7 @@
 #include "shared/core/async/async.h"
 #include "shared/core/config/hosts.h"
 #include "shared/core/config/test_mode.h"
+#include "shared/core/crypto/sha256.h"
 #include "shared/core/json/json_value.h"
 #include "shared/core/net/api_client.h"
 #include "shared/core/net/interceptor.h"
@@ -13,7 +14,6 @@
 #include "shared/core/time/clock.h"
 #include "shared/core/utils/integer_text.h"
 
-#include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -392,7 +392,8 @@ QCoro::Task<QString> Updater::download(const UpdateInfo &info, QString partPath)
     // Small read buffer: the body goes to disk as it arrives, never all in memory.
     reply->setReadBufferSize(1 << 20);
 
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    // Hashed as it arrives, so that the digest is there when the last byte is.
+    Sha256 hash;
     bool writeFailed = false;
     bool cancelled = false;
     std::optional<TransportKind> timedOut;
@@ -424,7 +425,7 @@ QCoro::Task<QString> Updater::download(const UpdateInfo &info, QString partPath)
         const QByteArray chunk = reply->readAll();
         if (code.isValid() && (code.toInt() < 200 || code.toInt() > 299))
             return; // an error page: not part of the file
-        hash.addData(chunk);
+        hash.add(chunk);
         if (file.write(chunk) != chunk.size()) {
             writeFailed = true;
             reply->abort();
@@ -448,7 +449,7 @@ QCoro::Task<QString> Updater::download(const UpdateInfo &info, QString partPath)
     watchdog.stop();
     if (reply->bytesAvailable() > 0 && !writeFailed) {
         const QByteArray rest = reply->readAll();
-        hash.addData(rest);
+        hash.add(rest);
         writeFailed = file.write(rest) != rest.size();
     }
     const bool flushed = file.flush();
@@ -488,7 +489,7 @@ QCoro::Task<QString> Updater::download(const UpdateInfo &info, QString partPath)
                                        : TransportKind::Unknown;
         failWith(TransportError(kind, request, std::nullopt, ApiClient::replyErrorText(reply.get())));
     }
-    co_return QString::fromLatin1(hash.result().toHex());
+    co_return hash.hex();
 }
 
 void Updater::cancelDownload()

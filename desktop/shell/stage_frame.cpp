@@ -22,6 +22,7 @@
 #include <QRadialGradient>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -62,6 +63,10 @@ protected:
 // entering view drawn from a pixmap on top, fading in as it slides to rest. It
 // is opaque, so a frame repaints this one widget and not the view's subtree
 // under it; the live view is revealed, at rest, when the cover goes.
+//
+// One cover serves every entrance and keeps its two pictures' memory from one
+// to the next: a fresh window-sized pixmap per entrance cost more (new pages
+// faulted in and cleared) than drawing the view into it.
 class EntranceCover : public QWidget {
 public:
     explicit EntranceCover(QWidget *parent) : QWidget(parent)
@@ -71,6 +76,7 @@ public:
     }
     QPixmap backdrop;
     QPixmap view;
+    bool viewDrawn = false;
     QPoint offset;
     qreal opacity = 0;
 
@@ -79,20 +85,28 @@ protected:
     {
         QPainter p(this);
         p.drawPixmap(0, 0, backdrop);
-        if (opacity > 0 && !view.isNull()) {
+        if (opacity > 0 && viewDrawn) {
             p.setOpacity(opacity);
             p.drawPixmap(offset, view);
         }
     }
 };
 
-// What the ancestors of `w` paint behind it (their own backgrounds and
-// paintings, none of their children), as a pixmap of w's size.
-QPixmap backdropOf(QWidget *w)
+// A pixmap of `size` (device-independent) at `dpr`: `pix` itself when it has
+// that size already, so its memory is used again.
+void fitPixmap(QPixmap &pix, QSize size, qreal dpr)
 {
-    const qreal dpr = w->devicePixelRatioF();
-    QPixmap pix(w->size() * dpr);
+    const QSize device = (QSizeF(size) * dpr).toSize();
+    if (pix.size() != device || pix.isNull())
+        pix = QPixmap(device);
     pix.setDevicePixelRatio(dpr);
+}
+
+// What the ancestors of `w` paint behind it (their own backgrounds and
+// paintings, none of their children), drawn into `pix` at w's size.
+void drawBackdrop(QWidget *w, QPixmap &pix)
+{
+    fitPixmap(pix, w->size(), w->devicePixelRatioF());
     pix.fill(AT::bg);
     QList<QWidget *> chain;
     for (QWidget *a = w->parentWidget(); a; a = a->isWindow() ? nullptr : a->parentWidget())
@@ -100,7 +114,14 @@ QPixmap backdropOf(QWidget *w)
     QPainter p(&pix);
     for (QWidget *a : chain)
         a->render(&p, QPoint(), QRegion(QRect(w->mapTo(a, QPoint(0, 0)), w->size())), QWidget::DrawWindowBackground);
-    return pix;
+}
+
+// The widget and its children as `grab` would draw them, into `pix`.
+void drawWidget(QWidget *w, QPixmap &pix)
+{
+    fitPixmap(pix, w->size(), w->devicePixelRatioF());
+    pix.fill(Qt::transparent);
+    w->render(&pix, QPoint(), QRegion(w->rect()), QWidget::DrawWindowBackground | QWidget::DrawChildren);
 }
 
 // Position of a view's lit section among its module's sub-tabs, or -1.
@@ -117,9 +138,18 @@ int sectionIndex(const RailModule &module, const QString &viewId)
 // ---- transition ----
 
 StageTransition::StageTransition(QWidget *parent)
-    : QWidget(parent), m_stage(new KeepAliveStage(5, this)), m_anim(new QVariantAnimation(this))
+    : QWidget(parent), m_stage(new KeepAliveStage(5, this)), m_anim(new QVariantAnimation(this)),
+      m_release(new QTimer(this))
 {
     setObjectName(QStringLiteral("stageTransition"));
+    m_release->setSingleShot(true);
+    m_release->setInterval(kKeepPicturesMs);
+    connect(m_release, &QTimer::timeout, this, [this] {
+        if (auto *cover = static_cast<EntranceCover *>(m_cover.data()); cover && cover->isHidden()) {
+            cover->backdrop = QPixmap();
+            cover->view = QPixmap();
+        }
+    });
     m_anim->setStartValue(0.0);
     m_anim->setEndValue(1.0);
     connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
@@ -135,11 +165,13 @@ StageTransition::StageTransition(QWidget *parent)
 
 void StageTransition::dropCover()
 {
-    if (!m_cover)
+    auto *cover = static_cast<EntranceCover *>(m_cover.data());
+    if (!cover || cover->isHidden())
         return;
-    m_cover->hide();
-    m_cover->deleteLater();
-    m_cover = nullptr;
+    cover->hide();
+    cover->viewDrawn = false;
+    // The pictures' memory waits a while for the next entrance, then goes.
+    m_release->start();
 }
 
 QPointF StageTransition::fromOffset(const QString &oldViewId, const QString &newViewId)
@@ -172,16 +204,22 @@ void StageTransition::animateFrom(QPointF from)
         placeStage();
         return;
     }
-    // The view is grabbed on the first frame that shows it: by then the
+    // The view is drawn on the first frame that shows it: by then the
     // event loop has laid out a freshly built view. The first frame is the
     // backdrop alone (the view starts fully transparent).
     m_t = 0;
-    auto *cover = new EntranceCover(this);
+    m_release->stop();
+    auto *cover = static_cast<EntranceCover *>(m_cover.data());
+    if (!cover) {
+        cover = new EntranceCover(this);
+        m_cover = cover;
+    }
     cover->setGeometry(rect());
-    cover->backdrop = backdropOf(this);
+    drawBackdrop(this, cover->backdrop);
+    cover->viewDrawn = false;
+    cover->opacity = 0;
     cover->show();
     cover->raise();
-    m_cover = cover;
     m_stage->setGeometry(rect());
     m_anim->setDuration(ms);
     m_anim->start();
@@ -193,11 +231,13 @@ void StageTransition::placeStage()
     // moves from `from` (fractions of the size) to rest along the same curve.
     m_stage->setGeometry(rect());
     auto *cover = static_cast<EntranceCover *>(m_cover.data());
-    if (!cover)
+    if (!cover || cover->isHidden())
         return;
     const qreal e = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(m_t);
-    if (e > 0 && cover->view.isNull())
-        cover->view = m_stage->grab();
+    if (e > 0 && !cover->viewDrawn) {
+        drawWidget(m_stage, cover->view);
+        cover->viewDrawn = true;
+    }
     cover->opacity = e;
     cover->offset = QPoint(qRound(m_from.x() * width() * (1 - e)), qRound(m_from.y() * height() * (1 - e)));
     cover->update();
@@ -207,10 +247,10 @@ void StageTransition::resizeEvent(QResizeEvent *)
 {
     // A resize mid-entrance (the sub-tab strip coming or going) takes new
     // pictures at the new size.
-    if (auto *cover = static_cast<EntranceCover *>(m_cover.data())) {
+    if (auto *cover = static_cast<EntranceCover *>(m_cover.data()); cover && !cover->isHidden()) {
         cover->setGeometry(rect());
-        cover->backdrop = backdropOf(this);
-        cover->view = QPixmap();
+        drawBackdrop(this, cover->backdrop);
+        cover->viewDrawn = false;
     }
     placeStage();
 }

@@ -1,5 +1,6 @@
 #include "desktop/web/template_renderer.h"
 
+#include "desktop/app/web_engine.h"
 #include "desktop/web/web_host.h"
 #include "shared/core/async/async.h"
 #include "shared/core/json/json_value.h"
@@ -9,14 +10,9 @@
 
 #include <QDateTime>
 #include <QJsonDocument>
-#include <QMetaEnum>
 #include <QPromise>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWebEngineLoadingInfo>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotimer.h>
 
@@ -414,16 +410,29 @@ namespace {
 
 class HiddenPageController : public RenderPageController {
 public:
-    HiddenPageController(QWebEnginePage *page, QObject *parent) : RenderPageController(parent), m_page(page) {}
+    HiddenPageController(WebPageHandle *page, QObject *parent) : RenderPageController(parent), m_page(page) {}
     QCoro::Task<> load(QString url) override
     {
-        if (m_page)
-            m_page->load(QUrl(url));
+        m_page->load(QUrl(url));
         co_return;
     }
 
 private:
-    QPointer<QWebEnginePage> m_page;
+    WebPageHandle *m_page; // the host's, which owns this controller
+};
+
+// Without a browser engine every render fails at once, saying why.
+class MissingPageController : public RenderPageController {
+public:
+    MissingPageController(QString error, QObject *parent) : RenderPageController(parent), m_error(std::move(error)) {}
+    QCoro::Task<> load(QString) override
+    {
+        throw RenderFailed(m_error);
+        co_return;
+    }
+
+private:
+    QString m_error;
 };
 
 QCoro::Task<> evalInHost(QPointer<TemplateRenderHost> host, QString script)
@@ -432,13 +441,6 @@ QCoro::Task<> evalInHost(QPointer<TemplateRenderHost> host, QString script)
         co_return;
     auto running = host->eval(std::move(script));
     co_await std::move(running);
-}
-
-QString loadErrorName(QWebEngineLoadingInfo::ErrorDomain domain)
-{
-    const QMetaEnum e = QMetaEnum::fromType<QWebEngineLoadingInfo::ErrorDomain>();
-    const char *key = e.valueToKey(int(domain));
-    return key ? QString::fromLatin1(key) : QString::number(int(domain));
 }
 
 QString appDataJs()
@@ -455,50 +457,47 @@ TemplateRenderHost::TemplateRenderHost(TemplateRenderService *service, QWidget *
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
 
-    m_profile = DesktopWebData::instance().profile();
-    m_view = new QWebEngineView(this);
-    m_view->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_view->setFocusPolicy(Qt::NoFocus);
-    m_page = new DesktopWebPage(m_profile.get(), this);
-    m_page->setZoomFactor(1.0);
-    setPageStartScripts(m_page, {webHostOnly(DesktopWebHost::_session()), webHostOnly(webPageErrorReporterScript()),
-                                 webHostOnly(webBridgeChannelScript()), webHostOnly(appDataJs())});
     QPointer<TemplateRenderHost> self(this);
-    attachBridgeChannel(m_page, [self](const QString &message) {
-        if (self)
-            self->onBridgeMessage(message);
-    });
-    m_page->onBridgeMessage = [self](const QString &message) {
+    auto onBridge = [self](const QString &message) {
         if (self)
             self->onBridgeMessage(message);
     };
-    m_page->onConsole = [self](const QString &line) {
+    WebPageHooks hooks;
+    hooks.acceptNavigation = [onBridge](const QUrl &url, bool mainFrame) {
+        return acceptWebNavigation(url, mainFrame, onBridge, false);
+    };
+    hooks.channelMessage = [onBridge](const QJsonValue &message) { onBridge(webChannelMessageText(message)); };
+    hooks.console = [self](const QString &line) {
         if (self && self->m_service)
             self->m_service->logFromPage(line);
     };
-    m_page->opensOutside = false;
-    m_view->setPage(m_page);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
-
-    connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
-        switch (info.status()) {
-        case QWebEngineLoadingInfo::LoadStartedStatus:
+    hooks.loading = [self](const WebLoadEvent &event) {
+        if (!self)
+            return;
+        switch (event.status) {
+        case WebLoadEvent::Status::started:
             break;
-        case QWebEngineLoadingInfo::LoadFailedStatus:
-            if (m_service)
-                m_service->onLoadFailed(loadErrorName(info.errorDomain()) + QStringLiteral(": ") +
-                                        info.errorString());
+        case WebLoadEvent::Status::failed:
+            if (self->m_service)
+                self->m_service->onLoadFailed(event.errorDomain + QStringLiteral(": ") + event.error);
             break;
-        case QWebEngineLoadingInfo::LoadStoppedStatus:
-        case QWebEngineLoadingInfo::LoadSucceededStatus:
-            async::detach(inject());
+        case WebLoadEvent::Status::stopped:
+        case WebLoadEvent::Status::succeeded:
+            async::detach(self->inject());
             break;
         }
-    });
-
-    m_controller = new HiddenPageController(m_page, this);
+    };
+    m_page = std::make_unique<WebPageHandle>(this, std::move(hooks), true);
+    if (m_page->valid()) {
+        m_page->setStartScripts({webHostOnly(DesktopWebHost::_session()), webHostOnly(webPageErrorReporterScript()),
+                                 webHostOnly(webBridgeChannelScript()), webHostOnly(appDataJs())});
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_page->widget());
+        m_controller = new HiddenPageController(m_page.get(), this);
+    } else {
+        m_controller = new MissingPageController(QStringLiteral("render webview not attached: ") + m_page->error(), this);
+    }
     if (m_service)
         m_service->attachController(m_controller);
 }
@@ -507,10 +506,14 @@ TemplateRenderHost::~TemplateRenderHost()
 {
     if (m_service)
         m_service->detachController(m_controller);
-    delete m_view;
-    m_view = nullptr;
-    delete m_page;
-    m_page = nullptr;
+    // The page goes while this host is whole: its hooks may still call in.
+    if (QWidget *w = m_page->widget())
+        delete w;
+}
+
+QWidget *TemplateRenderHost::browser() const
+{
+    return m_page->widget();
 }
 
 WebEval TemplateRenderHost::evaluator()
@@ -521,17 +524,16 @@ WebEval TemplateRenderHost::evaluator()
 
 QCoro::Task<> TemplateRenderHost::eval(QString script)
 {
-    if (!m_page || !isWebHostPage(m_page->url()))
+    if (!isWebHostPage(m_page->url()))
         co_return;
-    const QPointer<QWebEnginePage> page(m_page);
-    auto running = runPageScript(page, std::move(script));
+    auto running = m_page->run(std::move(script));
     co_await std::move(running);
 }
 
 QCoro::Task<> TemplateRenderHost::inject()
 {
     QPointer<TemplateRenderHost> self(this);
-    if (!m_page || !isWebHostPage(m_page->url()))
+    if (!isWebHostPage(m_page->url()))
         co_return;
     const WebEval run = evaluator();
     const QString session = DesktopWebHost::_session();
@@ -555,7 +557,7 @@ QCoro::Task<> TemplateRenderHost::inject()
 
 void TemplateRenderHost::onBridgeMessage(const QString &message)
 {
-    if (!m_page || !isWebHostPage(m_page->url()))
+    if (!isWebHostPage(m_page->url()))
         return;
     async::detach(TemplateRenderBridge::handle(m_service, message, evaluator()));
 }

@@ -11,6 +11,8 @@
 // `TemplateRenderHost` is the hidden page, placed in the owner's view: it
 // injects the program's page scripts and relays the page's bridge calls to the
 // service through `TemplateRenderBridge`, which runs without a browser in tests.
+// When the browser engine cannot be loaded, every render through the host fails
+// at once with the reason.
 
 #include "desktop/web/web_bridge.h"
 #include "shared/core/net/errors.h"
@@ -30,9 +32,7 @@
 #include <optional>
 
 class QTimer;
-class QWebEngineProfile;
-class QWebEngineView;
-class DesktopWebPage;
+class WebPageHandle;
 
 enum class RenderStage { idle, loading, rendering, done };
 
@@ -139,7 +139,8 @@ public:
     explicit TemplateRenderHost(TemplateRenderService *service, QWidget *parent = nullptr);
     ~TemplateRenderHost() override;
 
-    DesktopWebPage *page() const { return m_page; }
+    // The engine's view of the hidden page; nullptr when the engine could not be loaded.
+    QWidget *browser() const;
     WebEval evaluator();
     QCoro::Task<> eval(QString script);
 
@@ -148,8 +149,6 @@ private:
     void onBridgeMessage(const QString &message);
 
     QPointer<TemplateRenderService> m_service;
-    QSharedPointer<QWebEngineProfile> m_profile;
-    QWebEngineView *m_view = nullptr;
-    DesktopWebPage *m_page = nullptr;
+    std::unique_ptr<WebPageHandle> m_page;
     RenderPageController *m_controller = nullptr;
 };

@@ -1,26 +1,20 @@
 #include "desktop/web/web_host.h"
 
+#include "desktop/app/web_engine.h"
 #include "shared/core/async/async.h"
 #include "shared/core/json/json_value.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFuture>
+#include <QLabel>
 #include <QPromise>
+#include <QTimer>
 #include <QVBoxLayout>
-#include <QVariantMap>
-#include <QWebChannel>
-#include <QWebEngineCookieStore>
-#include <QWebEngineLoadingInfo>
-#include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
-#include <QWebEngineView>
 #include <qcoro/qcorofuture.h>
 
 namespace {
 
-const QString kStartScriptName = QStringLiteral("mewstead-start-");
 const QString kClearStorage =
     QStringLiteral("try { localStorage.clear(); sessionStorage.clear(); } catch (e) {}");
 
@@ -29,25 +23,6 @@ std::function<void(const QUrl &)> &externalOpener()
     static std::function<void(const QUrl &)> opener = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     return opener;
 }
-
-// The object the page's QWebChannel client calls.
-class BridgeEndpoint : public QObject {
-    Q_OBJECT
-public:
-    BridgeEndpoint(std::function<void(const QString &)> onMessage, QObject *parent)
-        : QObject(parent), m_onMessage(std::move(onMessage))
-    {
-    }
-    Q_INVOKABLE QVariantMap postMessage(const QJsonValue &message)
-    {
-        if (!message.isUndefined())
-            m_onMessage(message.isString() ? message.toString() : json::textForm(message));
-        return {{QStringLiteral("ok"), true}};
-    }
-
-private:
-    std::function<void(const QString &)> m_onMessage;
-};
 
 QCoro::Task<> evalInView(QPointer<DesktopWebView> view, QString script)
 {
@@ -72,24 +47,10 @@ DesktopWebData &DesktopWebData::instance()
     return *data;
 }
 
-QSharedPointer<QWebEngineProfile> DesktopWebData::profile()
-{
-    if (!m_profile) {
-        // No storage name: kept in memory, nothing of a session reaches the disk.
-        m_profile = QSharedPointer<QWebEngineProfile>(new QWebEngineProfile(), &QObject::deleteLater);
-        m_profile->setHttpUserAgent(kUserAgent);
-    }
-    return m_profile;
-}
-
 void DesktopWebData::clear()
 {
-    if (m_profile) {
-        m_profile->cookieStore()->deleteAllCookies();
-        m_profile->clearHttpCache();
-        m_profile->clearAllVisitedLinks();
-        m_profile.reset();
-    }
+    if (webengine::loaded())
+        webengine::module()->clearData();
     ++m_generation;
     Q_EMIT cleared();
 }
@@ -107,9 +68,55 @@ void DesktopWebData::openOutside(const QUrl &url)
 
 // ---------------------------------------------------------------- page
 
-bool DesktopWebPage::acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame)
+WebPageHandle::WebPageHandle(QWidget *parent, WebPageHooks hooks, bool passive)
 {
-    const WebNavigation decision = decideWebNavigation(url.toString(QUrl::FullyEncoded), isMainFrame);
+    WebEngineModule *engine = webengine::module();
+    if (!engine) {
+        m_error = webengine::loadError();
+        return;
+    }
+    m_page = engine->createPage(parent, std::move(hooks), WebPageOptions{DesktopWebData::kUserAgent, passive});
+    m_widget = m_page ? m_page->widget() : nullptr;
+    if (!m_widget)
+        m_error = QStringLiteral("网页组件未能创建页面");
+}
+
+QUrl WebPageHandle::url() const
+{
+    WebModulePage *p = page();
+    return p ? p->url() : QUrl();
+}
+
+void WebPageHandle::load(const QUrl &url)
+{
+    if (WebModulePage *p = page())
+        p->load(url);
+}
+
+void WebPageHandle::setStartScripts(const QStringList &scripts)
+{
+    if (WebModulePage *p = page())
+        p->setStartScripts(scripts);
+}
+
+QCoro::Task<> WebPageHandle::run(QString script) const
+{
+    WebModulePage *p = page();
+    if (!p)
+        co_return;
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> done = promise->future();
+    // A page that goes first drops the callback; the promise then ends cancelled.
+    p->runScript(script, [promise] { promise->finish(); });
+    promise.reset();
+    co_await done;
+}
+
+bool acceptWebNavigation(const QUrl &url, bool mainFrame, const std::function<void(const QString &)> &onBridgeMessage,
+                         bool opensOutside)
+{
+    const WebNavigation decision = decideWebNavigation(url.toString(QUrl::FullyEncoded), mainFrame);
     switch (decision.kind) {
     case WebNavigation::Kind::Allow:
         return true;
@@ -127,50 +134,9 @@ bool DesktopWebPage::acceptNavigationRequest(const QUrl &url, NavigationType, bo
     return false;
 }
 
-void DesktopWebPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &message, int,
-                                              const QString &)
+QString webChannelMessageText(const QJsonValue &message)
 {
-    if (onConsole)
-        onConsole(message);
-}
-
-QCoro::Task<> runPageScript(QPointer<QWebEnginePage> page, QString script)
-{
-    if (!page)
-        co_return;
-    auto promise = std::make_shared<QPromise<void>>();
-    promise->start();
-    QFuture<void> done = promise->future();
-    // A page that goes first drops the callback; the promise then ends cancelled.
-    page->runJavaScript(script, QWebEngineScript::MainWorld, [promise](const QVariant &) { promise->finish(); });
-    co_await done;
-}
-
-void setPageStartScripts(QWebEnginePage *page, const QStringList &scripts)
-{
-    QWebEngineScriptCollection &collection = page->scripts();
-    for (const QWebEngineScript &old : collection.toList()) {
-        if (old.name().startsWith(kStartScriptName))
-            collection.remove(old);
-    }
-    int i = 0;
-    for (const QString &source : scripts) {
-        QWebEngineScript s;
-        s.setName(kStartScriptName + QString::number(i++));
-        s.setSourceCode(source);
-        s.setInjectionPoint(QWebEngineScript::DocumentCreation);
-        s.setRunsOnSubFrames(false);
-        s.setWorldId(QWebEngineScript::MainWorld);
-        collection.insert(s);
-    }
-}
-
-QWebChannel *attachBridgeChannel(QWebEnginePage *page, std::function<void(const QString &)> onMessage)
-{
-    auto *channel = new QWebChannel(page);
-    channel->registerObject(QStringLiteral("LMBridgeChannel"), new BridgeEndpoint(std::move(onMessage), channel));
-    page->setWebChannel(channel, QWebEngineScript::MainWorld);
-    return channel;
+    return message.isString() ? message.toString() : json::textForm(message);
 }
 
 // ---------------------------------------------------------------- view
@@ -178,45 +144,70 @@ QWebChannel *attachBridgeChannel(QWebEnginePage *page, std::function<void(const 
 DesktopWebView::DesktopWebView(DesktopWebViewSettings settings, QWidget *parent)
     : QWidget(parent), m_s(std::move(settings))
 {
-    m_profile = DesktopWebData::instance().profile();
-    m_view = new QWebEngineView(this);
-    m_page = new DesktopWebPage(m_profile.get(), this);
-    m_startScripts = m_s.host.documentStartScripts();
-    setPageStartScripts(m_page, m_startScripts);
     QPointer<DesktopWebView> self(this);
-    attachBridgeChannel(m_page, [self](const QString &message) {
-        if (self)
-            self->handleBridgeMessage(message);
-    });
-    m_page->onBridgeMessage = [self](const QString &message) {
+    auto onBridge = [self](const QString &message) {
         if (self)
             self->handleBridgeMessage(message);
     };
-    m_view->setPage(m_page);
+    WebPageHooks hooks;
+    hooks.acceptNavigation = [onBridge](const QUrl &url, bool mainFrame) {
+        return acceptWebNavigation(url, mainFrame, onBridge, true);
+    };
+    hooks.channelMessage = [onBridge](const QJsonValue &message) { onBridge(webChannelMessageText(message)); };
+    hooks.loading = [self](const WebLoadEvent &event) {
+        if (self)
+            self->onLoadingChanged(event);
+    };
+    hooks.progress = [self](int progress) {
+        if (self && self->m_s.onProgress)
+            self->m_s.onProgress(progress / 100.0);
+    };
+    m_page = std::make_unique<WebPageHandle>(this, std::move(hooks), false);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
-
-    connect(m_page, &QWebEnginePage::loadingChanged, this, &DesktopWebView::onLoadingChanged);
-    connect(m_page, &QWebEnginePage::loadProgress, this, [this](int progress) {
-        if (m_s.onProgress)
-            m_s.onProgress(progress / 100.0);
-    });
+    if (m_page->valid()) {
+        m_startScripts = m_s.host.documentStartScripts();
+        m_page->setStartScripts(m_startScripts);
+        layout->addWidget(m_page->widget());
+    } else {
+        m_failure = new QLabel(m_page->error(), this);
+        m_failure->setTextFormat(Qt::PlainText);
+        m_failure->setWordWrap(true);
+        m_failure->setAlignment(Qt::AlignCenter);
+        layout->addWidget(m_failure);
+    }
     connect(&DesktopWebData::instance(), &DesktopWebData::cleared, this, &DesktopWebView::onDataCleared);
 
     if (m_s.onCreated)
         m_s.onCreated(this);
-    m_page->load(QUrl(m_s.url));
+    if (m_page->valid()) {
+        m_page->load(QUrl(m_s.url));
+    } else if (m_s.onError) {
+        // After the constructor, as a load would fail.
+        const QString error = m_page->error();
+        QTimer::singleShot(0, this, [this, error] {
+            if (m_s.onError)
+                m_s.onError(error);
+        });
+    }
 }
 
 DesktopWebView::~DesktopWebView()
 {
-    // The page has to go before its profile.
-    delete m_view;
-    m_view = nullptr;
-    delete m_page;
-    m_page = nullptr;
+    // The page goes with this widget; its hooks may not reach a half-destroyed view.
+    if (QWidget *w = m_page->widget())
+        delete w;
+}
+
+QWidget *DesktopWebView::browser() const
+{
+    return m_page->widget();
+}
+
+QString DesktopWebView::engineError() const
+{
+    return m_page->error();
 }
 
 WebEval DesktopWebView::evaluator()
@@ -227,10 +218,9 @@ WebEval DesktopWebView::evaluator()
 
 QCoro::Task<> DesktopWebView::eval(QString script)
 {
-    if (!m_page || !isWebHostPage(m_page->url()))
+    if (!isWebHostPage(m_page->url()))
         co_return;
-    const QPointer<QWebEnginePage> page(m_page);
-    auto running = runPageScript(page, std::move(script));
+    auto running = m_page->run(std::move(script));
     co_await std::move(running);
 }
 
@@ -243,35 +233,33 @@ QCoro::Task<> DesktopWebView::emitEvent(QString name)
 
 void DesktopWebView::reload()
 {
-    if (!m_page)
-        return;
     m_page->load(QUrl(m_currentUrl.value_or(m_s.url)));
 }
 
 void DesktopWebView::handleBridgeMessage(const QString &message)
 {
-    if (!m_page)
+    if (!m_page->valid())
         return;
     async::detach(m_s.host.handle(m_page->url(), message, evaluator()));
 }
 
-void DesktopWebView::onLoadingChanged(const QWebEngineLoadingInfo &info)
+void DesktopWebView::onLoadingChanged(const WebLoadEvent &event)
 {
-    const QString address = info.url().toString();
-    switch (info.status()) {
-    case QWebEngineLoadingInfo::LoadStartedStatus:
+    const QString address = event.url.toString();
+    switch (event.status) {
+    case WebLoadEvent::Status::started:
         if (address.startsWith(QLatin1String("http")))
             m_currentUrl = address;
         if (m_s.onLoadStart)
             m_s.onLoadStart(address);
         break;
-    case QWebEngineLoadingInfo::LoadFailedStatus:
+    case WebLoadEvent::Status::failed:
         if (m_s.onError)
-            m_s.onError(info.errorString());
+            m_s.onError(event.error);
         async::detach(finishLoad(address));
         break;
-    case QWebEngineLoadingInfo::LoadStoppedStatus: // cancelled: not an error
-    case QWebEngineLoadingInfo::LoadSucceededStatus:
+    case WebLoadEvent::Status::stopped: // cancelled: not an error
+    case WebLoadEvent::Status::succeeded:
         async::detach(finishLoad(address));
         break;
     }
@@ -280,7 +268,7 @@ void DesktopWebView::onLoadingChanged(const QWebEngineLoadingInfo &info)
 QCoro::Task<> DesktopWebView::finishLoad(QString address)
 {
     QPointer<DesktopWebView> self(this);
-    const QUrl pageUrl = m_page ? m_page->url() : QUrl();
+    const QUrl pageUrl = m_page->url();
     const WebEval run = evaluator();
     auto loaded = m_s.host.afterLoad(pageUrl, run);
     co_await std::move(loaded);
@@ -293,11 +281,9 @@ QCoro::Task<> DesktopWebView::finishLoad(QString address)
 void DesktopWebView::onDataCleared()
 {
     // The start scripts carry the login of their time; a new session gets new ones.
+    if (!m_page->valid())
+        return;
     m_startScripts = m_s.host.documentStartScripts();
-    if (m_page) {
-        setPageStartScripts(m_page, m_startScripts);
-        async::detach(runPageScript(QPointer<QWebEnginePage>(m_page), kClearStorage));
-    }
+    m_page->setStartScripts(m_startScripts);
+    async::detach(m_page->run(kClearStorage));
 }
-
-#include "web_host.moc"

@@ -4,6 +4,10 @@
 // relays the page's bridge messages to its `DesktopWebHost` and lets its owner
 // run scripts in the page, send it events and reload it.
 //
+// The browser itself is the engine module (desktop/app/web_engine.h), loaded
+// when the first page is made. When it cannot be loaded the view shows why and
+// reports it as a load error; nothing else changes.
+//
 // Every embedded page lives in one browser profile (`DesktopWebData`) kept in
 // memory only. `DesktopWebData::clear` throws its cookies and local storage away;
 // the program calls it on logout and on every change of merchant, so that no
@@ -13,17 +17,15 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QSharedPointer>
-#include <QWebEnginePage>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
-class QWebChannel;
-class QWebEngineLoadingInfo;
-class QWebEngineProfile;
-class QWebEngineView;
+class QLabel;
+class WebModulePage;
+struct WebLoadEvent;
+struct WebPageHooks;
 
 // The profile of the embedded pages, with the program's user agent.
 class DesktopWebData : public QObject {
@@ -32,10 +34,9 @@ public:
     static inline const QString kUserAgent = QStringLiteral("MewsteadApp/1.0.0 MewsteadDesktop");
 
     static DesktopWebData &instance();
-    // The present profile; pages made later after a `clear` get a fresh one.
-    QSharedPointer<QWebEngineProfile> profile();
     // Drops cookies, cache and local storage of the embedded pages. Open pages
     // clear their storage at once and keep running on the old profile until they go.
+    // Loads nothing: before the first page there is nothing to drop.
     void clear();
     int generation() const { return m_generation; }
 
@@ -48,33 +49,39 @@ Q_SIGNALS:
 
 private:
     DesktopWebData() = default;
-    QSharedPointer<QWebEngineProfile> m_profile;
     int m_generation = 0;
 };
 
-// A page whose navigation decisions and console lines go to its owner.
-class DesktopWebPage : public QWebEnginePage {
-    Q_OBJECT
+// A page made by the engine module inside a widget of ours; every call does
+// nothing once the page has gone (or when it could not be made).
+class WebPageHandle {
 public:
-    using QWebEnginePage::QWebEnginePage;
-    // Bridge messages that came as "lmbridge://" navigations.
-    std::function<void(const QString &message)> onBridgeMessage;
-    std::function<void(const QString &line)> onConsole;
-    // Off: web addresses off the web host are only refused, not opened in the system browser.
-    bool opensOutside = true;
+    // Makes the page as a child of `parent`; on failure `error()` says why.
+    WebPageHandle(QWidget *parent, WebPageHooks hooks, bool passive);
 
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int line,
-                                  const QString &source) override;
+    bool valid() const { return m_widget; }
+    const QString &error() const { return m_error; }
+    QWidget *widget() const { return m_widget; }
+    QUrl url() const;
+    void load(const QUrl &url);
+    void setStartScripts(const QStringList &scripts);
+    // Runs a script in the page's main world and completes when it has run (or the page went).
+    QCoro::Task<> run(QString script) const;
+
+private:
+    WebModulePage *page() const { return m_widget ? m_page : nullptr; }
+    QPointer<QWidget> m_widget;
+    WebModulePage *m_page = nullptr;
+    QString m_error;
 };
 
-// Runs a script in the page's main world and completes when it has run (or the page went).
-QCoro::Task<> runPageScript(QPointer<QWebEnginePage> page, QString script);
-// Adds the texts as document-start user scripts of the main frame, replacing earlier ones.
-void setPageStartScripts(QWebEnginePage *page, const QStringList &scripts);
-// The page's handler object "LMBridgeChannel", registered on a web channel of the page.
-QWebChannel *attachBridgeChannel(QWebEnginePage *page, std::function<void(const QString &message)> onMessage);
+// What a page does with a navigation the engine offers: bridge messages go to
+// `onBridgeMessage`, web addresses off the web host open outside when
+// `opensOutside`, everything `decideWebNavigation` refuses stays refused.
+bool acceptWebNavigation(const QUrl &url, bool mainFrame, const std::function<void(const QString &)> &onBridgeMessage,
+                         bool opensOutside);
+// The text of a message the page posted on its channel.
+QString webChannelMessageText(const QJsonValue &message);
 
 class DesktopWebView;
 
@@ -103,22 +110,23 @@ public:
 
     // The last address that began loading over http(s).
     const std::optional<QString> &currentUrl() const { return m_currentUrl; }
-    QWebEngineView *browser() const { return m_view; }
-    DesktopWebPage *page() const { return m_page; }
+    // The engine's view of the page; nullptr when the engine could not be loaded.
+    QWidget *browser() const;
+    // Why the engine could not be loaded; empty when it was.
+    QString engineError() const;
     // The runner handed to the host: `eval` of this view while it lives.
     WebEval evaluator();
     // A message from the page's main frame (the channel's handler calls this).
     void handleBridgeMessage(const QString &message);
 
 private:
-    void onLoadingChanged(const QWebEngineLoadingInfo &info);
+    void onLoadingChanged(const WebLoadEvent &event);
     QCoro::Task<> finishLoad(QString address);
     void onDataCleared();
 
     DesktopWebViewSettings m_s;
-    QSharedPointer<QWebEngineProfile> m_profile;
-    QWebEngineView *m_view = nullptr;
-    DesktopWebPage *m_page = nullptr;
+    std::unique_ptr<WebPageHandle> m_page;
+    QLabel *m_failure = nullptr;
     QStringList m_startScripts;
     std::optional<QString> m_currentUrl;
 };

@@ -27,6 +27,7 @@ struct State {
     std::unique_ptr<QTimer> timer;
     std::unique_ptr<ApiClient> client;
     bool proxyAttached = false;
+    bool quitHooked = false;
     bool flushing = false;
     qint64 seq = 0;
     int failures = 0;
@@ -173,6 +174,13 @@ QCoro::Task<> Analytics::start()
         if (!box || !box->isLoaded())
             co_return;
         s.box = box;
+        // Events come one by one from all over the program: the queue is written
+        // once per interval, not once per event.
+        box->setWriteDelay(kWriteEveryMs);
+        if (!s.quitHooked && QCoreApplication::instance()) {
+            s.quitHooked = true;
+            QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { _persist(); });
+        }
     } catch (...) {
         co_return;
     }
@@ -320,8 +328,15 @@ void Analytics::onLoggedIn()
     async::detach(_flush(false));
 }
 
+void Analytics::_persist()
+{
+    if (KvBox *box = st().box)
+        box->flush();
+}
+
 QCoro::Task<> Analytics::flushNow()
 {
+    _persist();
     auto flushing = _flush(true);
     co_await std::move(flushing);
 }
@@ -415,6 +430,7 @@ void Analytics::resetForTests()
     State &s = st();
     const int generation = s.generation + 1;
     const bool collect = s.collectUnderTestRunner;
+    const bool hooked = s.quitHooked;
     s.timer.reset();
     // A send in flight still uses its client; let that one go rather than pull it away.
     if (s.flushing)
@@ -422,6 +438,7 @@ void Analytics::resetForTests()
     s = State{};
     s.generation = generation;
     s.collectUnderTestRunner = collect;
+    s.quitHooked = hooked;
 }
 
 QString Analytics::sessionId()

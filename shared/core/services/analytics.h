@@ -34,6 +34,9 @@ public:
     static constexpr int kBatchSize = 100;
     static constexpr int kFlushAtQueued = 20;
     static constexpr int kFlushIntervalMs = 30'000;
+    // The queue reaches its file at most once in this time; a forced flush,
+    // logout and quit write it at once.
+    static constexpr int kWriteEveryMs = 1'000;
     static constexpr qint64 kSessionIdleMs = 30LL * 60 * 1000;
 
     // Opens the queue and starts the periodic flush; reporting stays off for the
@@ -43,7 +46,8 @@ public:
     static void pageView(const QString &viewId, const QString &module, const QString &source);
     static void onLoggedIn();
     // A forced flush (ignores the back-off): window blur or minimise, close, exit,
-    // logout, merchant switch. Callers that must not wait long bound it themselves.
+    // logout, merchant switch. Writes the queue to its file before it returns to
+    // the caller's turn; callers that must not wait long for the send bound it themselves.
     static QCoro::Task<> flushNow();
     // The part before "?", every purely numeric path segment replaced by ":id".
     static QString pathPattern(const QString &path);
@@ -73,6 +77,7 @@ public:
 private:
     static QCoro::Task<> _flush(bool force);
     static QList<QJsonObject> _readQueue();
+    static void _persist();
     static void _writeQueue(const QList<QJsonObject> &queue);
     static void _record(const QString &name, const AnalyticsMeta &meta);
     static void _newSession();

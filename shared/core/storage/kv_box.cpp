@@ -133,7 +133,7 @@ void KvBox::scheduleWrite()
     if (m_scheduled)
         return;
     m_scheduled = true;
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(m_writeDelayMs, this, [this] {
         m_scheduled = false;
         if (m_dirty)
             flush();

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 #include <filesystem>
 #include <memory>
@@ -251,6 +252,42 @@ private Q_SLOTS:
         await(Analytics::flushNow());
         QCOMPARE(names(f.sentEvents(0)), names(q));
         QVERIFY(EventsFixture::queue().isEmpty());
+    }
+
+    // Events logged one per turn share their writes, and none is lost when the
+    // program flushes (logout and merchant switch flush too) or quits.
+    void spreadEventsReachTheFile_data()
+    {
+        QTest::addColumn<bool>("quit");
+        QTest::newRow("flush") << false;
+        QTest::newRow("quit") << true;
+    }
+    void spreadEventsReachTheFile()
+    {
+        QFETCH(bool, quit);
+        EventsFixture f; // signed out: nothing is sent, everything stays queued
+        KvBox *box = StoragePaths::box(Analytics::kContainer);
+        box->flush();
+        const int writesBefore = box->fileWrites();
+        constexpr int kEvents = 50;
+        for (int i = 0; i < kEvents; ++i) {
+            Analytics::track(QStringLiteral("desk.spread"), {{QStringLiteral("i"), i}});
+            QCoreApplication::processEvents();
+        }
+        QVERIFY2(box->fileWrites() - writesBefore < kEvents, "one write per event");
+        if (quit)
+            QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+        else
+            await(Analytics::flushNow());
+        QVERIFY(!box->hasPendingWrite());
+
+        QFile file(box->mainPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonArray onDisk =
+            QJsonDocument::fromJson(file.readAll()).object().value(Analytics::kQueueKey).toArray();
+        QCOMPARE(names(onDisk).count(QStringLiteral("desk.spread")), kEvents);
+        QCOMPARE(onDisk.last().toObject().value(QLatin1String("meta")).toObject().value(QLatin1String("i")).toInt(),
+                 kEvents - 1);
     }
 
     void newSessionAfterThirtyIdleMinutes()

@@ -124,6 +124,47 @@ private Q_SLOTS:
         QVERIFY2(qAbs(mid.green() - mix(0, back.green())) <= 6, qPrintable(mid.name()));
     }
 
+    // The cover and its pictures serve the next entrance: the picture is the
+    // entering view's, drawn anew, never the one before it.
+    void nextEntranceDrawsItsOwnView()
+    {
+        WorkbenchController c;
+        StageFrame frame(c);
+        QVERIFY(showExposed(frame, QSize(900, 600)));
+        c.dispatch(rail(QStringLiteral("pedigree"), {{"id", 1}}));
+        QCoreApplication::processEvents();
+        class Solid : public QWidget {
+        public:
+            explicit Solid(QColor c) : m_c(c) {}
+
+        protected:
+            void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_c); }
+
+        private:
+            QColor m_c;
+        };
+        StageTransition *t = frame.transition();
+        auto *anim = t->findChild<QVariantAnimation *>();
+        QWidget *firstCover = nullptr;
+        for (const QColor colour : {QColor(Qt::red), QColor(Qt::blue)}) {
+            t->stage()->show(colour.name(), [colour](QWidget *) { return new Solid(colour); });
+            QCoreApplication::processEvents();
+            t->animateFrom(QPointF(0, 0));
+            anim->pause();
+            anim->setCurrentTime(anim->duration() - 1); // all but opaque
+            QWidget *cover = coverOf(t);
+            QVERIFY(cover);
+            if (!firstCover)
+                firstCover = cover;
+            QCOMPARE(cover, firstCover);
+            const QColor seen = cover->grab().toImage().pixelColor(cover->width() / 2, cover->height() / 2);
+            QVERIFY2(qAbs(seen.red() - colour.red()) <= 8 && qAbs(seen.blue() - colour.blue()) <= 8,
+                     qPrintable(seen.name()));
+            anim->setCurrentTime(anim->duration());
+            QVERIFY(!coverOf(t));
+        }
+    }
+
     void noCoverWithoutMotion()
     {
         WorkbenchController c;

@@ -244,6 +244,7 @@ private Q_SLOTS:
         TemplateRenderService service;
         auto *host = new TemplateRenderHost(&service, &window);
         window.show();
+        QVERIFY(host->browser()); // the engine module loaded
         QCOMPARE(service.controller() != nullptr, true);
 
         auto task = service.render(QStringLiteral("cattery"), QStringLiteral("c1"), -3);

@@ -1,17 +1,19 @@
 // The embedded browser against a loopback web host: the page calls the bridge and
 // gets its answer, and the merchant-header shim marks only the host's own API calls.
+// The browser is the engine module, loaded as the program loads it; this test
+// program links no part of Qt WebEngine and reads the page through the view's
+// properties and its own scripts.
 
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/shell/root_view.h"
 #include "desktop/web/web_host.h"
+#include "shared/core/async/async.h"
 #include "shared/core/storage/storage_service.h"
 #include "tests/support/await.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_registry.h"
 
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 #include <QtTest>
 
 using mewstead::test::Answer;
@@ -19,6 +21,34 @@ using mewstead::test::LoopbackServer;
 using mewstead::test::RecordedRequest;
 
 namespace {
+
+// The engine's own view inside the page's widget.
+QObject *engineView(const DesktopWebView &view)
+{
+    if (!view.browser())
+        return nullptr;
+    for (QObject *o : view.browser()->findChildren<QObject *>())
+        if (o->inherits("QWebEngineView"))
+            return o;
+    return nullptr;
+}
+
+QString titleOf(const DesktopWebView &view)
+{
+    QObject *o = engineView(view);
+    return o ? o->property("title").toString() : QString();
+}
+
+QUrl urlOf(const DesktopWebView &view)
+{
+    QObject *o = engineView(view);
+    return o ? o->property("url").toUrl() : QUrl();
+}
+
+void runIn(DesktopWebView &view, const QString &script)
+{
+    mewstead::test::await(view.eval(script));
+}
 
 Answer html(const QString &body)
 {
@@ -104,36 +134,38 @@ private Q_SLOTS:
         view.resize(400, 300);
         view.show();
 
-        QTRY_COMPARE_WITH_TIMEOUT(view.page()->title(), QStringLiteral("ok:hi:tok-9:tok-9:tok-9:42"), 15000);
+        QVERIFY2(engineView(view), qPrintable(view.engineError()));
+        QTRY_COMPARE_WITH_TIMEOUT(titleOf(view), QStringLiteral("ok:hi:tok-9:tok-9:tok-9:42"), 15000);
         QCOMPARE(calls.size(), 1);
         QCOMPARE(calls[0].action, QStringLiteral("echo"));
         QCOMPARE(progress, 1.0);
         QCOMPARE(loaded, QStringList{m_server->baseUrl() + QStringLiteral("/page")});
         QCOMPARE(view.currentUrl().value_or(QString()), m_server->baseUrl() + QStringLiteral("/page"));
-        QCOMPARE(view.page()->profile()->httpUserAgent(), QStringLiteral("MewsteadApp/1.0.0 MewsteadDesktop"));
         QCOMPARE(m_server->last().header("user-agent"), QByteArray("MewsteadApp/1.0.0 MewsteadDesktop"));
+        runIn(view, QStringLiteral("document.title = 'agent:' + navigator.userAgent;"));
+        QTRY_COMPARE(titleOf(view), QStringLiteral("agent:MewsteadApp/1.0.0 MewsteadDesktop"));
 
         // Events reach LMBridge.onEvent and the window.
-        view.page()->runJavaScript(QStringLiteral(
+        runIn(view, QStringLiteral(
             "window.heard = [];"
             "LMBridge.onEvent = function(n, d) { window.heard.push('bridge:' + n + JSON.stringify(d)); };"
             "window.addEventListener('backPressed', function(e) {"
             "  window.heard.push('window:' + JSON.stringify(e.detail)); document.title = window.heard.join(','); });"));
         const QString back = QStringLiteral("backPressed");
         mewstead::test::await(view.emitEvent(back));
-        QTRY_COMPARE(view.page()->title(), QStringLiteral("bridge:backPressed{},window:{}"));
+        QTRY_COMPARE(titleOf(view), QStringLiteral("bridge:backPressed{},window:{}"));
 
         // Reload returns to the page the user was on.
         const int before = m_server->count(QStringLiteral("/page"));
         view.reload();
         QTRY_COMPARE(m_server->count(QStringLiteral("/page")), before + 1);
-        QTRY_VERIFY(view.page()->title().startsWith(QStringLiteral("ok:")));
+        QTRY_VERIFY(titleOf(view).startsWith(QStringLiteral("ok:")));
 
         // Logging out clears the page's storage.
         StorageService::clearToken();
         DesktopWebData::instance().clear();
-        view.page()->runJavaScript(QStringLiteral("document.title = 'left:' + localStorage.getItem('token');"));
-        QTRY_COMPARE_WITH_TIMEOUT(view.page()->title(), QStringLiteral("left:null"), 5000);
+        runIn(view, QStringLiteral("document.title = 'left:' + localStorage.getItem('token');"));
+        QTRY_COMPARE_WITH_TIMEOUT(titleOf(view), QStringLiteral("left:null"), 5000);
     }
 
     void merchantHeaderOnlyOnTheHostsApi()
@@ -151,7 +183,7 @@ private Q_SLOTS:
         DesktopWebView view(std::move(s));
         view.resize(400, 300);
         view.show();
-        QTRY_COMPARE_WITH_TIMEOUT(view.page()->title(), QStringLiteral("sent"), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(titleOf(view), QStringLiteral("sent"), 15000);
         QTRY_VERIFY(m_server->count(QStringLiteral("/api/xhr")) == 1 && m_server->count(QStringLiteral("/api/own-xhr")) == 1);
 
         auto header = [this](const QString &path) { return m_server->requestsTo(path).value(0).header("x-merchant-id"); };
@@ -165,10 +197,10 @@ private Q_SLOTS:
         QCOMPARE(header(QStringLiteral("/api/foreign")), QByteArray());
 
         // A top-level move to another site goes to the system browser, the page stays.
-        view.page()->runJavaScript(QStringLiteral("location.href = 'https://elsewhere.example/x';"));
+        runIn(view, QStringLiteral("location.href = 'https://elsewhere.example/x';"));
         QTRY_COMPARE(outside.size(), 1);
         QCOMPARE(outside[0], QUrl(QStringLiteral("https://elsewhere.example/x")));
-        QVERIFY(view.page()->url().toString().endsWith(QStringLiteral("/api-page")));
+        QVERIFY(urlOf(view).toString().endsWith(QStringLiteral("/api-page")));
     }
     // Logging out empties what an open page of the web host keeps: it finds no token
     // in its storage afterwards.
@@ -187,8 +219,8 @@ private Q_SLOTS:
         view.show();
         const QString read = QStringLiteral("document.title = 'token:' + localStorage.getItem('token');");
         auto storedToken = [&view, &read] {
-            view.page()->runJavaScript(read);
-            return view.page()->title();
+            async::detach(view.eval(read));
+            return titleOf(view);
         };
         QTRY_COMPARE_WITH_TIMEOUT(storedToken(), QStringLiteral("token:tok-out"), 15000);
 

@@ -1,0 +1,90 @@
+#pragma once
+// The embedded browser engine, in a module of its own that the program loads the
+// first time a page is made: until then no library of the browser (nor Qt Quick
+// or Qml, which it pulls in) is mapped. The program reaches the module only
+// through the abstract classes below; the module links Qt alone and calls back
+// into the program only through the hooks it is handed, so that it needs no
+// symbol of ours.
+//
+// Where the module is looked for, first to last: the file named by
+// MEWSTEAD_WEB_ENGINE_MODULE, the module beside the executable, the module of
+// the build that made the program.
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QtPlugin>
+
+#include <functional>
+
+class QJsonValue;
+class QWidget;
+
+// One change of the main frame's loading.
+struct WebLoadEvent {
+    enum class Status { started, stopped, succeeded, failed };
+    Status status = Status::started;
+    QUrl url;
+    QString error;       // failed: the engine's text
+    QString errorDomain; // failed: the kind of failure, as the engine names it
+};
+
+// What a page tells its owner. Every hook may be empty.
+struct WebPageHooks {
+    // Whether a navigation may go on (empty: every navigation may).
+    std::function<bool(const QUrl &url, bool mainFrame)> acceptNavigation;
+    // A call of `LMBridgeChannel.postMessage` from the page.
+    std::function<void(const QJsonValue &message)> channelMessage;
+    std::function<void(const QString &line)> console;
+    std::function<void(const WebLoadEvent &event)> loading;
+    std::function<void(int percent)> progress;
+};
+
+struct WebPageOptions {
+    QString userAgent; // of the profile the page is made in
+    // Deaf to the pointer and the keyboard (the hidden page of the template renderer).
+    bool passive = false;
+};
+
+// One page with its view, a widget that lives in the parent it was made in; the
+// page goes with its widget.
+class WebModulePage {
+public:
+    virtual ~WebModulePage() = default;
+    virtual QWidget *widget() = 0;
+    // The document-start scripts of the main frame, replacing earlier ones.
+    virtual void setStartScripts(const QStringList &scripts) = 0;
+    virtual void load(const QUrl &url) = 0;
+    virtual QUrl url() const = 0;
+    // Runs a script in the page's main world; `done` is called once it has run,
+    // or dropped uncalled when the page goes first.
+    virtual void runScript(const QString &script, std::function<void()> done) = 0;
+};
+
+class WebEngineModule {
+public:
+    virtual ~WebEngineModule() = default;
+    virtual WebModulePage *createPage(QWidget *parent, WebPageHooks hooks, WebPageOptions options) = 0;
+    // Drops the cookies, cache and visited links of the present profile; pages
+    // made later get a fresh profile, open pages keep theirs until they go.
+    virtual void clearData() = 0;
+};
+
+#define MEWSTEAD_WEB_ENGINE_IID "org.mewstead.WebEngineModule/1"
+Q_DECLARE_INTERFACE(WebEngineModule, MEWSTEAD_WEB_ENGINE_IID)
+
+namespace webengine {
+
+// The module, loaded on the first call; nullptr when it cannot be loaded (the
+// next call tries again), with the reason in `loadError()`.
+WebEngineModule *module();
+// True once the module has been loaded; never loads it.
+bool loaded();
+QString loadError();
+// Where the module is looked for now.
+QString modulePath();
+// Loads the module at `path` (no caching): nullptr and `error` set when it is
+// missing or not the program's web engine module.
+WebEngineModule *loadModule(const QString &path, QString *error);
+
+} // namespace webengine

@@ -1,0 +1,116 @@
+// The browser engine module missing or refused: the loader says why, a web view
+// shows that text and reports it as its load error, and a render through the
+// hidden page fails at once with it. Nothing crashes. (This test program never
+// loads the real module, so each case sees the loader as the program does when
+// the module cannot be found.)
+
+#include "desktop/app/web_engine.h"
+#include "desktop/web/template_renderer.h"
+#include "desktop/web/web_host.h"
+#include "tests/support/await.h"
+#include "tests/support/test_registry.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestWebEngineLoader : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QByteArray m_before;
+
+    QString missingModule() const { return m_dir.filePath(QStringLiteral("mewstead_webengine.so")); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_before = qgetenv("MEWSTEAD_WEB_ENGINE_MODULE");
+        qputenv("MEWSTEAD_WEB_ENGINE_MODULE", missingModule().toUtf8());
+    }
+    void cleanupTestCase()
+    {
+        if (m_before.isEmpty())
+            qunsetenv("MEWSTEAD_WEB_ENGINE_MODULE");
+        else
+            qputenv("MEWSTEAD_WEB_ENGINE_MODULE", m_before);
+    }
+
+    void refusesWhatIsNotTheModule_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // empty: no file at all
+        QTest::addColumn<QString>("says");
+        QTest::newRow("missing") << QByteArray() << QStringLiteral("网页组件不存在");
+        QTest::newRow("not a library") << QByteArray("not a shared object\n") << QStringLiteral("网页组件无法加载");
+    }
+    void refusesWhatIsNotTheModule()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, says);
+        const QString path = m_dir.filePath(QStringLiteral("candidate.so"));
+        QFile::remove(path);
+        if (!content.isEmpty()) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        QString error;
+        QCOMPARE(webengine::loadModule(path, &error), nullptr);
+        QVERIFY2(error.startsWith(says), qPrintable(error));
+    }
+
+    void theEnvironmentNamesTheModule()
+    {
+        QCOMPARE(webengine::modulePath(), missingModule());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^网页组件不存在")));
+        QCOMPARE(webengine::module(), nullptr);
+        QVERIFY(!webengine::loaded());
+        QVERIFY(webengine::loadError().contains(missingModule()));
+        // Clearing the pages' data without an engine loads nothing and still tells the pages.
+        const int before = DesktopWebData::instance().generation();
+        DesktopWebData::instance().clear();
+        QCOMPARE(DesktopWebData::instance().generation(), before + 1);
+    }
+
+    void aViewWithoutTheEngineSaysWhy()
+    {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^网页组件不存在")));
+        QStringList errors;
+        DesktopWebViewSettings s;
+        s.url = QStringLiteral("http://127.0.0.1:9/page");
+        s.onError = [&errors](const QString &e) { errors << e; };
+        DesktopWebView view(std::move(s));
+        view.show();
+        QCOMPARE(view.browser(), nullptr);
+        const auto *label = view.findChild<QLabel *>();
+        QVERIFY(label);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QVERIFY(label->text().contains(missingModule()));
+        QTRY_COMPARE(errors.size(), 1);
+        QCOMPARE(errors[0], view.engineError());
+        // The rest of the view's calls do nothing.
+        view.reload();
+        mewstead::test::await(view.eval(QStringLiteral("1")));
+        mewstead::test::await(view.emitEvent(QStringLiteral("backPressed")));
+    }
+
+    void aRenderWithoutTheEngineFailsAtOnce()
+    {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^网页组件不存在")));
+        QWidget window;
+        TemplateRenderService service;
+        auto *host = new TemplateRenderHost(&service, &window);
+        QCOMPARE(host->browser(), nullptr);
+        auto task = service.render(QStringLiteral("cattery"), QStringLiteral("c1"), 3);
+        try {
+            mewstead::test::await(std::move(task), 5000);
+            QFAIL("the render succeeded without an engine");
+        } catch (const RenderFailed &e) {
+            QVERIFY2(e.message().contains(missingModule()), qPrintable(e.message()));
+        }
+    }
+};
+
+MEWSTEAD_TEST(TestWebEngineLoader)
+#include "test_web_engine.moc"
