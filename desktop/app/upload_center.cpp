@@ -333,6 +333,10 @@ UploadCenter::~UploadCenter()
             t->cancelToken->cancel();
     }
     m_resume->flush();
+    // A task the queue leaves unfinished never ends by itself: whoever waits for it hears
+    // that it was cancelled (its resume record stays for the next start).
+    for (const auto &t : m_tasks)
+        t->failCompletion(QStringLiteral("已取消"));
 }
 
 UploadCenter &UploadCenter::instance()

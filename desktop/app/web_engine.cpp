@@ -80,8 +80,10 @@ WebEngineModule *loadModule(const QString &path, QString *error)
     if (!QFileInfo(path).isFile())
         return fail(QStringLiteral("网页组件不存在:") + path);
     prepareSharedContext();
-    // The loader stays: the module is never unloaded.
+    // The loader stays and the module is never unloaded, not even at exit (Qt unloads
+    // what is still loaded then, while the engine's objects may still be going).
     auto *loader = new QPluginLoader(path, QCoreApplication::instance());
+    loader->setLoadHints(QLibrary::PreventUnloadHint);
     QObject *root = loader->instance();
     if (!root) {
         const QString why = loader->errorString();

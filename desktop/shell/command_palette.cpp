@@ -624,5 +624,8 @@ QCoro::Task<> showCommandPalette(QWidget *context)
         co_return;
     auto *route = new palette::Route(host->dialogLayer(), new CommandPalette());
     route->open();
-    co_await qCoro(static_cast<QObject *>(route), &QObject::destroyed);
+    // Nothing waits for the route to go: an await on its destroyed() would never
+    // resume (QCoro resumes through a queued call to the object itself, which is
+    // dropped with it), leaving this frame behind after every palette.
+    co_return;
 }

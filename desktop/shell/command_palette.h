@@ -124,7 +124,8 @@ private:
     bool m_closed = false;
 };
 
-// Opens the palette over `context`'s window; completes when it has closed.
+// Opens the palette over `context`'s window; completes once it is open (the palette
+// closes and deletes itself).
 QCoro::Task<> showCommandPalette(QWidget *context);
 
 // ---- keyboard shortcuts ----

@@ -1,6 +1,9 @@
 #include "tests/support/test_registry.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QWidget>
 #include <QTest>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -69,6 +72,22 @@ int runRegistered(int argc, char **argv)
             ++failed;
         }
     }
+#if defined(__SANITIZE_ADDRESS__)
+    // Before the leak check: the windows the tests left go, and for a moment the event loop
+    // runs, so that requests to servers that are gone fail and the tasks awaiting them end.
+    // What is still suspended after that is reported.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        windows.append(w);
+    for (const QPointer<QWidget> &w : windows)
+        delete w.data();
+    QElapsedTimer winding;
+    winding.start();
+    while (winding.elapsed() < 1000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+#endif
     return failed == 0 ? 0 : 1;
 }
 

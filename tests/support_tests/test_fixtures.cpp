@@ -1,3 +1,4 @@
+#include "shared/core/async/signal_relay.h"
 #include "tests/support/await.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/fake_process_runner.h"
@@ -9,6 +10,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
+#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
 
 using namespace mewstead::test;
@@ -26,9 +28,11 @@ QCoro::Task<int> failSoon()
     throw std::invalid_argument("bad input");
 }
 
-QCoro::Task<int> never()
+// Ends only when `gate` fires, so that the test can let it finish after the guard gave up.
+QCoro::Task<int> untilOpened(SignalRelay *gate, bool *ended)
 {
-    co_await QCoro::sleepFor(std::chrono::hours(1));
+    co_await qCoro(gate, &SignalRelay::fired);
+    *ended = true;
     co_return 0;
 }
 } // namespace
@@ -42,7 +46,12 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, await(failSoon()));
         // A task that never completes fails the test instead of hanging it.
         QEXPECT_FAIL("", "the guard marks the test failed on purpose", Continue);
-        QVERIFY_THROWS_EXCEPTION(AwaitTimeout, await(never(), 50));
+        SignalRelay gate;
+        bool ended = false;
+        QVERIFY_THROWS_EXCEPTION(AwaitTimeout, await(untilOpened(&gate, &ended), 50));
+        // The abandoned task ends, so that nothing of it outlives the test.
+        Q_EMIT gate.fired();
+        QTRY_VERIFY(ended);
     }
 
     void fakeClockMovesByHandAndUninstalls()

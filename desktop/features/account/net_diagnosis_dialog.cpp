@@ -107,7 +107,10 @@ QCoro::Task<> NetDiagnosisDialog::_run()
     rebuild();
     DiagReport report;
     try {
-        QCoro::Task<DiagReport> checks = m_runner ? m_runner() : NetDiagnosis::run();
+        // The run holds its own copy of the runner: a coroutine lambda reads its captures
+        // from the closure, which must outlive the run even when the dialog closes first.
+        const Runner runner = m_runner;
+        QCoro::Task<DiagReport> checks = runner ? runner() : NetDiagnosis::run();
         report = co_await std::move(checks);
     } catch (...) {
         report = DiagReport{{}, QStringLiteral("诊断没能跑完"), QStringLiteral("请把这句话连同截图发给客服。")};
@@ -145,7 +148,7 @@ void NetDiagnosisDialog::rebuild()
     auto *next = new DialogShell(std::move(s));
     next->setObjectName(QStringLiteral("NetDiagnosisShell"));
     if (m_shell) {
-        m_layout->replaceWidget(m_shell, next);
+        delete m_layout->replaceWidget(m_shell, next); // the old item is ours to free
         m_shell->hide();
         m_shell->deleteLater();
     } else {

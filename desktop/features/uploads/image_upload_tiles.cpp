@@ -1008,7 +1008,12 @@ QCoro::Task<> UploadFieldBase::follow(UploadTaskPtr task)
 {
     QPointer<UploadFieldBase> self(this);
     QFuture<QString> done = task->completion();
-    co_await done;
+    try {
+        co_await done;
+    } catch (...) {
+        // A failed or cancelled upload ends its completion with the failure text: an
+        // ordinary end, shown by the redraw below, not an error of this field.
+    }
     if (!self)
         co_return;
     // Done: settled once; failed or canceled: only a redraw (a retry ends through the queue's notice).

@@ -493,7 +493,7 @@ void QuickRecordDialog::rebuildThumbs()
         }
         tile->setProperty("tileKey", key);
         if (old) {
-            row->replaceWidget(old, tile);
+            delete row->replaceWidget(old, tile); // the old item is ours to free
             old->deleteLater();
         } else {
             row->insertWidget(i, tile);

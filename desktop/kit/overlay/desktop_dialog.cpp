@@ -6,7 +6,10 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 
+#include <QCoreApplication>
 #include <QEasingCurve>
+#include <QFuture>
+#include <QPromise>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,7 +20,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
-#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorofuture.h>
 
 #include <algorithm>
 
@@ -183,10 +186,10 @@ void DialogRoute::animate(bool opening)
 
 void DialogRoute::finish()
 {
-    // An awaiter of `finished` resumes through a call queued on this route. Deleting the route in
-    // the same turn lets anything that flushes deferred deletes first (QTest::qWaitFor, a nested
-    // loop) drop that call, and the awaiter would never resume; so the deletion is queued behind it.
-    // Until then the route leaves its layer: it no longer catches the pointer, and nothing that
+    // An awaiter of `finished` (qCoro) resumes through a call queued on this route. Deleting the
+    // route in the same turn lets anything that flushes deferred deletes first (QTest::qWaitFor, a
+    // nested loop) drop that call, and the awaiter would never resume; so the deletion is queued
+    // behind it. Until then the route leaves its layer: it no longer catches the pointer, and nothing that
     // looks for the open dialog finds the closed one.
     hide();
     setParent(nullptr);
@@ -252,9 +255,28 @@ QCoro::Task<QVariant> showDesktopDialog(QWidget *context, DialogBuilder builder,
     if (!host)
         co_return QVariant();
     auto *route = new DialogRoute(host->dialogLayer(), options);
+    // The answer comes through a future rather than an await on the route's signal: a route
+    // that goes without finishing (its window closed or rebuilt under it) takes such an await's
+    // queued resume with it, and the waiting code would hang for good. Gone unanswered, the
+    // dialog answers with no value.
+    auto promise = std::make_shared<QPromise<QVariant>>();
+    promise->start();
+    QFuture<QVariant> answer = promise->future();
+    QObject::connect(route, &DialogRoute::finished, QCoreApplication::instance(), [promise](const QVariant &r) {
+        if (promise->future().isFinished())
+            return;
+        promise->addResult(r);
+        promise->finish();
+    });
+    QObject::connect(route, &QObject::destroyed, QCoreApplication::instance(), [promise] {
+        if (promise->future().isFinished())
+            return;
+        promise->addResult(QVariant());
+        promise->finish();
+    });
     route->setView(builder(route));
     route->open();
-    const QVariant result = co_await qCoro(route, &DialogRoute::finished);
+    const QVariant result = co_await answer; // always holds one answer, if only an empty one
     co_return result;
 }
 

@@ -106,7 +106,7 @@ void PtImageRow::rebuild()
     r.enabled = m_s.enabled;
     auto *next = new PtRow(std::move(r));
     if (m_row) {
-        layout()->replaceWidget(m_row, next);
+        delete layout()->replaceWidget(m_row, next); // the old row's layout item is ours to free
         m_row->hide();
         m_row->deleteLater();
     } else {

@@ -215,8 +215,14 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
     const int receiveMs = request.receiveTimeoutMs > 0 ? request.receiveTimeoutMs : m_settings.receiveTimeoutMs;
     auto *watch = new ReplyWatch(reply.get(), m_settings.connectTimeoutMs, m_settings.sendTimeoutMs, receiveMs,
                                  request.cancel.get());
-    if (!reply->isFinished())
-        co_await qCoro(reply.get(), &QNetworkReply::finished);
+    const QPointer<QNetworkReply> alive(reply.get());
+    auto ended = replyEnded(reply.get());
+    co_await std::move(ended);
+    if (!alive) {
+        // The manager went first and took the reply with it.
+        (void)reply.release();
+        throw TransportError(TransportKind::Cancel, request, std::nullopt, QStringLiteral("client gone"));
+    }
     if (!self)
         throw TransportError(TransportKind::Cancel, request, std::nullopt, QStringLiteral("client gone"));
 

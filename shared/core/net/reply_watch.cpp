@@ -1,5 +1,11 @@
 #include "shared/core/net/reply_watch.h"
 
+#include <QCoreApplication>
+#include <QFuture>
+#include <QPromise>
+#include <memory>
+#include <qcoro/qcorofuture.h>
+
 #include <QNetworkReply>
 
 ReplyWatch::ReplyWatch(QNetworkReply *reply, int connectMs, int sendMs, int receiveMs, CancelToken *cancel)
@@ -58,4 +64,20 @@ void ReplyWatch::arm(Phase p)
     m_phase = p;
     const int ms = p == Phase::Connect ? m_connectMs : p == Phase::Send ? m_sendMs : m_receiveMs;
     m_timer.start(ms);
+}
+
+QCoro::Task<> replyEnded(QNetworkReply *reply)
+{
+    if (!reply || reply->isFinished())
+        co_return;
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> ended = promise->future();
+    const auto settle = [promise] {
+        if (!promise->future().isFinished())
+            promise->finish();
+    };
+    QObject::connect(reply, &QNetworkReply::finished, QCoreApplication::instance(), settle);
+    QObject::connect(reply, &QObject::destroyed, QCoreApplication::instance(), settle);
+    co_await ended;
 }

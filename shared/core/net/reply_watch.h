@@ -11,8 +11,15 @@
 #include <QTimer>
 
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 class QNetworkReply;
+
+// Completes once `reply` has finished or has been deleted, whichever comes first (a manager
+// deletes its replies when it goes). An await on the reply's finished() alone would never
+// resume in the second case: QCoro resumes through a call queued to the reply itself, which
+// goes with it. Check with a QPointer afterwards whether the reply is still there.
+QCoro::Task<> replyEnded(QNetworkReply *reply);
 
 class ReplyWatch : public QObject {
 public:

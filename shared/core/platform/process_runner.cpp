@@ -1,5 +1,7 @@
 #include "shared/core/platform/process_runner.h"
 
+#include "shared/core/async/signal_relay.h"
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <chrono>
@@ -34,8 +36,12 @@ public:
         process->setArguments(args);
         process->start(QIODevice::ReadOnly);
 
-        while (process->state() == QProcess::Starting && !expired())
-            co_await qCoro(process.get(), &QProcess::stateChanged, remaining());
+        SignalRelay stateChanged;
+        QObject::connect(process.get(), &QProcess::stateChanged, &stateChanged, &SignalRelay::fired);
+        while (process->state() == QProcess::Starting && !expired()) {
+            auto changed = qCoro(&stateChanged, &SignalRelay::fired, remaining());
+            co_await std::move(changed);
+        }
         if (process->state() == QProcess::NotRunning && process->error() == QProcess::FailedToStart)
             co_return result;
         result.started = true;

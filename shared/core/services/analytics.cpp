@@ -13,6 +13,7 @@
 #include "shared/core/time/clock.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -432,7 +433,12 @@ void Analytics::resetForTests()
     const bool collect = s.collectUnderTestRunner;
     const bool hooked = s.quitHooked;
     s.timer.reset();
-    // A send in flight still uses its client; let that one go rather than pull it away.
+    // A send in flight still uses its client: let it end first (the test's server
+    // answers or is gone within moments), and only let go of a client still busy then.
+    QElapsedTimer waited;
+    waited.start();
+    while (s.flushing && waited.elapsed() < 5'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     if (s.flushing)
         (void)s.client.release();
     s = State{};

@@ -82,8 +82,14 @@ QCoro::Task<ApiResponse> StorageHttpClient::send(StorageRequest request)
         QObject::connect(reply.get(), &QNetworkReply::uploadProgress, reply.get(),
                          [progress](qint64 sent, qint64 total) { progress(sent, total); });
     }
-    if (!reply->isFinished())
-        co_await qCoro(reply.get(), &QNetworkReply::finished);
+    const QPointer<QNetworkReply> alive(reply.get());
+    auto ended = replyEnded(reply.get());
+    co_await std::move(ended);
+    if (!alive) {
+        // The manager went first and took the reply with it.
+        (void)reply.release();
+        throw TransportError(TransportKind::Cancel, described, std::nullopt, message(QStringLiteral("client gone")));
+    }
     if (!self)
         throw TransportError(TransportKind::Cancel, described, std::nullopt, message(QStringLiteral("client gone")));
 

@@ -28,7 +28,8 @@ QCoro::Task<> awaitDialog(QWidget *context, QPointer<DialogRoute> *route, bool *
         *route = r;
         return new QWidget;
     };
-    *result = co_await showDesktopDialog(context, build);
+    auto shown = showDesktopDialog(context, build);
+    *result = co_await std::move(shown);
     *resumed = true;
 }
 
@@ -99,6 +100,22 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return resumed; }, 5000));
         QCOMPARE(result.toString(), QStringLiteral("好"));
         QTRY_VERIFY_WITH_TIMEOUT(!route, 5000);
+    }
+
+    // A dialog that goes with its window (closed, or rebuilt on a theme change) still lets its
+    // awaiter go on, with no answer.
+    void dialogGoneUnansweredAnswersNothing()
+    {
+        auto *win = new Window;
+        QPointer<DialogRoute> route;
+        bool resumed = false;
+        QVariant result = QStringLiteral("untouched");
+        QCoro::Task<> task = awaitDialog(&win->w, &route, &resumed, &result);
+        QVERIFY(route);
+        delete win;
+        QVERIFY(!route);
+        QTRY_VERIFY(resumed);
+        QVERIFY(!result.isValid());
     }
 
     void clickOnDialogIsNotBarrier()

@@ -1,4 +1,5 @@
 #include "desktop/kit/overlay/desktop_dialog.h"
+#include "shared/core/async/signal_relay.h"
 #include "desktop/kit/overlay/overlay_host.h"
 #include "desktop/shell/exit_guard.h"
 #include "desktop/theme/at.h"
@@ -11,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
 
 using mewstead::test::await;
@@ -244,9 +246,12 @@ private Q_SLOTS:
         closer.leave = [&left] { ++left; };
         // A flush that never ends holds the exit for its limit only.
         closer.flushLimitMs = 30;
-        closer.flush = [&flushed]() -> QCoro::Task<> {
+        SignalRelay flushEnds;
+        bool flushEnded = false;
+        closer.flush = [&flushed, &flushEnds, &flushEnded]() -> QCoro::Task<> {
             ++flushed;
-            co_await QCoro::sleepFor(std::chrono::seconds(60));
+            co_await qCoro(&flushEnds, &SignalRelay::fired);
+            flushEnded = true;
         };
         QVERIFY(!window.close());
         QVERIFY(window.isVisible());
@@ -257,6 +262,9 @@ private Q_SLOTS:
         QTRY_COMPARE(left, 1);
         QVERIFY(closer.leaving());
         QVERIFY(window.close()); // now the close passes
+        // The flush the exit stopped waiting for still ends, leaving nothing behind.
+        Q_EMIT flushEnds.fired();
+        QTRY_VERIFY(flushEnded);
     }
 };
 

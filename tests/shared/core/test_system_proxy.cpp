@@ -1,3 +1,4 @@
+#include "shared/core/async/signal_relay.h"
 #include "tests/support/test_registry.h"
 
 #include "shared/core/net/system_proxy.h"
@@ -8,6 +9,7 @@
 #include <QTest>
 #include <QUrl>
 #include <chrono>
+#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotimer.h>
 #include <stdexcept>
 
@@ -75,6 +77,9 @@ public:
     QString program;
     QStringList args;
     int timeoutMs = 0;
+    // A hung run waits for this; the test's clean-up lets it end.
+    SignalRelay release;
+    int hanging = 0;
 
     void answer(const QString &output, int exitCode = 0)
     {
@@ -90,8 +95,11 @@ public:
         const Mode m = mode;
         const ProcessResult r = result;
         const int delay = delayMs;
-        if (m == Mode::Hang)
-            co_await QCoro::sleepFor(std::chrono::hours(1));
+        if (m == Mode::Hang) {
+            ++hanging;
+            co_await qCoro(&release, &SignalRelay::fired);
+            --hanging;
+        }
         if (m == Mode::Throw)
             throw std::runtime_error("无法创建进程");
         if (delay > 0)
@@ -123,9 +131,12 @@ private Q_SLOTS:
     {
         SystemProxy::setEnvironmentForTests(std::nullopt);
         ProcessRunner::install(nullptr);
-        // A hung fake is left suspended; keep it alive for the rest of the run.
-        if (m_runner->mode != FakeRunner::Mode::Hang)
-            delete m_runner;
+        // A hung run is let go and ends before its fake goes.
+        if (m_runner->hanging > 0) {
+            Q_EMIT m_runner->release.fired();
+            QTRY_COMPARE(m_runner->hanging, 0);
+        }
+        delete m_runner;
         m_runner = nullptr;
     }
 

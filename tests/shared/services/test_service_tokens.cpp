@@ -4,6 +4,8 @@
 #include "tests/support/test_registry.h"
 
 #include <QJsonObject>
+#include <optional>
+#include <qcoro/qcorotask.h>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -91,6 +93,31 @@ private Q_SLOTS:
         StorageService::setToken(QStringLiteral("Bearer again"));
         QCOMPARE(failedStatus(f.client->get(QStringLiteral("/api/admin/a"))), 401);
         QVERIFY(!StorageService::getToken());
+    }
+
+    // A client that goes with a request in flight ends that request's await with a cancel
+    // (its manager deletes the reply), instead of leaving it waiting for good.
+    void clientGoneEndsTheRequestInFlight()
+    {
+        ApiLoopbackFixture f;
+        f.server.on("GET", "/api/admin/hang", Answer::status(200).held());
+        std::optional<TransportKind> kind;
+        bool ended = false;
+        auto run = [](ApiClient *client, std::optional<TransportKind> *kind, bool *ended) -> QCoro::Task<> {
+            try {
+                auto asked = client->get(QStringLiteral("/api/admin/hang"));
+                (void)co_await std::move(asked);
+            } catch (const TransportError &e) {
+                *kind = e.kind();
+            }
+            *ended = true;
+        };
+        QCoro::Task<> running = run(f.client.get(), &kind, &ended);
+        QVERIFY(f.server.waitForRequests(1));
+        f.client.reset();
+        QTRY_VERIFY(ended);
+        QCOMPARE(kind, std::optional<TransportKind>(TransportKind::Cancel));
+        f.server.cutHeld();
     }
 };
 

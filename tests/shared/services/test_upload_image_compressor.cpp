@@ -178,8 +178,9 @@ private Q_SLOTS:
             for (int x = 0; x < 20; ++x)
                 stored.setPixel(x, y, qRgb(255, 0, 0));
         const QByteArray jpeg = withSegment(encode(stored, "jpeg", 95), exifOrientation(6));
-        QCOMPARE(QImageReader(new QBuffer(new QByteArray(jpeg))).transformation(),
-                 QImageIOHandler::TransformationRotate90);
+        QByteArray stamped = jpeg;
+        QBuffer stampedFile(&stamped);
+        QCOMPARE(QImageReader(&stampedFile).transformation(), QImageIOHandler::TransformationRotate90);
         const QString path = writeSized(m_src + QStringLiteral("turned.jpg"), jpeg, 1'600'000);
         const auto made = await(UploadImageCompressor::compressIfNeeded(path));
         QVERIFY(made);

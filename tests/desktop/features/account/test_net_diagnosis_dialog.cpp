@@ -3,6 +3,7 @@
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/features/account/net_diagnosis_dialog.h"
 #include "desktop/theme/at.h"
+#include "shared/core/async/signal_relay.h"
 #include "tests/support/await.h"
 #include "tests/support/on_screen.h"
 #include "tests/support/overlay_window.h"
@@ -52,13 +53,18 @@ DiagReport tallReport()
 // A run that finishes when the test fires `gate`.
 struct GatedRun {
     QTimer gate;
+    SignalRelay opened; // QTimer::timeout is a private signal: awaited through a relay
     bool fail = false;
     bool tall = false;
-    GatedRun() { gate.setSingleShot(true); }
+    GatedRun()
+    {
+        gate.setSingleShot(true);
+        QObject::connect(&gate, &QTimer::timeout, &opened, &SignalRelay::fired);
+    }
     NetDiagnosisDialog::Runner runner()
     {
         return [this]() -> QCoro::Task<DiagReport> {
-            co_await qCoro(&gate, &QTimer::timeout);
+            co_await qCoro(&opened, &SignalRelay::fired);
             if (fail)
                 throw std::runtime_error("probe crashed");
             co_return tall ? tallReport() : sampleReport();
