@@ -5,6 +5,7 @@
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/app/upload_center.h"
+#include "desktop/features/cats/cat_field_edits.h"
 #include "desktop/features/cats/cat_tones.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/scroll_look.h"
@@ -530,6 +531,55 @@ QCoro::Task<> CatDetailPanel::loadCaretakers()
         co_return;
     m_caretakers = names;
     Q_EMIT auxChanged();
+}
+
+DossierEditTarget CatDetailPanel::editTarget()
+{
+    QPointer<CatDetailPanel> self(this);
+    return DossierEditTarget{this, m_id, [self] {
+                                 if (self)
+                                     self->bump();
+                             }};
+}
+
+QCoro::Task<> CatDetailPanel::editPrice()
+{
+    if (!m_hasRecord)
+        co_return;
+    auto editing = dossier_edits::editPrice(editTarget(), m_record);
+    co_await std::move(editing);
+}
+
+QCoro::Task<> CatDetailPanel::editSaleInfo()
+{
+    if (!m_hasRecord)
+        co_return;
+    auto editing = dossier_edits::editSaleInfo(editTarget(), m_record);
+    co_await std::move(editing);
+}
+
+QCoro::Task<> CatDetailPanel::editCategory()
+{
+    if (!m_hasRecord)
+        co_return;
+    auto editing = dossier_edits::editCategory(editTarget(), m_record);
+    co_await std::move(editing);
+}
+
+QCoro::Task<> CatDetailPanel::registerSale(qint64 previousCategory)
+{
+    if (!m_hasRecord)
+        co_return;
+    auto editing = dossier_edits::registerSale(editTarget(), m_record, previousCategory);
+    co_await std::move(editing);
+}
+
+QCoro::Task<> CatDetailPanel::editLevel()
+{
+    if (!m_hasRecord)
+        co_return;
+    auto editing = dossier_edits::editLevel(editTarget(), m_record);
+    co_await std::move(editing);
 }
 
 QWidget *catDetailPanel(const QString &id, bool scroll)

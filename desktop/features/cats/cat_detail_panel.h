@@ -30,6 +30,7 @@ class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 class DossierTabBar;
+struct DossierEditTarget;
 
 struct DossierTab {
     QString id;
@@ -53,6 +54,13 @@ public:
     // Raises the detail version only: the record reloads, the side lists stay.
     void bumpRecord();
     QCoro::Task<> loadAux();
+
+    // The small editors over the loaded record (they need one).
+    QCoro::Task<> editPrice();
+    QCoro::Task<> editSaleInfo();
+    QCoro::Task<> editCategory();
+    QCoro::Task<> registerSale(qint64 previousCategory);
+    QCoro::Task<> editLevel();
 
     // State read by the tabs, editors and tests.
     int detailVersion() const { return m_version; }
@@ -90,6 +98,7 @@ protected:
     void resizeEvent(QResizeEvent *) override;
 
 private:
+    DossierEditTarget editTarget();
     void buildBox();
     void applyRecord(const QJsonObject &record);
     void refreshTop();
