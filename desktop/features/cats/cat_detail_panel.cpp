@@ -145,7 +145,7 @@ QLabel *plain(int px, const QColor &color, int weight = 400)
 }
 } // namespace
 
-CatDetailPanel::CatDetailPanel(QString id, bool scroll, QWidget *parent)
+CatDetailPanel::CatDetailPanel(QString id, bool scroll, QWidget *parent, UploadCenter *queue)
     : QWidget(parent), m_id(std::move(id)), m_scrollOn(scroll)
 {
     setObjectName(QStringLiteral("CatDetailPanel"));
@@ -223,7 +223,7 @@ CatDetailPanel::CatDetailPanel(QString id, bool scroll, QWidget *parent)
     buildBox();
 
     // A finished album upload of this cat: the record reloads, the side lists stay.
-    connect(&UploadCenter::instance(), &UploadCenter::taskDone, this, [this](UploadTaskPtr task) {
+    connect(queue ? queue : &UploadCenter::instance(), &UploadCenter::taskDone, this, [this](UploadTaskPtr task) {
         if (!task)
             return;
         const QString kind = task->target.kind;
@@ -473,7 +473,8 @@ QCoro::Task<> CatDetailPanel::loadAux()
         if (!self)
             co_return;
     }
-    if (!self || self->m_id != id)
+    ++m_auxFinished;
+    if (m_id != id)
         co_return;
     m_weights = cat_edits::sortedWeights(lists[0]);
     m_plans = lists[1];

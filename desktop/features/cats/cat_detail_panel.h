@@ -26,6 +26,7 @@
 #include <qcoro/qcorotask.h>
 
 class AsyncBoxBase;
+class UploadCenter;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -41,7 +42,8 @@ const QList<DossierTab> &dossierTabs();
 class CatDetailPanel : public QWidget {
     Q_OBJECT
 public:
-    CatDetailPanel(QString id, bool scroll, QWidget *parent = nullptr);
+    // `queue`: whose finished uploads are followed; the program's queue unless given.
+    CatDetailPanel(QString id, bool scroll, QWidget *parent = nullptr, UploadCenter *queue = nullptr);
     ~CatDetailPanel() override;
 
     // Another cat in the same panel (the peek drawer); the same id changes nothing.
@@ -85,6 +87,8 @@ public:
     bool deceased() const;
     // How many `loadAux` runs have stored their lists (tests wait on it).
     int auxStored() const { return m_auxStored; }
+    // How many `loadAux` runs have ended, stored or dropped.
+    int auxFinished() const { return m_auxFinished; }
     AsyncBoxBase *recordBox() const { return m_box; }
     QScrollArea *scrollArea() const { return m_scroll; }
     QWidget *tabBar() const;
@@ -121,6 +125,7 @@ private:
     bool m_unread[4] = {false, false, false, false};
     QHash<qint64, QString> m_caretakers;
     int m_auxStored = 0;
+    int m_auxFinished = 0;
 
     QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_column = nullptr;
