@@ -190,6 +190,9 @@ CatDetailPanel::CatDetailPanel(QString id, bool scroll, QWidget *parent, UploadC
         // The bar rides over the scroll area, pinned once its place scrolls away.
         m_tabSlot = new QWidget;
         m_tabSlot->setFixedHeight(m_tabs->height());
+        // The bar follows its place whenever the column lays it out anew.
+        m_tabSlot->installEventFilter(this);
+        m_sections->installEventFilter(this);
         sec->addWidget(m_tabSlot);
     } else {
         sec->addWidget(m_tabs);
@@ -423,6 +426,14 @@ void CatDetailPanel::placeTabBar()
     const int width = m_scroll->viewport()->width() - 56;
     m_tabs->setGeometry(28, std::max(top, inPanel.y()), std::max(0, width), m_tabs->height());
     m_tabs->raise();
+}
+
+bool CatDetailPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == m_tabSlot || watched == m_sections) && (event->type() == QEvent::Move || event->type() == QEvent::Resize
+                                 || event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        placeTabBar();
+    return QWidget::eventFilter(watched, event);
 }
 
 void CatDetailPanel::resizeEvent(QResizeEvent *e)

@@ -1,4 +1,5 @@
 #include "desktop/features/cats/cat_list_view.h"
+#include "desktop/kit/lists/entity_row.h"
 
 #include "desktop/app/backend.h"
 #include "desktop/app/poster_hooks.h"

@@ -8,7 +8,7 @@
 // content-gap set, asked for once per program run and shared by every list.
 
 #include "desktop/app/upload_center.h"
-#include "desktop/kit/lists/entity_row.h"
+struct EntityRow;
 
 #include <QJsonObject>
 #include <QHash>
