@@ -178,6 +178,7 @@ CatFormDialog::CatFormDialog(std::optional<QJsonObject> cat, PathNamePairs uploa
 
     DialogShellSettings s;
     s.title = m_isEdit ? QStringLiteral("编辑宠物") : QStringLiteral("新增宠物");
+    s.icon = Glyphs::text(Glyph::pets);
     s.children = {body};
     s.primaryLabel = m_isEdit ? QStringLiteral("保存") : QStringLiteral("创建档案");
     s.width = 680;
