@@ -159,6 +159,7 @@ int main(int argc, char **argv)
             if (r.isValid() && r.intersects(viewport->rect()))
                 cardsInView += int(l.cards.size());
         }
+    const qint64 decodedInView = md->pictures()->decodedBytes();
     QScrollBar *bar = md->listView()->verticalScrollBar();
     const int rounds = 200;
     t.restart();
@@ -167,9 +168,13 @@ int main(int argc, char **argv)
         viewport->repaint();
     }
     const double frameMs = t.nsecsElapsed() / 1e6 / rounds;
-    std::printf("gallery of %lld cats: %.2f ms per scrolled frame; %d cards in view, %.1f KiB resident per visible "
-                "card once their thumbnails are in (a 176 px ARGB thumbnail is %.1f KiB)\n",
-                static_cast<long long>(md->items().size()), frameMs, cardsInView,
-                cardsInView ? double(after - before) / cardsInView : 0.0, 176.0 * 176 * 4 / 1024);
+    RowPictures *pictures = md->pictures();
+    std::printf("gallery of %lld cats: %.2f ms per scrolled frame; %d cards in view; decoded thumbnails: %d pictures, "
+                "%.1f KiB each (%.1f KiB per visible card before the scroll); resident growth %.1f KiB per visible "
+                "card\n",
+                static_cast<long long>(md->items().size()), frameMs, cardsInView, pictures->count(),
+                pictures->count() ? pictures->decodedBytes() / 1024.0 / pictures->count() : 0.0,
+                cardsInView ? decodedInView / 1024.0 / cardsInView : 0.0,
+                cardsInView ? double(after - before) / cardsInView : 0.0);
     return 0;
 }
