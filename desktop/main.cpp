@@ -9,6 +9,7 @@
 #include "desktop/shell/exit_guard.h"
 #include "desktop/shell/root_view.h"
 #include "desktop/app/workbench/session_hooks.h"
+#include "desktop/features/cats/cats_area.h"
 #include "desktop/shell/window_usage.h"
 #include "shared/core/async/async.h"
 #include "shared/core/config/test_mode.h"
@@ -77,6 +78,8 @@ QCoro::Task<> start(Program *program)
     }
     // The growth-task presenter and the session-expired handler.
     registerSessionHooks();
+    // The areas register their views before the first view is built.
+    registerCatsArea();
     async::detach(LocalServices::ensureAll());
     async::detach(Analytics::start());
     async::detach(startUpdater());

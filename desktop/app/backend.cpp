@@ -277,6 +277,19 @@ QCoro::Task<QJsonObject> Backend::put(QString path, std::optional<QJsonValue> bo
     co_return resp.body.isObject() ? resp.body.toObject() : QJsonObject{};
 }
 
+QCoro::Task<QJsonObject> Backend::putJsonText(QString path, QByteArray json)
+{
+    if (Backend::readOnly())
+        throw ReadOnlyException();
+    ApiRequest r;
+    r.method = "PUT";
+    r.path = std::move(path);
+    r.rawBody = std::move(json);
+    auto sending = requireClient().send(std::move(r));
+    const ApiResponse resp = co_await std::move(sending);
+    co_return resp.body.isObject() ? resp.body.toObject() : QJsonObject{};
+}
+
 QCoro::Task<> Backend::del(QString path, std::optional<QJsonValue> body)
 {
     auto writing = write("DELETE", std::move(path), std::move(body));

@@ -60,6 +60,9 @@ public:
     static QCoro::Task<QJsonObject> post(QString path, std::optional<QJsonValue> body = std::nullopt);
     static QCoro::Task<QJsonObject> put(QString path, std::optional<QJsonValue> body = std::nullopt);
     static QCoro::Task<> del(QString path, std::optional<QJsonValue> body = std::nullopt);
+    // PUT of a JSON text the caller wrote (a body whose number forms matter, such
+    // as a real written "1200.0"); answers and refusals as `put`.
+    static QCoro::Task<QJsonObject> putJsonText(QString path, QByteArray json);
 
     static QString humanError(const std::exception_ptr &error);
     static QString humanError(const std::exception &error);

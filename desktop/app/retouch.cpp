@@ -31,3 +31,14 @@ void RetouchWatcher::resetForTests()
     m_following = nullptr;
     m_resets = 0;
 }
+
+RetouchDesk &RetouchDesk::instance()
+{
+    static RetouchDesk desk;
+    return desk;
+}
+
+QString RtCopy::batchAction(int count)
+{
+    return QStringLiteral("修图 ") + QString::number(count) + QStringLiteral(" 只");
+}

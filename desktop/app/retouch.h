@@ -5,9 +5,15 @@
 // dialog makes sure it exists while a workbench controller is registered, it
 // follows that controller's `authEpoch`.
 
+#include <QJsonObject>
+#include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
+#include <functional>
+
+class QWidget;
 class WorkbenchController;
 
 class RetouchWatcher : public QObject {
@@ -34,3 +40,25 @@ private:
     QMetaObject::Connection m_connection;
     int m_resets = 0;
 };
+
+// What other areas see of the retouch desk: the stream of cats whose photos
+// changed through retouching, and the opener of batch retouch that the retouch
+// views install when they start (until then a batch opens nothing).
+class RetouchDesk : public QObject {
+    Q_OBJECT
+public:
+    static RetouchDesk &instance();
+    // Cat maps, each with an "id" of 1 or more, each cat once; `src` names the opener.
+    std::function<void(QWidget *context, const QList<QJsonObject> &cats, const QString &src)> openBatch;
+
+Q_SIGNALS:
+    void catChanged(qint64 catId);
+
+private:
+    RetouchDesk() = default;
+};
+
+namespace RtCopy {
+// "修图 3 只".
+QString batchAction(int count);
+} // namespace RtCopy

@@ -1,12 +1,19 @@
-// The cat list of the stand-in as the cat pickers page through it, the batch
-// inbreeding check against one chosen parent, and the content ledger's
-// suggestions. The cats are a seeded sample herd; coefficients are made up from
-// the ids, the same on every run.
+// The cats of the stand-in: the list as the register and the pickers page
+// through it, one cat's detail with its side lists (weights, plans, care
+// records, offspring, detail photos), the caretakers, levels and traits, the
+// cat form's create and update, the dossier's field edits and the sale with
+// its undo, a canned introduction, the batch inbreeding check against one
+// chosen parent and the content ledger's suggestions. The cats are a seeded
+// sample herd kept in memory (edits last until the stand-in stops);
+// coefficients are made up from the ids, the same on every run.
 
 #include "tools/standin/standin_routes.h"
 
 #include "tests/support/loopback_server.h"
 
+#include "shared/core/utils/calendar_date.h"
+
+#include <QDate>
 #include <QJsonArray>
 #include <QTimer>
 
@@ -19,9 +26,9 @@ namespace {
 constexpr int kHerd = 64;
 constexpr qint64 kFirstId = 1001;
 
-const QJsonArray &herd()
+QJsonArray &herd()
 {
-    static const QJsonArray cats = [] {
+    static QJsonArray cats = [] {
         const QStringList names{QStringLiteral("团子"), QStringLiteral("奶糖"), QStringLiteral("可乐"),
                                 QStringLiteral("布丁"), QStringLiteral("芝麻"), QStringLiteral("年糕"),
                                 QStringLiteral("糯米"), QStringLiteral("橘子")};
@@ -36,6 +43,10 @@ const QJsonArray &herd()
                 {"cat_no", QStringLiteral("QZ-%1").arg(i + 1, 3, 10, QLatin1Char('0'))},
                 {"sex", i % 2 ? 2 : 1},
                 {"data_source", i % 9 == 4 ? 1 : 0},
+                {"category", QJsonArray{2, 1, 2, 0, 3, 1, 4, 5}.at(i % 8)},
+                {"price", i % 8 == 1 || i % 8 == 5 ? QJsonValue(QString::number(2800 + 400 * (i % 7))) : QJsonValue()},
+                {"birthday", i % 11 == 10 ? QJsonValue(0)
+                                          : QJsonValue(*CalendarDate::encode(QDate(2026, 11, 1).addDays(-37 * i)))},
                 {"thumb", QString()}});
         }
         return out;
@@ -67,10 +78,13 @@ Answer catPage(const RecordedRequest &r)
         number = std::max(1, r.queryValue(QStringLiteral("page")).toInt()) - 1;
     const QString name = r.queryValue(QStringLiteral("name"));
     const QString sex = r.queryValue(QStringLiteral("sex"));
+    const QString category = r.queryValue(QStringLiteral("category"));
     QJsonArray matching;
     for (const QJsonValue &v : herd()) {
         const QJsonObject cat = v.toObject();
         if (!sex.isEmpty() && QString::number(cat.value("sex").toInt()) != sex)
+            continue;
+        if (!category.isEmpty() && QString::number(cat.value("category").toInt()) != category)
             continue;
         if (!name.isEmpty() && !cat.value("name").toString().contains(name) &&
             !cat.value("cat_no").toString().contains(name))
@@ -136,6 +150,239 @@ Answer ledger()
     return Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"list", list}}}});
 }
 
+int indexOf(qint64 id)
+{
+    const QJsonArray &cats = herd();
+    for (int i = 0; i < cats.size(); ++i)
+        if (cats.at(i).toObject().value("id").toInteger() == id)
+            return i;
+    return -1;
+}
+
+std::optional<qint64> idOf(const QString &text)
+{
+    bool ok = false;
+    const qint64 id = text.toLongLong(&ok, 10);
+    return ok && id > 0 ? std::optional<qint64>(id) : std::nullopt;
+}
+
+Answer notFound()
+{
+    return Answer::json(QJsonObject{{"message", QStringLiteral("请求的资源不存在")}}, 404);
+}
+
+Answer ok(const QJsonValue &data = QJsonObject{})
+{
+    return Answer::json(QJsonObject{{"code", 0}, {"data", data}});
+}
+
+// The whole record of one cat: the list entry, its media lists and the dossier's other keys.
+QJsonObject detailOf(standin::State &state, qint64 id)
+{
+    QJsonObject d;
+    const int at = indexOf(id);
+    if (at >= 0) {
+        d = herd().at(at).toObject();
+        const int n = int(id - kFirstId);
+        if (!d.contains("introduce"))
+            d.insert("introduce", QStringLiteral("性格温顺,喜欢趴在窗台晒太阳。"));
+        d.insert("color", QStringLiteral("蓝白"));
+        if (!d.contains("tag"))
+            d.insert("tag", n % 3 == 0 ? 2 : 0);
+        d.insert("level", d.value("tag").toInt() == 2 ? QStringLiteral("赛级") : QString());
+        for (const char *key : {"is_show", "is_show_price", "is_show_event", "is_show_weight", "is_show_vaccination",
+                                "is_show_age", "is_show_detail", "is_show_pedigree"})
+            if (!d.contains(QLatin1String(key)))
+                d.insert(QLatin1String(key), 1);
+        if (!d.contains("sort"))
+            d.insert("sort", 999);
+        if (!d.contains("microchip_no"))
+            d.insert("microchip_no", n % 4 == 0 ? QJsonValue(QStringLiteral("90012300000%1").arg(1000 + n)) : QJsonValue());
+        if (n >= 4 && !d.contains("father_id")) {
+            const QJsonObject father = herd().at((n - 4) & ~1).toObject();
+            const QJsonObject mother = herd().at(((n - 4) & ~1) + 1).toObject();
+            d.insert("father_id", father.value("id"));
+            d.insert("mother_id", mother.value("id"));
+        }
+        for (const char *side : {"father", "mother"}) {
+            const int parent = indexOf(d.value(QLatin1String(side) + QStringLiteral("_id")).toInteger());
+            if (parent >= 0) {
+                const QJsonObject p = herd().at(parent).toObject();
+                d.insert(QLatin1String(side), QJsonObject{{"id", p.value("id")}, {"name", p.value("name")},
+                                                          {"thumb", p.value("thumb")}, {"variety", p.value("variety")}});
+            } else {
+                d.insert(QLatin1String(side), QJsonValue());
+            }
+        }
+    }
+    const QJsonObject media = standin::catMedia(state, id);
+    for (auto it = media.begin(); it != media.end(); ++it)
+        d.insert(it.key(), it.value());
+    d.insert("id", id);
+    return d;
+}
+
+void update(qint64 id, const QJsonObject &changes)
+{
+    const int at = indexOf(id);
+    if (at < 0)
+        return;
+    QJsonObject cat = herd().at(at).toObject();
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        cat.insert(it.key(), it.value());
+    herd()[at] = cat;
+}
+
+Answer weights(qint64 id)
+{
+    QJsonArray list;
+    const qint64 day = *CalendarDate::encode(QDate(2026, 12, 1));
+    for (int i = 0; i < 4; ++i)
+        list.append(QJsonObject{{"id", id * 10 + i},
+                                {"weight", 3200 + (id % 5) * 40 + i * 35},
+                                {"created_at", day - (3 - i) * 7 * CalendarDate::kDayMs}});
+    return Answer::json(QJsonObject{{"code", 0}, {"data", list}});
+}
+
+Answer plans()
+{
+    const QJsonArray &cats = herd();
+    QJsonArray list;
+    for (int i = 0; i + 1 < 12; i += 4) {
+        const QJsonObject f = cats.at(i).toObject(), m = cats.at(i + 1).toObject();
+        list.append(QJsonObject{{"id", 500 + i},
+                                {"status", i == 0 ? 1 : 2},
+                                {"father", QJsonObject{{"id", f.value("id")}, {"name", f.value("name")}}},
+                                {"mother", QJsonObject{{"id", m.value("id")}, {"name", m.value("name")}}},
+                                {"actual_breeding_date", *CalendarDate::encode(QDate(2026, 10, 20 + i))}});
+    }
+    return Answer::json(QJsonObject{{"code", 0}, {"list", list}});
+}
+
+Answer records(const RecordedRequest &r)
+{
+    const qint64 id = r.queryValue("cat_id").toLongLong();
+    QJsonArray list;
+    for (int i = 0; i < 3; ++i)
+        list.append(QJsonObject{{"id", id * 100 + i},
+                                {"event_name", QStringList{"喂食", "驱虫", "疫苗"}.at(i)},
+                                {"created_at", *CalendarDate::encode(QDate(2026, 12, 10).addDays(-i * 5))}});
+    return Answer::json(QJsonObject{{"code", 0}, {"list", list}});
+}
+
+Answer offspring(qint64 id)
+{
+    QJsonArray kittens;
+    for (const QJsonValue &v : herd()) {
+        const QJsonObject c = v.toObject();
+        if (c.value("father_id").toInteger() == id || c.value("mother_id").toInteger() == id)
+            kittens.append(QJsonObject{{"id", c.value("id")}, {"name", c.value("name")}});
+    }
+    return ok(QJsonObject{{"generations", QJsonArray{QJsonObject{{"offspring", kittens}}}}});
+}
+
+// "/api/admin/cat/<id>/<what>": offspring wall, traits, tags.
+Answer catSide(const RecordedRequest &r)
+{
+    const QStringList parts = r.rest.split(u'/');
+    const auto id = parts.size() == 2 ? idOf(parts[0]) : std::nullopt;
+    if (!id)
+        return notFound();
+    if (parts[1] == u"offspring-wall")
+        return offspring(*id);
+    if (parts[1] == u"traits")
+        return ok(QJsonObject{{"temper", QJsonObject{{"source", *id % 2 ? "manual" : "ai"},
+                                                     {"words", QJsonArray{"黏人", "安静"}}}}});
+    if (parts[1] == u"tags")
+        return ok(QJsonArray{QJsonObject{{"id", 1}, {"name", QStringLiteral("亲人")}}});
+    return notFound();
+}
+
+// PUT "/api/admin/cats/update/<id>[/price|/category|/level|/category/sale]".
+Answer updateRoute(const RecordedRequest &r)
+{
+    const QStringList parts = r.rest.split(u'/');
+    const auto id = idOf(parts.value(0));
+    if (!id || indexOf(*id) < 0)
+        return notFound();
+    const QJsonObject body = r.jsonObject();
+    const QString what = parts.mid(1).join(u'/');
+    if (what.isEmpty()) {
+        const QString chip = body.value("microchip_no").toString();
+        if (!chip.isEmpty())
+            for (const QJsonValue &v : herd()) {
+                const QJsonObject other = v.toObject();
+                if (other.value("id").toInteger() != *id && other.value("microchip_no").toString() == chip)
+                    return Answer::json(QJsonObject{{"code", "MICROCHIP_TAKEN"}, {"message", ""},
+                                                    {"cat_name", other.value("name")}},
+                                        409);
+            }
+        QJsonObject changes = body;
+        changes.remove("photos");
+        changes.remove("videos");
+        update(*id, changes);
+    } else if (what == u"price") {
+        update(*id, {{"price", QString::number(body.value("price").toDouble(), 'f', 2)}});
+    } else if (what == u"category" || what == u"level") {
+        update(*id, body);
+    } else if (what == u"category/sale") {
+        QJsonObject changes = body;
+        changes.insert("category", 5);
+        update(*id, changes);
+    } else {
+        return notFound();
+    }
+    return ok(QJsonObject{{"id", *id}});
+}
+
+// PUT "/api/admin/cats/<id>/sale-info" and ".../sale-revert".
+Answer saleRoute(const RecordedRequest &r)
+{
+    const QStringList parts = r.rest.split(u'/');
+    const auto id = parts.size() == 2 ? idOf(parts[0]) : std::nullopt;
+    if (!id || indexOf(*id) < 0)
+        return notFound();
+    const QJsonObject body = r.jsonObject();
+    if (parts[1] == u"sale-info") {
+        update(*id, body);
+    } else if (parts[1] == u"sale-revert") {
+        update(*id, {{"category", body.value("restore_category").toInt()},
+                     {"sold_at", QJsonValue()},
+                     {"sold_price", QJsonValue()},
+                     {"buyer_province", QJsonValue()},
+                     {"buyer_city", QJsonValue()}});
+    } else {
+        return notFound();
+    }
+    return ok(QJsonObject{{"id", *id}});
+}
+
+Answer addCat(const RecordedRequest &r)
+{
+    QJsonObject cat = r.jsonObject();
+    qint64 next = kFirstId;
+    for (const QJsonValue &v : herd())
+        next = std::max(next, v.toObject().value("id").toInteger() + 1);
+    cat.remove("photos");
+    cat.remove("videos");
+    cat.insert("id", next);
+    cat.insert("cat_no", QStringLiteral("QZ-%1").arg(next - kFirstId + 1, 3, 10, QLatin1Char('0')));
+    cat.insert("thumb", QString());
+    herd().prepend(cat);
+    return ok(QJsonObject{{"id", next}});
+}
+
+Answer introduction(const RecordedRequest &r)
+{
+    const QJsonObject body = r.jsonObject();
+    const QString name = body.value("facts").toObject().value("name").toString();
+    const QString who = name.isEmpty() ? QStringLiteral("这只小家伙") : name;
+    const bool again = !body.value("previous").toString().isEmpty();
+    const QString text = again ? QString(who + QStringLiteral("是个慢热的小绅士,熟了以后会追着人要抱,作息规律,吃饭不挑。"))
+                               : QString(who + QStringLiteral("性格温顺亲人,喜欢趴在窗台晒太阳;") + body.value("draft").toString());
+    return Answer::json(QJsonObject{{"text", text}});
+}
+
 void install(LoopbackServer &server, standin::State &state)
 {
     // The record search answers this path with a few samples until the cat list
@@ -151,6 +398,44 @@ void install(LoopbackServer &server, standin::State &state)
         [&state](const RecordedRequest &r) { return signedIn(r, state) ? batchCheck(r) : unauthorized(); });
     server.on("GET", QStringLiteral("/api/admin/content/cat-ledger"),
               [&state](const RecordedRequest &r) { return signedIn(r, state) ? ledger() : unauthorized(); });
+
+    const auto guarded = [&state](std::function<Answer(const RecordedRequest &)> answer) {
+        return [&state, answer](const RecordedRequest &r) { return signedIn(r, state) ? answer(r) : unauthorized(); };
+    };
+    server.on("GET", QStringLiteral("/api/admin/cats/detail/*"), guarded([&state](const RecordedRequest &r) {
+                  const auto id = idOf(r.rest);
+                  return id ? ok(detailOf(state, *id)) : notFound();
+              }));
+    server.on("GET", QStringLiteral("/api/admin/cat/planes/weights/cat/*"), guarded([](const RecordedRequest &r) {
+                  const auto id = idOf(r.rest);
+                  return id ? weights(*id) : notFound();
+              }));
+    server.on("GET", QStringLiteral("/api/admin/cat/planes"), guarded([](const RecordedRequest &) { return plans(); }));
+    server.on("GET", QStringLiteral("/api/admin/cat/record/v2"), guarded(records));
+    server.on("GET", QStringLiteral("/api/admin/cat/*"), guarded(catSide));
+    server.on("GET", QStringLiteral("/api/admin/cat/levels"), guarded([](const RecordedRequest &) {
+                  return Answer::json(QJsonObject{
+                      {"code", 0},
+                      {"data", QJsonArray{QJsonObject{{"id", 1}, {"name", QStringLiteral("宠物级")}},
+                                          QJsonObject{{"id", 2}, {"name", QStringLiteral("赛级")}},
+                                          QJsonObject{{"id", 3}, {"name", QStringLiteral("繁育级")}}}}});
+              }));
+    server.on("GET", QStringLiteral("/api/admin/cat/tags"), guarded([](const RecordedRequest &) {
+                  return Answer::json(QJsonObject{{"code", 0},
+                                                  {"data", QJsonArray{QJsonObject{{"id", 1}, {"name", "亲人"}},
+                                                                      QJsonObject{{"id", 2}, {"name", "胆小"}}}}});
+              }));
+    server.on("GET", QStringLiteral("/api/admin/caretakers"), guarded([](const RecordedRequest &) {
+                  return ok(QJsonObject{{"list", QJsonArray{QJsonObject{{"id", 1}, {"name", QStringLiteral("小林")}},
+                                                            QJsonObject{{"id", 2}, {"name", QStringLiteral("阿梅")}}}}});
+              }));
+    server.on("GET", QStringLiteral("/api/admin/poster/cat/*"), guarded([](const RecordedRequest &) {
+                  return Answer::json(QJsonObject{{"photos", QJsonArray{}}});
+              }));
+    server.on("POST", QStringLiteral("/api/admin/cats/add"), guarded(addCat));
+    server.on("PUT", QStringLiteral("/api/admin/cats/update/*"), guarded(updateRoute));
+    server.on("PUT", QStringLiteral("/api/admin/cats/*"), guarded(saleRoute));
+    server.on("POST", QStringLiteral("/api/agent/pet-intro/enrich"), guarded(introduction));
 }
 
 const standin::Area registered("cats", install);

@@ -48,3 +48,10 @@ void installRoutes(mewstead::test::LoopbackServer &server, State &state)
 }
 
 } // namespace standin
+
+QJsonObject &standin::catMedia(State &state, qint64 id)
+{
+    if (!state.catMedia.contains(id))
+        state.catMedia.insert(id, QJsonObject{{"photos", QJsonArray{}}, {"videos", "[]"}, {"gene_photos", QJsonArray{}}});
+    return state.catMedia[id];
+}

@@ -11,6 +11,7 @@
 // Area-private data (sample cats, uploads on disk...) stays inside its file;
 // `State` holds only what several areas share: who is logged in.
 
+#include <QHash>
 #include <QJsonObject>
 #include <QString>
 
@@ -26,6 +27,9 @@ struct State {
     QString token;
     // Folder for files the stand-in keeps (uploads); empty → a temporary one.
     QString dataDir;
+    // The media lists of each cat ({"photos", "videos", "gene_photos"}): the
+    // upload targets write them, the cat detail shows them.
+    QHash<qint64, QJsonObject> catMedia;
 };
 
 using AreaInstaller = void (*)(mewstead::test::LoopbackServer &server, State &state);
@@ -35,6 +39,8 @@ struct Area {
 };
 
 State seed();
+// The media lists of a cat, created empty on first use.
+QJsonObject &catMedia(State &state, qint64 id);
 // Installs the catch-all and every registered area.
 void installRoutes(mewstead::test::LoopbackServer &server, State &state);
 

@@ -1,7 +1,7 @@
 // Stand-in uploads: temporary storage credentials, a small object store under
 // "/oss/" that checks request signatures and keeps uploads on disk (the data
-// folder, or a temporary one), and the cat media lists the upload targets read
-// and write.
+// folder, or a temporary one), and the writes of the cat media lists (kept in
+// the shared state, which the cat detail of the cats area shows).
 
 #include "shared/data/services/file_api_service.h"
 #include "tests/support/loopback_server.h"
@@ -39,7 +39,6 @@ struct UploadArea {
     STSCredentials credentials;
     QHash<QString, Upload> uploads;
     int nextUpload = 1;
-    QHash<qint64, QJsonObject> catMedia; // cat id → {"photos", "videos", "gene_photos"}
 };
 
 UploadArea &area()
@@ -198,13 +197,6 @@ std::optional<qint64> catIdOf(const QString &text)
     return ok && id > 0 ? std::optional<qint64>(id) : std::nullopt;
 }
 
-QJsonObject &mediaOf(qint64 id)
-{
-    auto &media = area().catMedia;
-    if (!media.contains(id))
-        media.insert(id, QJsonObject{{"photos", QJsonArray{}}, {"videos", "[]"}, {"gene_photos", QJsonArray{}}});
-    return media[id];
-}
 
 void install(LoopbackServer &server, standin::State &state)
 {
@@ -238,22 +230,14 @@ void install(LoopbackServer &server, standin::State &state)
     });
     server.on("*", QStringLiteral("/oss/*"), [](const RecordedRequest &r) { return handleStore(r); });
 
-    server.on("GET", QStringLiteral("/api/admin/cats/detail/*"), [](const RecordedRequest &r) {
-        const auto id = catIdOf(r.rest);
-        if (!id)
-            return Answer::json(QJsonObject{{"message", QStringLiteral("请求的资源不存在")}}, 404);
-        QJsonObject detail = mediaOf(*id);
-        detail.insert("id", *id);
-        return Answer::json(QJsonObject{{"code", 0}, {"data", detail}});
-    });
     // Only the writes of the media lists: reads of cats belong to the cats area.
-    const auto mediaWrite = [](const RecordedRequest &r) {
+    const auto mediaWrite = [&state](const RecordedRequest &r) {
         const QStringList parts = r.rest.split(u'/');
         const auto id = parts.size() == 3 ? catIdOf(parts[0]) : std::nullopt;
         if (!id)
             return Answer::json(QJsonObject{{"message", QStringLiteral("stand-in: not served yet")}}, 404);
         const QString what = parts[1] + u'/' + parts[2];
-        QJsonObject &media = mediaOf(*id);
+        QJsonObject &media = standin::catMedia(state, *id);
         const QJsonObject body = r.jsonObject();
         if (r.method == "POST" && what == QLatin1String("photos/add"))
             media.insert("photos", body.value("photos"));

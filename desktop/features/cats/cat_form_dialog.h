@@ -1,24 +1,50 @@
 #pragma once
-// The cat create and edit form. For now it holds the name and the photos: a
-// form opened with photos to upload queues each of them at once, and every
-// address that finishes while the form is open joins its photos. Saving sends
-// the whole record (photos as JSON text) and closes the form with true; a
-// failure keeps it open with the reason in its error line.
+// The one dialog in which a cat's dossier record is created or edited whole:
+// name, sex, neutering, birth day, microchip, breed, introduction (with the AI
+// rewrite), album photos, videos, parents, category, pedigree level, prices,
+// sort weight and the eight publish switches.
+//
+// The typed values live in a `CatFormValues` (shared/domain/cat/cat_form_body.h),
+// which also builds the save body. A change of the category into "已有家长"
+// registers the sale at once through the sale sheet; the save then sends only
+// the category with the rest and leaves the record's sale entries to the
+// service. Work that completes after the form has closed changes nothing.
 
 #include "desktop/app/upload_center.h"
+#include "shared/domain/cat/cat_form_body.h"
 
 #include <QJsonObject>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
 class DialogRoute;
 class DialogShell;
+class ImageUploadField;
+class LabeledText;
 class QLabel;
 class QLineEdit;
+class TextController;
+class VideoUploadField;
+struct ImageUploadFieldSettings;
+struct VideoUploadFieldSettings;
+
+// What the form uses of other dialogs; tests replace them.
+struct CatFormHooks {
+    std::function<QCoro::Task<std::optional<QJsonObject>>(QWidget *context, QString title, int sex)> pickCat;
+    std::function<QCoro::Task<std::optional<QString>>(QWidget *context, std::optional<qint64> catId, QString draft,
+                                                      QJsonObject facts)>
+        introDialog;
+    std::function<QCoro::Task<bool>(QWidget *context, QString catId, QString name, qint64 previous, QString price,
+                                    std::function<void()> onUndone)>
+        saleSheet;
+    std::function<QCoro::Task<bool>(QWidget *context)> leaveSold;
+    static CatFormHooks &instance();
+};
 
 class CatFormDialog : public QWidget {
     Q_OBJECT
@@ -28,24 +54,68 @@ public:
                                   std::optional<PathNamePairs> initialUploadPaths = std::nullopt,
                                   UploadCenter *queue = nullptr);
 
-    CatFormDialog(std::optional<QJsonObject> cat, PathNamePairs uploads, UploadCenter &queue,
-                  DialogRoute *route, QWidget *parent = nullptr);
+    CatFormDialog(std::optional<QJsonObject> cat, PathNamePairs uploads, UploadCenter &queue, DialogRoute *route,
+                  QWidget *parent = nullptr);
+    ~CatFormDialog() override;
 
-    const QStringList &photos() const { return m_photos; }
-    bool uploading() const;
+    bool isEdit() const { return m_isEdit; }
+    // The values as the form holds them, the typed texts included.
+    CatFormValues values() const;
+    const QStringList &photos() const { return m_v.photos; }
+    const QList<QJsonObject> &levels() const { return m_levels; }
+    qint64 category() const { return m_v.category; }
+    const std::optional<QString> &chipError() const { return m_chipError; }
+    const std::optional<QString> &introBeforeAi() const { return m_introBeforeAi; }
+    QString error() const;
+    bool saving() const { return m_saving; }
+    bool chipFieldsShown() const { return m_v.chipSupported; }
     DialogShell *shell() const { return m_shell; }
-    QLineEdit *nameField() const { return m_name; }
+    QLineEdit *nameField() const;
+    TextController *text(const QString &key) const;
+    QString chipHintText() const;
+
+    // Operations of the controls (public for tests).
     QCoro::Task<> submit();
+    QCoro::Task<> onCategoryPicked(qint64 value);
+    QCoro::Task<> pickParent(bool father);
+    QCoro::Task<> openIntroAi();
+    void restoreIntro();
+    void setSex(qint64 sex);
+    QJsonObject introFacts() const;
 
 private:
+    QWidget *buildBasics();
+    QWidget *buildPricing();
+    QWidget *buildDisplay();
     void refresh();
+    void refreshChip();
+    void refreshParents();
+    void refreshPills();
+    void setError(const std::optional<QString> &error);
+    ImageUploadFieldSettings photoSettings();
+    VideoUploadFieldSettings videoSettings();
+    QCoro::Task<> loadLevels();
+    QCoro::Task<bool> hasTemperWords(qint64 id);
 
-    std::optional<QJsonObject> m_cat;
+    bool m_isEdit;
+    QJsonObject m_m;
+    CatFormValues m_v;
+    UploadCenter &m_queue;
     QPointer<DialogRoute> m_route;
-    QList<UploadTaskPtr> m_tasks;
-    QStringList m_photos;
+    std::optional<QJsonObject> m_father, m_mother;
+    std::optional<QString> m_chipError;
+    std::optional<QString> m_introBeforeAi;
+    QList<QJsonObject> m_levels;
     bool m_saving = false;
+
+    TextController *m_nameC, *m_varietyC, *m_chipC, *m_introC, *m_priceC, *m_basePriceC, *m_sortC;
     DialogShell *m_shell = nullptr;
-    QLineEdit *m_name = nullptr;
-    QLabel *m_photoLine = nullptr;
+    LabeledText *m_nameField = nullptr;
+    LabeledText *m_chipField = nullptr;
+    QWidget *m_sexHolder = nullptr, *m_neuterHolder = nullptr, *m_chipHintHolder = nullptr,
+            *m_chipAtHolder = nullptr, *m_introLinks = nullptr, *m_parentsHolder = nullptr,
+            *m_categoryHolder = nullptr, *m_levelHolder = nullptr;
+    QLabel *m_chipHint = nullptr;
+    ImageUploadField *m_photoField = nullptr;
+    VideoUploadField *m_videoField = nullptr;
 };

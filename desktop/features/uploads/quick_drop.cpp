@@ -1,8 +1,6 @@
 #include "desktop/features/uploads/quick_drop.h"
 
 #include "desktop/kit/base/scroll_look.h"
-#include "desktop/features/cats/cat_form_dialog.h"
-#include "desktop/features/cats/cat_picker.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/app/failure_text.h"
 #include "desktop/features/uploads/image_upload_tiles.h"
@@ -136,6 +134,13 @@ QCoro::Task<bool> defaultConfirmWithoutPaused(QWidget *context, int paused)
 
 // ---- services ----
 
+namespace {
+QCoro::Task<std::optional<QJsonObject>> noCat()
+{
+    co_return std::nullopt;
+}
+} // namespace
+
 QuickDropServices &QuickDropServices::instance()
 {
     static QuickDropServices s;
@@ -149,7 +154,9 @@ UploadCenter &QuickDropServices::uploads() const
 
 QCoro::Task<std::optional<QJsonObject>> QuickDropServices::chooseCat(QWidget *context, QString title) const
 {
-    return pickCat ? pickCat(context, std::move(title)) : ::pickCat(context, std::move(title));
+    if (!pickCat)
+        return noCat();
+    return pickCat(context, std::move(title));
 }
 
 // ---- quick record ----
@@ -982,9 +989,9 @@ QCoro::Task<> QuickDropLayer::onAddCat(PathNamePairs pairs)
     if (c.skipped > 0)
         toast(this, QString::number(c.skipped) + QStringLiteral(" 个非图片/超限文件已跳过"));
     const auto &form = QuickDropServices::instance().newCatForm;
-    QCoro::Task<bool> opening =
-        form ? form(this, c.images)
-             : CatFormDialog::show(this, std::nullopt, c.images, QuickDropServices::instance().queue);
+    if (!form)
+        co_return;
+    QCoro::Task<bool> opening = form(this, c.images);
     const bool created = co_await std::move(opening);
     if (self && created)
         toast(this, QStringLiteral("已建档 · 去「种群」查看"));

@@ -40,9 +40,9 @@ class DialogRoute;
 // What the actions use of other parts of the program. The program installs them
 // at start; tests replace them.
 struct QuickDropServices {
-    // Picks one cat under a title; none when the picker is closed. The kit's cat picker unless set.
+    // Picks one cat under a title; none when the picker is closed. The cats area installs its picker.
     std::function<QCoro::Task<std::optional<QJsonObject>>(QWidget *context, QString title)> pickCat;
-    // Opens the new cat form with photos to queue; true when a cat was saved. The cat form unless set.
+    // Opens the new cat form with photos to queue; true when a cat was saved. The cats area installs its form.
     std::function<QCoro::Task<bool>(QWidget *context, PathNamePairs photos)> newCatForm;
     // Asks whether to save a quick record without its paused photos. A confirmation unless set.
     std::function<QCoro::Task<bool>(QWidget *context, int paused)> confirmWithoutPaused;

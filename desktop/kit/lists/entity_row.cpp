@@ -597,6 +597,14 @@ void paintSealTile(QPainter &p, const QRectF &rect, const QString &seal, qreal r
 
 RowPictures::RowPictures(QObject *parent) : QObject(parent) {}
 
+qint64 RowPictures::decodedBytes() const
+{
+    qint64 total = 0;
+    for (const QImage &image : m_images)
+        total += image.sizeInBytes();
+    return total;
+}
+
 const QImage *RowPictures::picture(const QString &url, qreal box)
 {
     if (!entity_row::isWebAddress(url))

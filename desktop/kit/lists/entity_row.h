@@ -133,6 +133,9 @@ public:
     explicit RowPictures(QObject *parent = nullptr);
     // The picture when loaded; otherwise starts loading it (web addresses only).
     const QImage *picture(const QString &url, qreal box);
+    // The decoded pictures held, and their bytes (benchmarks).
+    int count() const { return int(m_images.size()); }
+    qint64 decodedBytes() const;
 
 Q_SIGNALS:
     void arrived();

@@ -588,6 +588,15 @@ QString MasterDetail::groupLabel(const QString &key) const
     return key;
 }
 
+void MasterDetail::setDragOverId(const QString &id)
+{
+    if (id == m_dragOverId)
+        return;
+    m_dragOverId = id;
+    if (m_model)
+        m_model->repaintAll();
+}
+
 EntityRow MasterDetail::describe(int row) const
 {
     const QJsonObject &r = items().at(row);

@@ -36,6 +36,7 @@
 class PagedRows;
 class QLineEdit;
 class QMenu;
+class QUrl;
 class QScrollArea;
 class QTimer;
 class QStackedLayout;
@@ -78,6 +79,10 @@ struct MasterDetailSettings {
     QList<SortOption> sortOptions;
     std::function<void(const QJsonObject &row)> onOpen;
     std::function<QList<RowAction>(const QSet<QString> &selected)> batchActions;
+    // Files dragged from the desktop onto a row: set, the rows take drops of
+    // addresses; while files hover over a row, `dragOverId` names it. The
+    // position is in global coordinates.
+    std::function<void(const QJsonObject &row, const QList<QUrl> &urls, const QPoint &globalPos)> onFilesDropped;
 
     // Seams: the controller (none: the registered one), the search debounce.
     WorkbenchController *controller = nullptr;
@@ -121,6 +126,9 @@ public:
     // The id whose detail is shown, when that record is among the loaded rows.
     std::optional<QString> detailId() const;
     QString bodyState() const; // "skeleton", "error", "nomatch", "rows"
+    // The id of the row that files are dragged over, empty when none.
+    QString dragOverId() const { return m_dragOverId; }
+    void setDragOverId(const QString &id);
 
     // Parts, for the shell's keyboard and for tests.
     QLineEdit *searchField() const { return m_search; }
@@ -187,6 +195,7 @@ private:
     QCoro::Task<> runAdd();
 
     MasterDetailSettings m_s;
+    QString m_dragOverId;
     RowRules m_rules;
     QPointer<WorkbenchController> m_controller;
     WorkbenchController *m_ownController = nullptr;

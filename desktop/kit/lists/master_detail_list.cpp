@@ -11,7 +11,9 @@
 
 #include <QEasingCurve>
 #include <QFontMetricsF>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -291,6 +293,11 @@ MasterDetailListView::MasterDetailListView(MasterDetail *md, QWidget *parent)
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     setItemDelegate(new MdDelegate(md, this));
+    if (md->settings().onFilesDropped) {
+        setAcceptDrops(true);
+        viewport()->setAcceptDrops(true);
+        setDragDropMode(QAbstractItemView::DropOnly);
+    }
     m_pinned = new PinnedHeader(md, viewport());
     // Both fades run 0 -> 1 (ease-out cubic) into a value the delegate reads.
     const auto fadeInto = [this](qreal &t) {
@@ -501,6 +508,57 @@ void MasterDetailListView::mouseMoveEvent(QMouseEvent *e)
 {
     setHoverRow(rowAt(e->position().toPoint()));
     e->accept();
+}
+
+int MasterDetailListView::dropRowAt(const QPoint &pos, const QMimeData *mime) const
+{
+    if (!m_md->settings().onFilesDropped || !mime || !mime->hasUrls())
+        return -1;
+    return rowAt(pos);
+}
+
+void MasterDetailListView::dragEnterEvent(QDragEnterEvent *e)
+{
+    if (!m_md->settings().onFilesDropped || !e->mimeData() || !e->mimeData()->hasUrls()) {
+        e->ignore();
+        return;
+    }
+    e->acceptProposedAction();
+    const int row = rowAt(e->position().toPoint());
+    m_md->setDragOverId(row < 0 ? QString() : m_md->settings().idOf(m_md->items().at(row)));
+}
+
+void MasterDetailListView::dragMoveEvent(QDragMoveEvent *e)
+{
+    const int row = dropRowAt(e->position().toPoint(), e->mimeData());
+    if (row < 0) {
+        m_md->setDragOverId(QString());
+        e->ignore();
+        return;
+    }
+    e->acceptProposedAction();
+    m_md->setDragOverId(m_md->settings().idOf(m_md->items().at(row)));
+}
+
+void MasterDetailListView::dragLeaveEvent(QDragLeaveEvent *e)
+{
+    m_md->setDragOverId(QString());
+    e->accept();
+}
+
+void MasterDetailListView::dropEvent(QDropEvent *e)
+{
+    m_md->setDragOverId(QString());
+    const int row = dropRowAt(e->position().toPoint(), e->mimeData());
+    if (row < 0) {
+        e->ignore();
+        return;
+    }
+    e->acceptProposedAction();
+    // The row is copied: the handler may reload the list.
+    const QJsonObject target = m_md->items().at(row);
+    const QList<QUrl> urls = e->mimeData()->urls();
+    m_md->settings().onFilesDropped(target, urls, viewport()->mapToGlobal(e->position().toPoint()));
 }
 
 void MasterDetailListView::leaveEvent(QEvent *e)

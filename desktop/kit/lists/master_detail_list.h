@@ -62,9 +62,15 @@ protected:
     void paintEvent(QPaintEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void scrollContentsBy(int dx, int dy) override;
+    void dragEnterEvent(QDragEnterEvent *e) override;
+    void dragMoveEvent(QDragMoveEvent *e) override;
+    void dragLeaveEvent(QDragLeaveEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
 
 private:
     void setHoverRow(int row);
+    // The row under a drag of files, or -1.
+    int dropRowAt(const QPoint &pos, const QMimeData *mime) const;
     void rebuildButtons();
     void placeButtons();
 

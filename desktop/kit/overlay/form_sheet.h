@@ -54,6 +54,7 @@ public:
     ~FormSheetView() override;
 
     bool busy() const { return m_busy; }
+    const QString &title() const { return m_title; }
     const QString &error() const { return m_error; }
     const QJsonObject &values() const { return m_values; }
     TextController *controller(const QString &key) const;

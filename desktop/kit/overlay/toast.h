@@ -78,6 +78,10 @@ class ToastView : public OverlayPassThrough {
 public:
     ToastView(const QString &message, ToastOptions options, std::function<void()> onDone, QWidget *parent);
     bool hasAction() const { return !m_o.actionLabel.isEmpty() && bool(m_o.onAction); }
+    const QString &message() const { return m_message; }
+    bool isError() const { return m_o.error; }
+    // Runs the action as a tap on it does (tests, keyboard).
+    void tapAction();
     bool closing() const { return m_closing; }
     // In this widget's coordinates.
     QRectF pillRect() const;
@@ -91,7 +95,6 @@ protected:
     void releaseOnHitArea(QMouseEvent *) override;
 
 private:
-    void tapAction();
     QString m_message;
     ToastOptions m_o;
     std::function<void()> m_onDone;

@@ -8,6 +8,9 @@
 #include "desktop/app/assistant/agent_turns.h"
 #include "desktop/shell/keep_alive_stage.h"
 #include "desktop/features/account/login_screen.h"
+#include "desktop/features/cats/cat_detail_panel.h"
+#include "desktop/features/cats/cat_list_view.h"
+#include "desktop/features/cats/cats_area.h"
 #include "desktop/shell/root_view.h"
 #include "desktop/app/workbench/session_hooks.h"
 #include "desktop/shell/stage_frame.h"
@@ -107,6 +110,7 @@ private Q_SLOTS:
         c.chat()->service = [] { return Backend::agent(); };
         RootView root(&c);
         registerSessionHooks();
+        registerCatsArea();
         c.registerAsCurrent();
         c.onInit(); // as the root view does with the controller it makes
         m_root = &root;
@@ -152,6 +156,18 @@ private Q_SLOTS:
             shot(QStringLiteral("rail-") + m.id);
         }
         QVERIFY2(unreachable.isEmpty(), qPrintable(unreachable.join(", ")));
+
+        // The cat register: the herd, then the first cat's dossier beside it.
+        c.dispatch(ViewIntent{QStringLiteral("cats"), {}, ViewSource::rail});
+        QTRY_VERIFY(visibleChild<CatListView>(&root));
+        CatListView *cats = visibleChild<CatListView>(&root);
+        QTRY_VERIFY_WITH_TIMEOUT(!cats->rowsSeen().isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(visibleChild<CatDetailPanel>(&root) && visibleChild<CatDetailPanel>(&root)->hasRecord()
+                                     && visibleChild<CatDetailPanel>(&root)->auxStored() > 0,
+                                 5000);
+        QVERIFY(!visibleChild<CatDetailPanel>(&root)->weightsUnread());
+        QVERIFY(!visibleChild<CatDetailPanel>(&root)->offspringUnread());
+        shot(QStringLiteral("cats"));
 
         // The peek drawer, opened and closed.
         c.openPeek(QStringLiteral("cats"), QStringLiteral("1"), QStringLiteral("预览"));

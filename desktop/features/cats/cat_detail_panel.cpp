@@ -1,0 +1,600 @@
+#include "desktop/features/cats/cat_detail_panel.h"
+
+#include "desktop/app/backend.h"
+#include "desktop/app/retouch.h"
+#include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/kit/base/revalidate_scope.h"
+#include "desktop/app/upload_center.h"
+#include "desktop/features/cats/cat_field_edits.h"
+#include "desktop/features/cats/cat_tones.h"
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/base/scroll_look.h"
+#include "desktop/kit/base/tap_control.h"
+#include "desktop/kit/lists/async_box.h"
+#include "desktop/kit/lists/skeletons.h"
+#include "desktop/theme/at.h"
+#include "shared/core/async/async.h"
+#include "shared/core/net/path_segment.h"
+#include "shared/core/text/text.h"
+#include "shared/core/utils/loose_json.h"
+#include "shared/data/services/cat_api_service.h"
+#include "shared/domain/cat/cat_display.h"
+#include "shared/domain/cat/cat_edits.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+const QList<DossierTab> &dossierTabs()
+{
+    static const QList<DossierTab> tabs{
+        {"overview", "概览"}, {"album", "相册"}, {"health", "健康"}, {"records", "记录"},
+        {"pedigree", "血统"}, {"deal", "交易"},  {"output", "出图"},
+    };
+    return tabs;
+}
+
+// The bar of the seven tabs: painted items, 40 high, 22 apart, the current one
+// bold and underlined, the counts after the labels.
+class DossierTabBar : public QWidget {
+public:
+    explicit DossierTabBar(std::function<void(const QString &)> onPick, QWidget *parent = nullptr)
+        : QWidget(parent), m_onPick(std::move(onPick))
+    {
+        setObjectName(QStringLiteral("dossier-tabs"));
+        setFixedHeight(41);
+        setCursor(Qt::PointingHandCursor);
+    }
+    void set(const QString &current, const QHash<QString, int> &counts)
+    {
+        m_current = current;
+        m_counts = counts;
+        update();
+    }
+    QString text(const QString &id) const
+    {
+        for (const DossierTab &t : dossierTabs())
+            if (t.id == id)
+                return m_counts.value(id) > 0 ? t.label + u' ' + QString::number(m_counts.value(id)) : t.label;
+        return {};
+    }
+    QRectF itemRect(const QString &id) const
+    {
+        qreal x = 0;
+        for (const DossierTab &t : dossierTabs()) {
+            const qreal w = itemWidth(t);
+            if (t.id == id)
+                return QRectF(x, 0, w, 40);
+            x += w + 22;
+        }
+        return {};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        for (const DossierTab &t : dossierTabs()) {
+            const QRectF r = itemRect(t.id);
+            const bool on = t.id == m_current;
+            p.setFont(labelFont(on));
+            p.setPen(on ? AT::text : AT::textDim);
+            const qreal lw = QFontMetricsF(labelFont(on)).horizontalAdvance(t.label);
+            p.drawText(QRectF(r.left(), 0, lw + 1, 40), Qt::AlignLeft | Qt::AlignVCenter, t.label);
+            if (m_counts.value(t.id) > 0) {
+                p.setFont(countFont());
+                p.setPen(AT::textFaint);
+                p.drawText(QRectF(r.left() + lw + 4, 0, r.width(), 40), Qt::AlignLeft | Qt::AlignVCenter,
+                           QString::number(m_counts.value(t.id)));
+            }
+            if (on)
+                p.fillRect(QRectF(r.left(), 38, r.width(), 2), AT::primary);
+        }
+        p.fillRect(QRectF(0, 40, width(), 1), AT::hairline);
+    }
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        for (const DossierTab &t : dossierTabs())
+            if (itemRect(t.id).contains(e->position()) && m_onPick)
+                m_onPick(t.id);
+    }
+
+private:
+    static QFont labelFont(bool bold)
+    {
+        QFont f = AT::baseFont();
+        f.setPixelSize(14);
+        f.setWeight(bold ? QFont::DemiBold : QFont::Normal);
+        return f;
+    }
+    static QFont countFont()
+    {
+        QFont f(QStringLiteral("monospace"));
+        f.setPixelSize(11);
+        return f;
+    }
+    qreal itemWidth(const DossierTab &t) const
+    {
+        qreal w = QFontMetricsF(labelFont(t.id == m_current)).horizontalAdvance(t.label);
+        if (m_counts.value(t.id) > 0)
+            w += 4 + QFontMetricsF(countFont()).horizontalAdvance(QString::number(m_counts.value(t.id)));
+        return w;
+    }
+
+    std::function<void(const QString &)> m_onPick;
+    QString m_current;
+    QHash<QString, int> m_counts;
+};
+
+namespace {
+QLabel *plain(int px, const QColor &color, int weight = 400)
+{
+    QFont f = AT::baseFont();
+    f.setPixelSize(px);
+    f.setWeight(QFont::Weight(weight));
+    auto *l = kit::text(QString(), f, color);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    return l;
+}
+} // namespace
+
+CatDetailPanel::CatDetailPanel(QString id, bool scroll, QWidget *parent, UploadCenter *queue)
+    : QWidget(parent), m_id(std::move(id)), m_scrollOn(scroll)
+{
+    setObjectName(QStringLiteral("CatDetailPanel"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *content = new QWidget;
+    m_column = new QVBoxLayout(content);
+    m_column->setSpacing(0);
+    m_column->setContentsMargins(28, 24, 28, 32);
+
+    m_boxHolder = new QWidget;
+    auto *holder = new QVBoxLayout(m_boxHolder);
+    holder->setContentsMargins(0, 0, 0, 0);
+    m_column->addWidget(m_boxHolder);
+
+    m_sections = new QWidget;
+    auto *sec = new QVBoxLayout(m_sections);
+    sec->setContentsMargins(0, 0, 0, 0);
+    sec->setSpacing(0);
+    m_banner = plain(13, AT::rose);
+    m_banner->setObjectName(QStringLiteral("dossier-deceased"));
+    sec->addWidget(m_banner);
+    sec->addSpacing(0);
+    m_facts = plain(11, AT::textFaint);
+    sec->addWidget(m_facts);
+    auto *nameRow = new QHBoxLayout;
+    m_name = plain(28, AT::text, 600);
+    m_name->setObjectName(QStringLiteral("dossier-name"));
+    m_name->setWordWrap(false);
+    m_status = plain(12, AT::textFaint, 500);
+    m_status->setObjectName(QStringLiteral("dossier-status"));
+    nameRow->addWidget(m_name);
+    nameRow->addSpacing(10);
+    nameRow->addWidget(m_status);
+    nameRow->addStretch(1);
+    sec->addLayout(nameRow);
+    m_origin = plain(12, AT::textDim);
+    sec->addWidget(m_origin);
+    sec->addSpacing(18);
+    m_tabs = new DossierTabBar([this](const QString &tab) { setCurrentTab(tab); });
+    if (m_scrollOn) {
+        // The bar rides over the scroll area, pinned once its place scrolls away.
+        m_tabSlot = new QWidget;
+        m_tabSlot->setFixedHeight(m_tabs->height());
+        // The bar follows its place whenever the column lays it out anew.
+        m_tabSlot->installEventFilter(this);
+        m_sections->installEventFilter(this);
+        sec->addWidget(m_tabSlot);
+    } else {
+        sec->addWidget(m_tabs);
+    }
+    sec->addSpacing(8);
+    m_body = plain(13, AT::textBody);
+    m_body->setMinimumHeight(120);
+    sec->addWidget(m_body);
+    m_column->addWidget(m_sections);
+    m_column->addStretch(1);
+    m_sections->hide();
+
+    if (m_scrollOn) {
+        m_scroll = new QScrollArea;
+        m_scroll->setObjectName(QStringLiteral("dossier-scroll"));
+        m_scroll->setFrameShape(QFrame::NoFrame);
+        m_scroll->setWidgetResizable(true);
+        m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        kit::scrollLook(m_scroll);
+        m_scroll->setWidget(content);
+        outer->addWidget(m_scroll);
+        m_tabs->setParent(this);
+        m_tabs->raise();
+        connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeTabBar(); });
+        connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { placeTabBar(); });
+    } else {
+        outer->addWidget(content);
+    }
+
+    buildBox();
+
+    // A finished album upload of this cat: the record reloads, the side lists stay.
+    connect(queue ? queue : &UploadCenter::instance(), &UploadCenter::taskDone, this, [this](UploadTaskPtr task) {
+        if (!task)
+            return;
+        const QString kind = task->target.kind;
+        if ((kind == u"cat_photo" || kind == u"cat_video")
+            && mapStr(task->target.params, QStringLiteral("cat_id")) == m_id)
+            bumpRecord();
+    });
+    connect(&RetouchDesk::instance(), &RetouchDesk::catChanged, this, [this](qint64 catId) {
+        if (QString::number(catId) == m_id)
+            bump();
+    });
+    async::detach(loadDetailPhotos());
+    async::detach(loadCaretakers());
+    async::detach(loadAux());
+}
+
+CatDetailPanel::~CatDetailPanel() = default;
+
+void CatDetailPanel::buildBox()
+{
+    QPointer<CatDetailPanel> self(this);
+    const QString id = m_id;
+    AsyncBox<QJsonObject>::Settings s;
+    s.loader = [id]() -> QCoro::Task<QJsonObject> {
+        const QString path = QStringLiteral("/api/admin/cats/detail/") + net::pathSegment(id);
+        auto asking = Backend::obj(path);
+        co_return co_await std::move(asking);
+    };
+    // The record is shown by the panel's own sections, updated in place so that
+    // the scroll position and the tab stay; the box keeps the skeleton and the
+    // error state.
+    s.builder = [self](QWidget *, const QJsonObject &record) -> QWidget * {
+        if (self)
+            self->applyRecord(record);
+        auto *sink = new QWidget;
+        sink->setFixedHeight(0);
+        return sink;
+    };
+    s.placeholder = [](QWidget *parent) { return skeletonDossier(parent); };
+    s.loadKey = m_id;
+    s.refreshKey = m_version;
+    auto *box = new AsyncBox<QJsonObject>(std::move(s), m_boxHolder);
+    box->setObjectName(QStringLiteral("dossier-record"));
+    m_boxHolder->layout()->addWidget(box);
+    m_box = box;
+}
+
+qint64 CatDetailPanel::catIdInt() const
+{
+    bool ok = false;
+    const qint64 n = m_id.toLongLong(&ok, 10);
+    return ok ? n : 0;
+}
+
+bool CatDetailPanel::deceased() const
+{
+    return m_record.contains(QStringLiteral("deceased_at")) && mapInt(m_record, QStringLiteral("deceased_at")) >= 1;
+}
+
+QList<QJsonObject> CatDetailPanel::myPlans() const
+{
+    bool ok = false;
+    const qint64 n = m_id.toLongLong(&ok, 10);
+    return cat_edits::plansOf(m_plans, ok ? n : -1);
+}
+
+QWidget *CatDetailPanel::tabBar() const
+{
+    return m_tabs;
+}
+
+QString CatDetailPanel::tabText(const QString &tabId) const
+{
+    return m_tabs->text(tabId);
+}
+
+void CatDetailPanel::setCatId(const QString &id)
+{
+    if (id == m_id)
+        return;
+    m_id = id;
+    m_detailPhotos.clear();
+    m_detailPhotosLoaded = false;
+    m_weights.clear();
+    m_records.clear();
+    m_plans.clear();
+    m_offspring.clear();
+    m_tab = QStringLiteral("overview");
+    m_showEmpty = false;
+    m_record = {};
+    m_hasRecord = false;
+    m_sections->hide();
+    // A new box: its loader asks for the new id, from the skeleton.
+    m_box->hide();
+    m_box->deleteLater();
+    buildBox();
+    async::detach(loadDetailPhotos());
+    async::detach(loadAux());
+}
+
+void CatDetailPanel::bump()
+{
+    bumpRecord();
+    async::detach(loadAux());
+}
+
+void CatDetailPanel::bumpRecord()
+{
+    ++m_version;
+    if (m_box)
+        m_box->setRefreshKey(m_version);
+}
+
+void CatDetailPanel::setCurrentTab(const QString &tab)
+{
+    m_tab = tab;
+    refreshTabs();
+    refreshBody();
+}
+
+void CatDetailPanel::applyRecord(const QJsonObject &record)
+{
+    m_record = record;
+    m_hasRecord = true;
+    m_sections->show();
+    refreshTop();
+    refreshTabs();
+    refreshBody();
+    placeTabBar();
+    Q_EMIT recordShown();
+}
+
+void CatDetailPanel::refreshTop()
+{
+    const QJsonObject &r = m_record;
+    if (deceased()) {
+        const QString reason = mapStr(r, QStringLiteral("deceased_reason"));
+        m_banner->setText(QStringLiteral("已记录离世") + (reason.isEmpty() ? QString() : QStringLiteral(" · ") + reason));
+        m_banner->setContentsMargins(0, 0, 0, 20);
+        m_banner->show();
+    } else {
+        m_banner->hide();
+    }
+    QStringList facts;
+    if (const QString no = mapStr(r, QStringLiteral("cat_no")); !no.isEmpty())
+        facts << no;
+    if (const QString born = mapDate(r, QStringLiteral("birthday")); !born.isEmpty())
+        facts << QStringLiteral("生于 ") + born;
+    m_facts->setText(facts.join(QStringLiteral("  ·  ")));
+    m_facts->setVisible(!facts.isEmpty());
+    QString name = mapStr(r, QStringLiteral("name"), QStringLiteral("未命名"));
+    const qint64 sex = mapInt(r, QStringLiteral("sex"));
+    m_name->setText(name + (sex == 1 ? QStringLiteral(" ♂") : sex == 2 ? QStringLiteral(" ♀") : QString()));
+    const CatStatusLabel status = cat_display::catStatus(r);
+    m_status->setText(status.text);
+    QPalette pal = m_status->palette();
+    pal.setColor(QPalette::WindowText, catToneColor(status.tone));
+    m_status->setPalette(pal);
+    QStringList origin;
+    if (const QString v = mapStr(r, QStringLiteral("variety")); !v.isEmpty())
+        origin << v;
+    const QJsonValue father = r.value(QStringLiteral("father")), mother = r.value(QStringLiteral("mother"));
+    if (father.isObject() || mother.isObject())
+        origin << mapStr(mother.toObject(), QStringLiteral("name"), QStringLiteral("—")) + QStringLiteral(" × ")
+                      + mapStr(father.toObject(), QStringLiteral("name"), QStringLiteral("—"));
+    if (mapInt(r, QStringLiteral("category")) == 5)
+        if (const QString owner = mapStr(r, QStringLiteral("user_name")); !owner.isEmpty())
+            origin << QStringLiteral("家长改名「") + owner + QStringLiteral("」");
+    m_origin->setText(origin.join(QStringLiteral("  ·  ")));
+    m_origin->setVisible(!origin.isEmpty());
+}
+
+void CatDetailPanel::refreshTabs()
+{
+    QHash<QString, int> counts;
+    counts.insert(QStringLiteral("album"), int(cat_display::mediaUrls(m_record.value(QStringLiteral("photos"))).size()));
+    counts.insert(QStringLiteral("records"), int(m_records.size()));
+    m_tabs->set(m_tab, counts);
+}
+
+void CatDetailPanel::refreshBody()
+{
+    // The tab bodies grow in their own files; a value outside the list shows the overview.
+    bool known = false;
+    for (const DossierTab &t : dossierTabs())
+        known = known || t.id == m_tab;
+    m_body->setObjectName(QStringLiteral("dossier-tab-") + (known ? m_tab : QStringLiteral("overview")));
+}
+
+void CatDetailPanel::placeTabBar()
+{
+    if (!m_scrollOn || !m_tabSlot)
+        return;
+    m_tabs->setVisible(m_sections->isVisible());
+    const QPoint inPanel = m_tabSlot->mapTo(this, QPoint(0, 0));
+    const int top = m_scroll->mapTo(this, QPoint(0, 0)).y();
+    const int width = m_scroll->viewport()->width() - 56;
+    m_tabs->setGeometry(28, std::max(top, inPanel.y()), std::max(0, width), m_tabs->height());
+    m_tabs->raise();
+}
+
+bool CatDetailPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == m_tabSlot || watched == m_sections) && (event->type() == QEvent::Move || event->type() == QEvent::Resize
+                                 || event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        placeTabBar();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CatDetailPanel::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    placeTabBar();
+}
+
+QCoro::Task<> CatDetailPanel::loadAux()
+{
+    QPointer<CatDetailPanel> self(this);
+    const QString id = m_id;
+    QList<QJsonObject> lists[4];
+    bool failed[4] = {false, false, false, false};
+    auto fetch = [](int which, QString catId) -> QCoro::Task<QList<QJsonObject>> {
+        switch (which) {
+        case 0: {
+            const QString path = QStringLiteral("/api/admin/cat/planes/weights/cat/") + net::pathSegment(catId);
+            auto asking = Backend::list(path);
+            co_return co_await std::move(asking);
+        }
+        case 1: {
+            auto asking = Backend::list(QStringLiteral("/api/admin/cat/planes"),
+                                        QJsonObject{{"page_num", 0}, {"page_size", 100}});
+            co_return co_await std::move(asking);
+        }
+        case 2: {
+            auto asking = Backend::list(QStringLiteral("/api/admin/cat/record/v2"),
+                                        QJsonObject{{"page_num", 1}, {"page_size", 50}, {"cat_id", catId}});
+            co_return co_await std::move(asking);
+        }
+        default: {
+            const QString path =
+                QStringLiteral("/api/admin/cat/") + net::pathSegment(catId) + QStringLiteral("/offspring-wall");
+            auto asking = Backend::obj(path);
+            const QJsonObject wall = co_await std::move(asking);
+            co_return cat_edits::flattenOffspring(wall);
+        }
+        }
+    };
+    for (int which = 0; which < 4; ++which) {
+        try {
+            auto asking = fetch(which, id);
+            lists[which] = co_await std::move(asking);
+        } catch (...) {
+            failed[which] = true;
+        }
+        if (!self)
+            co_return;
+    }
+    ++m_auxFinished;
+    if (m_id != id)
+        co_return;
+    m_weights = cat_edits::sortedWeights(lists[0]);
+    m_plans = lists[1];
+    m_records = lists[2];
+    m_offspring = lists[3];
+    // Stored in the order the lists are asked for: weights, plans, records, offspring.
+    for (int i = 0; i < 4; ++i)
+        m_unread[i] = failed[i];
+    ++m_auxStored;
+    refreshTabs();
+    Q_EMIT auxChanged();
+}
+
+QCoro::Task<> CatDetailPanel::loadDetailPhotos()
+{
+    QPointer<CatDetailPanel> self(this);
+    const QString id = m_id;
+    std::optional<QList<CatDetailPhoto>> items;
+    bool failed = false;
+    try {
+        if (CatApiService *cats = Backend::cats()) {
+            auto asking = cats->tryGetDetailPhotoItems(catIdInt());
+            items = co_await std::move(asking);
+        }
+    } catch (...) {
+        failed = true;
+    }
+    if (!self || self->m_id != id)
+        co_return;
+    if (items && !failed)
+        m_detailPhotos = *items;
+    m_detailPhotosLoaded = true;
+    Q_EMIT auxChanged();
+}
+
+QCoro::Task<> CatDetailPanel::loadCaretakers()
+{
+    QPointer<CatDetailPanel> self(this);
+    QHash<qint64, QString> names;
+    try {
+        auto asking = Backend::obj(QStringLiteral("/api/admin/caretakers"));
+        const QJsonObject answer = co_await std::move(asking);
+        for (const QJsonValue &e : answer.value(QStringLiteral("list")).toArray()) {
+            const QJsonObject m = e.toObject();
+            const QJsonValue idv = m.value(QStringLiteral("id"));
+            const qint64 cid = idv.isDouble() ? qint64(idv.toDouble()) : 0;
+            const QString name = text::trim(mapStr(m, QStringLiteral("name")));
+            if (cid > 0 && !name.isEmpty())
+                names.insert(cid, name);
+        }
+    } catch (...) {
+        co_return;
+    }
+    if (!self)
+        co_return;
+    m_caretakers = names;
+    Q_EMIT auxChanged();
+}
+
+DossierEditTarget CatDetailPanel::editTarget()
+{
+    QPointer<CatDetailPanel> self(this);
+    return DossierEditTarget{this, m_id, [self] {
+                                 if (self)
+                                     self->bump();
+                             }};
+}
+
+QCoro::Task<> CatDetailPanel::editPrice()
+{
+    if (!m_hasRecord)
+        co_return;
+    auto editing = dossier_edits::editPrice(editTarget(), m_record);
+    co_await std::move(editing);
+}
+
+QCoro::Task<> CatDetailPanel::editSaleInfo()
+{
+    if (!m_hasRecord)
+        co_return;
+    auto editing = dossier_edits::editSaleInfo(editTarget(), m_record);
+    co_await std::move(editing);
+}
+
+QCoro::Task<> CatDetailPanel::editCategory()
+{
+    if (!m_hasRecord)
+        co_return;
+    auto editing = dossier_edits::editCategory(editTarget(), m_record);
+    co_await std::move(editing);
+}
+
+QCoro::Task<> CatDetailPanel::registerSale(qint64 previousCategory)
+{
+    if (!m_hasRecord)
+        co_return;
+    auto editing = dossier_edits::registerSale(editTarget(), m_record, previousCategory);
+    co_await std::move(editing);
+}
+
+QCoro::Task<> CatDetailPanel::editLevel()
+{
+    if (!m_hasRecord)
+        co_return;
+    auto editing = dossier_edits::editLevel(editTarget(), m_record);
+    co_await std::move(editing);
+}
+
+QWidget *catDetailPanel(const QString &id, bool scroll)
+{
+    return new CatDetailPanel(id, scroll);
+}

@@ -1,0 +1,148 @@
+#pragma once
+// The dossier of one cat. The panel loads the cat detail record (GET
+// "/api/admin/cats/detail/" + id, kept whole as a map) through an AsyncBox keyed
+// by the cat id and reloaded in place when the detail version changes, and the
+// cat's side data: detail photos, caretaker names and four side lists
+// (weights, the merchant's breeding plans, care records, offspring), which
+// `loadAux` fetches one after another and stores together.
+//
+// The panel owns the state the tabs and editors read; they never keep their own
+// copy of the record. Every edit ends with `bump`: the detail version goes up
+// (the record reloads while the old content stays) and the side lists reload.
+// A finished album upload for this cat reloads only the record; a retouched
+// photo of this cat runs `bump`. Every answer is stored only while the panel
+// lives and still shows the cat it was asked for. The id travels into request
+// paths only as one path segment; an id that cannot be one sends nothing and
+// shows the error state.
+
+#include "shared/domain/cat/cat_detail_photo.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+class AsyncBoxBase;
+class UploadCenter;
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+class DossierTabBar;
+struct DossierEditTarget;
+
+struct DossierTab {
+    QString id;
+    QString label;
+};
+const QList<DossierTab> &dossierTabs();
+
+class CatDetailPanel : public QWidget {
+    Q_OBJECT
+public:
+    // `queue`: whose finished uploads are followed; the program's queue unless given.
+    CatDetailPanel(QString id, bool scroll, QWidget *parent = nullptr, UploadCenter *queue = nullptr);
+    ~CatDetailPanel() override;
+
+    // Another cat in the same panel (the peek drawer); the same id changes nothing.
+    void setCatId(const QString &id);
+    const QString &catId() const { return m_id; }
+    // The id as an integer, 0 when it is not numeric.
+    qint64 catIdInt() const;
+
+    void bump();
+    // Raises the detail version only: the record reloads, the side lists stay.
+    void bumpRecord();
+    QCoro::Task<> loadAux();
+
+    // The small editors over the loaded record (they need one).
+    QCoro::Task<> editPrice();
+    QCoro::Task<> editSaleInfo();
+    QCoro::Task<> editCategory();
+    QCoro::Task<> registerSale(qint64 previousCategory);
+    QCoro::Task<> editLevel();
+
+    // State read by the tabs, editors and tests.
+    int detailVersion() const { return m_version; }
+    const QJsonObject &record() const { return m_record; }
+    bool hasRecord() const { return m_hasRecord; }
+    const QString &currentTab() const { return m_tab; }
+    void setCurrentTab(const QString &tab);
+    bool showEmptyRows() const { return m_showEmpty; }
+    const QList<CatDetailPhoto> &detailPhotos() const { return m_detailPhotos; }
+    bool detailPhotosLoaded() const { return m_detailPhotosLoaded; }
+    const QList<QJsonObject> &weights() const { return m_weights; }
+    const QList<QJsonObject> &careRecords() const { return m_records; }
+    const QList<QJsonObject> &plans() const { return m_plans; }
+    const QList<QJsonObject> &offspring() const { return m_offspring; }
+    // The cat's own plans among the loaded ones.
+    QList<QJsonObject> myPlans() const;
+    bool weightsUnread() const { return m_unread[0]; }
+    bool plansUnread() const { return m_unread[1]; }
+    bool recordsUnread() const { return m_unread[2]; }
+    bool offspringUnread() const { return m_unread[3]; }
+    const QHash<qint64, QString> &caretakerNames() const { return m_caretakers; }
+    bool deceased() const;
+    // How many `loadAux` runs have stored their lists (tests wait on it).
+    int auxStored() const { return m_auxStored; }
+    // How many `loadAux` runs have ended, stored or dropped.
+    int auxFinished() const { return m_auxFinished; }
+    AsyncBoxBase *recordBox() const { return m_box; }
+    QScrollArea *scrollArea() const { return m_scroll; }
+    QWidget *tabBar() const;
+    QString tabText(const QString &tabId) const;
+
+Q_SIGNALS:
+    void recordShown();
+    void auxChanged();
+
+protected:
+    void resizeEvent(QResizeEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    DossierEditTarget editTarget();
+    void buildBox();
+    void applyRecord(const QJsonObject &record);
+    void refreshTop();
+    void refreshTabs();
+    void refreshBody();
+    void placeTabBar();
+    QCoro::Task<> loadDetailPhotos();
+    QCoro::Task<> loadCaretakers();
+
+    QString m_id;
+    bool m_scrollOn;
+    int m_version = 0;
+    QString m_tab = QStringLiteral("overview");
+    bool m_showEmpty = false;
+    QJsonObject m_record;
+    bool m_hasRecord = false;
+    QList<CatDetailPhoto> m_detailPhotos;
+    bool m_detailPhotosLoaded = false;
+    QList<QJsonObject> m_weights, m_records, m_plans, m_offspring;
+    bool m_unread[4] = {false, false, false, false};
+    QHash<qint64, QString> m_caretakers;
+    int m_auxStored = 0;
+    int m_auxFinished = 0;
+
+    QScrollArea *m_scroll = nullptr;
+    QVBoxLayout *m_column = nullptr;
+    QWidget *m_boxHolder = nullptr;
+    AsyncBoxBase *m_box = nullptr;
+    QWidget *m_sections = nullptr;
+    QLabel *m_banner = nullptr;
+    QLabel *m_facts = nullptr;
+    QLabel *m_name = nullptr;
+    QLabel *m_status = nullptr;
+    QLabel *m_origin = nullptr;
+    QWidget *m_tabSlot = nullptr; // keeps the tab bar's place in the column
+    DossierTabBar *m_tabs = nullptr;
+    QLabel *m_body = nullptr;
+};
+
+// The dossier panel for a cat id; `scroll` false inside the peek drawer, whose
+// drawer scrolls.
+QWidget *catDetailPanel(const QString &id, bool scroll = true);

@@ -1,0 +1,27 @@
+#include "desktop/features/cats/cats_area.h"
+
+#include "desktop/app/workbench/view_registry.h"
+#include "desktop/features/cats/cat_detail_panel.h"
+#include "desktop/features/cats/cat_form_dialog.h"
+#include "desktop/features/cats/cat_list_view.h"
+#include "desktop/features/cats/cat_picker.h"
+#include "desktop/features/uploads/quick_drop.h"
+
+void registerCatsArea()
+{
+    registerViewBuilder(QStringLiteral("cats"), [](QWidget *context, const ViewParams &params) {
+        QWidget *view = catsMasterDetail(context, params);
+        view->setParent(context);
+        return view;
+    });
+    registerPeekBuilder(QStringLiteral("cats"), [](QWidget *context, const QString &id) {
+        return new CatDetailPanel(id, false, context);
+    });
+    QuickDropServices &drop = QuickDropServices::instance();
+    if (!drop.pickCat)
+        drop.pickCat = [](QWidget *context, QString title) { return pickCat(context, std::move(title)); };
+    if (!drop.newCatForm)
+        drop.newCatForm = [](QWidget *context, PathNamePairs photos) {
+            return CatFormDialog::show(context, std::nullopt, std::move(photos), QuickDropServices::instance().queue);
+        };
+}

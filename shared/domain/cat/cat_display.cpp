@@ -1,0 +1,169 @@
+#include "shared/domain/cat/cat_display.h"
+
+#include "shared/core/json/json_value.h"
+#include "shared/core/utils/calendar_date.h"
+#include "shared/core/utils/loose_json.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace cat_display {
+
+qint64 gestDays(const QJsonObject &plan)
+{
+    const qint64 days = mapInt(plan, QStringLiteral("expected_production_days"));
+    return days > 0 ? days : kDefaultGestationDays;
+}
+
+qint64 bredMs(const QJsonObject &plan)
+{
+    const qint64 actual = mapInt(plan, QStringLiteral("actual_breeding_date"));
+    return actual > 0 ? actual : mapInt(plan, QStringLiteral("plane_breeding_date"));
+}
+
+qint64 dueMs(const QJsonObject &plan)
+{
+    const qint64 bred = bredMs(plan);
+    return bred == 0 ? 0 : bred + gestDays(plan) * CalendarDate::kDayMs;
+}
+
+QString ageOf(qint64 birthday, QDate today)
+{
+    if (birthday <= 0)
+        return {};
+    const std::optional<QDate> born = CalendarDate::decode(birthday);
+    if (!born)
+        return {};
+    if (!today.isValid())
+        today = QDate::currentDate();
+    qint64 months = qint64(today.year() - born->year()) * 12 + (today.month() - born->month());
+    if (today.day() < born->day())
+        months -= 1;
+    if (months < 0)
+        return {};
+    const qint64 years = months / 12;
+    const qint64 rest = months % 12;
+    if (years == 0)
+        return rest > 0 ? QString::number(rest) + QStringLiteral(" 个月") : QStringLiteral("未满月");
+    if (rest == 0)
+        return QString::number(years) + QStringLiteral(" 岁");
+    return QString::number(years) + QStringLiteral(" 岁 ") + QString::number(rest) + QStringLiteral(" 个月");
+}
+
+CatStatusLabel catStatus(const QJsonObject &cat, qint64 pregDay)
+{
+    if (pregDay > 0)
+        return {QStringLiteral("妊娠 ") + QString::number(pregDay) + QStringLiteral(" 天"), CatTone::rose};
+    const qint64 sex = mapInt(cat, QStringLiteral("sex"));
+    switch (mapInt(cat, QStringLiteral("category"))) {
+    case 0:
+        return {QStringLiteral("幼宠"), CatTone::emerald};
+    case 1:
+        return {QStringLiteral("待售"), CatTone::gold};
+    case 2:
+        if (sex == 1)
+            return {QStringLiteral("种公"), CatTone::primary};
+        if (sex == 2)
+            return {QStringLiteral("种母"), CatTone::primary};
+        return {QStringLiteral("现役"), CatTone::primary};
+    case 3:
+        return {QStringLiteral("预备役"), CatTone::primary};
+    case 4:
+        return {QStringLiteral("退役"), CatTone::textFaint};
+    case 5:
+        return {QStringLiteral("已售"), CatTone::textFaint};
+    default:
+        return {QString(), CatTone::textFaint};
+    }
+}
+
+QString catGroupKey(const QJsonObject &cat)
+{
+    const qint64 sex = mapInt(cat, QStringLiteral("sex"));
+    switch (mapInt(cat, QStringLiteral("category"))) {
+    case 0:
+        return QStringLiteral("kitten");
+    case 1:
+        return QStringLiteral("sale");
+    case 2:
+    case 3:
+        return sex == 1 ? QStringLiteral("stud") : sex == 2 ? QStringLiteral("dam") : QStringLiteral("other");
+    case 4:
+        return QStringLiteral("retired");
+    case 5:
+        return QStringLiteral("sold");
+    default:
+        return QStringLiteral("other");
+    }
+}
+
+QString catGroupLabel(const QString &key)
+{
+    if (key == u"sale")
+        return QStringLiteral("待售");
+    if (key == u"kitten")
+        return QStringLiteral("幼宠");
+    if (key == u"dam")
+        return QStringLiteral("种母");
+    if (key == u"stud")
+        return QStringLiteral("种公");
+    if (key == u"sold")
+        return QStringLiteral("已售");
+    if (key == u"retired")
+        return QStringLiteral("退役");
+    return QStringLiteral("其他");
+}
+
+CatStatusLabel planDetailStatus(qint64 status)
+{
+    switch (status) {
+    case 0:
+        return {QStringLiteral("待搭配"), CatTone::zinc400};
+    case 1:
+        return {QStringLiteral("待生产"), CatTone::rose};
+    case 2:
+        return {QStringLiteral("已生产"), CatTone::emerald};
+    case 3:
+        return {QStringLiteral("已归档"), CatTone::zinc500};
+    default:
+        return {QStringLiteral("—"), CatTone::zinc400};
+    }
+}
+
+namespace {
+QStringList urlsOfList(const QJsonArray &list)
+{
+    QStringList out;
+    for (const QJsonValue &e : list) {
+        QString s;
+        if (e.isObject()) {
+            const QJsonObject m = e.toObject();
+            QJsonValue u = m.value(QStringLiteral("url"));
+            if (u.isUndefined() || u.isNull())
+                u = m.value(QStringLiteral("file_url"));
+            if (!u.isUndefined() && !u.isNull())
+                s = json::textForm(u);
+        } else if (e.isString()) {
+            s = e.toString();
+        }
+        if (s.startsWith(QLatin1String("http")))
+            out.append(s);
+    }
+    return out;
+}
+} // namespace
+
+QStringList mediaUrls(const QJsonValue &value)
+{
+    if (value.isArray())
+        return urlsOfList(value.toArray());
+    if (value.isString() && !value.toString().isEmpty()) {
+        QJsonParseError err;
+        const QJsonDocument doc = QJsonDocument::fromJson(value.toString().toUtf8(), &err);
+        if (err.error == QJsonParseError::NoError && doc.isArray())
+            return urlsOfList(doc.array());
+    }
+    return {};
+}
+
+} // namespace cat_display

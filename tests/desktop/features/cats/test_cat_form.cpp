@@ -1,0 +1,364 @@
+#include "desktop/features/cats/cat_form_dialog.h"
+#include "desktop/features/cats/pet_intro_dialog.h"
+#include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/overlay/form_fields.h"
+#include "desktop/kit/overlay/toast.h"
+#include "shared/core/utils/calendar_date.h"
+#include "shared/core/utils/microchip.h"
+#include "shared/data/services/agent_api_service.h"
+#include "tests/desktop/features/uploads/upload_fixture.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+
+#include <QLabel>
+#include <QTest>
+
+using namespace mewstead::test;
+
+namespace {
+
+struct FormWindow : OverlayWindow {
+    FormWindow() : OverlayWindow(WindowSetup{.size = QSize(1000, 900)}) {}
+    ~FormWindow() { CatFormHooks::instance() = {}; }
+    CatFormDialog *form() const { return route() ? route()->findChild<CatFormDialog *>() : nullptr; }
+    PetIntroDialog *intro() const
+    {
+        for (DialogRoute *r : routes())
+            if (auto *d = r->findChild<PetIntroDialog *>())
+                return d;
+        return nullptr;
+    }
+    QStringList toastTexts() const
+    {
+        QStringList out;
+        for (ToastView *t : host()->toastLayer()->findChildren<ToastView *>())
+            out << t->message();
+        return out;
+    }
+};
+
+QJsonObject stored()
+{
+    return QJsonObject{{"id", 12},         {"name", "雪球"},      {"cat_no", "A-7"},  {"sex", 2},
+                       {"category", 1},    {"price", "3500"},     {"sold_at", 5},     {"sold_price", "100"},
+                       {"buyer_city", "x"}, {"father", QJsonObject{{"id", 3}, {"name", "墨砚"}}},
+                       {"father_id", 3},   {"blood", 2},          {"sort", 5},        {"is_show", 1},
+                       {"tags", QJsonArray{QJsonObject{{"name", " 亲人 "}}, "胆小", 4}}};
+}
+
+void serveLevels(LoopbackServer &s)
+{
+    s.on("GET", "/api/admin/cat/levels", Answer::json(QJsonArray{QJsonObject{{"id", 3}, {"name", "赛级"}}}));
+}
+
+} // namespace
+
+class TestCatForm : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { MicrochipSupport::resetForTests(); }
+
+    void createSendsTheFormKeyForKey()
+    {
+        BackendFixture f;
+        serveLevels(f.server);
+        f.server.on("POST", "/api/admin/cats/add", Answer::json(QJsonObject{{"code", 0}}));
+        FormWindow win;
+        auto showing = CatFormDialog::show(&win.w);
+        QTRY_VERIFY(win.form());
+        CatFormDialog *form = win.form();
+        QVERIFY(!form->chipFieldsShown());
+        await(form->submit());
+        QCOMPARE(form->error(), QStringLiteral("请输入宠物名字"));
+        QCOMPARE(f.server.count("/api/admin/cats/add"), 0);
+        form->text("name")->setText(QStringLiteral("  团子 "));
+        form->text("sort")->setText(QStringLiteral("9.5"));
+        auto saving = form->submit();
+        QVERIFY(await(std::move(showing)));
+        const QJsonObject body = f.server.requestsTo("/api/admin/cats/add").first().jsonObject();
+        QJsonObject want{{"is_self", 1},   {"name", "团子"},     {"sex", 1},       {"blood", 0},     {"is_neutered", 0},
+                         {"variety", ""},  {"introduce", ""},    {"category", 0},  {"tag", 0},       {"father_id", 0},
+                         {"mother_id", 0}, {"sort", 999},        {"is_show", 1},   {"is_show_price", 1},
+                         {"is_show_event", 1}, {"is_show_detail", 1}, {"is_show_vaccination", 1},
+                         {"is_show_weight", 1}, {"is_show_pedigree", 1}, {"is_show_age", 1}, {"photos", "[]"},
+                         {"videos", "[]"}};
+        want.insert("birthday", CalendarDate::normalize(*CalendarDate::encode(QDate::currentDate())));
+        QCOMPARE(body, want);
+    }
+
+    void editSendsTheRecordBackWithTheFormsKeys()
+    {
+        BackendFixture f;
+        serveLevels(f.server);
+        f.server.on("PUT", "/api/admin/cats/update/12", Answer::json(QJsonObject{}));
+        FormWindow win;
+        auto showing = CatFormDialog::show(&win.w, stored());
+        QTRY_VERIFY(win.form());
+        CatFormDialog *form = win.form();
+        QTRY_COMPARE(form->levels().size(), 1);
+        form->text("sort")->setText(QStringLiteral("007"));
+        form->text("price")->setText(QString());
+        auto saving = form->submit();
+        QVERIFY(await(std::move(showing)));
+        const QJsonObject body = f.server.last().jsonObject();
+        QCOMPARE(body.value("cat_no").toString(), QStringLiteral("A-7"));
+        QCOMPARE(body.value("sort").toInt(), 7);
+        QCOMPARE(body.value("price").toString(), QStringLiteral("3500"));
+        QCOMPARE(body.value("blood").toInt(), 2);
+        QCOMPARE(body.value("sex").toInt(), 2);
+        QCOMPARE(body.value("sold_price").toString(), QStringLiteral("100"));
+        QCOMPARE(body.value("is_show_age").toInt(), 0);
+        QVERIFY(!body.contains("father"));
+        QVERIFY(!body.contains("tags"));
+        QVERIFY(!body.contains("microchip_no"));
+    }
+
+    void aSaleInsideTheFormIsNotOverwritten()
+    {
+        BackendFixture f;
+        serveLevels(f.server);
+        f.server.on("PUT", "/api/admin/cats/update/12", Answer::json(QJsonObject{}));
+        FormWindow win;
+        QString askedName, askedPrice;
+        qint64 askedPrevious = -1;
+        std::function<void()> undo;
+        CatFormHooks::instance().saleSheet = [&](QWidget *, QString id, QString name, qint64 previous, QString price,
+                                                 std::function<void()> onUndone) -> QCoro::Task<bool> {
+            askedName = name;
+            askedPrice = price;
+            askedPrevious = previous;
+            undo = onUndone;
+            co_return id == u"12";
+        };
+        auto showing = CatFormDialog::show(&win.w, stored());
+        QTRY_VERIFY(win.form());
+        CatFormDialog *form = win.form();
+        form->text("name")->setText(QStringLiteral(" 雪球二号 "));
+        await(form->onCategoryPicked(5));
+        QCOMPARE(form->category(), qint64(5));
+        QCOMPARE(askedName, QStringLiteral("雪球二号"));
+        QCOMPARE(askedPrice, QStringLiteral("3500"));
+        QCOMPARE(askedPrevious, qint64(1));
+        auto saving = form->submit();
+        QVERIFY(await(std::move(showing)));
+        const QJsonObject body = f.server.last().jsonObject();
+        QCOMPARE(body.value("category").toInt(), 5);
+        for (const char *key : {"sold_at", "sold_price", "buyer_province", "buyer_city"})
+            QVERIFY2(!body.contains(key), key);
+    }
+
+    void leavingSoldAsksFirst()
+    {
+        BackendFixture f;
+        serveLevels(f.server);
+        FormWindow win;
+        bool answer = false;
+        int asked = 0;
+        CatFormHooks::instance().leaveSold = [&](QWidget *) -> QCoro::Task<bool> {
+            ++asked;
+            co_return answer;
+        };
+        QJsonObject sold = stored();
+        sold.insert("category", 5);
+        auto showing = CatFormDialog::show(&win.w, sold);
+        QTRY_VERIFY(win.form());
+        await(win.form()->onCategoryPicked(0));
+        QCOMPARE(win.form()->category(), qint64(5));
+        answer = true;
+        await(win.form()->onCategoryPicked(0));
+        QCOMPARE(win.form()->category(), qint64(0));
+        QCOMPARE(asked, 2);
+        win.route()->pop();
+        QVERIFY(!await(std::move(showing)));
+    }
+
+    void twelveDroppedImagesReachThePhotos()
+    {
+        UploadFixture up;
+        serveLevels(up.backend.server);
+        auto queue = up.makeQueue();
+        PathNamePairs files;
+        for (int i = 0; i < 12; ++i) {
+            const QString name = QStringLiteral("p%1.jpg").arg(i);
+            files.append({up.file(name, 4096 + i), name});
+        }
+        FormWindow win;
+        auto showing = CatFormDialog::show(&win.w, std::nullopt, files, queue.get());
+        QTRY_VERIFY(win.form());
+        QTRY_COMPARE_WITH_TIMEOUT(win.form()->photos().size(), 12, 20000);
+        win.route()->pop();
+        QVERIFY(!await(std::move(showing)));
+    }
+
+    void chipRulesAndTakenAnswers_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<QString>("chipError"); // empty: none
+        QTest::addColumn<QString>("error");
+        QTest::newRow("format refused") << "12345" << 0 << QJsonObject{}
+                                        << QStringLiteral("芯片号格式不对:应为 9–20 位数字或字母")
+                                        << QStringLiteral("芯片号格式不对:应为 9–20 位数字或字母");
+        QTest::newRow("taken by name")
+            << "900123456789012" << 409 << QJsonObject{{"code", "MICROCHIP_TAKEN"}, {"message", ""}, {"cat_name", "团子"}}
+            << QStringLiteral("这个芯片号已录在「团子」名下") << QStringLiteral("保存失败:这个芯片号已录在「团子」名下");
+        QTest::newRow("another conflict") << "900123456789012" << 409
+                                          << QJsonObject{{"code", "OTHER"}, {"message", "别的冲突"}} << QString()
+                                          << QStringLiteral("保存失败:别的冲突");
+    }
+    void chipRulesAndTakenAnswers()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, status);
+        QFETCH(QJsonObject, answer);
+        QFETCH(QString, chipError);
+        QFETCH(QString, error);
+        BackendFixture f;
+        serveLevels(f.server);
+        if (status)
+            f.server.on("PUT", "/api/admin/cats/update/12", Answer::json(answer, status));
+        QJsonObject cat = stored();
+        cat.insert("microchip_no", QJsonValue());
+        FormWindow win;
+        auto showing = CatFormDialog::show(&win.w, cat);
+        QTRY_VERIFY(win.form());
+        CatFormDialog *form = win.form();
+        QVERIFY(form->chipFieldsShown());
+        QCOMPARE(form->chipHintText(), QStringLiteral("可粘贴，或用读卡器直接扫入"));
+        form->text("chip")->setText(typed);
+        QVERIFY(!form->chipHintText().isEmpty());
+        await(form->submit());
+        QCOMPARE(form->chipError().value_or(QString()), chipError);
+        QCOMPARE(form->error(), error);
+        QVERIFY(!form->saving());
+        QCOMPARE(f.server.count("PUT", "/api/admin/cats/update/12"), status ? 1 : 0);
+        if (status)
+            QCOMPARE(f.server.last().jsonObject().value("microchip_no").toString(), QStringLiteral("900123456789012"));
+        // After a refused number, the next keystroke clears both messages.
+        form->text("chip")->setText(typed + u'1');
+        QVERIFY(!form->chipError());
+        QCOMPARE(form->error(), chipError.isEmpty() ? error : QString());
+        win.route()->pop();
+        QVERIFY(!await(std::move(showing)));
+    }
+
+    void introNeedsADraftOrTemperWords()
+    {
+        BackendFixture f;
+        serveLevels(f.server);
+        FormWindow win;
+        int opened = 0;
+        QJsonObject facts;
+        std::optional<qint64> askedId;
+        CatFormHooks::instance().introDialog = [&](QWidget *, std::optional<qint64> id, QString,
+                                                   QJsonObject given) -> QCoro::Task<std::optional<QString>> {
+            ++opened;
+            facts = given;
+            askedId = id;
+            co_return QStringLiteral("第%1版介绍").arg(opened);
+        };
+        auto showing = CatFormDialog::show(&win.w);
+        QTRY_VERIFY(win.form());
+        CatFormDialog *form = win.form();
+        form->text("intro")->setText(QStringLiteral("很亲人"));
+        await(form->openIntroAi());
+        QCOMPARE(opened, 0);
+        QTRY_VERIFY(win.toastTexts().contains(QStringLiteral("先写几句介绍或设置性格")));
+        form->text("intro")->setText(QStringLiteral("很亲人的"));
+        form->text("name")->setText(QStringLiteral("团子"));
+        await(form->openIntroAi());
+        await(form->openIntroAi());
+        QCOMPARE(opened, 2);
+        QVERIFY(!askedId);
+        QCOMPARE(facts.value("name").toString(), QStringLiteral("团子"));
+        QCOMPARE(facts.value("sex").toInt(), 1);
+        QCOMPARE(facts.value("category").toInt(), 0);
+        QVERIFY(facts.contains("birthday"));
+        QCOMPARE(form->text("intro")->text(), QStringLiteral("第2版介绍"));
+        form->restoreIntro();
+        QCOMPARE(form->text("intro")->text(), QStringLiteral("很亲人的"));
+        QVERIFY(!form->introBeforeAi());
+        win.route()->pop();
+        await(std::move(showing));
+
+        // Edit mode: a short draft opens only with hand-entered temperament words.
+        f.server.on("GET", "/api/admin/cat/12/traits",
+                    Answer::json(QJsonObject{{"data", QJsonObject{{"temper", QJsonObject{{"source", "manual"},
+                                                                                     {"words", QJsonArray{"黏人"}}}}}}}));
+        auto editing = CatFormDialog::show(&win.w, stored());
+        QTRY_VERIFY(win.form() && win.form()->isEdit());
+        await(win.form()->openIntroAi());
+        QCOMPARE(opened, 3);
+        QCOMPARE(askedId.value_or(0), qint64(12));
+        QCOMPARE(facts.value("father").toString(), QStringLiteral("墨砚"));
+        QCOMPARE(facts.value("tags").toArray(), (QJsonArray{"亲人", "胆小"}));
+        win.route()->pop();
+        await(std::move(editing));
+    }
+};
+
+class TestPetIntro : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void versionsAndPrevious()
+    {
+        BackendFixture f;
+        f.server.queue("POST", "/api/agent/pet-intro/enrich",
+                       {Answer::json(QJsonObject{{"text", " 第一版 "}}), Answer::json(QJsonObject{{"text", "  "}}),
+                        Answer::json(QJsonObject{{"text", "第二版"}})});
+        FormWindow win;
+        auto showing = PetIntroDialog::show(&win.w, std::nullopt, QStringLiteral("很亲人的"), QJsonObject{});
+        QTRY_VERIFY(win.intro());
+        PetIntroDialog *d = win.intro();
+        QTRY_COMPARE(d->result().value_or(QString()), QStringLiteral("第一版"));
+        QVERIFY(!d->loading());
+        const QJsonObject first = f.server.last().jsonObject();
+        QCOMPARE(first, (QJsonObject{{"draft", "很亲人的"}}));
+        // A blank answer fails; the version shown stays and can still be used.
+        await(d->load());
+        QVERIFY(d->failed());
+        QCOMPARE(d->result().value_or(QString()), QStringLiteral("第一版"));
+        QCOMPARE(d->primaryLabel(), QStringLiteral("用这版"));
+        QCOMPARE(f.server.last().jsonObject().value("previous").toString(), QStringLiteral("第一版"));
+        await(d->load());
+        QCOMPARE(d->result().value_or(QString()), QStringLiteral("第二版"));
+        d->use();
+        QCOMPARE(await(std::move(showing)).value_or(QString()), QStringLiteral("第二版"));
+    }
+
+    void aFirstFailureOffersRetry()
+    {
+        BackendFixture f;
+        f.server.on("POST", "/api/agent/pet-intro/enrich", Answer::json(QJsonObject{{"text", ""}}));
+        FormWindow win;
+        auto showing = PetIntroDialog::show(&win.w, 12, QStringLiteral("草稿"), QJsonObject{{"name", "团子"}});
+        QTRY_VERIFY(win.intro() && win.intro()->failed());
+        QCOMPARE(win.intro()->primaryLabel(), QStringLiteral("重试"));
+        QVERIFY(!win.intro()->anotherButton());
+        const QJsonObject body = f.server.last().jsonObject();
+        QCOMPARE(body.value("cat_id").toInt(), 12);
+        QCOMPARE(body.value("facts").toObject().value("name").toString(), QStringLiteral("团子"));
+        win.intro()->use(); // nothing to use
+        win.route()->pop();
+        QVERIFY(!await(std::move(showing)));
+    }
+
+    void theWaitIsLimited()
+    {
+        BackendFixture f;
+        f.server.on("POST", "/api/agent/pet-intro/enrich", Answer::json(QJsonObject{{"text", "迟到"}}).held());
+        AgentApiService::setTimeScaleForTests(0.001); // 120 s become 120 ms
+        FormWindow win;
+        auto showing = PetIntroDialog::show(&win.w, std::nullopt, QStringLiteral("草稿"), {});
+        QTRY_VERIFY_WITH_TIMEOUT(win.intro() && win.intro()->failed(), 5000);
+        AgentApiService::setTimeScaleForTests(1);
+        QVERIFY(!win.intro()->result());
+        win.route()->pop();
+        QVERIFY(!await(std::move(showing)));
+    }
+};
+
+MEWSTEAD_TEST(TestCatForm)
+MEWSTEAD_TEST(TestPetIntro)
+#include "test_cat_form.moc"

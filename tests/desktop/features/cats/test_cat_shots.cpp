@@ -1,0 +1,141 @@
+// Pictures of the cat register for a person to look at (build/screenshots/cats),
+// in the dark and the light look. Nothing is compared.
+#include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/features/cats/cat_detail_panel.h"
+#include "desktop/features/cats/cat_form_dialog.h"
+#include "desktop/features/cats/cat_list_view.h"
+#include "desktop/features/cats/pet_intro_dialog.h"
+#include "desktop/features/cats/sale_confirm_sheet.h"
+#include "desktop/kit/lists/master_detail.h"
+#include "desktop/kit/overlay/form_fields.h"
+#include "desktop/theme/at.h"
+#include "shared/core/utils/calendar_date.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+
+#include <QDir>
+#include <QTest>
+
+using namespace mewstead::test;
+
+namespace {
+
+QString shotPath(const QString &name)
+{
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/cats");
+    QDir().mkpath(dir);
+    return dir + u'/' + name + QStringLiteral(".png");
+}
+
+void serveHerd(LoopbackServer &s)
+{
+    QJsonArray list;
+    const QStringList names{"团子", "奶糖", "可乐", "布丁", "芝麻", "年糕", "糯米", "橘子", "雪球", "墨砚"};
+    for (int i = 0; i < names.size(); ++i)
+        list.append(QJsonObject{{"id", 12 + i},
+                                {"name", names.at(i)},
+                                {"sex", i % 2 ? 2 : 1},
+                                {"category", QJsonArray{1, 1, 2, 2, 3, 0, 4, 5, 1, 2}.at(i)},
+                                {"price", i % 3 ? QJsonValue("12800") : QJsonValue("3500.5")},
+                                {"variety", "布偶"},
+                                {"birthday", *CalendarDate::encode(QDate::currentDate().addDays(-40 * (i + 1)))}});
+    s.on("GET", "/api/admin/cats", Answer::json(QJsonObject{{"list", list}}));
+    s.on("GET", "/api/admin/cats/detail/*",
+         Answer::json(QJsonObject{{"data", QJsonObject{{"id", 12}, {"name", "团子"}, {"cat_no", "QZ-012"},
+                                                       {"sex", 1}, {"category", 2}, {"variety", "布偶 海双色"},
+                                                       {"birthday", *CalendarDate::encode(QDate(2025, 3, 1))},
+                                                       {"father", QJsonObject{{"name", "墨砚"}}},
+                                                       {"mother", QJsonObject{{"name", "奶糖"}}},
+                                                       {"photos", QJsonArray{"https://x/1.jpg", "https://x/2.jpg"}},
+                                                       {"microchip_no", "900123456789012"}}}}));
+    s.on("GET", "/api/admin/cat/levels", Answer::json(QJsonArray{QJsonObject{{"id", 1}, {"name", "赛级"}},
+                                                                QJsonObject{{"id", 2}, {"name", "宠物级"}}}));
+    s.on("POST", "/api/agent/pet-intro/enrich",
+         Answer::json(QJsonObject{{"text", "团子是一只温顺亲人的布偶弟弟,喜欢趴在窗台晒太阳,熟了以后会追着人要抱。"}}));
+    s.onAny([](const RecordedRequest &) { return Answer::json(QJsonObject{{"list", QJsonArray{}}}); });
+}
+
+} // namespace
+
+class TestCatShots : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void pictures_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("dark") << "dark";
+        QTest::newRow("light") << "light";
+    }
+    void pictures()
+    {
+        QFETCH(QString, mode);
+        AT::applyMode(mode);
+        BackendFixture f;
+        serveHerd(f.server);
+        {
+            OverlayWindow win(WindowSetup{.size = QSize(1100, 720), .themed = true});
+            WorkbenchController controller;
+            controller.registerAsCurrent();
+            controller.dispatch(ViewIntent{QStringLiteral("cats"), {}, ViewSource::rail});
+            auto *view = new CatListView(&win.w);
+            view->resize(win.w.size());
+            view->show();
+            MasterDetail *md = view->masterDetail();
+            QTRY_COMPARE(md->bodyState(), QStringLiteral("rows"));
+            for (ListDensity d : {ListDensity::standard, ListDensity::compact, ListDensity::gallery}) {
+                md->setDensity(d);
+                md->setDragOverId(QStringLiteral("13"));
+                QTest::qWait(200);
+                win.w.grab().save(shotPath(mode + QStringLiteral("-list-") + listDensityName(d)));
+            }
+        }
+        for (bool wide : {true, false}) {
+            OverlayWindow win(WindowSetup{.size = wide ? QSize(900, 640) : QSize(420, 640), .themed = true});
+            auto *panel = new CatDetailPanel(QStringLiteral("12"), wide, &win.w);
+            panel->resize(win.w.size());
+            panel->show();
+            QTRY_VERIFY(panel->hasRecord());
+            QTest::qWait(200);
+            win.w.grab().save(shotPath(mode + (wide ? QStringLiteral("-dossier-wide") : QStringLiteral("-dossier-peek"))));
+        }
+        {
+            OverlayWindow win(WindowSetup{.size = QSize(1000, 1000), .themed = true});
+            auto showing = CatFormDialog::show(&win.w, QJsonObject{{"id", 12}, {"name", "团子"}, {"microchip_no", ""}});
+            QTRY_VERIFY(win.route() && win.route()->findChild<CatFormDialog *>());
+            CatFormDialog *form = win.route()->findChild<CatFormDialog *>();
+            QTRY_COMPARE(form->levels().size(), 2);
+            const QStringList tones{"", "900 123 456 789 012", "AB12CD34EF", "1234猫"};
+            for (int i = 0; i < tones.size(); ++i) {
+                form->text("chip")->setText(tones.at(i));
+                QTest::qWait(150);
+                win.w.grab().save(shotPath(mode + QStringLiteral("-form-chip-%1").arg(i)));
+            }
+            win.route()->pop();
+            await(std::move(showing));
+        }
+        {
+            OverlayWindow win(WindowSetup{.size = QSize(900, 700), .themed = true});
+            auto selling = showSaleConfirmSheet(&win.w, "12", "团子", 1, "12800", {});
+            QTRY_VERIFY(win.route());
+            QTest::qWait(300);
+            win.w.grab().save(shotPath(mode + QStringLiteral("-sale-sheet")));
+            win.route()->pop();
+            await(std::move(selling));
+        }
+        {
+            OverlayWindow win(WindowSetup{.size = QSize(900, 700), .themed = true});
+            auto asking = PetIntroDialog::show(&win.w, 12, "很亲人", {});
+            QTRY_VERIFY(win.route() && win.route()->findChild<PetIntroDialog *>()
+                        && win.route()->findChild<PetIntroDialog *>()->result());
+            QTest::qWait(300);
+            win.w.grab().save(shotPath(mode + QStringLiteral("-intro")));
+            win.route()->pop();
+            await(std::move(asking));
+        }
+        AT::applyMode(QStringLiteral("dark"));
+    }
+};
+
+MEWSTEAD_TEST(TestCatShots)
+#include "test_cat_shots.moc"
