@@ -78,6 +78,10 @@ class ToastView : public OverlayPassThrough {
 public:
     ToastView(const QString &message, ToastOptions options, std::function<void()> onDone, QWidget *parent);
     bool hasAction() const { return !m_o.actionLabel.isEmpty() && bool(m_o.onAction); }
+    const QString &message() const { return m_message; }
+    const ToastOptions &options() const { return m_o; }
+    // Runs the action as a tap on it does.
+    void triggerAction() { tapAction(); }
     bool closing() const { return m_closing; }
     // In this widget's coordinates.
     QRectF pillRect() const;
