@@ -286,7 +286,9 @@ void RetouchAgentCard::openDialog()
 void RetouchAgentCard::refresh()
 {
     if (m_content) {
+        // Out of the tree at once (lookups see only the new view), deleted once its events are done.
         m_content->hide();
+        m_content->setParent(nullptr);
         m_content->deleteLater();
     }
     auto *inner = new QWidget;

@@ -934,7 +934,9 @@ public:
 void RetouchBatchDialog::refresh()
 {
     if (m_content) {
+        // Out of the tree at once (lookups see only the new view), deleted once its events are done.
         m_content->hide();
+        m_content->setParent(nullptr);
         m_content->deleteLater();
     }
     const int width = sizeHint().width();

@@ -922,7 +922,9 @@ void RetouchDialog::refresh()
 {
     m_statusLabel = nullptr;
     if (m_content) {
+        // Out of the tree at once (lookups see only the new view), deleted once its events are done.
         m_content->hide();
+        m_content->setParent(nullptr);
         m_content->deleteLater();
     }
     const int width = sizeHint().width();
