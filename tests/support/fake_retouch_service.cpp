@@ -282,8 +282,15 @@ void FakeRetouchService::finish(qint64 id, const QString &status, QJsonObject an
     job.insert("status", status);
     job.insert("stage", "done");
     job.insert("finished_at", QDateTime::currentMSecsSinceEpoch());
-    if (!job.contains("variants") || job.value("variants").toArray().isEmpty())
-        job.insert("variants", sampleVariants(id, m_imageBase, m_nextVariant));
+    if (!job.contains("variants") || job.value("variants").toArray().isEmpty()) {
+        QJsonArray variants = sampleVariants(id, m_imageBase, m_nextVariant);
+        for (int i = 0; i < variants.size() && !sampleUrls.isEmpty(); ++i) {
+            QJsonObject v = variants[i].toObject();
+            v.insert("url", sampleUrls.at(int((id + i) % sampleUrls.size())));
+            variants[i] = v;
+        }
+        job.insert("variants", variants);
+    }
     m_nextVariant += 3;
     if (analysis.isEmpty())
         analysis = QJsonObject{{"angle", "eye"}, {"faces", false}, {"pets", 1}, {"edge_quality", "good"}};

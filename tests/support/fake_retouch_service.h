@@ -35,6 +35,8 @@ public:
     // GET /active answers these job ids (in this order), read from `jobs`.
     QList<qint64> active;
     bool autoAdvance = false;
+    // Images the finished jobs' variants show, in turn (none: made-up addresses under the image base).
+    QStringList sampleUrls;
 
     // Scripted refusals.
     std::optional<qint64> busyNext; // next create: 409 RETOUCH_BUSY with this job id (0: without one)

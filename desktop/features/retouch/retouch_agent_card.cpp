@@ -401,4 +401,5 @@ void RetouchAgentCard::refresh()
     }
     m_content = new kit::Box(inner, {AT::whiteA03, AT::hairline, 10, 1});
     layout()->addWidget(m_content);
+    m_content->show(); // a child made after its parent is shown stays hidden (and sizeless) until shown
 }

@@ -951,11 +951,13 @@ void RetouchBatchDialog::refresh()
     QWidget *body = m_phase == Phase::settings ? RetouchBatchViews::settingsBody(this) : RetouchBatchViews::reviewBody(this, bodyWidth);
     auto *scroll = kit::scrollArea(QStringLiteral("batchScroll"));
     scroll->setWidget(body);
+    body->setAutoFillBackground(false); // the dialog's panel shows through
     scroll->setFixedHeight(std::min(body->sizeHint().height(), int(m_window.height() * 0.86) - 140));
     v->addWidget(scroll);
     v->addWidget(kit::rule(AT::hairline));
     v->addWidget(RetouchBatchViews::footer(this));
     m_layout->addWidget(m_content);
+    m_content->show(); // a child made after its parent is shown stays hidden (and sizeless) until shown
     updateGeometry();
     if (DialogRoute *r = DialogRoute::of(this))
         r->fit();

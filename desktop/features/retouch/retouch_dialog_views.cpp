@@ -683,10 +683,12 @@ public:
         hl->setSpacing(16);
         hl->addStretch(1);
         hl->addWidget(pane(QStringLiteral("原图"), nullptr, j.sourceUrl, w, [d] { d->viewLarge(0); }, false,
-                           QStringLiteral("leftPane")));
+                           QStringLiteral("leftPane")),
+                      0, Qt::AlignVCenter);
         hl->addWidget(pane(right, d->m_selected && d->m_selected->recommended ? tagW(QStringLiteral("推荐"), rtGold()) : nullptr,
                            d->m_selected ? d->m_selected->url : QString(), w, [d] { d->viewLarge(1); }, d->m_composing,
-                           QStringLiteral("rightPane")));
+                           QStringLiteral("rightPane")),
+                      0, Qt::AlignVCenter);
         hl->addStretch(1);
         return r;
     }
@@ -767,6 +769,7 @@ public:
         v->addStretch(1);
         auto *scroll = kit::scrollArea(QStringLiteral("detailScroll"));
         scroll->setWidget(w);
+        w->setAutoFillBackground(false); // the dialog's panel shows through
         return scroll;
     }
 
@@ -851,6 +854,7 @@ public:
         gl->addStretch(1);
         auto *scroll = kit::scrollArea(QStringLiteral("pickerScroll"));
         scroll->setWidget(gw);
+        gw->setAutoFillBackground(false); // the dialog's panel shows through
         v->addWidget(scroll, 1);
         return w;
     }
@@ -901,6 +905,7 @@ public:
         h->addWidget(content, 1);
         auto *scroll = kit::scrollArea(QStringLiteral("bodyScroll"));
         scroll->setWidget(w);
+        w->setAutoFillBackground(false); // the dialog's panel shows through
         const int natural = w->sizeHint().height();
         scroll->setFixedHeight(std::min(natural, d->bodyMaxHeight()));
         return scroll;
@@ -939,6 +944,7 @@ void RetouchDialog::refresh()
     v->addWidget(kit::rule(AT::hairline));
     v->addWidget(RetouchDialogViews::footer(this));
     m_layout->addWidget(m_content);
+    m_content->show(); // a child made after its parent is shown stays hidden (and sizeless) until shown
     updateGeometry();
     if (DialogRoute *r = DialogRoute::of(this))
         r->fit();
