@@ -203,6 +203,8 @@ QCoro::Task<std::optional<RetouchAdoption>> rtAdopt(QWidget *context, QString ac
 
 QCoro::Task<> rtUndoAdoption(RetouchAdoption adoption, std::optional<qint64> catId)
 {
+    if (rtRefuseReadOnly(rtRootContext()))
+        co_return;
     auto pending = RetouchDesk::api()->undo(adoption.adoptionId);
     const std::optional<RetouchAdoption> undone = co_await std::move(pending);
     rtAfterAdopt(catId);
