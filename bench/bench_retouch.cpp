@@ -108,6 +108,7 @@ int main(int argc, char **argv)
     const double fullMs = full.nsecsElapsed() / 1e6;
     const int rounds = 10;
     double changeMs = 0;
+    int rebuilt = 0;
     for (int i = 0; i < rounds; ++i) {
         rt.finish(d->batch()->jobs[i].id);
         rt.refreshBatchCounts(batchId);
@@ -118,9 +119,10 @@ int main(int argc, char **argv)
         while (d->batch()->done != next.done)
             QCoreApplication::processEvents();
         changeMs += t.nsecsElapsed() / 1e6;
+        rebuilt += d->tilesRebuilt();
     }
-    std::printf("batch review, 200 jobs: %.3f ms per tile when one job changes (%.2f ms per change, full build %.2f ms, ratio %.2f)\n",
-                changeMs / rounds / 200, changeMs / rounds, fullMs, (changeMs / rounds) / fullMs);
+    std::printf("batch review, 200 jobs: %.2f ms per change (%.1f tiles rebuilt per change), full build %.2f ms, ratio %.3f\n",
+                changeMs / rounds, double(rebuilt) / rounds, fullMs, (changeMs / rounds) / fullMs);
     RetouchDesk::resetForTests();
     return 0;
 }

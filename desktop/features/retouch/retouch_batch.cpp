@@ -9,6 +9,7 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
@@ -20,7 +21,6 @@
 #include "shared/domain/common/json_read.h"
 #include "shared/domain/retouch/retouch_copy.h"
 
-#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -323,7 +323,7 @@ void RetouchBatchDialog::togglePick(qint64 variantId)
 {
     if (!m_picked.remove(variantId))
         m_picked.insert(variantId);
-    refresh();
+    refreshReview();
 }
 
 void RetouchBatchDialog::closeDialog()
@@ -505,7 +505,7 @@ void RetouchBatchDialog::apply(const RetouchBatch &batch)
         if (v && (!j.analysis || j.analysis->edgeQuality != QLatin1String("poor")))
             m_picked.insert(v->id);
     }
-    refresh();
+    refreshReview();
 }
 
 QCoro::Task<> RetouchBatchDialog::retry(qint64 jobId)
@@ -517,7 +517,7 @@ QCoro::Task<> RetouchBatchDialog::retry(qint64 jobId)
     QPointer<RetouchBatchDialog> self(this);
     const RetouchBatch from = *m_batch;
     m_retrying.insert(jobId);
-    refresh();
+    refreshReview();
     std::exception_ptr failure;
     std::optional<RetouchJob> job;
     try {
@@ -542,7 +542,7 @@ QCoro::Task<> RetouchBatchDialog::retry(qint64 jobId)
         rtHandleError(this, failure);
     }
     m_retrying.remove(jobId);
-    refresh();
+    refreshReview();
 }
 
 QCoro::Task<> RetouchBatchDialog::adopt(QString action)
@@ -556,7 +556,7 @@ QCoro::Task<> RetouchBatchDialog::adopt(QString action)
     QList<qint64> ids = m_picked.values();
     std::sort(ids.begin(), ids.end());
     m_adopting = action;
-    refresh();
+    refreshReview();
     std::exception_ptr failure;
     std::optional<RetouchBatchAdoption> answer;
     try {
@@ -598,7 +598,7 @@ QCoro::Task<> RetouchBatchDialog::adopt(QString action)
         co_return;
     rtHandleError(this, failure);
     m_adopting.reset();
-    refresh();
+    refreshReview();
 }
 
 void RetouchBatchDialog::setWindowSize(QSize size)
@@ -770,13 +770,9 @@ public:
         for (const auto &[label, on, name] :
              {std::tuple{QStringLiteral("同时调光线"), d->m_light, QStringLiteral("lightSwitch")},
               std::tuple{QStringLiteral("同时去泪痕"), d->m_tearClean, QStringLiteral("tearSwitch")}}) {
-            auto *box = new QCheckBox;
-            box->setChecked(on);
-            box->setObjectName(name);
             const bool light = name == QLatin1String("lightSwitch");
-            QObject::connect(box, &QCheckBox::toggled, d, [d, light](bool v) {
-                QMetaObject::invokeMethod(d, [d, light, v] { light ? d->setLight(v) : d->setTearClean(v); }, Qt::QueuedConnection);
-            });
+            auto *box = new SwitchMark(on, AT::primary, 0.8, [d, light](bool v) { light ? d->setLight(v) : d->setTearClean(v); });
+            box->setObjectName(name);
             v->addWidget(hrow({kit::text(label, 13, 400, AT::textBody), nullptr, box}));
         }
         v->addWidget(named(kit::text(RtCopy::batchEta(std::max<qint64>(1, d->m_checked.size())), 12, 400, AT::textMut),
@@ -882,10 +878,22 @@ public:
         auto *grid = new QGridLayout;
         grid->setHorizontalSpacing(14);
         grid->setVerticalSpacing(18);
-        for (int i = 0; i < d->m_batch->jobs.size(); ++i)
-            grid->addWidget(jobTile(d, d->m_batch->jobs[i], x), i / cols, i % cols, Qt::AlignTop | Qt::AlignLeft);
+        d->m_tileJobs.clear();
+        d->m_tileKeys.clear();
+        d->m_tiles.clear();
+        for (int i = 0; i < d->m_batch->jobs.size(); ++i) {
+            const RetouchJob &j = d->m_batch->jobs[i];
+            QWidget *tile = jobTile(d, j, x);
+            grid->addWidget(tile, i / cols, i % cols, Qt::AlignTop | Qt::AlignLeft);
+            d->m_tileJobs.append(j.id);
+            d->m_tileKeys.append(d->tileKey(j));
+            d->m_tiles.append(tile);
+        }
+        d->m_tileWidth = x;
+        d->m_columns = cols;
         grid->setColumnStretch(cols, 1);
         auto *gw = new QWidget;
+        d->m_grid = gw;
         gw->setObjectName(QStringLiteral("reviewGrid"));
         gw->setProperty("columns", cols);
         gw->setLayout(grid);
@@ -931,8 +939,65 @@ public:
     }
 };
 
+RetouchBatchDialog::TileKey RetouchBatchDialog::tileKey(const RetouchJob &job) const
+{
+    const auto v = variantOf(job);
+    return TileKey{job.status,
+                   v ? v->id : -1,
+                   v ? v->url : job.sourceUrl,
+                   job.catName(),
+                   v && m_picked.contains(v->id),
+                   m_retrying.contains(job.id),
+                   job.analysis && job.analysis->edgeQuality == QLatin1String("poor")};
+}
+
+void RetouchBatchDialog::refreshReview()
+{
+    QList<qint64> ids;
+    if (m_batch)
+        for (const RetouchJob &j : m_batch->jobs)
+            ids.append(j.id);
+    auto *contentLayout = m_content ? qobject_cast<QVBoxLayout *>(m_content->layout()) : nullptr;
+    if (m_phase != Phase::review || !m_batch || !m_grid || !m_header || !m_footer || !contentLayout || ids != m_tileJobs ||
+        ids.isEmpty()) {
+        refresh();
+        return;
+    }
+    const auto swap = [contentLayout](QPointer<QWidget> &old, QWidget *fresh) {
+        contentLayout->replaceWidget(old, fresh);
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+        old = fresh;
+        fresh->show();
+    };
+    swap(m_header, RetouchBatchViews::header(this));
+    swap(m_footer, RetouchBatchViews::footer(this));
+    auto *grid = static_cast<QGridLayout *>(m_grid->layout());
+    m_tilesRebuilt = 0;
+    for (int i = 0; i < m_batch->jobs.size(); ++i) {
+        const RetouchJob &j = m_batch->jobs[i];
+        const TileKey key = tileKey(j);
+        if (key == m_tileKeys[i] && m_tiles[i])
+            continue;
+        QWidget *fresh = RetouchBatchViews::jobTile(this, j, m_tileWidth);
+        if (QWidget *old = m_tiles[i]) {
+            grid->removeWidget(old);
+            old->hide();
+            old->setParent(nullptr);
+            old->deleteLater();
+        }
+        grid->addWidget(fresh, i / m_columns, i % m_columns, Qt::AlignTop | Qt::AlignLeft);
+        fresh->show();
+        m_tiles[i] = fresh;
+        m_tileKeys[i] = key;
+        ++m_tilesRebuilt;
+    }
+}
+
 void RetouchBatchDialog::refresh()
 {
+    m_tilesRebuilt = 0;
     if (m_content) {
         // Out of the tree at once (lookups see only the new view), deleted once its events are done.
         m_content->hide();
@@ -946,7 +1011,9 @@ void RetouchBatchDialog::refresh()
     auto *v = new QVBoxLayout(m_content);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    v->addWidget(RetouchBatchViews::header(this));
+    m_grid = nullptr;
+    m_header = RetouchBatchViews::header(this);
+    v->addWidget(m_header);
     v->addWidget(kit::rule(AT::hairline));
     QWidget *body = m_phase == Phase::settings ? RetouchBatchViews::settingsBody(this) : RetouchBatchViews::reviewBody(this, bodyWidth);
     auto *scroll = kit::scrollArea(QStringLiteral("batchScroll"));
@@ -955,7 +1022,8 @@ void RetouchBatchDialog::refresh()
     scroll->setFixedHeight(std::min(body->sizeHint().height(), int(m_window.height() * 0.86) - 140));
     v->addWidget(scroll);
     v->addWidget(kit::rule(AT::hairline));
-    v->addWidget(RetouchBatchViews::footer(this));
+    m_footer = RetouchBatchViews::footer(this);
+    v->addWidget(m_footer);
     m_layout->addWidget(m_content);
     m_content->show(); // a child made after its parent is shown stays hidden (and sizeless) until shown
     updateGeometry();

@@ -85,6 +85,21 @@ private:
     void attach(const RetouchBatch &batch, RetouchWatcher *watcher);
     void apply(const RetouchBatch &batch);
     void refresh();
+    // In review: rebuilds only the tiles whose job, variant, tick or retry changed, and the
+    // header and footer; anything else (another job list, the first build) rebuilds the whole view.
+    void refreshReview();
+
+    struct TileKey {
+        RetouchJobStatus status = RetouchJobStatus::queued;
+        qint64 variantId = -1;
+        QString url;
+        QString name;
+        bool ticked = false;
+        bool retrying = false;
+        bool poor = false;
+        bool operator==(const TileKey &) const = default;
+    };
+    TileKey tileKey(const RetouchJob &job) const;
 
     Phase m_phase = Phase::settings;
     QList<RetouchBackdrop> m_backdrops = RetouchBackdrop::builtIn();
@@ -112,4 +127,20 @@ private:
     qreal m_bodyWidth = 0;
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_content = nullptr;
+    // What the review grid was built from.
+    QPointer<QWidget> m_header;
+    QPointer<QWidget> m_footer;
+    QPointer<QWidget> m_grid;
+    QList<qint64> m_tileJobs;
+    QList<TileKey> m_tileKeys;
+    QList<QPointer<QWidget>> m_tiles;
+    qreal m_tileWidth = 0;
+    int m_columns = 0;
+
+public:
+    // Tiles rebuilt by the last review refresh (tests and the benchmark).
+    int tilesRebuilt() const { return m_tilesRebuilt; }
+
+private:
+    int m_tilesRebuilt = 0;
 };

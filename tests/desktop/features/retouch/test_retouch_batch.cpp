@@ -148,6 +148,7 @@ private Q_SLOTS:
         refreshBatch(f, d);
         QTRY_COMPARE(d->picked().size(), 1);
         QVERIFY(!d->picked().contains(shown->id)); // stays unticked
+        QCOMPARE(d->tilesRebuilt(), 1);                 // only the tile of the job that changed
         QCOMPARE(d->findChild<QLabel *>("batchProgress")->text(), QStringLiteral("3 / 3 完成"));
         QCOMPARE(d->findChild<QLabel *>("pickedCount")->text(), QStringLiteral("已选 1 只"));
     }
