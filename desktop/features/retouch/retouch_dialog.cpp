@@ -152,12 +152,15 @@ QString RetouchDialog::title() const
 
 void RetouchDialog::choosePlan(RetouchPlan plan)
 {
+    m_prevPlan = m_plan;
     m_plan = plan;
     refresh();
+    m_prevPlan.reset();
 }
 
 void RetouchDialog::toggle(RetouchTask task)
 {
+    m_prevTasks = m_tasks;
     if (m_tasks.contains(task)) {
         m_tasks.remove(task);
     } else {
@@ -168,6 +171,7 @@ void RetouchDialog::toggle(RetouchTask task)
             m_tasks.remove(RetouchTask::bgReplace);
     }
     refresh();
+    m_prevTasks.reset();
 }
 
 void RetouchDialog::chooseTone(RetouchStyleTone tone)

@@ -157,6 +157,9 @@ private:
     bool m_catalogLoading = false;
     std::optional<QString> m_running;
     bool m_detached = false;
+    // The choice before the last change, so that the rebuilt cards fade from their old look.
+    std::optional<RetouchPlan> m_prevPlan;
+    std::optional<QSet<RetouchTask>> m_prevTasks;
 
     QSize m_window{1280, 900};
     QVBoxLayout *m_layout = nullptr;

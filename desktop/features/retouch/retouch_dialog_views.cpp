@@ -236,6 +236,12 @@ QWidget *seg(const QList<std::pair<QString, QString>> &options, const QString &v
 
 } // namespace
 
+// The look of a plan card or task tile, chosen or not.
+static kit::BoxLook choiceLook(bool on)
+{
+    return {on ? AT::selectWash : AT::card(), on ? AT::primary : AT::hairline, 10, on ? 1.5 : 1};
+}
+
 // ---- building ----
 
 class RetouchDialogViews {
@@ -439,7 +445,9 @@ public:
         col->addWidget(wrapped(second, 12, AT::textFaint));
         h->addLayout(col, 1);
         h->addWidget(new Mark(16, on, true), 0, Qt::AlignVCenter);
-        auto *box = new kit::Box(inner, {on ? AT::selectWash : AT::card(), on ? AT::primary : AT::hairline, 10, on ? 1.5 : 1});
+        auto *box = new kit::Box(inner, choiceLook(on));
+        if (d->m_prevPlan && (*d->m_prevPlan == plan) != on)
+            box->fadeFrom(choiceLook(!on), 120);
         auto *c = new Interactive(box, {.onTap = [d, plan] { d->choosePlan(plan); }, .hoverFill = true, .pressScale = true, .radius = 10});
         c->setObjectName(QStringLiteral("plan:") + retouch::wire(plan));
         return c;
@@ -494,7 +502,9 @@ public:
         hl->setMinimumWidth(1);
         col->addWidget(hl);
         h->addLayout(col, 1);
-        auto *box = new kit::Box(inner, {on ? AT::selectWash : AT::card(), on ? AT::primary : AT::hairline, 10, on ? 1.5 : 1});
+        auto *box = new kit::Box(inner, choiceLook(on));
+        if (d->m_prevTasks && d->m_prevTasks->contains(t) != on)
+            box->fadeFrom(choiceLook(!on), 120);
         auto *c = new Interactive(box, {.onTap = [d, t] { d->toggle(t); }, .hoverFill = true, .radius = 10});
         c->setObjectName(QStringLiteral("task:") + retouch::wire(t));
         return c;
