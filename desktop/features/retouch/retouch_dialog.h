@@ -162,6 +162,8 @@ private:
     std::optional<QSet<RetouchTask>> m_prevTasks;
 
     QSize m_window{1280, 900};
+    std::optional<bool> m_builtPicker; // what the right panel showed when last built
+    class QVariantAnimation *m_widthAnim = nullptr;
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_content = nullptr;
     QPointer<QLabel> m_statusLabel;

@@ -31,6 +31,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <cmath>
 
 // ---- the two animations ----
@@ -235,6 +236,37 @@ QWidget *seg(const QList<std::pair<QString, QString>> &options, const QString &v
 }
 
 } // namespace
+
+// The old right panel of the result, fading out over the new one.
+class FadeOut : public QWidget {
+public:
+    FadeOut(const QPixmap &shot, int ms, QWidget *parent) : QWidget(parent), m_shot(shot)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto *a = new QVariantAnimation(this);
+        a->setStartValue(1.0);
+        a->setEndValue(0.0);
+        a->setDuration(ms);
+        connect(a, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            m_opacity = v.toReal();
+            update();
+        });
+        connect(a, &QVariantAnimation::finished, this, &QObject::deleteLater);
+        a->start();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setOpacity(m_opacity);
+        p.drawPixmap(0, 0, m_shot);
+    }
+
+private:
+    QPixmap m_shot;
+    qreal m_opacity = 1;
+};
 
 // The look of a plan card or task tile, chosen or not.
 static kit::BoxLook choiceLook(bool on)
@@ -885,6 +917,8 @@ public:
         line->setPalette(pal);
         h->addWidget(line);
         QWidget *right = d->m_pickerOpen ? pickerPanel(d) : detailPanel(d);
+        right->setObjectName(right->objectName().isEmpty() ? QStringLiteral("rightPanel") : right->objectName());
+        right->setProperty("rightPanel", true);
         right->setFixedWidth(340);
         h->addWidget(right);
         return w;
@@ -936,6 +970,17 @@ QSize RetouchDialog::sizeHint() const
 void RetouchDialog::refresh()
 {
     m_statusLabel = nullptr;
+    // The right panel of the result cross-fades between the details and the picker.
+    QPixmap oldPanel;
+    QRect oldPanelRect;
+    const bool pickerNow = m_phase == Phase::result && m_job && m_pickerOpen;
+    if (m_content && m_builtPicker && *m_builtPicker != pickerNow && m_phase == Phase::result && AT::d(120) > 0 && isVisible())
+        for (QWidget *w : m_content->findChildren<QWidget *>())
+            if (w->property("rightPanel").toBool()) {
+                oldPanel = w->grab();
+                oldPanelRect = QRect(w->mapTo(this, QPoint(0, 0)), w->size());
+            }
+    m_builtPicker = m_phase == Phase::result && m_job ? std::optional<bool>(pickerNow) : std::nullopt;
     if (m_content) {
         // Out of the tree at once (lookups see only the new view), deleted once its events are done.
         m_content->hide();
@@ -943,7 +988,27 @@ void RetouchDialog::refresh()
         m_content->deleteLater();
     }
     const int width = sizeHint().width();
-    setFixedWidth(width);
+    // The frame's width follows the phase over the base motion duration.
+    if (m_widthAnim) {
+        m_widthAnim->stop();
+        m_widthAnim->deleteLater();
+        m_widthAnim = nullptr;
+    }
+    if (isVisible() && minimumWidth() > 0 && minimumWidth() != width && AT::d(200) > 0) {
+        m_widthAnim = new QVariantAnimation(this);
+        m_widthAnim->setStartValue(minimumWidth());
+        m_widthAnim->setEndValue(width);
+        m_widthAnim->setDuration(AT::d(200));
+        m_widthAnim->setEasingCurve(QEasingCurve::InOutCubic);
+        connect(m_widthAnim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            setFixedWidth(v.toInt());
+            if (DialogRoute *r = DialogRoute::of(this))
+                r->fit();
+        });
+        m_widthAnim->start();
+    } else {
+        setFixedWidth(width);
+    }
     m_content = new QWidget(this);
     auto *v = new QVBoxLayout(m_content);
     v->setContentsMargins(0, 0, 0, 0);
@@ -958,6 +1023,12 @@ void RetouchDialog::refresh()
     updateGeometry();
     if (DialogRoute *r = DialogRoute::of(this))
         r->fit();
+    if (!oldPanel.isNull()) {
+        auto *fade = new FadeOut(oldPanel, AT::d(120), this);
+        fade->setGeometry(oldPanelRect);
+        fade->show();
+        fade->raise();
+    }
 }
 
 void RetouchDialog::refreshStatusLine()
