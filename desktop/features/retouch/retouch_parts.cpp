@@ -9,6 +9,7 @@
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
+#include "desktop/kit/base/tween.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
@@ -23,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 
 namespace rt_icons {
 QString retouch() { return Glyphs::text(char32_t(0xe663)); }  // auto_fix_high
@@ -407,6 +409,7 @@ void RtVariantThumb::mouseReleaseEvent(QMouseEvent *e)
 
 RtButton::RtButton(RtButtonSpec spec, QWidget *parent) : QWidget(parent), m_s(std::move(spec))
 {
+    m_hover = new Tween(this, 120);
     setFixedHeight(m_s.small ? 28 : 32);
     setCursor(enabledForTap() ? Qt::PointingHandCursor : Qt::ArrowCursor);
     if (m_s.busy) {
@@ -432,19 +435,14 @@ void RtButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const bool on = enabledForTap();
+    const qreal h = on ? m_hover->value() : 0;
     QColor fill = Qt::transparent, border = Qt::transparent, content;
     if (m_s.primary) {
-        fill = on ? AT::primary : AT::whiteA08;
-        if (on && m_hovered) {
-            const QColor a = AT::primary, b = AT::onPrimary;
-            fill = QColor::fromRgbF(a.redF() * 0.9 + b.redF() * 0.1, a.greenF() * 0.9 + b.greenF() * 0.1,
-                                    a.blueF() * 0.9 + b.blueF() * 0.1);
-        }
+        fill = on ? mix(AT::primary, mix(AT::primary, AT::onPrimary, 0.1), h) : AT::whiteA08;
         content = on ? AT::onPrimary : AT::textFaint;
     } else {
-        if (on && m_hovered)
-            fill = AT::whiteA05;
-        border = on && m_hovered ? AT::whiteA15 : AT::hairline;
+        fill = mix(QColor(Qt::transparent), AT::whiteA05, h);
+        border = mix(AT::hairline, AT::whiteA15, h);
         content = on ? AT::textBody : AT::textFaint;
     }
     p.setPen(border.alpha() ? QPen(border, 1) : Qt::NoPen);
@@ -469,13 +467,13 @@ void RtButton::paintEvent(QPaintEvent *)
 void RtButton::enterEvent(QEnterEvent *)
 {
     m_hovered = true;
-    update();
+    m_hover->to(1);
 }
 
 void RtButton::leaveEvent(QEvent *)
 {
     m_hovered = false;
-    update();
+    m_hover->to(0);
 }
 
 void RtButton::mouseReleaseEvent(QMouseEvent *e)
@@ -491,7 +489,7 @@ void RtButton::mouseReleaseEvent(QMouseEvent *e)
 namespace {
 class HoverPill : public QWidget {
 public:
-    HoverPill(bool compact, QWidget *parent) : QWidget(parent), m_compact(compact)
+    HoverPill(bool compact, QWidget *parent) : QWidget(parent), m_compact(compact), m_fade(new Tween(this, 120))
     {
         const QFontMetricsF fm(kit::uiFont(11, 600));
         if (compact)
@@ -503,12 +501,28 @@ public:
         setCursor(Qt::PointingHandCursor);
     }
     std::function<void()> onTap;
+    // Fades in or out; while out it lets every pointer event through and finally hides.
+    void setShown(bool on)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents, !on);
+        if (on) {
+            show();
+            raise();
+        }
+        m_fade->to(on ? 1 : 0);
+        if (!on) // gone once faded, unless hovered again meanwhile
+            QTimer::singleShot(AT::d(120), this, [this] {
+                if (testAttribute(Qt::WA_TransparentForMouseEvents))
+                    hide();
+            });
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        p.setOpacity(m_fade->value());
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 255, 255, 240));
         p.drawRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
@@ -531,6 +545,7 @@ protected:
 
 private:
     bool m_compact;
+    Tween *m_fade;
 };
 } // namespace
 
@@ -561,9 +576,12 @@ void RetouchHoverAction::setHovered(bool on)
     if (m_hovered == on)
         return;
     m_hovered = on;
-    m_pill->setVisible(on);
-    if (on)
-        m_pill->raise();
+    static_cast<HoverPill *>(m_pill)->setShown(on);
+}
+
+bool RetouchHoverAction::pillTakesPointer() const
+{
+    return m_pill->isVisible() && !m_pill->testAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void RetouchHoverAction::enterEvent(QEnterEvent *)

@@ -148,6 +148,7 @@ private:
     RtButtonSpec m_s;
     bool m_hovered = false;
     Spinner *m_spinner = nullptr;
+    class Tween *m_hover = nullptr; // fill, border and content follow the hover over AT::d(120)
 };
 
 // The pill ("修图") over a photo tile, shown while the pointer is over the tile;
@@ -159,6 +160,8 @@ public:
                        bool compact = false, QWidget *parent = nullptr);
     bool hovered() const { return m_hovered; }
     QWidget *pill() const { return m_pill; }
+    // The pill shows and can be clicked (only while hovered; it fades over AT::d(120)).
+    bool pillTakesPointer() const;
     void setHovered(bool on);
     // Acts on a context-menu choice ("retouch", "view"; anything else does nothing).
     void choose(const QString &value);

@@ -425,9 +425,12 @@ private Q_SLOTS:
         page->resize(900, 700);
         page->show();
         RetouchHoverAction *hover = page->hoverAction();
-        QVERIFY(hover && !hover->pill()->isVisible()); // hidden until hovered: cannot be clicked
+        QVERIFY(hover && !hover->pillTakesPointer()); // hidden until hovered: cannot be clicked
         hover->setHovered(true);
-        QVERIFY(hover->pill()->isVisible());
+        QVERIFY(hover->pillTakesPointer());
+        hover->setHovered(false);
+        QVERIFY(!hover->pillTakesPointer()); // at once, while it fades
+        hover->setHovered(true);
         OverlayWindow::tap(hover->pill());
         QTRY_VERIFY(f.dialog());
         QCOMPARE(f.dialog()->source()->sourceTag, QStringLiteral("record"));
