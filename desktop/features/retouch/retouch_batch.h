@@ -125,6 +125,7 @@ private:
 
     QSize m_window{1280, 900};
     qreal m_bodyWidth = 0;
+    class QVariantAnimation *m_widthAnim = nullptr;
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_content = nullptr;
     // What the review grid was built from.
