@@ -635,9 +635,9 @@ class RetouchBatchViews {
 public:
     using D = RetouchBatchDialog;
 
-    static RtButton *button(const QString &name, RtButtonSpec spec)
+    static RtButton *button(const QString &name, RtButtonSettings settings)
     {
-        auto *b = new RtButton(std::move(spec));
+        auto *b = new RtButton(std::move(settings));
         b->setObjectName(name);
         return b;
     }
@@ -913,7 +913,7 @@ public:
             h->addStretch(1);
             h->addWidget(button(QStringLiteral("cancelButton"), {.label = QStringLiteral("取消"), .onTap = [d] { d->closeDialog(); }}));
             const int n = int(d->m_checked.size());
-            RtButtonSpec start{.primary = true, .busy = d->m_starting};
+            RtButtonSettings start{.primary = true, .busy = d->m_starting};
             if (n >= 1) {
                 start.label = RtCopy::batchStart(n);
                 start.onTap = [self] { if (self) async::detach(self->start()); };

@@ -336,9 +336,9 @@ public:
         return w;
     }
 
-    static RtButton *button(const QString &name, RtButtonSpec spec)
+    static RtButton *button(const QString &name, RtButtonSettings settings)
     {
-        auto *b = new RtButton(std::move(spec));
+        auto *b = new RtButton(std::move(settings));
         b->setObjectName(name);
         return b;
     }
@@ -367,7 +367,7 @@ public:
         case P::plan: {
             h->addStretch(1);
             h->addWidget(closeBtn(QStringLiteral("取消"), false));
-            RtButtonSpec start{.primary = true, .busy = d->m_starting};
+            RtButtonSettings start{.primary = true, .busy = d->m_starting};
             if (d->m_plan == RetouchPlan::custom) {
                 start.label = QStringLiteral("下一步");
                 start.onTap = [d] { d->setPhase(P::custom); };
@@ -384,7 +384,7 @@ public:
                                  .onTap = [d] { d->setPhase(P::plan); }}));
             h->addStretch(1);
             const int n = int(d->customTasks().size());
-            RtButtonSpec start{.primary = true, .busy = d->m_starting};
+            RtButtonSettings start{.primary = true, .busy = d->m_starting};
             if (n == 0) {
                 start.label = QStringLiteral("至少选一项");
             } else {

@@ -407,7 +407,7 @@ void RtVariantThumb::mouseReleaseEvent(QMouseEvent *e)
 
 // RtButton
 
-RtButton::RtButton(RtButtonSpec spec, QWidget *parent) : QWidget(parent), m_s(std::move(spec))
+RtButton::RtButton(RtButtonSettings settings, QWidget *parent) : QWidget(parent), m_s(std::move(settings))
 {
     m_hover = new Tween(this, 120);
     setFixedHeight(m_s.small ? 28 : 32);

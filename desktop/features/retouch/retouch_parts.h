@@ -119,7 +119,7 @@ private:
     std::function<void()> m_onTap;
 };
 
-struct RtButtonSpec {
+struct RtButtonSettings {
     QString label;
     QString icon;
     std::function<void()> onTap; // none: disabled
@@ -131,7 +131,7 @@ struct RtButtonSpec {
 class RtButton : public QWidget {
     Q_OBJECT
 public:
-    explicit RtButton(RtButtonSpec spec, QWidget *parent = nullptr);
+    explicit RtButton(RtButtonSettings settings, QWidget *parent = nullptr);
     bool enabledForTap() const { return m_s.onTap && !m_s.busy; }
     bool busy() const { return m_s.busy; }
     bool primary() const { return m_s.primary; }
@@ -145,7 +145,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *) override;
 
 private:
-    RtButtonSpec m_s;
+    RtButtonSettings m_s;
     bool m_hovered = false;
     Spinner *m_spinner = nullptr;
     class Tween *m_hover = nullptr; // fill, border and content follow the hover over AT::d(120)
