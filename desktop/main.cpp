@@ -10,6 +10,7 @@
 #include "desktop/shell/root_view.h"
 #include "desktop/app/workbench/session_hooks.h"
 #include "desktop/features/cats/cats_area.h"
+#include "desktop/features/retouch/retouch_area.h"
 #include "desktop/shell/window_usage.h"
 #include "shared/core/async/async.h"
 #include "shared/core/config/test_mode.h"
@@ -80,6 +81,7 @@ QCoro::Task<> start(Program *program)
     registerSessionHooks();
     // The areas register their views before the first view is built.
     registerCatsArea();
+    registerRetouchArea();
     async::detach(LocalServices::ensureAll());
     async::detach(Analytics::start());
     async::detach(startUpdater());

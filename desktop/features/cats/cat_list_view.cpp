@@ -4,6 +4,7 @@
 #include "desktop/app/backend.h"
 #include "desktop/app/poster_hooks.h"
 #include "desktop/app/retouch.h"
+#include "shared/domain/retouch/retouch_copy.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/cats/cat_detail_panel.h"
 #include "desktop/features/cats/cat_form_dialog.h"

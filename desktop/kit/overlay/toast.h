@@ -80,8 +80,10 @@ public:
     bool hasAction() const { return !m_o.actionLabel.isEmpty() && bool(m_o.onAction); }
     const QString &message() const { return m_message; }
     bool isError() const { return m_o.error; }
+    const ToastOptions &options() const { return m_o; }
     // Runs the action as a tap on it does (tests, keyboard).
     void tapAction();
+    void triggerAction() { tapAction(); }
     bool closing() const { return m_closing; }
     // In this widget's coordinates.
     QRectF pillRect() const;

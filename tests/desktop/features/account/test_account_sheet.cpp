@@ -1,4 +1,3 @@
-#include "desktop/app/retouch.h"
 #include "desktop/app/updater.h"
 #include "desktop/app/workbench/session_hooks.h"
 #include "desktop/app/workbench/workbench_controller.h"
@@ -293,21 +292,6 @@ private Q_SLOTS:
         QVERIFY(!a.showsPicture());
         a.setProfile(QStringLiteral("https://img.example.com/a.png"), nickname);
         QVERIFY(a.showsPicture());
-    }
-
-    void retouchWatcherFollowsAuthEpoch()
-    {
-        RetouchWatcher::ensure().resetForTests();
-        RetouchWatcher &early = RetouchWatcher::ensure(); // no controller registered yet in this process? follow later
-        Q_UNUSED(early);
-        WorkbenchController controller;
-        controller.registerAsCurrent();
-        RetouchWatcher &w = RetouchWatcher::ensure();
-        QVERIFY(w.following());
-        Q_EMIT controller.authEpochChanged();
-        Q_EMIT controller.authEpochChanged();
-        QCOMPARE(w.resetCount(), 2);
-        w.resetForTests();
     }
 
     void railFooterSwitches()

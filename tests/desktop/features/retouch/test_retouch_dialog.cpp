@@ -1,0 +1,468 @@
+#include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/features/retouch/retouch_backdrops.h"
+#include "desktop/theme/at.h"
+
+#include <QLabel>
+#include "shared/core/async/async.h"
+#include "shared/domain/retouch/retouch_copy.h"
+#include "tests/desktop/features/retouch/retouch_fixture.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/test_registry.h"
+
+#include <QJsonArray>
+
+using namespace mewstead::test;
+using Phase = RetouchDialog::Phase;
+
+namespace {
+RetouchDialog *openOnPhoto(RetouchFixture &f, std::optional<qint64> catId = 7)
+{
+    async::detach(showRetouchDialog(&f.win.w, f.source(catId)));
+    RetouchDialog *d = nullptr;
+    [&] { QTRY_VERIFY((d = f.dialog()) != nullptr); }();
+    return d;
+}
+
+RetouchDialog *openOnJob(RetouchFixture &f, std::optional<RetouchJob> job, qint64 id)
+{
+    async::detach(showRetouchJob(&f.win.w, job, id));
+    RetouchDialog *d = nullptr;
+    [&] { QTRY_VERIFY((d = f.dialog()) != nullptr); }();
+    return d;
+}
+
+// A dialog showing a finished job's result.
+RetouchDialog *openResult(RetouchFixture &f, QJsonObject fields = {})
+{
+    const qint64 id = f.rt.addJob(fields);
+    f.rt.finish(id);
+    RetouchDialog *d = openOnJob(f, std::nullopt, id);
+    [&] { QTRY_COMPARE(d->phase(), Phase::result); }();
+    return d;
+}
+
+void click(RetouchFixture &f, QWidget *in, const QString &name)
+{
+    QWidget *w = f.find(in, name);
+    QVERIFY2(w, qPrintable(name));
+    OverlayWindow::tap(w);
+}
+} // namespace
+
+class TestRetouchDialog : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void startProcessingResultSeenOnce()
+    {
+        RetouchFixture f;
+        RetouchDialog *d = openOnPhoto(f);
+        QCOMPARE(d->phase(), Phase::plan);
+        QCOMPARE(d->findChild<RtButton *>("startButton")->label(), QStringLiteral("开始修图 · 约 1 分钟"));
+        click(f, d, "startButton");
+        click(f, d, "startButton"); // the second press meets the busy button
+        QTRY_COMPARE(d->phase(), Phase::processing);
+        QCOMPARE(f.posts("/api/admin/retouch/jobs"), 1);
+        const QJsonObject sent = f.rt.createdBodies().first();
+        QCOMPARE(sent.value("cat_id").toInteger(), 7);
+        QCOMPARE(sent.value("tasks").toArray(), QJsonArray{});
+        const qint64 id = d->job()->id;
+        RetouchWatcher *w = f.watcher();
+        QVERIFY(w->openJobIds.contains(id));
+
+        f.rt.setStatus(id, "running", "matting");
+        await(w->poll());
+        QTRY_VERIFY(d->tickerRunning());
+        QCOMPARE(d->findChildren<QWidget *>("stepDone").size(), 2);
+        QCOMPARE(d->findChildren<QWidget *>("stepCurrent").size(), 1);
+
+        f.rt.finish(id);
+        await(w->poll());
+        QTRY_COMPARE(d->phase(), Phase::result);
+        QVERIFY(!d->tickerRunning());
+        QCOMPARE(d->selected()->id, f.job(id).primaryVariant()->id);
+        QTRY_COMPARE(f.posts(QStringLiteral("/api/admin/retouch/jobs/%1/seen").arg(id)), 1);
+        await(w->poll());
+        QCoreApplication::processEvents();
+        QCOMPARE(f.posts(QStringLiteral("/api/admin/retouch/jobs/%1/seen").arg(id)), 1);
+        QVERIFY(f.toasts().isEmpty()); // shown in the dialog: no banner
+    }
+
+    void customChoiceAndTone()
+    {
+        RetouchFixture f;
+        RetouchDialog *d = openOnPhoto(f);
+        d->choosePlan(RetouchPlan::custom);
+        QCOMPARE(d->findChild<RtButton *>("startButton")->label(), QStringLiteral("下一步"));
+        click(f, d, "startButton");
+        QCOMPARE(d->phase(), Phase::custom);
+        QCOMPARE(d->findChild<QLabel *>("selectedCount")->text(), QStringLiteral("已选 3"));
+        d->toggle(RetouchTask::bgBlur);
+        QVERIFY(!d->customTasks().contains(RetouchTask::bgReplace));
+        d->toggle(RetouchTask::declutter);
+        d->toggle(RetouchTask::bgReplace);
+        QCOMPARE(d->customTasks(), (QList<RetouchTask>{RetouchTask::enhance, RetouchTask::eyeClean, RetouchTask::bgReplace,
+                                                       RetouchTask::declutter}));
+        QVERIFY(!d->findChild<QWidget *>("toneChips"));
+        d->toggle(RetouchTask::styleTone);
+        QVERIFY(d->findChild<QWidget *>("toneChips"));
+        d->chooseTone(RetouchStyleTone::film);
+        for (RetouchTask t : d->customTasks())
+            d->toggle(t);
+        const RtButton *none = d->findChild<RtButton *>("startButton");
+        QCOMPARE(none->label(), QStringLiteral("至少选一项"));
+        QVERIFY(!none->enabledForTap());
+        d->toggle(RetouchTask::styleTone);
+        await(d->start());
+        QCOMPARE(f.lastBody().value("style_tone").toString(), QStringLiteral("film"));
+        QCOMPARE(f.lastBody().value("tasks").toArray(), QJsonArray{"style_tone"});
+    }
+
+    void busyNotice_data()
+    {
+        QTest::addColumn<qint64>("busyId");
+        QTest::addColumn<bool>("action");
+        QTest::newRow("with job id") << qint64(42) << true;
+        QTest::newRow("without") << qint64(0) << false;
+    }
+    void busyNotice()
+    {
+        QFETCH(qint64, busyId);
+        RetouchFixture f;
+        const qint64 earlier = f.rt.addJob({{"id", 42}, {"status", "running"}, {"cat", QJsonObject{{"name", "墨砚"}}}});
+        RetouchDialog *d = openOnPhoto(f);
+        f.rt.busyNext = busyId;
+        await(d->start());
+        QCOMPARE(d->phase(), Phase::plan);
+        QCOMPARE(d->busyMessage(), QStringLiteral("上一张还在处理,好了再修下一张"));
+        QWidget *notice = d->findChild<QWidget *>("busyNotice");
+        QVERIFY(notice);
+        QFETCH(bool, action);
+        QCOMPARE(notice->findChild<QWidget *>("noticeAction") != nullptr, action);
+        if (!action)
+            return;
+        OverlayWindow::tap(notice->findChild<QWidget *>("noticeAction"));
+        QTRY_COMPARE(d->phase(), Phase::processing);
+        QCOMPARE(d->job()->id, earlier);
+        QCOMPARE(d->findChild<QLabel *>("dialogCat")->text(), QStringLiteral("· 墨砚"));
+    }
+
+    void otherStartFailureShowsLine()
+    {
+        RetouchFixture f;
+        RetouchDialog *d = openOnPhoto(f);
+        f.rt.createFailsWith = QStringLiteral("照片打不开");
+        await(d->start());
+        QCOMPARE(d->errorText(), QStringLiteral("照片打不开"));
+        QVERIFY(d->findChild<QWidget *>("errorLine"));
+        await(d->start()); // at once again
+        QCOMPARE(d->phase(), Phase::processing);
+    }
+
+    void cancelRefusedOnceRunning()
+    {
+        RetouchFixture f;
+        RetouchDialog *d = openOnPhoto(f);
+        await(d->start());
+        const qint64 id = d->job()->id;
+        QVERIFY(d->findChild<QWidget *>("cancelJobButton"));
+        f.rt.setStatus(id, "running", "analyze");
+        await(d->cancel());
+        QVERIFY(f.toastWith(QStringLiteral("已开始处理,无法取消")));
+        QVERIFY(f.dialog());
+        f.rt.setStatus(id, "queued");
+        await(d->cancel());
+        QTRY_VERIFY(!f.dialog());
+        QVERIFY(f.toastWith(QStringLiteral("已取消")));
+        QVERIFY(!f.watcher()->jobOf(id));
+    }
+
+    void coverClosesAndUndoReloads()
+    {
+        RetouchFixture f;
+        WorkbenchController controller;
+        controller.registerAsCurrent();
+        RetouchDialog *d = openResult(f, {{"cat_id", 7}});
+        const qint64 reloads = controller.stageReload();
+        click(f, d, "albumButton");
+        QTRY_VERIFY(f.toastWith(QStringLiteral("已加入照片集")));
+        QVERIFY(f.dialog()); // the album keeps it open
+        QTRY_VERIFY(!d->runningAction());
+        click(f, d, "coverButton");
+        QTRY_VERIFY(!f.dialog());
+        ToastView *t = f.toastWith(QStringLiteral("已设为封面,并放在照片集第一张"));
+        QVERIFY(t);
+        QCOMPARE(t->options().actionLabel, QStringLiteral("撤销"));
+        QCOMPARE(t->options().duration, 5000);
+        QCOMPARE(controller.stageReload(), reloads + 2);
+        t->triggerAction();
+        QTRY_VERIFY(f.toastWith(QStringLiteral("已撤销")));
+        QCOMPARE(controller.stageReload(), reloads + 3);
+        QCOMPARE(f.backend.server.count("POST", "/api/admin/retouch/adoptions/501/undo"), 1);
+    }
+
+    void coverWithoutCatAsks()
+    {
+        RetouchFixture f;
+        int asked = 0;
+        setRtCatAsker([&asked](QWidget *, QString title) -> QCoro::Task<std::optional<QJsonObject>> {
+            ++asked;
+            Q_UNUSED(title);
+            co_return std::nullopt;
+        });
+        RetouchDialog *d = openResult(f, {{"cat_id", QJsonValue::Null}});
+        QCOMPARE(d->findChild<RtButton *>("coverButton")->label(), QStringLiteral("设为封面…"));
+        await(d->adopt(QStringLiteral("cover")));
+        QCOMPARE(asked, 1);
+        QCOMPARE(f.backend.server.count("POST", QStringLiteral("/api/admin/retouch/variants/%1/adopt").arg(d->selected()->id)), 0);
+        QVERIFY(f.dialog());
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("primary");
+        QTest::newRow("no_pet") << "no_pet" << "没有找到宠物" << "换一张";
+        QTest::newRow("not_photo") << "not_photo" << "这张不是实拍照片" << "换一张";
+        QTest::newRow("engine") << "engine_failed" << "这次没有修好" << "重试";
+    }
+    void failures()
+    {
+        QFETCH(QString, code);
+        RetouchFixture f;
+        const qint64 id = f.rt.addJob({});
+        f.rt.fail(id, code);
+        RetouchDialog *d = openOnJob(f, std::nullopt, id);
+        QTRY_COMPARE(d->phase(), Phase::failed);
+        QTEST(d->findChild<QLabel *>("failedHeading")->text(), "heading");
+        QFETCH(QString, primary);
+        const RtButton *b = d->findChild<RtButton *>(primary == QStringLiteral("重试") ? "retryButton" : "closeButton");
+        QVERIFY(b);
+        QCOMPARE(b->label(), primary);
+    }
+
+    void unknownJob()
+    {
+        RetouchFixture f;
+        RetouchDialog *d = openOnJob(f, std::nullopt, 999);
+        QTRY_COMPARE(d->phase(), Phase::failed);
+        QCOMPARE(d->findChild<QLabel *>("failedText")->text(), QStringLiteral("没有找到这次修图"));
+    }
+
+    void elapsedFromPlausibleStart_data()
+    {
+        QTest::addColumn<int>("minutesAgo");
+        QTest::addColumn<qint64>("elapsed");
+        QTest::newRow("10 minutes") << 10 << qint64(600);
+        QTest::newRow("20 minutes") << 20 << qint64(0);
+        QTest::newRow("future") << -3 << qint64(0);
+    }
+    void elapsedFromPlausibleStart()
+    {
+        QFETCH(int, minutesAgo);
+        FakeClock clock;
+        RetouchFixture f;
+        const qint64 created = clock.now().addSecs(-60 * minutesAgo).toMSecsSinceEpoch();
+        const qint64 id = f.rt.addJob({{"status", "running"}, {"created_at", created}, {"eta_seconds", 40}});
+        RetouchDialog *d = openOnJob(f, f.job(id), id);
+        QTRY_COMPARE(d->phase(), Phase::processing);
+        QTEST(d->elapsedSeconds(), "elapsed");
+        clock.advance(30'000);
+        QFETCH(qint64, elapsed);
+        QCOMPARE(d->statusLine(), QStringLiteral("约 40 秒 · 已用 %1 秒").arg(elapsed + 30));
+    }
+
+    void queuedStatusLine()
+    {
+        RetouchFixture f;
+        const qint64 id = f.rt.addJob({{"status", "queued"}, {"queue_ahead", 2}});
+        RetouchDialog *d = openOnJob(f, f.job(id), id);
+        QTRY_COMPARE(d->phase(), Phase::processing);
+        QCOMPARE(d->statusLine(), QStringLiteral("前面还有 2 张,约 3 分钟"));
+        QCOMPARE(d->findChildren<QWidget *>("stepDone").size() + d->findChildren<QWidget *>("stepCurrent").size(), 0);
+    }
+
+    void closedWhileQueuedIsAnnounced()
+    {
+        RetouchFixture f;
+        RetouchDialog *d = openOnPhoto(f);
+        await(d->start());
+        const qint64 id = d->job()->id;
+        click(f, d, "closeButton"); // "后台处理"
+        QTRY_VERIFY(!f.dialog());
+        RetouchWatcher *w = f.watcher();
+        QVERIFY(!w->openJobIds.contains(id));
+        QCOMPARE(f.rt.jobs.value(id).value("status").toString(), QStringLiteral("queued")); // not cancelled
+        f.rt.finish(id);
+        await(w->poll());
+        ToastView *t = f.toastWith(QStringLiteral("云朵的卖相图好了"));
+        QVERIFY(t);
+        QCOMPARE(t->options().actionLabel, QStringLiteral("查看"));
+        t->triggerAction();
+        QTRY_VERIFY(f.dialog());
+        QTRY_COMPARE(f.dialog()->phase(), Phase::result);
+    }
+
+    void readOnly()
+    {
+        RetouchFixture f;
+        Backend::setReadOnly(true);
+        async::detach(showRetouchDialog(&f.win.w, f.source()));
+        QTRY_VERIFY(f.toastWith(QStringLiteral("只读账号,无编辑权限")));
+        QVERIFY(!f.dialog());
+        // A job still opens to be looked at; its writes are refused before sending.
+        const qint64 id = f.rt.addJob({{"cat_id", 7}});
+        f.rt.finish(id);
+        RetouchDialog *d = openOnJob(f, std::nullopt, id);
+        QTRY_COMPARE(d->phase(), Phase::result);
+        const int before = f.rt.writes();
+        await(d->adopt(QStringLiteral("cover")));
+        await(d->rerunWith(RetouchPlan::scene));
+        QCOMPARE(f.rt.writes() - before, 0);
+        Backend::setReadOnly(false);
+    }
+
+    void resultDetails()
+    {
+        RetouchFixture f;
+        RetouchDialog *d = openResult(f, {{"notes", QJsonArray{"照片里有 2 只，会一起出现在图里。", "光线偏暗"}}});
+        const qint64 id = d->job()->id;
+        QJsonObject j = f.rt.jobs.value(id);
+        j.insert("analysis", QJsonObject{{"faces", true}, {"pets", 2}, {"edge_quality", "poor"}});
+        f.rt.jobs.insert(id, j);
+        d->closeDialog();
+        QTRY_VERIFY(!f.dialog());
+        d = openOnJob(f, std::nullopt, id);
+        QTRY_COMPARE(d->phase(), Phase::result);
+        QTRY_COMPARE(d->noticeTexts().size(), 2);
+        QCOMPARE(d->extraNotes(), QStringList{QStringLiteral("光线偏暗")});
+        QVERIFY(d->findChild<QWidget *>("edgeNotice"));
+        QVERIFY(d->findChild<QWidget *>("moreBackdrops")); // sale
+        QCOMPARE(d->moreMenuValues(), (QStringList{"rerun", "delete"}));
+        QCOMPARE(d->bodyHeight(), 634); // 0.86 × 900 − 140
+        // Selecting another variant keeps it across an update of the same job.
+        const qint64 other = d->job()->variants.first().id;
+        d->selectVariant(other);
+        f.watcher()->upsert(*d->job());
+        QCoreApplication::processEvents();
+        QCOMPARE(d->selected()->id, other);
+    }
+
+    void deleteAsksFirst()
+    {
+        RetouchFixture f;
+        RetouchDialog *d = openResult(f);
+        const qint64 id = d->job()->id;
+        async::detach(d->remove());
+        QTRY_COMPARE(f.win.routes().size(), 2);
+        QWidget *confirm = f.win.routes().last()->view()->findChild<QWidget *>(QStringLiteral("confirm"));
+        QVERIFY(confirm);
+        OverlayWindow::tap(confirm);
+        QTRY_VERIFY(f.toastWith(QStringLiteral("已删除")));
+        QTRY_VERIFY(!f.dialog());
+        QVERIFY(!f.rt.jobs.contains(id));
+    }
+};
+
+class TestRetouchBackdrops : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void emptyCatalogueGivesBuiltInsOnce()
+    {
+        RetouchFixture f;
+        RetouchDialog *d = openResult(f);
+        await(d->openPicker());
+        QCOMPARE(d->catalog().size(), 12);
+        QCOMPARE(d->findChildren<QWidget *>().size() > 0, true);
+        int studio = 0;
+        for (QWidget *w : d->findChildren<QWidget *>())
+            studio += w->objectName().startsWith(QLatin1String("backdrop:studio:")) ? 1 : 0;
+        QCOMPARE(studio, 6);
+        d->closePicker();
+        await(d->openPicker());
+        QCOMPARE(f.backend.server.count("/api/admin/retouch/backdrops"), 1);
+    }
+
+    void dimmedTilesIgnoreClicks()
+    {
+        RetouchFixture f;
+        f.rt.backdrops = QJsonArray{
+            QJsonObject{{"id", "studio:odd"}, {"kind", "studio"}, {"name", "怪"}, {"angles", QJsonArray{"eye", "top"}}},
+            QJsonObject{{"id", "scene:park"}, {"kind", "scene"}, {"name", "公园"}}};
+        RetouchDialog *d = openResult(f);
+        await(d->openPicker());
+        QVERIFY(!d->findChild<QWidget *>("backdrop:scene:park"));
+        d->chooseAngle(RetouchAngle::close);
+        QWidget *tile = d->findChild<QWidget *>("backdrop:studio:odd");
+        QVERIFY(tile);
+        QVERIFY(tile->property("dimmed").toBool());
+        QVERIFY(tile->toolTip().contains(QStringLiteral("这个背景没有特写机位")));
+        OverlayWindow::tap(tile);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.posts(QStringLiteral("/api/admin/retouch/jobs/%1/compose").arg(d->job()->id)), 0);
+    }
+
+    void existingVariantWithoutRequestAndComposeReplaces()
+    {
+        RetouchFixture f;
+        RetouchDialog *d = openResult(f);
+        const qint64 id = d->job()->id;
+        await(d->openPicker());
+        const RetouchBackdrop paper = RetouchBackdrop::builtIn().first();
+        await(d->compose(paper)); // the sample variants hold "studio:paper" at eye level
+        QCOMPARE(d->selected()->backdrop, QStringLiteral("studio:paper"));
+        QCOMPARE(f.posts(QStringLiteral("/api/admin/retouch/jobs/%1/compose").arg(id)), 0);
+
+        const RetouchBackdrop ink = RetouchBackdrop::builtIn().at(2);
+        const int before = int(d->job()->variants.size());
+        await(d->compose(ink));
+        QCOMPARE(d->job()->variants.size(), before + 1);
+        QCOMPARE(d->selected()->backdrop, QStringLiteral("studio:ink"));
+        QCOMPARE(f.watcher()->jobOf(id)->variants.size(), before + 1);
+        // An answer whose variant id is already in the job replaces it.
+        const qint64 vid = d->selected()->id;
+        f.backend.server.on("POST", QStringLiteral("/api/admin/retouch/jobs/%1/compose").arg(id),
+                            Answer::json(QJsonObject{{"id", vid}, {"backdrop", "studio:blue"}, {"angle", "eye"}}));
+        await(d->compose(RetouchBackdrop::builtIn().at(3)));
+        QCOMPARE(d->job()->variants.size(), before + 1);
+        QCOMPARE(d->selected()->backdrop, QStringLiteral("studio:blue"));
+    }
+
+    void composeFailureKeepsJob()
+    {
+        RetouchFixture f;
+        RetouchDialog *d = openResult(f);
+        f.rt.composeFails = true;
+        const RetouchJob before = *d->job();
+        await(d->compose(RetouchBackdrop::builtIn().at(2)));
+        QCOMPARE(*d->job(), before);
+        QVERIFY(f.toastWith(QStringLiteral("换背景失败")));
+        QVERIFY(!d->composing());
+    }
+
+    void swatches_data()
+    {
+        QTest::addColumn<QStringList>("swatch");
+        QTest::addColumn<int>("colours");
+        QTest::addColumn<bool>("flat");
+        QTest::newRow("short code skipped") << QStringList{"#fff", "B6BEC9"} << 2 << true;
+        QTest::newRow("two") << QStringList{" #EFEFEC ", "#E2E1DD"} << 2 << false;
+        QTest::newRow("empty") << QStringList{} << 2 << false;
+    }
+    void swatches()
+    {
+        QFETCH(QStringList, swatch);
+        RetouchBackdrop b;
+        b.swatch = swatch;
+        const QList<QColor> c = rtSwatchColors(b);
+        QTEST(int(c.size()), "colours");
+        QFETCH(bool, flat);
+        QCOMPARE(c[0] == c[1], flat);
+        if (swatch.isEmpty())
+            QCOMPARE(c[0], AT::sunken);
+    }
+};
+
+MEWSTEAD_TEST(TestRetouchDialog)
+MEWSTEAD_TEST(TestRetouchBackdrops)
+#include "test_retouch_dialog.moc"

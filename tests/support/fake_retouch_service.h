@@ -1,0 +1,77 @@
+#pragma once
+// A fake retouch service on a loopback server: jobs, batches, backdrops,
+// compose, export, adopt, undo, batch adoption and retry under
+// "/api/admin/retouch". Tests move the jobs' state machine by hand:
+//
+//   FakeRetouchService rt(server);
+//   const qint64 id = rt.addJob({{"status", "queued"}, {"queue_ahead", 2}});
+//   rt.setStatus(id, "running", "analyze");
+//   rt.finish(id);                       // done, with two variants and an analysis
+//   rt.busyNext = 42;                    // the next create answers 409 RETOUCH_BUSY
+//
+// With `autoAdvance` every read of a job moves it one step (queued, analyze,
+// check, done), which the stand-in uses so that a local run can retouch.
+// `writes()` counts every POST and DELETE (markSeen included) that reached it.
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace mewstead::test {
+
+class LoopbackServer;
+struct RecordedRequest;
+
+class FakeRetouchService {
+public:
+    explicit FakeRetouchService(LoopbackServer &server, QString imageBase = QStringLiteral("https://img.example.com"));
+
+    QHash<qint64, QJsonObject> jobs;
+    QHash<QString, QJsonObject> batches;
+    QJsonArray backdrops;
+    // GET /active answers these job ids (in this order), read from `jobs`.
+    QList<qint64> active;
+    bool autoAdvance = false;
+    // Images the finished jobs' variants show, in turn (none: made-up addresses under the image base).
+    QStringList sampleUrls;
+
+    // Scripted refusals.
+    std::optional<qint64> busyNext; // next create: 409 RETOUCH_BUSY with this job id (0: without one)
+    bool busyNoId = false;
+    std::optional<QString> createFailsWith; // next create: 422 with this message
+    bool undoFails = false;
+    bool composeFails = false;
+    QList<QJsonObject> adoptFailures; // added to every batch adoption's "failed"
+    bool adoptNone = false;           // batch adoption adopts nothing
+
+    qint64 addJob(QJsonObject fields);
+    void setStatus(qint64 id, const QString &status, const QString &stage = {});
+    // Done (or partial) with variants and an analysis.
+    void finish(qint64 id, const QString &status = QStringLiteral("done"), QJsonObject analysis = {});
+    void fail(qint64 id, const QString &code);
+    QString addBatch(const QList<qint64> &jobIds);
+    void refreshBatchCounts(const QString &batchId);
+
+    int writes() const { return m_writes; }
+    QList<QJsonObject> createdBodies() const { return m_createBodies; }
+
+    static QJsonArray sampleVariants(qint64 jobId, const QString &imageBase, qint64 firstId);
+
+private:
+    QJsonObject createJob(const QJsonObject &body, const QString &scene);
+    void step(qint64 id);
+
+    LoopbackServer &m_server;
+    QString m_imageBase;
+    qint64 m_nextJob = 100;
+    qint64 m_nextVariant = 1000;
+    qint64 m_nextAdoption = 500;
+    int m_nextBatch = 1;
+    int m_writes = 0;
+    QList<QJsonObject> m_createBodies;
+};
+
+} // namespace mewstead::test
