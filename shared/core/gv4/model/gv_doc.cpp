@@ -649,6 +649,18 @@ GvSticker GvDoc::stickerOf(const QString &kind) const
     return defaultSticker(kind);
 }
 
+GvSticker &GvDoc::ensureSticker(const QString &kind)
+{
+    for (GvSticker &s : stickers) {
+        if (s.kind == kind)
+            return s;
+    }
+    GvSticker s;
+    s.kind = kind;
+    stickers.append(s);
+    return stickers.last();
+}
+
 QSet<QString> GvDoc::takenIds() const
 {
     QSet<QString> ids;

@@ -247,6 +247,8 @@ public:
     const GvText *captionOf(const QString &clipId) const;
     // The first sticker of the kind, or a new default one that is not added.
     GvSticker stickerOf(const QString &kind) const;
+    // The first sticker of the kind; one (on, scale 1, no place, no range) is appended when there is none.
+    GvSticker &ensureSticker(const QString &kind);
     QSet<QString> takenIds() const;
     QString newTextId() const;
 };
