@@ -168,6 +168,8 @@ void Backend::adoptClient(ApiClient *client)
     exports.merchantId = storedMerchantIdOrZero;
     exports.weightFormatter = [](double grams) { return WeightUnitPref::text(grams); };
 
+    ApiService::setReadOnlyCheck([] { return Backend::readOnly(); });
+
     GrowthTaskCenter &tasks = GrowthTaskCenter::instance();
     tasks.fetchTask = [](QString id) { return st().growth->task(std::move(id)); };
     tasks.isLoggedIn = [] { return StorageService::getToken().value_or(QString()).size() > 0; };
@@ -466,4 +468,5 @@ void Backend::resetForTests()
     s = BackendState{};
     MediaExportCenter::instance() = MediaExportCenter{};
     GrowthTaskCenter::instance() = GrowthTaskCenter{};
+    ApiService::setReadOnlyCheck({});
 }

@@ -34,6 +34,31 @@ QCoro::Task<ApiResponse> ApiService::deleteRequest(QString path) const
     co_return co_await std::move(sending);
 }
 
+QCoro::Task<ApiResponse> ApiService::send(ApiRequest request) const
+{
+    auto sending = m_client->send(std::move(request));
+    co_return co_await std::move(sending);
+}
+
+namespace {
+std::function<bool()> &readOnlyCheck()
+{
+    static std::function<bool()> check;
+    return check;
+}
+} // namespace
+
+void ApiService::setReadOnlyCheck(std::function<bool()> check)
+{
+    readOnlyCheck() = std::move(check);
+}
+
+void ApiService::requireWritable()
+{
+    if (readOnlyCheck() && readOnlyCheck()())
+        throw ReadOnlyException();
+}
+
 QJsonValue ApiService::payloadOf(const ApiResponse &response)
 {
     if (response.status != 200)

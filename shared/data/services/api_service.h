@@ -27,6 +27,14 @@ public:
                                   RequestOptions options = {}) const;
     QCoro::Task<ApiResponse> put(QString path, std::optional<QJsonValue> data = std::nullopt) const;
     QCoro::Task<ApiResponse> deleteRequest(QString path) const;
+    // Any request as built by the caller (raw bodies, own time-outs).
+    QCoro::Task<ApiResponse> send(ApiRequest request) const;
+
+    // Writes of a read-only account are refused before anything is sent: the
+    // program's start installs the check; without one every account may write.
+    static void setReadOnlyCheck(std::function<bool()> check);
+    // Throws ReadOnlyException for a read-only account.
+    static void requireWritable();
 
     // Status must be exactly 200; the payload is the body's "data" whenever a map
     // body has that key, else the whole body.
