@@ -2,6 +2,8 @@
 // process-wide hooks, then the window with its exit guard and the root view.
 
 #include "desktop/app/backend.h"
+#include "desktop/app/growth_task_center.h"
+#include "desktop/features/growth_video/present_growth_task_ended.h"
 #include "desktop/app/media_export_center.h"
 #include "desktop/app/updater.h"
 #include "desktop/app/upload_center.h"
@@ -77,7 +79,9 @@ QCoro::Task<> start(Program *program)
         QCoreApplication::exit(1);
         co_return;
     }
-    // The growth-task presenter and the session-expired handler.
+    // Ended growth videos are told by the growth-video desk's presenter.
+    GrowthTaskCenter::instance().onEnded = [](const GrowthTaskEnd &end) { presentGrowthTaskEnded(end); };
+    // The session-expired handler.
     registerSessionHooks();
     // The areas register their views before the first view is built.
     registerCatsArea();

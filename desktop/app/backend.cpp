@@ -172,8 +172,8 @@ void Backend::adoptClient(ApiClient *client)
 
     GrowthTaskCenter &tasks = GrowthTaskCenter::instance();
     tasks.fetchTask = [](QString id) { return st().growth->task(std::move(id)); };
-    tasks.isLoggedIn = [] { return StorageService::getToken().value_or(QString()).size() > 0; };
-    tasks.merchantId = storedMerchantIdOrZero;
+    tasks.isSignedIn = [] { return StorageService::getToken().value_or(QString()).size() > 0; };
+    tasks.currentAccount = storedMerchantIdOrZero;
 
     s.diet = std::make_unique<CatDietApiService>(client);
     s.agent = std::make_unique<AgentApiService>(client);
@@ -467,6 +467,6 @@ void Backend::resetForTests()
     s.client = nullptr;
     s = BackendState{};
     MediaExportCenter::instance() = MediaExportCenter{};
-    GrowthTaskCenter::instance() = GrowthTaskCenter{};
+    GrowthTaskCenter::instance().reset();
     ApiService::setReadOnlyCheck({});
 }

@@ -1,7 +1,6 @@
 #include "desktop/app/workbench/session_hooks.h"
 
 #include "desktop/app/backend.h"
-#include "desktop/app/growth_task_center.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "shared/core/net/app_logger.h"
 #include "shared/core/async/async.h"
@@ -74,8 +73,4 @@ void registerSessionHooks()
         session->logout();
         session->notifyError(QStringLiteral("登录已过期,请重新登录"));
     });
-    GrowthTaskCenter::instance().presenter = [](const GrowthTask &task) {
-        if (WorkbenchController *session = WorkbenchController::current())
-            session->presentGrowthTask(task);
-    };
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What the program start wires up around the core services: the two error
-// hooks' recorder, the session-expired handler and the presenter of finished
-// growth-video tasks. The workbench controller takes these over as it grows.
+// hooks' recorder and the session-expired handler. The workbench controller
+// takes these over as it grows.
 
 #include <QString>
 #include <exception>
