@@ -1,0 +1,234 @@
+// Stand-in growth videos: a draft built from the demo cat's sample media, a
+// generation (or render) task that is done after a few polls, projects, the
+// document drafts, a frame grab as JPEG and focal points. State is in memory.
+
+#include "tools/standin/standin_routes.h"
+
+#include "tests/support/loopback_server.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMap>
+
+using mewstead::test::Answer;
+using mewstead::test::LoopbackServer;
+using mewstead::test::RecordedRequest;
+
+namespace {
+
+constexpr int kPollsUntilDone = 3;
+// The sample herd of the cats area.
+constexpr qint64 kFirstCat = 1001;
+constexpr qint64 kCats = 64;
+
+struct GrowthArea {
+    struct Task {
+        qint64 catId = 0;
+        bool sample = false;
+        int polls = 0;
+        bool cancelled = false;
+        qint64 projectId = 0;
+    };
+    QMap<qint64, Task> tasks;
+    QMap<qint64, QJsonObject> projects;
+    QMap<qint64, QJsonObject> drafts; // draft id -> stored body with its id
+    qint64 nextTask = 501;
+    qint64 nextProject = 801;
+    qint64 nextDraft = 301;
+};
+
+GrowthArea &area()
+{
+    static GrowthArea a;
+    return a;
+}
+
+bool signedIn(const RecordedRequest &r, const standin::State &state)
+{
+    return QString::fromUtf8(r.header("authorization")) == state.token;
+}
+
+Answer unauthorized()
+{
+    return Answer::json(QJsonObject{{"message", QStringLiteral("登录已过期,请重新登录")}}, 401);
+}
+
+Answer ok(const QJsonValue &data)
+{
+    return Answer::json(QJsonObject{{"code", 0}, {"data", data}});
+}
+
+QJsonObject draftOf(const QString &base, qint64 catId)
+{
+    const auto photo = [&base](const char *key, const char *file, int day, int grams) {
+        const QString url = base + QStringLiteral("/oss/mewstead-mini/sample/") + QLatin1String(file);
+        return QJsonObject{{"key", QString::fromLatin1(key)},
+                           {"kind", "photo"},
+                           {"url", url},
+                           {"thumb_url", url},
+                           {"width", 1080},
+                           {"height", 1440},
+                           {"date", QDateTime(QDate(2024, 3, 1).addDays(day), QTime(10, 0)).toMSecsSinceEpoch()},
+                           {"weight_g", grams},
+                           {"slots", QJsonObject{{"day", day}, {"day_text", QStringLiteral("第%1天").arg(day)},
+                                                 {"weight_text", QStringLiteral("%1 g").arg(grams)}}}};
+    };
+    QJsonArray beats;
+    for (int i = 0; i < 120; ++i)
+        beats.append(0.5 * i);
+    return QJsonObject{
+        {"cat", QJsonObject{{"id", catId}, {"name", QStringLiteral("云朵")}}},
+        {"segments", QJsonArray{photo("m1", "yunduo_1.jpg", 3, 420), photo("m2", "yunduo_2.jpg", 20, 760),
+                                photo("m3", "moyan_1.jpg", 45, 1300)}},
+        {"music", QJsonArray{QJsonObject{{"id", 11},
+                                         {"title", QStringLiteral("晨光")},
+                                         {"mood", "warm"},
+                                         {"url", QString(base + QStringLiteral("/oss/mewstead-mini/sample/morning.mp3"))},
+                                         {"duration", 60.0},
+                                         {"has_beats", true},
+                                         {"beats", beats}}}},
+        {"end_card", QJsonObject{{"title", QStringLiteral("云朵的成长")}, {"sub", QStringLiteral("栖爪工坊")}}}};
+}
+
+QJsonObject taskJson(qint64 id, const GrowthArea::Task &t, const QString &base)
+{
+    QString status = QStringLiteral("processing");
+    if (t.cancelled)
+        status = QStringLiteral("cancelled");
+    else if (t.polls >= kPollsUntilDone)
+        status = QStringLiteral("done");
+    else if (t.polls == 0)
+        status = QStringLiteral("pending");
+    QJsonObject o{{"id", id}, {"status", status}, {"sample", t.sample}, {"cat_id", t.catId}, {"project_id", t.projectId}};
+    if (status == u"done") {
+        o.insert(QStringLiteral("result_url"), QString(base + QStringLiteral("/oss/mewstead-mini/sample/growth.mp4")));
+        o.insert(QStringLiteral("duration"), 15.0);
+    }
+    return o;
+}
+
+QJsonObject startTask(qint64 catId, bool sample, const QString &base)
+{
+    GrowthArea &a = area();
+    GrowthArea::Task t;
+    t.catId = catId;
+    t.sample = sample;
+    t.projectId = a.nextProject++;
+    const qint64 id = a.nextTask++;
+    a.tasks.insert(id, t);
+    a.projects.insert(t.projectId, QJsonObject{{"project_id", t.projectId},
+                                               {"cat_id", catId},
+                                               {"title", QStringLiteral("云朵的成长")},
+                                               {"status", "processing"}});
+    return QJsonObject{{"ok", true}, {"task", taskJson(id, t, base)}, {"project_id", t.projectId}};
+}
+
+QByteArray frameJpeg()
+{
+    static const QByteArray jpeg = [] {
+        QImage image(360, 640, QImage::Format_RGB32);
+        image.fill(QColor(0xC9, 0xB2, 0x8F));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG", 80);
+        return bytes;
+    }();
+    return jpeg;
+}
+
+void install(LoopbackServer &server, standin::State &state)
+{
+    const QString base = server.baseUrl();
+    const auto guarded = [&state](auto handler) {
+        return [&state, handler](const RecordedRequest &r) { return signedIn(r, state) ? handler(r) : unauthorized(); };
+    };
+    // Exact routes per sample cat: the cats' own prefix routes serve their other writes.
+    for (qint64 catId = kFirstCat; catId < kFirstCat + kCats; ++catId) {
+        const QString cat = QStringLiteral("/api/admin/cats/") + QString::number(catId);
+        server.on("POST", cat + QStringLiteral("/growth-video/draft"),
+                  guarded([base, catId](const RecordedRequest &) { return ok(draftOf(base, catId)); }));
+        server.on("POST", cat + QStringLiteral("/growth-video"), guarded([base, catId](const RecordedRequest &r) {
+                      return ok(startTask(catId, r.jsonObject().value("sample").toBool(), base));
+                  }));
+        server.on("POST", cat + QStringLiteral("/growth-video/v2/render"),
+                  guarded([base, catId](const RecordedRequest &) { return ok(startTask(catId, false, base)); }));
+        server.on("GET", cat + QStringLiteral("/growth-videos"), guarded([catId](const RecordedRequest &) {
+                      QJsonArray items;
+                      for (const QJsonObject &p : std::as_const(area().projects)) {
+                          if (p.value("cat_id").toInteger() == catId)
+                              items.append(p);
+                      }
+                      return ok(QJsonObject{{"items", items}});
+                  }));
+        server.on("PUT", cat + QStringLiteral("/growth-video/v2/draft"), guarded([catId](const RecordedRequest &r) {
+                      QJsonObject body = r.jsonObject();
+                      const qint64 id = body.contains("draft_id") ? body.value("draft_id").toInteger() : area().nextDraft++;
+                      body.insert("draft_id", id);
+                      body.insert("cat_id", catId);
+                      body.insert("updated_at", QDateTime::currentMSecsSinceEpoch());
+                      area().drafts.insert(id, body);
+                      return ok(QJsonObject{{"draft_id", id}});
+                  }));
+    }
+    server.on("GET", QStringLiteral("/api/admin/growth-video/tasks/*"), guarded([base](const RecordedRequest &r) {
+                  const qint64 id = r.rest.toLongLong();
+                  auto it = area().tasks.find(id);
+                  if (it == area().tasks.end())
+                      return Answer::json(QJsonObject{{"message", "gone"}}, 404);
+                  ++it->polls;
+                  const QJsonObject t = taskJson(id, *it, base);
+                  if (t.value("status").toString() == u"done")
+                      area().projects[it->projectId].insert(QStringLiteral("status"), QStringLiteral("done"));
+                  return ok(t);
+              }));
+    server.on("POST", QStringLiteral("/api/admin/growth-video/tasks/*"), guarded([base](const RecordedRequest &r) {
+                  const qint64 id = r.rest.section(u'/', 0, 0).toLongLong();
+                  auto it = area().tasks.find(id);
+                  if (it == area().tasks.end())
+                      return Answer::json(QJsonObject{{"message", "gone"}}, 404);
+                  it->cancelled = true;
+                  return ok(QJsonObject{{"task", taskJson(id, *it, base)}});
+              }));
+    server.on("GET", QStringLiteral("/api/admin/growth-video/projects/*"), guarded([](const RecordedRequest &r) {
+                  const qint64 id = r.rest.toLongLong();
+                  if (!area().projects.contains(id))
+                      return Answer::json(QJsonObject{{"message", "gone"}}, 404);
+                  return ok(area().projects.value(id));
+              }));
+    server.on("GET", QStringLiteral("/api/admin/growth-video/v2/drafts"), guarded([](const RecordedRequest &r) {
+                  const QString cat = r.queryValue(QStringLiteral("cat_id"));
+                  QJsonArray items;
+                  for (QJsonObject d : std::as_const(area().drafts)) {
+                      if (!cat.isEmpty() && d.value("cat_id").toInteger() != cat.toLongLong())
+                          continue;
+                      d.remove("doc");
+                      items.append(d);
+                  }
+                  return ok(QJsonObject{{"items", items}});
+              }));
+    server.on("GET", QStringLiteral("/api/admin/growth-video/v2/drafts/*"), guarded([](const RecordedRequest &r) {
+                  const qint64 id = r.rest.toLongLong();
+                  if (!area().drafts.contains(id))
+                      return Answer::json(QJsonObject{{"message", "gone"}}, 404);
+                  return ok(area().drafts.value(id));
+              }));
+    server.on("DELETE", QStringLiteral("/api/admin/growth-video/v2/drafts/*"), guarded([](const RecordedRequest &r) {
+                  area().drafts.remove(r.rest.toLongLong());
+                  return ok(QJsonObject{});
+              }));
+    server.on("POST", QStringLiteral("/api/admin/growth-video/frame"),
+              guarded([](const RecordedRequest &) { return Answer::bytes(frameJpeg(), "image/jpeg"); }));
+    server.on("POST", QStringLiteral("/api/admin/growth-video/focal"), guarded([](const RecordedRequest &r) {
+                  QJsonObject points;
+                  int i = 0;
+                  for (const QJsonValue &k : r.jsonObject().value("keys").toArray())
+                      points.insert(k.toString(), QJsonObject{{"x", 0.5}, {"y", 0.35 + 0.05 * (i++ % 3)}});
+                  return ok(QJsonObject{{"points", points}});
+              }));
+}
+
+const standin::Area registered("growth", install);
+} // namespace
