@@ -109,6 +109,42 @@ private Q_SLOTS:
             QCOMPARE(m.clipIndexAt(t), -1);
     }
 
+    void fromACompiledFilm()
+    {
+        GvDoc d;
+        for (int i = 0; i < 3; ++i) {
+            GvClip c;
+            c.id = QStringLiteral("c_%1").arg(i);
+            c.asset = QStringLiteral("p%1").arg(i);
+            c.dur = 3000;
+            d.clips.append(c);
+        }
+        d.endCard.title = QStringLiteral("完");
+        GvMusic mu;
+        mu.id = 4;
+        mu.inMs = 4000;
+        mu.duration = 10000;
+        d.music = mu;
+        QList<double> beats;
+        for (int i = 0; i < 10; ++i)
+            beats.append(i);
+        const GvFacts facts = gvtest::factsOf({Material{QStringLiteral("p0")}, Material{QStringLiteral("p1")}},
+                                              {gvtest::musicOf(4, QStringLiteral("https://cdn.test/m4.mp3"), 10.0, beats)});
+        const GvTimeline t = GvCompiler::compile(d, facts, QStringLiteral("tencent"));
+        const GvTimelineModel m = GvTimelineModel::build(d, t, facts);
+        QCOMPARE(m.clips.size(), 3);
+        QVERIFY(m.endCard);
+        QCOMPARE(m.endCard->end, m.total);
+        QCOMPARE(m.junctions.size(), 3);
+        QCOMPARE(m.clips.at(0).thumbUrl, QStringLiteral("https://cdn.test/p0"));
+        QVERIFY(m.clips.at(2).thumbUrl.isEmpty()); // unknown to the facts
+        QCOMPARE(m.coverThumb, QStringLiteral("https://cdn.test/p0"));
+        QVERIFY(m.music);
+        QCOMPARE(m.music->beats.value(0), 0);
+        QVERIFY(!m.music->beats.isEmpty() && m.music->beats.last() < m.music->end);
+        QVERIFY(m.clipsSig != 0);
+    }
+
     void crossFadeJunction()
     {
         auto [d, t] = film({{0, 3000}, {2500, 3000}, {5500, 2000}}, true);
