@@ -220,24 +220,8 @@ void RetouchAgentCard::setShowingSource(bool on)
 
 QCoro::Task<> RetouchAgentCard::run(QString key, std::function<QCoro::Task<>()> action)
 {
-    if (m_running)
-        co_return;
-    QPointer<RetouchAgentCard> self(this);
-    m_running = key;
-    refresh();
-    std::exception_ptr failure;
-    try {
-        auto running = action();
-        co_await std::move(running);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (self) {
-        m_running.reset();
-        refresh();
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    auto running = rtRunOne(this, &m_running, std::move(key), std::move(action), [this] { refresh(); });
+    co_await std::move(running);
 }
 
 QCoro::Task<> RetouchAgentCard::save()

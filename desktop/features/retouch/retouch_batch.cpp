@@ -999,34 +999,10 @@ void RetouchBatchDialog::refreshReview()
 void RetouchBatchDialog::refresh()
 {
     m_tilesRebuilt = 0;
-    if (m_content) {
-        // Out of the tree at once (lookups see only the new view), deleted once its events are done.
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
-    }
+    rtRetireContent(m_content);
+    m_content = nullptr;
     const int width = sizeHint().width();
-    // The width limit follows the phase over the base motion duration.
-    if (m_widthAnim) {
-        m_widthAnim->stop();
-        m_widthAnim->deleteLater();
-        m_widthAnim = nullptr;
-    }
-    if (isVisible() && minimumWidth() > 0 && minimumWidth() != width && AT::d(200) > 0) {
-        m_widthAnim = new QVariantAnimation(this);
-        m_widthAnim->setStartValue(minimumWidth());
-        m_widthAnim->setEndValue(width);
-        m_widthAnim->setDuration(AT::d(200));
-        m_widthAnim->setEasingCurve(QEasingCurve::InOutCubic);
-        connect(m_widthAnim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-            setFixedWidth(v.toInt());
-            if (DialogRoute *r = DialogRoute::of(this))
-                r->fit();
-        });
-        m_widthAnim->start();
-    } else {
-        setFixedWidth(width);
-    }
+    rtEaseDialogWidth(this, m_widthAnim, width);
     const qreal bodyWidth = m_bodyWidth > 0 ? m_bodyWidth : width - 48;
     m_content = new QWidget(this);
     auto *v = new QVBoxLayout(m_content);

@@ -438,24 +438,8 @@ QCoro::Task<> RetouchDialog::viewBusy()
 
 QCoro::Task<> RetouchDialog::run(QString key, std::function<QCoro::Task<>()> action)
 {
-    if (m_running)
-        co_return;
-    QPointer<RetouchDialog> self(this);
-    m_running = key;
-    refresh();
-    std::exception_ptr failure;
-    try {
-        auto running = action();
-        co_await std::move(running);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (self) {
-        m_running.reset();
-        refresh();
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    auto running = rtRunOne(this, &m_running, std::move(key), std::move(action), [this] { refresh(); });
+    co_await std::move(running);
 }
 
 QCoro::Task<> RetouchDialog::adopt(QString kind)

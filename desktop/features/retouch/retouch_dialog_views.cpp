@@ -981,34 +981,10 @@ void RetouchDialog::refresh()
                 oldPanelRect = QRect(w->mapTo(this, QPoint(0, 0)), w->size());
             }
     m_builtPicker = m_phase == Phase::result && m_job ? std::optional<bool>(pickerNow) : std::nullopt;
-    if (m_content) {
-        // Out of the tree at once (lookups see only the new view), deleted once its events are done.
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
-    }
+    rtRetireContent(m_content);
+    m_content = nullptr;
     const int width = sizeHint().width();
-    // The frame's width follows the phase over the base motion duration.
-    if (m_widthAnim) {
-        m_widthAnim->stop();
-        m_widthAnim->deleteLater();
-        m_widthAnim = nullptr;
-    }
-    if (isVisible() && minimumWidth() > 0 && minimumWidth() != width && AT::d(200) > 0) {
-        m_widthAnim = new QVariantAnimation(this);
-        m_widthAnim->setStartValue(minimumWidth());
-        m_widthAnim->setEndValue(width);
-        m_widthAnim->setDuration(AT::d(200));
-        m_widthAnim->setEasingCurve(QEasingCurve::InOutCubic);
-        connect(m_widthAnim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-            setFixedWidth(v.toInt());
-            if (DialogRoute *r = DialogRoute::of(this))
-                r->fit();
-        });
-        m_widthAnim->start();
-    } else {
-        setFixedWidth(width);
-    }
+    rtEaseDialogWidth(this, m_widthAnim, width);
     m_content = new QWidget(this);
     auto *v = new QVBoxLayout(m_content);
     v->setContentsMargins(0, 0, 0, 0);

@@ -10,6 +10,7 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
 #include "desktop/kit/base/tween.h"
+#include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
@@ -19,12 +20,14 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEasingCurve>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
+#include <QVariantAnimation>
 
 namespace rt_icons {
 QString retouch() { return Glyphs::text(char32_t(0xe663)); }  // auto_fix_high
@@ -625,4 +628,60 @@ void RetouchHoverAction::choose(const QString &value)
         m_onRetouch();
     else if (value == QLatin1String("view") && m_onView)
         m_onView();
+}
+
+void rtRetireContent(QWidget *content)
+{
+    if (!content)
+        return;
+    content->hide();
+    content->setParent(nullptr);
+    content->deleteLater();
+}
+
+void rtEaseDialogWidth(QWidget *frame, QVariantAnimation *&anim, int width)
+{
+    if (anim) {
+        anim->stop();
+        anim->deleteLater();
+        anim = nullptr;
+    }
+    if (!frame->isVisible() || frame->minimumWidth() <= 0 || frame->minimumWidth() == width || AT::d(200) <= 0) {
+        frame->setFixedWidth(width);
+        return;
+    }
+    anim = new QVariantAnimation(frame);
+    anim->setStartValue(frame->minimumWidth());
+    anim->setEndValue(width);
+    anim->setDuration(AT::d(200));
+    anim->setEasingCurve(QEasingCurve::InOutCubic);
+    QObject::connect(anim, &QVariantAnimation::valueChanged, frame, [frame](const QVariant &v) {
+        frame->setFixedWidth(v.toInt());
+        if (DialogRoute *r = DialogRoute::of(frame))
+            r->fit();
+    });
+    anim->start();
+}
+
+QCoro::Task<> rtRunOne(QWidget *owner, std::optional<QString> *running, QString key,
+                       std::function<QCoro::Task<>()> action, std::function<void()> refresh)
+{
+    if (*running)
+        co_return;
+    QPointer<QWidget> self(owner);
+    *running = std::move(key);
+    refresh();
+    std::exception_ptr failure;
+    try {
+        auto acting = action();
+        co_await std::move(acting);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self) {
+        running->reset();
+        refresh();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }

@@ -80,6 +80,19 @@ QString rtSaveName(const QString &filenameHint);
 using RtCatAsker = std::function<QCoro::Task<std::optional<QJsonObject>>(QWidget *context, QString title)>;
 void setRtCatAsker(RtCatAsker asker);
 
+// Runs `action` as `owner`'s one running action: nothing when another runs; `*running` holds
+// `key` meanwhile and `refresh` redraws at both ends (at the end only while `owner` lives). A
+// failure of the action is rethrown after that.
+QCoro::Task<> rtRunOne(QWidget *owner, std::optional<QString> *running, QString key,
+                       std::function<QCoro::Task<>()> action, std::function<void()> refresh);
+
+// Takes a dialog's old content out of the tree at once (lookups see only the new content) and
+// deletes it once its events are done.
+void rtRetireContent(QWidget *content);
+// Moves the dialog frame's fixed width to `width` over the base motion duration, refitting its
+// route on every step; at once while hidden, before a first width, or under reduce-motion.
+void rtEaseDialogWidth(QWidget *frame, class QVariantAnimation *&anim, int width);
+
 QWidget *rtNotice(const QString &text, const QString &action = {}, std::function<void()> onAction = {});
 QWidget *rtFidelityLine();
 
