@@ -1,0 +1,169 @@
+#include "desktop/platform/system_ticket_print_service.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QImage>
+#include <QListWidget>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorosignal.h>
+
+namespace {
+
+TicketPrinterRecord recordOf(const QPrinterInfo &info)
+{
+    TicketPrinterRecord r;
+    r.url = info.printerName();
+    r.name = info.description().isEmpty() ? info.printerName() : info.description();
+    if (!info.makeAndModel().isEmpty())
+        r.model = info.makeAndModel();
+    if (!info.location().isEmpty())
+        r.location = info.location();
+    r.isDefault = info.isDefault();
+    r.isAvailable = !info.isNull() && info.state() != QPrinter::Error;
+    return r;
+}
+
+QWidget *windowOf(const QPointer<QObject> &context)
+{
+    auto *w = qobject_cast<QWidget *>(context.data());
+    return w ? w->window() : nullptr;
+}
+
+} // namespace
+
+QCoro::Task<TicketPrintSupport> SystemTicketPrintService::support()
+{
+    // Qt PrintSupport is part of every build of the program: the system dialog,
+    // named queues and the printer list all exist, even with no printer installed.
+    co_return TicketPrintSupport{true, true, true, false};
+}
+
+QCoro::Task<QList<TicketPrinterRecord>> SystemTicketPrintService::printers()
+{
+    // Asking the spooler can take seconds (network printers): not on the UI thread.
+    QFuture<QList<QPrinterInfo>> future = QtConcurrent::run([] { return QPrinterInfo::availablePrinters(); });
+    const QList<QPrinterInfo> infos = co_await future;
+    QList<TicketPrinterRecord> out;
+    for (const QPrinterInfo &info : infos)
+        out.append(recordOf(info));
+    co_return out;
+}
+
+QCoro::Task<std::optional<TicketPrinterRecord>> SystemTicketPrintService::pick(QPointer<QObject> context)
+{
+    const QList<TicketPrinterRecord> list = co_await printers();
+    QWidget *parent = windowOf(context);
+    if (!context)
+        co_return std::nullopt;
+    QPointer<QDialog> dialog = new QDialog(parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(QStringLiteral("选打印机"));
+    dialog->setObjectName(QStringLiteral("tx-printer-picker"));
+    auto *layout = new QVBoxLayout(dialog);
+    auto *view = new QListWidget(dialog);
+    view->setObjectName(QStringLiteral("tx-printer-list"));
+    for (const TicketPrinterRecord &r : list) {
+        auto *item = new QListWidgetItem(r.isDefault ? r.name + QStringLiteral(" · 系统默认") : r.name, view);
+        item->setData(Qt::UserRole, r.url);
+        if (r.isDefault)
+            view->setCurrentItem(item);
+    }
+    if (!view->currentItem() && view->count() > 0)
+        view->setCurrentRow(0);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    QObject::connect(view, &QListWidget::itemDoubleClicked, dialog, &QDialog::accept);
+    layout->addWidget(view);
+    layout->addWidget(buttons);
+    std::optional<QString> chosen;
+    QObject::connect(dialog, &QDialog::accepted, dialog, [view, &chosen] {
+        if (view->currentItem())
+            chosen = view->currentItem()->data(Qt::UserRole).toString();
+    });
+    dialog->open();
+    QDialog *raw = dialog.data();
+    co_await qCoro(raw, &QDialog::finished);
+    if (!chosen)
+        co_return std::nullopt;
+    for (const TicketPrinterRecord &r : list) {
+        if (r.url == *chosen)
+            co_return r;
+    }
+    co_return std::nullopt;
+}
+
+bool SystemTicketPrintService::paintPages(QPrinter &printer, const TicketPrintDocument &document)
+{
+    if (document.images.isEmpty())
+        return false;
+    printer.setFullPage(true);
+    printer.setDocName(document.name);
+    printer.setPageLayout(document.layoutOf(document.images.first()));
+    QPainter p;
+    if (!p.begin(&printer))
+        return false;
+    p.setRenderHint(QPainter::LosslessImageRendering, true);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    for (qsizetype i = 0; i < document.images.size(); ++i) {
+        const TicketImage &img = document.images.at(i);
+        const QPageLayout pageLayout = document.layoutOf(img);
+        if (i > 0) {
+            printer.setPageLayout(pageLayout);
+            if (!printer.newPage()) {
+                p.end();
+                return false;
+            }
+        }
+        const int dpi = printer.resolution();
+        const QRect area = pageLayout.paintRectPixels(dpi);
+        const double w = img.widthMm() / 25.4 * dpi;
+        const double h = img.widthPx > 0 ? double(img.heightPx) / img.widthPx * w : 0;
+        QImage picture;
+        picture.loadFromData(img.png, "PNG");
+        p.drawImage(QRectF(area.topLeft(), QSizeF(w, h)), picture);
+    }
+    return p.end();
+}
+
+QCoro::Task<bool> SystemTicketPrintService::printDirect(TicketPrinterRecord printer, TicketPrintDocument document)
+{
+    const QString name = printer.url;
+    if (name.isEmpty())
+        co_return false;
+    QFuture<QPrinterInfo> future = QtConcurrent::run([name] { return QPrinterInfo::printerInfo(name); });
+    const QPrinterInfo info = co_await future;
+    if (info.isNull())
+        co_return false; // not installed (any more): the print is declined, never sent elsewhere
+    QPrinter qprinter(info, QPrinter::HighResolution);
+    if (qprinter.printerName() != name)
+        co_return false;
+    co_return paintPages(qprinter, document);
+}
+
+QCoro::Task<bool> SystemTicketPrintService::printWithDialog(QPointer<QObject> context, TicketPrintDocument document)
+{
+    if (document.images.isEmpty())
+        co_return false;
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setDocName(document.name);
+    printer->setFullPage(true);
+    printer->setPageLayout(document.layoutOf(document.images.first()));
+    QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get(), windowOf(context));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    int result = QDialog::Rejected;
+    QObject::connect(dialog, &QDialog::finished, dialog, [&result](int r) { result = r; });
+    dialog->open();
+    QPrintDialog *raw = dialog.data();
+    co_await qCoro(raw, &QDialog::finished);
+    if (result != QDialog::Accepted)
+        co_return false;
+    co_return paintPages(*printer, document);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The printing interface of the tickets on this machine's printing system (CUPS on
+// Linux, the spooler on Windows), through Qt PrintSupport: printers listed with
+// QPrinterInfo off the UI thread, a picker of our own (Qt has none), QPrinter on a
+// named queue, and the system print dialog opened and awaited.
+//
+// QPrinter takes an unknown printer name silently and an empty one as PDF
+// output, so a direct print first looks the printer up and declines (false,
+// "cancelled") when it is not installed.
+
+#include "shared/core/treatment_ticket/ticket_printer.h"
+
+class QPrinter;
+
+class SystemTicketPrintService : public TicketPrintService {
+public:
+    QCoro::Task<TicketPrintSupport> support() override;
+    QCoro::Task<QList<TicketPrinterRecord>> printers() override;
+    QCoro::Task<std::optional<TicketPrinterRecord>> pick(QPointer<QObject> context) override;
+    QCoro::Task<bool> printDirect(TicketPrinterRecord printer, TicketPrintDocument document) override;
+    QCoro::Task<bool> printWithDialog(QPointer<QObject> context, TicketPrintDocument document) override;
+
+    // The pages painted onto a printer, each in its own page layout, at full page.
+    static bool paintPages(QPrinter &printer, const TicketPrintDocument &document);
+};
