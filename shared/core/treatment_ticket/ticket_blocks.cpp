@@ -76,6 +76,7 @@ public:
         m_layout->beginLayout();
         QTextLine line = m_layout->createLine();
         if (line.isValid()) {
+            line.setLineWidth(1e6); // one line, never wrapped
             line.setPosition(QPointF(0, 0));
             m_natural = line.naturalTextWidth();
             m_glyphs = line.ascent() + line.descent();

@@ -217,7 +217,8 @@ QList<TicketPage> TicketPages::build(TicketLayout layout,
         double running = 0;
         for (const TicketEntry &e : group) {
             const double h = roomRowHeight(e, mixed);
-            if (!current.entries.isEmpty() && running + h > kRoomPageHeight) {
+            // A hair of tolerance: rows that add up to the page height exactly stay together.
+            if (!current.entries.isEmpty() && running + h > kRoomPageHeight + 1e-6) {
                 roomPages.append(std::move(current));
                 current = TicketPage{};
                 running = 0;

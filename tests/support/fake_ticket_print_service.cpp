@@ -1,0 +1,53 @@
+#include "tests/support/fake_ticket_print_service.h"
+
+#include <stdexcept>
+
+namespace mewstead::test {
+
+QCoro::Task<TicketPrintSupport> FakeTicketPrintService::support()
+{
+    calls.append(QStringLiteral("support"));
+    if (supportThrows)
+        throw std::runtime_error("no print service");
+    co_return supportAnswer;
+}
+
+QCoro::Task<QList<TicketPrinterRecord>> FakeTicketPrintService::printers()
+{
+    calls.append(QStringLiteral("printers"));
+    co_return printerList;
+}
+
+QCoro::Task<std::optional<TicketPrinterRecord>> FakeTicketPrintService::pick(QPointer<QObject>)
+{
+    calls.append(QStringLiteral("pick"));
+    co_return pickAnswer;
+}
+
+QCoro::Task<> FakeTicketPrintService::take(TicketPrintDocument document)
+{
+    lastPdf = co_await document.pdf();
+    lastLayouts.clear();
+    for (const TicketImage &image : document.images)
+        lastLayouts.append(document.layoutOf(image));
+}
+
+QCoro::Task<bool> FakeTicketPrintService::printDirect(TicketPrinterRecord printer, TicketPrintDocument document)
+{
+    calls.append(QStringLiteral("direct %1 %2").arg(printer.url).arg(document.images.size()));
+    if (failWith)
+        failWith();
+    co_await take(document);
+    co_return directAnswer;
+}
+
+QCoro::Task<bool> FakeTicketPrintService::printWithDialog(QPointer<QObject>, TicketPrintDocument document)
+{
+    calls.append(QStringLiteral("dialog %1").arg(document.images.size()));
+    if (failWith)
+        failWith();
+    co_await take(document);
+    co_return dialogAnswer;
+}
+
+} // namespace mewstead::test
