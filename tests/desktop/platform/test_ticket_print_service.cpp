@@ -1,0 +1,129 @@
+#include "desktop/platform/system_ticket_print_service.h"
+#include "shared/core/treatment_ticket/ticket_printer.h"
+#include "tests/desktop/platform/cups_fixture.h"
+#include "tests/support/await.h"
+#include "tests/support/test_registry.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace mewstead::test;
+
+namespace {
+
+TicketImage blank(TicketLayout layout, int w, int h)
+{
+    QImage img(w, h, QImage::Format_Grayscale8);
+    img.fill(Qt::white);
+    for (int y = 10; y < 30; ++y)
+        for (int x = 10; x < 30; ++x)
+            img.setPixel(x, y, qRgb(0, 0, 0));
+    QByteArray png;
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return TicketImage{layout, png, w, h};
+}
+
+// Page sizes in millimetres as pdfinfo reads them.
+QList<QSizeF> pageSizes(const QString &file)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                        QStringLiteral("99"), file});
+    p.waitForFinished(20'000);
+    const QString info = QString::fromUtf8(p.readAllStandardOutput());
+    QList<QSizeF> out;
+    const QRegularExpression re(QStringLiteral("Page +\\d+ size: +([0-9.]+) x ([0-9.]+) pts"));
+    for (auto it = re.globalMatch(info); it.hasNext();) {
+        const auto m = it.next();
+        out.append(QSizeF(m.captured(1).toDouble() * 25.4 / 72, m.captured(2).toDouble() * 25.4 / 72));
+    }
+    return out;
+}
+
+} // namespace
+
+class TestTicketPrintService : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_cups = std::make_unique<CupsFixture>();
+        if (m_cups->ready()) {
+            TicketPrinter::resetForTests();
+            TicketPrinter::setService(std::make_shared<SystemTicketPrintService>());
+        }
+    }
+    void cleanupTestCase()
+    {
+        TicketPrinter::resetForTests();
+        m_cups.reset();
+    }
+
+    void listsTheQueues()
+    {
+        if (!m_cups->ready())
+            QSKIP(qPrintable(m_cups->skipReason()));
+        const QList<TicketPrinterDevice> list = await(TicketPrinter::listPrinters());
+        QStringList urls;
+        for (const TicketPrinterDevice &d : list)
+            urls.append(d.url);
+        QVERIFY2(urls.contains(QStringLiteral("tx-first")) && urls.contains(QStringLiteral("tx-second")),
+                 qPrintable(urls.join(u',')));
+        for (const TicketPrinterDevice &d : list)
+            QCOMPARE(d.isDefault, d.url == u"tx-first");
+    }
+
+    // A direct print to the second queue lands there with the PDF's pages and sizes.
+    void printsToTheNamedQueue()
+    {
+        if (!m_cups->ready())
+            QSKIP(qPrintable(m_cups->skipReason()));
+        if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+            QSKIP("pdfinfo is not installed (scripts/setup installs poppler-utils)");
+        const int firstBefore = int(m_cups->completedJobs(QStringLiteral("tx-first")).size());
+        const int before = int(m_cups->completedJobs(QStringLiteral("tx-second")).size());
+        TicketPrintJob job({blank(TicketLayout::roll58, 384, 1000), blank(TicketLayout::label50x70, 591, 827)});
+        const TicketPrinterDevice second{QStringLiteral("tx-second"), QStringLiteral("tx-second"), {}, {}, false, true};
+        const TicketPrintResult r = await(job.printDirect(second));
+        QCOMPARE(r.outcome, TicketPrintOutcome::done);
+        QVERIFY(m_cups->waitForCompleted(QStringLiteral("tx-second"), before + 1));
+        QCOMPARE(int(m_cups->completedJobs(QStringLiteral("tx-first")).size()), firstBefore);
+        const QString out = m_cups->outputOf(m_cups->completedJobs(QStringLiteral("tx-second")).last());
+        QVERIFY2(!out.isEmpty(), "cups-pdf wrote no file");
+        const QList<QSizeF> sizes = pageSizes(out);
+        QCOMPARE(sizes.size(), 2);
+        QVERIFY2(qAbs(sizes.at(0).width() - 58) < 1 && qAbs(sizes.at(0).height() - 131) < 1,
+                 qPrintable(QStringLiteral("%1 x %2").arg(sizes.at(0).width()).arg(sizes.at(0).height())));
+        QVERIFY2(qAbs(sizes.at(1).width() - 50) < 1 && qAbs(sizes.at(1).height() - 70) < 1,
+                 qPrintable(QStringLiteral("%1 x %2").arg(sizes.at(1).width()).arg(sizes.at(1).height())));
+        QFile::remove(out);
+    }
+
+    // QPrinter takes an unknown name silently and an empty one as PDF output:
+    // neither may end as "done" or print on the default queue.
+    void removedPrinterIsDeclined()
+    {
+        if (!m_cups->ready())
+            QSKIP(qPrintable(m_cups->skipReason()));
+        const int before = int(m_cups->completedJobs(QStringLiteral("tx-first")).size());
+        TicketPrintJob job({blank(TicketLayout::label50x70, 591, 827)});
+        for (const QString &url : {QStringLiteral("tx-gone"), QString()}) {
+            const TicketPrintResult r = await(job.printDirect(TicketPrinterDevice{url, url, {}, {}, false, true}));
+            QCOMPARE(r.outcome, TicketPrintOutcome::cancelled);
+        }
+        QCOMPARE(int(m_cups->completedJobs(QStringLiteral("tx-first")).size()), before);
+        QCOMPARE(m_cups->tool(QStringLiteral("lpstat"), {QStringLiteral("-o"), QStringLiteral("tx-first")}).trimmed(),
+                 QString());
+    }
+
+private:
+    std::unique_ptr<CupsFixture> m_cups;
+};
+MEWSTEAD_TEST(TestTicketPrintService)
+#include "test_ticket_print_service.moc"
