@@ -100,37 +100,56 @@ QCoro::Task<std::optional<TicketPrinterRecord>> SystemTicketPrintService::pick(Q
     co_return std::nullopt;
 }
 
-bool SystemTicketPrintService::paintPages(QPrinter &printer, const TicketPrintDocument &document)
+QList<QList<qsizetype>> SystemTicketPrintService::sizeRuns(const TicketPrintDocument &document)
+{
+    QList<QList<qsizetype>> runs;
+    std::optional<QPageSize> last;
+    for (qsizetype i = 0; i < document.images.size(); ++i) {
+        const QPageSize size = document.layoutOf(document.images.at(i)).pageSize();
+        if (!last || !last->isEquivalentTo(size))
+            runs.append(QList<qsizetype>{});
+        runs.last().append(i);
+        last = size;
+    }
+    return runs;
+}
+
+bool SystemTicketPrintService::paintPages(const std::function<std::shared_ptr<QPrinter>()> &make,
+                                          const TicketPrintDocument &document)
 {
     if (document.images.isEmpty())
         return false;
-    printer.setFullPage(true);
-    printer.setDocName(document.name);
-    printer.setPageLayout(document.layoutOf(document.images.first()));
-    QPainter p;
-    if (!p.begin(&printer))
-        return false;
-    p.setRenderHint(QPainter::LosslessImageRendering, true);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    for (qsizetype i = 0; i < document.images.size(); ++i) {
-        const TicketImage &img = document.images.at(i);
-        const QPageLayout pageLayout = document.layoutOf(img);
-        if (i > 0) {
-            printer.setPageLayout(pageLayout);
-            if (!printer.newPage()) {
+    for (const QList<qsizetype> &run : sizeRuns(document)) {
+        const std::shared_ptr<QPrinter> printer = make();
+        if (!printer)
+            return false;
+        printer->setFullPage(true);
+        printer->setDocName(document.name);
+        const QPageLayout pageLayout = document.layoutOf(document.images.at(run.first()));
+        printer->setPageLayout(pageLayout);
+        QPainter p;
+        if (!p.begin(printer.get()))
+            return false;
+        p.setRenderHint(QPainter::LosslessImageRendering, true);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        const int dpi = printer->resolution();
+        const QRect area = pageLayout.paintRectPixels(dpi);
+        for (qsizetype k = 0; k < run.size(); ++k) {
+            const TicketImage &img = document.images.at(run.at(k));
+            if (k > 0 && !printer->newPage()) {
                 p.end();
                 return false;
             }
+            const double w = img.widthMm() / 25.4 * dpi;
+            const double h = img.widthPx > 0 ? double(img.heightPx) / img.widthPx * w : 0;
+            QImage picture;
+            picture.loadFromData(img.png, "PNG");
+            p.drawImage(QRectF(area.topLeft(), QSizeF(w, h)), picture);
         }
-        const int dpi = printer.resolution();
-        const QRect area = pageLayout.paintRectPixels(dpi);
-        const double w = img.widthMm() / 25.4 * dpi;
-        const double h = img.widthPx > 0 ? double(img.heightPx) / img.widthPx * w : 0;
-        QImage picture;
-        picture.loadFromData(img.png, "PNG");
-        p.drawImage(QRectF(area.topLeft(), QSizeF(w, h)), picture);
+        if (!p.end())
+            return false;
     }
-    return p.end();
+    return true;
 }
 
 QCoro::Task<bool> SystemTicketPrintService::printDirect(TicketPrinterRecord printer, TicketPrintDocument document)
@@ -142,10 +161,12 @@ QCoro::Task<bool> SystemTicketPrintService::printDirect(TicketPrinterRecord prin
     const QPrinterInfo info = co_await future;
     if (info.isNull())
         co_return false; // not installed (any more): the print is declined, never sent elsewhere
-    QPrinter qprinter(info, QPrinter::HighResolution);
-    if (qprinter.printerName() != name)
-        co_return false;
-    co_return paintPages(qprinter, document);
+    {
+        const QPrinter probe(info, QPrinter::HighResolution);
+        if (probe.printerName() != name)
+            co_return false;
+    }
+    co_return paintPages([info] { return std::make_shared<QPrinter>(info, QPrinter::HighResolution); }, document);
 }
 
 QCoro::Task<bool> SystemTicketPrintService::printWithDialog(QPointer<QObject> context, TicketPrintDocument document)
@@ -165,5 +186,22 @@ QCoro::Task<bool> SystemTicketPrintService::printWithDialog(QPointer<QObject> co
     co_await qCoro(raw, &QDialog::finished);
     if (result != QDialog::Accepted)
         co_return false;
-    co_return paintPages(*printer, document);
+    // The first run goes to the printer as the dialog left it; later runs (pages
+    // of another size) to the same printer with the same choices.
+    bool first = true;
+    co_return paintPages(
+        [printer, &first]() {
+            if (first) {
+                first = false;
+                return printer;
+            }
+            auto next = std::make_shared<QPrinter>(QPrinter::HighResolution);
+            next->setPrinterName(printer->printerName());
+            next->setOutputFileName(printer->outputFileName());
+            next->setCopyCount(printer->copyCount());
+            next->setColorMode(printer->colorMode());
+            next->setDuplex(printer->duplex());
+            return next;
+        },
+        document);
 }

@@ -10,6 +10,9 @@
 
 #include "shared/core/treatment_ticket/ticket_printer.h"
 
+#include <functional>
+#include <memory>
+
 class QPrinter;
 
 class SystemTicketPrintService : public TicketPrintService {
@@ -20,6 +23,11 @@ public:
     QCoro::Task<bool> printDirect(TicketPrinterRecord printer, TicketPrintDocument document) override;
     QCoro::Task<bool> printWithDialog(QPointer<QObject> context, TicketPrintDocument document) override;
 
-    // The pages painted onto a printer, each in its own page layout, at full page.
-    static bool paintPages(QPrinter &printer, const TicketPrintDocument &document);
+    // The pages painted at full page, each in its own page layout. CUPS gives a
+    // whole job one media size, so each run of pages of one size is a job of its
+    // own (`make` gives the printer of each); one-layout prints are one job.
+    static bool paintPages(const std::function<std::shared_ptr<QPrinter>()> &make,
+                           const TicketPrintDocument &document);
+    // The runs of consecutive pages with the same page size.
+    static QList<QList<qsizetype>> sizeRuns(const TicketPrintDocument &document);
 };

@@ -33,9 +33,11 @@ public:
     bool waitForCompleted(const QString &queue, int n, int timeoutMs = 30'000) const;
     // The PDF that cups-pdf wrote for a job, empty when none.
     QString outputOf(int jobId) const;
+    QString logPath() const { return m_dir.path() + QStringLiteral("/logs/error_log"); }
 
 private:
-    QTemporaryDir m_dir;
+    // Under /tmp itself: cupsd's filters run as "lp" and must reach the spool.
+    QTemporaryDir m_dir{QStringLiteral("/tmp/mewstead-cups-XXXXXX")};
     QProcess m_cupsd;
     QString m_skip;
     std::optional<QByteArray> m_previousServer;

@@ -80,6 +80,7 @@ private Q_SLOTS:
     }
 
     // A direct print to the second queue lands there with the PDF's pages and sizes.
+    // CUPS gives one job one media size: pages of another size go as a job of their own.
     void printsToTheNamedQueue()
     {
         if (!m_cups->ready())
@@ -88,21 +89,31 @@ private Q_SLOTS:
             QSKIP("pdfinfo is not installed (scripts/setup installs poppler-utils)");
         const int firstBefore = int(m_cups->completedJobs(QStringLiteral("tx-first")).size());
         const int before = int(m_cups->completedJobs(QStringLiteral("tx-second")).size());
-        TicketPrintJob job({blank(TicketLayout::roll58, 384, 1000), blank(TicketLayout::label50x70, 591, 827)});
+        TicketPrintJob job({blank(TicketLayout::label50x70, 591, 827), blank(TicketLayout::label50x70, 591, 827),
+                            blank(TicketLayout::roll58, 384, 1000)});
         const TicketPrinterDevice second{QStringLiteral("tx-second"), QStringLiteral("tx-second"), {}, {}, false, true};
         const TicketPrintResult r = await(job.printDirect(second));
         QCOMPARE(r.outcome, TicketPrintOutcome::done);
-        QVERIFY(m_cups->waitForCompleted(QStringLiteral("tx-second"), before + 1));
+        QVERIFY2(m_cups->waitForCompleted(QStringLiteral("tx-second"), before + 2),
+                 qPrintable(m_cups->tool(QStringLiteral("lpstat"), {QStringLiteral("-l"), QStringLiteral("-W"),
+                                                                    QStringLiteral("all"), QStringLiteral("-o")})));
         QCOMPARE(int(m_cups->completedJobs(QStringLiteral("tx-first")).size()), firstBefore);
-        const QString out = m_cups->outputOf(m_cups->completedJobs(QStringLiteral("tx-second")).last());
-        QVERIFY2(!out.isEmpty(), "cups-pdf wrote no file");
-        const QList<QSizeF> sizes = pageSizes(out);
-        QCOMPARE(sizes.size(), 2);
-        QVERIFY2(qAbs(sizes.at(0).width() - 58) < 1 && qAbs(sizes.at(0).height() - 131) < 1,
-                 qPrintable(QStringLiteral("%1 x %2").arg(sizes.at(0).width()).arg(sizes.at(0).height())));
-        QVERIFY2(qAbs(sizes.at(1).width() - 50) < 1 && qAbs(sizes.at(1).height() - 70) < 1,
-                 qPrintable(QStringLiteral("%1 x %2").arg(sizes.at(1).width()).arg(sizes.at(1).height())));
-        QFile::remove(out);
+        QList<int> jobs = m_cups->completedJobs(QStringLiteral("tx-second"));
+        std::sort(jobs.begin(), jobs.end());
+        const QString labels = m_cups->outputOf(jobs.at(jobs.size() - 2));
+        const QString roll = m_cups->outputOf(jobs.last());
+        QVERIFY2(!labels.isEmpty() && !roll.isEmpty(), "cups-pdf wrote no file");
+        const QList<QSizeF> labelSizes = pageSizes(labels);
+        QCOMPARE(labelSizes.size(), 2);
+        for (const QSizeF &s : labelSizes)
+            QVERIFY2(qAbs(s.width() - 50) < 1 && qAbs(s.height() - 70) < 1,
+                     qPrintable(QStringLiteral("%1 x %2").arg(s.width()).arg(s.height())));
+        const QList<QSizeF> rollSizes = pageSizes(roll);
+        QCOMPARE(rollSizes.size(), 1);
+        QVERIFY2(qAbs(rollSizes.first().width() - 58) < 1 && qAbs(rollSizes.first().height() - 131) < 1,
+                 qPrintable(QStringLiteral("%1 x %2").arg(rollSizes.first().width()).arg(rollSizes.first().height())));
+        QFile::remove(labels);
+        QFile::remove(roll);
     }
 
     // QPrinter takes an unknown name silently and an empty one as PDF output:

@@ -17,14 +17,6 @@ QJsonObject obj(const char *text)
     return json(text).toObject();
 }
 
-TreatmentRecipe recipe(qint64 id, const QString &name)
-{
-    TreatmentRecipe r;
-    r.id = id;
-    r.name = name;
-    return r;
-}
-
 } // namespace
 
 class TestTxDesk : public QObject {

@@ -1,0 +1,47 @@
+#pragma once
+// The treatment pages' own compact controls: pill buttons with key hints, filter
+// pills with counts, chips, check box, toggle, radio cards, list tiles, field rows,
+// key caps and the error panel. Every control is stateless: it shows what it is
+// built with and reports taps to its handler; the pages own state, limits and
+// texts and rebuild a control to change it. A control without a handler is
+// disabled. Each one is a painted face inside the kit's `Interactive`.
+
+#include <QColor>
+#include <QMargins>
+#include <QString>
+#include <exception>
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QPainter;
+class QRectF;
+class QWidget;
+
+enum class TxBtnKind { primary, outline, ghost };
+
+using TxTap = std::function<void()>;
+
+// The words of an error panel; the desk installs txError.
+std::function<QString(const std::exception_ptr &)> &txErrorText();
+
+QWidget *txBtn(const QString &label, TxBtnKind kind, TxTap onTap, const QString &hint = {}, qreal height = 30,
+               bool fillWidth = false);
+QWidget *txPill(const QString &label, std::optional<int> count, bool selected, TxTap onTap, qreal height);
+QWidget *txChip(const QString &label, bool selected, TxTap onTap, bool dashed = false);
+QWidget *txCheck(bool value, std::function<void(bool)> onChange, const QString &accessibleLabel);
+QWidget *txToggle(bool value, std::function<void(bool)> onChange, const QString &accessibleLabel);
+QWidget *txRadioCard(const QString &title, const QString &subtitle, bool selected, TxTap onTap);
+QWidget *txTile(QWidget *content, bool selected, TxTap onTap, bool dropHighlight = false,
+                QMargins padding = QMargins(10, 8, 10, 8), bool card = false, qreal markerInset = 8);
+QWidget *txFieldRow(const QString &label, QWidget *content, QWidget *trailing = nullptr, qreal labelWidth = 110,
+                    bool topRule = false, bool topAligned = false);
+QWidget *txKbd(const QString &key, std::optional<QColor> color = std::nullopt);
+QWidget *txError(const std::exception_ptr &error, TxTap retry);
+QLabel *txLab(const QString &text, std::optional<QColor> color = std::nullopt, qreal size = 11.5);
+QLabel *txMono(const QString &text, qreal size, std::optional<QColor> color = std::nullopt, int weight = 500);
+
+// A page's list column: the maximum from 900 px on, else 38 % kept between 220 and it.
+qreal txListWidth(qreal available, qreal maximum);
+// Dashes of 4 every 7 along a rounded outline inset half a pixel.
+void txPaintDashed(QPainter &p, const QRectF &box, const QColor &color, qreal radius);
