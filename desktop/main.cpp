@@ -7,6 +7,7 @@
 #include "desktop/app/media_export_center.h"
 #include "desktop/app/updater.h"
 #include "desktop/app/upload_center.h"
+#include "desktop/features/treatment/tx_desk_view.h"
 #include "desktop/platform/keychain_secret_store.h"
 #include "desktop/shell/exit_guard.h"
 #include "desktop/shell/root_view.h"
@@ -86,6 +87,7 @@ QCoro::Task<> start(Program *program)
     // The areas register their views before the first view is built.
     registerCatsArea();
     registerRetouchArea();
+    registerTreatmentViews();
     async::detach(LocalServices::ensureAll());
     async::detach(Analytics::start());
     async::detach(startUpdater());

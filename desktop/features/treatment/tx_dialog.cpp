@@ -76,6 +76,10 @@ TxDialog::TxDialog(const QString &title, const QString &subtitle, QWidget *body,
     scroll->viewport()->setAutoFillBackground(false);
     body->setContentsMargins(20, 4, 20, 16);
     scroll->setWidget(body);
+    // The card takes the height its content needs, up to the used maximum.
+    const int chrome = subtitle.isEmpty() ? 120 : 140;
+    scroll->setMinimumHeight(std::max(0, std::min(body->sizeHint().height(),
+                                                  int(usedMaxHeight(maxHeight, screen.height())) - chrome)));
     lay->addWidget(scroll, 1);
 
     class Footer : public QWidget {
@@ -111,6 +115,8 @@ TxDialogKeys::TxDialogKeys(QWidget *dialog, std::function<void()> onPrint, QWidg
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(dialog);
+    // The route sizes its view from the view's hints: pass the frame's width on.
+    setFixedWidth(dialog->minimumWidth());
 }
 
 void TxDialogKeys::keyPressEvent(QKeyEvent *e)
