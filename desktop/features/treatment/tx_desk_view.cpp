@@ -1,9 +1,9 @@
 #include "desktop/features/treatment/tx_desk_view.h"
 
+#include "desktop/app/workbench/view_registry.h"
 #include "desktop/features/treatment/tx_kit.h"
 #include "desktop/features/treatment/tx_print_room_dialog.h"
 #include "desktop/features/treatment/tx_room_page.h"
-#include "desktop/shell/view_registry.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 

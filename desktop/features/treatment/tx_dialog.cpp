@@ -1,8 +1,8 @@
 #include "desktop/features/treatment/tx_dialog.h"
 
-#include "desktop/components/desktop_dialog.h"
-#include "desktop/components/interactive.h"
-#include "desktop/components/kit_paint.h"
+#include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/theme/at.h"
 #include "shared/core/text/text.h"
 

@@ -1,7 +1,7 @@
 #include "desktop/features/treatment/tx_kit.h"
 
-#include "desktop/components/interactive.h"
-#include "desktop/components/kit_paint.h"
+#include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/theme/at.h"
 
 #include <QBoxLayout>

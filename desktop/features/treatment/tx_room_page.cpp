@@ -1,11 +1,11 @@
 #include "desktop/features/treatment/tx_room_page.h"
 
-#include "desktop/components/entity_row.h"
-#include "desktop/components/interactive.h"
-#include "desktop/components/kit_paint.h"
-#include "desktop/components/master_detail_types.h"
-#include "desktop/components/toast.h"
 #include "desktop/features/treatment/tx_kit.h"
+#include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/lists/entity_row.h"
+#include "desktop/kit/lists/master_detail_types.h"
+#include "desktop/kit/overlay/toast.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "shared/core/text/text.h"
@@ -16,6 +16,7 @@
 #include <QBoxLayout>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QGraphicsOpacityEffect>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeyEvent>
@@ -157,12 +158,14 @@ protected:
             p.drawText(QRectF(QPointF(0, 0), QSizeF(size)), Qt::AlignCenter, label);
         }
         drag->setPixmap(pill);
-        setWindowOpacity(0.45);
-        m_dragging = true;
-        update();
+        // The row stays in place, faded, while it is dragged.
+        QPointer<CatRow> self(this);
+        auto *fade = new QGraphicsOpacityEffect(this);
+        fade->setOpacity(0.45);
+        setGraphicsEffect(fade);
         drag->exec(Qt::MoveAction);
-        m_dragging = false;
-        update();
+        if (self)
+            setGraphicsEffect(nullptr);
     }
     void mouseReleaseEvent(QMouseEvent *e) override
     {
@@ -181,21 +184,11 @@ protected:
         }
         EntityRowWidget::mouseReleaseEvent(e);
     }
-    void paintEvent(QPaintEvent *e) override
-    {
-        if (m_dragging) {
-            QPainter p(this);
-            p.setOpacity(0.45);
-        }
-        EntityRowWidget::paintEvent(e);
-    }
-
 private:
     QPointer<TxRoomPage> m_page;
     qint64 m_catId;
     QString m_name;
     QPoint m_pressAt;
-    bool m_dragging = false;
 };
 
 } // namespace

@@ -1,7 +1,7 @@
-#include "desktop/data/backend.h"
+#include "desktop/app/backend.h"
 #include "shared/data/services/api_tx_repo.h"
 #include "shared/data/services/treatment_api_service.h"
-#include "tests/desktop/data/backend_fixture.h"
+#include "tests/desktop/app/backend_fixture.h"
 #include "tests/shared/domain/treatment_fixtures.h"
 #include "tests/support/test_registry.h"
 

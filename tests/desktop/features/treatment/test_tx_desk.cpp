@@ -1,6 +1,6 @@
-#include "desktop/data/backend.h"
+#include "desktop/app/backend.h"
 #include "desktop/features/treatment/tx_desk.h"
-#include "tests/desktop/data/backend_fixture.h"
+#include "tests/desktop/app/backend_fixture.h"
 #include "tests/shared/domain/treatment_fixtures.h"
 #include "tests/support/test_registry.h"
 

@@ -1,11 +1,11 @@
-#include "desktop/components/toast.h"
-#include "desktop/data/tx_printing.h"
+#include "desktop/app/tx_printing.h"
 #include "desktop/features/treatment/tx_desk_view.h"
 #include "desktop/features/treatment/tx_dialog.h"
 #include "desktop/features/treatment/tx_print_room_dialog.h"
 #include "desktop/features/treatment/tx_print_settings_dialog.h"
 #include "desktop/features/treatment/tx_room_page.h"
-#include "tests/desktop/data/backend_fixture.h"
+#include "desktop/kit/overlay/toast.h"
+#include "tests/desktop/app/backend_fixture.h"
 #include "tests/shared/domain/treatment_fixtures.h"
 #include "tests/support/fake_ticket_print_service.h"
 #include "tests/support/overlay_window.h"
@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -209,6 +210,31 @@ private Q_SLOTS:
         QCOMPARE(p.page->dragIdsOf(2), (QList<qint64>{2}));
         QVERIFY(!p.page->acceptsDrop(TxRoomKey{31}));
         QVERIFY(p.page->acceptsDrop(TxRoomKey{32}));
+
+        // Synthetic drags: the open room refuses, another room takes the cats.
+        QMimeData mime;
+        mime.setData(QString::fromLatin1(TxRoomPage::kCatIdsMime), "[2]");
+        QWidget *own = p.page->findChild<QWidget *>(QStringLiteral("tx-room-31"));
+        QDragEnterEvent refused(QPoint(5, 5), Qt::MoveAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(own, &refused);
+        QVERIFY(!refused.isAccepted());
+        QWidget *other = p.page->findChild<QWidget *>(QStringLiteral("tx-room-32"));
+        QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(other, &enter);
+        QVERIFY(enter.isAccepted());
+        QCOMPARE(p.page->dropHover(), TxRoomKey{32});
+        f.server.on("POST", "/api/admin/cats/room", Answer::json(obj("{\"rooms\": []}")));
+        QPointer<QWidget> before(other); // the hover redraws the column
+        QTRY_VERIFY(!before);
+        other = p.page->findChild<QWidget *>(QStringLiteral("tx-room-32"));
+        const QList<QWidget *> parts = other->findChildren<QWidget *>();
+        QVERIFY(std::any_of(parts.begin(), parts.end(), [](QWidget *w) { return w->property("dropHighlight").toBool(); }));
+        QDropEvent drop(QPointF(5, 5), Qt::MoveAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(other, &drop);
+        QTRY_COMPARE(f.server.count("POST", "/api/admin/cats/room"), 1);
+        QCOMPARE(f.server.requestsTo("/api/admin/cats/room").last().jsonObject(),
+                 obj("{\"cat_ids\": [2], \"tag_id\": 32}"));
+        QVERIFY(!p.page->dropHover());
         QCOMPARE(p.page->moveTargets(), (QList<TxRoomKey>{TxRoomKey{32}, TxRoomKey::unassigned()}));
     }
 

@@ -1,6 +1,8 @@
 #include "shared/core/treatment_ticket/rx_format.h"
 #include "shared/core/treatment_ticket/ticket_layout.h"
 #include "shared/core/treatment_ticket/treatment_ticket_view.h"
+#include "shared/core/treatment_ticket/tx_local_ticket.h"
+#include "tests/shared/domain/treatment_fixtures.h"
 #include "tests/shared/core/treatment_ticket/ticket_fixtures.h"
 #include "tests/support/test_registry.h"
 
@@ -190,6 +192,49 @@ private Q_SLOTS:
         QCOMPARE(ticket_copy::weightLine(c), QStringLiteral("体重 3.30 kg · 03-18 称"));
         t.slots.clear();
         QCOMPARE(ticket_copy::rangeTail(t), QStringLiteral("共 3 天"));
+    }
+
+    // The local ticket of a recipe, on the Beijing day of a pinned clock (the test runs under several TZ).
+    void localTicket()
+    {
+        // 2025-03-20 01:30 in Beijing is still the 19th in UTC.
+        treatment_test::PinnedClock clock(treatment_test::utc(2025, 3, 19, 17, 30));
+        TreatmentRecipe recipe;
+        recipe.id = 5;
+        recipe.name = QStringLiteral("鼻支");
+        recipe.daysMin = 3;
+        recipe.daysMax = 7;
+        TreatmentRecipeItem item;
+        item.name = QStringLiteral("阿莫");
+        recipe.items = {item};
+        TxCat weighed;
+        weighed.row.catId = 1;
+        weighed.row.name = QStringLiteral("团子");
+        TreatmentCatWeight w;
+        w.kg = 4.2;
+        w.at = QDate(2025, 3, 17);
+        weighed.row.weight = w;
+        weighed.row.feature = QStringLiteral(" 粉项圈 ");
+        TreatmentSettings settings;
+        const ApiTxRepo &repo = ApiTxRepo::instance();
+
+        TreatmentTicket t = txLocalTicket({TxTicketPick{weighed, 4.2, {}}}, 5, std::nullopt, recipe, repo, settings, 2);
+        QCOMPARE(t.daysMin, 3);
+        QCOMPARE(t.issuedOn, QDate(2025, 3, 20));
+        QCOMPARE(t.title, QStringLiteral("阿莫"));
+        QCOMPARE(t.cats.first().weight->at, QDate(2025, 3, 17)); // the recorded weight keeps its day
+        QCOMPARE(t.cats.first().feature, QStringLiteral("粉项圈"));
+        t = txLocalTicket({TxTicketPick{weighed, 4.3, {}}}, 3, std::nullopt, recipe, repo, settings, 2);
+        QVERIFY(!t.daysMin);
+        QCOMPARE(t.cats.first().weight->at, QDate(2025, 3, 20)); // typed by hand: weighed today
+        RxItem zero;
+        zero.zero = true;
+        settings.featureGroup.reset();
+        t = txLocalTicket({TxTicketPick{weighed, std::nullopt, {zero}}}, 7, 9, recipe, repo, settings, 2);
+        QVERIFY(t.cats.first().zero);
+        QVERIFY(!t.cats.first().weight);
+        QVERIFY(!t.cats.first().feature);
+        QVERIFY(!t.daysMin); // least days capped at the most days, not below the days
     }
 
     void formats()
