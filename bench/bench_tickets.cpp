@@ -40,7 +40,7 @@ TreatmentTicketCat cat(int i, const QString &room)
     return c;
 }
 
-TreatmentTicket ticket(int days, int cats, const QString &room)
+TreatmentTicket sampleTicket(int days, int cats, const QString &room)
 {
     TreatmentTicket t;
     t.planId = 1;
@@ -72,10 +72,10 @@ int main(int argc, char **argv)
         TreatmentTicket ticket;
     };
     const std::vector<Case> cases{
-        {"roll 3 drugs x 14 days", TicketLayout::roll58, ticket(14, 1, QStringLiteral("1 号房"))},
-        {"label", TicketLayout::label50x70, ticket(7, 1, QStringLiteral("1 号房"))},
-        {"six labels", TicketLayout::a4Labels6, ticket(7, 6, QStringLiteral("1 号房"))},
-        {"room sheet of 40 cats", TicketLayout::a4Room, ticket(5, 40, QStringLiteral("1 号房"))},
+        {"roll 3 drugs x 14 days", TicketLayout::roll58, sampleTicket(14, 1, QStringLiteral("1 号房"))},
+        {"label", TicketLayout::label50x70, sampleTicket(7, 1, QStringLiteral("1 号房"))},
+        {"six labels", TicketLayout::a4Labels6, sampleTicket(7, 6, QStringLiteral("1 号房"))},
+        {"room sheet of 40 cats", TicketLayout::a4Room, sampleTicket(5, 40, QStringLiteral("1 号房"))},
     };
     const qint64 baseKib = mewstead::test::peakKib();
     for (const Case &c : cases) {
@@ -111,7 +111,7 @@ int main(int argc, char **argv)
     }
     QList<TreatmentTicket> many;
     for (int i = 0; i < 100; ++i)
-        many.append(ticket(7, 10, QStringLiteral("%1 号房").arg(i % 7)));
+        many.append(sampleTicket(7, 10, QStringLiteral("%1 号房").arg(i % 7)));
     for (TicketLayout layout : {TicketLayout::roll58, TicketLayout::a4Labels6, TicketLayout::a4Room}) {
         std::vector<double> perEntry;
         for (int round = 0; round < 7; ++round) {
