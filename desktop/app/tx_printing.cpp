@@ -137,12 +137,16 @@ QCoro::Task<TicketPrintResult> SystemTxPrintBackend::print(TicketLayout layout, 
                                                            std::optional<TicketPrinterDevice> printer,
                                                            QPointer<QObject> context)
 {
-    TicketPrintJob job = co_await TicketPrinter::prepare(layout, std::move(tickets));
+    auto pending = TicketPrinter::prepare(layout, std::move(tickets));
+    TicketPrintJob job = co_await std::move(pending);
     if (job.isEmpty())
         co_return TicketPrintResult{TicketPrintOutcome::cancelled, {}};
-    if (!printer)
-        co_return co_await job.printWithDialog(context);
-    co_return co_await job.printDirect(*printer);
+    if (!printer) {
+        auto asking = job.printWithDialog(context);
+        co_return co_await std::move(asking);
+    }
+    auto pending2 = job.printDirect(*printer);
+    co_return co_await std::move(pending2);
 }
 
 TxPrintBackend &TxPrinting::backend()
@@ -170,7 +174,8 @@ QCoro::Task<TxPrintDone> TxPrinting::print(QPointer<QObject> context, TicketLayo
     if (pages == 0)
         co_return TxPrintDone{TicketPrintOutcome::cancelled, std::nullopt, 0, {}};
     try {
-        const TicketPrintSupport support = co_await TicketPrinter::support();
+        auto pending3 = TicketPrinter::support();
+        const TicketPrintSupport support = co_await std::move(pending3);
         if (!support.canPrint)
             co_return TxPrintDone{TicketPrintOutcome::unavailable, std::nullopt, pages, {}};
 
@@ -179,12 +184,14 @@ QCoro::Task<TxPrintDone> TxPrinting::print(QPointer<QObject> context, TicketLayo
             printer = TxPrintPrefs::printer();
             if (!printer && context) {
                 // The first direct print asks once; the choice is kept for every later one.
-                printer = co_await TicketPrinter::pickPrinter(context);
+                auto pending4 = TicketPrinter::pickPrinter(context);
+                printer = co_await std::move(pending4);
                 if (printer)
                     TxPrintPrefs::setPrinter(*printer);
             }
         }
-        const TicketPrintResult result = co_await backend().print(layout, std::move(tickets), printer, context);
+        auto pending5 = backend().print(layout, std::move(tickets), printer, context);
+        const TicketPrintResult result = co_await std::move(pending5);
         std::optional<QString> shortPrinter;
         if (printer)
             shortPrinter = shortName(printer->name);

@@ -58,7 +58,8 @@ QCoro::Task<QList<TicketPrinterRecord>> SystemTicketPrintService::printers()
 
 QCoro::Task<std::optional<TicketPrinterRecord>> SystemTicketPrintService::pick(QPointer<QObject> context)
 {
-    const QList<TicketPrinterRecord> list = co_await printers();
+    auto pending = printers();
+    const QList<TicketPrinterRecord> list = co_await std::move(pending);
     QWidget *parent = windowOf(context);
     if (!context)
         co_return std::nullopt;
@@ -90,7 +91,8 @@ QCoro::Task<std::optional<TicketPrinterRecord>> SystemTicketPrintService::pick(Q
     });
     dialog->open();
     QDialog *raw = dialog.data();
-    co_await qCoro(raw, &QDialog::finished);
+    auto pending2 = qCoro(raw, &QDialog::finished);
+    co_await std::move(pending2);
     if (!chosen)
         co_return std::nullopt;
     for (const TicketPrinterRecord &r : list) {
@@ -183,7 +185,8 @@ QCoro::Task<bool> SystemTicketPrintService::printWithDialog(QPointer<QObject> co
     QObject::connect(dialog, &QDialog::finished, dialog, [&result](int r) { result = r; });
     dialog->open();
     QPrintDialog *raw = dialog.data();
-    co_await qCoro(raw, &QDialog::finished);
+    auto pending3 = qCoro(raw, &QDialog::finished);
+    co_await std::move(pending3);
     if (result != QDialog::Accepted)
         co_return false;
     // The first run goes to the printer as the dialog left it; later runs (pages

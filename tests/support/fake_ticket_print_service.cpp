@@ -26,7 +26,8 @@ QCoro::Task<std::optional<TicketPrinterRecord>> FakeTicketPrintService::pick(QPo
 
 QCoro::Task<> FakeTicketPrintService::take(TicketPrintDocument document)
 {
-    lastPdf = co_await document.pdf();
+    auto pending = document.pdf();
+    lastPdf = co_await std::move(pending);
     lastLayouts.clear();
     for (const TicketImage &image : document.images)
         lastLayouts.append(document.layoutOf(image));
@@ -37,7 +38,8 @@ QCoro::Task<bool> FakeTicketPrintService::printDirect(TicketPrinterRecord printe
     calls.append(QStringLiteral("direct %1 %2").arg(printer.url).arg(document.images.size()));
     if (failWith)
         failWith();
-    co_await take(document);
+    auto pending2 = take(document);
+    co_await std::move(pending2);
     co_return directAnswer;
 }
 
@@ -46,7 +48,8 @@ QCoro::Task<bool> FakeTicketPrintService::printWithDialog(QPointer<QObject>, Tic
     calls.append(QStringLiteral("dialog %1").arg(document.images.size()));
     if (failWith)
         failWith();
-    co_await take(document);
+    auto pending3 = take(document);
+    co_await std::move(pending3);
     co_return dialogAnswer;
 }
 

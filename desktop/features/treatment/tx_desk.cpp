@@ -174,7 +174,8 @@ QCoro::Task<> TxDesk::loadRooms()
 {
     QPointer<TxDesk> self(this);
     try {
-        TreatmentRoomList list = co_await m_repo.rooms();
+        auto pending = m_repo.rooms();
+        TreatmentRoomList list = co_await std::move(pending);
         if (!self)
             co_return;
         m_rooms = std::move(list);
@@ -213,7 +214,8 @@ QCoro::Task<> TxDesk::loadRecipes()
 {
     QPointer<TxDesk> self(this);
     try {
-        QList<TreatmentRecipe> list = co_await m_repo.recipes();
+        auto pending2 = m_repo.recipes();
+        QList<TreatmentRecipe> list = co_await std::move(pending2);
         if (!self)
             co_return;
         m_recipes = std::move(list);
@@ -260,7 +262,8 @@ QCoro::Task<> TxDesk::loadMembers()
     QPointer<TxDesk> self(this);
     QList<TxMember> list;
     try {
-        list = co_await m_repo.members();
+        auto pending3 = m_repo.members();
+        list = co_await std::move(pending3);
     } catch (...) {
         list.clear();
     }

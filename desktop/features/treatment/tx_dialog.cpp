@@ -151,7 +151,8 @@ QCoro::Task<QVariant> showTxDialog(QWidget *context, std::function<QWidget *(Dia
     DialogOptions o;
     o.barrierColor = QColor(0, 0, 0, AT::isDark() ? 140 : 71);
     o.barrierDismissible = true;
-    co_return co_await showDesktopDialog(context, std::move(builder), o);
+    auto pending = showDesktopDialog(context, std::move(builder), o);
+    co_return co_await std::move(pending);
 }
 
 QString TxSeal::glyphOf(const QString &name)

@@ -195,7 +195,8 @@ QCoro::Task<> TxPrintRoomDialog::followMed()
     const int load = ++m_medLoads;
     const async::Shared<QList<TreatmentTicket>> shared = *m_med;
     try {
-        QList<TreatmentTicket> tickets = co_await shared.wait();
+        auto pending = shared.wait();
+        QList<TreatmentTicket> tickets = co_await std::move(pending);
         if (!self || load != m_medLoads)
             co_return;
         m_medTickets = std::move(tickets);
@@ -240,7 +241,8 @@ QCoro::Task<> TxPrintRoomDialog::print()
             if (!m_med)
                 loadMed();
             const async::Shared<QList<TreatmentTicket>> shared = *m_med;
-            tickets = co_await shared.wait();
+            auto pending2 = shared.wait();
+            tickets = co_await std::move(pending2);
         } else if (m_in.recipe && m_in.desk) {
             QList<qint64> printable;
             QMap<qint64, double> sendWeights;
@@ -257,14 +259,15 @@ QCoro::Task<> TxPrintRoomDialog::print()
             if (!printable.isEmpty()) {
                 const std::optional<qint64> least =
                     m_in.daysMin ? std::optional<qint64>(*m_in.daysMin) : std::nullopt;
-                tickets.append(co_await m_in.desk->repo().recipeTicket(m_in.recipe->id, printable, m_in.days, least,
-                                                                       m_in.timesPerDay, sendWeights));
+                auto pending3 = m_in.desk->repo().recipeTicket(m_in.recipe->id, printable, m_in.days, least, m_in.timesPerDay, sendWeights);
+                tickets.append(co_await std::move(pending3));
             }
         }
         if (!self)
             co_return;
         QPointer<QObject> context(this);
-        const TxPrintDone done = co_await TxPrinting::print(context, layout, tickets);
+        auto pending4 = TxPrinting::print(context, layout, tickets);
+        const TxPrintDone done = co_await std::move(pending4);
         if (!self)
             co_return;
         const QString unit = mode == u"room"  ? QStringLiteral(" 张 A4 用药单")
@@ -419,7 +422,8 @@ QWidget *TxPrintRoomDialog::frame()
             return;
         QPointer<TxPrintRoomDialog> dialog = self;
         async::detach([](QPointer<TxPrintRoomDialog> d) -> QCoro::Task<> {
-            co_await showTxPrintSettingsDialog(d, d->m_in.desk);
+            auto pending5 = showTxPrintSettingsDialog(d, d->m_in.desk);
+            co_await std::move(pending5);
             if (d)
                 d->rebuild(); // a changed paper or printer shows
         }(dialog));
@@ -481,5 +485,6 @@ QCoro::Task<> showTxPrintRoomDialog(QWidget *context, TxPrintRoomInput input)
         d->rebuild();
         return d;
     };
-    co_await showTxDialog(context, builder);
+    auto pending6 = showTxDialog(context, builder);
+    co_await std::move(pending6);
 }

@@ -65,7 +65,8 @@ TxPrintSettingsDialog::TxPrintSettingsDialog(TxDesk *desk, QWidget *parent) : QW
 QCoro::Task<> TxPrintSettingsDialog::listPrinters()
 {
     QPointer<TxPrintSettingsDialog> self(this);
-    QList<TicketPrinterDevice> list = co_await TicketPrinter::listPrinters();
+    auto pending = TicketPrinter::listPrinters();
+    QList<TicketPrinterDevice> list = co_await std::move(pending);
     if (!self)
         co_return;
     m_printers = std::move(list);
@@ -81,7 +82,8 @@ QCoro::Task<> TxPrintSettingsDialog::fetchSettings()
     m_settingsFailed = false;
     m_settingsError = nullptr;
     try {
-        TreatmentSettings s = co_await desk->repo().settings();
+        auto pending2 = desk->repo().settings();
+        TreatmentSettings s = co_await std::move(pending2);
         if (!self)
             co_return;
         m_settings = s;
@@ -104,7 +106,8 @@ QCoro::Task<> TxPrintSettingsDialog::fetchTagGroups()
     if (!desk)
         co_return;
     try {
-        QStringList names = co_await desk->repo().tagGroups();
+        auto pending3 = desk->repo().tagGroups();
+        QStringList names = co_await std::move(pending3);
         if (!self)
             co_return;
         m_tagGroups = names;
@@ -184,7 +187,8 @@ QCoro::Task<> TxPrintSettingsDialog::saveSettings(TreatmentSettings next)
     if (!desk)
         co_return;
     try {
-        const TreatmentSettings saved = co_await desk->repo().updateSettings(next);
+        auto pending4 = desk->repo().updateSettings(next);
+        const TreatmentSettings saved = co_await std::move(pending4);
         if (desk)
             desk->setSettings(saved);
     } catch (...) {
@@ -210,7 +214,8 @@ QCoro::Task<> TxPrintSettingsDialog::done()
                 next.ticketTail.reset();
             else
                 next.ticketTail = text;
-            co_await saveSettings(next);
+            auto pending5 = saveSettings(next);
+            co_await std::move(pending5);
         }
     }
     if (!self)
@@ -261,7 +266,8 @@ QCoro::Task<> TxPrintSettingsDialog::testPrint()
     QList<TreatmentTicket> tickets;
     tickets.append(t);
     const TicketLayout layout = TxPrintPrefs::eachLayout();
-    const TxPrintDone result = co_await TxPrinting::print(context, layout, tickets);
+    auto pending6 = TxPrinting::print(context, layout, tickets);
+    const TxPrintDone result = co_await std::move(pending6);
     if (!self)
         co_return;
     m_testRunning = false;
@@ -440,7 +446,8 @@ QCoro::Task<> showTxPrintSettingsDialog(QWidget *context, TxDesk *desk)
         return d;
     };
     try {
-        co_await showTxDialog(context, builder);
+        auto pending7 = showTxDialog(context, builder);
+        co_await std::move(pending7);
     } catch (...) {
         if (own)
             own->dispose();

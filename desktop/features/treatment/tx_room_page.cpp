@@ -262,7 +262,8 @@ QCoro::Task<> TxRoomPage::boot()
         co_return;
     async::detach(desk->loadMembers());
     if (desk->recipes()) {
-        co_await desk->loadRooms();
+        auto pending = desk->loadRooms();
+        co_await std::move(pending);
     } else {
         QCoro::Task<> rooms = desk->loadRooms();
         QCoro::Task<> recipes = desk->loadRecipes();
@@ -275,10 +276,12 @@ QCoro::Task<> TxRoomPage::boot()
     TxRoomKey first = TxRoomKey::unassigned();
     if (desk->rooms() && !desk->rooms()->rooms.isEmpty())
         first = TxRoomKey{desk->rooms()->rooms.first().tagId};
-    const bool opened = co_await runCommand();
+    auto pending2 = runCommand();
+    const bool opened = co_await std::move(pending2);
     if (!self || opened)
         co_return;
-    co_await openRoom(first);
+    auto pending3 = openRoom(first);
+    co_await std::move(pending3);
 }
 
 QCoro::Task<> TxRoomPage::reloadAll()
@@ -295,7 +298,8 @@ QCoro::Task<> TxRoomPage::reloadAll()
         co_return;
     pickDefaultRecipe();
     const TxRoomKey key = m_room.value_or(TxRoomKey::unassigned());
-    co_await openRoom(key, true);
+    auto pending4 = openRoom(key, true);
+    co_await std::move(pending4);
 }
 
 void TxRoomPage::pickDefaultRecipe()
@@ -331,7 +335,8 @@ QCoro::Task<> TxRoomPage::openRoom(TxRoomKey key, bool keepSelection, std::optio
     if (!desk)
         co_return;
     try {
-        const QList<TxCat> answer = co_await desk->repo().roomCats(key.tagId);
+        auto pending5 = desk->repo().roomCats(key.tagId);
+        const QList<TxCat> answer = co_await std::move(pending5);
         if (!self || m_loadSeq != seq)
             co_return;
         m_cats = answer;
@@ -488,7 +493,8 @@ QCoro::Task<> TxRoomPage::move(QList<qint64> ids, TxRoomKey target)
         co_return;
     bool failed = false;
     try {
-        TreatmentRoomList list = co_await desk->repo().moveCats(ids, target.tagId);
+        auto pending6 = desk->repo().moveCats(ids, target.tagId);
+        TreatmentRoomList list = co_await std::move(pending6);
         if (desk)
             desk->setRooms(std::move(list));
         if (!self)
@@ -501,11 +507,14 @@ QCoro::Task<> TxRoomPage::move(QList<qint64> ids, TxRoomKey target)
         if (self)
             toast(this, txError(std::current_exception()), ToastOptions{.error = true});
     }
-    if (failed && desk)
-        co_await desk->loadRooms();
+    if (failed && desk) {
+        auto reloading = desk->loadRooms();
+        co_await std::move(reloading);
+    }
     if (!self)
         co_return;
-    co_await openRoom(m_room.value_or(TxRoomKey::unassigned()), true);
+    auto pending7 = openRoom(m_room.value_or(TxRoomKey::unassigned()), true);
+    co_await std::move(pending7);
 }
 
 std::optional<TreatmentRecipe> TxRoomPage::recipe() const
@@ -686,7 +695,8 @@ QCoro::Task<bool> TxRoomPage::runCommand()
             co_return true;
         }
         try {
-            const TxOverview overview = co_await desk->repo().overview();
+            auto pending8 = desk->repo().overview();
+            const TxOverview overview = co_await std::move(pending8);
             if (!self)
                 co_return true;
             std::optional<TxCat> match;
@@ -707,7 +717,8 @@ QCoro::Task<bool> TxRoomPage::runCommand()
                 co_return false;
             }
             const TxRoomKey key{match->row.room ? match->row.room->tagId : std::nullopt};
-            co_await openRoom(key, false, match->id());
+            auto pending9 = openRoom(key, false, match->id());
+            co_await std::move(pending9);
             if (!self)
                 co_return true;
             m_filter = QStringLiteral("all");
@@ -747,7 +758,8 @@ QCoro::Task<bool> TxRoomPage::runCommand()
         toast(this, QStringLiteral("没找到「") + wanted + QStringLiteral("」这间房"), ToastOptions{.error = true});
         co_return false;
     }
-    co_await openRoom(TxRoomKey{found});
+    auto pending10 = openRoom(TxRoomKey{found});
+    co_await std::move(pending10);
     if (self)
         openPrintRoom();
     co_return true;

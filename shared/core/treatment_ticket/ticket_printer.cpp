@@ -113,7 +113,8 @@ QCoro::Task<TicketPrintSupport> TicketPrinter::support()
     TicketPrintSupport answer;
     if (TicketPrintService *s = service()) {
         try {
-            answer = co_await s->support();
+            auto pending = s->support();
+            answer = co_await std::move(pending);
         } catch (...) {
             answer = TicketPrintSupport{};
         }
@@ -127,12 +128,14 @@ QCoro::Task<TicketPrintSupport> TicketPrinter::support()
 QCoro::Task<QList<TicketPrinterDevice>> TicketPrinter::listPrinters()
 {
     QList<TicketPrinterDevice> out;
-    const TicketPrintSupport s = co_await support();
+    auto pending2 = support();
+    const TicketPrintSupport s = co_await std::move(pending2);
     TicketPrintService *svc = service();
     if (!s.canListPrinters || !svc)
         co_return out;
     try {
-        const QList<TicketPrinterRecord> records = co_await svc->printers();
+        auto pending3 = svc->printers();
+        const QList<TicketPrinterRecord> records = co_await std::move(pending3);
         for (const TicketPrinterRecord &r : records)
             out.append(TicketPrinterDevice::fromPrinter(r));
     } catch (...) {
@@ -143,12 +146,14 @@ QCoro::Task<QList<TicketPrinterDevice>> TicketPrinter::listPrinters()
 
 QCoro::Task<std::optional<TicketPrinterDevice>> TicketPrinter::pickPrinter(QPointer<QObject> context)
 {
-    const TicketPrintSupport s = co_await support();
+    auto pending4 = support();
+    const TicketPrintSupport s = co_await std::move(pending4);
     TicketPrintService *svc = service();
     if (!s.canPrint || !svc || !context)
         co_return std::nullopt;
     try {
-        const std::optional<TicketPrinterRecord> r = co_await svc->pick(context);
+        auto pending5 = svc->pick(context);
+        const std::optional<TicketPrinterRecord> r = co_await std::move(pending5);
         if (!r)
             co_return std::nullopt;
         co_return TicketPrinterDevice::fromPrinter(*r);
@@ -159,7 +164,8 @@ QCoro::Task<std::optional<TicketPrinterDevice>> TicketPrinter::pickPrinter(QPoin
 
 QCoro::Task<TicketPrintJob> TicketPrinter::prepare(TicketLayout layout, QList<TreatmentTicket> tickets)
 {
-    QList<TicketImage> images = co_await TicketRenderer::renderTickets(layout, std::move(tickets));
+    auto pending6 = TicketRenderer::renderTickets(layout, std::move(tickets));
+    QList<TicketImage> images = co_await std::move(pending6);
     co_return TicketPrintJob(std::move(images));
 }
 
@@ -234,7 +240,8 @@ QCoro::Task<QByteArray> TicketPrintJob::pdf()
 {
     if (!m_pdf) {
         ++m_builds;
-        QByteArray bytes = co_await TicketPrinter::buildPdf(m_images);
+        auto pending7 = TicketPrinter::buildPdf(m_images);
+        QByteArray bytes = co_await std::move(pending7);
         m_pdf = std::move(bytes);
     }
     co_return QByteArray(*m_pdf);
@@ -254,13 +261,16 @@ QCoro::Task<TicketPrintResult> TicketPrintJob::printDirect(TicketPrinterDevice d
 {
     if (isEmpty())
         co_return TicketPrintResult{TicketPrintOutcome::failed, nothingToPrint()};
-    const TicketPrintSupport s = co_await TicketPrinter::support();
+    auto pending8 = TicketPrinter::support();
+    const TicketPrintSupport s = co_await std::move(pending8);
     TicketPrintService *svc = TicketPrinter::service();
     if (!s.canDirectPrint || !svc)
         co_return TicketPrintResult{TicketPrintOutcome::unavailable, {}};
     try {
-        (void)co_await pdf();
-        const bool sent = co_await svc->printDirect(device.toPrinter(), document());
+        auto pending9 = pdf();
+        (void)co_await std::move(pending9);
+        auto pending10 = svc->printDirect(device.toPrinter(), document());
+        const bool sent = co_await std::move(pending10);
         co_return TicketPrintResult{sent ? TicketPrintOutcome::done : TicketPrintOutcome::cancelled, {}};
     } catch (const PrintingMissing &) {
         co_return TicketPrintResult{TicketPrintOutcome::unavailable, {}};
@@ -273,13 +283,16 @@ QCoro::Task<TicketPrintResult> TicketPrintJob::printWithDialog(QPointer<QObject>
 {
     if (isEmpty())
         co_return TicketPrintResult{TicketPrintOutcome::failed, nothingToPrint()};
-    const TicketPrintSupport s = co_await TicketPrinter::support();
+    auto pending11 = TicketPrinter::support();
+    const TicketPrintSupport s = co_await std::move(pending11);
     TicketPrintService *svc = TicketPrinter::service();
     if (!s.canPrint || !svc)
         co_return TicketPrintResult{TicketPrintOutcome::unavailable, {}};
     try {
-        (void)co_await pdf();
-        const bool printed = co_await svc->printWithDialog(context, document());
+        auto pending12 = pdf();
+        (void)co_await std::move(pending12);
+        auto pending13 = svc->printWithDialog(context, document());
+        const bool printed = co_await std::move(pending13);
         co_return TicketPrintResult{printed ? TicketPrintOutcome::done : TicketPrintOutcome::cancelled, {}};
     } catch (const PrintingMissing &) {
         co_return TicketPrintResult{TicketPrintOutcome::unavailable, {}};

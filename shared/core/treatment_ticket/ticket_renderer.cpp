@@ -55,8 +55,10 @@ QCoro::Task<QList<TicketImage>> TicketRenderer::renderPages(QList<TicketPage> pa
     QList<TicketImage> images;
     images.reserve(pages.size());
     for (qsizetype i = 0; i < pages.size(); ++i) {
-        if (i > 0)
-            co_await QCoro::sleepFor(std::chrono::milliseconds(0)); // let the visible frames through
+        if (i > 0) {
+            auto breather = QCoro::sleepFor(std::chrono::milliseconds(0));
+            co_await std::move(breather); // let the visible frames through
+        }
         TreatmentTicketView view(pages.at(i));
         images.append(renderNow(view, pages.at(i).layout));
     }
@@ -68,5 +70,6 @@ QCoro::Task<QList<TicketImage>> TicketRenderer::renderTickets(TicketLayout layou
     const QList<TicketPage> pages = TicketPages::build(layout, tickets);
     if (pages.isEmpty())
         co_return QList<TicketImage>{};
-    co_return co_await renderPages(pages);
+    auto pending = renderPages(pages);
+    co_return co_await std::move(pending);
 }

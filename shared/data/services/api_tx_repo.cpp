@@ -187,95 +187,111 @@ QStringList ApiTxRepo::tagGroupsOf(const TreatmentRoomList &rooms)
 
 QCoro::Task<TreatmentBoard> ApiTxRepo::board()
 {
-    co_return co_await api().getPlans();
+    auto pending = api().getPlans();
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<TreatmentPlan> ApiTxRepo::plan(qint64 planId)
 {
-    co_return co_await api().getPlan(planId);
+    auto pending2 = api().getPlan(planId);
+    co_return co_await std::move(pending2);
 }
 
 QCoro::Task<QList<TreatmentRecipe>> ApiTxRepo::recipes()
 {
-    co_return co_await api().getRecipes();
+    auto pending3 = api().getRecipes();
+    co_return co_await std::move(pending3);
 }
 
 QCoro::Task<TreatmentDrugList> ApiTxRepo::drugs()
 {
-    co_return co_await api().getDrugs();
+    auto pending4 = api().getDrugs();
+    co_return co_await std::move(pending4);
 }
 
 QCoro::Task<TreatmentDrugUsage> ApiTxRepo::drugUsage(qint64 drugId)
 {
-    co_return co_await api().getDrugUsage(drugId);
+    auto pending5 = api().getDrugUsage(drugId);
+    co_return co_await std::move(pending5);
 }
 
 QCoro::Task<> ApiTxRepo::updateDrugSpec(qint64 drugId, std::optional<double> minStep,
                                         std::optional<double> strengthMg, QString unit, QString usageNote)
 {
-    co_await api().updateDrugSpec(drugId, minStep, strengthMg, std::move(unit), std::move(usageNote));
+    auto pending6 = api().updateDrugSpec(drugId, minStep, strengthMg, std::move(unit), std::move(usageNote));
+    co_await std::move(pending6);
 }
 
 QCoro::Task<TreatmentTicket> ApiTxRepo::planTicket(qint64 planId, std::optional<QList<qint64>> catIds)
 {
-    co_return co_await api().getTicket(planId, std::move(catIds));
+    auto pending7 = api().getTicket(planId, std::move(catIds));
+    co_return co_await std::move(pending7);
 }
 
 QCoro::Task<TreatmentTicket> ApiTxRepo::recipeTicket(qint64 recipeId, QList<qint64> catIds, qint64 days,
                                                      std::optional<qint64> daysMin, qint64 timesPerDay,
                                                      QMap<qint64, double> weights)
 {
-    co_return co_await api().recipeTicket(recipeId, std::move(catIds), days, daysMin, timesPerDay,
-                                          std::move(weights));
+    auto pending8 = api().recipeTicket(recipeId, std::move(catIds), days, daysMin, timesPerDay, std::move(weights));
+    co_return co_await std::move(pending8);
 }
 
 QCoro::Task<TreatmentRoomList> ApiTxRepo::rooms()
 {
-    co_return co_await api().getRooms();
+    auto pending9 = api().getRooms();
+    co_return co_await std::move(pending9);
 }
 
 QCoro::Task<QList<TxCat>> ApiTxRepo::roomCats(std::optional<qint64> roomTagId)
 {
     const QString group =
         roomTagId ? QStringLiteral("room:") + QString::number(*roomTagId) : QStringLiteral("room:none");
-    const TreatmentOverview o = co_await api().getOverview(group);
+    auto pending10 = api().getOverview(group);
+    const TreatmentOverview o = co_await std::move(pending10);
     co_return catsOf(o);
 }
 
 QCoro::Task<TreatmentRoomList> ApiTxRepo::moveCats(QList<qint64> catIds, std::optional<qint64> roomTagId)
 {
-    co_return co_await api().moveCatsToRoom(std::move(catIds), roomTagId);
+    auto pending11 = api().moveCatsToRoom(std::move(catIds), roomTagId);
+    co_return co_await std::move(pending11);
 }
 
 QCoro::Task<TreatmentRoomList> ApiTxRepo::createRoom(QString name)
 {
-    co_return co_await api().createRoom(std::move(name));
+    auto pending12 = api().createRoom(std::move(name));
+    co_return co_await std::move(pending12);
 }
 
 QCoro::Task<TreatmentRoomList> ApiTxRepo::reorderRooms(QList<qint64> roomTagIds)
 {
-    co_return co_await api().reorderRooms(std::move(roomTagIds));
+    auto pending13 = api().reorderRooms(std::move(roomTagIds));
+    co_return co_await std::move(pending13);
 }
 
 QCoro::Task<TreatmentRoomList> ApiTxRepo::deleteRoom(qint64 roomTagId)
 {
-    co_return co_await api().deleteRoom(roomTagId);
+    auto pending14 = api().deleteRoom(roomTagId);
+    co_return co_await std::move(pending14);
 }
 
 QCoro::Task<TreatmentSettings> ApiTxRepo::updateSettings(TreatmentSettings settings)
 {
-    co_return co_await api().updateSettings(std::move(settings));
+    auto pending15 = api().updateSettings(std::move(settings));
+    co_return co_await std::move(pending15);
 }
 
 QCoro::Task<TreatmentRoomList> ApiTxRepo::renameRoom(qint64 roomTagId, QString name)
 {
-    co_return co_await api().renameRoom(roomTagId, std::move(name));
+    auto pending16 = api().renameRoom(roomTagId, std::move(name));
+    co_return co_await std::move(pending16);
 }
 
 QCoro::Task<TxOverview> ApiTxRepo::overview(bool byRoom)
 {
+    auto pending17 = api().getOverview(byRoom ? std::optional<QString>(QStringLiteral("room")) : std::nullopt);
     const TreatmentOverview o =
-        co_await api().getOverview(byRoom ? std::optional<QString>(QStringLiteral("room")) : std::nullopt);
+        co_await std::move(pending17);
     TxOverview out;
     out.cats = catsOf(o);
     out.counts = o.counts;
@@ -292,84 +308,100 @@ QCoro::Task<TreatmentCompleteResult> ApiTxRepo::completeWithNote(qint64 planId, 
 {
     QList<qint64> ids;
     ids.append(catId);
-    co_return co_await api().complete(planId, seq, ids, std::move(note));
+    auto pending18 = api().complete(planId, seq, ids, std::move(note));
+    co_return co_await std::move(pending18);
 }
 
 QCoro::Task<TreatmentCompleteResult> ApiTxRepo::complete(qint64 planId, qint64 seq,
                                                          std::optional<QList<qint64>> catIds)
 {
-    co_return co_await api().complete(planId, seq, std::move(catIds));
+    auto pending19 = api().complete(planId, seq, std::move(catIds));
+    co_return co_await std::move(pending19);
 }
 
 QCoro::Task<> ApiTxRepo::skip(qint64 planId, qint64 seq, std::optional<QList<qint64>> catIds, QString note,
                               QString reason)
 {
-    co_await api().skip(planId, seq, std::move(catIds), std::move(note), std::move(reason));
+    auto pending20 = api().skip(planId, seq, std::move(catIds), std::move(note), std::move(reason));
+    co_await std::move(pending20);
 }
 
 QCoro::Task<> ApiTxRepo::changeCats(qint64 planId, QList<qint64> add, QList<TreatmentStop> stop)
 {
-    co_await api().changeCats(planId, std::move(add), std::move(stop));
+    auto pending21 = api().changeCats(planId, std::move(add), std::move(stop));
+    co_await std::move(pending21);
 }
 
 QCoro::Task<> ApiTxRepo::updatePlan(qint64 planId, QJsonObject changes)
 {
-    co_await api().update(planId, std::move(changes));
+    auto pending22 = api().update(planId, std::move(changes));
+    co_await std::move(pending22);
 }
 
 QCoro::Task<> ApiTxRepo::addSlots(qint64 planId, qint64 count)
 {
-    co_await api().addSlot(planId, count);
+    auto pending23 = api().addSlot(planId, count);
+    co_await std::move(pending23);
 }
 
 QCoro::Task<TreatmentPlan> ApiTxRepo::recalc(qint64 planId, QList<qint64> catIds)
 {
-    co_return co_await api().recalc(planId, std::move(catIds));
+    auto pending24 = api().recalc(planId, std::move(catIds));
+    co_return co_await std::move(pending24);
 }
 
 QCoro::Task<> ApiTxRepo::undoCell(qint64 planId, qint64 seq, qint64 catId)
 {
-    co_await api().undoCell(planId, seq, catId);
+    auto pending25 = api().undoCell(planId, seq, catId);
+    co_await std::move(pending25);
 }
 
 QCoro::Task<TreatmentPlan> ApiTxRepo::extendDecision(qint64 planId, bool continueIt)
 {
-    co_return co_await api().extendDecision(planId, continueIt);
+    auto pending26 = api().extendDecision(planId, continueIt);
+    co_return co_await std::move(pending26);
 }
 
 QCoro::Task<> ApiTxRepo::removePlan(qint64 planId)
 {
-    co_await api().remove(planId);
+    auto pending27 = api().remove(planId);
+    co_await std::move(pending27);
 }
 
 QCoro::Task<> ApiTxRepo::finish(qint64 planId)
 {
-    co_await api().finish(planId);
+    auto pending28 = api().finish(planId);
+    co_await std::move(pending28);
 }
 
 QCoro::Task<> ApiTxRepo::setAutoRecord(qint64 planId, bool on)
 {
-    co_await api().setAutoRecord(planId, on);
+    auto pending29 = api().setAutoRecord(planId, on);
+    co_await std::move(pending29);
 }
 
 QCoro::Task<TreatmentRecipeDraft> ApiTxRepo::recipeDraft(qint64 planId)
 {
-    co_return co_await api().recipeDraft(planId);
+    auto pending30 = api().recipeDraft(planId);
+    co_return co_await std::move(pending30);
 }
 
 QCoro::Task<> ApiTxRepo::resume(qint64 planId)
 {
-    co_await api().resume(planId);
+    auto pending31 = api().resume(planId);
+    co_await std::move(pending31);
 }
 
 QCoro::Task<> ApiTxRepo::pause(qint64 planId, QDate resumeOn)
 {
-    co_await api().pause(planId, resumeOn);
+    auto pending32 = api().pause(planId, resumeOn);
+    co_await std::move(pending32);
 }
 
 QCoro::Task<> ApiTxRepo::undoBatch(qint64 planId, QString batchId)
 {
-    co_await api().undo(planId, std::move(batchId));
+    auto pending33 = api().undo(planId, std::move(batchId));
+    co_await std::move(pending33);
 }
 
 QCoro::Task<TxPhotoDraft> ApiTxRepo::draftFromPhoto(QString imageUrl)
@@ -380,8 +412,9 @@ QCoro::Task<TxPhotoDraft> ApiTxRepo::draftFromPhoto(QString imageUrl)
     options.receiveTimeoutMs = 60'000;
     QJsonObject body;
     body.insert(QStringLiteral("image_url"), imageUrl);
+    auto pending34 = service.post(QStringLiteral("/api/agent/treatment-recipe/draft-from-photo"), body, options);
     const ApiResponse r =
-        co_await service.post(QStringLiteral("/api/agent/treatment-recipe/draft-from-photo"), body, options);
+        co_await std::move(pending34);
     co_return TxPhotoDraft::fromJson(r.body.isObject() ? r.body.toObject() : QJsonObject{});
 }
 
@@ -390,9 +423,12 @@ QCoro::Task<TreatmentRecipe> ApiTxRepo::saveRecipe(TreatmentRecipe recipe)
     TreatmentApiService &service = api();
     std::optional<TreatmentApiError> refusal;
     try {
-        if (recipe.id < 1)
-            co_return co_await service.createRecipe(recipe);
-        co_return co_await service.updateRecipe(recipe.id, recipe);
+        if (recipe.id < 1) {
+            auto creating = service.createRecipe(recipe);
+            co_return co_await std::move(creating);
+        }
+        auto pending35 = service.updateRecipe(recipe.id, recipe);
+        co_return co_await std::move(pending35);
     } catch (const TransportError &e) {
         refusal = TreatmentApiError::of(e);
         if (!refusal)
@@ -407,35 +443,40 @@ QCoro::Task<TreatmentRecipe> ApiTxRepo::saveRecipe(TreatmentRecipe recipe)
 
 QCoro::Task<> ApiTxRepo::disableRecipe(qint64 recipeId)
 {
-    co_await api().disableRecipe(recipeId);
+    auto pending36 = api().disableRecipe(recipeId);
+    co_await std::move(pending36);
 }
 
 QCoro::Task<TreatmentPlan> ApiTxRepo::createPlan(TreatmentDraft draft)
 {
-    co_return co_await api().create(std::move(draft));
+    auto pending37 = api().create(std::move(draft));
+    co_return co_await std::move(pending37);
 }
 
 QCoro::Task<QStringList> ApiTxRepo::tagGroups()
 {
-    const TreatmentRoomList rooms = co_await api().getRooms();
+    auto pending38 = api().getRooms();
+    const TreatmentRoomList rooms = co_await std::move(pending38);
     co_return tagGroupsOf(rooms);
 }
 
 QCoro::Task<TreatmentSettings> ApiTxRepo::settings()
 {
-    co_return co_await api().getSettings();
+    auto pending39 = api().getSettings();
+    co_return co_await std::move(pending39);
 }
 
 QCoro::Task<qint64> ApiTxRepo::importDrugs()
 {
-    co_return co_await api().importDrugs();
+    auto pending40 = api().importDrugs();
+    co_return co_await std::move(pending40);
 }
 
 QCoro::Task<TreatmentDrug> ApiTxRepo::createDrug(QString category, std::optional<QString> kind, QString name,
                                                  std::optional<double> strengthMg, std::optional<QString> unit)
 {
-    co_return co_await api().createDrug(std::move(category), kind.value_or(QString()), std::move(name), strengthMg,
-                                        unit.value_or(QString()));
+    auto pending41 = api().createDrug(std::move(category), kind.value_or(QString()), std::move(name), strengthMg, unit.value_or(QString()));
+    co_return co_await std::move(pending41);
 }
 
 QCoro::Task<QList<TxMember>> ApiTxRepo::members()
@@ -443,6 +484,7 @@ QCoro::Task<QList<TxMember>> ApiTxRepo::members()
     const auto &reader = wiring().list;
     if (!reader)
         throw StateError(QStringLiteral("ApiTxRepo has no list reader"));
-    const QList<QJsonObject> entries = co_await reader(QStringLiteral("/api/admin/structure/members"));
+    auto pending42 = reader(QStringLiteral("/api/admin/structure/members"));
+    const QList<QJsonObject> entries = co_await std::move(pending42);
     co_return membersOf(entries);
 }

@@ -65,7 +65,8 @@ QCoro::Task<ApiResponse> TreatmentApiService::change(QByteArray method, QString 
     r.method = std::move(method);
     r.path = std::move(path);
     r.body = std::move(body);
-    co_return co_await client()->send(std::move(r));
+    auto pending = client()->send(std::move(r));
+    co_return co_await std::move(pending);
 }
 
 // ---- plans
@@ -75,37 +76,43 @@ QCoro::Task<TreatmentBoard> TreatmentApiService::getPlans() const
     QueryList query;
     query.append({QStringLiteral("status"), QStringLiteral("active")});
     query.append({QStringLiteral("page"), QStringLiteral("1")});
-    const ApiResponse r = co_await get(kPlans, query);
+    auto pending2 = get(kPlans, query);
+    const ApiResponse r = co_await std::move(pending2);
     co_return TreatmentBoard::fromJson(r.body);
 }
 
 QCoro::Task<TreatmentPlan> TreatmentApiService::getPlan(qint64 planId) const
 {
-    const ApiResponse r = co_await get(planPath(planId));
+    auto pending3 = get(planPath(planId));
+    const ApiResponse r = co_await std::move(pending3);
     co_return TreatmentPlan::fromJson(treatmentUnwrap(r.body));
 }
 
 QCoro::Task<TreatmentPlan> TreatmentApiService::create(TreatmentDraft draft) const
 {
-    const ApiResponse r = co_await change("POST", kPlans, draft.toJson());
+    auto pending4 = change("POST", kPlans, draft.toJson());
+    const ApiResponse r = co_await std::move(pending4);
     co_return TreatmentPlan::fromJson(treatmentUnwrap(r.body));
 }
 
 QCoro::Task<> TreatmentApiService::update(qint64 planId, QJsonObject fields) const
 {
-    co_await change("PATCH", planPath(planId), fields);
+    auto pending5 = change("PATCH", planPath(planId), fields);
+    co_await std::move(pending5);
 }
 
 QCoro::Task<> TreatmentApiService::setAutoRecord(qint64 planId, bool on) const
 {
     QJsonObject fields;
     fields.insert(QStringLiteral("auto_record"), on);
-    co_await update(planId, fields);
+    auto pending6 = update(planId, fields);
+    co_await std::move(pending6);
 }
 
 QCoro::Task<> TreatmentApiService::remove(qint64 planId) const
 {
-    co_await change("DELETE", planPath(planId), std::nullopt);
+    auto pending7 = change("DELETE", planPath(planId), std::nullopt);
+    co_await std::move(pending7);
 }
 
 QCoro::Task<TreatmentCompleteResult> TreatmentApiService::complete(qint64 planId, qint64 seq,
@@ -118,7 +125,8 @@ QCoro::Task<TreatmentCompleteResult> TreatmentApiService::complete(qint64 planId
     const QString n = note ? text::trim(*note) : QString();
     if (!n.isEmpty())
         body.insert(QStringLiteral("note"), n);
-    const ApiResponse r = co_await change("POST", slotPath(planId, seq, QStringLiteral("/complete")), body);
+    auto pending8 = change("POST", slotPath(planId, seq, QStringLiteral("/complete")), body);
+    const ApiResponse r = co_await std::move(pending8);
     co_return TreatmentCompleteResult::fromJson(r.body);
 }
 
@@ -133,20 +141,22 @@ QCoro::Task<> TreatmentApiService::skip(qint64 planId, qint64 seq, std::optional
     const QString n = text::trim(note);
     if (!n.isEmpty())
         body.insert(QStringLiteral("note"), n);
-    co_await change("POST", slotPath(planId, seq, QStringLiteral("/skip")), body);
+    auto pending9 = change("POST", slotPath(planId, seq, QStringLiteral("/skip")), body);
+    co_await std::move(pending9);
 }
 
 QCoro::Task<> TreatmentApiService::undoCell(qint64 planId, qint64 seq, qint64 catId) const
 {
-    co_await change("DELETE", slotPath(planId, seq, QStringLiteral("/cats/") + QString::number(catId)),
-                    std::nullopt);
+    auto pending10 = change("DELETE", slotPath(planId, seq, QStringLiteral("/cats/") + QString::number(catId)), std::nullopt);
+    co_await std::move(pending10);
 }
 
 QCoro::Task<> TreatmentApiService::undo(qint64 planId, QString batchId) const
 {
     QJsonObject body;
     body.insert(QStringLiteral("batch_id"), batchId);
-    co_await change("POST", planPath(planId, QStringLiteral("/undo")), body);
+    auto pending11 = change("POST", planPath(planId, QStringLiteral("/undo")), body);
+    co_await std::move(pending11);
 }
 
 QCoro::Task<> TreatmentApiService::addSlot(qint64 planId, qint64 count) const
@@ -154,7 +164,8 @@ QCoro::Task<> TreatmentApiService::addSlot(qint64 planId, qint64 count) const
     QJsonObject body;
     if (count > 1)
         body.insert(QStringLiteral("count"), count);
-    co_await change("POST", planPath(planId, QStringLiteral("/slots")), body);
+    auto pending12 = change("POST", planPath(planId, QStringLiteral("/slots")), body);
+    co_await std::move(pending12);
 }
 
 QCoro::Task<> TreatmentApiService::changeCats(qint64 planId, QList<qint64> add, QList<TreatmentStop> stop) const
@@ -165,14 +176,16 @@ QCoro::Task<> TreatmentApiService::changeCats(qint64 planId, QList<qint64> add, 
     QJsonObject body;
     body.insert(QStringLiteral("add"), idArray(add));
     body.insert(QStringLiteral("stop"), stops);
-    co_await change("POST", planPath(planId, QStringLiteral("/cats")), body);
+    auto pending13 = change("POST", planPath(planId, QStringLiteral("/cats")), body);
+    co_await std::move(pending13);
 }
 
 QCoro::Task<TreatmentPlan> TreatmentApiService::recalc(qint64 planId, QList<qint64> catIds) const
 {
     QJsonObject body;
     body.insert(QStringLiteral("cat_ids"), idArray(catIds));
-    const ApiResponse r = co_await change("POST", planPath(planId, QStringLiteral("/recalc")), body);
+    auto pending14 = change("POST", planPath(planId, QStringLiteral("/recalc")), body);
+    const ApiResponse r = co_await std::move(pending14);
     co_return TreatmentPlan::fromJson(treatmentUnwrap(r.body));
 }
 
@@ -180,7 +193,8 @@ QCoro::Task<TreatmentPlan> TreatmentApiService::extendDecision(qint64 planId, bo
 {
     QJsonObject body;
     body.insert(QStringLiteral("continue"), continueIt);
-    const ApiResponse r = co_await change("POST", planPath(planId, QStringLiteral("/extend-decision")), body);
+    auto pending15 = change("POST", planPath(planId, QStringLiteral("/extend-decision")), body);
+    const ApiResponse r = co_await std::move(pending15);
     co_return TreatmentPlan::fromJson(treatmentUnwrap(r.body));
 }
 
@@ -188,17 +202,20 @@ QCoro::Task<> TreatmentApiService::pause(qint64 planId, QDate resumeOn) const
 {
     QJsonObject body;
     body.insert(QStringLiteral("resume_on"), TreatmentDates::encode(resumeOn));
-    co_await change("POST", planPath(planId, QStringLiteral("/pause")), body);
+    auto pending16 = change("POST", planPath(planId, QStringLiteral("/pause")), body);
+    co_await std::move(pending16);
 }
 
 QCoro::Task<> TreatmentApiService::resume(qint64 planId) const
 {
-    co_await change("POST", planPath(planId, QStringLiteral("/resume")), std::nullopt);
+    auto pending17 = change("POST", planPath(planId, QStringLiteral("/resume")), std::nullopt);
+    co_await std::move(pending17);
 }
 
 QCoro::Task<> TreatmentApiService::finish(qint64 planId) const
 {
-    co_await change("POST", planPath(planId, QStringLiteral("/finish")), std::nullopt);
+    auto pending18 = change("POST", planPath(planId, QStringLiteral("/finish")), std::nullopt);
+    co_await std::move(pending18);
 }
 
 QCoro::Task<TreatmentTicket> TreatmentApiService::getTicket(qint64 planId, std::optional<QList<qint64>> catIds) const
@@ -206,13 +223,15 @@ QCoro::Task<TreatmentTicket> TreatmentApiService::getTicket(qint64 planId, std::
     QueryList query;
     if (catIds && !catIds->isEmpty())
         query.append({QStringLiteral("cat_ids"), joinedIds(*catIds)});
-    const ApiResponse r = co_await get(planPath(planId, QStringLiteral("/ticket")), query);
+    auto pending19 = get(planPath(planId, QStringLiteral("/ticket")), query);
+    const ApiResponse r = co_await std::move(pending19);
     co_return TreatmentTicket::fromJson(r.body);
 }
 
 QCoro::Task<TreatmentRecipeDraft> TreatmentApiService::recipeDraft(qint64 planId) const
 {
-    const ApiResponse r = co_await get(planPath(planId, QStringLiteral("/recipe-draft")));
+    auto pending20 = get(planPath(planId, QStringLiteral("/recipe-draft")));
+    const ApiResponse r = co_await std::move(pending20);
     co_return TreatmentRecipeDraft::fromJson(r.body);
 }
 
@@ -221,7 +240,8 @@ QCoro::Task<TreatmentOverview> TreatmentApiService::getOverview(std::optional<QS
     QueryList query;
     if (group && !group->isEmpty())
         query.append({QStringLiteral("group"), *group});
-    const ApiResponse r = co_await get(kPlans + QStringLiteral("/overview"), query);
+    auto pending21 = get(kPlans + QStringLiteral("/overview"), query);
+    const ApiResponse r = co_await std::move(pending21);
     co_return TreatmentOverview::fromJson(r.body);
 }
 
@@ -229,7 +249,8 @@ QCoro::Task<TreatmentOverview> TreatmentApiService::getOverview(std::optional<QS
 
 QCoro::Task<QList<TreatmentRecipe>> TreatmentApiService::getRecipes() const
 {
-    const ApiResponse r = co_await get(kRecipes);
+    auto pending22 = get(kRecipes);
+    const ApiResponse r = co_await std::move(pending22);
     QList<TreatmentRecipe> out;
     for (const QJsonObject &m : treatmentList(r.body, {"recipes", "items", "list", "data"})) {
         TreatmentRecipe recipe = TreatmentRecipe::fromJson(m);
@@ -249,20 +270,23 @@ TreatmentRecipe TreatmentApiService::recipeOr(const QJsonValue &answer, const Tr
 
 QCoro::Task<TreatmentRecipe> TreatmentApiService::createRecipe(TreatmentRecipe recipe) const
 {
-    const ApiResponse r = co_await change("POST", kRecipes, recipe.toJson(true));
+    auto pending23 = change("POST", kRecipes, recipe.toJson(true));
+    const ApiResponse r = co_await std::move(pending23);
     co_return recipeOr(r.body, recipe);
 }
 
 QCoro::Task<TreatmentRecipe> TreatmentApiService::updateRecipe(qint64 recipeId, TreatmentRecipe recipe) const
 {
+    auto pending24 = change("PATCH", kRecipes + u'/' + QString::number(recipeId), recipe.toJson(true));
     const ApiResponse r =
-        co_await change("PATCH", kRecipes + u'/' + QString::number(recipeId), recipe.toJson(true));
+        co_await std::move(pending24);
     co_return recipeOr(r.body, recipe.copyWith(recipeId));
 }
 
 QCoro::Task<> TreatmentApiService::disableRecipe(qint64 recipeId) const
 {
-    co_await change("DELETE", kRecipes + u'/' + QString::number(recipeId), std::nullopt);
+    auto pending25 = change("DELETE", kRecipes + u'/' + QString::number(recipeId), std::nullopt);
+    co_await std::move(pending25);
 }
 
 QCoro::Task<TreatmentTicket> TreatmentApiService::recipeTicket(qint64 recipeId, QList<qint64> catIds, qint64 days,
@@ -282,8 +306,9 @@ QCoro::Task<TreatmentTicket> TreatmentApiService::recipeTicket(qint64 recipeId, 
     }
     if (daysMin)
         body.insert(QStringLiteral("days_min"), *daysMin);
+    auto pending26 = post(kRecipes + u'/' + QString::number(recipeId) + QStringLiteral("/ticket"), body);
     const ApiResponse r =
-        co_await post(kRecipes + u'/' + QString::number(recipeId) + QStringLiteral("/ticket"), body);
+        co_await std::move(pending26);
     co_return TreatmentTicket::fromJson(r.body);
 }
 
@@ -293,13 +318,15 @@ QCoro::Task<TreatmentDrugList> TreatmentApiService::getDrugs() const
 {
     QueryList query;
     query.append({QStringLiteral("usage"), QStringLiteral("1")});
-    const ApiResponse r = co_await get(kDrugs, query);
+    auto pending27 = get(kDrugs, query);
+    const ApiResponse r = co_await std::move(pending27);
     co_return TreatmentDrugList::fromJson(r.body);
 }
 
 QCoro::Task<TreatmentDrugUsage> TreatmentApiService::getDrugUsage(qint64 drugId) const
 {
-    const ApiResponse r = co_await get(kDrugs + u'/' + QString::number(drugId) + QStringLiteral("/usage"));
+    auto pending28 = get(kDrugs + u'/' + QString::number(drugId) + QStringLiteral("/usage"));
+    const ApiResponse r = co_await std::move(pending28);
     co_return TreatmentDrugUsage::fromJson(r.body);
 }
 
@@ -350,7 +377,8 @@ QCoro::Task<TreatmentDrug> TreatmentApiService::createDrug(QString category, QSt
         body.insert(QStringLiteral("strength_mg"), *strengthMg);
     if (!unit.isEmpty())
         body.insert(QStringLiteral("unit"), unit);
-    const ApiResponse r = co_await change("POST", kDrugs, body);
+    auto pending29 = change("POST", kDrugs, body);
+    const ApiResponse r = co_await std::move(pending29);
     co_return drugOf(r.body, category, kind, name, strengthMg, unit);
 }
 
@@ -368,7 +396,8 @@ QCoro::Task<> TreatmentApiService::updateDrugSpec(qint64 drugId, std::optional<d
     body.insert(QStringLiteral("min_step"), numOrNull(minStep));
     body.insert(QStringLiteral("unit"), textOrNull(unit));
     body.insert(QStringLiteral("usage_note"), textOrNull(usageNote));
-    co_await change("PATCH", kDrugs + u'/' + QString::number(drugId), body);
+    auto pending30 = change("PATCH", kDrugs + u'/' + QString::number(drugId), body);
+    co_await std::move(pending30);
 }
 
 qint64 TreatmentApiService::importCountOf(const QJsonValue &answer)
@@ -388,7 +417,8 @@ qint64 TreatmentApiService::importCountOf(const QJsonValue &answer)
 
 QCoro::Task<qint64> TreatmentApiService::importDrugs() const
 {
-    const ApiResponse r = co_await change("POST", kDrugs + QStringLiteral("/import"), std::nullopt);
+    auto pending31 = change("POST", kDrugs + QStringLiteral("/import"), std::nullopt);
+    const ApiResponse r = co_await std::move(pending31);
     co_return importCountOf(r.body);
 }
 
@@ -396,7 +426,8 @@ QCoro::Task<qint64> TreatmentApiService::importDrugs() const
 
 QCoro::Task<TreatmentRoomList> TreatmentApiService::getRooms() const
 {
-    const ApiResponse r = co_await get(kRooms);
+    auto pending32 = get(kRooms);
+    const ApiResponse r = co_await std::move(pending32);
     co_return TreatmentRoomList::fromJson(r.body);
 }
 
@@ -404,7 +435,8 @@ QCoro::Task<TreatmentRoomList> TreatmentApiService::createRoom(QString name) con
 {
     QJsonObject body;
     body.insert(QStringLiteral("name"), text::trim(name));
-    const ApiResponse r = co_await change("POST", kRooms, body);
+    auto pending33 = change("POST", kRooms, body);
+    const ApiResponse r = co_await std::move(pending33);
     co_return TreatmentRoomList::fromJson(r.body);
 }
 
@@ -412,13 +444,15 @@ QCoro::Task<TreatmentRoomList> TreatmentApiService::renameRoom(qint64 roomId, QS
 {
     QJsonObject body;
     body.insert(QStringLiteral("name"), text::trim(name));
-    const ApiResponse r = co_await change("PATCH", kRooms + u'/' + QString::number(roomId), body);
+    auto pending34 = change("PATCH", kRooms + u'/' + QString::number(roomId), body);
+    const ApiResponse r = co_await std::move(pending34);
     co_return TreatmentRoomList::fromJson(r.body);
 }
 
 QCoro::Task<TreatmentRoomList> TreatmentApiService::deleteRoom(qint64 roomId) const
 {
-    const ApiResponse r = co_await change("DELETE", kRooms + u'/' + QString::number(roomId), std::nullopt);
+    auto pending35 = change("DELETE", kRooms + u'/' + QString::number(roomId), std::nullopt);
+    const ApiResponse r = co_await std::move(pending35);
     co_return TreatmentRoomList::fromJson(r.body);
 }
 
@@ -426,7 +460,8 @@ QCoro::Task<TreatmentRoomList> TreatmentApiService::reorderRooms(QList<qint64> r
 {
     QJsonObject body;
     body.insert(QStringLiteral("tag_ids"), idArray(roomIds));
-    const ApiResponse r = co_await change("PUT", kRooms + QStringLiteral("/order"), body);
+    auto pending36 = change("PUT", kRooms + QStringLiteral("/order"), body);
+    const ApiResponse r = co_await std::move(pending36);
     co_return TreatmentRoomList::fromJson(r.body);
 }
 
@@ -436,7 +471,8 @@ QCoro::Task<TreatmentRoomList> TreatmentApiService::moveCatsToRoom(QList<qint64>
     QJsonObject body;
     body.insert(QStringLiteral("cat_ids"), idArray(catIds));
     body.insert(QStringLiteral("tag_id"), roomId ? QJsonValue(*roomId) : QJsonValue(QJsonValue::Null));
-    const ApiResponse r = co_await change("POST", QStringLiteral("/api/admin/cats/room"), body);
+    auto pending37 = change("POST", QStringLiteral("/api/admin/cats/room"), body);
+    const ApiResponse r = co_await std::move(pending37);
     co_return TreatmentRoomList::fromJson(r.body);
 }
 
@@ -444,7 +480,8 @@ QCoro::Task<TreatmentRoomList> TreatmentApiService::moveCatsToRoom(QList<qint64>
 
 QCoro::Task<TreatmentSettings> TreatmentApiService::getSettings() const
 {
-    const ApiResponse r = co_await get(QStringLiteral("/api/admin/treatment-settings"));
+    auto pending38 = get(QStringLiteral("/api/admin/treatment-settings"));
+    const ApiResponse r = co_await std::move(pending38);
     co_return TreatmentSettings::fromJson(treatmentUnwrap(r.body));
 }
 
@@ -460,7 +497,8 @@ TreatmentSettings TreatmentApiService::settingsOr(const QJsonValue &answer, cons
 
 QCoro::Task<TreatmentSettings> TreatmentApiService::updateSettings(TreatmentSettings settings) const
 {
-    const ApiResponse r = co_await change("PUT", QStringLiteral("/api/admin/treatment-settings"), settings.toJson());
+    auto pending39 = change("PUT", QStringLiteral("/api/admin/treatment-settings"), settings.toJson());
+    const ApiResponse r = co_await std::move(pending39);
     co_return settingsOr(r.body, settings);
 }
 
