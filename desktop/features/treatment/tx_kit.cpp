@@ -304,7 +304,8 @@ protected:
             p.setBrush(AT::whiteA05);
             p.drawRoundedRect(r, 10, 10);
         }
-        if (m_drop)
+        // The holder's property is the live state: a drag hovering a tile marks it in place.
+        if (holder ? holder->property("dropHighlight").toBool() : m_drop)
             txPaintDashed(p, QRectF(rect()), AT::gold(), 10);
     }
 

@@ -62,7 +62,7 @@ void clearLayout(QWidget *host)
 // A room tile that takes dragged cats.
 class DropTile : public QWidget {
 public:
-    DropTile(TxRoomPage *page, TxRoomKey key, QWidget *tile) : m_page(page), m_key(key)
+    DropTile(TxRoomPage *page, TxRoomKey key, QWidget *tile) : m_page(page), m_key(key), m_tile(tile)
     {
         setAcceptDrops(true);
         auto *lay = new QVBoxLayout(this);
@@ -109,9 +109,24 @@ protected:
         });
     }
 
+public:
+    const TxRoomKey &key() const { return m_key; }
+    // Marks the tile in place: the widget that took a drag's enter must live until the drop,
+    // for Qt hands the drop to it alone.
+    void setHot(bool on)
+    {
+        if (m_tile->property("dropHighlight").toBool() == on)
+            return;
+        m_tile->setProperty("dropHighlight", on);
+        m_tile->update();
+        for (QWidget *w : m_tile->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            w->update();
+    }
+
 private:
     QPointer<TxRoomPage> m_page;
     TxRoomKey m_key;
+    QWidget *m_tile;
 };
 
 // A cat row: taps select (or pick while picking), the leading square picks, drags carry cat ids.
@@ -670,7 +685,11 @@ void TxRoomPage::setDropHover(const std::optional<TxRoomKey> &key)
     if (m_dropHover == key)
         return;
     m_dropHover = key;
-    redraw();
+    // No rebuild while a drag hovers: the tiles are marked where they stand.
+    for (QWidget *w : findChildren<QWidget *>()) {
+        if (auto *tile = dynamic_cast<DropTile *>(w))
+            tile->setHot(key && *key == tile->key());
+    }
 }
 
 void TxRoomPage::dropOn(const TxRoomKey &key, const QList<qint64> &ids)

@@ -208,6 +208,7 @@ private Q_SLOTS:
         // Not picked: only its own id, while others are picked.
         p.page->togglePick(2);
         QCOMPARE(p.page->dragIdsOf(2), (QList<qint64>{2}));
+        QCOMPARE(p.page->moveTargets(), (QList<TxRoomKey>{TxRoomKey{32}, TxRoomKey::unassigned()}));
         QVERIFY(!p.page->acceptsDrop(TxRoomKey{31}));
         QVERIFY(p.page->acceptsDrop(TxRoomKey{32}));
 
@@ -224,9 +225,11 @@ private Q_SLOTS:
         QVERIFY(enter.isAccepted());
         QCOMPARE(p.page->dropHover(), TxRoomKey{32});
         f.server.on("POST", "/api/admin/cats/room", Answer::json(obj("{\"rooms\": []}")));
-        QPointer<QWidget> before(other); // the hover redraws the column
-        QTRY_VERIFY(!before);
-        other = p.page->findChild<QWidget *>(QStringLiteral("tx-room-32"));
+        // The hover marks the tile in place: Qt hands the drop to the very widget that took the enter.
+        QPointer<QWidget> before(other);
+        QCoreApplication::processEvents();
+        QVERIFY(before);
+        QCOMPARE(p.page->findChild<QWidget *>(QStringLiteral("tx-room-32")), other);
         const QList<QWidget *> parts = other->findChildren<QWidget *>();
         QVERIFY(std::any_of(parts.begin(), parts.end(), [](QWidget *w) { return w->property("dropHighlight").toBool(); }));
         QDropEvent drop(QPointF(5, 5), Qt::MoveAction, &mime, Qt::LeftButton, {});
@@ -235,7 +238,8 @@ private Q_SLOTS:
         QCOMPARE(f.server.requestsTo("/api/admin/cats/room").last().jsonObject(),
                  obj("{\"cat_ids\": [2], \"tag_id\": 32}"));
         QVERIFY(!p.page->dropHover());
-        QCOMPARE(p.page->moveTargets(), (QList<TxRoomKey>{TxRoomKey{32}, TxRoomKey::unassigned()}));
+        // The answer's room list has no rooms left: only "no room" remains to move to.
+        QTRY_COMPARE(p.page->moveTargets(), (QList<TxRoomKey>{TxRoomKey::unassigned()}));
     }
 
     void keys()
