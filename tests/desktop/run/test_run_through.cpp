@@ -11,6 +11,8 @@
 #include "desktop/features/cats/cat_detail_panel.h"
 #include "desktop/features/cats/cat_list_view.h"
 #include "desktop/features/cats/cats_area.h"
+#include "desktop/features/treatment/tx_desk_view.h"
+#include "desktop/features/treatment/tx_room_page.h"
 #include "desktop/shell/root_view.h"
 #include "desktop/app/workbench/session_hooks.h"
 #include "desktop/shell/stage_frame.h"
@@ -111,6 +113,7 @@ private Q_SLOTS:
         RootView root(&c);
         registerSessionHooks();
         registerCatsArea();
+        registerTreatmentViews();
         c.registerAsCurrent();
         c.onInit(); // as the root view does with the controller it makes
         m_root = &root;
@@ -168,6 +171,15 @@ private Q_SLOTS:
         QVERIFY(!visibleChild<CatDetailPanel>(&root)->weightsUnread());
         QVERIFY(!visibleChild<CatDetailPanel>(&root)->offspringUnread());
         shot(QStringLiteral("cats"));
+
+        // The treatment desk on the stand-in's rooms: the first room opens with its cats.
+        c.dispatch(ViewIntent{QStringLiteral("treatment"), {}, ViewSource::rail});
+        QTRY_VERIFY(visibleChild<TreatmentDeskView>(&root));
+        TxRoomPage *room = nullptr;
+        QTRY_VERIFY((room = visibleChild<TxRoomPage>(&root)));
+        QTRY_VERIFY(room->findChild<QWidget *>(QStringLiteral("tx-room-none")));
+        QTRY_VERIFY(!room->ordered().isEmpty());
+        shot(QStringLiteral("treatment-room"));
 
         // The peek drawer, opened and closed.
         c.openPeek(QStringLiteral("cats"), QStringLiteral("1"), QStringLiteral("预览"));
