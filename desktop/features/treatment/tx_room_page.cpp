@@ -1,6 +1,7 @@
 #include "desktop/features/treatment/tx_room_page.h"
 
 #include "desktop/features/treatment/tx_kit.h"
+#include "desktop/features/treatment/tx_owner_picker.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/lists/entity_row.h"
@@ -557,6 +558,19 @@ QString TxRoomPage::ownerLabel() const
             return *n;
     }
     return QStringLiteral("我");
+}
+
+QWidget *TxRoomPage::ownerPicker()
+{
+    QPointer<TxRoomPage> self(this);
+    const std::optional<QList<TxMember>> members =
+        m_desk ? m_desk->members() : std::optional<QList<TxMember>>{};
+    return txOwnerControl(ownerLabel(), members, [self](const TxMember &m) {
+        if (!self)
+            return;
+        self->m_owner = m;
+        self->redraw();
+    });
 }
 
 void TxRoomPage::openPrintRoom()

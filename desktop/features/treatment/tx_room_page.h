@@ -78,6 +78,8 @@ public:
     std::optional<TreatmentRecipe> recipe() const;
     int must() const;
     QString ownerLabel() const;
+    // The owner control the inspector's forms show under "负责人" (`txOwnerControl`).
+    QWidget *ownerPicker();
     void useRecipe(const TreatmentRecipe &recipe);
     void pickDefaultRecipe();
     QCoro::Task<> boot();

@@ -3,6 +3,7 @@
 #include "desktop/features/treatment/tx_dialog.h"
 #include "desktop/features/treatment/tx_print_room_dialog.h"
 #include "desktop/features/treatment/tx_print_settings_dialog.h"
+#include "desktop/features/treatment/tx_owner_picker.h"
 #include "desktop/features/treatment/tx_room_page.h"
 #include "desktop/kit/overlay/toast.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -15,6 +16,7 @@
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 
@@ -240,6 +242,45 @@ private Q_SLOTS:
         QVERIFY(!p.page->dropHover());
         // The answer's room list has no rooms left: only "no room" remains to move to.
         QTRY_COMPARE(p.page->moveTargets(), (QList<TxRoomKey>{TxRoomKey::unassigned()}));
+    }
+
+    // The owner: the operator's name alone while the shop lists no staff; else a menu of the
+    // members, the current one in semi-bold, a choice taking the first member of that id.
+    void ownerPicker()
+    {
+        BackendFixture f;
+        {
+            Page p(f);
+            QTRY_VERIFY(p.desk->members());
+            std::unique_ptr<QWidget> alone(p.page->ownerPicker());
+            QCOMPARE(alone->objectName(), QStringLiteral("tx-owner-label"));
+            QCOMPARE(alone->accessibleName(), QStringLiteral("我"));
+        }
+        Page p(f);
+        f.server.on("GET", "/api/admin/structure/members",
+                    Answer::json(obj("{\"list\": [{\"admin_id\": 7, \"nickname\": \"小王\"},"
+                                     " {\"admin_id\": 9, \"name\": \"老李\"}, {\"admin_id\": 7, \"nickname\": \"重名\"}]}")));
+        QTRY_VERIFY(p.desk->members() && p.desk->members()->size() == 3);
+        std::unique_ptr<QWidget> w(p.page->ownerPicker());
+        auto *picker = qobject_cast<TxOwnerPicker *>(w.get());
+        QVERIFY(picker);
+        QCOMPARE(picker->objectName(), QStringLiteral("tx-owner"));
+        QCOMPARE(picker->toolTip().contains(QStringLiteral("换负责人")), true);
+        QMenu *menu = picker->openMenu();
+        QStringList lines;
+        for (QAction *a : menu->actions())
+            lines.append(a->text());
+        QCOMPARE(lines, (QStringList{"小王", "老李", "重名"}));
+        menu->actions().at(2)->trigger();
+        QCOMPARE(p.page->owner(), (std::optional<TxMember>{TxMember{7, QStringLiteral("小王")}}));
+        QCOMPARE(p.page->ownerLabel(), QStringLiteral("小王"));
+        menu->close();
+
+        std::unique_ptr<QWidget> again(p.page->ownerPicker());
+        QMenu *next = qobject_cast<TxOwnerPicker *>(again.get())->openMenu();
+        QVERIFY(next->actions().at(0)->font().weight() >= QFont::DemiBold);
+        QVERIFY(next->actions().at(1)->font().weight() < QFont::DemiBold);
+        next->close();
     }
 
     void keys()
