@@ -174,8 +174,8 @@ QCoro::Task<TxPrintDone> TxPrinting::print(QPointer<QObject> context, TicketLayo
     if (pages == 0)
         co_return TxPrintDone{TicketPrintOutcome::cancelled, std::nullopt, 0, {}};
     try {
-        auto pending3 = TicketPrinter::support();
-        const TicketPrintSupport support = co_await std::move(pending3);
+        auto pending = TicketPrinter::support();
+        const TicketPrintSupport support = co_await std::move(pending);
         if (!support.canPrint)
             co_return TxPrintDone{TicketPrintOutcome::unavailable, std::nullopt, pages, {}};
 
@@ -184,14 +184,14 @@ QCoro::Task<TxPrintDone> TxPrinting::print(QPointer<QObject> context, TicketLayo
             printer = TxPrintPrefs::printer();
             if (!printer && context) {
                 // The first direct print asks once; the choice is kept for every later one.
-                auto pending4 = TicketPrinter::pickPrinter(context);
-                printer = co_await std::move(pending4);
+                auto pending2 = TicketPrinter::pickPrinter(context);
+                printer = co_await std::move(pending2);
                 if (printer)
                     TxPrintPrefs::setPrinter(*printer);
             }
         }
-        auto pending5 = backend().print(layout, std::move(tickets), printer, context);
-        const TicketPrintResult result = co_await std::move(pending5);
+        auto pending3 = backend().print(layout, std::move(tickets), printer, context);
+        const TicketPrintResult result = co_await std::move(pending3);
         std::optional<QString> shortPrinter;
         if (printer)
             shortPrinter = shortName(printer->name);

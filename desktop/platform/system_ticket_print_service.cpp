@@ -185,8 +185,8 @@ QCoro::Task<bool> SystemTicketPrintService::printWithDialog(QPointer<QObject> co
     QObject::connect(dialog, &QDialog::finished, dialog, [&result](int r) { result = r; });
     dialog->open();
     QPrintDialog *raw = dialog.data();
-    auto pending3 = qCoro(raw, &QDialog::finished);
-    co_await std::move(pending3);
+    auto pending = qCoro(raw, &QDialog::finished);
+    co_await std::move(pending);
     if (result != QDialog::Accepted)
         co_return false;
     // The first run goes to the printer as the dialog left it; later runs (pages

@@ -38,8 +38,8 @@ QCoro::Task<bool> FakeTicketPrintService::printDirect(TicketPrinterRecord printe
     calls.append(QStringLiteral("direct %1 %2").arg(printer.url).arg(document.images.size()));
     if (failWith)
         failWith();
-    auto pending2 = take(document);
-    co_await std::move(pending2);
+    auto pending = take(document);
+    co_await std::move(pending);
     co_return directAnswer;
 }
 
@@ -48,8 +48,8 @@ QCoro::Task<bool> FakeTicketPrintService::printWithDialog(QPointer<QObject>, Tic
     calls.append(QStringLiteral("dialog %1").arg(document.images.size()));
     if (failWith)
         failWith();
-    auto pending3 = take(document);
-    co_await std::move(pending3);
+    auto pending = take(document);
+    co_await std::move(pending);
     co_return dialogAnswer;
 }
 

@@ -214,8 +214,8 @@ QCoro::Task<> TxDesk::loadRecipes()
 {
     QPointer<TxDesk> self(this);
     try {
-        auto pending2 = m_repo.recipes();
-        QList<TreatmentRecipe> list = co_await std::move(pending2);
+        auto pending = m_repo.recipes();
+        QList<TreatmentRecipe> list = co_await std::move(pending);
         if (!self)
             co_return;
         m_recipes = std::move(list);
@@ -262,8 +262,8 @@ QCoro::Task<> TxDesk::loadMembers()
     QPointer<TxDesk> self(this);
     QList<TxMember> list;
     try {
-        auto pending3 = m_repo.members();
-        list = co_await std::move(pending3);
+        auto pending = m_repo.members();
+        list = co_await std::move(pending);
     } catch (...) {
         list.clear();
     }

@@ -241,8 +241,8 @@ QCoro::Task<> TxPrintRoomDialog::print()
             if (!m_med)
                 loadMed();
             const async::Shared<QList<TreatmentTicket>> shared = *m_med;
-            auto pending2 = shared.wait();
-            tickets = co_await std::move(pending2);
+            auto pending = shared.wait();
+            tickets = co_await std::move(pending);
         } else if (m_in.recipe && m_in.desk) {
             QList<qint64> printable;
             QMap<qint64, double> sendWeights;
@@ -259,15 +259,15 @@ QCoro::Task<> TxPrintRoomDialog::print()
             if (!printable.isEmpty()) {
                 const std::optional<qint64> least =
                     m_in.daysMin ? std::optional<qint64>(*m_in.daysMin) : std::nullopt;
-                auto pending3 = m_in.desk->repo().recipeTicket(m_in.recipe->id, printable, m_in.days, least, m_in.timesPerDay, sendWeights);
-                tickets.append(co_await std::move(pending3));
+                auto pending2 = m_in.desk->repo().recipeTicket(m_in.recipe->id, printable, m_in.days, least, m_in.timesPerDay, sendWeights);
+                tickets.append(co_await std::move(pending2));
             }
         }
         if (!self)
             co_return;
         QPointer<QObject> context(this);
-        auto pending4 = TxPrinting::print(context, layout, tickets);
-        const TxPrintDone done = co_await std::move(pending4);
+        auto pending3 = TxPrinting::print(context, layout, tickets);
+        const TxPrintDone done = co_await std::move(pending3);
         if (!self)
             co_return;
         const QString unit = mode == u"room"  ? QStringLiteral(" 张 A4 用药单")
@@ -422,8 +422,8 @@ QWidget *TxPrintRoomDialog::frame()
             return;
         QPointer<TxPrintRoomDialog> dialog = self;
         async::detach([](QPointer<TxPrintRoomDialog> d) -> QCoro::Task<> {
-            auto pending5 = showTxPrintSettingsDialog(d, d->m_in.desk);
-            co_await std::move(pending5);
+            auto pending = showTxPrintSettingsDialog(d, d->m_in.desk);
+            co_await std::move(pending);
             if (d)
                 d->rebuild(); // a changed paper or printer shows
         }(dialog));
@@ -485,6 +485,6 @@ QCoro::Task<> showTxPrintRoomDialog(QWidget *context, TxPrintRoomInput input)
         d->rebuild();
         return d;
     };
-    auto pending6 = showTxDialog(context, builder);
-    co_await std::move(pending6);
+    auto pending = showTxDialog(context, builder);
+    co_await std::move(pending);
 }

@@ -82,8 +82,8 @@ QCoro::Task<> TxPrintSettingsDialog::fetchSettings()
     m_settingsFailed = false;
     m_settingsError = nullptr;
     try {
-        auto pending2 = desk->repo().settings();
-        TreatmentSettings s = co_await std::move(pending2);
+        auto pending = desk->repo().settings();
+        TreatmentSettings s = co_await std::move(pending);
         if (!self)
             co_return;
         m_settings = s;
@@ -106,8 +106,8 @@ QCoro::Task<> TxPrintSettingsDialog::fetchTagGroups()
     if (!desk)
         co_return;
     try {
-        auto pending3 = desk->repo().tagGroups();
-        QStringList names = co_await std::move(pending3);
+        auto pending = desk->repo().tagGroups();
+        QStringList names = co_await std::move(pending);
         if (!self)
             co_return;
         m_tagGroups = names;
@@ -187,8 +187,8 @@ QCoro::Task<> TxPrintSettingsDialog::saveSettings(TreatmentSettings next)
     if (!desk)
         co_return;
     try {
-        auto pending4 = desk->repo().updateSettings(next);
-        const TreatmentSettings saved = co_await std::move(pending4);
+        auto pending = desk->repo().updateSettings(next);
+        const TreatmentSettings saved = co_await std::move(pending);
         if (desk)
             desk->setSettings(saved);
     } catch (...) {
@@ -214,8 +214,8 @@ QCoro::Task<> TxPrintSettingsDialog::done()
                 next.ticketTail.reset();
             else
                 next.ticketTail = text;
-            auto pending5 = saveSettings(next);
-            co_await std::move(pending5);
+            auto pending = saveSettings(next);
+            co_await std::move(pending);
         }
     }
     if (!self)
@@ -266,8 +266,8 @@ QCoro::Task<> TxPrintSettingsDialog::testPrint()
     QList<TreatmentTicket> tickets;
     tickets.append(t);
     const TicketLayout layout = TxPrintPrefs::eachLayout();
-    auto pending6 = TxPrinting::print(context, layout, tickets);
-    const TxPrintDone result = co_await std::move(pending6);
+    auto pending = TxPrinting::print(context, layout, tickets);
+    const TxPrintDone result = co_await std::move(pending);
     if (!self)
         co_return;
     m_testRunning = false;
@@ -446,8 +446,8 @@ QCoro::Task<> showTxPrintSettingsDialog(QWidget *context, TxDesk *desk)
         return d;
     };
     try {
-        auto pending7 = showTxDialog(context, builder);
-        co_await std::move(pending7);
+        auto pending = showTxDialog(context, builder);
+        co_await std::move(pending);
     } catch (...) {
         if (own)
             own->dispose();

@@ -314,8 +314,8 @@ QCoro::Task<> TxRoomPage::reloadAll()
         co_return;
     pickDefaultRecipe();
     const TxRoomKey key = m_room.value_or(TxRoomKey::unassigned());
-    auto pending4 = openRoom(key, true);
-    co_await std::move(pending4);
+    auto pending = openRoom(key, true);
+    co_await std::move(pending);
 }
 
 void TxRoomPage::pickDefaultRecipe()
@@ -351,8 +351,8 @@ QCoro::Task<> TxRoomPage::openRoom(TxRoomKey key, bool keepSelection, std::optio
     if (!desk)
         co_return;
     try {
-        auto pending5 = desk->repo().roomCats(key.tagId);
-        const QList<TxCat> answer = co_await std::move(pending5);
+        auto pending = desk->repo().roomCats(key.tagId);
+        const QList<TxCat> answer = co_await std::move(pending);
         if (!self || m_loadSeq != seq)
             co_return;
         m_cats = answer;
@@ -509,8 +509,8 @@ QCoro::Task<> TxRoomPage::move(QList<qint64> ids, TxRoomKey target)
         co_return;
     bool failed = false;
     try {
-        auto pending6 = desk->repo().moveCats(ids, target.tagId);
-        TreatmentRoomList list = co_await std::move(pending6);
+        auto pending = desk->repo().moveCats(ids, target.tagId);
+        TreatmentRoomList list = co_await std::move(pending);
         if (desk)
             desk->setRooms(std::move(list));
         if (!self)
@@ -529,8 +529,8 @@ QCoro::Task<> TxRoomPage::move(QList<qint64> ids, TxRoomKey target)
     }
     if (!self)
         co_return;
-    auto pending7 = openRoom(m_room.value_or(TxRoomKey::unassigned()), true);
-    co_await std::move(pending7);
+    auto pending2 = openRoom(m_room.value_or(TxRoomKey::unassigned()), true);
+    co_await std::move(pending2);
 }
 
 std::optional<TreatmentRecipe> TxRoomPage::recipe() const
@@ -728,8 +728,8 @@ QCoro::Task<bool> TxRoomPage::runCommand()
             co_return true;
         }
         try {
-            auto pending8 = desk->repo().overview();
-            const TxOverview overview = co_await std::move(pending8);
+            auto pending = desk->repo().overview();
+            const TxOverview overview = co_await std::move(pending);
             if (!self)
                 co_return true;
             std::optional<TxCat> match;
@@ -750,8 +750,8 @@ QCoro::Task<bool> TxRoomPage::runCommand()
                 co_return false;
             }
             const TxRoomKey key{match->row.room ? match->row.room->tagId : std::nullopt};
-            auto pending9 = openRoom(key, false, match->id());
-            co_await std::move(pending9);
+            auto pending2 = openRoom(key, false, match->id());
+            co_await std::move(pending2);
             if (!self)
                 co_return true;
             m_filter = QStringLiteral("all");
@@ -791,8 +791,8 @@ QCoro::Task<bool> TxRoomPage::runCommand()
         toast(this, QStringLiteral("没找到「") + wanted + QStringLiteral("」这间房"), ToastOptions{.error = true});
         co_return false;
     }
-    auto pending10 = openRoom(TxRoomKey{found});
-    co_await std::move(pending10);
+    auto pending3 = openRoom(TxRoomKey{found});
+    co_await std::move(pending3);
     if (self)
         openPrintRoom();
     co_return true;

@@ -128,14 +128,14 @@ QCoro::Task<TicketPrintSupport> TicketPrinter::support()
 QCoro::Task<QList<TicketPrinterDevice>> TicketPrinter::listPrinters()
 {
     QList<TicketPrinterDevice> out;
-    auto pending2 = support();
-    const TicketPrintSupport s = co_await std::move(pending2);
+    auto pending = support();
+    const TicketPrintSupport s = co_await std::move(pending);
     TicketPrintService *svc = service();
     if (!s.canListPrinters || !svc)
         co_return out;
     try {
-        auto pending3 = svc->printers();
-        const QList<TicketPrinterRecord> records = co_await std::move(pending3);
+        auto pending2 = svc->printers();
+        const QList<TicketPrinterRecord> records = co_await std::move(pending2);
         for (const TicketPrinterRecord &r : records)
             out.append(TicketPrinterDevice::fromPrinter(r));
     } catch (...) {
@@ -146,14 +146,14 @@ QCoro::Task<QList<TicketPrinterDevice>> TicketPrinter::listPrinters()
 
 QCoro::Task<std::optional<TicketPrinterDevice>> TicketPrinter::pickPrinter(QPointer<QObject> context)
 {
-    auto pending4 = support();
-    const TicketPrintSupport s = co_await std::move(pending4);
+    auto pending = support();
+    const TicketPrintSupport s = co_await std::move(pending);
     TicketPrintService *svc = service();
     if (!s.canPrint || !svc || !context)
         co_return std::nullopt;
     try {
-        auto pending5 = svc->pick(context);
-        const std::optional<TicketPrinterRecord> r = co_await std::move(pending5);
+        auto pending2 = svc->pick(context);
+        const std::optional<TicketPrinterRecord> r = co_await std::move(pending2);
         if (!r)
             co_return std::nullopt;
         co_return TicketPrinterDevice::fromPrinter(*r);
@@ -164,8 +164,8 @@ QCoro::Task<std::optional<TicketPrinterDevice>> TicketPrinter::pickPrinter(QPoin
 
 QCoro::Task<TicketPrintJob> TicketPrinter::prepare(TicketLayout layout, QList<TreatmentTicket> tickets)
 {
-    auto pending6 = TicketRenderer::renderTickets(layout, std::move(tickets));
-    QList<TicketImage> images = co_await std::move(pending6);
+    auto pending = TicketRenderer::renderTickets(layout, std::move(tickets));
+    QList<TicketImage> images = co_await std::move(pending);
     co_return TicketPrintJob(std::move(images));
 }
 
@@ -240,8 +240,8 @@ QCoro::Task<QByteArray> TicketPrintJob::pdf()
 {
     if (!m_pdf) {
         ++m_builds;
-        auto pending7 = TicketPrinter::buildPdf(m_images);
-        QByteArray bytes = co_await std::move(pending7);
+        auto pending = TicketPrinter::buildPdf(m_images);
+        QByteArray bytes = co_await std::move(pending);
         m_pdf = std::move(bytes);
     }
     co_return QByteArray(*m_pdf);
@@ -261,16 +261,16 @@ QCoro::Task<TicketPrintResult> TicketPrintJob::printDirect(TicketPrinterDevice d
 {
     if (isEmpty())
         co_return TicketPrintResult{TicketPrintOutcome::failed, nothingToPrint()};
-    auto pending8 = TicketPrinter::support();
-    const TicketPrintSupport s = co_await std::move(pending8);
+    auto pending = TicketPrinter::support();
+    const TicketPrintSupport s = co_await std::move(pending);
     TicketPrintService *svc = TicketPrinter::service();
     if (!s.canDirectPrint || !svc)
         co_return TicketPrintResult{TicketPrintOutcome::unavailable, {}};
     try {
-        auto pending9 = pdf();
-        (void)co_await std::move(pending9);
-        auto pending10 = svc->printDirect(device.toPrinter(), document());
-        const bool sent = co_await std::move(pending10);
+        auto pending2 = pdf();
+        (void)co_await std::move(pending2);
+        auto pending3 = svc->printDirect(device.toPrinter(), document());
+        const bool sent = co_await std::move(pending3);
         co_return TicketPrintResult{sent ? TicketPrintOutcome::done : TicketPrintOutcome::cancelled, {}};
     } catch (const PrintingMissing &) {
         co_return TicketPrintResult{TicketPrintOutcome::unavailable, {}};
@@ -283,16 +283,16 @@ QCoro::Task<TicketPrintResult> TicketPrintJob::printWithDialog(QPointer<QObject>
 {
     if (isEmpty())
         co_return TicketPrintResult{TicketPrintOutcome::failed, nothingToPrint()};
-    auto pending11 = TicketPrinter::support();
-    const TicketPrintSupport s = co_await std::move(pending11);
+    auto pending = TicketPrinter::support();
+    const TicketPrintSupport s = co_await std::move(pending);
     TicketPrintService *svc = TicketPrinter::service();
     if (!s.canPrint || !svc)
         co_return TicketPrintResult{TicketPrintOutcome::unavailable, {}};
     try {
-        auto pending12 = pdf();
-        (void)co_await std::move(pending12);
-        auto pending13 = svc->printWithDialog(context, document());
-        const bool printed = co_await std::move(pending13);
+        auto pending2 = pdf();
+        (void)co_await std::move(pending2);
+        auto pending3 = svc->printWithDialog(context, document());
+        const bool printed = co_await std::move(pending3);
         co_return TicketPrintResult{printed ? TicketPrintOutcome::done : TicketPrintOutcome::cancelled, {}};
     } catch (const PrintingMissing &) {
         co_return TicketPrintResult{TicketPrintOutcome::unavailable, {}};

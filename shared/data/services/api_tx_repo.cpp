@@ -193,105 +193,105 @@ QCoro::Task<TreatmentBoard> ApiTxRepo::board()
 
 QCoro::Task<TreatmentPlan> ApiTxRepo::plan(qint64 planId)
 {
-    auto pending2 = api().getPlan(planId);
-    co_return co_await std::move(pending2);
+    auto pending = api().getPlan(planId);
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<QList<TreatmentRecipe>> ApiTxRepo::recipes()
 {
-    auto pending3 = api().getRecipes();
-    co_return co_await std::move(pending3);
+    auto pending = api().getRecipes();
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<TreatmentDrugList> ApiTxRepo::drugs()
 {
-    auto pending4 = api().getDrugs();
-    co_return co_await std::move(pending4);
+    auto pending = api().getDrugs();
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<TreatmentDrugUsage> ApiTxRepo::drugUsage(qint64 drugId)
 {
-    auto pending5 = api().getDrugUsage(drugId);
-    co_return co_await std::move(pending5);
+    auto pending = api().getDrugUsage(drugId);
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<> ApiTxRepo::updateDrugSpec(qint64 drugId, std::optional<double> minStep,
                                         std::optional<double> strengthMg, QString unit, QString usageNote)
 {
-    auto pending6 = api().updateDrugSpec(drugId, minStep, strengthMg, std::move(unit), std::move(usageNote));
-    co_await std::move(pending6);
+    auto pending2 = api().updateDrugSpec(drugId, minStep, strengthMg, std::move(unit), std::move(usageNote));
+    co_await std::move(pending2);
 }
 
 QCoro::Task<TreatmentTicket> ApiTxRepo::planTicket(qint64 planId, std::optional<QList<qint64>> catIds)
 {
-    auto pending7 = api().getTicket(planId, std::move(catIds));
-    co_return co_await std::move(pending7);
+    auto pending = api().getTicket(planId, std::move(catIds));
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<TreatmentTicket> ApiTxRepo::recipeTicket(qint64 recipeId, QList<qint64> catIds, qint64 days,
                                                      std::optional<qint64> daysMin, qint64 timesPerDay,
                                                      QMap<qint64, double> weights)
 {
-    auto pending8 = api().recipeTicket(recipeId, std::move(catIds), days, daysMin, timesPerDay, std::move(weights));
-    co_return co_await std::move(pending8);
+    auto pending2 = api().recipeTicket(recipeId, std::move(catIds), days, daysMin, timesPerDay, std::move(weights));
+    co_return co_await std::move(pending2);
 }
 
 QCoro::Task<TreatmentRoomList> ApiTxRepo::rooms()
 {
-    auto pending9 = api().getRooms();
-    co_return co_await std::move(pending9);
+    auto pending = api().getRooms();
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<QList<TxCat>> ApiTxRepo::roomCats(std::optional<qint64> roomTagId)
 {
     const QString group =
         roomTagId ? QStringLiteral("room:") + QString::number(*roomTagId) : QStringLiteral("room:none");
-    auto pending10 = api().getOverview(group);
-    const TreatmentOverview o = co_await std::move(pending10);
+    auto pending = api().getOverview(group);
+    const TreatmentOverview o = co_await std::move(pending);
     co_return catsOf(o);
 }
 
 QCoro::Task<TreatmentRoomList> ApiTxRepo::moveCats(QList<qint64> catIds, std::optional<qint64> roomTagId)
 {
-    auto pending11 = api().moveCatsToRoom(std::move(catIds), roomTagId);
-    co_return co_await std::move(pending11);
+    auto pending = api().moveCatsToRoom(std::move(catIds), roomTagId);
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<TreatmentRoomList> ApiTxRepo::createRoom(QString name)
 {
-    auto pending12 = api().createRoom(std::move(name));
-    co_return co_await std::move(pending12);
+    auto pending = api().createRoom(std::move(name));
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<TreatmentRoomList> ApiTxRepo::reorderRooms(QList<qint64> roomTagIds)
 {
-    auto pending13 = api().reorderRooms(std::move(roomTagIds));
-    co_return co_await std::move(pending13);
+    auto pending = api().reorderRooms(std::move(roomTagIds));
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<TreatmentRoomList> ApiTxRepo::deleteRoom(qint64 roomTagId)
 {
-    auto pending14 = api().deleteRoom(roomTagId);
-    co_return co_await std::move(pending14);
+    auto pending = api().deleteRoom(roomTagId);
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<TreatmentSettings> ApiTxRepo::updateSettings(TreatmentSettings settings)
 {
-    auto pending15 = api().updateSettings(std::move(settings));
-    co_return co_await std::move(pending15);
+    auto pending = api().updateSettings(std::move(settings));
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<TreatmentRoomList> ApiTxRepo::renameRoom(qint64 roomTagId, QString name)
 {
-    auto pending16 = api().renameRoom(roomTagId, std::move(name));
-    co_return co_await std::move(pending16);
+    auto pending = api().renameRoom(roomTagId, std::move(name));
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<TxOverview> ApiTxRepo::overview(bool byRoom)
 {
-    auto pending17 = api().getOverview(byRoom ? std::optional<QString>(QStringLiteral("room")) : std::nullopt);
+    auto pending = api().getOverview(byRoom ? std::optional<QString>(QStringLiteral("room")) : std::nullopt);
     const TreatmentOverview o =
-        co_await std::move(pending17);
+        co_await std::move(pending);
     TxOverview out;
     out.cats = catsOf(o);
     out.counts = o.counts;
@@ -308,100 +308,100 @@ QCoro::Task<TreatmentCompleteResult> ApiTxRepo::completeWithNote(qint64 planId, 
 {
     QList<qint64> ids;
     ids.append(catId);
-    auto pending18 = api().complete(planId, seq, ids, std::move(note));
-    co_return co_await std::move(pending18);
+    auto pending2 = api().complete(planId, seq, ids, std::move(note));
+    co_return co_await std::move(pending2);
 }
 
 QCoro::Task<TreatmentCompleteResult> ApiTxRepo::complete(qint64 planId, qint64 seq,
                                                          std::optional<QList<qint64>> catIds)
 {
-    auto pending19 = api().complete(planId, seq, std::move(catIds));
-    co_return co_await std::move(pending19);
+    auto pending3 = api().complete(planId, seq, std::move(catIds));
+    co_return co_await std::move(pending3);
 }
 
 QCoro::Task<> ApiTxRepo::skip(qint64 planId, qint64 seq, std::optional<QList<qint64>> catIds, QString note,
                               QString reason)
 {
-    auto pending20 = api().skip(planId, seq, std::move(catIds), std::move(note), std::move(reason));
-    co_await std::move(pending20);
+    auto pending4 = api().skip(planId, seq, std::move(catIds), std::move(note), std::move(reason));
+    co_await std::move(pending4);
 }
 
 QCoro::Task<> ApiTxRepo::changeCats(qint64 planId, QList<qint64> add, QList<TreatmentStop> stop)
 {
-    auto pending21 = api().changeCats(planId, std::move(add), std::move(stop));
-    co_await std::move(pending21);
+    auto pending = api().changeCats(planId, std::move(add), std::move(stop));
+    co_await std::move(pending);
 }
 
 QCoro::Task<> ApiTxRepo::updatePlan(qint64 planId, QJsonObject changes)
 {
-    auto pending22 = api().update(planId, std::move(changes));
-    co_await std::move(pending22);
+    auto pending = api().update(planId, std::move(changes));
+    co_await std::move(pending);
 }
 
 QCoro::Task<> ApiTxRepo::addSlots(qint64 planId, qint64 count)
 {
-    auto pending23 = api().addSlot(planId, count);
-    co_await std::move(pending23);
+    auto pending = api().addSlot(planId, count);
+    co_await std::move(pending);
 }
 
 QCoro::Task<TreatmentPlan> ApiTxRepo::recalc(qint64 planId, QList<qint64> catIds)
 {
-    auto pending24 = api().recalc(planId, std::move(catIds));
-    co_return co_await std::move(pending24);
+    auto pending = api().recalc(planId, std::move(catIds));
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<> ApiTxRepo::undoCell(qint64 planId, qint64 seq, qint64 catId)
 {
-    auto pending25 = api().undoCell(planId, seq, catId);
-    co_await std::move(pending25);
+    auto pending = api().undoCell(planId, seq, catId);
+    co_await std::move(pending);
 }
 
 QCoro::Task<TreatmentPlan> ApiTxRepo::extendDecision(qint64 planId, bool continueIt)
 {
-    auto pending26 = api().extendDecision(planId, continueIt);
-    co_return co_await std::move(pending26);
+    auto pending = api().extendDecision(planId, continueIt);
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<> ApiTxRepo::removePlan(qint64 planId)
 {
-    auto pending27 = api().remove(planId);
-    co_await std::move(pending27);
+    auto pending = api().remove(planId);
+    co_await std::move(pending);
 }
 
 QCoro::Task<> ApiTxRepo::finish(qint64 planId)
 {
-    auto pending28 = api().finish(planId);
-    co_await std::move(pending28);
+    auto pending = api().finish(planId);
+    co_await std::move(pending);
 }
 
 QCoro::Task<> ApiTxRepo::setAutoRecord(qint64 planId, bool on)
 {
-    auto pending29 = api().setAutoRecord(planId, on);
-    co_await std::move(pending29);
+    auto pending = api().setAutoRecord(planId, on);
+    co_await std::move(pending);
 }
 
 QCoro::Task<TreatmentRecipeDraft> ApiTxRepo::recipeDraft(qint64 planId)
 {
-    auto pending30 = api().recipeDraft(planId);
-    co_return co_await std::move(pending30);
+    auto pending = api().recipeDraft(planId);
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<> ApiTxRepo::resume(qint64 planId)
 {
-    auto pending31 = api().resume(planId);
-    co_await std::move(pending31);
+    auto pending = api().resume(planId);
+    co_await std::move(pending);
 }
 
 QCoro::Task<> ApiTxRepo::pause(qint64 planId, QDate resumeOn)
 {
-    auto pending32 = api().pause(planId, resumeOn);
-    co_await std::move(pending32);
+    auto pending = api().pause(planId, resumeOn);
+    co_await std::move(pending);
 }
 
 QCoro::Task<> ApiTxRepo::undoBatch(qint64 planId, QString batchId)
 {
-    auto pending33 = api().undo(planId, std::move(batchId));
-    co_await std::move(pending33);
+    auto pending = api().undo(planId, std::move(batchId));
+    co_await std::move(pending);
 }
 
 QCoro::Task<TxPhotoDraft> ApiTxRepo::draftFromPhoto(QString imageUrl)
@@ -412,9 +412,9 @@ QCoro::Task<TxPhotoDraft> ApiTxRepo::draftFromPhoto(QString imageUrl)
     options.receiveTimeoutMs = 60'000;
     QJsonObject body;
     body.insert(QStringLiteral("image_url"), imageUrl);
-    auto pending34 = service.post(QStringLiteral("/api/agent/treatment-recipe/draft-from-photo"), body, options);
+    auto pending = service.post(QStringLiteral("/api/agent/treatment-recipe/draft-from-photo"), body, options);
     const ApiResponse r =
-        co_await std::move(pending34);
+        co_await std::move(pending);
     co_return TxPhotoDraft::fromJson(r.body.isObject() ? r.body.toObject() : QJsonObject{});
 }
 
@@ -427,8 +427,8 @@ QCoro::Task<TreatmentRecipe> ApiTxRepo::saveRecipe(TreatmentRecipe recipe)
             auto creating = service.createRecipe(recipe);
             co_return co_await std::move(creating);
         }
-        auto pending35 = service.updateRecipe(recipe.id, recipe);
-        co_return co_await std::move(pending35);
+        auto pending = service.updateRecipe(recipe.id, recipe);
+        co_return co_await std::move(pending);
     } catch (const TransportError &e) {
         refusal = TreatmentApiError::of(e);
         if (!refusal)
@@ -443,40 +443,40 @@ QCoro::Task<TreatmentRecipe> ApiTxRepo::saveRecipe(TreatmentRecipe recipe)
 
 QCoro::Task<> ApiTxRepo::disableRecipe(qint64 recipeId)
 {
-    auto pending36 = api().disableRecipe(recipeId);
-    co_await std::move(pending36);
+    auto pending = api().disableRecipe(recipeId);
+    co_await std::move(pending);
 }
 
 QCoro::Task<TreatmentPlan> ApiTxRepo::createPlan(TreatmentDraft draft)
 {
-    auto pending37 = api().create(std::move(draft));
-    co_return co_await std::move(pending37);
+    auto pending = api().create(std::move(draft));
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<QStringList> ApiTxRepo::tagGroups()
 {
-    auto pending38 = api().getRooms();
-    const TreatmentRoomList rooms = co_await std::move(pending38);
+    auto pending = api().getRooms();
+    const TreatmentRoomList rooms = co_await std::move(pending);
     co_return tagGroupsOf(rooms);
 }
 
 QCoro::Task<TreatmentSettings> ApiTxRepo::settings()
 {
-    auto pending39 = api().getSettings();
-    co_return co_await std::move(pending39);
+    auto pending = api().getSettings();
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<qint64> ApiTxRepo::importDrugs()
 {
-    auto pending40 = api().importDrugs();
-    co_return co_await std::move(pending40);
+    auto pending = api().importDrugs();
+    co_return co_await std::move(pending);
 }
 
 QCoro::Task<TreatmentDrug> ApiTxRepo::createDrug(QString category, std::optional<QString> kind, QString name,
                                                  std::optional<double> strengthMg, std::optional<QString> unit)
 {
-    auto pending41 = api().createDrug(std::move(category), kind.value_or(QString()), std::move(name), strengthMg, unit.value_or(QString()));
-    co_return co_await std::move(pending41);
+    auto pending2 = api().createDrug(std::move(category), kind.value_or(QString()), std::move(name), strengthMg, unit.value_or(QString()));
+    co_return co_await std::move(pending2);
 }
 
 QCoro::Task<QList<TxMember>> ApiTxRepo::members()
@@ -484,7 +484,7 @@ QCoro::Task<QList<TxMember>> ApiTxRepo::members()
     const auto &reader = wiring().list;
     if (!reader)
         throw StateError(QStringLiteral("ApiTxRepo has no list reader"));
-    auto pending42 = reader(QStringLiteral("/api/admin/structure/members"));
-    const QList<QJsonObject> entries = co_await std::move(pending42);
+    auto pending = reader(QStringLiteral("/api/admin/structure/members"));
+    const QList<QJsonObject> entries = co_await std::move(pending);
     co_return membersOf(entries);
 }

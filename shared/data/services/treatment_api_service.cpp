@@ -76,43 +76,43 @@ QCoro::Task<TreatmentBoard> TreatmentApiService::getPlans() const
     QueryList query;
     query.append({QStringLiteral("status"), QStringLiteral("active")});
     query.append({QStringLiteral("page"), QStringLiteral("1")});
-    auto pending2 = get(kPlans, query);
-    const ApiResponse r = co_await std::move(pending2);
+    auto pending = get(kPlans, query);
+    const ApiResponse r = co_await std::move(pending);
     co_return TreatmentBoard::fromJson(r.body);
 }
 
 QCoro::Task<TreatmentPlan> TreatmentApiService::getPlan(qint64 planId) const
 {
-    auto pending3 = get(planPath(planId));
-    const ApiResponse r = co_await std::move(pending3);
+    auto pending = get(planPath(planId));
+    const ApiResponse r = co_await std::move(pending);
     co_return TreatmentPlan::fromJson(treatmentUnwrap(r.body));
 }
 
 QCoro::Task<TreatmentPlan> TreatmentApiService::create(TreatmentDraft draft) const
 {
-    auto pending4 = change("POST", kPlans, draft.toJson());
-    const ApiResponse r = co_await std::move(pending4);
+    auto pending = change("POST", kPlans, draft.toJson());
+    const ApiResponse r = co_await std::move(pending);
     co_return TreatmentPlan::fromJson(treatmentUnwrap(r.body));
 }
 
 QCoro::Task<> TreatmentApiService::update(qint64 planId, QJsonObject fields) const
 {
-    auto pending5 = change("PATCH", planPath(planId), fields);
-    co_await std::move(pending5);
+    auto pending = change("PATCH", planPath(planId), fields);
+    co_await std::move(pending);
 }
 
 QCoro::Task<> TreatmentApiService::setAutoRecord(qint64 planId, bool on) const
 {
     QJsonObject fields;
     fields.insert(QStringLiteral("auto_record"), on);
-    auto pending6 = update(planId, fields);
-    co_await std::move(pending6);
+    auto pending = update(planId, fields);
+    co_await std::move(pending);
 }
 
 QCoro::Task<> TreatmentApiService::remove(qint64 planId) const
 {
-    auto pending7 = change("DELETE", planPath(planId), std::nullopt);
-    co_await std::move(pending7);
+    auto pending = change("DELETE", planPath(planId), std::nullopt);
+    co_await std::move(pending);
 }
 
 QCoro::Task<TreatmentCompleteResult> TreatmentApiService::complete(qint64 planId, qint64 seq,
@@ -125,8 +125,8 @@ QCoro::Task<TreatmentCompleteResult> TreatmentApiService::complete(qint64 planId
     const QString n = note ? text::trim(*note) : QString();
     if (!n.isEmpty())
         body.insert(QStringLiteral("note"), n);
-    auto pending8 = change("POST", slotPath(planId, seq, QStringLiteral("/complete")), body);
-    const ApiResponse r = co_await std::move(pending8);
+    auto pending2 = change("POST", slotPath(planId, seq, QStringLiteral("/complete")), body);
+    const ApiResponse r = co_await std::move(pending2);
     co_return TreatmentCompleteResult::fromJson(r.body);
 }
 
@@ -141,22 +141,22 @@ QCoro::Task<> TreatmentApiService::skip(qint64 planId, qint64 seq, std::optional
     const QString n = text::trim(note);
     if (!n.isEmpty())
         body.insert(QStringLiteral("note"), n);
-    auto pending9 = change("POST", slotPath(planId, seq, QStringLiteral("/skip")), body);
-    co_await std::move(pending9);
+    auto pending3 = change("POST", slotPath(planId, seq, QStringLiteral("/skip")), body);
+    co_await std::move(pending3);
 }
 
 QCoro::Task<> TreatmentApiService::undoCell(qint64 planId, qint64 seq, qint64 catId) const
 {
-    auto pending10 = change("DELETE", slotPath(planId, seq, QStringLiteral("/cats/") + QString::number(catId)), std::nullopt);
-    co_await std::move(pending10);
+    auto pending = change("DELETE", slotPath(planId, seq, QStringLiteral("/cats/") + QString::number(catId)), std::nullopt);
+    co_await std::move(pending);
 }
 
 QCoro::Task<> TreatmentApiService::undo(qint64 planId, QString batchId) const
 {
     QJsonObject body;
     body.insert(QStringLiteral("batch_id"), batchId);
-    auto pending11 = change("POST", planPath(planId, QStringLiteral("/undo")), body);
-    co_await std::move(pending11);
+    auto pending = change("POST", planPath(planId, QStringLiteral("/undo")), body);
+    co_await std::move(pending);
 }
 
 QCoro::Task<> TreatmentApiService::addSlot(qint64 planId, qint64 count) const
@@ -164,8 +164,8 @@ QCoro::Task<> TreatmentApiService::addSlot(qint64 planId, qint64 count) const
     QJsonObject body;
     if (count > 1)
         body.insert(QStringLiteral("count"), count);
-    auto pending12 = change("POST", planPath(planId, QStringLiteral("/slots")), body);
-    co_await std::move(pending12);
+    auto pending = change("POST", planPath(planId, QStringLiteral("/slots")), body);
+    co_await std::move(pending);
 }
 
 QCoro::Task<> TreatmentApiService::changeCats(qint64 planId, QList<qint64> add, QList<TreatmentStop> stop) const
@@ -176,16 +176,16 @@ QCoro::Task<> TreatmentApiService::changeCats(qint64 planId, QList<qint64> add, 
     QJsonObject body;
     body.insert(QStringLiteral("add"), idArray(add));
     body.insert(QStringLiteral("stop"), stops);
-    auto pending13 = change("POST", planPath(planId, QStringLiteral("/cats")), body);
-    co_await std::move(pending13);
+    auto pending = change("POST", planPath(planId, QStringLiteral("/cats")), body);
+    co_await std::move(pending);
 }
 
 QCoro::Task<TreatmentPlan> TreatmentApiService::recalc(qint64 planId, QList<qint64> catIds) const
 {
     QJsonObject body;
     body.insert(QStringLiteral("cat_ids"), idArray(catIds));
-    auto pending14 = change("POST", planPath(planId, QStringLiteral("/recalc")), body);
-    const ApiResponse r = co_await std::move(pending14);
+    auto pending = change("POST", planPath(planId, QStringLiteral("/recalc")), body);
+    const ApiResponse r = co_await std::move(pending);
     co_return TreatmentPlan::fromJson(treatmentUnwrap(r.body));
 }
 
@@ -193,8 +193,8 @@ QCoro::Task<TreatmentPlan> TreatmentApiService::extendDecision(qint64 planId, bo
 {
     QJsonObject body;
     body.insert(QStringLiteral("continue"), continueIt);
-    auto pending15 = change("POST", planPath(planId, QStringLiteral("/extend-decision")), body);
-    const ApiResponse r = co_await std::move(pending15);
+    auto pending = change("POST", planPath(planId, QStringLiteral("/extend-decision")), body);
+    const ApiResponse r = co_await std::move(pending);
     co_return TreatmentPlan::fromJson(treatmentUnwrap(r.body));
 }
 
@@ -202,20 +202,20 @@ QCoro::Task<> TreatmentApiService::pause(qint64 planId, QDate resumeOn) const
 {
     QJsonObject body;
     body.insert(QStringLiteral("resume_on"), TreatmentDates::encode(resumeOn));
-    auto pending16 = change("POST", planPath(planId, QStringLiteral("/pause")), body);
-    co_await std::move(pending16);
+    auto pending = change("POST", planPath(planId, QStringLiteral("/pause")), body);
+    co_await std::move(pending);
 }
 
 QCoro::Task<> TreatmentApiService::resume(qint64 planId) const
 {
-    auto pending17 = change("POST", planPath(planId, QStringLiteral("/resume")), std::nullopt);
-    co_await std::move(pending17);
+    auto pending = change("POST", planPath(planId, QStringLiteral("/resume")), std::nullopt);
+    co_await std::move(pending);
 }
 
 QCoro::Task<> TreatmentApiService::finish(qint64 planId) const
 {
-    auto pending18 = change("POST", planPath(planId, QStringLiteral("/finish")), std::nullopt);
-    co_await std::move(pending18);
+    auto pending = change("POST", planPath(planId, QStringLiteral("/finish")), std::nullopt);
+    co_await std::move(pending);
 }
 
 QCoro::Task<TreatmentTicket> TreatmentApiService::getTicket(qint64 planId, std::optional<QList<qint64>> catIds) const
@@ -223,15 +223,15 @@ QCoro::Task<TreatmentTicket> TreatmentApiService::getTicket(qint64 planId, std::
     QueryList query;
     if (catIds && !catIds->isEmpty())
         query.append({QStringLiteral("cat_ids"), joinedIds(*catIds)});
-    auto pending19 = get(planPath(planId, QStringLiteral("/ticket")), query);
-    const ApiResponse r = co_await std::move(pending19);
+    auto pending = get(planPath(planId, QStringLiteral("/ticket")), query);
+    const ApiResponse r = co_await std::move(pending);
     co_return TreatmentTicket::fromJson(r.body);
 }
 
 QCoro::Task<TreatmentRecipeDraft> TreatmentApiService::recipeDraft(qint64 planId) const
 {
-    auto pending20 = get(planPath(planId, QStringLiteral("/recipe-draft")));
-    const ApiResponse r = co_await std::move(pending20);
+    auto pending = get(planPath(planId, QStringLiteral("/recipe-draft")));
+    const ApiResponse r = co_await std::move(pending);
     co_return TreatmentRecipeDraft::fromJson(r.body);
 }
 
@@ -240,8 +240,8 @@ QCoro::Task<TreatmentOverview> TreatmentApiService::getOverview(std::optional<QS
     QueryList query;
     if (group && !group->isEmpty())
         query.append({QStringLiteral("group"), *group});
-    auto pending21 = get(kPlans + QStringLiteral("/overview"), query);
-    const ApiResponse r = co_await std::move(pending21);
+    auto pending = get(kPlans + QStringLiteral("/overview"), query);
+    const ApiResponse r = co_await std::move(pending);
     co_return TreatmentOverview::fromJson(r.body);
 }
 
@@ -249,8 +249,8 @@ QCoro::Task<TreatmentOverview> TreatmentApiService::getOverview(std::optional<QS
 
 QCoro::Task<QList<TreatmentRecipe>> TreatmentApiService::getRecipes() const
 {
-    auto pending22 = get(kRecipes);
-    const ApiResponse r = co_await std::move(pending22);
+    auto pending = get(kRecipes);
+    const ApiResponse r = co_await std::move(pending);
     QList<TreatmentRecipe> out;
     for (const QJsonObject &m : treatmentList(r.body, {"recipes", "items", "list", "data"})) {
         TreatmentRecipe recipe = TreatmentRecipe::fromJson(m);
@@ -270,23 +270,23 @@ TreatmentRecipe TreatmentApiService::recipeOr(const QJsonValue &answer, const Tr
 
 QCoro::Task<TreatmentRecipe> TreatmentApiService::createRecipe(TreatmentRecipe recipe) const
 {
-    auto pending23 = change("POST", kRecipes, recipe.toJson(true));
-    const ApiResponse r = co_await std::move(pending23);
+    auto pending = change("POST", kRecipes, recipe.toJson(true));
+    const ApiResponse r = co_await std::move(pending);
     co_return recipeOr(r.body, recipe);
 }
 
 QCoro::Task<TreatmentRecipe> TreatmentApiService::updateRecipe(qint64 recipeId, TreatmentRecipe recipe) const
 {
-    auto pending24 = change("PATCH", kRecipes + u'/' + QString::number(recipeId), recipe.toJson(true));
+    auto pending = change("PATCH", kRecipes + u'/' + QString::number(recipeId), recipe.toJson(true));
     const ApiResponse r =
-        co_await std::move(pending24);
+        co_await std::move(pending);
     co_return recipeOr(r.body, recipe.copyWith(recipeId));
 }
 
 QCoro::Task<> TreatmentApiService::disableRecipe(qint64 recipeId) const
 {
-    auto pending25 = change("DELETE", kRecipes + u'/' + QString::number(recipeId), std::nullopt);
-    co_await std::move(pending25);
+    auto pending = change("DELETE", kRecipes + u'/' + QString::number(recipeId), std::nullopt);
+    co_await std::move(pending);
 }
 
 QCoro::Task<TreatmentTicket> TreatmentApiService::recipeTicket(qint64 recipeId, QList<qint64> catIds, qint64 days,
@@ -306,9 +306,9 @@ QCoro::Task<TreatmentTicket> TreatmentApiService::recipeTicket(qint64 recipeId, 
     }
     if (daysMin)
         body.insert(QStringLiteral("days_min"), *daysMin);
-    auto pending26 = post(kRecipes + u'/' + QString::number(recipeId) + QStringLiteral("/ticket"), body);
+    auto pending2 = post(kRecipes + u'/' + QString::number(recipeId) + QStringLiteral("/ticket"), body);
     const ApiResponse r =
-        co_await std::move(pending26);
+        co_await std::move(pending2);
     co_return TreatmentTicket::fromJson(r.body);
 }
 
@@ -318,15 +318,15 @@ QCoro::Task<TreatmentDrugList> TreatmentApiService::getDrugs() const
 {
     QueryList query;
     query.append({QStringLiteral("usage"), QStringLiteral("1")});
-    auto pending27 = get(kDrugs, query);
-    const ApiResponse r = co_await std::move(pending27);
+    auto pending = get(kDrugs, query);
+    const ApiResponse r = co_await std::move(pending);
     co_return TreatmentDrugList::fromJson(r.body);
 }
 
 QCoro::Task<TreatmentDrugUsage> TreatmentApiService::getDrugUsage(qint64 drugId) const
 {
-    auto pending28 = get(kDrugs + u'/' + QString::number(drugId) + QStringLiteral("/usage"));
-    const ApiResponse r = co_await std::move(pending28);
+    auto pending = get(kDrugs + u'/' + QString::number(drugId) + QStringLiteral("/usage"));
+    const ApiResponse r = co_await std::move(pending);
     co_return TreatmentDrugUsage::fromJson(r.body);
 }
 
@@ -377,8 +377,8 @@ QCoro::Task<TreatmentDrug> TreatmentApiService::createDrug(QString category, QSt
         body.insert(QStringLiteral("strength_mg"), *strengthMg);
     if (!unit.isEmpty())
         body.insert(QStringLiteral("unit"), unit);
-    auto pending29 = change("POST", kDrugs, body);
-    const ApiResponse r = co_await std::move(pending29);
+    auto pending2 = change("POST", kDrugs, body);
+    const ApiResponse r = co_await std::move(pending2);
     co_return drugOf(r.body, category, kind, name, strengthMg, unit);
 }
 
@@ -396,8 +396,8 @@ QCoro::Task<> TreatmentApiService::updateDrugSpec(qint64 drugId, std::optional<d
     body.insert(QStringLiteral("min_step"), numOrNull(minStep));
     body.insert(QStringLiteral("unit"), textOrNull(unit));
     body.insert(QStringLiteral("usage_note"), textOrNull(usageNote));
-    auto pending30 = change("PATCH", kDrugs + u'/' + QString::number(drugId), body);
-    co_await std::move(pending30);
+    auto pending3 = change("PATCH", kDrugs + u'/' + QString::number(drugId), body);
+    co_await std::move(pending3);
 }
 
 qint64 TreatmentApiService::importCountOf(const QJsonValue &answer)
@@ -417,8 +417,8 @@ qint64 TreatmentApiService::importCountOf(const QJsonValue &answer)
 
 QCoro::Task<qint64> TreatmentApiService::importDrugs() const
 {
-    auto pending31 = change("POST", kDrugs + QStringLiteral("/import"), std::nullopt);
-    const ApiResponse r = co_await std::move(pending31);
+    auto pending = change("POST", kDrugs + QStringLiteral("/import"), std::nullopt);
+    const ApiResponse r = co_await std::move(pending);
     co_return importCountOf(r.body);
 }
 
@@ -426,8 +426,8 @@ QCoro::Task<qint64> TreatmentApiService::importDrugs() const
 
 QCoro::Task<TreatmentRoomList> TreatmentApiService::getRooms() const
 {
-    auto pending32 = get(kRooms);
-    const ApiResponse r = co_await std::move(pending32);
+    auto pending = get(kRooms);
+    const ApiResponse r = co_await std::move(pending);
     co_return TreatmentRoomList::fromJson(r.body);
 }
 
@@ -435,8 +435,8 @@ QCoro::Task<TreatmentRoomList> TreatmentApiService::createRoom(QString name) con
 {
     QJsonObject body;
     body.insert(QStringLiteral("name"), text::trim(name));
-    auto pending33 = change("POST", kRooms, body);
-    const ApiResponse r = co_await std::move(pending33);
+    auto pending = change("POST", kRooms, body);
+    const ApiResponse r = co_await std::move(pending);
     co_return TreatmentRoomList::fromJson(r.body);
 }
 
@@ -444,15 +444,15 @@ QCoro::Task<TreatmentRoomList> TreatmentApiService::renameRoom(qint64 roomId, QS
 {
     QJsonObject body;
     body.insert(QStringLiteral("name"), text::trim(name));
-    auto pending34 = change("PATCH", kRooms + u'/' + QString::number(roomId), body);
-    const ApiResponse r = co_await std::move(pending34);
+    auto pending = change("PATCH", kRooms + u'/' + QString::number(roomId), body);
+    const ApiResponse r = co_await std::move(pending);
     co_return TreatmentRoomList::fromJson(r.body);
 }
 
 QCoro::Task<TreatmentRoomList> TreatmentApiService::deleteRoom(qint64 roomId) const
 {
-    auto pending35 = change("DELETE", kRooms + u'/' + QString::number(roomId), std::nullopt);
-    const ApiResponse r = co_await std::move(pending35);
+    auto pending = change("DELETE", kRooms + u'/' + QString::number(roomId), std::nullopt);
+    const ApiResponse r = co_await std::move(pending);
     co_return TreatmentRoomList::fromJson(r.body);
 }
 
@@ -460,8 +460,8 @@ QCoro::Task<TreatmentRoomList> TreatmentApiService::reorderRooms(QList<qint64> r
 {
     QJsonObject body;
     body.insert(QStringLiteral("tag_ids"), idArray(roomIds));
-    auto pending36 = change("PUT", kRooms + QStringLiteral("/order"), body);
-    const ApiResponse r = co_await std::move(pending36);
+    auto pending = change("PUT", kRooms + QStringLiteral("/order"), body);
+    const ApiResponse r = co_await std::move(pending);
     co_return TreatmentRoomList::fromJson(r.body);
 }
 
@@ -471,8 +471,8 @@ QCoro::Task<TreatmentRoomList> TreatmentApiService::moveCatsToRoom(QList<qint64>
     QJsonObject body;
     body.insert(QStringLiteral("cat_ids"), idArray(catIds));
     body.insert(QStringLiteral("tag_id"), roomId ? QJsonValue(*roomId) : QJsonValue(QJsonValue::Null));
-    auto pending37 = change("POST", QStringLiteral("/api/admin/cats/room"), body);
-    const ApiResponse r = co_await std::move(pending37);
+    auto pending2 = change("POST", QStringLiteral("/api/admin/cats/room"), body);
+    const ApiResponse r = co_await std::move(pending2);
     co_return TreatmentRoomList::fromJson(r.body);
 }
 
@@ -480,8 +480,8 @@ QCoro::Task<TreatmentRoomList> TreatmentApiService::moveCatsToRoom(QList<qint64>
 
 QCoro::Task<TreatmentSettings> TreatmentApiService::getSettings() const
 {
-    auto pending38 = get(QStringLiteral("/api/admin/treatment-settings"));
-    const ApiResponse r = co_await std::move(pending38);
+    auto pending = get(QStringLiteral("/api/admin/treatment-settings"));
+    const ApiResponse r = co_await std::move(pending);
     co_return TreatmentSettings::fromJson(treatmentUnwrap(r.body));
 }
 
@@ -497,8 +497,8 @@ TreatmentSettings TreatmentApiService::settingsOr(const QJsonValue &answer, cons
 
 QCoro::Task<TreatmentSettings> TreatmentApiService::updateSettings(TreatmentSettings settings) const
 {
-    auto pending39 = change("PUT", QStringLiteral("/api/admin/treatment-settings"), settings.toJson());
-    const ApiResponse r = co_await std::move(pending39);
+    auto pending = change("PUT", QStringLiteral("/api/admin/treatment-settings"), settings.toJson());
+    const ApiResponse r = co_await std::move(pending);
     co_return settingsOr(r.body, settings);
 }
 
