@@ -17,7 +17,8 @@ namespace {
 // One line of text cut with an ellipsis to the width it is given.
 class ElidedText : public QWidget {
 public:
-    ElidedText(const QString &text, QFont font, QColor color) : m_text(text), m_font(std::move(font)), m_color(color)
+    ElidedText(const QString &text, QFont font, QColor color)
+        : m_text(text), m_font(std::move(font)), m_color(color)
     {
         setAccessibleName(text);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

@@ -16,8 +16,8 @@ class TxOwnerPicker : public QWidget {
     Q_OBJECT
 public:
     // `members` in the desk's order; `onChoose` gets the chosen member.
-    TxOwnerPicker(const QString &label, QList<TxMember> members, std::function<void(const TxMember &)> onChoose,
-                  QWidget *parent = nullptr);
+    TxOwnerPicker(const QString &label, QList<TxMember> members,
+                  std::function<void(const TxMember &)> onChoose, QWidget *parent = nullptr);
 
     const QString &label() const { return m_label; }
     // Opens the member menu below the button; the open menu until it closes.

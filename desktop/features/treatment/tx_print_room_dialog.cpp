@@ -259,7 +259,8 @@ QCoro::Task<> TxPrintRoomDialog::print()
             if (!printable.isEmpty()) {
                 const std::optional<qint64> least =
                     m_in.daysMin ? std::optional<qint64>(*m_in.daysMin) : std::nullopt;
-                auto pending2 = m_in.desk->repo().recipeTicket(m_in.recipe->id, printable, m_in.days, least, m_in.timesPerDay, sendWeights);
+                auto pending2 = m_in.desk->repo().recipeTicket(m_in.recipe->id, printable, m_in.days, least,
+                                                               m_in.timesPerDay, sendWeights);
                 tickets.append(co_await std::move(pending2));
             }
         }

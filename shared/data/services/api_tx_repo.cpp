@@ -232,7 +232,8 @@ QCoro::Task<TreatmentTicket> ApiTxRepo::recipeTicket(qint64 recipeId, QList<qint
                                                      std::optional<qint64> daysMin, qint64 timesPerDay,
                                                      QMap<qint64, double> weights)
 {
-    auto pending2 = api().recipeTicket(recipeId, std::move(catIds), days, daysMin, timesPerDay, std::move(weights));
+    auto pending2 =
+        api().recipeTicket(recipeId, std::move(catIds), days, daysMin, timesPerDay, std::move(weights));
     co_return co_await std::move(pending2);
 }
 
@@ -290,8 +291,7 @@ QCoro::Task<TreatmentRoomList> ApiTxRepo::renameRoom(qint64 roomTagId, QString n
 QCoro::Task<TxOverview> ApiTxRepo::overview(bool byRoom)
 {
     auto pending = api().getOverview(byRoom ? std::optional<QString>(QStringLiteral("room")) : std::nullopt);
-    const TreatmentOverview o =
-        co_await std::move(pending);
+    const TreatmentOverview o = co_await std::move(pending);
     TxOverview out;
     out.cats = catsOf(o);
     out.counts = o.counts;
@@ -412,9 +412,9 @@ QCoro::Task<TxPhotoDraft> ApiTxRepo::draftFromPhoto(QString imageUrl)
     options.receiveTimeoutMs = 60'000;
     QJsonObject body;
     body.insert(QStringLiteral("image_url"), imageUrl);
-    auto pending = service.post(QStringLiteral("/api/agent/treatment-recipe/draft-from-photo"), body, options);
-    const ApiResponse r =
-        co_await std::move(pending);
+    auto pending =
+        service.post(QStringLiteral("/api/agent/treatment-recipe/draft-from-photo"), body, options);
+    const ApiResponse r = co_await std::move(pending);
     co_return TxPhotoDraft::fromJson(r.body.isObject() ? r.body.toObject() : QJsonObject{});
 }
 
@@ -475,7 +475,8 @@ QCoro::Task<qint64> ApiTxRepo::importDrugs()
 QCoro::Task<TreatmentDrug> ApiTxRepo::createDrug(QString category, std::optional<QString> kind, QString name,
                                                  std::optional<double> strengthMg, std::optional<QString> unit)
 {
-    auto pending2 = api().createDrug(std::move(category), kind.value_or(QString()), std::move(name), strengthMg, unit.value_or(QString()));
+    auto pending2 = api().createDrug(std::move(category), kind.value_or(QString()), std::move(name),
+                                     strengthMg, unit.value_or(QString()));
     co_return co_await std::move(pending2);
 }
 

@@ -147,7 +147,8 @@ QCoro::Task<> TreatmentApiService::skip(qint64 planId, qint64 seq, std::optional
 
 QCoro::Task<> TreatmentApiService::undoCell(qint64 planId, qint64 seq, qint64 catId) const
 {
-    auto pending = change("DELETE", slotPath(planId, seq, QStringLiteral("/cats/") + QString::number(catId)), std::nullopt);
+    auto pending = change("DELETE", slotPath(planId, seq, QStringLiteral("/cats/") + QString::number(catId)),
+                          std::nullopt);
     co_await std::move(pending);
 }
 
@@ -278,8 +279,7 @@ QCoro::Task<TreatmentRecipe> TreatmentApiService::createRecipe(TreatmentRecipe r
 QCoro::Task<TreatmentRecipe> TreatmentApiService::updateRecipe(qint64 recipeId, TreatmentRecipe recipe) const
 {
     auto pending = change("PATCH", kRecipes + u'/' + QString::number(recipeId), recipe.toJson(true));
-    const ApiResponse r =
-        co_await std::move(pending);
+    const ApiResponse r = co_await std::move(pending);
     co_return recipeOr(r.body, recipe.copyWith(recipeId));
 }
 
@@ -307,8 +307,7 @@ QCoro::Task<TreatmentTicket> TreatmentApiService::recipeTicket(qint64 recipeId, 
     if (daysMin)
         body.insert(QStringLiteral("days_min"), *daysMin);
     auto pending2 = post(kRecipes + u'/' + QString::number(recipeId) + QStringLiteral("/ticket"), body);
-    const ApiResponse r =
-        co_await std::move(pending2);
+    const ApiResponse r = co_await std::move(pending2);
     co_return TreatmentTicket::fromJson(r.body);
 }
 

@@ -1,9 +1,9 @@
 #include "desktop/app/tx_printing.h"
 #include "desktop/features/treatment/tx_desk_view.h"
 #include "desktop/features/treatment/tx_dialog.h"
+#include "desktop/features/treatment/tx_owner_picker.h"
 #include "desktop/features/treatment/tx_print_room_dialog.h"
 #include "desktop/features/treatment/tx_print_settings_dialog.h"
-#include "desktop/features/treatment/tx_owner_picker.h"
 #include "desktop/features/treatment/tx_room_page.h"
 #include "desktop/kit/overlay/toast.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -257,9 +257,11 @@ private Q_SLOTS:
             QCOMPARE(alone->accessibleName(), QStringLiteral("我"));
         }
         Page p(f);
-        f.server.on("GET", "/api/admin/structure/members",
-                    Answer::json(obj("{\"list\": [{\"admin_id\": 7, \"nickname\": \"小王\"},"
-                                     " {\"admin_id\": 9, \"name\": \"老李\"}, {\"admin_id\": 7, \"nickname\": \"重名\"}]}")));
+        f.server.on(
+            "GET", "/api/admin/structure/members",
+            Answer::json(
+                obj("{\"list\": [{\"admin_id\": 7, \"nickname\": \"小王\"},"
+                    " {\"admin_id\": 9, \"name\": \"老李\"}, {\"admin_id\": 7, \"nickname\": \"重名\"}]}")));
         QTRY_VERIFY(p.desk->members() && p.desk->members()->size() == 3);
         std::unique_ptr<QWidget> w(p.page->ownerPicker());
         auto *picker = qobject_cast<TxOwnerPicker *>(w.get());
