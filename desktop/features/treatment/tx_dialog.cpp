@@ -32,8 +32,10 @@ TxDialog::TxDialog(const QString &title, const QString &subtitle, QWidget *body,
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("tx-dialog"));
+    // A dialog that builds its frame before it sits in the window measures against the
+    // smallest workbench window, not against its own unplaced self.
     const QWidget *window = parent ? parent->window() : nullptr;
-    const QSize screen = window ? window->size() : QSize(1120, 720);
+    const QSize screen = window && window->isVisible() ? window->size() : QSize(1120, 720);
     setFixedWidth(int(usedWidth(width, screen.width())));
     setMaximumHeight(int(usedMaxHeight(maxHeight, screen.height())));
 
