@@ -249,6 +249,15 @@ private Q_SLOTS:
         QCOMPARE(RxFormat::spec(12.5, QString()), QStringLiteral("12.5 mg"));
         QCOMPARE(RxUnit::defaultStep(QStringLiteral("毫升")), 1.0);
         QCOMPARE(RxUnit::normalize(QStringLiteral(" ML ")), QStringLiteral("ml"));
+        QCOMPARE(RxFormat::num2(1.5), QStringLiteral("1.5"));
+        QCOMPARE(RxFormat::num2(2.0), QStringLiteral("2"));
+        QCOMPARE(RxFormat::dose(QStringLiteral("片"), 1.5), QStringLiteral("1 又 1/2 片"));
+        QCOMPARE(RxFormat::dose(QStringLiteral("片"), 0.25), QStringLiteral("1/4 片"));
+        QCOMPARE(RxFormat::dose(QStringLiteral("片"), 0.9), QStringLiteral("1 片"));
+        QCOMPARE(RxFormat::dose(QStringLiteral("片"), 0), QStringLiteral("0 片"));
+        QCOMPARE(RxFormat::dose(QStringLiteral("颗"), 1.5), QStringLiteral("2 粒"));
+        QCOMPARE(RxFormat::spec(50, QStringLiteral("片")), std::optional<QString>(QStringLiteral("50 mg/片")));
+        QCOMPARE(RxFormat::spec(0, QStringLiteral("片")), std::optional<QString>());
     }
 };
 MEWSTEAD_TEST(TestTicketPages)
