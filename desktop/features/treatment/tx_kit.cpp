@@ -365,6 +365,98 @@ QWidget *txFieldRow(const QString &label, QWidget *content, QWidget *trailing, q
     return row;
 }
 
+QWidget *txStepper(const QString &valueText, TxTap onMinus, TxTap onPlus, const QString &minusLabel,
+                   const QString &plusLabel)
+{
+    auto side = [](const QString &glyph, TxTap tap, const QString &label) {
+        const bool enabled = bool(tap);
+        auto *face = new Face(QSize(24, 24), [=](QPainter &p, const QRectF &r, bool) {
+            p.setOpacity(enabled ? 1.0 : 0.35);
+            p.setPen(QPen(AT::hairline, 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
+            p.setFont(font(14));
+            p.setPen(AT::text);
+            p.drawText(r, Qt::AlignCenter, glyph);
+        });
+        InteractiveSettings s;
+        s.onTap = std::move(tap);
+        s.pressScale = true;
+        s.focusable = true;
+        s.hoverFill = true;
+        s.radius = 12;
+        auto *w = new Interactive(face, s);
+        w->setAccessibleName(label);
+        w->setFixedSize(24, 24);
+        return w;
+    };
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("tx-stepper"));
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(0);
+    QWidget *minus = side(QStringLiteral("\u2212"), std::move(onMinus), minusLabel);
+    minus->setObjectName(QStringLiteral("tx-stepper-minus"));
+    QWidget *plus = side(QStringLiteral("+"), std::move(onPlus), plusLabel);
+    plus->setObjectName(QStringLiteral("tx-stepper-plus"));
+    QLabel *value = kit::text(valueText, AT::monoStyle(AT::text, 12.5, 600).font, AT::text);
+    value->setObjectName(QStringLiteral("tx-stepper-value"));
+    value->setAlignment(Qt::AlignCenter);
+    value->setFixedWidth(66);
+    h->addWidget(minus);
+    h->addWidget(value);
+    h->addWidget(plus);
+    row->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return row;
+}
+
+QWidget *txGroupHead(const QString &title, int count)
+{
+    auto *band = new QWidget;
+    band->setObjectName(QStringLiteral("tx-group-head"));
+    band->setAutoFillBackground(true);
+    QPalette pal = band->palette();
+    pal.setColor(QPalette::Window, AT::surface);
+    band->setPalette(pal);
+    auto *h = new QHBoxLayout(band);
+    h->setContentsMargins(16, 8, 16, 4);
+    h->setSpacing(6);
+    QLabel *t = kit::text(title, kit::uiFont(11, 400, 0.4), AT::textDim);
+    t->setObjectName(QStringLiteral("tx-group-title"));
+    h->addWidget(t);
+    QLabel *n = txMono(QString::number(count), 11, AT::textFaint);
+    n->setObjectName(QStringLiteral("tx-group-count"));
+    h->addWidget(n);
+    h->addStretch(1);
+    return band;
+}
+
+QWidget *txDashedBox(QWidget *child, const QColor &color, qreal radius, QMargins padding)
+{
+    class Box : public QWidget {
+    public:
+        Box(QColor color, qreal radius) : m_color(color), m_radius(radius) {}
+
+    protected:
+        void paintEvent(QPaintEvent *) override
+        {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            txPaintDashed(p, QRectF(rect()), m_color, m_radius);
+        }
+
+    private:
+        QColor m_color;
+        qreal m_radius;
+    };
+    auto *box = new Box(color, radius);
+    box->setObjectName(QStringLiteral("tx-dashed-box"));
+    auto *l = new QVBoxLayout(box);
+    l->setContentsMargins(padding);
+    l->addWidget(child);
+    return box;
+}
+
 QWidget *txKbd(const QString &key, std::optional<QColor> color)
 {
     const QFont f = AT::monoStyle(AT::textDim, 10.5, 400).font;

@@ -36,6 +36,14 @@ QWidget *txTile(QWidget *content, bool selected, TxTap onTap, bool dropHighlight
                 QMargins padding = QMargins(10, 8, 10, 8), bool card = false, qreal markerInset = 8);
 QWidget *txFieldRow(const QString &label, QWidget *content, QWidget *trailing = nullptr, qreal labelWidth = 110,
                     bool topRule = false, bool topAligned = false);
+// − value +: the page formats the value and does the arithmetic; a side without a
+// handler is disabled (a limit).
+QWidget *txStepper(const QString &valueText, TxTap onMinus, TxTap onPlus, const QString &minusLabel,
+                   const QString &plusLabel);
+// The heading band of a list group: title and count.
+QWidget *txGroupHead(const QString &title, int count);
+// The child, padded, under a dashed outline.
+QWidget *txDashedBox(QWidget *child, const QColor &color, qreal radius, QMargins padding);
 QWidget *txKbd(const QString &key, std::optional<QColor> color = std::nullopt);
 QWidget *txError(const std::exception_ptr &error, TxTap retry);
 QLabel *txLab(const QString &text, std::optional<QColor> color = std::nullopt, qreal size = 11.5);

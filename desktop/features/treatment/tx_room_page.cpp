@@ -1034,9 +1034,7 @@ QWidget *TxRoomPage::listBody()
     for (const auto &[title, group] : {std::pair{QStringLiteral("用药中"), med}, std::pair{QStringLiteral("其余"), rest}}) {
         if (group.isEmpty())
             continue;
-        QLabel *head = kit::text(title + QStringLiteral("  ") + QString::number(group.size()), 11, 500, AT::textDim);
-        head->setContentsMargins(16, 8, 16, 4);
-        l->addWidget(head);
+        l->addWidget(txGroupHead(title, int(group.size())));
         for (const TxCat &c : group)
             l->addWidget(catRow(c));
     }
