@@ -513,6 +513,36 @@ QLabel *txMono(const QString &text, qreal size, std::optional<QColor> color, int
     return kit::monoText(text, size, color.value_or(AT::textBody), weight);
 }
 
+TxLoadHost::TxLoadHost(QWidget *placeholder)
+{
+    setObjectName(QStringLiteral("tx-load"));
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    if (placeholder) {
+        l->addWidget(placeholder);
+    } else {
+        l->addStretch(1);
+        l->addWidget(new Spinner(22, 2), 0, Qt::AlignHCenter);
+        l->addStretch(1);
+    }
+}
+
+void TxLoadHost::showView(QWidget *view)
+{
+    m_settled = true;
+    for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        child->deleteLater();
+    delete layout();
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(view);
+}
+
+void TxLoadHost::fail(const std::exception_ptr &error, TxTap retry)
+{
+    showView(txError(error, std::move(retry)));
+}
+
 qreal txListWidth(qreal available, qreal maximum)
 {
     if (available >= 900)

@@ -6,9 +6,13 @@
 // texts and rebuild a control to change it. A control without a handler is
 // disabled. Each one is a painted face inside the kit's `Interactive`.
 
+#include "shared/core/async/async.h"
+
 #include <QColor>
 #include <QMargins>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -16,7 +20,6 @@
 class QLabel;
 class QPainter;
 class QRectF;
-class QWidget;
 
 enum class TxBtnKind { primary, outline, ghost };
 
@@ -48,6 +51,41 @@ QWidget *txKbd(const QString &key, std::optional<QColor> color = std::nullopt);
 QWidget *txError(const std::exception_ptr &error, TxTap retry);
 QLabel *txLab(const QString &text, std::optional<QColor> color = std::nullopt, qreal size = 11.5);
 QLabel *txMono(const QString &text, qreal size, std::optional<QColor> color = std::nullopt, int weight = 500);
+
+// The host of a `txLoad`: the placeholder (a spinner by default) until the result
+// arrives, then the built view, or the error panel with its retry.
+class TxLoadHost : public QWidget {
+public:
+    explicit TxLoadHost(QWidget *placeholder);
+    void showView(QWidget *view);
+    void fail(const std::exception_ptr &error, TxTap retry);
+    bool settled() const { return m_settled; }
+
+private:
+    bool m_settled = false;
+};
+
+// Follows one pending result: builds its view once it has a value.
+template <typename T>
+QWidget *txLoad(async::Shared<T> pending, std::function<QWidget *(const T &)> builder, TxTap retry,
+                QWidget *placeholder = nullptr)
+{
+    auto *host = new TxLoadHost(placeholder);
+    QPointer<TxLoadHost> guard(host);
+    async::detach([](async::Shared<T> p, std::function<QWidget *(const T &)> build, TxTap again,
+                     QPointer<TxLoadHost> h) -> QCoro::Task<> {
+        try {
+            auto waiting = p.wait();
+            const T value = co_await std::move(waiting);
+            if (h)
+                h->showView(build(value));
+        } catch (...) {
+            if (h)
+                h->fail(std::current_exception(), again);
+        }
+    }(std::move(pending), std::move(builder), std::move(retry), guard));
+    return host;
+}
 
 // A page's list column: the maximum from 900 px on, else 38 % kept between 220 and it.
 qreal txListWidth(qreal available, qreal maximum);

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPromise>
 #include <QTest>
 #include <memory>
 
@@ -112,6 +113,43 @@ private Q_SLOTS:
         std::unique_ptr<QWidget> box(
             txDashedBox(new QLabel(QStringLiteral("+ 新方子")), Qt::red, 10, QMargins(4, 4, 4, 4)));
         QVERIFY(box->findChild<QLabel *>());
+    }
+
+    // A load shows its placeholder until the value comes, then the built view; a failure the
+    // error panel with the retry.
+    void loadFollowsItsResult()
+    {
+        QWidget window;
+        auto gate = std::make_shared<QPromise<int>>();
+        gate->start();
+        auto waitFor = [](QFuture<int> f) -> QCoro::Task<int> {
+            co_await f;
+            co_return f.result();
+        };
+        async::Shared<int> pending(waitFor(gate->future()));
+        QWidget *load = txLoad<int>(
+            pending, [](const int &n) { return new QLabel(QString::number(n) + QStringLiteral(" 只")); },
+            [] {}, new QLabel(QStringLiteral("等一下")));
+        load->setParent(&window);
+        QCoreApplication::processEvents();
+        QVERIFY(load->findChild<QLabel *>()->text() == QStringLiteral("等一下"));
+        gate->addResult(3);
+        gate->finish();
+        QTRY_VERIFY(static_cast<TxLoadHost *>(load)->settled());
+        QTRY_COMPARE(load->findChildren<QLabel *>().size(), 1);
+        QCOMPARE(load->findChild<QLabel *>()->text(), QStringLiteral("3 只"));
+
+        auto failing = []() -> QCoro::Task<int> {
+            throw std::runtime_error("断网了");
+            co_return 0;
+        };
+        int retries = 0;
+        QWidget *broken = txLoad<int>(
+            async::Shared<int>(failing()), [](const int &) { return new QLabel; }, [&] { ++retries; });
+        broken->setParent(&window);
+        QTRY_VERIFY(broken->findChild<QWidget *>(QStringLiteral("tx-error")));
+        press(broken->findChild<QWidget *>(QStringLiteral("tx-error"))->findChild<Interactive *>());
+        QCOMPARE(retries, 1);
     }
 
     // The panel words its error through the installed text function, and its retry runs.
