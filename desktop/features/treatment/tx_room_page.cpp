@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -176,12 +177,16 @@ protected:
         drag->setPixmap(pill);
         // The row stays in place, faded, while it is dragged.
         QPointer<CatRow> self(this);
+        QPointer<TxRoomPage> page = m_page;
         auto *fade = new QGraphicsOpacityEffect(this);
         fade->setOpacity(0.45);
         setGraphicsEffect(fade);
+        page->dragStarted();
         drag->exec(Qt::MoveAction);
         if (self)
             setGraphicsEffect(nullptr);
+        if (page)
+            page->dragEnded(); // may rebuild the list, this row included: nothing of it after here
     }
     void mouseReleaseEvent(QMouseEvent *e) override
     {
@@ -709,7 +714,28 @@ void TxRoomPage::setDropHover(const std::optional<TxRoomKey> &key)
 void TxRoomPage::dropOn(const TxRoomKey &key, const QList<qint64> &ids)
 {
     m_dropHover.reset();
+    if (m_dragging) {
+        m_dropAfterDrag = std::pair{key, ids};
+        return;
+    }
     async::detach(move(ids, key));
+}
+
+void TxRoomPage::dragStarted()
+{
+    m_dragging = true;
+}
+
+void TxRoomPage::dragEnded()
+{
+    m_dragging = false;
+    const std::optional<std::pair<TxRoomKey, QList<qint64>>> drop =
+        std::exchange(m_dropAfterDrag, std::nullopt);
+    const bool redrawNow = std::exchange(m_redrawAfterDrag, false);
+    if (drop)
+        async::detach(move(drop->second, drop->first)); // redraws at once
+    else if (redrawNow)
+        redraw();
 }
 
 QCoro::Task<bool> TxRoomPage::runCommand()
@@ -813,6 +839,10 @@ void TxRoomPage::redraw()
 {
     if (!m_desk)
         return;
+    if (m_dragging) {
+        m_redrawAfterDrag = true;
+        return;
+    }
     TxDesk::FrameScope frame(*m_desk);
     const bool narrow = width() < 980;
     m_roomsHost->setFixedWidth(width() < 760 ? 168 : 200);

@@ -96,6 +96,11 @@ public:
     bool acceptsDrop(const TxRoomKey &key) const;
     void setDropHover(const std::optional<TxRoomKey> &key);
     void dropOn(const TxRoomKey &key, const QList<qint64> &ids);
+    // A row's drag runs its own event loop and needs its row until it ends: meanwhile the
+    // page rebuilds nothing, and a drop on a room waits for the drag's end.
+    void dragStarted();
+    void dragEnded();
+    bool dragging() const { return m_dragging; }
 
     // Opens the room print dialog; the page hands its data over (tests replace it).
     using PrintRoomOpener = std::function<void(TxRoomPage *page, const QString &roomName, const QList<TxCat> &cats,
@@ -132,6 +137,9 @@ private:
     QMap<qint64, double> m_weights;
     bool m_moveMenuOpen = false;
     std::optional<TxRoomKey> m_dropHover;
+    bool m_dragging = false;
+    bool m_redrawAfterDrag = false;
+    std::optional<std::pair<TxRoomKey, QList<qint64>>> m_dropAfterDrag;
     std::optional<qint64> m_recipeId;
     int m_days = 7;
     int m_timesPerDay = 2;

@@ -244,6 +244,35 @@ private Q_SLOTS:
         QTRY_COMPARE(p.page->moveTargets(), (QList<TxRoomKey>{TxRoomKey::unassigned()}));
     }
 
+    // While a row's drag runs its own loop, the page rebuilds nothing (the dragged row must
+    // live) and the drop's move waits for the drag's end.
+    void dropWaitsForTheDragsEnd()
+    {
+        BackendFixture f;
+        Page p(f);
+        QTRY_COMPARE(p.names(), (QStringList{"A", "B", "C"}));
+        f.server.on("POST", "/api/admin/cats/room", Answer::json(obj("{\"rooms\": []}")));
+        QPointer<QWidget> row = p.page->findChild<QWidget *>(QStringLiteral("tx-cat-2"));
+        QVERIFY(row);
+        p.page->dragStarted();
+        QMimeData mime;
+        mime.setData(QString::fromLatin1(TxRoomPage::kCatIdsMime), "[2]");
+        QWidget *other = p.page->findChild<QWidget *>(QStringLiteral("tx-room-32"));
+        QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(other, &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::MoveAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(other, &drop);
+        p.page->togglePick(1); // a change that redraws, deferred
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        QVERIFY(row);
+        QCOMPARE(f.server.count("POST", "/api/admin/cats/room"), 0);
+        p.page->dragEnded();
+        QCOMPARE(p.names(), (QStringList{"A", "C"}));
+        QTRY_COMPARE(f.server.count("POST", "/api/admin/cats/room"), 1);
+        QTRY_VERIFY(!row);
+    }
+
     // The owner: the operator's name alone while the shop lists no staff; else a menu of the
     // members, the current one in semi-bold, a choice taking the first member of that id.
     void ownerPicker()
