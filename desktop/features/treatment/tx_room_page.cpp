@@ -25,6 +25,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <utility>
 
@@ -444,11 +445,9 @@ void TxRoomPage::select(qint64 catId)
 {
     m_selected = catId;
     m_moveMenuOpen = false;
+    // The new list is laid out later: it brings the row to its middle once it has its size.
+    m_centreOn = catId;
     redraw();
-    if (QWidget *row = findChild<QWidget *>(QStringLiteral("tx-cat-") + QString::number(catId))) {
-        if (auto *scroll = findChild<QScrollArea *>(QStringLiteral("tx-room-list")))
-            scroll->ensureWidgetVisible(row, 0, scroll->viewport()->height() / 2);
-    }
 }
 
 void TxRoomPage::togglePick(qint64 catId)
@@ -843,6 +842,9 @@ void TxRoomPage::redraw()
         m_redrawAfterDrag = true;
         return;
     }
+    // The rebuilt list takes up the place of the one it replaces (unless a row is to be centred).
+    if (m_listScroll && !m_centreOn)
+        m_listPlace = m_listScroll->verticalScrollBar()->value();
     TxDesk::FrameScope frame(*m_desk);
     const bool narrow = width() < 980;
     m_roomsHost->setFixedWidth(width() < 760 ? 168 : 200);
@@ -1070,7 +1072,38 @@ QWidget *TxRoomPage::listBody()
     }
     l->addStretch(1);
     scroll->setWidget(inner);
+    m_listScroll = scroll;
+    placeList(scroll);
     return scroll;
+}
+
+void TxRoomPage::placeList(QScrollArea *scroll)
+{
+    // The bar's range comes with the first layout of the new list: the place is set then.
+    QScrollBar *bar = scroll->verticalScrollBar();
+    const int place = std::exchange(m_listPlace, 0);
+    const std::optional<qint64> centre = std::exchange(m_centreOn, std::nullopt);
+    if (place <= 0 && !centre)
+        return;
+    auto done = std::make_shared<QMetaObject::Connection>();
+    QPointer<QScrollArea> area(scroll);
+    *done = connect(bar, &QScrollBar::rangeChanged, bar, [area, bar, place, centre, done](int, int max) {
+        if (!area)
+            return;
+        if (centre) {
+            QWidget *row =
+                area->widget()->findChild<QWidget *>(QStringLiteral("tx-cat-") + QString::number(*centre));
+            if (row && row->height() > 0) {
+                const int middle = row->y() + row->height() / 2 - area->viewport()->height() / 2;
+                bar->setValue(std::clamp(middle, 0, max));
+                QObject::disconnect(*done);
+            }
+            return;
+        }
+        bar->setValue(std::min(place, max));
+        if (max >= place)
+            QObject::disconnect(*done);
+    });
 }
 
 QWidget *TxRoomPage::catRow(const TxCat &cat)
@@ -1154,6 +1187,8 @@ QWidget *TxRoomPage::catRow(const TxCat &cat)
         self->setFocus(Qt::OtherFocusReason);
     };
     auto *w = new CatRow(this, id, cat.row.name, row);
+    // Rows keep their height: a long room scrolls instead of squeezing them.
+    w->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     w->setAccessibleName(QStringLiteral("多选 ") + cat.row.name);
     w->setProperty("picked", picked);
     w->setProperty("looksSelected", row.selected);

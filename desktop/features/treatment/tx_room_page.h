@@ -116,6 +116,7 @@ protected:
 private:
     void onDesk();
     void redraw();
+    void placeList(QScrollArea *scroll);
     QWidget *roomsColumn();
     QWidget *roomTile(const TxRoomKey &key, const QString &name, qint64 count, qint64 medCount);
     QWidget *listColumn();
@@ -137,6 +138,9 @@ private:
     QMap<qint64, double> m_weights;
     bool m_moveMenuOpen = false;
     std::optional<TxRoomKey> m_dropHover;
+    QPointer<QScrollArea> m_listScroll;
+    int m_listPlace = 0;
+    std::optional<qint64> m_centreOn;
     bool m_dragging = false;
     bool m_redrawAfterDrag = false;
     std::optional<std::pair<TxRoomKey, QList<qint64>>> m_dropAfterDrag;

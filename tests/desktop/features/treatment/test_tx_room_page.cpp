@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -242,6 +244,47 @@ private Q_SLOTS:
         QVERIFY(!p.page->dropHover());
         // The answer's room list has no rooms left: only "no room" remains to move to.
         QTRY_COMPARE(p.page->moveTargets(), (QList<TxRoomKey>{TxRoomKey::unassigned()}));
+    }
+
+    // The list keeps its place through the page's redraws, and J brings a row out of view
+    // to the middle of the list.
+    void listKeepsItsPlace()
+    {
+        BackendFixture f;
+        Page p(f);
+        QJsonArray many;
+        for (int i = 1; i <= 30; ++i)
+            many.append(cat(100 + i, QStringLiteral("猫") + QString::number(i)));
+        p.shop.rooms.insert("room:31", many);
+        p.page->resize(1200, 420);
+        QTRY_COMPARE(p.page->cats() ? p.page->cats()->size() : 0, 30);
+        auto list = [&] { return p.page->findChild<QScrollArea *>(QStringLiteral("tx-room-list")); };
+        // The newest list: a redraw leaves the old one to its deferred deletion.
+        auto live = [&] {
+            const QList<QScrollArea *> all =
+                p.page->findChildren<QScrollArea *>(QStringLiteral("tx-room-list"));
+            return all.isEmpty() ? static_cast<QScrollArea *>(nullptr) : all.last();
+        };
+        QTRY_VERIFY2(live() && live()->verticalScrollBar()->maximum() > 300,
+                     qPrintable(QString::number(live() ? live()->verticalScrollBar()->maximum() : -1) + u' ' +
+                                QString::number(live() ? live()->viewport()->height() : -1)));
+        QVERIFY(list());
+        live()->verticalScrollBar()->setValue(300);
+        p.page->togglePick(120); // redraws the list
+        QTRY_VERIFY(live() && live()->verticalScrollBar()->value() == 300);
+
+        p.page->clearPicks();
+        p.page->select(101);
+        QTRY_VERIFY(live() && live()->verticalScrollBar()->value() == 0);
+        for (int i = 0; i < 14; ++i)
+            key(p.page, Qt::Key_J);
+        QCOMPARE(p.page->selected(), 115);
+        QTRY_VERIFY(live() && live()->verticalScrollBar()->value() > 0);
+        QWidget *row = live()->widget()->findChild<QWidget *>(QStringLiteral("tx-cat-115"));
+        QVERIFY(row);
+        const int middle = row->mapTo(live()->viewport(), row->rect().center()).y();
+        QVERIFY2(qAbs(middle - live()->viewport()->height() / 2) <= row->height(),
+                 qPrintable(QString::number(middle)));
     }
 
     // While a row's drag runs its own loop, the page rebuilds nothing (the dragged row must
