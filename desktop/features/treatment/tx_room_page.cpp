@@ -62,6 +62,42 @@ void clearLayout(QWidget *host)
     delete host->layout();
 }
 
+// Keeps a child centred over its host, its bottom 52 px above the host's.
+class FloatOver : public QObject {
+public:
+    FloatOver(QWidget *host, QWidget *child) : QObject(child), m_host(host), m_child(child)
+    {
+        host->installEventFilter(this);
+        place();
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == m_host && (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest))
+            place();
+        return false;
+    }
+
+private:
+    void place()
+    {
+        const QSize size = m_child->sizeHint();
+        m_child->setGeometry((m_host->width() - size.width()) / 2, m_host->height() - 52 - size.height(),
+                             size.width(), size.height());
+        m_child->raise();
+    }
+    QWidget *m_host;
+    QWidget *m_child;
+};
+
+void floatOver(QWidget *host, QWidget *child)
+{
+    child->setParent(host);
+    new FloatOver(host, child);
+    child->show();
+}
+
 // A room tile that takes dragged cats.
 class DropTile : public QWidget {
 public:
@@ -1012,7 +1048,7 @@ QWidget *TxRoomPage::listColumn()
     lay->addWidget(listBody(), 1);
     lay->addWidget(footHint());
     if (m_picks.size() >= 2)
-        lay->addWidget(bulkBar(), 0, Qt::AlignHCenter);
+        floatOver(col, bulkBar());
     return col;
 }
 
