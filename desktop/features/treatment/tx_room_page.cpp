@@ -62,6 +62,62 @@ void clearLayout(QWidget *host)
     delete host->layout();
 }
 
+// Pins the heading of the group being scrolled through at the top of the list.
+class PinnedHeads : public QObject {
+public:
+    struct Head {
+        QWidget *band;
+        QString title;
+        int count;
+    };
+    PinnedHeads(QScrollArea *scroll, QList<Head> heads)
+        : QObject(scroll), m_scroll(scroll), m_heads(std::move(heads))
+    {
+        connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { follow(); });
+        scroll->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Resize)
+            follow();
+        return false;
+    }
+
+private:
+    void follow()
+    {
+        const int top = m_scroll->verticalScrollBar()->value();
+        const Head *current = nullptr;
+        for (const Head &h : std::as_const(m_heads)) {
+            if (h.band->y() < top)
+                current = &h;
+        }
+        if (!current) {
+            if (m_pin)
+                m_pin->hide();
+            return;
+        }
+        if (!m_pin || m_pinned != current->title) {
+            delete m_pin;
+            m_pin = txGroupHead(current->title, current->count);
+            m_pin->setObjectName(QStringLiteral("tx-group-pinned"));
+            m_pin->setParent(m_scroll);
+            m_pinned = current->title;
+        }
+        const QRect view = m_scroll->viewport()->geometry();
+        m_pin->setGeometry(view.left(), view.top(), view.width(), m_pin->sizeHint().height());
+        m_pin->show();
+        m_pin->raise();
+    }
+
+    QScrollArea *m_scroll;
+    QList<Head> m_heads;
+    QPointer<QWidget> m_pin;
+    QString m_pinned;
+};
+
 // Keeps a child centred over its host, its bottom 52 px above the host's.
 class FloatOver : public QObject {
 public:
@@ -1097,17 +1153,21 @@ QWidget *TxRoomPage::listBody()
     l->setSpacing(0);
     QList<TxCat> med;
     QList<TxCat> rest;
+    QList<PinnedHeads::Head> heads;
     for (const TxCat &c : shown)
         (c.onMed() ? med : rest).append(c);
     for (const auto &[title, group] : {std::pair{QStringLiteral("用药中"), med}, std::pair{QStringLiteral("其余"), rest}}) {
         if (group.isEmpty())
             continue;
-        l->addWidget(txGroupHead(title, int(group.size())));
+        QWidget *band = txGroupHead(title, int(group.size()));
+        heads.append({band, title, int(group.size())});
+        l->addWidget(band);
         for (const TxCat &c : group)
             l->addWidget(catRow(c));
     }
     l->addStretch(1);
     scroll->setWidget(inner);
+    new PinnedHeads(scroll, heads);
     m_listScroll = scroll;
     placeList(scroll);
     return scroll;

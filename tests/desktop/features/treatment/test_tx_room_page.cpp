@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -254,7 +255,8 @@ private Q_SLOTS:
         Page p(f);
         QJsonArray many;
         for (int i = 1; i <= 30; ++i)
-            many.append(cat(100 + i, QStringLiteral("猫") + QString::number(i)));
+            many.append(cat(100 + i, QStringLiteral("猫") + QString::number(i),
+                            i <= 15 ? std::optional<qint64>(1) : std::nullopt));
         p.shop.rooms.insert("room:31", many);
         p.page->resize(1200, 420);
         QTRY_COMPARE(p.page->cats() ? p.page->cats()->size() : 0, 30);
@@ -272,6 +274,17 @@ private Q_SLOTS:
         live()->verticalScrollBar()->setValue(300);
         p.page->togglePick(120); // redraws the list
         QTRY_VERIFY(live() && live()->verticalScrollBar()->value() == 300);
+
+        // The group scrolled through keeps its heading at the top.
+        live()->verticalScrollBar()->setValue(live()->verticalScrollBar()->maximum());
+        QWidget *pinned = nullptr;
+        QTRY_VERIFY((pinned = live()->findChild<QWidget *>(QStringLiteral("tx-group-pinned"))) &&
+                    pinned->isVisibleTo(live()));
+        QCOMPARE(pinned->findChild<QLabel *>(QStringLiteral("tx-group-title"))->text(),
+                 QStringLiteral("其余"));
+        QCOMPARE(pinned->findChild<QLabel *>(QStringLiteral("tx-group-count"))->text(), QStringLiteral("15"));
+        live()->verticalScrollBar()->setValue(0);
+        QVERIFY(!pinned->isVisibleTo(live()));
 
         p.page->clearPicks();
         p.page->select(101);
