@@ -27,6 +27,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <utility>
 
 namespace {
@@ -934,8 +935,8 @@ void TxRoomPage::redraw()
         m_redrawAfterDrag = true;
         return;
     }
-    // The rebuilt list takes up the place of the one it replaces (unless a row is to be centred).
-    if (m_listScroll && !m_centreOn)
+    // The rebuilt list takes up the place of the one it replaces.
+    if (m_listScroll)
         m_listPlace = m_listScroll->verticalScrollBar()->value();
     TxDesk::FrameScope frame(*m_desk);
     const bool narrow = width() < 980;
@@ -1190,9 +1191,23 @@ void TxRoomPage::placeList(QScrollArea *scroll)
             QWidget *row =
                 area->widget()->findChild<QWidget *>(QStringLiteral("tx-cat-") + QString::number(*centre));
             if (row && row->height() > 0) {
-                const int middle = row->y() + row->height() / 2 - area->viewport()->height() / 2;
-                bar->setValue(std::clamp(middle, 0, max));
                 QObject::disconnect(*done);
+                const int from = std::min(place, max);
+                const int to =
+                    std::clamp(row->y() + row->height() / 2 - area->viewport()->height() / 2, 0, max);
+                bar->setValue(from);
+                if (AT::dFast() <= 0 || from == to) {
+                    bar->setValue(to);
+                    return;
+                }
+                auto *slide = new QVariantAnimation(bar);
+                slide->setDuration(AT::dFast());
+                slide->setStartValue(from);
+                slide->setEndValue(to);
+                slide->setEasingCurve(QEasingCurve::OutCubic);
+                QObject::connect(slide, &QVariantAnimation::valueChanged, bar,
+                                 [bar](const QVariant &v) { bar->setValue(v.toInt()); });
+                slide->start(QAbstractAnimation::DeleteWhenStopped);
             }
             return;
         }

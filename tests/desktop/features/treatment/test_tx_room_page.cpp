@@ -292,12 +292,17 @@ private Q_SLOTS:
         for (int i = 0; i < 14; ++i)
             key(p.page, Qt::Key_J);
         QCOMPARE(p.page->selected(), 115);
-        QTRY_VERIFY(live() && live()->verticalScrollBar()->value() > 0);
-        QWidget *row = live()->widget()->findChild<QWidget *>(QStringLiteral("tx-cat-115"));
-        QVERIFY(row);
-        const int middle = row->mapTo(live()->viewport(), row->rect().center()).y();
-        QVERIFY2(qAbs(middle - live()->viewport()->height() / 2) <= row->height(),
-                 qPrintable(QString::number(middle)));
+        // Slid to the middle of the list over the kit's fast duration.
+        auto offCentre = [&](qint64 id) {
+            QScrollArea *area = live();
+            QWidget *row =
+                area ? area->widget()->findChild<QWidget *>(QStringLiteral("tx-cat-") + QString::number(id))
+                     : nullptr;
+            return row ? row->mapTo(area->viewport(), row->rect().center()).y() -
+                             area->viewport()->height() / 2
+                       : 100000;
+        };
+        QTRY_VERIFY2(qAbs(offCentre(115)) <= 2, qPrintable(QString::number(offCentre(115))));
     }
 
     // While a row's drag runs its own loop, the page rebuilds nothing (the dragged row must
