@@ -1,5 +1,8 @@
 #include "tests/support/fake_ticket_print_service.h"
 
+#include <QFuture>
+#include <qcoro/qcorofuture.h>
+
 #include <stdexcept>
 
 namespace mewstead::test {
@@ -18,9 +21,31 @@ QCoro::Task<QList<TicketPrinterRecord>> FakeTicketPrintService::printers()
     co_return printerList;
 }
 
+void FakeTicketPrintService::holdCalls()
+{
+    gate = std::make_shared<QPromise<void>>();
+    gate->start();
+}
+
+void FakeTicketPrintService::releaseCalls()
+{
+    if (const std::shared_ptr<QPromise<void>> g = std::exchange(gate, nullptr))
+        g->finish();
+}
+
+QCoro::Task<> FakeTicketPrintService::pass()
+{
+    if (!gate)
+        co_return;
+    QFuture<void> open = gate->future();
+    co_await open;
+}
+
 QCoro::Task<std::optional<TicketPrinterRecord>> FakeTicketPrintService::pick(QPointer<QObject>)
 {
     calls.append(QStringLiteral("pick"));
+    auto waiting = pass();
+    co_await std::move(waiting);
     co_return pickAnswer;
 }
 
@@ -36,6 +61,8 @@ QCoro::Task<> FakeTicketPrintService::take(TicketPrintDocument document)
 QCoro::Task<bool> FakeTicketPrintService::printDirect(TicketPrinterRecord printer, TicketPrintDocument document)
 {
     calls.append(QStringLiteral("direct %1 %2").arg(printer.url).arg(document.images.size()));
+    auto waiting = pass();
+    co_await std::move(waiting);
     if (failWith)
         failWith();
     auto pending = take(document);
@@ -46,6 +73,8 @@ QCoro::Task<bool> FakeTicketPrintService::printDirect(TicketPrinterRecord printe
 QCoro::Task<bool> FakeTicketPrintService::printWithDialog(QPointer<QObject>, TicketPrintDocument document)
 {
     calls.append(QStringLiteral("dialog %1").arg(document.images.size()));
+    auto waiting = pass();
+    co_await std::move(waiting);
     if (failWith)
         failWith();
     auto pending = take(document);

@@ -12,9 +12,11 @@
 
 #include "shared/core/treatment_ticket/ticket_printer.h"
 
+#include <QPromise>
 #include <QStringList>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace mewstead::test {
@@ -28,6 +30,11 @@ public:
     bool directAnswer = true;
     bool dialogAnswer = true;
     std::function<void()> failWith; // throws from the print calls when set
+    // When set, the picker and the print calls wait for it as a person at the system
+    // dialog would: `holdCalls()`, then `releaseCalls()`.
+    std::shared_ptr<QPromise<void>> gate;
+    void holdCalls();
+    void releaseCalls();
 
     QStringList calls;
     QByteArray lastPdf;
@@ -41,6 +48,7 @@ public:
 
 private:
     QCoro::Task<> take(TicketPrintDocument document);
+    QCoro::Task<> pass();
 };
 
 } // namespace mewstead::test

@@ -510,8 +510,11 @@ private Q_SLOTS:
         // Ctrl P twice prints once.
         QTRY_VERIFY(dialog->findChild<TxTicketThumb *>());
         QWidget *keys = dialog->findChild<TxDialogKeys *>();
+        fake->holdCalls(); // the first print waits at the printer picker while Ctrl P comes again
         key(keys, Qt::Key_P, Qt::ControlModifier);
+        QTRY_COMPARE(fake->calls.filter(QStringLiteral("pick")).size(), 1);
         key(keys, Qt::Key_P, Qt::ControlModifier);
+        fake->releaseCalls();
         QTRY_VERIFY(fake->calls.filter(QStringLiteral("dialog")).size() + fake->calls.filter(QStringLiteral("direct")).size() +
                         fake->calls.filter(QStringLiteral("pick")).size() >=
                     1);
@@ -599,10 +602,14 @@ private Q_SLOTS:
         auto task = showTxPrintSettingsDialog(&win.w, &desk);
         QTRY_VERIFY(win.inRoute<TxPrintSettingsDialog>());
         TxPrintSettingsDialog *dialog = win.inRoute<TxPrintSettingsDialog>();
+        // The first print waits at the system dialog while the second press comes.
+        fake->holdCalls();
         auto a = dialog->testPrint();
+        QTRY_COMPARE(fake->calls.filter(QStringLiteral("dialog")).size(), 1);
         auto b = dialog->testPrint();
+        QVERIFY(b.isReady());
+        fake->releaseCalls();
         await(std::move(a));
-        await(std::move(b));
         QCOMPARE(fake->calls.filter(QStringLiteral("dialog")).size(), 1);
         QTRY_VERIFY(toastTexts(win).contains(QStringLiteral("试打一张已交给系统打印")));
         win.route()->pop();
