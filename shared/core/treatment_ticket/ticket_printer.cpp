@@ -239,10 +239,18 @@ TicketPrintJob::TicketPrintJob(QList<TicketImage> images, QString title)
 QCoro::Task<QByteArray> TicketPrintJob::pdf()
 {
     if (!m_pdf) {
-        ++m_builds;
-        auto pending = TicketPrinter::buildPdf(m_images);
+        // A second request while the build runs joins it: one build per job.
+        if (!m_building) {
+            ++m_builds;
+            m_building.emplace(TicketPrinter::buildPdf(m_images));
+        }
+        const async::Shared<QByteArray> building = *m_building;
+        auto pending = building.wait();
         QByteArray bytes = co_await std::move(pending);
-        m_pdf = std::move(bytes);
+        if (!m_pdf)
+            m_pdf = bytes;
+        m_building.reset();
+        co_return bytes;
     }
     co_return QByteArray(*m_pdf);
 }

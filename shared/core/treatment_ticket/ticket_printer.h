@@ -7,6 +7,7 @@
 // interface (the system printers in the program, a scripted fake in tests):
 // straight to a named printer, or through the system print dialog.
 
+#include "shared/core/async/async.h"
 #include "shared/core/treatment_ticket/ticket_renderer.h"
 
 #include <QByteArray>
@@ -112,6 +113,7 @@ private:
     QList<TicketImage> m_images;
     QString m_title;
     std::optional<QByteArray> m_pdf;
+    std::optional<async::Shared<QByteArray>> m_building; // joined by every caller while it runs
     int m_builds = 0;
 };
 

@@ -258,9 +258,13 @@ private Q_SLOTS:
         const QList<TicketImage> images =
             await(TicketRenderer::renderTickets(TicketLayout::label50x70, {makeTicket(1, 3, {cat(1, QStringLiteral("a"))})}));
         TicketPrintJob job(images);
-        const QByteArray a = await(job.pdf());
-        const QByteArray b = await(job.pdf());
+        // Two requests while the build runs share it; a later one takes the kept bytes.
+        auto first = job.pdf();
+        auto second = job.pdf();
+        const QByteArray a = await(std::move(first));
+        const QByteArray b = await(std::move(second));
         QCOMPARE(a, b);
+        QCOMPARE(await(job.pdf()), a);
         QCOMPARE(job.pdfBuilds(), 1);
     }
 
