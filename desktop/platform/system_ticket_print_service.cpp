@@ -8,11 +8,13 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPromise>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
-#include <qcoro/qcorosignal.h>
+
+#include <memory>
 
 namespace {
 
@@ -28,6 +30,22 @@ TicketPrinterRecord recordOf(const QPrinterInfo &info)
     r.isDefault = info.isDefault();
     r.isAvailable = !info.isNull() && info.state() != QPrinter::Error;
     return r;
+}
+
+// Ends when the dialog finishes or is deleted unfinished (its window went): a plain
+// signal await would never resume after the deletion.
+QCoro::Task<> untilClosed(QDialog *dialog)
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    auto settle = [promise] {
+        if (!promise->future().isFinished())
+            promise->finish();
+    };
+    QObject::connect(dialog, &QDialog::finished, dialog, settle);
+    QObject::connect(dialog, &QObject::destroyed, settle);
+    QFuture<void> closed = promise->future();
+    co_await closed;
 }
 
 QWidget *windowOf(const QPointer<QObject> &context)
@@ -91,7 +109,7 @@ QCoro::Task<std::optional<TicketPrinterRecord>> SystemTicketPrintService::pick(Q
     });
     dialog->open();
     QDialog *raw = dialog.data();
-    auto pending2 = qCoro(raw, &QDialog::finished);
+    auto pending2 = untilClosed(raw);
     co_await std::move(pending2);
     if (!chosen)
         co_return std::nullopt;
@@ -185,7 +203,7 @@ QCoro::Task<bool> SystemTicketPrintService::printWithDialog(QPointer<QObject> co
     QObject::connect(dialog, &QDialog::finished, dialog, [&result](int r) { result = r; });
     dialog->open();
     QPrintDialog *raw = dialog.data();
-    auto pending = qCoro(raw, &QDialog::finished);
+    auto pending = untilClosed(raw);
     co_await std::move(pending);
     if (result != QDialog::Accepted)
         co_return false;

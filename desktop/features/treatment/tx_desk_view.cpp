@@ -185,18 +185,3 @@ void TreatmentDeskView::keyPressEvent(QKeyEvent *e)
     else
         QWidget::keyPressEvent(e);
 }
-
-void registerTreatmentViews()
-{
-    TxRoomPage::printRoomOpener() = [](TxRoomPage *page, const QString &roomName, const QList<TxCat> &cats,
-                                       const std::optional<TreatmentRecipe> &recipe,
-                                       const QMap<qint64, double> &weights, int days, int timesPerDay,
-                                       std::optional<int> daysMin) {
-        TxPrintRoomInput in{page->desk(), roomName, cats, recipe, weights, days, timesPerDay, daysMin};
-        async::detach(showTxPrintRoomDialog(page, in));
-    };
-    registerViewBuilder(QStringLiteral("treatment"),
-                        [](QWidget *context, const ViewParams &params) -> QWidget * {
-                            return new TreatmentDeskView(params, context);
-                        });
-}

@@ -42,6 +42,3 @@ private:
     QWidget *m_bar = nullptr;
     QStackedLayout *m_stack = nullptr;
 };
-
-// Registers the view "treatment" with the view registry.
-void registerTreatmentViews();

@@ -5,7 +5,9 @@
 #include "tests/support/test_registry.h"
 
 #include <QBuffer>
+#include <QDialog>
 #include <QImage>
+#include <QListWidget>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -131,6 +133,38 @@ private Q_SLOTS:
         QCOMPARE(int(m_cups->completedJobs(QStringLiteral("tx-first")).size()), before);
         QCOMPARE(m_cups->tool(QStringLiteral("lpstat"), {QStringLiteral("-o"), QStringLiteral("tx-first")}).trimmed(),
                  QString());
+    }
+
+    // The picker answers the chosen queue; a picker whose window goes ends with no printer
+    // instead of waiting for good.
+    void pickerEndsWithItsWindow()
+    {
+        SystemTicketPrintService service;
+        for (const bool choose : {true, false}) {
+            auto window = std::make_unique<QWidget>();
+            window->resize(400, 300);
+            window->show();
+            auto picking = service.pick(QPointer<QObject>(window.get()));
+            QDialog *picker = nullptr;
+            QTRY_VERIFY((picker = window->findChild<QDialog *>(QStringLiteral("tx-printer-picker"))));
+            if (choose) {
+                auto *list = picker->findChild<QListWidget *>(QStringLiteral("tx-printer-list"));
+                if (!m_cups->ready() || !list || list->count() < 2) {
+                    picker->reject();
+                    QVERIFY(!await(std::move(picking)));
+                    continue;
+                }
+                list->setCurrentRow(1);
+                const QString wanted = list->currentItem()->data(Qt::UserRole).toString();
+                picker->accept();
+                const std::optional<TicketPrinterRecord> chosen = await(std::move(picking));
+                QVERIFY(chosen);
+                QCOMPARE(chosen->url, wanted);
+            } else {
+                window.reset();
+                QVERIFY(!await(std::move(picking)));
+            }
+        }
     }
 
 private:

@@ -13,6 +13,7 @@
 #include "desktop/features/cats/cat_detail_panel.h"
 #include "desktop/features/cats/cat_list_view.h"
 #include "desktop/features/cats/cats_area.h"
+#include "desktop/features/treatment/treatment_area.h"
 #include "desktop/features/treatment/tx_desk_view.h"
 #include "desktop/features/treatment/tx_room_page.h"
 #include "desktop/shell/keep_alive_stage.h"
@@ -113,7 +114,7 @@ private Q_SLOTS:
         RootView root(&c);
         registerSessionHooks();
         registerCatsArea();
-        registerTreatmentViews();
+        registerTreatmentArea();
         c.registerAsCurrent();
         c.onInit(); // as the root view does with the controller it makes
         m_root = &root;
