@@ -7,11 +7,12 @@
 #include "desktop/app/media_export_center.h"
 #include "desktop/app/updater.h"
 #include "desktop/app/upload_center.h"
+#include "desktop/app/workbench/session_hooks.h"
+#include "desktop/features/cats/cats_area.h"
+#include "desktop/features/treatment/treatment_area.h"
 #include "desktop/platform/keychain_secret_store.h"
 #include "desktop/shell/exit_guard.h"
 #include "desktop/shell/root_view.h"
-#include "desktop/app/workbench/session_hooks.h"
-#include "desktop/features/cats/cats_area.h"
 #include "desktop/features/retouch/retouch_area.h"
 #include "desktop/shell/window_usage.h"
 #include "shared/core/async/async.h"
@@ -86,6 +87,7 @@ QCoro::Task<> start(Program *program)
     // The areas register their views before the first view is built.
     registerCatsArea();
     registerRetouchArea();
+    registerTreatmentArea();
     async::detach(LocalServices::ensureAll());
     async::detach(Analytics::start());
     async::detach(startUpdater());

@@ -5,6 +5,7 @@
 #include "desktop/app/prefs.h"
 #include "desktop/app/weight_unit_pref.h"
 #include "desktop/platform/system_settings.h"
+#include "desktop/platform/system_ticket_print_service.h"
 #include "desktop/theme/at.h"
 #include "shared/core/json/json_value.h"
 #include "shared/core/net/api_client.h"
@@ -18,6 +19,7 @@
 #include "shared/core/time/clock.h"
 #include "shared/core/utils/microchip.h"
 #include "shared/data/services/agent_api_service.h"
+#include "shared/data/services/api_tx_repo.h"
 #include "shared/data/services/cat_api_service.h"
 #include "shared/data/services/cat_diet_api_service.h"
 #include "shared/data/services/event_reminder_api_service.h"
@@ -181,6 +183,11 @@ void Backend::adoptClient(ApiClient *client)
     s.templates = std::make_unique<TemplateApiService>(client);
 
     todoEventService().setApiService(std::make_unique<EventReminderApiService>(client));
+
+    ApiTxRepo::Wiring &tx = ApiTxRepo::wiring();
+    tx.client = [] { return st().client; };
+    tx.readOnly = [] { return Backend::readOnly(); };
+    tx.list = [](QString path) { return Backend::list(std::move(path)); };
 }
 
 QCoro::Task<> Backend::init()
@@ -194,6 +201,7 @@ QCoro::Task<> Backend::init()
     ApiClient *client = ApiClientFactory::createClient();
     attachSystemProxy(client->manager());
     adoptClient(client);
+    TicketPrinter::setService(std::make_shared<SystemTicketPrintService>());
     st().ready = true;
     AT::applyMode(Prefs::themeMode());
     // The stored switch can only turn motion off; left off, the system's setting decides.
@@ -469,4 +477,9 @@ void Backend::resetForTests()
     MediaExportCenter::instance() = MediaExportCenter{};
     GrowthTaskCenter::instance().reset();
     ApiService::setReadOnlyCheck({});
+    ApiTxRepo::resetForTests();
+    ApiTxRepo::Wiring &tx = ApiTxRepo::wiring();
+    tx.client = nullptr;
+    tx.readOnly = nullptr;
+    tx.list = nullptr;
 }

@@ -10,6 +10,7 @@
 #include "shared/core/net/app_logger.h"
 #include "shared/core/services/analytics.h"
 #include "shared/core/storage/storage_service.h"
+#include "shared/data/services/api_tx_repo.h"
 
 #include <QPointer>
 #include <exception>
@@ -73,6 +74,16 @@ WorkbenchController *WorkbenchController::current()
 void WorkbenchController::registerAsCurrent()
 {
     registered() = this;
+    // The treatment tickets print the signed-in user's and the shop's names.
+    ApiTxRepo::Wiring &tx = ApiTxRepo::wiring();
+    tx.ownerName = [] {
+        const WorkbenchController *wb = WorkbenchController::current();
+        return wb ? wb->userName() : std::nullopt;
+    };
+    tx.merchantName = [] {
+        const WorkbenchController *wb = WorkbenchController::current();
+        return wb ? wb->merchantName() : std::nullopt;
+    };
     // The window that shows errors as toasts puts its own presenter in place;
     // until one does, errors go to the log.
     if (!errorPresenter)

@@ -290,6 +290,11 @@ QCoro::Task<ApiResponse> ApiClient::put(QString path, std::optional<QJsonValue> 
     return sendWithBody("PUT", std::move(path), std::move(body));
 }
 
+QCoro::Task<ApiResponse> ApiClient::patch(QString path, std::optional<QJsonValue> body)
+{
+    return sendWithBody("PATCH", std::move(path), std::move(body));
+}
+
 QCoro::Task<ApiResponse> ApiClient::del(QString path, std::optional<QJsonValue> body)
 {
     return sendWithBody("DELETE", std::move(path), std::move(body));

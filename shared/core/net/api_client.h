@@ -46,6 +46,8 @@ public:
     QCoro::Task<ApiResponse> get(QString path, QueryList query = {});
     QCoro::Task<ApiResponse> post(QString path, std::optional<QJsonValue> body = std::nullopt);
     QCoro::Task<ApiResponse> put(QString path, std::optional<QJsonValue> body = std::nullopt);
+    // Sent with QNetworkAccessManager::sendCustomRequest, through the same chain.
+    QCoro::Task<ApiResponse> patch(QString path, std::optional<QJsonValue> body = std::nullopt);
     QCoro::Task<ApiResponse> del(QString path, std::optional<QJsonValue> body = std::nullopt);
 
     // For streamed answers: resolves the address and runs the request stages

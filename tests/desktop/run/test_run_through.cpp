@@ -6,16 +6,19 @@
 
 #include "desktop/app/assistant/agent_chat.h"
 #include "desktop/app/assistant/agent_turns.h"
-#include "desktop/shell/keep_alive_stage.h"
+#include "desktop/app/workbench/session_hooks.h"
+#include "desktop/app/workbench/view_registry.h"
+#include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/account/login_screen.h"
 #include "desktop/features/cats/cat_detail_panel.h"
 #include "desktop/features/cats/cat_list_view.h"
 #include "desktop/features/cats/cats_area.h"
+#include "desktop/features/treatment/treatment_area.h"
+#include "desktop/features/treatment/tx_desk_view.h"
+#include "desktop/features/treatment/tx_room_page.h"
+#include "desktop/shell/keep_alive_stage.h"
 #include "desktop/shell/root_view.h"
-#include "desktop/app/workbench/session_hooks.h"
 #include "desktop/shell/stage_frame.h"
-#include "desktop/app/workbench/view_registry.h"
-#include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/shell/workbench_page.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
@@ -111,6 +114,7 @@ private Q_SLOTS:
         RootView root(&c);
         registerSessionHooks();
         registerCatsArea();
+        registerTreatmentArea();
         c.registerAsCurrent();
         c.onInit(); // as the root view does with the controller it makes
         m_root = &root;
@@ -168,6 +172,15 @@ private Q_SLOTS:
         QVERIFY(!visibleChild<CatDetailPanel>(&root)->weightsUnread());
         QVERIFY(!visibleChild<CatDetailPanel>(&root)->offspringUnread());
         shot(QStringLiteral("cats"));
+
+        // The treatment desk on the stand-in's rooms: the first room opens with its cats.
+        c.dispatch(ViewIntent{QStringLiteral("treatment"), {}, ViewSource::rail});
+        QTRY_VERIFY(visibleChild<TreatmentDeskView>(&root));
+        TxRoomPage *room = nullptr;
+        QTRY_VERIFY((room = visibleChild<TxRoomPage>(&root)));
+        QTRY_VERIFY(room->findChild<QWidget *>(QStringLiteral("tx-room-none")));
+        QTRY_VERIFY(!room->ordered().isEmpty());
+        shot(QStringLiteral("treatment-room"));
 
         // The peek drawer, opened and closed.
         c.openPeek(QStringLiteral("cats"), QStringLiteral("1"), QStringLiteral("预览"));

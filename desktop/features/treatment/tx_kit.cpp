@@ -1,0 +1,573 @@
+#include "desktop/features/treatment/tx_kit.h"
+
+#include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/theme/at.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QColor mix(const QColor &a, const QColor &b, qreal t)
+{
+    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+                            a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
+}
+
+// A face painted from the state of the Interactive that holds it.
+class Face : public QWidget {
+public:
+    using Paint = std::function<void(QPainter &, const QRectF &, bool hovered)>;
+    Face(QSize size, Paint paint) : m_size(size), m_paint(std::move(paint))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFixedHeight(size.height());
+        setMinimumWidth(size.width());
+    }
+    QSize sizeHint() const override { return m_size; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const auto *holder = qobject_cast<const Interactive *>(parentWidget());
+        m_paint(p, QRectF(rect()), holder && holder->isActive() && holder->hovered());
+    }
+
+private:
+    QSize m_size;
+    Paint m_paint;
+};
+
+QWidget *wrap(QWidget *face, TxTap onTap, qreal radius, bool press, const QString &accessible)
+{
+    InteractiveSettings s;
+    s.onTap = std::move(onTap);
+    s.pressScale = press;
+    s.focusable = true;
+    s.radius = radius;
+    auto *w = new Interactive(face, s);
+    w->setAccessibleName(accessible);
+    return w;
+}
+
+QFont font(qreal px, int weight = 400)
+{
+    return kit::uiFont(px, weight);
+}
+
+qreal textWidth(const QString &t, const QFont &f)
+{
+    return QFontMetricsF(f).horizontalAdvance(t);
+}
+
+} // namespace
+
+std::function<QString(const std::exception_ptr &)> &txErrorText()
+{
+    static std::function<QString(const std::exception_ptr &)> hook = [](const std::exception_ptr &e) -> QString {
+        try {
+            if (e)
+                std::rethrow_exception(e);
+        } catch (const std::exception &x) {
+            return QString::fromUtf8(x.what());
+        } catch (...) {
+        }
+        return QString();
+    };
+    return hook;
+}
+
+QWidget *txBtn(const QString &label, TxBtnKind kind, TxTap onTap, const QString &hint, qreal height, bool fillWidth)
+{
+    const bool enabled = bool(onTap);
+    const QFont f = font(12.5, 500);
+    const QFont kf = kit::uiFont(10.5, 400);
+    const qreal hintW = hint.isEmpty() ? 0 : 6 + textWidth(hint, kf) + 8;
+    const int w = int(std::ceil(28 + textWidth(label, f) + hintW));
+    auto *face = new Face(QSize(w, int(height)), [=](QPainter &p, const QRectF &r, bool hovered) {
+        QColor labelColor = kind == TxBtnKind::primary ? AT::onPrimary : AT::text;
+        QColor fill = Qt::transparent;
+        QColor border = kind == TxBtnKind::ghost ? AT::hairline : AT::primary;
+        if (kind == TxBtnKind::primary)
+            fill = hovered ? mix(AT::primary, AT::onPrimary, 0.10) : AT::primary;
+        else if (hovered)
+            fill = AT::whiteA05;
+        if (kind == TxBtnKind::ghost && hovered)
+            border = AT::whiteA15;
+        p.setOpacity(enabled ? 1.0 : 0.35);
+        const QRectF box = r.adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(border, 1));
+        p.setBrush(fill);
+        p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+        const qreal contentW = std::min(r.width() - 28, textWidth(label, f) + hintW);
+        const qreal x0 = r.left() + (r.width() - contentW) / 2;
+        p.setFont(f);
+        p.setPen(labelColor);
+        const QString shown = QFontMetricsF(f).elidedText(label, Qt::ElideRight, contentW - hintW);
+        p.drawText(QRectF(x0, r.top(), contentW - hintW, r.height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
+        if (!hint.isEmpty()) {
+            QColor c = labelColor;
+            c.setAlphaF(0.7);
+            const QRectF cap(x0 + contentW - hintW + 6, r.center().y() - 9, hintW - 6, 18);
+            p.setPen(QPen(c, 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(cap.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+            p.setFont(kf);
+            p.drawText(cap, Qt::AlignCenter, hint);
+        }
+    });
+    if (fillWidth)
+        face->setMinimumWidth(0);
+    QWidget *w2 = wrap(face, std::move(onTap), height / 2, true, label);
+    if (fillWidth)
+        w2->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    else
+        w2->setFixedWidth(w);
+    return w2;
+}
+
+QWidget *txPill(const QString &label, std::optional<int> count, bool selected, TxTap onTap, qreal height)
+{
+    const QFont f = font(12.5, 500);
+    const QFont mf = AT::monoStyle(AT::textBody, 11).font;
+    const qreal pad = height >= 28 ? 13 : 10;
+    const QString countText = count ? QString::number(*count) : QString();
+    const qreal countW = count ? 5 + textWidth(countText, mf) : 0;
+    const int w = int(std::ceil(pad * 2 + textWidth(label, f) + countW));
+    auto *face = new Face(QSize(w, int(height)), [=](QPainter &p, const QRectF &r, bool hovered) {
+        QColor fill = selected ? AT::primary : (hovered ? AT::whiteA05 : AT::surface);
+        QColor border = selected ? AT::primary : (hovered ? AT::whiteA15 : AT::hairline);
+        const QColor ink = selected ? AT::onPrimary : AT::textBody;
+        const QRectF box = r.adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(border, 1));
+        p.setBrush(fill);
+        p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
+        p.setFont(f);
+        p.setPen(ink);
+        p.drawText(r.adjusted(pad, 0, -pad - countW, 0), Qt::AlignVCenter | Qt::AlignLeft, label);
+        if (count) {
+            QColor c = ink;
+            c.setAlphaF(0.65);
+            p.setFont(mf);
+            p.setPen(c);
+            p.drawText(QRectF(r.right() - pad - countW + 5, r.top(), countW, r.height()),
+                       Qt::AlignVCenter | Qt::AlignLeft, countText);
+        }
+    });
+    QWidget *out = wrap(face, std::move(onTap), height / 2, true, label);
+    out->setFixedWidth(w);
+    out->setProperty("selected", selected);
+    return out;
+}
+
+QWidget *txChip(const QString &label, bool selected, TxTap onTap, bool dashed)
+{
+    const QFont f = font(12, 500);
+    const int w = int(std::ceil(20 + textWidth(label, f)));
+    const bool enabled = bool(onTap);
+    auto *face = new Face(QSize(w, 26), [=](QPainter &p, const QRectF &r, bool hovered) {
+        QColor fill = selected ? AT::primary : ((hovered && enabled) ? AT::whiteA05 : AT::surface);
+        QColor ink = selected ? AT::onPrimary : (dashed ? AT::textDim : AT::textBody);
+        const QRectF box = r.adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(dashed ? Qt::NoPen : QPen(selected ? AT::primary : AT::hairline, 1));
+        p.setBrush(fill);
+        p.drawRoundedRect(box, 13, 13);
+        if (dashed)
+            txPaintDashed(p, r, AT::zinc700, 13);
+        p.setFont(f);
+        p.setPen(ink);
+        p.drawText(r, Qt::AlignCenter, label);
+    });
+    QWidget *out = wrap(face, std::move(onTap), 13, true, label);
+    out->setFixedWidth(w);
+    out->setProperty("selected", selected);
+    return out;
+}
+
+QWidget *txCheck(bool value, std::function<void(bool)> onChange, const QString &accessibleLabel)
+{
+    auto *face = new Face(QSize(18, 18), [=](QPainter &p, const QRectF &r, bool) {
+        const QRectF box = r.adjusted(0.75, 0.75, -0.75, -0.75);
+        p.setPen(QPen(value ? AT::primary : AT::zinc700, 1.5));
+        p.setBrush(value ? AT::primary : Qt::transparent);
+        p.drawRoundedRect(box, 5, 5);
+        if (value) {
+            QPen pen(AT::onPrimary, 1.8);
+            pen.setCapStyle(Qt::RoundCap);
+            p.setPen(pen);
+            const QPointF c = r.center();
+            p.drawPolyline(QPolygonF{c + QPointF(-4, 0), c + QPointF(-1, 3), c + QPointF(4, -3)});
+        }
+    });
+    TxTap tap;
+    if (onChange)
+        tap = [onChange, value] { onChange(!value); };
+    QWidget *out = wrap(face, tap, 5, true, accessibleLabel);
+    out->setFixedSize(18, 18);
+    out->setProperty("checked", value);
+    return out;
+}
+
+QWidget *txToggle(bool value, std::function<void(bool)> onChange, const QString &accessibleLabel)
+{
+    auto *face = new Face(QSize(38, 22), [=](QPainter &p, const QRectF &r, bool) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(value ? AT::primary : AT::zinc700);
+        p.drawRoundedRect(r, 11, 11);
+        p.setBrush(value ? AT::onPrimary : AT::surface);
+        const qreal x = value ? r.right() - 3 - 16 : r.left() + 3;
+        p.drawEllipse(QRectF(x, r.top() + 3, 16, 16));
+    });
+    TxTap tap;
+    if (onChange)
+        tap = [onChange, value] { onChange(!value); };
+    QWidget *out = wrap(face, tap, 11, true, accessibleLabel);
+    out->setFixedSize(38, 22);
+    out->setProperty("checked", value);
+    return out;
+}
+
+QWidget *txRadioCard(const QString &title, const QString &subtitle, bool selected, TxTap onTap)
+{
+    const int h = subtitle.isEmpty() ? 40 : 56;
+    auto *face = new Face(QSize(160, h), [=](QPainter &p, const QRectF &r, bool hovered) {
+        const QRectF box = r.adjusted(0.75, 0.75, -0.75, -0.75);
+        p.setPen(QPen(selected ? AT::text : AT::hairline, selected ? 1.5 : 1));
+        p.setBrush((hovered && !selected) ? AT::whiteA03 : AT::surface);
+        p.drawRoundedRect(box, 10, 10);
+        const QRectF dot(r.left() + 12, r.top() + 12, 14, 14);
+        if (selected) {
+            p.setPen(QPen(AT::text, 4));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(dot.adjusted(2, 2, -2, -2));
+        } else {
+            p.setPen(QPen(AT::zinc700, 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(dot.adjusted(0.75, 0.75, -0.75, -0.75));
+        }
+        p.setFont(font(12.5, 600));
+        p.setPen(AT::text);
+        const QRectF titleBox(dot.right() + 10, r.top() + 10, r.width() - dot.right() - 22, 18);
+        p.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetricsF(p.font()).elidedText(title, Qt::ElideRight, titleBox.width()));
+        if (!subtitle.isEmpty()) {
+            p.setFont(font(11.5));
+            p.setPen(AT::textDim);
+            const QRectF sub(titleBox.left(), titleBox.bottom() + 2, titleBox.width(), 18);
+            p.drawText(sub, Qt::AlignLeft | Qt::AlignVCenter,
+                       QFontMetricsF(p.font()).elidedText(subtitle, Qt::ElideRight, sub.width()));
+        }
+    });
+    face->setMinimumWidth(0);
+    QWidget *out = wrap(face, std::move(onTap), 10, true, title);
+    out->setProperty("selected", selected);
+    return out;
+}
+
+namespace {
+
+class TileFrame : public QWidget {
+public:
+    TileFrame(QWidget *content, bool selected, bool drop, QMargins padding, bool card, qreal markerInset)
+        : m_selected(selected), m_drop(drop), m_card(card), m_markerInset(markerInset)
+    {
+        auto *lay = new QVBoxLayout(this);
+        lay->setContentsMargins(padding);
+        lay->addWidget(content);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const auto *holder = qobject_cast<const Interactive *>(parentWidget());
+        const bool hovered = holder && holder->hovered();
+        const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        if (m_selected) {
+            p.setPen(m_card ? QPen(AT::hairline, 1) : Qt::NoPen);
+            p.setBrush(m_card ? AT::surface : AT::selectWash);
+            p.drawRoundedRect(r, 10, 10);
+            p.setPen(Qt::NoPen);
+            p.setBrush(AT::primary);
+            p.drawRoundedRect(QRectF(4, m_markerInset, 2, height() - 2 * m_markerInset), 2, 2);
+        } else if (hovered) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(AT::whiteA05);
+            p.drawRoundedRect(r, 10, 10);
+        }
+        // The holder's property is the live state: a drag hovering a tile marks it in place.
+        if (holder ? holder->property("dropHighlight").toBool() : m_drop)
+            txPaintDashed(p, QRectF(rect()), AT::gold(), 10);
+    }
+
+private:
+    bool m_selected;
+    bool m_drop;
+    bool m_card;
+    qreal m_markerInset;
+};
+
+} // namespace
+
+QWidget *txTile(QWidget *content, bool selected, TxTap onTap, bool dropHighlight, QMargins padding, bool card,
+                qreal markerInset)
+{
+    auto *frame = new TileFrame(content, selected, dropHighlight, padding, card, markerInset);
+    InteractiveSettings s;
+    s.onTap = std::move(onTap);
+    s.focusable = true;
+    s.radius = 10;
+    auto *w = new Interactive(frame, s);
+    w->setProperty("selected", selected);
+    w->setProperty("dropHighlight", dropHighlight);
+    return w;
+}
+
+QWidget *txFieldRow(const QString &label, QWidget *content, QWidget *trailing, qreal labelWidth, bool topRule,
+                    bool topAligned)
+{
+    class Row : public QWidget {
+    public:
+        bool rule = false;
+
+    protected:
+        void paintEvent(QPaintEvent *) override
+        {
+            if (!rule)
+                return;
+            QPainter p(this);
+            p.fillRect(QRectF(0, 0, width(), 1), AT::hairline);
+        }
+    };
+    auto *row = new Row;
+    row->rule = topRule;
+    auto *lay = new QHBoxLayout(row);
+    lay->setContentsMargins(0, 9, 0, 9);
+    lay->setSpacing(10);
+    QLabel *l = kit::text(label, 12, 400, AT::textDim);
+    l->setFixedWidth(int(labelWidth));
+    if (topAligned)
+        l->setContentsMargins(0, 5, 0, 0);
+    const Qt::Alignment a = topAligned ? Qt::AlignTop : Qt::AlignVCenter;
+    lay->addWidget(l, 0, a);
+    lay->addWidget(content, 1, a);
+    if (trailing)
+        lay->addWidget(trailing, 0, a);
+    return row;
+}
+
+QWidget *txStepper(const QString &valueText, TxTap onMinus, TxTap onPlus, const QString &minusLabel,
+                   const QString &plusLabel)
+{
+    auto side = [](const QString &glyph, TxTap tap, const QString &label) {
+        const bool enabled = bool(tap);
+        auto *face = new Face(QSize(24, 24), [=](QPainter &p, const QRectF &r, bool) {
+            p.setOpacity(enabled ? 1.0 : 0.35);
+            p.setPen(QPen(AT::hairline, 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
+            p.setFont(font(14));
+            p.setPen(AT::text);
+            p.drawText(r, Qt::AlignCenter, glyph);
+        });
+        InteractiveSettings s;
+        s.onTap = std::move(tap);
+        s.pressScale = true;
+        s.focusable = true;
+        s.hoverFill = true;
+        s.radius = 12;
+        auto *w = new Interactive(face, s);
+        w->setAccessibleName(label);
+        w->setFixedSize(24, 24);
+        return w;
+    };
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("tx-stepper"));
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(0);
+    QWidget *minus = side(QStringLiteral("\u2212"), std::move(onMinus), minusLabel);
+    minus->setObjectName(QStringLiteral("tx-stepper-minus"));
+    QWidget *plus = side(QStringLiteral("+"), std::move(onPlus), plusLabel);
+    plus->setObjectName(QStringLiteral("tx-stepper-plus"));
+    QLabel *value = kit::text(valueText, AT::monoStyle(AT::text, 12.5, 600).font, AT::text);
+    value->setObjectName(QStringLiteral("tx-stepper-value"));
+    value->setAlignment(Qt::AlignCenter);
+    value->setFixedWidth(66);
+    h->addWidget(minus);
+    h->addWidget(value);
+    h->addWidget(plus);
+    row->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return row;
+}
+
+QWidget *txGroupHead(const QString &title, int count)
+{
+    auto *band = new QWidget;
+    band->setObjectName(QStringLiteral("tx-group-head"));
+    band->setAutoFillBackground(true);
+    QPalette pal = band->palette();
+    pal.setColor(QPalette::Window, AT::surface);
+    band->setPalette(pal);
+    auto *h = new QHBoxLayout(band);
+    h->setContentsMargins(16, 8, 16, 4);
+    h->setSpacing(6);
+    QLabel *t = kit::text(title, kit::uiFont(11, 400, 0.4), AT::textDim);
+    t->setObjectName(QStringLiteral("tx-group-title"));
+    h->addWidget(t);
+    QLabel *n = txMono(QString::number(count), 11, AT::textFaint);
+    n->setObjectName(QStringLiteral("tx-group-count"));
+    h->addWidget(n);
+    h->addStretch(1);
+    return band;
+}
+
+QWidget *txDashedBox(QWidget *child, const QColor &color, qreal radius, QMargins padding)
+{
+    class Box : public QWidget {
+    public:
+        Box(QColor color, qreal radius) : m_color(color), m_radius(radius) {}
+
+    protected:
+        void paintEvent(QPaintEvent *) override
+        {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            txPaintDashed(p, QRectF(rect()), m_color, m_radius);
+        }
+
+    private:
+        QColor m_color;
+        qreal m_radius;
+    };
+    auto *box = new Box(color, radius);
+    box->setObjectName(QStringLiteral("tx-dashed-box"));
+    auto *l = new QVBoxLayout(box);
+    l->setContentsMargins(padding);
+    l->addWidget(child);
+    return box;
+}
+
+QWidget *txKbd(const QString &key, std::optional<QColor> color)
+{
+    const QFont f = AT::monoStyle(AT::textDim, 10.5, 400).font;
+    const int w = int(std::ceil(8 + textWidth(key, f)));
+    auto *face = new Face(QSize(w, 18), [=](QPainter &p, const QRectF &r, bool) {
+        QColor ink = color.value_or(AT::textDim);
+        QColor outline = color ? ink : AT::hairline;
+        if (color)
+            outline.setAlphaF(0.6);
+        p.setPen(QPen(outline, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        p.setFont(f);
+        p.setPen(ink);
+        p.drawText(r, Qt::AlignCenter, key);
+    });
+    face->setFixedWidth(w);
+    face->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    return face;
+}
+
+QWidget *txError(const std::exception_ptr &error, TxTap retry)
+{
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("tx-error"));
+    auto *lay = new QVBoxLayout(panel);
+    lay->setContentsMargins(20, 20, 20, 20);
+    lay->setSpacing(0);
+    lay->addStretch(1);
+    QLabel *head = kit::text(QStringLiteral("没加载出来"), 13, 600, AT::text);
+    head->setAlignment(Qt::AlignCenter);
+    lay->addWidget(head);
+    lay->addSpacing(4);
+    QLabel *msg = kit::text(txErrorText()(error), 12, 400, AT::textDim);
+    msg->setObjectName(QStringLiteral("tx-error-text"));
+    msg->setAlignment(Qt::AlignCenter);
+    msg->setWordWrap(true);
+    lay->addWidget(msg);
+    lay->addSpacing(12);
+    QWidget *btn = txBtn(QStringLiteral("重试"), TxBtnKind::ghost, std::move(retry));
+    btn->setObjectName(QStringLiteral("tx-error-retry"));
+    lay->addWidget(btn, 0, Qt::AlignHCenter);
+    lay->addStretch(1);
+    return panel;
+}
+
+QLabel *txLab(const QString &text, std::optional<QColor> color, qreal size)
+{
+    return kit::text(text, size, 400, color.value_or(AT::textDim));
+}
+
+QLabel *txMono(const QString &text, qreal size, std::optional<QColor> color, int weight)
+{
+    return kit::monoText(text, size, color.value_or(AT::textBody), weight);
+}
+
+TxLoadHost::TxLoadHost(QWidget *placeholder)
+{
+    setObjectName(QStringLiteral("tx-load"));
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    if (placeholder) {
+        l->addWidget(placeholder);
+    } else {
+        l->addStretch(1);
+        l->addWidget(new Spinner(22, 2), 0, Qt::AlignHCenter);
+        l->addStretch(1);
+    }
+}
+
+void TxLoadHost::showView(QWidget *view)
+{
+    m_settled = true;
+    for (QWidget *child : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        child->deleteLater();
+    delete layout();
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(view);
+}
+
+void TxLoadHost::fail(const std::exception_ptr &error, TxTap retry)
+{
+    showView(txError(error, std::move(retry)));
+}
+
+qreal txListWidth(qreal available, qreal maximum)
+{
+    if (available >= 900)
+        return maximum;
+    return std::clamp(available * 0.38, 220.0, std::max(220.0, maximum));
+}
+
+void txPaintDashed(QPainter &p, const QRectF &box, const QColor &color, qreal radius)
+{
+    if (box.width() <= 0 || box.height() <= 0)
+        return;
+    QPainterPath outline;
+    outline.addRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    const qreal length = outline.length();
+    QPainterPath dashes;
+    for (qreal d = 0; d < length; d += 7) {
+        const qreal end = std::min(length, d + 4);
+        dashes.moveTo(outline.pointAtPercent(outline.percentAtLength(d)));
+        for (qreal s = d + 1; s < end; s += 1)
+            dashes.lineTo(outline.pointAtPercent(outline.percentAtLength(s)));
+        dashes.lineTo(outline.pointAtPercent(outline.percentAtLength(end)));
+    }
+    p.save();
+    p.setPen(QPen(color, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(dashes);
+    p.restore();
+}

@@ -1,0 +1,162 @@
+#pragma once
+// The room page of the treatment desk: the rooms on the left, the cats of the
+// open room in the middle, the inspector's column on the right.
+//
+// The page owns its state (open room, its cats, filter, selection, picks, the
+// weights typed here, the chosen recipe and course) and rebuilds its columns
+// from it; the hub feeds the rooms, recipes and members. Room loads are counted:
+// only the latest answer applies. Moves remove the cats at once and reload the
+// room afterwards, so a failed move brings them back.
+
+#include "desktop/features/treatment/tx_desk.h"
+
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QWidget>
+#include <exception>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QBoxLayout;
+class QHBoxLayout;
+class QScrollArea;
+class QVBoxLayout;
+
+// A room: its tag id, none for the cats in no room ("未分房").
+struct TxRoomKey {
+    std::optional<qint64> tagId;
+    static TxRoomKey unassigned() { return {}; }
+    bool operator==(const TxRoomKey &) const = default;
+};
+
+class TxRoomPage : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr const char *kCatIdsMime = "application/x-mewstead-cat-ids";
+
+    explicit TxRoomPage(TxDesk *desk, QWidget *parent = nullptr);
+    ~TxRoomPage() override;
+
+    TxDesk *desk() const { return m_desk; }
+
+    // State, read by tests and the inspector.
+    const std::optional<TxRoomKey> &room() const { return m_room; }
+    const std::optional<QList<TxCat>> &cats() const { return m_cats; }
+    std::exception_ptr loadError() const { return m_loadError; }
+    int loadSeq() const { return m_loadSeq; }
+    const QString &filter() const { return m_filter; }
+    const std::optional<qint64> &selected() const { return m_selected; }
+    const QList<qint64> &picks() const { return m_picks; }
+    QMap<qint64, double> &weights() { return m_weights; }
+    bool moveMenuOpen() const { return m_moveMenuOpen; }
+    bool compact() const { return m_compact; }
+    const std::optional<qint64> &recipeId() const { return m_recipeId; }
+    int days() const { return m_days; }
+    int timesPerDay() const { return m_timesPerDay; }
+    bool autoRecord() const { return m_autoRecord; }
+    const std::optional<TxMember> &owner() const { return m_owner; }
+    bool inspectorShown() const { return m_inspectorShown; }
+    const std::optional<TxRoomKey> &dropHover() const { return m_dropHover; }
+
+    void setFilter(const QString &filter);
+    void setDays(int days) { m_days = days; }
+    void setTimesPerDay(int n) { m_timesPerDay = n; }
+
+    QCoro::Task<> openRoom(TxRoomKey key, bool keepSelection = false, std::optional<qint64> select = std::nullopt);
+    QList<TxCat> filtered() const;
+    QList<TxCat> ordered() const;
+    std::optional<TxCat> catOf(qint64 id) const;
+    std::optional<double> kgOf(const TxCat &cat) const;
+    QString roomName(const TxRoomKey &key) const;
+    void select(qint64 catId);
+    void togglePick(qint64 catId);
+    void clearPicks();
+    void focusInspector();
+    QCoro::Task<> move(QList<qint64> ids, TxRoomKey target);
+    void openPrintRoom();
+    std::optional<TreatmentRecipe> recipe() const;
+    int must() const;
+    QString ownerLabel() const;
+    // The owner control the inspector's forms show under "负责人" (`txOwnerControl`).
+    QWidget *ownerPicker();
+    void useRecipe(const TreatmentRecipe &recipe);
+    void pickDefaultRecipe();
+    QCoro::Task<> boot();
+    QCoro::Task<> reloadAll();
+    QCoro::Task<bool> runCommand();
+    void step(int delta);
+    // The key handler of the page's focus scope; true when the key was handled.
+    bool handleKey(QKeyEvent *e);
+    // The cat ids a drag of this row carries.
+    QList<qint64> dragIdsOf(qint64 catId) const;
+    // The menu targets of the bulk bar: every room but the open one, then "未分房" from a real room.
+    QList<TxRoomKey> moveTargets() const;
+    // Drops on room tiles (also used by the tiles' drag handling).
+    bool acceptsDrop(const TxRoomKey &key) const;
+    void setDropHover(const std::optional<TxRoomKey> &key);
+    void dropOn(const TxRoomKey &key, const QList<qint64> &ids);
+    // A row's drag runs its own event loop and needs its row until it ends: meanwhile the
+    // page rebuilds nothing, and a drop on a room waits for the drag's end.
+    void dragStarted();
+    void dragEnded();
+    bool dragging() const { return m_dragging; }
+
+    // Opens the room print dialog; the page hands its data over (tests replace it).
+    using PrintRoomOpener = std::function<void(TxRoomPage *page, const QString &roomName, const QList<TxCat> &cats,
+                                               const std::optional<TreatmentRecipe> &recipe,
+                                               const QMap<qint64, double> &weights, int days, int timesPerDay,
+                                               std::optional<int> daysMin)>;
+    static PrintRoomOpener &printRoomOpener();
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void onDesk();
+    void redraw();
+    void placeList(QScrollArea *scroll);
+    QWidget *roomsColumn();
+    QWidget *roomTile(const TxRoomKey &key, const QString &name, qint64 count, qint64 medCount);
+    QWidget *listColumn();
+    QWidget *listBody();
+    QWidget *catRow(const TxCat &cat);
+    QWidget *bulkBar();
+    QWidget *footHint();
+    QWidget *inspector();
+
+    QPointer<TxDesk> m_desk;
+    std::optional<TxRoomKey> m_room;
+    std::optional<QList<TxCat>> m_cats;
+    std::exception_ptr m_loadError;
+    int m_loadSeq = 0;
+    QString m_filter = QStringLiteral("all");
+    bool m_compact = false;
+    std::optional<qint64> m_selected;
+    QList<qint64> m_picks;
+    QMap<qint64, double> m_weights;
+    bool m_moveMenuOpen = false;
+    std::optional<TxRoomKey> m_dropHover;
+    QPointer<QScrollArea> m_listScroll;
+    int m_listPlace = 0;
+    std::optional<qint64> m_centreOn;
+    bool m_dragging = false;
+    bool m_redrawAfterDrag = false;
+    std::optional<std::pair<TxRoomKey, QList<qint64>>> m_dropAfterDrag;
+    std::optional<qint64> m_recipeId;
+    int m_days = 7;
+    int m_timesPerDay = 2;
+    bool m_autoRecord = true;
+    bool m_starting = false;
+    std::optional<TxMember> m_owner;
+    bool m_inspectorShown = false;
+    int m_lastCommand = -1;
+
+    QHBoxLayout *m_columns = nullptr;
+    QWidget *m_roomsHost = nullptr;
+    QWidget *m_listHost = nullptr;
+    QWidget *m_inspectorHost = nullptr;
+    QWidget *m_inspectorFocus = nullptr;
+};
+

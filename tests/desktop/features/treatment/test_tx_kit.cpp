@@ -1,0 +1,178 @@
+#include "desktop/features/treatment/tx_kit.h"
+#include "desktop/kit/base/interactive.h"
+#include "tests/support/test_registry.h"
+
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPromise>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+void press(QWidget *w, int k = Qt::Key_Return)
+{
+    QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+Interactive *tapTarget(QWidget *w, const QString &name = {})
+{
+    if (auto *i = qobject_cast<Interactive *>(w))
+        return i;
+    return name.isEmpty() ? w->findChild<Interactive *>()
+                          : w->findChild<QWidget *>(name)->findChild<Interactive *>();
+}
+
+} // namespace
+
+// The treatment kit's controls: stateless, a control without a handler is disabled.
+class TestTxKit : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void buttonsWithoutHandlerAreInert()
+    {
+        std::unique_ptr<QWidget> off(txBtn(QStringLiteral("打印"), TxBtnKind::primary, {}));
+        QCOMPARE(off->focusPolicy(), Qt::NoFocus);
+        QVERIFY(!tapTarget(off.get())->isActive());
+        int taps = 0;
+        std::unique_ptr<QWidget> on(txBtn(
+            QStringLiteral("打印"), TxBtnKind::ghost, [&] { ++taps; }, "Ctrl P"));
+        QCOMPARE(on->focusPolicy(), Qt::StrongFocus);
+        press(on.get());
+        press(on.get(), Qt::Key_Space);
+        QCOMPARE(taps, 2);
+    }
+
+    // A check or a toggle hands the opposite value on and stays as built.
+    void checkAndToggleHandTheOppositeValue()
+    {
+        QList<bool> seen;
+        std::unique_ptr<QWidget> check(txCheck(
+            true, [&](bool v) { seen.append(v); }, QStringLiteral("多选 A")));
+        std::unique_ptr<QWidget> toggle(txToggle(
+            false, [&](bool v) { seen.append(v); }, QStringLiteral("直接打印不弹窗")));
+        press(check.get());
+        press(toggle.get());
+        QCOMPARE(seen, (QList<bool>{false, true}));
+        QCOMPARE(check->property("checked").toBool(), true);
+    }
+
+    // A stepper's side without a handler is disabled while the other side works.
+    void stepperLimits()
+    {
+        int plus = 0;
+        std::unique_ptr<QWidget> s(txStepper(
+            QStringLiteral("1 天"), {}, [&] { ++plus; }, QStringLiteral("少一天"), QStringLiteral("多一天")));
+        auto *minus =
+            qobject_cast<Interactive *>(s->findChild<QWidget *>(QStringLiteral("tx-stepper-minus")));
+        auto *more = qobject_cast<Interactive *>(s->findChild<QWidget *>(QStringLiteral("tx-stepper-plus")));
+        QVERIFY(minus && more);
+        QVERIFY(!minus->isActive());
+        QCOMPARE(minus->focusPolicy(), Qt::NoFocus);
+        press(minus);
+        press(more);
+        QCOMPARE(plus, 1);
+        QCOMPARE(minus->accessibleName(), QStringLiteral("少一天"));
+        QCOMPARE(s->findChild<QLabel *>(QStringLiteral("tx-stepper-value"))->text(), QStringLiteral("1 天"));
+        QCOMPARE(s->findChild<QLabel *>(QStringLiteral("tx-stepper-value"))->width(), 66);
+    }
+
+    void listWidth_data()
+    {
+        QTest::addColumn<qreal>("available");
+        QTest::addColumn<qreal>("width");
+        QTest::newRow("wide") << 1000.0 << 280.0;
+        QTest::newRow("38 %") << 700.0 << 266.0;
+        QTest::newRow("floor") << 500.0 << 220.0;
+    }
+    void listWidth()
+    {
+        QFETCH(qreal, available);
+        QFETCH(qreal, width);
+        QCOMPARE(txListWidth(available, 280), width);
+    }
+
+    void groupHeadAndDashedBox()
+    {
+        std::unique_ptr<QWidget> head(txGroupHead(QStringLiteral("用药中"), 3));
+        QCOMPARE(head->findChild<QLabel *>(QStringLiteral("tx-group-title"))->text(),
+                 QStringLiteral("用药中"));
+        QCOMPARE(head->findChild<QLabel *>(QStringLiteral("tx-group-count"))->text(), QStringLiteral("3"));
+
+        // An outline of no size paints nothing.
+        QImage image(8, 8, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            txPaintDashed(p, QRectF(2, 2, 0, 0), Qt::red, 4);
+        }
+        QCOMPARE(image.pixel(2, 2), QColor(Qt::transparent).rgba());
+        std::unique_ptr<QWidget> box(
+            txDashedBox(new QLabel(QStringLiteral("+ 新方子")), Qt::red, 10, QMargins(4, 4, 4, 4)));
+        QVERIFY(box->findChild<QLabel *>());
+    }
+
+    // A load shows its placeholder until the value comes, then the built view; a failure the
+    // error panel with the retry.
+    void loadFollowsItsResult()
+    {
+        QWidget window;
+        auto gate = std::make_shared<QPromise<int>>();
+        gate->start();
+        auto waitFor = [](QFuture<int> f) -> QCoro::Task<int> {
+            co_await f;
+            co_return f.result();
+        };
+        async::Shared<int> pending(waitFor(gate->future()));
+        QWidget *load = txLoad<int>(
+            pending, [](const int &n) { return new QLabel(QString::number(n) + QStringLiteral(" 只")); },
+            [] {}, new QLabel(QStringLiteral("等一下")));
+        load->setParent(&window);
+        QCoreApplication::processEvents();
+        QVERIFY(load->findChild<QLabel *>()->text() == QStringLiteral("等一下"));
+        gate->addResult(3);
+        gate->finish();
+        QTRY_VERIFY(static_cast<TxLoadHost *>(load)->settled());
+        QTRY_COMPARE(load->findChildren<QLabel *>().size(), 1);
+        QCOMPARE(load->findChild<QLabel *>()->text(), QStringLiteral("3 只"));
+
+        auto failing = []() -> QCoro::Task<int> {
+            throw std::runtime_error("断网了");
+            co_return 0;
+        };
+        int retries = 0;
+        QWidget *broken = txLoad<int>(
+            async::Shared<int>(failing()), [](const int &) { return new QLabel; }, [&] { ++retries; });
+        broken->setParent(&window);
+        QTRY_VERIFY(broken->findChild<QWidget *>(QStringLiteral("tx-error")));
+        press(broken->findChild<QWidget *>(QStringLiteral("tx-error"))->findChild<Interactive *>());
+        QCOMPARE(retries, 1);
+    }
+
+    // The panel words its error through the installed text function, and its retry runs.
+    void errorPanelText()
+    {
+        const auto saved = txErrorText();
+        txErrorText() = [](const std::exception_ptr &) {
+            return QStringLiteral("这台服务器还没有这个功能,等后端更新");
+        };
+        int retries = 0;
+        std::unique_ptr<QWidget> panel(
+            txError(std::make_exception_ptr(std::runtime_error("404")), [&] { ++retries; }));
+        QStringList texts;
+        for (QLabel *l : panel->findChildren<QLabel *>())
+            texts.append(l->text());
+        QVERIFY2(texts.contains(QStringLiteral("没加载出来")) &&
+                     texts.contains(QStringLiteral("这台服务器还没有这个功能,等后端更新")),
+                 qPrintable(texts.join('|')));
+        press(panel->findChild<Interactive *>());
+        QCOMPARE(retries, 1);
+        txErrorText() = saved;
+    }
+};
+
+MEWSTEAD_TEST(TestTxKit)
+#include "test_tx_kit.moc"

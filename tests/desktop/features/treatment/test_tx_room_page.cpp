@@ -1,0 +1,658 @@
+#include "desktop/app/tx_printing.h"
+#include "desktop/features/treatment/tx_desk_view.h"
+#include "desktop/features/treatment/tx_dialog.h"
+#include "desktop/features/treatment/tx_owner_picker.h"
+#include "desktop/features/treatment/tx_print_room_dialog.h"
+#include "desktop/features/treatment/tx_print_settings_dialog.h"
+#include "desktop/features/treatment/tx_room_page.h"
+#include "desktop/kit/overlay/toast.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/shared/domain/treatment_fixtures.h"
+#include "tests/support/fake_ticket_print_service.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace mewstead::test;
+using treatment_test::json;
+
+namespace {
+
+QJsonObject obj(const char *text)
+{
+    return json(text).toObject();
+}
+
+QJsonObject cat(qint64 id, const QString &name, std::optional<qint64> plan = std::nullopt, qint64 room = 31)
+{
+    QJsonObject c{{"cat_id", id},
+                  {"name", name},
+                  {"weight", QJsonObject{{"kg", 3.2}, {"days_ago", 2}}},
+                  {"room", QJsonObject{{"tag_id", room}, {"name", room == 31 ? "1 号房" : "2 号房"}}}};
+    if (plan) {
+        c.insert("on_med", true);
+        c.insert("med", QJsonArray{QJsonObject{{"plan_id", *plan}, {"title", "阿莫"}, {"state", "active"}}});
+    }
+    return c;
+}
+
+QJsonObject overviewOf(const QJsonArray &rows)
+{
+    return QJsonObject{{"today", "2025-03-20"}, {"rows", rows}};
+}
+
+QStringList toastTexts(const OverlayWindow &win)
+{
+    QStringList out;
+    for (ToastView *t : win.host()->toastLayer()->findChildren<ToastView *>())
+        out.append(t->message());
+    return out;
+}
+
+// Lets rebuilt widgets lay out and an opening dialog finish its animation (pictures only).
+void settle()
+{
+    for (int i = 0; i < 10; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(40);
+    }
+}
+
+void key(QWidget *w, int k, Qt::KeyboardModifiers m = {}, bool repeat = false)
+{
+    QKeyEvent e(QEvent::KeyPress, k, m, QString(), repeat);
+    QApplication::sendEvent(w, &e);
+}
+
+// A shop of two rooms: room 31 holds A (plan 1), B (plan 2) and C (plan 1), room 32 holds D.
+struct Shop {
+    explicit Shop(BackendFixture &f)
+    {
+        f.server.on("GET", "/api/admin/treatment-rooms",
+                    Answer::json(obj("{\"rooms\": [{\"tag_id\": 31, \"name\": \"1 号房\", \"count\": 3},"
+                                     " {\"tag_id\": 32, \"name\": \"2 号房\", \"count\": 1}],"
+                                     " \"unassigned\": {\"count\": 0}, \"settings\": {\"room_group\": \"房间\","
+                                     " \"ticket_tail\": \"先停\"}}")));
+        f.server.on("GET", "/api/admin/treatment-recipes",
+                    Answer::json(obj("{\"recipes\": [{\"id\": 5, \"name\": \"鼻支\", \"times_per_day\": 3,"
+                                     " \"days_min\": 3, \"days_max\": 7}]}")));
+        f.server.on("GET", "/api/admin/structure/members", Answer::json(obj("{\"list\": []}")));
+        f.server.on("GET", "/api/admin/treatments/overview", [this](const RecordedRequest &r) {
+            const QString group = r.queryValue(QStringLiteral("group"));
+            if (hold && group == hold)
+                return Answer::json(overviewOf(rooms.value(group))).held();
+            return Answer::json(overviewOf(rooms.value(group, all())));
+        });
+        rooms.insert("room:31", QJsonArray{cat(1, "A", 1), cat(2, "B", 2), cat(3, "C", 1)});
+        rooms.insert("room:32", QJsonArray{cat(4, "D", std::nullopt, 32)});
+        rooms.insert("room:none", QJsonArray{});
+    }
+    QJsonArray all() const
+    {
+        QJsonArray a;
+        for (const QJsonArray &r : rooms)
+            for (const QJsonValue &v : r)
+                a.append(v);
+        return a;
+    }
+    QMap<QString, QJsonArray> rooms;
+    std::optional<QString> hold;
+};
+
+struct Page {
+    explicit Page(BackendFixture &f) : shop(f)
+    {
+        desk = new TxDesk(ApiTxRepo::instance(), &win.w);
+        page = new TxRoomPage(desk, &win.w);
+        page->resize(1200, 700);
+        page->show();
+    }
+    ~Page()
+    {
+        delete page;
+        delete desk;
+        TxRoomPage::printRoomOpener() = nullptr;
+    }
+    QStringList names() const
+    {
+        QStringList out;
+        if (page->cats())
+            for (const TxCat &c : *page->cats())
+                out.append(c.row.name);
+        return out;
+    }
+    Shop shop;
+    OverlayWindow win{WindowSetup{.size = QSize(1200, 700), .wait = WindowSetup::Wait::none}};
+    TxDesk *desk;
+    TxRoomPage *page;
+};
+
+} // namespace
+
+class TestTxRoomPage : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void bootsOnTheFirstRoom()
+    {
+        BackendFixture f;
+        Page p(f);
+        QTRY_COMPARE(p.names(), (QStringList{"A", "B", "C"}));
+        QCOMPARE(p.page->room()->tagId, 31);
+        QCOMPARE(p.page->recipeId(), 5);
+        QCOMPARE(p.page->days(), 7);
+        QCOMPARE(p.page->timesPerDay(), 3);
+        QCOMPARE(p.page->selected(), 1);
+        QCOMPARE(p.page->must(), 3);
+        QVERIFY(p.page->findChild<QWidget *>(QStringLiteral("tx-room-31")));
+        QVERIFY(p.page->findChild<QWidget *>(QStringLiteral("tx-room-none")));
+    }
+
+    // An answer for a room the user has left behind is dropped.
+    void staleRoomAnswerIsDropped()
+    {
+        BackendFixture f;
+        Page p(f);
+        QTRY_COMPARE(p.names(), (QStringList{"A", "B", "C"}));
+        p.shop.hold = QStringLiteral("room:31");
+        auto first = p.page->openRoom(TxRoomKey{31}, true);
+        QTRY_COMPARE(f.server.heldCount(), 1);
+        await(p.page->openRoom(TxRoomKey{32}));
+        QCOMPARE(p.names(), (QStringList{"D"}));
+        f.server.releaseHeld();
+        await(std::move(first));
+        QCOMPARE(p.names(), (QStringList{"D"}));
+        QCOMPARE(p.page->room()->tagId, 32);
+    }
+
+    // The cats leave at once; a failed move brings them back with the reload.
+    void failedMoveBringsTheCatsBack()
+    {
+        BackendFixture f;
+        Page p(f);
+        QTRY_COMPARE(p.names(), (QStringList{"A", "B", "C"}));
+        f.server.on("POST", "/api/admin/cats/room", Answer::json(obj("{\"message\": \"搬不动\"}"), 500));
+        auto moving = p.page->move({1, 3}, TxRoomKey{32});
+        QCOMPARE(p.names(), (QStringList{"B"}));
+        await(std::move(moving));
+        QCOMPARE(p.names(), (QStringList{"A", "B", "C"}));
+        QVERIFY(toastTexts(p.win).contains(QStringLiteral("搬不动")));
+        QCOMPARE(f.server.last().path, QStringLiteral("/api/admin/treatments/overview"));
+
+        // A move that works toasts the names joined with "、".
+        f.server.on("POST", "/api/admin/cats/room", Answer::json(obj("{\"rooms\": []}")));
+        await(p.page->move({1, 3}, TxRoomKey{32}));
+        QVERIFY2(toastTexts(p.win).contains(QStringLiteral("A、C 移到了 房间")), qPrintable(toastTexts(p.win).join('|')));
+        QCOMPARE(f.server.requestsTo("/api/admin/cats/room").last().jsonObject(),
+                 obj("{\"cat_ids\": [1, 3], \"tag_id\": 32}"));
+    }
+
+    void picksDragsAndTargets()
+    {
+        BackendFixture f;
+        Page p(f);
+        QTRY_COMPARE(p.names(), (QStringList{"A", "B", "C"}));
+        p.page->togglePick(3);
+        QCOMPARE(p.page->selected(), 3);
+        p.page->togglePick(1);
+        p.page->togglePick(2);
+        QCOMPARE(p.page->dragIdsOf(1), (QList<qint64>{3, 1, 2}));
+        p.page->togglePick(2);
+        p.page->togglePick(2);
+        QCOMPARE(p.page->dragIdsOf(2), (QList<qint64>{3, 1, 2}));
+        QVERIFY(p.page->findChild<QWidget *>(QStringLiteral("tx-bulk")));
+        // Not picked: only its own id, while others are picked.
+        p.page->togglePick(2);
+        QCOMPARE(p.page->dragIdsOf(2), (QList<qint64>{2}));
+        QCOMPARE(p.page->moveTargets(), (QList<TxRoomKey>{TxRoomKey{32}, TxRoomKey::unassigned()}));
+        QVERIFY(!p.page->acceptsDrop(TxRoomKey{31}));
+        QVERIFY(p.page->acceptsDrop(TxRoomKey{32}));
+
+        // Synthetic drags: the open room refuses, another room takes the cats.
+        QMimeData mime;
+        mime.setData(QString::fromLatin1(TxRoomPage::kCatIdsMime), "[2]");
+        QWidget *own = p.page->findChild<QWidget *>(QStringLiteral("tx-room-31"));
+        QDragEnterEvent refused(QPoint(5, 5), Qt::MoveAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(own, &refused);
+        QVERIFY(!refused.isAccepted());
+        QWidget *other = p.page->findChild<QWidget *>(QStringLiteral("tx-room-32"));
+        QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(other, &enter);
+        QVERIFY(enter.isAccepted());
+        QCOMPARE(p.page->dropHover(), TxRoomKey{32});
+        f.server.on("POST", "/api/admin/cats/room", Answer::json(obj("{\"rooms\": []}")));
+        // The hover marks the tile in place: Qt hands the drop to the very widget that took the enter.
+        QPointer<QWidget> before(other);
+        QCoreApplication::processEvents();
+        QVERIFY(before);
+        QCOMPARE(p.page->findChild<QWidget *>(QStringLiteral("tx-room-32")), other);
+        const QList<QWidget *> parts = other->findChildren<QWidget *>();
+        QVERIFY(std::any_of(parts.begin(), parts.end(), [](QWidget *w) { return w->property("dropHighlight").toBool(); }));
+        QDropEvent drop(QPointF(5, 5), Qt::MoveAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(other, &drop);
+        QTRY_COMPARE(f.server.count("POST", "/api/admin/cats/room"), 1);
+        QCOMPARE(f.server.requestsTo("/api/admin/cats/room").last().jsonObject(),
+                 obj("{\"cat_ids\": [2], \"tag_id\": 32}"));
+        QVERIFY(!p.page->dropHover());
+        // The answer's room list has no rooms left: only "no room" remains to move to.
+        QTRY_COMPARE(p.page->moveTargets(), (QList<TxRoomKey>{TxRoomKey::unassigned()}));
+    }
+
+    // The list keeps its place through the page's redraws, and J brings a row out of view
+    // to the middle of the list.
+    void listKeepsItsPlace()
+    {
+        BackendFixture f;
+        Page p(f);
+        QJsonArray many;
+        for (int i = 1; i <= 30; ++i)
+            many.append(cat(100 + i, QStringLiteral("猫") + QString::number(i),
+                            i <= 15 ? std::optional<qint64>(1) : std::nullopt));
+        p.shop.rooms.insert("room:31", many);
+        p.page->resize(1200, 420);
+        QTRY_COMPARE(p.page->cats() ? p.page->cats()->size() : 0, 30);
+        auto list = [&] { return p.page->findChild<QScrollArea *>(QStringLiteral("tx-room-list")); };
+        // The newest list: a redraw leaves the old one to its deferred deletion.
+        auto live = [&] {
+            const QList<QScrollArea *> all =
+                p.page->findChildren<QScrollArea *>(QStringLiteral("tx-room-list"));
+            return all.isEmpty() ? static_cast<QScrollArea *>(nullptr) : all.last();
+        };
+        QTRY_VERIFY2(live() && live()->verticalScrollBar()->maximum() > 300,
+                     qPrintable(QString::number(live() ? live()->verticalScrollBar()->maximum() : -1) + u' ' +
+                                QString::number(live() ? live()->viewport()->height() : -1)));
+        QVERIFY(list());
+        live()->verticalScrollBar()->setValue(300);
+        p.page->togglePick(120); // redraws the list
+        QTRY_VERIFY(live() && live()->verticalScrollBar()->value() == 300);
+
+        // The group scrolled through keeps its heading at the top.
+        live()->verticalScrollBar()->setValue(live()->verticalScrollBar()->maximum());
+        QWidget *pinned = nullptr;
+        QTRY_VERIFY((pinned = live()->findChild<QWidget *>(QStringLiteral("tx-group-pinned"))) &&
+                    pinned->isVisibleTo(live()));
+        QCOMPARE(pinned->findChild<QLabel *>(QStringLiteral("tx-group-title"))->text(),
+                 QStringLiteral("其余"));
+        QCOMPARE(pinned->findChild<QLabel *>(QStringLiteral("tx-group-count"))->text(), QStringLiteral("15"));
+        live()->verticalScrollBar()->setValue(0);
+        QVERIFY(!pinned->isVisibleTo(live()));
+
+        p.page->clearPicks();
+        p.page->select(101);
+        QTRY_VERIFY(live() && live()->verticalScrollBar()->value() == 0);
+        for (int i = 0; i < 14; ++i)
+            key(p.page, Qt::Key_J);
+        QCOMPARE(p.page->selected(), 115);
+        // Slid to the middle of the list over the kit's fast duration.
+        auto offCentre = [&](qint64 id) {
+            QScrollArea *area = live();
+            QWidget *row =
+                area ? area->widget()->findChild<QWidget *>(QStringLiteral("tx-cat-") + QString::number(id))
+                     : nullptr;
+            return row ? row->mapTo(area->viewport(), row->rect().center()).y() -
+                             area->viewport()->height() / 2
+                       : 100000;
+        };
+        QTRY_VERIFY2(qAbs(offCentre(115)) <= 2, qPrintable(QString::number(offCentre(115))));
+    }
+
+    // While a row's drag runs its own loop, the page rebuilds nothing (the dragged row must
+    // live) and the drop's move waits for the drag's end.
+    void dropWaitsForTheDragsEnd()
+    {
+        BackendFixture f;
+        Page p(f);
+        QTRY_COMPARE(p.names(), (QStringList{"A", "B", "C"}));
+        f.server.on("POST", "/api/admin/cats/room", Answer::json(obj("{\"rooms\": []}")));
+        QPointer<QWidget> row = p.page->findChild<QWidget *>(QStringLiteral("tx-cat-2"));
+        QVERIFY(row);
+        p.page->dragStarted();
+        QMimeData mime;
+        mime.setData(QString::fromLatin1(TxRoomPage::kCatIdsMime), "[2]");
+        QWidget *other = p.page->findChild<QWidget *>(QStringLiteral("tx-room-32"));
+        QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(other, &enter);
+        QDropEvent drop(QPointF(5, 5), Qt::MoveAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(other, &drop);
+        p.page->togglePick(1); // a change that redraws, deferred
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        QVERIFY(row);
+        QCOMPARE(f.server.count("POST", "/api/admin/cats/room"), 0);
+        p.page->dragEnded();
+        QCOMPARE(p.names(), (QStringList{"A", "C"}));
+        QTRY_COMPARE(f.server.count("POST", "/api/admin/cats/room"), 1);
+        QTRY_VERIFY(!row);
+    }
+
+    // The owner: the operator's name alone while the shop lists no staff; else a menu of the
+    // members, the current one in semi-bold, a choice taking the first member of that id.
+    void ownerPicker()
+    {
+        BackendFixture f;
+        {
+            Page p(f);
+            QTRY_VERIFY(p.desk->members());
+            std::unique_ptr<QWidget> alone(p.page->ownerPicker());
+            QCOMPARE(alone->objectName(), QStringLiteral("tx-owner-label"));
+            QCOMPARE(alone->accessibleName(), QStringLiteral("我"));
+        }
+        Page p(f);
+        f.server.on(
+            "GET", "/api/admin/structure/members",
+            Answer::json(
+                obj("{\"list\": [{\"admin_id\": 7, \"nickname\": \"小王\"},"
+                    " {\"admin_id\": 9, \"name\": \"老李\"}, {\"admin_id\": 7, \"nickname\": \"重名\"}]}")));
+        QTRY_VERIFY(p.desk->members() && p.desk->members()->size() == 3);
+        std::unique_ptr<QWidget> w(p.page->ownerPicker());
+        auto *picker = qobject_cast<TxOwnerPicker *>(w.get());
+        QVERIFY(picker);
+        QCOMPARE(picker->objectName(), QStringLiteral("tx-owner"));
+        QCOMPARE(picker->toolTip().contains(QStringLiteral("换负责人")), true);
+        QMenu *menu = picker->openMenu();
+        QStringList lines;
+        for (QAction *a : menu->actions())
+            lines.append(a->text());
+        QCOMPARE(lines, (QStringList{"小王", "老李", "重名"}));
+        menu->actions().at(2)->trigger();
+        QCOMPARE(p.page->owner(), (std::optional<TxMember>{TxMember{7, QStringLiteral("小王")}}));
+        QCOMPARE(p.page->ownerLabel(), QStringLiteral("小王"));
+        menu->close();
+
+        std::unique_ptr<QWidget> again(p.page->ownerPicker());
+        QMenu *next = qobject_cast<TxOwnerPicker *>(again.get())->openMenu();
+        QVERIFY(next->actions().at(0)->font().weight() >= QFont::DemiBold);
+        QVERIFY(next->actions().at(1)->font().weight() < QFont::DemiBold);
+        next->close();
+    }
+
+    void keys()
+    {
+        BackendFixture f;
+        Page p(f);
+        QTRY_COMPARE(p.names(), (QStringList{"A", "B", "C"}));
+        key(p.page, Qt::Key_J);
+        QCOMPARE(p.page->selected(), 2);
+        key(p.page, Qt::Key_J, {}, true); // held keys step on
+        key(p.page, Qt::Key_J, {}, true);
+        QCOMPARE(p.page->selected(), 3); // stops at the last
+        key(p.page, Qt::Key_K);
+        QCOMPARE(p.page->selected(), 2);
+        key(p.page, Qt::Key_J, Qt::ControlModifier);
+        QCOMPARE(p.page->selected(), 2);
+        key(p.page, Qt::Key_Space);
+        key(p.page, Qt::Key_Space, {}, true); // a held space picks once
+        QCOMPARE(p.page->picks(), (QList<qint64>{2}));
+        key(p.page, Qt::Key_Escape);
+        QVERIFY(p.page->picks().isEmpty());
+    }
+
+    void printRoomCommands()
+    {
+        BackendFixture f;
+        Page p(f);
+        QTRY_COMPARE(p.names(), (QStringList{"A", "B", "C"}));
+        QStringList opened;
+        TxRoomPage::printRoomOpener() = [&](TxRoomPage *, const QString &room, const QList<TxCat> &cats,
+                                            const std::optional<TreatmentRecipe> &, const QMap<qint64, double> &,
+                                            int, int, std::optional<int> daysMin) {
+            opened.append(room + QStringLiteral(" %1 %2").arg(cats.size()).arg(daysMin.value_or(-1)));
+        };
+        p.desk->command(TxCommand{QStringLiteral("printRoom"), QStringLiteral("2号房"), {}, {}, {}});
+        QTRY_COMPARE(opened, (QStringList{QStringLiteral("2 号房 1 3")}));
+        p.desk->command(TxCommand{QStringLiteral("printRoom"), QStringLiteral("未分房"), {}, {}, {}});
+        QTRY_COMPARE(opened.size(), 2);
+        QCOMPARE(opened.last(), QStringLiteral("未分房 0 3"));
+        p.desk->command(TxCommand{QStringLiteral("printRoom"), QStringLiteral("阁楼"), {}, {}, {}});
+        QTRY_VERIFY(toastTexts(p.win).contains(QStringLiteral("没找到「阁楼」这间房")));
+        p.desk->command(TxCommand{QStringLiteral("rx"), {}, 99, {}, {}});
+        QTRY_VERIFY(toastTexts(p.win).contains(QStringLiteral("没找到「」")));
+        p.desk->command(TxCommand{QStringLiteral("rx"), QStringLiteral("D"), {}, {}, {}});
+        QTRY_COMPARE(p.page->selected(), 4);
+        QCOMPARE(p.page->room()->tagId, 32);
+        QVERIFY(p.page->inspectorShown());
+    }
+
+    void deskViewKeysAndPages()
+    {
+        BackendFixture f;
+        Shop shop(f);
+        OverlayWindow win(WindowSetup{.size = QSize(1200, 700), .wait = WindowSetup::Wait::none});
+        auto *view = new TreatmentDeskView(obj("{\"page\": \"plans\", \"t\": 1}"), &win.w);
+        QCOMPARE(view->desk()->page(), QStringLiteral("plans"));
+        QCOMPARE(view->built(), (QSet<QString>{"plans"}));
+        int prints = 0;
+        int roomPrints = 0;
+        view->desk()->registerPage(QStringLiteral("plans"), [] {}, [&] { ++prints; });
+        QKeyEvent ctrlP(QEvent::KeyPress, Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(view->handleKey(&ctrlP));
+        QKeyEvent held(QEvent::KeyPress, Qt::Key_P, Qt::ControlModifier, QString(), true);
+        QVERIFY(!view->handleKey(&held));
+        QCOMPARE(prints, 1);
+        QKeyEvent shiftP(QEvent::KeyPress, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(!view->handleKey(&shiftP)); // no room print on the plans page
+        // The same "t" and "page" change nothing; a new "t" applies.
+        view->setParams(obj("{\"page\": \"plans\", \"t\": 1, \"rx\": \"A\"}"));
+        QVERIFY(!view->desk()->pending());
+        TxRoomPage::printRoomOpener() = [&](TxRoomPage *, const QString &, const QList<TxCat> &,
+                                            const std::optional<TreatmentRecipe> &, const QMap<qint64, double> &,
+                                            int, int, std::optional<int>) { ++roomPrints; };
+        view->setParams(obj("{\"page\": \"plans\", \"t\": 2, \"printRoom\": \"1 号房\"}"));
+        QCOMPARE(view->desk()->page(), QStringLiteral("room"));
+        QVERIFY(view->built().contains(QStringLiteral("room")));
+        auto *room = qobject_cast<TxRoomPage *>(view->pageWidget(QStringLiteral("room")));
+        QVERIFY(room);
+        QTRY_COMPARE(roomPrints, 1); // the command opened the room and its print
+        QTRY_VERIFY(room->cats().has_value());
+        QVERIFY(view->handleKey(&shiftP));
+        QCOMPARE(roomPrints, 2);
+        delete view;
+        TxRoomPage::printRoomOpener() = nullptr;
+    }
+};
+MEWSTEAD_TEST(TestTxRoomPage)
+
+class TestTxPrintDialogs : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        TicketPrinter::resetForTests();
+        fake = std::make_shared<FakeTicketPrintService>();
+        TicketPrinter::setService(fake);
+        TxPrintPrefs::resetForTests();
+        TxPrinting::setBackendForTests(nullptr);
+    }
+    void cleanup()
+    {
+        TicketPrinter::resetForTests();
+        TxPrintPrefs::resetForTests();
+    }
+
+    // A (plan 1), B (plan 2), C (plan 1): two ticket requests, plan 1 with A and C.
+    void medTicketsByPlan()
+    {
+        BackendFixture f;
+        Shop shop(f);
+        f.server.on("GET", "/api/admin/treatments/*", [](const RecordedRequest &r) {
+            return Answer::json(QJsonObject{{"plan_id", r.rest.section('/', 0, 0).toLongLong()},
+                                            {"title", "阿莫"},
+                                            {"start_on", "2025-03-20"},
+                                            {"days", 2},
+                                            {"cats", QJsonArray{QJsonObject{{"cat_id", 1}, {"name", "A"}}}}});
+        });
+        TxDesk desk;
+        await(desk.loadRooms());
+        const QList<TxCat> cats = await(ApiTxRepo::instance().roomCats(31));
+        OverlayWindow win(WindowSetup{.size = QSize(1200, 760), .wait = WindowSetup::Wait::none});
+        auto task = showTxPrintRoomDialog(&win.w, TxPrintRoomInput{&desk, QStringLiteral("1 号房"), cats, {}, {}, 7, 2, {}});
+        QTRY_VERIFY(win.inRoute<TxPrintRoomDialog>());
+        TxPrintRoomDialog *dialog = win.inRoute<TxPrintRoomDialog>();
+        QTRY_COMPARE(f.server.requestsTo("/api/admin/treatments/1/ticket").size() +
+                         f.server.requestsTo("/api/admin/treatments/2/ticket").size(),
+                     2);
+        const auto tickets = f.server.requests();
+        QStringList asked;
+        for (const RecordedRequest &r : tickets)
+            if (r.path.endsWith(u"/ticket"))
+                asked.append(r.path.section('/', 4, 4) + u'=' + r.queryValue(QStringLiteral("cat_ids")));
+        QCOMPARE(asked, (QStringList{"1=1,3", "2=2"}));
+
+        // Ctrl P twice prints once.
+        QTRY_VERIFY(dialog->findChild<TxTicketThumb *>());
+        QWidget *keys = dialog->findChild<TxDialogKeys *>();
+        fake->holdCalls(); // the first print waits at the printer picker while Ctrl P comes again
+        key(keys, Qt::Key_P, Qt::ControlModifier);
+        QTRY_COMPARE(fake->calls.filter(QStringLiteral("pick")).size(), 1);
+        key(keys, Qt::Key_P, Qt::ControlModifier);
+        fake->releaseCalls();
+        QTRY_VERIFY(fake->calls.filter(QStringLiteral("dialog")).size() + fake->calls.filter(QStringLiteral("direct")).size() +
+                        fake->calls.filter(QStringLiteral("pick")).size() >=
+                    1);
+        QTRY_VERIFY(!win.route());
+        QCOMPARE(fake->calls.filter(QStringLiteral("pick")).size(), 1);
+        QCOMPARE(fake->calls.filter(QStringLiteral("dialog")).size(), 1);
+        await(std::move(task));
+    }
+
+    void nothingToPrint()
+    {
+        BackendFixture f;
+        Shop shop(f);
+        TxDesk desk;
+        const QList<TxCat> cats = await(ApiTxRepo::instance().roomCats(32));
+        OverlayWindow win(WindowSetup{.size = QSize(1200, 760), .wait = WindowSetup::Wait::none});
+        auto task = showTxPrintRoomDialog(&win.w, TxPrintRoomInput{&desk, QStringLiteral("2 号房"), cats, {}, {}, 7, 2, {}});
+        QTRY_VERIFY(win.inRoute<TxPrintRoomDialog>());
+        TxPrintRoomDialog *dialog = win.inRoute<TxPrintRoomDialog>();
+        QCOMPARE(dialog->scope(), QStringLiteral("med"));
+        QTRY_VERIFY(dialog->findChild<QWidget *>(QStringLiteral("tx-preview-none")));
+        key(dialog->findChild<TxDialogKeys *>(), Qt::Key_P, Qt::ControlModifier);
+        QTRY_VERIFY(toastTexts(win).contains(QStringLiteral("2 号房 · 没有能出的票")));
+        QVERIFY(win.route());
+        QVERIFY(fake->calls.isEmpty());
+        win.route()->pop();
+        await(std::move(task));
+    }
+
+    // Clearing the closing sentence and pressing "完成" sends it as null.
+    void clearedTailSendsNull()
+    {
+        BackendFixture f;
+        Shop shop(f);
+        f.server.on("PUT", "/api/admin/treatment-settings", Answer::json(obj("{\"room_group\": \"房间\"}")));
+        f.server.on("GET", "/api/admin/treatment-settings", Answer::json(obj("{\"room_group\": \"房间\"}")));
+        TxDesk desk;
+        await(desk.loadRooms());
+        OverlayWindow win(WindowSetup{.size = QSize(1200, 760), .wait = WindowSetup::Wait::none});
+        auto task = showTxPrintSettingsDialog(&win.w, &desk);
+        QTRY_VERIFY(win.inRoute<TxPrintSettingsDialog>());
+        TxPrintSettingsDialog *dialog = win.inRoute<TxPrintSettingsDialog>();
+        QCOMPARE(dialog->tail(), QStringLiteral("先停"));
+        QTRY_VERIFY(!dialog->tagGroups().isEmpty());
+        QLineEdit *edit = dialog->findChild<QLineEdit *>(QStringLiteral("tx-tail"));
+        QVERIFY(edit);
+        edit->clear();
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTRY_COMPARE(f.server.count("PUT", "/api/admin/treatment-settings"), 1);
+        QCOMPARE(f.server.requestsTo("/api/admin/treatment-settings").last().jsonObject().value("ticket_tail"),
+                 QJsonValue(QJsonValue::Null));
+        await(std::move(task));
+        QCOMPARE(f.server.count("GET", "/api/admin/treatment-settings"), 0);
+    }
+
+    // Without the server's settings nothing is saved over them.
+    void failedSettingsFetchSavesNothing()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/treatment-settings", Answer::status(500));
+        f.server.on("GET", "/api/admin/treatment-rooms", Answer::status(500));
+        TxDesk desk;
+        OverlayWindow win(WindowSetup{.size = QSize(1200, 760), .wait = WindowSetup::Wait::none});
+        auto task = showTxPrintSettingsDialog(&win.w, &desk);
+        QTRY_VERIFY(win.inRoute<TxPrintSettingsDialog>());
+        TxPrintSettingsDialog *dialog = win.inRoute<TxPrintSettingsDialog>();
+        QTRY_VERIFY(dialog->settingsFailed());
+        QCOMPARE(dialog->featureChoice(), QStringLiteral("特征"));
+        dialog->chooseFeature(QStringLiteral("项圈"));
+        dialog->setTail(QStringLiteral("新的一句"));
+        QVERIFY(dialog->findChild<QWidget *>(QStringLiteral("tx-settings-error")));
+        await(dialog->done());
+        await(std::move(task));
+        QCOMPARE(f.server.count("PUT", "/api/admin/treatment-settings"), 0);
+    }
+
+    void testPrintTwicePrintsOnce()
+    {
+        BackendFixture f;
+        Shop shop(f);
+        TxPrintPrefs::setAsk(true);
+        TxDesk desk;
+        await(desk.loadRooms());
+        OverlayWindow win(WindowSetup{.size = QSize(1200, 760), .wait = WindowSetup::Wait::none});
+        auto task = showTxPrintSettingsDialog(&win.w, &desk);
+        QTRY_VERIFY(win.inRoute<TxPrintSettingsDialog>());
+        TxPrintSettingsDialog *dialog = win.inRoute<TxPrintSettingsDialog>();
+        // The first print waits at the system dialog while the second press comes.
+        fake->holdCalls();
+        auto a = dialog->testPrint();
+        QTRY_COMPARE(fake->calls.filter(QStringLiteral("dialog")).size(), 1);
+        auto b = dialog->testPrint();
+        QVERIFY(b.isReady());
+        fake->releaseCalls();
+        await(std::move(a));
+        QCOMPARE(fake->calls.filter(QStringLiteral("dialog")).size(), 1);
+        QTRY_VERIFY(toastTexts(win).contains(QStringLiteral("试打一张已交给系统打印")));
+        win.route()->pop();
+        await(std::move(task));
+    }
+
+    // Pictures of the room page and the dialogs, for a person to look at.
+    void screenshots()
+    {
+        BackendFixture f;
+        Shop shop(f);
+        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/treatment_screens");
+        QDir().mkpath(dir);
+        OverlayWindow win(WindowSetup{.size = QSize(1200, 760), .themed = true, .wait = WindowSetup::Wait::none});
+        auto *view = new TreatmentDeskView(QJsonObject{}, &win.w);
+        view->resize(1200, 760);
+        view->show();
+        auto *room = qobject_cast<TxRoomPage *>(view->pageWidget(QStringLiteral("room")));
+        QTRY_VERIFY(room && room->cats().has_value());
+        room->togglePick(1);
+        room->togglePick(3);
+        settle();
+        win.w.grab().save(dir + QStringLiteral("/room_page.png"));
+        const QList<TxCat> cats = *room->cats();
+        auto task = showTxPrintRoomDialog(&win.w, TxPrintRoomInput{view->desk(), QStringLiteral("1 号房"), cats,
+                                                                   view->desk()->recipeById(5), {}, 7, 3, 3});
+        QTRY_VERIFY(win.inRoute<TxPrintRoomDialog>());
+        win.inRoute<TxPrintRoomDialog>()->setScope(QStringLiteral("all"));
+        settle();
+        win.w.grab().save(dir + QStringLiteral("/print_room_dialog.png"));
+        win.route()->pop();
+        await(std::move(task));
+        auto settings = showTxPrintSettingsDialog(&win.w, view->desk());
+        QTRY_VERIFY(win.inRoute<TxPrintSettingsDialog>());
+        settle();
+        win.w.grab().save(dir + QStringLiteral("/print_settings_dialog.png"));
+        win.route()->pop();
+        await(std::move(settings));
+        delete view;
+    }
+
+private:
+    std::shared_ptr<FakeTicketPrintService> fake;
+};
+MEWSTEAD_TEST(TestTxPrintDialogs)
+#include "test_tx_room_page.moc"

@@ -1,0 +1,441 @@
+// The treatment room of the stand-in: three rooms of a small herd, two recipes, a
+// drug library, the shop's treatment settings and running plans, kept in memory.
+// Cats move between rooms, plans start from recipes, and tickets are made from
+// the recipes with the doses worked out from each cat's weight.
+
+#include "tools/standin/standin_routes.h"
+
+#include "shared/domain/treatment/rx_dose_calculator.h"
+#include "shared/domain/treatment/treatment_dates.h"
+#include "shared/domain/treatment/treatment_recipe.h"
+#include "shared/domain/treatment/treatment_ticket.h"
+#include "tests/support/loopback_server.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMap>
+
+using mewstead::test::Answer;
+using mewstead::test::LoopbackServer;
+using mewstead::test::RecordedRequest;
+
+namespace {
+
+struct Room {
+    qint64 tagId = 0;
+    QString name;
+};
+
+struct Cat {
+    qint64 id = 0;
+    QString name;
+    int sex = 1;
+    QString catNo;
+    QString feature;
+    std::optional<qint64> room;
+    double kg = 0;
+    int weighedDaysAgo = 0;
+    std::optional<qint64> planId;
+};
+
+struct Plan {
+    qint64 id = 0;
+    qint64 recipeId = 0;
+    QList<qint64> cats;
+    qint64 days = 7;
+    std::optional<qint64> daysMin;
+    qint64 timesPerDay = 2;
+    QDate startOn;
+};
+
+struct Treatment {
+    QList<Room> rooms;
+    QList<Cat> cats;
+    QList<QJsonObject> recipes;
+    QJsonObject settings;
+    QMap<qint64, Plan> plans;
+    qint64 nextTag = 40;
+    qint64 nextPlan = 500;
+};
+
+Treatment &tx()
+{
+    static Treatment t = [] {
+        Treatment s;
+        s.rooms = {{31, QStringLiteral("1 号房")}, {32, QStringLiteral("2 号房")}, {33, QStringLiteral("隔离间")}};
+        const QStringList names{QStringLiteral("团子"), QStringLiteral("奶糖"), QStringLiteral("可乐"),
+                                QStringLiteral("布丁"), QStringLiteral("芝麻"), QStringLiteral("年糕"),
+                                QStringLiteral("糯米"), QStringLiteral("橘子"), QStringLiteral("汤圆"),
+                                QStringLiteral("栗子")};
+        const QStringList collars{QStringLiteral("粉项圈"), QStringLiteral("蓝项圈"), QString(),
+                                  QStringLiteral("黄项圈")};
+        for (int i = 0; i < names.size(); ++i) {
+            Cat c;
+            c.id = 1001 + i;
+            c.name = names.at(i);
+            c.sex = i % 2 ? 2 : 1;
+            c.catNo = QStringLiteral("QZ-%1").arg(i + 1, 3, 10, QLatin1Char('0'));
+            c.feature = collars.at(i % collars.size());
+            if (i < 8)
+                c.room = s.rooms.at(i % 3).tagId;
+            c.kg = 2.8 + 0.35 * i;
+            c.weighedDaysAgo = i * 2;
+            s.cats.append(c);
+        }
+        s.recipes = {
+            QJsonObject{{"id", 1},
+                        {"name", QStringLiteral("上呼吸道(鼻支)")},
+                        {"reason", QStringLiteral("打喷嚏流鼻涕")},
+                        {"times_per_day", 2},
+                        {"days_min", 5},
+                        {"days_max", 7},
+                        {"note", QStringLiteral("还流鼻涕就喂满")},
+                        {"items", QJsonArray{QJsonObject{{"name", QStringLiteral("阿莫西林克拉维酸钾")},
+                                                         {"rule", "per_kg"},
+                                                         {"mg_per_kg", 12.5},
+                                                         {"strength_mg", 50},
+                                                         {"unit", QStringLiteral("片")},
+                                                         {"use", QStringLiteral("饭后")}},
+                                             QJsonObject{{"name", QStringLiteral("益生菌")},
+                                                         {"rule", "fixed"},
+                                                         {"fixed", QStringLiteral("1 包")}}}}},
+            QJsonObject{{"id", 2},
+                        {"name", QStringLiteral("驱虫")},
+                        {"times_per_day", 1},
+                        {"days_max", 1},
+                        {"items", QJsonArray{QJsonObject{{"name", QStringLiteral("吡喹酮")},
+                                                         {"rule", "bands"},
+                                                         {"bands", QJsonArray{QJsonObject{{"max_kg", 2.5}, {"dose", "1/2 片"}},
+                                                                              QJsonObject{{"dose", "1 片"}}}}}}}},
+        };
+        s.settings = QJsonObject{{"room_group", QStringLiteral("房间")},
+                                 {"newborn_follow_mother", true},
+                                 {"feature_group", QStringLiteral("特征")},
+                                 {"ticket_tail", QStringLiteral("有异常（吐、不吃）先停，拍照发群里")}};
+        return s;
+    }();
+    return t;
+}
+
+QDate today()
+{
+    return TreatmentDates::beijingToday();
+}
+
+QString roomName(std::optional<qint64> tagId)
+{
+    for (const Room &r : tx().rooms) {
+        if (tagId && r.tagId == *tagId)
+            return r.name;
+    }
+    return {};
+}
+
+QJsonObject roomList()
+{
+    QJsonArray rooms;
+    qint64 freeCount = 0;
+    qint64 freeMed = 0;
+    for (const Room &r : tx().rooms) {
+        qint64 count = 0;
+        qint64 med = 0;
+        for (const Cat &c : tx().cats) {
+            if (c.room == r.tagId) {
+                ++count;
+                med += c.planId ? 1 : 0;
+            }
+        }
+        rooms.append(QJsonObject{{"tag_id", r.tagId}, {"name", r.name}, {"count", count}, {"med_count", med}});
+    }
+    for (const Cat &c : tx().cats) {
+        if (!c.room) {
+            ++freeCount;
+            freeMed += c.planId ? 1 : 0;
+        }
+    }
+    return QJsonObject{{"group", tx().settings.value("room_group")},
+                       {"settings", tx().settings},
+                       {"rooms", rooms},
+                       {"unassigned", QJsonObject{{"count", freeCount}, {"med_count", freeMed}}},
+                       {"tag_groups", QJsonArray{QJsonObject{{"name", QStringLiteral("房间")}},
+                                                 QJsonObject{{"name", QStringLiteral("特征")}},
+                                                 QJsonObject{{"name", QStringLiteral("花色")}}}}};
+}
+
+std::optional<TreatmentRecipe> recipeOf(qint64 id)
+{
+    for (const QJsonObject &r : tx().recipes) {
+        if (r.value("id").toInteger() == id)
+            return TreatmentRecipe::fromJson(r);
+    }
+    return std::nullopt;
+}
+
+QJsonObject overviewRow(const Cat &c)
+{
+    QJsonObject row{{"cat_id", c.id},
+                    {"name", c.name},
+                    {"sex", c.sex},
+                    {"cat_no", c.catNo},
+                    {"weight", QJsonObject{{"kg", c.kg},
+                                           {"at", TreatmentDates::encode(today().addDays(-c.weighedDaysAgo))},
+                                           {"days_ago", c.weighedDaysAgo},
+                                           {"stale", c.weighedDaysAgo > 14}}}};
+    if (!c.feature.isEmpty())
+        row.insert("feature", c.feature);
+    if (c.room)
+        row.insert("room", QJsonObject{{"tag_id", *c.room}, {"name", roomName(c.room)}});
+    if (c.planId && tx().plans.contains(*c.planId)) {
+        const Plan &p = tx().plans.value(*c.planId);
+        const std::optional<TreatmentRecipe> r = recipeOf(p.recipeId);
+        const qint64 day = TreatmentDates::daysBetween(p.startOn, today()) + 1;
+        row.insert("on_med", true);
+        row.insert("med", QJsonArray{QJsonObject{{"plan_id", p.id},
+                                                 {"title", r ? r->name : QStringLiteral("方案")},
+                                                 {"seq", day},
+                                                 {"total", p.days},
+                                                 {"next_on", TreatmentDates::encode(today())},
+                                                 {"state", "active"}}});
+    }
+    return row;
+}
+
+QJsonObject overview(const QString &group)
+{
+    QJsonArray rows;
+    for (const Cat &c : tx().cats) {
+        if (group == u"room:none" && c.room)
+            continue;
+        if (group.startsWith(u"room:") && group != u"room:none") {
+            bool ok = false;
+            const qint64 tag = group.mid(5).toLongLong(&ok);
+            if (!ok || c.room != tag)
+                continue;
+        }
+        rows.append(overviewRow(c));
+    }
+    return QJsonObject{{"today", TreatmentDates::encode(today())},
+                       {"groups", QJsonArray{QJsonObject{{"key", "room"}, {"label", QStringLiteral("按房间")}}}},
+                       {"rows", rows}};
+}
+
+Cat *catById(qint64 id)
+{
+    for (Cat &c : tx().cats) {
+        if (c.id == id)
+            return &c;
+    }
+    return nullptr;
+}
+
+// A ticket of a recipe for some cats, doses worked out from their weights.
+QJsonObject ticketOf(const TreatmentRecipe &recipe, const QList<qint64> &catIds, qint64 days,
+                     std::optional<qint64> daysMin, qint64 timesPerDay, const QMap<qint64, double> &weights,
+                     std::optional<qint64> planId, const QDate &start)
+{
+    TreatmentTicket t;
+    t.planId = planId;
+    t.recipeId = recipe.id;
+    QStringList names;
+    for (const TreatmentRecipeItem &i : recipe.items)
+        names.append(i.name);
+    t.title = names.join(QStringLiteral(" + "));
+    t.recipeName = recipe.name;
+    t.reason = recipe.reason;
+    t.note = recipe.note;
+    t.merchantName = QStringLiteral("暖阳猫舍");
+    t.ownerName = QStringLiteral("林店长");
+    t.issuedOn = today();
+    t.startOn = start;
+    t.days = days;
+    t.daysMin = daysMin;
+    t.timesPerDay = timesPerDay;
+    t.tail = tx().settings.value("ticket_tail").toString();
+    for (qint64 id : catIds) {
+        const Cat *c = catById(id);
+        if (!c)
+            continue;
+        TreatmentTicketCat tc;
+        tc.catId = c->id;
+        tc.name = c->name;
+        tc.sex = c->sex;
+        tc.catNo = c->catNo;
+        if (!c->feature.isEmpty())
+            tc.feature = c->feature;
+        if (c->room)
+            tc.room = roomName(c->room);
+        TreatmentCatWeight w;
+        w.kg = weights.value(id, c->kg);
+        w.at = weights.contains(id) ? today() : today().addDays(-c->weighedDaysAgo);
+        tc.weight = w;
+        tc.rx = RxDoseCalculator::forRecipe(recipe, w.kg);
+        tc.zero = RxDoseCalculator::anyZero(tc.rx);
+        t.cats.append(tc);
+    }
+    return t.toJson();
+}
+
+QList<qint64> idsOf(const QJsonValue &v)
+{
+    QList<qint64> out;
+    for (const QJsonValue &e : v.toArray())
+        out.append(e.toInteger());
+    return out;
+}
+
+qint64 idAfter(const QString &rest)
+{
+    return rest.section(u'/', 0, 0).toLongLong();
+}
+
+Answer notFound()
+{
+    return Answer::json(QJsonObject{{"message", QStringLiteral("没有这个")}}, 404);
+}
+
+void install(LoopbackServer &server, standin::State &)
+{
+    server.on("GET", QStringLiteral("/api/admin/treatment-rooms"), [](const RecordedRequest &) {
+        return Answer::json(roomList());
+    });
+    server.on("POST", QStringLiteral("/api/admin/treatment-rooms"), [](const RecordedRequest &r) {
+        const QString name = r.jsonObject().value("name").toString().trimmed();
+        if (name.isEmpty())
+            return Answer::json(QJsonObject{{"message", QStringLiteral("房间名不能空")}}, 422);
+        tx().rooms.append({tx().nextTag++, name});
+        return Answer::json(roomList());
+    });
+    server.on("PUT", QStringLiteral("/api/admin/treatment-rooms/order"), [](const RecordedRequest &r) {
+        QList<Room> ordered;
+        for (qint64 id : idsOf(r.jsonObject().value("tag_ids"))) {
+            for (const Room &room : tx().rooms) {
+                if (room.tagId == id)
+                    ordered.append(room);
+            }
+        }
+        if (ordered.size() == tx().rooms.size())
+            tx().rooms = ordered;
+        return Answer::json(roomList());
+    });
+    server.on("*", QStringLiteral("/api/admin/treatment-rooms/*"), [](const RecordedRequest &r) {
+        const qint64 id = idAfter(r.rest);
+        for (qsizetype i = 0; i < tx().rooms.size(); ++i) {
+            if (tx().rooms.at(i).tagId != id)
+                continue;
+            if (r.method == "PATCH") {
+                tx().rooms[i].name = r.jsonObject().value("name").toString().trimmed();
+            } else if (r.method == "DELETE") {
+                tx().rooms.removeAt(i);
+                for (Cat &c : tx().cats) {
+                    if (c.room == id)
+                        c.room.reset();
+                }
+            }
+            return Answer::json(roomList());
+        }
+        return notFound();
+    });
+    server.on("POST", QStringLiteral("/api/admin/cats/room"), [](const RecordedRequest &r) {
+        const QJsonObject body = r.jsonObject();
+        const QJsonValue tag = body.value("tag_id");
+        for (qint64 id : idsOf(body.value("cat_ids"))) {
+            if (Cat *c = catById(id))
+                c->room = tag.isNull() ? std::nullopt : std::optional<qint64>(tag.toInteger());
+        }
+        return Answer::json(roomList());
+    });
+    server.on("GET", QStringLiteral("/api/admin/treatments/overview"), [](const RecordedRequest &r) {
+        return Answer::json(overview(r.queryValue(QStringLiteral("group"))));
+    });
+    server.on("GET", QStringLiteral("/api/admin/treatment-settings"), [](const RecordedRequest &) {
+        return Answer::json(tx().settings);
+    });
+    server.on("PUT", QStringLiteral("/api/admin/treatment-settings"), [](const RecordedRequest &r) {
+        const QJsonObject body = r.jsonObject();
+        for (auto it = body.begin(); it != body.end(); ++it)
+            tx().settings.insert(it.key(), it.value());
+        return Answer::json(tx().settings);
+    });
+    server.on("GET", QStringLiteral("/api/admin/treatment-recipes"), [](const RecordedRequest &) {
+        QJsonArray list;
+        for (const QJsonObject &r : tx().recipes)
+            list.append(r);
+        return Answer::json(QJsonObject{{"recipes", list}});
+    });
+    server.on("*", QStringLiteral("/api/admin/treatment-recipes/*"), [](const RecordedRequest &r) {
+        const std::optional<TreatmentRecipe> recipe = recipeOf(idAfter(r.rest));
+        if (!recipe)
+            return notFound();
+        if (r.method == "POST" && r.rest.endsWith(u"/ticket")) {
+            const QJsonObject body = r.jsonObject();
+            QMap<qint64, double> weights;
+            const QJsonObject w = body.value("weights").toObject();
+            for (auto it = w.begin(); it != w.end(); ++it)
+                weights.insert(it.key().toLongLong(), it.value().toDouble());
+            const std::optional<qint64> daysMin =
+                body.contains("days_min") ? std::optional<qint64>(body.value("days_min").toInteger()) : std::nullopt;
+            return Answer::json(ticketOf(*recipe, idsOf(body.value("cat_ids")), body.value("days").toInteger(7),
+                                         daysMin, body.value("times_per_day").toInteger(1), weights, std::nullopt,
+                                         today()));
+        }
+        return Answer::json(QJsonObject{{"id", recipe->id}, {"name", recipe->name}});
+    });
+    server.on("GET", QStringLiteral("/api/admin/treatment-drugs"), [](const RecordedRequest &) {
+        return Answer::json(QJsonObject{
+            {"drugs", QJsonArray{QJsonObject{{"id", 1},
+                                             {"name", QStringLiteral("阿莫西林克拉维酸钾")},
+                                             {"strength_mg", 50},
+                                             {"unit", QStringLiteral("片")}},
+                                 QJsonObject{{"id", 2}, {"name", QStringLiteral("益生菌")}, {"unit", QStringLiteral("包")}}}}});
+    });
+    server.on("GET", QStringLiteral("/api/admin/structure/members"), [](const RecordedRequest &) {
+        return Answer::json(QJsonObject{{"list", QJsonArray{QJsonObject{{"admin_id", 1}, {"nickname", QStringLiteral("林店长")}},
+                                                            QJsonObject{{"admin_id", 2}, {"nickname", QStringLiteral("小王")}}}}});
+    });
+    server.on("GET", QStringLiteral("/api/admin/treatments"), [](const RecordedRequest &) {
+        QJsonArray plans;
+        for (const Plan &p : tx().plans)
+            plans.append(QJsonObject{{"id", p.id}, {"title", recipeOf(p.recipeId) ? recipeOf(p.recipeId)->name : QString()}});
+        return Answer::json(QJsonObject{{"plans", plans}, {"today", TreatmentDates::encode(today())}});
+    });
+    server.on("POST", QStringLiteral("/api/admin/treatments"), [](const RecordedRequest &r) {
+        const QJsonObject body = r.jsonObject();
+        Plan p;
+        p.id = tx().nextPlan++;
+        p.recipeId = body.value("recipe_id").toInteger();
+        p.cats = idsOf(body.value("cat_ids"));
+        p.days = body.value("doses").toInteger(7);
+        p.timesPerDay = body.value("times_per_day").toInteger(2);
+        if (body.contains("days_min"))
+            p.daysMin = body.value("days_min").toInteger();
+        p.startOn = today();
+        tx().plans.insert(p.id, p);
+        for (qint64 id : p.cats) {
+            if (Cat *c = catById(id))
+                c->planId = p.id;
+        }
+        return Answer::json(QJsonObject{{"id", p.id}, {"start_on", TreatmentDates::encode(p.startOn)}}, 201);
+    });
+    server.on("GET", QStringLiteral("/api/admin/treatments/*"), [](const RecordedRequest &r) {
+        const qint64 id = idAfter(r.rest);
+        if (!tx().plans.contains(id))
+            return notFound();
+        const Plan p = tx().plans.value(id);
+        if (r.rest.endsWith(u"/ticket")) {
+            const QString wanted = r.queryValue(QStringLiteral("cat_ids"));
+            QList<qint64> cats;
+            for (const QString &part : wanted.split(u',', Qt::SkipEmptyParts))
+                cats.append(part.toLongLong());
+            const std::optional<TreatmentRecipe> recipe = recipeOf(p.recipeId);
+            if (!recipe)
+                return notFound();
+            return Answer::json(ticketOf(*recipe, cats.isEmpty() ? p.cats : cats, p.days, p.daysMin, p.timesPerDay,
+                                         {}, p.id, p.startOn));
+        }
+        return Answer::json(QJsonObject{{"id", p.id}});
+    });
+}
+
+standin::Area area("treatment", install);
+
+} // namespace
