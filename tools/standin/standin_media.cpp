@@ -1,6 +1,5 @@
-// Stand-in archive media and quick care records: the merchant's photo assets
-// that the media picker reuses, the daily event types, and the creation of a
-// care record (kept in memory and echoed back with its id).
+// Stand-in archive media: the merchant's photo assets that the media picker
+// reuses. The care records and their event types are the care area's.
 
 #include "tools/standin/standin_routes.h"
 
@@ -14,17 +13,6 @@ using mewstead::test::LoopbackServer;
 using mewstead::test::RecordedRequest;
 
 namespace {
-
-struct MediaArea {
-    QJsonArray records;
-    int nextRecord = 1;
-};
-
-MediaArea &area()
-{
-    static MediaArea a;
-    return a;
-}
 
 bool signedIn(const RecordedRequest &r, const standin::State &state)
 {
@@ -55,18 +43,6 @@ QJsonArray samplePhotos(const QString &base)
     };
 }
 
-const QJsonArray &sampleEvents()
-{
-    static const QJsonArray events{
-        QJsonObject{{"id", 1}, {"name", QStringLiteral("日常")}},
-        QJsonObject{{"id", 2}, {"name", QStringLiteral("洗澡美容")}},
-        QJsonObject{{"id", 3}, {"name", QStringLiteral("用药")}},
-        QJsonObject{{"id", 4}, {"name", QStringLiteral("看病就医")}},
-        QJsonObject{{"id", 5}, {"name", QStringLiteral("成长记录")}},
-    };
-    return events;
-}
-
 void install(LoopbackServer &server, standin::State &state)
 {
     const QString base = server.baseUrl();
@@ -77,21 +53,6 @@ void install(LoopbackServer &server, standin::State &state)
                   return Answer::json(
                       QJsonObject{{"code", 0}, {"data", QJsonObject{{"list", samplePhotos(base)}}}});
               });
-    server.on("GET", QStringLiteral("/api/admin/common/events"), [&state](const RecordedRequest &r) {
-        if (!signedIn(r, state))
-            return unauthorized();
-        return Answer::json(QJsonObject{{"code", 0}, {"data", sampleEvents()}});
-    });
-    server.on("POST", QStringLiteral("/api/admin/cat/record/v2"), [&state](const RecordedRequest &r) {
-        if (!signedIn(r, state))
-            return unauthorized();
-        QJsonObject record = r.jsonObject();
-        if (record.value("cat_ids").toArray().isEmpty() || !record.contains("event_id"))
-            return Answer::json(QJsonObject{{"message", QStringLiteral("缺少猫咪或事件类型")}}, 400);
-        record.insert("id", area().nextRecord++);
-        area().records.append(record);
-        return Answer::json(QJsonObject{{"code", 0}, {"data", record}});
-    });
 }
 
 const standin::Area registered("media", install);

@@ -1,10 +1,12 @@
 #include "desktop/features/cats/cats_area.h"
 
+#include "desktop/app/care_hooks.h"
 #include "desktop/app/workbench/view_registry.h"
 #include "desktop/features/cats/cat_detail_panel.h"
 #include "desktop/features/cats/cat_form_dialog.h"
 #include "desktop/features/cats/cat_list_view.h"
 #include "desktop/features/cats/cat_picker.h"
+#include "desktop/features/cats/multi_cat_picker.h"
 #include "desktop/features/uploads/quick_drop.h"
 
 void registerCatsArea()
@@ -23,5 +25,11 @@ void registerCatsArea()
     if (!drop.newCatForm)
         drop.newCatForm = [](QWidget *context, PathNamePairs photos) {
             return CatFormDialog::show(context, std::nullopt, std::move(photos), QuickDropServices::instance().queue);
+        };
+    CareServices &care = CareServices::instance();
+    if (!care.pickCats)
+        care.pickCats = [](QWidget *context, QString title, QList<QJsonObject> preselected) {
+            return pickCatsMulti(context, std::move(title),
+                                 MultiCatPickerOptions{.ledgerHints = false, .preselected = std::move(preselected)});
         };
 }

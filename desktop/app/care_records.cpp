@@ -1,0 +1,105 @@
+#include "desktop/app/care_records.h"
+
+#include "desktop/app/backend.h"
+#include "shared/core/net/errors.h"
+#include "shared/domain/care/care_record.h"
+
+#include <QJsonArray>
+#include <QStringList>
+
+namespace care_api {
+
+QCoro::Task<QList<QJsonObject>> eventTypes()
+{
+    QList<QJsonObject> out;
+    try {
+        auto fetching = Backend::list(QStringLiteral("/api/admin/common/events"));
+        out = co_await std::move(fetching);
+    } catch (...) {
+        out.clear();
+    }
+    co_return out;
+}
+
+QCoro::Task<QSet<qint64>> parentBound(QList<qint64> catIds)
+{
+    QStringList ids;
+    for (qint64 id : catIds)
+        if (id >= 1)
+            ids.append(QString::number(id));
+    QSet<qint64> out;
+    if (ids.isEmpty())
+        co_return out;
+    auto asking = Backend::obj(QStringLiteral("/api/admin/cats/parent-bound"),
+                               QJsonObject{{QStringLiteral("cat_ids"), ids.join(u',')}});
+    const QJsonObject answer = co_await std::move(asking);
+    const QJsonValue bound = answer.value(QStringLiteral("bound_cat_ids"));
+    if (!bound.isArray())
+        co_return out;
+    for (const QJsonValue &v : bound.toArray()) {
+        if (!v.isDouble() && !v.isString())
+            continue;
+        const qint64 id = care::looseInt(v);
+        if (id > 0)
+            out.insert(id);
+    }
+    co_return out;
+}
+
+QCoro::Task<QJsonObject> saveRecord(std::optional<QJsonValue> recordId, QJsonObject body)
+{
+    if (!recordId) {
+        auto sending = Backend::post(QStringLiteral("/api/admin/cat/record/v2"), body);
+        const QJsonObject answer = co_await std::move(sending);
+        co_return answer;
+    }
+    const std::optional<QString> id = care::pathId(*recordId);
+    if (!id)
+        throw AppError(QStringLiteral("这条记录打不开了 · 可能已被删除,回列表看看"));
+    auto sending = Backend::put(QStringLiteral("/api/admin/cat/record/") + *id, body);
+    const QJsonObject answer = co_await std::move(sending);
+    co_return answer;
+}
+
+QCoro::Task<QList<QJsonObject>> pendingTodos()
+{
+    QList<QJsonObject> out;
+    try {
+        auto fetching = Backend::list(QStringLiteral("/api/admin/common/event/reminds"),
+                                      QJsonObject{{QStringLiteral("page_num"), 0},
+                                                  {QStringLiteral("page_size"), 50},
+                                                  {QStringLiteral("event_status"), QStringLiteral("0")}});
+        out = co_await std::move(fetching);
+    } catch (...) {
+        out.clear();
+    }
+    co_return out;
+}
+
+QCoro::Task<bool> completeTodo(QJsonObject todo, QList<qint64> recordCatIds)
+{
+    const std::optional<QString> id = care::pathId(todo.value(QStringLiteral("id")));
+    if (!id)
+        co_return false;
+    const QList<qint64> cats = care::todoCatsToConfirm(todo, recordCatIds);
+    try {
+        if (cats.isEmpty()) {
+            auto confirming = Backend::put(QStringLiteral("/api/admin/common/event/confirm/") + *id);
+            co_await std::move(confirming);
+            co_return true;
+        }
+        for (qint64 cat : cats) {
+            if (cat < 1)
+                co_return false;
+            const QString path = QStringLiteral("/api/admin/common/event/reminds/") + *id + QStringLiteral("/cats/") +
+                                 QString::number(cat) + QStringLiteral("/confirm");
+            auto confirming = Backend::put(path);
+            co_await std::move(confirming);
+        }
+    } catch (...) {
+        co_return false;
+    }
+    co_return true;
+}
+
+} // namespace care_api

@@ -1,0 +1,29 @@
+#pragma once
+// The requests of the daily record form, through the facade's main client:
+// event types, parents bound to cats, saving a record, and the pending to-dos
+// a new record completes. Writes of a read-only account are refused by the
+// facade before anything is sent.
+
+#include <QJsonObject>
+#include <QList>
+#include <QSet>
+#include <qcoro/qcorotask.h>
+
+namespace care_api {
+
+// The served event types; a failure gives an empty list.
+QCoro::Task<QList<QJsonObject>> eventTypes();
+// The ids among `catIds` (those above 0) whose cats have a parent bound; nothing is
+// asked without such an id. Throws on failure.
+QCoro::Task<QSet<qint64>> parentBound(QList<qint64> catIds);
+// POST of a new record, or PUT of the record whose id is `recordId` (a positive
+// decimal integer: anything else throws before sending).
+QCoro::Task<QJsonObject> saveRecord(std::optional<QJsonValue> recordId, QJsonObject body);
+// The first page of at most 50 pending to-dos; a failure gives an empty list.
+QCoro::Task<QList<QJsonObject>> pendingTodos();
+// Marks `todo` done: for the record's cats among its own, one by one, else the whole
+// to-do. True when every confirmation went through; the first failure ends the run.
+// A to-do without a usable id confirms nothing and gives false.
+QCoro::Task<bool> completeTodo(QJsonObject todo, QList<qint64> recordCatIds);
+
+} // namespace care_api

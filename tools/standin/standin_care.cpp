@@ -1,0 +1,200 @@
+// Stand-in daily care records: the event types, the creation and editing of
+// care records (kept in memory and echoed back with their ids), the cats with
+// a bound parent, and the pending to-dos that a new record completes (one for
+// the whole list, one per cat; confirming cat 1003 of the vaccine to-do fails,
+// so that a local run meets a to-do that could not be marked done).
+
+#include "tools/standin/standin_routes.h"
+
+#include "tests/support/loopback_server.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+
+using mewstead::test::Answer;
+using mewstead::test::LoopbackServer;
+using mewstead::test::RecordedRequest;
+
+namespace {
+
+struct CareArea {
+    QJsonArray records;
+    QJsonArray todos;
+    int nextRecord = 1;
+};
+
+CareArea &area()
+{
+    static CareArea a;
+    return a;
+}
+
+bool signedIn(const RecordedRequest &r, const standin::State &state)
+{
+    return QString::fromUtf8(r.header("authorization")) == state.token;
+}
+
+Answer unauthorized()
+{
+    return Answer::json(QJsonObject{{"message", QStringLiteral("登录已过期,请重新登录")}}, 401);
+}
+
+Answer ok(const QJsonValue &data = QJsonObject{})
+{
+    return Answer::json(QJsonObject{{"code", 0}, {"data", data}});
+}
+
+Answer notFound()
+{
+    return Answer::json(QJsonObject{{"message", QStringLiteral("请求的资源不存在")}}, 404);
+}
+
+const QJsonArray &sampleEvents()
+{
+    static const QJsonArray events{
+        QJsonObject{{"id", 1}, {"name", QStringLiteral("疫苗")}},  QJsonObject{{"id", 2}, {"name", QStringLiteral("驱虫")}},
+        QJsonObject{{"id", 3}, {"name", QStringLiteral("饮食")}},  QJsonObject{{"id", 4}, {"name", QStringLiteral("看病")}},
+        QJsonObject{{"id", 5}, {"name", QStringLiteral("日常")}},
+    };
+    return events;
+}
+
+QJsonArray sampleTodos()
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 day = 86'400'000;
+    return QJsonArray{
+        QJsonObject{{"id", 31},
+                    {"name", QStringLiteral("第二针疫苗")},
+                    {"event_id", 1},
+                    {"event_time", now + day},
+                    {"event_status", 0},
+                    {"cats", QJsonArray{QJsonObject{{"id", 1001}}, QJsonObject{{"id", 1003}}}},
+                    {"cat_ids", QStringLiteral("1001,1003")}},
+        QJsonObject{{"id", 32},
+                    {"name", QStringLiteral("全舍驱虫")},
+                    {"event_id", 2},
+                    {"event_time", now - day},
+                    {"event_status", 0},
+                    {"cats", QJsonArray{}},
+                    {"cat_ids", QString()}},
+    };
+}
+
+std::optional<qint64> idOf(const QString &text)
+{
+    bool ok = false;
+    const qint64 id = text.toLongLong(&ok);
+    if (!ok || id < 1 || QString::number(id) != text)
+        return std::nullopt;
+    return id;
+}
+
+qsizetype todoIndex(std::optional<qint64> id)
+{
+    for (qsizetype i = 0; id && i < area().todos.size(); ++i)
+        if (area().todos.at(i).toObject().value("id").toInteger() == *id)
+            return i;
+    return -1;
+}
+
+Answer createRecord(const RecordedRequest &r)
+{
+    QJsonObject record = r.jsonObject();
+    if (record.value("cat_ids").toArray().isEmpty() || !record.contains("event_id"))
+        return Answer::json(QJsonObject{{"message", QStringLiteral("缺少猫咪或事件类型")}}, 400);
+    record.insert("id", area().nextRecord++);
+    area().records.append(record);
+    return ok(record);
+}
+
+Answer updateRecord(const RecordedRequest &r)
+{
+    const auto id = idOf(r.rest);
+    if (!id)
+        return notFound();
+    for (qsizetype i = 0; i < area().records.size(); ++i) {
+        QJsonObject stored = area().records.at(i).toObject();
+        if (stored.value("id").toInteger() != *id)
+            continue;
+        // Keys an edit leaves out are kept as stored.
+        const QJsonObject edit = r.jsonObject();
+        for (auto it = edit.begin(); it != edit.end(); ++it)
+            stored.insert(it.key(), it.value());
+        area().records[i] = stored;
+        return ok(stored);
+    }
+    return notFound();
+}
+
+Answer parentBound(const RecordedRequest &r)
+{
+    QJsonArray bound;
+    for (const QString &part : r.queryValue("cat_ids").split(u',', Qt::SkipEmptyParts)) {
+        const auto id = idOf(part.trimmed());
+        if (id && *id % 4 == 1)
+            bound.append(*id);
+    }
+    return ok(QJsonObject{{"bound_cat_ids", bound}});
+}
+
+Answer pending(const RecordedRequest &)
+{
+    QJsonArray list;
+    for (const QJsonValue &v : area().todos)
+        if (v.toObject().value("event_status").toInt() == 0)
+            list.append(v);
+    return ok(QJsonObject{{"list", list}, {"total", list.size()}});
+}
+
+Answer confirmWhole(const RecordedRequest &r)
+{
+    const qsizetype i = todoIndex(idOf(r.rest));
+    if (i < 0)
+        return notFound();
+    QJsonObject todo = area().todos.at(i).toObject();
+    todo.insert("event_status", 1);
+    area().todos[i] = todo;
+    return ok();
+}
+
+// "/api/admin/common/event/reminds/<id>/cats/<cat>/confirm"
+Answer confirmCat(const RecordedRequest &r)
+{
+    const QStringList parts = r.rest.split(u'/');
+    if (parts.size() != 4 || parts.at(1) != u"cats" || parts.at(3) != u"confirm")
+        return notFound();
+    const qsizetype i = todoIndex(idOf(parts.at(0)));
+    const auto cat = idOf(parts.at(2));
+    if (i < 0 || !cat)
+        return notFound();
+    QJsonObject todo = area().todos.at(i).toObject();
+    if (*cat == 1003)
+        return Answer::json(QJsonObject{{"message", QStringLiteral("这只猫的待办暂时标不上")}}, 500);
+    QJsonArray done = todo.value("completed_cat_ids").toArray();
+    if (!done.contains(*cat))
+        done.append(*cat);
+    todo.insert("completed_cat_ids", done);
+    area().todos[i] = todo;
+    return ok();
+}
+
+void install(LoopbackServer &server, standin::State &state)
+{
+    area() = CareArea{};
+    area().todos = sampleTodos();
+    const auto guarded = [&state](Answer (*route)(const RecordedRequest &)) {
+        return [&state, route](const RecordedRequest &r) { return signedIn(r, state) ? route(r) : unauthorized(); };
+    };
+    server.on("GET", QStringLiteral("/api/admin/common/events"),
+              guarded([](const RecordedRequest &) { return ok(sampleEvents()); }));
+    server.on("POST", QStringLiteral("/api/admin/cat/record/v2"), guarded(createRecord));
+    server.on("PUT", QStringLiteral("/api/admin/cat/record/*"), guarded(updateRecord));
+    server.on("GET", QStringLiteral("/api/admin/cats/parent-bound"), guarded(parentBound));
+    server.on("GET", QStringLiteral("/api/admin/common/event/reminds"), guarded(pending));
+    server.on("PUT", QStringLiteral("/api/admin/common/event/confirm/*"), guarded(confirmWhole));
+    server.on("PUT", QStringLiteral("/api/admin/common/event/reminds/*"), guarded(confirmCat));
+}
+
+const standin::Area registered("care", install);
+} // namespace
