@@ -63,13 +63,24 @@ QCoro::Task<QJsonObject> saveRecord(std::optional<QJsonValue> recordId, QJsonObj
 
 QCoro::Task<QList<QJsonObject>> pendingTodos()
 {
+    // The service wraps the page in "data" ({"data": {"list": [...]}}), which the facade's
+    // list reader would take for an empty answer: read the page as a map.
     QList<QJsonObject> out;
     try {
-        auto fetching = Backend::list(QStringLiteral("/api/admin/common/event/reminds"),
-                                      QJsonObject{{QStringLiteral("page_num"), 0},
-                                                  {QStringLiteral("page_size"), 50},
-                                                  {QStringLiteral("event_status"), QStringLiteral("0")}});
-        out = co_await std::move(fetching);
+        auto fetching = Backend::obj(QStringLiteral("/api/admin/common/event/reminds"),
+                                     QJsonObject{{QStringLiteral("page_num"), 0},
+                                                 {QStringLiteral("page_size"), 50},
+                                                 {QStringLiteral("event_status"), QStringLiteral("0")}});
+        const QJsonObject page = co_await std::move(fetching);
+        for (const char *key : {"list", "data", "records"}) {
+            const QJsonValue v = page.value(QLatin1String(key));
+            if (!v.isArray())
+                continue;
+            for (const QJsonValue &e : v.toArray())
+                if (e.isObject())
+                    out.append(e.toObject());
+            break;
+        }
     } catch (...) {
         out.clear();
     }

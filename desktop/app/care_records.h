@@ -19,7 +19,8 @@ QCoro::Task<QSet<qint64>> parentBound(QList<qint64> catIds);
 // POST of a new record, or PUT of the record whose id is `recordId` (a positive
 // decimal integer: anything else throws before sending).
 QCoro::Task<QJsonObject> saveRecord(std::optional<QJsonValue> recordId, QJsonObject body);
-// The first page of at most 50 pending to-dos; a failure gives an empty list.
+// The first page of at most 50 pending to-dos, wrapped in "data" or not; a failure
+// gives an empty list.
 QCoro::Task<QList<QJsonObject>> pendingTodos();
 // Marks `todo` done: for the record's cats among its own, one by one, else the whole
 // to-do. True when every confirmation went through; the first failure ends the run.

@@ -51,6 +51,11 @@ private Q_SLOTS:
         const QList<QJsonObject> types = await(care_api::eventTypes());
         QCOMPARE(types.size(), 2);
         QCOMPARE(types.at(1).value("name"), QJsonValue("驱虫"));
+        // The service's page, wrapped in "data", and a bare one.
+        f.server.on("GET", "/api/admin/common/event/reminds",
+                    Answer::json(QJsonObject{{"code", 0},
+                                             {"data", QJsonObject{{"list", QJsonArray{todo("{\"id\": 9}"), 3}}}}}));
+        QCOMPARE(await(care_api::pendingTodos()).size(), 1);
         f.server.on("GET", "/api/admin/common/event/reminds", Answer::json(QJsonObject{{"list", QJsonArray{todo("{\"id\": 9}")}}}));
         QCOMPARE(await(care_api::pendingTodos()).size(), 1);
         const RecordedRequest asked = f.server.last();

@@ -1,0 +1,245 @@
+#include "desktop/app/backend.h"
+#include "desktop/app/care_hooks.h"
+#include "desktop/app/recent_pets.h"
+#include "desktop/features/care/record_form_dialog.h"
+#include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/overlay/form_fields.h"
+#include "desktop/kit/overlay/toast.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+using namespace mewstead::test;
+
+namespace {
+
+struct FormWindow : OverlayWindow {
+    FormWindow() : OverlayWindow(WindowSetup{.size = QSize(1000, 900)}) {}
+    ~FormWindow() { CareServices::instance() = {}; }
+    RecordFormDialog *form() const { return route() ? route()->findChild<RecordFormDialog *>() : nullptr; }
+    QStringList toastTexts() const
+    {
+        QStringList out;
+        for (ToastView *t : host()->toastLayer()->findChildren<ToastView *>())
+            out << t->message();
+        return out;
+    }
+};
+
+QJsonObject cat(qint64 id, const char *name)
+{
+    return QJsonObject{{"id", id}, {"name", QString::fromUtf8(name)}, {"thumb", ""}};
+}
+
+QJsonArray events()
+{
+    QJsonArray out;
+    const QStringList names{"疫苗", "驱虫", "饮食", "看病", "日常"};
+    for (int i = 0; i < names.size(); ++i)
+        out.append(QJsonObject{{"id", i + 1}, {"name", names.at(i)}});
+    return out;
+}
+
+void serveCare(LoopbackServer &s, const QJsonArray &todos = {})
+{
+    s.on("GET", "/api/admin/common/events", Answer::json(QJsonObject{{"code", 0}, {"data", events()}}));
+    s.on("GET", "/api/admin/common/event/reminds", Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"list", todos}}}}));
+    s.on("GET", "/api/admin/cats/parent-bound",
+         Answer::json(QJsonObject{{"data", QJsonObject{{"bound_cat_ids", QJsonArray{2}}}}}));
+    s.on("POST", "/api/admin/cat/record/v2", Answer::json(QJsonObject{{"data", QJsonObject{{"id", 77}}}}));
+    s.on("PUT", "/api/admin/cat/record/*", Answer::json(QJsonObject{{"code", 0}}));
+    s.on("PUT", "/api/admin/common/event/reminds/*", [](const RecordedRequest &r) {
+        if (r.rest.contains(QStringLiteral("/cats/2/")))
+            return Answer::json(QJsonObject{{"message", "confirm failed"}}, 500);
+        return Answer::json(QJsonObject{{"code", 0}});
+    });
+    s.on("PUT", "/api/admin/common/event/confirm/*", Answer::json(QJsonObject{{"code", 0}}));
+}
+
+QJsonObject vaccineTodo(qint64 id, const char *name, qint64 at, const QJsonArray &cats)
+{
+    return QJsonObject{{"id", id}, {"name", QString::fromUtf8(name)}, {"event_id", 1}, {"event_time", at},
+                       {"cats", cats}};
+}
+
+QStringList puts(const LoopbackServer &s)
+{
+    QStringList out;
+    for (const RecordedRequest &r : s.requests())
+        if (r.method == "PUT")
+            out << r.path;
+    return out;
+}
+
+} // namespace
+
+class TestRecordForm : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void newVaccineRecordLinksTheTodoAndSaysWhenItWasNotMarked()
+    {
+        BackendFixture f;
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        serveCare(f.server, QJsonArray{vaccineTodo(5, "第二针", now + 3 * 86'400'000LL, QJsonArray{}),
+                                       vaccineTodo(6, "加强针", now + 86'400'000LL,
+                                                   QJsonArray{QJsonObject{{"id", 1}}, QJsonObject{{"id", 2}}})});
+        FormWindow win;
+        auto showing = RecordFormDialog::show(
+            &win.w, RecordFormArgs{.preselectedCats = {cat(3, "小白"), cat(1, "团子"), cat(2, "奶糖")},
+                                   .initialEventId = 1});
+        QTRY_VERIFY(win.form());
+        RecordFormDialog *form = win.form();
+        QTRY_COMPARE(f.server.count("/api/admin/common/event/reminds"), 1);
+        QTRY_COMPARE(form->draft().pendingTodos.size(), 2);
+        QTRY_VERIFY(form->todoStripShown());
+        QCOMPARE(form->draft().matchedTodoId, std::optional<qint64>(6));
+        QTRY_COMPARE(form->publishHint(), u"已有家长的崽崽,家长也会看到"_qs);
+        QCOMPARE(f.server.requestsTo("/api/admin/cats/parent-bound").first().queryValue("cat_ids"), u"3,1,2"_qs);
+
+        await(form->submit());
+        QCOMPARE(form->error(), u"请补全疫苗信息"_qs);
+        QCOMPARE(f.server.count("/api/admin/cat/record/v2"), 0);
+        form->setChoice("vaccine_type", "传染病疫苗");
+        form->setChoice("vaccine_name", "自定义");
+        await(form->submit());
+        QCOMPARE(form->error(), u"请填写自定义疫苗名称"_qs);
+        form->customText("vaccine_name")->setText(" 猫三联 ");
+        form->setChoice("vaccine_tag", "第一针");
+        form->setRemind(true, 365);
+        form->price()->setText("");
+        (void)form->submit();
+        QVERIFY(await(std::move(showing)));
+
+        const QJsonObject body = f.server.requestsTo("/api/admin/cat/record/v2").first().jsonObject();
+        QCOMPARE(body.value("cat_ids").toArray(), (QJsonArray{3, 1, 2}));
+        QCOMPARE(body.value("related_type"), QJsonValue("reminder"));
+        QCOMPARE(body.value("related_id"), QJsonValue(6));
+        QCOMPARE(body.value("tag"), QJsonValue("第一针"));
+        QVERIFY(!body.contains("price"));
+        const QJsonObject extra = QJsonDocument::fromJson(body.value("extra").toString().toUtf8()).object();
+        QCOMPARE(extra.value("vaccine_name"), QJsonValue("猫三联"));
+        QCOMPARE(extra.value("vaccine_remind_days"), QJsonValue(365));
+        // Cats 1 then 2 in the to-do's order; the second fails, so the to-do is not reported done.
+        QCOMPARE(puts(f.server), (QStringList{"/api/admin/common/event/reminds/6/cats/1/confirm",
+                                              "/api/admin/common/event/reminds/6/cats/2/confirm"}));
+        QTRY_VERIFY(win.toastTexts().contains(u"已记录 · 待办没标上,去待办里点一下"_qs));
+        QCOMPARE(RecentPets::load().size(), 3);
+    }
+
+    void switchOffSendsNoLinkAndConfirmsNothing()
+    {
+        BackendFixture f;
+        serveCare(f.server, QJsonArray{vaccineTodo(9, "全舍驱虫", 0, QJsonArray{})});
+        FormWindow win;
+        auto showing = RecordFormDialog::show(
+            &win.w, RecordFormArgs{.preselectedCats = {cat(4, "a")}, .initialEventId = 1, .types = {}});
+        QTRY_VERIFY(win.form());
+        RecordFormDialog *form = win.form();
+        QTRY_VERIFY(form->todoStripShown());
+        form->setCompleteTodo(false);
+        form->pickType(5); // 日常: the strip goes with the type
+        QVERIFY(!form->todoStripShown());
+        form->pickType(1);
+        QVERIFY(form->todoStripShown());
+        QVERIFY(!form->draft().completeTodo); // the same to-do keeps the switch as it was
+        form->setChoice("vaccine_type", "狂犬疫苗");
+        form->setChoice("vaccine_name", "妙三多");
+        (void)form->submit();
+        QVERIFY(await(std::move(showing)));
+        const QJsonObject body = f.server.requestsTo("/api/admin/cat/record/v2").first().jsonObject();
+        QVERIFY(!body.contains("related_type"));
+        QVERIFY(puts(f.server).isEmpty());
+    }
+
+    void scopeByTypeUntilPicked()
+    {
+        BackendFixture f;
+        serveCare(f.server);
+        FormWindow win;
+        auto showing = RecordFormDialog::show(&win.w, RecordFormArgs{.preselectedCats = {cat(4, "a")}, .initialEventId = 4});
+        QTRY_VERIFY(win.form());
+        RecordFormDialog *form = win.form();
+        QCOMPARE(form->draft().scope(), 0);
+        QCOMPARE(form->publishHint(), u"生病、看病、给药、住院、康复、异常默认只有宠舍内部看得到"_qs);
+        form->pickType(5);
+        QCOMPARE(form->draft().scope(), 3);
+        form->pickScope(1);
+        form->pickType(4);
+        QCOMPARE(form->draft().scope(), 1);
+        win.route()->pop();
+        QVERIFY(!await(std::move(showing)));
+    }
+
+    void editPutsAndKeepsTheFormOnFailure()
+    {
+        BackendFixture f;
+        serveCare(f.server, QJsonArray{vaccineTodo(9, "x", 0, QJsonArray{})});
+        f.server.queue("PUT", "/api/admin/cat/record/*",
+                       {Answer::json(QJsonObject{{"message", "记录已锁定"}}, 400), Answer::json(QJsonObject{{"code", 0}})});
+        const QJsonObject record{{"id", "12"},       {"cat", QJsonObject{{"id", 4}, {"name", "a"}}},
+                                 {"event_id", 5},    {"event_name", "日常"},
+                                 {"event_desc", "x"}, {"is_public", "1"},
+                                 {"parent_visible", 1}, {"price", "0"}};
+        FormWindow win;
+        auto showing = RecordFormDialog::show(&win.w, RecordFormArgs{.record = record});
+        QTRY_VERIFY(win.form());
+        RecordFormDialog *form = win.form();
+        QCOMPARE(form->draft().scope(), 3);
+        QVERIFY(form->price()->text().isEmpty());
+        QVERIFY(!form->todoStripShown());
+        await(form->submit());
+        QVERIFY(form->error().startsWith(u"保存失败:"_qs));
+        QVERIFY(form->error().contains(u"记录已锁定"_qs));
+        QVERIFY(!form->saving());
+        (void)form->submit();
+        QVERIFY(await(std::move(showing)));
+        const RecordedRequest put = f.server.requestsTo("/api/admin/cat/record/12").last();
+        QCOMPARE(put.jsonObject().value("parent_visible"), QJsonValue(false));
+        QCOMPARE(f.server.count("/api/admin/common/event/reminds"), 0);
+    }
+
+    void readOnlyAccountSendsNothing()
+    {
+        BackendFixture f;
+        serveCare(f.server);
+        Backend::setReadOnly(true);
+        FormWindow win;
+        auto showing = RecordFormDialog::show(&win.w, RecordFormArgs{.preselectedCats = {cat(4, "a")}, .initialEventId = 5});
+        QTRY_VERIFY(win.form());
+        RecordFormDialog *form = win.form();
+        await(form->submit());
+        QCOMPARE(form->error(), u"保存失败:只读账号,无编辑权限"_qs);
+        QCOMPARE(f.server.count("/api/admin/cat/record/v2"), 0);
+        Backend::setReadOnly(false);
+        win.route()->pop();
+        QVERIFY(!await(std::move(showing)));
+    }
+
+    void pickerReplacesTheCats()
+    {
+        BackendFixture f;
+        serveCare(f.server);
+        FormWindow win;
+        CareServices::instance().pickCats = [](QWidget *, QString title, QList<QJsonObject> preselected)
+            -> QCoro::Task<std::optional<QList<QJsonObject>>> {
+            if (title != u"选择要记录的宠物" || preselected.size() != 1)
+                co_return std::nullopt;
+            co_return QList<QJsonObject>{cat(8, "b"), cat(9, "c")};
+        };
+        auto showing = RecordFormDialog::show(&win.w, RecordFormArgs{.preselectedCats = {cat(4, "a")}, .initialEventId = 5});
+        QTRY_VERIFY(win.form());
+        RecordFormDialog *form = win.form();
+        await(form->addCats());
+        QCOMPARE(form->draft().catIds(), (QList<qint64>{8, 9}));
+        form->removeCat(8);
+        QCOMPARE(form->draft().catIds(), QList<qint64>{9});
+        win.route()->pop();
+        QVERIFY(!await(std::move(showing)));
+    }
+};
+MEWSTEAD_TEST(TestRecordForm)
+#include "test_record_form.moc"
