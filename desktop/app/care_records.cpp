@@ -113,4 +113,20 @@ QCoro::Task<bool> completeTodo(QJsonObject todo, QList<qint64> recordCatIds)
     co_return true;
 }
 
+QCoro::Task<std::optional<DecorClicks>> fetchDecorClicks(qint64 shopId)
+{
+    std::optional<DecorClicks> out;
+    if (shopId < 1)
+        co_return out;
+    try {
+        auto asking = Backend::obj(QStringLiteral("/api/admin/decor/clicks"),
+                                   QJsonObject{{QStringLiteral("shop_id"), shopId}, {QStringLiteral("days"), 7}});
+        const QJsonObject answer = co_await std::move(asking);
+        out = DecorClicks::tryParse(answer);
+    } catch (...) {
+        out.reset();
+    }
+    co_return out;
+}
+
 } // namespace care_api

@@ -4,9 +4,12 @@
 // a new record completes. Writes of a read-only account are refused by the
 // facade before anything is sent.
 
+#include "shared/domain/care/storefront_stats.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QSet>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 namespace care_api {
@@ -26,5 +29,9 @@ QCoro::Task<QList<QJsonObject>> pendingTodos();
 // to-do. True when every confirmation went through; the first failure ends the run.
 // A to-do without a usable id confirms nothing and gives false.
 QCoro::Task<bool> completeTodo(QJsonObject todo, QList<qint64> recordCatIds);
+
+// The storefront's click statistics of the last 7 days; none for a shop id below 1
+// (nothing is asked) and for any failure or malformed answer.
+QCoro::Task<std::optional<DecorClicks>> fetchDecorClicks(qint64 shopId);
 
 } // namespace care_api

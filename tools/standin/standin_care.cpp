@@ -2,7 +2,8 @@
 // care records (kept in memory and echoed back with their ids), the cats with
 // a bound parent, and the pending to-dos that a new record completes (one for
 // the whole list, one per cat; confirming cat 1003 of the vaccine to-do fails,
-// so that a local run meets a to-do that could not be marked done).
+// so that a local run meets a to-do that could not be marked done), and the
+// storefront's click statistics.
 
 #include "tools/standin/standin_routes.h"
 
@@ -179,6 +180,19 @@ Answer confirmCat(const RecordedRequest &r)
     return ok();
 }
 
+// Presses of the storefront's modules: the banner draws far fewer than the rest.
+Answer decorClicks(const RecordedRequest &r)
+{
+    if (r.queryValue("shop_id").toLongLong() < 1)
+        return Answer::json(QJsonObject{{"message", QStringLiteral("缺少店铺")}}, 400);
+    return ok(QJsonObject{
+        {"days", 7},
+        {"modules", QJsonObject{{"1", QJsonObject{{"items", QJsonObject{{"0", 420}, {"1", 380}}}}},
+                                {"2", QJsonObject{{"total", 12}}},
+                                {"3", QJsonObject{{"total", 1234}}},
+                                {"idx:3", QJsonObject{{"total", 0}}}}}});
+}
+
 void install(LoopbackServer &server, standin::State &state)
 {
     area() = CareArea{};
@@ -194,6 +208,7 @@ void install(LoopbackServer &server, standin::State &state)
     server.on("GET", QStringLiteral("/api/admin/common/event/reminds"), guarded(pending));
     server.on("PUT", QStringLiteral("/api/admin/common/event/confirm/*"), guarded(confirmWhole));
     server.on("PUT", QStringLiteral("/api/admin/common/event/reminds/*"), guarded(confirmCat));
+    server.on("GET", QStringLiteral("/api/admin/decor/clicks"), guarded(decorClicks));
 }
 
 const standin::Area registered("care", install);

@@ -139,6 +139,26 @@ private Q_SLOTS:
         QVERIFY(!await(care_api::completeTodo(todo("{\"id\": 0}"), {1})));
         QCOMPARE(f.server.count(), 0);
     }
+
+    void decorClicksLoadOrGiveNone()
+    {
+        BackendFixture f;
+        QVERIFY(!await(care_api::fetchDecorClicks(0)));
+        QCOMPARE(f.server.count(), 0);
+        f.server.on("GET", "/api/admin/decor/clicks",
+                    Answer::json(QJsonObject{{"code", 0},
+                                             {"data", QJsonObject{{"days", 7},
+                                                                  {"modules", QJsonObject{{"12", QJsonObject{{"total", 40}}}}}}}}));
+        const std::optional<DecorClicks> clicks = await(care_api::fetchDecorClicks(3));
+        QVERIFY(clicks);
+        QCOMPARE(clicks->totalOf("12"), 40);
+        QCOMPARE(f.server.last().queryValue("shop_id"), u"3"_qs);
+        QCOMPARE(f.server.last().queryValue("days"), u"7"_qs);
+        f.server.on("GET", "/api/admin/decor/clicks", Answer::json(QJsonObject{{"modules", QJsonArray{}}}));
+        QVERIFY(!await(care_api::fetchDecorClicks(3)));
+        f.server.on("GET", "/api/admin/decor/clicks", Answer::status(502));
+        QVERIFY(!await(care_api::fetchDecorClicks(3)));
+    }
 };
 MEWSTEAD_TEST(TestCareRecords)
 #include "test_care_records.moc"
