@@ -8,6 +8,7 @@
 #include "desktop/app/updater.h"
 #include "desktop/app/upload_center.h"
 #include "desktop/app/workbench/session_hooks.h"
+#include "desktop/features/care/care_area.h"
 #include "desktop/features/cats/cats_area.h"
 #include "desktop/features/treatment/treatment_area.h"
 #include "desktop/platform/keychain_secret_store.h"
@@ -88,6 +89,7 @@ QCoro::Task<> start(Program *program)
     registerCatsArea();
     registerRetouchArea();
     registerTreatmentArea();
+    registerCareArea();
     async::detach(LocalServices::ensureAll());
     async::detach(Analytics::start());
     async::detach(startUpdater());

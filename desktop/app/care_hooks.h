@@ -1,7 +1,8 @@
 #pragma once
-// What the care area uses of other areas' dialogs without including them: the
-// cats area's multi-cat picker. The lender's register function fills it; tests
-// replace it.
+// What the care area and other areas lend each other without including each
+// other: the cats area's multi-cat picker (filled by `registerCatsArea`), and
+// the daily record form for the views that open it (filled by
+// `registerCareArea`). Tests replace them.
 
 #include <QJsonObject>
 #include <QList>
@@ -17,5 +18,10 @@ struct CareServices {
     std::function<QCoro::Task<std::optional<QList<QJsonObject>>>(QWidget *context, QString title,
                                                                  QList<QJsonObject> preselected)>
         pickCats;
+    // Opens the daily record form: an edit of `record` when given, else a new record for
+    // `cats` of the type `eventId`; true when it saved.
+    std::function<QCoro::Task<bool>(QWidget *context, std::optional<QJsonObject> record, QList<QJsonObject> cats,
+                                    std::optional<qint64> eventId)>
+        openRecordForm;
     static CareServices &instance();
 };

@@ -404,25 +404,39 @@ QList<std::pair<QString, QString>> pills(const QStringList &choices)
         out.append({c, c});
     return out;
 }
+
+// One chip per choice, wrapping onto further rows; the chip of `value` is selected.
+QWidget *choiceRow(const QList<std::pair<QString, QString>> &options, const QString &value,
+                   std::function<void(const QString &)> onPick)
+{
+    QList<QWidget *> chips;
+    for (const auto &[v, label] : options) {
+        const QString picked = v;
+        auto *chip = new ChipW(label, v == value, [onPick, picked] { onPick(picked); });
+        chip->setObjectName(QStringLiteral("choice:") + v);
+        chips << chip;
+    }
+    return flow(chips);
+}
 } // namespace
 
 QWidget *RecordFormDialog::vaccineSection()
 {
     QList<QWidget *> parts;
     parts << fieldLabel(QStringLiteral("疫苗类型"))
-          << new Segmented(pills(vaccineTypeChoices()), m_d.vaccineType.value_or(QString()),
+          << choiceRow(pills(vaccineTypeChoices()), m_d.vaccineType.value_or(QString()),
                            [this](const QString &v) { setChoice(QStringLiteral("vaccine_type"), v); });
     if (m_d.vaccineType == kCustomChoice)
         parts << new LabeledText(QStringLiteral("自定义类型"), m_customVaccineType,
                                  LabeledTextSettings{.hint = QStringLiteral("例:猫三联")});
     parts << fieldLabel(QStringLiteral("疫苗名称"))
-          << new Segmented(pills(vaccineNameChoices()), m_d.vaccineName.value_or(QString()),
+          << choiceRow(pills(vaccineNameChoices()), m_d.vaccineName.value_or(QString()),
                            [this](const QString &v) { setChoice(QStringLiteral("vaccine_name"), v); });
     if (m_d.vaccineName == kCustomChoice)
         parts << new LabeledText(QStringLiteral("自定义名称"), m_customVaccineName,
                                  LabeledTextSettings{.hint = QStringLiteral("疫苗商品名")});
     parts << fieldLabel(QStringLiteral("针次"))
-          << new Segmented(pills(vaccineDoseChoices()), m_d.vaccineTag.value_or(QString()),
+          << choiceRow(pills(vaccineDoseChoices()), m_d.vaccineTag.value_or(QString()),
                            [this](const QString &v) { setChoice(QStringLiteral("vaccine_tag"), v); });
     parts << remindRow(QStringLiteral("下次疫苗提醒"));
     QWidget *w = accentSection(column(parts, 8), QStringLiteral("疫苗信息"));
@@ -434,13 +448,13 @@ QWidget *RecordFormDialog::dewormSection()
 {
     QList<QWidget *> parts;
     parts << fieldLabel(QStringLiteral("驱虫类型"))
-          << new Segmented(pills(dewormTypeChoices()), m_d.dewormType.value_or(QString()),
+          << choiceRow(pills(dewormTypeChoices()), m_d.dewormType.value_or(QString()),
                            [this](const QString &v) { setChoice(QStringLiteral("deworm_type"), v); });
     if (m_d.dewormType == kCustomChoice)
         parts << new LabeledText(QStringLiteral("自定义类型"), m_customDewormType,
                                  LabeledTextSettings{.hint = QStringLiteral("例:体内外同驱")});
     parts << fieldLabel(QStringLiteral("驱虫药品"))
-          << new Segmented(pills(dewormMedicineChoices()), m_d.dewormMedicine.value_or(QString()),
+          << choiceRow(pills(dewormMedicineChoices()), m_d.dewormMedicine.value_or(QString()),
                            [this](const QString &v) { setChoice(QStringLiteral("deworm_medicine"), v); });
     if (m_d.dewormMedicine == kCustomChoice)
         parts << new LabeledText(QStringLiteral("自定义药品"), m_customDewormMedicine,
@@ -465,7 +479,7 @@ QWidget *RecordFormDialog::remindRow(const QString &label)
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(10);
     l->addWidget(kit::text(QStringLiteral("间隔"), 12, 500, AT::textDim));
-    l->addWidget(new Segmented(options, QString::number(m_d.remindDays),
+    l->addWidget(choiceRow(options, QString::number(m_d.remindDays),
                                [this](const QString &v) { setRemind(true, v.toInt()); }));
     l->addStretch(1);
     return column({tile, row}, 8);

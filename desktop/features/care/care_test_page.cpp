@@ -1,0 +1,54 @@
+#include "desktop/features/care/care_test_page.h"
+
+#include "desktop/features/care/record_form_dialog.h"
+#include "shared/core/async/async.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+
+CareTestPage::CareTestPage(Setup setup, QWidget *parent) : QWidget(parent), m_s(std::move(setup))
+{
+    setObjectName(QStringLiteral("CareTestPage"));
+    auto *l = new QHBoxLayout(this);
+    l->setContentsMargins(24, 24, 24, 24);
+    l->setSpacing(12);
+    const auto add = [this, l](const QString &label, std::function<void()> onTap) {
+        auto *b = new QPushButton(label, this);
+        b->setObjectName(label);
+        connect(b, &QPushButton::clicked, this, std::move(onTap));
+        l->addWidget(b);
+    };
+    add(QStringLiteral("记一笔"), [this] { openNew(std::nullopt); });
+    for (const QJsonObject &t : m_s.types) {
+        const qint64 id = care::looseInt(t.value(QStringLiteral("id")));
+        add(t.value(QStringLiteral("name")).toString(), [this, id] { openNew(id); });
+    }
+    if (m_s.record)
+        add(QStringLiteral("编辑记录"), [this] { openEdit(); });
+    l->addStretch(1);
+}
+
+void CareTestPage::openNew(std::optional<qint64> eventId)
+{
+    QPointer<CareTestPage> self(this);
+    auto run = [](QPointer<CareTestPage> page, RecordFormArgs args) -> QCoro::Task<> {
+        auto showing = RecordFormDialog::show(page, std::move(args));
+        const bool ok = co_await std::move(showing);
+        if (page && ok)
+            ++page->m_saved;
+    };
+    async::detach(run(self, RecordFormArgs{.preselectedCats = m_s.cats, .initialEventId = eventId, .types = m_s.types}));
+}
+
+void CareTestPage::openEdit()
+{
+    QPointer<CareTestPage> self(this);
+    auto run = [](QPointer<CareTestPage> page, RecordFormArgs args) -> QCoro::Task<> {
+        auto showing = RecordFormDialog::show(page, std::move(args));
+        const bool ok = co_await std::move(showing);
+        if (page && ok)
+            ++page->m_saved;
+    };
+    async::detach(run(self, RecordFormArgs{.record = m_s.record, .types = m_s.types}));
+}

@@ -1,0 +1,30 @@
+#pragma once
+// A page that opens the daily record form the ways its openers will (a new
+// record of each type for the given cats, an edit of a stored record) until
+// the dossier, the media wall and the health views take them over.
+
+#include <QJsonObject>
+#include <QList>
+#include <QWidget>
+
+#include <optional>
+
+class CareTestPage : public QWidget {
+    Q_OBJECT
+public:
+    struct Setup {
+        QList<QJsonObject> cats;
+        QList<QJsonObject> types;       // empty: loaded by the form
+        std::optional<QJsonObject> record; // offered for editing
+    };
+    explicit CareTestPage(Setup setup, QWidget *parent = nullptr);
+
+    // Opens the form for a new record of `eventId` (none: the first type).
+    void openNew(std::optional<qint64> eventId);
+    void openEdit();
+    int saved() const { return m_saved; }
+
+private:
+    Setup m_s;
+    int m_saved = 0;
+};
