@@ -3,6 +3,7 @@
 #include "desktop/app/backend.h"
 #include "shared/core/net/errors.h"
 #include "shared/domain/care/care_record.h"
+#include "shared/domain/care/weighing.h"
 
 #include <QJsonArray>
 #include <QStringList>
@@ -111,6 +112,43 @@ QCoro::Task<bool> completeTodo(QJsonObject todo, QList<qint64> recordCatIds)
         co_return false;
     }
     co_return true;
+}
+
+namespace {
+QString idOrThrow(const QJsonValue &v)
+{
+    const std::optional<QString> id = care::pathId(v);
+    if (!id)
+        throw AppError(QStringLiteral("编号无效,没有发出请求"));
+    return *id;
+}
+} // namespace
+
+QCoro::Task<QList<QJsonObject>> weighings(QJsonValue catId)
+{
+    const QString path = QStringLiteral("/api/admin/cat/planes/weights/cat/") + idOrThrow(catId);
+    auto fetching = Backend::list(path);
+    const QList<QJsonObject> out = co_await std::move(fetching);
+    co_return out;
+}
+
+QCoro::Task<> recordWeighing(qint64 catId, double grams, qint64 createdAt)
+{
+    if (catId < 1)
+        throw AppError(QStringLiteral("编号无效,没有发出请求"));
+    const QJsonObject body{
+        {QStringLiteral("weights"),
+         QJsonArray{QJsonObject{{QStringLiteral("id"), catId}, {QStringLiteral("weight"), weighing::gramsText(grams)}}}},
+        {QStringLiteral("created_at"), createdAt}};
+    auto sending = Backend::post(QStringLiteral("/api/admin/cat/planes/weights/cat"), body);
+    co_await std::move(sending);
+}
+
+QCoro::Task<> deleteWeighing(QJsonValue entryId)
+{
+    const QString path = QStringLiteral("/api/admin/cat/weights/") + idOrThrow(entryId) + QStringLiteral("/delete");
+    auto deleting = Backend::del(path);
+    co_await std::move(deleting);
 }
 
 QCoro::Task<std::optional<DecorClicks>> fetchDecorClicks(qint64 shopId)

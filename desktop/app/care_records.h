@@ -30,6 +30,15 @@ QCoro::Task<QList<QJsonObject>> pendingTodos();
 // A to-do without a usable id confirms nothing and gives false.
 QCoro::Task<bool> completeTodo(QJsonObject todo, QList<qint64> recordCatIds);
 
+// A cat's weighings as served. The cat id must be a positive decimal integer:
+// anything else throws before sending.
+QCoro::Task<QList<QJsonObject>> weighings(QJsonValue catId);
+// Records one weighing of `grams` (sent as the shortest text with a fraction,
+// "4200.0") at `createdAt` (epoch milliseconds).
+QCoro::Task<> recordWeighing(qint64 catId, double grams, qint64 createdAt);
+// Deletes the weighing whose "id" is `entryId`; an unusable id throws before sending.
+QCoro::Task<> deleteWeighing(QJsonValue entryId);
+
 // The storefront's click statistics of the last 7 days; none for a shop id below 1
 // (nothing is asked) and for any failure or malformed answer.
 QCoro::Task<std::optional<DecorClicks>> fetchDecorClicks(qint64 shopId);

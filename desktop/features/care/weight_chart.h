@@ -1,0 +1,34 @@
+#pragma once
+// A cat's weight trend: the line through its weighings, drawn along its length
+// with a blue gradient as the chart appears (at once under reduce-motion), and
+// a marker on every weighing. No axes and no texts.
+
+#include "shared/domain/care/weighing.h"
+
+#include <QList>
+#include <QWidget>
+
+class QVariantAnimation;
+
+class WeightTrendChart : public QWidget {
+    Q_OBJECT
+public:
+    explicit WeightTrendChart(QList<weighing::TrendPoint> points, QWidget *parent = nullptr);
+    // Another list replays the animation (unless motion is reduced).
+    void setPoints(QList<weighing::TrendPoint> points);
+    const QList<weighing::TrendPoint> &points() const { return m_points; }
+    qreal progress() const { return m_t; }
+    QSize sizeHint() const override { return QSize(480, 180); }
+
+    // Draws the chart of `points` at progress `t` into a box of `size`.
+    static void paintTrend(QPainter &p, const QList<weighing::TrendPoint> &points, qreal t, QSizeF size);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    void start();
+    QList<weighing::TrendPoint> m_points;
+    QVariantAnimation *m_anim;
+    qreal m_t = 0;
+};

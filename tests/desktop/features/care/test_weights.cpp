@@ -1,0 +1,123 @@
+#include "desktop/app/backend.h"
+#include "desktop/app/care_records.h"
+#include "desktop/app/weight_unit_pref.h"
+#include "desktop/features/care/weight_chart.h"
+#include "desktop/features/care/weight_sheet.h"
+#include "desktop/kit/overlay/form_fields.h"
+#include "desktop/kit/overlay/form_sheet.h"
+#include "desktop/theme/at.h"
+#include "shared/core/net/errors.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+
+#include <QImage>
+#include <QJsonArray>
+#include <QPainter>
+#include <QTest>
+
+using namespace mewstead::test;
+
+namespace {
+
+struct SheetWindow : OverlayWindow {
+    FormSheetView *sheet() const { return route() ? route()->findChild<FormSheetView *>() : nullptr; }
+};
+
+} // namespace
+
+class TestWeights : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void savingInKilogramsSendsGramsTextAndPrefersKilograms()
+    {
+        BackendFixture f;
+        f.server.on("POST", "/api/admin/cat/planes/weights/cat", Answer::json(QJsonObject{{"code", 0}}));
+        WeightUnitPref::setUnit(WeightUnit::grams);
+        SheetWindow win;
+        auto showing = recordWeightSheet(&win.w, 12, QStringLiteral("团子"));
+        QTRY_VERIFY(win.sheet());
+        FormSheetView *sheet = win.sheet();
+        QCOMPARE(sheet->title(), u"记录「团子」体重"_qs);
+        const qint64 openedAt = qint64(sheet->values().value("created_at").toDouble());
+        QVERIFY(openedAt > 0);
+
+        sheet->chooseOption("unit", "jin");
+        sheet->controller("weight")->setText("120");
+        sheet->submit();
+        QTRY_COMPARE(sheet->error(), u"最多 100 斤,请核对单位"_qs);
+        QCOMPARE(f.server.count("/api/admin/cat/planes/weights/cat"), 0);
+        QCOMPARE(WeightUnitPref::unit(), WeightUnit::grams);
+
+        sheet->chooseOption("unit", "kg");
+        sheet->controller("weight")->setText("4.2");
+        sheet->submit();
+        QVERIFY(await(std::move(showing)));
+        const QJsonObject body = f.server.requestsTo("/api/admin/cat/planes/weights/cat").first().jsonObject();
+        QCOMPARE(body.value("weights").toArray(),
+                 (QJsonArray{QJsonObject{{"id", 12}, {"weight", "4200.0"}}}));
+        QCOMPARE(body.value("created_at").toInteger(), openedAt);
+        QCOMPARE(WeightUnitPref::unit(), WeightUnit::kilogram);
+        WeightUnitPref::setUnit(WeightUnit::grams);
+    }
+
+    void readOnlyOpensNothing()
+    {
+        BackendFixture f;
+        Backend::setReadOnly(true);
+        SheetWindow win;
+        QVERIFY(!await(recordWeightSheet(&win.w, 12, QStringLiteral("团子"))));
+        QVERIFY(!win.route());
+        bool refused = false;
+        try {
+            await(care_api::deleteWeighing(QJsonValue(5)));
+        } catch (const ReadOnlyException &) {
+            refused = true;
+        }
+        QVERIFY(refused);
+        Backend::setReadOnly(false);
+        QCOMPARE(f.server.count(), 0);
+    }
+
+    void weighingRequestsTakeOnlyPlainIds()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/cat/planes/weights/cat/*",
+                    Answer::json(QJsonObject{{"code", 0}, {"data", QJsonArray{QJsonObject{{"id", 1}, {"weight", "4200"}}}}}));
+        f.server.on("DELETE", "/api/admin/cat/weights/*", Answer::json(QJsonObject{{"code", 0}}));
+        QCOMPARE(await(care_api::weighings(QJsonValue("7"))).size(), 1);
+        QCOMPARE(f.server.last().path, u"/api/admin/cat/planes/weights/cat/7"_qs);
+        await(care_api::deleteWeighing(QJsonValue(3)));
+        QCOMPARE(f.server.last().path, u"/api/admin/cat/weights/3/delete"_qs);
+        const int sent = f.server.count();
+        for (const QJsonValue &bad : {QJsonValue("5/../x"), QJsonValue(-2), QJsonValue()}) {
+            QVERIFY_THROWS_EXCEPTION(AppError, await(care_api::weighings(bad)));
+            QVERIFY_THROWS_EXCEPTION(AppError, await(care_api::deleteWeighing(bad)));
+        }
+        QCOMPARE(f.server.count(), sent);
+    }
+
+    void chartDrawsEqualWeightsAndTimes()
+    {
+        const bool reduced = AT::reduceMotion();
+        AT::setReduceMotion(true);
+        WeightTrendChart chart({{0, 4000}, {0, 4000}, {0, 4000}});
+        QCOMPARE(chart.progress(), 1.0);
+        QImage image(400, 180, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            WeightTrendChart::paintTrend(p, chart.points(), 1, image.size());
+        }
+        // Every point on the bottom line at the left margin: the newest marker is there.
+        QVERIFY(qAlpha(image.pixel(24, 156)) > 0);
+        QCOMPARE(qAlpha(image.pixel(200, 90)), 0);
+        AT::setReduceMotion(false);
+        WeightTrendChart animated({{0, 4000}, {100, 4100}});
+        QCOMPARE(animated.progress(), 0.0);
+        QTRY_COMPARE(animated.progress(), 1.0);
+        AT::setReduceMotion(reduced);
+    }
+};
+MEWSTEAD_TEST(TestWeights)
+#include "test_weights.moc"

@@ -1,0 +1,70 @@
+#include "shared/domain/care/weighing.h"
+#include "tests/shared/domain/domain_fixtures.h"
+#include "tests/support/test_registry.h"
+
+#include <QTest>
+
+using domain_test::jo;
+using namespace weighing;
+
+class TestWeighing : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void input_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("grams");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("zero") << "g" << "0" << "" << "请输入有效体重";
+        QTest::newRow("not a number") << "kg" << "四" << "" << "请输入有效体重";
+        QTest::newRow("tiny") << "kg" << "0.00005" << "" << "体重太小了,请核对单位";
+        QTest::newRow("120 斤") << "jin" << "120" << "" << "最多 100 斤,请核对单位";
+        QTest::newRow("too many kg") << "kg" << "50.5" << "" << "最多 50 kg,请核对单位";
+        QTest::newRow("too many g") << "g" << "50001" << "" << "最多 50000 g,请核对单位";
+        QTest::newRow("50 kg") << "kg" << "50" << "50000.0" << "";
+        QTest::newRow("4.2 kg") << "kg" << " 4.2 " << "4200.0" << "";
+        QTest::newRow("1.005 kg as it falls") << "kg" << "1.005" << "1004.9999999999999" << "";
+        QTest::newRow("8.4 斤") << "jin" << "8.4" << "4200.0" << "";
+        QTest::newRow("grams") << "x" << "4200" << "4200.0" << "";
+    }
+    void input()
+    {
+        QFETCH(QString, unit);
+        QFETCH(QString, typed);
+        QFETCH(QString, grams);
+        QFETCH(QString, refusal);
+        const auto r = gramsFromInput(unit, typed);
+        if (refusal.isEmpty())
+            QCOMPARE(gramsText(std::get<double>(r)), grams);
+        else
+            QCOMPARE(std::get<QString>(r), refusal);
+    }
+
+    void trendGeometry()
+    {
+        // Equal weights lie on the bottom line; equal times at the left margin.
+        const QList<QPointF> flat = trendPositions({{0, 4000}, {100, 4000}}, 400, 180);
+        QCOMPARE(flat.at(0), QPointF(24, 156));
+        QCOMPARE(flat.at(1), QPointF(376, 156));
+        const QList<QPointF> sameTime = trendPositions({{5, 4000}, {5, 4100}}, 400, 180);
+        QCOMPARE(sameTime.at(0).x(), 24.0);
+        QCOMPARE(sameTime.at(1), QPointF(24, 24));
+        QCOMPARE(markerProgress(0, 2, 0), 0.0);
+        QCOMPARE(markerProgress(0, 2, 0.12), 1.0);
+        QCOMPARE(markerProgress(1, 2, 0.5), 0.0);
+    }
+
+    void entries()
+    {
+        const TrendPoint p = trendPointOf(jo("{'weight': ' 4200.5 ', 'created_at': '1700000000000'}"));
+        QCOMPARE(p.grams, 4200.5);
+        QCOMPARE(p.at, 1700000000000);
+        QCOMPARE(trendPointOf(jo("{'weight': 4100}")).grams, 4100.0);
+        QCOMPARE(trendPointOf(jo("{'weight': 'heavy'}")).grams, 0.0);
+        QCOMPARE(dayText(jo("{}")), u"—"_qs);
+        QVERIFY(dayText(jo("{'created_at': 1709769600000}")).startsWith(u"2024-03-0"_qs));
+    }
+};
+MEWSTEAD_TEST(TestWeighing)
+#include "test_weighing.moc"
