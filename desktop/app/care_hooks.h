@@ -1,6 +1,6 @@
 #pragma once
 // What the care area and other areas lend each other without including each
-// other: the cats area's multi-cat picker (filled by `registerCatsArea`), and
+// other: the cats area's cat pickers (filled by `registerCatsArea`), and
 // the daily record form for the views that open it (filled by
 // `registerCareArea`). Tests replace them.
 
@@ -18,6 +18,8 @@ struct CareServices {
     std::function<QCoro::Task<std::optional<QList<QJsonObject>>>(QWidget *context, QString title,
                                                                  QList<QJsonObject> preselected)>
         pickCats;
+    // The cats area's one-cat picker: the chosen cat, or nothing.
+    std::function<QCoro::Task<std::optional<QJsonObject>>(QWidget *context, QString title)> pickCat;
     // Opens the daily record form: an edit of `record` when given, else a new record for
     // `cats` of the type `eventId`; true when it saved.
     std::function<QCoro::Task<bool>(QWidget *context, std::optional<QJsonObject> record, QList<QJsonObject> cats,

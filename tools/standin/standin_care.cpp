@@ -3,13 +3,16 @@
 // a bound parent, and the pending to-dos that a new record completes (one for
 // the whole list, one per cat; confirming cat 1003 of the vaccine to-do fails,
 // so that a local run meets a to-do that could not be marked done), and the
-// storefront's click statistics.
+// storefront's click statistics, and each cat's weighings (recorded and
+// deleted in memory).
 
 #include "tools/standin/standin_routes.h"
 
+#include "shared/core/utils/calendar_date.h"
 #include "tests/support/loopback_server.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 
 using mewstead::test::Answer;
@@ -21,7 +24,9 @@ namespace {
 struct CareArea {
     QJsonArray records;
     QJsonArray todos;
+    QHash<qint64, QJsonArray> weighings; // by cat, seeded on first read
     int nextRecord = 1;
+    qint64 nextWeighing = 1'000'000;
 };
 
 CareArea &area()
@@ -180,6 +185,65 @@ Answer confirmCat(const RecordedRequest &r)
     return ok();
 }
 
+// Four weekly weighings per cat, some weights as numbers and some as text.
+QJsonArray &weighingsOf(qint64 cat)
+{
+    auto it = area().weighings.find(cat);
+    if (it != area().weighings.end())
+        return *it;
+    QJsonArray list;
+    const qint64 day = *CalendarDate::encode(QDate(2026, 12, 1));
+    for (int i = 0; i < 4; ++i) {
+        const qint64 grams = 3200 + (cat % 5) * 40 + i * 35;
+        list.append(QJsonObject{{"id", cat * 10 + i},
+                                {"weight", i % 2 ? QJsonValue(QString::number(grams) + QStringLiteral(".0"))
+                                                 : QJsonValue(grams)},
+                                {"created_at", day - (3 - i) * 7 * CalendarDate::kDayMs}});
+    }
+    return *area().weighings.insert(cat, list);
+}
+
+Answer listWeighings(const RecordedRequest &r)
+{
+    const auto cat = idOf(r.rest);
+    return cat ? ok(weighingsOf(*cat)) : notFound();
+}
+
+Answer addWeighing(const RecordedRequest &r)
+{
+    const QJsonObject body = r.jsonObject();
+    const qint64 at = body.value("created_at").toInteger();
+    for (const QJsonValue &v : body.value("weights").toArray()) {
+        const QJsonObject w = v.toObject();
+        const qint64 cat = w.value("id").toInteger();
+        bool ok = false;
+        const double grams = w.value("weight").toString().toDouble(&ok);
+        if (cat < 1 || !ok || grams <= 0)
+            return Answer::json(QJsonObject{{"message", QStringLiteral("体重不对")}}, 400);
+        weighingsOf(cat).append(QJsonObject{{"id", area().nextWeighing++}, {"weight", w.value("weight")},
+                                            {"created_at", at}});
+    }
+    return ok();
+}
+
+// "/api/admin/cat/weights/<id>/delete"
+Answer deleteWeighing(const RecordedRequest &r)
+{
+    const QStringList parts = r.rest.split(u'/');
+    const auto id = parts.size() == 2 && parts.at(1) == u"delete" ? idOf(parts.at(0)) : std::nullopt;
+    if (!id)
+        return notFound();
+    for (auto it = area().weighings.begin(); it != area().weighings.end(); ++it) {
+        for (qsizetype i = 0; i < it->size(); ++i) {
+            if (it->at(i).toObject().value("id").toInteger() == *id) {
+                it->removeAt(i);
+                return ok();
+            }
+        }
+    }
+    return notFound();
+}
+
 // Presses of the storefront's modules: the banner draws far fewer than the rest.
 Answer decorClicks(const RecordedRequest &r)
 {
@@ -209,6 +273,9 @@ void install(LoopbackServer &server, standin::State &state)
     server.on("PUT", QStringLiteral("/api/admin/common/event/confirm/*"), guarded(confirmWhole));
     server.on("PUT", QStringLiteral("/api/admin/common/event/reminds/*"), guarded(confirmCat));
     server.on("GET", QStringLiteral("/api/admin/decor/clicks"), guarded(decorClicks));
+    server.on("GET", QStringLiteral("/api/admin/cat/planes/weights/cat/*"), guarded(listWeighings));
+    server.on("POST", QStringLiteral("/api/admin/cat/planes/weights/cat"), guarded(addWeighing));
+    server.on("DELETE", QStringLiteral("/api/admin/cat/weights/*"), guarded(deleteWeighing));
 }
 
 const standin::Area registered("care", install);

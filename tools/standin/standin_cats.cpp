@@ -233,17 +233,6 @@ void update(qint64 id, const QJsonObject &changes)
     herd()[at] = cat;
 }
 
-Answer weights(qint64 id)
-{
-    QJsonArray list;
-    const qint64 day = *CalendarDate::encode(QDate(2026, 12, 1));
-    for (int i = 0; i < 4; ++i)
-        list.append(QJsonObject{{"id", id * 10 + i},
-                                {"weight", 3200 + (id % 5) * 40 + i * 35},
-                                {"created_at", day - (3 - i) * 7 * CalendarDate::kDayMs}});
-    return Answer::json(QJsonObject{{"code", 0}, {"data", list}});
-}
-
 Answer plans()
 {
     const QJsonArray &cats = herd();
@@ -405,10 +394,6 @@ void install(LoopbackServer &server, standin::State &state)
     server.on("GET", QStringLiteral("/api/admin/cats/detail/*"), guarded([&state](const RecordedRequest &r) {
                   const auto id = idOf(r.rest);
                   return id ? ok(detailOf(state, *id)) : notFound();
-              }));
-    server.on("GET", QStringLiteral("/api/admin/cat/planes/weights/cat/*"), guarded([](const RecordedRequest &r) {
-                  const auto id = idOf(r.rest);
-                  return id ? weights(*id) : notFound();
               }));
     server.on("GET", QStringLiteral("/api/admin/cat/planes"), guarded([](const RecordedRequest &) { return plans(); }));
     server.on("GET", QStringLiteral("/api/admin/cat/record/v2"), guarded(records));

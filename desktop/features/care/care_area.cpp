@@ -1,10 +1,15 @@
 #include "desktop/features/care/care_area.h"
 
 #include "desktop/app/care_hooks.h"
+#include "desktop/app/workbench/view_registry.h"
 #include "desktop/features/care/record_form_dialog.h"
+#include "desktop/features/care/weight_view.h"
 
 void registerCareArea()
 {
+    registerViewBuilder(QStringLiteral("weight"), [](QWidget *context, const ViewParams &) {
+        return new WeightView(context);
+    });
     CareServices &care = CareServices::instance();
     if (!care.openRecordForm)
         care.openRecordForm = [](QWidget *context, std::optional<QJsonObject> record, QList<QJsonObject> cats,

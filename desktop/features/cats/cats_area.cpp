@@ -27,6 +27,8 @@ void registerCatsArea()
             return CatFormDialog::show(context, std::nullopt, std::move(photos), QuickDropServices::instance().queue);
         };
     CareServices &care = CareServices::instance();
+    if (!care.pickCat)
+        care.pickCat = [](QWidget *context, QString title) { return pickCat(context, std::move(title)); };
     if (!care.pickCats)
         care.pickCats = [](QWidget *context, QString title, QList<QJsonObject> preselected) {
             return pickCatsMulti(context, std::move(title),

@@ -3,6 +3,9 @@
 #include "desktop/app/weight_unit_pref.h"
 #include "desktop/features/care/weight_chart.h"
 #include "desktop/features/care/weight_sheet.h"
+#include "desktop/features/care/weight_view.h"
+#include "desktop/kit/overlay/toast.h"
+#include "desktop/kit/pieces/rolling_number.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/form_sheet.h"
 #include "desktop/theme/at.h"
@@ -11,7 +14,9 @@
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 
+#include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QJsonArray>
 #include <QPainter>
 #include <QTest>
@@ -21,8 +26,44 @@ using namespace mewstead::test;
 namespace {
 
 struct SheetWindow : OverlayWindow {
+    SheetWindow() : OverlayWindow(WindowSetup{.size = QSize(900, 900), .themed = true}) {}
     FormSheetView *sheet() const { return route() ? route()->findChild<FormSheetView *>() : nullptr; }
+    QStringList toastTexts() const
+    {
+        QStringList out;
+        for (ToastView *t : host()->toastLayer()->findChildren<ToastView *>())
+            out << t->message();
+        return out;
+    }
 };
+
+QJsonArray weighings(int n)
+{
+    QJsonArray out;
+    for (int i = 0; i < n; ++i)
+        out.append(QJsonObject{{"id", 40 + i},
+                               {"weight", i % 2 ? QJsonValue(QString::number(3200 + 60 * i) + ".0") : QJsonValue(3200 + 60 * i)},
+                               {"created_at", 1'764'000'000'000LL + qint64(i) * 7 * 86'400'000LL}});
+    return out;
+}
+
+bool showsText(QWidget *root, const QString &text)
+{
+    for (QLabel *l : root->findChildren<QLabel *>())
+        if (l->text() == text)
+            return true;
+    for (RollingNumber *n : root->findChildren<RollingNumber *>())
+        if (n->text() == text)
+            return true;
+    return false;
+}
+
+QString shotPath(const QString &name)
+{
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/care");
+    QDir().mkpath(dir);
+    return dir + u'/' + name + QStringLiteral(".png");
+}
 
 } // namespace
 
@@ -116,6 +157,62 @@ private Q_SLOTS:
         WeightTrendChart animated({{0, 4000}, {100, 4100}});
         QCOMPARE(animated.progress(), 0.0);
         QTRY_COMPARE(animated.progress(), 1.0);
+        AT::setReduceMotion(reduced);
+    }
+
+    void viewShowsOneOrManyWeighings_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("count");
+        QTest::newRow("dark, one") << "dark" << 1;
+        QTest::newRow("dark, five") << "dark" << 5;
+        QTest::newRow("light, one") << "light" << 1;
+        QTest::newRow("light, five") << "light" << 5;
+    }
+    void viewShowsOneOrManyWeighings()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, count);
+        AT::applyMode(mode);
+        WeightUnitPref::setUnit(WeightUnit::grams);
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/cat/planes/weights/cat/12",
+                    Answer::json(QJsonObject{{"code", 0}, {"data", weighings(count)}}));
+        SheetWindow win;
+        auto *view = new WeightView(&win.w);
+        view->setGeometry(24, 24, 852, 852);
+        view->show();
+        view->setCat(QJsonObject{{"id", 12}, {"name", "团子"}});
+        QTRY_VERIFY(showsText(view, u"记录数"_qs));
+        QCOMPARE(view->findChildren<WeightTrendChart *>().size(), count >= 2 ? 1 : 0);
+        QCOMPARE(showsText(view, u"—"_qs), count == 1);
+        if (count == 5)
+            QTRY_COMPARE(view->findChild<WeightTrendChart *>()->progress(), 1.0);
+        win.w.grab().save(shotPath(mode + QStringLiteral("-weights-%1").arg(count)));
+        AT::applyMode(QStringLiteral("dark"));
+    }
+
+    void failedDeleteKeepsTheList()
+    {
+        const bool reduced = AT::reduceMotion();
+        AT::setReduceMotion(true);
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/cat/planes/weights/cat/12",
+                    Answer::json(QJsonObject{{"code", 0}, {"data", weighings(2)}}));
+        f.server.on("DELETE", "/api/admin/cat/weights/*", Answer::json(QJsonObject{{"message", "no"}}, 500));
+        SheetWindow win;
+        auto *view = new WeightView(&win.w);
+        view->resize(800, 800);
+        view->show();
+        view->setCat(QJsonObject{{"id", 12}, {"name", "团子"}});
+        QTRY_VERIFY(view->findChild<QWidget *>("deleteWeighing"));
+        auto deleting = view->deleteWeighing(weighings(2).at(1).toObject());
+        QTRY_VERIFY(win.route() && win.route()->findChild<QWidget *>("confirm"));
+        win.clickOn(win.route()->findChild<QWidget *>("confirm"));
+        await(std::move(deleting));
+        QCOMPARE(f.server.last().path, u"/api/admin/cat/weights/41/delete"_qs);
+        QTRY_VERIFY(win.toastTexts().contains(u"删除失败"_qs));
+        QCOMPARE(view->reloads(), 0);
         AT::setReduceMotion(reduced);
     }
 };
