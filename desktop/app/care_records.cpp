@@ -124,6 +124,31 @@ QString idOrThrow(const QJsonValue &v)
 }
 } // namespace
 
+QCoro::Task<QList<QJsonObject>> recordsPage(int pageIndex, int pageSize, QString eventIds)
+{
+    QJsonObject query{{QStringLiteral("page_num"), pageIndex + 1}, {QStringLiteral("page_size"), pageSize}};
+    if (!eventIds.isEmpty())
+        query.insert(QStringLiteral("event_ids"), eventIds);
+    auto fetching = Backend::list(QStringLiteral("/api/admin/cat/record/v2"), query);
+    const QList<QJsonObject> out = co_await std::move(fetching);
+    co_return out;
+}
+
+QCoro::Task<QJsonObject> record(QString id)
+{
+    const QString path = QStringLiteral("/api/admin/cat/record/v2/") + idOrThrow(QJsonValue(id));
+    auto fetching = Backend::obj(path);
+    const QJsonObject out = co_await std::move(fetching);
+    co_return out;
+}
+
+QCoro::Task<> deleteRecord(QString id)
+{
+    const QString path = QStringLiteral("/api/admin/cat/") + idOrThrow(QJsonValue(id)) + QStringLiteral("/record");
+    auto deleting = Backend::del(path);
+    co_await std::move(deleting);
+}
+
 QCoro::Task<QList<QJsonObject>> weighings(QJsonValue catId)
 {
     const QString path = QStringLiteral("/api/admin/cat/planes/weights/cat/") + idOrThrow(catId);

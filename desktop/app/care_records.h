@@ -30,6 +30,14 @@ QCoro::Task<QList<QJsonObject>> pendingTodos();
 // A to-do without a usable id confirms nothing and gives false.
 QCoro::Task<bool> completeTodo(QJsonObject todo, QList<qint64> recordCatIds);
 
+// A page of saved records: `pageIndex` from 0 goes out as "page_num" counting from 1;
+// "event_ids" only when given.
+QCoro::Task<QList<QJsonObject>> recordsPage(int pageIndex, int pageSize, QString eventIds = {});
+// One saved record; an id that is not a positive decimal integer throws before sending.
+QCoro::Task<QJsonObject> record(QString id);
+// Deletes one saved record; an unusable id throws before sending.
+QCoro::Task<> deleteRecord(QString id);
+
 // A cat's weighings as served. The cat id must be a positive decimal integer:
 // anything else throws before sending.
 QCoro::Task<QList<QJsonObject>> weighings(QJsonValue catId);

@@ -2,11 +2,14 @@
 
 #include "desktop/app/care_hooks.h"
 #include "desktop/app/workbench/view_registry.h"
+#include "desktop/features/care/record_detail.h"
 #include "desktop/features/care/record_form_dialog.h"
 #include "desktop/features/care/weight_view.h"
 
 void registerCareArea()
 {
+    registerViewBuilder(QStringLiteral("recordDetail"), recordDetailView);
+    registerViewBuilder(QStringLiteral("eventList"), eventListView);
     registerViewBuilder(QStringLiteral("weight"), [](QWidget *context, const ViewParams &) {
         return new WeightView(context);
     });

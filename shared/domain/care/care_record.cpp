@@ -10,6 +10,7 @@
 namespace care {
 
 const QString kCustomChoice = QStringLiteral("自定义");
+const QString kRecordGone = QStringLiteral("这条记录打不开了 · 可能已被删除,回列表看看");
 const QString kTodoNotConfirmedToast = QStringLiteral("已记录 · 待办没标上,去待办里点一下");
 
 namespace {
@@ -305,6 +306,55 @@ QList<qint64> todoCatsToConfirm(const QJsonObject &todo, const QList<qint64> &re
     for (qint64 id : reminderCatIds(todo))
         if (recordCatIds.contains(id))
             out.append(id);
+    return out;
+}
+
+RecordTone recordTone(const QString &name)
+{
+    if (name.contains(QStringLiteral("疫苗")) || name.contains(QStringLiteral("驱虫")))
+        return RecordTone::emerald;
+    if (name.contains(QStringLiteral("洗")) || name.contains(QStringLiteral("美容")))
+        return RecordTone::accent;
+    if (name.contains(QStringLiteral("大事")))
+        return RecordTone::amber;
+    if (name.contains(QStringLiteral("异常")) || name.contains(QStringLiteral("就医")))
+        return RecordTone::rose;
+    return RecordTone::neutral;
+}
+
+namespace {
+QString mediaAddress(const QJsonObject &o)
+{
+    QString url = o.value(QStringLiteral("url")).toString();
+    if (url.isEmpty())
+        url = o.value(QStringLiteral("file_url")).toString();
+    return url;
+}
+} // namespace
+
+QStringList recordMedia(const QJsonValue &v)
+{
+    const std::optional<QJsonValue> d = decodedText(v);
+    QStringList out;
+    if (!d || !d->isArray())
+        return out;
+    for (const QJsonValue &e : d->toArray()) {
+        const QString url = e.isObject() ? mediaAddress(e.toObject()) : QString();
+        if (url.startsWith(QStringLiteral("http")))
+            out.append(url);
+    }
+    return out;
+}
+
+QList<QJsonObject> recordVideos(const QJsonValue &v)
+{
+    const std::optional<QJsonValue> d = decodedText(v);
+    QList<QJsonObject> out;
+    if (!d || !d->isArray())
+        return out;
+    for (const QJsonValue &e : d->toArray())
+        if (e.isObject() && mediaAddress(e.toObject()).startsWith(QStringLiteral("http")))
+            out.append(e.toObject());
     return out;
 }
 

@@ -71,6 +71,18 @@ std::optional<QJsonObject> todoMatch(const QList<QJsonObject> &todos, qint64 eve
 // to-do's order); empty when the whole to-do is confirmed at once.
 QList<qint64> todoCatsToConfirm(const QJsonObject &todo, const QList<qint64> &recordCatIds);
 
+// The colour family of an event type's tag: 疫苗/驱虫 emerald, 洗/美容 accent,
+// 大事 amber, 异常/就医 rose, others neutral (the first test that holds).
+enum class RecordTone { emerald, accent, amber, rose, neutral };
+RecordTone recordTone(const QString &eventName);
+// The photo addresses of a saved record for showing: map entries' "url" (else
+// "file_url") beginning with "http", from a list or a list held as JSON text.
+QStringList recordMedia(const QJsonValue &v);
+// The video maps of a saved record whose "url" (else "file_url") begins with "http".
+QList<QJsonObject> recordVideos(const QJsonValue &v);
+// The text shown when a record cannot be opened.
+extern const QString kRecordGone; // "这条记录打不开了 · 可能已被删除,回列表看看"
+
 // Toasts after saving.
 QString linkedTodoToast(const QString &todoName);
 extern const QString kTodoNotConfirmedToast; // "已记录 · 待办没标上,去待办里点一下"

@@ -310,6 +310,20 @@ private Q_SLOTS:
         QVERIFY(!edit.refreshTodoMatch());
     }
 
+    void recordTonesAndMedia()
+    {
+        QCOMPARE(recordTone(u"驱虫就医"_qs), RecordTone::emerald);
+        QCOMPARE(recordTone(u"洗澡"_qs), RecordTone::accent);
+        QCOMPARE(recordTone(u"家庭大事"_qs), RecordTone::amber);
+        QCOMPARE(recordTone(u"就医"_qs), RecordTone::rose);
+        QCOMPARE(recordTone(u"称重"_qs), RecordTone::neutral);
+        QVERIFY(recordMedia(QJsonValue("[]")).isEmpty());
+        QVERIFY(recordMedia(jv("['https://a/1.jpg']")).isEmpty()); // plain texts are not shown
+        QCOMPARE(recordMedia(jv("[{'url': 'https://a/1.jpg'}, {'file_url': 'http://a/2.jpg'}, {'url': 'ftp://x'}]")),
+                 (QStringList{"https://a/1.jpg", "http://a/2.jpg"}));
+        QCOMPARE(recordVideos(QJsonValue(QStringLiteral("[{\"url\": \"https://v\"}, {\"url\": \"v\"}]"))).size(), 1);
+    }
+
     void autoSummaryInThreeLocales()
     {
         const FoodRecordExtra f(FoodKind::homemade, {"chicken"}, {.style = FoodStyle::raw});

@@ -1,0 +1,116 @@
+#include "desktop/app/backend.h"
+#include "desktop/app/care_records.h"
+#include "desktop/features/care/record_detail.h"
+#include "desktop/kit/lists/empty_state.h"
+#include "desktop/theme/at.h"
+#include "shared/core/net/errors.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QLabel>
+#include <QTest>
+
+using namespace mewstead::test;
+
+namespace {
+
+QJsonObject stored()
+{
+    return QJsonObject{{"id", 5},
+                       {"cat", QJsonObject{{"id", 12}, {"name", "团子"}}},
+                       {"event_name", "驱虫"},
+                       {"event_desc", "体内外一起驱"},
+                       {"event_date", 1'764'000'000'000LL},
+                       {"admin_name", "小林"},
+                       {"photos", QJsonArray{QJsonObject{{"url", "https://x/1.jpg"}}, "https://x/plain.jpg"}}};
+}
+
+bool showsText(QWidget *root, const QString &text)
+{
+    for (QLabel *l : root->findChildren<QLabel *>())
+        if (l->text() == text)
+            return true;
+    return false;
+}
+
+QString shotPath(const QString &name)
+{
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/care");
+    QDir().mkpath(dir);
+    return dir + u'/' + name + QStringLiteral(".png");
+}
+
+} // namespace
+
+class TestRecordDetail : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void pagesCountFromOneAndIdsStayPlain()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/cat/record/v2", Answer::json(QJsonObject{{"list", QJsonArray{stored()}}}));
+        QCOMPARE(await(care_api::recordsPage(0, 20, "1,2")).size(), 1);
+        QCOMPARE(f.server.last().queryValue("page_num"), u"1"_qs);
+        QCOMPARE(f.server.last().queryValue("page_size"), u"20"_qs);
+        QCOMPARE(f.server.last().queryValue("event_ids"), u"1,2"_qs);
+        (void)await(care_api::recordsPage(2, 30));
+        QCOMPARE(f.server.last().queryValue("page_num"), u"3"_qs);
+        QVERIFY(!f.server.last().hasQuery("event_ids"));
+        const int sent = f.server.count();
+        QVERIFY_THROWS_EXCEPTION(AppError, await(care_api::record("5/../x")));
+        QVERIFY_THROWS_EXCEPTION(AppError, await(care_api::deleteRecord("")));
+        QCOMPARE(f.server.count(), sent);
+    }
+
+    void detailOfABadIdSendsNothing()
+    {
+        BackendFixture f;
+        OverlayWindow win;
+        QWidget *view = recordDetailView(&win.w, ViewParams{{"id", "5/../x"}});
+        view->show();
+        QVERIFY(showsText(view, u"这条记录打不开了 · 可能已被删除,回列表看看"_qs) || view->findChild<EmptyState *>());
+        QCOMPARE(f.server.count(), 0);
+        delete view;
+    }
+
+    void deleteSendsAtOnceAndAFailureKeepsTheRecord_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("dark") << "dark";
+        QTest::newRow("light") << "light";
+    }
+    void deleteSendsAtOnceAndAFailureKeepsTheRecord()
+    {
+        QFETCH(QString, mode);
+        AT::applyMode(mode);
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/cat/record/v2/5", Answer::json(QJsonObject{{"code", 0}, {"data", stored()}}));
+        f.server.queue("DELETE", "/api/admin/cat/5/record",
+                       {Answer::json(QJsonObject{{"message", "no"}}, 500), Answer::json(QJsonObject{{"code", 0}})});
+        OverlayWindow win(WindowSetup{.size = QSize(900, 700), .themed = true});
+        QWidget *view = recordDetailView(&win.w, ViewParams{{"id", "5"}, {"name", "团子"}});
+        view->setGeometry(24, 24, 852, 652);
+        view->show();
+        QTRY_VERIFY(view->findChild<RecordDetailBody *>());
+        RecordDetailBody *body = view->findChild<RecordDetailBody *>();
+        QCOMPARE(body->findChildren<QWidget *>("recordPhoto").size(), 1);
+        QVERIFY(showsText(body, u"体内外一起驱"_qs));
+        QTest::qWait(300); // the content's fade-in
+        win.w.grab().save(shotPath(mode + QStringLiteral("-record-detail")));
+
+        await(body->remove());
+        QCOMPARE(f.server.count("/api/admin/cat/5/record"), 1);
+        QVERIFY(!win.route()); // nothing asked first
+        QVERIFY(!body->busy());
+        QCOMPARE(body->record().value("event_desc"), QJsonValue("体内外一起驱"));
+        await(body->remove());
+        QCOMPARE(f.server.count("/api/admin/cat/5/record"), 2);
+        delete view;
+        AT::applyMode(QStringLiteral("dark"));
+    }
+};
+MEWSTEAD_TEST(TestRecordDetail)
+#include "test_record_detail.moc"
