@@ -133,6 +133,46 @@ Answer updateRecord(const RecordedRequest &r)
     return notFound();
 }
 
+// One record: a stored one, else the sample the cat dossier lists (record ids
+// are the cat id times 100 plus 0, 1 or 2).
+Answer oneRecord(const RecordedRequest &r)
+{
+    const auto id = idOf(r.rest);
+    if (!id)
+        return notFound();
+    for (const QJsonValue &v : area().records)
+        if (v.toObject().value("id").toInteger() == *id)
+            return ok(v);
+    const qint64 cat = *id / 100;
+    const int kind = int(*id % 100);
+    if (cat < 1 || kind > 2)
+        return notFound();
+    const QStringList names{QStringLiteral("饮食"), QStringLiteral("驱虫"), QStringLiteral("疫苗")};
+    return ok(QJsonObject{{"id", *id},
+                          {"cat", QJsonObject{{"id", cat}}},
+                          {"cat_id", cat},
+                          {"event_id", QJsonArray{3, 2, 1}.at(kind)},
+                          {"event_name", names.at(kind)},
+                          {"event_date", *CalendarDate::encode(QDate(2026, 12, 10).addDays(-kind * 5))},
+                          {"admin_name", QStringLiteral("小林")}});
+}
+
+// "/api/admin/cat/<id>/record"
+Answer deleteRecord(const RecordedRequest &r)
+{
+    const QStringList parts = r.rest.split(u'/');
+    const auto id = parts.size() == 2 && parts.at(1) == u"record" ? idOf(parts.at(0)) : std::nullopt;
+    if (!id)
+        return notFound();
+    for (qsizetype i = 0; i < area().records.size(); ++i) {
+        if (area().records.at(i).toObject().value("id").toInteger() == *id) {
+            area().records.removeAt(i);
+            return ok();
+        }
+    }
+    return ok(); // the samples are not kept
+}
+
 Answer parentBound(const RecordedRequest &r)
 {
     QJsonArray bound;
@@ -268,6 +308,8 @@ void install(LoopbackServer &server, standin::State &state)
               guarded([](const RecordedRequest &) { return ok(sampleEvents()); }));
     server.on("POST", QStringLiteral("/api/admin/cat/record/v2"), guarded(createRecord));
     server.on("PUT", QStringLiteral("/api/admin/cat/record/*"), guarded(updateRecord));
+    server.on("GET", QStringLiteral("/api/admin/cat/record/v2/*"), guarded(oneRecord));
+    server.on("DELETE", QStringLiteral("/api/admin/cat/*"), guarded(deleteRecord));
     server.on("GET", QStringLiteral("/api/admin/cats/parent-bound"), guarded(parentBound));
     server.on("GET", QStringLiteral("/api/admin/common/event/reminds"), guarded(pending));
     server.on("PUT", QStringLiteral("/api/admin/common/event/confirm/*"), guarded(confirmWhole));

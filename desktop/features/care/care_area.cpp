@@ -10,6 +10,7 @@ void registerCareArea()
 {
     registerViewBuilder(QStringLiteral("recordDetail"), recordDetailView);
     registerViewBuilder(QStringLiteral("eventList"), eventListView);
+    registerViewBuilder(QStringLiteral("vaccineList"), vaccineListView);
     registerViewBuilder(QStringLiteral("weight"), [](QWidget *context, const ViewParams &) {
         return new WeightView(context);
     });

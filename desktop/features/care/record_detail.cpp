@@ -11,6 +11,7 @@
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/lists/empty_state.h"
+#include "desktop/kit/lists/paged_list.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/image_viewer.h"
 #include "desktop/kit/overlay/toast.h"
@@ -22,9 +23,14 @@
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 #include "shared/domain/care/care_record.h"
+#include "shared/domain/common/json_read.h"
 
 #include <QHBoxLayout>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 using namespace care;
@@ -317,5 +323,145 @@ QWidget *eventListView(QWidget *context, const ViewParams &)
          .skeletonHeight = 160}));
     l->addWidget(hintFooter(QStringLiteral("事件类型来自实时接口,登记后归入对应猫咪档案")));
     l->addStretch(1);
+    return w;
+}
+
+namespace {
+
+// The thumbnails of the painted rows, loaded once per address for the list's life.
+class ThumbCache : public QObject {
+public:
+    ThumbCache(QWidget *owner) : QObject(owner), m_owner(owner) {}
+    const QImage *get(const QString &url)
+    {
+        if (url.isEmpty())
+            return nullptr;
+        auto it = m_images.find(url);
+        if (it != m_images.end())
+            return it->isNull() ? nullptr : &*it;
+        m_images.insert(url, QImage());
+        QPointer<QWidget> owner(m_owner);
+        NetImageLoader::instance().load(url, this, [this, url, owner](const QImage &image) {
+            m_images.insert(url, image);
+            if (owner)
+                owner->update();
+        });
+        return nullptr;
+    }
+
+private:
+    QWidget *m_owner;
+    QHash<QString, QImage> m_images;
+};
+
+void paintVaccineRow(QPainter &p, const QRectF &rect, const QJsonObject &row, bool isLast, ThumbCache *thumbs,
+                     QWidget *list)
+{
+    const QRectF r = rect.adjusted(12, 12, -12, -12);
+    const QJsonObject cat = row.value(QStringLiteral("cat")).toObject();
+    const QRectF thumbRect(r.left(), r.center().y() - 20, 40, 40);
+    QPainterPath clip;
+    clip.addRoundedRect(thumbRect, 10, 10);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipPath(clip);
+    if (const QImage *img = thumbs->get(cat.value(QStringLiteral("thumb")).toString()))
+        p.drawImage(thumbRect, *img);
+    else
+        p.fillRect(thumbRect, AT::whiteA05);
+    p.restore();
+    QString name = cat.value(QStringLiteral("name")).toString();
+    if (name.isEmpty())
+        name = QStringLiteral("猫咪");
+    const QString event = eventNameOf(row);
+    const qreal x = thumbRect.right() + 12;
+    const QString day = calendarDayText(looseInt(row.value(QStringLiteral("event_date"))));
+    const QString price = row.value(QStringLiteral("price")).isDouble()
+                              ? QString::number(row.value(QStringLiteral("price")).toDouble())
+                              : row.value(QStringLiteral("price")).toString();
+    p.setFont(kit::uiFont(13, 500, 0));
+    p.setPen(AT::text);
+    const QFontMetricsF nameFm(p.font());
+    const QString desc = row.value(QStringLiteral("event_desc")).toString();
+    const qreal nameY = desc.isEmpty() ? r.center().y() : r.center().y() - 9;
+    p.drawText(QPointF(x, nameY + nameFm.ascent() / 2 - 1), name);
+    qreal tagX = x + nameFm.horizontalAdvance(name) + 8;
+    p.setFont(kit::uiFont(10, 600, 0));
+    const QFontMetricsF tagFm(p.font());
+    const QRectF tag(tagX, nameY - 9, tagFm.horizontalAdvance(event) + 12, 18);
+    QColor tone = recordColor(event);
+    QColor fill = tone;
+    fill.setAlphaF(0.12);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(tag, 6, 6);
+    p.setPen(AT::readable(tone));
+    p.drawText(tag, Qt::AlignCenter, event);
+    if (!jsonread::textFormOrNone(row.value(QStringLiteral("photos"))).value_or(QString()).isEmpty()) {
+        p.setFont(Glyphs::font(12));
+        p.setPen(AT::textDim);
+        p.drawText(QPointF(tag.right() + 6, nameY + 5), Glyphs::text(Glyph::preview));
+    }
+    p.setFont(kit::uiFont(11, 400, 0));
+    const QFontMetricsF dayFm(p.font());
+    const qreal dayW = dayFm.horizontalAdvance(day);
+    if (!desc.isEmpty()) {
+        p.setFont(kit::uiFont(12, 400, 0));
+        p.setPen(AT::textDim);
+        const QFontMetricsF fm(p.font());
+        p.drawText(QPointF(x, nameY + 22), fm.elidedText(desc, Qt::ElideRight, r.right() - dayW - 24 - x));
+    }
+    p.setFont(AT::monoStyle(AT::textDim, 11).font);
+    p.setPen(AT::textDim);
+    const bool showPrice = !price.isEmpty() && price != u"0";
+    p.drawText(QPointF(r.right() - dayW, showPrice ? r.center().y() - 4 : r.center().y() + 4), day);
+    if (showPrice) {
+        p.setFont(AT::monoStyle(AT::text, 12).font);
+        p.setPen(AT::text);
+        const QString text = QStringLiteral("¥") + price;
+        p.drawText(QPointF(r.right() - QFontMetricsF(p.font()).horizontalAdvance(text), r.center().y() + 14), text);
+    }
+    if (!isLast) {
+        p.setPen(QPen(AT::whiteA05, 1));
+        p.drawLine(QPointF(rect.left() + 12, rect.bottom() - 0.5), QPointF(rect.right() - 12, rect.bottom() - 0.5));
+    }
+    Q_UNUSED(list);
+}
+
+} // namespace
+
+QWidget *vaccineListView(QWidget *context, const ViewParams &)
+{
+    auto *w = new QWidget(context);
+    w->setObjectName(QStringLiteral("vaccineListView"));
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    l->addWidget(sectionLabel(QStringLiteral("免疫 / 驱虫记录")));
+    l->addSpacing(16);
+    auto *thumbs = new ThumbCache(w);
+    PagedListSettings s;
+    s.loader = [](int page, int size) { return care_api::recordsPage(page, size, QStringLiteral("1,2")); };
+    s.pageSize = 20;
+    s.emptyText = QStringLiteral("还没有免疫或驱虫记录 · 点「新增记录」记一条");
+    s.itemHeight = [](const QJsonObject &) { return 64.0; };
+    s.paintItem = [thumbs, w](QPainter &p, const QRectF &r, const QJsonObject &row, int, bool isLast, bool) {
+        paintVaccineRow(p, r, row, isLast, thumbs, w);
+    };
+    s.onTap = [](const QJsonObject &row, int) {
+        QString name = row.value(QStringLiteral("cat")).toObject().value(QStringLiteral("name")).toString();
+        if (name.isEmpty())
+            name = QStringLiteral("猫咪");
+        const std::optional<QString> id = pathId(row.value(QStringLiteral("id")));
+        if (!id)
+            return;
+        goView(QStringLiteral("recordDetail"), ViewParams{{QStringLiteral("id"), *id}, {QStringLiteral("name"), name}});
+    };
+    auto *list = new PagedListView(s);
+    list->setObjectName(QStringLiteral("vaccineList"));
+    l->addWidget(list, 1);
+    l->addSpacing(8);
+    l->addWidget(hintFooter(QStringLiteral("免疫/驱虫来自统一日常记录(事件类型:疫苗 + 驱虫)")));
     return w;
 }

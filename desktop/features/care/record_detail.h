@@ -42,3 +42,6 @@ private:
 QWidget *recordDetailView(QWidget *context, const ViewParams &params);
 // "eventList": the event types as served, read only.
 QWidget *eventListView(QWidget *context, const ViewParams &params);
+// "vaccineList": the vaccination and deworming records, 20 a page; a row opens
+// its record's detail.
+QWidget *vaccineListView(QWidget *context, const ViewParams &params);

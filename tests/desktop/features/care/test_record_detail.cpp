@@ -2,6 +2,7 @@
 #include "desktop/app/care_records.h"
 #include "desktop/features/care/record_detail.h"
 #include "desktop/kit/lists/empty_state.h"
+#include "desktop/kit/lists/paged_list.h"
 #include "desktop/theme/at.h"
 #include "shared/core/net/errors.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -108,6 +109,43 @@ private Q_SLOTS:
         QCOMPARE(body->record().value("event_desc"), QJsonValue("体内外一起驱"));
         await(body->remove());
         QCOMPARE(f.server.count("/api/admin/cat/5/record"), 2);
+        delete view;
+        AT::applyMode(QStringLiteral("dark"));
+    }
+
+    void vaccineListAsksForBothTypes_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("dark") << "dark";
+        QTest::newRow("light") << "light";
+    }
+    void vaccineListAsksForBothTypes()
+    {
+        QFETCH(QString, mode);
+        AT::applyMode(mode);
+        BackendFixture f;
+        QJsonObject priced = stored();
+        priced.insert("price", 12.5);
+        priced.insert("event_name", "疫苗");
+        QJsonObject plain = stored();
+        plain.insert("id", 6);
+        plain.insert("price", "0");
+        plain.insert("photos", "");
+        plain.insert("event_desc", "");
+        f.server.on("GET", "/api/admin/cat/record/v2", Answer::json(QJsonObject{{"list", QJsonArray{priced, plain}}}));
+        OverlayWindow win(WindowSetup{.size = QSize(900, 500), .themed = true});
+        QWidget *view = vaccineListView(&win.w, {});
+        view->setGeometry(24, 24, 852, 452);
+        view->show();
+        auto *list = view->findChild<PagedListView *>();
+        QTRY_COMPARE(list->phase(), PagedListView::Phase::Rows);
+        QCOMPARE(list->rows()->items().size(), 2);
+        const RecordedRequest asked = f.server.requestsTo("/api/admin/cat/record/v2").first();
+        QCOMPARE(asked.queryValue("event_ids"), u"1,2"_qs);
+        QCOMPARE(asked.queryValue("page_num"), u"1"_qs);
+        QCOMPARE(asked.queryValue("page_size"), u"20"_qs);
+        QTest::qWait(300); // the rows' fade-in
+        win.w.grab().save(shotPath(mode + QStringLiteral("-vaccine-list")));
         delete view;
         AT::applyMode(QStringLiteral("dark"));
     }
