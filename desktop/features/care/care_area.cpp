@@ -11,6 +11,7 @@ void registerCareArea()
     registerViewBuilder(QStringLiteral("recordDetail"), recordDetailView);
     registerViewBuilder(QStringLiteral("eventList"), eventListView);
     registerViewBuilder(QStringLiteral("vaccineList"), vaccineListView);
+    registerViewBuilder(QStringLiteral("healthList"), healthListView);
     registerViewBuilder(QStringLiteral("weight"), [](QWidget *context, const ViewParams &) {
         return new WeightView(context);
     });

@@ -11,6 +11,9 @@
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/lists/empty_state.h"
+#include "desktop/kit/lists/entity_row.h"
+#include "desktop/kit/lists/master_detail.h"
+#include "desktop/kit/lists/skeletons.h"
 #include "desktop/kit/lists/paged_list.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/image_viewer.h"
@@ -464,4 +467,123 @@ QWidget *vaccineListView(QWidget *context, const ViewParams &)
     l->addSpacing(8);
     l->addWidget(hintFooter(QStringLiteral("免疫/驱虫来自统一日常记录(事件类型:疫苗 + 驱虫)")));
     return w;
+}
+
+QCoro::Task<bool> showRecordSheet(QWidget *context, QList<QJsonObject> types)
+{
+    auto showing = RecordFormDialog::show(context, RecordFormArgs{.types = std::move(types)});
+    const bool saved = co_await std::move(showing);
+    co_return saved;
+}
+
+namespace {
+
+QString catNameOf(const QJsonObject &r)
+{
+    const QString name = asMap(r.value(QStringLiteral("cat"))).value(QStringLiteral("name")).toString();
+    return name.isEmpty() ? QStringLiteral("猫咪") : name;
+}
+
+MasterDetailSettings healthListSettings(const QList<QJsonObject> &types)
+{
+    MasterDetailSettings s;
+    s.fetch = [](int page, int pageSize, QJsonObject query) {
+        return care_api::recordsPage(page, pageSize, query.value(QStringLiteral("event_ids")).toString());
+    };
+    s.pageSize = 30;
+    s.idOf = [](const QJsonObject &r) { return QString::number(looseInt(r.value(QStringLiteral("id")))); };
+    s.titleOf = [](const QJsonObject &r) -> QString {
+        return catNameOf(r) + u' ' + eventNameOf(r) + u' ' + r.value(QStringLiteral("event_desc")).toString();
+    };
+    s.filters = {{QString(), QStringLiteral("全部")}};
+    for (const QJsonObject &t : types) {
+        QString name = t.value(QStringLiteral("name")).toString();
+        if (name.isEmpty())
+            name = QStringLiteral("事件");
+        s.filters.append({QString::number(looseInt(t.value(QStringLiteral("id")))), name});
+    }
+    s.serverFilter = [](const QString &key) {
+        return key.isEmpty() ? QJsonObject{} : QJsonObject{{QStringLiteral("event_ids"), key}};
+    };
+    s.filterMatches = [](const QJsonObject &, const QString &) { return true; };
+    s.rowBuilder = [](const QJsonObject &r, bool selected) {
+        EntityRow row;
+        const QJsonObject cat = asMap(r.value(QStringLiteral("cat")));
+        row.thumb = cat.value(QStringLiteral("thumb")).toString();
+        row.seal = catNameOf(r).left(1);
+        row.title = catNameOf(r);
+        const QColor tone = recordColor(eventNameOf(r));
+        QColor fill = tone;
+        fill.setAlphaF(0.12);
+        row.badge = InlineMark{eventNameOf(r), AT::readable(tone), fill};
+        const QString day = calendarDayText(looseInt(r.value(QStringLiteral("event_date"))));
+        const QString desc = r.value(QStringLiteral("event_desc")).toString();
+        row.subtitle = desc.isEmpty() ? day : desc + QStringLiteral(" · ") + day;
+        row.selected = selected;
+        return row;
+    };
+    s.detailBuilder = [](const QString &id) -> QWidget * {
+        auto *pane = new QWidget;
+        auto *l = new QVBoxLayout(pane);
+        l->setContentsMargins(24, 24, 24, 24);
+        l->addWidget(new AsyncBox<QJsonObject>(
+            {.loader = [id] { return care_api::record(id); },
+             .builder = [id](QWidget *, const QJsonObject &r) -> QWidget * { return new RecordDetailBody(id, r, true); },
+             .skeletonHeight = 320,
+             .loadKey = id}));
+        l->addStretch(1);
+        return pane;
+    };
+    s.searchHint = QStringLiteral("搜索猫名 / 内容…");
+    s.emptyDetailText = QStringLiteral("从左侧选择一条记录查看详情");
+    s.listWidth = 320;
+    s.onAdd = [types](QWidget *context) { return showRecordSheet(context, types); };
+    s.addLabel = QStringLiteral("新增记录");
+    return s;
+}
+
+// Waits for the event types, then shows the list with a tab per type.
+class HealthListView : public QWidget {
+public:
+    explicit HealthListView(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("healthListView"));
+        m_layout = new QVBoxLayout(this);
+        m_layout->setContentsMargins(0, 0, 0, 0);
+        m_waiting = new QWidget;
+        auto *wl = new QVBoxLayout(m_waiting);
+        wl->setContentsMargins(16, 16, 16, 16);
+        for (int i = 0; i < 8; ++i)
+            wl->addWidget(skeletonRow());
+        wl->addStretch(1);
+        m_layout->addWidget(m_waiting);
+        async::detach(load());
+    }
+
+private:
+    QCoro::Task<> load()
+    {
+        QPointer<HealthListView> self(this);
+        QList<QJsonObject> types;
+        try {
+            auto fetching = Backend::list(QStringLiteral("/api/admin/common/events"));
+            types = co_await std::move(fetching);
+        } catch (...) {
+            types.clear();
+        }
+        if (!self)
+            co_return;
+        m_waiting->hide();
+        m_waiting->deleteLater();
+        m_layout->addWidget(new MasterDetail(healthListSettings(types)));
+    }
+    QVBoxLayout *m_layout;
+    QWidget *m_waiting;
+};
+
+} // namespace
+
+QWidget *healthListView(QWidget *context, const ViewParams &)
+{
+    return new HealthListView(context);
 }

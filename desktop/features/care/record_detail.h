@@ -45,3 +45,7 @@ QWidget *eventListView(QWidget *context, const ViewParams &params);
 // "vaccineList": the vaccination and deworming records, 20 a page; a row opens
 // its record's detail.
 QWidget *vaccineListView(QWidget *context, const ViewParams &params);
+// "healthList": every care record in a master-detail list, a tab per event type.
+QWidget *healthListView(QWidget *context, const ViewParams &params);
+// Opens the record form for a new record with `types`; true when it saved.
+QCoro::Task<bool> showRecordSheet(QWidget *context, QList<QJsonObject> types);

@@ -1,7 +1,9 @@
 #include "desktop/app/backend.h"
 #include "desktop/app/care_records.h"
+#include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/care/record_detail.h"
 #include "desktop/kit/lists/empty_state.h"
+#include "desktop/kit/lists/master_detail.h"
 #include "desktop/kit/lists/paged_list.h"
 #include "desktop/theme/at.h"
 #include "shared/core/net/errors.h"
@@ -148,6 +150,36 @@ private Q_SLOTS:
         win.w.grab().save(shotPath(mode + QStringLiteral("-vaccine-list")));
         delete view;
         AT::applyMode(QStringLiteral("dark"));
+    }
+
+    void healthListTabsFollowTheEventTypes()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/common/events",
+                    Answer::json(QJsonObject{{"code", 0},
+                                             {"data", QJsonArray{QJsonObject{{"id", 1}, {"name", "疫苗"}},
+                                                                 QJsonObject{{"id", "2"}, {"name", ""}}}}}));
+        f.server.on("GET", "/api/admin/cat/record/v2", Answer::json(QJsonObject{{"list", QJsonArray{stored()}}}));
+        f.server.on("GET", "/api/admin/cat/record/v2/5", Answer::json(QJsonObject{{"code", 0}, {"data", stored()}}));
+        OverlayWindow win(WindowSetup{.size = QSize(1100, 700), .themed = true});
+        WorkbenchController controller;
+        controller.registerAsCurrent();
+        QWidget *view = healthListView(&win.w, {});
+        view->setGeometry(0, 0, 1100, 700);
+        view->show();
+        QTRY_VERIFY(view->findChild<MasterDetail *>());
+        MasterDetail *md = view->findChild<MasterDetail *>();
+        QCOMPARE(md->chips().size(), 3);
+        QTRY_COMPARE(md->items().size(), 1);
+        const RecordedRequest first = f.server.requestsTo("/api/admin/cat/record/v2").first();
+        QCOMPARE(first.queryValue("page_num"), u"1"_qs);
+        QVERIFY(!first.hasQuery("event_ids"));
+        win.clickOn(md->chips().at(2));
+        QTRY_VERIFY(f.server.last().queryValue("event_ids") == u"2"_qs);
+        QTRY_COMPARE(md->items().size(), 1);
+        md->onRowTap(0, Qt::NoModifier);
+        QTRY_VERIFY(view->findChild<RecordDetailBody *>());
+        delete view;
     }
 };
 MEWSTEAD_TEST(TestRecordDetail)
