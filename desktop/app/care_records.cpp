@@ -2,6 +2,7 @@
 
 #include "desktop/app/backend.h"
 #include "shared/core/net/errors.h"
+#include "shared/core/net/http_types.h"
 #include "shared/domain/care/care_record.h"
 #include "shared/domain/care/weighing.h"
 
@@ -174,6 +175,104 @@ QCoro::Task<> deleteWeighing(QJsonValue entryId)
     const QString path = QStringLiteral("/api/admin/cat/weights/") + idOrThrow(entryId) + QStringLiteral("/delete");
     auto deleting = Backend::del(path);
     co_await std::move(deleting);
+}
+
+namespace {
+bool notOffered(const std::exception_ptr &e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const TransportError &t) {
+        const std::optional<int> status = t.status();
+        return status == 404 || status == 405 || status == 501;
+    } catch (...) {
+    }
+    return false;
+}
+
+void checkKind(const QString &kind)
+{
+    if (kind != u"eat" && kind != u"use")
+        throw AppError(QStringLiteral("用途不对,没有发出请求"));
+}
+} // namespace
+
+QCoro::Task<std::optional<care::CatGoods>> fetchCatGoods(QString catId)
+{
+    const QString path = QStringLiteral("/api/admin/cats/") + idOrThrow(QJsonValue(catId)) + QStringLiteral("/goods");
+    std::optional<care::CatGoods> out;
+    std::exception_ptr failure;
+    try {
+        auto fetching = Backend::obj(path);
+        const QJsonObject answer = co_await std::move(fetching);
+        out = care::CatGoods::fromJson(answer);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && !notOffered(failure))
+        std::rethrow_exception(failure);
+    co_return out;
+}
+
+QCoro::Task<> addCatGoods(QString catId, qint64 goodsId, QString kind)
+{
+    checkKind(kind);
+    const QString path = QStringLiteral("/api/admin/cats/") + idOrThrow(QJsonValue(catId)) + QStringLiteral("/goods");
+    auto sending = Backend::post(path, QJsonObject{{QStringLiteral("goods_id"), goodsId}, {QStringLiteral("kind"), kind}});
+    co_await std::move(sending);
+}
+
+QCoro::Task<> removeCatGoods(QString catId, qint64 goodsId, QString kind)
+{
+    checkKind(kind);
+    const QString path = QStringLiteral("/api/admin/cats/") + idOrThrow(QJsonValue(catId)) + QStringLiteral("/goods/") +
+                         idOrThrow(QJsonValue(goodsId)) + QStringLiteral("?kind=") + kind;
+    auto deleting = Backend::del(path);
+    co_await std::move(deleting);
+}
+
+QCoro::Task<> linkDietGoods(QString recordId, qint64 goodsId)
+{
+    const QString path =
+        QStringLiteral("/api/admin/cat/record/") + idOrThrow(QJsonValue(recordId)) + QStringLiteral("/link-goods");
+    auto sending = Backend::post(path, QJsonObject{{QStringLiteral("goods_id"), goodsId}});
+    co_await std::move(sending);
+}
+
+QCoro::Task<QList<care::DietLinkHint>> fetchDietLinkHints(QString catId)
+{
+    QList<care::DietLinkHint> out;
+    try {
+        auto fetching = Backend::obj(QStringLiteral("/api/admin/cat/diet/summary"),
+                                     QJsonObject{{QStringLiteral("cat_ids"), catId}});
+        const QJsonObject answer = co_await std::move(fetching);
+        out = care::dietLinkHints(answer, catId);
+    } catch (...) {
+        out.clear();
+    }
+    co_return out;
+}
+
+QCoro::Task<std::optional<QList<care::GoodsBrief>>> matchFoodGoods(QString text)
+{
+    const QString t = text.trimmed();
+    std::optional<QList<care::GoodsBrief>> out = QList<care::GoodsBrief>{};
+    if (t.isEmpty())
+        co_return out;
+    std::exception_ptr failure;
+    try {
+        auto fetching = Backend::obj(QStringLiteral("/api/admin/goods/match-food"), QJsonObject{{QStringLiteral("text"), t}});
+        const QJsonObject answer = co_await std::move(fetching);
+        out = care::matchedGoods(answer);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        if (!notOffered(failure))
+            std::rethrow_exception(failure);
+        out.reset();
+    }
+    co_return out;
 }
 
 QCoro::Task<std::optional<DecorClicks>> fetchDecorClicks(qint64 shopId)

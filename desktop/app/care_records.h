@@ -4,6 +4,7 @@
 // a new record completes. Writes of a read-only account are refused by the
 // facade before anything is sent.
 
+#include "shared/domain/care/care_goods.h"
 #include "shared/domain/care/storefront_stats.h"
 
 #include <QJsonObject>
@@ -46,6 +47,18 @@ QCoro::Task<QList<QJsonObject>> weighings(QJsonValue catId);
 QCoro::Task<> recordWeighing(qint64 catId, double grams, qint64 createdAt);
 // Deletes the weighing whose "id" is `entryId`; an unusable id throws before sending.
 QCoro::Task<> deleteWeighing(QJsonValue entryId);
+
+// Care goods. Answers 404, 405 and 501 mean the service does not offer the
+// feature: the readers give none and callers hide what depends on it. Cat and
+// record ids must be positive decimal integers, else nothing is sent (a throw).
+QCoro::Task<std::optional<care::CatGoods>> fetchCatGoods(QString catId);
+QCoro::Task<> addCatGoods(QString catId, qint64 goodsId, QString kind);
+QCoro::Task<> removeCatGoods(QString catId, qint64 goodsId, QString kind);
+QCoro::Task<> linkDietGoods(QString recordId, qint64 goodsId);
+// Never fails: an empty list instead.
+QCoro::Task<QList<care::DietLinkHint>> fetchDietLinkHints(QString catId);
+// A blank text gives an empty list without asking.
+QCoro::Task<std::optional<QList<care::GoodsBrief>>> matchFoodGoods(QString text);
 
 // The storefront's click statistics of the last 7 days; none for a shop id below 1
 // (nothing is asked) and for any failure or malformed answer.

@@ -159,6 +159,55 @@ private Q_SLOTS:
         f.server.on("GET", "/api/admin/decor/clicks", Answer::status(502));
         QVERIFY(!await(care_api::fetchDecorClicks(3)));
     }
+
+    void goodsFeaturesAnswering404Or405Or501AreHidden_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("404") << 404;
+        QTest::newRow("405") << 405;
+        QTest::newRow("501") << 501;
+    }
+    void goodsFeaturesAnswering404Or405Or501AreHidden()
+    {
+        QFETCH(int, status);
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/cats/4/goods", Answer::json(QJsonObject{{"message", "x"}}, status));
+        f.server.on("GET", "/api/admin/goods/match-food", Answer::json(QJsonObject{{"message", "x"}}, status));
+        QVERIFY(!await(care_api::fetchCatGoods("4")));
+        QVERIFY(!await(care_api::matchFoodGoods("甲牌 K36")));
+        QCOMPARE(f.server.last().queryValue("text"), u"甲牌 K36"_qs);
+    }
+
+    void goodsCalls()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/cats/4/goods",
+                    Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"eat", QJsonArray{QJsonObject{{"goods_id", 8}}}}}}}));
+        f.server.on("POST", "/api/admin/cats/4/goods", Answer::json(QJsonObject{{"code", 0}}));
+        f.server.on("DELETE", "/api/admin/cats/4/goods/8", Answer::json(QJsonObject{{"code", 0}}));
+        f.server.on("POST", "/api/admin/cat/record/3/link-goods", Answer::json(QJsonObject{{"code", 0}}));
+        f.server.on("GET", "/api/admin/cat/diet/summary", Answer::status(500));
+        QCOMPARE(await(care_api::fetchCatGoods("4"))->eat.size(), 1);
+        await(care_api::addCatGoods("4", 8, "eat"));
+        QCOMPARE(f.server.last().jsonObject(), (QJsonObject{{"goods_id", 8}, {"kind", "eat"}}));
+        await(care_api::removeCatGoods("4", 8, "use"));
+        QCOMPARE(f.server.last().path, u"/api/admin/cats/4/goods/8"_qs);
+        QCOMPARE(f.server.last().queryValue("kind"), u"use"_qs);
+        await(care_api::linkDietGoods("3", 8));
+        QCOMPARE(f.server.last().jsonObject(), (QJsonObject{{"goods_id", 8}}));
+        QVERIFY(await(care_api::fetchDietLinkHints("4")).isEmpty());
+        f.server.on("GET", "/api/admin/cats/4/goods", Answer::status(500));
+        QVERIFY_THROWS_EXCEPTION(std::exception, await(care_api::fetchCatGoods("4")));
+        const int sent = f.server.count();
+        QVERIFY(await(care_api::matchFoodGoods("  "))->isEmpty());
+        QVERIFY_THROWS_EXCEPTION(AppError, await(care_api::addCatGoods("4/../1", 8, "eat")));
+        QVERIFY_THROWS_EXCEPTION(AppError, await(care_api::removeCatGoods("4", 8, "eat&x=1")));
+        Backend::setReadOnly(true);
+        QVERIFY_THROWS_EXCEPTION(ReadOnlyException, await(care_api::linkDietGoods("3", 8)));
+        QVERIFY_THROWS_EXCEPTION(ReadOnlyException, await(care_api::removeCatGoods("4", 8, "eat")));
+        Backend::setReadOnly(false);
+        QCOMPARE(f.server.count(), sent);
+    }
 };
 MEWSTEAD_TEST(TestCareRecords)
 #include "test_care_records.moc"
