@@ -3,6 +3,8 @@
 #include "desktop/app/backend.h"
 #include "desktop/app/care_hooks.h"
 #include "desktop/app/care_records.h"
+#include "desktop/app/diet_memory.h"
+#include "desktop/features/care/food_section.h"
 #include "desktop/features/uploads/image_upload.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
@@ -201,6 +203,20 @@ RecordFormDialog::RecordFormDialog(RecordFormArgs args, DialogRoute *route, QWid
                                       LabeledTextSettings{.hint = QStringLiteral("发生了什么…"), .lines = 4});
     QWidget *content = column({column({fieldLabel(QStringLiteral("事件类型")), m_typesHolder}, 0), dateRow, descField});
 
+    m_food = new FoodSection(FoodSectionSeed{.original = m_d.storedFood(),
+                                             .initialFood = args.initialFood,
+                                             .initialProteins = args.initialProteins,
+                                             .initialCustom = args.initialCustom,
+                                             .isEdit = m_d.isEdit});
+    m_food->setCatCount(int(m_d.cats.size()));
+    connect(m_food, &FoodSection::changed, this, [this] {
+        refreshMedia();
+        if (m_route)
+            m_route->fit();
+    });
+    m_foodHolder = holder();
+    static_cast<QVBoxLayout *>(m_foodHolder->layout())->addWidget(m_food);
+
     m_photoField = new ImageUploadField(ImageUploadFieldSettings{});
     m_videoField = new VideoUploadField(VideoUploadFieldSettings{});
     refreshMedia();
@@ -212,7 +228,7 @@ RecordFormDialog::RecordFormDialog(RecordFormArgs args, DialogRoute *route, QWid
                                           m_d.isEdit ? QStringLiteral("已保存的记录不能改关联宠物")
                                                      : QStringLiteral("可一次记多只;保存后会记住最近组合")),
                             m_todoHolder, accentSection(content, QStringLiteral("记录内容")), m_vaccineHolder,
-                            m_dewormHolder,
+                            m_dewormHolder, m_foodHolder,
                             accentSection(media, QStringLiteral("影像"),
                                           QStringLiteral("图片进记录相册,也会出现在宠物档案的「日常影像」里")),
                             accentSection(m_publishHolder, QStringLiteral("发布设置"))},
@@ -238,6 +254,14 @@ RecordFormDialog::RecordFormDialog(RecordFormArgs args, DialogRoute *route, QWid
     if (!m_d.isEdit)
         async::detach(loadPending());
     async::detach(refreshParentBound());
+}
+
+std::optional<FoodRecordExtra> RecordFormDialog::foodPart() const
+{
+    const QString name = typeName();
+    if (!isDietType(name) || isVaccineType(name) || isDewormType(name))
+        return std::nullopt;
+    return m_food->resolve();
 }
 
 QString RecordFormDialog::error() const
@@ -282,6 +306,8 @@ void RecordFormDialog::rebuild()
     const QString name = typeName();
     setContent(m_vaccineHolder, isVaccineType(name) ? vaccineSection() : nullptr);
     setContent(m_dewormHolder, isDewormType(name) ? dewormSection() : nullptr);
+    m_foodHolder->setVisible(isDietType(name));
+    m_food->setCatCount(int(m_d.cats.size()));
     setContent(m_publishHolder, publishSection());
     refreshMedia();
     if (m_route)
@@ -551,7 +577,8 @@ void RecordFormDialog::refreshMedia()
     QPointer<RecordFormDialog> self(this);
     ImageUploadFieldSettings ps;
     ps.urls = m_d.photos;
-    ps.maxCount = m_d.photoLimit(std::nullopt);
+    ps.maxCount = isDietType(typeName()) && m_food ? std::clamp(9 - m_food->packCount(), 0, 9)
+                                                   : m_d.photoLimit(std::nullopt);
     ps.onAdded = [self](QString url) -> QCoro::Task<> {
         if (self) {
             self->m_d.photos.append(url);
@@ -717,7 +744,8 @@ QCoro::Task<> RecordFormDialog::submit()
     m_d.customDewormType = m_customDewormType->text();
     m_d.customDewormMedicine = m_customDewormMedicine->text();
     const QString name = typeName();
-    if (const std::optional<QString> invalid = m_d.validate(name)) {
+    const std::optional<FoodRecordExtra> food = foodPart();
+    if (const std::optional<QString> invalid = m_d.validate(name, isDietType(name) ? m_food->error() : std::nullopt)) {
         setError(invalid);
         co_return;
     }
@@ -726,7 +754,8 @@ QCoro::Task<> RecordFormDialog::submit()
     m_shell->setBusy(true);
     const std::optional<QJsonObject> linked =
         !m_d.isEdit && m_d.completeTodo ? m_d.currentTodoMatch() : std::optional<QJsonObject>();
-    const QJsonObject body = m_d.collect(name, std::nullopt, linked);
+    const QJsonObject body = m_d.collect(name, food, linked);
+    const std::optional<FoodKind> foodKind = m_food->kind();
     const CareRecordDraft draft = m_d;
     QPointer<RecordFormDialog> self(this);
     QPointer<QWidget> context(window());
@@ -744,6 +773,11 @@ QCoro::Task<> RecordFormDialog::submit()
                 confirmed = co_await std::move(completing);
             }
         }
+        if (food && !food->isEmpty()) {
+            if (!draft.isEdit && foodKind)
+                DietMemory::setLastKind(foodKind);
+            DietMemory::bumpCustom(food->custom());
+        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -758,6 +792,9 @@ QCoro::Task<> RecordFormDialog::submit()
     if (linked && context)
         toast(context, confirmed ? linkedTodoToast(linked->value(QStringLiteral("name")).toString())
                                  : kTodoNotConfirmedToast);
+    else if (!draft.isEdit && food && !food->isEmpty() && context)
+        toast(context, QStringLiteral("已记给 ") + QString::number(draft.cats.size()) + QStringLiteral(" 只 · ") +
+                           food->shortLabel());
     if (m_route)
         m_route->pop(true);
 }

@@ -23,6 +23,7 @@
 #include <qcoro/qcorotask.h>
 
 class DialogRoute;
+class FoodSection;
 class DialogShell;
 class ImageUploadField;
 class LabeledDate;
@@ -59,6 +60,7 @@ public:
     TextController *price() const { return m_priceC; }
     TextController *customText(const QString &key) const;
     const QSet<qint64> &parentBoundIds() const { return m_parentBound; }
+    FoodSection *food() const { return m_food; }
 
     QCoro::Task<> submit();
     void pickType(qint64 eventId);
@@ -85,6 +87,7 @@ private:
     QWidget *publishSection();
     void refreshMedia();
     void setError(const std::optional<QString> &error);
+    std::optional<FoodRecordExtra> foodPart() const;
 
     care::CareRecordDraft m_d;
     QList<QJsonObject> m_types;
@@ -101,6 +104,8 @@ private:
     QWidget *m_petsHolder = nullptr, *m_todoHolder = nullptr, *m_typesHolder = nullptr, *m_vaccineHolder = nullptr,
             *m_dewormHolder = nullptr, *m_publishHolder = nullptr;
     LabeledDate *m_date = nullptr;
+    FoodSection *m_food = nullptr;
+    QWidget *m_foodHolder = nullptr;
     ImageUploadField *m_photoField = nullptr;
     VideoUploadField *m_videoField = nullptr;
 };

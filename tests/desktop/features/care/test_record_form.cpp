@@ -1,6 +1,8 @@
 #include "desktop/app/backend.h"
 #include "desktop/app/care_hooks.h"
 #include "desktop/app/recent_pets.h"
+#include "desktop/app/diet_memory.h"
+#include "desktop/features/care/food_section.h"
 #include "desktop/features/care/record_form_dialog.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/form_fields.h"
@@ -239,6 +241,44 @@ private Q_SLOTS:
         QCOMPARE(form->draft().catIds(), QList<qint64>{9});
         win.route()->pop();
         QVERIFY(!await(std::move(showing)));
+    }
+
+    void dietRecordWritesTheFoodPartAndRemembersIt()
+    {
+        BackendFixture f;
+        serveCare(f.server);
+        FormWindow win;
+        auto showing = RecordFormDialog::show(
+            &win.w, RecordFormArgs{.preselectedCats = {cat(4, "a"), cat(5, "b")}, .initialEventId = 3});
+        QTRY_VERIFY(win.form());
+        RecordFormDialog *form = win.form();
+        FoodSection *food = form->food();
+        QVERIFY(food->isVisibleTo(form));
+        QCOMPARE(food->kind(), std::optional<FoodKind>(FoodKind::commercial));
+        food->gramsText()->setText("12.");
+        food->gramsText()->setText("123456"); // refused by the filter
+        QCOMPARE(food->gramsText()->text(), u"12."_qs);
+        food->gramsText()->setText(u"１２"_qs);
+        QCOMPARE(food->gramsText()->text(), u"12."_qs);
+        await(form->submit());
+        QCOMPARE(form->error(), u"填品牌或拍包装"_qs);
+        food->nameText()->setText(" 甲牌 K36 幼猫粮 ");
+        food->tapMeals(3);
+        food->addTyped(u"Chicken meat"_qs);
+        food->addTyped(u"鹅肝"_qs);
+        (void)form->submit();
+        QVERIFY(await(std::move(showing)));
+        const QJsonObject body = f.server.requestsTo("/api/admin/cat/record/v2").first().jsonObject();
+        const QJsonObject extra = QJsonDocument::fromJson(body.value("extra").toString().toUtf8()).object();
+        QCOMPARE(extra.value("food_brand"), QJsonValue("甲牌"));
+        QCOMPARE(extra.value("food_name"), QJsonValue("K36 幼猫粮"));
+        QCOMPARE(extra.value("food_grams").toDouble(), 12.0);
+        QCOMPARE(extra.value("food_meals").toInt(), 3);
+        QCOMPARE(extra.value("food_proteins").toArray(), QJsonArray{"chicken"});
+        QVERIFY(!body.value("event_desc").toString().isEmpty());
+        QTRY_VERIFY(win.toastTexts().contains(u"已记给 2 只 · 甲牌 K36 幼猫粮"_qs));
+        QCOMPARE(DietMemory::lastKind(), std::optional<FoodKind>(FoodKind::commercial));
+        QCOMPARE(DietMemory::recentCustom(), QStringList{"鹅肝"});
     }
 };
 MEWSTEAD_TEST(TestRecordForm)

@@ -1,0 +1,430 @@
+#include "desktop/features/care/food_section.h"
+
+#include "desktop/app/diet_memory.h"
+#include "desktop/features/uploads/image_upload.h"
+#include "desktop/kit/base/flow_layout.h"
+#include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/overlay/form_fields.h"
+#include "desktop/kit/overlay/section_form.h"
+#include "desktop/kit/pieces/tags.h"
+#include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
+#include "shared/domain/care/care_record.h"
+#include "shared/domain/care/food_entry.h"
+#include "shared/domain/food/protein_catalog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+int keyOf(std::optional<FoodKind> k)
+{
+    return k ? int(*k) : -1;
+}
+
+QWidget *chipRow(const QList<std::pair<QString, bool>> &chips, std::function<void(int)> onTap, const QString &name)
+{
+    auto *w = new QWidget;
+    auto *l = new FlowLayout(w, 8, 8);
+    for (int i = 0; i < chips.size(); ++i) {
+        auto *chip = new ChipW(chips.at(i).first, chips.at(i).second, [onTap, i] { onTap(i); });
+        chip->setObjectName(name + QString::number(i));
+        l->addWidget(chip);
+    }
+    return w;
+}
+
+QWidget *col(const QList<QWidget *> &parts, int spacing = 8)
+{
+    auto *w = new QWidget;
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(spacing);
+    for (QWidget *p : parts)
+        if (p)
+            l->addWidget(p);
+    return w;
+}
+
+QLabel *faint(const QString &text)
+{
+    QLabel *l = kit::text(text, 11, 400, AT::textFaint);
+    l->setWordWrap(true);
+    return l;
+}
+
+} // namespace
+
+FoodSection::FoodSection(FoodSectionSeed seed, QWidget *parent) : QWidget(parent), m_seed(std::move(seed))
+{
+    setObjectName(QStringLiteral("FoodSection"));
+    if (m_seed.original && m_seed.original->isEmpty())
+        m_seed.original.reset();
+    if (m_seed.isEdit)
+        m_seed.initialFood.reset();
+    m_recentCustom = DietMemory::recentCustom();
+    if (m_seed.initialFood)
+        m_inheritedPack = m_seed.initialFood->pack();
+    m_proteinsOpen = !m_seed.isEdit && (!m_seed.initialProteins.isEmpty() || !m_seed.initialCustom.isEmpty());
+    if (m_seed.original)
+        m_kind = m_seed.original->effectiveKind();
+    else if (m_seed.initialFood)
+        m_kind = m_seed.initialFood->effectiveKind();
+    else
+        m_kind = DietMemory::lastKind().value_or(FoodKind::commercial);
+    const std::optional<FoodKind> initialKind = m_kind;
+    for (FoodKind k : {FoodKind::commercial, FoodKind::homemade}) {
+        FoodRecordExtra base = FoodRecordExtra::empty(k);
+        FoodRecordExtra::Changes withKind;
+        withKind.kind = k;
+        if (m_seed.original && m_seed.original->effectiveKind() == k)
+            base = m_seed.original->copyWith(withKind);
+        else if (!m_seed.original && m_seed.initialFood && m_seed.initialFood->effectiveKind() == k)
+            base = m_seed.initialFood->copyWith(withKind);
+        if (!m_seed.isEdit && k == initialKind &&
+            (!m_seed.initialProteins.isEmpty() || !m_seed.initialCustom.isEmpty())) {
+            FoodRecordExtra::Changes extra;
+            extra.proteins = base.proteins() + m_seed.initialProteins;
+            extra.custom = base.custom() + m_seed.initialCustom;
+            base = base.copyWith(extra);
+        }
+        Draft d;
+        d.extra = base;
+        d.name = new TextController(base.displayName(), this);
+        d.grams = new TextController(base.grams() ? FoodRecordExtra::formatNumber(*base.grams()) : QString(), this);
+        connect(d.grams, &TextController::textChanged, this, [this, grams = d.grams](const QString &t) {
+            // The filter: a text that does not fit goes back to the previous one.
+            if (!food_entry::gramsTextAccepted(t)) {
+                grams->setText(m_lastGrams);
+                return;
+            }
+            m_lastGrams = t;
+        });
+        m_drafts.insert(keyOf(k), d);
+    }
+    m_lastGrams = draft().grams->text();
+    m_typed = new TextController(QString(), this);
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+}
+
+FoodSection::Draft &FoodSection::draft()
+{
+    return m_drafts[keyOf(m_kind)];
+}
+
+const FoodSection::Draft &FoodSection::draft() const
+{
+    return *m_drafts.find(keyOf(m_kind));
+}
+
+TextController *FoodSection::nameText() const
+{
+    return draft().name;
+}
+
+TextController *FoodSection::gramsText() const
+{
+    return draft().grams;
+}
+
+FoodRecordExtra FoodSection::resolve() const
+{
+    const Draft &d = draft();
+    FoodRecordExtra part = d.extra;
+    const QString typedName = d.name->text().trimmed();
+    if (typedName != part.displayName()) {
+        FoodRecordExtra::Changes c;
+        c.foodText = typedName;
+        part = part.copyWith(c);
+    }
+    const QString grams = d.grams->text().trimmed();
+    const QString shown = part.grams() ? FoodRecordExtra::formatNumber(*part.grams()) : QString();
+    if (grams != shown) {
+        FoodRecordExtra::Changes c;
+        if (const std::optional<double> g = food_entry::gramsFromText(grams))
+            c.grams = *g;
+        else
+            c.clearGrams = true;
+        part = part.copyWith(c);
+    }
+    return part;
+}
+
+std::optional<QString> FoodSection::error() const
+{
+    return care::foodError(m_kind, resolve());
+}
+
+int FoodSection::packCount() const
+{
+    return int(draft().extra.pack().size());
+}
+
+void FoodSection::setCatCount(int n)
+{
+    if (n == m_cats)
+        return;
+    m_cats = n;
+    rebuild();
+}
+
+void FoodSection::edit(const FoodRecordExtra::Changes &c)
+{
+    draft().extra = draft().extra.copyWith(c);
+    rebuild();
+    Q_EMIT changed();
+}
+
+void FoodSection::setKind(FoodKind kind)
+{
+    m_kind = kind;
+    m_lastGrams = draft().grams->text();
+    m_notice.clear();
+    rebuild();
+    Q_EMIT changed();
+}
+
+void FoodSection::toggleProtein(const QString &code)
+{
+    QStringList p = draft().extra.proteins();
+    if (p.contains(code))
+        p.removeAll(code);
+    else
+        p.append(code);
+    FoodRecordExtra::Changes c;
+    c.proteins = p;
+    edit(c);
+}
+
+void FoodSection::toggleCustom(const QString &name)
+{
+    QStringList custom = draft().extra.custom();
+    if (custom.contains(name))
+        custom.removeAll(name);
+    else if (custom.size() < food_entry::kMaxCustomFoods)
+        custom.append(name);
+    else
+        return;
+    FoodRecordExtra::Changes c;
+    c.custom = custom;
+    edit(c);
+}
+
+void FoodSection::setStyle(FoodStyle style)
+{
+    FoodRecordExtra::Changes c;
+    if (draft().extra.style() == style)
+        c.clearStyle = true;
+    else
+        c.style = style;
+    edit(c);
+}
+
+void FoodSection::tapMeals(int value)
+{
+    const FoodRecordExtra &e = draft().extra;
+    const int selected = e.free() ? -1 : e.meals().value_or(0);
+    FoodRecordExtra::Changes c;
+    if (value == selected) {
+        c.clearMeals = true;
+        c.free = false;
+    } else if (value == -1) {
+        c.free = true;
+    } else {
+        c.meals = value;
+        c.free = false;
+    }
+    edit(c);
+}
+
+void FoodSection::addTyped(const QString &typed)
+{
+    const QStringList offered = ProteinCatalog::visibleCodes(std::nullopt);
+    const food_entry::AddOutcome o =
+        food_entry::addTyped(typed, offered, draft().extra.proteins(), draft().extra.custom());
+    m_notice = o.message;
+    if (o.clearInput)
+        m_typed->setText(QString());
+    if (o.kind == food_entry::AddOutcome::tickProtein)
+        toggleProtein(o.value);
+    else if (o.kind == food_entry::AddOutcome::addCustom)
+        toggleCustom(o.value);
+    else
+        rebuild();
+}
+
+QWidget *FoodSection::picker()
+{
+    const FoodRecordExtra &e = draft().extra;
+    QStringList codes = ProteinCatalog::visibleCodes(std::nullopt);
+    for (const QString &c : e.proteins())
+        if (!codes.contains(c))
+            codes << c;
+    codes = ProteinCatalog::sortCodes(codes);
+    QList<std::pair<QString, bool>> chips;
+    QList<std::function<void()>> taps;
+    for (const QString &c : codes) {
+        chips.append({ProteinCatalog::nameOf(c), e.proteins().contains(c)});
+        taps.append([this, c] { toggleProtein(c); });
+    }
+    for (const QString &n : e.custom()) {
+        chips.append({n, true});
+        taps.append([this, n] { toggleCustom(n); });
+    }
+    for (const QString &n : m_recentCustom) {
+        if (e.custom().contains(n))
+            continue;
+        chips.append({n, false});
+        taps.append([this, n] { toggleCustom(n); });
+    }
+    QWidget *tiles = chipRow(chips, [taps](int i) { taps.at(i)(); }, QStringLiteral("food:"));
+
+    auto *input = new QLineEdit;
+    input->setObjectName(QStringLiteral("foodInput"));
+    input->setPlaceholderText(QStringLiteral("食材名,如 鹅、兔肾"));
+    input->setText(m_typed->text());
+    connect(input, &QLineEdit::textEdited, m_typed, &TextController::setText);
+    QPointer<QLineEdit> field(input);
+    connect(input, &QLineEdit::returnPressed, this, [this, field] {
+        if (field)
+            addTyped(field->text());
+    });
+    auto *add = new QPushButton(QStringLiteral("添加"));
+    connect(add, &QPushButton::clicked, this, [this, field] {
+        if (field)
+            addTyped(field->text());
+    });
+    auto *row = new QWidget;
+    auto *rl = new QHBoxLayout(row);
+    rl->setContentsMargins(0, 0, 0, 0);
+    rl->setSpacing(8);
+    rl->addWidget(input, 1);
+    rl->addWidget(add);
+    QLabel *notice = m_notice.isEmpty() ? nullptr : kit::text(m_notice, 11, 400, AT::textDim);
+    if (notice)
+        notice->setObjectName(QStringLiteral("foodNotice"));
+    return col({tiles, row, notice});
+}
+
+QWidget *FoodSection::amountRow()
+{
+    const FoodRecordExtra &e = draft().extra;
+    QList<std::pair<QString, bool>> meals;
+    const int selected = e.free() ? -1 : e.meals().value_or(0);
+    for (int m = 1; m <= 6; ++m)
+        meals.append({QString::number(m), selected == m});
+    meals.append({QStringLiteral("自由采食"), selected == -1});
+    QWidget *mealChips = chipRow(meals, [this](int i) { tapMeals(i == 6 ? -1 : i + 1); }, QStringLiteral("meals:"));
+    auto *grams = new LabeledText(e.free() ? QStringLiteral("每天大约") : QStringLiteral("每顿多少"), draft().grams,
+                                  LabeledTextSettings{.hint = QStringLiteral("选填"), .numeric = true});
+    grams->setObjectName(QStringLiteral("gramsField"));
+    auto *unit = kit::text(m_cats >= 2 ? QStringLiteral("克/只") : QStringLiteral("克"), 12, 500, AT::textDim);
+    auto *gramsBox = new QWidget;
+    auto *gl = new QHBoxLayout(gramsBox);
+    gl->setContentsMargins(0, 0, 0, 0);
+    gl->setSpacing(6);
+    gl->addWidget(grams, 1);
+    gl->addWidget(unit, 0, Qt::AlignBottom);
+    gramsBox->setFixedWidth(168);
+    auto *row = new QWidget;
+    auto *l = new QHBoxLayout(row);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(16);
+    l->addWidget(col({fieldLabel(QStringLiteral("每天几顿")), mealChips}, 0), 1, Qt::AlignTop);
+    l->addWidget(gramsBox, 0, Qt::AlignTop);
+    return row;
+}
+
+void FoodSection::rebuild()
+{
+    if (m_content) {
+        m_content->hide();
+        m_content->setParent(nullptr);
+        m_content->deleteLater();
+    }
+    m_pack = nullptr;
+    const FoodRecordExtra &e = draft().extra;
+    QList<QWidget *> parts;
+    parts << chipRow({{QStringLiteral("成品粮"), m_kind == FoodKind::commercial},
+                      {QStringLiteral("自制"), m_kind == FoodKind::homemade}},
+                     [this](int i) { setKind(i == 0 ? FoodKind::commercial : FoodKind::homemade); },
+                     QStringLiteral("kind:"));
+    if (m_kind == FoodKind::commercial) {
+        parts << new LabeledText(QStringLiteral("叫什么"), draft().name,
+                                 LabeledTextSettings{.hint = QStringLiteral("品牌 / 品名")});
+        parts << fieldLabel(QStringLiteral("包装照"));
+        QPointer<FoodSection> self(this);
+        ImageUploadFieldSettings ps;
+        ps.urls = e.pack();
+        ps.maxCount = 3;
+        ps.tileSize = 72;
+        ps.onAdded = [self](QString url) -> QCoro::Task<> {
+            if (self) {
+                FoodRecordExtra::Changes c;
+                c.pack = self->draft().extra.pack() + QStringList{url};
+                self->edit(c);
+            }
+            co_return;
+        };
+        ps.onRemove = [self](QString url) {
+            if (!self)
+                return;
+            QStringList pack = self->draft().extra.pack();
+            pack.removeAll(url);
+            FoodRecordExtra::Changes c;
+            c.pack = pack;
+            self->edit(c);
+        };
+        ps.onReorder = [self](QStringList urls) {
+            if (!self)
+                return;
+            FoodRecordExtra::Changes c;
+            c.pack = urls;
+            self->edit(c);
+        };
+        m_pack = new ImageUploadField(ps);
+        parts << m_pack;
+        bool inherited = false;
+        for (const QString &u : e.pack())
+            inherited = inherited || m_inheritedPack.contains(u);
+        if (inherited)
+            parts << faint(QStringLiteral("沿用上次"));
+        parts << amountRow();
+        const QString names = e.foodNames();
+        auto *panel = new QWidget;
+        auto *pl = new QHBoxLayout(panel);
+        pl->setContentsMargins(0, 4, 0, 4);
+        pl->addWidget(kit::text(QStringLiteral("含哪些肉"), 12, 500, AT::textBody));
+        pl->addStretch(1);
+        pl->addWidget(kit::text(m_proteinsOpen ? QStringLiteral("收起") : names.isEmpty() ? QStringLiteral("选填") : names,
+                                12, 400, AT::textDim));
+        pl->addWidget(Glyphs::label(Glyph::caretDown, 12, AT::textDim));
+        auto *tap = new Clickable(panel, [this] {
+            m_proteinsOpen = !m_proteinsOpen;
+            rebuild();
+        });
+        tap->setObjectName(QStringLiteral("proteinPanel"));
+        parts << tap;
+        if (m_proteinsOpen)
+            parts << picker() << faint(QStringLiteral("选了肉源才会进口粮档案"));
+    } else {
+        parts << fieldLabel(QStringLiteral("怎么做"));
+        const QList<FoodStyle> styles{FoodStyle::raw, FoodStyle::lowtemp, FoodStyle::cooked};
+        QList<std::pair<QString, bool>> chips;
+        for (FoodStyle s : styles)
+            chips.append({FoodRecordExtra::styleLabel(s), e.style() == s});
+        parts << chipRow(chips, [this, styles](int i) { setStyle(styles.at(i)); }, QStringLiteral("style:"));
+        parts << fieldLabel(QStringLiteral("吃什么")) << picker() << amountRow();
+    }
+    m_content = accentSection(col(parts, 10), QStringLiteral("口粮"));
+    layout()->addWidget(m_content);
+    m_content->show();
+}

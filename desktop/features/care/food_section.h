@@ -1,0 +1,77 @@
+#pragma once
+// The food part of the record form ("口粮"): the kind switch, and for each kind
+// its fields (commercial: name, pack photos, amounts and the proteins it holds;
+// homemade: style, proteins and custom foods, amounts). One draft per kind
+// lives as long as the form, so switching kinds keeps what was typed.
+
+#include "shared/domain/food/food_record_extra.h"
+
+#include <QHash>
+#include <QStringList>
+#include <QWidget>
+
+#include <optional>
+
+class TextController;
+class ImageUploadField;
+
+struct FoodSectionSeed {
+    std::optional<FoodRecordExtra> original; // the edited record's food part
+    std::optional<FoodRecordExtra> initialFood;
+    QStringList initialProteins;
+    QStringList initialCustom;
+    bool isEdit = false;
+};
+
+class FoodSection : public QWidget {
+    Q_OBJECT
+public:
+    explicit FoodSection(FoodSectionSeed seed, QWidget *parent = nullptr);
+
+    std::optional<FoodKind> kind() const { return m_kind; }
+    // The shown draft with the typed name and grams applied.
+    FoodRecordExtra resolve() const;
+    std::optional<QString> error() const;
+    int packCount() const;
+    void setCatCount(int n);
+
+    // For tests and the form.
+    void setKind(FoodKind kind);
+    void toggleProtein(const QString &code);
+    void toggleCustom(const QString &name);
+    void setStyle(FoodStyle style);
+    void tapMeals(int value); // 1..6, or -1 for free feeding
+    void addTyped(const QString &typed);
+    TextController *nameText() const;
+    TextController *gramsText() const;
+    QString notice() const { return m_notice; }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    struct Draft {
+        FoodRecordExtra extra = FoodRecordExtra::empty();
+        TextController *name = nullptr;
+        TextController *grams = nullptr;
+    };
+    Draft &draft();
+    const Draft &draft() const;
+    void rebuild();
+    QWidget *amountRow();
+    QWidget *picker();
+    void edit(const FoodRecordExtra::Changes &c);
+
+    FoodSectionSeed m_seed;
+    std::optional<FoodKind> m_kind;
+    QHash<int, Draft> m_drafts;
+    QStringList m_recentCustom;
+    QStringList m_inheritedPack;
+    bool m_proteinsOpen = false;
+    int m_cats = 1;
+    QString m_notice;
+    QString m_lastGrams;
+    QWidget *m_content = nullptr;
+    TextController *m_typed = nullptr;
+    ImageUploadField *m_pack = nullptr;
+};
