@@ -1,0 +1,56 @@
+// The care views' hot paths:
+// 1. The weight trend chart with 1,000 weighings: paint time per frame, at
+//    mid-animation (the line cut to a fraction of its length) and complete.
+// 2. Adding typed foods: the food picker's rule run over 5,000 typed names,
+//    time per name (the goods picker itself is not built yet).
+//
+//   build/bench/bench_care [frames]
+
+#include "desktop/features/care/weight_chart.h"
+#include "desktop/theme/at.h"
+#include "shared/domain/care/food_entry.h"
+#include "shared/domain/food/protein_catalog.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+
+    QList<weighing::TrendPoint> points;
+    for (int i = 0; i < 1000; ++i)
+        points.append({qint64(i) * 86'400'000LL, 3000 + 400 * std::sin(i / 40.0) + i});
+    QImage image(960, 180, QImage::Format_ARGB32_Premultiplied);
+    for (qreal t : {0.5, 1.0}) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int f = 0; f < frames; ++f) {
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            WeightTrendChart::paintTrend(p, points, t, image.size());
+        }
+        std::printf("weight chart, 1000 weighings, t=%.1f: %.3f ms per frame\n", t,
+                    double(timer.nsecsElapsed()) / 1e6 / frames);
+    }
+
+    const QStringList offered = ProteinCatalog::visibleCodes(std::nullopt);
+    QStringList typed;
+    for (int i = 0; i < 5000; ++i)
+        typed << (i % 3 ? QStringLiteral("食材%1").arg(i % 97) : ProteinCatalog::nameOf(offered.at(i % offered.size())) + u"肉"_qs);
+    QElapsedTimer timer;
+    timer.start();
+    int ticked = 0;
+    for (const QString &name : typed)
+        ticked += food_entry::addTyped(name, offered, {}, {}).kind == food_entry::AddOutcome::tickProtein;
+    std::printf("typed foods, 5000 names: %.4f ms per name (%d proteins)\n",
+                double(timer.nsecsElapsed()) / 1e6 / typed.size(), ticked);
+    return 0;
+}
