@@ -965,7 +965,7 @@ void RetouchBatchDialog::refreshReview()
         return;
     }
     const auto swap = [contentLayout](QPointer<QWidget> &old, QWidget *fresh) {
-        contentLayout->replaceWidget(old, fresh);
+        delete contentLayout->replaceWidget(old, fresh); // the old item is ours to free
         old->hide();
         old->setParent(nullptr);
         old->deleteLater();
