@@ -1,0 +1,42 @@
+#pragma once
+// The choices the dossier header makes from the cat record and the panel's
+// side lists: the pending litter and its day, the primary action, which fact
+// stands last in the strip, the cat's public address and the death record.
+// Pure functions; the header shows what they choose.
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+namespace dossier_facts {
+
+// The first of the cat's own plans whose status is 1 (waiting for the birth).
+std::optional<QJsonObject> pregnancyPlan(const QList<QJsonObject> &ownPlans);
+// Day of the pregnancy: the mating day is day 1; 0 without a plan, without a
+// mating day, or for a mating day still to come.
+qint64 pregnancyDay(const std::optional<QJsonObject> &plan, qint64 nowMs);
+
+enum class PrimaryAction { registerSale, recordProduction, newPlan, saleInfo, price };
+PrimaryAction primaryAction(const QJsonObject &record, bool pregnancyPlanExists);
+QString primaryLabel(PrimaryAction action);
+
+// The last cell of the fact strip, the first rule that applies.
+enum class StateFact { pregnancy, plansUnread, offspringUnread, offspring, soldPrice, price };
+StateFact stateFact(const QJsonObject &record, qint64 pregnancyDay, bool plansUnread, bool offspringUnread);
+
+// "price" as the record holds it, empty for none; a price of "0" counts as none.
+bool priced(const QJsonObject &record);
+
+// The storefront address of the cat: the origin, "/cat/" and the id as one
+// path segment (throws for an id that cannot be one).
+QString publicLink(const QUrl &origin, const QString &catId);
+
+// {"deceased_at", "deceased_reason"}: the picked day, else the sheet's start
+// value; the reason trimmed.
+QJsonObject deceasedBody(const QJsonValue &picked, qint64 startMs, const QString &reason);
+
+} // namespace dossier_facts
