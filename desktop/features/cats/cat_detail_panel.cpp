@@ -8,6 +8,7 @@
 #include "desktop/features/cats/cat_field_edits.h"
 #include "desktop/features/cats/cat_tones.h"
 #include "desktop/features/cats/dossier_header.h"
+#include "desktop/features/cats/dossier_overview.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/base/tap_control.h"
@@ -183,8 +184,10 @@ CatDetailPanel::CatDetailPanel(QString id, bool scroll, QWidget *parent, UploadC
         sec->addWidget(m_tabs);
     }
     sec->addSpacing(8);
-    m_body = plain(13, AT::textBody);
-    m_body->setMinimumHeight(120);
+    m_body = new QWidget;
+    m_body->setObjectName(QStringLiteral("dossier-body"));
+    auto *bodyLayout = new QVBoxLayout(m_body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
     sec->addWidget(m_body);
     m_column->addWidget(m_sections);
     m_column->addStretch(1);
@@ -363,7 +366,27 @@ void CatDetailPanel::refreshBody()
     bool known = false;
     for (const DossierTab &t : dossierTabs())
         known = known || t.id == m_tab;
-    m_body->setObjectName(QStringLiteral("dossier-tab-") + (known ? m_tab : QStringLiteral("overview")));
+    const QString shown = known ? m_tab : QStringLiteral("overview");
+    if (m_tabBody) {
+        m_tabBody->hide();
+        m_tabBody->setParent(nullptr);
+        m_tabBody->deleteLater();
+        m_tabBody = nullptr;
+    }
+    if (!m_hasRecord)
+        return;
+    QWidget *body = nullptr;
+    if (shown == u"overview") {
+        body = dossierOverviewTab(this);
+    } else {
+        // The other tabs grow in their own files.
+        body = new QWidget;
+        body->setObjectName(QStringLiteral("dossier-tab-") + shown);
+        body->setMinimumHeight(120);
+    }
+    m_tabBody = body;
+    m_body->layout()->addWidget(body);
+    body->show();
 }
 
 void CatDetailPanel::placeTabBar()
@@ -446,8 +469,10 @@ QCoro::Task<> CatDetailPanel::loadAux()
         m_unread[i] = failed[i];
     ++m_auxStored;
     refreshTabs();
-    if (m_hasRecord)
+    if (m_hasRecord) {
         refreshTop();
+        refreshBody();
+    }
     Q_EMIT auxChanged();
 }
 

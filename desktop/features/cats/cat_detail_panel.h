@@ -130,6 +130,8 @@ public:
     AsyncBoxBase *recordBox() const { return m_box; }
     QScrollArea *scrollArea() const { return m_scroll; }
     QWidget *tabBar() const;
+    // The body of the current tab.
+    QWidget *tabBody() const { return m_tabBody; }
     QString tabText(const QString &tabId) const;
 
 Q_SIGNALS:
@@ -175,7 +177,8 @@ private:
     std::function<qint64()> m_now;
     QWidget *m_tabSlot = nullptr; // keeps the tab bar's place in the column
     DossierTabBar *m_tabs = nullptr;
-    QLabel *m_body = nullptr;
+    QWidget *m_body = nullptr;
+    QWidget *m_tabBody = nullptr;
 };
 
 // The dossier panel for a cat id; `scroll` false inside the peek drawer, whose

@@ -1,0 +1,154 @@
+#include "desktop/features/cats/dossier_sections.h"
+#include "desktop/kit/lists/empty_state.h"
+#include "tests/desktop/features/cats/dossier_fixture.h"
+#include "tests/support/test_registry.h"
+
+#include <QLabel>
+#include <QLayout>
+
+using namespace dossier_test;
+
+namespace {
+QJsonArray photos(int n)
+{
+    QJsonArray out;
+    for (int i = 0; i < n; ++i)
+        out.append(QStringLiteral("https://cdn.example/p%1.jpg").arg(i));
+    return out;
+}
+
+QString sectionNote(QWidget *tab, const QString &title)
+{
+    for (QWidget *s : tab->findChildren<QWidget *>(QStringLiteral("dossier-section")))
+        if (s->accessibleName() == title) {
+            QStringList texts;
+            for (QLabel *l : s->findChildren<QLabel *>())
+                texts << l->text();
+            return texts.join(u'|');
+        }
+    return QStringLiteral("<none>");
+}
+} // namespace
+
+class TestCatDossierOverview : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void photoStrip_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("tiles");
+        QTest::addColumn<QString>("more");
+        QTest::newRow("none") << 0 << 0 << "";
+        QTest::newRow("five") << 5 << 5 << "";
+        QTest::newRow("six") << 6 << 5 << "+1";
+        QTest::newRow("twelve") << 12 << 5 << "+7";
+    }
+    void photoStrip()
+    {
+        QFETCH(int, count);
+        QFETCH(int, tiles);
+        QFETCH(QString, more);
+        DossierWindow win("12", QJsonObject{{"id", 12}, {"photos", photos(count)}});
+        win.settle();
+        QWidget *tab = win.panel->tabBody();
+        QVERIFY(tab && tab->objectName() == u"dossier-tab-overview");
+        QCOMPARE(tab->findChildren<QWidget *>(QStringLiteral("dossier-photo-tile")).size(), tiles);
+        QVERIFY(sectionNote(tab, QStringLiteral("相册")).contains(QString::number(count) + QStringLiteral(" 张")));
+        QCOMPARE(sectionNote(tab, QStringLiteral("相册")).contains(QStringLiteral("查看全部")), count > 0);
+        QWidget *plus = tab->findChild<QWidget *>(QStringLiteral("dossier-photo-more"));
+        QCOMPARE(plus != nullptr, !more.isEmpty());
+        if (plus) {
+            QCOMPARE(plus->findChild<QLabel *>()->text(), more);
+            OverlayWindow::tap(plus);
+            QTRY_COMPARE(win.panel->currentTab(), QStringLiteral("album"));
+        }
+        if (count == 0) {
+            QVERIFY(tab->findChild<EmptyState *>());
+            // No introduction, no section for it.
+            QCOMPARE(sectionNote(tab, QStringLiteral("简介")), QStringLiteral("<none>"));
+        }
+    }
+
+    void twoTracksFrom860()
+    {
+        dossier::TwoTrack wide({new QWidget}, {new QWidget});
+        wide.resize(860, 300);
+        wide.show();
+        QTRY_VERIFY(wide.twoTracks());
+        wide.resize(859, 300);
+        QTRY_VERIFY(!wide.twoTracks());
+        wide.resize(860, 300);
+        QTRY_VERIFY(wide.twoTracks());
+    }
+
+    void unknownTabsShowTheOverview()
+    {
+        DossierWindow win("12", QJsonObject{{"id", 12}, {"introduce", "亲人"}});
+        win.settle();
+        win.panel->setCurrentTab(QStringLiteral("nowhere"));
+        QCOMPARE(win.panel->tabBody()->objectName(), QStringLiteral("dossier-tab-overview"));
+        QCOMPARE(sectionNote(win.panel->tabBody(), QStringLiteral("简介")), QStringLiteral("简介|亲人"));
+    }
+
+    void switchesReadOnlyExactlyOne_data()
+    {
+        QTest::addColumn<QJsonValue>("stored");
+        QTest::addColumn<bool>("on");
+        QTest::newRow("1") << QJsonValue(1) << true;
+        QTest::newRow("text 1") << QJsonValue("1") << true;
+        QTest::newRow("1.0") << QJsonValue(1.0) << true;
+        QTest::newRow("2") << QJsonValue(2) << false;
+        QTest::newRow("-1") << QJsonValue(-1) << false;
+        QTest::newRow("text") << QJsonValue("yes") << false;
+        QTest::newRow("true") << QJsonValue(true) << false;
+        QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << false;
+    }
+    void switchesReadOnlyExactlyOne()
+    {
+        QFETCH(QJsonValue, stored);
+        QFETCH(bool, on);
+        QJsonObject cat{{"id", 12}};
+        if (!stored.isUndefined())
+            cat.insert("is_show_price", stored);
+        DossierWindow win("12", cat);
+        win.settle();
+        auto *mark = win.panel->tabBody()->findChild<SwitchMark *>(QStringLiteral("dossier-show-is_show_price"));
+        QVERIFY(mark);
+        QCOMPARE(mark->value(), on);
+    }
+
+    void flippingASwitchWritesItsOwnPath()
+    {
+        DossierWindow win("12", QJsonObject{{"id", 12}, {"is_show_price", 0}});
+        win.f.server.on("PUT", "/api/admin/cats/update/12/show/price", Answer::json(QJsonObject{}));
+        win.settle();
+        auto *mark = win.panel->tabBody()->findChild<SwitchMark *>(QStringLiteral("dossier-show-is_show_price"));
+        OverlayWindow::tap(mark);
+        QTRY_COMPARE(win.f.server.count("PUT", "/api/admin/cats/update/12/show/price"), 1);
+        QCOMPARE(win.f.server.last().jsonObject(), (QJsonObject{{"is_show", 1}}));
+        // The record reloads; the side lists do not.
+        QTRY_COMPARE(win.panel->detailVersion(), 1);
+        QCOMPARE(win.panel->auxFinished(), 1);
+    }
+
+    void aRefusedSwitchShowsTheStoredValueAgain()
+    {
+        DossierWindow win("12", QJsonObject{{"id", 12}, {"is_show", 1}});
+        win.f.server.on("PUT", "/api/admin/cats/update/12/show", Answer::status(500));
+        win.settle();
+        auto *mark = win.panel->tabBody()->findChild<SwitchMark *>(QStringLiteral("dossier-show-is_show"));
+        QVERIFY(mark->value());
+        OverlayWindow::tap(mark);
+        QVERIFY(!mark->value()); // moves at once
+        QTRY_VERIFY(win.toastTexts().contains(QStringLiteral("设置失败")));
+        QTRY_COMPARE(win.panel->detailVersion(), 1);
+        QTRY_VERIFY(win.panel->tabBody()->findChild<SwitchMark *>(QStringLiteral("dossier-show-is_show"))
+                    && win.panel->tabBody()->findChild<SwitchMark *>(QStringLiteral("dossier-show-is_show"))->value());
+        // The last of the eight has no divider below it.
+        QWidget *toggles = win.panel->tabBody()->findChild<QWidget *>(QStringLiteral("dossier-publish"));
+        QCOMPARE(toggles->layout()->count(), 15);
+    }
+};
+
+MEWSTEAD_TEST(TestCatDossierOverview)
+#include "test_cat_dossier_overview.moc"
