@@ -148,7 +148,7 @@ private Q_SLOTS:
         win.sheet()->controller("deceased_reason")->setText(QStringLiteral(" 疾病 "));
         win.sheet()->submit();
         await(std::move(marking));
-        QCOMPARE(win.f.server.last().jsonObject(),
+        QCOMPARE(win.f.server.requestsTo("/api/admin/cats/12/deceased").last().jsonObject(),
                  (QJsonObject{{"deceased_at", kNow}, {"deceased_reason", "疾病"}}));
         QTRY_COMPARE(win.panel->auxStored(), 2);
         // A picked day goes as that calendar day.
@@ -157,7 +157,7 @@ private Q_SLOTS:
         win.sheet()->pickDate("deceased_at", QDate(2025, 5, 3));
         win.sheet()->submit();
         await(std::move(again));
-        QCOMPARE(win.f.server.last().jsonObject().value("deceased_at").toInteger(),
+        QCOMPARE(win.f.server.requestsTo("/api/admin/cats/12/deceased").last().jsonObject().value("deceased_at").toInteger(),
                  *CalendarDate::encode(QDate(2025, 5, 3)));
     }
 

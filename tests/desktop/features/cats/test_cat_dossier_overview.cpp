@@ -125,7 +125,8 @@ private Q_SLOTS:
         auto *mark = win.panel->tabBody()->findChild<SwitchMark *>(QStringLiteral("dossier-show-is_show_price"));
         OverlayWindow::tap(mark);
         QTRY_COMPARE(win.f.server.count("PUT", "/api/admin/cats/update/12/show/price"), 1);
-        QCOMPARE(win.f.server.last().jsonObject(), (QJsonObject{{"is_show", 1}}));
+        QCOMPARE(win.f.server.requestsTo("/api/admin/cats/update/12/show/price").first().jsonObject(),
+                 (QJsonObject{{"is_show", 1}}));
         // The record reloads; the side lists do not.
         QTRY_COMPARE(win.panel->detailVersion(), 1);
         QCOMPARE(win.panel->auxFinished(), 1);
