@@ -12,6 +12,7 @@
 #include "desktop/app/poster_hooks.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/cats/cat_form_dialog.h"
+#include "desktop/features/cats/dossier_kin_tags.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/form_sheet.h"
 #include "desktop/kit/overlay/toast.h"
@@ -125,7 +126,6 @@ QCoro::Task<> CatDetailPanel::runMenuEntry(QString value)
         auto t = editLevel();
         co_await std::move(t);
     } else if (value == u"parents" || value == u"tags") {
-        // The kin and tag editors are reached from their own sections.
         auto t = value == u"parents" ? editParents() : editTags();
         co_await std::move(t);
     } else if (value == u"photo") {
@@ -210,12 +210,18 @@ QCoro::Task<> CatDetailPanel::addWeight()
 
 QCoro::Task<> CatDetailPanel::editParents()
 {
-    co_return;
+    if (!m_hasRecord)
+        co_return;
+    auto editing = dossier_edits::editParents(this);
+    co_await std::move(editing);
 }
 
 QCoro::Task<> CatDetailPanel::editTags()
 {
-    co_return;
+    if (!m_hasRecord)
+        co_return;
+    auto editing = dossier_edits::editTags(this);
+    co_await std::move(editing);
 }
 
 void CatDetailPanel::copyLink()

@@ -3,6 +3,7 @@
 #include "desktop/app/backend.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/cats/cat_detail_panel.h"
+#include "desktop/features/cats/dossier_kin_tags.h"
 #include "desktop/features/cats/dossier_sections.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -217,26 +218,12 @@ QWidget *dossierOverviewTab(CatDetailPanel *panel)
                                  if (guard)
                                      async::detach(guard->editForm());
                              }));
-    side << dossier::section(QStringLiteral("血系"), faintText(QString()), {},
+    side << dossier::section(QStringLiteral("血系"), dossierKinBlock(panel), {},
                              dossier::link(QStringLiteral("血统树"), [guard] {
                                  if (guard)
                                      async::detach(guard->runMenuEntry(QStringLiteral("pedigree")));
                              }));
-    // The tags as chips, in the record's order.
-    auto *tags = new QWidget;
-    auto *th = new QHBoxLayout(tags);
-    th->setContentsMargins(0, 0, 0, 0);
-    th->setSpacing(6);
-    for (const QJsonValue &t : r.value(QStringLiteral("tags")).toArray()) {
-        const QString name = t.isObject() ? mapStr(t.toObject(), QStringLiteral("name")) : t.toString();
-        if (!name.isEmpty())
-            th->addWidget(tagW(name));
-    }
-    if (th->count() == 0)
-        th->addWidget(faintText(QStringLiteral("未设置")));
-    th->addStretch(1);
-    tags->setObjectName(QStringLiteral("dossier-tags"));
-    side << dossier::section(QStringLiteral("标签"), tags, {}, dossier::link(QStringLiteral("编辑"), [guard] {
+    side << dossier::section(QStringLiteral("标签"), dossierTagsBlock(r), {}, dossier::link(QStringLiteral("编辑"), [guard] {
                                  if (guard)
                                      async::detach(guard->editTags());
                              }));

@@ -96,4 +96,47 @@ QJsonObject deceasedBody(const QJsonValue &picked, qint64 startMs, const QString
     return QJsonObject{{"deceased_at", at}, {"deceased_reason", text::trim(reason)}};
 }
 
+QList<qint64> tagIds(const QJsonObject &record)
+{
+    QList<qint64> out;
+    for (const QJsonValue &t : record.value(QStringLiteral("tags")).toArray())
+        if (t.isObject()) {
+            const qint64 id = mapInt(t.toObject(), QStringLiteral("id"));
+            if (!out.contains(id))
+                out << id;
+        }
+    return out;
+}
+
+void toggleTag(QList<qint64> &selection, qint64 id)
+{
+    if (!selection.removeAll(id))
+        selection << id;
+}
+
+QList<std::pair<QString, QString>> parentChoices(const QList<QJsonObject> &cats, qint64 sex, const QString &fallback)
+{
+    QList<std::pair<QString, QString>> out{{QStringLiteral("0"), QStringLiteral("— 未登记 —")}};
+    for (const QJsonObject &c : cats)
+        if (mapInt(c, QStringLiteral("sex")) == sex)
+            out.append({QString::number(mapInt(c, QStringLiteral("id"))), mapStr(c, QStringLiteral("name"), fallback)});
+    return out;
+}
+
+QJsonObject parentBody(const QJsonObject &record, const QString &father, const QString &mother)
+{
+    QJsonObject body;
+    for (auto it = record.begin(); it != record.end(); ++it)
+        if (!it.value().isObject() && !it.value().isArray())
+            body.insert(it.key(), it.value());
+    auto parse = [](const QString &v) {
+        bool ok = false;
+        const qint64 n = text::trim(v).toLongLong(&ok, 10);
+        return ok ? n : 0;
+    };
+    body.insert(QStringLiteral("father_id"), parse(father));
+    body.insert(QStringLiteral("mother_id"), parse(mother));
+    return body;
+}
+
 } // namespace dossier_facts

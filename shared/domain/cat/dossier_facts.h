@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <optional>
+#include <utility>
 
 namespace dossier_facts {
 
@@ -38,5 +39,18 @@ QString publicLink(const QUrl &origin, const QString &catId);
 // {"deceased_at", "deceased_reason"}: the picked day, else the sheet's start
 // value; the reason trimmed.
 QJsonObject deceasedBody(const QJsonValue &picked, qint64 startMs, const QString &reason);
+
+// The tag ids of the record in its order ("id" read loosely, 0 when none);
+// entries that are not maps are skipped.
+QList<qint64> tagIds(const QJsonObject &record);
+// A click on a tag chip: off when it was on, else on at the end.
+void toggleTag(QList<qint64> &selection, qint64 id);
+
+// The parent choices of the first page of the cat list: "— 未登记 —" first,
+// then the cats of that sex in list order (`fallback` for a nameless one).
+QList<std::pair<QString, QString>> parentChoices(const QList<QJsonObject> &cats, qint64 sex, const QString &fallback);
+// The whole flat record (entries that are neither maps nor lists) with the two
+// parent ids set from the chosen values (0 when a value is no integer).
+QJsonObject parentBody(const QJsonObject &record, const QString &father, const QString &mother);
 
 } // namespace dossier_facts

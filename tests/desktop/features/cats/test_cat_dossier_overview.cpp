@@ -1,4 +1,5 @@
 #include "desktop/features/cats/dossier_sections.h"
+#include "desktop/kit/base/interactive.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "tests/desktop/features/cats/dossier_fixture.h"
 #include "tests/support/test_registry.h"
@@ -148,6 +149,73 @@ private Q_SLOTS:
         // The last of the eight has no divider below it.
         QWidget *toggles = win.panel->tabBody()->findChild<QWidget *>(QStringLiteral("dossier-publish"));
         QCOMPARE(toggles->layout()->count(), 15);
+    }
+
+    void tagsKeepTheOldOnesFirstThenClicksInOrder()
+    {
+        DossierWindow win("12", QJsonObject{{"id", 12}, {"tags", QJsonArray{QJsonObject{{"id", 3}, {"name", "亲人"}},
+                                                                            QJsonObject{{"id", 9}, {"name", "旧"}}}}});
+        win.f.server.on("GET", "/api/admin/cat/tags",
+                        Answer::json(QJsonArray{QJsonObject{{"id", 1}, {"name", "活泼"}}, QJsonObject{{"id", 2}},
+                                                QJsonObject{{"id", 3}, {"name", "亲人"}}}));
+        win.f.server.on("PUT", "/api/admin/cat/12/tags", Answer::json(QJsonObject{}));
+        win.settle();
+        QCOMPARE(win.panel->tabBody()->findChildren<QWidget *>().size() > 0, true);
+        auto editing = win.panel->runMenuEntry("tags");
+        QTRY_VERIFY(win.route() && win.route()->findChild<QWidget *>(QStringLiteral("tag-2")));
+        // 2 on, 3 off, 1 on, 3 on again: 9 stays (not in the dictionary), then the clicks in order.
+        for (const char *tag : {"tag-2", "tag-3", "tag-1", "tag-3"}) {
+            QTRY_VERIFY(win.route()->findChild<QWidget *>(QString::fromLatin1(tag)));
+            OverlayWindow::tap(win.route()->findChild<QWidget *>(QString::fromLatin1(tag))->findChild<Clickable *>());
+            QCoreApplication::processEvents();
+        }
+        OverlayWindow::tap(win.route()->findChild<DialogShell *>()->primaryButton());
+        await(std::move(editing));
+        QCOMPARE(win.f.server.requestsTo("/api/admin/cat/12/tags").first().jsonObject(),
+                 (QJsonObject{{"tag_ids", QJsonArray{9, 2, 1, 3}}}));
+        QTRY_VERIFY(win.toastTexts().contains(QStringLiteral("标签已更新")));
+        QTRY_COMPARE(win.panel->auxStored(), 2);
+    }
+
+    void escapeOnTheTagPickerSendsNothing()
+    {
+        DossierWindow win("12", QJsonObject{{"id", 12}});
+        win.f.server.on("GET", "/api/admin/cat/tags", Answer::json(QJsonArray{}));
+        win.settle();
+        QVERIFY(win.panel->tabBody()->findChild<QWidget *>(QStringLiteral("dossier-tags-empty")));
+        auto editing = win.panel->editTags();
+        QTRY_VERIFY(win.route() && win.route()->findChild<DialogShell *>());
+        QTest::keyClick(win.route()->findChild<DialogShell *>(), Qt::Key_Escape);
+        await(std::move(editing));
+        QCOMPARE(win.writes(), QStringList{});
+        QVERIFY(!win.toastTexts().contains(QStringLiteral("更新失败")));
+    }
+
+    void parentsSendTheFlatRecordWithBothIds()
+    {
+        const QJsonObject cat{{"id", 12}, {"name", "雪球"}, {"price", "3500"}, {"note", QJsonValue()},
+                              {"father_id", 7}, {"mother_id", 0}, {"father", QJsonObject{{"name", "大黄"}}},
+                              {"tags", QJsonArray{}}};
+        DossierWindow win("12", cat);
+        win.f.server.on("GET", "/api/admin/cats",
+                        Answer::json(QJsonObject{{"list", QJsonArray{QJsonObject{{"id", 7}, {"sex", 1}, {"name", "大黄"}},
+                                                                     QJsonObject{{"id", 8}, {"sex", 2}},
+                                                                     QJsonObject{{"id", 9}, {"sex", 0}}}}}));
+        win.f.server.on("PUT", "/api/admin/cats/update/12", Answer::json(QJsonObject{}));
+        win.settle();
+        QWidget *kin = win.panel->tabBody()->findChild<QWidget *>(QStringLiteral("dossier-kin"));
+        QCOMPARE(kin->findChild<QLabel *>(QStringLiteral("kin-name"))->text(), QStringLiteral("大黄"));
+        QVERIFY(kin->findChild<QWidget *>(QStringLiteral("kin-register"))); // the mother is not registered
+        auto editing = win.panel->editParents();
+        QTRY_VERIFY(win.sheet());
+        QCOMPARE(win.f.server.requestsTo("/api/admin/cats").first().queryValue("page_size"), QStringLiteral("300"));
+        win.sheet()->chooseOption("mother_id", "8");
+        win.sheet()->submit();
+        await(std::move(editing));
+        QCOMPARE(win.f.server.requestsTo("/api/admin/cats/update/12").first().jsonObject(),
+                 (QJsonObject{{"id", 12}, {"name", "雪球"}, {"price", "3500"}, {"note", QJsonValue()},
+                              {"father_id", 7}, {"mother_id", 8}}));
+        QTRY_COMPARE(win.panel->auxStored(), 2);
     }
 };
 
