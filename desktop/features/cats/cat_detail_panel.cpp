@@ -335,6 +335,12 @@ void CatDetailPanel::setCurrentTab(const QString &tab)
     refreshBody();
 }
 
+void CatDetailPanel::setShowEmptyRows(bool on)
+{
+    m_showEmpty = on;
+    refreshBody();
+}
+
 void CatDetailPanel::applyRecord(const QJsonObject &record)
 {
     m_record = record;

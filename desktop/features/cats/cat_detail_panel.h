@@ -109,6 +109,7 @@ public:
     const QString &currentTab() const { return m_tab; }
     void setCurrentTab(const QString &tab);
     bool showEmptyRows() const { return m_showEmpty; }
+    void setShowEmptyRows(bool on);
     const QList<CatDetailPhoto> &detailPhotos() const { return m_detailPhotos; }
     bool detailPhotosLoaded() const { return m_detailPhotosLoaded; }
     const QList<QJsonObject> &weights() const { return m_weights; }

@@ -4,6 +4,7 @@
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/cats/cat_detail_panel.h"
 #include "desktop/features/cats/dossier_kin_tags.h"
+#include "desktop/features/cats/dossier_list_view.h"
 #include "desktop/features/cats/dossier_sections.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -213,7 +214,7 @@ QWidget *dossierOverviewTab(CatDetailPanel *panel)
         main << dossier::section(QStringLiteral("简介"), text);
     }
 
-    side << dossier::section(QStringLiteral("档案"), faintText(QString()), {},
+    side << dossier::section(QStringLiteral("档案"), dossierListBlock(panel), {},
                              dossier::link(QStringLiteral("编辑"), [guard] {
                                  if (guard)
                                      async::detach(guard->editForm());

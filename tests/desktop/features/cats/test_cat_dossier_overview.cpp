@@ -217,6 +217,35 @@ private Q_SLOTS:
                               {"father_id", 7}, {"mother_id", 8}}));
         QTRY_COMPARE(win.panel->auxStored(), 2);
     }
+
+    void dossierListShowsFilledRowsUntilAsked()
+    {
+        DossierWindow win("12", QJsonObject{{"id", 12}, {"cat_no", "A-7"}, {"caretaker_id", 3}});
+        win.f.server.on("GET", "/api/admin/caretakers",
+                        Answer::json(QJsonObject{{"list", QJsonArray{QJsonObject{{"id", 3}, {"name", "小林"}}}}}));
+        win.settle();
+        QTRY_COMPARE(win.panel->caretakerNames().size(), 1);
+        auto rows = [&win] {
+            QStringList out;
+            QWidget *list = win.panel->tabBody()->findChild<QWidget *>(QStringLiteral("dossier-list"));
+            for (QWidget *r : list->findChildren<QWidget *>(QStringLiteral("dossier-row")))
+                out << r->accessibleName();
+            return out;
+        };
+        QTRY_COMPARE(rows(), (QStringList{"编号", "档案分类", "饲养员"}));
+        QWidget *list = win.panel->tabBody()->findChild<QWidget *>(QStringLiteral("dossier-list"));
+        QCOMPARE(list->findChild<QLabel *>(QStringLiteral("dossier-completeness"))->text(),
+                 QStringLiteral("资料完整度 3/13"));
+        QWidget *fill = list->findChild<QWidget *>(QStringLiteral("dossier-fill-link"));
+        QCOMPARE(fill->findChild<QLabel *>()->text(), QStringLiteral("补全 10 项"));
+        OverlayWindow::tap(fill);
+        QTRY_VERIFY(win.panel->showEmptyRows());
+        QTRY_COMPARE(rows().size(), 13);
+        // The state survives a reload of the same cat.
+        win.panel->bump();
+        QTRY_COMPARE(win.panel->auxStored(), 2);
+        QVERIFY(win.panel->showEmptyRows());
+    }
 };
 
 MEWSTEAD_TEST(TestCatDossierOverview)
