@@ -5,6 +5,7 @@
 #include "desktop/features/cats/cat_detail_panel.h"
 #include "desktop/features/cats/dossier_kin_tags.h"
 #include "desktop/features/cats/dossier_list_view.h"
+#include "desktop/features/cats/dossier_moments.h"
 #include "desktop/features/cats/dossier_sections.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -174,22 +175,14 @@ QWidget *dossierOverviewTab(CatDetailPanel *panel)
 
     // Recent moments: the care records and weighings, newest first.
     QWidget *recent = nullptr;
-    const qsizetype moments = panel->careRecords().size() + panel->weights().size();
-    if (moments > 0) {
-        recent = faintText(QString::number(std::min<qsizetype>(moments, 8)) + QStringLiteral(" 条近况"));
-        recent->setObjectName(QStringLiteral("dossier-moments"));
+    const QList<DossierMoment> moments = dossierMoments(panel->careRecords(), panel->weights());
+    if (!moments.isEmpty()) {
+        recent = dossierTimeline(panel, moments.mid(0, 8), mapStr(r, QStringLiteral("name")));
     } else if (panel->recordsUnread()) {
-        auto *row = new QWidget;
-        auto *h = new QHBoxLayout(row);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->addWidget(faintText(QStringLiteral("记录没读到")));
-        h->addWidget(dossier::link(QStringLiteral("重试"), [guard] {
+        recent = dossierUnreadNote([guard] {
             if (guard)
                 async::detach(guard->loadAux());
-        }));
-        h->addStretch(1);
-        row->setObjectName(QStringLiteral("dossier-records-unread"));
-        recent = row;
+        });
     } else {
         recent = new EmptyState({.rilo = Rilo::note(), .title = QStringLiteral("还没有任何记录"),
                                  .actionLabel = QStringLiteral("记一笔"), .onAction = addRecord, .compact = true});
