@@ -7,6 +7,7 @@
 #include "desktop/app/upload_center.h"
 #include "desktop/features/cats/cat_field_edits.h"
 #include "desktop/features/cats/cat_tones.h"
+#include "desktop/features/cats/dossier_care_tabs.h"
 #include "desktop/features/cats/dossier_header.h"
 #include "desktop/features/cats/dossier_overview.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -384,6 +385,10 @@ void CatDetailPanel::refreshBody()
     QWidget *body = nullptr;
     if (shown == u"overview") {
         body = dossierOverviewTab(this);
+    } else if (shown == u"records") {
+        body = dossierRecordsTab(this);
+    } else if (shown == u"health") {
+        body = dossierHealthTab(this);
     } else {
         // The other tabs grow in their own files.
         body = new QWidget;

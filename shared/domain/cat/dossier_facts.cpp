@@ -5,6 +5,8 @@
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/cat/cat_display.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace dossier_facts {
@@ -137,6 +139,16 @@ QJsonObject parentBody(const QJsonObject &record, const QString &father, const Q
     body.insert(QStringLiteral("father_id"), parse(father));
     body.insert(QStringLiteral("mother_id"), parse(mother));
     return body;
+}
+
+bool isHealthRecord(const QJsonObject &record)
+{
+    static const QRegularExpression words(QStringLiteral("疫苗|驱虫|体检|就医|洗澡|美容|补奶|体重|饮食"),
+                                          QRegularExpression::UseUnicodePropertiesOption);
+    QString type = mapStr(record, QStringLiteral("event_name"));
+    if (type.isEmpty())
+        type = mapStr(record, QStringLiteral("action_name"));
+    return words.match(type).hasMatch();
 }
 
 } // namespace dossier_facts

@@ -53,4 +53,8 @@ QList<std::pair<QString, QString>> parentChoices(const QList<QJsonObject> &cats,
 // parent ids set from the chosen values (0 when a value is no integer).
 QJsonObject parentBody(const QJsonObject &record, const QString &father, const QString &mother);
 
+// The type text of a care record ("event_name", else "action_name") names a
+// health matter: 疫苗, 驱虫, 体检, 就医, 洗澡, 美容, 补奶, 体重 or 饮食 anywhere in it.
+bool isHealthRecord(const QJsonObject &record);
+
 } // namespace dossier_facts

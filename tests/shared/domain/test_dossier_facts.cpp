@@ -116,6 +116,25 @@ private Q_SLOTS:
         QCOMPARE(dossier_facts::deceasedBody(QJsonValue(qint64(1746201600000)), 1234, QString()),
                  (QJsonObject{{"deceased_at", qint64(1746201600000)}, {"deceased_reason", ""}}));
     }
+
+    void healthWords_data()
+    {
+        QTest::addColumn<QJsonObject>("record");
+        QTest::addColumn<bool>("health");
+        QTest::newRow("美容") << QJsonObject{{"event_name", "美容"}} << true;
+        QTest::newRow("inside a longer name") << QJsonObject{{"event_name", "第二针疫苗加强"}} << true;
+        QTest::newRow("action name when the event name is empty")
+            << QJsonObject{{"event_name", ""}, {"action_name", "驱虫"}} << true;
+        QTest::newRow("event name wins") << QJsonObject{{"event_name", "玩耍"}, {"action_name", "驱虫"}} << false;
+        QTest::newRow("喂药 is none") << QJsonObject{{"event_name", "喂药"}} << false;
+        QTest::newRow("nothing") << QJsonObject{} << false;
+    }
+    void healthWords()
+    {
+        QFETCH(QJsonObject, record);
+        QFETCH(bool, health);
+        QCOMPARE(dossier_facts::isHealthRecord(record), health);
+    }
 };
 
 MEWSTEAD_TEST(TestDossierFacts)

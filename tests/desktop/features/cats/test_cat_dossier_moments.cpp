@@ -3,6 +3,8 @@
 #include "tests/desktop/features/cats/dossier_fixture.h"
 #include "tests/support/test_registry.h"
 
+#include "desktop/kit/lists/empty_state.h"
+
 #include <QLabel>
 
 using namespace dossier_test;
@@ -17,6 +19,13 @@ QStringList lines(const QList<DossierMoment> &moments)
     QStringList out;
     for (const DossierMoment &m : moments)
         out << m.title + u'|' + m.description + u'|' + m.side + u'|' + QString::number(m.photos.size());
+    return out;
+}
+QStringList titles(QWidget *root)
+{
+    QStringList out;
+    for (QLabel *l : root->findChildren<QLabel *>())
+        out << l->text();
     return out;
 }
 } // namespace
@@ -83,6 +92,54 @@ private Q_SLOTS:
         win.f.server.on("GET", "/api/admin/cat/record/v2", Answer::status(500));
         win.settle();
         QVERIFY(win.panel->tabBody()->findChild<QWidget *>(QStringLiteral("dossier-records-unread")));
+    }
+
+    void recordsAndHealthTabs()
+    {
+        DossierWindow win("12", QJsonObject{{"id", 12}}, QJsonArray{weighing(3000, kDayMs), weighing(3100, 2 * kDayMs)});
+        win.f.server.on("GET", "/api/admin/cat/record/v2",
+                        Answer::json(QJsonObject{{"list", QJsonArray{QJsonObject{{"event_name", "喂药"}, {"event_date", 5}},
+                                                                     QJsonObject{{"event_name", "美容"}, {"event_date", 6}}}}}));
+        win.settle();
+        win.panel->setCurrentTab("records");
+        QWidget *tab = win.panel->tabBody();
+        QCOMPARE(tab->objectName(), QStringLiteral("dossier-tab-records"));
+        QCOMPARE(tab->findChildren<QWidget *>(QStringLiteral("dossier-moment")).size(), 4);
+        QVERIFY(titles(tab).contains(QStringLiteral("4 条")));
+        win.panel->setCurrentTab("health");
+        tab = win.panel->tabBody();
+        QCOMPARE(tab->objectName(), QStringLiteral("dossier-tab-health"));
+        QVERIFY(tab->findChild<QWidget *>(QStringLiteral("dossier-weight-trend")));
+        QStringList moments;
+        for (QWidget *m : tab->findChildren<QWidget *>(QStringLiteral("dossier-moment")))
+            moments << m->accessibleName();
+        QCOMPARE(moments, QStringList{"美容"}); // 喂药 is no health record
+        QVERIFY(titles(tab).contains(QStringLiteral("2 次称重")));
+        QVERIFY(titles(tab).contains(QStringLiteral("记录数")));
+    }
+
+    void healthWithoutWeighings()
+    {
+        DossierWindow win("12", QJsonObject{{"id", 12}});
+        win.f.server.on("GET", "/api/admin/cat/record/v2",
+                        Answer::json(QJsonObject{{"list", QJsonArray{QJsonObject{{"action_name", "美容"}}}}}));
+        win.settle();
+        win.panel->setCurrentTab("health");
+        const QStringList texts = titles(win.panel->tabBody());
+        QVERIFY(texts.contains(QStringLiteral("还没有体重记录 · 点「记录体重」添加第一条")));
+        QVERIFY(texts.contains(QStringLiteral("1 条")));
+        QVERIFY(!texts.contains(QStringLiteral("最近一次")));
+    }
+
+    void emptyHealthAndRecords()
+    {
+        DossierWindow win("12", QJsonObject{{"id", 12}});
+        win.settle();
+        win.panel->setCurrentTab("health");
+        QVERIFY(qobject_cast<EmptyState *>(win.panel->tabBody()));
+        win.panel->setCurrentTab("records");
+        QVERIFY(titles(win.panel->tabBody()).contains(QStringLiteral("0 条")));
+        QVERIFY(win.panel->tabBody()->findChild<EmptyState *>());
     }
 };
 
