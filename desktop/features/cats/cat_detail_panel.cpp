@@ -9,6 +9,7 @@
 #include "desktop/features/cats/cat_tones.h"
 #include "desktop/features/cats/dossier_care_tabs.h"
 #include "desktop/features/cats/dossier_header.h"
+#include "desktop/features/cats/dossier_pedigree_deal.h"
 #include "desktop/features/cats/dossier_overview.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/scroll_look.h"
@@ -389,6 +390,10 @@ void CatDetailPanel::refreshBody()
         body = dossierRecordsTab(this);
     } else if (shown == u"health") {
         body = dossierHealthTab(this);
+    } else if (shown == u"pedigree") {
+        body = dossierPedigreeTab(this);
+    } else if (shown == u"deal") {
+        body = dossierDealTab(this);
     } else {
         // The other tabs grow in their own files.
         body = new QWidget;
