@@ -27,7 +27,9 @@
 
 WrapBox::WrapBox(int gap, QWidget *parent) : QWidget(parent), m_gap(gap)
 {
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
 void WrapBox::add(QWidget *child)

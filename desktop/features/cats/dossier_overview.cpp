@@ -85,7 +85,9 @@ public:
             tap->setObjectName(QStringLiteral("dossier-photo-more"));
             m_tiles << tap;
         }
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
     }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override { return side(w); }

@@ -99,6 +99,19 @@ private Q_SLOTS:
             QTest::qWait(200);
             win.w.grab().save(shotPath(mode + (wide ? QStringLiteral("-dossier-wide") : QStringLiteral("-dossier-peek"))));
         }
+        // The dossier at the widths where its layout changes (the panel's margins are 28 a side).
+        for (int inner : {860, 859, 520, 519}) {
+            OverlayWindow win(WindowSetup{.size = QSize(inner + 56, 900), .themed = true});
+            auto *panel = new CatDetailPanel(QStringLiteral("12"), true, &win.w);
+            panel->resize(win.w.size());
+            panel->show();
+            QTRY_VERIFY(panel->hasRecord());
+            for (const char *tab : {"overview", "health", "pedigree", "deal"}) {
+                panel->setCurrentTab(QString::fromLatin1(tab));
+                QTest::qWait(150);
+                win.w.grab().save(shotPath(mode + QStringLiteral("-dossier-%1-%2").arg(inner).arg(QLatin1String(tab))));
+            }
+        }
         {
             OverlayWindow win(WindowSetup{.size = QSize(1000, 1000), .themed = true});
             auto showing = CatFormDialog::show(&win.w, QJsonObject{{"id", 12}, {"name", "团子"}, {"microchip_no", ""}});
