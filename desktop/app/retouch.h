@@ -174,6 +174,14 @@ public:
     // names the opener). Other areas reach it here; the retouch views install it when the
     // program starts (until then a batch opens nothing).
     std::function<void(QWidget *context, const QList<QJsonObject> &cats, const QString &src)> openBatch;
+    // Opens the single-photo dialog on a photo of a cat (`sourceTag` sent as the
+    // source kind, `src` names the opener); installed like `openBatch`.
+    std::function<void(QWidget *context, QString photoUrl, std::optional<qint64> catId, QString catName,
+                       QString sourceTag, QString src)>
+        openSingle;
+    // Wraps a photo tile in the compact hover action ("修图", "查看大图"); until
+    // installed the tile stays as it is.
+    std::function<QWidget *(QWidget *tile, std::function<void()> onRetouch, std::function<void()> onView)> hoverAction;
 
     // The foreground source new watchers take (tests install a fake; null: the application's).
     static void setForegroundForTests(RetouchForeground *source);

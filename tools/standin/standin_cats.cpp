@@ -314,6 +314,10 @@ Answer updateRoute(const RecordedRequest &r)
         update(*id, {{"price", QString::number(body.value("price").toDouble(), 'f', 2)}});
     } else if (what == u"category" || what == u"level") {
         update(*id, body);
+    } else if (what == u"show" || what.startsWith(u"show/")) {
+        // One publish flag per path; the body key is "is_show" for all of them.
+        const QString key = what == u"show" ? QStringLiteral("is_show") : QStringLiteral("is_show_") + what.mid(5);
+        update(*id, {{key, body.value("is_show").toInt() == 1 ? 1 : 0}});
     } else if (what == u"category/sale") {
         QJsonObject changes = body;
         changes.insert("category", 5);
@@ -334,6 +338,8 @@ Answer saleRoute(const RecordedRequest &r)
     const QJsonObject body = r.jsonObject();
     if (parts[1] == u"sale-info") {
         update(*id, body);
+    } else if (parts[1] == u"deceased") {
+        update(*id, {{"deceased_at", body.value("deceased_at")}, {"deceased_reason", body.value("deceased_reason")}});
     } else if (parts[1] == u"sale-revert") {
         update(*id, {{"category", body.value("restore_category").toInt()},
                      {"sold_at", QJsonValue()},
@@ -343,6 +349,33 @@ Answer saleRoute(const RecordedRequest &r)
     } else {
         return notFound();
     }
+    return ok(QJsonObject{{"id", *id}});
+}
+
+// DELETE "/api/admin/cats/delete/<id>".
+Answer deleteRoute(const RecordedRequest &r)
+{
+    const auto id = idOf(r.rest);
+    const int at = id ? indexOf(*id) : -1;
+    if (at < 0)
+        return notFound();
+    herd().removeAt(at);
+    return ok(QJsonObject{{"id", *id}});
+}
+
+// PUT "/api/admin/cat/<id>/tags": the cat's tags become the named ones of the dictionary.
+Answer tagsRoute(const RecordedRequest &r)
+{
+    const QStringList parts = r.rest.split(u'/');
+    const auto id = parts.size() == 2 && parts[1] == u"tags" ? idOf(parts[0]) : std::nullopt;
+    if (!id || indexOf(*id) < 0)
+        return notFound();
+    static const QHash<qint64, QString> dictionary{{1, QStringLiteral("亲人")}, {2, QStringLiteral("胆小")}};
+    QJsonArray tags;
+    for (const QJsonValue &v : r.jsonObject().value("tag_ids").toArray())
+        if (dictionary.contains(v.toInteger()))
+            tags.append(QJsonObject{{"id", v.toInteger()}, {"name", dictionary.value(v.toInteger())}});
+    update(*id, {{"tags", tags}});
     return ok(QJsonObject{{"id", *id}});
 }
 
@@ -420,6 +453,8 @@ void install(LoopbackServer &server, standin::State &state)
     server.on("POST", QStringLiteral("/api/admin/cats/add"), guarded(addCat));
     server.on("PUT", QStringLiteral("/api/admin/cats/update/*"), guarded(updateRoute));
     server.on("PUT", QStringLiteral("/api/admin/cats/*"), guarded(saleRoute));
+    server.on("DELETE", QStringLiteral("/api/admin/cats/delete/*"), guarded(deleteRoute));
+    server.on("PUT", QStringLiteral("/api/admin/cat/*"), guarded(tagsRoute));
     server.on("POST", QStringLiteral("/api/agent/pet-intro/enrich"), guarded(introduction));
 }
 

@@ -7,6 +7,10 @@
 #include "desktop/app/upload_center.h"
 #include "desktop/features/cats/cat_field_edits.h"
 #include "desktop/features/cats/cat_tones.h"
+#include "desktop/features/cats/dossier_care_tabs.h"
+#include "desktop/features/cats/dossier_header.h"
+#include "desktop/features/cats/dossier_pedigree_deal.h"
+#include "desktop/features/cats/dossier_overview.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/base/tap_control.h"
@@ -25,6 +29,7 @@
 #include <QMouseEvent>
 #include <QJsonArray>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -132,18 +137,6 @@ private:
     QHash<QString, int> m_counts;
 };
 
-namespace {
-QLabel *plain(int px, const QColor &color, int weight = 400)
-{
-    QFont f = AT::baseFont();
-    f.setPixelSize(px);
-    f.setWeight(QFont::Weight(weight));
-    auto *l = kit::text(QString(), f, color);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    return l;
-}
-} // namespace
 
 CatDetailPanel::CatDetailPanel(QString id, bool scroll, QWidget *parent, UploadCenter *queue)
     : QWidget(parent), m_id(std::move(id)), m_scrollOn(scroll)
@@ -165,25 +158,8 @@ CatDetailPanel::CatDetailPanel(QString id, bool scroll, QWidget *parent, UploadC
     auto *sec = new QVBoxLayout(m_sections);
     sec->setContentsMargins(0, 0, 0, 0);
     sec->setSpacing(0);
-    m_banner = plain(13, AT::rose);
-    m_banner->setObjectName(QStringLiteral("dossier-deceased"));
-    sec->addWidget(m_banner);
-    sec->addSpacing(0);
-    m_facts = plain(11, AT::textFaint);
-    sec->addWidget(m_facts);
-    auto *nameRow = new QHBoxLayout;
-    m_name = plain(28, AT::text, 600);
-    m_name->setObjectName(QStringLiteral("dossier-name"));
-    m_name->setWordWrap(false);
-    m_status = plain(12, AT::textFaint, 500);
-    m_status->setObjectName(QStringLiteral("dossier-status"));
-    nameRow->addWidget(m_name);
-    nameRow->addSpacing(10);
-    nameRow->addWidget(m_status);
-    nameRow->addStretch(1);
-    sec->addLayout(nameRow);
-    m_origin = plain(12, AT::textDim);
-    sec->addWidget(m_origin);
+    m_header = new DossierHeader(this);
+    sec->addWidget(m_header);
     sec->addSpacing(18);
     m_tabs = new DossierTabBar([this](const QString &tab) { setCurrentTab(tab); });
     if (m_scrollOn) {
@@ -198,8 +174,10 @@ CatDetailPanel::CatDetailPanel(QString id, bool scroll, QWidget *parent, UploadC
         sec->addWidget(m_tabs);
     }
     sec->addSpacing(8);
-    m_body = plain(13, AT::textBody);
-    m_body->setMinimumHeight(120);
+    m_body = new QWidget;
+    m_body->setObjectName(QStringLiteral("dossier-body"));
+    auto *bodyLayout = new QVBoxLayout(m_body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
     sec->addWidget(m_body);
     m_column->addWidget(m_sections);
     m_column->addStretch(1);
@@ -347,6 +325,12 @@ void CatDetailPanel::setCurrentTab(const QString &tab)
     refreshBody();
 }
 
+void CatDetailPanel::setShowEmptyRows(bool on)
+{
+    m_showEmpty = on;
+    refreshBody();
+}
+
 void CatDetailPanel::applyRecord(const QJsonObject &record)
 {
     m_record = record;
@@ -361,42 +345,7 @@ void CatDetailPanel::applyRecord(const QJsonObject &record)
 
 void CatDetailPanel::refreshTop()
 {
-    const QJsonObject &r = m_record;
-    if (deceased()) {
-        const QString reason = mapStr(r, QStringLiteral("deceased_reason"));
-        m_banner->setText(QStringLiteral("已记录离世") + (reason.isEmpty() ? QString() : QStringLiteral(" · ") + reason));
-        m_banner->setContentsMargins(0, 0, 0, 20);
-        m_banner->show();
-    } else {
-        m_banner->hide();
-    }
-    QStringList facts;
-    if (const QString no = mapStr(r, QStringLiteral("cat_no")); !no.isEmpty())
-        facts << no;
-    if (const QString born = mapDate(r, QStringLiteral("birthday")); !born.isEmpty())
-        facts << QStringLiteral("生于 ") + born;
-    m_facts->setText(facts.join(QStringLiteral("  ·  ")));
-    m_facts->setVisible(!facts.isEmpty());
-    QString name = mapStr(r, QStringLiteral("name"), QStringLiteral("未命名"));
-    const qint64 sex = mapInt(r, QStringLiteral("sex"));
-    m_name->setText(name + (sex == 1 ? QStringLiteral(" ♂") : sex == 2 ? QStringLiteral(" ♀") : QString()));
-    const CatStatusLabel status = cat_display::catStatus(r);
-    m_status->setText(status.text);
-    QPalette pal = m_status->palette();
-    pal.setColor(QPalette::WindowText, catToneColor(status.tone));
-    m_status->setPalette(pal);
-    QStringList origin;
-    if (const QString v = mapStr(r, QStringLiteral("variety")); !v.isEmpty())
-        origin << v;
-    const QJsonValue father = r.value(QStringLiteral("father")), mother = r.value(QStringLiteral("mother"));
-    if (father.isObject() || mother.isObject())
-        origin << mapStr(mother.toObject(), QStringLiteral("name"), QStringLiteral("—")) + QStringLiteral(" × ")
-                      + mapStr(father.toObject(), QStringLiteral("name"), QStringLiteral("—"));
-    if (mapInt(r, QStringLiteral("category")) == 5)
-        if (const QString owner = mapStr(r, QStringLiteral("user_name")); !owner.isEmpty())
-            origin << QStringLiteral("家长改名「") + owner + QStringLiteral("」");
-    m_origin->setText(origin.join(QStringLiteral("  ·  ")));
-    m_origin->setVisible(!origin.isEmpty());
+    m_header->rebuild();
 }
 
 void CatDetailPanel::refreshTabs()
@@ -413,7 +362,35 @@ void CatDetailPanel::refreshBody()
     bool known = false;
     for (const DossierTab &t : dossierTabs())
         known = known || t.id == m_tab;
-    m_body->setObjectName(QStringLiteral("dossier-tab-") + (known ? m_tab : QStringLiteral("overview")));
+    const QString shown = known ? m_tab : QStringLiteral("overview");
+    if (m_tabBody) {
+        m_tabBody->hide();
+        m_tabBody->setParent(nullptr);
+        m_tabBody->deleteLater();
+        m_tabBody = nullptr;
+    }
+    if (!m_hasRecord)
+        return;
+    QWidget *body = nullptr;
+    if (shown == u"overview") {
+        body = dossierOverviewTab(this);
+    } else if (shown == u"records") {
+        body = dossierRecordsTab(this);
+    } else if (shown == u"health") {
+        body = dossierHealthTab(this);
+    } else if (shown == u"pedigree") {
+        body = dossierPedigreeTab(this);
+    } else if (shown == u"deal") {
+        body = dossierDealTab(this);
+    } else {
+        // The other tabs grow in their own files.
+        body = new QWidget;
+        body->setObjectName(QStringLiteral("dossier-tab-") + shown);
+        body->setMinimumHeight(120);
+    }
+    m_tabBody = body;
+    m_body->layout()->addWidget(body);
+    body->show();
 }
 
 void CatDetailPanel::placeTabBar()
@@ -496,6 +473,10 @@ QCoro::Task<> CatDetailPanel::loadAux()
         m_unread[i] = failed[i];
     ++m_auxStored;
     refreshTabs();
+    if (m_hasRecord) {
+        refreshTop();
+        refreshBody();
+    }
     Q_EMIT auxChanged();
 }
 
@@ -592,6 +573,31 @@ QCoro::Task<> CatDetailPanel::editLevel()
         co_return;
     auto editing = dossier_edits::editLevel(editTarget(), m_record);
     co_await std::move(editing);
+}
+
+QMenu *CatDetailPanel::buildMoreMenu(QWidget *anchor)
+{
+    auto *menu = new QMenu(anchor);
+    menu->setObjectName(QStringLiteral("dossier-more-menu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<CatDetailPanel> self(this);
+    for (const QString &value : moreMenuValues()) {
+        if (value.isEmpty()) {
+            menu->addSeparator();
+            continue;
+        }
+        QString label;
+        for (const DossierMenuEntry &e : dossierMenuEntries())
+            if (e.value == value)
+                label = e.label;
+        QAction *act = menu->addAction(label);
+        act->setData(value);
+        QObject::connect(act, &QAction::triggered, this, [self, value] {
+            if (self)
+                async::detach(self->runMenuEntry(value));
+        });
+    }
+    return menu;
 }
 
 QWidget *catDetailPanel(const QString &id, bool scroll)

@@ -16,6 +16,7 @@
 // shows the error state.
 
 #include "shared/domain/cat/cat_detail_photo.h"
+#include "shared/domain/cat/dossier_facts.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -23,6 +24,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 class AsyncBoxBase;
@@ -31,6 +34,8 @@ class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 class DossierTabBar;
+class DossierHeader;
+class QMenu;
 struct DossierEditTarget;
 
 struct DossierTab {
@@ -38,6 +43,13 @@ struct DossierTab {
     QString label;
 };
 const QList<DossierTab> &dossierTabs();
+
+// An entry of the "更多" menu; an empty value is a divider.
+struct DossierMenuEntry {
+    QString value;
+    QString label;
+};
+const QList<DossierMenuEntry> &dossierMenuEntries();
 
 class CatDetailPanel : public QWidget {
     Q_OBJECT
@@ -64,6 +76,32 @@ public:
     QCoro::Task<> registerSale(qint64 previousCategory);
     QCoro::Task<> editLevel();
 
+    // The header's actions and the more menu.
+    dossier_facts::PrimaryAction primaryAction() const;
+    QCoro::Task<> runPrimaryAction();
+    // The menu's values in order for the record shown (dividers as empty values).
+    QStringList moreMenuValues() const;
+    QCoro::Task<> runMenuEntry(QString value);
+    QMenu *buildMoreMenu(QWidget *anchor);
+    QCoro::Task<> editForm();
+    QCoro::Task<> openPosterDialog();
+    QCoro::Task<> newPlan();
+    QCoro::Task<> recordProduction(QJsonObject plan);
+    QCoro::Task<> addRecord();
+    QCoro::Task<> addWeight();
+    QCoro::Task<> editParents();
+    QCoro::Task<> editTags();
+    void copyLink();
+    QCoro::Task<> markDeceased();
+    QCoro::Task<> revokeDeceased();
+    QCoro::Task<> deleteCat();
+    // The first of the cat's own plans waiting for the birth, and its day.
+    std::optional<QJsonObject> pregnancyPlan() const;
+    qint64 pregnancyDay() const;
+    // The clock of the pregnancy day and of the death sheet's start value (tests).
+    void setClock(std::function<qint64()> now);
+    DossierHeader *header() const { return m_header; }
+
     // State read by the tabs, editors and tests.
     int detailVersion() const { return m_version; }
     const QJsonObject &record() const { return m_record; }
@@ -71,6 +109,7 @@ public:
     const QString &currentTab() const { return m_tab; }
     void setCurrentTab(const QString &tab);
     bool showEmptyRows() const { return m_showEmpty; }
+    void setShowEmptyRows(bool on);
     const QList<CatDetailPhoto> &detailPhotos() const { return m_detailPhotos; }
     bool detailPhotosLoaded() const { return m_detailPhotosLoaded; }
     const QList<QJsonObject> &weights() const { return m_weights; }
@@ -92,6 +131,8 @@ public:
     AsyncBoxBase *recordBox() const { return m_box; }
     QScrollArea *scrollArea() const { return m_scroll; }
     QWidget *tabBar() const;
+    // The body of the current tab.
+    QWidget *tabBody() const { return m_tabBody; }
     QString tabText(const QString &tabId) const;
 
 Q_SIGNALS:
@@ -133,14 +174,12 @@ private:
     QWidget *m_boxHolder = nullptr;
     AsyncBoxBase *m_box = nullptr;
     QWidget *m_sections = nullptr;
-    QLabel *m_banner = nullptr;
-    QLabel *m_facts = nullptr;
-    QLabel *m_name = nullptr;
-    QLabel *m_status = nullptr;
-    QLabel *m_origin = nullptr;
+    DossierHeader *m_header = nullptr;
+    std::function<qint64()> m_now;
     QWidget *m_tabSlot = nullptr; // keeps the tab bar's place in the column
     DossierTabBar *m_tabs = nullptr;
-    QLabel *m_body = nullptr;
+    QWidget *m_body = nullptr;
+    QWidget *m_tabBody = nullptr;
 };
 
 // The dossier panel for a cat id; `scroll` false inside the peek drawer, whose

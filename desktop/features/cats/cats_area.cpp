@@ -7,12 +7,18 @@
 #include "desktop/features/cats/cat_list_view.h"
 #include "desktop/features/cats/cat_picker.h"
 #include "desktop/features/cats/multi_cat_picker.h"
+#include "desktop/features/cats/pedigree_view.h"
 #include "desktop/features/uploads/quick_drop.h"
 
 void registerCatsArea()
 {
     registerViewBuilder(QStringLiteral("cats"), [](QWidget *context, const ViewParams &params) {
         QWidget *view = catsMasterDetail(context, params);
+        view->setParent(context);
+        return view;
+    });
+    registerViewBuilder(QStringLiteral("pedigree"), [](QWidget *context, const ViewParams &params) {
+        QWidget *view = pedigreeView(context, params);
         view->setParent(context);
         return view;
     });

@@ -33,3 +33,4 @@ QUrl Hosts::apiBase() { return pick("MEWSTEAD_API_BASE", MEWSTEAD_DEFAULT_API_BA
 QUrl Hosts::webHost() { return pick("MEWSTEAD_WEB_HOST", MEWSTEAD_DEFAULT_WEB_HOST); }
 QUrl Hosts::cdnHost() { return pick("MEWSTEAD_CDN_HOST", MEWSTEAD_DEFAULT_CDN_HOST); }
 QUrl Hosts::ossHost() { return pick("MEWSTEAD_OSS_HOST", MEWSTEAD_DEFAULT_OSS_HOST); }
+QUrl Hosts::siteOrigin() { return pick("MEWSTEAD_SITE_ORIGIN", MEWSTEAD_DEFAULT_SITE_ORIGIN); }

@@ -11,6 +11,8 @@ public:
     static QUrl webHost();  // MEWSTEAD_WEB_HOST
     static QUrl cdnHost();  // MEWSTEAD_CDN_HOST
     static QUrl ossHost();  // MEWSTEAD_OSS_HOST
+    // The storefront's public web origin (a cat's public page is "/cat/" + id there).
+    static QUrl siteOrigin(); // MEWSTEAD_SITE_ORIGIN
     // An address is acceptable when it is https, or http to a loopback host.
     static bool acceptable(const QUrl &url);
 };

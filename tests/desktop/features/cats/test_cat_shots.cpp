@@ -2,6 +2,7 @@
 // in the dark and the light look. Nothing is compared.
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/cats/cat_detail_panel.h"
+#include "desktop/features/cats/pedigree_view.h"
 #include "desktop/features/cats/cat_form_dialog.h"
 #include "desktop/features/cats/cat_list_view.h"
 #include "desktop/features/cats/pet_intro_dialog.h"
@@ -98,6 +99,28 @@ private Q_SLOTS:
             QTRY_VERIFY(panel->hasRecord());
             QTest::qWait(200);
             win.w.grab().save(shotPath(mode + (wide ? QStringLiteral("-dossier-wide") : QStringLiteral("-dossier-peek"))));
+        }
+        {
+            OverlayWindow win(WindowSetup{.size = QSize(900, 560), .themed = true});
+            QWidget *tree = pedigreeView(&win.w, QJsonObject{{"id", "12"}, {"name", "团子"}});
+            tree->setParent(&win.w);
+            tree->setGeometry(24, 24, 852, 512);
+            tree->show();
+            QTest::qWait(400);
+            win.w.grab().save(shotPath(mode + QStringLiteral("-pedigree-tree")));
+        }
+        // The dossier at the widths where its layout changes (the panel's margins are 28 a side).
+        for (int inner : {860, 859, 520, 519}) {
+            OverlayWindow win(WindowSetup{.size = QSize(inner + 56, 900), .themed = true});
+            auto *panel = new CatDetailPanel(QStringLiteral("12"), true, &win.w);
+            panel->resize(win.w.size());
+            panel->show();
+            QTRY_VERIFY(panel->hasRecord());
+            for (const char *tab : {"overview", "health", "pedigree", "deal"}) {
+                panel->setCurrentTab(QString::fromLatin1(tab));
+                QTest::qWait(150);
+                win.w.grab().save(shotPath(mode + QStringLiteral("-dossier-%1-%2").arg(inner).arg(QLatin1String(tab))));
+            }
         }
         {
             OverlayWindow win(WindowSetup{.size = QSize(1000, 1000), .themed = true});

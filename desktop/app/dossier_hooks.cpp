@@ -1,0 +1,34 @@
+#include "desktop/app/dossier_hooks.h"
+
+DossierHooks &DossierHooks::instance()
+{
+    static DossierHooks hooks;
+    return hooks;
+}
+
+QCoro::Task<bool> openPlanForm(QWidget *context, std::optional<QJsonObject> plan)
+{
+    const auto &open = DossierHooks::instance().planForm;
+    if (!open)
+        co_return false;
+    auto opening = open(context, std::move(plan));
+    co_return co_await std::move(opening);
+}
+
+QCoro::Task<bool> openCareRecord(QWidget *context, QString catId, QString catName)
+{
+    const auto &open = DossierHooks::instance().careRecord;
+    if (!open)
+        co_return false;
+    auto opening = open(context, std::move(catId), std::move(catName));
+    co_return co_await std::move(opening);
+}
+
+QCoro::Task<bool> openWeighing(QWidget *context, QString catId, QString catName)
+{
+    const auto &open = DossierHooks::instance().weighing;
+    if (!open)
+        co_return false;
+    auto opening = open(context, std::move(catId), std::move(catName));
+    co_return co_await std::move(opening);
+}

@@ -1,0 +1,180 @@
+#include "desktop/features/cats/dossier_care_tabs.h"
+
+#include "desktop/app/weight_unit_pref.h"
+#include "desktop/features/cats/cat_detail_panel.h"
+#include "desktop/features/cats/dossier_moments.h"
+#include "desktop/features/cats/dossier_sections.h"
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/lists/empty_state.h"
+#include "desktop/theme/at.h"
+#include "desktop/theme/rilo.h"
+#include "shared/core/async/async.h"
+#include "shared/core/utils/loose_json.h"
+#include "shared/domain/cat/dossier_facts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget *faint(const QString &text)
+{
+    auto *l = kit::text(text, 12, 400, AT::textFaint);
+    l->setWordWrap(true);
+    return l;
+}
+
+// The weights over time as one line, oldest at the left.
+class WeightLine : public QWidget {
+public:
+    explicit WeightLine(QList<std::pair<qint64, double>> points) : m_points(std::move(points))
+    {
+        setObjectName(QStringLiteral("dossier-weight-trend"));
+        setFixedHeight(140);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (m_points.size() < 2)
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        qint64 t0 = m_points.first().first, t1 = m_points.last().first;
+        double lo = m_points.first().second, hi = lo;
+        for (const auto &pt : m_points) {
+            lo = std::min(lo, pt.second);
+            hi = std::max(hi, pt.second);
+        }
+        const QRectF box = QRectF(rect()).adjusted(4, 10, -4, -10);
+        auto at = [&](const std::pair<qint64, double> &pt) {
+            const double x = t1 > t0 ? double(pt.first - t0) / double(t1 - t0) : 0.5;
+            const double y = hi > lo ? (pt.second - lo) / (hi - lo) : 0.5;
+            return QPointF(box.left() + x * box.width(), box.bottom() - y * box.height());
+        };
+        QPainterPath path(at(m_points.first()));
+        for (const auto &pt : m_points)
+            path.lineTo(at(pt));
+        p.setPen(QPen(AT::primary, 2));
+        p.drawPath(path);
+        p.setBrush(AT::primary);
+        for (const auto &pt : m_points)
+            p.drawEllipse(at(pt), 2.5, 2.5);
+    }
+
+private:
+    QList<std::pair<qint64, double>> m_points;
+};
+
+QWidget *infoRow(const QString &label, const QString &value, bool mono, bool last)
+{
+    auto *w = new QWidget;
+    auto *v = new QVBoxLayout(w);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    auto *h = new QHBoxLayout;
+    h->setContentsMargins(0, 9, 0, 9);
+    h->addWidget(kit::text(label, 12, 400, AT::textDim));
+    h->addStretch(1);
+    h->addWidget(mono ? kit::monoText(value, 12, AT::textBody, 500) : kit::text(value, 12, 500, AT::textBody));
+    v->addLayout(h);
+    if (!last)
+        v->addWidget(kit::rule(AT::hairline));
+    w->setAccessibleName(label);
+    w->setObjectName(QStringLiteral("dossier-row"));
+    return w;
+}
+
+} // namespace
+
+QWidget *dossierRecordsTab(CatDetailPanel *panel)
+{
+    QPointer<CatDetailPanel> guard(panel);
+    auto addRecord = [guard] {
+        if (guard)
+            async::detach(guard->addRecord());
+    };
+    const QList<DossierMoment> moments = dossierMoments(panel->careRecords(), panel->weights());
+    QWidget *body = nullptr;
+    if (!moments.isEmpty())
+        body = dossierTimeline(panel, moments, mapStr(panel->record(), QStringLiteral("name")));
+    else if (panel->recordsUnread())
+        body = dossierUnreadNote([guard] {
+            if (guard)
+                async::detach(guard->loadAux());
+        });
+    else
+        body = new EmptyState({.rilo = Rilo::note(), .title = QStringLiteral("还没有任何记录"),
+                               .body = QStringLiteral("记一笔体重或一条日常,时间线就从这里开始。"),
+                               .actionLabel = QStringLiteral("记一笔"), .onAction = addRecord});
+    QWidget *tab = dossier::section(QStringLiteral("全部记录"), body, QString::number(moments.size()) + QStringLiteral(" 条"),
+                                    dossier::link(QStringLiteral("记一笔"), addRecord));
+    tab->setObjectName(QStringLiteral("dossier-tab-records"));
+    return tab;
+}
+
+QWidget *dossierHealthTab(CatDetailPanel *panel)
+{
+    QPointer<CatDetailPanel> guard(panel);
+    auto addRecord = [guard] {
+        if (guard)
+            async::detach(guard->addRecord());
+    };
+    auto addWeight = [guard] {
+        if (guard)
+            async::detach(guard->addWeight());
+    };
+    const QList<QJsonObject> &weights = panel->weights();
+    QList<DossierMoment> health;
+    for (const QJsonObject &r : panel->careRecords())
+        if (dossier_facts::isHealthRecord(r)) {
+            DossierMoment m = dossierMoments({r}, {}).first();
+            m.photos.clear();
+            health << m;
+        }
+    if (weights.isEmpty() && health.isEmpty()) {
+        auto *empty = new EmptyState({.rilo = Rilo::scale(), .title = QStringLiteral("还没有健康记录"),
+                                      .body = QStringLiteral("疫苗、驱虫、体重都记在这里。"),
+                                      .actionLabel = QStringLiteral("记录体重"), .onAction = addWeight,
+                                      .secondaryLabel = QStringLiteral("记一笔"), .onSecondary = addRecord});
+        empty->setObjectName(QStringLiteral("dossier-tab-health"));
+        return empty;
+    }
+    QList<QWidget *> main, side;
+    QWidget *trend = nullptr;
+    if (weights.size() >= 2) {
+        QList<std::pair<qint64, double>> points;
+        for (const QJsonObject &w : weights)
+            points.append({mapInt(w, QStringLiteral("created_at")), WeightUnitPref::gramsOf(w)});
+        trend = new WeightLine(points);
+    } else if (weights.size() == 1) {
+        trend = faint(QStringLiteral("只有一条记录 · 再记一次就出趋势线"));
+    } else {
+        trend = faint(QStringLiteral("还没有体重记录 · 点「记录体重」添加第一条"));
+    }
+    main << dossier::section(QStringLiteral("体重趋势"), trend,
+                             weights.isEmpty() ? QString() : QString::number(weights.size()) + QStringLiteral(" 次称重"),
+                             dossier::link(QStringLiteral("记录体重"), addWeight));
+    if (!health.isEmpty())
+        main << dossier::section(QStringLiteral("护理记录"),
+                                 dossierTimeline(panel, health, mapStr(panel->record(), QStringLiteral("name"))),
+                                 QString::number(health.size()) + QStringLiteral(" 条"),
+                                 dossier::link(QStringLiteral("记一笔"), addRecord));
+    if (!weights.isEmpty()) {
+        const QJsonObject &latest = weights.last();
+        auto *rows = new QWidget;
+        auto *v = new QVBoxLayout(rows);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(0);
+        v->addWidget(infoRow(QStringLiteral("体重"), WeightUnitPref::text(WeightUnitPref::gramsOf(latest)), true, false));
+        v->addWidget(infoRow(QStringLiteral("称重日"), mapDate(latest, QStringLiteral("created_at")), false, false));
+        v->addWidget(infoRow(QStringLiteral("记录数"), QString::number(weights.size()), true, true));
+        side << dossier::section(QStringLiteral("最近一次"), rows);
+    }
+    auto *tab = new dossier::TwoTrack(main, side);
+    tab->setObjectName(QStringLiteral("dossier-tab-health"));
+    return tab;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The top of the dossier: the deceased banner, the header (cover, name, sex
+// mark, status pill, origin line, action row) and the strip of five facts.
+// It keeps no state: `rebuild` builds it anew from the panel's record and side
+// lists; crossing 520 px of width rebuilds it in the other arrangement.
+
+#include <QWidget>
+
+class CatDetailPanel;
+
+// One cell of the fact strip: a label and a value shrunk to fit, with an
+// optional suffix; clickable when it has a handler.
+struct DossierFact {
+    QString label;
+    QString value;
+    bool mono = true;
+    bool faint = false;
+    QString suffix;
+    enum class SuffixLook { none, link, up, down } suffixLook = SuffixLook::none;
+    std::function<void()> onTap;
+};
+
+class DossierHeader : public QWidget {
+    Q_OBJECT
+public:
+    explicit DossierHeader(CatDetailPanel *panel, QWidget *parent = nullptr);
+    void rebuild();
+    // The facts shown, in order (tests read them).
+    const QList<DossierFact> &facts() const { return m_facts; }
+    bool wide() const { return m_wide; }
+    static constexpr int kNarrow = 520;
+
+protected:
+    void resizeEvent(QResizeEvent *) override;
+
+private:
+    static qreal coverWidth(int width);
+    QWidget *banner();
+    QWidget *hero(int width);
+    QWidget *cover(qreal w);
+    QWidget *textColumn();
+    QWidget *actionRow();
+    QWidget *factStrip();
+    QList<DossierFact> buildFacts();
+    DossierFact weightFact();
+    DossierFact stateFact();
+    DossierFact unreadFact(const QString &label);
+
+    CatDetailPanel *m_panel;
+    QWidget *m_content = nullptr;
+    QList<DossierFact> m_facts;
+    bool m_wide = true;
+    qreal m_coverWidth = 0;
+};

@@ -1,0 +1,223 @@
+#include "desktop/features/cats/cat_detail_panel.h"
+#include "desktop/features/cats/dossier_header.h"
+#include "desktop/app/weight_unit_pref.h"
+#include "desktop/kit/overlay/form_fields.h"
+#include "desktop/kit/overlay/form_sheet.h"
+#include "desktop/kit/overlay/toast.h"
+#include "shared/core/utils/calendar_date.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/overlay_window.h"
+#include "tests/desktop/features/cats/dossier_fixture.h"
+#include "tests/support/test_registry.h"
+
+#include <QClipboard>
+#include <QLabel>
+#include <QGuiApplication>
+#include <QTest>
+
+using namespace mewstead::test;
+using namespace dossier_test;
+
+namespace {
+
+QJsonObject weight(double grams, qint64 at)
+{
+    return QJsonObject{{"weight", grams}, {"created_at", at}};
+}
+
+} // namespace
+
+class TestCatDossierHeader : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { WeightUnitPref::setUnit(WeightUnit::grams); }
+
+    void factStrip_data()
+    {
+        QTest::addColumn<QJsonObject>("cat");
+        QTest::addColumn<QJsonArray>("weights");
+        QTest::addColumn<QJsonArray>("plans");
+        QTest::addColumn<int>("offspring");
+        QTest::addColumn<QString>("weightFact");
+        QTest::addColumn<QString>("stateFact");
+        const QJsonObject female{{"id", 12}, {"name", "雪球"}, {"sex", 2}, {"category", 2}, {"price", "0"}};
+        QTest::newRow("no weights, unpriced")
+            << female << QJsonArray{} << QJsonArray{} << 0 << "最近体重=未称|记一笔" << "售价=未定价";
+        QTest::newRow("a change under half a gram")
+            << female << QJsonArray{weight(3000, 1), weight(3000.3, 2)} << QJsonArray{} << 0 << "最近体重=3000 g"
+            << "售价=未定价";
+        QTest::newRow("a gain")
+            << withKeys(female, {{"price", "3500"}}) << QJsonArray{weight(3200, 2), weight(3000, 1)} << QJsonArray{}
+            << 0 << "最近体重=3200 g|+200 g" << "售价=¥3500";
+        QTest::newRow("a loss") << female << QJsonArray{weight(3200, 1), weight(3000, 2)} << QJsonArray{} << 0
+                                << "最近体重=3000 g|−200 g" << "售价=未定价";
+        QTest::newRow("pregnant on day 41")
+            << female << QJsonArray{weight(3000, 1)}
+            << QJsonArray{QJsonObject{{"status", 1}, {"actual_breeding_date", kNow - 40 * kDayMs},
+                                      {"mother", QJsonObject{{"id", 12}}}}}
+            << 0 << "最近体重=3000 g" << "妊娠=第 41 天";
+        QTest::newRow("a stud with seven kittens")
+            << QJsonObject{{"id", 12}, {"sex", 1}, {"category", 3}} << QJsonArray{} << QJsonArray{} << 7
+            << "最近体重=未称|记一笔" << "后代=7 只";
+        QTest::newRow("sold without a price")
+            << QJsonObject{{"id", 12}, {"category", 5}} << QJsonArray{} << QJsonArray{} << 0 << "最近体重=未称|记一笔"
+            << "成交价=未登记";
+    }
+    void factStrip()
+    {
+        QFETCH(QJsonObject, cat);
+        QFETCH(QJsonArray, weights);
+        QFETCH(QJsonArray, plans);
+        QFETCH(int, offspring);
+        QFETCH(QString, weightFact);
+        QFETCH(QString, stateFact);
+        DossierWindow win("12", cat, weights, plans, offspring);
+        win.settle();
+        const QStringList facts = win.facts();
+        QCOMPARE(facts.size(), 5);
+        QCOMPARE(facts.at(0), QStringLiteral("年龄=未登记"));
+        QCOMPARE(facts.at(1), weightFact);
+        QCOMPARE(facts.at(2), QStringLiteral("品种=未设置"));
+        QCOMPARE(facts.at(3), QStringLiteral("血统定级=待定"));
+        QCOMPARE(facts.at(4), stateFact);
+    }
+
+    void unreadPlansShowUnderPregnancy()
+    {
+        DossierWindow win("12", QJsonObject{{"id", 12}, {"category", 0}});
+        win.f.server.on("GET", "/api/admin/cat/planes", Answer::status(500));
+        win.settle();
+        QCOMPARE(win.facts().at(4), QStringLiteral("妊娠=没读到|重试"));
+        // Tapping the cell runs all four side lists again.
+        win.f.server.on("GET", "/api/admin/cat/planes", Answer::json(QJsonObject{{"list", QJsonArray{}}}));
+        win.panel->header()->facts().at(4).onTap();
+        QTRY_COMPARE(win.panel->auxStored(), 2);
+        QCOMPARE(win.facts().at(4), QStringLiteral("售价=未定价"));
+    }
+
+    void narrowWidthsStackTheHeader_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("520") << 520 << true;
+        QTest::newRow("519") << 519 << false;
+    }
+    void narrowWidthsStackTheHeader()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, wide);
+        DossierWindow win("12", QJsonObject{{"id", 12}, {"name", "雪球"}});
+        win.settle();
+        // The panel's margins are 28 on each side.
+        win.panel->resize(width + 56, win.panel->height());
+        QTRY_COMPARE(win.panel->header()->width(), width);
+        QTRY_COMPARE(win.panel->header()->wide(), wide);
+        QWidget *cover = win.panel->header()->findChild<QWidget *>(QStringLiteral("dossier-cover"));
+        QVERIFY(cover);
+        QTRY_COMPARE(win.panel->header()->findChild<QWidget *>(QStringLiteral("dossier-cover"))->width(), wide ? 219 : 300);
+    }
+
+    void headerLines()
+    {
+        DossierWindow win("12", QJsonObject{{"id", 12}, {"name", "雪球"}, {"category", 5}, {"user_name", "团子"},
+                                            {"father", QJsonObject{{"name", "大黄"}}}, {"birthday", 0},
+                                            {"deceased_at", kNow}, {"deceased_reason", "年老"}});
+        win.settle();
+        DossierHeader *h = win.panel->header();
+        QVERIFY(!h->findChild<QLabel *>(QStringLiteral("dossier-facts")));
+        QCOMPARE(h->findChild<QLabel *>(QStringLiteral("dossier-origin"))->text(),
+                 QStringLiteral("— × 大黄  ·  家长改名「团子」"));
+        QVERIFY(h->findChild<QWidget *>(QStringLiteral("dossier-deal-seal")));
+        QCOMPARE(h->findChild<QLabel *>(QStringLiteral("dossier-deceased-text"))->text(),
+                 QStringLiteral("已记录离世 · 年老"));
+        QVERIFY(h->findChild<QWidget *>(QStringLiteral("dossier-cover-seal")));
+        QVERIFY(win.panel->moreMenuValues().contains("revive"));
+        QVERIFY(!win.panel->moreMenuValues().contains("deceased"));
+    }
+
+    void markingADeathSendsTheStartTimeUntouched()
+    {
+        DossierWindow win("12", QJsonObject{{"id", 12}, {"name", "雪球"}});
+        win.f.server.on("PUT", "/api/admin/cats/12/deceased", Answer::json(QJsonObject{}));
+        win.settle();
+        QVERIFY(win.panel->moreMenuValues().contains("deceased"));
+        QVERIFY(!win.panel->moreMenuValues().contains("revive"));
+        auto marking = win.panel->runMenuEntry("deceased");
+        QTRY_VERIFY(win.sheet());
+        QCOMPARE(win.sheet()->title(), QStringLiteral("记录「雪球」离世"));
+        win.sheet()->controller("deceased_reason")->setText(QStringLiteral(" 疾病 "));
+        win.sheet()->submit();
+        await(std::move(marking));
+        QCOMPARE(win.f.server.requestsTo("/api/admin/cats/12/deceased").last().jsonObject(),
+                 (QJsonObject{{"deceased_at", kNow}, {"deceased_reason", "疾病"}}));
+        QTRY_COMPARE(win.panel->auxStored(), 2);
+        // A picked day goes as that calendar day.
+        auto again = win.panel->markDeceased();
+        QTRY_VERIFY(win.sheet());
+        win.sheet()->pickDate("deceased_at", QDate(2025, 5, 3));
+        win.sheet()->submit();
+        await(std::move(again));
+        QCOMPARE(win.f.server.requestsTo("/api/admin/cats/12/deceased").last().jsonObject().value("deceased_at").toInteger(),
+                 *CalendarDate::encode(QDate(2025, 5, 3)));
+    }
+
+    void confirmations_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QString>("toastText");
+        QTest::newRow("revive declined") << "revive" << false << 200 << "" << "";
+        QTest::newRow("revive") << "revive" << true << 200 << "DELETE /api/admin/cats/12/deceased" << "已撤销";
+        QTest::newRow("revive fails") << "revive" << true << 500 << "DELETE /api/admin/cats/12/deceased" << "撤销失败";
+        QTest::newRow("delete declined") << "delete" << false << 200 << "" << "";
+        QTest::newRow("delete") << "delete" << true << 200 << "DELETE /api/admin/cats/delete/12" << "已删除";
+        QTest::newRow("delete fails") << "delete" << true << 500 << "DELETE /api/admin/cats/delete/12" << "删除失败";
+    }
+    void confirmations()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, confirm);
+        QFETCH(int, status);
+        QFETCH(QString, sent);
+        QFETCH(QString, toastText);
+        DossierWindow win("12", QJsonObject{{"id", 12}, {"deceased_at", 5}});
+        win.f.server.on("DELETE", "/api/admin/cats/*",
+                        status == 200 ? Answer::json(QJsonObject{}) : Answer::status(status));
+        win.settle();
+        auto running = win.panel->runMenuEntry(entry);
+        win.answerConfirm(confirm);
+        await(std::move(running));
+        QCOMPARE(win.writes(), sent.isEmpty() ? QStringList{} : QStringList{sent});
+        if (!toastText.isEmpty())
+            QTRY_VERIFY(win.toastTexts().contains(toastText));
+        const bool bumped = entry == u"revive" && confirm && status == 200;
+        QCOMPARE(win.panel->detailVersion(), bumped ? 1 : 0);
+    }
+
+    void hostileIdsStayInTheCatPaths()
+    {
+        DossierWindow win("1/../../merchant", QJsonObject{{"id", 1}});
+        win.f.server.on("DELETE", "/api/admin/cats/*", Answer::json(QJsonObject{}));
+        win.settle();
+        auto running = win.panel->deleteCat();
+        win.answerConfirm(true);
+        await(std::move(running));
+        QCOMPARE(win.writes(), QStringList{"DELETE /api/admin/cats/delete/1%2F..%2F..%2Fmerchant"});
+    }
+
+    void copyLinkPutsTheStorefrontAddress()
+    {
+        qputenv("MEWSTEAD_SITE_ORIGIN", "https://shop.example");
+        DossierWindow win("12", QJsonObject{{"id", 12}});
+        win.settle();
+        win.panel->copyLink();
+        qunsetenv("MEWSTEAD_SITE_ORIGIN");
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("https://shop.example/cat/12"));
+        QTRY_VERIFY(win.toastTexts().contains(QStringLiteral("公开链接已复制")));
+    }
+};
+
+MEWSTEAD_TEST(TestCatDossierHeader)
+#include "test_cat_dossier_header.moc"

@@ -1,0 +1,147 @@
+#include "desktop/app/weight_unit_pref.h"
+#include "desktop/features/cats/dossier_moments.h"
+#include "tests/desktop/features/cats/dossier_fixture.h"
+#include "tests/support/test_registry.h"
+
+#include "desktop/kit/lists/empty_state.h"
+
+#include <QLabel>
+
+using namespace dossier_test;
+
+namespace {
+QJsonObject weighing(QJsonValue grams, qint64 at)
+{
+    return QJsonObject{{"weight", grams}, {"created_at", at}};
+}
+QStringList lines(const QList<DossierMoment> &moments)
+{
+    QStringList out;
+    for (const DossierMoment &m : moments)
+        out << m.title + u'|' + m.description + u'|' + m.side + u'|' + QString::number(m.photos.size());
+    return out;
+}
+QStringList titles(QWidget *root)
+{
+    QStringList out;
+    for (QLabel *l : root->findChildren<QLabel *>())
+        out << l->text();
+    return out;
+}
+} // namespace
+
+class TestCatDossierMoments : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { WeightUnitPref::setUnit(WeightUnit::grams); }
+
+    void weighingsAndRecordsMerge_data()
+    {
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("grams") << int(WeightUnit::grams)
+                               << QStringList{"体重|较上次 +210 g|4210 g|0", "记录|||3", "体重|较上次 持平|4000 g|0",
+                                              "动作|疫苗||0", "体重|首次称重|4000 g|0", "记录|||0"};
+        QTest::newRow("jin") << int(WeightUnit::jin)
+                             << QStringList{"体重|较上次 +0.42 斤|8.42 斤|0", "记录|||3", "体重|较上次 持平|8.00 斤|0",
+                                            "动作|疫苗||0", "体重|首次称重|8.00 斤|0", "记录|||0"};
+    }
+    void weighingsAndRecordsMerge()
+    {
+        QFETCH(int, unit);
+        QFETCH(QStringList, expected);
+        WeightUnitPref::setUnit(WeightUnit(unit));
+        const QList<QJsonObject> records{
+            QJsonObject{{"event_name", ""}, {"action_name", "动作"}, {"event_desc", "疫苗"}, {"event_date", 20}},
+            QJsonObject{{"photos", QJsonArray{"https://x/1", "https://x/2", "https://x/3", "https://x/4", "https://x/5"}},
+                        {"event_date", "35"}},
+            QJsonObject{{"event_date", 0}},
+        };
+        const QList<QJsonObject> weights{weighing(4000, 10), weighing("4000", 30), weighing(4210, 40)};
+        QCOMPARE(lines(dossierMoments(records, weights)), expected);
+    }
+
+    void smallChangesAndBadTexts()
+    {
+        const auto moments = dossierMoments({}, {weighing("abc", 1), weighing(0.4, 2), weighing(3000, 3)});
+        QCOMPARE(lines(moments),
+                 (QStringList{"体重|较上次 +3000 g|3000 g|0", "体重|较上次 持平|0 g|0", "体重|首次称重|0 g|0"}));
+    }
+
+    void overviewShowsTheNewestEight()
+    {
+        QJsonArray weights;
+        for (int i = 1; i <= 10; ++i)
+            weights.append(weighing(3000 + i, i * kDayMs));
+        DossierWindow win("12", QJsonObject{{"id", 12}}, weights);
+        win.settle();
+        QWidget *timeline = win.panel->tabBody()->findChild<QWidget *>(QStringLiteral("dossier-timeline"));
+        QVERIFY(timeline);
+        QCOMPARE(timeline->findChildren<QWidget *>(QStringLiteral("dossier-moment")).size(), 8);
+        // Weighings alone fill the timeline even with the records unread.
+        win.f.server.on("GET", "/api/admin/cat/record/v2", Answer::status(500));
+        win.panel->bump();
+        QTRY_VERIFY(win.panel->recordsUnread());
+        QVERIFY(win.panel->tabBody()->findChild<QWidget *>(QStringLiteral("dossier-timeline")));
+        QVERIFY(!win.panel->tabBody()->findChild<QWidget *>(QStringLiteral("dossier-records-unread")));
+    }
+
+    void unreadRecordsWithoutMomentsShowTheNote()
+    {
+        DossierWindow win("12", QJsonObject{{"id", 12}});
+        win.f.server.on("GET", "/api/admin/cat/record/v2", Answer::status(500));
+        win.settle();
+        QVERIFY(win.panel->tabBody()->findChild<QWidget *>(QStringLiteral("dossier-records-unread")));
+    }
+
+    void recordsAndHealthTabs()
+    {
+        DossierWindow win("12", QJsonObject{{"id", 12}}, QJsonArray{weighing(3000, kDayMs), weighing(3100, 2 * kDayMs)});
+        win.f.server.on("GET", "/api/admin/cat/record/v2",
+                        Answer::json(QJsonObject{{"list", QJsonArray{QJsonObject{{"event_name", "喂药"}, {"event_date", 5}},
+                                                                     QJsonObject{{"event_name", "美容"}, {"event_date", 6}}}}}));
+        win.settle();
+        win.panel->setCurrentTab("records");
+        QWidget *tab = win.panel->tabBody();
+        QCOMPARE(tab->objectName(), QStringLiteral("dossier-tab-records"));
+        QCOMPARE(tab->findChildren<QWidget *>(QStringLiteral("dossier-moment")).size(), 4);
+        QVERIFY(titles(tab).contains(QStringLiteral("4 条")));
+        win.panel->setCurrentTab("health");
+        tab = win.panel->tabBody();
+        QCOMPARE(tab->objectName(), QStringLiteral("dossier-tab-health"));
+        QVERIFY(tab->findChild<QWidget *>(QStringLiteral("dossier-weight-trend")));
+        QStringList moments;
+        for (QWidget *m : tab->findChildren<QWidget *>(QStringLiteral("dossier-moment")))
+            moments << m->accessibleName();
+        QCOMPARE(moments, QStringList{"美容"}); // 喂药 is no health record
+        QVERIFY(titles(tab).contains(QStringLiteral("2 次称重")));
+        QVERIFY(titles(tab).contains(QStringLiteral("记录数")));
+    }
+
+    void healthWithoutWeighings()
+    {
+        DossierWindow win("12", QJsonObject{{"id", 12}});
+        win.f.server.on("GET", "/api/admin/cat/record/v2",
+                        Answer::json(QJsonObject{{"list", QJsonArray{QJsonObject{{"action_name", "美容"}}}}}));
+        win.settle();
+        win.panel->setCurrentTab("health");
+        const QStringList texts = titles(win.panel->tabBody());
+        QVERIFY(texts.contains(QStringLiteral("还没有体重记录 · 点「记录体重」添加第一条")));
+        QVERIFY(texts.contains(QStringLiteral("1 条")));
+        QVERIFY(!texts.contains(QStringLiteral("最近一次")));
+    }
+
+    void emptyHealthAndRecords()
+    {
+        DossierWindow win("12", QJsonObject{{"id", 12}});
+        win.settle();
+        win.panel->setCurrentTab("health");
+        QVERIFY(qobject_cast<EmptyState *>(win.panel->tabBody()));
+        win.panel->setCurrentTab("records");
+        QVERIFY(titles(win.panel->tabBody()).contains(QStringLiteral("0 条")));
+        QVERIFY(win.panel->tabBody()->findChild<EmptyState *>());
+    }
+};
+
+MEWSTEAD_TEST(TestCatDossierMoments)
+#include "test_cat_dossier_moments.moc"

@@ -1,0 +1,252 @@
+#include "desktop/features/cats/dossier_sections.h"
+#include "desktop/kit/base/interactive.h"
+#include "desktop/kit/lists/empty_state.h"
+#include "tests/desktop/features/cats/dossier_fixture.h"
+#include "tests/support/test_registry.h"
+
+#include <QLabel>
+#include <QLayout>
+
+using namespace dossier_test;
+
+namespace {
+QJsonArray photos(int n)
+{
+    QJsonArray out;
+    for (int i = 0; i < n; ++i)
+        out.append(QStringLiteral("https://cdn.example/p%1.jpg").arg(i));
+    return out;
+}
+
+QString sectionNote(QWidget *tab, const QString &title)
+{
+    for (QWidget *s : tab->findChildren<QWidget *>(QStringLiteral("dossier-section")))
+        if (s->accessibleName() == title) {
+            QStringList texts;
+            for (QLabel *l : s->findChildren<QLabel *>())
+                texts << l->text();
+            return texts.join(u'|');
+        }
+    return QStringLiteral("<none>");
+}
+} // namespace
+
+class TestCatDossierOverview : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void photoStrip_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("tiles");
+        QTest::addColumn<QString>("more");
+        QTest::newRow("none") << 0 << 0 << "";
+        QTest::newRow("five") << 5 << 5 << "";
+        QTest::newRow("six") << 6 << 5 << "+1";
+        QTest::newRow("twelve") << 12 << 5 << "+7";
+    }
+    void photoStrip()
+    {
+        QFETCH(int, count);
+        QFETCH(int, tiles);
+        QFETCH(QString, more);
+        DossierWindow win("12", QJsonObject{{"id", 12}, {"photos", photos(count)}});
+        win.settle();
+        QWidget *tab = win.panel->tabBody();
+        QVERIFY(tab && tab->objectName() == u"dossier-tab-overview");
+        QCOMPARE(tab->findChildren<QWidget *>(QStringLiteral("dossier-photo-tile")).size(), tiles);
+        QVERIFY(sectionNote(tab, QStringLiteral("相册")).contains(QString::number(count) + QStringLiteral(" 张")));
+        QCOMPARE(sectionNote(tab, QStringLiteral("相册")).contains(QStringLiteral("查看全部")), count > 0);
+        QWidget *plus = tab->findChild<QWidget *>(QStringLiteral("dossier-photo-more"));
+        QCOMPARE(plus != nullptr, !more.isEmpty());
+        if (plus) {
+            QCOMPARE(plus->findChild<QLabel *>()->text(), more);
+            OverlayWindow::tap(plus);
+            QTRY_COMPARE(win.panel->currentTab(), QStringLiteral("album"));
+        }
+        if (count == 0) {
+            QVERIFY(tab->findChild<EmptyState *>());
+            // No introduction, no section for it.
+            QCOMPARE(sectionNote(tab, QStringLiteral("简介")), QStringLiteral("<none>"));
+        }
+    }
+
+    void twoTracksFrom860()
+    {
+        dossier::TwoTrack wide({new QWidget}, {new QWidget});
+        wide.resize(860, 300);
+        wide.show();
+        QTRY_VERIFY(wide.twoTracks());
+        wide.resize(859, 300);
+        QTRY_VERIFY(!wide.twoTracks());
+        wide.resize(860, 300);
+        QTRY_VERIFY(wide.twoTracks());
+    }
+
+    void unknownTabsShowTheOverview()
+    {
+        DossierWindow win("12", QJsonObject{{"id", 12}, {"introduce", "亲人"}});
+        win.settle();
+        win.panel->setCurrentTab(QStringLiteral("nowhere"));
+        QCOMPARE(win.panel->tabBody()->objectName(), QStringLiteral("dossier-tab-overview"));
+        QCOMPARE(sectionNote(win.panel->tabBody(), QStringLiteral("简介")), QStringLiteral("简介|亲人"));
+    }
+
+    void switchesReadOnlyExactlyOne_data()
+    {
+        QTest::addColumn<QJsonValue>("stored");
+        QTest::addColumn<bool>("on");
+        QTest::newRow("1") << QJsonValue(1) << true;
+        QTest::newRow("text 1") << QJsonValue("1") << true;
+        QTest::newRow("1.0") << QJsonValue(1.0) << true;
+        QTest::newRow("2") << QJsonValue(2) << false;
+        QTest::newRow("-1") << QJsonValue(-1) << false;
+        QTest::newRow("text") << QJsonValue("yes") << false;
+        QTest::newRow("true") << QJsonValue(true) << false;
+        QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << false;
+    }
+    void switchesReadOnlyExactlyOne()
+    {
+        QFETCH(QJsonValue, stored);
+        QFETCH(bool, on);
+        QJsonObject cat{{"id", 12}};
+        if (!stored.isUndefined())
+            cat.insert("is_show_price", stored);
+        DossierWindow win("12", cat);
+        win.settle();
+        auto *mark = win.panel->tabBody()->findChild<SwitchMark *>(QStringLiteral("dossier-show-is_show_price"));
+        QVERIFY(mark);
+        QCOMPARE(mark->value(), on);
+    }
+
+    void flippingASwitchWritesItsOwnPath()
+    {
+        DossierWindow win("12", QJsonObject{{"id", 12}, {"is_show_price", 0}});
+        win.f.server.on("PUT", "/api/admin/cats/update/12/show/price", Answer::json(QJsonObject{}));
+        win.settle();
+        auto *mark = win.panel->tabBody()->findChild<SwitchMark *>(QStringLiteral("dossier-show-is_show_price"));
+        OverlayWindow::tap(mark);
+        QTRY_COMPARE(win.f.server.count("PUT", "/api/admin/cats/update/12/show/price"), 1);
+        QCOMPARE(win.f.server.requestsTo("/api/admin/cats/update/12/show/price").first().jsonObject(),
+                 (QJsonObject{{"is_show", 1}}));
+        // The record reloads; the side lists do not.
+        QTRY_COMPARE(win.panel->detailVersion(), 1);
+        QCOMPARE(win.panel->auxFinished(), 1);
+    }
+
+    void aRefusedSwitchShowsTheStoredValueAgain()
+    {
+        DossierWindow win("12", QJsonObject{{"id", 12}, {"is_show", 1}});
+        win.f.server.on("PUT", "/api/admin/cats/update/12/show", Answer::status(500));
+        win.settle();
+        auto *mark = win.panel->tabBody()->findChild<SwitchMark *>(QStringLiteral("dossier-show-is_show"));
+        QVERIFY(mark->value());
+        OverlayWindow::tap(mark);
+        QVERIFY(!mark->value()); // moves at once
+        QTRY_VERIFY(win.toastTexts().contains(QStringLiteral("设置失败")));
+        QTRY_COMPARE(win.panel->detailVersion(), 1);
+        QTRY_VERIFY(win.panel->tabBody()->findChild<SwitchMark *>(QStringLiteral("dossier-show-is_show"))
+                    && win.panel->tabBody()->findChild<SwitchMark *>(QStringLiteral("dossier-show-is_show"))->value());
+        // The last of the eight has no divider below it.
+        QWidget *toggles = win.panel->tabBody()->findChild<QWidget *>(QStringLiteral("dossier-publish"));
+        QCOMPARE(toggles->layout()->count(), 15);
+    }
+
+    void tagsKeepTheOldOnesFirstThenClicksInOrder()
+    {
+        DossierWindow win("12", QJsonObject{{"id", 12}, {"tags", QJsonArray{QJsonObject{{"id", 3}, {"name", "亲人"}},
+                                                                            QJsonObject{{"id", 9}, {"name", "旧"}}}}});
+        win.f.server.on("GET", "/api/admin/cat/tags",
+                        Answer::json(QJsonArray{QJsonObject{{"id", 1}, {"name", "活泼"}}, QJsonObject{{"id", 2}},
+                                                QJsonObject{{"id", 3}, {"name", "亲人"}}}));
+        win.f.server.on("PUT", "/api/admin/cat/12/tags", Answer::json(QJsonObject{}));
+        win.settle();
+        QCOMPARE(win.panel->tabBody()->findChildren<QWidget *>().size() > 0, true);
+        auto editing = win.panel->runMenuEntry("tags");
+        QTRY_VERIFY(win.route() && win.route()->findChild<QWidget *>(QStringLiteral("tag-2")));
+        // 2 on, 3 off, 1 on, 3 on again: 9 stays (not in the dictionary), then the clicks in order.
+        for (const char *tag : {"tag-2", "tag-3", "tag-1", "tag-3"}) {
+            QTRY_VERIFY(win.route()->findChild<QWidget *>(QString::fromLatin1(tag)));
+            OverlayWindow::tap(win.route()->findChild<QWidget *>(QString::fromLatin1(tag))->findChild<Clickable *>());
+            QCoreApplication::processEvents();
+        }
+        OverlayWindow::tap(win.route()->findChild<DialogShell *>()->primaryButton());
+        await(std::move(editing));
+        QCOMPARE(win.f.server.requestsTo("/api/admin/cat/12/tags").first().jsonObject(),
+                 (QJsonObject{{"tag_ids", QJsonArray{9, 2, 1, 3}}}));
+        QTRY_VERIFY(win.toastTexts().contains(QStringLiteral("标签已更新")));
+        QTRY_COMPARE(win.panel->auxStored(), 2);
+    }
+
+    void escapeOnTheTagPickerSendsNothing()
+    {
+        DossierWindow win("12", QJsonObject{{"id", 12}});
+        win.f.server.on("GET", "/api/admin/cat/tags", Answer::json(QJsonArray{}));
+        win.settle();
+        QVERIFY(win.panel->tabBody()->findChild<QWidget *>(QStringLiteral("dossier-tags-empty")));
+        auto editing = win.panel->editTags();
+        QTRY_VERIFY(win.route() && win.route()->findChild<DialogShell *>());
+        QTest::keyClick(win.route()->findChild<DialogShell *>(), Qt::Key_Escape);
+        await(std::move(editing));
+        QCOMPARE(win.writes(), QStringList{});
+        QVERIFY(!win.toastTexts().contains(QStringLiteral("更新失败")));
+    }
+
+    void parentsSendTheFlatRecordWithBothIds()
+    {
+        const QJsonObject cat{{"id", 12}, {"name", "雪球"}, {"price", "3500"}, {"note", QJsonValue()},
+                              {"father_id", 7}, {"mother_id", 0}, {"father", QJsonObject{{"name", "大黄"}}},
+                              {"tags", QJsonArray{}}};
+        DossierWindow win("12", cat);
+        win.f.server.on("GET", "/api/admin/cats",
+                        Answer::json(QJsonObject{{"list", QJsonArray{QJsonObject{{"id", 7}, {"sex", 1}, {"name", "大黄"}},
+                                                                     QJsonObject{{"id", 8}, {"sex", 2}},
+                                                                     QJsonObject{{"id", 9}, {"sex", 0}}}}}));
+        win.f.server.on("PUT", "/api/admin/cats/update/12", Answer::json(QJsonObject{}));
+        win.settle();
+        QWidget *kin = win.panel->tabBody()->findChild<QWidget *>(QStringLiteral("dossier-kin"));
+        QCOMPARE(kin->findChild<QLabel *>(QStringLiteral("kin-name"))->text(), QStringLiteral("大黄"));
+        QVERIFY(kin->findChild<QWidget *>(QStringLiteral("kin-register"))); // the mother is not registered
+        auto editing = win.panel->editParents();
+        QTRY_VERIFY(win.sheet());
+        QCOMPARE(win.f.server.requestsTo("/api/admin/cats").first().queryValue("page_size"), QStringLiteral("300"));
+        win.sheet()->chooseOption("mother_id", "8");
+        win.sheet()->submit();
+        await(std::move(editing));
+        QCOMPARE(win.f.server.requestsTo("/api/admin/cats/update/12").first().jsonObject(),
+                 (QJsonObject{{"id", 12}, {"name", "雪球"}, {"price", "3500"}, {"note", QJsonValue()},
+                              {"father_id", 7}, {"mother_id", 8}}));
+        QTRY_COMPARE(win.panel->auxStored(), 2);
+    }
+
+    void dossierListShowsFilledRowsUntilAsked()
+    {
+        DossierWindow win("12", QJsonObject{{"id", 12}, {"cat_no", "A-7"}, {"caretaker_id", 3}});
+        win.f.server.on("GET", "/api/admin/caretakers",
+                        Answer::json(QJsonObject{{"list", QJsonArray{QJsonObject{{"id", 3}, {"name", "小林"}}}}}));
+        win.settle();
+        QTRY_COMPARE(win.panel->caretakerNames().size(), 1);
+        auto rows = [&win] {
+            QStringList out;
+            QWidget *list = win.panel->tabBody()->findChild<QWidget *>(QStringLiteral("dossier-list"));
+            for (QWidget *r : list->findChildren<QWidget *>(QStringLiteral("dossier-row")))
+                out << r->accessibleName();
+            return out;
+        };
+        QTRY_COMPARE(rows(), (QStringList{"编号", "档案分类", "饲养员"}));
+        QWidget *list = win.panel->tabBody()->findChild<QWidget *>(QStringLiteral("dossier-list"));
+        QCOMPARE(list->findChild<QLabel *>(QStringLiteral("dossier-completeness"))->text(),
+                 QStringLiteral("资料完整度 3/13"));
+        QWidget *fill = list->findChild<QWidget *>(QStringLiteral("dossier-fill-link"));
+        QCOMPARE(fill->findChild<QLabel *>()->text(), QStringLiteral("补全 10 项"));
+        OverlayWindow::tap(fill);
+        QTRY_VERIFY(win.panel->showEmptyRows());
+        QTRY_COMPARE(rows().size(), 13);
+        // The state survives a reload of the same cat.
+        win.panel->bump();
+        QTRY_COMPARE(win.panel->auxStored(), 2);
+        QVERIFY(win.panel->showEmptyRows());
+    }
+};
+
+MEWSTEAD_TEST(TestCatDossierOverview)
+#include "test_cat_dossier_overview.moc"

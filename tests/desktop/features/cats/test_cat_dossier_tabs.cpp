@@ -1,0 +1,81 @@
+#include "desktop/features/cats/dossier_pedigree_deal.h"
+#include "desktop/kit/lists/empty_state.h"
+#include "shared/core/utils/calendar_date.h"
+#include "tests/desktop/features/cats/dossier_fixture.h"
+#include "tests/support/test_registry.h"
+
+#include <QLabel>
+
+using namespace dossier_test;
+
+namespace {
+QStringList texts(QWidget *root)
+{
+    QStringList out;
+    for (QLabel *l : root->findChildren<QLabel *>())
+        out << l->text();
+    return out;
+}
+} // namespace
+
+class TestCatDossierTabs : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void pedigreeTabRows()
+    {
+        const qint64 day = *CalendarDate::encode(QDate(2026, 3, 1));
+        const QJsonArray plans{
+            QJsonObject{{"id", 1}, {"status", 1}, {"father", QJsonObject{{"id", 12}}},
+                        {"mother", QJsonObject{{"id", 12}, {"name", "自己"}}}, {"plane_breeding_date", day}},
+            QJsonObject{{"id", 2}, {"status", 2}, {"mother", QJsonObject{{"id", 12}}}, {"production_count", 3}},
+            QJsonObject{{"id", 3}, {"status", 0}, {"father", QJsonObject{{"id", 99}}}, {"mother", QJsonObject{{"id", 98}}}},
+        };
+        DossierWindow win("12", QJsonObject{{"id", 12}}, {}, plans, 0);
+        win.f.server.on("GET", "/api/admin/cat/12/offspring-wall",
+                        Answer::json(QJsonObject{{"generations", QJsonArray{QJsonObject{
+                                                                     {"offspring", QJsonArray{QJsonObject{{"id", 40}}}}}}}}));
+        win.settle();
+        win.panel->setCurrentTab("pedigree");
+        QWidget *tab = win.panel->tabBody();
+        QCOMPARE(tab->objectName(), QStringLiteral("dossier-tab-pedigree"));
+        QStringList rows;
+        for (QWidget *r : tab->findChildren<QWidget *>(QStringLiteral("dossier-breeding-record")))
+            rows << r->accessibleName();
+        QCOMPARE(rows, (QStringList{"与 自己|2026-03-01|待生产|sire", "与 种公|3 仔|已生产|dam"}));
+        QVERIFY(texts(tab).contains(QStringLiteral("2 条")));
+        QWidget *kitten = tab->findChild<QWidget *>(QStringLiteral("dossier-offspring"));
+        QVERIFY(kitten);
+        QCOMPARE(kitten->accessibleName(), QStringLiteral("幼猫"));
+    }
+
+    void dealTab_data()
+    {
+        QTest::addColumn<QJsonObject>("cat");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("for sale unpriced") << QJsonObject{{"category", 1}, {"price", "0"}}
+                                           << QStringList{"未定价", "定价后才好上架"};
+        QTest::newRow("for sale") << QJsonObject{{"category", 1}, {"price", "3500"}}
+                                  << QStringList{"¥3500", "小程序按发布设置对外展示"};
+        QTest::newRow("sold for 0") << QJsonObject{{"category", 5}, {"sold_price", "0"}, {"buyer_city", "杭州"}}
+                                    << QStringList{"¥0", "成交日未登记 · 去了 杭州", "还没有登记家长"};
+        QTest::newRow("breeding") << QJsonObject{{"category", 3}} << QStringList{"种猫不上架"};
+        QTest::newRow("retired, priced") << QJsonObject{{"category", 4}, {"price", "800"}}
+                                         << QStringList{"已定价,未上架"};
+        QTest::newRow("growing") << QJsonObject{{"category", 0}} << QStringList{"还没定价"};
+    }
+    void dealTab()
+    {
+        QFETCH(QJsonObject, cat);
+        QFETCH(QStringList, shown);
+        cat.insert("id", 12);
+        DossierWindow win("12", cat);
+        win.settle();
+        win.panel->setCurrentTab("deal");
+        const QStringList got = texts(win.panel->tabBody());
+        for (const QString &t : shown)
+            QVERIFY2(got.contains(t), qPrintable(t + u" in " + got.join(u'/')));
+    }
+};
+
+MEWSTEAD_TEST(TestCatDossierTabs)
+#include "test_cat_dossier_tabs.moc"
