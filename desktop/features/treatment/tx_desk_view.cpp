@@ -3,6 +3,7 @@
 #include "desktop/app/workbench/view_registry.h"
 #include "desktop/features/treatment/tx_kit.h"
 #include "desktop/features/treatment/tx_print_room_dialog.h"
+#include "desktop/features/treatment/tx_recipes_page.h"
 #include "desktop/features/treatment/tx_room_page.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
@@ -99,7 +100,9 @@ QWidget *TreatmentDeskView::makePage(const QString &page)
 {
     if (page == u"room")
         return new TxRoomPage(m_desk);
-    // The overview, plans, drugs and recipes pages come with their own work.
+    if (page == u"recipes")
+        return new TxRecipesPage(m_desk);
+    // The overview, plans and drugs pages come with their own work.
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("tx-page-") + page + QStringLiteral("-body"));
     return w;

@@ -1,0 +1,59 @@
+#pragma once
+// The desk's "recipes" page: the shop's recipes on the left, the open recipe's
+// editor on the right. The working copy lives in `TxRecipeForm`; the editor's
+// fields write into it, and saving goes through `TxRecipeSaver`. Commands from the
+// desk: "newRecipe" (a blank recipe, or a draft to check) and "recipe" (by name).
+
+#include "desktop/features/treatment/tx_desk.h"
+#include "desktop/features/treatment/tx_recipe_form.h"
+#include "desktop/features/treatment/tx_recipe_save.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+class QLabel;
+class QLineEdit;
+
+class TxRecipesPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TxRecipesPage(TxDesk *desk, QWidget *parent = nullptr);
+    ~TxRecipesPage() override;
+
+    TxRecipeForm &form() { return m_form; }
+    TxRecipeSaver &saver() { return *m_saver; }
+    // Loads a recipe into the editor.
+    void open(const TreatmentRecipe &recipe, bool draft = false, const QStringList &warnings = {});
+    // The user picked a recipe in the list; unsaved edits ask first.
+    QCoro::Task<> pick(TreatmentRecipe recipe);
+    // Takes a "newRecipe" or "recipe" command; true when one was taken.
+    bool takeCommand();
+    QCoro::Task<> disable();
+    void redraw();
+
+private:
+    QCoro::Task<> boot();
+    void afterLoad();
+    void onDesk();
+    void edited();
+    void live();
+    QWidget *listColumn();
+    QWidget *editor();
+    QWidget *table();
+    QWidget *amount(int index);
+    QLineEdit *field(QString *text, const QString &hint, const QString &key, bool mono = false, bool number = false,
+                     int width = 0, bool marksChanged = true);
+
+    QPointer<TxDesk> m_desk;
+    TxRecipeForm m_form;
+    std::unique_ptr<TxRecipeSaver> m_saver;
+    int m_seenCommandNo = -1;
+    QWidget *m_saveSlot = nullptr;
+    QLabel *m_blockerLabel = nullptr;
+    QLabel *m_unsavedTitle = nullptr;
+    QLabel *m_trialHead = nullptr;
+    QList<QLabel *> m_trials;
+    QList<QLabel *> m_trialWarns;
+};
