@@ -52,6 +52,8 @@ struct Treatment {
     QList<Room> rooms;
     QList<Cat> cats;
     QList<QJsonObject> recipes;
+    QList<QJsonObject> drugs;
+    qint64 nextRecipe = 100;
     QJsonObject settings;
     QMap<qint64, Plan> plans;
     qint64 nextTag = 40;
@@ -293,6 +295,62 @@ Answer notFound()
     return Answer::json(QJsonObject{{"message", QStringLiteral("没有这个")}}, 404);
 }
 
+QList<QJsonObject> &drugs()
+{
+    if (tx().drugs.isEmpty()) {
+        tx().drugs = {QJsonObject{{"id", 1},
+                                  {"name", QStringLiteral("阿莫西林克拉维酸钾")},
+                                  {"strength_mg", 50},
+                                  {"unit", QStringLiteral("片")}},
+                      QJsonObject{{"id", 2}, {"name", QStringLiteral("益生菌")}, {"unit", QStringLiteral("包")}}};
+    }
+    return tx().drugs;
+}
+
+// Creates (id 0) or updates a recipe the way the service does: another recipe's name is
+// refused, and so is a line whose strength differs from its library drug's.
+Answer saveRecipe(qint64 id, const QJsonObject &body)
+{
+    const QString name = body.value("name").toString().trimmed();
+    for (const QJsonObject &o : tx().recipes) {
+        if (o.value("id").toInteger() != id && o.value("name").toString() == name)
+            return Answer::json(QJsonObject{{"code", "name_taken"}, {"message", QString(QStringLiteral("「") + name + QStringLiteral("」已经有了"))}},
+                                409);
+    }
+    for (const QJsonValue &v : body.value("items").toArray()) {
+        const QJsonObject item = v.toObject();
+        if (!item.contains("strength_mg") || item.value("strength_mg").isNull())
+            continue;
+        for (const QJsonObject &d : drugs()) {
+            const bool same = (item.contains("drug_id") && d.value("id") == item.value("drug_id")) ||
+                              d.value("name") == item.value("name");
+            if (!same || d.value("strength_mg").isNull() ||
+                qFuzzyCompare(d.value("strength_mg").toDouble(), item.value("strength_mg").toDouble()))
+                continue;
+            return Answer::json(QJsonObject{{"code", "spec_conflict"},
+                                            {"message", QString(QStringLiteral("「") + d.value("name").toString() +
+                                                                QStringLiteral("」的规格和药品库里的不一样"))},
+                                            {"name", item.value("name")},
+                                            {"drug_id", d.value("id")},
+                                            {"library", QJsonObject{{"strength_mg", d.value("strength_mg")}, {"unit", d.value("unit")}}},
+                                            {"given", QJsonObject{{"strength_mg", item.value("strength_mg")}, {"unit", item.value("unit")}}}},
+                                409);
+        }
+    }
+    QJsonObject saved = body;
+    saved.insert("id", id > 0 ? id : tx().nextRecipe++);
+    bool replaced = false;
+    for (QJsonObject &o : tx().recipes) {
+        if (o.value("id").toInteger() == id && id > 0) {
+            o = saved;
+            replaced = true;
+        }
+    }
+    if (!replaced)
+        tx().recipes.append(saved);
+    return Answer::json(QJsonObject{{"data", QJsonObject{{"id", saved.value("id")}}}});
+}
+
 void install(LoopbackServer &server, standin::State &)
 {
     server.on("GET", QStringLiteral("/api/admin/treatment-rooms"), [](const RecordedRequest &) {
@@ -378,15 +436,35 @@ void install(LoopbackServer &server, standin::State &)
                                          daysMin, body.value("times_per_day").toInteger(1), weights, std::nullopt,
                                          today()));
         }
+        if (r.method == "PATCH")
+            return saveRecipe(recipe->id, r.jsonObject());
+        if (r.method == "DELETE") {
+            tx().recipes.removeIf([&](const QJsonObject &o) { return o.value("id").toInteger() == recipe->id; });
+            return Answer::json(QJsonObject{{"ok", true}});
+        }
         return Answer::json(QJsonObject{{"id", recipe->id}, {"name", recipe->name}});
     });
     server.on("GET", QStringLiteral("/api/admin/treatment-drugs"), [](const RecordedRequest &) {
-        return Answer::json(QJsonObject{
-            {"drugs", QJsonArray{QJsonObject{{"id", 1},
-                                             {"name", QStringLiteral("阿莫西林克拉维酸钾")},
-                                             {"strength_mg", 50},
-                                             {"unit", QStringLiteral("片")}},
-                                 QJsonObject{{"id", 2}, {"name", QStringLiteral("益生菌")}, {"unit", QStringLiteral("包")}}}}});
+        QJsonArray list;
+        for (const QJsonObject &d : drugs())
+            list.append(d);
+        return Answer::json(QJsonObject{{"drugs", list}});
+    });
+    // Correcting a drug's spec: the fields sent replace the library's.
+    server.on("PATCH", QStringLiteral("/api/admin/treatment-drugs/*"), [](const RecordedRequest &r) {
+        const qint64 id = idAfter(r.rest);
+        for (QJsonObject &d : drugs()) {
+            if (d.value("id").toInteger() != id)
+                continue;
+            const QJsonObject body = r.jsonObject();
+            for (auto it = body.begin(); it != body.end(); ++it)
+                d.insert(it.key(), it.value());
+            return Answer::json(d);
+        }
+        return notFound();
+    });
+    server.on("POST", QStringLiteral("/api/admin/treatment-recipes"), [](const RecordedRequest &r) {
+        return saveRecipe(0, r.jsonObject());
     });
     server.on("GET", QStringLiteral("/api/admin/structure/members"), [](const RecordedRequest &) {
         return Answer::json(QJsonObject{{"list", QJsonArray{QJsonObject{{"admin_id", 1}, {"nickname", QStringLiteral("林店长")}},
