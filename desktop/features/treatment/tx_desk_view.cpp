@@ -3,6 +3,7 @@
 #include "desktop/app/workbench/view_registry.h"
 #include "desktop/features/treatment/tx_kit.h"
 #include "desktop/features/treatment/tx_print_room_dialog.h"
+#include "desktop/features/treatment/tx_drugs_page.h"
 #include "desktop/features/treatment/tx_recipes_page.h"
 #include "desktop/features/treatment/tx_room_page.h"
 #include "desktop/theme/at.h"
@@ -102,7 +103,9 @@ QWidget *TreatmentDeskView::makePage(const QString &page)
         return new TxRoomPage(m_desk);
     if (page == u"recipes")
         return new TxRecipesPage(m_desk);
-    // The overview, plans and drugs pages come with their own work.
+    if (page == u"drugs")
+        return new TxDrugsPage(m_desk);
+    // The overview and plans pages come with their own work.
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("tx-page-") + page + QStringLiteral("-body"));
     return w;

@@ -1,0 +1,609 @@
+#include "desktop/features/treatment/tx_drugs_page.h"
+
+#include "desktop/features/treatment/tx_kit.h"
+#include "desktop/kit/base/interactive.h"
+#include "desktop/kit/overlay/toast.h"
+#include "desktop/theme/at.h"
+#include "shared/core/treatment_ticket/rx_format.h"
+#include "shared/domain/treatment/treatment_dates.h"
+
+#include <QBoxLayout>
+#include <cmath>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+
+namespace {
+
+void clearLayout(QWidget *host)
+{
+    for (QWidget *child : host->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        child->hide();
+        child->setParent(nullptr);
+        child->deleteLater();
+    }
+    delete host->layout();
+}
+
+const QList<std::pair<QString, QString>> &categories()
+{
+    static const QList<std::pair<QString, QString>> c{{"drug", "药品"}, {"vaccine", "疫苗"},
+                                                      {"supplement", "保健品"}, {"dewormer", "驱虫药"}};
+    return c;
+}
+
+const QList<std::pair<QString, QString>> &kinds()
+{
+    static const QList<std::pair<QString, QString>> k{{"oral", "口服"}, {"injection", "注射"}, {"topical", "外用"},
+                                                      {"eye", "滴眼"},  {"ear", "滴耳"},       {"nebulize", "雾化"}};
+    return k;
+}
+
+const QStringList &units()
+{
+    static const QStringList u{"片", "ml", "粒", "滴", "包", "支"};
+    return u;
+}
+
+QString labelOf(const QList<std::pair<QString, QString>> &table, const QString &key)
+{
+    for (const auto &[k, label] : table) {
+        if (k == key)
+            return label;
+    }
+    return {};
+}
+
+QString categoryLabel(const QString &key)
+{
+    const QString label = labelOf(categories(), key);
+    return label.isEmpty() ? key : label;
+}
+
+std::optional<QString> kindLabel(const std::optional<QString> &kind)
+{
+    const QString label = kind ? labelOf(kinds(), *kind) : QString();
+    return label.isEmpty() ? std::nullopt : std::optional<QString>(label);
+}
+
+QList<std::pair<double, QString>> stepChoices(const std::optional<QString> &unit)
+{
+    const QString u = unit.value_or(QString()).trimmed();
+    if (u == u"片" || u == u"包")
+        return {{0.25, "1/4"}, {0.5, "1/2"}, {1, "不能掰"}};
+    if (u == u"ml")
+        return {{0.1, "0.1 ml"}, {0.5, "0.5 ml"}, {1, "1 ml"}};
+    return {{1, u.isEmpty() ? QStringLiteral("1") : QString(QStringLiteral("1 ") + u)}};
+}
+
+QHBoxLayout *row(QWidget *host, int spacing = 8)
+{
+    auto *h = new QHBoxLayout(host);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(spacing);
+    return h;
+}
+
+} // namespace
+
+QString txStepText(const std::optional<QString> &unit, double step)
+{
+    const QString u = unit.value_or(QString()).trimmed();
+    if (u == u"片" || u == u"包")
+        return RxFormat::dose(u, step);
+    const QString n = RxFormat::num2(step);
+    return u.isEmpty() ? n : QString(n + u' ' + u);
+}
+
+TxDrugsPage::TxDrugsPage(TxDesk *desk, QWidget *parent) : QWidget(parent), m_desk(desk)
+{
+    setObjectName(QStringLiteral("tx-drugs-page"));
+    QPointer<TxDrugsPage> self(this);
+    desk->registerPage(QStringLiteral("drugs"), [self] {
+        if (self)
+            async::detach(self->load());
+    });
+    desk->actions().insert(QStringLiteral("drugs.import"), [self] {
+        if (self)
+            async::detach(self->importDrugs());
+    });
+    redraw();
+    async::detach(load());
+}
+
+TxDrugsPage::~TxDrugsPage()
+{
+    if (m_desk) {
+        m_desk->unregisterPage(QStringLiteral("drugs"));
+        m_desk->actions().remove(QStringLiteral("drugs.import"));
+    }
+}
+
+QList<TreatmentDrug> TxDrugsPage::shown() const
+{
+    QList<TreatmentDrug> out;
+    if (!m_drugs)
+        return out;
+    for (const TreatmentDrug &d : *m_drugs) {
+        if (m_filter.isEmpty() || d.category == m_filter)
+            out.append(d);
+    }
+    return out;
+}
+
+std::optional<TreatmentDrug> TxDrugsPage::current() const
+{
+    if (!m_drugs || !m_selected)
+        return std::nullopt;
+    for (const TreatmentDrug &d : *m_drugs) {
+        if (d.id == *m_selected)
+            return d;
+    }
+    return std::nullopt;
+}
+
+QCoro::Task<> TxDrugsPage::load()
+{
+    QPointer<TxDrugsPage> self(this);
+    QPointer<TxDesk> desk = m_desk;
+    if (!desk)
+        co_return;
+    try {
+        auto fetching = desk->repo().drugs();
+        const TreatmentDrugList list = co_await std::move(fetching);
+        if (!self)
+            co_return;
+        QList<TreatmentDrug> kept;
+        for (const TreatmentDrug &d : list.drugs) {
+            if (!d.disabled)
+                kept.append(d);
+        }
+        m_drugs = kept;
+        m_loadError = nullptr;
+        const QList<TreatmentDrug> passing = shown();
+        bool found = false;
+        for (const TreatmentDrug &d : passing)
+            found = found || (m_selected && d.id == *m_selected);
+        if (!found)
+            m_selected = passing.isEmpty() ? std::nullopt : std::optional<qint64>(passing.first().id);
+        fetchUsage();
+    } catch (...) {
+        if (!self)
+            co_return;
+        m_loadError = std::current_exception();
+    }
+    redraw();
+}
+
+void TxDrugsPage::fetchUsage()
+{
+    m_usage.reset();
+    if (m_selected && m_desk)
+        m_usage = async::Shared<TreatmentDrugUsage>(m_desk->repo().drugUsage(*m_selected));
+}
+
+void TxDrugsPage::setFilter(const QString &category)
+{
+    m_filter = category;
+    redraw();
+}
+
+void TxDrugsPage::pick(qint64 id)
+{
+    m_selected = id;
+    m_editing.reset();
+    fetchUsage();
+    redraw();
+}
+
+void TxDrugsPage::edit(const QString &field)
+{
+    const std::optional<TreatmentDrug> d = current();
+    if (!d)
+        return;
+    m_editing = field;
+    m_strength = d->strengthMg ? RxFormat::num2(*d->strengthMg) : QString();
+    m_unit = d->unit;
+    m_step = d->minStep;
+    m_note = d->usageNote.value_or(QString());
+    redraw();
+}
+
+void TxDrugsPage::setEditedUnit(const std::optional<QString> &unit)
+{
+    m_unit = unit;
+    redraw();
+}
+
+void TxDrugsPage::setEditedStep(const std::optional<double> &step)
+{
+    m_step = step;
+    redraw();
+}
+
+void TxDrugsPage::setStrengthText(const QString &text)
+{
+    m_strength = text;
+}
+
+void TxDrugsPage::setNoteText(const QString &text)
+{
+    m_note = text;
+}
+
+QCoro::Task<> TxDrugsPage::saveSpec()
+{
+    const std::optional<TreatmentDrug> d = current();
+    if (m_saving || !d || !m_desk)
+        co_return;
+    const QString typed = m_strength.trimmed();
+    std::optional<double> strength;
+    if (!typed.isEmpty()) {
+        bool ok = false;
+        const double x = typed.toDouble(&ok);
+        if (!ok || !(x > 0) || !std::isfinite(x)) {
+            toast(this, QStringLiteral("规格要填数字"), ToastOptions{.error = true});
+            co_return;
+        }
+        strength = x;
+    }
+    m_saving = true;
+    redraw();
+    QPointer<TxDrugsPage> self(this);
+    QPointer<TxDesk> desk = m_desk;
+    try {
+        auto saving = desk->repo().updateDrugSpec(d->id, m_step, strength, m_unit.value_or(QString()), m_note.trimmed());
+        co_await std::move(saving);
+        if (!self || !desk)
+            co_return;
+        toast(this, QStringLiteral("已改,以后开的药按新的算"));
+        m_editing.reset();
+        desk->touched(QStringLiteral("drugs"));
+        auto reloading = load();
+        auto recipes = desk->loadRecipes();
+        co_await std::move(reloading);
+        co_await std::move(recipes);
+    } catch (...) {
+        if (self)
+            toast(self, txError(std::current_exception()), ToastOptions{.error = true});
+    }
+    if (!self)
+        co_return;
+    m_saving = false;
+    redraw();
+}
+
+QCoro::Task<> TxDrugsPage::importDrugs()
+{
+    QPointer<TxDrugsPage> self(this);
+    QPointer<TxDesk> desk = m_desk;
+    if (!desk)
+        co_return;
+    try {
+        auto importing = desk->repo().importDrugs();
+        const qint64 n = co_await std::move(importing);
+        if (!self)
+            co_return;
+        toast(this, n < 1 ? QStringLiteral("以前的记录里没有新的药名")
+                          : QString(QStringLiteral("从以前的记录里整理出 ") + QString::number(n) + QStringLiteral(" 款")));
+        auto reloading = load();
+        co_await std::move(reloading);
+    } catch (...) {
+        if (self)
+            toast(self, txError(std::current_exception()), ToastOptions{.error = true});
+    }
+}
+
+void TxDrugsPage::redraw()
+{
+    clearLayout(this);
+    auto *l = new QHBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    QPointer<TxDrugsPage> self(this);
+    if (!m_drugs) {
+        if (m_loadError) {
+            l->addWidget(txError(m_loadError, [self] {
+                if (self)
+                    async::detach(self->load());
+            }));
+        } else {
+            l->addWidget(new Spinner(22, 2), 0, Qt::AlignCenter);
+        }
+        return;
+    }
+    l->addWidget(listColumn());
+    if (const std::optional<TreatmentDrug> d = current()) {
+        auto *scroll = new QScrollArea;
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(detail(*d));
+        l->addWidget(scroll, 1);
+    } else {
+        QLabel *hint = txLab(QStringLiteral("从左边选一款"), AT::textDim, 13);
+        hint->setObjectName(QStringLiteral("tx-drug-none"));
+        l->addWidget(hint, 1, Qt::AlignCenter);
+    }
+}
+
+QWidget *TxDrugsPage::listColumn()
+{
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setFixedWidth(int(txListWidth(width(), 320)));
+    auto *col = new QWidget;
+    auto *v = new QVBoxLayout(col);
+    v->setContentsMargins(10, 10, 10, 10);
+    v->setSpacing(4);
+    QPointer<TxDrugsPage> self(this);
+    auto *chips = new QWidget;
+    auto *ch = row(chips, 6);
+    QList<std::pair<QString, QString>> all{{QString(), QStringLiteral("全部")}};
+    all.append(categories());
+    for (const auto &[key, label] : all) {
+        ch->addWidget(txChip(label, m_filter == key, [self, key] {
+            if (self)
+                self->setFilter(key);
+        }));
+    }
+    ch->addStretch(1);
+    v->addWidget(chips);
+    const QList<TreatmentDrug> passing = shown();
+    if (passing.isEmpty()) {
+        QLabel *empty = txLab(QStringLiteral("这一类还没有 · 点右上「+ 添加」"), AT::textDim, 12);
+        empty->setObjectName(QStringLiteral("tx-drug-empty"));
+        v->addWidget(empty);
+    }
+    for (const TreatmentDrug &d : passing) {
+        auto *content = new QWidget;
+        auto *h = row(content);
+        auto *texts = new QVBoxLayout;
+        QLabel *name = txLab(d.name, std::nullopt, 13);
+        name->setTextFormat(Qt::PlainText);
+        texts->addWidget(name);
+        QStringList parts{categoryLabel(d.category)};
+        if (const auto k = kindLabel(d.kind))
+            parts.append(*k);
+        parts.append(RxFormat::spec(d.strengthMg, d.unit.value_or(QString())).value_or(QStringLiteral("没填规格")));
+        QLabel *sub = txLab(parts.join(QStringLiteral(" · ")), AT::textDim, 11);
+        sub->setTextFormat(Qt::PlainText);
+        texts->addWidget(sub);
+        h->addLayout(texts, 1);
+        h->addWidget(txLab(QStringLiteral("用过 ") + QString::number(d.useCount) + QStringLiteral(" 次"), AT::textDim, 11));
+        QWidget *tile = txTile(content, m_selected == d.id, [self, id = d.id] {
+            if (self)
+                self->pick(id);
+        });
+        tile->setObjectName(QStringLiteral("tx-drug-") + QString::number(d.id));
+        v->addWidget(tile);
+    }
+    v->addStretch(1);
+    scroll->setWidget(col);
+    return scroll;
+}
+
+QWidget *TxDrugsPage::editable(const QString &field, const QString &text, const QString &hint)
+{
+    auto *box = new QWidget;
+    auto *h = row(box, 8);
+    QPointer<TxDrugsPage> self(this);
+    QWidget *value = txBtn(text, TxBtnKind::ghost, [self, field] {
+        if (self)
+            self->edit(field);
+    });
+    value->setObjectName(QStringLiteral("tx-drug-edit-") + field);
+    h->addWidget(value);
+    if (!hint.isEmpty())
+        h->addWidget(txLab(hint, AT::textDim, 11));
+    h->addStretch(1);
+    return box;
+}
+
+QWidget *TxDrugsPage::saveRow()
+{
+    auto *box = new QWidget;
+    auto *h = row(box, 8);
+    QPointer<TxDrugsPage> self(this);
+    TxTap save;
+    if (!m_saving) {
+        save = [self] {
+            if (self)
+                async::detach(self->saveSpec());
+        };
+    }
+    QWidget *s = txBtn(m_saving ? QStringLiteral("正在存…") : QStringLiteral("保存"), TxBtnKind::primary, save, {}, 28);
+    s->setObjectName(QStringLiteral("tx-drug-save"));
+    h->addWidget(s);
+    h->addWidget(txBtn(QStringLiteral("取消"), TxBtnKind::ghost, [self] {
+        if (!self)
+            return;
+        self->m_editing.reset();
+        self->redraw();
+    }, {}, 28));
+    h->addStretch(1);
+    return box;
+}
+
+QWidget *TxDrugsPage::detail(const TreatmentDrug &d)
+{
+    auto *pane = new QWidget;
+    pane->setMaximumWidth(620);
+    auto *v = new QVBoxLayout(pane);
+    v->setContentsMargins(24, 20, 24, 20);
+    v->setSpacing(10);
+    QPointer<TxDrugsPage> self(this);
+    QLabel *name = txLab(d.name, std::nullopt, 20);
+    name->setTextFormat(Qt::PlainText);
+    v->addWidget(name);
+    QStringList dim{categoryLabel(d.category)};
+    if (const auto k = kindLabel(d.kind))
+        dim.append(*k);
+    dim.append(QStringLiteral("用过 ") + QString::number(d.useCount) + QStringLiteral(" 次"));
+    if (d.activePlans > 0)
+        dim.append(QStringLiteral("进行中的方案 ") + QString::number(d.activePlans) + QStringLiteral(" 个"));
+    v->addWidget(txLab(dim.join(QStringLiteral(" · ")), AT::textDim, 12));
+
+    const std::optional<QString> spec = RxFormat::spec(d.strengthMg, d.unit.value_or(QString()));
+    QWidget *specCell = nullptr;
+    if (m_editing == u"spec") {
+        specCell = new QWidget;
+        auto *sv = new QVBoxLayout(specCell);
+        sv->setContentsMargins(0, 0, 0, 0);
+        auto *line = new QWidget;
+        auto *h = row(line, 6);
+        auto *mg = new QLineEdit(m_strength);
+        mg->setObjectName(QStringLiteral("tx-drug-mg"));
+        mg->setPlaceholderText(QStringLiteral("50"));
+        mg->setFixedWidth(90);
+        mg->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), mg));
+        connect(mg, &QLineEdit::textEdited, this, [self](const QString &t) {
+            if (self)
+                self->m_strength = t;
+        });
+        connect(mg, &QLineEdit::returnPressed, this, [self] {
+            if (self)
+                async::detach(self->saveSpec());
+        });
+        h->addWidget(mg);
+        h->addWidget(txLab(QStringLiteral("mg /")));
+        for (const QString &u : units()) {
+            h->addWidget(txChip(u, m_unit == u, [self, u] {
+                if (self)
+                    self->setEditedUnit(u);
+            }));
+        }
+        h->addStretch(1);
+        sv->addWidget(line);
+        sv->addWidget(saveRow());
+        mg->setFocus(Qt::OtherFocusReason);
+    } else {
+        specCell = editable(QStringLiteral("spec"), spec.value_or(QStringLiteral("没填")),
+                            spec ? QString() : QStringLiteral("按体重算量要先填规格"));
+    }
+    v->addWidget(txFieldRow(QStringLiteral("规格"), specCell, nullptr, 110, true));
+
+    QWidget *stepCell = nullptr;
+    if (m_editing == u"step") {
+        stepCell = new QWidget;
+        auto *sv = new QVBoxLayout(stepCell);
+        sv->setContentsMargins(0, 0, 0, 0);
+        auto *line = new QWidget;
+        auto *h = row(line, 6);
+        for (const auto &[value, label] : stepChoices(d.unit)) {
+            QWidget *chip = txChip(label, m_step && qFuzzyCompare(*m_step, value), [self, value] {
+                if (self)
+                    self->setEditedStep(value);
+            });
+            h->addWidget(chip);
+        }
+        h->addWidget(txChip(QStringLiteral("按单位默认"), !m_step, [self] {
+            if (self)
+                self->setEditedStep(std::nullopt);
+        }));
+        h->addStretch(1);
+        sv->addWidget(line);
+        sv->addWidget(saveRow());
+    } else {
+        const QString text =
+            d.minStep ? txStepText(d.unit, *d.minStep)
+                      : QString(txStepText(d.unit, RxUnit::defaultStep(RxUnit::normalize(d.unit.value_or(QString())))) +
+                                QStringLiteral("(按单位默认)"));
+        stepCell = editable(QStringLiteral("step"), text,
+                            d.unit == u"片" ? QStringLiteral("片剂可选 1/4 · 1/2 · 不能掰") : QString());
+    }
+    v->addWidget(txFieldRow(QStringLiteral("最小分量"), stepCell, nullptr, 110, true));
+
+    QWidget *useCell = nullptr;
+    if (m_editing == u"use") {
+        useCell = new QWidget;
+        auto *sv = new QVBoxLayout(useCell);
+        sv->setContentsMargins(0, 0, 0, 0);
+        auto *note = new QLineEdit(m_note);
+        note->setObjectName(QStringLiteral("tx-drug-note"));
+        note->setPlaceholderText(QStringLiteral("饭后 / 摇匀 / 冷藏"));
+        note->setMaxLength(20);
+        connect(note, &QLineEdit::textEdited, this, [self](const QString &t) {
+            if (self)
+                self->m_note = t;
+        });
+        connect(note, &QLineEdit::returnPressed, this, [self] {
+            if (self)
+                async::detach(self->saveSpec());
+        });
+        sv->addWidget(note);
+        sv->addWidget(saveRow());
+        note->setFocus(Qt::OtherFocusReason);
+    } else {
+        const QString n = d.usageNote.value_or(QString()).trimmed();
+        useCell = editable(QStringLiteral("use"), n.isEmpty() ? QStringLiteral("—") : n, QStringLiteral("印在小票上"));
+    }
+    v->addWidget(txFieldRow(QStringLiteral("用法备注"), useCell, nullptr, 110, true));
+    v->addWidget(txFieldRow(QStringLiteral("剂型"), txLab(kindLabel(d.kind).value_or(QStringLiteral("—"))), nullptr,
+                            110, true));
+
+    QStringList usedIn;
+    if (m_desk && m_desk->recipes()) {
+        for (const TreatmentRecipe &r : *m_desk->recipes()) {
+            for (const TreatmentRecipeItem &i : r.items) {
+                if (i.drugId == d.id || i.name == d.name) {
+                    usedIn.append(r.name);
+                    break;
+                }
+            }
+        }
+    }
+    QLabel *recipes = usedIn.isEmpty() ? txLab(QStringLiteral("没有"), AT::textDim) : txLab(usedIn.join(QStringLiteral("、")));
+    recipes->setObjectName(QStringLiteral("tx-drug-recipes"));
+    recipes->setTextFormat(Qt::PlainText);
+    v->addWidget(txFieldRow(QStringLiteral("用在方子"), recipes, nullptr, 110, true));
+
+    v->addWidget(txLab(QStringLiteral("按天"), AT::textDim, 11));
+    if (m_usage) {
+        const bool vaccine = d.category == u"vaccine";
+        QWidget *history = txLoad<TreatmentDrugUsage>(
+            *m_usage,
+            [vaccine](const TreatmentDrugUsage &usage) -> QWidget * {
+                auto *box = new QWidget;
+                box->setObjectName(QStringLiteral("tx-drug-usage"));
+                auto *uv = new QVBoxLayout(box);
+                uv->setContentsMargins(0, 0, 0, 0);
+                if (usage.days.isEmpty())
+                    uv->addWidget(txLab(QStringLiteral("还没用过"), AT::textDim));
+                for (const TreatmentUsageDay &day : usage.days) {
+                    auto *line = new QWidget;
+                    auto *h = row(line, 8);
+                    QLabel *date = txMono(TreatmentDates::md(day.date), 11.5);
+                    date->setFixedWidth(64);
+                    h->addWidget(date);
+                    QString text = day.label.value_or(QString());
+                    if (text.isEmpty()) {
+                        QStringList parts;
+                        if (day.planTitle)
+                            parts.append(*day.planTitle);
+                        if (day.seq)
+                            parts.append(QStringLiteral("第 ") + QString::number(*day.seq) +
+                                         (day.total ? QString(u'/' + QString::number(*day.total)) : QString()) +
+                                         (vaccine ? QStringLiteral(" 针") : QStringLiteral(" 天")));
+                        text = parts.join(QStringLiteral(" · "));
+                    }
+                    QLabel *what = txLab(text);
+                    what->setTextFormat(Qt::PlainText);
+                    h->addWidget(what, 1);
+                    h->addWidget(txLab(QString::number(day.catCount) + QStringLiteral(" 只"), AT::textDim));
+                    uv->addWidget(line);
+                }
+                return box;
+            },
+            [self] {
+                if (!self)
+                    return;
+                self->fetchUsage();
+                self->redraw();
+            });
+        v->addWidget(history);
+    }
+    v->addStretch(1);
+    return pane;
+}

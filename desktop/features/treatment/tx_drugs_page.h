@@ -1,0 +1,65 @@
+#pragma once
+// The desk's "drugs" page: the drug library on the left (filtered by category),
+// the picked drug on the right with its three editable values (strength and unit,
+// smallest step, usage note), the recipes using it and its day-by-day usage.
+// The desk's action "drugs.import" collects drug names from past records.
+
+#include "desktop/features/treatment/tx_desk.h"
+#include "shared/core/async/async.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <exception>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QLineEdit;
+
+// The text of one dose step: "1/4 片", "0.1 ml", "1" without a unit.
+QString txStepText(const std::optional<QString> &unit, double step);
+
+class TxDrugsPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TxDrugsPage(TxDesk *desk, QWidget *parent = nullptr);
+    ~TxDrugsPage() override;
+
+    const std::optional<QList<TreatmentDrug>> &drugs() const { return m_drugs; }
+    std::optional<qint64> selected() const { return m_selected; }
+    const std::optional<QString> &editing() const { return m_editing; }
+    bool saving() const { return m_saving; }
+    QList<TreatmentDrug> shown() const;
+
+    QCoro::Task<> load();
+    void setFilter(const QString &category);
+    void pick(qint64 id);
+    void edit(const QString &field);
+    void setEditedUnit(const std::optional<QString> &unit);
+    void setEditedStep(const std::optional<double> &step);
+    void setStrengthText(const QString &text);
+    void setNoteText(const QString &text);
+    QCoro::Task<> saveSpec();
+    QCoro::Task<> importDrugs();
+    void redraw();
+
+private:
+    std::optional<TreatmentDrug> current() const;
+    void fetchUsage();
+    QWidget *listColumn();
+    QWidget *detail(const TreatmentDrug &d);
+    QWidget *editable(const QString &field, const QString &text, const QString &hint);
+    QWidget *saveRow();
+
+    QPointer<TxDesk> m_desk;
+    std::optional<QList<TreatmentDrug>> m_drugs;
+    std::exception_ptr m_loadError;
+    QString m_filter;
+    std::optional<qint64> m_selected;
+    std::optional<async::Shared<TreatmentDrugUsage>> m_usage;
+    std::optional<QString> m_editing;
+    QString m_strength;
+    QString m_note;
+    std::optional<QString> m_unit;
+    std::optional<double> m_step;
+    bool m_saving = false;
+};
