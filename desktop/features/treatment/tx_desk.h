@@ -72,6 +72,8 @@ public:
     void setTodayPlans(int count);
     QCoro::Task<> loadRooms();
     void setRooms(TreatmentRoomList rooms);
+    // Replaces the room list without telling the listeners (a reorder shown before its answer).
+    void setRoomsQuietly(TreatmentRoomList rooms) { m_rooms = std::move(rooms); }
     void setSettings(const TreatmentSettings &settings);
     QCoro::Task<> loadRecipes();
     std::optional<TreatmentRecipe> recipeById(qint64 id) const;

@@ -2,6 +2,7 @@
 
 #include "desktop/features/treatment/tx_kit.h"
 #include "desktop/features/treatment/tx_owner_picker.h"
+#include "desktop/features/treatment/tx_room_settings_dialog.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/lists/entity_row.h"
@@ -998,9 +999,16 @@ QWidget *TxRoomPage::roomsColumn()
     lay->addSpacing(6);
     lay->addWidget(roomTile(TxRoomKey::unassigned(), QStringLiteral("未分房"), rooms->unassignedCount,
                             rooms->unassignedMedCount));
-    QLabel *settings = txLab(QStringLiteral("设置房间 ›"));
+    QPointer<TxRoomPage> self(this);
+    QWidget *settings = txBtn(QStringLiteral("设置房间 ›"), TxBtnKind::ghost, [self] {
+        if (!self || !self->m_desk)
+            return;
+        async::detach(showTxRoomSettingsDialog(self, self->m_desk, [self] {
+            if (self)
+                async::detach(self->reloadAll());
+        }));
+    });
     settings->setObjectName(QStringLiteral("tx-room-settings"));
-    // The room settings dialog comes with its own work; the link holds its place.
     lay->addSpacing(8);
     lay->addWidget(settings);
     lay->addStretch(1);
