@@ -2,6 +2,7 @@
 
 #include "desktop/features/treatment/tx_kit.h"
 #include "desktop/kit/base/interactive.h"
+#include "desktop/kit/overlay/form_sheet.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/theme/at.h"
 #include "shared/core/treatment_ticket/rx_format.h"
@@ -85,6 +86,14 @@ QHBoxLayout *row(QWidget *host, int spacing = 8)
     return h;
 }
 
+// A strength typed in the sheet: a finite number, or nothing.
+std::optional<double> txNumberText(const QString &text)
+{
+    bool ok = false;
+    const double x = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(x) ? std::optional<double>(x) : std::nullopt;
+}
+
 } // namespace
 
 QString txStepText(const std::optional<QString> &unit, double step)
@@ -108,6 +117,10 @@ TxDrugsPage::TxDrugsPage(TxDesk *desk, QWidget *parent) : QWidget(parent), m_des
         if (self)
             async::detach(self->importDrugs());
     });
+    desk->actions().insert(QStringLiteral("drugs.add"), [self] {
+        if (self)
+            async::detach(self->addDrug());
+    });
     redraw();
     async::detach(load());
 }
@@ -117,6 +130,7 @@ TxDrugsPage::~TxDrugsPage()
     if (m_desk) {
         m_desk->unregisterPage(QStringLiteral("drugs"));
         m_desk->actions().remove(QStringLiteral("drugs.import"));
+        m_desk->actions().remove(QStringLiteral("drugs.add"));
     }
 }
 
@@ -293,6 +307,53 @@ QCoro::Task<> TxDrugsPage::importDrugs()
         if (self)
             toast(self, txError(std::current_exception()), ToastOptions{.error = true});
     }
+}
+
+QCoro::Task<> TxDrugsPage::submitDrug(QPointer<TxDrugsPage> page, QJsonObject values)
+{
+    const QString name = values.value("name").toString().trimmed();
+    if (name.isEmpty())
+        throw AppError(QStringLiteral("名字没填"));
+    if (!page || !page->m_desk)
+        co_return;
+    const QJsonValue mg = values.value("mg");
+    std::optional<double> strength;
+    if (mg.isDouble())
+        strength = mg.toDouble();
+    else
+        strength = txNumberText(mg.toString());
+    const QString category = values.value("category").toString();
+    const QString kind = values.value("kind").toString();
+    const QString unit = values.value("unit").toString();
+    auto creating = page->m_desk->repo().createDrug(category.isEmpty() ? QStringLiteral("drug") : category,
+                                                    kind.isEmpty() ? std::nullopt : std::optional<QString>(kind), name,
+                                                    strength, unit.isEmpty() ? std::nullopt : std::optional<QString>(unit));
+    const TreatmentDrug created = co_await std::move(creating);
+    if (page)
+        page->m_selected = created.id;
+}
+
+QCoro::Task<> TxDrugsPage::addDrug()
+{
+    QPointer<TxDrugsPage> self(this);
+    QList<std::pair<QString, QString>> unitChoices;
+    for (const QString &u : units())
+        unitChoices.append({u, u});
+    QList<FieldSpec> fields{
+        FieldSpec{"name", "名字", FieldKind::text, QJsonValue(QString()), {}, {}},
+        FieldSpec{"category", "类别", FieldKind::select, QJsonValue("drug"), categories(), {}},
+        FieldSpec{"kind", "剂型", FieldKind::select, QJsonValue("oral"), kinds(), {}},
+        FieldSpec{"mg", "每单位多少 mg", FieldKind::number, QJsonValue(), {}, QStringLiteral("50")},
+        FieldSpec{"unit", "单位", FieldKind::select, QJsonValue(QStringLiteral("片")), unitChoices, {}}};
+    auto sheet = showFormSheet(
+        this, fields, [self](QJsonObject values) { return submitDrug(self, std::move(values)); },
+        QStringLiteral("添加药品"),
+        FormSheetOptions{.submitLabel = QStringLiteral("添加"), .successToast = QStringLiteral("已添加")});
+    const bool added = co_await std::move(sheet);
+    if (!self || !added)
+        co_return;
+    auto reloading = load();
+    co_await std::move(reloading);
 }
 
 void TxDrugsPage::redraw()

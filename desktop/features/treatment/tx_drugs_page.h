@@ -7,6 +7,7 @@
 #include "desktop/features/treatment/tx_desk.h"
 #include "shared/core/async/async.h"
 
+#include <QJsonObject>
 #include <QPointer>
 #include <QWidget>
 #include <exception>
@@ -40,6 +41,10 @@ public:
     void setNoteText(const QString &text);
     QCoro::Task<> saveSpec();
     QCoro::Task<> importDrugs();
+    // The "添加药品" sheet; the new drug is picked once the list reloads.
+    QCoro::Task<> addDrug();
+    // What the sheet's submit does with its values.
+    static QCoro::Task<> submitDrug(QPointer<TxDrugsPage> page, QJsonObject values);
     void redraw();
 
 private:

@@ -176,6 +176,30 @@ private Q_SLOTS:
         QTRY_VERIFY2(toastTexts(p.win).contains(message), qPrintable(toastTexts(p.win).join('|')));
         QCOMPARE(f.server.count("GET", "/api/admin/treatment-drugs"), 2);
     }
+
+    // The add sheet's submit: a blank name fails; a drug is created without an unparsable strength.
+    void addSubmit()
+    {
+        BackendFixture f;
+        Page p(f);
+        QTRY_VERIFY(p.page->drugs());
+        QVERIFY(p.desk->actions().contains(QStringLiteral("drugs.add")));
+        try {
+            await(TxDrugsPage::submitDrug(p.page, QJsonObject{{"name", "  "}}));
+            QFAIL("submitted");
+        } catch (const AppError &e) {
+            QCOMPARE(e.message(), QStringLiteral("名字没填"));
+        }
+        QCOMPARE(f.server.count("POST", "/api/admin/treatment-drugs"), 0);
+        f.server.on("POST", "/api/admin/treatment-drugs", Answer::json(obj("{\"data\": {\"id\": 9}}")));
+        await(TxDrugsPage::submitDrug(
+            p.page, QJsonObject{{"name", " 伊曲 "}, {"category", "drug"}, {"kind", "oral"}, {"mg", "abc"}, {"unit", "粒"}}));
+        const QJsonObject sent = f.server.requestsTo("/api/admin/treatment-drugs").last().jsonObject();
+        QCOMPARE(sent.value("name").toString(), QStringLiteral("伊曲"));
+        QVERIFY(!sent.contains(QStringLiteral("strength_mg")));
+        QCOMPARE(sent.value("unit").toString(), QStringLiteral("粒"));
+        QCOMPARE(p.page->selected(), 9);
+    }
 };
 
 MEWSTEAD_TEST(TestTxDrugsPage)
