@@ -127,3 +127,152 @@ std::optional<TxAgentCard> TxAgentCards::cardOf(const QString &tool, const QJson
     }
     return std::nullopt;
 }
+
+// ---- the card widgets
+
+#include "desktop/app/tx_printing.h"
+#include "desktop/app/workbench/view_intent.h"
+#include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/features/treatment/tx_desk.h"
+#include "desktop/features/treatment/tx_kit.h"
+#include "desktop/kit/overlay/toast.h"
+#include "desktop/theme/at.h"
+#include "shared/core/async/async.h"
+
+#include <QBoxLayout>
+#include <QDateTime>
+#include <QLabel>
+
+namespace {
+
+void clearLayout(QWidget *host)
+{
+    for (QWidget *child : host->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        child->hide();
+        child->setParent(nullptr);
+        child->deleteLater();
+    }
+    delete host->layout();
+}
+
+// The card frame: kicker, title, subtitle (up to three lines), the card's lines, the buttons.
+void shell(QWidget *host, const QList<QWidget *> &buttons, const QList<QWidget *> &lines, const QString &kicker,
+           const QString &subtitle, const QString &title)
+{
+    auto *v = new QVBoxLayout(host);
+    v->setContentsMargins(12, 10, 12, 10);
+    v->setSpacing(4);
+    v->addWidget(txLab(kicker, AT::textDim, 10.5));
+    QLabel *t = txLab(title, std::nullopt, 13);
+    t->setTextFormat(Qt::PlainText);
+    QFont f = t->font();
+    f.setBold(true);
+    t->setFont(f);
+    t->setObjectName(QStringLiteral("tx-card-title"));
+    v->addWidget(t);
+    if (!subtitle.isEmpty()) {
+        QLabel *s = txLab(subtitle, AT::textDim, 11.5);
+        s->setTextFormat(Qt::PlainText);
+        s->setWordWrap(true);
+        s->setMaximumHeight(s->fontMetrics().lineSpacing() * 3);
+        s->setObjectName(QStringLiteral("tx-card-subtitle"));
+        v->addWidget(s);
+    }
+    for (QWidget *l : lines)
+        v->addWidget(l);
+    auto *row = new QWidget;
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 4, 0, 0);
+    h->setSpacing(6);
+    for (QWidget *b : buttons)
+        h->addWidget(b);
+    h->addStretch(1);
+    v->addWidget(row);
+}
+
+} // namespace
+
+void txAgentGo(QJsonObject params)
+{
+    WorkbenchController *c = WorkbenchController::current();
+    if (!c)
+        return;
+    c->navOrigin = QStringLiteral("agent");
+    params.insert(QStringLiteral("t"), QString::number(QDateTime::currentMSecsSinceEpoch() * 1000));
+    c->dispatch(ViewIntent{QStringLiteral("treatment"), params, ViewSource::agent});
+}
+
+TxPlanCard::TxPlanCard(TxPlanCardData data, QWidget *parent) : QWidget(parent), m_data(std::move(data))
+{
+    rebuild();
+}
+
+void TxPlanCard::rebuild()
+{
+    clearLayout(this);
+    QPointer<TxPlanCard> self(this);
+    TxTap tap;
+    if (!m_busy) {
+        tap = [self] {
+            if (self)
+                async::detach(self->print());
+        };
+    }
+    QWidget *print = txBtn(m_busy ? QStringLiteral("正在打…") : QStringLiteral("打印小票"), TxBtnKind::primary, tap, {}, 26);
+    print->setObjectName(QStringLiteral("tx-card-print"));
+    const qint64 id = m_data.planId;
+    QWidget *open = txBtn(QStringLiteral("看方案"), TxBtnKind::ghost, [id] { txAgentGo(QJsonObject{{"plan", id}}); },
+                          {}, 26);
+    open->setObjectName(QStringLiteral("tx-card-open"));
+    shell(this, {print, open}, {}, QStringLiteral("已建"), m_data.summary, m_data.heading());
+}
+
+QCoro::Task<> TxPlanCard::print()
+{
+    if (m_busy)
+        co_return;
+    m_busy = true;
+    rebuild();
+    QPointer<TxPlanCard> self(this);
+    try {
+        auto fetching = ApiTxRepo::instance().planTicket(m_data.planId);
+        const TreatmentTicket ticket = co_await std::move(fetching);
+        if (!self)
+            co_return;
+        auto printing = TxPrinting::print(QPointer<QObject>(this), TxPrintPrefs::eachLayout(), {ticket});
+        const TxPrintDone done = co_await std::move(printing);
+        if (!self)
+            co_return;
+        const bool fine = done.outcome == TicketPrintOutcome::done || done.outcome == TicketPrintOutcome::cancelled;
+        toast(this, QString(QString::number(done.pages) + QStringLiteral(" 张小票") + TxPrinting::phrase(done)),
+              ToastOptions{.error = !fine});
+    } catch (...) {
+        if (self)
+            toast(self, txError(std::current_exception()), ToastOptions{.error = true});
+    }
+    if (!self)
+        co_return;
+    m_busy = false;
+    rebuild();
+}
+
+TxDraftCard::TxDraftCard(TxDraftCardData data, QWidget *parent) : QWidget(parent), m_data(std::move(data))
+{
+    QList<QWidget *> lines;
+    for (const QString &line : m_data.lines()) {
+        QLabel *l = txLab(line, std::nullopt, 11.5);
+        l->setTextFormat(Qt::PlainText);
+        lines.append(l);
+    }
+    if (const auto w = m_data.warningLine()) {
+        QLabel *l = txLab(*w, AT::amber, 11.5);
+        l->setObjectName(QStringLiteral("tx-card-warnings"));
+        lines.append(l);
+    }
+    const TxDraftCardData d = m_data;
+    QWidget *use = txBtn(QStringLiteral("用这个建方子"), TxBtnKind::primary, [d] {
+        txAgentGo(QJsonObject{{"draft", d.draft}, {"warnings", QJsonArray::fromStringList(d.warnings)}});
+    }, {}, 26);
+    use->setObjectName(QStringLiteral("tx-card-use"));
+    shell(this, {use}, lines, QStringLiteral("处方草稿 · 还没存"), m_data.subtitle(), m_data.title());
+}

@@ -46,3 +46,35 @@ public:
     // A copy of the value when it is a map.
     static std::optional<QJsonObject> map(const QJsonValue &value);
 };
+
+#include <QPointer>
+#include <QWidget>
+#include <qcoro/qcorotask.h>
+
+// Opens the treatment desk with these parameters, as a navigation of the assistant;
+// nothing without a workbench controller.
+void txAgentGo(QJsonObject params);
+
+// The plan card: prints the plan's ticket for every cat, or opens the plan on the desk.
+class TxPlanCard : public QWidget {
+    Q_OBJECT
+public:
+    explicit TxPlanCard(TxPlanCardData data, QWidget *parent = nullptr);
+    bool busy() const { return m_busy; }
+    QCoro::Task<> print();
+
+private:
+    void rebuild();
+    TxPlanCardData m_data;
+    bool m_busy = false;
+};
+
+// The draft card: opens the draft as a new recipe on the desk.
+class TxDraftCard : public QWidget {
+    Q_OBJECT
+public:
+    explicit TxDraftCard(TxDraftCardData data, QWidget *parent = nullptr);
+
+private:
+    TxDraftCardData m_data;
+};

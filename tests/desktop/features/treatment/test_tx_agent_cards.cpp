@@ -1,10 +1,29 @@
+#include "desktop/app/tx_printing.h"
+#include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/treatment/tx_agent_cards.h"
+#include "desktop/kit/base/interactive.h"
+#include "tests/desktop/app/backend_fixture.h"
 #include "tests/shared/domain/treatment_fixtures.h"
+#include "tests/support/fake_ticket_print_service.h"
+#include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 
+#include <QJsonArray>
+#include <QKeyEvent>
 #include <QTest>
 
+using namespace mewstead::test;
 using treatment_test::json;
+
+namespace {
+
+void press(QWidget *w)
+{
+    QKeyEvent e(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+} // namespace
 
 class TestTxAgentCards : public QObject {
     Q_OBJECT
@@ -64,6 +83,40 @@ private Q_SLOTS:
         QVERIFY(!TxAgentCards::cardOf(QStringLiteral("read_treatment_prescription"),
                                       json("{\"card\": {\"kind\": \"other\", \"draft\": {}}}")));
         QVERIFY(!TxAgentCards::cardOf(QStringLiteral("something_else"), json("{\"print\": true, \"plan_id\": 1}")));
+    }
+
+    // "打印小票" twice sends one ticket request; "看方案" opens the desk on the plan.
+    void planCardPrintsOnce()
+    {
+        BackendFixture f;
+        TicketPrinter::resetForTests();
+        auto fake = std::make_shared<FakeTicketPrintService>();
+        TicketPrinter::setService(fake);
+        TxPrintPrefs::resetForTests();
+        TxPrinting::setBackendForTests(nullptr);
+        f.server.on("GET", "/api/admin/treatments/*",
+                    Answer::json(QJsonObject{{"plan_id", 4},
+                                             {"title", "阿莫"},
+                                             {"start_on", "2025-03-20"},
+                                             {"days", 2},
+                                             {"cats", QJsonArray{QJsonObject{{"cat_id", 1}, {"name", "A"}}}}})
+                        .delayed(100));
+        WorkbenchController controller;
+        controller.registerAsCurrent();
+        OverlayWindow win(WindowSetup{.size = QSize(800, 600), .wait = WindowSetup::Wait::none});
+        auto *card = new TxPlanCard(TxPlanCardData{4, QStringLiteral("阿莫"), QString()}, &win.w);
+        card->show();
+        press(card->findChild<QWidget *>(QStringLiteral("tx-card-print")));
+        QVERIFY(card->busy());
+        press(card->findChild<QWidget *>(QStringLiteral("tx-card-print")));
+        QTRY_VERIFY(!card->busy());
+        QCOMPARE(f.server.requestsTo("/api/admin/treatments/4/ticket").size(), 1);
+        press(card->findChild<QWidget *>(QStringLiteral("tx-card-open")));
+        QCOMPARE(controller.intent().viewId, QStringLiteral("treatment"));
+        QCOMPARE(controller.intent().params.value("plan").toInteger(), 4);
+        QVERIFY(controller.intent().params.contains("t"));
+        TicketPrinter::resetForTests();
+        TxPrintPrefs::resetForTests();
     }
 };
 
