@@ -4,6 +4,7 @@
 #include "desktop/features/treatment/tx_kit.h"
 #include "desktop/features/treatment/tx_print_room_dialog.h"
 #include "desktop/features/treatment/tx_drugs_page.h"
+#include "desktop/features/treatment/tx_plans_page.h"
 #include "desktop/features/treatment/tx_recipes_page.h"
 #include "desktop/features/treatment/tx_room_page.h"
 #include "desktop/theme/at.h"
@@ -105,7 +106,9 @@ QWidget *TreatmentDeskView::makePage(const QString &page)
         return new TxRecipesPage(m_desk);
     if (page == u"drugs")
         return new TxDrugsPage(m_desk);
-    // The overview and plans pages come with their own work.
+    if (page == u"plans")
+        return new TxPlansPage(m_desk);
+    // The overview page comes with its own work.
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("tx-page-") + page + QStringLiteral("-body"));
     return w;
