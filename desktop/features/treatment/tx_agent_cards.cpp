@@ -145,16 +145,6 @@ std::optional<TxAgentCard> TxAgentCards::cardOf(const QString &tool, const QJson
 
 namespace {
 
-void clearLayout(QWidget *host)
-{
-    for (QWidget *child : host->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-        child->hide();
-        child->setParent(nullptr);
-        child->deleteLater();
-    }
-    delete host->layout();
-}
-
 // The card frame: kicker, title, subtitle (up to three lines), the card's lines, the buttons.
 void shell(QWidget *host, const QList<QWidget *> &buttons, const QList<QWidget *> &lines, const QString &kicker,
            const QString &subtitle, const QString &title)
@@ -209,7 +199,7 @@ TxPlanCard::TxPlanCard(TxPlanCardData data, QWidget *parent) : QWidget(parent), 
 
 void TxPlanCard::rebuild()
 {
-    clearLayout(this);
+    txClearContent(this);
     QPointer<TxPlanCard> self(this);
     TxTap tap;
     if (!m_busy) {

@@ -17,17 +17,6 @@
 
 namespace {
 
-void clearLayout(QWidget *host)
-{
-    for (QWidget *child : host->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        child->deleteLater();
-    delete host->layout();
-}
-
-} // namespace
-
-namespace {
-
 struct PageInfo {
     QString key;
     QString label;
@@ -133,7 +122,7 @@ void TreatmentDeskView::onDesk()
 
 void TreatmentDeskView::rebuildBar()
 {
-    clearLayout(m_bar);
+    txClearContent(m_bar);
     auto *h = new QHBoxLayout(m_bar);
     h->setContentsMargins(22, 12, 22, 12);
     h->setSpacing(6);

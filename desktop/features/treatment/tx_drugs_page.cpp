@@ -17,16 +17,6 @@
 
 namespace {
 
-void clearLayout(QWidget *host)
-{
-    for (QWidget *child : host->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-        child->hide();
-        child->setParent(nullptr);
-        child->deleteLater();
-    }
-    delete host->layout();
-}
-
 const QList<std::pair<QString, QString>> &categories()
 {
     static const QList<std::pair<QString, QString>> c{{"drug", "药品"}, {"vaccine", "疫苗"},
@@ -358,7 +348,7 @@ QCoro::Task<> TxDrugsPage::addDrug()
 
 void TxDrugsPage::redraw()
 {
-    clearLayout(this);
+    txClearContent(this);
     auto *l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);

@@ -571,3 +571,25 @@ void txPaintDashed(QPainter &p, const QRectF &box, const QColor &color, qreal ra
     p.drawPath(dashes);
     p.restore();
 }
+
+void txClearContent(QWidget *host)
+{
+    for (QWidget *child : host->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        child->hide();
+        child->setParent(nullptr);
+        child->deleteLater();
+    }
+    delete host->layout();
+}
+
+QWidget *txRow(const QList<QWidget *> &items, int spacing)
+{
+    auto *w = new QWidget;
+    auto *l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(spacing);
+    for (QWidget *i : items)
+        l->addWidget(i);
+    l->addStretch(1);
+    return w;
+}

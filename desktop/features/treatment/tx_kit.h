@@ -49,6 +49,11 @@ QWidget *txGroupHead(const QString &title, int count);
 QWidget *txDashedBox(QWidget *child, const QColor &color, qreal radius, QMargins padding);
 QWidget *txKbd(const QString &key, std::optional<QColor> color = std::nullopt);
 QWidget *txError(const std::exception_ptr &error, TxTap retry);
+// Empties `host` for a rebuild: its children leave the tree at once (lookups see only what is
+// built next) and are deleted once their events are done; its layout goes at once.
+void txClearContent(QWidget *host);
+// A row of widgets with `spacing` between them, then a stretch.
+QWidget *txRow(const QList<QWidget *> &items, int spacing = 6);
 QLabel *txLab(const QString &text, std::optional<QColor> color = std::nullopt, qreal size = 11.5);
 QLabel *txMono(const QString &text, qreal size, std::optional<QColor> color = std::nullopt, int weight = 500);
 

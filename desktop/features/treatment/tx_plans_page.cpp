@@ -8,20 +8,6 @@
 #include <QBoxLayout>
 #include <QLabel>
 
-namespace {
-
-void clearLayout(QWidget *host)
-{
-    for (QWidget *child : host->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-        child->hide();
-        child->setParent(nullptr);
-        child->deleteLater();
-    }
-    delete host->layout();
-}
-
-} // namespace
-
 TxPlansPage::TxPlansPage(TxDesk *desk, QWidget *parent) : QWidget(parent), m_desk(desk)
 {
     setObjectName(QStringLiteral("tx-plans-page"));
@@ -129,7 +115,7 @@ void TxPlansPage::pick(qint64 planId)
 
 void TxPlansPage::redraw()
 {
-    clearLayout(this);
+    txClearContent(this);
     auto *l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);

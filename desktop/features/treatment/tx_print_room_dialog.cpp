@@ -93,13 +93,6 @@ std::optional<double> kgOf(const TxPrintRoomInput &in, const TxCat &c)
     return std::nullopt;
 }
 
-void clearLayout(QWidget *host)
-{
-    for (QWidget *child : host->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        child->deleteLater();
-    delete host->layout();
-}
-
 } // namespace
 
 TxPrintRoomDialog::TxPrintRoomDialog(TxPrintRoomInput input, QWidget *parent)
@@ -469,7 +462,7 @@ QWidget *TxPrintRoomDialog::frame()
 
 void TxPrintRoomDialog::rebuild()
 {
-    clearLayout(this);
+    txClearContent(this);
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     QPointer<TxPrintRoomDialog> self(this);

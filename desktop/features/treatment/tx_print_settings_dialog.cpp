@@ -16,29 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace {
-
-void clearLayout(QWidget *host)
-{
-    for (QWidget *child : host->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        child->deleteLater();
-    delete host->layout();
-}
-
-QWidget *wrapRow(const QList<QWidget *> &items, int spacing = 6)
-{
-    auto *w = new QWidget;
-    auto *l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(spacing);
-    for (QWidget *i : items)
-        l->addWidget(i);
-    l->addStretch(1);
-    return w;
-}
-
-} // namespace
-
 TxPrintSettingsDialog::TxPrintSettingsDialog(TxDesk *desk, QWidget *parent) : QWidget(parent), m_desk(desk)
 {
     setObjectName(QStringLiteral("tx-print-settings"));
@@ -337,7 +314,7 @@ QWidget *TxPrintSettingsDialog::frame()
         chip->setObjectName(QStringLiteral("tx-paper-") + p.key);
         chips.append(chip);
     }
-    l->addWidget(wrapRow(chips));
+    l->addWidget(txRow(chips));
     QLabel *paperNote =
         txLab(QStringLiteral("标签 50×70 用日期横排的版式；热敏不干胶连续卷选 58 mm；80 mm 卷纸按 58 mm 宽出"));
     paperNote->setWordWrap(true);
@@ -386,7 +363,7 @@ QWidget *TxPrintSettingsDialog::frame()
         auto *bl = new QVBoxLayout(box);
         bl->setContentsMargins(0, 0, 0, 0);
         bl->addWidget(txLab(QStringLiteral("取自标签组")));
-        bl->addWidget(wrapRow(fchips));
+        bl->addWidget(txRow(fchips));
         features = box;
     }
     l->addWidget(txFieldRow(QStringLiteral("认猫特征"), features, nullptr, 110, true, true));
@@ -423,7 +400,7 @@ void TxPrintSettingsDialog::rebuild()
 {
     const bool typing = m_tailEdit->hasFocus();
     m_tailEdit->setParent(nullptr);
-    clearLayout(this);
+    txClearContent(this);
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(new TxDialogKeys(frame(), {}));

@@ -21,16 +21,6 @@
 namespace {
 
 // The old pane leaves the page at once (so nothing finds it by name) and goes one turn later.
-void clearLayout(QWidget *host)
-{
-    for (QWidget *child : host->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-        child->hide();
-        child->setParent(nullptr);
-        child->deleteLater();
-    }
-    delete host->layout();
-}
-
 QWidget *centred(QWidget *w)
 {
     auto *box = new QWidget;
@@ -219,7 +209,7 @@ void TxRecipesPage::redraw()
     m_trialHead = nullptr;
     m_trials.clear();
     m_trialWarns.clear();
-    clearLayout(this);
+    txClearContent(this);
     auto *l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
@@ -611,7 +601,7 @@ void TxRecipesPage::live()
     if (m_unsavedTitle)
         m_unsavedTitle->setText(m_form.name.trimmed().isEmpty() ? QStringLiteral("新方子") : m_form.name);
     if (m_saveSlot) {
-        clearLayout(m_saveSlot);
+        txClearContent(m_saveSlot);
         row(m_saveSlot, 0);
         QPointer<TxRecipesPage> self(this);
         TxTap tap;

@@ -57,13 +57,6 @@ QString keyName(const TxRoomKey &key)
     return key.tagId ? QString::number(*key.tagId) : QStringLiteral("none");
 }
 
-void clearLayout(QWidget *host)
-{
-    for (QWidget *child : host->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        child->deleteLater();
-    delete host->layout();
-}
-
 // Pins the heading of the group being scrolled through at the top of the list.
 class PinnedHeads : public QObject {
 public:
@@ -942,17 +935,17 @@ void TxRoomPage::redraw()
     TxDesk::FrameScope frame(*m_desk);
     const bool narrow = width() < 980;
     m_roomsHost->setFixedWidth(width() < 760 ? 168 : 200);
-    clearLayout(m_roomsHost);
+    txClearContent(m_roomsHost);
     auto *rl = new QVBoxLayout(m_roomsHost);
     rl->setContentsMargins(0, 0, 0, 0);
     rl->addWidget(roomsColumn());
 
-    clearLayout(m_listHost);
+    txClearContent(m_listHost);
     auto *ll = new QVBoxLayout(m_listHost);
     ll->setContentsMargins(0, 0, 0, 0);
     ll->addWidget(listColumn());
 
-    clearLayout(m_inspectorHost);
+    txClearContent(m_inspectorHost);
     auto *il = new QVBoxLayout(m_inspectorHost);
     il->setContentsMargins(0, 0, 0, 0);
     il->addWidget(inspector());

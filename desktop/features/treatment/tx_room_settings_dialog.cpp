@@ -21,28 +21,6 @@ namespace {
 
 const QString kRoomMime = QStringLiteral("application/x-mewstead-tx-room");
 
-void clearLayout(QWidget *host)
-{
-    for (QWidget *child : host->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-        child->hide();
-        child->setParent(nullptr);
-        child->deleteLater();
-    }
-    delete host->layout();
-}
-
-QWidget *wrapRow(const QList<QWidget *> &items, int spacing = 6)
-{
-    auto *w = new QWidget;
-    auto *l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(spacing);
-    for (QWidget *i : items)
-        l->addWidget(i);
-    l->addStretch(1);
-    return w;
-}
-
 // The grip of a room row: dragging it carries the row's index.
 class Grip : public QLabel {
 public:
@@ -413,7 +391,7 @@ QWidget *TxRoomSettingsDialog::frame()
         chip->setObjectName(QStringLiteral("tx-rm-group-") + g);
         chips.append(chip);
     }
-    l->addWidget(txFieldRow(QStringLiteral("用哪组标签"), wrapRow(chips), nullptr, 110, false, true));
+    l->addWidget(txFieldRow(QStringLiteral("用哪组标签"), txRow(chips), nullptr, 110, false, true));
     std::function<void(bool)> onToggle;
     if (known) {
         onToggle = [self, settings](bool on) {
@@ -427,7 +405,7 @@ QWidget *TxRoomSettingsDialog::frame()
     QWidget *toggle = txToggle(settings.newbornFollowMother, onToggle, QStringLiteral("新生崽默认跟母亲同房"));
     toggle->setObjectName(QStringLiteral("tx-rm-newborn"));
     l->addWidget(txFieldRow(QStringLiteral("新生崽"),
-                            wrapRow({txLab(QStringLiteral("建档时默认跟母亲同房")), toggle}), nullptr, 110, true));
+                            txRow({txLab(QStringLiteral("建档时默认跟母亲同房")), toggle}), nullptr, 110, true));
     QLabel *gone = txLab(QStringLiteral("离世、档案已交给家长、转给别的宠舍的，自动不在房间里列"), AT::textDim);
     gone->setWordWrap(true);
     l->addWidget(txFieldRow(QStringLiteral("离开的猫"), gone, nullptr, 110, true));
@@ -461,7 +439,7 @@ void TxRoomSettingsDialog::rebuild()
     if (m_newName->hasFocus())
         focused = m_newName;
     m_newName->setParent(nullptr);
-    clearLayout(this);
+    txClearContent(this);
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(new TxDialogKeys(frame(), {}));
