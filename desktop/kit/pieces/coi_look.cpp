@@ -7,6 +7,10 @@
 #include "shared/core/net/api_client.h"
 #include "shared/core/net/errors.h"
 
+#include "desktop/kit/pieces/tags.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -74,6 +78,44 @@ QColor coiToneColor(CoiTone tone)
 QWidget *coiPartialTag()
 {
     return new PartialTag;
+}
+
+QWidget *coiHeadline(const DeskCoiLook &look, qreal size, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("coiHeadline"));
+    auto *lay = new QHBoxLayout(row);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+
+    const TextStyle style = AT::monoStyle(look.muted ? AT::textDim : AT::text, size, 600);
+    auto *figure = new QLabel(look.value, row);
+    figure->setObjectName(QStringLiteral("coiValue"));
+    figure->setTextFormat(Qt::PlainText);
+    figure->setFont(style.font);
+    QPalette pal = figure->palette();
+    pal.setColor(QPalette::WindowText, style.color);
+    figure->setPalette(pal);
+    lay->addWidget(figure, 0, Qt::AlignVCenter);
+    lay->addSpacing(10);
+
+    QWidget *tag = tagW(look.label, look.toned ? std::optional(coiToneColor(look.tone)) : std::nullopt);
+    tag->setObjectName(QStringLiteral("coiLabel"));
+    if (auto *text = tag->findChild<QLabel *>()) {
+        text->setWordWrap(true);
+        text->setTextFormat(Qt::PlainText);
+    }
+    QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    tag->setSizePolicy(policy);
+    lay->addWidget(tag, 1, Qt::AlignVCenter);
+
+    if (look.partial) {
+        lay->addSpacing(6);
+        lay->addWidget(coiPartialTag(), 0, Qt::AlignVCenter);
+    }
+    lay->addStretch(0);
+    return row;
 }
 
 QCoro::Task<std::optional<CoiResult>> fetchCoiPair(qint64 sireId, qint64 damId, qint64 generations)

@@ -30,3 +30,9 @@ QCoro::Task<std::optional<CoiResult>> fetchCoiPair(qint64 sireId, qint64 damId, 
 // other failures, a malformed pair among them, throw.
 QCoro::Task<std::optional<BreedingCheckBatchResult>> fetchCoiBatch(qint64 anchorId, bool anchorIsDam,
                                                                    qint64 generations);
+
+// The headline row of a coefficient: the figure at `size` (24 in the plan form,
+// 32 in the plan detail; dim when muted, never tinted), the label's tag (tinted
+// with the tone when toned; it takes the rest of the row and wraps), and the
+// partial tag when the pedigree is incomplete.
+QWidget *coiHeadline(const DeskCoiLook &look, qreal size, QWidget *parent = nullptr);

@@ -7,6 +7,7 @@
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
+#include <QLabel>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -25,6 +26,32 @@ private Q_SLOTS:
         QCOMPARE(coiToneColor(CoiTone::emerald), AT::emerald);
         QCOMPARE(coiToneColor(CoiTone::amber), AT::amber);
         QCOMPARE(coiToneColor(CoiTone::rose), AT::rose);
+    }
+
+    void headline_data()
+    {
+        QTest::addColumn<int>("pedigree");
+        QTest::addColumn<double>("percent");
+        QTest::addColumn<bool>("partialTag");
+        QTest::newRow("full") << int(CoiPedigree::full) << 12.5 << false;
+        QTest::newRow("partial") << int(CoiPedigree::partial) << 8.0 << true;
+        QTest::newRow("none") << int(CoiPedigree::none) << 0.0 << false;
+    }
+    void headline()
+    {
+        QFETCH(int, pedigree);
+        QFETCH(double, percent);
+        QFETCH(bool, partialTag);
+        const DeskCoiLook look = DeskCoiLook::of(5, CoiPedigree(pedigree), percent, SpeciesCoi(QJsonObject{}));
+        std::unique_ptr<QWidget> row(coiHeadline(look, 24));
+        auto *figure = row->findChild<QLabel *>("coiValue");
+        QVERIFY(figure);
+        QCOMPARE(figure->text(), look.value);
+        QCOMPARE(figure->palette().color(QPalette::WindowText), look.muted ? AT::textDim : AT::text);
+        auto *label = row->findChild<QWidget *>("coiLabel");
+        QVERIFY(label && label->findChild<QLabel *>());
+        QCOMPARE(label->findChild<QLabel *>()->text(), look.label);
+        QCOMPARE(bool(row->findChild<QWidget *>("coiPartialTag")), partialTag);
     }
 
     void pairCheck()
