@@ -58,21 +58,21 @@ struct BadgeGeometry {
 
 QFont badgeValueFont(const DeskCoiLook &look)
 {
-    QFont f = AT::monoStyle(look.tone, 13, look.muted ? 400 : 600).font;
+    QFont f = AT::monoStyle(coiToneColor(look.tone), 13, look.muted ? 400 : 600).font;
     f.setPixelSize(13);
     return f;
 }
 
 qreal pillWidth()
 {
-    return QFontMetricsF(kit::uiFont(10)).horizontalAdvance(QStringLiteral("谱系不全")) + 12 + 2;
+    return QFontMetricsF(kit::uiFont(10)).horizontalAdvance(coiPartialText()) + 12 + 2;
 }
 
 BadgeGeometry badgeGeometry(const DeskCoiLook &look, qreal maxWidth)
 {
     BadgeGeometry g;
-    g.valueW = QFontMetricsF(badgeValueFont(look)).horizontalAdvance(look.valueText);
-    g.relationW = QFontMetricsF(kit::uiFont(10)).horizontalAdvance(look.relationText);
+    g.valueW = QFontMetricsF(badgeValueFont(look)).horizontalAdvance(look.value);
+    g.relationW = QFontMetricsF(kit::uiFont(10)).horizontalAdvance(look.label);
     g.pillW = look.partial ? pillWidth() + 4 : 0;
     g.width = std::min(maxWidth, std::max(g.valueW, g.relationW + g.pillW));
     return g;
@@ -85,9 +85,9 @@ void paintBadge(QPainter *p, const QRectF &box, const DeskCoiLook &look, const B
     const qreal rh = lineHeight(10);
     const qreal top = box.center().y() - (vh + 2 + rh) / 2;
     p->setFont(vf);
-    p->setPen(look.tone);
+    p->setPen(coiToneColor(look.tone));
     p->drawText(QRectF(box.right() - g.width, top, g.width, vh), Qt::AlignRight | Qt::AlignVCenter,
-                QFontMetricsF(vf).elidedText(look.valueText, Qt::ElideRight, g.width));
+                QFontMetricsF(vf).elidedText(look.value, Qt::ElideRight, g.width));
     const qreal rowTop = top + vh + 2;
     qreal right = box.right();
     if (look.partial) {
@@ -99,14 +99,14 @@ void paintBadge(QPainter *p, const QRectF &box, const DeskCoiLook &look, const B
         p->drawRoundedRect(pill.adjusted(0.5, 0.5, -0.5, -0.5), ph / 2, ph / 2);
         p->setFont(kit::uiFont(10));
         p->setPen(AT::textDim);
-        p->drawText(pill, Qt::AlignCenter, QStringLiteral("谱系不全"));
+        p->drawText(pill, Qt::AlignCenter, coiPartialText());
         right -= pw + 4;
     }
     const qreal relW = std::max<qreal>(0, std::min(g.relationW, right - (box.right() - g.width)));
     p->setFont(kit::uiFont(10));
     p->setPen(AT::textDim);
     p->drawText(QRectF(right - relW, rowTop, relW, rh), Qt::AlignRight | Qt::AlignVCenter,
-                QFontMetricsF(kit::uiFont(10)).elidedText(look.relationText, Qt::ElideRight, relW));
+                QFontMetricsF(kit::uiFont(10)).elidedText(look.label, Qt::ElideRight, relW));
 }
 
 qreal gapBadgeWidth(const QString &gap)

@@ -13,7 +13,7 @@
 // runs out; otherwise it loads when the list is scrolled within 200 px of its
 // end or does not fill its area.
 
-#include "desktop/features/cats/coi_look.h"
+#include "desktop/kit/pieces/coi_look.h"
 
 #include <QAbstractListModel>
 #include <QJsonObject>

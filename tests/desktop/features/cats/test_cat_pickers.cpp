@@ -241,7 +241,7 @@ private Q_SLOTS:
         // Badges: a partial pedigree is a lower bound; a cat without a result has none.
         const auto partial = picker->lookOf(cat(3));
         QVERIFY(partial && partial->partial);
-        QCOMPARE(partial->valueText, QStringLiteral("≥3.0%"));
+        QCOMPARE(partial->value, QStringLiteral("≥3.0%"));
         QVERIFY(!picker->lookOf(cat(4)));
         QVERIFY(!picker->feed()->settings().look(cat(4)).sexGlyph);
 
@@ -297,7 +297,7 @@ private Q_SLOTS:
         QVERIFY(!picker->feed()->settings().loadAll);
         QCOMPARE(rowsOf(picker->feed()), (QStringList{"1", "2", "3", "4", "5", "6"}));
         const CatRowLook look = picker->feed()->settings().look(cat(4));
-        QVERIFY(look.coi && look.coi->valueText == QStringLiteral("7.0%"));
+        QVERIFY(look.coi && look.coi->value == QStringLiteral("7.0%"));
 
         edit->clear();
         QTRY_VERIFY(picker->sortToggle());
@@ -581,67 +581,5 @@ private Q_SLOTS:
 };
 MEWSTEAD_TEST(TestMultiCatPicker)
 
-// The display of one coefficient: value text, tone and relation by pedigree and percentage.
-class TestCoiLook : public QObject {
-    Q_OBJECT
-private Q_SLOTS:
-    void look_data()
-    {
-        QTest::addColumn<int>("pedigree");
-        QTest::addColumn<double>("percent");
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("tone");
-        QTest::addColumn<QString>("relation");
-        QTest::addColumn<bool>("partial");
-        QTest::addColumn<bool>("muted");
-        const auto full = int(CoiPedigree::full), partial = int(CoiPedigree::partial),
-                   none = int(CoiPedigree::none);
-        QTest::newRow("no parents") << none << 0.0 << "—"
-                                    << "dim"
-                                    << "没登记父母" << false << true;
-        QTest::newRow("full 0") << full << 0.0 << "0%"
-                                << "emerald"
-                                << "5 代内无共同祖先" << false << false;
-        QTest::newRow("full distant") << full << 3.14 << "3.1%"
-                                      << "emerald"
-                                      << "远亲" << false << false;
-        QTest::newRow("full cousins") << full << 7.0 << "7.0%"
-                                      << "amber"
-                                      << "相当于表兄妹" << false << false;
-        QTest::newRow("full half sibs") << full << 12.5 << "12.5%"
-                                        << "rose"
-                                        << "相当于半同胞" << false << false;
-        QTest::newRow("full siblings") << full << 25.0 << "25.0%"
-                                       << "rose"
-                                       << "相当于亲子 / 全同胞" << false << false;
-        QTest::newRow("partial 0") << partial << 0.0 << "0%"
-                                   << "dim"
-                                   << "已登记的祖先没有重合" << true << false;
-        QTest::newRow("partial bound") << partial << 13.0 << "≥13.0%"
-                                       << "rose"
-                                       << "相当于半同胞" << true << false;
-    }
-    void look()
-    {
-        QFETCH(int, pedigree);
-        QFETCH(double, percent);
-        QFETCH(QString, value);
-        QFETCH(QString, tone);
-        QFETCH(QString, relation);
-        QFETCH(bool, partial);
-        QFETCH(bool, muted);
-        const QHash<QString, QColor> tones{
-            {"dim", AT::textDim}, {"emerald", AT::emerald}, {"amber", AT::amber}, {"rose", AT::rose}};
-        const DeskCoiLook look =
-            DeskCoiLook::of(5, CoiPedigree(pedigree), percent, SpeciesCoi(QJsonObject{}));
-        QCOMPARE(look.valueText, value);
-        QCOMPARE(look.tone, tones.value(tone));
-        QCOMPARE(look.relationText, relation);
-        QCOMPARE(look.partial, partial);
-        QCOMPARE(look.muted, muted);
-        QCOMPARE(look.hasValue, pedigree != int(CoiPedigree::none));
-    }
-};
-MEWSTEAD_TEST(TestCoiLook)
 
 #include "test_cat_pickers.moc"

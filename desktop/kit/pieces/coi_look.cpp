@@ -1,4 +1,4 @@
-#include "desktop/features/cats/coi_look.h"
+#include "desktop/kit/pieces/coi_look.h"
 
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/app/backend.h"
@@ -7,35 +7,14 @@
 #include "shared/core/net/api_client.h"
 #include "shared/core/net/errors.h"
 
+#include "desktop/kit/pieces/tags.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace {
-
-QString oneDecimal(double percent)
-{
-    return QString::number(percent, 'f', 1);
-}
-
-QColor toneOf(double percent, const SpeciesCoi &t)
-{
-    if (percent >= t.high())
-        return AT::rose;
-    if (percent >= t.caution())
-        return AT::amber;
-    return AT::emerald;
-}
-
-QString relationOf(double percent)
-{
-    if (percent >= 25)
-        return QStringLiteral("相当于亲子 / 全同胞");
-    if (percent >= 12.5)
-        return QStringLiteral("相当于半同胞");
-    if (percent >= 6.25)
-        return QStringLiteral("相当于表兄妹");
-    return QStringLiteral("远亲");
-}
 
 // The service's own refusal of a check travels as "code" in the answer body.
 std::optional<qint64> businessCode(const TransportError &e)
@@ -62,7 +41,7 @@ public:
         const QFontMetricsF fm(kit::uiFont(10));
         setFixedSize(qCeil(fm.horizontalAdvance(text()) + 12 + 2), qCeil(fm.height() + 2 + 2));
     }
-    static QString text() { return QStringLiteral("谱系不全"); }
+    static QString text() { return coiPartialText(); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -81,49 +60,70 @@ protected:
 
 } // namespace
 
-DeskCoiLook DeskCoiLook::of(qint64 generations, CoiPedigree pedigree, double percent,
-                            const std::optional<SpeciesCoi> &thresholds)
+QColor coiToneColor(CoiTone tone)
 {
-    const SpeciesCoi t = thresholds ? *thresholds : SpeciesProfileRegistry::forMerchant().breeding().coi();
-    DeskCoiLook look;
-    look.hasValue = pedigree != CoiPedigree::none;
-    switch (pedigree) {
-    case CoiPedigree::none:
-        look.valueText = QStringLiteral("—");
-        look.tone = AT::textDim;
-        look.relationText = QStringLiteral("没登记父母");
-        look.muted = true;
-        break;
-    case CoiPedigree::full:
-        look.valueText = (percent == 0 ? QStringLiteral("0") : oneDecimal(percent)) + QStringLiteral("%");
-        look.tone = toneOf(percent, t);
-        look.relationText = percent > 0 ? relationOf(percent)
-                                        : QString::number(generations) + QStringLiteral(" 代内无共同祖先");
-        break;
-    case CoiPedigree::partial:
-        look.partial = true;
-        if (percent > 0) {
-            look.valueText = QStringLiteral("≥") + oneDecimal(percent) + QStringLiteral("%");
-            look.tone = toneOf(percent, t);
-            look.relationText = relationOf(percent);
-        } else {
-            look.valueText = QStringLiteral("0%");
-            look.tone = AT::textDim;
-            look.relationText = QStringLiteral("已登记的祖先没有重合");
-        }
+    switch (tone) {
+    case CoiTone::emerald:
+        return AT::emerald;
+    case CoiTone::amber:
+        return AT::amber;
+    case CoiTone::rose:
+        return AT::rose;
+    case CoiTone::textDim:
         break;
     }
-    return look;
-}
-
-DeskCoiLook DeskCoiLook::ofPair(const PairCoi &pair, qint64 generations, const SpeciesCoi &species)
-{
-    return of(generations, pair.pedigree, pair.coiPercent, species);
+    return AT::textDim;
 }
 
 QWidget *coiPartialTag()
 {
     return new PartialTag;
+}
+
+QWidget *coiHeadline(const DeskCoiLook &look, qreal size, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("coiHeadline"));
+    auto *lay = new QHBoxLayout(row);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+
+    const TextStyle style = AT::monoStyle(look.muted ? AT::textDim : AT::text, size, 600);
+    auto *figure = new QLabel(look.value, row);
+    figure->setObjectName(QStringLiteral("coiValue"));
+    figure->setTextFormat(Qt::PlainText);
+    figure->setFont(style.font);
+    QPalette pal = figure->palette();
+    pal.setColor(QPalette::WindowText, style.color);
+    figure->setPalette(pal);
+    lay->addWidget(figure, 0, Qt::AlignVCenter);
+    lay->addSpacing(10);
+
+    QWidget *tag = tagW(look.label, look.toned ? std::optional(coiToneColor(look.tone)) : std::nullopt);
+    tag->setObjectName(QStringLiteral("coiLabel"));
+    if (auto *text = tag->findChild<QLabel *>()) {
+        text->setWordWrap(true);
+        text->setTextFormat(Qt::PlainText);
+    }
+    QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    tag->setSizePolicy(policy);
+    lay->addWidget(tag, 1, Qt::AlignVCenter);
+
+    if (look.partial) {
+        lay->addSpacing(6);
+        lay->addWidget(coiPartialTag(), 0, Qt::AlignVCenter);
+    }
+    lay->addStretch(0);
+    return row;
+}
+
+QCoro::Task<std::optional<CoiResult>> fetchCoiPair(qint64 sireId, qint64 damId, qint64 generations)
+{
+    const QJsonValue body = coiPairBody(sireId, damId, generations);
+    auto posting = Backend::post(QStringLiteral("/api/admin/cat/0/breeding-check"), body);
+    const QJsonObject answer = co_await std::move(posting);
+    co_return parseCoiResult(answer);
 }
 
 QCoro::Task<std::optional<BreedingCheckBatchResult>> fetchCoiBatch(qint64 anchorId, bool anchorIsDam,
@@ -145,16 +145,13 @@ QCoro::Task<std::optional<BreedingCheckBatchResult>> fetchCoiBatch(qint64 anchor
         const ApiResponse resp = co_await std::move(posting);
         body = resp.body;
     } catch (const TransportError &e) {
+        const auto status = e.status();
+        if (status && (*status == 404 || *status == 405))
+            co_return std::nullopt;
         const auto code = businessCode(e);
         if (code && (*code == 808 || *code == 810))
             co_return std::nullopt;
         throw;
     }
-    QJsonObject answer = body.toObject();
-    const QJsonValue data = answer.value(QStringLiteral("data"));
-    if (data.isObject())
-        answer = data.toObject();
-    if (!answer.value(QStringLiteral("results")).isArray())
-        co_return std::nullopt;
-    co_return BreedingCheckBatchResult::fromJson(answer);
+    co_return parseCoiBatch(body);
 }

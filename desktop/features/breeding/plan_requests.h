@@ -1,0 +1,25 @@
+#pragma once
+// The breeding plan's requests that the plan form sends: saving a plan (add or
+// update) and loading the mother's finished litters. Failures reach the caller
+// as the facade throws them (a read-only account is refused before sending).
+
+#include "shared/domain/breeding/plan_draft.h"
+
+#include <QJsonObject>
+#include <QList>
+
+#include <qcoro/qcorotask.h>
+
+// Sends the draft's body: PUT "/api/admin/cat/planes/update/<id>" when it edits
+// a plan, else POST "/api/admin/cat/planes/add". An unset planned date sends
+// `todayDay`.
+QCoro::Task<QJsonObject> savePlan(PlanDraft draft, qint64 todayDay);
+
+// One mother's finished litters, most recent first, the edited plan left out.
+// The answer carries the mother it was asked for, so that a form whose mother
+// changed meanwhile can drop it.
+struct MotherHistory {
+    qint64 motherId = 0;
+    QList<QJsonObject> litters;
+};
+QCoro::Task<MotherHistory> loadMotherHistory(qint64 motherId, qint64 editedPlanId);

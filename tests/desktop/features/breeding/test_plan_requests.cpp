@@ -1,0 +1,80 @@
+// The plan form's requests against a loopback service: the add and update
+// bodies and paths, and the mother's litter history.
+#include "desktop/features/breeding/plan_requests.h"
+#include "shared/core/utils/calendar_date.h"
+#include "shared/domain/breeding/plan_dates.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/test_registry.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+using namespace mewstead::test;
+
+namespace {
+const qint64 kToday = *CalendarDate::encode(QDate(2026, 12, 15));
+}
+
+class TestPlanRequests : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void createsAndUpdates()
+    {
+        BackendFixture f;
+        f.server.on("POST", "/api/admin/cat/planes/add", Answer::json(QJsonObject{{"code", 0}}));
+        f.server.on("PUT", "/api/admin/cat/planes/update/*", Answer::json(QJsonObject{{"code", 0}}));
+        PlanDraft fresh = PlanDraft::fromPlan(std::nullopt, kToday);
+        fresh.motherId = 5;
+        await(savePlan(fresh, kToday));
+        const auto added = f.server.requestsTo("/api/admin/cat/planes/add");
+        QCOMPARE(added.size(), 1);
+        QCOMPARE(added[0].jsonObject(), planBody(fresh, kToday));
+
+        PlanDraft edited = PlanDraft::fromPlan(QJsonObject{{"id", 42}, {"mother", QJsonObject{{"id", 5}}}}, kToday);
+        await(savePlan(edited, kToday));
+        QCOMPARE(f.server.requestsTo("/api/admin/cat/planes/update/42").size(), 1);
+
+        // A hostile id stays one segment of the plan's path.
+        PlanDraft hostile = PlanDraft::fromPlan(QJsonObject{{"id", "../7?x=1"}}, kToday);
+        await(savePlan(hostile, kToday));
+        QCOMPARE(f.server.requests().last().target, QByteArray("/api/admin/cat/planes/update/..%2F7%3Fx%3D1"));
+        PlanDraft dots = PlanDraft::fromPlan(QJsonObject{{"id", ".."}}, kToday);
+        QVERIFY_THROWS_EXCEPTION(std::exception, await(savePlan(dots, kToday)));
+        QCOMPARE(f.server.count(), 3);
+    }
+
+    void readOnlySendsNothing()
+    {
+        BackendFixture f;
+        f.server.onAny([](const RecordedRequest &) { return Answer::json(QJsonObject{}); });
+        Backend::setReadOnly(true);
+        PlanDraft d = PlanDraft::fromPlan(std::nullopt, kToday);
+        QVERIFY_THROWS_EXCEPTION(std::exception, await(savePlan(d, kToday)));
+        Backend::setReadOnly(false);
+        QCOMPARE(f.server.count(), 0);
+    }
+
+    void motherHistory()
+    {
+        BackendFixture f;
+        const qint64 born = *CalendarDate::encode(QDate(2026, 5, 1));
+        const auto litter = [&](qint64 id, qint64 bornMs) {
+            return QJsonObject{{"id", id}, {"actual_breeding_date", bornMs - 63 * kPlanDayMs},
+                               {"actual_production_date", bornMs}};
+        };
+        const QJsonArray planes{litter(1, born - 300 * kPlanDayMs), litter(2, born), litter(3, born + kPlanDayMs),
+                                QJsonObject{{"id", 4}}};
+        f.server.on("GET", "/api/admin/cats/detail/77",
+                    Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"id", 77}, {"planes", planes}}}}));
+        f.server.on("GET", "/api/admin/cats/detail/78",
+                    Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"planes", "none"}}}}));
+        const MotherHistory h = await(loadMotherHistory(77, 3));
+        QCOMPARE(h.motherId, 77);
+        QCOMPARE(h.litters.size(), 2);
+        QCOMPARE(h.litters[0].value("id"), QJsonValue(2));
+        QVERIFY(await(loadMotherHistory(78, 0)).litters.isEmpty());
+    }
+};
+MEWSTEAD_TEST(TestPlanRequests)
+
+#include "test_plan_requests.moc"
