@@ -5,6 +5,7 @@
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/base/retire.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/section_form.h"
 #include "desktop/kit/pieces/tags.h"
@@ -346,9 +347,7 @@ QWidget *FoodSection::amountRow()
 void FoodSection::rebuild()
 {
     if (m_content) {
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
+        kit::retire(m_content);
     }
     m_pack = nullptr;
     const FoodRecordExtra &e = draft().extra;

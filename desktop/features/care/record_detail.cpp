@@ -8,6 +8,7 @@
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
+#include "desktop/kit/base/retire.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/lists/empty_state.h"
@@ -90,9 +91,7 @@ RecordDetailBody::RecordDetailBody(QString id, QJsonObject record, bool embedded
 void RecordDetailBody::rebuild()
 {
     if (m_content) {
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
+        kit::retire(m_content);
     }
     m_content = new QWidget;
     auto *col = new QVBoxLayout(m_content);

@@ -10,6 +10,7 @@
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
+#include "desktop/kit/base/retire.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/section_form.h"
@@ -36,9 +37,7 @@ void setContent(QWidget *holder, QWidget *content)
     auto *l = static_cast<QVBoxLayout *>(holder->layout());
     while (QLayoutItem *item = l->takeAt(0)) {
         if (QWidget *w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
+            kit::retire(w);
         }
         delete item;
     }

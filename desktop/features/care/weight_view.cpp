@@ -9,6 +9,7 @@
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
+#include "desktop/kit/base/retire.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/lists/empty_state.h"
@@ -97,9 +98,7 @@ void WeightView::rebuild()
     for (QWidget *old : {m_header, m_body}) {
         if (!old)
             continue;
-        old->hide();
-        old->setParent(nullptr);
-        old->deleteLater();
+        kit::retire(old);
     }
     // Header: the cat chip, then the unit switch and the add button.
     m_header = new QWidget;

@@ -3,6 +3,7 @@
 #include "desktop/app/backend.h"
 #include "desktop/app/retouch.h"
 #include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/kit/base/retire.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/app/upload_center.h"
 #include "desktop/features/cats/cat_field_edits.h"
@@ -364,9 +365,7 @@ void CatDetailPanel::refreshBody()
         known = known || t.id == m_tab;
     const QString shown = known ? m_tab : QStringLiteral("overview");
     if (m_tabBody) {
-        m_tabBody->hide();
-        m_tabBody->setParent(nullptr);
-        m_tabBody->deleteLater();
+        kit::retire(m_tabBody);
         m_tabBody = nullptr;
     }
     if (!m_hasRecord)

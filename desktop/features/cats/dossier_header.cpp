@@ -6,6 +6,7 @@
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
+#include "desktop/kit/base/retire.h"
 #include "desktop/kit/base/tap_control.h"
 #include "desktop/kit/overlay/moments.h"
 #include "desktop/kit/pieces/buttons.h"
@@ -213,9 +214,7 @@ void DossierHeader::rebuild()
     m_wide = width() <= 0 || width() >= kNarrow;
     m_coverWidth = coverWidth(width());
     if (m_content) {
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
+        kit::retire(m_content);
     }
     m_content = new QWidget;
     auto *col = new QVBoxLayout(m_content);

@@ -7,6 +7,7 @@
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
+#include "desktop/kit/base/retire.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/form_sheet.h"
 #include "desktop/kit/overlay/toast.h"
@@ -113,9 +114,7 @@ private:
     void rebuild()
     {
         if (m_content) {
-            m_content->hide();
-            m_content->setParent(nullptr);
-            m_content->deleteLater();
+            kit::retire(m_content);
         }
         if (m_dictionary.isEmpty()) {
             auto *note = kit::text(QStringLiteral("还没有可选标签 · 可在「字典管理」新建"), 12, 400, AT::textFaint);

@@ -6,6 +6,7 @@
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
+#include "desktop/kit/base/retire.h"
 #include "desktop/kit/overlay/image_viewer.h"
 #include "desktop/kit/pieces/tags.h"
 #include "desktop/theme/at.h"
@@ -271,9 +272,7 @@ void RetouchAgentCard::refresh()
 {
     if (m_content) {
         // Out of the tree at once (lookups see only the new view), deleted once its events are done.
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
+        kit::retire(m_content);
     }
     auto *inner = new QWidget;
     auto *v = new QVBoxLayout(inner);

@@ -8,6 +8,7 @@
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
+#include "desktop/kit/base/retire.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/toast.h"
@@ -966,9 +967,7 @@ void RetouchBatchDialog::refreshReview()
     }
     const auto swap = [contentLayout](QPointer<QWidget> &old, QWidget *fresh) {
         delete contentLayout->replaceWidget(old, fresh); // the old item is ours to free
-        old->hide();
-        old->setParent(nullptr);
-        old->deleteLater();
+        kit::retire(old);
         old = fresh;
         fresh->show();
     };
@@ -984,9 +983,7 @@ void RetouchBatchDialog::refreshReview()
         QWidget *fresh = RetouchBatchViews::jobTile(this, j, m_tileWidth);
         if (QWidget *old = m_tiles[i]) {
             grid->removeWidget(old);
-            old->hide();
-            old->setParent(nullptr);
-            old->deleteLater();
+            kit::retire(old);
         }
         grid->addWidget(fresh, i / m_columns, i % m_columns, Qt::AlignTop | Qt::AlignLeft);
         fresh->show();
@@ -999,7 +996,7 @@ void RetouchBatchDialog::refreshReview()
 void RetouchBatchDialog::refresh()
 {
     m_tilesRebuilt = 0;
-    rtRetireContent(m_content);
+    kit::retire(m_content);
     m_content = nullptr;
     const int width = sizeHint().width();
     rtEaseDialogWidth(this, m_widthAnim, width);

@@ -14,6 +14,7 @@
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
+#include "desktop/kit/base/retire.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/pieces/tags.h"
 #include "desktop/kit/overlay/toast.h"
@@ -981,7 +982,7 @@ void RetouchDialog::refresh()
                 oldPanelRect = QRect(w->mapTo(this, QPoint(0, 0)), w->size());
             }
     m_builtPicker = m_phase == Phase::result && m_job ? std::optional<bool>(pickerNow) : std::nullopt;
-    rtRetireContent(m_content);
+    kit::retire(m_content);
     m_content = nullptr;
     const int width = sizeHint().width();
     rtEaseDialogWidth(this, m_widthAnim, width);

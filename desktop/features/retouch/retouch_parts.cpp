@@ -9,6 +9,7 @@
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
+#include "desktop/kit/base/retire.h"
 #include "desktop/kit/base/tween.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/toast.h"
@@ -628,15 +629,6 @@ void RetouchHoverAction::choose(const QString &value)
         m_onRetouch();
     else if (value == QLatin1String("view") && m_onView)
         m_onView();
-}
-
-void rtRetireContent(QWidget *content)
-{
-    if (!content)
-        return;
-    content->hide();
-    content->setParent(nullptr);
-    content->deleteLater();
 }
 
 void rtEaseDialogWidth(QWidget *frame, QVariantAnimation *&anim, int width)

@@ -86,9 +86,6 @@ void setRtCatAsker(RtCatAsker asker);
 QCoro::Task<> rtRunOne(QWidget *owner, std::optional<QString> *running, QString key,
                        std::function<QCoro::Task<>()> action, std::function<void()> refresh);
 
-// Takes a dialog's old content out of the tree at once (lookups see only the new content) and
-// deletes it once its events are done.
-void rtRetireContent(QWidget *content);
 // Moves the dialog frame's fixed width to `width` over the base motion duration, refitting its
 // route on every step; at once while hidden, before a first width, or under reduce-motion.
 void rtEaseDialogWidth(QWidget *frame, class QVariantAnimation *&anim, int width);

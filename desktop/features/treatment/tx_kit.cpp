@@ -2,6 +2,7 @@
 
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/base/retire.h"
 #include "desktop/theme/at.h"
 
 #include <QBoxLayout>
@@ -574,11 +575,8 @@ void txPaintDashed(QPainter &p, const QRectF &box, const QColor &color, qreal ra
 
 void txClearContent(QWidget *host)
 {
-    for (QWidget *child : host->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-        child->hide();
-        child->setParent(nullptr);
-        child->deleteLater();
-    }
+    for (QWidget *child : host->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        kit::retire(child);
     delete host->layout();
 }
 
