@@ -9,6 +9,7 @@
 #include "desktop/app/upload_center.h"
 #include "desktop/app/workbench/session_hooks.h"
 #include "desktop/features/care/care_area.h"
+#include "desktop/features/home/home_area.h"
 #include "desktop/features/cats/cats_area.h"
 #include "desktop/features/treatment/treatment_area.h"
 #include "desktop/platform/keychain_secret_store.h"
@@ -90,6 +91,7 @@ QCoro::Task<> start(Program *program)
     registerRetouchArea();
     registerTreatmentArea();
     registerCareArea();
+    registerHomeArea();
     async::detach(LocalServices::ensureAll());
     async::detach(Analytics::start());
     async::detach(startUpdater());

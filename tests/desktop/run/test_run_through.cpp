@@ -13,6 +13,7 @@
 #include "desktop/features/cats/cat_detail_panel.h"
 #include "desktop/features/cats/cat_list_view.h"
 #include "desktop/features/care/care_area.h"
+#include "desktop/features/home/home_area.h"
 #include "desktop/features/cats/cats_area.h"
 #include "desktop/features/treatment/treatment_area.h"
 #include "desktop/features/treatment/tx_desk_view.h"
@@ -117,6 +118,7 @@ private Q_SLOTS:
         registerCatsArea();
         registerTreatmentArea();
         registerCareArea();
+        registerHomeArea();
         c.registerAsCurrent();
         c.onInit(); // as the root view does with the controller it makes
         m_root = &root;

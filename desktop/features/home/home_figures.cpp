@@ -1,0 +1,427 @@
+// The fixed figures of the home dashboard: the pregnancy card, the KPI band
+// and the hot-topics strip.
+
+#include "desktop/app/backend.h"
+#include "desktop/app/workbench/workbench_actions.h"
+#include "desktop/features/home/home_cards.h"
+#include "desktop/features/home/home_dashboard.h"
+#include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/base/net_img.h"
+#include "desktop/kit/base/revalidate_scope.h"
+#include "desktop/kit/lists/async_box.h"
+#include "desktop/kit/pieces/tags.h"
+#include "desktop/kit/lists/skeletons.h"
+#include "desktop/kit/pieces/cards.h"
+#include "desktop/kit/pieces/rolling_number.h"
+#include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
+#include "shared/core/time/clock.h"
+#include "shared/data/services/cat_api_service.h"
+#include "shared/data/services/overview_api_service.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace home {
+
+namespace {
+
+QDate today()
+{
+    return Clock::instance().now().date();
+}
+
+QVBoxLayout *column(QWidget *w, int spacing = 0, QMargins m = {})
+{
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(m);
+    l->setSpacing(spacing);
+    return l;
+}
+
+const QColor kCream(0xF5, 0xEC, 0xDC);
+
+QColor alpha(QColor c, qreal a)
+{
+    c.setAlphaF(a);
+    return c;
+}
+
+void openPlan(const std::optional<BreedingPlan> &plan)
+{
+    if (!plan) {
+        goView(QStringLiteral("breedingPlans"));
+        return;
+    }
+    goView(QStringLiteral("breedingPlanDetail"), ViewParams{{"id", plan->id}, {"name", pairName(*plan)}});
+}
+
+// The mother's picture, or the initial tile on a warm gradient, under a shade.
+class QueenPicture : public QWidget {
+public:
+    QueenPicture(const QString &name, const QString &thumb) : m_name(name)
+    {
+        if (thumb.startsWith(u"http")) {
+            m_img = new NetImg(NetImg::Settings{.url = thumb, .icon = Glyphs::text(Glyph::pets)}, this);
+            m_img->lower();
+        }
+    }
+    bool hasPhoto() const { return m_img != nullptr; }
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        if (m_img)
+            m_img->setGeometry(rect());
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (!m_img) {
+            QLinearGradient g(rect().topLeft(), rect().bottomRight());
+            g.setColorAt(0, QColor(0x4A, 0x40, 0x34));
+            g.setColorAt(0.5, QColor(0x2A, 0x24, 0x1A));
+            g.setColorAt(1, QColor(0x15, 0x11, 0x0B));
+            p.fillRect(rect(), g);
+            const QRectF tile(width() / 2.0 - 32, height() / 2.0 - 32, 64, 64);
+            p.setBrush(QColor(255, 255, 255, 12));
+            p.setPen(QPen(QColor(255, 255, 255, 24), 1));
+            p.drawRoundedRect(tile, 16, 16);
+            p.setPen(kCream);
+            p.setFont(kit::uiFont(32, 600));
+            p.drawText(tile, Qt::AlignCenter, m_name.isEmpty() ? QStringLiteral("宠") : m_name.left(1));
+        }
+    }
+
+private:
+    QString m_name;
+    NetImg *m_img = nullptr;
+};
+
+// The shade over the picture and the card's rounded clip border.
+class Shade : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        QLinearGradient g(0, 0, 0, height());
+        g.setColorAt(0.35, QColor(0, 0, 0, 51));
+        g.setColorAt(1.0, QColor(8, 6, 4, 204));
+        p.fillRect(rect(), g);
+    }
+};
+
+// Clips its children's painting to a rounded rectangle by painting the corners over.
+class RoundClip : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 24, 24);
+        setMask(QRegion(path.toFillPolygon().toPolygon()));
+    }
+};
+
+QWidget *pill(QWidget *content, const QColor &fill, const QColor &border)
+{
+    return new kit::Box(content, kit::BoxLook{.fill = fill, .outline = border, .radius = 11}, QMargins(8, 3, 10, 3));
+}
+
+QWidget *queenWith(const BreedingPlan &plan)
+{
+    const QDate now = today();
+    const qint64 countdown = breedCountdown(plan, now);
+    const bool urgent = countdown < 4;
+    const QColor marker = urgent ? AT::rose : QColor(255, 255, 255, 230);
+    const std::optional<Gestation> g = gestationOf(plan, now);
+    const QString mother = motherName(plan);
+
+    auto *clip = new RoundClip;
+    clip->setObjectName(QStringLiteral("home-queen"));
+    auto *stack = new QStackedLayout(clip);
+    stack->setStackingMode(QStackedLayout::StackAll);
+    auto *picture = new QueenPicture(plan.mother ? plan.mother->name : QString(),
+                                     plan.mother ? plan.mother->thumbnail.value_or(QString()) : QString());
+    auto *shade = new Shade;
+    auto *front = new QWidget;
+    auto *v = column(front, 0, QMargins(12, 12, 14, 12));
+    auto *top = new QWidget;
+    auto *th = new QHBoxLayout(top);
+    th->setContentsMargins(0, 0, 0, 0);
+    th->setSpacing(6);
+    th->addWidget(new BreathingDot(marker));
+    auto *state = kit::text(g ? QStringLiteral("待产 · 妊娠第 ") + QString::number(g->day) + QStringLiteral(" 天")
+                              : QStringLiteral("待产"),
+                            11, 500, QColor(0xFF, 0xD6, 0xE0));
+    state->setObjectName(QStringLiteral("home-queen-state"));
+    th->addWidget(state);
+    v->addWidget(pill(top, QColor(0, 0, 0, 110), alpha(marker, 0.3)), 0, Qt::AlignLeft);
+    v->addStretch(1);
+
+    auto *bottom = new QHBoxLayout;
+    auto *names = new QVBoxLayout;
+    names->setSpacing(2);
+    names->addWidget(kit::text(mother, 18, 600, kCream));
+    names->addWidget(kit::text(QStringLiteral("种母 · 配 ") + fatherName(plan), 11, 400, alpha(kCream, 0.65)));
+    bottom->addLayout(names, 1);
+    auto *due = kit::text(duePill(plan, now), 11, 700, urgent ? QColor(Qt::white) : QColor(0x11, 0x11, 0x11));
+    due->setObjectName(QStringLiteral("home-queen-due"));
+    bottom->addWidget(new kit::Box(due, kit::BoxLook{.fill = urgent ? AT::rose : QColor(0xE4, 0xE4, 0xE7), .radius = 11},
+                                   QMargins(10, 4, 10, 4)),
+                      0, Qt::AlignBottom);
+    v->addLayout(bottom);
+    if (g) {
+        v->addSpacing(8);
+        auto *bar = new BarGrow(g->progress, marker);
+        bar->setObjectName(QStringLiteral("home-queen-bar"));
+        bar->setFixedHeight(4);
+        v->addWidget(bar);
+        v->addSpacing(4);
+        auto *meta = new QHBoxLayout;
+        const auto bred = breedingDay(plan);
+        meta->addWidget(kit::monoText(bred ? QStringLiteral("配种 ") + md(*bred) : QString(), 10, alpha(kCream, 0.6)));
+        meta->addStretch(1);
+        meta->addWidget(kit::monoText(QString::number(g->day) + QStringLiteral(" / ") +
+                                          QString::number(plan.expectedProductionDays) + QStringLiteral(" 天"),
+                                      10, alpha(kCream, 0.6)));
+        v->addLayout(meta);
+    }
+    stack->addWidget(front);
+    stack->addWidget(shade);
+    stack->addWidget(picture);
+    picture->lower();
+    front->raise();
+    return new Clickable(clip, [plan] { openPlan(plan); });
+}
+
+QWidget *queenEmpty()
+{
+    auto *content = new QWidget;
+    auto *v = column(content);
+    v->addStretch(1);
+    auto *circle = new kit::Box(glyphLabel(icon::baby, 22, AT::rose),
+                                kit::BoxLook{.fill = alpha(AT::rose, 0.14), .radius = 26});
+    circle->setFixedSize(52, 52);
+    v->addWidget(circle, 0, Qt::AlignHCenter);
+    v->addSpacing(16);
+    auto *title = kit::text(QStringLiteral("暂无待产"), 15, 600, AT::text);
+    title->setObjectName(QStringLiteral("home-queen-empty"));
+    v->addWidget(title, 0, Qt::AlignHCenter);
+    v->addSpacing(6);
+    auto *hint = kit::text(QStringLiteral("安排配种后,这里会追踪妊娠进度与预产倒计时"), 11, 400, AT::textDim);
+    hint->setWordWrap(true);
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setContentsMargins(20, 0, 20, 0);
+    v->addWidget(hint);
+    v->addSpacing(16);
+    auto *action = kit::text(QStringLiteral("安排配种"), 12, 600, AT::onAccent);
+    v->addWidget(new kit::Box(action, kit::BoxLook{.fill = AT::accent, .radius = 14}, QMargins(14, 6, 14, 6)), 0,
+                 Qt::AlignHCenter);
+    v->addStretch(1);
+    return card(content, [] { goView(QStringLiteral("breedingPlans")); });
+}
+
+struct KpiData {
+    WorkStatistics stats;
+    qint64 cats = 0;
+    QList<BreedingPlan> plans;
+};
+
+QWidget *vline()
+{
+    auto *holder = new QWidget;
+    auto *l = column(holder, 0, QMargins(0, 16, 0, 16));
+    auto *line = new QWidget;
+    line->setFixedWidth(1);
+    line->setAutoFillBackground(true);
+    QPalette pal = line->palette();
+    pal.setColor(QPalette::Window, AT::whiteA08);
+    line->setPalette(pal);
+    l->addWidget(line);
+    return holder;
+}
+
+QWidget *kpiSeg(const QString &label, const QString &value, const QString &view)
+{
+    auto *seg = new QWidget;
+    auto *v = column(seg, 6, QMargins(24, 8, 24, 8));
+    v->addStretch(1);
+    v->addWidget(kit::text(label, 11, 400, AT::textDim));
+    TextStyle style = AT::monoStyle(AT::text, 24, 600);
+    auto *number = new RollingNumber(value, style);
+    number->setObjectName(QStringLiteral("home-kpi-") + view);
+    v->addWidget(number, 0, Qt::AlignLeft);
+    v->addStretch(1);
+    return new Interactive(seg, InteractiveSettings{.onTap = [view] { goView(view); }, .hoverFill = true, .radius = 16});
+}
+
+QWidget *pregSeg(const std::optional<BreedingPlan> &plan)
+{
+    auto *seg = new QWidget;
+    auto *v = column(seg, 6, QMargins(24, 8, 24, 8));
+    v->addStretch(1);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(6);
+    if (plan) {
+        top->addWidget(new BreathingDot(AT::rose));
+        top->addWidget(kit::text(QStringLiteral("待产 · ") + (plan->mother ? plan->mother->name : QString()), 11, 400,
+                                 AT::textDim));
+    } else {
+        top->addWidget(kit::text(QStringLiteral("待产"), 11, 400, AT::textDim));
+    }
+    top->addStretch(1);
+    v->addLayout(top);
+    if (!plan) {
+        auto *none = kit::text(QStringLiteral("暂无"), 15, 400, AT::textFaint);
+        none->setObjectName(QStringLiteral("home-kpi-preg"));
+        v->addWidget(none);
+    } else {
+        const qint64 c = breedCountdown(*plan, today());
+        auto *line = new QHBoxLayout;
+        line->setSpacing(4);
+        const QString figure = c < 0 ? QStringLiteral("已超") : c == 0 ? QStringLiteral("今日") : QString::number(c);
+        auto *value = kit::monoText(figure, 24, AT::rose, 600);
+        value->setObjectName(QStringLiteral("home-kpi-preg"));
+        line->addWidget(value, 0, Qt::AlignBaseline);
+        if (c > 0)
+            line->addWidget(kit::text(QStringLiteral(" 天到预产"), 11, 400, AT::textDim), 0, Qt::AlignBaseline);
+        line->addStretch(1);
+        v->addLayout(line);
+    }
+    v->addStretch(1);
+    return new Interactive(seg, InteractiveSettings{.onTap = [plan] { openPlan(plan); }, .hoverFill = true, .radius = 16});
+}
+
+QWidget *kpiFrame(QWidget *content)
+{
+    auto *bento = new Bento(content, 0, 24);
+    bento->setFixedHeight(82);
+    return bento;
+}
+
+} // namespace
+
+QWidget *queenCard(HomeDashboard *d)
+{
+    auto *box = new AsyncBox<QList<BreedingPlan>>(
+        {.loader = [] { return Backend::overview()->getBreedingPlans(); },
+         .builder = [d](QWidget *, const QList<BreedingPlan> &plans) -> QWidget * {
+             auto *c = new LiveContent([plans](LiveContent *) -> QWidget * {
+                 const std::optional<BreedingPlan> plan = nearestPregnant(plans, today());
+                 return plan ? queenWith(*plan) : queenEmpty();
+             });
+             d->follow(c);
+             return c;
+         },
+         .placeholder = [](QWidget *) { return placeholderBlock(260); }});
+    box->setObjectName(QStringLiteral("home-queen-card"));
+    return box;
+}
+
+QWidget *kpiBand(HomeDashboard *d)
+{
+    auto *box = new AsyncBox<KpiData>(
+        {.loader = []() -> QCoro::Task<KpiData> {
+             KpiData data;
+             auto stats = Backend::overview()->getWorkStatistics();
+             data.stats = co_await std::move(stats);
+             // A failed count fails the band: it never shows "0 cats" for an answer it could not read.
+             auto counting = Backend::cats()->getCats();
+             data.cats = (co_await std::move(counting)).total;
+             auto planning = Backend::overview()->getBreedingPlans();
+             data.plans = co_await std::move(planning);
+             co_return data;
+         },
+         .builder = [d](QWidget *, const KpiData &data) -> QWidget * {
+             auto *c = new LiveContent([data](LiveContent *) -> QWidget * {
+                 auto *row = new QWidget;
+                 auto *h = new QHBoxLayout(row);
+                 h->setContentsMargins(0, 0, 0, 0);
+                 h->setSpacing(0);
+                 h->addWidget(kpiSeg(QStringLiteral("在舍猫咪"), QString::number(data.cats), QStringLiteral("cats")), 1);
+                 h->addWidget(vline());
+                 h->addWidget(kpiSeg(QStringLiteral("新增用户"), QString::number(data.stats.userCountToday),
+                                     QStringLiteral("userList")),
+                              1);
+                 h->addWidget(vline());
+                 h->addWidget(kpiSeg(QStringLiteral("寄养预约"), QString::number(data.stats.applyBoardingCount),
+                                     QStringLiteral("boarding")),
+                              1);
+                 h->addWidget(vline());
+                 h->addWidget(kpiSeg(QStringLiteral("心愿单"), QString::number(data.stats.wishCount),
+                                     QStringLiteral("wishList")),
+                              1);
+                 h->addWidget(vline());
+                 h->addWidget(pregSeg(nearestPregnant(data.plans, today())), 1);
+                 return kpiFrame(row);
+             });
+             d->follow(c);
+             return c;
+         },
+         .placeholder = [](QWidget *) -> QWidget * {
+             auto *row = new QWidget;
+             auto *h = new QHBoxLayout(row);
+             h->setContentsMargins(24, 0, 24, 0);
+             for (int i = 0; i < 4; ++i) {
+                 h->addWidget(new Skeleton(72, 30, 8), 0, Qt::AlignVCenter);
+                 h->addStretch(1);
+             }
+             return kpiFrame(row);
+         }});
+    box->setObjectName(QStringLiteral("home-kpi"));
+    return box;
+}
+
+QWidget *hotRisingStrip(HomeDashboard *d)
+{
+    auto *holder = new QWidget;
+    holder->setObjectName(QStringLiteral("home-hot"));
+    auto *v = column(holder);
+    holder->hide();
+    QPointer<QWidget> guard(holder);
+    async::detach([](HomeDashboard *d, QPointer<QWidget> guard) -> QCoro::Task<> {
+        auto asking = d->hotStrip();
+        const HotStrip strip = co_await std::move(asking);
+        if (!guard || !strip.shown())
+            co_return;
+        auto *row = new QWidget;
+        auto *h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(0);
+        const bool gap = strip.gapMode();
+        h->addWidget(glyphLabel(gap ? icon::fire : icon::trend, 15, gap ? AT::amber : AT::accent));
+        h->addSpacing(8);
+        auto *headline = kit::text(strip.headline(), 12, 600, AT::text);
+        headline->setObjectName(QStringLiteral("home-hot-headline"));
+        h->addWidget(headline);
+        h->addSpacing(12);
+        auto *detail = kit::text(strip.detail(), 11, 400, AT::textMut);
+        detail->setMinimumWidth(10);
+        detail->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        h->addWidget(detail, 1);
+        h->addSpacing(8);
+        h->addWidget(kit::text(gap ? QStringLiteral("去拍") : QStringLiteral("去蹭"), 11, 500, AT::accent));
+        h->addSpacing(4);
+        h->addWidget(glyphLabel(icon::arrow, 12, AT::accent));
+        auto *layout = static_cast<QVBoxLayout *>(guard->layout());
+        layout->addSpacing(16);
+        layout->addWidget(card(row, [] { goView(QStringLiteral("creation")); }, QMargins(16, 12, 16, 12)));
+        guard->show();
+    }(d, guard));
+    return holder;
+}
+
+} // namespace home
