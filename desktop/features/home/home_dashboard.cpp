@@ -171,13 +171,10 @@ void SlotFrame::resizeEvent(QResizeEvent *e)
     const bool compact = height() < kCompactBelow;
     if (compact != m_compact) {
         m_compact = compact;
-        if (m_card) {
-            const auto live = m_card->findChildren<LiveContent *>();
-            if (live.isEmpty())
-                placeCard();
-            for (LiveContent *c : live)
+        // Content built later reads the flag itself; what is shown follows now.
+        if (m_card)
+            for (LiveContent *c : m_card->findChildren<LiveContent *>())
                 c->refresh();
-        }
     }
 }
 

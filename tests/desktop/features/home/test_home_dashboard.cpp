@@ -1,0 +1,475 @@
+#include "desktop/app/backend.h"
+#include "desktop/app/care_hooks.h"
+#include "desktop/app/prefs.h"
+#include "desktop/features/home/home_dashboard.h"
+#include "desktop/features/home/todo_complete.h"
+#include "desktop/kit/base/revalidate_scope.h"
+#include "desktop/kit/lists/async_box.h"
+#include "desktop/kit/lists/empty_state.h"
+#include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/overlay/toast.h"
+#include "desktop/theme/at.h"
+#include "shared/core/utils/calendar_date.h"
+#include "shared/data/services/event_reminder_api_service.h"
+#include "shared/data/services/todo_event_service.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+
+#include <QDragEnterEvent>
+#include <QJsonArray>
+#include <QLabel>
+#include <QMimeData>
+#include <QTest>
+
+using namespace mewstead::test;
+
+namespace {
+
+QJsonObject envelope(const QJsonValue &data)
+{
+    return QJsonObject{{"code", 0}, {"data", data}};
+}
+
+QJsonObject todo(qint64 id, const QString &name, const QDateTime &at, QJsonArray cats = {}, qint64 eventId = 0)
+{
+    return QJsonObject{{"id", QString::number(id)}, {"name", name},          {"event_status", 0},
+                       {"event_time", at.toMSecsSinceEpoch()}, {"cats", cats}, {"event_id", eventId}};
+}
+
+QJsonArray catsOf(int n)
+{
+    QJsonArray out;
+    for (int i = 1; i <= n; ++i)
+        out.append(QJsonObject{{"id", QString::number(100 + i)}, {"name", QStringLiteral("猫%1").arg(i)}});
+    return out;
+}
+
+// The home service: to-dos, plans, a cat count and the figures.
+void serveHome(LoopbackServer &s, const QJsonArray &todos = {}, qint64 cats = 3, QJsonArray plans = {})
+{
+    s.on("GET", "/api/admin/common/event/reminds", Answer::json(envelope(QJsonObject{{"list", todos}})));
+    s.on("GET", "/api/admin/cats", Answer::json(QJsonObject{{"code", 0}, {"total", cats}, {"cats", QJsonArray{}}}));
+    s.on("GET", "/api/admin/cat/bepro/planes", Answer::json(envelope(QJsonObject{{"list", plans}})));
+    s.on("GET", "/api/admin/work/statis",
+         Answer::json(envelope(QJsonObject{{"user_count_today", 2}, {"apply_boarding_count", 1}, {"wish_count", 4}})));
+    s.on("GET", "/api/admin/accounting/statistics",
+         Answer::json(envelope(QJsonObject{{"net_income", -300}, {"total_income", 1200}, {"total_expense", 1500}})));
+    s.on("GET", "/api/admin/weight-alert/settings", Answer::json(envelope(QJsonObject{{"enabled", false}})));
+    s.on("GET", "/api/admin/content/cat-ledger", Answer::json(envelope(QJsonObject{{"gap_count", 0}})));
+    s.on("GET", "/api/admin/hot-topics", Answer::json(envelope(QJsonArray{})));
+    s.on("PUT", "/api/admin/common/event/confirm/*", Answer::json(QJsonObject{{"code", 0}}));
+    s.on("POST", "/api/admin/common/event/add", Answer::json(envelope(QJsonObject{{"id", 900}})));
+}
+
+struct Home : OverlayWindow {
+    explicit Home(QSize size = QSize(1300, 860)) : OverlayWindow(WindowSetup{.size = size})
+    {
+        dash = new HomeDashboard(&w);
+        dash->setGeometry(0, 0, size.width(), size.height());
+        dash->show();
+    }
+    ~Home() { CareServices::instance() = {}; }
+    QStringList toastTexts() const
+    {
+        QStringList out;
+        for (ToastView *t : host()->toastLayer()->findChildren<ToastView *>())
+            out << t->message();
+        return out;
+    }
+    QLabel *label(const char *name) const { return dash->findChild<QLabel *>(QLatin1String(name)); }
+    HomeDashboard *dash;
+};
+
+int requestsOf(const LoopbackServer &s, const QByteArray &method)
+{
+    int n = 0;
+    for (const RecordedRequest &r : s.requests())
+        n += r.method == method;
+    return n;
+}
+
+void drop(QWidget *target, int fromIndex)
+{
+    auto *mime = new QMimeData;
+    mime->setData(QLatin1String(home::SlotFrame::kMime), QByteArray::number(fromIndex));
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QDropEvent dropping(QPointF(at), Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &dropping);
+    delete mime;
+}
+
+} // namespace
+
+class TestHomeDashboard : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void layoutFollowsTheWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("layout");
+        QTest::newRow("639") << 639 << int(home::Layout::narrow);
+        QTest::newRow("640") << 640 << int(home::Layout::mid);
+        QTest::newRow("820") << 820 << int(home::Layout::tri);
+        QTest::newRow("1150") << 1150 << int(home::Layout::wide);
+        QTest::newRow("1200") << 1200 << int(home::Layout::wide);
+    }
+    void layoutFollowsTheWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(int, layout);
+        BackendFixture f;
+        serveHome(f.server);
+        Home home(QSize(1300, 1000));
+        home.dash->resize(width, 1000);
+        QTRY_COMPARE(int(home.dash->layoutKind()), layout);
+        QVERIFY(home.dash->block());
+        if (layout == int(home::Layout::wide))
+            QVERIFY(home.dash->block()->maximumHeight() <= int(0.62 * width));
+        // Every kept part moved into the new block.
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(home.dash->block()->isAncestorOf(home.dash->slotFrame(i)));
+    }
+
+    void droppedSlotSwapsAndStores()
+    {
+        BackendFixture f;
+        serveHome(f.server);
+        Prefs::setHomeSlots(QString());
+        Home home;
+        QCOMPARE(home.dash->slots().join(','), QStringLiteral("fin,ring,weight,panel"));
+        QVERIFY(home.dash->presetItems().at(0).marked);
+        // Its own index is refused.
+        drop(home.dash->slotFrame(3), 3);
+        QCOMPARE(home.dash->slots().join(','), QStringLiteral("fin,ring,weight,panel"));
+        drop(home.dash->slotFrame(3), 1);
+        QTRY_COMPARE(home.dash->slots().join(','), QStringLiteral("fin,panel,weight,ring"));
+        QCOMPARE(Prefs::homeSlots(), QStringLiteral("fin,panel,weight,ring"));
+        QCOMPARE(home.dash->slotFrame(3)->key(), QStringLiteral("ring"));
+        for (const auto &item : home.dash->presetItems())
+            QVERIFY(!item.marked);
+        home.dash->choosePreset(2);
+        QCOMPARE(Prefs::homeSlots(), QStringLiteral("weight,ring,fin,panel"));
+        QVERIFY(home.dash->presetItems().at(2).marked);
+    }
+
+    void redrawSendsNoRequestAndMovesTheRing()
+    {
+        BackendFixture f;
+        FakeClock clock(QDateTime(QDate(2026, 3, 11), QTime(14, 20)));
+        const QDate day(2026, 3, 11);
+        serveHome(f.server, QJsonArray{todo(1, "a", QDateTime(day, QTime(8, 0))), todo(2, "b", QDateTime(day, QTime(9, 0))),
+                                       todo(3, "c", QDateTime(day, QTime(15, 0))),
+                                       todo(4, "d", QDateTime(day, QTime(18, 0)))});
+        Home home;
+        QTRY_VERIFY(home.label("home-ring-countdown"));
+        QCOMPARE(home.label("home-ring-countdown")->text(), QStringLiteral("00:40"));
+        QCOMPARE(home.label("home-ring-count")->text(), QStringLiteral("2/4"));
+        QCOMPARE(home.label("home-ring-next")->text(), QStringLiteral("距下一项 · 15:00"));
+        // One request serves the three to-do cards.
+        QTRY_COMPARE(f.server.count("/api/admin/common/event/reminds"), 1);
+        QTRY_VERIFY(home.dash->findChild<QWidget *>(QStringLiteral("home-weight-status")));
+        QTRY_VERIFY(home.dash->findChild<QObject *>(QStringLiteral("home-kpi-cats")));
+        const int before = f.server.count();
+        clock.advance(30'000);
+        home.dash->tick();
+        QCOMPARE(home.label("home-ring-countdown")->text(), QStringLiteral("00:39"));
+        QTest::qWait(0);
+        QCOMPARE(f.server.count(), before);
+        QCOMPARE(home.dash->redrawTimer()->interval(), 30'000);
+    }
+
+    void failedTodosAreNotKept()
+    {
+        BackendFixture f;
+        serveHome(f.server);
+        f.server.queue("GET", "/api/admin/common/event/reminds",
+                       {Answer::status(500), Answer::json(envelope(QJsonObject{{"list", QJsonArray{}}}))});
+        Home home;
+        QTRY_COMPARE(home.dash->findChild<AsyncBoxBase *>(QStringLiteral("home-todo-card"))->phase(),
+                     AsyncBoxBase::Phase::Failed);
+        QCOMPARE(f.server.count("/api/admin/common/event/reminds"), 1);
+        home.dash->findChild<AsyncBoxBase *>(QStringLiteral("home-todo-card"))->retry();
+        QTRY_VERIFY(home.dash->findChild<QWidget *>(QStringLiteral("home-todo-empty")));
+        QCOMPARE(f.server.count("/api/admin/common/event/reminds"), 2);
+    }
+
+    void todoCards_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("ten") << 10;
+        QTest::newRow("none") << 0;
+    }
+    void todoCards()
+    {
+        QFETCH(int, count);
+        BackendFixture f;
+        QJsonArray todos;
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int i = 0; i < count; ++i)
+            todos.append(todo(i + 1, QStringLiteral("事%1").arg(i), now.addSecs(60 * i)));
+        serveHome(f.server, todos);
+        Home home;
+        QTRY_VERIFY(home.label("home-todo-count"));
+        QCOMPARE(home.label("home-todo-count")->text(), QString::number(std::min(count, 6)) + QStringLiteral(" 项待处理"));
+        int rows = 0;
+        for (int i = 1; i <= count; ++i)
+            rows += home.dash->findChild<QWidget *>(QStringLiteral("home-todo-") + QString::number(i)) != nullptr;
+        QCOMPARE(rows, std::min(count, 6));
+        QTRY_VERIFY(home.dash->findChild<QWidget *>(QStringLiteral("home-week-today")));
+        const int chips = int(home.dash->findChildren<QWidget *>(QStringLiteral("home-week-chip")).size());
+        if (count == 0) {
+            QVERIFY(home.dash->findChild<QWidget *>(QStringLiteral("home-todo-seal")));
+            QCOMPARE(chips, 0);
+            QCOMPARE(home.dash->findChildren<QWidget *>(QStringLiteral("home-week-day")).size(), 6);
+        } else {
+            QVERIFY(chips >= 1);
+        }
+    }
+
+    void emptyShopQuestion_data()
+    {
+        QTest::addColumn<qint64>("cats");
+        QTest::addColumn<int>("plans");
+        QTest::addColumn<bool>("countFails");
+        QTest::addColumn<bool>("intro");
+        QTest::newRow("nothing") << qint64(0) << 0 << false << true;
+        QTest::newRow("one cat") << qint64(1) << 0 << false << false;
+        QTest::newRow("one plan") << qint64(0) << 1 << false << false;
+        QTest::newRow("count fails") << qint64(0) << 0 << true << false;
+    }
+    void emptyShopQuestion()
+    {
+        QFETCH(qint64, cats);
+        QFETCH(int, plans);
+        QFETCH(bool, countFails);
+        QFETCH(bool, intro);
+        BackendFixture f;
+        QJsonArray list;
+        for (int i = 0; i < plans; ++i)
+            list.append(QJsonObject{{"id", "9"}, {"status", 0}});
+        serveHome(f.server, {}, cats, list);
+        if (countFails)
+            f.server.on("GET", "/api/admin/cats", Answer::status(500));
+        Home home;
+        QTRY_VERIFY(f.server.count("/api/admin/cats") >= 1);
+        if (intro) {
+            QTRY_VERIFY(home.dash->showsIntro());
+            return;
+        }
+        auto *kpi = home.dash->findChild<AsyncBoxBase *>(QStringLiteral("home-kpi"));
+        QTRY_VERIFY(kpi->phase() != AsyncBoxBase::Phase::Loading);
+        QCOMPARE(kpi->phase(), countFails ? AsyncBoxBase::Phase::Failed : AsyncBoxBase::Phase::Shown);
+        QVERIFY(!home.dash->showsIntro());
+    }
+
+    void pregnancyCountdown()
+    {
+        BackendFixture f;
+        const QDate today = QDate::currentDate();
+        const auto bred = [](const QDate &d) { return QJsonValue(*CalendarDate::encode(d)); };
+        serveHome(f.server, {}, 2,
+                  QJsonArray{QJsonObject{{"id", "5"}, {"status", 1}, {"expected_production_days", 65},
+                                         {"actual_breeding_date", bred(today.addDays(-40))},
+                                         {"mother", QJsonObject{{"id", "1"}, {"name", "花花"}}}},
+                             QJsonObject{{"id", "6"}, {"status", 1}, {"expected_production_days", 65},
+                                         {"actual_breeding_date", bred(today.addDays(-62))},
+                                         {"mother", QJsonObject{{"id", "2"}, {"name", "奶糖"}}}}});
+        Home home;
+        QTRY_VERIFY(home.label("home-queen-state"));
+        QCOMPARE(home.label("home-queen-state")->text(), QStringLiteral("待产 · 妊娠第 62 天"));
+        QTRY_VERIFY(home.label("home-kpi-preg"));
+        QCOMPARE(home.label("home-kpi-preg")->text(), QStringLiteral("3"));
+    }
+};
+
+// Completion against the loopback service.
+class TestTodoComplete : public QObject {
+    Q_OBJECT
+
+    struct Fixture {
+        Fixture()
+        {
+            todoEventService().setApiService(std::make_unique<EventReminderApiService>(f.client.get()));
+            serveHome(f.server);
+            CareServices::instance().openRecordForm = [this](QWidget *, std::optional<QJsonObject>,
+                                                             QList<QJsonObject> cats, std::optional<qint64> eventId)
+                -> QCoro::Task<bool> {
+                recordCats = cats;
+                recordEvent = eventId;
+                co_return false;
+            };
+        }
+        ~Fixture()
+        {
+            todoEventService().resetForTests();
+            CareServices::instance() = {};
+        }
+        void detail(const QJsonObject &reminder)
+        {
+            // The detail is read as the answer's body.
+            f.server.on("GET", "/api/admin/common/event/reminds/detail/*", Answer::json(reminder));
+        }
+        BackendFixture f;
+        QList<QJsonObject> recordCats;
+        std::optional<qint64> recordEvent;
+    };
+
+    static QJsonObject reminder(qint64 eventTime, qint64 notifyTime)
+    {
+        return QJsonObject{{"id", 42},          {"admin_id", 1},         {"name", "驱虫"},
+                           {"icon", "i.png"},   {"event_time", eventTime}, {"notify_time", notifyTime},
+                           {"need_remind", 1},  {"event_status", 0},     {"status", "0"},
+                           {"event_id", 3},     {"extra", QJsonObject{{"k", "v"}}}, {"linked_records", QJsonArray{}},
+                           {"linked_count", 0}};
+    }
+
+    static TodoItem item(int cats)
+    {
+        return TodoItem::fromJson(todo(42, QStringLiteral("驱虫"), QDateTime::currentDateTime(), catsOf(cats), 3));
+    }
+
+    // Answers the open dialogs in turn: the per-cat dialog through `act`, the record prompt with yes.
+    static QWidget *openConfirm(OverlayWindow &win)
+    {
+        for (DialogRoute *r : win.routes())
+            if (!r->isClosing() && r->view() && r->view()->isVisible())
+                if (auto *c = r->findChild<QWidget *>(QStringLiteral("confirm")))
+                    return c;
+        return nullptr;
+    }
+    static void answerPrompt(OverlayWindow &win)
+    {
+        QWidget *confirm = nullptr;
+        QTRY_VERIFY((confirm = openConfirm(win)));
+        OverlayWindow::tap(confirm);
+    }
+
+private Q_SLOTS:
+    void init() { AT::setReduceMotion(true); }
+    void cleanup() { AT::setReduceMotion(false); }
+
+    void unchangedDialogCompletesForAllCats()
+    {
+        Fixture fx;
+        fx.detail(reminder(1'700'000'000'000, 1'699'990'000'000));
+        Home win;
+        auto done = completeTodo(&win.w, item(2));
+        QTRY_VERIFY(win.inRoute<TodoCompleteDialog>());
+        TodoCompleteDialog *dialog = win.inRoute<TodoCompleteDialog>();
+        QCOMPARE(dialog->primaryLabel(), QStringLiteral("完成"));
+        QCOMPARE(dialog->allActionLabel(), QStringLiteral("全不选"));
+        dialog->confirm();
+        QTRY_VERIFY(win.toastTexts().contains(QStringLiteral("已完成")));
+        answerPrompt(win);
+        QVERIFY(await(std::move(done)));
+        QCOMPARE(fx.f.server.requestsTo("/api/admin/common/event/confirm/42").size(), 1);
+        QCOMPARE(fx.f.server.count("/api/admin/common/event/add"), 0);
+        QCOMPARE(fx.recordCats.size(), 2);
+        QCOMPARE(fx.recordCats.first().value("id"), QJsonValue(101));
+        QCOMPARE(fx.recordEvent, std::optional<qint64>(3));
+    }
+
+    void twoOfFiveLaterAtFourteenDays()
+    {
+        Fixture fx;
+        const qint64 at = 1'700'000'000'000, lead = 3'600'000;
+        fx.detail(reminder(at, at - lead));
+        Home win;
+        auto done = completeTodo(&win.w, item(5));
+        QTRY_VERIFY(win.inRoute<TodoCompleteDialog>());
+        TodoCompleteDialog *dialog = win.inRoute<TodoCompleteDialog>();
+        dialog->toggle(QStringLiteral("102"));
+        dialog->toggle(QStringLiteral("104"));
+        dialog->setLaterDays(14);
+        QCOMPARE(dialog->allActionLabel(), QStringLiteral("全选"));
+        dialog->confirm();
+        QTRY_VERIFY(win.toastTexts().contains(QStringLiteral("已完成,没勾的 2 只 14 天后再提醒")));
+        answerPrompt(win);
+        QVERIFY(await(std::move(done)));
+        const QJsonObject body = fx.f.server.requestsTo("/api/admin/common/event/add").first().jsonObject();
+        QCOMPARE(body.value("event_date").toInteger(), at + 14 * 86'400'000LL);
+        QCOMPARE(body.value("remind_date").toInteger(), at + 14 * 86'400'000LL - lead);
+        QCOMPARE(body.value("cats").toArray(), (QJsonArray{102, 104}));
+        QCOMPARE(body.value("extra").toObject().value("source_reminder_id"), QJsonValue(42));
+        QCOMPARE(body.value("extra").toObject().value("k"), QJsonValue("v"));
+        QCOMPARE(fx.recordCats.size(), 3);
+    }
+
+    void noneTickedPutsAllOff()
+    {
+        Fixture fx;
+        fx.detail(reminder(1'700'000'000'000, 0));
+        Home win;
+        auto done = completeTodo(&win.w, item(2));
+        QTRY_VERIFY(win.inRoute<TodoCompleteDialog>());
+        TodoCompleteDialog *dialog = win.inRoute<TodoCompleteDialog>();
+        dialog->setAll(false);
+        QCOMPARE(dialog->primaryLabel(), QStringLiteral("都改到 7 天后"));
+        dialog->confirm();
+        QVERIFY(await(std::move(done)));
+        QVERIFY(win.toastTexts().contains(QStringLiteral("已改到 7 天后再提醒")));
+        QCOMPARE(fx.f.server.count("/api/admin/common/event/add"), 1);
+        QVERIFY(!win.route());
+        QVERIFY(fx.recordCats.isEmpty());
+    }
+
+    void failedDetailConfirmsNothing()
+    {
+        Fixture fx;
+        fx.f.server.on("GET", "/api/admin/common/event/reminds/detail/*", Answer::status(500));
+        Home win;
+        auto done = completeTodo(&win.w, item(1));
+        QTRY_VERIFY(win.inRoute<TodoCompleteDialog>());
+        QCOMPARE(win.inRoute<TodoCompleteDialog>()->allActionLabel(), QString());
+        win.inRoute<TodoCompleteDialog>()->confirm();
+        QVERIFY(!await(std::move(done)));
+        QVERIFY(win.toastTexts().contains(QStringLiteral("没读到这条待办,稍后再试")));
+        QCOMPARE(requestsOf(fx.f.server, "PUT"), 0);
+    }
+
+    void dismissedOrReadOnlySendsNothing()
+    {
+        Fixture fx;
+        Home win;
+        auto done = completeTodo(&win.w, item(2));
+        QTRY_VERIFY(win.route());
+        win.route()->pop();
+        QVERIFY(!await(std::move(done)));
+        Backend::setReadOnly(true);
+        QVERIFY(!await(completeTodo(&win.w, item(0))));
+        QVERIFY(win.toastTexts().contains(QStringLiteral("只读账号,无编辑权限")));
+        Backend::setReadOnly(false);
+        QCOMPARE(requestsOf(fx.f.server, "PUT") + requestsOf(fx.f.server, "POST"), 0);
+        QCOMPARE(fx.f.server.count("/api/admin/common/event/reminds/detail/42"), 0);
+    }
+
+    void wholeConfirmationOffersARecordOnlyWithAType()
+    {
+        Fixture fx;
+        Home win;
+        TodoItem plain = TodoItem::fromJson(todo(7, QStringLiteral("全舍消毒"), QDateTime::currentDateTime(), {}, 0));
+        auto done = completeTodo(&win.w, plain);
+        answerPrompt(win);
+        QVERIFY(await(std::move(done)));
+        QVERIFY(win.toastTexts().contains(QStringLiteral("已完成")));
+        QCOMPARE(fx.f.server.requestsTo("/api/admin/common/event/confirm/7").size(), 1);
+        QTRY_VERIFY(!win.route());
+        // A treatment to-do asks with its count and never offers a record.
+        QJsonObject t = todo(8, QStringLiteral("喂药"), QDateTime::currentDateTime(), catsOf(2), 3);
+        t.insert("extra", QJsonObject{{"source", "treatment"}, {"plan_id", 5}});
+        auto treated = completeTodo(&win.w, TodoItem::fromJson(t));
+        QTRY_VERIFY(win.route());
+        answerPrompt(win);
+        QVERIFY(await(std::move(treated)));
+        QTRY_VERIFY(!win.route());
+        QVERIFY(fx.recordCats.isEmpty());
+    }
+};
+
+MEWSTEAD_TEST(TestHomeDashboard)
+MEWSTEAD_TEST(TestTodoComplete)
+#include "test_home_dashboard.moc"
