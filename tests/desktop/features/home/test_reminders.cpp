@@ -1,0 +1,446 @@
+#include "desktop/app/backend.h"
+#include "desktop/app/care_hooks.h"
+#include "desktop/app/recent_pets.h"
+#include "desktop/features/home/calendar_view.h"
+#include "desktop/features/home/reminder_form_dialog.h"
+#include "desktop/features/home/reminder_view.h"
+#include "desktop/kit/base/revalidate_scope.h"
+#include "desktop/kit/lists/async_box.h"
+#include "desktop/kit/lists/empty_state.h"
+#include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/overlay/form_fields.h"
+#include "desktop/kit/overlay/form_sheet.h"
+#include "desktop/kit/overlay/toast.h"
+#include "desktop/theme/at.h"
+#include "shared/core/utils/calendar_date.h"
+#include "shared/domain/reminders/reminder_rules.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QTest>
+
+using namespace mewstead::test;
+
+namespace {
+
+QJsonObject envelope(const QJsonValue &data)
+{
+    return QJsonObject{{"code", 0}, {"data", data}};
+}
+
+qint64 at(const QDate &d, int h = 10)
+{
+    return QDateTime(d, QTime(h, 0)).toMSecsSinceEpoch();
+}
+
+QJsonArray sampleReminders()
+{
+    const QDate today = QDate::currentDate();
+    return QJsonArray{
+        QJsonObject{{"id", 1}, {"name", "第二针"}, {"event_time", at(today.addDays(-2))}, {"task_status", "pending"},
+                    {"event_id", 3},
+                    {"cats", QJsonArray{QJsonObject{{"id", 11}, {"name", "团子"}}, QJsonObject{{"id", 12}, {"name", ""}}}},
+                    {"completed_cat_ids", QJsonArray{12}}},
+        QJsonObject{{"id", 2}, {"name", "驱虫"}, {"event_time", at(today)}, {"task_status", "in_progress"},
+                    {"assignee_id", 0}, {"priority", "high"}},
+        QJsonObject{{"id", 3}, {"name", "称重"}, {"task_status", "waiting"}},
+        QJsonObject{{"id", 4}, {"name", "洗澡"}, {"event_status", 1}, {"event_time", at(today)}},
+    };
+}
+
+void serveReminders(LoopbackServer &s, const QJsonArray &list = sampleReminders())
+{
+    s.on("GET", "/api/admin/common/event/reminds", Answer::json(envelope(QJsonObject{{"list", list}})));
+    s.on("GET", "/api/admin/common/events",
+         Answer::json(envelope(QJsonArray{QJsonObject{{"id", 3}, {"name", "疫苗"}, {"icon", "v.png"}},
+                                          QJsonObject{{"id", 4}, {"name", "驱虫"}, {"icon", "d.png"}}})));
+    s.on("GET", "/api/admin/structure/members",
+         Answer::json(envelope(QJsonArray{QJsonObject{{"admin_id", "7"}, {"nickname", "小李"}},
+                                          QJsonObject{{"admin_id", 9}}})));
+    s.on("PUT", "/api/admin/common/event/*", Answer::json(QJsonObject{{"code", 0}}));
+    s.on("DELETE", "/api/admin/common/event/*", Answer::json(QJsonObject{{"code", 0}}));
+    s.on("POST", "/api/admin/common/event/add", Answer::json(envelope(QJsonObject{{"id", 50}})));
+}
+
+struct Page : OverlayWindow {
+    Page() : OverlayWindow(WindowSetup{.size = QSize(1100, 900)}) {}
+    ~Page() { CareServices::instance() = {}; }
+    QStringList toastTexts() const
+    {
+        QStringList out;
+        for (ToastView *t : host()->toastLayer()->findChildren<ToastView *>())
+            out << t->message();
+        return out;
+    }
+    template <typename T> T *mount(T *view)
+    {
+        view->setParent(&w);
+        view->setGeometry(0, 0, 1100, 900);
+        view->show();
+        return view;
+    }
+};
+
+QStringList chipsOf(QWidget *card)
+{
+    QStringList out;
+    for (QWidget *w : card->findChildren<QWidget *>())
+        if (w->objectName().startsWith(u"reminder-set-"))
+            out << w->objectName().mid(13);
+    return out;
+}
+
+int methodCount(const LoopbackServer &s, const QByteArray &method)
+{
+    int n = 0;
+    for (const RecordedRequest &r : s.requests())
+        n += r.method == method;
+    return n;
+}
+
+} // namespace
+
+class TestReminderList : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { AT::setReduceMotion(true); }
+    void cleanup() { AT::setReduceMotion(false); }
+
+    void bucketsCardsAndChips()
+    {
+        BackendFixture f;
+        serveReminders(f.server);
+        Page page;
+        auto *view = page.mount(new ReminderView);
+        QTRY_VERIFY(view->findChild<QLabel *>(QStringLiteral("reminder-summary")));
+        QCOMPARE(view->findChild<QLabel *>(QStringLiteral("reminder-summary"))->text(),
+                 QStringLiteral("4 条待办 · 3 条未完成"));
+        for (const char *bucket : {"超期", "今天", "接下来", "已结束"})
+            QVERIFY(view->findChild<QWidget *>(QStringLiteral("reminder-bucket-") + QString::fromUtf8(bucket)));
+        const auto card = [&](int id) { return view->findChild<QWidget *>(QStringLiteral("reminder-card-%1").arg(id)); };
+        QCOMPARE(chipsOf(card(1)), (QStringList{"in_progress", "cancelled"}));
+        QCOMPARE(chipsOf(card(3)), (QStringList{"pending", "in_progress", "cancelled"}));
+        QStringList texts;
+        for (QLabel *l : card(3)->findChildren<QLabel *>())
+            texts << l->text();
+        QVERIFY(texts.contains(QStringLiteral("waiting")));
+        // A done reminder offers no "完成"; the others do.
+        QVERIFY(!card(4)->findChild<QWidget *>(QStringLiteral("reminder-done")));
+        QVERIFY(card(1)->findChild<QWidget *>(QStringLiteral("reminder-done")));
+        const auto assignText = [&](int id) {
+            QStringList out;
+            for (QLabel *l : card(id)->findChild<QWidget *>(QStringLiteral("reminder-assign"))->findChildren<QLabel *>())
+                out << l->text();
+            return out;
+        };
+        QVERIFY(assignText(1).contains(QStringLiteral("指派")));
+        QVERIFY(assignText(2).contains(QStringLiteral("改指派")));
+        QCOMPARE(f.server.requestsTo("/api/admin/common/event/reminds").first().queryValue("page_size"),
+                 QStringLiteral("100"));
+    }
+
+    void statusChangeInFlightSendsOnePut()
+    {
+        BackendFixture f;
+        serveReminders(f.server);
+        f.server.on("PUT", "/api/admin/common/event/reminds/1/status", Answer::json(QJsonObject{{"code", 0}}).held());
+        Page page;
+        auto *view = page.mount(new ReminderView);
+        QTRY_VERIFY(view->findChild<QLabel *>(QStringLiteral("reminder-summary")));
+        auto first = view->setStatus(1, QStringLiteral("in_progress"));
+        QTRY_COMPARE(f.server.heldCount(), 1);
+        QVERIFY(view->busyIds().contains(1));
+        QTRY_VERIFY(view->findChild<QWidget *>(QStringLiteral("reminder-busy")));
+        await(view->setStatus(1, QStringLiteral("cancelled")));
+        f.server.releaseHeld();
+        await(std::move(first));
+        QCOMPARE(f.server.requestsTo("/api/admin/common/event/reminds/1/status").size(), 1);
+        QCOMPARE(f.server.requestsTo("/api/admin/common/event/reminds/1/status").first().jsonObject(),
+                 (QJsonObject{{"task_status", "in_progress"}}));
+        QVERIFY(page.toastTexts().contains(QStringLiteral("已更新为「进行中」")));
+        QVERIFY(view->busyIds().isEmpty());
+        QCOMPARE(view->reloads(), 1);
+    }
+
+    void assignWithoutMembersShowsTheToast()
+    {
+        BackendFixture f;
+        serveReminders(f.server);
+        f.server.on("GET", "/api/admin/structure/members", Answer::json(envelope(QJsonArray{})));
+        Page page;
+        auto *view = page.mount(new ReminderView);
+        await(view->assign(sampleReminders().at(0).toObject()));
+        QVERIFY(page.toastTexts().contains(QStringLiteral("还没有其他成员,先去「成员管理」邀请一位")));
+        QVERIFY(!page.route());
+    }
+
+    void assignSendsAnInteger()
+    {
+        BackendFixture f;
+        serveReminders(f.server);
+        Page page;
+        auto *view = page.mount(new ReminderView);
+        auto assigning = view->assign(sampleReminders().at(1).toObject());
+        QTRY_VERIFY(page.inRoute<FormSheetView>());
+        FormSheetView *sheet = page.inRoute<FormSheetView>();
+        sheet->submit();
+        await(std::move(assigning));
+        const QJsonObject body = f.server.requestsTo("/api/admin/common/event/reminds/2/assign").first().jsonObject();
+        QVERIFY(body.value("assignee_id").isDouble());
+        QCOMPARE(body.value("assignee_id").toInteger(), 7);
+        QVERIFY(page.toastTexts().contains(QStringLiteral("已保存")));
+        QCOMPARE(view->reloads(), 1);
+    }
+
+    void confirmingOneCatPromptsForItAlone()
+    {
+        BackendFixture f;
+        serveReminders(f.server);
+        QList<QJsonObject> prompted;
+        CareServices::instance().openRecordForm = [&prompted](QWidget *, std::optional<QJsonObject>,
+                                                              QList<QJsonObject> cats,
+                                                              std::optional<qint64>) -> QCoro::Task<bool> {
+            prompted = cats;
+            co_return true;
+        };
+        Page page;
+        auto *view = page.mount(new ReminderView);
+        const QJsonObject r = sampleReminders().at(0).toObject();
+        // Undo of a confirmed cat: DELETE, no prompt.
+        await(view->toggleCat(r, QJsonObject{{"id", 12}}, true));
+        QCOMPARE(f.server.requestsTo("/api/admin/common/event/reminds/1/cats/12/confirm").first().method,
+                 QByteArray("DELETE"));
+        QVERIFY(!page.route());
+        auto confirming = view->toggleCat(r, QJsonObject{{"id", 11}, {"name", "团子"}}, false);
+        QTRY_VERIFY(page.route() && page.route()->findChild<QWidget *>(QStringLiteral("confirm")));
+        QTRY_VERIFY(page.route()->view()->isVisible());
+        OverlayWindow::tap(page.route()->findChild<QWidget *>(QStringLiteral("confirm")));
+        await(std::move(confirming));
+        QCOMPARE(prompted.size(), 1);
+        QCOMPARE(prompted.first().value("id"), QJsonValue(11));
+        QCOMPARE(view->reloads(), 2);
+    }
+
+    void emptyListTexts_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("all") << "" << "还没有待办";
+        QTest::newRow("done") << "1" << "还没有已完成的待办";
+    }
+    void emptyListTexts()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, title);
+        BackendFixture f;
+        serveReminders(f.server, {});
+        Page page;
+        auto *view = page.mount(new ReminderView);
+        view->setFilter(filter);
+        QTRY_VERIFY(view->list()->phase() == AsyncBoxBase::Phase::Shown);
+        QTRY_VERIFY(view->findChild<EmptyState *>());
+        QCOMPARE(view->findChild<EmptyState *>()->titleText(), title);
+        if (!filter.isEmpty())
+            QTRY_COMPARE(f.server.last().queryValue("event_status"), filter);
+    }
+};
+
+class TestReminderForm : public QObject {
+    Q_OBJECT
+
+    struct Form {
+        explicit Form(std::optional<QJsonObject> reminder = std::nullopt, bool withTypes = true)
+        {
+            serveReminders(f.server);
+            if (!withTypes)
+                f.server.on("GET", "/api/admin/common/events", Answer::json(envelope(QJsonArray{})));
+            QList<QJsonObject> types;
+            if (withTypes)
+                types = {QJsonObject{{"id", 3}, {"name", "疫苗"}, {"icon", "v.png"}},
+                         QJsonObject{{"id", 4}, {"name", "驱虫"}, {"icon", "d.png"}}};
+            showing.emplace(ReminderFormDialog::show(&page.w, types, reminder));
+            QTRY_VERIFY(page.inRoute<ReminderFormDialog>());
+            form = page.inRoute<ReminderFormDialog>();
+        }
+        QJsonObject sent(const QString &path = QStringLiteral("/api/admin/common/event/add")) const
+        {
+            return f.server.requestsTo(path).first().jsonObject();
+        }
+        BackendFixture f;
+        Page page;
+        std::optional<QCoro::Task<bool>> showing;
+        ReminderFormDialog *form = nullptr;
+    };
+
+private Q_SLOTS:
+    void init() { AT::setReduceMotion(true); }
+    void cleanup() { AT::setReduceMotion(false); }
+
+    void newReminderWithTypesAndOff()
+    {
+        Form fx;
+        ReminderFormDialog *form = fx.form;
+        QCOMPARE(form->eventTypeId(), 3);
+        QCOMPARE(form->nameField()->text(), QStringLiteral("疫苗"));
+        form->chooseType(4);
+        QCOMPARE(form->nameField()->text(), QStringLiteral("驱虫"));
+        form->nameField()->setText(QStringLiteral("给阿花打第二针"));
+        form->chooseType(3);
+        QCOMPARE(form->nameField()->text(), QStringLiteral("给阿花打第二针"));
+        form->setMode(QStringLiteral("off"));
+        QCOMPARE(form->remindHint(), QStringLiteral("不推送提醒,只在待办列表里出现"));
+        QTRY_COMPARE(form->members().size(), 2);
+        QCOMPARE(form->assigneeOptions(), (QStringList{"不指派", "小李 · #7", "成员 · #9"}));
+        form->chooseAssignee(QStringLiteral("小李 · #7"));
+        form->chooseAssignee(QStringLiteral("不指派"));
+        await(form->submit());
+        QVERIFY(await(std::move(*fx.showing)));
+        const QJsonObject body = fx.sent();
+        QCOMPARE(body.value("need_remind"), QJsonValue(false));
+        QVERIFY(!body.contains("remind_date"));
+        QVERIFY(!body.contains("assignee_id"));
+        QCOMPARE(body.value("event_id"), QJsonValue(3));
+        QCOMPARE(body.value("icon"), QJsonValue("v.png"));
+        QCOMPARE(body.value("name"), QJsonValue("给阿花打第二针"));
+    }
+
+    void blankNameSendsNothingAndFailedSaveKeepsValues()
+    {
+        Form fx(std::nullopt, false);
+        ReminderFormDialog *form = fx.form;
+        QCOMPARE(form->nameField()->text(), QString());
+        await(form->submit());
+        QCOMPARE(form->error(), QStringLiteral("请填写待办名称"));
+        QCOMPARE(fx.f.server.count("/api/admin/common/event/add"), 0);
+        fx.f.server.on("POST", "/api/admin/common/event/add",
+                       Answer::json(QJsonObject{{"message", "名称重复"}}, 400));
+        form->nameField()->setText(QStringLiteral("洗澡"));
+        form->setPriority(QStringLiteral("high"));
+        form->setMode(QStringLiteral("d3"));
+        await(form->submit());
+        QCOMPARE(form->error(), QStringLiteral("保存失败:名称重复"));
+        QVERIFY(!form->busy());
+        QCOMPARE(form->nameField()->text(), QStringLiteral("洗澡"));
+        QCOMPARE(form->priority(), QStringLiteral("high"));
+        QCOMPARE(form->mode(), QStringLiteral("d3"));
+        QVERIFY(!fx.sent().contains("event_id"));
+        fx.page.route()->pop();
+        QVERIFY(!await(std::move(*fx.showing)));
+    }
+
+    void editKeepsCustomAndPutsTheDetail()
+    {
+        const qint64 event = at(QDate(2026, 3, 10), 9);
+        const qint64 notify = event + 84'600'000; // 23.5 h after
+        Form fx(QJsonObject{{"id", 31}, {"name", "复查"}, {"event_time", event}, {"notify_time", notify},
+                            {"need_remind", 1}, {"event_id", 4}, {"assignee_id", 5},
+                            {"cats", QJsonArray{QJsonObject{{"id", 8}, {"name", "奶糖"}}, 3}}});
+        ReminderFormDialog *form = fx.form;
+        QCOMPARE(form->mode(), QStringLiteral("custom"));
+        QVERIFY(form->modeChoices().contains(QStringLiteral("custom")));
+        QCOMPARE(form->cats().size(), 1);
+        QTRY_COMPARE(form->members().size(), 2);
+        // The assignee is not among the members: the placeholder shows.
+        QVERIFY(!form->assigneeValue());
+        await(form->submit());
+        const QJsonObject body = fx.sent(QStringLiteral("/api/admin/common/event/reminds/detail/31"));
+        QCOMPARE(body.value("remind_date").toInteger(), notify);
+        QCOMPARE(body.value("assignee_id"), QJsonValue(5));
+        QCOMPARE(body.value("cats").toArray(), (QJsonArray{8}));
+        form->setMode(QStringLiteral("d0"));
+        QVERIFY(!form->modeChoices().contains(QStringLiteral("custom")));
+    }
+
+    void quickPets()
+    {
+        BackendFixture f;
+        serveReminders(f.server);
+        QList<QJsonObject> recent;
+        for (int i = 1; i <= 10; ++i)
+            recent << QJsonObject{{"id", i}, {"name", QStringLiteral("猫%1").arg(i)}, {"thumb", ""}};
+        RecentPets::record(recent);
+        Page page;
+        auto showing = ReminderFormDialog::show(
+            &page.w, {}, QJsonObject{{"id", 1}, {"name", "x"}, {"cats", QJsonArray{QJsonObject{{"id", 10}}}}});
+        QTRY_VERIFY(page.inRoute<ReminderFormDialog>());
+        ReminderFormDialog *form = page.inRoute<ReminderFormDialog>();
+        const QList<RecentPet> quick = form->quickPets();
+        QCOMPARE(quick.size(), 8);
+        for (const RecentPet &p : quick)
+            QVERIFY(p.id != 10);
+        form->addQuickPet(quick.first());
+        QCOMPARE(form->cats().last().value("id").toInteger(), quick.first().id);
+        QVERIFY(!form->quickPets().contains(quick.first()));
+        page.route()->pop();
+        QVERIFY(!await(std::move(showing)));
+    }
+};
+
+class TestCalendarView : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void monthGridDotsAndShift()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/calendar/month-data", [](const RecordedRequest &r) {
+            const QString key = r.queryValue("year") + QStringLiteral("-") +
+                                QStringLiteral("%1").arg(r.queryValue("month").toInt(), 2, 10, QLatin1Char('0')) +
+                                QStringLiteral("-05");
+            return Answer::json(envelope(QJsonObject{
+                {"daily_summary",
+                 QJsonObject{{key, QJsonObject{{"event_types",
+                                                 QJsonArray{"breeding", "production", "vaccine", "reminder"}}}}}},
+                {"statistics", QJsonObject{{"total_events", 12}, {"overdue_events", 3}}}}));
+        });
+        f.server.on("GET", "/api/admin/calendar/date-detail",
+                    Answer::json(envelope(QJsonObject{
+                        {"events", QJsonArray{QJsonObject{{"event_type", "vaccine_due"},
+                                                          {"title", "第二针"},
+                                                          {"days_until", -3},
+                                                          {"related_cats", QJsonArray{QJsonObject{{"name", "A"}},
+                                                                                      QJsonObject{{"name", "B"}}}}},
+                                              QJsonObject{{"event_type", "x"}, {"is_overdue", true}}}},
+                        {"suggestions", QJsonArray{QJsonObject{{"title", "记得称重"}}}}})));
+        Page page;
+        auto *view = page.mount(new CalendarView);
+        QTRY_VERIFY(view->findChild<QLabel *>(QStringLiteral("calendar-figure")));
+        QCOMPARE(view->findChild<QLabel *>(QStringLiteral("calendar-figure"))->text(), QStringLiteral("12 项 · 逾期 3"));
+        const QString fifth = reminders::calendar::dateKey(QDate(view->year(), view->month(), 5));
+        QWidget *cell = view->findChild<QWidget *>(QStringLiteral("calendar-cell-") + fifth);
+        QVERIFY(cell);
+        QCOMPARE(cell->findChild<QWidget *>(QStringLiteral("calendar-dots"))->findChildren<QWidget *>().size(), 3);
+        QTRY_VERIFY(view->findChild<QWidget *>(QStringLiteral("calendar-event")));
+        QStringList subtitles;
+        for (QLabel *l : view->findChild<QWidget *>(QStringLiteral("calendar-day-content"))->findChildren<QLabel *>())
+            subtitles << l->text();
+        QVERIFY(subtitles.contains(QStringLiteral("A × B · 3 天前")));
+        QVERIFY(subtitles.contains(QStringLiteral("已逾期")));
+        QVERIFY(subtitles.contains(QStringLiteral("逾期")));
+
+        // Back to a leap February: 29 cells; the selected day stays.
+        const QString selected = view->selected();
+        while (!(view->year() == 2024 && view->month() == 2))
+            view->shift(view->year() > 2024 || (view->year() == 2024 && view->month() > 2) ? -1 : 1);
+        QTRY_VERIFY(view->findChild<QWidget *>(QStringLiteral("calendar-cell-2024-02-29")));
+        QVERIFY(!view->findChild<QWidget *>(QStringLiteral("calendar-cell-2024-02-30")));
+        QCOMPARE(view->selected(), selected);
+        view->shift(-1);
+        view->shift(-1);
+        QCOMPARE(view->year(), 2023);
+        QCOMPARE(view->month(), 12);
+        view->shift(1);
+        QCOMPARE(view->year(), 2024);
+        QCOMPARE(view->month(), 1);
+        view->jumpToday();
+        QCOMPARE(view->month(), QDate::currentDate().month());
+        QCOMPARE(view->selected(), reminders::calendar::dateKey(QDate::currentDate()));
+    }
+};
+
+MEWSTEAD_TEST(TestReminderList)
+MEWSTEAD_TEST(TestReminderForm)
+MEWSTEAD_TEST(TestCalendarView)
+#include "test_reminders.moc"
