@@ -151,10 +151,12 @@ QWidget *todoRow(HomeDashboard *d, const TodoItem &todo)
     h->addWidget(iconBox);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
+    texts->addStretch(1);
     texts->addWidget(elided(todo.name, 12, 500, AT::text));
     const QString detail = todoDetailLine(todo);
     if (!detail.isEmpty())
         texts->addWidget(monoElided(detail, 10, AT::textDim));
+    texts->addStretch(1);
     h->addLayout(texts, 1);
 
     auto *check = new kit::Box(glyphLabel(icon::check, 13, AT::textMut),

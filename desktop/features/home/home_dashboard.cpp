@@ -394,8 +394,20 @@ FadeUp::FadeUp(QWidget *child, int delayMs, QWidget *parent)
         update();
     });
     setSizePolicy(child->sizePolicy());
+    setMinimumHeight(child->minimumHeight());
+    setMaximumHeight(child->maximumHeight());
     m_anim->start();
     place();
+}
+
+QSize FadeUp::sizeHint() const
+{
+    return m_child->sizeHint();
+}
+
+QSize FadeUp::minimumSizeHint() const
+{
+    return m_child->minimumSizeHint();
 }
 
 bool FadeUp::running() const
@@ -417,6 +429,8 @@ void FadeUp::finish()
 void FadeUp::place()
 {
     // While it plays, the card sits outside the visible box and is painted from grabs.
+    if (m_child->parentWidget() != this)
+        return; // moved on to another layout
     const QRect r = rect();
     m_child->setGeometry(running() ? r.translated(0, r.height() + 10000) : r);
 }
@@ -428,7 +442,7 @@ void FadeUp::resizeEvent(QResizeEvent *)
 
 void FadeUp::paintEvent(QPaintEvent *)
 {
-    if (!running())
+    if (!running() || m_child->parentWidget() != this)
         return;
     const qreal local = m_t <= m_start ? 0 : (m_t - m_start) / (1 - m_start);
     const qreal eased = QEasingCurve(QEasingCurve::OutCubic).valueForProgress(local);
@@ -901,11 +915,19 @@ void HomeDashboard::relayout(bool force)
         scroll->setWidget(block);
         page = scroll;
     } else {
+        // Centred, at most 1560 wide and as high as the cap allows.
         auto *centre = new QWidget;
         auto *cl = new QVBoxLayout(centre);
         cl->setContentsMargins(0, 0, 0, 0);
-        cl->addWidget(block, 1, Qt::AlignHCenter | Qt::AlignTop);
+        cl->setSpacing(0);
+        auto *row = new QHBoxLayout;
+        row->setSpacing(0);
+        row->addStretch(0);
+        row->addWidget(block, 1);
+        row->addStretch(0);
+        cl->addLayout(row, 1);
         cl->addStretch(0);
+        block->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         page = centre;
     }
     if (m_page) {
@@ -985,6 +1007,7 @@ QWidget *HomeDashboard::dock()
     h->addWidget(presets);
 
     auto *frame = new kit::Box(bar, kit::BoxLook{.fill = AT::whiteA03, .outline = AT::whiteA05, .radius = 23});
+    frame->setFixedHeight(46);
     return frame;
 }
 

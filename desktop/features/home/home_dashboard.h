@@ -95,6 +95,8 @@ public:
     QWidget *child() const { return m_child; }
     // Ends the entrance at once (screenshots, tests).
     void finish();
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent *) override;
