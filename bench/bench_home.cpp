@@ -1,0 +1,144 @@
+// The home views' hot paths, against a loopback service with loaded cards:
+// 1. Resizing the dashboard across its four layouts (narrow, mid, tri, wide):
+//    relayout time as a share of a 16 ms frame.
+// 2. The 30 s redraw: CPU time per tick (no request is sent).
+// 3. The reminder list at 100 reminders: build time per card.
+//
+//   build/bench/bench_home [rounds]
+
+#include "desktop/features/home/home_dashboard.h"
+#include "desktop/features/home/reminder_view.h"
+#include "desktop/kit/base/revalidate_scope.h"
+#include "desktop/kit/lists/async_box.h"
+#include "tests/desktop/app/backend_fixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QLayout>
+#include <QTest>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+using namespace mewstead::test;
+
+namespace {
+
+QJsonObject envelope(const QJsonValue &data)
+{
+    return QJsonObject{{"code", 0}, {"data", data}};
+}
+
+void serve(LoopbackServer &s)
+{
+    QJsonArray todos;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < 40; ++i)
+        todos.append(QJsonObject{{"id", QString::number(i + 1)},
+                                 {"name", QStringLiteral("待办 %1").arg(i)},
+                                 {"event_time", now.addSecs(3600 * (i - 20)).toMSecsSinceEpoch()},
+                                 {"cats", QJsonArray{QJsonObject{{"id", "1"}, {"name", "奶糖"}}}}});
+    s.on("GET", "/api/admin/common/event/reminds", Answer::json(envelope(QJsonObject{{"list", todos}})));
+    s.on("GET", "/api/admin/cats", Answer::json(QJsonObject{{"code", 0}, {"total", 30}}));
+    s.on("GET", "/api/admin/cat/bepro/planes", Answer::json(envelope(QJsonObject{{"list", QJsonArray{}}})));
+    s.on("GET", "/api/admin/work/statis", Answer::json(envelope(QJsonObject{{"wish_count", 2}})));
+    QJsonArray trend;
+    for (int m = 1; m <= 6; ++m)
+        trend.append(QJsonObject{{"month", m}, {"total_income", 1000 * m}});
+    s.on("GET", "/api/admin/accounting/statistics",
+         Answer::json(envelope(QJsonObject{{"net_income", 900}, {"monthly_trend", trend}})));
+    s.on("GET", "/api/admin/weight-alert/settings", Answer::json(envelope(QJsonObject{{"enabled", true}})));
+    s.on("GET", "/api/admin/content/cat-ledger", Answer::json(envelope(QJsonObject{})));
+    s.on("GET", "/api/admin/hot-topics", Answer::json(envelope(QJsonArray{})));
+    s.on("GET", "/api/admin/common/events", Answer::json(envelope(QJsonArray{})));
+}
+
+bool loaded(QWidget *root)
+{
+    for (AsyncBoxBase *b : root->findChildren<AsyncBoxBase *>())
+        if (b->phase() == AsyncBoxBase::Phase::Loading)
+            return false;
+    return true;
+}
+
+double cpuMs()
+{
+    return double(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("MEWSTEAD_TEST_MODE", "1");
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    BackendFixture f;
+    serve(f.server);
+
+    {
+        QWidget window;
+        window.resize(1500, 1000);
+        auto *dash = new HomeDashboard(&window);
+        dash->setGeometry(0, 0, 1500, 1000);
+        window.show();
+        QElapsedTimer wait;
+        wait.start();
+        while (!loaded(dash) && wait.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const int widths[] = {600, 700, 1000, 1400};
+        QElapsedTimer t;
+        qint64 ns = 0;
+        int steps = 0;
+        for (int r = 0; r < rounds; ++r)
+            for (int w : widths) {
+                t.start();
+                dash->resize(w, 1000);
+                QCoreApplication::sendPostedEvents();
+                dash->layout()->activate();
+                ns += t.nsecsElapsed();
+                ++steps;
+                QCoreApplication::processEvents();
+            }
+        const double ms = double(ns) / 1e6 / steps;
+        std::printf("dashboard relayout across four layouts: %.3f ms per change, %.1f %% of a 16 ms frame\n", ms,
+                    ms / 16.0 * 100.0);
+
+        const int before = f.server.count();
+        const double cpu0 = cpuMs();
+        for (int i = 0; i < rounds * 5; ++i) {
+            dash->tick();
+            QCoreApplication::processEvents();
+        }
+        std::printf("30 s redraw: %.3f ms CPU per tick, %d requests sent\n", (cpuMs() - cpu0) / (rounds * 5),
+                    f.server.count() - before);
+    }
+
+    {
+        QList<QJsonObject> list;
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        for (int i = 0; i < 100; ++i)
+            list << QJsonObject{{"id", i + 1},
+                                {"name", QStringLiteral("提醒 %1").arg(i)},
+                                {"desc", "猫三联第二针"},
+                                {"event_time", now + (i - 50) * 3'600'000LL},
+                                {"task_status", i % 3 ? "pending" : "in_progress"},
+                                {"cats", QJsonArray{QJsonObject{{"id", 1}, {"name", "奶糖"}},
+                                                    QJsonObject{{"id", 2}, {"name", "团子"}}}}};
+        ReminderView view;
+        view.resize(1000, 800);
+        QElapsedTimer t;
+        qint64 ns = 0;
+        for (int r = 0; r < rounds; ++r) {
+            t.start();
+            QWidget *body = view.buildBody(list);
+            ns += t.nsecsElapsed();
+            delete body;
+        }
+        std::printf("reminder list, 100 reminders: %.3f ms per card\n", double(ns) / 1e6 / rounds / 100);
+    }
+    return 0;
+}
