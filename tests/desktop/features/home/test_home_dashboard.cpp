@@ -266,6 +266,20 @@ private Q_SLOTS:
         QVERIFY(!home.dash->showsIntro());
     }
 
+    void ringArcAndBreathingDot()
+    {
+        // Clockwise from the top: drawArc's spans run counter-clockwise, so the span is negative.
+        QCOMPARE(home::RingPainter::arcAngles(0.5), (std::pair<int, int>(90 * 16, -180 * 16)));
+        QCOMPARE(home::RingPainter::arcAngles(1.7), (std::pair<int, int>(90 * 16, -360 * 16)));
+        QWidget holder;
+        auto *dot = new home::BreathingDot(Qt::red, &holder);
+        QVERIFY(!dot->animating());
+        holder.show();
+        QTRY_VERIFY(dot->animating());
+        holder.hide();
+        QVERIFY(!dot->animating());
+    }
+
     void pregnancyCountdown()
     {
         BackendFixture f;
