@@ -150,6 +150,18 @@ CalendarView::CalendarView(QWidget *parent) : QWidget(parent)
     select(m_selected);
 }
 
+void CalendarView::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    // Square day cells: two thirds of the width, less the gap and the card's padding, over seven columns.
+    const int panel = (width() - 24) * 2 / 3;
+    const int side = std::max(28, (panel - 48 - 6 * 8) / 7);
+    if (side != m_side) {
+        m_side = side;
+        refreshMonth();
+    }
+}
+
 void CalendarView::shift(int delta)
 {
     const auto [y, m] = reminders::calendar::shiftMonth(m_year, m_month, delta);
@@ -304,7 +316,7 @@ QWidget *CalendarView::buildMonth(const QJsonObject &data)
         auto *tap = new Interactive(box, InteractiveSettings{.onTap = later([key](CalendarView *c) { c->select(key); }),
                                                              .radius = 10});
         tap->setObjectName(QStringLiteral("calendar-cell-") + key);
-        tap->setMinimumHeight(44);
+        tap->setFixedHeight(m_side);
         const int index = blanks + d - 1;
         grid->addWidget(tap, 1 + index / 7, index % 7);
     }

@@ -29,8 +29,12 @@ public:
     QWidget *buildMonth(const QJsonObject &data);
     QWidget *buildDay(const QJsonObject &detail);
 
+protected:
+    void resizeEvent(QResizeEvent *) override;
+
 private:
     void refreshMonth();
+    int m_side = 44;
     int m_year;
     int m_month;
     QString m_selected;
