@@ -331,9 +331,11 @@ private Q_SLOTS:
         QCOMPARE(reminders::remindMs(tenth, QStringLiteral("d3"), 0), local(2026, 3, 7, 9).toMSecsSinceEpoch());
         QCOMPARE(reminders::remindMs(tenth, QStringLiteral("custom"), 42), qint64(42));
         QCOMPARE(reminders::remindMs(tenth, QStringLiteral("off"), 42), qint64(0));
-        // Today at 09:00 shows today's day in the date field.
-        const QDateTime now = local(2026, 3, 10, 23, 30);
-        QCOMPARE(CalendarDate::decode(reminders::todayAt(now)), std::optional<QDate>(QDate(2026, 3, 10)));
+        // A new form's 09:00 today pushes at 09:00 of the day its date field shows.
+        const qint64 start = reminders::todayAt(local(2026, 3, 10, 23, 30));
+        QCOMPARE(QDateTime::fromMSecsSinceEpoch(start).time(), QTime(9, 0));
+        QCOMPARE(reminders::remindMs(start, QStringLiteral("d0"), 0),
+                 QDateTime(*CalendarDate::decode(start), QTime(9, 0)).toMSecsSinceEpoch());
     }
 
     void reminderBody()
