@@ -63,6 +63,15 @@ QLabel *monoElided(const QString &text, qreal px, const QColor &color, int weigh
     return l;
 }
 
+// The compact flag of the slot `w` sits in, else `fallback`.
+bool compactAt(QWidget *w, bool fallback)
+{
+    for (; w; w = w->parentWidget())
+        if (auto *slot = qobject_cast<SlotFrame *>(w))
+            return slot->compact();
+    return fallback;
+}
+
 // Content that follows the dashboard's redraw.
 LiveContent *live(HomeDashboard *d, std::function<QWidget *(LiveContent *)> build)
 {
@@ -342,10 +351,11 @@ QWidget *ringCard(HomeDashboard *d, bool compactAtBuild)
 {
     auto *box = new AsyncBox<QList<TodoItem>>(
         {.loader = [d] { return d->todos(); },
-         .builder = [d, compactAtBuild](QWidget *, const QList<TodoItem> &todos) -> QWidget * {
+         .builder = [d, compactAtBuild](QWidget *box, const QList<TodoItem> &todos) -> QWidget * {
              QPointer<HomeDashboard> dash(d);
-             return live(d, [todos, compactAtBuild, dash](LiveContent *self) -> QWidget * {
-                 const bool compact = self->compactOr(compactAtBuild);
+             const bool compactNow = compactAt(box, compactAtBuild);
+             return live(d, [todos, compactNow, dash](LiveContent *self) -> QWidget * {
+                 const bool compact = self->compactOr(compactNow);
                  const RingState r = ringState(todos, now());
                  const qreal radius = compact ? 52 : 66;
                  auto *content = new QWidget;
@@ -487,9 +497,10 @@ QWidget *finCard(HomeDashboard *d, bool compactAtBuild)
     QPointer<HomeDashboard> dash(d);
     auto *box = new AsyncBox<QJsonObject>(
         {.loader = [] { return Backend::obj(QStringLiteral("/api/admin/accounting/statistics")); },
-         .builder = [d, dash, compactAtBuild](QWidget *, const QJsonObject &stats) -> QWidget * {
-             return live(d, [stats, dash, compactAtBuild](LiveContent *self) -> QWidget * {
-                 const bool compact = self->compactOr(compactAtBuild);
+         .builder = [d, dash, compactAtBuild](QWidget *box, const QJsonObject &stats) -> QWidget * {
+             const bool compactNow = compactAt(box, compactAtBuild);
+             return live(d, [stats, dash, compactNow](LiveContent *self) -> QWidget * {
+                 const bool compact = self->compactOr(compactNow);
                  const double net = numberOf(stats.value(QStringLiteral("net_income")));
                  QJsonArray trend = stats.value(QStringLiteral("monthly_trend")).toArray();
                  while (trend.size() > 6)

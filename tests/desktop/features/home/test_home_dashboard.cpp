@@ -266,6 +266,50 @@ private Q_SLOTS:
         QVERIFY(!home.dash->showsIntro());
     }
 
+    void compactSlotsAndFigures()
+    {
+        BackendFixture f;
+        QJsonArray todos;
+        const QDate friday = home::weekDays(QDate::currentDate()).at(4);
+        for (int i = 0; i < 5; ++i)
+            todos.append(todo(i + 1, QStringLiteral("周五%1").arg(i), QDateTime(friday, QTime(9 + i, 0))));
+        serveHome(f.server, todos);
+        Prefs::setHomeSlots(QStringLiteral("weight,ring,fin,panel"));
+        Home home(QSize(1000, 1400));
+        QTRY_COMPARE(int(home.dash->layoutKind()), int(home::Layout::tri));
+        // Slot 2 is 172 high in this layout: the finance card there is compact, without "记一笔".
+        QTRY_VERIFY(home.label("home-fin-net"));
+        QCOMPARE(home.dash->slotFrame(2)->key(), QStringLiteral("fin"));
+        QVERIFY(home.dash->slotFrame(2)->compact());
+        QVERIFY(!home.dash->findChild<QWidget *>(QStringLiteral("home-fin-add")));
+        QCOMPARE(home.label("home-fin-net")->text(), QStringLiteral("¥-300"));
+        QCOMPARE(home.label("home-fin-caption")->text(), QStringLiteral("本月净收入 · 负"));
+        home.dash->swapSlots(0, 2);
+        QTRY_VERIFY(home.dash->findChild<QWidget *>(QStringLiteral("home-fin-add")));
+        QTRY_VERIFY(home.label("home-weight-status"));
+        QCOMPARE(home.label("home-weight-status")->text(), QStringLiteral("未开启掉重预警"));
+        // Five to-dos on one day: three chips and "+2".
+        QTRY_VERIFY(home.label("home-week-more"));
+        QCOMPARE(home.label("home-week-more")->text(), QStringLiteral("+2"));
+        QCOMPARE(home.dash->findChildren<QWidget *>(QStringLiteral("home-week-chip")).size(), 3);
+        Prefs::setHomeSlots(QString());
+    }
+
+    void longPressArmsTheDrag()
+    {
+        BackendFixture f;
+        serveHome(f.server);
+        Home home;
+        home::SlotFrame *slot = home.dash->slotFrame(3);
+        QTRY_VERIFY(slot->findChild<QWidget *>(QStringLiteral("home-panel-transactions")));
+        QWidget *row = slot->findChild<QWidget *>(QStringLiteral("home-panel-transactions"));
+        QTest::mousePress(row, Qt::LeftButton, {}, row->rect().center());
+        QVERIFY(slot->pressTimer()->isActive());
+        QCOMPARE(slot->pressTimer()->interval(), 500);
+        QTest::mouseRelease(row, Qt::LeftButton, {}, row->rect().center());
+        QVERIFY(!slot->pressTimer()->isActive());
+    }
+
     void ringArcAndBreathingDot()
     {
         // Clockwise from the top: drawArc's spans run counter-clockwise, so the span is negative.
