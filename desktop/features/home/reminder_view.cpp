@@ -466,6 +466,7 @@ QCoro::Task<> ReminderView::confirmWhole(QJsonObject r)
     if (!self)
         co_return;
     self->m_busy.remove(id);
+    self->refreshBusy(id);
     self->reload();
     auto prompting = self->promptAddRecord(r, std::nullopt);
     co_await std::move(prompting);

@@ -224,6 +224,48 @@ private Q_SLOTS:
         QCOMPARE(view->reloads(), 2);
     }
 
+    void confirmWholeAndDelete()
+    {
+        BackendFixture f;
+        serveReminders(f.server);
+        QList<QJsonObject> prompted;
+        std::optional<qint64> type;
+        CareServices::instance().openRecordForm = [&](QWidget *, std::optional<QJsonObject>, QList<QJsonObject> cats,
+                                                      std::optional<qint64> eventId) -> QCoro::Task<bool> {
+            prompted = cats;
+            type = eventId;
+            co_return true;
+        };
+        Page page;
+        auto *view = page.mount(new ReminderView);
+        QTRY_VERIFY(view->findChild<QLabel *>(QStringLiteral("reminder-summary")));
+        auto confirming = view->confirmWhole(sampleReminders().at(0).toObject());
+        QWidget *yes = nullptr;
+        QTRY_VERIFY(page.route() && page.route()->view()->isVisible() &&
+                    (yes = page.route()->findChild<QWidget *>(QStringLiteral("confirm"))));
+        OverlayWindow::tap(yes);
+        await(std::move(confirming));
+        QCOMPARE(f.server.requestsTo("/api/admin/common/event/confirm/1").size(), 1);
+        QCOMPARE(prompted.size(), 2);
+        QCOMPARE(type, std::optional<qint64>(3));
+        QVERIFY(view->busyIds().isEmpty());
+        QTRY_VERIFY(!page.route());
+
+        auto removing = view->remove(sampleReminders().at(1).toObject());
+        QTRY_VERIFY(page.route() && page.route()->view()->isVisible() &&
+                    (yes = page.route()->findChild<QWidget *>(QStringLiteral("confirm"))));
+        OverlayWindow::tap(yes);
+        await(std::move(removing));
+        QCOMPARE(f.server.requestsTo("/api/admin/common/event/reminds/detail/2").first().method, QByteArray("DELETE"));
+        QVERIFY(page.toastTexts().contains(QStringLiteral("已删除")));
+        // A read-only account's write is refused before sending.
+        Backend::setReadOnly(true);
+        await(view->setStatus(3, QStringLiteral("cancelled")));
+        Backend::setReadOnly(false);
+        QVERIFY(page.toastTexts().contains(QStringLiteral("更新失败:只读账号,无编辑权限")));
+        QCOMPARE(f.server.requestsTo("/api/admin/common/event/reminds/3/status").size(), 0);
+    }
+
     void emptyListTexts_data()
     {
         QTest::addColumn<QString>("filter");
