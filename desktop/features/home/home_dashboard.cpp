@@ -83,6 +83,43 @@ void LiveContent::refresh()
 
 // ---- SlotFrame ----
 
+namespace {
+// The change of a slot's card: over the base duration the old card (a grab) fades out, ease-in,
+// while the new one under it comes up out of the page's background, ease-out.
+class CrossFade : public QWidget {
+public:
+    CrossFade(QPixmap old, QWidget *parent) : QWidget(parent), m_old(std::move(old))
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto *anim = new QVariantAnimation(this);
+        anim->setStartValue(0.0);
+        anim->setEndValue(1.0);
+        anim->setDuration(AT::d(200));
+        connect(anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+            m_t = v.toReal();
+            update();
+        });
+        connect(anim, &QVariantAnimation::finished, this, [this] { kit::retire(this); });
+        anim->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        QColor cover = AT::bg;
+        cover.setAlphaF(1 - QEasingCurve(QEasingCurve::OutCubic).valueForProgress(m_t));
+        p.fillRect(rect(), cover);
+        p.setOpacity(1 - QEasingCurve(QEasingCurve::InCubic).valueForProgress(m_t));
+        p.drawPixmap(0, 0, m_old);
+    }
+
+private:
+    QPixmap m_old;
+    qreal m_t = 0;
+};
+} // namespace
+
 SlotFrame::SlotFrame(HomeDashboard *dashboard, int index, QWidget *parent)
     : QWidget(parent), m_dash(dashboard), m_index(index), m_hoverAnim(new QVariantAnimation(this)),
       m_press(new QTimer(this))
@@ -110,45 +147,10 @@ void SlotFrame::setKey(const QString &key)
     m_key = key;
     placeCard();
     if (!old.isNull()) {
-        // The old card fades out over the new one.
-        auto *shade = new QWidget(this);
-        shade->setAttribute(Qt::WA_TransparentForMouseEvents);
-        shade->setGeometry(rect());
-        auto *anim = new QVariantAnimation(shade);
-        anim->setStartValue(1.0);
-        anim->setEndValue(0.0);
-        anim->setDuration(AT::d(200));
-        anim->setEasingCurve(QEasingCurve::InCubic);
-        auto pix = std::make_shared<QPixmap>(old);
-        auto opacity = std::make_shared<qreal>(1.0);
-        shade->installEventFilter(this);
-        shade->setProperty("homeFade", true);
-        connect(anim, &QVariantAnimation::valueChanged, shade, [shade, opacity](const QVariant &v) {
-            *opacity = v.toReal();
-            shade->update();
-        });
-        connect(anim, &QVariantAnimation::finished, shade, [shade] { kit::retire(shade); });
-        struct Painter : QObject {
-            std::shared_ptr<QPixmap> pix;
-            std::shared_ptr<qreal> opacity;
-            bool eventFilter(QObject *o, QEvent *e) override
-            {
-                if (e->type() != QEvent::Paint)
-                    return false;
-                QPainter p(static_cast<QWidget *>(o));
-                p.setOpacity(*opacity);
-                p.drawPixmap(0, 0, *pix);
-                return true;
-            }
-        };
-        auto *painter = new Painter;
-        painter->setParent(shade);
-        painter->pix = pix;
-        painter->opacity = opacity;
-        shade->installEventFilter(painter);
-        shade->show();
-        shade->raise();
-        anim->start(QAbstractAnimation::DeleteWhenStopped);
+        auto *fade = new CrossFade(old, this);
+        fade->setGeometry(rect());
+        fade->show();
+        fade->raise();
     }
 }
 
