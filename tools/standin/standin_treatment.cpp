@@ -512,6 +512,18 @@ void install(LoopbackServer &server, standin::State &)
         }
         return Answer::json(QJsonObject{{"id", p.id}});
     });
+    // Taking a plan back (the undo of a start): the plan goes and its cats are off medication.
+    server.on("DELETE", QStringLiteral("/api/admin/treatments/*"), [](const RecordedRequest &r) {
+        const qint64 id = idAfter(r.rest);
+        if (r.rest.contains(u'/') || !tx().plans.contains(id))
+            return notFound();
+        tx().plans.remove(id);
+        for (Cat &c : tx().cats) {
+            if (c.planId == id)
+                c.planId.reset();
+        }
+        return Answer::json(QJsonObject{{"ok", true}});
+    });
 }
 
 standin::Area area("treatment", install);

@@ -330,14 +330,17 @@ TxRoomPage::TxRoomPage(TxDesk *desk, QWidget *parent) : QWidget(parent), m_desk(
     m_columns->addWidget(m_inspectorHost);
 
     QPointer<TxRoomPage> self(this);
-    // The inspector's start comes with the inspector; the page registers its reload and room print.
+    setUpInspector();
     desk->registerPage(
         QStringLiteral("room"),
         [self] {
             if (self)
                 async::detach(self->reloadAll());
         },
-        {},
+        [self] {
+            if (self)
+                async::detach(self->start(false));
+        },
         [self] {
             if (self)
                 self->openPrintRoom();
@@ -1380,18 +1383,3 @@ QWidget *TxRoomPage::footHint()
     h->addWidget(txLab(QStringLiteral("开药 · 拖到左边换房 · 新生崽默认跟母亲同房")), 1);
     return hint;
 }
-
-QWidget *TxRoomPage::inspector()
-{
-    // The inspector's forms come with their own work; its column and focus are here.
-    auto *col = new QWidget;
-    auto *l = new QVBoxLayout(col);
-    l->setContentsMargins(16, 16, 16, 16);
-    const bool target = m_selected && catOf(*m_selected);
-    QLabel *line = txLab(target ? catOf(*m_selected)->row.name : QStringLiteral("从左边选一只"), AT::textDim, 13);
-    line->setObjectName(QStringLiteral("tx-insp-head"));
-    l->addWidget(line);
-    l->addStretch(1);
-    return col;
-}
-

@@ -9,6 +9,7 @@
 // room afterwards, so a failed move brings them back.
 
 #include "desktop/features/treatment/tx_desk.h"
+#include "shared/domain/treatment/rx_item.h"
 
 #include <QList>
 #include <QMap>
@@ -82,6 +83,20 @@ public:
     QWidget *ownerPicker();
     void useRecipe(const TreatmentRecipe &recipe);
     void pickDefaultRecipe();
+    // The inspector: the cats it works on (the selected cat, or the picks in pick order),
+    // their dose lines and weights to send, and the start of a medication.
+    QList<TxCat> targets() const;
+    QList<RxItem> rxOf(const TxCat &cat) const;
+    QMap<qint64, double> weightsFor(const QList<TxCat> &cats) const;
+    bool canStart() const;
+    bool starting() const { return m_starting; }
+    QString daysHint() const;
+    // Moves a cat's dosing weight by `delta` kilograms (the weight stepper).
+    void nudgeWeight(qint64 catId, double delta);
+    QCoro::Task<> start(bool ticketOnly);
+    QCoro::Task<> undoPlan(qint64 planId);
+    // Whether the inspector's top rule shows its focus colour (the inspector holds the focus).
+    bool inspectorFocused() const;
     QCoro::Task<> boot();
     QCoro::Task<> reloadAll();
     QCoro::Task<bool> runCommand();
@@ -125,6 +140,15 @@ private:
     QWidget *bulkBar();
     QWidget *footHint();
     QWidget *inspector();
+    void setUpInspector();
+    QWidget *inspSingle(const TxCat &cat);
+    QWidget *inspMulti(const QList<TxCat> &cats);
+    QWidget *multiRow(const TxCat &cat);
+    QWidget *recipeChips(bool add);
+    QWidget *drugRow(const RxItem &line);
+    QWidget *ticketBlock(const TxCat &cat);
+    QWidget *actionsSingle(const TxCat &cat);
+    QWidget *actionsMulti(const QList<TxCat> &cats);
 
     QPointer<TxDesk> m_desk;
     std::optional<TxRoomKey> m_room;
@@ -158,5 +182,6 @@ private:
     QWidget *m_listHost = nullptr;
     QWidget *m_inspectorHost = nullptr;
     QWidget *m_inspectorFocus = nullptr;
+    QObject *m_inspectorAccent = nullptr;
 };
 
