@@ -8,6 +8,7 @@
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/base/scroll_look.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "shared/core/text/text.h"
@@ -97,6 +98,7 @@ QWidget *TxPlansPage::detail()
     const TreatmentPlan &plan = *m_plan;
     const QDate day = today();
     auto *scroll = new QScrollArea;
+    kit::scrollLook(scroll);
     scroll->setObjectName(QStringLiteral("tx-plan-detail"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -161,13 +163,14 @@ QWidget *TxPlansPage::detail()
             async::detach(self->recalc({cat}));
     };
     auto *gridScroll = new QScrollArea;
+    kit::scrollLook(gridScroll);
     gridScroll->setObjectName(QStringLiteral("tx-grid-scroll"));
     gridScroll->setFrameShape(QFrame::NoFrame);
     gridScroll->setWidgetResizable(false);
     gridScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     gridScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     gridScroll->setWidget(grid);
-    gridScroll->setFixedHeight(grid->height() + gridScroll->horizontalScrollBar()->sizeHint().height());
+    gridScroll->setFixedHeight(grid->height() + kit::kScrollBarThickness + 2);
     gridScroll->setAutoFillBackground(false);
     gridScroll->viewport()->setAutoFillBackground(false);
     v->addWidget(gridScroll);

@@ -99,6 +99,9 @@ public:
         lay->setContentsMargins(0, 0, 0, 0);
         m_frame = new TxDialog(title, subtitle, m_body, m_actions, width, height);
         lay->addWidget(m_frame);
+        // The route sizes its view from the hints: the frame's width and height limit are the dialog's.
+        setFixedWidth(m_frame->minimumWidth());
+        setMaximumHeight(m_frame->maximumHeight());
     }
     QWidget *body() const { return m_body; }
 

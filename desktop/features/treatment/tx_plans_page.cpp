@@ -3,6 +3,7 @@
 #include "desktop/features/treatment/tx_kit.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
@@ -219,6 +220,7 @@ void TxPlansPage::redraw()
 QWidget *TxPlansPage::list()
 {
     auto *scroll = new QScrollArea;
+    kit::scrollLook(scroll);
     scroll->setObjectName(QStringLiteral("tx-plans-list"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);

@@ -13,6 +13,7 @@
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/theme/at.h"
 #include "shared/core/treatment_ticket/rx_format.h"
@@ -433,6 +434,7 @@ QWidget *TxRoomPage::inspector()
     }
 
     auto *scroll = new QScrollArea;
+    kit::scrollLook(scroll);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
