@@ -4,6 +4,7 @@
 #include "desktop/features/treatment/tx_kit.h"
 #include "desktop/features/treatment/tx_print_room_dialog.h"
 #include "desktop/features/treatment/tx_drugs_page.h"
+#include "desktop/features/treatment/tx_overview_page.h"
 #include "desktop/features/treatment/tx_plans_page.h"
 #include "desktop/features/treatment/tx_recipes_page.h"
 #include "desktop/features/treatment/tx_room_page.h"
@@ -97,7 +98,8 @@ QWidget *TreatmentDeskView::makePage(const QString &page)
         return new TxDrugsPage(m_desk);
     if (page == u"plans")
         return new TxPlansPage(m_desk);
-    // The overview page comes with its own work.
+    if (page == u"overview")
+        return new TxOverviewPage(m_desk);
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("tx-page-") + page + QStringLiteral("-body"));
     return w;

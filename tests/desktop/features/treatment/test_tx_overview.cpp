@@ -1,0 +1,216 @@
+#include "desktop/features/treatment/tx_desk.h"
+#include "desktop/features/treatment/tx_overview_page.h"
+#include "desktop/kit/base/interactive.h"
+#include "desktop/theme/at.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/on_screen.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QJsonArray>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QTest>
+
+using namespace mewstead::test;
+
+namespace {
+
+QJsonObject row(qint64 id, const QString &name, qint64 room, const QString &group)
+{
+    QJsonObject r{{"cat_id", id}, {"name", name}, {"group", group}, {"sex", id % 3}};
+    if (room)
+        r.insert("room", QJsonObject{{"tag_id", room}, {"name", room == 31 ? "1 号房" : "2 号房"}});
+    return r;
+}
+
+// Five cats; A and C of room 1 are split by B of room 2 in the service's order.
+QJsonObject answer(bool counts)
+{
+    QJsonObject a = row(1, "A", 31, "stud");
+    a.insert("med", QJsonArray{QJsonObject{{"plan_id", 9}, {"title", "阿莫西林"}, {"state", "active"}, {"seq", 2},
+                                           {"total", 7}}});
+    a.insert("on_med", true);
+    a.insert("regrow", QJsonObject{{"from_kg", 4}, {"now_kg", 5}});
+    QJsonObject b = row(2, "B", 32, "queen");
+    b.insert("vaccine", QJsonObject{{"shots", 2}});
+    QJsonObject c = row(3, "C", 31, "kitten");
+    c.insert("deworm", QJsonObject{{"last", "2025-02-01"}, {"days", 47}, {"overdue", true}});
+    QJsonObject d = row(4, "D", 0, "");
+    d.insert("custom", QJsonObject{{"seq", 1}, {"total", 2}});
+    QJsonObject e = row(5, "E", 0, "odd");
+    QJsonObject o{{"today", "2025-03-20"}, {"rows", QJsonArray{a, b, c, d, e}},
+                  {"groups", QJsonArray{QJsonObject{{"key", "stud"}, {"label", "种公"}},
+                                        QJsonObject{{"key", "queen"}, {"label", "种母"}}}}};
+    if (counts)
+        o.insert("counts", QJsonObject{{"all", 40}, {"med", 3}});
+    return o;
+}
+
+QStringList bands(const TxOverviewModel *m)
+{
+    QStringList out;
+    for (int i = 0; i < m->rowCount(); ++i)
+        if (m->rowAt(i).band)
+            out.append(*m->rowAt(i).band);
+    return out;
+}
+
+} // namespace
+
+class TestTxOverview : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // The state texts of the table's cells.
+    void stateTexts()
+    {
+        TreatmentVaccineCell v;
+        v.shots = 2;
+        QCOMPARE(txov::vacText(v), QStringLiteral("2/3"));
+        v.state = QStringLiteral("na");
+        QCOMPARE(txov::vacText(v), QStringLiteral("—"));
+        v.state.reset();
+        v.allDone = true;
+        v.last = QDate(2025, 1, 2);
+        QCOMPARE(txov::vacText(v), QStringLiteral("齐 · 01-02"));
+        TreatmentCustomCell c;
+        c.seq = 1;
+        QCOMPARE(txov::custText(c), QStringLiteral("1/?"));
+        c.total = 2;
+        c.next = QDate(2025, 4, 1);
+        QCOMPARE(txov::custText(c), QStringLiteral("1/2 · 下针 04-01"));
+        TreatmentDewormCell d;
+        QCOMPARE(txov::dewText(d), QStringLiteral(" · ? 天"));
+        d.last = QDate(2025, 2, 1);
+        d.days = 47;
+        QCOMPARE(txov::dewText(d), QStringLiteral("02-01 · 47 天"));
+
+        TxCat half;
+        half.row.custom = TreatmentCustomCell{1, 2, std::nullopt, false, std::nullopt};
+        QVERIFY(txov::match(half, QStringLiteral("cust")));
+        half.row.custom->seq = 2;
+        QVERIFY(!txov::match(half, QStringLiteral("cust")));
+    }
+
+    // Counts from the service, or counted here; a filter sends nothing, a grouping chip one request.
+    void countsFiltersAndGroups_data()
+    {
+        QTest::addColumn<bool>("counts");
+        QTest::addColumn<QStringList>("pills");
+        QTest::newRow("from the service") << true << QStringList{"40", "3", "1", "1", "1"};
+        QTest::newRow("counted here") << false << QStringList{"5", "1", "1", "1", "1"};
+    }
+    void countsFiltersAndGroups()
+    {
+        QFETCH(bool, counts);
+        QFETCH(QStringList, pills);
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/treatments/overview", Answer::json(answer(counts)));
+        OverlayWindow win(WindowSetup{.size = QSize(1200, 700), .themed = true, .wait = WindowSetup::Wait::none});
+        TxDesk desk;
+        auto *page = new TxOverviewPage(&desk, &win.w);
+        page->resize(1200, 700);
+        page->show();
+        QAbstractItemModelTester tester(page->model());
+        QTRY_VERIFY(page->overview());
+        QStringList shown;
+        for (const txov::Pill &p : txov::pills()) {
+            auto *pill = page->findChild<Interactive *>(QStringLiteral("tx-ovf-") + p.key);
+            QVERIFY(pill);
+            shown.append(QString::number(pill->property("count").toInt()));
+        }
+        QCOMPARE(shown, pills);
+        QCOMPARE(bands(page->model()), (QStringList{"1 号房", "2 号房", "1 号房", "未分房"}));
+        QCOMPARE(f.server.requests().size(), 1);
+        QCOMPARE(f.server.last().queryValue(QStringLiteral("group")), QStringLiteral("room"));
+
+        page->setFilter(QStringLiteral("dew"));
+        QCOMPARE(page->model()->catRows(), 1);
+        page->setFilter(QStringLiteral("cust"));
+        QCOMPARE(page->model()->rowOf(4), 1);
+        QCOMPARE(f.server.requests().size(), 1);
+
+        auto *byGroup = page->findChild<Interactive *>(QStringLiteral("tx-ovg-group"));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(byGroup, &enter);
+        QTRY_COMPARE(f.server.requests().size(), 2);
+        QTRY_VERIFY(!page->byRoom() && page->findChild<Interactive *>(QStringLiteral("tx-ovf-all")));
+        page->setFilter(QStringLiteral("all"));
+        QCOMPARE(bands(page->model()), (QStringList{"种公", "种母", "kitten", "其他", "odd"}));
+
+        page->setFilter(QStringLiteral("vac"));
+        page->setFilter(QStringLiteral("med"));
+        QCOMPARE(page->model()->catRows(), 1);
+        delete page;
+    }
+
+    // A filter that matches nobody keeps the pills and says so.
+    void emptyFilter()
+    {
+        BackendFixture f;
+        QJsonObject a = answer(false);
+        a.insert("rows", QJsonArray{row(1, "A", 31, "")});
+        f.server.on("GET", "/api/admin/treatments/overview", Answer::json(a));
+        OverlayWindow win(WindowSetup{.size = QSize(1200, 700), .wait = WindowSetup::Wait::none});
+        TxDesk desk;
+        auto *page = new TxOverviewPage(&desk, &win.w);
+        QTRY_VERIFY(page->overview());
+        page->setFilter(QStringLiteral("med"));
+        QVERIFY(page->findChild<QLabel *>(QStringLiteral("tx-ov-none")));
+        QVERIFY(page->findChild<Interactive *>(QStringLiteral("tx-ovf-med")));
+        delete page;
+    }
+
+    // A click on a name opens the cat in the peek drawer.
+    void nameOpensThePeek()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/treatments/overview", Answer::json(answer(false)));
+        OverlayWindow win(WindowSetup{.size = QSize(1200, 700), .wait = WindowSetup::Wait::none});
+        TxDesk desk;
+        auto *page = new TxOverviewPage(&desk, &win.w);
+        page->resize(1200, 700);
+        page->show();
+        QStringList peeked;
+        const TxOverviewPage::Peek before = TxOverviewPage::peeker();
+        TxOverviewPage::peeker() = [&](const QString &view, const QString &id, const QString &title) {
+            peeked = {view, id, title};
+        };
+        QTRY_VERIFY(page->overview() && page->table()->isVisible());
+        const QRect r = page->table()->visualRect(page->model()->index(page->model()->rowOf(3)));
+        QTRY_VERIFY(r.height() > 0);
+        QTest::mouseClick(page->table()->viewport(), Qt::LeftButton, {}, QPoint(40, r.center().y()));
+        QCOMPARE(peeked, (QStringList{"cats", "3", "C"}));
+        // Without a workbench the real peek does nothing.
+        TxOverviewPage::peeker() = before;
+        page->peek(page->model()->rowAt(1).cat);
+        delete page;
+    }
+
+    // Pictures for a person: the overview by room, both themes.
+    void screenshots()
+    {
+        for (const bool dark : {true, false}) {
+            AT::applyMode(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            BackendFixture f;
+            f.server.on("GET", "/api/admin/treatments/overview", Answer::json(answer(false)));
+            OverlayWindow win(WindowSetup{.size = QSize(1200, 600), .themed = true, .wait = WindowSetup::Wait::none});
+            TxDesk desk;
+            auto *page = new TxOverviewPage(&desk, &win.w);
+            page->resize(1200, 600);
+            page->show();
+            QTRY_VERIFY(page->overview());
+            QTest::qWait(50);
+            QVERIFY(win.w.grab().save(screenshotDir(QStringLiteral("treatment")) + QStringLiteral("/overview_by_room_") +
+                                      (dark ? QStringLiteral("dark") : QStringLiteral("light")) + QStringLiteral(".png")));
+            delete page;
+        }
+        AT::applyMode(QStringLiteral("dark"));
+    }
+};
+
+MEWSTEAD_TEST(TestTxOverview)
+#include "test_tx_overview.moc"
