@@ -38,6 +38,13 @@ struct Cat {
     std::optional<qint64> planId;
 };
 
+struct Dose {
+    qint64 catId = 0;
+    qint64 seq = 0;
+    bool skipped = false;
+    QString batch;
+};
+
 struct Plan {
     qint64 id = 0;
     qint64 recipeId = 0;
@@ -46,6 +53,10 @@ struct Plan {
     std::optional<qint64> daysMin;
     qint64 timesPerDay = 2;
     QDate startOn;
+    bool autoRecord = false;
+    QString status = QStringLiteral("active");
+    QList<Dose> doses;
+    QMap<qint64, qint64> stoppedAt; // cat → first dose number it no longer takes
 };
 
 struct Treatment {
@@ -58,6 +69,7 @@ struct Treatment {
     QMap<qint64, Plan> plans;
     qint64 nextTag = 40;
     qint64 nextPlan = 500;
+    qint64 nextBatch = 1;
 };
 
 Treatment &tx()
@@ -351,6 +363,57 @@ Answer saveRecipe(qint64 id, const QJsonObject &body)
     return Answer::json(QJsonObject{{"data", QJsonObject{{"id", saved.value("id")}}}});
 }
 
+// The plan as the service sends it: its slots day by day, its cats with their doses.
+QJsonObject planDoc(const Plan &p)
+{
+    const std::optional<TreatmentRecipe> recipe = recipeOf(p.recipeId);
+    QJsonArray slots;
+    for (qint64 s = 1; s <= p.days; ++s)
+        slots.append(QJsonObject{{"seq", s}, {"due_on", TreatmentDates::encode(p.startOn.addDays(s - 1))}});
+    QJsonArray cats;
+    for (qint64 id : p.cats) {
+        const Cat *c = catById(id);
+        if (!c)
+            continue;
+        QJsonObject o{{"cat_id", id}, {"name", c->name}, {"weight", QJsonObject{{"kg", c->kg}}}};
+        if (recipe) {
+            QJsonArray rx;
+            for (const RxItem &line : RxDoseCalculator::forRecipe(*recipe, c->kg))
+                rx.append(line.toJson());
+            o.insert("rx", rx);
+        }
+        if (p.stoppedAt.contains(id))
+            o.insert("to_seq", p.stoppedAt.value(id));
+        cats.append(o);
+    }
+    QJsonArray records;
+    for (const Dose &d : p.doses)
+        records.append(QJsonObject{{"cat_id", d.catId}, {"seq", d.seq}, {"skipped", d.skipped}});
+    QJsonObject doc{{"id", p.id},
+                    {"title", recipe ? recipe->shortName() : QStringLiteral("方案")},
+                    {"category", "drug"},
+                    {"status", p.status},
+                    {"start_on", TreatmentDates::encode(p.startOn)},
+                    {"doses", p.days},
+                    {"times_per_day", p.timesPerDay},
+                    {"interval_days", 1},
+                    {"remind_at", "09:00"},
+                    {"auto_record", p.autoRecord},
+                    {"slots", slots},
+                    {"cats", cats},
+                    {"records", records}};
+    if (recipe) {
+        doc.insert("recipe_id", recipe->id);
+        if (recipe->reason)
+            doc.insert("reason", *recipe->reason);
+        if (recipe->note)
+            doc.insert("note", *recipe->note);
+    }
+    if (p.daysMin)
+        doc.insert("days_min", *p.daysMin);
+    return doc;
+}
+
 void install(LoopbackServer &server, standin::State &)
 {
     server.on("GET", QStringLiteral("/api/admin/treatment-rooms"), [](const RecordedRequest &) {
@@ -471,10 +534,17 @@ void install(LoopbackServer &server, standin::State &)
                                                             QJsonObject{{"admin_id", 2}, {"nickname", QStringLiteral("小王")}}}}});
     });
     server.on("GET", QStringLiteral("/api/admin/treatments"), [](const RecordedRequest &) {
-        QJsonArray plans;
-        for (const Plan &p : tx().plans)
-            plans.append(QJsonObject{{"id", p.id}, {"title", recipeOf(p.recipeId) ? recipeOf(p.recipeId)->name : QString()}});
-        return Answer::json(QJsonObject{{"plans", plans}, {"today", TreatmentDates::encode(today())}});
+        QJsonArray due, upcoming;
+        qint64 ended = 0;
+        for (const Plan &p : tx().plans) {
+            if (p.status == u"done" || p.status == u"stopped")
+                ++ended;
+            else
+                (p.startOn > today() ? upcoming : due).append(planDoc(p));
+        }
+        return Answer::json(QJsonObject{{"date", TreatmentDates::encode(today())},
+                                        {"groups", QJsonObject{{"today", due}, {"upcoming", upcoming}}},
+                                        {"ended_total", ended}});
     });
     server.on("POST", QStringLiteral("/api/admin/treatments"), [](const RecordedRequest &r) {
         const QJsonObject body = r.jsonObject();
@@ -487,6 +557,7 @@ void install(LoopbackServer &server, standin::State &)
         if (body.contains("days_min"))
             p.daysMin = body.value("days_min").toInteger();
         p.startOn = today();
+        p.autoRecord = body.value("auto_record").toBool();
         tx().plans.insert(p.id, p);
         for (qint64 id : p.cats) {
             if (Cat *c = catById(id))
@@ -510,12 +581,97 @@ void install(LoopbackServer &server, standin::State &)
             return Answer::json(ticketOf(*recipe, cats.isEmpty() ? p.cats : cats, p.days, p.daysMin, p.timesPerDay,
                                          {}, p.id, p.startOn));
         }
-        return Answer::json(QJsonObject{{"id", p.id}});
+        if (r.rest.endsWith(u"/recipe-draft")) {
+            const std::optional<TreatmentRecipe> recipe = recipeOf(p.recipeId);
+            return Answer::json(QJsonObject{{"recipe", QJsonObject{{"name", recipe ? recipe->name : QString()}}},
+                                            {"name_taken", bool(recipe)}});
+        }
+        return Answer::json(QJsonObject{{"plan", planDoc(p)}, {"today", TreatmentDates::encode(today())}});
+    });
+    // Recording, skipping and undoing doses; the plan's own changes.
+    server.on("POST", QStringLiteral("/api/admin/treatments/*"), [](const RecordedRequest &r) {
+        const QStringList parts = r.rest.split(u'/', Qt::SkipEmptyParts);
+        const qint64 id = parts.value(0).toLongLong();
+        if (!tx().plans.contains(id))
+            return notFound();
+        Plan &p = tx().plans[id];
+        const QJsonObject body = r.jsonObject();
+        if (parts.size() == 4 && parts.at(1) == u"slots" && (parts.at(3) == u"complete" || parts.at(3) == u"skip")) {
+            const qint64 seq = parts.at(2).toLongLong();
+            const QList<qint64> wanted = idsOf(body.value("cat_ids"));
+            const QString batch = QStringLiteral("b") + QString::number(tx().nextBatch++);
+            qint64 count = 0;
+            for (qint64 cat : p.cats) {
+                if ((!wanted.isEmpty() && !wanted.contains(cat)) || (p.stoppedAt.contains(cat) && seq >= p.stoppedAt.value(cat)))
+                    continue;
+                const bool known = std::any_of(p.doses.begin(), p.doses.end(),
+                                               [&](const Dose &d) { return d.catId == cat && d.seq == seq; });
+                if (known)
+                    continue;
+                p.doses.append(Dose{cat, seq, parts.at(3) == u"skip", batch});
+                ++count;
+            }
+            return Answer::json(QJsonObject{{"batch_id", batch}, {"count", count}});
+        }
+        if (parts.value(1) == u"undo") {
+            const QString batch = body.value("batch_id").toString();
+            p.doses.removeIf([&](const Dose &d) { return d.batch == batch; });
+            return Answer::json(QJsonObject{{"ok", true}});
+        }
+        if (parts.value(1) == u"slots") {
+            p.days = std::min<qint64>(60, p.days + body.value("count").toInteger(1));
+            return Answer::json(QJsonObject{{"ok", true}});
+        }
+        if (parts.value(1) == u"cats") {
+            const qint64 next = std::max<qint64>(1, p.startOn.daysTo(today()) + 1);
+            for (qint64 cat : idsOf(body.value("add"))) {
+                p.stoppedAt.remove(cat);
+                if (!p.cats.contains(cat))
+                    p.cats.append(cat);
+            }
+            for (const QJsonValue &v : body.value("stop").toArray())
+                p.stoppedAt.insert(v.toObject().value("cat_id").toInteger(), next);
+            return Answer::json(QJsonObject{{"ok", true}});
+        }
+        if (parts.value(1) == u"finish") {
+            p.status = QStringLiteral("done");
+            for (Cat &c : tx().cats)
+                if (c.planId == id)
+                    c.planId.reset();
+            return Answer::json(QJsonObject{{"ok", true}});
+        }
+        if (parts.value(1) == u"pause") {
+            p.status = QStringLiteral("paused");
+            return Answer::json(QJsonObject{{"ok", true}});
+        }
+        if (parts.value(1) == u"resume") {
+            p.status = QStringLiteral("active");
+            return Answer::json(QJsonObject{{"ok", true}});
+        }
+        return Answer::json(QJsonObject{{"plan", planDoc(p)}});
+    });
+    server.on("PATCH", QStringLiteral("/api/admin/treatments/*"), [](const RecordedRequest &r) {
+        const qint64 id = idAfter(r.rest);
+        if (!tx().plans.contains(id))
+            return notFound();
+        const QJsonObject body = r.jsonObject();
+        if (body.contains("auto_record"))
+            tx().plans[id].autoRecord = body.value("auto_record").toBool();
+        return Answer::json(QJsonObject{{"ok", true}});
     });
     // Taking a plan back (the undo of a start): the plan goes and its cats are off medication.
     server.on("DELETE", QStringLiteral("/api/admin/treatments/*"), [](const RecordedRequest &r) {
         const qint64 id = idAfter(r.rest);
-        if (r.rest.contains(u'/') || !tx().plans.contains(id))
+        if (!tx().plans.contains(id))
+            return notFound();
+        const QStringList parts = r.rest.split(u'/', Qt::SkipEmptyParts);
+        if (parts.size() == 5 && parts.at(1) == u"slots") {
+            const qint64 seq = parts.at(2).toLongLong();
+            const qint64 cat = parts.at(4).toLongLong();
+            tx().plans[id].doses.removeIf([&](const Dose &d) { return d.catId == cat && d.seq == seq; });
+            return Answer::json(QJsonObject{{"ok", true}});
+        }
+        if (parts.size() != 1)
             return notFound();
         tx().plans.remove(id);
         for (Cat &c : tx().cats) {
