@@ -369,7 +369,11 @@ void TxDoseGrid::paintOn(QPainter &p, const QRectF &clip) const
         // Cells.
         for (int c = firstCol; c <= lastCol; ++c) {
             const TreatmentSlot &s = m_plan.slots.at(c);
-            const Cell cell = cellOf(cat.catId, s.seq);
+            // The state alone: painting needs no labels or keys.
+            Cell cell;
+            cell.state = m_plan.cellOf(cat, s, m_today);
+            cell.missedNow = cell.state == TreatmentCell::missed && m_missedSeq == s.seq;
+            cell.maybe = cell.state == TreatmentCell::future && m_plan.isMaybeSeq(s.seq);
             const QPointF mid(kNameWidth + c * kCellWidth + kCellWidth / 2, y + kCellHeight / 2);
             switch (cell.state) {
             case TreatmentCell::done:

@@ -1,5 +1,7 @@
 #include "desktop/app/tx_printing.h"
 #include "desktop/features/treatment/tx_desk.h"
+#include "desktop/features/treatment/tx_desk_view.h"
+#include "desktop/features/treatment/tx_plans_page.h"
 #include "desktop/features/treatment/tx_owner_picker.h"
 #include "desktop/features/treatment/tx_room_page.h"
 #include "desktop/kit/base/interactive.h"
@@ -363,6 +365,29 @@ private Q_SLOTS:
         QVERIFY(r.page->picks().isEmpty());
     }
 
+    // The view's parameters open and select; they never start a plan or print.
+    void parametersOpenButNeverStart()
+    {
+        BackendFixture f;
+        TxShop shop(f);
+        f.server.on("GET", "/api/admin/treatments/*", Answer::json(QJsonObject{{"id", 77}, {"title", "阿莫"}}));
+        f.server.on("GET", "/api/admin/treatments",
+                    Answer::json(QJsonObject{{"date", "2025-03-20"}, {"groups", QJsonObject{}}}));
+        OverlayWindow win(WindowSetup{.size = QSize(1280, 760), .wait = WindowSetup::Wait::none});
+        auto *view = new TreatmentDeskView(QJsonObject{{"rx", "B"}}, &win.w);
+        view->resize(1280, 760);
+        view->show();
+        auto *room = qobject_cast<TxRoomPage *>(view->pageWidget(QStringLiteral("room")));
+        QTRY_VERIFY(room && room->selected() == 2 && room->canStart());
+        view->setParams(QJsonObject{{"plan", 77}, {"t", 1}});
+        QTRY_COMPARE(view->desk()->page(), QStringLiteral("plans"));
+        auto *plans = qobject_cast<TxPlansPage *>(view->pageWidget(QStringLiteral("plans")));
+        QTRY_VERIFY(plans && plans->plan() && plans->plan()->id == 77);
+        QCOMPARE(shop.createBodies().size(), 0);
+        QCOMPARE(fake->calls.size(), 0);
+        delete view;
+    }
+
     // The inspector's top rule follows the keyboard focus.
     void focusRule()
     {
@@ -395,6 +420,13 @@ private Q_SLOTS:
             page->togglePick(1);
             page->togglePick(2);
             QVERIFY(win.w.grab().save(dir + QStringLiteral("/room_several_cats_") + theme + QStringLiteral(".png")));
+            page->clearPicks();
+            win.w.resize(900, 760);
+            page->resize(900, 760);
+            page->focusInspector();
+            QTRY_VERIFY(page->inspectorShown());
+            QTest::qWait(50); // layout, for the picture only
+            QVERIFY(win.w.grab().save(dir + QStringLiteral("/room_drawer_900_") + theme + QStringLiteral(".png")));
             delete page;
         }
         AT::applyMode(QStringLiteral("dark"));

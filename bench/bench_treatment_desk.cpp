@@ -1,0 +1,164 @@
+// The treatment desk's views under load: the dose grid at 60 slots × 40 cats (paint
+// time per cell, hit-test time per click), the overview of 2,000 cats (a filter
+// change, time per row) and the room inspector with a six-drug recipe (redraw time
+// per tap on the weight stepper, doses and ticket preview included).
+//
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_treatment_desk
+
+#include "desktop/features/treatment/tx_desk.h"
+#include "desktop/features/treatment/tx_dose_grid.h"
+#include "desktop/features/treatment/tx_overview_page.h"
+#include "desktop/features/treatment/tx_room_page.h"
+#include "tests/desktop/features/treatment/tx_shop.h"
+#include "tests/support/overlay_window.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QJsonArray>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace mewstead::test;
+
+namespace {
+
+template <typename F> double medianNs(int rounds, F &&f)
+{
+    std::vector<double> t;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer e;
+        e.start();
+        f();
+        t.push_back(double(e.nsecsElapsed()));
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+TreatmentPlan bigPlan(int slots, int cats)
+{
+    QJsonArray s, c, records;
+    const QDate start(2025, 3, 1);
+    for (int i = 1; i <= slots; ++i)
+        s.append(QJsonObject{{"seq", i}, {"due_on", start.addDays(i - 1).toString(Qt::ISODate)}});
+    for (int k = 1; k <= cats; ++k) {
+        c.append(QJsonObject{{"cat_id", k},
+                             {"name", QStringLiteral("猫咪%1").arg(k)},
+                             {"weight", QJsonObject{{"kg", 3.0 + k * 0.01}}},
+                             {"rx", QJsonArray{QJsonObject{{"name", "阿莫"}, {"dose", "1/2 片"}}}}});
+        for (int i = 1; i <= 19; ++i)
+            if ((i + k) % 5)
+                records.append(QJsonObject{{"cat_id", k}, {"seq", i}});
+    }
+    return TreatmentPlan::fromJson(QJsonObject{{"id", 1},
+                                               {"title", "阿莫"},
+                                               {"start_on", start.toString(Qt::ISODate)},
+                                               {"doses", slots},
+                                               {"days_min", slots - 10},
+                                               {"slots", s},
+                                               {"cats", c},
+                                               {"records", records}});
+}
+
+void gridBench()
+{
+    constexpr int kSlots = 60, kCats = 40;
+    TxDoseGrid grid(bigPlan(kSlots, kCats), QDate(2025, 3, 20));
+    QImage image(grid.size(), QImage::Format_ARGB32_Premultiplied);
+    const double paintNs = medianNs(9, [&] {
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        grid.paintOn(p, QRectF(QPointF(0, 0), QSizeF(grid.size())));
+    });
+    int taps = 0;
+    grid.onCell = [&](const TreatmentPlanCat &, const TreatmentSlot &, TreatmentCell) { ++taps; };
+    constexpr int kClicks = 2000;
+    const double clickNs = medianNs(5, [&] {
+        for (int i = 0; i < kClicks; ++i) {
+            const QPointF at = grid.cellRect(1 + i % kCats, 1 + i % kSlots).center();
+            QMouseEvent release(QEvent::MouseButtonRelease, at, grid.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                                Qt::NoModifier);
+            QApplication::sendEvent(&grid, &release);
+        }
+    });
+    std::printf("dose grid %d × %d: paint %.0f ns per cell (%.2f ms whole), hit-test %.0f ns per click (%d taps)\n",
+                kSlots, kCats, paintNs / (kSlots * kCats), paintNs / 1e6, clickNs / kClicks, taps);
+}
+
+void overviewBench()
+{
+    constexpr int kCats = 2000;
+    TxOverview overview;
+    for (int i = 0; i < kCats; ++i) {
+        TxCat c;
+        c.row.catId = i + 1;
+        c.row.name = QStringLiteral("猫咪%1").arg(i);
+        c.row.room = TreatmentRoomRef{i % 20, QStringLiteral("%1 号房").arg(i % 20)};
+        if (i % 3 == 0)
+            c.row.meds.append(TreatmentMedCell{i, QStringLiteral("阿莫西林"), {}, 2, 7, {}, QStringLiteral("active"), {}});
+        if (i % 4 == 0)
+            c.row.deworm = TreatmentDewormCell{QDate(2025, 1, 1), 70, true, {}};
+        overview.cats.append(c);
+    }
+    TxOverviewModel model;
+    const QStringList filters{"all", "med", "dew", "vac", "cust"};
+    int k = 0;
+    const double ns = medianNs(15, [&] { model.reset(overview, filters.at(k++ % filters.size()), true); });
+    QImage image(1200, TxOverviewDelegate::kRowHeight, QImage::Format_ARGB32_Premultiplied);
+    model.reset(overview, QStringLiteral("all"), true);
+    const double paintNs = medianNs(5, [&] {
+        QPainter p(&image);
+        for (int r = 0; r < 200; ++r)
+            TxOverviewDelegate::paintRow(p, QRectF(image.rect()), model.rowAt(r));
+    });
+    std::printf("overview %d cats: filter change %.0f ns per row (%.2f ms), row paint %.0f ns\n", kCats,
+                ns / kCats, ns / 1e6, paintNs / 200);
+}
+
+void inspectorBench()
+{
+    BackendFixture f;
+    txshop::TxShop shop(f);
+    QJsonArray items;
+    for (int i = 0; i < 6; ++i)
+        items.append(QJsonObject{{"name", QStringLiteral("药%1").arg(i)},
+                                 {"rule", "per_kg"},
+                                 {"mg_per_kg", 5 + i},
+                                 {"strength_mg", 50},
+                                 {"unit", QStringLiteral("片")}});
+    QJsonObject six = shop.recipes.at(0).toObject();
+    six.insert("items", items);
+    shop.recipes.replace(0, six);
+    OverlayWindow win(WindowSetup{.size = QSize(1280, 760), .wait = WindowSetup::Wait::none});
+    TxDesk desk;
+    auto *page = new TxRoomPage(&desk, &win.w);
+    page->resize(1280, 760);
+    page->show();
+    QElapsedTimer wait;
+    wait.start();
+    while (!page->canStart() && wait.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    constexpr int kTaps = 40;
+    const double ns = medianNs(5, [&] {
+        for (int i = 0; i < kTaps; ++i)
+            page->nudgeWeight(1, i % 2 ? 0.05 : -0.05);
+    });
+    std::printf("inspector, six drugs: %.2f ms per stepper tap\n", ns / kTaps / 1e6);
+    delete page;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("MEWSTEAD_TEST_MODE", "1");
+    QApplication app(argc, argv);
+    gridBench();
+    overviewBench();
+    inspectorBench();
+    return 0;
+}
