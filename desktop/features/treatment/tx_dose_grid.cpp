@@ -5,10 +5,12 @@
 #include "desktop/features/treatment/tx_dialog.h"
 #include "shared/domain/treatment/treatment_dates.h"
 
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QToolTip>
 #include <cmath>
 
@@ -43,6 +45,88 @@ QString elided(const QString &text, const QFont &font, qreal width)
     return QFontMetricsF(font).elidedText(text, Qt::ElideRight, width);
 }
 
+// The grid's cells for assistive tools: one child per cell that has a name.
+class CellAccessible : public QAccessibleInterface {
+public:
+    CellAccessible(TxDoseGrid *grid, qint64 catId, qint64 seq) : m_grid(grid), m_cat(catId), m_seq(seq) {}
+    bool isValid() const override { return m_grid; }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_grid ? m_grid->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_grid); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        return m_grid && t == QAccessible::Name ? m_grid->cellOf(m_cat, m_seq).label : QString();
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        if (!m_grid)
+            return {};
+        const QRect r = m_grid->cellRect(m_cat, m_seq).toRect();
+        return QRect(m_grid->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::Role role() const override
+    {
+        return m_grid && m_grid->cellOf(m_cat, m_seq).tappable() ? QAccessible::Button : QAccessible::Cell;
+    }
+    QAccessible::State state() const override { return {}; }
+
+private:
+    QPointer<TxDoseGrid> m_grid;
+    qint64 m_cat;
+    qint64 m_seq;
+};
+
+class GridAccessible : public QAccessibleWidget {
+public:
+    explicit GridAccessible(TxDoseGrid *grid) : QAccessibleWidget(grid, QAccessible::Table)
+    {
+        for (const TreatmentPlanCat &c : grid->plan().cats)
+            for (const TreatmentSlot &s : grid->plan().slots)
+                if (!grid->cellOf(c.catId, s.seq).label.isEmpty())
+                    m_cells.append({c.catId, s.seq});
+    }
+    ~GridAccessible() override
+    {
+        for (QAccessible::Id id : std::as_const(m_ids))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+    int childCount() const override { return int(m_cells.size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (index < 0 || index >= m_cells.size())
+            return nullptr;
+        if (!m_ids.contains(index)) {
+            auto *cell = new CellAccessible(static_cast<TxDoseGrid *>(widget()), m_cells.at(index).first,
+                                            m_cells.at(index).second);
+            m_ids.insert(index, QAccessible::registerAccessibleInterface(cell));
+        }
+        return QAccessible::accessibleInterface(m_ids.value(index));
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (auto it = m_ids.constBegin(); it != m_ids.constEnd(); ++it)
+            if (QAccessible::accessibleInterface(it.value()) == child)
+                return it.key();
+        return -1;
+    }
+
+private:
+    QList<std::pair<qint64, qint64>> m_cells;
+    mutable QMap<int, QAccessible::Id> m_ids;
+};
+
+QAccessibleInterface *gridFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("TxDoseGrid") && object && object->isWidgetType())
+        return new GridAccessible(static_cast<TxDoseGrid *>(object));
+    return nullptr;
+}
+
 } // namespace
 
 bool TxDoseGrid::Cell::tappable() const
@@ -55,6 +139,11 @@ TxDoseGrid::TxDoseGrid(TreatmentPlan plan, QDate today, QWidget *parent)
     : QWidget(parent), m_plan(std::move(plan)), m_today(today)
 {
     setObjectName(QStringLiteral("tx-grid"));
+    static const bool factory = [] {
+        QAccessible::installFactory(gridFactory);
+        return true;
+    }();
+    Q_UNUSED(factory);
     setMouseTracking(true);
     if (const std::optional<TreatmentSlot> s = m_plan.todaySlot(m_today))
         m_todaySeq = s->seq;

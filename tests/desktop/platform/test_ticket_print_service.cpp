@@ -1,4 +1,10 @@
+#include "desktop/app/tx_printing.h"
+#include "desktop/features/treatment/tx_desk.h"
+#include "desktop/features/treatment/tx_room_page.h"
+#include "desktop/kit/overlay/toast.h"
 #include "desktop/platform/system_ticket_print_service.h"
+#include "tests/desktop/features/treatment/tx_shop.h"
+#include "tests/support/overlay_window.h"
 #include "shared/core/treatment_ticket/ticket_printer.h"
 #include "tests/desktop/platform/cups_fixture.h"
 #include "tests/support/await.h"
@@ -116,6 +122,41 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 x %2").arg(rollSizes.first().width()).arg(rollSizes.first().height())));
         QFile::remove(labels);
         QFile::remove(roll);
+    }
+
+    // A medication started in the room goes straight to the saved queue: one label per cat.
+    void aStartPrintsToTheSavedQueue()
+    {
+        if (!m_cups->ready())
+            QSKIP(qPrintable(m_cups->skipReason()));
+        const int before = int(m_cups->completedJobs(QStringLiteral("tx-first")).size());
+        TxPrintPrefs::resetForTests();
+        TxPrinting::setBackendForTests(nullptr);
+        TxPrintPrefs::setAsk(false);
+        TxPrintPrefs::setDirect(true);
+        TxPrintPrefs::setPaper(QStringLiteral("label"));
+        TxPrintPrefs::setPrinter(
+            TicketPrinterDevice{QStringLiteral("tx-first"), QStringLiteral("tx-first"), {}, {}, false, true});
+        BackendFixture f;
+        txshop::TxShop shop(f);
+        OverlayWindow win(WindowSetup{.size = QSize(1280, 760), .wait = WindowSetup::Wait::none});
+        TxDesk desk;
+        auto *page = new TxRoomPage(&desk, &win.w);
+        page->resize(1280, 760);
+        page->show();
+        QTRY_VERIFY(page->canStart());
+        await(page->start(false));
+        QStringList toasts;
+        for (ToastView *t : win.host()->toastLayer()->findChildren<ToastView *>())
+            toasts.append(t->message());
+        QVERIFY2(toasts.contains(QStringLiteral("已建方案 · A · 7 天 · 1 张小票已送到 tx-first")),
+                 qPrintable(toasts.join(u'|')));
+        QVERIFY(m_cups->waitForCompleted(QStringLiteral("tx-first"), before + 1));
+        QList<int> jobs = m_cups->completedJobs(QStringLiteral("tx-first"));
+        std::sort(jobs.begin(), jobs.end());
+        QFile::remove(m_cups->outputOf(jobs.last()));
+        delete page;
+        TxPrintPrefs::resetForTests();
     }
 
     // QPrinter takes an unknown name silently and an empty one as PDF output:

@@ -1,4 +1,5 @@
 #include "desktop/app/backend.h"
+#include "desktop/app/tx_printing.h"
 #include "desktop/features/treatment/tx_desk.h"
 #include "desktop/features/treatment/tx_dose_grid.h"
 #include "desktop/features/treatment/tx_plans_page.h"
@@ -7,10 +8,12 @@
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/features/treatment/tx_plan_shop.h"
+#include "tests/support/fake_ticket_print_service.h"
 #include "tests/support/on_screen.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -165,6 +168,55 @@ private Q_SLOTS:
         QCOMPARE(c.label, label);
         QCOMPARE(c.tappable(), !key.isEmpty());
         QCOMPARE(grid.cellRect(cat, seq), QRectF(200 + 38 * (seq - 1), 40 + 46 * (cat - 1), 38, 46));
+        // Assistive tools see the named cells as the grid's children.
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(&grid);
+        QVERIFY(a);
+        QStringList names;
+        for (int i = 0; i < a->childCount(); ++i)
+            names.append(a->child(i)->text(QAccessible::Name));
+        QCOMPARE(names.contains(label), !label.isEmpty());
+    }
+
+    // Recomputing prints the new tickets of exactly those cats; Ctrl P waits for a print running.
+    void recalcPrints()
+    {
+        TicketPrinter::resetForTests();
+        auto fake = std::make_shared<FakeTicketPrintService>();
+        TicketPrinter::setService(fake);
+        TxPrintPrefs::resetForTests();
+        TxPrintPrefs::setAsk(false);
+        TxPrintPrefs::setDirect(true);
+        TxPrintPrefs::setPrinter(TicketPrinterDevice{QStringLiteral("q1"), QStringLiteral("前台 · 58")});
+        BackendFixture f;
+        Plans ps(f);
+        ps.shop.plans.insert(1, TxPlanShop::sample(1));
+        f.server.on("GET", "/api/admin/treatments/1/ticket",
+                    Answer::json(QJsonObject{{"plan_id", 1}, {"title", "阿莫"}, {"start_on", "2025-03-14"}, {"days", 9},
+                                             {"cats", QJsonArray{QJsonObject{{"cat_id", 1}, {"name", "A"}}}}}));
+        f.server.on("POST", "/api/admin/treatments/1/recalc",
+                    Answer::json(QJsonObject{{"plan", ps.shop.plans.value(1)}}));
+        ps.open();
+        ps.settled(1);
+        press(ps.control("tx-plan-recalc"));
+        QTRY_VERIFY(ps.lastToast() && ps.lastToast()->message().contains(QStringLiteral("按新体重重算了")));
+        QCOMPARE(ps.lastToast()->message(), QStringLiteral("A 按新体重重算了 · 1 张小票已送到 前台"));
+        QVERIFY(!ps.lastToast()->isError());
+        QCOMPARE(f.server.requestsTo("/api/admin/treatments/1/ticket").last().queryValue(QStringLiteral("cat_ids")),
+                 QStringLiteral("1"));
+        QCOMPARE(f.server.requestsTo("/api/admin/treatments/1/recalc").last().jsonObject().value("cat_ids").toArray(),
+                 QJsonArray{1});
+
+        fake->holdCalls();
+        auto first = ps.page->print();
+        QTRY_VERIFY(ps.page->printing());
+        QVERIFY(ps.control("tx-plan-print")->accessibleName().contains(QStringLiteral("正在打…")));
+        await(ps.page->print()); // a second print while one runs does nothing
+        fake->releaseCalls();
+        await(std::move(first));
+        QVERIFY(!ps.page->printing());
+        QCOMPARE(f.server.requestsTo("/api/admin/treatments/1/ticket").size(), 2);
+        TicketPrinter::resetForTests();
+        TxPrintPrefs::resetForTests();
     }
 
     // Paused, ended and not yet started plans.
