@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPainter>
 #include <QPointer>
 
 namespace {
@@ -30,18 +31,62 @@ QLabel *plain(const QString &text, qreal size, int weight, const QColor &color, 
     return l;
 }
 
+// The underline of a dense field: the neutral border colour, the text colour while the field has the focus.
+class Underline : public QObject {
+public:
+    Underline(QWidget *host, QWidget *field) : QObject(host), m_host(host), m_field(field)
+    {
+        field->installEventFilter(this);
+        host->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == m_field && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut))
+            m_host->update();
+        if (o == m_host && e->type() == QEvent::Paint) {
+            QPainter p(m_host);
+            p.fillRect(QRectF(0, m_host->height() - 1, m_host->width(), 1),
+                       m_field->hasFocus() ? AT::text : AT::hairline);
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_host;
+    QWidget *m_field;
+};
+
+QWidget *underlined(QWidget *field)
+{
+    auto *host = new QWidget;
+    auto *l = new QVBoxLayout(host);
+    l->setContentsMargins(0, 0, 0, 1);
+    l->addWidget(field);
+    new Underline(host, field);
+    return host;
+}
+
+void denseLook(QWidget *field)
+{
+    QPalette pal = field->palette();
+    pal.setColor(QPalette::Base, Qt::transparent);
+    pal.setColor(QPalette::Text, AT::text);
+    pal.setColor(QPalette::PlaceholderText, AT::textFaint);
+    field->setPalette(pal);
+    field->setFont(kit::uiFont(12.5));
+}
+
 // A dense single-underline field.
 QLineEdit *lineField(const QString &hint, const QString &key)
 {
     auto *e = new QLineEdit;
     e->setFrame(false);
     e->setPlaceholderText(hint);
-    e->setFont(kit::uiFont(12.5));
+    denseLook(e);
     if (!key.isEmpty())
         e->setObjectName(key);
-    e->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;border:none;border-bottom:1px solid %1;"
-                                    "padding:4px 0;color:%2;} QLineEdit:focus{border-bottom-color:%2;}")
-                         .arg(AT::hairline.name(QColor::HexArgb), AT::text.name(QColor::HexArgb)));
     return e;
 }
 
@@ -49,14 +94,12 @@ QPlainTextEdit *areaField(const QString &hint, const QString &key, int lines)
 {
     auto *e = new QPlainTextEdit;
     e->setPlaceholderText(hint);
-    e->setFont(kit::uiFont(12.5));
     e->setFrameShape(QFrame::NoFrame);
+    denseLook(e);
+    e->viewport()->setAutoFillBackground(false);
     if (!key.isEmpty())
         e->setObjectName(key);
-    e->setFixedHeight(int(QFontMetricsF(e->font()).lineSpacing() * lines + 12));
-    e->setStyleSheet(QStringLiteral("QPlainTextEdit{background:transparent;border:none;border-bottom:1px solid %1;"
-                                    "color:%2;}")
-                         .arg(AT::hairline.name(QColor::HexArgb), AT::text.name(QColor::HexArgb)));
+    e->setFixedHeight(int(QFontMetricsF(e->font()).lineSpacing() * std::max(lines, 1) + 12));
     return e;
 }
 
@@ -217,7 +260,7 @@ public:
         m_reasons = new QWidget;
         v->addWidget(txFieldRow(QStringLiteral("原因"), m_reasons, nullptr, 64));
         m_note = lineField(QStringLiteral("写进这一只这次那条记录的描述"), QStringLiteral("tx-catday-note"));
-        v->addWidget(txFieldRow(QStringLiteral("备注"), m_note, nullptr, 64));
+        v->addWidget(txFieldRow(QStringLiteral("备注"), underlined(m_note), nullptr, 64));
         v->addWidget(plain(QStringLiteral("跳过只记在方案里,不往猫身上写记录;「完成」连同备注写一条给药记录"), 11,
                            400, AT::textDim));
         refresh();
@@ -384,8 +427,9 @@ public:
         v->setContentsMargins(0, 0, 0, 0);
         v->setSpacing(8);
         m_search = lineField(QStringLiteral("搜名字或编号"), QStringLiteral("tx-addcats-q"));
-        m_search->hide();
-        v->addWidget(m_search);
+        m_searchBox = underlined(m_search);
+        m_searchBox->hide();
+        v->addWidget(m_searchBox);
         m_list = new QWidget;
         v->addWidget(m_list);
         QPointer<AddCatsDialog> self(this);
@@ -446,7 +490,7 @@ public:
             e->setObjectName(QStringLiteral("tx-addcats-error"));
             v->addWidget(e);
         } else {
-            m_search->show();
+            m_searchBox->show();
             const QString q = text::trim(m_search->text());
             const QList<TxCat> all = candidates();
             QList<TxCat> shown;
@@ -523,6 +567,7 @@ private:
     std::optional<QString> m_loadError;
     QList<qint64> m_picked;
     QLineEdit *m_search = nullptr;
+    QWidget *m_searchBox = nullptr;
     QWidget *m_list = nullptr;
 };
 
@@ -538,7 +583,7 @@ public:
         m_list = new QWidget;
         v->addWidget(m_list);
         m_reason = lineField(QStringLiteral("选填:好了 / 医嘱 / 转去别的方案…"), QStringLiteral("tx-stopcats-reason"));
-        v->addWidget(txFieldRow(QStringLiteral("原因"), m_reason, nullptr, 64));
+        v->addWidget(txFieldRow(QStringLiteral("原因"), underlined(m_reason), nullptr, 64));
         refresh();
     }
 
@@ -729,12 +774,12 @@ public:
         v->setSpacing(10);
         m_title = lineField(QString(), QStringLiteral("tx-edit-title"));
         m_title->setText(m_plan.title);
-        v->addWidget(txFieldRow(QStringLiteral("名称"), m_title, nullptr, 64));
+        v->addWidget(txFieldRow(QStringLiteral("名称"), underlined(m_title), nullptr, 64));
         m_chips = new QWidget;
         v->addWidget(m_chips);
         m_note = areaField(QStringLiteral("小票虚线格旁边印方子的备注;这里是方案自己的"), QStringLiteral("tx-edit-note"), 3);
         m_note->setPlainText(m_edits.note);
-        v->addWidget(txFieldRow(QStringLiteral("备注"), m_note, nullptr, 64, false, true));
+        v->addWidget(txFieldRow(QStringLiteral("备注"), underlined(m_note), nullptr, 64, false, true));
         v->addWidget(plain(m_plan.hasRx() ? QStringLiteral("药和每只的量从方子来:体重变了用「重出小票」重算,方子改了只影响以后开的药")
                                           : QStringLiteral("药和剂量在 App 的方案详情里改"),
                            11, 400, AT::textDim));

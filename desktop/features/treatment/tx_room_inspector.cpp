@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVariantAnimation>
 #include <cmath>
 
@@ -371,6 +372,9 @@ QCoro::Task<> TxRoomPage::undoPlan(qint64 planId)
 
 QWidget *TxRoomPage::inspector()
 {
+    // The rebuilt column keeps the place the person scrolled to.
+    if (m_inspectorScroll)
+        m_inspectorPlace = m_inspectorScroll->verticalScrollBar()->value();
     auto *col = new QWidget;
     col->setObjectName(QStringLiteral("tx-insp-body"));
     auto *l = new QVBoxLayout(col);
@@ -439,6 +443,16 @@ QWidget *TxRoomPage::inspector()
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(m_picks.size() >= 2 ? inspMulti(cats) : inspSingle(cats.first()));
+    m_inspectorScroll = scroll;
+    const int place = m_inspectorPlace;
+    QPointer<QScrollArea> guard(scroll);
+    QMetaObject::invokeMethod(
+        scroll,
+        [guard, place] {
+            if (guard)
+                guard->verticalScrollBar()->setValue(place);
+        },
+        Qt::QueuedConnection);
     l->addWidget(scroll, 1);
     l->addWidget(hairline());
     auto *bar = new QWidget;

@@ -183,5 +183,7 @@ private:
     QWidget *m_inspectorHost = nullptr;
     QWidget *m_inspectorFocus = nullptr;
     QObject *m_inspectorAccent = nullptr;
+    QPointer<QScrollArea> m_inspectorScroll;
+    int m_inspectorPlace = 0;
 };
 

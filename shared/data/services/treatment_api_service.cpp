@@ -86,10 +86,9 @@ QCoro::Task<TreatmentPlan> TreatmentApiService::getPlan(qint64 planId) const
     auto pending = get(planPath(planId));
     const ApiResponse r = co_await std::move(pending);
     // A plan is a map; anything else (a list, a bare value) is a broken answer, never an empty plan.
-    const QJsonObject plan = treatmentUnwrap(r.body);
-    if (!r.body.isObject() || plan.isEmpty())
+    if (!r.body.isObject())
         throw PlainException(QStringLiteral("方案的内容读不出来"));
-    co_return TreatmentPlan::fromJson(plan);
+    co_return TreatmentPlan::fromJson(treatmentUnwrap(r.body));
 }
 
 QCoro::Task<TreatmentPlan> TreatmentApiService::create(TreatmentDraft draft) const
