@@ -509,6 +509,41 @@ QLabel *txLab(const QString &text, std::optional<QColor> color, qreal size)
     return kit::text(text, size, 400, color.value_or(AT::textDim));
 }
 
+namespace {
+
+class OneLineLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setFont(font());
+        p.setPen(palette().color(QPalette::WindowText));
+        const QRect r = contentsRect();
+        p.drawText(r, int(alignment()) | Qt::TextSingleLine,
+                   fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
+    }
+};
+
+} // namespace
+
+QLabel *txOneLine(const QString &text, qreal size, int weight, const QColor &color)
+{
+    auto *l = new OneLineLabel;
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(kit::uiFont(size, weight));
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, color);
+    l->setPalette(pal);
+    l->setText(text);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return l;
+}
+
 QLabel *txMono(const QString &text, qreal size, std::optional<QColor> color, int weight)
 {
     return kit::monoText(text, size, color.value_or(AT::textBody), weight);

@@ -55,6 +55,8 @@ void txClearContent(QWidget *host);
 // A row of widgets with `spacing` between them, then a stretch.
 QWidget *txRow(const QList<QWidget *> &items, int spacing = 6);
 QLabel *txLab(const QString &text, std::optional<QColor> color = std::nullopt, qreal size = 11.5);
+// Plain text on one line, cut with an ellipsis at the width it is given.
+QLabel *txOneLine(const QString &text, qreal size, int weight, const QColor &color);
 QLabel *txMono(const QString &text, qreal size, std::optional<QColor> color = std::nullopt, int weight = 500);
 
 // The host of a `txLoad`: the placeholder (a spinner by default) until the result

@@ -290,9 +290,7 @@ QWidget *TxPlansPage::card(const TreatmentPlan &plan, const QString &kind)
     v->setSpacing(3);
     auto *top = new QHBoxLayout;
     top->setSpacing(6);
-    QLabel *title = kit::text(plan.title, 13.5, 600, AT::text);
-    title->setTextFormat(Qt::PlainText);
-    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QLabel *title = txOneLine(plan.title, 13.5, 600, AT::text);
     title->setObjectName(QStringLiteral("tx-card-title"));
     top->addWidget(title, 1);
     if (kind == u"today") {
@@ -306,9 +304,7 @@ QWidget *TxPlansPage::card(const TreatmentPlan &plan, const QString &kind)
         top->addWidget(dot, 0, Qt::AlignVCenter);
     }
     v->addLayout(top);
-    QLabel *line = kit::text(cardLine(plan, kind, today()), 12, 400, AT::textDim);
-    line->setTextFormat(Qt::PlainText);
-    line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QLabel *line = txOneLine(cardLine(plan, kind, today()), 12, 400, AT::textDim);
     line->setObjectName(QStringLiteral("tx-card-line"));
     v->addWidget(line);
     QPointer<TxPlansPage> self(this);

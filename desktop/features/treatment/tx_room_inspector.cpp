@@ -113,10 +113,7 @@ QWidget *hairline()
 
 QLabel *oneLine(const QString &text, qreal size, int weight, const QColor &color)
 {
-    QLabel *l = kit::text(text, size, weight, color);
-    l->setTextFormat(Qt::PlainText);
-    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    return l;
+    return txOneLine(text, size, weight, color);
 }
 
 QLabel *wrapped(const QString &text, qreal size, const QColor &color, int weight = 400)
@@ -848,8 +845,10 @@ QWidget *TxRoomPage::multiRow(const TxCat &cat)
     outer->addWidget(hairline());
     auto *h = new QHBoxLayout;
     h->setSpacing(6);
-    QLabel *name = oneLine(cat.row.name + sexMark(cat), 12, 600, AT::text);
+    QLabel *name = kit::text(QString(), 12, 600, AT::text);
+    name->setText(name->fontMetrics().elidedText(cat.row.name + sexMark(cat), Qt::ElideRight, 72));
     name->setFixedWidth(72);
+    name->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     h->addWidget(name, 0, Qt::AlignTop);
     const std::optional<double> kg = kgOf(cat);
     QLabel *weight =

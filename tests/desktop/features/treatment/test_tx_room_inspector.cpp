@@ -416,9 +416,11 @@ private Q_SLOTS:
             QTRY_VERIFY(page->canStart());
             const QString dir = screenshotDir(QStringLiteral("treatment"));
             const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+            QTest::qWait(50); // layout, for the picture only
             QVERIFY(win.w.grab().save(dir + QStringLiteral("/room_one_cat_") + theme + QStringLiteral(".png")));
             page->togglePick(1);
             page->togglePick(2);
+            QTest::qWait(50); // layout, for the picture only
             QVERIFY(win.w.grab().save(dir + QStringLiteral("/room_several_cats_") + theme + QStringLiteral(".png")));
             page->clearPicks();
             win.w.resize(900, 760);
