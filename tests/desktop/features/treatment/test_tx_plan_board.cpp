@@ -206,6 +206,12 @@ private Q_SLOTS:
         QCOMPARE(f.server.requestsTo("/api/admin/treatments/1/recalc").last().jsonObject().value("cat_ids").toArray(),
                  QJsonArray{1});
 
+        // The weight line's link recomputes that one cat ("掉 16%": 5.00 kg then, 4.20 kg now).
+        QVERIFY(!ps.grid()->regrowRect(1).isEmpty());
+        click(ps.grid(), ps.grid()->regrowRect(1));
+        QTRY_COMPARE(f.server.requestsTo("/api/admin/treatments/1/recalc").size(), 2);
+        QTRY_VERIFY(!ps.page->printing());
+
         fake->holdCalls();
         auto first = ps.page->print();
         QTRY_VERIFY(ps.page->printing());
@@ -214,7 +220,7 @@ private Q_SLOTS:
         fake->releaseCalls();
         await(std::move(first));
         QVERIFY(!ps.page->printing());
-        QCOMPARE(f.server.requestsTo("/api/admin/treatments/1/ticket").size(), 2);
+        QCOMPARE(f.server.requestsTo("/api/admin/treatments/1/ticket").size(), 3);
         TicketPrinter::resetForTests();
         TxPrintPrefs::resetForTests();
     }
@@ -289,6 +295,40 @@ private Q_SLOTS:
         QTRY_VERIFY(ps.lastToast() && ps.lastToast()->message() == QStringLiteral("服务器走神了"));
         QVERIFY(ps.lastToast()->isError());
         QCOMPARE(int(ps.shop.calls("GET", "/api/admin/treatments").size()), boards);
+    }
+
+    // A name opens the cat's day; what it records shows in the grid after the reload.
+    void nameOpensTheCatDay()
+    {
+        BackendFixture f;
+        Plans ps(f);
+        ps.shop.plans.insert(1, TxPlanShop::sample(1));
+        ps.open();
+        ps.settled(1);
+        click(ps.grid(), ps.grid()->nameRect(1));
+        QTRY_VERIFY(ps.win->route() && ps.win->route()->findChild<Interactive *>(QStringLiteral("tx-catday-done")));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(ps.win->route()->findChild<Interactive *>(QStringLiteral("tx-catday-done")), &enter);
+        QTRY_VERIFY(ps.lastToast() && ps.lastToast()->message() == QStringLiteral("已记 A 第 7 天"));
+        QTRY_COMPARE(ps.grid() ? int(ps.grid()->cellOf(1, 7).state) : -1, int(TreatmentCell::done));
+    }
+
+    // The question after the least days: going on or ending here.
+    void extendCard()
+    {
+        BackendFixture f;
+        Plans ps(f);
+        QJsonObject asking = TxPlanShop::sample(1);
+        asking.insert("extend_ask", true);
+        asking.insert("note", QStringLiteral("还流鼻涕就喂满"));
+        ps.shop.plans.insert(1, asking);
+        ps.open();
+        ps.settled(1);
+        QVERIFY(ps.page->findChild<QWidget *>(QStringLiteral("tx-extend-card")));
+        QVERIFY(ps.control("tx-extend-go")->accessibleName().contains(QStringLiteral("喂满 9 天")));
+        press(ps.control("tx-extend-go"));
+        QTRY_VERIFY(ps.lastToast() && ps.lastToast()->message() == QStringLiteral("喂满 9 天,后面的天也按小票记"));
+        QCOMPARE(ps.shop.calls("POST", "/1/extend-decision").size(), 1);
     }
 
     // 30 slots do not fit beside the board at 1400 px and scroll sideways; 20 do.
