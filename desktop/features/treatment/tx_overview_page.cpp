@@ -459,7 +459,7 @@ void TxOverviewPage::rebuild()
     // The previous table or error stays until the newest answer is in.
     if (!m_overview) {
         m_table->hide();
-        if (m_error && !m_loading) {
+        if (m_error) {
             v->addWidget(txError(m_error, [self] {
                 if (self)
                     self->load();

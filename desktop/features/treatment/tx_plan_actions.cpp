@@ -21,12 +21,10 @@ ToastOptions errorToast()
 
 QCoro::Task<> TxPlansPage::after()
 {
-    QPointer<TxPlansPage> self(this);
     if (m_desk)
         m_desk->touched(QStringLiteral("plans"));
     auto loading = loadBoard(true);
     co_await std::move(loading);
-    Q_UNUSED(self);
 }
 
 QCoro::Task<> TxPlansPage::call(std::function<QCoro::Task<>()> action, QString success)

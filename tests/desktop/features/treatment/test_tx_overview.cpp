@@ -164,6 +164,26 @@ private Q_SLOTS:
         delete page;
     }
 
+    // A failed load shows the error panel with its retry; the retry brings the table.
+    void failureAndRetry()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/treatments/overview", Answer::json(QJsonObject{{"message", "断网了"}}, 500));
+        OverlayWindow win(WindowSetup{.size = QSize(1200, 700), .wait = WindowSetup::Wait::none});
+        TxDesk desk;
+        auto *page = new TxOverviewPage(&desk, &win.w);
+        QTRY_VERIFY(page->findChild<QWidget *>(QStringLiteral("tx-error")));
+        QVERIFY(!page->findChild<QWidget *>(QStringLiteral("tx-ov-bar")));
+        f.server.on("GET", "/api/admin/treatments/overview", Answer::json(answer(false)));
+        auto *retry = page->findChild<Interactive *>(QStringLiteral("tx-error-retry"));
+        QVERIFY(retry);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(retry, &enter);
+        QTRY_VERIFY(page->overview() && page->findChild<QWidget *>(QStringLiteral("tx-ov-bar")));
+        QCOMPARE(page->model()->catRows(), 5);
+        delete page;
+    }
+
     // A click on a name opens the cat in the peek drawer.
     void nameOpensThePeek()
     {
