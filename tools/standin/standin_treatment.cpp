@@ -7,6 +7,7 @@
 
 #include "shared/domain/treatment/rx_dose_calculator.h"
 #include "shared/domain/treatment/treatment_dates.h"
+#include "shared/domain/treatment/treatment_plan.h"
 #include "shared/domain/treatment/treatment_recipe.h"
 #include "shared/domain/treatment/treatment_ticket.h"
 #include "tests/support/loopback_server.h"
@@ -122,6 +123,21 @@ Treatment &tx()
                                                          {"bands", QJsonArray{QJsonObject{{"max_kg", 2.5}, {"dose", "1/2 片"}},
                                                                               QJsonObject{{"dose", "1 片"}}}}}}}},
         };
+        // One course under way since three days ago whose yesterday was not recorded.
+        Plan running;
+        running.id = 499;
+        running.recipeId = 1;
+        running.cats = {1004, 1005};
+        running.days = 7;
+        running.daysMin = 5;
+        running.startOn = TreatmentDates::beijingToday().addDays(-3);
+        for (qint64 cat : running.cats)
+            for (qint64 seq : {1, 2})
+                running.doses.append(Dose{cat, seq, false, QStringLiteral("seed")});
+        s.plans.insert(running.id, running);
+        for (Cat &c : s.cats)
+            if (running.cats.contains(c.id))
+                c.planId = running.id;
         s.settings = QJsonObject{{"room_group", QStringLiteral("房间")},
                                  {"newborn_follow_mother", true},
                                  {"feature_group", QStringLiteral("特征")},
@@ -534,16 +550,20 @@ void install(LoopbackServer &server, standin::State &)
                                                             QJsonObject{{"admin_id", 2}, {"nickname", QStringLiteral("小王")}}}}});
     });
     server.on("GET", QStringLiteral("/api/admin/treatments"), [](const RecordedRequest &) {
-        QJsonArray due, upcoming;
+        QJsonArray due, missed, upcoming;
         qint64 ended = 0;
         for (const Plan &p : tx().plans) {
             if (p.status == u"done" || p.status == u"stopped")
                 ++ended;
+            else if (p.startOn > today())
+                upcoming.append(planDoc(p));
+            else if (TreatmentPlan::fromJson(planDoc(p)).recentMissed(today()))
+                missed.append(planDoc(p));
             else
-                (p.startOn > today() ? upcoming : due).append(planDoc(p));
+                due.append(planDoc(p));
         }
         return Answer::json(QJsonObject{{"date", TreatmentDates::encode(today())},
-                                        {"groups", QJsonObject{{"today", due}, {"upcoming", upcoming}}},
+                                        {"groups", QJsonObject{{"today", due}, {"missed", missed}, {"upcoming", upcoming}}},
                                         {"ended_total", ended}});
     });
     server.on("POST", QStringLiteral("/api/admin/treatments"), [](const RecordedRequest &r) {
