@@ -1,6 +1,9 @@
 #include "desktop/features/care/food_section.h"
 
+#include "desktop/app/care_records.h"
 #include "desktop/app/diet_memory.h"
+#include "desktop/app/goods_catalog.h"
+#include "desktop/features/care/goods_picker.h"
 #include "desktop/features/uploads/image_upload.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
@@ -11,6 +14,8 @@
 #include "desktop/kit/pieces/tags.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
+#include "shared/core/async/async.h"
+#include "shared/core/text/text.h"
 #include "shared/domain/care/care_record.h"
 #include "shared/domain/care/food_entry.h"
 #include "shared/domain/food/protein_catalog.h"
@@ -20,6 +25,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -350,6 +356,7 @@ void FoodSection::rebuild()
         kit::retire(m_content);
     }
     m_pack = nullptr;
+    m_goodsHolder = nullptr;
     const FoodRecordExtra &e = draft().extra;
     QList<QWidget *> parts;
     parts << chipRow({{QStringLiteral("成品粮"), m_kind == FoodKind::commercial},
@@ -359,6 +366,11 @@ void FoodSection::rebuild()
     if (m_kind == FoodKind::commercial) {
         parts << new LabeledText(QStringLiteral("叫什么"), draft().name,
                                  LabeledTextSettings{.hint = QStringLiteral("品牌 / 品名")});
+        m_goodsHolder = new QWidget;
+        m_goodsHolder->setObjectName(QStringLiteral("foodGoodsHolder"));
+        auto *gl = new QVBoxLayout(m_goodsHolder);
+        gl->setContentsMargins(0, 0, 0, 0);
+        parts << m_goodsHolder;
         parts << fieldLabel(QStringLiteral("包装照"));
         QPointer<FoodSection> self(this);
         ImageUploadFieldSettings ps;
@@ -426,4 +438,312 @@ void FoodSection::rebuild()
     m_content = accentSection(col(parts, 10), QStringLiteral("口粮"));
     layout()->addWidget(m_content);
     m_content->show();
+    redrawGoods();
+    if (m_kind == FoodKind::commercial && isVisible())
+        hookFoodGoods();
+}
+
+// ---- the commercial food's shop item ----
+
+FoodSection::Draft &FoodSection::commercial()
+{
+    return m_drafts[keyOf(FoodKind::commercial)];
+}
+
+const FoodSection::Draft &FoodSection::commercial() const
+{
+    return *m_drafts.find(keyOf(FoodKind::commercial));
+}
+
+std::optional<qint64> FoodSection::goodsId() const
+{
+    return commercial().extra.goodsId();
+}
+
+void FoodSection::showEvent(QShowEvent *)
+{
+    if (m_kind == FoodKind::commercial)
+        hookFoodGoods();
+}
+
+void FoodSection::hookFoodGoods()
+{
+    if (m_goodsHooked)
+        return;
+    m_goodsHooked = true;
+    connect(commercial().name, &TextController::textChanged, this, [this] { onFoodNameChanged(); });
+    connect(&GoodsCatalog::instance(), &GoodsCatalog::changed, this, [this] { redrawGoods(); });
+    QPointer<FoodSection> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self || !self->isVisible())
+            return;
+        async::detach(GoodsCatalog::instance().ensure());
+        async::detach(self->queryFoodGoods(true));
+    });
+}
+
+bool FoodSection::goodsSearchPending() const
+{
+    return m_foodNameTimer && m_foodNameTimer->isActive();
+}
+
+int FoodSection::goodsSearchDelayMs() const
+{
+    return m_foodNameTimer ? m_foodNameTimer->interval() : 0;
+}
+
+void FoodSection::flushGoodsSearch()
+{
+    if (!goodsSearchPending())
+        return;
+    m_foodNameTimer->stop();
+    async::detach(queryFoodGoods(false));
+}
+
+void FoodSection::onFoodNameChanged()
+{
+    if (text::trim(commercial().name->text()) == m_goodsQuery)
+        return;
+    if (!m_foodNameTimer) {
+        m_foodNameTimer = new QTimer(this);
+        m_foodNameTimer->setSingleShot(true);
+        m_foodNameTimer->setInterval(450);
+        connect(m_foodNameTimer, &QTimer::timeout, this, [this] { async::detach(queryFoodGoods(false)); });
+    }
+    m_foodNameTimer->start();
+}
+
+QCoro::Task<> FoodSection::queryFoodGoods(bool initial)
+{
+    QPointer<FoodSection> self(this);
+    const QString name = text::trim(commercial().name->text());
+    if (!initial && name == m_goodsQuery)
+        co_return;
+    m_goodsQuery = name;
+    if (name.isEmpty()) {
+        m_goodsMatches = QList<care::GoodsBrief>{};
+        m_goodsSearching = false;
+        if (m_goodsAuto)
+            unlinkFoodGoods();
+        redrawGoods();
+        co_return;
+    }
+    m_goodsSearching = true;
+    redrawGoods();
+    std::optional<QList<care::GoodsBrief>> answer;
+    try {
+        auto searching = care_api::matchFoodGoods(name);
+        answer = co_await std::move(searching);
+    } catch (...) {
+        answer = QList<care::GoodsBrief>{};
+    }
+    // A newer search owns the row once the name moved on.
+    if (!self || text::trim(commercial().name->text()) != name)
+        co_return;
+    m_goodsSearching = false;
+    if (!answer) {
+        m_goodsUnsupported = true;
+        redrawGoods();
+        co_return;
+    }
+    m_goodsMatches = answer;
+    const bool keepLink = m_goodsOptOut || (goodsId() && !m_goodsAuto) || (initial && m_seed.isEdit);
+    if (!keepLink) {
+        if (!answer->isEmpty()) {
+            setGoodsId(answer->first().id);
+            m_linkedGoods = answer->first();
+            m_goodsAuto = true;
+        } else if (m_goodsAuto) {
+            unlinkFoodGoods();
+        }
+    }
+    redrawGoods();
+}
+
+void FoodSection::setGoodsId(std::optional<qint64> id)
+{
+    FoodRecordExtra::Changes c;
+    if (id)
+        c.goodsId = *id;
+    else
+        c.clearGoodsId = true;
+    commercial().extra = commercial().extra.copyWith(c);
+}
+
+void FoodSection::linkFoodGoods(const care::GoodsBrief &brief)
+{
+    setGoodsId(brief.id);
+    m_linkedGoods = brief;
+    m_goodsAuto = false;
+    m_goodsOptOut = false;
+    if (text::trim(commercial().name->text()).isEmpty()) {
+        // The name change that follows finds its search done already.
+        m_goodsQuery = text::trim(brief.name);
+        commercial().name->setText(brief.name);
+    }
+    redrawGoods();
+}
+
+void FoodSection::unlinkFoodGoods()
+{
+    setGoodsId(std::nullopt);
+    m_linkedGoods.reset();
+    m_goodsAuto = false;
+}
+
+void FoodSection::optOutFoodGoods()
+{
+    unlinkFoodGoods();
+    m_goodsOptOut = true;
+    redrawGoods();
+}
+
+QCoro::Task<> FoodSection::pickFoodGoods()
+{
+    QPointer<FoodSection> self(this);
+    auto picking = pickOneGoods(this, goodsId());
+    const std::optional<care::GoodsBrief> picked = co_await std::move(picking);
+    if (picked && self)
+        self->linkFoodGoods(*picked);
+}
+
+std::optional<care::GoodsBrief> FoodSection::linkedBrief() const
+{
+    const std::optional<qint64> id = goodsId();
+    if (!id)
+        return std::nullopt;
+    if (m_linkedGoods && m_linkedGoods->id == *id)
+        return m_linkedGoods;
+    if (std::optional<care::GoodsBrief> b = catalogBrief(*id))
+        return b;
+    if (m_goodsMatches)
+        for (const care::GoodsBrief &b : *m_goodsMatches)
+            if (b.id == *id)
+                return b;
+    return std::nullopt;
+}
+
+bool FoodSection::goodsRowShown() const
+{
+    return m_goodsHolder && !m_goodsHolder->isHidden() && m_goodsHolder->layout()->count() > 0;
+}
+
+void FoodSection::redrawGoods()
+{
+    if (!m_goodsHolder)
+        return;
+    while (QLayoutItem *old = m_goodsHolder->layout()->takeAt(0)) {
+        if (old->widget())
+            kit::retire(old->widget());
+        delete old;
+    }
+    QWidget *row = foodGoodsRow();
+    m_goodsHolder->setVisible(row != nullptr);
+    if (row) {
+        m_goodsHolder->layout()->addWidget(row);
+        row->show();
+    }
+}
+
+QWidget *FoodSection::foodGoodsRow()
+{
+    const GoodsCatalog &catalog = GoodsCatalog::instance();
+    const std::optional<qint64> id = goodsId();
+    m_goodsRowText.clear();
+    if (!id && (m_goodsUnsupported || (catalog.loaded() && catalog.goods()->isEmpty())))
+        return nullptr;
+    auto *hintLine = new QWidget;
+    auto *hl = new QHBoxLayout(hintLine);
+    hl->setContentsMargins(0, 0, 0, 0);
+    hl->setSpacing(8);
+    hl->addWidget(fieldLabel(QStringLiteral("本店商品")));
+    QLabel *hint = kit::text(QStringLiteral("关联了,家长在口粮本里能直接再来一包"), 11, 400, AT::textFaint);
+    hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    hl->addWidget(hint, 1);
+
+    auto smallButton = [](const QString &label, const QString &name, std::function<void()> tap) {
+        auto *b = new Clickable(kit::text(label, 12, 500, AT::accent), std::move(tap));
+        b->setObjectName(name);
+        return b;
+    };
+    auto *line = new QWidget;
+    auto *ll = new QHBoxLayout(line);
+    ll->setContentsMargins(0, 0, 0, 0);
+    ll->setSpacing(10);
+    QPointer<FoodSection> self(this);
+    QWidget *pick = smallButton(id ? QStringLiteral("换一件") : QStringLiteral("从店里选"), QStringLiteral("food_goods_pick"),
+                                [self] {
+                                    if (self)
+                                        async::detach(self->pickFoodGoods());
+                                });
+    if (!id) {
+        ll->addWidget(Glyphs::label(Glyph::shop, 18, AT::textDim));
+        const std::optional<care::GoodsBrief> candidate =
+            m_goodsMatches && !m_goodsMatches->isEmpty() ? std::optional(m_goodsMatches->first()) : std::nullopt;
+        const QString name = text::trim(commercial().name->text());
+        QWidget *link = nullptr;
+        if (m_goodsOptOut)
+            m_goodsRowText = QStringLiteral("不关联本店商品");
+        else if (m_goodsSearching)
+            m_goodsRowText = QStringLiteral("正在按名字找店里的商品…");
+        else if (name.isEmpty())
+            m_goodsRowText = QStringLiteral("填了「叫什么」就按名字找店里卖的那件");
+        else if (!candidate)
+            m_goodsRowText = QStringLiteral("店里没找到同名的商品");
+        else {
+            m_goodsRowText = QStringLiteral("店里有卖:") + candidate->name;
+            if (!candidate->meta().isEmpty())
+                m_goodsRowText += QStringLiteral(" · ") + candidate->meta();
+            link = smallButton(QStringLiteral("关联"), QStringLiteral("food_goods_link"), [self, b = *candidate] {
+                if (self)
+                    self->linkFoodGoods(b);
+            });
+        }
+        QLabel *t = kit::text(m_goodsRowText, 12, 400, AT::textBody);
+        t->setTextFormat(Qt::PlainText);
+        t->setWordWrap(true);
+        t->setMaximumHeight(t->fontMetrics().lineSpacing() * 2 + 2);
+        t->setObjectName(QStringLiteral("food_goods_text"));
+        ll->addWidget(t, 1);
+        if (link)
+            ll->addWidget(link);
+        ll->addWidget(pick);
+    } else {
+        const std::optional<care::GoodsBrief> brief = linkedBrief();
+        if (brief)
+            ll->addWidget(goodsThumb(brief, 36));
+        else
+            ll->addWidget(Glyphs::label(Glyphs::text(char32_t(0xe1a1)), 20, AT::textDim));
+        QString title;
+        if (brief)
+            title = brief->name.isEmpty() ? QStringLiteral("未命名商品") : brief->name;
+        else if (!catalog.loaded() && (catalog.loading() || catalog.error().isEmpty()))
+            title = QStringLiteral("本店商品 · 正在读名字…");
+        else if (!catalog.loaded())
+            title = QStringLiteral("本店商品(没读到名字)");
+        else
+            title = QStringLiteral("这件商品店里找不到了");
+        m_goodsRowText = title;
+        QList<QWidget *> lines;
+        QLabel *tl = kit::text(title, 13, 500, AT::text);
+        tl->setTextFormat(Qt::PlainText);
+        tl->setObjectName(QStringLiteral("food_goods_text"));
+        lines << tl;
+        if (brief && !brief->meta().isEmpty())
+            lines << kit::text(brief->meta(), 11, 400, AT::textFaint);
+        if (m_goodsAuto) {
+            QLabel *a = kit::text(QStringLiteral("按名字自动找到的,不对可以换"), 11, 400, AT::textFaint);
+            a->setObjectName(QStringLiteral("food_goods_auto"));
+            lines << a;
+        }
+        ll->addWidget(col(lines, 2), 1);
+        ll->addWidget(pick);
+        ll->addWidget(smallButton(QStringLiteral("不关联"), QStringLiteral("food_goods_unlink"), [self] {
+            if (self)
+                self->optOutFoodGoods();
+        }));
+    }
+    auto *box = new kit::Box(line, kit::BoxLook{QColor(), AT::hairline, 10, 1}, QMargins(12, 8, 12, 8));
+    box->setObjectName(QStringLiteral("food_goods_row"));
+    return col({hintLine, box}, 6);
 }

@@ -4,6 +4,7 @@
 // homemade: style, proteins and custom foods, amounts). One draft per kind
 // lives as long as the form, so switching kinds keeps what was typed.
 
+#include "shared/domain/care/care_goods.h"
 #include "shared/domain/food/food_record_extra.h"
 
 #include <QHash>
@@ -11,7 +12,9 @@
 #include <QWidget>
 
 #include <optional>
+#include <qcoro/qcorotask.h>
 
+class QTimer;
 class TextController;
 class ImageUploadField;
 
@@ -46,8 +49,26 @@ public:
     TextController *gramsText() const;
     QString notice() const { return m_notice; }
 
+    // The shop item linked to the commercial food, for tests and the form.
+    std::optional<qint64> goodsId() const;
+    bool goodsAuto() const { return m_goodsAuto; }
+    bool goodsOptOut() const { return m_goodsOptOut; }
+    bool goodsRowShown() const;
+    // The row's line of text while nothing is linked, else its title.
+    QString goodsRowText() const { return m_goodsRowText; }
+    // A name search waiting for its delay to pass; `flushGoodsSearch` runs it now.
+    bool goodsSearchPending() const;
+    int goodsSearchDelayMs() const;
+    void flushGoodsSearch();
+    void linkFoodGoods(const care::GoodsBrief &brief);
+    void optOutFoodGoods();
+    QCoro::Task<> pickFoodGoods();
+
 Q_SIGNALS:
     void changed();
+
+protected:
+    void showEvent(QShowEvent *) override;
 
 private:
     struct Draft {
@@ -61,6 +82,16 @@ private:
     QWidget *amountRow();
     QWidget *picker();
     void edit(const FoodRecordExtra::Changes &c);
+    Draft &commercial();
+    const Draft &commercial() const;
+    void hookFoodGoods();
+    void onFoodNameChanged();
+    QCoro::Task<> queryFoodGoods(bool initial);
+    void setGoodsId(std::optional<qint64> id);
+    void unlinkFoodGoods();
+    std::optional<care::GoodsBrief> linkedBrief() const;
+    QWidget *foodGoodsRow();
+    void redrawGoods();
 
     FoodSectionSeed m_seed;
     std::optional<FoodKind> m_kind;
@@ -74,4 +105,17 @@ private:
     QWidget *m_content = nullptr;
     TextController *m_typed = nullptr;
     ImageUploadField *m_pack = nullptr;
+
+    // The commercial food's link to a shop item.
+    std::optional<QList<care::GoodsBrief>> m_goodsMatches;
+    bool m_goodsUnsupported = false;
+    bool m_goodsSearching = false;
+    bool m_goodsAuto = false;
+    bool m_goodsOptOut = false;
+    std::optional<care::GoodsBrief> m_linkedGoods;
+    bool m_goodsHooked = false;
+    QTimer *m_foodNameTimer = nullptr;
+    QString m_goodsQuery;
+    QWidget *m_goodsHolder = nullptr;
+    QString m_goodsRowText;
 };

@@ -2,6 +2,7 @@
 
 #include "shared/core/text/text.h"
 #include "shared/domain/common/json_read.h"
+#include "shared/domain/storefront/goods_readers.h"
 
 #include <QJsonArray>
 #include <QLocale>
@@ -59,37 +60,7 @@ QString textOf(const QJsonValue &v)
     return text::trim(jsonread::textFormOrNone(v).value_or(QString()));
 }
 
-QString thumbOf(const QJsonObject &row)
-{
-    const QString thumb = textOf(row.value(QStringLiteral("thumb")));
-    if (!thumb.isEmpty())
-        return thumb;
-    const QJsonValue images = row.value(QStringLiteral("images"));
-    if (images.isArray())
-        for (const QJsonValue &e : images.toArray())
-            if (!textOf(e).isEmpty())
-                return textOf(e);
-    return {};
-}
-
 } // namespace
-
-std::optional<qint64> toGoodsId(const QJsonValue &v)
-{
-    if (v.isDouble()) {
-        const double d = v.toDouble();
-        if (std::isfinite(d) && d >= 1 && std::floor(d) == d && d < 9e15)
-            return qint64(d);
-        return std::nullopt;
-    }
-    if (v.isString()) {
-        bool ok = false;
-        const qint64 n = v.toString().trimmed().toLongLong(&ok);
-        if (ok && n >= 1)
-            return n;
-    }
-    return std::nullopt;
-}
 
 std::optional<GoodsBrief> GoodsBrief::tryParse(const QJsonValue &value)
 {
@@ -109,32 +80,16 @@ std::optional<GoodsBrief> GoodsBrief::tryParse(const QJsonValue &value)
         b.price = number(row.value(QStringLiteral("price")));
     b.image = textOf(row.value(QStringLiteral("image")));
     if (b.image.isEmpty())
-        b.image = thumbOf(row);
+        b.image = storefront::goodsThumbOf(row);
     b.name = textOf(row.value(QStringLiteral("name")));
     if (row.contains(QStringLiteral("on_sale")))
         b.onSale = truthy(row.value(QStringLiteral("on_sale")));
     else if (row.contains(QStringLiteral("status")))
-        b.onSale = integer(row.value(QStringLiteral("status"))) == 1;
+        b.onSale = storefront::goodsOnSale(row);
     const std::optional<qint64> weight = integer(row.value(QStringLiteral("net_weight_g")));
     if (weight && *weight >= 1)
         b.netWeightG = weight;
     return b;
-}
-
-QString fmtGoodsPrice(double yuan)
-{
-    if (!std::isfinite(yuan))
-        return {};
-    QLocale c = QLocale::c();
-    c.setNumberOptions({});
-    QString t = c.toString(std::round(yuan * 100) / 100, 'f', 2);
-    if (t.contains(u'.')) {
-        while (t.endsWith(u'0'))
-            t.chop(1);
-        if (t.endsWith(u'.'))
-            t.chop(1);
-    }
-    return t;
 }
 
 QString goodsGramsText(qint64 grams)

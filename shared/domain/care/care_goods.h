@@ -10,6 +10,8 @@
 #include <QString>
 #include <optional>
 
+#include "shared/domain/storefront/goods_readers.h"
+
 namespace care {
 
 struct GoodsBrief {
@@ -29,10 +31,8 @@ struct GoodsBrief {
 
 // 500 克, 2 千克, 1.25 千克.
 QString goodsGramsText(qint64 grams);
-// Yuan rounded to two decimals, no trailing zeros, "," between thousands.
-QString fmtGoodsPrice(double yuan);
-// A positive whole goods id, or none.
-std::optional<qint64> toGoodsId(const QJsonValue &v);
+using storefront::fmtGoodsPrice;
+using storefront::toGoodsId;
 
 struct CatGoodsItem {
     GoodsBrief brief;

@@ -13,6 +13,7 @@
 // facade and storage keep process-wide is reset on both ends.
 
 #include "desktop/app/backend.h"
+#include "desktop/app/goods_catalog.h"
 #include "desktop/app/prefs.h"
 #include "shared/core/net/api_client.h"
 #include "shared/core/net/interceptors.h"
@@ -35,6 +36,7 @@ inline void resetCoreServicesForTests()
     StoragePaths::resetForTests();
     StorageService::resetForTests();
     ApiClientFactory::resetForTests();
+    GoodsCatalog::resetForTests();
 }
 
 class BackendFixture {

@@ -1,4 +1,6 @@
 #include "shared/domain/care/care_goods.h"
+#include "shared/domain/care/goods_pick.h"
+#include "shared/domain/storefront/goods_readers.h"
 #include "tests/shared/domain/domain_fixtures.h"
 #include "tests/support/test_registry.h"
 
@@ -64,6 +66,45 @@ private Q_SLOTS:
         QCOMPARE(hints.first().brief.id, 6);
         QVERIFY(dietLinkHints(answer, "8").isEmpty()); // the first entry, which has no hints
         QCOMPARE(matchedGoods(jo("{'list': [{'id': 2}, {'id': 'x'}, {'id': 3}]}")).size(), 2);
+    }
+
+    void rowReaders()
+    {
+        QVERIFY(storefront::goodsOnSale(jo("{'status': 1}")));
+        QVERIFY(storefront::goodsOnSale(jo("{'status': '1'}")));
+        QVERIFY(!storefront::goodsOnSale(jo("{'status': 0}")));
+        QVERIFY(!storefront::goodsOnSale(jo("{}")));
+        QCOMPARE(storefront::goodsThumbOf(jo("{'thumb': ' a.png ', 'images': ['b.png']}")), u"a.png"_qs);
+        QCOMPARE(storefront::goodsThumbOf(jo("{'thumb': '', 'images': ['', 'b.png']}")), u"b.png"_qs);
+        QCOMPARE(storefront::goodsThumbOf(jo("{'images': 'c.png'}")), QString());
+        QCOMPARE(storefront::fmtGoodsPrice(jv("12345.678")), u"12,345.68"_qs);
+        QCOMPARE(storefront::fmtGoodsPrice(jv("''")), QString());
+        QCOMPARE(storefront::fmtGoodsPrice(jv("null")), QString());
+        QCOMPARE(storefront::fmtGoodsPrice(jv("'8.50'")), u"8.5"_qs);
+    }
+
+    void pickerSearch_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QList<qint64>>("ids");
+        // 1 and 2 on sale, 3 off sale, 4 has no usable id.
+        QTest::newRow("blank lists every row, on sale first") << u"   "_qs << QList<qint64>{1, 2, 3};
+        QTest::newRow("two words in any order") << u"鸡肉 成猫"_qs << QList<qint64>{2, 3};
+        QTest::newRow("one of two words is not enough") << u"鸡肉 幼猫"_qs << QList<qint64>{};
+        QTest::newRow("case and full-width blanks") << u"ziwi\u3000PEAK"_qs << QList<qint64>{1};
+    }
+    void pickerSearch()
+    {
+        QFETCH(QString, query);
+        QFETCH(QList<qint64>, ids);
+        const QList<QJsonObject> rows{jo("{'id': 3, 'name': '成猫鸡肉粮 旧款', 'status': 0}"),
+                                      jo("{'id': 1, 'name': 'Ziwi Peak 鹿肉', 'status': 1}"),
+                                      jo("{'id': 2, 'name': '鸡肉冻干 成猫', 'status': 1}"),
+                                      jo("{'id': 0, 'name': '鸡肉 成猫'}")};
+        QList<qint64> got;
+        for (const GoodsBrief &b : goodsPickRows(rows, query))
+            got << b.id;
+        QCOMPARE(got, ids);
     }
 };
 MEWSTEAD_TEST(TestCareGoods)
