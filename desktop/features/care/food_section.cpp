@@ -9,6 +9,7 @@
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"
+#include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/section_form.h"
 #include "desktop/kit/pieces/tags.h"
@@ -57,6 +58,14 @@ QWidget *col(const QList<QWidget *> &parts, int spacing = 8)
         if (p)
             l->addWidget(p);
     return w;
+}
+
+// Shown, or about to be: a dialog hides its view while it slides in.
+bool shownInItsDialog(QWidget *w)
+{
+    DialogRoute *route = DialogRoute::of(w);
+    QWidget *top = route && route->view() ? route->view() : w->window();
+    return w == top || w->isVisibleTo(top);
 }
 
 QLabel *faint(const QString &text)
@@ -439,7 +448,7 @@ void FoodSection::rebuild()
     layout()->addWidget(m_content);
     m_content->show();
     redrawGoods();
-    if (m_kind == FoodKind::commercial && isVisible())
+    if (m_kind == FoodKind::commercial && isVisible() && shownInItsDialog(this))
         hookFoodGoods();
 }
 
@@ -462,7 +471,7 @@ std::optional<qint64> FoodSection::goodsId() const
 
 void FoodSection::showEvent(QShowEvent *)
 {
-    if (m_kind == FoodKind::commercial)
+    if (m_kind == FoodKind::commercial && shownInItsDialog(this))
         hookFoodGoods();
 }
 
@@ -475,7 +484,7 @@ void FoodSection::hookFoodGoods()
     connect(&GoodsCatalog::instance(), &GoodsCatalog::changed, this, [this] { redrawGoods(); });
     QPointer<FoodSection> self(this);
     QTimer::singleShot(0, this, [self] {
-        if (!self || !self->isVisible())
+        if (!self || !shownInItsDialog(self))
             return;
         async::detach(GoodsCatalog::instance().ensure());
         async::detach(self->queryFoodGoods(true));
@@ -537,8 +546,11 @@ QCoro::Task<> FoodSection::queryFoodGoods(bool initial)
     } catch (...) {
         answer = QList<care::GoodsBrief>{};
     }
+    if (!self)
+        co_return;
+    ++m_goodsAnswers;
     // A newer search owns the row once the name moved on.
-    if (!self || text::trim(commercial().name->text()) != name)
+    if (text::trim(commercial().name->text()) != name)
         co_return;
     m_goodsSearching = false;
     if (!answer) {

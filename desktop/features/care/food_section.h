@@ -60,6 +60,8 @@ public:
     bool goodsSearchPending() const;
     int goodsSearchDelayMs() const;
     void flushGoodsSearch();
+    // Name-search answers that came back, applied or dropped.
+    int goodsAnswersSeen() const { return m_goodsAnswers; }
     void linkFoodGoods(const care::GoodsBrief &brief);
     void optOutFoodGoods();
     QCoro::Task<> pickFoodGoods();
@@ -118,4 +120,5 @@ private:
     QString m_goodsQuery;
     QWidget *m_goodsHolder = nullptr;
     QString m_goodsRowText;
+    int m_goodsAnswers = 0;
 };

@@ -251,7 +251,7 @@ void GoodsOnePicker::showEvent(QShowEvent *)
     // After the first frame, while still shown.
     QPointer<GoodsOnePicker> self(this);
     QTimer::singleShot(0, this, [self] {
-        if (self && self->isVisible())
+        if (self)
             async::detach(GoodsCatalog::instance().ensure());
     });
 }
