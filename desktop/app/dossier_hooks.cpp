@@ -32,3 +32,16 @@ QCoro::Task<bool> openWeighing(QWidget *context, QString catId, QString catName)
     auto opening = open(context, std::move(catId), std::move(catName));
     co_return co_await std::move(opening);
 }
+
+QWidget *makeCatGoodsSection(CatGoodsSectionParams params)
+{
+    const auto &make = DossierHooks::instance().catGoodsSection;
+    return make ? make(std::move(params)) : nullptr;
+}
+
+void setCatGoodsParams(QWidget *section, CatGoodsSectionParams params)
+{
+    const auto &set = DossierHooks::instance().setCatGoodsParams;
+    if (section && set)
+        set(section, std::move(params));
+}

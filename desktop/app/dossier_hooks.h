@@ -13,6 +13,15 @@
 
 class QWidget;
 
+// What the dossier hands the care area's section of a cat's shop goods.
+struct CatGoodsSectionParams {
+    QString catId;
+    QString catName;
+    int version = 0;                 // raised when the dossier's side data should reload
+    std::function<void()> onChanged; // after a diet record was linked to an item
+    qreal topGap = 30;               // 30 in the filled health tab, 8 under its empty state
+};
+
 struct DossierHooks {
     // The plan form: a new plan when `plan` is none, else that plan in edit
     // mode; true after a save.
@@ -21,8 +30,18 @@ struct DossierHooks {
     std::function<QCoro::Task<bool>(QWidget *context, QString catId, QString catName)> careRecord;
     // The weighing sheet for one cat; true after a save.
     std::function<QCoro::Task<bool>(QWidget *context, QString catId, QString catName)> weighing;
+    // The section "它在吃、在用" of the health tab: made once, then handed new
+    // parameters (another cat hides it until that cat's goods have loaded; a
+    // raised version reloads it in place). Both are installed together.
+    std::function<QWidget *(CatGoodsSectionParams params)> catGoodsSection;
+    std::function<void(QWidget *section, CatGoodsSectionParams params)> setCatGoodsParams;
     static DossierHooks &instance();
 };
+
+// The section, or null while the care area has not installed it.
+QWidget *makeCatGoodsSection(CatGoodsSectionParams params);
+// Hands a section made by `makeCatGoodsSection` new parameters; nothing without one.
+void setCatGoodsParams(QWidget *section, CatGoodsSectionParams params);
 
 QCoro::Task<bool> openPlanForm(QWidget *context, std::optional<QJsonObject> plan);
 QCoro::Task<bool> openCareRecord(QWidget *context, QString catId, QString catName);

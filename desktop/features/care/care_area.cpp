@@ -1,6 +1,8 @@
 #include "desktop/features/care/care_area.h"
 
 #include "desktop/app/care_hooks.h"
+#include "desktop/app/dossier_hooks.h"
+#include "desktop/features/care/cat_goods_section.h"
 #include "desktop/app/workbench/view_registry.h"
 #include "desktop/features/care/record_detail.h"
 #include "desktop/features/care/record_form_dialog.h"
@@ -23,4 +25,14 @@ void registerCareArea()
                                                                   .preselectedCats = std::move(cats),
                                                                   .initialEventId = eventId});
         };
+    DossierHooks &dossier = DossierHooks::instance();
+    if (!dossier.catGoodsSection) {
+        dossier.catGoodsSection = [](CatGoodsSectionParams params) -> QWidget * {
+            return new CatGoodsSection(std::move(params));
+        };
+        dossier.setCatGoodsParams = [](QWidget *section, CatGoodsSectionParams params) {
+            if (auto *s = qobject_cast<CatGoodsSection *>(section))
+                s->setParams(std::move(params));
+        };
+    }
 }
