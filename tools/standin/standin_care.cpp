@@ -4,7 +4,9 @@
 // the whole list, one per cat; confirming cat 1003 of the vaccine to-do fails,
 // so that a local run meets a to-do that could not be marked done), and the
 // storefront's click statistics, and each cat's weighings (recorded and
-// deleted in memory).
+// deleted in memory). Each cat's shop goods: attached by hand (kept in memory)
+// or through a diet record linked to a goods item, the diet records that could
+// be linked (their brand names a goods item of the shop), and the link itself.
 
 #include "tools/standin/standin_routes.h"
 
@@ -14,6 +16,10 @@
 #include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+
+#include <functional>
 
 using mewstead::test::Answer;
 using mewstead::test::LoopbackServer;
@@ -25,6 +31,7 @@ struct CareArea {
     QJsonArray records;
     QJsonArray todos;
     QHash<qint64, QJsonArray> weighings; // by cat, seeded on first read
+    QHash<qint64, QList<std::pair<qint64, QString>>> manualGoods; // by cat: goods id and kind
     int nextRecord = 1;
     qint64 nextWeighing = 1'000'000;
 };
@@ -297,10 +304,187 @@ Answer decorClicks(const RecordedRequest &r)
                                 {"idx:3", QJsonObject{{"total", 0}}}}}});
 }
 
+template <typename Route>
+std::function<Answer(const RecordedRequest &)> guarded2(standin::State &state, Route route)
+{
+    return [&state, route](const RecordedRequest &r) { return signedIn(r, state) ? route(r) : unauthorized(); };
+}
+
+// ---- cat goods ----
+
+std::optional<QJsonObject> shopGoods(qint64 id)
+{
+    for (const QJsonValue &v : standin::sampleGoods())
+        if (v.toObject().value("id").toInteger() == id)
+            return v.toObject();
+    return std::nullopt;
+}
+
+QJsonObject extraOf(const QJsonObject &record)
+{
+    const QJsonValue extra = record.value("extra");
+    if (extra.isObject())
+        return extra.toObject();
+    return QJsonDocument::fromJson(extra.toString().toUtf8()).object();
+}
+
+bool recordHasCat(const QJsonObject &record, qint64 cat)
+{
+    for (const QJsonValue &v : record.value("cat_ids").toArray())
+        if (v.toInteger() == cat)
+            return true;
+    return false;
+}
+
+// The diet records of a cat, newest first.
+QList<QJsonObject> dietRecords(qint64 cat)
+{
+    QList<QJsonObject> out;
+    for (const QJsonValue &v : area().records) {
+        const QJsonObject r = v.toObject();
+        if (r.value("event_id").toInteger() == 3 && recordHasCat(r, cat) && extraOf(r).contains("food_kind"))
+            out.prepend(r);
+    }
+    return out;
+}
+
+QJsonObject goodsEntry(const QJsonObject &goods, const char *source)
+{
+    QJsonObject e = goods;
+    e.insert("goods_id", goods.value("id"));
+    e.insert("source", QString::fromLatin1(source));
+    return e;
+}
+
+std::optional<qint64> catOfGoodsPath(const QString &rest, QString *tail)
+{
+    const qsizetype slash = rest.indexOf(u'/');
+    const auto cat = idOf(slash < 0 ? rest : rest.left(slash));
+    if (cat && tail)
+        *tail = slash < 0 ? QString() : rest.mid(slash);
+    return cat;
+}
+
+Answer catGoods(const RecordedRequest &r)
+{
+    QString tail;
+    const auto cat = catOfGoodsPath(r.rest, &tail);
+    if (!cat || tail != u"/goods")
+        return notFound();
+    QJsonArray eat, use;
+    QSet<qint64> dietEat;
+    for (const QJsonObject &rec : dietRecords(*cat)) {
+        const qint64 gid = extraOf(rec).value("food_goods_id").toInteger();
+        const auto g = shopGoods(gid);
+        if (g && !dietEat.contains(gid)) {
+            dietEat.insert(gid);
+            eat.append(goodsEntry(*g, "diet"));
+        }
+    }
+    for (const auto &[gid, kind] : area().manualGoods.value(*cat))
+        if (const auto g = shopGoods(gid); g && !(kind == u"eat" && dietEat.contains(gid)))
+            (kind == u"eat" ? eat : use).append(goodsEntry(*g, "manual"));
+    return ok(QJsonObject{{"eat", eat}, {"use", use}});
+}
+
+Answer addCatGoods(const RecordedRequest &r)
+{
+    QString tail;
+    const auto cat = catOfGoodsPath(r.rest, &tail);
+    const QJsonObject body = r.jsonObject();
+    const qint64 gid = body.value("goods_id").toInteger();
+    const QString kind = body.value("kind").toString();
+    if (!cat || tail != u"/goods" || !shopGoods(gid) || (kind != u"eat" && kind != u"use"))
+        return Answer::json(QJsonObject{{"message", QStringLiteral("商品或用途不对")}}, 400);
+    auto &list = area().manualGoods[*cat];
+    if (!list.contains(std::pair(gid, kind)))
+        list.append({gid, kind});
+    return ok(QJsonObject{});
+}
+
+Answer removeCatGoods(const RecordedRequest &r)
+{
+    QString tail;
+    const auto cat = catOfGoodsPath(r.rest, &tail);
+    const auto gid = idOf(tail.section(u'/', 2, 2));
+    if (!cat || !tail.startsWith(u"/goods/") || !gid)
+        return notFound();
+    area().manualGoods[*cat].removeAll(std::pair(*gid, r.queryValue("kind")));
+    return ok(QJsonObject{});
+}
+
+// "/api/admin/cat/record/<id>/link-goods"
+Answer linkGoods(const RecordedRequest &r)
+{
+    const auto id = idOf(r.rest.section(u'/', 0, 0));
+    const qint64 gid = r.jsonObject().value("goods_id").toInteger();
+    if (!id || r.rest.section(u'/', 1) != u"link-goods" || !shopGoods(gid))
+        return notFound();
+    for (qsizetype i = 0; i < area().records.size(); ++i) {
+        QJsonObject stored = area().records.at(i).toObject();
+        if (stored.value("id").toInteger() != *id)
+            continue;
+        QJsonObject extra = extraOf(stored);
+        extra.insert("food_goods_id", gid);
+        stored.insert("extra", QString::fromUtf8(QJsonDocument(extra).toJson(QJsonDocument::Compact)));
+        area().records[i] = stored;
+        return ok(QJsonObject{});
+    }
+    return notFound();
+}
+
+// The current foods of each asked cat: its newest diet record per food, with a
+// goods item of the shop offered when the food's brand names one.
+Answer dietSummary(const RecordedRequest &r)
+{
+    QJsonArray cats;
+    for (const QString &part : r.queryValue("cat_ids").split(u',', Qt::SkipEmptyParts)) {
+        const auto cat = idOf(part.trimmed());
+        if (!cat)
+            continue;
+        QJsonArray current;
+        QSet<QString> seen;
+        for (const QJsonObject &rec : dietRecords(*cat)) {
+            const QJsonObject extra = extraOf(rec);
+            const QString brand = extra.value("food_brand").toString();
+            const QString name = extra.value("food_name").toString();
+            if (seen.contains(brand + u'|' + name))
+                continue;
+            seen.insert(brand + u'|' + name);
+            QJsonObject food{{"record_id", QString::number(rec.value("id").toInteger())},
+                             {"brand", brand},
+                             {"name", name},
+                             {"kind", extra.value("food_kind")},
+                             {"proteins", extra.value("food_proteins")}};
+            if (extra.contains("food_goods_id")) {
+                food.insert("goods_id", extra.value("food_goods_id"));
+            } else if (!brand.isEmpty()) {
+                for (const QJsonValue &g : standin::sampleGoods())
+                    if (g.toObject().value("brand").toString() == brand && g.toObject().value("status").toInt() == 1) {
+                        food.insert("link_hint", goodsEntry(g.toObject(), "diet"));
+                        break;
+                    }
+            }
+            current.append(food);
+        }
+        cats.append(QJsonObject{{"cat_id", *cat}, {"current", current}});
+    }
+    return ok(QJsonObject{{"cats", cats}});
+}
+
 void install(LoopbackServer &server, standin::State &state)
 {
     area() = CareArea{};
     area().todos = sampleTodos();
+    // 团子 uses the litter by hand and eats a food whose brand the shop sells, not linked yet.
+    area().manualGoods[1001] = {{506, QStringLiteral("use")}};
+    const QJsonObject food{{"food_v", 2}, {"food_kind", "commercial"}, {"food_brand", QStringLiteral("渴望")},
+                           {"food_name", QStringLiteral("六种鱼")}, {"food_proteins", QJsonArray{"fish"}}};
+    area().records.append(QJsonObject{{"id", area().nextRecord++},
+                                      {"cat_ids", QJsonArray{1001}},
+                                      {"event_id", 3},
+                                      {"event_name", QStringLiteral("饮食")},
+                                      {"extra", QString::fromUtf8(QJsonDocument(food).toJson(QJsonDocument::Compact))}});
     const auto guarded = [&state](Answer (*route)(const RecordedRequest &)) {
         return [&state, route](const RecordedRequest &r) { return signedIn(r, state) ? route(r) : unauthorized(); };
     };
@@ -318,6 +502,23 @@ void install(LoopbackServer &server, standin::State &state)
     server.on("GET", QStringLiteral("/api/admin/cat/planes/weights/cat/*"), guarded(listWeighings));
     server.on("POST", QStringLiteral("/api/admin/cat/planes/weights/cat"), guarded(addWeighing));
     server.on("DELETE", QStringLiteral("/api/admin/cat/weights/*"), guarded(deleteWeighing));
+    // Longer prefixes than the cats and upload areas' "/api/admin/cats/*".
+    for (qint64 cat = 1001; cat <= 1064; ++cat) {
+        const QString base = QStringLiteral("/api/admin/cats/") + QString::number(cat) + QStringLiteral("/goods");
+        const auto rest = [cat](Answer (*route)(const RecordedRequest &)) {
+            return [cat, route](const RecordedRequest &r) {
+                RecordedRequest withCat = r;
+                withCat.rest = QString::number(cat) + r.path.mid(QStringLiteral("/api/admin/cats/").size() +
+                                                                  QString::number(cat).size());
+                return route(withCat);
+            };
+        };
+        server.on("GET", base + u'*', guarded2(state, rest(catGoods)));
+        server.on("POST", base + u'*', guarded2(state, rest(addCatGoods)));
+        server.on("DELETE", base + u'*', guarded2(state, rest(removeCatGoods)));
+    }
+    server.on("POST", QStringLiteral("/api/admin/cat/record/*"), guarded(linkGoods));
+    server.on("GET", QStringLiteral("/api/admin/cat/diet/summary"), guarded(dietSummary));
 }
 
 const standin::Area registered("care", install);

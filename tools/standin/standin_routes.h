@@ -12,6 +12,7 @@
 // `State` holds only what several areas share: who is logged in.
 
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -41,6 +42,8 @@ struct Area {
 State seed();
 // The media lists of a cat, created empty on first use.
 QJsonObject &catMedia(State &state, qint64 id);
+// The goods of the sample shop (standin_shop.cpp), which the care goods read too.
+const QJsonArray &sampleGoods();
 // Installs the catch-all and every registered area.
 void installRoutes(mewstead::test::LoopbackServer &server, State &state);
 
