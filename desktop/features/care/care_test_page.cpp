@@ -1,17 +1,21 @@
 #include "desktop/features/care/care_test_page.h"
 
+#include "desktop/features/care/cat_goods_section.h"
 #include "desktop/features/care/record_form_dialog.h"
 #include "shared/core/async/async.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 CareTestPage::CareTestPage(Setup setup, QWidget *parent) : QWidget(parent), m_s(std::move(setup))
 {
     setObjectName(QStringLiteral("CareTestPage"));
-    auto *l = new QHBoxLayout(this);
-    l->setContentsMargins(24, 24, 24, 24);
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(24, 24, 24, 24);
+    auto *l = new QHBoxLayout;
+    page->addLayout(l);
     l->setSpacing(12);
     const auto add = [this, l](const QString &label, std::function<void()> onTap) {
         auto *b = new QPushButton(label, this);
@@ -27,6 +31,17 @@ CareTestPage::CareTestPage(Setup setup, QWidget *parent) : QWidget(parent), m_s(
     if (m_s.record)
         add(QStringLiteral("编辑记录"), [this] { openEdit(); });
     l->addStretch(1);
+    if (m_s.catGoods && !m_s.cats.isEmpty()) {
+        const QJsonObject &cat = m_s.cats.first();
+        const QJsonValue id = cat.value(QStringLiteral("id"));
+        m_catGoods = new CatGoodsSection(CatGoodsSectionParams{
+            .catId = id.isString() ? id.toString() : QString::number(care::looseInt(id)),
+            .catName = cat.value(QStringLiteral("name")).toString(),
+            .topGap = 8});
+        m_catGoods->setMaximumWidth(560);
+        page->addWidget(m_catGoods);
+    }
+    page->addStretch(1);
 }
 
 void CareTestPage::openNew(std::optional<qint64> eventId)

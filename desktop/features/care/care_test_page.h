@@ -1,7 +1,8 @@
 #pragma once
 // A page that opens the daily record form the ways its openers will (a new
 // record of each type for the given cats, an edit of a stored record) until
-// the dossier, the media wall and the health views take them over.
+// the dossier, the media wall and the health views take them over, and hosts
+// the cat goods section of the first cat as the dossier's health tab will.
 
 #include <QJsonObject>
 #include <QList>
@@ -16,6 +17,7 @@ public:
         QList<QJsonObject> cats;
         QList<QJsonObject> types;       // empty: loaded by the form
         std::optional<QJsonObject> record; // offered for editing
+        bool catGoods = false;             // the first cat's goods section below the buttons
     };
     explicit CareTestPage(Setup setup, QWidget *parent = nullptr);
 
@@ -23,8 +25,10 @@ public:
     void openNew(std::optional<qint64> eventId);
     void openEdit();
     int saved() const { return m_saved; }
+    QWidget *catGoods() const { return m_catGoods; }
 
 private:
     Setup m_s;
     int m_saved = 0;
+    QWidget *m_catGoods = nullptr;
 };

@@ -288,7 +288,7 @@ void GoodsOnePicker::rebuildKind()
     rl->setContentsMargins(0, 0, 0, 0);
     rl->setSpacing(10);
     rl->addWidget(kit::text(QStringLiteral("它"), 13, 500, AT::textBody));
-    auto *seg = new Segmented({{QStringLiteral("在吃"), QStringLiteral("eat")}, {QStringLiteral("在用"), QStringLiteral("use")}},
+    auto *seg = new Segmented({{QStringLiteral("eat"), QStringLiteral("在吃")}, {QStringLiteral("use"), QStringLiteral("在用")}},
                               m_kind, [this](const QString &v) { setKind(v); });
     seg->setObjectName(QStringLiteral("pickerKind"));
     rl->addWidget(seg);

@@ -1,6 +1,9 @@
 // Pictures of the daily record form for a person to look at
 // (build/screenshots/care), in the dark and the light look. Nothing is compared.
 #include "desktop/features/care/care_test_page.h"
+#include "desktop/features/care/cat_goods_section.h"
+#include "desktop/features/care/goods_picker.h"
+#include "shared/core/async/async.h"
 #include "desktop/features/care/record_form_dialog.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/theme/at.h"
@@ -89,6 +92,50 @@ private Q_SLOTS:
             win.w.grab().save(shotPath(mode + QStringLiteral("-form-%1").arg(type)));
             win.route()->pop();
         }
+        AT::applyMode(QStringLiteral("dark"));
+    }
+
+    void catGoods_data() { pictures_data(); }
+    void catGoods()
+    {
+        QFETCH(QString, mode);
+        AT::applyMode(mode);
+        BackendFixture f;
+        const auto goods = [](qint64 id, const char *name, const char *source, int grams, int fen, int status = 1) {
+            return QJsonObject{{"goods_id", id},      {"id", id},   {"name", QString::fromUtf8(name)},
+                               {"source", source},   {"price_fen", fen}, {"net_weight_g", grams},
+                               {"status", status}};
+        };
+        f.server.on("GET", "/api/admin/cats/12/goods",
+                    Answer::json(QJsonObject{
+                        {"data", QJsonObject{{"eat", QJsonArray{goods(501, "渴望 六种鱼 全猫粮", "diet", 5400, 45800),
+                                                                goods(503, "巅峰 鸡肉 主食罐", "manual", 85, 2350)}},
+                                             {"use", QJsonArray{goods(506, "豆腐猫砂 原味", "manual", 6000, 3990)}}}}}));
+        f.server.on("GET", "/api/admin/cat/diet/summary",
+                    Answer::json(QJsonObject{{"data", QJsonObject{{"current", QJsonArray{QJsonObject{
+                                                                      {"record_id", "9"}, {"brand", "爱肯拿"}, {"name", "农场盛宴"},
+                                                                      {"link_hint", goods(504, "爱肯拿 农场盛宴 猫粮", "diet", 1800, 32900)}}}}}}}));
+        QJsonArray rows;
+        rows.append(goods(501, "渴望 六种鱼 全猫粮", "", 5400, 45800));
+        rows.append(goods(502, "Ziwi Peak 鹿肉 风干猫粮", "", 1000, 39900));
+        rows.append(goods(503, "巅峰 鸡肉 主食罐", "", 85, 2350));
+        rows.append(goods(508, "老款 鱼肉 幼猫粮", "", 1000, 19800, 0));
+        f.server.on("GET", "/api/admin/goods", Answer::json(QJsonObject{{"data", rows}}));
+        f.server.onAny([](const RecordedRequest &) { return Answer::json(QJsonObject{{"data", QJsonArray{}}}); });
+        OverlayWindow win(WindowSetup{.size = QSize(900, 760), .themed = true});
+        CareTestPage page(CareTestPage::Setup{.cats = {QJsonObject{{"id", 12}, {"name", "团子"}}}, .catGoods = true},
+                          &win.w);
+        page.setGeometry(0, 0, 900, 760);
+        page.show();
+        auto *section = static_cast<CatGoodsSection *>(page.catGoods());
+        QTRY_VERIFY(section->loaded() && section->findChild<QWidget *>("cat_goods_hint_9"));
+        win.w.grab().save(shotPath(mode + QStringLiteral("-cat-goods")));
+        async::detach(section->add());
+        QTRY_VERIFY(win.route() && win.route()->findChild<GoodsOnePicker *>());
+        QTRY_COMPARE(win.route()->findChild<GoodsOnePicker *>()->rowIds().size(), 4);
+        QTest::qWait(350); // the dialog's opening fade
+        win.w.grab().save(shotPath(mode + QStringLiteral("-goods-picker")));
+        win.route()->pop();
         AT::applyMode(QStringLiteral("dark"));
     }
 };
