@@ -2,11 +2,17 @@
 // 1. The weight trend chart with 1,000 weighings: paint time per frame, at
 //    mid-animation (the line cut to a fraction of its length) and complete.
 // 2. Adding typed foods: the food picker's rule run over 5,000 typed names,
-//    time per name (the goods picker itself is not built yet).
+//    time per name.
+// 3. The goods picker over 5,000 goods: time per keystroke of a search typed
+//    letter by letter (the filter and the list's model), and of the filter alone.
 //
 //   build/bench/bench_care [frames]
 
+#include "desktop/app/goods_catalog.h"
+#include "desktop/features/care/goods_picker.h"
 #include "desktop/features/care/weight_chart.h"
+#include "desktop/kit/overlay/form_fields.h"
+#include "shared/domain/care/goods_pick.h"
 #include "desktop/theme/at.h"
 #include "shared/domain/care/food_entry.h"
 #include "shared/domain/food/protein_catalog.h"
@@ -52,5 +58,40 @@ int main(int argc, char **argv)
         ticked += food_entry::addTyped(name, offered, {}, {}).kind == food_entry::AddOutcome::tickProtein;
     std::printf("typed foods, 5000 names: %.4f ms per name (%d proteins)\n",
                 double(timer.nsecsElapsed()) / 1e6 / typed.size(), ticked);
+
+    QList<QJsonObject> goods;
+    const QStringList words{QStringLiteral("鸡肉"), QStringLiteral("鹿肉"), QStringLiteral("三文鱼"), QStringLiteral("冻干"),
+                            QStringLiteral("主食罐"), QStringLiteral("幼猫"), QStringLiteral("成猫"), QStringLiteral("Ziwi")};
+    for (int i = 0; i < 5000; ++i)
+        goods.append(QJsonObject{{"id", i + 1},
+                                 {"name", QString(words.at(i % 8) + u' ' + words.at((i / 8) % 8) + QStringLiteral(" 款%1").arg(i))},
+                                 {"status", i % 7 ? 1 : 0},
+                                 {"price_fen", 1990 + i},
+                                 {"net_weight_g", 400 + i % 2000}});
+    GoodsCatalog::adoptForTests(goods);
+    const QStringList keystrokes{QStringLiteral("鸡"), QStringLiteral("鸡肉"), QStringLiteral("鸡肉 "), QStringLiteral("鸡肉 冻"),
+                                 QStringLiteral("鸡肉 冻干"), QStringLiteral("鸡肉 冻干 款1"), QStringLiteral("鸡肉 冻干 款12"),
+                                 QString()};
+    {
+        auto out = std::make_shared<std::optional<GoodsPickResult>>();
+        GoodsOnePicker picker(GoodsOnePickerArgs{.title = QStringLiteral("bench")}, nullptr, out);
+        picker.show();
+        const int rounds = std::max(1, frames / 20);
+        QElapsedTimer typing;
+        typing.start();
+        for (int r = 0; r < rounds; ++r)
+            for (const QString &k : keystrokes)
+                picker.search()->setText(k + (r % 2 ? QStringLiteral(" ") : QString()));
+        std::printf("goods picker, 5000 goods: %.3f ms per keystroke (list and filter)\n",
+                    double(typing.nsecsElapsed()) / 1e6 / (rounds * keystrokes.size()));
+        QElapsedTimer filter;
+        filter.start();
+        qsizetype hits = 0;
+        for (int r = 0; r < rounds; ++r)
+            for (const QString &k : keystrokes)
+                hits += care::goodsPickRows(goods, k).size();
+        std::printf("goods picker, 5000 goods: %.3f ms per keystroke (filter alone, %lld rows)\n",
+                    double(filter.nsecsElapsed()) / 1e6 / (rounds * keystrokes.size()), (long long)hits);
+    }
     return 0;
 }

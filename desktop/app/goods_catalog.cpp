@@ -67,6 +67,15 @@ void GoodsCatalog::resetForTests()
     ++c.m_generation;
 }
 
+void GoodsCatalog::adoptForTests(QList<QJsonObject> goods, QList<QJsonObject> categories)
+{
+    resetForTests();
+    GoodsCatalog &c = instance();
+    c.m_goods = std::move(goods);
+    c.m_categories = std::move(categories);
+    Q_EMIT c.changed();
+}
+
 QCoro::Task<> GoodsCatalog::ensure(bool force)
 {
     if (!m_flight || !m_flight->shared.isRunning()) {

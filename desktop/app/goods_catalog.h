@@ -36,6 +36,8 @@ public:
 
     // Tests: forget everything (a load in flight still finishes, unseen).
     static void resetForTests();
+    // Tests and benchmarks: a loaded catalogue of these rows, announced.
+    static void adoptForTests(QList<QJsonObject> goods, QList<QJsonObject> categories = {});
 
 Q_SIGNALS:
     void changed();
