@@ -1,9 +1,11 @@
 #include "desktop/features/care/food_section.h"
 
+#include "desktop/app/backend.h"
 #include "desktop/app/care_records.h"
 #include "desktop/app/diet_memory.h"
 #include "desktop/app/goods_catalog.h"
 #include "desktop/features/care/goods_picker.h"
+#include "desktop/features/care/protein_marks.h"
 #include "desktop/features/uploads/image_upload.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
@@ -88,18 +90,27 @@ FoodSection::FoodSection(FoodSectionSeed seed, QWidget *parent) : QWidget(parent
     if (m_seed.initialFood)
         m_inheritedPack = m_seed.initialFood->pack();
     m_proteinsOpen = !m_seed.isEdit && (!m_seed.initialProteins.isEmpty() || !m_seed.initialCustom.isEmpty());
-    if (m_seed.original)
+    // The kept merchant type counts as absent while the main species is 5.
+    m_exotic = ProteinCatalog::isExoticMewstead(Backend::targetSpecies() == 5 ? std::nullopt : Backend::merchantType());
+    if (m_exotic)
+        m_kind.reset();
+    else if (m_seed.original)
         m_kind = m_seed.original->effectiveKind();
     else if (m_seed.initialFood)
         m_kind = m_seed.initialFood->effectiveKind();
     else
         m_kind = DietMemory::lastKind().value_or(FoodKind::commercial);
     const std::optional<FoodKind> initialKind = m_kind;
-    for (FoodKind k : {FoodKind::commercial, FoodKind::homemade}) {
+    const QList<std::optional<FoodKind>> kinds = m_exotic ? QList<std::optional<FoodKind>>{std::nullopt}
+                                                          : QList<std::optional<FoodKind>>{FoodKind::commercial,
+                                                                                           FoodKind::homemade};
+    for (const std::optional<FoodKind> &k : kinds) {
         FoodRecordExtra base = FoodRecordExtra::empty(k);
         FoodRecordExtra::Changes withKind;
         withKind.kind = k;
-        if (m_seed.original && m_seed.original->effectiveKind() == k)
+        if (!k)
+            base = m_seed.original ? *m_seed.original : m_seed.initialFood ? *m_seed.initialFood : base;
+        else if (m_seed.original && m_seed.original->effectiveKind() == k)
             base = m_seed.original->copyWith(withKind);
         else if (!m_seed.original && m_seed.initialFood && m_seed.initialFood->effectiveKind() == k)
             base = m_seed.initialFood->copyWith(withKind);
@@ -126,6 +137,7 @@ FoodSection::FoodSection(FoodSectionSeed seed, QWidget *parent) : QWidget(parent
     }
     m_lastGrams = draft().grams->text();
     m_typed = new TextController(QString(), this);
+    m_picker.input = m_typed;
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     rebuild();
@@ -203,7 +215,7 @@ void FoodSection::setKind(FoodKind kind)
 {
     m_kind = kind;
     m_lastGrams = draft().grams->text();
-    m_notice.clear();
+    m_picker.message.clear();
     rebuild();
     Q_EMIT changed();
 }
@@ -263,71 +275,44 @@ void FoodSection::tapMeals(int value)
 
 void FoodSection::addTyped(const QString &typed)
 {
-    const QStringList offered = ProteinCatalog::visibleCodes(std::nullopt);
-    const food_entry::AddOutcome o =
-        food_entry::addTyped(typed, offered, draft().extra.proteins(), draft().extra.custom());
-    m_notice = o.message;
-    if (o.clearInput)
-        m_typed->setText(QString());
-    if (o.kind == food_entry::AddOutcome::tickProtein)
-        toggleProtein(o.value);
-    else if (o.kind == food_entry::AddOutcome::addCustom)
-        toggleCustom(o.value);
-    else
-        rebuild();
+    FoodPicker::add(pickerSetup(), typed);
+}
+
+void FoodSection::setPickerOpen(bool open)
+{
+    m_picker.open = open;
+    m_picker.message.clear();
+    rebuild();
+}
+
+FoodPickerSetup FoodSection::pickerSetup()
+{
+    QPointer<FoodSection> self(this);
+    return FoodPickerSetup{.proteins = draft().extra.proteins(),
+                           .custom = draft().extra.custom(),
+                           .recent = m_recentCustom,
+                           .onProtein =
+                               [self](const QString &code) {
+                                   if (self)
+                                       self->toggleProtein(code);
+                               },
+                           .onCustom =
+                               [self](const QString &name) {
+                                   if (self)
+                                       self->toggleCustom(name);
+                               },
+                           .tileSize = 48,
+                           .state = &m_picker,
+                           .onStateChanged =
+                               [self] {
+                                   if (self)
+                                       self->rebuild();
+                               }};
 }
 
 QWidget *FoodSection::picker()
 {
-    const FoodRecordExtra &e = draft().extra;
-    QStringList codes = ProteinCatalog::visibleCodes(std::nullopt);
-    for (const QString &c : e.proteins())
-        if (!codes.contains(c))
-            codes << c;
-    codes = ProteinCatalog::sortCodes(codes);
-    QList<std::pair<QString, bool>> chips;
-    QList<std::function<void()>> taps;
-    for (const QString &c : codes) {
-        chips.append({ProteinCatalog::nameOf(c), e.proteins().contains(c)});
-        taps.append([this, c] { toggleProtein(c); });
-    }
-    for (const QString &n : e.custom()) {
-        chips.append({n, true});
-        taps.append([this, n] { toggleCustom(n); });
-    }
-    for (const QString &n : m_recentCustom) {
-        if (e.custom().contains(n))
-            continue;
-        chips.append({n, false});
-        taps.append([this, n] { toggleCustom(n); });
-    }
-    QWidget *tiles = chipRow(chips, [taps](int i) { taps.at(i)(); }, QStringLiteral("food:"));
-
-    auto *input = new QLineEdit;
-    input->setObjectName(QStringLiteral("foodInput"));
-    input->setPlaceholderText(QStringLiteral("食材名,如 鹅、兔肾"));
-    input->setText(m_typed->text());
-    connect(input, &QLineEdit::textEdited, m_typed, &TextController::setText);
-    QPointer<QLineEdit> field(input);
-    connect(input, &QLineEdit::returnPressed, this, [this, field] {
-        if (field)
-            addTyped(field->text());
-    });
-    auto *add = new QPushButton(QStringLiteral("添加"));
-    connect(add, &QPushButton::clicked, this, [this, field] {
-        if (field)
-            addTyped(field->text());
-    });
-    auto *row = new QWidget;
-    auto *rl = new QHBoxLayout(row);
-    rl->setContentsMargins(0, 0, 0, 0);
-    rl->setSpacing(8);
-    rl->addWidget(input, 1);
-    rl->addWidget(add);
-    QLabel *notice = m_notice.isEmpty() ? nullptr : kit::text(m_notice, 11, 400, AT::textDim);
-    if (notice)
-        notice->setObjectName(QStringLiteral("foodNotice"));
-    return col({tiles, row, notice});
+    return new FoodPicker(pickerSetup());
 }
 
 QWidget *FoodSection::amountRow()
@@ -368,6 +353,32 @@ void FoodSection::rebuild()
     m_goodsHolder = nullptr;
     const FoodRecordExtra &e = draft().extra;
     QList<QWidget *> parts;
+    if (m_exotic) {
+        parts << fieldLabel(QStringLiteral("吃什么")) << picker();
+        parts << new LabeledText(QStringLiteral("叫什么"), draft().name,
+                                 LabeledTextSettings{.hint = QStringLiteral("品牌 品名,可空 · 例:渴望 六种鱼")});
+        auto *grams = new LabeledText(QStringLiteral("每顿多少"), draft().grams,
+                                      LabeledTextSettings{.hint = QStringLiteral("选填"), .numeric = true});
+        grams->setObjectName(QStringLiteral("gramsField"));
+        auto *gramsBox = new QWidget;
+        auto *gl = new QHBoxLayout(gramsBox);
+        gl->setContentsMargins(0, 0, 0, 0);
+        gl->setSpacing(6);
+        gl->addWidget(grams, 1);
+        gl->addWidget(kit::text(m_cats >= 2 ? QStringLiteral("克/只") : QStringLiteral("克"), 12, 500, AT::textDim), 0,
+                      Qt::AlignBottom);
+        gramsBox->setFixedWidth(168);
+        auto *gramsRow = new QWidget;
+        auto *grl = new QHBoxLayout(gramsRow);
+        grl->setContentsMargins(0, 0, 0, 0);
+        grl->addWidget(gramsBox);
+        grl->addStretch(1);
+        parts << gramsRow << faint(QStringLiteral("选了肉源才会进口粮档案;备注留空时会自动写成摘要"));
+        m_content = accentSection(col(parts, 10), QStringLiteral("口粮"));
+        layout()->addWidget(m_content);
+        m_content->show();
+        return;
+    }
     parts << chipRow({{QStringLiteral("成品粮"), m_kind == FoodKind::commercial},
                       {QStringLiteral("自制"), m_kind == FoodKind::homemade}},
                      [this](int i) { setKind(i == 0 ? FoodKind::commercial : FoodKind::homemade); },
@@ -456,12 +467,14 @@ void FoodSection::rebuild()
 
 FoodSection::Draft &FoodSection::commercial()
 {
-    return m_drafts[keyOf(FoodKind::commercial)];
+    const auto it = m_drafts.find(keyOf(FoodKind::commercial));
+    return it != m_drafts.end() ? *it : draft();
 }
 
 const FoodSection::Draft &FoodSection::commercial() const
 {
-    return *m_drafts.find(keyOf(FoodKind::commercial));
+    const auto it = m_drafts.constFind(keyOf(FoodKind::commercial));
+    return it != m_drafts.cend() ? *it : draft();
 }
 
 std::optional<qint64> FoodSection::goodsId() const

@@ -4,6 +4,7 @@
 // homemade: style, proteins and custom foods, amounts). One draft per kind
 // lives as long as the form, so switching kinds keeps what was typed.
 
+#include "desktop/features/care/food_picker.h"
 #include "shared/domain/care/care_goods.h"
 #include "shared/domain/food/food_record_extra.h"
 
@@ -47,7 +48,9 @@ public:
     void addTyped(const QString &typed);
     TextController *nameText() const;
     TextController *gramsText() const;
-    QString notice() const { return m_notice; }
+    QString notice() const { return m_picker.message; }
+    bool exotic() const { return m_exotic; }
+    void setPickerOpen(bool open);
 
     // The shop item linked to the commercial food, for tests and the form.
     std::optional<qint64> goodsId() const;
@@ -83,6 +86,7 @@ private:
     void rebuild();
     QWidget *amountRow();
     QWidget *picker();
+    FoodPickerSetup pickerSetup();
     void edit(const FoodRecordExtra::Changes &c);
     Draft &commercial();
     const Draft &commercial() const;
@@ -102,7 +106,8 @@ private:
     QStringList m_inheritedPack;
     bool m_proteinsOpen = false;
     int m_cats = 1;
-    QString m_notice;
+    bool m_exotic = false;
+    FoodPickerState m_picker;
     QString m_lastGrams;
     QWidget *m_content = nullptr;
     TextController *m_typed = nullptr;
