@@ -25,5 +25,8 @@ struct CareServices {
     std::function<QCoro::Task<bool>(QWidget *context, std::optional<QJsonObject> record, QList<QJsonObject> cats,
                                     std::optional<qint64> eventId)>
         openRecordForm;
+    // The diet section of a breeding plan's detail for its kittens (maps with
+    // "id", "name", "thumb"); null until the care area registers.
+    std::function<QWidget *(QString planeId, QList<QJsonObject> kittens)> litterDietSection;
     static CareServices &instance();
 };

@@ -45,3 +45,16 @@ void setCatGoodsParams(QWidget *section, CatGoodsSectionParams params)
     if (section && set)
         set(section, std::move(params));
 }
+
+QWidget *makeDietSummary(DietSummaryParams params)
+{
+    const auto &make = DossierHooks::instance().dietSummary;
+    return make ? make(std::move(params)) : nullptr;
+}
+
+void setDietSummaryParams(QWidget *summary, DietSummaryParams params)
+{
+    const auto &set = DossierHooks::instance().setDietSummaryParams;
+    if (summary && set)
+        set(summary, std::move(params));
+}

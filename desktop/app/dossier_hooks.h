@@ -22,6 +22,15 @@ struct CatGoodsSectionParams {
     qreal topGap = 30;               // 30 in the filled health tab, 8 under its empty state
 };
 
+// What the dossier hands the care area's diet summary ("口粮" of the health tab).
+struct DietSummaryParams {
+    QString catId;
+    QString catName;
+    QString catThumb;
+    int version = 0;              // raised by the dossier: reloads in place
+    std::function<void()> onSaved; // a diet record was saved from the summary
+};
+
 struct DossierHooks {
     // The plan form: a new plan when `plan` is none, else that plan in edit
     // mode; true after a save.
@@ -35,6 +44,10 @@ struct DossierHooks {
     // raised version reloads it in place). Both are installed together.
     std::function<QWidget *(CatGoodsSectionParams params)> catGoodsSection;
     std::function<void(QWidget *section, CatGoodsSectionParams params)> setCatGoodsParams;
+    // The cat's diet summary: every tap that records opens the daily record
+    // form for the cat, seeded; `onSaved` runs after a save. Installed together.
+    std::function<QWidget *(DietSummaryParams params)> dietSummary;
+    std::function<void(QWidget *summary, DietSummaryParams params)> setDietSummaryParams;
     static DossierHooks &instance();
 };
 
@@ -42,6 +55,9 @@ struct DossierHooks {
 QWidget *makeCatGoodsSection(CatGoodsSectionParams params);
 // Hands a section made by `makeCatGoodsSection` new parameters; nothing without one.
 void setCatGoodsParams(QWidget *section, CatGoodsSectionParams params);
+// The diet summary, or null while the care area has not installed it.
+QWidget *makeDietSummary(DietSummaryParams params);
+void setDietSummaryParams(QWidget *summary, DietSummaryParams params);
 
 QCoro::Task<bool> openPlanForm(QWidget *context, std::optional<QJsonObject> plan);
 QCoro::Task<bool> openCareRecord(QWidget *context, QString catId, QString catName);

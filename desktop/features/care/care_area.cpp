@@ -3,10 +3,37 @@
 #include "desktop/app/care_hooks.h"
 #include "desktop/app/dossier_hooks.h"
 #include "desktop/features/care/cat_goods_section.h"
+#include "desktop/features/care/diet_views.h"
+#include "shared/core/async/async.h"
 #include "desktop/app/workbench/view_registry.h"
 #include "desktop/features/care/record_detail.h"
 #include "desktop/features/care/record_form_dialog.h"
+#include <QPointer>
 #include "desktop/features/care/weight_view.h"
+
+namespace {
+// Parameters by value: the frame keeps them when the summary goes meanwhile.
+QCoro::Task<> recordDiet(QPointer<DietSummaryBody> target, QJsonObject cat, std::function<void()> saved, DietSeed seed)
+{
+    if (!target)
+        co_return;
+    auto opening = openDietRecord(target, QList<QJsonObject>{cat}, std::move(seed));
+    const bool ok = co_await std::move(opening);
+    if (ok && saved)
+        saved();
+}
+
+// The dossier's record action: the form for its one cat, then its own refresh.
+void installDietRecorder(DietSummaryBody *body, const DietSummaryParams &params)
+{
+    const QJsonObject cat{{QStringLiteral("id"), params.catId.toLongLong()},
+                          {QStringLiteral("name"), params.catName},
+                          {QStringLiteral("thumb"), params.catThumb}};
+    const std::function<void()> saved = params.onSaved;
+    QPointer<DietSummaryBody> target(body);
+    body->setOnRecord([target, cat, saved](DietSeed seed) { return recordDiet(target, cat, saved, std::move(seed)); });
+}
+} // namespace
 
 void registerCareArea()
 {
@@ -35,4 +62,21 @@ void registerCareArea()
                 s->setParams(std::move(params));
         };
     }
+    if (!dossier.dietSummary) {
+        dossier.dietSummary = [](DietSummaryParams params) -> QWidget * {
+            auto *body = new DietSummaryBody(params.catId, params.version, {});
+            installDietRecorder(body, params);
+            return body;
+        };
+        dossier.setDietSummaryParams = [](QWidget *summary, DietSummaryParams params) {
+            if (auto *body = qobject_cast<DietSummaryBody *>(summary)) {
+                installDietRecorder(body, params);
+                body->setParams(params.catId, params.version);
+            }
+        };
+    }
+    if (!care.litterDietSection)
+        care.litterDietSection = [](QString planeId, QList<QJsonObject> kittens) -> QWidget * {
+            return new LitterDietSection(std::move(planeId), std::move(kittens));
+        };
 }
