@@ -564,6 +564,7 @@ private:
 
         auto *scroll = new QScrollArea;
         scroll->setWidget(table);
+        table->setAutoFillBackground(false); // setWidget turned it on
         scroll->setWidgetResizable(false);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -2,6 +2,7 @@
 // (build/screenshots/care), in the dark and the light look. Nothing is compared.
 #include "desktop/features/care/care_test_page.h"
 #include "desktop/features/care/cat_goods_section.h"
+#include "desktop/features/care/diet_views.h"
 #include "desktop/features/care/goods_picker.h"
 #include "shared/core/async/async.h"
 #include "desktop/features/care/record_form_dialog.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -92,6 +94,59 @@ private Q_SLOTS:
             win.w.grab().save(shotPath(mode + QStringLiteral("-form-%1").arg(type)));
             win.route()->pop();
         }
+        AT::applyMode(QStringLiteral("dark"));
+    }
+
+    void dietViews_data() { pictures_data(); }
+    void dietViews()
+    {
+        QFETCH(QString, mode);
+        AT::applyMode(mode);
+        BackendFixture f;
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        const QJsonArray current{QJsonObject{{"kind", "commercial"}, {"brand", "渴望"}, {"name", "六种鱼"},
+                                             {"proteins", QJsonArray{"salmon", "cod"}}, {"grams", 40}, {"meals", 2},
+                                             {"at", now - 86'400'000LL}, {"cats", 4}},
+                                 QJsonObject{{"kind", "homemade"}, {"style", "raw"}, {"proteins", QJsonArray{"chicken", "duck"}},
+                                             {"custom", QJsonArray{"鹅肝"}}, {"at", now - 3 * 86'400'000LL}, {"cats", 2}}};
+        const QJsonArray proteins{QJsonObject{{"code", "chicken"}, {"count", 12}, {"last_at", now}},
+                                  QJsonObject{{"code", "salmon"}, {"count", 8}, {"last_at", now - 86'400'000LL}},
+                                  QJsonObject{{"code", "duck"}, {"count", 3}, {"last_at", now - 9 * 86'400'000LL}},
+                                  QJsonObject{{"code", "cod"}, {"count", 2}, {"last_at", now - 20 * 86'400'000LL}}};
+        const QJsonArray custom{QJsonObject{{"name", "鹅肝"}, {"count", 4}, {"last_at", now}, {"cats_covered", 2}},
+                                QJsonObject{{"name", "南瓜泥"}, {"count", 1}, {"last_at", now}}};
+        f.server.on("GET", "/api/admin/cat/diet/summary",
+                    Answer::json(QJsonObject{{"cats", QJsonArray{QJsonObject{{"cat_id", "12"},
+                                                                             {"proteins", proteins},
+                                                                             {"custom", custom},
+                                                                             {"current", current},
+                                                                             {"current_anchor_at", now}}}}}));
+        f.server.on("GET", "/api/admin/cat/planes/8/diet/summary",
+                    Answer::json(QJsonObject{{"cat_ids", QJsonArray{"1", "2", "3", "4"}},
+                                             {"proteins", proteins},
+                                             {"matrix", QJsonArray{QJsonObject{{"cat_id", "1"}, {"counts", QJsonObject{{"chicken", 4}, {"salmon", 2}}}},
+                                                                   QJsonObject{{"cat_id", "2"}, {"counts", QJsonObject{{"chicken", 3}, {"duck", 3}}}},
+                                                                   QJsonObject{{"cat_id", "3"}, {"counts", QJsonObject{{"chicken", 5}, {"salmon", 6}}}}}},
+                                             {"custom", custom},
+                                             {"current", current},
+                                             {"current_anchor_at", now}}));
+        OverlayWindow win(WindowSetup{.size = QSize(900, 1000), .themed = true});
+        auto *page = new QWidget(&win.w);
+        auto *l = new QVBoxLayout(page);
+        l->setContentsMargins(24, 24, 24, 24);
+        l->setSpacing(28);
+        auto *summary = new DietSummaryBody("12", 0, {});
+        l->addWidget(summary);
+        const QList<QJsonObject> kittens{QJsonObject{{"id", 1}, {"name", "1号 小白"}}, QJsonObject{{"id", 2}, {"name", "2号 奶茶"}},
+                                         QJsonObject{{"id", 3}, {"name", "Snowball"}}, QJsonObject{{"id", 4}}};
+        auto *litter = new LitterDietSection("8", kittens);
+        l->addWidget(litter);
+        l->addStretch(1);
+        page->setGeometry(0, 0, 900, 1000);
+        page->show();
+        QTRY_VERIFY(summary->findChild<QWidget *>("dietUnrecorded") && litter->findChild<QWidget *>("litterMatrix"));
+        QTest::qWait(500); // the loaded views' fade-in
+        win.w.grab().save(shotPath(mode + QStringLiteral("-diet-summary-and-litter")));
         AT::applyMode(QStringLiteral("dark"));
     }
 
