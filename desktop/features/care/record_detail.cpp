@@ -2,7 +2,9 @@
 
 #include "desktop/app/backend.h"
 #include "desktop/app/care_records.h"
+#include "desktop/app/retouch.h"
 #include "desktop/app/workbench/workbench_actions.h"
+#include "desktop/features/care/protein_marks.h"
 #include "desktop/features/care/record_form_dialog.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
@@ -162,12 +164,11 @@ void RecordDetailBody::rebuild()
         col->addWidget(d);
     }
     if (food) {
-        // The diet marks' pill row takes this place once it is built; until then the summary.
-        col->addSpacing(14);
-        QLabel *f = kit::text(food->summary(), 12, 500, AT::textDim);
-        f->setWordWrap(true);
-        f->setObjectName(QStringLiteral("recordFood"));
-        col->addWidget(f);
+        const bool descShown = !desc.isEmpty() && !isFoodAutoSummary(desc, *food);
+        col->addSpacing(descShown ? 14 : 20);
+        QWidget *pills = proteinPillRow(*food);
+        pills->setObjectName(QStringLiteral("recordFood"));
+        col->addWidget(pills);
     }
 
     const QStringList photos = recordMedia(m_r.value(QStringLiteral("photos")));
@@ -182,8 +183,28 @@ void RecordDetailBody::rebuild()
             s.width = 140;
             s.height = 140;
             s.radius = 12;
-            auto *tile = new Clickable(new NetImg(s), [this, photos, i] { async::detach(showImageViewer(this, photos, i)); });
+            QPointer<QWidget> guard(this);
+            const auto view = [guard, photos, i] {
+                if (guard)
+                    async::detach(showImageViewer(guard, photos, i));
+            };
+            QWidget *tile = new Clickable(new NetImg(s), view);
             tile->setObjectName(QStringLiteral("recordPhoto"));
+            RetouchDesk &desk = RetouchDesk::instance();
+            if (!Backend::readOnly() && desk.hoverAction) {
+                const QString url = photos.at(i);
+                const qint64 catId = looseInt(cat.contains(QStringLiteral("id")) ? cat.value(QStringLiteral("id"))
+                                                                                 : m_r.value(QStringLiteral("cat_id")));
+                const QString name = cat.value(QStringLiteral("name")).toString();
+                auto retouch = [guard, url, catId, name] {
+                    if (guard && RetouchDesk::instance().openSingle)
+                        RetouchDesk::instance().openSingle(guard, url,
+                                                           catId > 0 ? std::optional<qint64>(catId) : std::nullopt, name,
+                                                           QStringLiteral("record"), QStringLiteral("record"));
+                };
+                tile = desk.hoverAction(tile, retouch, view);
+                tile->setObjectName(QStringLiteral("recordPhoto"));
+            }
             gl->addWidget(tile);
         }
         col->addWidget(grid);

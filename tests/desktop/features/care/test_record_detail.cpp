@@ -1,5 +1,7 @@
 #include "desktop/app/backend.h"
 #include "desktop/app/care_records.h"
+#include "desktop/app/retouch.h"
+#include "shared/domain/food/food_record_extra.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/care/record_detail.h"
 #include "desktop/kit/lists/empty_state.h"
@@ -180,6 +182,57 @@ private Q_SLOTS:
         md->onRowTap(0, Qt::NoModifier);
         QTRY_VERIFY(view->findChild<RecordDetailBody *>());
         delete view;
+    }
+
+    void aFoodRecordShowsItsPillsAndPhotosOfferRetouching_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("autoDesc");
+        QTest::newRow("writing, own description") << false << false;
+        QTest::newRow("read-only, automatic description") << true << true;
+    }
+    void aFoodRecordShowsItsPillsAndPhotosOfferRetouching()
+    {
+        QFETCH(bool, readOnly);
+        QFETCH(bool, autoDesc);
+        BackendFixture f;
+        const QJsonObject extra{{"food_v", 2}, {"food_kind", "commercial"}, {"food_brand", "渴望"},
+                                {"food_name", "六种鱼"}, {"food_proteins", QJsonArray{"salmon"}}, {"food_grams", 40}};
+        const FoodRecordExtra food = *FoodRecordExtra::tryParse(extra);
+        QJsonObject record = stored();
+        record.insert("event_name", "饮食");
+        record.insert("extra", extra);
+        record.insert("event_desc", autoDesc ? food.summary() : u"换粮第三天"_qs);
+        Backend::setReadOnly(readOnly);
+        RetouchDesk &desk = RetouchDesk::instance();
+        const auto before = desk.hoverAction;
+        const auto beforeSingle = desk.openSingle;
+        QStringList retouched;
+        int wrapped = 0;
+        std::function<void()> firstRetouch;
+        desk.hoverAction = [&](QWidget *tile, std::function<void()> onRetouch, std::function<void()>) {
+            ++wrapped;
+            if (!firstRetouch)
+                firstRetouch = onRetouch;
+            return tile;
+        };
+        desk.openSingle = [&](QWidget *, QString url, std::optional<qint64> cat, QString name, QString tag, QString) {
+            retouched << url << QString::number(cat.value_or(0)) << name << tag;
+        };
+        OverlayWindow win(WindowSetup{.size = QSize(900, 800)});
+        auto *body = new RecordDetailBody("5", record, true, &win.w);
+        body->show();
+        QVERIFY(body->findChild<QWidget *>("recordFood"));
+        QCOMPARE(showsText(body, u"换粮第三天"_qs), !autoDesc);
+        QCOMPARE(wrapped, readOnly ? 0 : int(body->findChildren<QWidget *>("recordPhoto").size()));
+        QVERIFY(!body->findChildren<QWidget *>("recordPhoto").isEmpty());
+        if (!readOnly) {
+            firstRetouch();
+            QCOMPARE(retouched, (QStringList{"https://x/1.jpg", "12", "团子", "record"}));
+        }
+        desk.hoverAction = before;
+        desk.openSingle = beforeSingle;
+        Backend::setReadOnly(false);
     }
 };
 MEWSTEAD_TEST(TestRecordDetail)
