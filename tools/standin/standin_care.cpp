@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMap>
 #include <QSet>
 
 #include <functional>
@@ -455,7 +456,8 @@ Answer dietSummary(const RecordedRequest &r)
                              {"brand", brand},
                              {"name", name},
                              {"kind", extra.value("food_kind")},
-                             {"proteins", extra.value("food_proteins")}};
+                             {"proteins", extra.value("food_proteins")},
+                             {"at", rec.value("event_date").toInteger(QDateTime::currentMSecsSinceEpoch())}};
             if (extra.contains("food_goods_id")) {
                 food.insert("goods_id", extra.value("food_goods_id"));
             } else if (!brand.isEmpty()) {
@@ -467,7 +469,35 @@ Answer dietSummary(const RecordedRequest &r)
             }
             current.append(food);
         }
-        cats.append(QJsonObject{{"cat_id", *cat}, {"current", current}});
+        // How often each protein and custom food was fed, newest use first.
+        QMap<QString, std::pair<int, qint64>> proteins, custom;
+        qint64 anchor = 0;
+        for (const QJsonObject &rec : dietRecords(*cat)) {
+            const QJsonObject extra = extraOf(rec);
+            const qint64 at = rec.value("event_date").toInteger(rec.value("created_at").toInteger(
+                QDateTime::currentMSecsSinceEpoch()));
+            anchor = std::max(anchor, at);
+            for (const QJsonValue &p : extra.value("food_proteins").toArray()) {
+                auto &e = proteins[p.toString()];
+                e = {e.first + 1, std::max(e.second, at)};
+            }
+            for (const QJsonValue &c : extra.value("food_custom").toArray()) {
+                auto &e = custom[c.toString()];
+                e = {e.first + 1, std::max(e.second, at)};
+            }
+        }
+        QJsonArray proteinStats, customStats;
+        for (auto it = proteins.cbegin(); it != proteins.cend(); ++it)
+            proteinStats.append(QJsonObject{{"code", it.key()}, {"count", it->first}, {"last_at", it->second}});
+        for (auto it = custom.cbegin(); it != custom.cend(); ++it)
+            customStats.append(QJsonObject{{"name", it.key()}, {"count", it->first}, {"last_at", it->second}});
+        QJsonObject summary{{"cat_id", QString::number(*cat)},
+                            {"current", current},
+                            {"proteins", proteinStats},
+                            {"custom", customStats}};
+        if (anchor > 0)
+            summary.insert("current_anchor_at", anchor);
+        cats.append(summary);
     }
     return ok(QJsonObject{{"cats", cats}});
 }
@@ -479,11 +509,12 @@ void install(LoopbackServer &server, standin::State &state)
     // 团子 uses the litter by hand and eats a food whose brand the shop sells, not linked yet.
     area().manualGoods[1001] = {{506, QStringLiteral("use")}};
     const QJsonObject food{{"food_v", 2}, {"food_kind", "commercial"}, {"food_brand", QStringLiteral("渴望")},
-                           {"food_name", QStringLiteral("六种鱼")}, {"food_proteins", QJsonArray{"fish"}}};
+                           {"food_name", QStringLiteral("六种鱼")}, {"food_proteins", QJsonArray{"salmon", "cod"}}};
     area().records.append(QJsonObject{{"id", area().nextRecord++},
                                       {"cat_ids", QJsonArray{1001}},
                                       {"event_id", 3},
                                       {"event_name", QStringLiteral("饮食")},
+                                      {"event_date", QDateTime::currentMSecsSinceEpoch() - 2 * 86'400'000LL},
                                       {"extra", QString::fromUtf8(QJsonDocument(food).toJson(QJsonDocument::Compact))}});
     const auto guarded = [&state](Answer (*route)(const RecordedRequest &)) {
         return [&state, route](const RecordedRequest &r) { return signedIn(r, state) ? route(r) : unauthorized(); };

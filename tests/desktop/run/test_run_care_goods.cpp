@@ -3,6 +3,7 @@
 
 #include "desktop/app/care_records.h"
 #include "desktop/app/goods_catalog.h"
+#include "shared/data/services/cat_diet_api_service.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/test_registry.h"
 #include "tools/standin/standin_routes.h"
@@ -45,6 +46,12 @@ private Q_SLOTS:
         const QList<care::DietLinkHint> hints = await(care_api::fetchDietLinkHints(u"1001"_qs));
         QCOMPARE(hints.size(), 1);
         QCOMPARE(hints.first().brief.id, 501);
+        // The same summary carries the statistics the diet views read.
+        const CatDietSummary summary = await(Backend::diet()->getCatSummary(u"1001"_qs));
+        QCOMPARE(summary.proteins.size(), 2);
+        QCOMPARE(summary.proteins.first().code, u"cod"_qs);
+        QVERIFY(summary.currentIsFresh());
+        QCOMPARE(summary.current.size(), 1);
 
         await(care_api::linkDietGoods(hints.first().recordId, 501));
         goods = await(care_api::fetchCatGoods(u"1001"_qs));
