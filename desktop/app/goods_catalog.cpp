@@ -1,6 +1,7 @@
 #include "desktop/app/goods_catalog.h"
 
 #include "desktop/app/backend.h"
+#include "desktop/app/workbench/workbench_controller.h"
 #include "shared/core/async/async.h"
 #include "shared/domain/storefront/goods_readers.h"
 
@@ -49,8 +50,11 @@ struct GoodsCatalog::Flight {
 
 GoodsCatalog &GoodsCatalog::instance()
 {
-    if (!g_instance)
+    if (!g_instance) {
         g_instance = new GoodsCatalog;
+        // Another shop's goods must never be offered for linking.
+        WorkbenchController::addShopCacheReset([] { instance().forget(); });
+    }
     return *g_instance;
 }
 
@@ -65,6 +69,12 @@ void GoodsCatalog::resetForTests()
     c.m_loading = false;
     c.m_flight.reset();
     ++c.m_generation;
+}
+
+void GoodsCatalog::forget()
+{
+    resetForTests();
+    Q_EMIT changed();
 }
 
 void GoodsCatalog::adoptForTests(QList<QJsonObject> goods, QList<QJsonObject> categories)

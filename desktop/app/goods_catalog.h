@@ -34,7 +34,11 @@ public:
     // The loaded row whose id reads as `id`, or none.
     std::optional<QJsonObject> goodsById(qint64 id) const;
 
-    // Tests: forget everything (a load in flight still finishes, unseen).
+    // Drops everything when the shop changes (another merchant, another login):
+    // a load in flight still finishes, unseen. Listeners are told.
+    void forget();
+
+    // Tests: forget everything, telling no one.
     static void resetForTests();
     // Tests and benchmarks: a loaded catalogue of these rows, announced.
     static void adoptForTests(QList<QJsonObject> goods, QList<QJsonObject> categories = {});

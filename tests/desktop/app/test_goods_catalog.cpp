@@ -1,4 +1,5 @@
 #include "desktop/app/goods_catalog.h"
+#include "desktop/app/workbench/workbench_controller.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/test_registry.h"
 
@@ -88,6 +89,28 @@ private Q_SLOTS:
         await(c.ensure());
         QVERIFY(c.loaded());
         QVERIFY(c.error().isEmpty());
+    }
+
+    void anotherShopDropsTheGoods()
+    {
+        BackendFixture f;
+        serveCatalog(f.server, 2);
+        GoodsCatalog &c = GoodsCatalog::instance();
+        await(c.ensure());
+        QVERIFY(c.loaded());
+        // A load that was out when the shop changed is not taken up.
+        f.server.on("GET", "/api/admin/goods/categories",
+                    Answer::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"id", 1}}}}}).held());
+        auto reloading = c.ensure(true);
+        QVERIFY(f.server.waitForPath("/api/admin/goods/categories", 2));
+        QSignalSpy changed(&c, &GoodsCatalog::changed);
+        WorkbenchController controller;
+        controller._dropShopCaches();
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!c.loaded() && !c.goods());
+        f.server.releaseHeld();
+        await(std::move(reloading));
+        QVERIFY(!c.goods());
     }
 };
 
