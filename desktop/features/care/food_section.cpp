@@ -437,7 +437,9 @@ void FoodSection::rebuild()
         pl->addStretch(1);
         pl->addWidget(kit::text(m_proteinsOpen ? QStringLiteral("收起") : names.isEmpty() ? QStringLiteral("选填") : names,
                                 12, 400, AT::textDim));
-        pl->addWidget(Glyphs::label(Glyph::caretDown, 12, AT::textDim));
+        // The caret points up while the picker is open.
+        pl->addWidget(m_proteinsOpen ? Glyphs::label(Glyphs::text(char32_t(0xe5ce)), 12, AT::textDim)
+                                     : Glyphs::label(Glyph::caretDown, 12, AT::textDim));
         auto *tap = new Clickable(panel, [this] {
             m_proteinsOpen = !m_proteinsOpen;
             rebuild();

@@ -3,6 +3,8 @@
 #include "desktop/features/care/care_test_page.h"
 #include "desktop/features/care/cat_goods_section.h"
 #include "desktop/features/care/diet_views.h"
+#include "desktop/features/care/food_section.h"
+#include "desktop/kit/overlay/form_fields.h"
 #include "desktop/features/care/goods_picker.h"
 #include "shared/core/async/async.h"
 #include "desktop/features/care/record_form_dialog.h"
@@ -94,6 +96,40 @@ private Q_SLOTS:
             win.w.grab().save(shotPath(mode + QStringLiteral("-form-%1").arg(type)));
             win.route()->pop();
         }
+        AT::applyMode(QStringLiteral("dark"));
+    }
+
+    void dietFormWithShopItem_data() { pictures_data(); }
+    void dietFormWithShopItem()
+    {
+        QFETCH(QString, mode);
+        AT::applyMode(mode);
+        BackendFixture f;
+        const QJsonObject item{{"id", 501}, {"name", "渴望 六种鱼 全猫粮"}, {"status", 1}, {"price_fen", 45800}, {"net_weight_g", 5400}};
+        f.server.on("GET", "/api/admin/goods", Answer::json(QJsonObject{{"data", QJsonArray{item}}}));
+        f.server.on("GET", "/api/admin/goods/match-food",
+                    Answer::json(QJsonObject{{"data", QJsonObject{{"list", QJsonArray{item}}}}}));
+        serve(f.server);
+        OverlayWindow win(WindowSetup{.size = QSize(1000, 2000), .themed = true});
+        CareTestPage page(CareTestPage::Setup{.cats = {QJsonObject{{"id", 12}, {"name", "团子"}}}, .types = types()}, &win.w);
+        page.show();
+        page.openNew(3);
+        QTRY_VERIFY(win.route() && win.route()->findChild<RecordFormDialog *>());
+        FoodSection *food = win.route()->findChild<RecordFormDialog *>()->food();
+        QTRY_VERIFY(food->goodsRowShown());
+        food->nameText()->setText(u"渴望 六种鱼"_qs);
+        food->flushGoodsSearch();
+        QTRY_COMPARE(food->goodsId(), std::optional<qint64>(501));
+        food->toggleProtein(u"salmon"_qs);
+        food->toggleCustom(u"鹅肝"_qs);
+        QTest::qWait(350); // the dialog's opening fade
+        QWidget *panel = win.route()->findChild<RecordFormDialog *>()->findChild<QWidget *>("proteinPanel");
+        QTRY_VERIFY(panel && panel->isVisible());
+        win.clickOn(panel);
+        QTRY_VERIFY(food->findChild<QWidget *>("FoodPicker"));
+        QTest::qWait(100);
+        win.w.grab().save(shotPath(mode + QStringLiteral("-form-diet-shop-item")));
+        win.route()->pop();
         AT::applyMode(QStringLiteral("dark"));
     }
 
