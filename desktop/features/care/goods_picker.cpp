@@ -333,6 +333,7 @@ void GoodsOnePicker::refreshBody()
                 m_list->setItemDelegate(new GoodsRowDelegate(m_model, m_list));
                 m_list->setFrameShape(QFrame::NoFrame);
                 m_list->setMouseTracking(true);
+                m_list->viewport()->setAttribute(Qt::WA_Hover);
                 m_list->setUniformItemSizes(true);
                 m_list->setSelectionMode(QAbstractItemView::NoSelection);
                 m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
