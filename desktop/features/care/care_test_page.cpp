@@ -1,6 +1,7 @@
 #include "desktop/features/care/care_test_page.h"
 
 #include "desktop/features/care/cat_goods_section.h"
+#include "desktop/features/care/diet_views.h"
 #include "desktop/features/care/record_form_dialog.h"
 #include "shared/core/async/async.h"
 
@@ -8,6 +9,19 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+// Parameters by value: the frame keeps them while the form is open.
+QCoro::Task<> recordDietFor(QPointer<CareTestPage> page, QJsonObject cat, DietSeed seed)
+{
+    if (!page)
+        co_return;
+    auto opening = openDietRecord(page, QList<QJsonObject>{cat}, std::move(seed));
+    const bool saved = co_await std::move(opening);
+    if (saved && page)
+        page->dietSaved();
+}
+} // namespace
 
 CareTestPage::CareTestPage(Setup setup, QWidget *parent) : QWidget(parent), m_s(std::move(setup))
 {
@@ -41,7 +55,27 @@ CareTestPage::CareTestPage(Setup setup, QWidget *parent) : QWidget(parent), m_s(
         m_catGoods->setMaximumWidth(560);
         page->addWidget(m_catGoods);
     }
+    if (m_s.dietSummary && !m_s.cats.isEmpty()) {
+        const QJsonObject cat = m_s.cats.first();
+        const QJsonValue id = cat.value(QStringLiteral("id"));
+        QPointer<CareTestPage> self(this);
+        auto *body = new DietSummaryBody(id.isString() ? id.toString() : QString::number(care::looseInt(id)), 0, {});
+        body->setOnRecord([self, cat](DietSeed seed) { return recordDietFor(self, cat, std::move(seed)); });
+        m_dietSummary = body;
+        page->addWidget(body);
+    }
+    if (!m_s.litterPlan.isEmpty()) {
+        m_litter = new LitterDietSection(m_s.litterPlan, m_s.cats);
+        page->addWidget(m_litter);
+    }
     page->addStretch(1);
+}
+
+void CareTestPage::dietSaved()
+{
+    ++m_saved;
+    if (auto *body = qobject_cast<DietSummaryBody *>(m_dietSummary))
+        body->setParams(body->catId(), ++m_dietVersion);
 }
 
 void CareTestPage::openNew(std::optional<qint64> eventId)

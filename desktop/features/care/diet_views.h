@@ -35,6 +35,7 @@ public:
     // Another cat starts over; a raised version reloads in place.
     void setParams(QString catId, int version);
     void setOnRecord(DietRecordAction onRecord) { m_onRecord = std::move(onRecord); }
+    const QString &catId() const { return m_catId; }
     bool showUnrecorded() const { return m_showUnrecorded; }
     AsyncBoxBase *box() const { return m_box; }
 

@@ -2,6 +2,7 @@
 #include "desktop/app/care_hooks.h"
 #include "desktop/app/dossier_hooks.h"
 #include "desktop/features/care/care_area.h"
+#include "desktop/features/care/care_test_page.h"
 #include "desktop/features/care/diet_views.h"
 #include "desktop/features/care/food_section.h"
 #include "desktop/kit/base/revalidate_scope.h"
@@ -255,6 +256,22 @@ private Q_SLOTS:
         auto *section = host.place(new LitterDietSection("5/../x", {}));
         QTRY_COMPARE(section->box()->phase(), AsyncBoxBase::Phase::Failed);
         QCOMPARE(f.server.count(), 0);
+    }
+
+    void theTestPageHostsTheSummaryAndTheLitter()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/cat/diet/summary", Answer::json(QJsonObject{{"cats", QJsonArray{}}}));
+        f.server.on("GET", "/api/admin/cat/planes/31/diet/summary", Answer::json(QJsonObject{}));
+        Host host;
+        auto *page = host.place(new CareTestPage(CareTestPage::Setup{
+            .cats = {QJsonObject{{"id", 7}, {"name", "团子"}}}, .dietSummary = true, .litterPlan = "31"}));
+        QVERIFY(qobject_cast<DietSummaryBody *>(page->dietSummary()));
+        QVERIFY(qobject_cast<LitterDietSection *>(page->litter()));
+        QTRY_VERIFY(allText(page).contains(u"还没有口粮记录"_qs) && allText(page).contains(u"这窝还没有口粮记录"_qs));
+        page->dietSaved();
+        QTRY_COMPARE(f.server.count("/api/admin/cat/diet/summary"), 2);
+        QCOMPARE(page->saved(), 1);
     }
 
     void theLitterSectionIsLentThroughItsHook()
