@@ -26,12 +26,15 @@
 #include "shared/domain/cat/cat_display.h"
 #include "shared/domain/cat/cat_edits.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QJsonArray>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPropertyAnimation>
+#include <QTimer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -324,6 +327,50 @@ void CatDetailPanel::setCurrentTab(const QString &tab)
     m_tab = tab;
     refreshTabs();
     refreshBody();
+}
+
+QPropertyAnimation *CatDetailPanel::geneScroll() const
+{
+    return qobject_cast<QPropertyAnimation *>(m_geneScroll.data());
+}
+
+void CatDetailPanel::openGeneSection()
+{
+    setCurrentTab(QStringLiteral("album"));
+    QPointer<CatDetailPanel> self(this);
+    // After the new tab has been laid out and drawn once.
+    QTimer::singleShot(0, this, [self] {
+        if (!self || !self->m_tabBody)
+            return;
+        QWidget *section = self->m_tabBody->findChild<QWidget *>(QLatin1String(kGeneSectionKey));
+        QScrollArea *area = self->m_scroll;
+        for (QWidget *w = self->parentWidget(); !area && w; w = w->parentWidget())
+            area = qobject_cast<QScrollArea *>(w);
+        if (!section || !area || !area->widget())
+            return;
+        // The new tab's sizes reach the scroll range through posted layout requests.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (area->widget()->layout())
+            area->widget()->layout()->activate();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QScrollBar *bar = area->verticalScrollBar();
+        const int top = section->mapTo(area->widget(), QPoint(0, 0)).y();
+        const int target = std::clamp(top - int(area->viewport()->height() * 0.2), bar->minimum(), bar->maximum());
+        if (QPropertyAnimation *running = self->geneScroll())
+            running->stop();
+        const int ms = AT::d(200);
+        if (ms <= 0) {
+            bar->setValue(target);
+            return;
+        }
+        auto *anim = new QPropertyAnimation(bar, "value", self);
+        anim->setDuration(ms);
+        anim->setEasingCurve(QEasingCurve::OutCubic);
+        anim->setStartValue(bar->value());
+        anim->setEndValue(target);
+        self->m_geneScroll = anim;
+        anim->start(QAbstractAnimation::DeleteWhenStopped);
+    });
 }
 
 void CatDetailPanel::setShowEmptyRows(bool on)

@@ -36,6 +36,7 @@ class QVBoxLayout;
 class DossierTabBar;
 class DossierHeader;
 class QMenu;
+class QPropertyAnimation;
 struct DossierEditTarget;
 
 struct DossierTab {
@@ -108,6 +109,13 @@ public:
     bool hasRecord() const { return m_hasRecord; }
     const QString &currentTab() const { return m_tab; }
     void setCurrentTab(const QString &tab);
+    // Shows the album tab and, once it is laid out, scrolls its gene-report
+    // section to a fifth of the visible height (nothing scrolls without one).
+    void openGeneSection();
+    // The running scroll of `openGeneSection`, if any (tests).
+    QPropertyAnimation *geneScroll() const;
+    // The object name that marks the album's gene-report section.
+    static constexpr const char *kGeneSectionKey = "dossier-gene-section";
     bool showEmptyRows() const { return m_showEmpty; }
     void setShowEmptyRows(bool on);
     const QList<CatDetailPhoto> &detailPhotos() const { return m_detailPhotos; }
@@ -180,6 +188,7 @@ private:
     DossierTabBar *m_tabs = nullptr;
     QWidget *m_body = nullptr;
     QWidget *m_tabBody = nullptr;
+    QPointer<QObject> m_geneScroll;
 };
 
 // The dossier panel for a cat id; `scroll` false inside the peek drawer, whose

@@ -61,7 +61,7 @@ std::function<void()> actionFor(CatDetailPanel *panel, const DossierEntry &e)
     case DossierEntryAction::price:
         return [guard] { if (guard) async::detach(guard->editPrice()); };
     case DossierEntryAction::genePhotos:
-        return [guard] { if (guard) guard->setCurrentTab(QStringLiteral("album")); };
+        return [guard] { if (guard) guard->openGeneSection(); };
     case DossierEntryAction::certificates:
         return [guard] {
             if (!guard)

@@ -1,3 +1,4 @@
+#include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/cats/dossier_sections.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/lists/empty_state.h"
@@ -216,6 +217,22 @@ private Q_SLOTS:
                  (QJsonObject{{"id", 12}, {"name", "雪球"}, {"price", "3500"}, {"note", QJsonValue()},
                               {"father_id", 7}, {"mother_id", 8}}));
         QTRY_COMPARE(win.panel->auxStored(), 2);
+    }
+
+    void aParentCardOpensTheListOnItsName()
+    {
+        WorkbenchController controller;
+        controller.registerAsCurrent();
+        const QJsonObject cat{{"id", 12}, {"father", QJsonObject{{"id", 7}, {"name", "大黄"}}}, {"mother", QJsonValue()}};
+        DossierWindow win("12", cat);
+        win.settle();
+        QWidget *kin = win.panel->tabBody()->findChild<QWidget *>(QStringLiteral("dossier-kin"));
+        // The unregistered mother's card itself does not react; only its "登记" does.
+        OverlayWindow::tap(kin->findChild<QWidget *>(QStringLiteral("kin-母")));
+        QVERIFY(!controller.pendingPick());
+        OverlayWindow::tap(kin->findChild<QWidget *>(QStringLiteral("kin-父")));
+        QTRY_COMPARE(controller.pendingPick().value_or(QString()), QStringLiteral("大黄"));
+        QCOMPARE(controller.intent().viewId, QStringLiteral("cats"));
     }
 
     void dossierListShowsFilledRowsUntilAsked()
