@@ -58,3 +58,12 @@ void setDietSummaryParams(QWidget *summary, DietSummaryParams params)
     if (summary && set)
         set(summary, std::move(params));
 }
+
+QCoro::Task<bool> openDossierDietRecord(QWidget *context, QJsonObject cat)
+{
+    const auto &open = DossierHooks::instance().dietRecord;
+    if (!open)
+        co_return false;
+    auto opening = open(context, std::move(cat));
+    co_return co_await std::move(opening);
+}

@@ -1,10 +1,13 @@
 #pragma once
-// The dossier's doors into areas that open their own forms: the breeding-plan
-// form and the daily care forms (a care record, a weighing). Each area installs
-// its opener when it registers; until then opening answers false and shows
-// nothing, so the dossier never includes another area.
+// The dossier's doors into areas that open their own forms and views: the
+// breeding-plan form, the daily care forms (a care record, a weighing, a diet
+// record) and the care area's pieces of the health tab (the weight trend, the
+// diet summary, the shop goods next to the cat). Each area installs its pieces
+// when it registers; until then opening answers false and shows nothing, and a
+// missing piece is left out, so the dossier never includes another area.
 
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -48,6 +51,11 @@ struct DossierHooks {
     // form for the cat, seeded; `onSaved` runs after a save. Installed together.
     std::function<QWidget *(DietSummaryParams params)> dietSummary;
     std::function<void(QWidget *summary, DietSummaryParams params)> setDietSummaryParams;
+    // The daily record form on the diet type for `cat` ({"id", "name", "thumb"}),
+    // with no food chosen; true after a save.
+    std::function<QCoro::Task<bool>(QWidget *context, QJsonObject cat)> dietRecord;
+    // The weight trend chart over (time, grams) pairs in ascending time.
+    std::function<QWidget *(QList<std::pair<qint64, double>> points)> weightTrend;
     static DossierHooks &instance();
 };
 
@@ -62,3 +70,4 @@ void setDietSummaryParams(QWidget *summary, DietSummaryParams params);
 QCoro::Task<bool> openPlanForm(QWidget *context, std::optional<QJsonObject> plan);
 QCoro::Task<bool> openCareRecord(QWidget *context, QString catId, QString catName);
 QCoro::Task<bool> openWeighing(QWidget *context, QString catId, QString catName);
+QCoro::Task<bool> openDossierDietRecord(QWidget *context, QJsonObject cat);

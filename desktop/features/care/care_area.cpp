@@ -3,12 +3,15 @@
 #include "desktop/app/care_hooks.h"
 #include "desktop/app/dossier_hooks.h"
 #include "desktop/features/care/cat_goods_section.h"
+#include "desktop/features/care/protein_marks.h"
 #include "desktop/features/care/diet_views.h"
 #include "shared/core/async/async.h"
 #include "desktop/app/workbench/view_registry.h"
 #include "desktop/features/care/record_detail.h"
 #include "desktop/features/care/record_form_dialog.h"
 #include <QPointer>
+#include "desktop/features/care/weight_chart.h"
+#include "desktop/features/care/weight_sheet.h"
 #include "desktop/features/care/weight_view.h"
 
 namespace {
@@ -78,5 +81,34 @@ void registerCareArea()
     if (!care.litterDietSection)
         care.litterDietSection = [](QString planeId, QList<QJsonObject> kittens) -> QWidget * {
             return new LitterDietSection(std::move(planeId), std::move(kittens));
+        };
+    // The dossier's health tab: the weight trend, its weighing and record forms, a diet record.
+    if (!dossier.weightTrend)
+        dossier.weightTrend = [](QList<std::pair<qint64, double>> pairs) -> QWidget * {
+            QList<weighing::TrendPoint> points;
+            for (const auto &[at, grams] : pairs)
+                points.append(weighing::TrendPoint{at, grams});
+            return new WeightTrendChart(points);
+        };
+    if (!dossier.weighing)
+        dossier.weighing = [](QWidget *context, QString catId, QString catName) -> QCoro::Task<bool> {
+            bool ok = false;
+            const qint64 id = catId.toLongLong(&ok, 10);
+            auto sheet = recordWeightSheet(context, ok ? id : 0, catName);
+            co_return co_await std::move(sheet);
+        };
+    if (!dossier.careRecord)
+        dossier.careRecord = [](QWidget *context, QString catId, QString catName) -> QCoro::Task<bool> {
+            bool ok = false;
+            const qint64 id = catId.toLongLong(&ok, 10);
+            QList<QJsonObject> cats{QJsonObject{{QStringLiteral("id"), ok ? QJsonValue(id) : QJsonValue(catId)},
+                                                {QStringLiteral("name"), catName}}};
+            auto form = RecordFormDialog::show(context, RecordFormArgs{.preselectedCats = std::move(cats)});
+            co_return co_await std::move(form);
+        };
+    if (!dossier.dietRecord)
+        dossier.dietRecord = [](QWidget *context, QJsonObject cat) -> QCoro::Task<bool> {
+            auto form = openDietRecord(context, QList<QJsonObject>{cat}, DietSeed{});
+            co_return co_await std::move(form);
         };
 }

@@ -1,5 +1,6 @@
 #include "desktop/features/cats/dossier_care_tabs.h"
 
+#include "desktop/app/dossier_hooks.h"
 #include "desktop/app/weight_unit_pref.h"
 #include "desktop/features/cats/cat_detail_panel.h"
 #include "desktop/features/cats/dossier_moments.h"
@@ -88,7 +89,66 @@ QWidget *infoRow(const QString &label, const QString &value, bool mono, bool las
     return w;
 }
 
+qint64 catIdOf(CatDetailPanel *panel)
+{
+    return panel->catIdInt() > 0 ? panel->catIdInt() : mapInt(panel->record(), QStringLiteral("id"));
+}
+
+// The care area's shop goods next to the cat; none while the care area lends none.
+QWidget *goodsSection(CatDetailPanel *panel, int spaceAbove)
+{
+    QPointer<CatDetailPanel> guard(panel);
+    QWidget *w = makeCatGoodsSection(CatGoodsSectionParams{
+        .catId = QString::number(catIdOf(panel)),
+        .catName = mapStr(panel->record(), QStringLiteral("name"), QStringLiteral("这只猫")),
+        .version = panel->detailVersion(),
+        .onChanged = [guard] { if (guard) guard->bump(); },
+        .topGap = qreal(spaceAbove)});
+    if (w)
+        w->setObjectName(QStringLiteral("dossier-goods"));
+    return w;
+}
+
+// "口粮": the diet summary of the care area, then its shop goods; the heading and
+// its action alone while the care area lends neither.
+QWidget *dietSection(CatDetailPanel *panel)
+{
+    QPointer<CatDetailPanel> guard(panel);
+    auto *body = new QWidget;
+    auto *v = new QVBoxLayout(body);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    const QJsonObject &r = panel->record();
+    if (QWidget *w = makeDietSummary(DietSummaryParams{
+            .catId = QString::number(catIdOf(panel)),
+            .catName = mapStr(r, QStringLiteral("name"), QStringLiteral("猫咪")),
+            .catThumb = mapStr(r, QStringLiteral("thumb")),
+            .version = panel->detailVersion(),
+            .onSaved = [guard] { if (guard) guard->bump(); }})) {
+        w->setObjectName(QStringLiteral("dossier-diet"));
+        v->addWidget(w);
+    }
+    if (QWidget *goods = goodsSection(panel, 30))
+        v->addWidget(goods);
+    return dossier::section(QStringLiteral("口粮"), body, {}, dossier::link(QStringLiteral("记口粮"), [guard] {
+                                if (guard)
+                                    async::detach(dossierAddDietRecord(guard));
+                            }));
+}
+
 } // namespace
+
+QCoro::Task<> dossierAddDietRecord(CatDetailPanel *panel)
+{
+    QPointer<CatDetailPanel> self(panel);
+    const QJsonObject &r = panel->record();
+    const QJsonObject cat{{QStringLiteral("id"), catIdOf(panel)},
+                          {QStringLiteral("name"), mapStr(r, QStringLiteral("name"), QStringLiteral("猫咪"))},
+                          {QStringLiteral("thumb"), mapStr(r, QStringLiteral("thumb"))}};
+    auto opening = openDossierDietRecord(panel, cat);
+    if (co_await std::move(opening) && self)
+        self->bump();
+}
 
 QWidget *dossierRecordsTab(CatDetailPanel *panel)
 {
@@ -140,8 +200,19 @@ QWidget *dossierHealthTab(CatDetailPanel *panel)
                                       .body = QStringLiteral("疫苗、驱虫、体重都记在这里。"),
                                       .actionLabel = QStringLiteral("记录体重"), .onAction = addWeight,
                                       .secondaryLabel = QStringLiteral("记一笔"), .onSecondary = addRecord});
-        empty->setObjectName(QStringLiteral("dossier-tab-health"));
-        return empty;
+        QWidget *goods = goodsSection(panel, 8);
+        if (!goods) {
+            empty->setObjectName(QStringLiteral("dossier-tab-health"));
+            return empty;
+        }
+        auto *tab = new QWidget;
+        auto *v = new QVBoxLayout(tab);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(0);
+        v->addWidget(empty);
+        v->addWidget(goods);
+        tab->setObjectName(QStringLiteral("dossier-tab-health"));
+        return tab;
     }
     QList<QWidget *> main, side;
     QWidget *trend = nullptr;
@@ -149,7 +220,9 @@ QWidget *dossierHealthTab(CatDetailPanel *panel)
         QList<std::pair<qint64, double>> points;
         for (const QJsonObject &w : weights)
             points.append({mapInt(w, QStringLiteral("created_at")), WeightUnitPref::gramsOf(w)});
-        trend = new WeightLine(points);
+        const auto &chart = DossierHooks::instance().weightTrend;
+        trend = chart ? chart(points) : new WeightLine(points);
+        trend->setObjectName(QStringLiteral("dossier-weight-trend"));
     } else if (weights.size() == 1) {
         trend = faint(QStringLiteral("只有一条记录 · 再记一次就出趋势线"));
     } else {
@@ -158,6 +231,7 @@ QWidget *dossierHealthTab(CatDetailPanel *panel)
     main << dossier::section(QStringLiteral("体重趋势"), trend,
                              weights.isEmpty() ? QString() : QString::number(weights.size()) + QStringLiteral(" 次称重"),
                              dossier::link(QStringLiteral("记录体重"), addWeight));
+    main << dietSection(panel);
     if (!health.isEmpty())
         main << dossier::section(QStringLiteral("护理记录"),
                                  dossierTimeline(panel, health, mapStr(panel->record(), QStringLiteral("name"))),

@@ -1,4 +1,6 @@
+#include "desktop/app/dossier_hooks.h"
 #include "desktop/app/weight_unit_pref.h"
+#include "desktop/features/cats/dossier_care_tabs.h"
 #include "desktop/features/cats/dossier_moments.h"
 #include "tests/desktop/features/cats/dossier_fixture.h"
 #include "tests/support/test_registry.h"
@@ -33,7 +35,15 @@ QStringList titles(QWidget *root)
 class TestCatDossierMoments : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { WeightUnitPref::setUnit(WeightUnit::grams); }
+    void cleanup()
+    {
+        WeightUnitPref::setUnit(WeightUnit::grams);
+        DossierHooks &hooks = DossierHooks::instance();
+        hooks.weightTrend = {};
+        hooks.dietSummary = {};
+        hooks.catGoodsSection = {};
+        hooks.dietRecord = {};
+    }
 
     void weighingsAndRecordsMerge_data()
     {
@@ -129,6 +139,59 @@ private Q_SLOTS:
         QVERIFY(texts.contains(QStringLiteral("还没有体重记录 · 点「记录体重」添加第一条")));
         QVERIFY(texts.contains(QStringLiteral("1 条")));
         QVERIFY(!texts.contains(QStringLiteral("最近一次")));
+    }
+
+    void healthHostsTheCarePieces()
+    {
+        DossierHooks &hooks = DossierHooks::instance();
+        QList<std::pair<qint64, double>> charted;
+        hooks.weightTrend = [&charted](QList<std::pair<qint64, double>> points) -> QWidget * {
+            charted = points;
+            return new QWidget;
+        };
+        std::function<void()> dietSaved;
+        hooks.dietSummary = [&dietSaved](DietSummaryParams p) -> QWidget * {
+            dietSaved = p.onSaved;
+            auto *w = new QWidget;
+            w->setAccessibleName(p.catId + u'|' + p.catName);
+            return w;
+        };
+        QStringList goods;
+        hooks.catGoodsSection = [&goods](CatGoodsSectionParams p) -> QWidget * {
+            goods << QStringLiteral("%1|%2|%3").arg(p.catId, p.catName).arg(p.topGap);
+            return new QWidget;
+        };
+        QList<QJsonObject> dietCalls;
+        hooks.dietRecord = [&dietCalls](QWidget *, QJsonObject cat) -> QCoro::Task<bool> {
+            dietCalls << cat;
+            co_return true;
+        };
+        DossierWindow win("12", QJsonObject{{"id", 12}, {"name", "雪球"}},
+                          QJsonArray{weighing(3100, 2 * kDayMs), weighing("3000", kDayMs)});
+        win.settle();
+        win.panel->setCurrentTab("health");
+        QWidget *tab = win.panel->tabBody();
+        QCOMPARE(charted, (QList<std::pair<qint64, double>>{{kDayMs, 3000}, {2 * kDayMs, 3100}}));
+        QCOMPARE(tab->findChild<QWidget *>(QStringLiteral("dossier-diet"))->accessibleName(), QStringLiteral("12|雪球"));
+        QCOMPARE(goods, QStringList{"12|雪球|30"});
+        QVERIFY(!titles(tab).contains(QStringLiteral("护理记录")));
+        // A diet record saved from the summary reloads the dossier.
+        dietSaved();
+        QTRY_COMPARE(win.panel->auxStored(), 2);
+        // "记口粮" opens the diet record for the cat.
+        auto adding = dossierAddDietRecord(win.panel);
+        await(std::move(adding));
+        QTRY_COMPARE(win.panel->auxStored(), 3);
+        QCOMPARE(dietCalls, (QList<QJsonObject>{QJsonObject{{"id", 12}, {"name", "雪球"}, {"thumb", ""}}}));
+
+        // Without weighings or health records the goods follow the empty state, 8 px below.
+        goods.clear();
+        DossierWindow bare("13", QJsonObject{{"id", 13}});
+        bare.settle();
+        bare.panel->setCurrentTab("health");
+        QVERIFY(bare.panel->tabBody()->findChild<EmptyState *>());
+        QVERIFY(!bare.panel->tabBody()->findChild<QWidget *>(QStringLiteral("dossier-diet")));
+        QCOMPARE(goods, QStringList{"13|这只猫|8"});
     }
 
     void emptyHealthAndRecords()
