@@ -942,6 +942,17 @@ QCoro::Task<T> UploadCenter::_withCatLock(qint64 catId, std::function<QCoro::Tas
     }
 }
 
+QCoro::Task<> UploadCenter::withCatLock(qint64 catId, std::function<QCoro::Task<>()> operation)
+{
+    std::function<QCoro::Task<bool>()> op = [operation]() -> QCoro::Task<bool> {
+        auto running = operation();
+        co_await std::move(running);
+        co_return true;
+    };
+    auto locked = _withCatLock<bool>(catId, std::move(op));
+    co_await std::move(locked);
+}
+
 QCoro::Task<> UploadCenter::_postVideos(qint64 catId, QList<QJsonObject> videos)
 {
     QJsonArray list;

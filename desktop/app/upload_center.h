@@ -172,6 +172,9 @@ public:
     QCoro::Task<> removeCatGenePhoto(qint64 catId, QString url);
     QCoro::Task<> replaceCatGenePhotos(qint64 catId, QStringList urls);
     QCoro::Task<> replaceCatVideos(qint64 catId, QList<QJsonObject> videos);
+    // Runs `operation` under the cat's lock, after the cat's media updates queued
+    // before it (for updates that read the record and write a list themselves).
+    QCoro::Task<> withCatLock(qint64 catId, std::function<QCoro::Task<>()> operation);
     QCoro::Task<QPair<int, int>> enqueueForCat(qint64 catId, QString catName, PathNamePairs pairs);
     static QCoro::Task<PathNamePairs> expandDroppedPaths(PathNamePairs pairs);
     static constexpr int kDropLimit = 500;

@@ -7,6 +7,7 @@
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/app/upload_center.h"
 #include "desktop/features/cats/cat_field_edits.h"
+#include "desktop/features/cats/dossier_album.h"
 #include "desktop/features/cats/cat_tones.h"
 #include "desktop/features/cats/dossier_care_tabs.h"
 #include "desktop/features/cats/dossier_header.h"
@@ -208,7 +209,8 @@ CatDetailPanel::CatDetailPanel(QString id, bool scroll, QWidget *parent, UploadC
     buildBox();
 
     // A finished album upload of this cat: the record reloads, the side lists stay.
-    connect(queue ? queue : &UploadCenter::instance(), &UploadCenter::taskDone, this, [this](UploadTaskPtr task) {
+    m_queue = queue ? queue : &UploadCenter::instance();
+    connect(m_queue, &UploadCenter::taskDone, this, [this](UploadTaskPtr task) {
         if (!task)
             return;
         const QString kind = task->target.kind;
@@ -292,6 +294,7 @@ void CatDetailPanel::setCatId(const QString &id)
     m_id = id;
     m_detailPhotos.clear();
     m_detailPhotosLoaded = false;
+    m_detailPhotosFailed = false;
     m_weights.clear();
     m_records.clear();
     m_plans.clear();
@@ -411,6 +414,14 @@ void CatDetailPanel::refreshBody()
     for (const DossierTab &t : dossierTabs())
         known = known || t.id == m_tab;
     const QString shown = known ? m_tab : QStringLiteral("overview");
+    // The album keeps its upload fields across redraws: an upload they started
+    // hands its address to the field that is still there.
+    if (m_hasRecord && shown == u"album") {
+        if (auto *album = qobject_cast<DossierAlbumTab *>(m_tabBody)) {
+            album->refresh();
+            return;
+        }
+    }
     if (m_tabBody) {
         kit::retire(m_tabBody);
         m_tabBody = nullptr;
@@ -418,7 +429,9 @@ void CatDetailPanel::refreshBody()
     if (!m_hasRecord)
         return;
     QWidget *body = nullptr;
-    if (shown == u"overview") {
+    if (shown == u"album") {
+        body = new DossierAlbumTab(this);
+    } else if (shown == u"overview") {
         body = dossierOverviewTab(this);
     } else if (shown == u"records") {
         body = dossierRecordsTab(this);
@@ -542,10 +555,21 @@ QCoro::Task<> CatDetailPanel::loadDetailPhotos()
     }
     if (!self || self->m_id != id)
         co_return;
-    if (items && !failed)
+    failed = failed || !items;
+    if (!failed)
         m_detailPhotos = *items;
     m_detailPhotosLoaded = true;
+    m_detailPhotosFailed = failed;
+    if (m_hasRecord && m_tab == u"album")
+        refreshBody();
     Q_EMIT auxChanged();
+}
+
+void CatDetailPanel::setDetailPhotos(QList<CatDetailPhoto> photos)
+{
+    m_detailPhotos = std::move(photos);
+    if (m_hasRecord && m_tab == u"album")
+        refreshBody();
 }
 
 QCoro::Task<> CatDetailPanel::loadCaretakers()

@@ -120,6 +120,13 @@ public:
     void setShowEmptyRows(bool on);
     const QList<CatDetailPhoto> &detailPhotos() const { return m_detailPhotos; }
     bool detailPhotosLoaded() const { return m_detailPhotosLoaded; }
+    // The last load of the detail photos failed: the list is unknown, not empty.
+    bool detailPhotosFailed() const { return m_detailPhotosFailed; }
+    // The album's local change of the detail photos (saved by the album).
+    void setDetailPhotos(QList<CatDetailPhoto> photos);
+    QCoro::Task<> loadDetailPhotos();
+    // The queue whose finished uploads the panel follows and whose per-cat lock its writes join.
+    UploadCenter *uploadQueue() const { return m_queue; }
     const QList<QJsonObject> &weights() const { return m_weights; }
     const QList<QJsonObject> &careRecords() const { return m_records; }
     const QList<QJsonObject> &plans() const { return m_plans; }
@@ -159,7 +166,6 @@ private:
     void refreshTabs();
     void refreshBody();
     void placeTabBar();
-    QCoro::Task<> loadDetailPhotos();
     QCoro::Task<> loadCaretakers();
 
     QString m_id;
@@ -171,6 +177,8 @@ private:
     bool m_hasRecord = false;
     QList<CatDetailPhoto> m_detailPhotos;
     bool m_detailPhotosLoaded = false;
+    bool m_detailPhotosFailed = false;
+    UploadCenter *m_queue = nullptr;
     QList<QJsonObject> m_weights, m_records, m_plans, m_offspring;
     bool m_unread[4] = {false, false, false, false};
     QHash<qint64, QString> m_caretakers;

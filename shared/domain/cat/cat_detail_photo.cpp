@@ -1,5 +1,7 @@
 #include "shared/domain/cat/cat_detail_photo.h"
 
+#include <QHash>
+
 #include "shared/domain/common/json_read.h"
 
 std::optional<CatDetailPhoto> CatDetailPhoto::fromAny(const QJsonValue &value)
@@ -23,4 +25,17 @@ std::optional<CatDetailPhoto> CatDetailPhoto::fromAny(const QJsonValue &value)
 QJsonObject CatDetailPhoto::toJson() const
 {
     return QJsonObject{{QStringLiteral("url"), url}, {QStringLiteral("part"), part}};
+}
+
+QList<CatDetailPhoto> reorderDetailPhotos(const QList<CatDetailPhoto> &items, const QStringList &urls)
+{
+    QHash<QString, CatDetailPhoto> byUrl;
+    for (const CatDetailPhoto &p : items)
+        byUrl.insert(p.url, p);
+    QList<CatDetailPhoto> out;
+    for (const QString &u : urls) {
+        const auto it = byUrl.constFind(u);
+        out << (it != byUrl.constEnd() ? *it : CatDetailPhoto(u, QString()));
+    }
+    return out;
 }

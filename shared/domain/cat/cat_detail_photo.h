@@ -19,3 +19,10 @@ struct CatDetailPhoto {
 
     bool operator==(const CatDetailPhoto &) const = default;
 };
+
+#include <QList>
+#include <QStringList>
+// The detail photos in the order of `urls`: each address keeps its item (part
+// included; of equal addresses the later item), an unknown address gets an item
+// with an empty part, and items whose address is not among `urls` are dropped.
+QList<CatDetailPhoto> reorderDetailPhotos(const QList<CatDetailPhoto> &items, const QStringList &urls);

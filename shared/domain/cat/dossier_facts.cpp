@@ -125,12 +125,30 @@ QList<std::pair<QString, QString>> parentChoices(const QList<QJsonObject> &cats,
     return out;
 }
 
-QJsonObject parentBody(const QJsonObject &record, const QString &father, const QString &mother)
+QJsonObject scalarEntries(const QJsonObject &record)
 {
     QJsonObject body;
     for (auto it = record.begin(); it != record.end(); ++it)
         if (!it.value().isObject() && !it.value().isArray())
             body.insert(it.key(), it.value());
+    return body;
+}
+
+QStringList keptOrder(const QStringList &chosen, const QStringList &stored)
+{
+    QStringList out;
+    for (const QString &u : chosen)
+        if (stored.contains(u) && !out.contains(u))
+            out << u;
+    for (const QString &u : stored)
+        if (!out.contains(u))
+            out << u;
+    return out;
+}
+
+QJsonObject parentBody(const QJsonObject &record, const QString &father, const QString &mother)
+{
+    QJsonObject body = scalarEntries(record);
     auto parse = [](const QString &v) {
         bool ok = false;
         const qint64 n = text::trim(v).toLongLong(&ok, 10);

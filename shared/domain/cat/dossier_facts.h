@@ -52,6 +52,12 @@ QList<std::pair<QString, QString>> parentChoices(const QList<QJsonObject> &cats,
 // The whole flat record (entries that are neither maps nor lists) with the two
 // parent ids set from the chosen values (0 when a value is no integer).
 QJsonObject parentBody(const QJsonObject &record, const QString &father, const QString &mother);
+// Every entry of a record that is neither a map nor a list (nulls included): the
+// start of a whole-record update.
+QJsonObject scalarEntries(const QJsonObject &record);
+// A chosen order over a list read again: the chosen addresses still in `stored`,
+// in the chosen order, then the stored ones the choice did not know, in their order.
+QStringList keptOrder(const QStringList &chosen, const QStringList &stored);
 
 // The type text of a care record ("event_name", else "action_name") names a
 // health matter: 疫苗, 驱虫, 体检, 就医, 洗澡, 美容, 补奶, 体重 or 饮食 anywhere in it.

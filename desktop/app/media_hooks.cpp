@@ -1,0 +1,16 @@
+#include "desktop/app/media_hooks.h"
+
+MediaHooks &MediaHooks::instance()
+{
+    static MediaHooks hooks;
+    return hooks;
+}
+
+QCoro::Task<> openVideoPlayer(QWidget *context, QString url, qint64 catId, QString catName)
+{
+    const auto &play = MediaHooks::instance().videoPlayer;
+    if (!play || !url.startsWith(QLatin1String("http")))
+        co_return;
+    auto playing = play(context, std::move(url), catId, std::move(catName));
+    co_await std::move(playing);
+}
