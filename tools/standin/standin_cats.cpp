@@ -14,6 +14,8 @@
 #include "shared/core/utils/calendar_date.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <functional>
 #include <QJsonArray>
 #include <QTimer>
 
@@ -405,6 +407,92 @@ Answer introduction(const RecordedRequest &r)
     return Answer::json(QJsonObject{{"text", text}});
 }
 
+// One cat's content ledger: a week of attention and a few pieces of content.
+Answer catLedger(qint64 id)
+{
+    const qint64 n = id - kFirstId;
+    QJsonArray items;
+    if (n % 2 == 0) {
+        items.append(QJsonObject{{"kind", "video"}, {"title", QStringLiteral("第一次洗澡")}, {"platform", "douyin"},
+                                 {"performance", "hit"}, {"onsite_lift", QJsonObject{{"pv_delta", 36}}}, {"site_pv", 12}});
+        items.append(QJsonObject{{"kind", "note"}, {"title", QStringLiteral("满月小记")}, {"platform", "xhs"},
+                                 {"performance", "flop"}});
+    }
+    QJsonObject stats{{"pv_7d", (n * 7) % 40}, {"consults_7d", n % 3}, {"wishes", n % 2}};
+    if (items.isEmpty() && n % 3 == 0)
+        stats.insert("gap", true);
+    return ok(QJsonObject{{"stats", stats}, {"items", items}});
+}
+
+// The images stored as a cat's outputs, kept for the run.
+QHash<qint64, QJsonArray> &outputs()
+{
+    static QHash<qint64, QJsonArray> kept;
+    return kept;
+}
+
+QJsonArray &outputsOf(qint64 id)
+{
+    if (!outputs().contains(id)) {
+        QJsonArray seeded;
+        if ((id - kFirstId) % 2 == 0)
+            seeded.append(QJsonObject{{"id", id * 100 + 1}, {"cat_id", QString::number(id)}, {"purpose", "ai"},
+                                      {"file_url", QStringLiteral("https://picsum.photos/seed/out%1/720/960").arg(id)},
+                                      {"source", "auto"}, {"created_at", "2026-12-01T10:00:00"}});
+        outputs().insert(id, seeded);
+    }
+    return outputs()[id];
+}
+
+// The routes under one cat's own path that another area's "/api/admin/cats/*" would
+// hide: exact paths per cat, registered for every cat of the herd and each new one.
+void installCatPaths(LoopbackServer &server, standin::State &state, qint64 id,
+                     const std::function<std::function<Answer(const RecordedRequest &)>(std::function<Answer(const RecordedRequest &)>)> &guarded)
+{
+    const QString base = QStringLiteral("/api/admin/cats/") + QString::number(id);
+    server.on("DELETE", base + QStringLiteral("/deceased"), guarded([id](const RecordedRequest &) {
+                  if (indexOf(id) < 0)
+                      return notFound();
+                  update(id, {{"deceased_at", QJsonValue()}, {"deceased_reason", QJsonValue()}});
+                  return ok(QJsonObject{{"id", id}});
+              }));
+    server.on("DELETE", base + QStringLiteral("/photos/delete"), guarded([id, &state](const RecordedRequest &r) {
+                  const QString url = r.jsonObject().value("photo_url").toString();
+                  QJsonObject &media = standin::catMedia(state, id);
+                  if (!media.contains("photos"))
+                      media.insert("photos", detailOf(state, id).value("photos"));
+                  QJsonArray kept;
+                  for (const QJsonValue &v : media.value("photos").toArray())
+                      if ((v.isString() ? v.toString() : v.toObject().value("url").toString()) != url)
+                          kept.append(v);
+                  media.insert("photos", kept);
+                  return ok(QJsonObject{{"id", id}});
+              }));
+    server.on("GET", base + QStringLiteral("/outputs"), guarded([id](const RecordedRequest &) {
+                  return ok(QJsonObject{{"items", outputsOf(id)}, {"total", outputsOf(id).size()}});
+              }));
+    server.on("POST", base + QStringLiteral("/outputs"), guarded([id](const RecordedRequest &r) {
+                  QJsonObject o = r.jsonObject();
+                  qint64 next = id * 100 + 1;
+                  for (const QJsonValue &v : outputsOf(id))
+                      next = std::max(next, v.toObject().value("id").toInteger() + 1);
+                  o.insert("id", next);
+                  o.insert("cat_id", QString::number(id));
+                  o.insert("created_at", QDateTime::currentDateTime().toString(Qt::ISODate));
+                  outputsOf(id).prepend(o);
+                  return ok(o);
+              }));
+    server.on("DELETE", base + QStringLiteral("/outputs/*"), guarded([id](const RecordedRequest &r) {
+                  QJsonArray &list = outputsOf(id);
+                  for (int i = 0; i < list.size(); ++i)
+                      if (QString::number(list.at(i).toObject().value("id").toInteger()) == r.rest) {
+                          list.removeAt(i);
+                          return ok(QJsonObject{{"ok", true}});
+                      }
+                  return ok(QJsonObject{{"ok", false}});
+              }));
+}
+
 void install(LoopbackServer &server, standin::State &state)
 {
     // The record search answers this path with a few samples until the cat list
@@ -450,7 +538,19 @@ void install(LoopbackServer &server, standin::State &state)
     server.on("GET", QStringLiteral("/api/admin/poster/cat/*"), guarded([](const RecordedRequest &) {
                   return Answer::json(QJsonObject{{"photos", QJsonArray{}}});
               }));
-    server.on("POST", QStringLiteral("/api/admin/cats/add"), guarded(addCat));
+    server.on("GET", QStringLiteral("/api/admin/content/cat-ledger/*"), guarded([](const RecordedRequest &r) {
+                  const auto id = idOf(r.rest);
+                  return id ? catLedger(*id) : notFound();
+              }));
+    using Route = std::function<Answer(const RecordedRequest &)>;
+    const std::function<Route(Route)> guard = [guarded](Route answer) -> Route { return guarded(std::move(answer)); };
+    for (const QJsonValue &v : herd())
+        installCatPaths(server, state, v.toObject().value("id").toInteger(), guard);
+    server.on("POST", QStringLiteral("/api/admin/cats/add"), guarded([&server, &state, guard](const RecordedRequest &r) {
+                  const Answer answer = addCat(r);
+                  installCatPaths(server, state, herd().first().toObject().value("id").toInteger(), guard);
+                  return answer;
+              }));
     server.on("PUT", QStringLiteral("/api/admin/cats/update/*"), guarded(updateRoute));
     server.on("PUT", QStringLiteral("/api/admin/cats/*"), guarded(saleRoute));
     server.on("DELETE", QStringLiteral("/api/admin/cats/delete/*"), guarded(deleteRoute));
