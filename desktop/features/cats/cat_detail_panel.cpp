@@ -8,6 +8,7 @@
 #include "desktop/app/upload_center.h"
 #include "desktop/features/cats/cat_field_edits.h"
 #include "desktop/features/cats/dossier_album.h"
+#include "desktop/features/cats/cat_output_section.h"
 #include "desktop/features/cats/cat_tones.h"
 #include "desktop/features/cats/dossier_care_tabs.h"
 #include "desktop/features/cats/dossier_header.h"
@@ -422,6 +423,10 @@ void CatDetailPanel::refreshBody()
             return;
         }
     }
+    // The output tab keeps its images and its hidden page across reloads: it
+    // reloads the dossier itself after storing an image.
+    if (m_hasRecord && shown == u"output" && qobject_cast<CatOutputSection *>(m_tabBody))
+        return;
     if (m_tabBody) {
         kit::retire(m_tabBody);
         m_tabBody = nullptr;
@@ -442,10 +447,13 @@ void CatDetailPanel::refreshBody()
     } else if (shown == u"deal") {
         body = dossierDealTab(this);
     } else {
-        // The other tabs grow in their own files.
-        body = new QWidget;
-        body->setObjectName(QStringLiteral("dossier-tab-") + shown);
-        body->setMinimumHeight(120);
+        QPointer<CatDetailPanel> self(this);
+        body = new CatOutputSection(CatOutputSettings{
+            .catId = m_id,
+            .catName = mapStr(m_record, QStringLiteral("name")),
+            .onStored = [self] { if (self) self->bump(); },
+            .queue = m_queue,
+            .timeouts = outputRenderTimeouts()});
     }
     m_tabBody = body;
     m_body->layout()->addWidget(body);

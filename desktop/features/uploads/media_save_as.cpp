@@ -104,3 +104,13 @@ QCoro::Task<> saveRemoteImage(QWidget *context, QString url, QString suggestedNa
             toast(ctx, QStringLiteral("保存失败:") + QString::fromUtf8(e.what()), {.error = true});
     }
 }
+
+QCoro::Task<QString> askSavePath(QWidget *parent, QString title, QString suggested)
+{
+    if (asker()) {
+        auto asking = asker()(parent, title, suggested);
+        co_return co_await std::move(asking);
+    }
+    auto asking = askWithDialog(parent, title, suggested);
+    co_return co_await std::move(asking);
+}

@@ -34,3 +34,7 @@ void setSavePathAsker(SavePathAsker asker);
 QString saveNameFor(const QString &url, const QString &suggested);
 
 QCoro::Task<> saveRemoteImage(QWidget *context, QString url, QString suggestedName);
+
+// Asks for a save path through the installed asker, else the platform save
+// dialog (awaited); empty when cancelled.
+QCoro::Task<QString> askSavePath(QWidget *parent, QString title, QString suggested);
