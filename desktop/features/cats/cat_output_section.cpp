@@ -387,7 +387,7 @@ QCoro::Task<> CatOutputSection::archive(QByteArray bytes, qint64 templateId)
         if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
             throw std::runtime_error("the image could not be written");
         file.close();
-        auto uploading = queue->enqueueAndWait(fileName, file.fileName());
+        auto uploading = m_s.upload ? m_s.upload(fileName, file.fileName()) : queue->enqueueAndWait(fileName, file.fileName());
         const QString url = co_await std::move(uploading);
         file.remove();
         if (url.isEmpty()) {

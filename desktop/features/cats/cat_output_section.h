@@ -40,6 +40,8 @@ struct CatOutputSettings {
     QString catName; // "这只宠物" when empty
     std::function<void()> onStored;
     UploadCenter *queue = nullptr; // the program's queue unless given
+    // Uploads one file and gives its address (the queue's `enqueueAndWait` unless given).
+    std::function<QCoro::Task<QString>(QString fileName, QString localPath)> upload;
     TemplateRenderService::Timeouts timeouts{};
 };
 

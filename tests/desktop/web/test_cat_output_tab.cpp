@@ -1,0 +1,322 @@
+// The dossier's output tab and its editor window against a loopback service
+// that also serves a fake render page and a fake editor page at the web host.
+
+#include "desktop/features/cats/cat_output_editor.h"
+#include "desktop/features/cats/cat_output_section.h"
+#include "desktop/features/uploads/media_save_as.h"
+#include "desktop/kit/overlay/toast.h"
+#include "shared/core/storage/storage_service.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+
+#include "desktop/web/web_host.h"
+
+#include <QBuffer>
+#include <QLabel>
+#include <QDir>
+#include <QImage>
+#include <QtTest>
+
+using namespace mewstead::test;
+
+namespace {
+
+QByteArray pngOf(QColor color)
+{
+    QImage image(6, 8, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Headless (the "headless" parameter): template 12 and 15 draw a PNG, 13 fails
+// with a message of its own, 14 stays silent. Otherwise the editor: it reports a
+// plain save, an export, asks an unknown module and writes what it heard and
+// what it holds into the title.
+QByteArray fakePage(const QByteArray &png)
+{
+    QByteArray page =
+        "<html><body><script>\n"
+        "var q = new URLSearchParams(location.search);\n"
+        "window._lmCallbacks = {};\n"
+        "function call(module, action, params, id) {\n"
+        "  return new Promise(function(res, rej) {\n"
+        "    window._lmCallbacks[id] = { resolve: res, reject: function(e) { res('ERR:' + e.message); } };\n"
+        "    LMBridge.postMessage(JSON.stringify({ module: module, action: action, params: params, callbackId: id }));\n"
+        "  });\n"
+        "}\n"
+        "function go() {\n"
+        "  if (!window.LMBridge || window.went) return;\n"
+        "  window.went = true;\n"
+        "  var t = q.get('template_id');\n"
+        "  if (q.get('headless') === '1') {\n"
+        "    if (t === '12' || t === '15')\n"
+        "      LMBridge.postMessage(JSON.stringify({ module: 'editor', action: 'renderComplete', callbackId: 'r',\n"
+        "        params: { template_id: t, image_base64: 'PNG64' } }));\n"
+        "    else if (t === '13')\n"
+        "      LMBridge.postMessage(JSON.stringify({ module: 'editor', action: 'renderError', callbackId: 'r',\n"
+        "        params: { message: '字体缺失' } }));\n"
+        "    return;\n"
+        "  }\n"
+        "  call('editor', 'saveComplete', {}, 'a').then(function() {\n"
+        "    return call('editor', 'saveComplete', { saveType: 'export', exportedImageUrl: 'https://cdn.example/out.png' }, 'b');\n"
+        "  }).then(function(d) {\n"
+        "    return call('cat', 'sing', {}, 'c').then(function(e) {\n"
+        "      document.title = 'heard:' + d.success + ':' + e + ':' + localStorage.getItem('token') + ':' + q.get('mode');\n"
+        "    });\n"
+        "  });\n"
+        "}\n"
+        "window.addEventListener('appDataReady', go);\n"
+        "</script></body></html>";
+    page.replace("PNG64", png.toBase64());
+    return page;
+}
+
+QJsonObject entry(qint64 id, const QString &name)
+{
+    return QJsonObject{{"resourceId", id}, {"name", name}, {"templateSource", "official"}};
+}
+
+struct OutputWindow : OverlayWindow {
+    struct {
+        BackendFixture backend;
+    } up;
+    CatOutputSection *section = nullptr;
+    // The uploads: name, the bytes the file held, and whether it was still there after.
+    QStringList uploadNames;
+    QList<QByteArray> uploadBytes;
+    QStringList uploadPaths;
+    QString uploadAnswer = QStringLiteral("https://cdn.example/up.png");
+    int stored = 0;
+    QList<QJsonObject> created;
+
+    explicit OutputWindow(QJsonArray defaults = {QJsonObject{{"purpose", "dossier"}, {"template_id", 12}}},
+                          QJsonArray templates = {entry(11, "简洁"), entry(12, "经典"), entry(13, "缺字"), entry(14, "沉默"),
+                                                   entry(15, "备用")})
+        : OverlayWindow(WindowSetup{.size = QSize(1000, 800)})
+    {
+        LoopbackServer &s = up.backend.server;
+        qputenv("MEWSTEAD_WEB_HOST", s.baseUrl().toUtf8());
+        StorageService::setToken(QStringLiteral("tok-7"));
+        s.on("GET", "/editor/", Answer::bytes(fakePage(pngOf(Qt::red)), "text/html; charset=utf-8"));
+        s.on("GET", "/api/admin/output-defaults", Answer::json(QJsonObject{{"data", QJsonObject{{"items", defaults}}}}));
+        s.on("GET", "/api/admin/template-distributions/published",
+             Answer::json(QJsonObject{{"data", QJsonObject{{"items", templates}, {"total", templates.size()}}}}));
+        s.on("POST", "/api/admin/cats/12/outputs", [this](const RecordedRequest &r) {
+            QJsonObject o = r.jsonObject();
+            created << o;
+            o.insert("id", created.size());
+            o.insert("created_at", "2026-12-01T10:00:00");
+            return Answer::json(QJsonObject{{"data", o}});
+        });
+    }
+    void open()
+    {
+        section = new CatOutputSection(CatOutputSettings{
+            .catId = "12",
+            .catName = "雪球",
+            .onStored = [this] { ++stored; },
+            .upload = [this](QString name, QString path) -> QCoro::Task<QString> {
+                uploadNames << name;
+                uploadPaths << path;
+                QFile f(path);
+                f.open(QIODevice::ReadOnly);
+                uploadBytes << f.readAll();
+                co_return uploadAnswer;
+            },
+            .timeouts = {std::chrono::milliseconds(8000), std::chrono::milliseconds(1500)}});
+        section->setParent(&w);
+        section->setGeometry(0, 0, 1000, 800);
+        section->show();
+    }
+    QStringList toastTexts() const
+    {
+        QStringList out;
+        for (ToastView *t : host()->toastLayer()->findChildren<ToastView *>())
+            out << t->message();
+        return out;
+    }
+};
+
+QString errorOf(const CatOutputSection *s)
+{
+    return s->error().value_or(QString());
+}
+
+} // namespace
+
+class TestCatOutputTab : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { qputenv("MEWSTEAD_WEB_HOST", "http://127.0.0.1:9"); }
+
+    void entryDrawsTheDefaultAndStoresIt()
+    {
+        OutputWindow win;
+        win.open();
+        QTRY_COMPARE_WITH_TIMEOUT(win.section->stage(), CatOutputSection::Stage::image, 20000);
+        QCOMPARE(win.section->current()->id(), std::optional<qint64>(12));
+        QCOMPARE(*win.section->image(), pngOf(Qt::red));
+        QTRY_COMPARE_WITH_TIMEOUT(win.stored, 1, 10000);
+        QCOMPARE(win.created.size(), 1);
+        const QJsonObject body = win.created.first();
+        QCOMPARE(body.value("purpose").toString(), QStringLiteral("dossier"));
+        QCOMPARE(body.value("source").toString(), QStringLiteral("auto"));
+        QCOMPARE(body.value("template_id").toInteger(), 12);
+        QVERIFY(body.value("client_key").toString().startsWith(QStringLiteral("output_12_12_")));
+        QVERIFY(body.value("client_key").toString().endsWith(QStringLiteral(".png")));
+        QCOMPARE(body.value("file_url").toString(), QStringLiteral("https://cdn.example/up.png"));
+        QVERIFY(!win.section->archiveFailed());
+        // The file went up under the given name from the private folder, and is gone.
+        QCOMPARE(win.uploadNames.size(), 1);
+        QCOMPARE(win.uploadNames.first(), body.value("client_key").toString());
+        QCOMPARE(win.uploadBytes.first(), pngOf(Qt::red));
+        QVERIFY(win.uploadPaths.first().startsWith(CatOutputSection::privateFolder() + u'/'));
+        QVERIFY(!win.uploadPaths.first().contains(QStringLiteral("12")));
+        QVERIFY(!QFile::exists(win.uploadPaths.first()));
+        QVERIFY(QDir(CatOutputSection::privateFolder()).entryList(QDir::Files).isEmpty());
+        QCOMPARE(win.section->renders(), 1);
+
+        // A failing template: its own message, the page opened, "重试" and the editor offered.
+        win.section->pickTemplate(13);
+        QTRY_COMPARE_WITH_TIMEOUT(win.section->stage(), CatOutputSection::Stage::error, 20000);
+        QCOMPARE(errorOf(win.section), QStringLiteral("字体缺失"));
+        QVERIFY(win.section->findChild<QWidget *>("output-tweak"));
+        QCOMPARE(win.section->findChild<QWidget *>("output-generate")->accessibleName(), QStringLiteral("重试"));
+
+        // Back to the first: the kept image, no new render and nothing stored again.
+        win.section->pickTemplate(12);
+        QCOMPARE(win.section->stage(), CatOutputSection::Stage::image);
+        QCOMPARE(win.section->renders(), 2);
+        QCOMPARE(win.created.size(), 1);
+
+        // A plain save writes the bytes where the dialog says.
+        const QString target = win.up.backend.home.path("saved.png");
+        QStringList suggested;
+        setSavePathAsker([&](QWidget *, QString, QString name) -> QCoro::Task<QString> {
+            suggested << name;
+            co_return target;
+        });
+        await(win.section->saveAs());
+        setSavePathAsker({});
+        QCOMPARE(suggested, QStringList{"雪球-档案海报.png"});
+        QFile saved(target);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), pngOf(Qt::red));
+        QTRY_VERIFY(win.toastTexts().contains(QStringLiteral("已保存到 ") + target));
+
+        // An upload without an address: the image stays, with the not-stored line.
+        win.uploadAnswer.clear();
+        win.section->pickTemplate(15);
+        QTRY_COMPARE_WITH_TIMEOUT(win.section->stage(), CatOutputSection::Stage::image, 20000);
+        QTRY_VERIFY(win.section->archiveFailed());
+        QCOMPARE(win.created.size(), 1);
+    }
+
+    void timeOuts()
+    {
+        OutputWindow win;
+        // The page never arrives: it was not opened.
+        win.up.backend.server.on("GET", "/editor/", Answer::status(200).held());
+        win.open();
+        QTRY_COMPARE_WITH_TIMEOUT(win.section->stage(), CatOutputSection::Stage::error, 20000);
+        QCOMPARE(errorOf(win.section), QStringLiteral("渲染页一直没打开。多半是网络不通,或者出图服务这会儿不可用"));
+        win.up.backend.server.cutHeld();
+
+        // The page opened but stays silent.
+        win.up.backend.server.on("GET", "/editor/", Answer::bytes(fakePage(pngOf(Qt::red)), "text/html; charset=utf-8"));
+        win.section->pickTemplate(14);
+        QTRY_COMPARE_WITH_TIMEOUT(win.section->renders(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(win.section->stage(), CatOutputSection::Stage::error, 20000);
+        QCOMPARE(errorOf(win.section),
+                 QStringLiteral("页面开着,但一直没画完。常见是这只宠物的资料还缺(比如细节图没传够),也可能是图太大;可以换个样式再试"));
+    }
+
+    void aPurposeWithoutStyles()
+    {
+        OutputWindow win({}, {});
+        win.open();
+        QTRY_VERIFY(win.section->findChild<QLabel *>() != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(win.up.backend.server.count("/api/admin/template-distributions/published") >= 1, 5000);
+        QTRY_VERIFY(win.section->findChild<QWidget *>("output-styles")
+                        && win.section->findChild<QWidget *>("output-styles")->inherits("QLabel"));
+        QCOMPARE(qobject_cast<QLabel *>(win.section->findChild<QWidget *>("output-styles"))->text(),
+                 QStringLiteral("这一类还没有开放给你的样式"));
+        QCOMPARE(win.section->findChild<QLabel *>("output-idle")->text(), QStringLiteral("这一类还没有可用的样式"));
+        await(win.section->generate());
+        QCOMPARE(errorOf(win.section), QStringLiteral("这一类还没有可用的样式"));
+        QCOMPARE(win.section->renders(), 0);
+    }
+
+    void theEditorStoresAnExportOnceStored()
+    {
+        OutputWindow win;
+        win.open();
+        QTRY_COMPARE_WITH_TIMEOUT(win.section->stage(), CatOutputSection::Stage::image, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(win.stored, 1, 10000);
+        auto tweaking = win.section->tweak();
+        QTRY_VERIFY(win.inRoute<CatOutputEditor>());
+        CatOutputEditor *editor = win.inRoute<CatOutputEditor>();
+        QCOMPARE(editor->findChild<QLabel *>("editor-title")->text(), QStringLiteral("微调 · 档案海报"));
+        QTRY_COMPARE_WITH_TIMEOUT(win.stored, 2, 20000);
+        QCOMPARE(win.created.last().value("source").toString(), QStringLiteral("manual"));
+        QCOMPARE(win.created.last().value("file_url").toString(), QStringLiteral("https://cdn.example/out.png"));
+        QVERIFY(win.created.last().value("client_key").toString().startsWith(QStringLiteral("editor_12_12_")));
+        QTRY_VERIFY(win.toastTexts().contains(QStringLiteral("已保存")));
+        QTRY_VERIFY(win.toastTexts().contains(QStringLiteral("已导出,收进「出过的图」")));
+        // The page got its answers and the session on the web host.
+        QObject *engine = nullptr;
+        for (QObject *o : editor->webView()->browser()->findChildren<QObject *>())
+            if (o->inherits("QWebEngineView"))
+                engine = o;
+        QVERIFY(engine);
+        QTRY_COMPARE_WITH_TIMEOUT(engine->property("title").toString(),
+                                  QStringLiteral("heard:true:ERR:unsupported module: cat:tok-7:shop"), 10000);
+        win.route()->pop();
+        await(std::move(tweaking));
+    }
+
+    void editorCalls()
+    {
+        OutputWindow win;
+        QStringList exported;
+        bool fail = false;
+        CatOutputEditor editor(QStringLiteral("about:blank"), QStringLiteral("微调 · 证书"),
+                               [&](QString url) -> QCoro::Task<> {
+                                   exported << url;
+                                   if (fail)
+                                       throw std::runtime_error("refused");
+                                   co_return;
+                               });
+        editor.setParent(&win.w);
+        editor.show();
+        auto answer = [&](QString module, QString action, QJsonObject params) {
+            return *await(editor.onCall(WebBridgeCall{module, action, params, "x"}));
+        };
+        const WebBridgeReply unknown = answer("media", "pick", {});
+        QCOMPARE(unknown.code, -1);
+        QCOMPARE(unknown.message, QStringLiteral("unsupported module: media"));
+        QCOMPARE(answer("editor", "exportProgress", {}).data.toObject(), (QJsonObject{{"success", true}}));
+        answer("editor", "saveComplete", {{"saveType", "export"}, {"exportedImageUrl", ""}});
+        QCOMPARE(exported, QStringList{});
+        fail = true;
+        answer("editor", "saveComplete", {{"saveType", "export"}, {"exportedImageUrl", "https://cdn.example/x.png"}});
+        QCOMPARE(exported, QStringList{"https://cdn.example/x.png"});
+        QTRY_VERIFY(win.toastTexts().contains(QStringLiteral("已保存")));
+        auto refusedShown = [&win] {
+            const QStringList shown = win.toastTexts();
+            return std::any_of(shown.cbegin(), shown.cend(), [](const QString &t) {
+                return t.startsWith(QStringLiteral("没能收进「出过的图」:")) && t.endsWith(QStringLiteral("refused"));
+            });
+        };
+        QTRY_VERIFY(refusedShown());
+        QVERIFY(!win.toastTexts().contains(QStringLiteral("已导出,收进「出过的图」")));
+    }
+};
+
+MEWSTEAD_TEST(TestCatOutputTab)
+#include "test_cat_output_tab.moc"
