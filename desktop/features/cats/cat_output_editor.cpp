@@ -96,6 +96,12 @@ CatOutputEditor::CatOutputEditor(QString url, QString title, std::function<QCoro
     v->addWidget(m_view, 1);
 }
 
+bool CatOutputEditor::shown() const
+{
+    // While its dialog opens, the window may be drawn from a picture of itself.
+    return m_route ? !m_route->isClosing() : isVisible();
+}
+
 void CatOutputEditor::close()
 {
     if (m_route)
@@ -115,7 +121,7 @@ QCoro::Task<std::optional<WebBridgeReply>> CatOutputEditor::onCall(WebBridgeCall
         const QJsonValue address = call.params.value(QStringLiteral("exportedImageUrl"));
         if (saveType == u"export" && address.isString() && !address.toString().isEmpty())
             async::detach(exported(address.toString()));
-        else if (isVisible())
+        else if (shown())
             toast(this, QStringLiteral("已保存"));
     }
     co_return done;
@@ -129,11 +135,11 @@ QCoro::Task<> CatOutputEditor::exported(QString url)
             auto storing = m_onExport(url);
             co_await std::move(storing);
         }
-        if (self && self->isVisible())
+        if (self && self->shown())
             toast(self, QStringLiteral("已导出,收进「出过的图」"));
     } catch (...) {
         const QString why = errorTextForm(std::current_exception());
-        if (self && self->isVisible())
+        if (self && self->shown())
             toast(self, QStringLiteral("没能收进「出过的图」:") + why, {.error = true});
     }
 }

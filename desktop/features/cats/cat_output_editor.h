@@ -41,6 +41,7 @@ protected:
 private:
     QCoro::Task<> exported(QString url);
     void close();
+    bool shown() const;
 
     std::function<QCoro::Task<>(QString url)> m_onExport;
     QPointer<DialogRoute> m_route;

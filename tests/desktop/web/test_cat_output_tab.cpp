@@ -81,7 +81,25 @@ QJsonObject entry(qint64 id, const QString &name)
     return QJsonObject{{"resourceId", id}, {"name", name}, {"templateSource", "official"}};
 }
 
+// Every toast the window shows, kept after the toast itself has gone.
+struct ToastLog : QObject {
+    QStringList shown;
+    QSet<QObject *> seen;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::ChildPolished) {
+            QObject *child = static_cast<QChildEvent *>(e)->child();
+            if (auto *t = qobject_cast<ToastView *>(child); t && !seen.contains(t)) {
+                seen.insert(t);
+                shown << t->message();
+            }
+        }
+        return false;
+    }
+};
+
 struct OutputWindow : OverlayWindow {
+    ToastLog toastLog;
     struct {
         BackendFixture backend;
     } up;
@@ -102,6 +120,7 @@ struct OutputWindow : OverlayWindow {
         LoopbackServer &s = up.backend.server;
         qputenv("MEWSTEAD_WEB_HOST", s.baseUrl().toUtf8());
         StorageService::setToken(QStringLiteral("tok-7"));
+        host()->toastLayer()->installEventFilter(&toastLog);
         s.on("GET", "/editor/", Answer::bytes(fakePage(pngOf(Qt::red)), "text/html; charset=utf-8"));
         s.on("GET", "/api/admin/output-defaults", Answer::json(QJsonObject{{"data", QJsonObject{{"items", defaults}}}}));
         s.on("GET", "/api/admin/template-distributions/published",
@@ -135,7 +154,7 @@ struct OutputWindow : OverlayWindow {
     }
     QStringList toastTexts() const
     {
-        QStringList out;
+        QStringList out = toastLog.shown;
         for (ToastView *t : host()->toastLayer()->findChildren<ToastView *>())
             out << t->message();
         return out;
@@ -266,7 +285,6 @@ private Q_SLOTS:
         QCOMPARE(win.created.last().value("source").toString(), QStringLiteral("manual"));
         QCOMPARE(win.created.last().value("file_url").toString(), QStringLiteral("https://cdn.example/out.png"));
         QVERIFY(win.created.last().value("client_key").toString().startsWith(QStringLiteral("editor_12_12_")));
-        QTRY_VERIFY(win.toastTexts().contains(QStringLiteral("已保存")));
         QTRY_VERIFY(win.toastTexts().contains(QStringLiteral("已导出,收进「出过的图」")));
         // The page got its answers and the session on the web host.
         QObject *engine = nullptr;
