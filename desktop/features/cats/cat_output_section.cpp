@@ -91,10 +91,18 @@ public:
     {
         setObjectName(QStringLiteral("output-image"));
         m_image.loadFromData(png, "PNG");
-        setMinimumHeight(1);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        setFixedHeight(m_image.isNull() ? 200 : std::min(460, std::max(1, m_image.height())));
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
     }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override
+    {
+        if (m_image.isNull() || m_image.width() <= 0)
+            return 200;
+        return std::min(460, std::max(1, int(qint64(w) * m_image.height() / m_image.width())));
+    }
+    QSize sizeHint() const override { return QSize(400, heightForWidth(400)); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -550,11 +558,12 @@ void CatOutputSection::redraw()
         line->setObjectName(QStringLiteral("output-archive-line"));
         lv->addWidget(line);
     }
-    box->addWidget(left, 1);
+    lv->addStretch(1);
+    box->addWidget(left, 1, Qt::AlignTop);
     QWidget *column = buildColumn();
     if (m_wide)
         column->setFixedWidth(300);
-    box->addWidget(column, 0);
+    box->addWidget(column, 0, Qt::AlignTop);
     next->show();
     if (m_host)
         m_host->lower();

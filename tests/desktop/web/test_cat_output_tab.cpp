@@ -7,6 +7,8 @@
 #include "desktop/kit/overlay/toast.h"
 #include "shared/core/storage/storage_service.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "desktop/theme/at.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 
@@ -115,7 +117,7 @@ struct OutputWindow : OverlayWindow {
     explicit OutputWindow(QJsonArray defaults = {QJsonObject{{"purpose", "dossier"}, {"template_id", 12}}},
                           QJsonArray templates = {entry(11, "简洁"), entry(12, "经典"), entry(13, "缺字"), entry(14, "沉默"),
                                                    entry(15, "备用")})
-        : OverlayWindow(WindowSetup{.size = QSize(1000, 800)})
+        : OverlayWindow(WindowSetup{.size = QSize(1000, 800), .themed = true})
     {
         LoopbackServer &s = up.backend.server;
         qputenv("MEWSTEAD_WEB_HOST", s.baseUrl().toUtf8());
@@ -296,6 +298,38 @@ private Q_SLOTS:
                                   QStringLiteral("heard:true:ERR:unsupported module: cat:tok-7:shop"), 10000);
         win.route()->pop();
         await(std::move(tweaking));
+    }
+
+    // The tab's four states for a person to look at, dark and light.
+    void pictures_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("dark") << "dark";
+        QTest::newRow("light") << "light";
+    }
+    void pictures()
+    {
+        QFETCH(QString, mode);
+        AT::applyMode(mode);
+        const QString dir = screenshotDir(QStringLiteral("cats"));
+        {
+            OutputWindow win;
+            win.open();
+            QTRY_COMPARE_WITH_TIMEOUT(win.section->stage(), CatOutputSection::Stage::working, 20000);
+            win.w.grab().save(dir + u'/' + mode + QStringLiteral("-output-working.png"));
+            QTRY_COMPARE_WITH_TIMEOUT(win.section->stage(), CatOutputSection::Stage::image, 20000);
+            win.w.grab().save(dir + u'/' + mode + QStringLiteral("-output-image.png"));
+            win.section->pickTemplate(13);
+            QTRY_COMPARE_WITH_TIMEOUT(win.section->stage(), CatOutputSection::Stage::error, 20000);
+            win.w.grab().save(dir + u'/' + mode + QStringLiteral("-output-error.png"));
+        }
+        {
+            OutputWindow win({}, {});
+            win.open();
+            QTRY_VERIFY_WITH_TIMEOUT(win.section->findChild<QLabel *>("output-idle"), 5000);
+            win.w.grab().save(dir + u'/' + mode + QStringLiteral("-output-idle.png"));
+        }
+        AT::applyMode(QStringLiteral("dark"));
     }
 
     void editorCalls()

@@ -123,6 +123,22 @@ private Q_SLOTS:
             }
         }
         {
+            // The album tab with its seven sections, the ledger answered.
+            const QJsonObject item{{"kind", "video"}, {"title", "第一次洗澡"}, {"platform", "douyin"},
+                                   {"performance", "hit"}, {"onsite_lift", QJsonObject{{"pv_delta", 36}}}};
+            const QJsonObject ledger{{"stats", QJsonObject{{"pv_7d", 23}, {"consults_7d", 2}, {"wishes", 1}}},
+                                     {"items", QJsonArray{item}}};
+            f.server.on("GET", "/api/admin/content/cat-ledger/*", Answer::json(QJsonObject{{"data", ledger}}));
+            OverlayWindow win(WindowSetup{.size = QSize(916, 1400), .themed = true});
+            auto *panel = new CatDetailPanel(QStringLiteral("12"), true, &win.w);
+            panel->resize(win.w.size());
+            panel->show();
+            QTRY_VERIFY(panel->hasRecord());
+            panel->setCurrentTab(QStringLiteral("album"));
+            QTest::qWait(300);
+            win.w.grab().save(shotPath(mode + QStringLiteral("-dossier-album")));
+        }
+        {
             OverlayWindow win(WindowSetup{.size = QSize(1000, 1000), .themed = true});
             auto showing = CatFormDialog::show(&win.w, QJsonObject{{"id", 12}, {"name", "团子"}, {"microchip_no", ""}});
             QTRY_VERIFY(win.route() && win.route()->findChild<CatFormDialog *>());
