@@ -3,6 +3,8 @@
 //   time until the record and the four side lists are stored, as a multiple of
 //   one round trip measured in the same run (the side lists run one after
 //   another, so about five round trips is the floor);
+// - the overview of a cat with 50 care records and 100 weighings: the rebuild
+//   time of one redraw of the tab body;
 // - 2,000 cats in the gallery density with thumbnails: the paint time of one
 //   frame while scrolling, and the decoded-image memory per visible card (the
 //   growth of resident memory once the visible thumbnails are in, divided by
@@ -99,6 +101,29 @@ int main(int argc, char **argv)
         const double bumpMs = t.nsecsElapsed() / 1e6;
         std::printf("round trip %.0f ms; dossier open %.0f ms (%.1f round trips); bump %.0f ms (%.1f round trips)\n",
                     rtt, openMs, openMs / rtt, bumpMs, bumpMs / rtt);
+    }
+
+    {
+        // 50 care records and 100 weighings behind one cat's overview.
+        QJsonArray records, weights;
+        for (int i = 0; i < 50; ++i)
+            records.append(QJsonObject{{"id", i + 1}, {"event_name", i % 2 ? "驱虫" : "喂药"}, {"event_date", 1'700'000'000'000LL + i * 86'400'000LL},
+                                       {"photos", QJsonArray{"https://x/a.jpg"}}});
+        for (int i = 0; i < 100; ++i)
+            weights.append(QJsonObject{{"weight", 3000 + i}, {"created_at", 1'700'000'000'000LL + i * 86'400'000LL}});
+        f.server.on("GET", "/api/admin/cat/record/v2", Answer::json(QJsonObject{{"list", records}}));
+        f.server.on("GET", "/api/admin/cat/planes/weights/cat/*", Answer::json(weights));
+        CatDetailPanel panel(QStringLiteral("12"), true);
+        panel.resize(900, 700);
+        panel.show();
+        spinUntil([&] { return panel.hasRecord() && panel.auxStored() == 1; });
+        const int rounds = 50;
+        t.restart();
+        for (int i = 0; i < rounds; ++i) {
+            panel.setCurrentTab(QStringLiteral("overview"));
+            QCoreApplication::processEvents();
+        }
+        std::printf("overview with 50 records and 100 weighings: %.2f ms per rebuild\n", t.nsecsElapsed() / 1e6 / rounds);
     }
 
     // 2,000 cats with thumbnails served by the loopback service.
