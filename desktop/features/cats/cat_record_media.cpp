@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -289,11 +290,12 @@ QCoro::Task<> CatRecordMediaSection::addToAlbum(RecordShot shot)
     m_adding.insert(shot.url);
     redraw();
     bool numeric = false;
-    qint64 catId = m_s.catId.toLongLong(&numeric, 10);
-    if (!numeric)
-        catId = 0;
+    const qint64 catId = m_s.catId.toLongLong(&numeric, 10);
     UploadCenter *queue = m_s.queue ? m_s.queue : &UploadCenter::instance();
     try {
+        // Only a cat with a number of its own is written to.
+        if (!numeric || catId < 1)
+            throw std::invalid_argument("not a cat id");
         bool added = false;
         if (shot.video) {
             auto adding = queue->addCatVideo(catId, QJsonObject{{QStringLiteral("url"), shot.url},
