@@ -5,6 +5,10 @@
 //   another, so about five round trips is the floor);
 // - the overview of a cat with 50 care records and 100 weighings: the rebuild
 //   time of one redraw of the tab body;
+// - the pedigree view of a cat with three full generations, 100 ms added to
+//   every request: the time until all seven cards show their cats, as a
+//   multiple of one round trip (the cards load side by side, so about three
+//   round trips, one per generation, is the floor);
 // - 2,000 cats in the gallery density with thumbnails: the paint time of one
 //   frame while scrolling, and the decoded-image memory per visible card (the
 //   growth of resident memory once the visible thumbnails are in, divided by
@@ -16,6 +20,7 @@
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/cats/cat_detail_panel.h"
 #include "desktop/features/cats/cat_list_view.h"
+#include "desktop/features/cats/pedigree_view.h"
 #include "desktop/kit/lists/master_detail.h"
 #include "desktop/kit/lists/master_detail_list.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -25,6 +30,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <cstdio>
@@ -124,6 +130,37 @@ int main(int argc, char **argv)
             QCoreApplication::processEvents();
         }
         std::printf("overview with 50 records and 100 weighings: %.2f ms per rebuild\n", t.nsecsElapsed() / 1e6 / rounds);
+    }
+
+    {
+        // Cat n has the father 2n and the mother 2n + 1.
+        f.server.on("GET", "/api/admin/cats/detail/*", [](const RecordedRequest &r) {
+            const qint64 n = r.rest.toLongLong();
+            return Answer::json(QJsonObject{{"data", QJsonObject{{"id", n}, {"name", QStringLiteral("祖%1").arg(n)},
+                                                                 {"father_id", 2 * n}, {"mother_id", 2 * n + 1},
+                                                                 {"father", QJsonObject{{"id", 2 * n}, {"name", QStringLiteral("祖%1").arg(2 * n)}}},
+                                                                 {"mother", QJsonObject{{"id", 2 * n + 1}, {"name", QStringLiteral("祖%1").arg(2 * n + 1)}}}}}})
+                .delayed(kDelayMs);
+        });
+        QWidget window;
+        window.resize(900, 560);
+        t.restart();
+        QWidget *tree = pedigreeView(&window, QJsonObject{{"id", "1"}, {"name", "祖1"}});
+        tree->setParent(&window);
+        tree->resize(900, 560);
+        window.show();
+        auto allShown = [tree] {
+            QSet<QString> names;
+            for (QLabel *l : tree->findChildren<QLabel *>())
+                names << l->text();
+            for (int n = 1; n <= 7; ++n)
+                if (!names.contains(QStringLiteral("祖%1").arg(n)))
+                    return false;
+            return true;
+        };
+        spinUntil(allShown);
+        const double treeMs = t.nsecsElapsed() / 1e6;
+        std::printf("pedigree of three generations: %.0f ms (%.1f round trips)\n", treeMs, treeMs / rtt);
     }
 
     // 2,000 cats with thumbnails served by the loopback service.
