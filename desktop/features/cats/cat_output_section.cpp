@@ -770,8 +770,9 @@ QWidget *CatOutputSection::buildColumn()
             auto *tv = new QVBoxLayout(tile);
             tv->setContentsMargins(0, 0, 0, 0);
             tv->setSpacing(4);
-            auto *img = new NetImg({.url = t.thumbnail(), .width = 116, .height = 116 * 4 / 3, .radius = 8});
-            tv->addWidget(new kit::Box(img, kit::BoxLook{QColor(), on ? AT::primary : QColor(), 8, 2}));
+            // The outline of the current tile shows in a 2 px frame around the thumbnail.
+            auto *img = new NetImg({.url = t.thumbnail(), .width = 112, .height = 112 * 4 / 3, .radius = 7});
+            tv->addWidget(new kit::Box(img, kit::BoxLook{QColor(), on ? AT::primary : QColor(), 9, 2}, QMargins(2, 2, 2, 2)));
             QLabel *name = kit::text(t.customName().value_or(t.officialName()), 11, on ? 600 : 400, on ? AT::text : AT::textBody);
             name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             tv->addWidget(name);

@@ -326,6 +326,47 @@ private Q_SLOTS:
         }
     }
 
+    void smallerWrites()
+    {
+        DossierWindow win("12", QJsonObject{{"id", 12}, {"name", "雪球"}});
+        StoredCat cat{QJsonObject{{"id", 12}, {"photos", QJsonArray{"https://cdn.example/a.jpg"}},
+                                  {"gene_photos", QJsonArray{"https://cdn.example/g.jpg"}}}};
+        cat.serve(win.f.server, "12");
+        win.f.server.on("DELETE", "/api/admin/cats/12/gene_photos/delete", Answer::json(QJsonObject{}));
+        win.settle();
+        DossierAlbumTab *tab = album(win);
+
+        // A photo already in the album: nothing is posted, yet the record reloads.
+        const int version = win.panel->detailVersion();
+        auto adding = tab->photoField()->settings().onAdded("https://cdn.example/a.jpg");
+        await(std::move(adding));
+        QCOMPARE(win.f.server.count("POST", "/api/admin/cats/12/photos/add"), 0);
+        QCOMPARE(win.panel->detailVersion(), version + 1);
+
+        // A declined removal sends nothing.
+        tab = album(win);
+        tab->photoField()->settings().onRemove("https://cdn.example/a.jpg");
+        win.answerConfirm(false);
+        QTRY_VERIFY(!win.route());
+        QCOMPARE(win.f.server.count("DELETE", "/api/admin/cats/12/photos/delete"), 0);
+
+        // A gene report goes with a DELETE carrying its address.
+        tab->geneField()->settings().onRemove("https://cdn.example/g.jpg");
+        win.answerConfirm(true);
+        QTRY_COMPARE(win.f.server.count("DELETE", "/api/admin/cats/12/gene_photos/delete"), 1);
+        QCOMPARE(win.f.server.requestsTo("/api/admin/cats/12/gene_photos/delete").first().jsonObject(),
+                 (QJsonObject{{"photo_url", "https://cdn.example/g.jpg"}}));
+
+        // A dossier whose id is no number writes nothing.
+        DossierWindow odd("x1", QJsonObject{{"id", "x1"}});
+        odd.settle();
+        auto reordering = dossier_album::reorderPhotos(odd.panel, {"https://cdn.example/a.jpg"});
+        await(std::move(reordering));
+        QTRY_VERIFY(odd.toastTexts().contains(QStringLiteral("排序保存失败")));
+        for (const RecordedRequest &r : odd.f.server.requests())
+            QCOMPARE(r.method, QByteArray("GET"));
+    }
+
     void geneReportNotes_data()
     {
         QTest::addColumn<int>("reports");
