@@ -6,7 +6,7 @@
 #include "desktop/features/uploads/media_save_as.h"
 #include "desktop/kit/overlay/toast.h"
 #include "shared/core/storage/storage_service.h"
-#include "tests/desktop/app/backend_fixture.h"
+#include "tests/desktop/features/cats/dossier_fixture.h"
 #include "desktop/theme/at.h"
 #include "tests/support/on_screen.h"
 #include "tests/support/overlay_window.h"
@@ -330,6 +330,18 @@ private Q_SLOTS:
             win.w.grab().save(dir + u'/' + mode + QStringLiteral("-output-idle.png"));
         }
         AT::applyMode(QStringLiteral("dark"));
+    }
+
+    void theDossierKeepsItsOutputTabAcrossReloads()
+    {
+        dossier_test::DossierWindow win("12", QJsonObject{{"id", 12}});
+        win.settle();
+        win.panel->setCurrentTab("output");
+        auto *output = qobject_cast<CatOutputSection *>(win.panel->tabBody());
+        QVERIFY(output);
+        win.panel->bump();
+        QTRY_COMPARE(win.panel->auxStored(), 2);
+        QCOMPARE(win.panel->tabBody(), output);
     }
 
     void editorCalls()

@@ -1,4 +1,6 @@
+#include "desktop/app/media_hooks.h"
 #include "desktop/app/upload_center.h"
+#include "desktop/kit/overlay/image_viewer.h"
 #include "desktop/features/cats/cat_outputs_section.h"
 #include "desktop/features/cats/cat_record_media.h"
 #include "desktop/features/cats/dossier_album.h"
@@ -184,6 +186,34 @@ private Q_SLOTS:
         QCOMPARE(win.panel->auxStored(), 2);
     }
 
+    void recordPicturesOpenTheirViewers()
+    {
+        QStringList played;
+        MediaHooks::instance().videoPlayer = [&played](QWidget *, QString url, qint64 id, QString name) -> QCoro::Task<> {
+            played << url + u'|' + QString::number(id) + u'|' + name;
+            co_return;
+        };
+        DossierWindow win("12", QJsonObject{{"id", 12}, {"name", "雪球"}});
+        win.f.server.on("GET", "/api/admin/cat/record/v2",
+                        Answer::json(QJsonObject{{"list", QJsonArray{
+                            QJsonObject{{"id", 5}, {"event_date", 2}, {"photos", urls("r", 2)}},
+                            QJsonObject{{"id", 6}, {"event_date", 1},
+                                        {"videos", QJsonArray{QJsonObject{{"url", "https://cdn.example/v.mp4"}}}}}}}}));
+        win.settle();
+        CatRecordMediaSection *media = album(win)->recordMedia();
+        QTRY_COMPARE(media->findChildren<QWidget *>("record-media-tile").size(), 3);
+        const QList<QWidget *> thumbs = media->findChildren<QWidget *>("record-media-thumb");
+        OverlayWindow::tap(thumbs.at(1));
+        QTRY_VERIFY(win.inRoute<ImageViewerView>());
+        QCOMPARE(win.inRoute<ImageViewerView>()->current(), 1);
+        QCOMPARE(win.inRoute<ImageViewerView>()->count(), 2);
+        win.route()->pop();
+        QTRY_VERIFY(!win.route());
+        OverlayWindow::tap(thumbs.at(2));
+        QTRY_COMPARE(played, QStringList{"https://cdn.example/v.mp4|12|雪球"});
+        MediaHooks::instance().videoPlayer = {};
+    }
+
     void albumWritesTheirBodies()
     {
         const QJsonObject record{{"id", 12}, {"name", "雪球"}, {"price", "3500"}, {"note", QJsonValue()},
@@ -365,6 +395,18 @@ private Q_SLOTS:
         QTRY_VERIFY(odd.toastTexts().contains(QStringLiteral("排序保存失败")));
         for (const RecordedRequest &r : odd.f.server.requests())
             QCOMPARE(r.method, QByteArray("GET"));
+    }
+
+    void theAlbumOutlivesReloads()
+    {
+        DossierWindow win("12", QJsonObject{{"id", 12}});
+        win.settle();
+        DossierAlbumTab *tab = album(win);
+        ImageUploadField *photos = tab->photoField();
+        win.panel->bump();
+        QTRY_COMPARE(win.panel->auxStored(), 2);
+        QCOMPARE(win.panel->tabBody(), tab);
+        QCOMPARE(tab->photoField(), photos);
     }
 
     void geneReportNotes_data()
