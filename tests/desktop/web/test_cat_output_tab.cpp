@@ -3,6 +3,7 @@
 
 #include "desktop/features/cats/cat_output_editor.h"
 #include "desktop/features/cats/cat_output_section.h"
+#include "desktop/app/poster_hooks.h"
 #include "desktop/features/uploads/media_save_as.h"
 #include "desktop/kit/overlay/toast.h"
 #include "shared/core/storage/storage_service.h"
@@ -56,7 +57,7 @@ QByteArray fakePage(const QByteArray &png)
         "  window.went = true;\n"
         "  var t = q.get('template_id');\n"
         "  if (q.get('headless') === '1') {\n"
-        "    if (t === '12' || t === '15')\n"
+        "    if (t === '12' || t === '15' || t === '7')\n"
         "      LMBridge.postMessage(JSON.stringify({ module: 'editor', action: 'renderComplete', callbackId: 'r',\n"
         "        params: { template_id: t, image_base64: 'PNG64' } }));\n"
         "    else if (t === '13')\n"
@@ -330,6 +331,38 @@ private Q_SLOTS:
             win.w.grab().save(dir + u'/' + mode + QStringLiteral("-output-idle.png"));
         }
         AT::applyMode(QStringLiteral("dark"));
+    }
+
+    void userTemplatesAndPurposeCards()
+    {
+        // No default: the first selectable template, the merchant's own, negative everywhere.
+        OutputWindow win({}, {QJsonObject{{"resourceId", 7}, {"templateSource", "user"}, {"customName", "我的"}},
+                              QJsonObject{{"resourceId", 0}, {"name", "坏的"}}, entry(12, "经典")});
+        QStringList posters;
+        PosterDialogHook::opener() = [&posters](QWidget *, qint64 id, QString name, QStringList photos) -> QCoro::Task<> {
+            posters << QString::number(id) + u'|' + name + u'|' + QString::number(photos.size());
+            co_return;
+        };
+        win.open();
+        QTRY_COMPARE_WITH_TIMEOUT(win.stored, 1, 20000);
+        QCOMPARE(win.section->current()->id(), std::optional<qint64>(-7));
+        QCOMPARE(win.created.first().value("template_id").toInteger(), -7);
+        QVERIFY(win.created.first().value("client_key").toString().startsWith(QStringLiteral("output_12_-7_")));
+        QStringList styles;
+        for (QWidget *w : win.section->findChildren<QWidget *>("output-style"))
+            styles << w->accessibleName();
+        QCOMPARE(styles, (QStringList{"-7|current", "12"}));
+
+        // The selected card again: the kept image, no new render.
+        win.section->selectPurpose("dossier");
+        QTRY_COMPARE(win.section->stage(), CatOutputSection::Stage::image);
+        QCOMPARE(win.section->renders(), 1);
+        // The introduction image opens the poster dialog and leaves the stage.
+        win.section->selectPurpose("ai");
+        QTRY_COMPARE(posters, QStringList{"12|雪球|0"});
+        QCOMPARE(win.section->selectedPurpose(), QStringLiteral("dossier"));
+        QCOMPARE(win.section->stage(), CatOutputSection::Stage::image);
+        PosterDialogHook::opener() = {};
     }
 
     void theDossierKeepsItsOutputTabAcrossReloads()
