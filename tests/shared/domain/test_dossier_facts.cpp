@@ -1,3 +1,4 @@
+#include "shared/domain/cat/cat_detail_photo.h"
 #include "shared/domain/cat/dossier_facts.h"
 #include "tests/support/test_registry.h"
 
@@ -134,6 +135,37 @@ private Q_SLOTS:
         QFETCH(QJsonObject, record);
         QFETCH(bool, health);
         QCOMPARE(dossier_facts::isHealthRecord(record), health);
+    }
+
+    void keptOrder_data()
+    {
+        QTest::addColumn<QStringList>("chosen");
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("as chosen") << QStringList{"b", "a"} << QStringList{"a", "b"} << QStringList{"b", "a"};
+        QTest::newRow("a newcomer goes last") << QStringList{"b", "a"} << QStringList{"a", "b", "c"}
+                                              << QStringList{"b", "a", "c"};
+        QTest::newRow("a removed one is dropped") << QStringList{"b", "a"} << QStringList{"a"} << QStringList{"a"};
+        QTest::newRow("twice chosen, once kept") << QStringList{"a", "a", "b"} << QStringList{"b", "a"}
+                                                 << QStringList{"a", "b"};
+    }
+    void keptOrder()
+    {
+        QFETCH(QStringList, chosen);
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, order);
+        QCOMPARE(dossier_facts::keptOrder(chosen, stored), order);
+    }
+
+    void detailPhotosInANewOrder()
+    {
+        const QList<CatDetailPhoto> items{{"a", "眼睛"}, {"b", ""}, {"a", "侧颜"}, {"c", "爪爪"}};
+        // A later item of one address wins; an unknown address gets an empty part; "c" is left out.
+        QCOMPARE(reorderDetailPhotos(items, {"d", "a", "b"}),
+                 (QList<CatDetailPhoto>{{"d", ""}, {"a", "侧颜"}, {"b", ""}}));
+        QCOMPARE(dossier_facts::scalarEntries(QJsonObject{{"id", 1}, {"note", QJsonValue()}, {"tags", QJsonArray{}},
+                                                          {"father", QJsonObject{}}, {"price", "0"}}),
+                 (QJsonObject{{"id", 1}, {"note", QJsonValue()}, {"price", "0"}}));
     }
 };
 
