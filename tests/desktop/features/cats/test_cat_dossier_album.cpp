@@ -1,3 +1,4 @@
+#include "desktop/app/backend.h"
 #include "desktop/app/media_hooks.h"
 #include "desktop/app/upload_center.h"
 #include "desktop/kit/overlay/image_viewer.h"
@@ -86,7 +87,11 @@ QStringList photoOrder(const RecordedRequest &put)
 class TestCatDossierAlbum : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void cleanup() { AT::setReduceMotion(false); }
+    void cleanup()
+    {
+        AT::setReduceMotion(false);
+        Backend::setReadOnly(false);
+    }
 
     void ledger_data()
     {
@@ -407,6 +412,27 @@ private Q_SLOTS:
         QTRY_COMPARE(win.panel->auxStored(), 2);
         QCOMPARE(win.panel->tabBody(), tab);
         QCOMPARE(tab->photoField(), photos);
+    }
+
+    void aReadOnlyAccountSeesNoRetouchNorRemoval()
+    {
+        DossierWindow win("12", QJsonObject{{"id", 12}, {"photos", urls("p", 2)}});
+        QJsonArray items{QJsonObject{{"id", 1}, {"purpose", "cert"}, {"file_url", "https://cdn.example/o1"},
+                                     {"source", "auto"}, {"created_at", "2026-12-01T10:00:00"}}};
+        win.f.server.on("GET", "/api/admin/cats/12/outputs", Answer::json(QJsonObject{{"items", items}}));
+        win.settle();
+        Backend::setReadOnly(true);
+        DossierAlbumTab *tab = album(win);
+        tab->refresh();
+        QTRY_COMPARE(tab->outputs()->findChildren<QWidget *>("output-tile").size(), 1);
+        QVERIFY(!tab->findChild<QWidget *>("album-batch-retouch"));
+        QVERIFY(!tab->photoField()->settings().onRetouch);
+        QVERIFY(!tab->outputs()->findChild<QWidget *>("output-delete"));
+        QVERIFY(tab->outputs()->findChild<QWidget *>("output-save"));
+        Backend::setReadOnly(false);
+        tab->refresh();
+        QVERIFY(tab->findChild<QWidget *>("album-batch-retouch"));
+        QVERIFY(tab->photoField()->settings().onRetouch);
     }
 
     void geneReportNotes_data()
