@@ -456,40 +456,55 @@ private Q_SLOTS:
     void theGeneRowScrollsToItsSection_data()
     {
         QTest::addColumn<bool>("reduced");
-        QTest::newRow("motion") << false;
-        QTest::newRow("reduce-motion") << true;
+        QTest::addColumn<bool>("peek");
+        QTest::newRow("motion") << false << false;
+        QTest::newRow("reduce-motion") << true << false;
+        QTest::newRow("in the peek drawer's scroll") << false << true;
     }
     void theGeneRowScrollsToItsSection()
     {
         QFETCH(bool, reduced);
+        QFETCH(bool, peek);
         AT::setReduceMotion(reduced);
         DossierWindow win("12", QJsonObject{{"id", 12}, {"gene_photos", urls("g", 2)}});
         win.settle();
-        // The same cat in a scrolling panel, as the cat list shows it.
-        CatDetailPanel panel("12", true, &win.w);
-        panel.setGeometry(0, 0, 760, 500);
-        panel.show();
-        QTRY_VERIFY(panel.hasRecord());
-        panel.openGeneSection();
-        QCOMPARE(panel.currentTab(), QStringLiteral("album"));
-        QScrollBar *bar = panel.scrollArea()->verticalScrollBar();
-        QTRY_VERIFY(bar->value() > 0 || panel.geneScroll());
+        // The same cat in a scrolling panel, as the cat list shows it, or in a drawer that scrolls.
+        QScrollArea drawer(&win.w);
+        CatDetailPanel *panel = new CatDetailPanel("12", !peek);
+        if (peek) {
+            drawer.setWidgetResizable(true);
+            drawer.setWidget(panel);
+            drawer.setGeometry(0, 0, 760, 500);
+            drawer.show();
+        } else {
+            panel->setParent(&win.w);
+            panel->setGeometry(0, 0, 760, 500);
+            panel->show();
+        }
+        QScrollArea *area = peek ? &drawer : panel->scrollArea();
+        QTRY_VERIFY(panel->hasRecord());
+        panel->openGeneSection();
+        QCOMPARE(panel->currentTab(), QStringLiteral("album"));
+        QScrollBar *bar = area->verticalScrollBar();
+        QTRY_VERIFY(bar->value() > 0 || panel->geneScroll());
         if (!reduced) {
-            QPropertyAnimation *anim = panel.geneScroll();
+            QPropertyAnimation *anim = panel->geneScroll();
             QVERIFY(anim);
             QCOMPARE(anim->duration(), 200);
             QCOMPARE(anim->easingCurve().type(), QEasingCurve::OutCubic);
             const int end = anim->endValue().toInt();
-            QTRY_VERIFY(!panel.geneScroll());
+            QTRY_VERIFY(!panel->geneScroll());
             QCOMPARE(bar->value(), end);
         } else {
-            QVERIFY(!panel.geneScroll());
+            QVERIFY(!panel->geneScroll());
         }
-        QWidget *gene = panel.tabBody()->findChild<QWidget *>(QLatin1String(CatDetailPanel::kGeneSectionKey));
-        const int top = gene->mapTo(panel.scrollArea()->widget(), QPoint(0, 0)).y();
-        const int wanted = std::clamp(top - int(panel.scrollArea()->viewport()->height() * 0.2), bar->minimum(), bar->maximum());
+        QWidget *gene = panel->tabBody()->findChild<QWidget *>(QLatin1String(CatDetailPanel::kGeneSectionKey));
+        const int top = gene->mapTo(area->widget(), QPoint(0, 0)).y();
+        const int wanted = std::clamp(top - int(area->viewport()->height() * 0.2), bar->minimum(), bar->maximum());
         QCOMPARE(bar->value(), wanted);
         QVERIFY(wanted > 0);
+        if (!peek)
+            delete panel;
     }
 
     void outputs()
