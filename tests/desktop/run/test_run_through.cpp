@@ -12,6 +12,11 @@
 #include "desktop/features/account/login_screen.h"
 #include "desktop/features/cats/cat_detail_panel.h"
 #include "desktop/features/cats/cat_list_view.h"
+#include "desktop/features/cats/cat_outputs_section.h"
+#include "desktop/features/cats/cat_record_media.h"
+#include "desktop/features/cats/dossier_album.h"
+#include "desktop/kit/base/revalidate_scope.h"
+#include "desktop/kit/lists/async_box.h"
 #include "desktop/features/care/care_area.h"
 #include "desktop/features/home/home_area.h"
 #include "desktop/features/cats/cats_area.h"
@@ -176,6 +181,15 @@ private Q_SLOTS:
         QVERIFY(!visibleChild<CatDetailPanel>(&root)->weightsUnread());
         QVERIFY(!visibleChild<CatDetailPanel>(&root)->offspringUnread());
         shot(QStringLiteral("cats"));
+        // Its album on the stand-in: the record pictures and the stored outputs load.
+        CatDetailPanel *dossier = visibleChild<CatDetailPanel>(&root);
+        dossier->setCurrentTab(QStringLiteral("album"));
+        auto *album = qobject_cast<DossierAlbumTab *>(dossier->tabBody());
+        QVERIFY(album);
+        QTRY_COMPARE_WITH_TIMEOUT(album->outputs()->box()->phase(), AsyncBoxBase::Phase::Shown, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(album->recordMedia()->box()->phase(), AsyncBoxBase::Phase::Shown, 5000);
+        shot(QStringLiteral("cats-album"));
+        dossier->setCurrentTab(QStringLiteral("overview"));
 
         // The treatment desk on the stand-in's rooms: the first room opens with its cats.
         c.dispatch(ViewIntent{QStringLiteral("treatment"), {}, ViewSource::rail});
