@@ -125,6 +125,11 @@ public:
     // The album's local change of the detail photos (saved by the album).
     void setDetailPhotos(QList<CatDetailPhoto> photos);
     QCoro::Task<> loadDetailPhotos();
+    // A piece of another area that a tab hands new parameters instead of making
+    // it anew on every redraw (the health tab's diet summary and shop goods);
+    // null once the tab that held it is gone.
+    QWidget *keptPiece(const QString &key) const { return m_kept.value(key).data(); }
+    void keepPiece(const QString &key, QWidget *piece) { m_kept.insert(key, piece); }
     // The queue whose finished uploads the panel follows and whose per-cat lock its writes join.
     UploadCenter *uploadQueue() const { return m_queue; }
     const QList<QJsonObject> &weights() const { return m_weights; }
@@ -197,6 +202,7 @@ private:
     QWidget *m_body = nullptr;
     QWidget *m_tabBody = nullptr;
     QPointer<QObject> m_geneScroll;
+    QHash<QString, QPointer<QWidget>> m_kept;
 };
 
 // The dossier panel for a cat id; `scroll` false inside the peek drawer, whose

@@ -98,14 +98,22 @@ qint64 catIdOf(CatDetailPanel *panel)
 QWidget *goodsSection(CatDetailPanel *panel, int spaceAbove)
 {
     QPointer<CatDetailPanel> guard(panel);
-    QWidget *w = makeCatGoodsSection(CatGoodsSectionParams{
+    CatGoodsSectionParams params{
         .catId = QString::number(catIdOf(panel)),
         .catName = mapStr(panel->record(), QStringLiteral("name"), QStringLiteral("这只猫")),
         .version = panel->detailVersion(),
         .onChanged = [guard] { if (guard) guard->bump(); },
-        .topGap = qreal(spaceAbove)});
-    if (w)
+        .topGap = qreal(spaceAbove)};
+    // Made once while a tab holds it, then handed the new parameters.
+    if (QWidget *kept = panel->keptPiece(QStringLiteral("goods"))) {
+        setCatGoodsParams(kept, std::move(params));
+        return kept;
+    }
+    QWidget *w = makeCatGoodsSection(std::move(params));
+    if (w) {
         w->setObjectName(QStringLiteral("dossier-goods"));
+        panel->keepPiece(QStringLiteral("goods"), w);
+    }
     return w;
 }
 
@@ -119,17 +127,26 @@ QWidget *dietSection(CatDetailPanel *panel)
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
     const QJsonObject &r = panel->record();
-    if (QWidget *w = makeDietSummary(DietSummaryParams{
-            .catId = QString::number(catIdOf(panel)),
-            .catName = mapStr(r, QStringLiteral("name"), QStringLiteral("猫咪")),
-            .catThumb = mapStr(r, QStringLiteral("thumb")),
-            .version = panel->detailVersion(),
-            .onSaved = [guard] { if (guard) guard->bump(); }})) {
-        w->setObjectName(QStringLiteral("dossier-diet"));
-        v->addWidget(w);
+    DietSummaryParams params{.catId = QString::number(catIdOf(panel)),
+                             .catName = mapStr(r, QStringLiteral("name"), QStringLiteral("猫咪")),
+                             .catThumb = mapStr(r, QStringLiteral("thumb")),
+                             .version = panel->detailVersion(),
+                             .onSaved = [guard] { if (guard) guard->bump(); }};
+    QWidget *summary = panel->keptPiece(QStringLiteral("diet"));
+    if (summary) {
+        setDietSummaryParams(summary, std::move(params));
+    } else if ((summary = makeDietSummary(std::move(params)))) {
+        summary->setObjectName(QStringLiteral("dossier-diet"));
+        panel->keepPiece(QStringLiteral("diet"), summary);
     }
-    if (QWidget *goods = goodsSection(panel, 30))
+    if (summary) {
+        v->addWidget(summary);
+        summary->show();
+    }
+    if (QWidget *goods = goodsSection(panel, 30)) {
         v->addWidget(goods);
+        goods->show();
+    }
     return dossier::section(QStringLiteral("口粮"), body, {}, dossier::link(QStringLiteral("记口粮"), [guard] {
                                 if (guard)
                                     async::detach(dossierAddDietRecord(guard));
@@ -211,6 +228,7 @@ QWidget *dossierHealthTab(CatDetailPanel *panel)
         v->setSpacing(0);
         v->addWidget(empty);
         v->addWidget(goods);
+        goods->show();
         tab->setObjectName(QStringLiteral("dossier-tab-health"));
         return tab;
     }

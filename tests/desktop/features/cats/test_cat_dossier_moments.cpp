@@ -42,6 +42,8 @@ private Q_SLOTS:
         hooks.weightTrend = {};
         hooks.dietSummary = {};
         hooks.catGoodsSection = {};
+        hooks.setCatGoodsParams = {};
+        hooks.setDietSummaryParams = {};
         hooks.dietRecord = {};
     }
 
@@ -161,6 +163,9 @@ private Q_SLOTS:
             goods << QStringLiteral("%1|%2|%3").arg(p.catId, p.catName).arg(p.topGap);
             return new QWidget;
         };
+        QList<int> goodsVersions;
+        hooks.setCatGoodsParams = [&goodsVersions](QWidget *, CatGoodsSectionParams p) { goodsVersions << p.version; };
+        hooks.setDietSummaryParams = [](QWidget *, DietSummaryParams) {};
         QList<QJsonObject> dietCalls;
         hooks.dietRecord = [&dietCalls](QWidget *, QJsonObject cat) -> QCoro::Task<bool> {
             dietCalls << cat;
@@ -175,9 +180,14 @@ private Q_SLOTS:
         QCOMPARE(tab->findChild<QWidget *>(QStringLiteral("dossier-diet"))->accessibleName(), QStringLiteral("12|雪球"));
         QCOMPARE(goods, QStringList{"12|雪球|30"});
         QVERIFY(!titles(tab).contains(QStringLiteral("护理记录")));
-        // A diet record saved from the summary reloads the dossier.
+        // A diet record saved from the summary reloads the dossier; the pieces are
+        // handed the new version rather than made again.
+        QWidget *diet = tab->findChild<QWidget *>(QStringLiteral("dossier-diet"));
         dietSaved();
         QTRY_COMPARE(win.panel->auxStored(), 2);
+        QTRY_VERIFY(!goodsVersions.isEmpty() && goodsVersions.last() == win.panel->detailVersion());
+        QCOMPARE(goods.size(), 1);
+        QCOMPARE(win.panel->tabBody()->findChild<QWidget *>(QStringLiteral("dossier-diet")), diet);
         // "记口粮" opens the diet record for the cat.
         auto adding = dossierAddDietRecord(win.panel);
         await(std::move(adding));
