@@ -933,7 +933,8 @@ QCoro::Task<T> UploadCenter::_withCatLock(qint64 catId, std::function<QCoro::Tas
         co_await wait;
     }
     try {
-        T result = co_await operation();
+        auto running = operation();
+        T result = co_await std::move(running);
         mine->finish();
         co_return result;
     } catch (...) {
