@@ -8,8 +8,12 @@
 #include "desktop/app/updater.h"
 #include "desktop/app/upload_center.h"
 #include "desktop/app/workbench/session_hooks.h"
+#include "desktop/app/breeding_hooks.h"
+#include "desktop/features/breeding/breeding_area.h"
 #include "desktop/features/care/care_area.h"
 #include "desktop/features/home/home_area.h"
+#include "desktop/features/cats/cat_picker.h"
+#include "desktop/features/cats/multi_cat_picker.h"
 #include "desktop/features/cats/cats_area.h"
 #include "desktop/features/treatment/treatment_area.h"
 #include "desktop/platform/keychain_secret_store.h"
@@ -30,6 +34,22 @@
 #include <qcoro/qcorotask.h>
 
 namespace {
+
+// The breeding area picks its parents with the cats area's pickers.
+void lendCatPickersToBreeding()
+{
+    BreedingServices &breeding = BreedingServices::instance();
+    breeding.pickCat = [](QWidget *context, QString title, int sex, std::optional<BreedingPairing> pairing) {
+        std::optional<CatPairing> p;
+        if (pairing)
+            p = CatPairing{pairing->partnerId, pairing->partnerName, pairing->partnerIsDam, pairing->coiTable};
+        return pickCat(context, std::move(title), std::move(p), sex);
+    };
+    breeding.pickCats = [](QWidget *context, QString title, int sex, QList<QJsonObject> preselected) {
+        return pickCatsMulti(context, std::move(title),
+                             MultiCatPickerOptions{.ledgerHints = false, .preselected = std::move(preselected), .sex = sex});
+    };
+}
 QtMessageHandler g_previousHandler = nullptr;
 
 // Errors of the toolkit are recorded, then passed on to the previous hook.
@@ -92,6 +112,8 @@ QCoro::Task<> start(Program *program)
     registerTreatmentArea();
     registerCareArea();
     registerHomeArea();
+    registerBreedingArea();
+    lendCatPickersToBreeding();
     async::detach(LocalServices::ensureAll());
     async::detach(Analytics::start());
     async::detach(startUpdater());
