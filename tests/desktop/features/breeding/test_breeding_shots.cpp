@@ -1,0 +1,118 @@
+// Pictures of the breeding views for a person to look at
+// (build/screenshots/breeding), in the dark and the light look. Nothing is compared.
+#include "desktop/features/breeding/plane_form_dialog.h"
+#include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/theme/at.h"
+#include "shared/core/utils/calendar_date.h"
+#include "shared/domain/breeding/plan_dates.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/on_screen.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+using namespace mewstead::test;
+
+namespace {
+
+qint64 day(int y, int m, int d)
+{
+    return *CalendarDate::encode(QDate(y, m, d));
+}
+
+void serve(LoopbackServer &s)
+{
+    const qint64 born = day(2026, 6, 20);
+    QJsonArray planes;
+    qint64 b = born;
+    for (qint64 g : {64, 63, 80}) {
+        planes.append(QJsonObject{{"id", 900 + g}, {"actual_breeding_date", b - g * kPlanDayMs},
+                                  {"actual_production_date", b}, {"production_count", 4}});
+        b -= 220 * kPlanDayMs;
+    }
+    s.on("GET", "/api/admin/cats/detail/*",
+         Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"planes", planes}}}}));
+    s.on("GET", "/api/admin/genetic/breed-standards",
+         Answer::json(QJsonObject{{"code", 0},
+                                  {"data", QJsonArray{QJsonObject{{"id", 12}, {"standard_name_zh", "英国短毛猫"},
+                                                                  {"ems_code", "BRI"}}}}}));
+    s.on("POST", "/api/admin/cat/0/breeding-check",
+         Answer::json(QJsonObject{
+             {"code", 0},
+             {"data", QJsonObject{{"coi_percent", 7.8125},
+                                  {"pedigree", "full"},
+                                  {"generations", 5},
+                                  {"known_depth", 4},
+                                  {"deeper_exists", true},
+                                  {"common_ancestors",
+                                   QJsonArray{QJsonObject{{"cat_id", 31}, {"name", "老祖·银月"}, {"sire_depths", QJsonArray{2}},
+                                                          {"dam_depths", QJsonArray{3}}, {"contribution", 6.25}},
+                                              QJsonObject{{"cat_id", 32}, {"name", "星河"}, {"sire_depths", QJsonArray{3}},
+                                                          {"dam_depths", QJsonArray{3, 4}}, {"contribution", 1.5625}}}}}}}));
+    s.on("POST", "/api/admin/genetic/breeding/simulate",
+         Answer::json(QJsonObject{
+             {"code", 0},
+             {"data", QJsonObject{{"summary", QJsonArray{QJsonObject{{"phenotype", "蓝色"}, {"probability", 0.5}},
+                                                         QJsonObject{{"phenotype", "蓝白"}, {"probability", 0.25},
+                                                                     {"confidence", 0.8}},
+                                                         QJsonObject{{"phenotype", "金渐层"}, {"probability", 0.125}}}},
+                                  {"blood_compatibility", QJsonObject{{"risk_level", "低"}, {"description", "双亲均为 A 型,无溶血风险"}}},
+                                  {"health_risks", QJsonArray{QJsonObject{{"disease_name", "多囊肾"}, {"risk_level", "携带"}}}},
+                                  {"warnings", QJsonArray{"父方缺少毛长基因检测"}}}}}));
+    s.onAny([](const RecordedRequest &) { return Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{}}}); });
+}
+
+QJsonObject fullPlan()
+{
+    return QJsonObject{{"id", 42},
+                       {"status", 1},
+                       {"mother", QJsonObject{{"id", 1}, {"name", "糯米"}, {"variety", "英国短毛猫"}}},
+                       {"father", QJsonObject{{"id", 2}, {"name", "可乐"}, {"variety", "英国短毛猫"}, {"data_source", 2}}},
+                       {"secondary_fathers", QJsonArray{QJsonObject{{"id", 5}, {"name", "雪球"}}}},
+                       {"plane_breeding_date", day(2026, 12, 1)},
+                       {"actual_breeding_date", day(2026, 12, 3)},
+                       {"expected_production_days", 65},
+                       {"production_count", 4},
+                       {"descendant", "期待蓝白"},
+                       {"is_show", 1}};
+}
+
+} // namespace
+
+class TestBreedingShots : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void planForm_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("dark") << "dark";
+        QTest::newRow("light") << "light";
+    }
+    void planForm()
+    {
+        QFETCH(QString, mode);
+        AT::applyMode(mode);
+        BackendFixture f;
+        serve(f.server);
+        for (const bool edit : {false, true}) {
+            OverlayWindow win(WindowSetup{.size = QSize(1000, 1600), .themed = true});
+            auto showing = PlaneFormDialog::show(&win.w, edit ? std::optional(fullPlan()) : std::nullopt);
+            QTRY_VERIFY(win.inRoute<PlaneFormDialog>());
+            PlaneFormDialog *form = win.inRoute<PlaneFormDialog>();
+            if (edit) {
+                QTRY_VERIFY(form->coiResult() && !form->forecastBusy() && !form->history().isEmpty());
+                form->toggleAncestors();
+            }
+            QTest::qWait(350); // the dialog's opening fade
+            win.w.grab().save(screenshotDir(QStringLiteral("breeding")) + u'/' + mode
+                              + (edit ? QStringLiteral("-plan-form-edit.png") : QStringLiteral("-plan-form-new.png")));
+            win.route()->pop();
+            (void)await(std::move(showing));
+        }
+        AT::applyMode(QStringLiteral("dark"));
+    }
+};
+MEWSTEAD_TEST(TestBreedingShots)
+#include "test_breeding_shots.moc"
