@@ -1,7 +1,9 @@
 // The stand-in's inbreeding checks read through the coefficient checks: the
 // answers are well-formed and the same on every run.
 
+#include "desktop/features/breeding/plane_form_dialog.h"
 #include "desktop/kit/pieces/coi_look.h"
+#include "tests/support/overlay_window.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/test_registry.h"
 #include "tools/standin/standin_routes.h"
@@ -31,6 +33,27 @@ private Q_SLOTS:
         QCOMPARE(pedigrees.size(), 3);
         const auto batch = await(fetchCoiBatch(1002, false, 5));
         QVERIFY(batch && !batch->results.isEmpty());
+    }
+
+    void planFormAgainstTheStandIn()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        state.token.clear();
+        standin::installRoutes(f.server, state);
+        OverlayWindow win(WindowSetup{.size = QSize(1000, 900)});
+        const QJsonObject plan{{"id", 500}, {"status", 1}, {"mother", QJsonObject{{"id", 1002}}},
+                               {"father", QJsonObject{{"id", 1001}}}, {"actual_breeding_date", qint64(1'790'000'000'000)}};
+        auto showing = PlaneFormDialog::show(&win.w, plan);
+        QTRY_VERIFY(win.inRoute<PlaneFormDialog>());
+        PlaneFormDialog *form = win.inRoute<PlaneFormDialog>();
+        QTRY_VERIFY(form->coiResult());
+        QTRY_VERIFY(!form->forecastBusy());
+        QVERIFY(form->forecast() || !form->forecastError().isEmpty());
+        QTRY_COMPARE(form->standards().size(), 3);
+        (void)form->submit();
+        QVERIFY(await(std::move(showing)));
+        QCOMPARE(f.server.requestsTo("/api/admin/cat/planes/update/500").size(), 1);
     }
 };
 
