@@ -1,10 +1,13 @@
 #include "desktop/features/breeding/breeding_area.h"
 
 #include "desktop/app/dossier_hooks.h"
+#include "desktop/app/workbench/view_registry.h"
 #include "desktop/features/breeding/plane_form_dialog.h"
+#include "desktop/features/breeding/pregnancy_view.h"
 
 void registerBreedingArea()
 {
+    registerViewBuilder(QStringLiteral("pregnancy"), pregnancyView);
     DossierHooks &dossier = DossierHooks::instance();
     if (!dossier.planForm)
         dossier.planForm = [](QWidget *context, std::optional<QJsonObject> plan) {

@@ -1,17 +1,20 @@
 // Pictures of the breeding views for a person to look at
 // (build/screenshots/breeding), in the dark and the light look. Nothing is compared.
 #include "desktop/features/breeding/plane_form_dialog.h"
+#include "desktop/features/breeding/pregnancy_view.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/theme/at.h"
 #include "shared/core/utils/calendar_date.h"
 #include "shared/domain/breeding/plan_dates.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/on_screen.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace mewstead::test;
 
@@ -111,6 +114,38 @@ private Q_SLOTS:
             win.route()->pop();
             (void)await(std::move(showing));
         }
+        AT::applyMode(QStringLiteral("dark"));
+    }
+
+    void board_data() { planForm_data(); }
+    void board()
+    {
+        QFETCH(QString, mode);
+        AT::applyMode(mode);
+        BackendFixture f;
+        FakeClock clock(QDateTime(QDate(2026, 12, 15), QTime(12, 0), Qt::UTC));
+        QJsonArray plans;
+        const QStringList mothers{"糯米", "汤圆", "奶茶", "芝麻"};
+        for (int i = 0; i < mothers.size(); ++i)
+            plans.append(QJsonObject{{"id", 10 + i}, {"status", 1},
+                                     {"actual_breeding_date", day(2026, 10, 10) + i * 18 * kPlanDayMs},
+                                     {"mother", QJsonObject{{"name", mothers.at(i)}}},
+                                     {"father", QJsonObject{{"name", i % 2 ? "" : "可乐"}}}});
+        plans.append(QJsonObject{{"id", 30}, {"status", 2}});
+        f.server.on("GET", "/api/admin/cat/planes", Answer::json(QJsonObject{{"code", 0}, {"data", plans}}));
+        QWidget page;
+        page.setAutoFillBackground(true);
+        QPalette pal = page.palette();
+        pal.setColor(QPalette::Window, AT::bg);
+        page.setPalette(pal);
+        auto *l = new QVBoxLayout(&page);
+        l->setContentsMargins(32, 32, 32, 32);
+        QWidget *view = pregnancyView(&page, {});
+        l->addWidget(view);
+        QVERIFY(showExposed(page, QSize(960, 900)));
+        QTRY_VERIFY(view->findChild<QWidget *>("pregnancyBoard"));
+        QTest::qWait(400); // the figures' roll-in
+        page.grab().save(screenshotDir(QStringLiteral("breeding")) + u'/' + mode + QStringLiteral("-pregnancy.png"));
         AT::applyMode(QStringLiteral("dark"));
     }
 };
