@@ -2,12 +2,15 @@
 
 #include "desktop/app/dossier_hooks.h"
 #include "desktop/app/workbench/view_registry.h"
+#include "desktop/features/breeding/plan_detail.h"
 #include "desktop/features/breeding/plane_form_dialog.h"
 #include "desktop/features/breeding/pregnancy_view.h"
 
 void registerBreedingArea()
 {
     registerViewBuilder(QStringLiteral("pregnancy"), pregnancyView);
+    registerViewBuilder(QStringLiteral("breedingPlanDetail"), breedingPlanDetailView);
+    registerPeekBuilder(QStringLiteral("breedingPlans"), breedingPlanDetailPanel);
     DossierHooks &dossier = DossierHooks::instance();
     if (!dossier.planForm)
         dossier.planForm = [](QWidget *context, std::optional<QJsonObject> plan) {

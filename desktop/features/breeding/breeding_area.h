@@ -1,4 +1,5 @@
 #pragma once
-// Called once at start: registers the pregnancy board ("pregnancy") and lends
+// Called once at start: registers the pregnancy board ("pregnancy"), the plan
+// detail ("breedingPlanDetail", and the peek kind "breedingPlans") and lends
 // the breeding-plan form to the cat dossier (`DossierHooks::planForm`).
 void registerBreedingArea();

@@ -1,0 +1,671 @@
+#include "desktop/features/breeding/plan_detail.h"
+
+#include "desktop/app/backend.h"
+#include "desktop/app/workbench/workbench_actions.h"
+#include "desktop/features/breeding/litter_diet_section.h"
+#include "desktop/features/breeding/pregnancy_view.h"
+#include "desktop/kit/base/flow_layout.h"
+#include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/base/net_img.h"
+#include "desktop/kit/base/revalidate_scope.h"
+#include "desktop/kit/lists/async_box.h"
+#include "desktop/kit/lists/empty_state.h"
+#include "desktop/kit/lists/skeletons.h"
+#include "desktop/kit/pieces/buttons.h"
+#include "desktop/kit/pieces/cards.h"
+#include "desktop/kit/pieces/coi_look.h"
+#include "desktop/kit/pieces/list_row.h"
+#include "desktop/kit/pieces/tags.h"
+#include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
+#include "shared/core/net/path_segment.h"
+#include "shared/core/time/clock.h"
+#include "shared/core/utils/loose_json.h"
+#include "shared/domain/breeding/plan_analysis.h"
+#include "shared/domain/breeding/plan_detail.h"
+#include "shared/domain/cat/cat_display.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+QColor colorOf(DetailColor c)
+{
+    switch (c) {
+    case DetailColor::emerald:
+        return AT::emerald;
+    case DetailColor::accent:
+        return AT::accent;
+    case DetailColor::rose:
+        return AT::rose;
+    case DetailColor::blue:
+        return AT::blue;
+    case DetailColor::amber:
+        break;
+    }
+    return AT::amber;
+}
+
+QColor toneOf(CatTone tone)
+{
+    switch (tone) {
+    case CatTone::emerald:
+        return AT::emerald;
+    case CatTone::rose:
+        return AT::rose;
+    case CatTone::gold:
+        return AT::gold();
+    case CatTone::primary:
+        return AT::primary;
+    case CatTone::zinc400:
+        return AT::zinc400;
+    case CatTone::zinc500:
+        return AT::zinc500;
+    case CatTone::textFaint:
+        break;
+    }
+}
+
+QLabel *line(const QString &text, qreal px, int weight, const QColor &color)
+{
+    QLabel *l = kit::text(text, px, weight, color);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+QLabel *elided(const QString &text, qreal px, int weight, const QColor &color)
+{
+    QLabel *l = line(text, px, weight, color);
+    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    l->setToolTip(text);
+    return l;
+}
+
+QWidget *column(const QList<QWidget *> &parts, int spacing)
+{
+    auto *w = new QWidget;
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(spacing);
+    for (QWidget *p : parts)
+        if (p)
+            l->addWidget(p);
+    return w;
+}
+
+// A paw print of four toes and a pad, the seal between the two mates.
+class PawSeal : public QWidget {
+public:
+    PawSeal()
+    {
+        setFixedSize(34, 34);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kit::withAlpha(AT::rose, 0.55));
+        p.drawEllipse(QRectF(9, 15, 16, 13));
+        for (const QPointF c : {QPointF(7, 12), QPointF(13, 7), QPointF(21, 7), QPointF(27, 12)})
+            p.drawEllipse(c, 3.4, 4.2);
+    }
+};
+
+// One dot of the journey rail with its ring.
+class StageDot : public QWidget {
+public:
+    explicit StageDot(StageState state) : m_state(state) { setFixedSize(19, 19); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF dot(4, 4, 11, 11);
+        if (m_state == StageState::current) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(AT::accentSoft);
+            p.drawEllipse(dot.adjusted(-4, -4, 4, 4));
+        }
+        const QColor fill = m_state == StageState::done ? AT::accent : AT::surface;
+        const QColor ring = m_state == StageState::pending ? AT::zinc600 : AT::accent;
+        p.setPen(QPen(ring, m_state == StageState::current ? 2.0 : 1.5));
+        p.setBrush(fill);
+        p.drawEllipse(dot);
+    }
+
+private:
+    StageState m_state;
+};
+
+// The rail's line behind the dots.
+class Rail : public QWidget {
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(QPen(AT::whiteA10, 1));
+        p.drawLine(QPointF(28, 9.5), QPointF(width() - 28, 9.5));
+    }
+};
+
+// A timeline row's circle with the line that joins it to the next row.
+class TimelineMark : public QWidget {
+public:
+    TimelineMark(QColor color) : m_color(std::move(color))
+    {
+        setFixedWidth(32);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+        auto *l = new QVBoxLayout(this);
+        l->setContentsMargins(8, 8, 8, 0);
+        l->addWidget(Glyphs::label(Glyph::pets, 16, m_color), 0, Qt::AlignTop | Qt::AlignHCenter);
+        l->addStretch(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(AT::whiteA10, 1));
+        p.drawLine(QPointF(16, 32), QPointF(16, height()));
+        p.setPen(Qt::NoPen);
+        p.setBrush(kit::withAlpha(m_color, 0.10));
+        p.drawEllipse(QRectF(0, 0, 32, 32));
+    }
+
+private:
+    QColor m_color;
+};
+
+class Divider : public QWidget {
+public:
+    Divider() { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), AT::whiteA05); }
+};
+
+QWidget *mateBig(const std::optional<QJsonObject> &cat, bool sire)
+{
+    const QColor color = sire ? AT::blue : AT::rose;
+    auto *w = new QWidget;
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    QWidget *inner;
+    if (cat) {
+        NetImg::Settings s;
+        s.url = mapStr(*cat, QStringLiteral("thumb"));
+        s.width = 58;
+        s.height = 58;
+        s.radius = 29;
+        s.icon = Glyphs::text(Glyph::pets);
+        inner = new NetImg(s);
+    } else {
+        auto *circle = new kit::Box(Glyphs::label(sire ? Glyph::male : Glyph::female, 22, color),
+                                    kit::BoxLook{kit::withAlpha(color, 0.08), QColor(), 29, 0});
+        circle->setFixedSize(58, 58);
+        inner = circle;
+    }
+    auto *ring = new kit::Box(inner, kit::BoxLook{QColor(), kit::withAlpha(color, 0.5), 35, 2}, QMargins(4, 4, 4, 4));
+    l->addWidget(ring, 0, Qt::AlignHCenter);
+    l->addSpacing(8);
+    auto *nameRow = new QHBoxLayout;
+    nameRow->setSpacing(4);
+    nameRow->addStretch(1);
+    nameRow->addWidget(Glyphs::label(sire ? Glyph::male : Glyph::female, 11, color));
+    const QString name = cat ? mapStr(*cat, QStringLiteral("name"), QStringLiteral("—")) : QStringLiteral("未登记");
+    QLabel *n = line(name, 13, 600, AT::text);
+    n->setObjectName(sire ? QStringLiteral("sireName") : QStringLiteral("damName"));
+    nameRow->addWidget(n);
+    nameRow->addStretch(1);
+    l->addLayout(nameRow);
+    l->addSpacing(2);
+    QLabel *second = line(cat ? mapStr(*cat, QStringLiteral("variety"), QStringLiteral("—"))
+                              : (sire ? QStringLiteral("种公") : QStringLiteral("种母")),
+                          11, 400, AT::textDim);
+    second->setAlignment(Qt::AlignHCenter);
+    l->addWidget(second);
+    if (!cat)
+        return w;
+    auto *c = new Clickable(w, [name] { goCat(name); });
+    c->setObjectName(sire ? QStringLiteral("sireBlock") : QStringLiteral("damBlock"));
+    return c;
+}
+
+QWidget *mateExtrasRow(const QJsonObject &plan)
+{
+    const QList<DetailChip> chips = mateExtras(plan);
+    if (chips.isEmpty())
+        return nullptr;
+    auto *w = new QWidget;
+    w->setObjectName(QStringLiteral("mateExtras"));
+    auto *flow = new FlowLayout(w, 8, 8);
+    w->setContentsMargins(20, 16, 20, 0);
+    for (const DetailChip &chip : chips) {
+        const QColor c = colorOf(chip.color);
+        auto *inner = new QWidget;
+        auto *il = new QHBoxLayout(inner);
+        il->setContentsMargins(0, 0, 0, 0);
+        il->setSpacing(5);
+        il->addWidget(Glyphs::label(Glyph::pets, 11, c));
+        QLabel *t = line(chip.text, 10, 500, AT::textBody);
+        t->setObjectName(QStringLiteral("extraChip"));
+        il->addWidget(t);
+        flow->addWidget(new kit::Box(inner, kit::BoxLook{kit::withAlpha(c, 0.08), kit::withAlpha(c, 0.25), 12, 1},
+                                     QMargins(10, 5, 10, 5)));
+    }
+    QSizePolicy policy = w->sizePolicy();
+    policy.setHeightForWidth(true);
+    w->setSizePolicy(policy);
+    return w;
+}
+
+QWidget *journeyRail(const QJsonObject &plan, qint64 status, qint64 days)
+{
+    auto *rail = new Rail;
+    rail->setObjectName(QStringLiteral("journeyRail"));
+    auto *l = new QHBoxLayout(rail);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    for (const JourneyStage &s : journeyStages(plan, status, days)) {
+        auto *col = new QWidget;
+        auto *cl = new QVBoxLayout(col);
+        cl->setContentsMargins(0, 0, 0, 0);
+        cl->setSpacing(0);
+        cl->addWidget(new StageDot(s.state), 0, Qt::AlignHCenter);
+        cl->addSpacing(4);
+        QLabel *label = line(s.label, 11, 500, s.state == StageState::pending ? AT::textFaint : AT::textDim);
+        label->setAlignment(Qt::AlignHCenter);
+        cl->addWidget(label);
+        cl->addSpacing(3);
+        QFont f = AT::monoStyle(AT::text, 12).font;
+        f.setWeight(s.state == StageState::current ? QFont::DemiBold : QFont::Medium);
+        QLabel *value = kit::text(s.value, f, s.state == StageState::pending ? AT::zinc600 : AT::text);
+        value->setTextFormat(Qt::PlainText);
+        value->setAlignment(Qt::AlignHCenter);
+        value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        value->setObjectName(QStringLiteral("stageValue"));
+        value->setProperty("state", int(s.state));
+        cl->addWidget(value);
+        l->addWidget(col, 1);
+    }
+    return rail;
+}
+
+QWidget *pregnancyStrip(const PlanDetailFigures &f, qint64 nowMs)
+{
+    auto *w = new QWidget;
+    auto *l = new QHBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    QLabel *day = kit::text(QStringLiteral("第 ") + QString::number(std::clamp<qint64>(f.daysSince, 0, 999)),
+                            AT::monoStyle(AT::text, 18, 600).font, AT::text);
+    day->setObjectName(QStringLiteral("stripDay"));
+    l->addWidget(day);
+    l->addWidget(kit::text(QStringLiteral(" / ") + QString::number(f.gestation) + QStringLiteral(" 天"),
+                           AT::monoStyle(AT::textDim, 11).font, AT::textDim));
+    l->addSpacing(16);
+    const double fraction = f.gestation > 0 ? std::clamp(double(f.daysSince) / double(f.gestation), 0.0, 1.0) : 0.0;
+    l->addWidget(pregProgress(AT::accentLight, fraction), 1);
+    l->addSpacing(16);
+    QLabel *due = line(f.dueText(nowMs), 11, 400, f.overdue ? AT::rose : AT::textDim);
+    due->setObjectName(QStringLiteral("stripDue"));
+    l->addWidget(due);
+    auto *band = new kit::Box(w, kit::BoxLook{AT::whiteA03, QColor(), 12, 0}, QMargins(16, 12, 16, 12));
+    band->setObjectName(QStringLiteral("pregnancyStrip"));
+    return band;
+}
+
+QWidget *timelineBlock(const QJsonObject &plan)
+{
+    QList<QWidget *> parts{secHead(QStringLiteral("繁育时间线"))};
+    const QList<TimelineRow> rows = timelineRows(plan);
+    if (rows.isEmpty()) {
+        QLabel *empty = line(QStringLiteral("还没有时间线记录 · 确认搭配后逐步补齐"), 12, 400, AT::textDim);
+        empty->setAlignment(Qt::AlignHCenter);
+        empty->setObjectName(QStringLiteral("timelineEmpty"));
+        parts << empty;
+    }
+    for (const TimelineRow &r : rows) {
+        auto *w = new QWidget;
+        w->setObjectName(QStringLiteral("timelineRow"));
+        auto *l = new QHBoxLayout(w);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(12);
+        l->addWidget(new TimelineMark(colorOf(r.color)));
+        auto *texts = new QVBoxLayout;
+        texts->setContentsMargins(0, 0, 0, 24);
+        texts->setSpacing(2);
+        QLabel *title = line(r.title, 13, 500, AT::text);
+        title->setObjectName(QStringLiteral("timelineTitle"));
+        texts->addWidget(title);
+        QLabel *sub = line(r.subtitle, 12, 400, AT::textDim);
+        sub->setObjectName(QStringLiteral("timelineSubtitle"));
+        texts->addWidget(sub);
+        texts->addWidget(kit::text(r.date, AT::monoStyle(AT::textFaint, 10).font, AT::textFaint));
+        l->addLayout(texts, 1);
+        parts << w;
+    }
+    QWidget *block = column(parts, 0);
+    block->setObjectName(QStringLiteral("timelineBlock"));
+    return block;
+}
+
+QWidget *offspringBlock(const QJsonObject &plan, const QList<QJsonObject> &kittens)
+{
+    QList<QWidget *> parts{secHead(QStringLiteral("本窝后代"), nullptr,
+                                   kittens.isEmpty() ? QString() : QString::number(kittens.size()) + QStringLiteral(" 只"))};
+    for (int i = 0; i < kittens.size(); ++i) {
+        const QJsonObject &k = kittens.at(i);
+        const QString name = mapStr(k, QStringLiteral("name"), QStringLiteral("幼猫"));
+        ListRowSettings s;
+        s.icon = Glyph::pets;
+        s.tint = AT::blue;
+        s.title = name;
+        s.subtitle = mapStr(k, QStringLiteral("variety"), QStringLiteral("—"));
+        s.divider = i + 1 < kittens.size();
+        s.onTap = [name] { goCat(name); };
+        auto *row = new ListRowW(s);
+        row->setObjectName(QStringLiteral("kittenRow"));
+        parts << row;
+    }
+    if (kittens.isEmpty()) {
+        auto *empty = new QWidget;
+        auto *el = new QVBoxLayout(empty);
+        el->setContentsMargins(0, 14, 0, 14);
+        el->setSpacing(8);
+        el->addWidget(Glyphs::label(Glyph::pets, 64, AT::zinc600), 0, Qt::AlignHCenter);
+        const QString note = mapStr(plan, QStringLiteral("descendant"), QStringLiteral("生产后在这里登记幼崽,自动挂进母亲档案"));
+        QLabel *n = line(note, 12, 400, AT::textDim);
+        n->setAlignment(Qt::AlignHCenter);
+        n->setWordWrap(true);
+        n->setObjectName(QStringLiteral("offspringEmpty"));
+        el->addWidget(n);
+        parts << empty;
+    }
+    QWidget *block = column(parts, 0);
+    block->setObjectName(QStringLiteral("offspringBlock"));
+    return block;
+}
+
+QWidget *coiContent(const std::optional<CoiResult> &result, const SpeciesCoi &thresholds)
+{
+    if (!result) {
+        QLabel *l = line(QStringLiteral("近亲系数没算出来"), 12, 400, AT::textDim);
+        l->setObjectName(QStringLiteral("coiUnreadable"));
+        return l;
+    }
+    const CoiResult &r = *result;
+    const DeskCoiLook look = DeskCoiLook::ofResult(r, thresholds);
+    auto *w = new QWidget;
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    l->addWidget(coiHeadline(look, 32));
+    l->addSpacing(6);
+    QLabel *note = line(coiResultNote(r), 12, 400, AT::textDim);
+    note->setWordWrap(true);
+    note->setObjectName(QStringLiteral("coiNote"));
+    l->addWidget(note);
+    if (r.deeperExists) {
+        l->addSpacing(4);
+        QLabel *deeper = line(QStringLiteral("谱里还有更早的祖先 · 这里按 ") + QString::number(r.generations)
+                                  + QStringLiteral(" 代算"),
+                              11, 400, AT::textFaint);
+        deeper->setObjectName(QStringLiteral("coiDeeperNote"));
+        l->addWidget(deeper);
+    }
+    if (!r.commonAncestors.isEmpty()) {
+        l->addSpacing(14);
+        QLabel *label = line(QStringLiteral("共同祖先"), 11, 500, AT::textDim);
+        kit::setLetterSpacing(label, 1.2);
+        l->addWidget(label);
+        l->addSpacing(4);
+        for (const CommonAncestorDisplay &a : r.commonAncestors) {
+            auto *row = new QWidget;
+            row->setObjectName(QStringLiteral("coiAncestor"));
+            auto *rl = new QHBoxLayout(row);
+            rl->setContentsMargins(0, 4, 0, 4);
+            rl->setSpacing(8);
+            rl->addWidget(Glyphs::label(Glyph::pets, 12, AT::zinc600));
+            rl->addWidget(column({elided(a.name.isEmpty() ? QStringLiteral("—") : a.name, 12, 400, AT::zinc300),
+                                  elided(coiAncestorWhere(a), 10, 400, AT::textFaint)},
+                                 0),
+                          1);
+            rl->addWidget(kit::text(QString::number(a.contribution, 'f', 2) + QStringLiteral("%"),
+                                    AT::monoStyle(AT::textDim, 11, 500).font, AT::textDim));
+            l->addWidget(row);
+        }
+    }
+    return w;
+}
+
+QWidget *scrollShellOf(QWidget *content, bool scrollable)
+{
+    content->setContentsMargins(24, 24, 24, 24);
+    if (!scrollable)
+        return content;
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    return scroll;
+}
+
+} // namespace
+
+std::optional<QString> planPathId(const QString &planId)
+{
+    try {
+        return net::pathSegment(planId);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+QWidget *planCoiBlock(qint64 sireId, qint64 damId)
+{
+    const SpeciesCoi thresholds = coiThresholds();
+    auto *box = new AsyncBox<std::optional<CoiResult>>(
+        {.loader =
+             [sireId, damId, thresholds]() -> QCoro::Task<std::optional<CoiResult>> {
+                 const QJsonObject body = coiPairBody(sireId, damId, thresholds.generations());
+                 auto posting = Backend::post(QStringLiteral("/api/admin/cat/0/breeding-check"), body);
+                 const QJsonObject answer = co_await std::move(posting);
+                 co_return parseCoiResult(answer);
+             },
+         .builder = [thresholds](QWidget *, const std::optional<CoiResult> &r) { return coiContent(r, thresholds); },
+         .skeletonHeight = 90,
+         .loadKey = QString(QString::number(sireId) + u'-' + QString::number(damId))});
+    QWidget *block = column({secHead(QStringLiteral("近亲系数 COI")), static_cast<QWidget *>(box)}, 0);
+    block->setObjectName(QStringLiteral("coiBlock"));
+    return block;
+}
+
+PlanDetailLower::PlanDetailLower(QList<QWidget *> main, QWidget *coi, QWidget *parent)
+    : QWidget(parent), m_left(column(main, 30)), m_coi(coi)
+{
+    setObjectName(QStringLiteral("planDetailLower"));
+    auto *l = new QBoxLayout(QBoxLayout::TopToBottom, this);
+    l->setContentsMargins(0, 0, 0, 0);
+    arrange(false);
+}
+
+void PlanDetailLower::arrange(bool wide)
+{
+    auto *l = static_cast<QBoxLayout *>(layout());
+    while (QLayoutItem *item = l->takeAt(0))
+        delete item;
+    m_wide = wide;
+    if (wide) {
+        l->setDirection(QBoxLayout::LeftToRight);
+        l->setSpacing(32);
+        l->addWidget(m_left, 1, Qt::AlignTop);
+        m_coi->setFixedWidth(300);
+        l->addWidget(m_coi, 0, Qt::AlignTop);
+        return;
+    }
+    l->setDirection(QBoxLayout::TopToBottom);
+    l->setSpacing(30);
+    if (m_coi) {
+        m_coi->setMinimumWidth(0);
+        m_coi->setMaximumWidth(QWIDGETSIZE_MAX);
+        l->addWidget(m_coi);
+    }
+    l->addWidget(m_left);
+}
+
+void PlanDetailLower::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    const bool wide = m_coi && e->size().width() >= 800;
+    if (wide != m_wide)
+        arrange(wide);
+}
+
+BreedingPlanDetail::BreedingPlanDetail(QString planId, bool embedded, bool scrollable, QWidget *parent)
+    : QWidget(parent), m_planId(std::move(planId))
+{
+    setObjectName(QStringLiteral("breedingPlanDetail"));
+    auto *content = new QWidget;
+    auto *col = new QVBoxLayout(content);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(16);
+    if (!embedded)
+        col->addWidget(new BackLink(QStringLiteral("返回")), 0, Qt::AlignLeft);
+    const std::optional<QString> segment = planPathId(m_planId);
+    auto *box = new AsyncBox<QJsonObject>(
+        {.loader =
+             [segment]() -> QCoro::Task<QJsonObject> {
+                 if (!segment)
+                     throw std::runtime_error("这个计划打不开了");
+                 auto loading = Backend::obj(QStringLiteral("/api/admin/cat/planes/detail/") + *segment);
+                 co_return co_await std::move(loading);
+             },
+         .builder = [this](QWidget *, const QJsonObject &plan) { return body(plan); },
+         .placeholder = [](QWidget *parent) { return skeletonDossier(parent); },
+         .loadKey = m_planId,
+         .refreshKey = 0});
+    m_box = box;
+    col->addWidget(box);
+    col->addStretch(1);
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(embedded ? scrollShellOf(content, scrollable) : content);
+}
+
+std::optional<QJsonObject> BreedingPlanDetail::record() const
+{
+    const auto *box = static_cast<const AsyncBox<QJsonObject> *>(m_box);
+    if (const QJsonObject *v = box->value())
+        return *v;
+    return std::nullopt;
+}
+
+QString BreedingPlanDetail::path(const char *prefix) const
+{
+    return QLatin1String(prefix) + net::pathSegment(m_planId);
+}
+
+void BreedingPlanDetail::reload()
+{
+    ++m_reloadToken;
+    m_box->setRefreshKey(m_reloadToken);
+}
+
+QWidget *BreedingPlanDetail::body(const QJsonObject &plan)
+{
+    const qint64 nowMs = Clock::instance().now().toMSecsSinceEpoch();
+    const qint64 status = mapInt(plan, QStringLiteral("status"));
+    const PlanDetailFigures f = PlanDetailFigures::of(plan, nowMs);
+
+    auto *cardContent = new QWidget;
+    auto *cl = new QVBoxLayout(cardContent);
+    cl->setContentsMargins(0, 0, 0, 0);
+    cl->setSpacing(0);
+    auto *header = new QHBoxLayout;
+    header->setSpacing(16);
+    const CatStatusLabel label = cat_display::planDetailStatus(status);
+    if (!label.text.isEmpty()) {
+        QWidget *tag = tagW(label.text, toneOf(label.tone));
+        tag->setObjectName(QStringLiteral("statusTag"));
+        tag->setProperty("text", label.text);
+        header->addWidget(tag, 0, Qt::AlignTop);
+    }
+    header->addStretch(1);
+    header->addWidget(actionBar(plan), 0, Qt::AlignTop | Qt::AlignRight);
+    cl->addLayout(header);
+    cl->addSpacing(18);
+    auto *mates = new QHBoxLayout;
+    mates->setSpacing(12);
+    const QJsonValue mother = plan.value(QStringLiteral("mother"));
+    const QJsonValue father = plan.value(QStringLiteral("father"));
+    mates->addWidget(mateBig(mother.isObject() ? std::optional(mother.toObject()) : std::nullopt, false), 1);
+    mates->addWidget(new PawSeal, 0, Qt::AlignVCenter);
+    mates->addWidget(mateBig(father.isObject() ? std::optional(father.toObject()) : std::nullopt, true), 1);
+    cl->addLayout(mates);
+    if (QWidget *extras = mateExtrasRow(plan))
+        cl->addWidget(extras);
+    cl->addSpacing(22);
+    cl->addWidget(new Divider);
+    cl->addSpacing(20);
+    cl->addWidget(journeyRail(plan, status, f.daysSince));
+    if (f.showsStrip(status)) {
+        cl->addSpacing(18);
+        cl->addWidget(pregnancyStrip(f, nowMs));
+    }
+    auto *card = new Bento(cardContent, 24, 24);
+    card->setObjectName(QStringLiteral("planCard"));
+
+    const QList<QJsonObject> kittens = litterKittens(plan);
+    QList<QWidget *> main{timelineBlock(plan), offspringBlock(plan, kittens)};
+    if (!kittens.isEmpty())
+        main << new LitterDietSection(mapStr(plan, QStringLiteral("id")), kittens);
+    const qint64 sire = father.isObject() ? mapInt(father.toObject(), QStringLiteral("id")) : 0;
+    const qint64 dam = mother.isObject() ? mapInt(mother.toObject(), QStringLiteral("id")) : 0;
+    QWidget *coi = sire >= 1 && dam >= 1 ? planCoiBlock(sire, dam) : nullptr;
+
+    auto *w = new QWidget;
+    w->setObjectName(QStringLiteral("planDetailBody"));
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(30);
+    l->addWidget(card);
+    l->addWidget(new PlanDetailLower(main, coi));
+    return w;
+}
+
+QWidget *breedingPlanDetailView(QWidget *context, const ViewParams &params)
+{
+    const QString id = mapStr(params, QStringLiteral("id"));
+    if (!id.isEmpty() && planPathId(id))
+        return new BreedingPlanDetail(id, false, true, context);
+    auto *w = new QWidget(context);
+    w->setObjectName(QStringLiteral("breedingPlanMissing"));
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(16);
+    l->addWidget(new BackLink(QStringLiteral("返回")), 0, Qt::AlignLeft);
+    l->addWidget(emptyBento(QStringLiteral("这个计划打不开了 · 可能已被删除,回计划列表看看"),
+                            EmptyBentoOptions{.rilo = QStringLiteral("offline")}));
+    l->addStretch(1);
+    return w;
+}
+
+QWidget *breedingPlanDetailPanel(QWidget *context, const QString &planId)
+{
+    return new BreedingPlanDetail(planId, true, false, context);
+}
