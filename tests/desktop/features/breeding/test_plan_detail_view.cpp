@@ -1,0 +1,190 @@
+// The plan detail against a loopback service: the record's path, a refused id,
+// the two layouts of the lower blocks, and the actions with their bodies and
+// quiet reloads.
+#include "desktop/features/breeding/plan_detail.h"
+#include "desktop/kit/base/revalidate_scope.h"
+#include "desktop/kit/lists/async_box.h"
+#include "desktop/kit/overlay/form_fields.h"
+#include "desktop/kit/overlay/form_sheet.h"
+#include "shared/core/utils/calendar_date.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QTest>
+
+using namespace mewstead::test;
+
+namespace {
+
+const qint64 kBred = *CalendarDate::encode(QDate(2026, 10, 1));
+
+QJsonObject planRecord(qint64 status, bool withSire = true)
+{
+    QJsonObject p{{"id", 42},
+                  {"status", status},
+                  {"mother", QJsonObject{{"id", 1}, {"name", "糯米"}}},
+                  {"actual_breeding_date", kBred},
+                  {"cats", QJsonArray{QJsonObject{{"id", 71}, {"name", "豆豆"}}}}};
+    if (withSire)
+        p.insert("father", QJsonObject{{"id", 2}, {"name", "可乐"}});
+    return p;
+}
+
+void serve(LoopbackServer &s, const QJsonObject &plan)
+{
+    s.on("GET", "/api/admin/cat/planes/detail/*", Answer::json(QJsonObject{{"code", 0}, {"data", plan}}));
+    s.on("POST", "/api/admin/cat/0/breeding-check",
+         Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"coi_percent", 3.125}, {"pedigree", "full"}}}}));
+    s.on("GET", "/api/admin/cat/planes/*", Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{}}}));
+    s.on("PUT", "/api/admin/cat/planes/*", Answer::json(QJsonObject{{"code", 0}}));
+}
+
+QStringList actionLabels(QWidget *detail)
+{
+    QStringList out;
+    for (QWidget *b : detail->findChildren<QWidget *>("planAction"))
+        out << b->accessibleName();
+    return out;
+}
+
+FormSheetView *sheet(OverlayWindow &win)
+{
+    QTest::qWaitFor([&win] { return win.inRoute<FormSheetView>() != nullptr; });
+    if (!win.inRoute<FormSheetView>())
+        throw std::runtime_error("no form sheet");
+    return win.inRoute<FormSheetView>();
+}
+
+} // namespace
+
+class TestPlanDetailView : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void loadsThePlanThroughOneSegment()
+    {
+        BackendFixture f;
+        serve(f.server, planRecord(1));
+        OverlayWindow win(WindowSetup{.size = QSize(1200, 900), .wait = WindowSetup::Wait::none});
+        QWidget *view = breedingPlanDetailView(&win.w, ViewParams{{"id", "7/../x?y"}, {"name", "糯米 × 可乐"}});
+        view->show();
+        QTRY_VERIFY(view->findChild<QWidget *>("planDetailBody"));
+        QCOMPARE(f.server.requests().first().target, QByteArray("/api/admin/cat/planes/detail/7%2F..%2Fx%3Fy"));
+        // Refused ids and a missing id load nothing and show the way back.
+        for (const char *id : {"..", ".", ""}) {
+            QWidget *missing = breedingPlanDetailView(&win.w, ViewParams{{"id", id}});
+            QCOMPARE(missing->objectName(), u"breedingPlanMissing"_qs);
+            delete missing;
+        }
+        QCOMPARE(f.server.requestsTo("/api/admin/cat/planes/detail/..").size(), 0);
+    }
+
+    void lowerBlocksSitSideBySideFrom800_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("withSire");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("800") << 800 << true << true;
+        QTest::newRow("799") << 799 << true << false;
+        QTest::newRow("no sire") << 1000 << false << false;
+    }
+    void lowerBlocksSitSideBySideFrom800()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, withSire);
+        QFETCH(bool, wide);
+        BackendFixture f;
+        serve(f.server, planRecord(1, withSire));
+        OverlayWindow win(WindowSetup{.size = QSize(1200, 900)});
+        auto *detail = new BreedingPlanDetail("42", false, true, &win.w);
+        detail->show();
+        QTRY_VERIFY(detail->findChild<PlanDetailLower *>());
+        auto *lower = detail->findChild<PlanDetailLower *>();
+        QTRY_VERIFY(lower->isVisible()); // after the fade-in
+        lower->resize(width, 600);
+        QTRY_COMPARE(lower->width(), width);
+        QTRY_COMPARE(lower->wide(), wide);
+        QCOMPARE(detail->findChild<QWidget *>("coiBlock") != nullptr, withSire);
+        QVERIFY(detail->findChild<QWidget *>("litterDiet"));
+    }
+
+    void actionsSendTheirBodiesAndReload()
+    {
+        BackendFixture f;
+        serve(f.server, planRecord(0));
+        FakeClock clock(QDateTime(QDate(2026, 12, 15), QTime(9, 30), Qt::UTC));
+        const qint64 now = clock.now().toMSecsSinceEpoch();
+        OverlayWindow win(WindowSetup{.size = QSize(1200, 900)});
+        auto *detail = new BreedingPlanDetail("42", true, true, &win.w);
+        detail->resize(1100, 800);
+        detail->show();
+        QTRY_VERIFY(detail->record());
+        QCOMPARE(actionLabels(detail), (QStringList{"编辑", "确认搭配", "产期提醒", "归档"}));
+
+        // The mating date untouched goes out as the current time.
+        (void)detail->confirmBreeding();
+        sheet(win)->submit();
+        QTRY_COMPARE(f.server.requestsTo("/api/admin/cat/planes/breeding/42").size(), 1);
+        QCOMPARE(f.server.requestsTo("/api/admin/cat/planes/breeding/42").first().jsonObject(),
+                 (QJsonObject{{"breed_date", now}}));
+        QTRY_COMPARE(detail->reloadToken(), 1);
+
+        // The birth with the count emptied sends 0 and no kittens.
+        (void)detail->confirmProduction();
+        FormSheetView *birth = sheet(win);
+        birth->controller("production_count")->setText("");
+        birth->submit();
+        QTRY_COMPARE(f.server.requestsTo("/api/admin/cat/planes/confirm/42").size(), 1);
+        QCOMPARE(f.server.requestsTo("/api/admin/cat/planes/confirm/42").first().jsonObject(),
+                 (QJsonObject{{"birthday", *CalendarDate::encode(QDate(2026, 12, 15))},
+                              {"production_count", 0},
+                              {"children", QJsonArray{}}}));
+        QTRY_COMPARE(detail->reloadToken(), 2);
+
+        (void)detail->setReminder();
+        FormSheetView *remind = sheet(win);
+        remind->controller("message")->setText("");
+        remind->pickDate("reminder_date", QDate(2026, 12, 20));
+        remind->submit();
+        QTRY_COMPARE(f.server.requestsTo("/api/admin/cat/planes/remind/42").size(), 1);
+        QCOMPARE(f.server.requestsTo("/api/admin/cat/planes/remind/42").first().jsonObject(),
+                 (QJsonObject{{"reminder_date", *CalendarDate::encode(QDate(2026, 12, 20))}, {"message", ""}}));
+        QTRY_COMPARE(detail->reloadToken(), 3);
+
+        // Declining the archive sends nothing; confirming archives and reloads.
+        (void)detail->archive();
+        QTRY_COMPARE(win.routes().size(), 1);
+        OverlayWindow::tap(win.route()->findChild<QWidget *>("cancel"));
+        QTRY_COMPARE(win.routes().size(), 0);
+        QCOMPARE(f.server.requestsTo("/api/admin/cat/planes/archive/42").size(), 0);
+        (void)detail->archive();
+        QTRY_COMPARE(win.routes().size(), 1);
+        OverlayWindow::tap(win.route()->findChild<QWidget *>("confirm"));
+        QTRY_COMPARE(f.server.requestsTo("/api/admin/cat/planes/archive/42").size(), 1);
+        QVERIFY(f.server.requestsTo("/api/admin/cat/planes/archive/42").first().body.isEmpty());
+        QTRY_COMPARE(detail->reloadToken(), 4);
+    }
+
+    void aFailedArchiveReloadsNothing()
+    {
+        BackendFixture f;
+        serve(f.server, planRecord(2));
+        f.server.on("PUT", "/api/admin/cat/planes/archive/*", Answer::json(QJsonObject{{"message", "忙"}}, 500));
+        OverlayWindow win(WindowSetup{.size = QSize(1200, 900)});
+        auto *detail = new BreedingPlanDetail("42", true, true, &win.w);
+        detail->show();
+        QTRY_VERIFY(detail->record());
+        QCOMPARE(actionLabels(detail), (QStringList{"编辑", "产期提醒", "归档"}));
+        (void)detail->archive();
+        QTRY_COMPARE(win.routes().size(), 1);
+        OverlayWindow::tap(win.route()->findChild<QWidget *>("confirm"));
+        QTRY_COMPARE(win.toasts(), 1);
+        QCOMPARE(detail->reloadToken(), 0);
+    }
+};
+MEWSTEAD_TEST(TestPlanDetailView)
+
+#include "test_plan_detail_view.moc"
