@@ -9,7 +9,10 @@
 
 #include "tests/support/loopback_server.h"
 
+#include "shared/core/utils/calendar_date.h"
+
 #include <QJsonArray>
+#include <QTimer>
 
 using mewstead::test::Answer;
 using mewstead::test::LoopbackServer;
@@ -54,6 +57,125 @@ Answer pairCheck(const RecordedRequest &r)
                                                          {"known_depth", generations},
                                                          {"deeper_exists", generations < 10 && n % 2 == 0},
                                                          {"common_ancestors", ancestors}}}});
+}
+
+constexpr qint64 kDayMs = 86'400'000;
+
+// The cats area's sample herd as far as the plans name it: ids from 1001,
+// males at even places, names and breeds in the same turn.
+QJsonObject herdCat(int i)
+{
+    const QStringList names{QStringLiteral("团子"), QStringLiteral("奶糖"), QStringLiteral("可乐"), QStringLiteral("布丁"),
+                            QStringLiteral("芝麻"), QStringLiteral("年糕"), QStringLiteral("糯米"), QStringLiteral("橘子")};
+    const QStringList breeds{QStringLiteral("英短蓝猫"), QStringLiteral("布偶"), QStringLiteral("美短"), QStringLiteral("缅因")};
+    return QJsonObject{{"id", 1001 + i},
+                       {"name", QString(names.at(i % names.size()) + QString::number(i / names.size() + 1))},
+                       {"variety", breeds.at(i % breeds.size())},
+                       {"thumb", QString()}};
+}
+
+qint64 dayBefore(int days)
+{
+    return *CalendarDate::encode(QDate::currentDate().addDays(-days));
+}
+
+// The sample plans, kept in memory: the actions and the form change them.
+QList<QJsonObject> &plans()
+{
+    static QList<QJsonObject> list = [] {
+        QList<QJsonObject> out;
+        const QList<int> statuses{1, 1, 0, 2, 1, 3, 0, 2};
+        for (int i = 0; i < statuses.size(); ++i) {
+            const int status = statuses.at(i);
+            const int sire = (i * 2) % 12, dam = (i * 2 + 3) % 12;
+            QJsonObject p{{"id", 500 + i},
+                          {"status", status},
+                          {"father", herdCat(sire)},
+                          {"mother", herdCat(dam)},
+                          {"plane_breeding_date", dayBefore(20 + i * 9)},
+                          {"expected_production_days", i == 4 ? 63 : 65},
+                          {"is_show", 1},
+                          {"descendant", i == 1 ? QStringLiteral("期待一窝蓝白") : QString()}};
+            if (status >= 1)
+                p.insert("actual_breeding_date", dayBefore(status == 1 ? 12 + i * 12 : 90 + i * 10));
+            if (status >= 2) {
+                p.insert("actual_production_date", dayBefore(25 + i * 10));
+                p.insert("production_count", 3 + i % 3);
+                QJsonArray kittens;
+                for (int k = 0; k < 3 + i % 3; ++k)
+                    kittens.append(QJsonObject{{"id", 1100 + i * 10 + k},
+                                               {"name", QStringLiteral("%1宝%2").arg(herdCat(dam).value("name").toString()).arg(k + 1)},
+                                               {"variety", herdCat(dam).value("variety")}});
+                p.insert("cats", kittens);
+            }
+            if (i == 1)
+                p.insert("secondary_fathers", QJsonArray{herdCat(6)});
+            out << p;
+        }
+        return out;
+    }();
+    return list;
+}
+
+QJsonObject *planById(qint64 id)
+{
+    for (QJsonObject &p : plans())
+        if (p.value("id").toInteger() == id)
+            return &p;
+    return nullptr;
+}
+
+qint64 idAt(const QString &rest)
+{
+    const QString last = rest.section(u'/', -1);
+    bool ok = false;
+    const qint64 id = last.toLongLong(&ok, 10);
+    return ok ? id : 0;
+}
+
+Answer notFound()
+{
+    return Answer::json(QJsonObject{{"message", QStringLiteral("计划不存在")}}, 404);
+}
+
+Answer planList(const RecordedRequest &r)
+{
+    const QString status = r.queryValue(QStringLiteral("status"));
+    const QString name = r.queryValue(QStringLiteral("name"));
+    const int page = r.queryValue(QStringLiteral("page_num")).toInt();
+    const int size = std::max(1, r.queryValue(QStringLiteral("page_size")).toInt() > 0
+                                     ? r.queryValue(QStringLiteral("page_size")).toInt()
+                                     : 20);
+    QJsonArray all;
+    for (const QJsonObject &p : plans()) {
+        if (!status.isEmpty() && QString::number(p.value("status").toInteger()) != status)
+            continue;
+        if (!name.isEmpty() && !p.value("mother").toObject().value("name").toString().contains(name)
+            && !p.value("father").toObject().value("name").toString().contains(name))
+            continue;
+        all.append(p);
+    }
+    QJsonArray pageList;
+    for (int i = page * size; i < all.size() && i < (page + 1) * size; ++i)
+        pageList.append(all.at(i));
+    return Answer::json(QJsonObject{{"code", 0}, {"list", pageList}, {"total", all.size()}});
+}
+
+// The form's body: parents as ids, turned back into cat objects.
+QJsonObject planFromBody(const QJsonObject &body, QJsonObject plan)
+{
+    for (auto it = body.begin(); it != body.end(); ++it)
+        plan.insert(it.key(), it.value());
+    const auto cat = [](qint64 id) { return id >= 1001 && id < 1013 ? herdCat(int(id - 1001)) : QJsonObject{{"id", id}}; };
+    const qint64 mother = body.value("mother_id").toInteger();
+    const qint64 father = body.value("father_id").toInteger();
+    if (mother > 0)
+        plan.insert("mother", cat(mother));
+    if (father > 0)
+        plan.insert("father", cat(father));
+    else
+        plan.remove("father");
+    return plan;
 }
 
 QJsonArray standards()
@@ -107,13 +229,59 @@ void install(LoopbackServer &server, standin::State &state)
                   return Answer::json(QJsonObject{{"code", 0}, {"data", standards()}});
               }));
     server.on("POST", QStringLiteral("/api/admin/genetic/breeding/simulate"), guarded(simulate));
-    server.on("POST", QStringLiteral("/api/admin/cat/planes/add"), guarded([](const RecordedRequest &) {
-                  static qint64 next = 700;
-                  return Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"id", next++}}}});
+    // Registered once every area is installed, so that the plans of this area answer the list.
+    QTimer::singleShot(0, &server, [&server, guarded] {
+        server.on("GET", QStringLiteral("/api/admin/cat/planes"), guarded(planList));
+    });
+    server.on("GET", QStringLiteral("/api/admin/cat/planes/detail/*"), guarded([](const RecordedRequest &r) {
+                  const QJsonObject *p = planById(idAt(r.rest));
+                  return p ? Answer::json(QJsonObject{{"code", 0}, {"data", *p}}) : notFound();
               }));
-    server.on("PUT", QStringLiteral("/api/admin/cat/planes/update/*"), guarded([](const RecordedRequest &) {
+    server.on("POST", QStringLiteral("/api/admin/cat/planes/add"), guarded([](const RecordedRequest &r) {
+                  qint64 next = 500;
+                  for (const QJsonObject &p : plans())
+                      next = std::max(next, p.value("id").toInteger() + 1);
+                  plans().prepend(planFromBody(r.jsonObject(), QJsonObject{{"id", next}}));
+                  return Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"id", next}}}});
+              }));
+    server.on("PUT", QStringLiteral("/api/admin/cat/planes/update/*"), guarded([](const RecordedRequest &r) {
+                  QJsonObject *p = planById(idAt(r.rest));
+                  if (!p)
+                      return notFound();
+                  *p = planFromBody(r.jsonObject(), *p);
                   return Answer::json(QJsonObject{{"code", 0}});
               }));
+    // The four actions; the service decides the new status.
+    server.on("PUT", QStringLiteral("/api/admin/cat/planes/archive/*"), guarded([](const RecordedRequest &r) {
+                  QJsonObject *p = planById(idAt(r.rest));
+                  if (!p)
+                      return notFound();
+                  p->insert("status", 3);
+                  return Answer::json(QJsonObject{{"code", 0}});
+              }));
+    server.on("PUT", QStringLiteral("/api/admin/cat/planes/remind/*"), guarded([](const RecordedRequest &r) {
+                  return planById(idAt(r.rest)) ? Answer::json(QJsonObject{{"code", 0}}) : notFound();
+              }));
+    server.on("PUT", QStringLiteral("/api/admin/cat/planes/breeding/*"), guarded([](const RecordedRequest &r) {
+                  QJsonObject *p = planById(idAt(r.rest));
+                  if (!p)
+                      return notFound();
+                  const qint64 at = r.jsonObject().value("breed_date").toInteger();
+                  p->insert("status", 1);
+                  p->insert("actual_breeding_date", CalendarDate::normalize(at));
+                  return Answer::json(QJsonObject{{"code", 0}});
+              }));
+    server.on("PUT", QStringLiteral("/api/admin/cat/planes/confirm/*"), guarded([](const RecordedRequest &r) {
+                  QJsonObject *p = planById(idAt(r.rest));
+                  if (!p)
+                      return notFound();
+                  const QJsonObject body = r.jsonObject();
+                  p->insert("status", 2);
+                  p->insert("actual_production_date", body.value("birthday"));
+                  p->insert("production_count", body.value("production_count"));
+                  return Answer::json(QJsonObject{{"code", 0}});
+              }));
+
     server.on("POST", QStringLiteral("/api/admin/cat/0/breeding-check"), [&state](const RecordedRequest &r) {
         return signedIn(r, state)
                    ? pairCheck(r)

@@ -1,7 +1,9 @@
 // The stand-in's inbreeding checks read through the coefficient checks: the
 // answers are well-formed and the same on every run.
 
+#include "desktop/features/breeding/plan_detail.h"
 #include "desktop/features/breeding/plane_form_dialog.h"
+#include "desktop/kit/overlay/form_sheet.h"
 #include "desktop/kit/pieces/coi_look.h"
 #include "tests/support/overlay_window.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -54,6 +56,28 @@ private Q_SLOTS:
         (void)form->submit();
         QVERIFY(await(std::move(showing)));
         QCOMPARE(f.server.requestsTo("/api/admin/cat/planes/update/500").size(), 1);
+    }
+
+    void planDetailMovesThePlanOn()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        state.token.clear();
+        standin::installRoutes(f.server, state);
+        QCoreApplication::processEvents(); // the deferred routes
+        OverlayWindow win(WindowSetup{.size = QSize(1200, 900)});
+        auto *detail = new BreedingPlanDetail(QStringLiteral("502"), true, true, &win.w);
+        detail->show();
+        QTRY_VERIFY(detail->record());
+        QCOMPARE(detail->record()->value("status"), QJsonValue(0));
+        (void)detail->confirmBreeding();
+        QTRY_VERIFY(win.inRoute<FormSheetView>());
+        win.inRoute<FormSheetView>()->submit();
+        QTRY_COMPARE(detail->reloadToken(), 1);
+        QTRY_COMPARE(detail->record()->value("status"), QJsonValue(1));
+        const QList<QJsonObject> list = await(Backend::list(QStringLiteral("/api/admin/cat/planes"),
+                                                             QJsonObject{{"page_num", 0}, {"page_size", 100}}));
+        QCOMPARE(list.size(), 8);
     }
 };
 
