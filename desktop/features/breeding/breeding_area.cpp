@@ -4,11 +4,13 @@
 #include "desktop/app/workbench/view_registry.h"
 #include "desktop/features/breeding/plan_detail.h"
 #include "desktop/features/breeding/plane_form_dialog.h"
+#include "desktop/features/breeding/plans_view.h"
 #include "desktop/features/breeding/pregnancy_view.h"
 
 void registerBreedingArea()
 {
     registerViewBuilder(QStringLiteral("pregnancy"), pregnancyView);
+    registerViewBuilder(QStringLiteral("breedingPlans"), breedingPlansView);
     registerViewBuilder(QStringLiteral("breedingPlanDetail"), breedingPlanDetailView);
     registerPeekBuilder(QStringLiteral("breedingPlans"), breedingPlanDetailPanel);
     DossierHooks &dossier = DossierHooks::instance();

@@ -1,0 +1,242 @@
+#include "desktop/features/breeding/plans_view.h"
+
+#include "desktop/app/backend.h"
+#include "desktop/app/workbench/workbench_actions.h"
+#include "desktop/features/breeding/plan_detail.h"
+#include "desktop/features/breeding/plane_form_dialog.h"
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/base/net_img.h"
+#include "desktop/kit/base/retire.h"
+#include "desktop/kit/lists/master_detail.h"
+#include "desktop/kit/pieces/module_intro.h"
+#include "desktop/theme/at.h"
+#include "desktop/theme/rilo.h"
+#include "shared/core/async/async.h"
+#include "shared/core/utils/loose_json.h"
+#include "shared/domain/breeding/plan_rows.h"
+#include "shared/domain/cat/cat_display.h"
+
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QVBoxLayout>
+
+// The two photos of a row's pair, loaded once per address for the list's life.
+class PairThumbs : public QObject {
+public:
+    explicit PairThumbs(QWidget *owner) : QObject(owner), m_owner(owner) {}
+    const QImage *get(const QString &url)
+    {
+        if (!url.startsWith(QStringLiteral("http")))
+            return nullptr;
+        auto it = m_images.find(url);
+        if (it != m_images.end())
+            return it->isNull() ? nullptr : &*it;
+        m_images.insert(url, QImage());
+        QPointer<QWidget> owner(m_owner);
+        NetImageLoader::instance().load(url, this, [this, url, owner](const QImage &image) {
+            m_images.insert(url, image);
+            if (owner)
+                owner->update();
+        });
+        return nullptr;
+    }
+
+    // A 54 × 36 box: the sire's square at the left, the dam's 20 units to the right and in front.
+    void paint(QPainter &p, const QRectF &box, const QString &damUrl, const QString &sireUrl)
+    {
+        const QPointF origin(box.left() + (box.width() - 54) / 2, box.top() + (box.height() - 36) / 2 + 2);
+        const auto square = [&](const QRectF &r, const QString &url, const QColor &tint, bool ring) {
+            QPainterPath path;
+            path.addRoundedRect(r, 9, 9);
+            if (ring) {
+                p.setPen(QPen(AT::panel, 2));
+                p.setBrush(Qt::NoBrush);
+                p.drawRoundedRect(r.adjusted(-1, -1, 1, 1), 10, 10);
+            }
+            p.save();
+            p.setClipPath(path);
+            if (const QImage *img = get(url)) {
+                const QImage scaled = img->scaled(r.size().toSize() * 2, Qt::KeepAspectRatioByExpanding,
+                                                  Qt::SmoothTransformation);
+                p.drawImage(r, scaled, QRectF(QPointF((scaled.width() - r.width() * 2) / 2,
+                                                      (scaled.height() - r.height() * 2) / 2),
+                                              r.size() * 2));
+            } else {
+                p.fillRect(r, kit::withAlpha(tint, 0.14));
+            }
+            p.restore();
+        };
+        p.setRenderHint(QPainter::Antialiasing);
+        square(QRectF(origin, QSizeF(32, 32)), sireUrl, AT::blue, false);
+        square(QRectF(origin + QPointF(20, 0), QSizeF(32, 32)), damUrl, AT::rose, true);
+    }
+
+private:
+    QWidget *m_owner;
+    QHash<QString, QImage> m_images;
+};
+
+namespace {
+
+QColor toneOf(CatTone tone)
+{
+    switch (tone) {
+    case CatTone::emerald:
+        return AT::emerald;
+    case CatTone::rose:
+        return AT::rose;
+    case CatTone::gold:
+        return AT::gold();
+    case CatTone::primary:
+        return AT::primary;
+    case CatTone::zinc400:
+        return AT::zinc400;
+    case CatTone::zinc500:
+        return AT::zinc500;
+    case CatTone::textFaint:
+        break;
+    }
+    return AT::textFaint;
+}
+
+} // namespace
+
+BreedingPlansView::BreedingPlansView(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("breedingPlansView"));
+    m_thumbs = new PairThumbs(this);
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+}
+
+MasterDetail *BreedingPlansView::master() const
+{
+    return static_cast<MasterDetail *>(m_master.data());
+}
+
+void BreedingPlansView::rebuild()
+{
+    auto *l = static_cast<QVBoxLayout *>(layout());
+    if (m_content) {
+        l->removeWidget(m_content);
+        kit::retire(m_content);
+    }
+    m_content = m_introMode ? intro() : masterView();
+    l->addWidget(m_content);
+    m_content->show();
+}
+
+QWidget *BreedingPlansView::intro()
+{
+    QPointer<BreedingPlansView> self(this);
+    auto *w = new ModuleIntro(
+        Rilo::note(), QStringLiteral("还没有繁育计划"),
+        QStringLiteral("建第一个计划,预产期、孕程与产后记录会自动排上日程。"),
+        {ModuleIntroAction{QStringLiteral("新建计划"),
+                           [self] {
+                               if (self)
+                                   async::detach(self->create());
+                           }},
+         ModuleIntroAction{QStringLiteral("让小栗帮我排"),
+                           [] { (void)askAgent(QStringLiteral("帮我排一个繁育计划")); }}});
+    w->setObjectName(QStringLiteral("plansIntro"));
+    return w;
+}
+
+EntityRow BreedingPlansView::row(const QJsonObject &plan, bool selected)
+{
+    EntityRow r;
+    r.title = planRowTitle(plan);
+    r.subtitle = planRowDates(plan);
+    const CatStatusLabel status = cat_display::planDetailStatus(mapInt(plan, QStringLiteral("status")));
+    if (!status.text.isEmpty()) {
+        r.status = status.text;
+        r.statusColor = toneOf(status.tone);
+    }
+    r.selected = selected;
+    const QString dam = mapStr(plan.value(QStringLiteral("mother")).toObject(), QStringLiteral("thumb"));
+    const QString sire = mapStr(plan.value(QStringLiteral("father")).toObject(), QStringLiteral("thumb"));
+    QPointer<PairThumbs> thumbs(m_thumbs);
+    r.thumbChild = [thumbs, dam, sire](QPainter &p, const QRectF &box) {
+        if (thumbs)
+            thumbs->paint(p, box, dam, sire);
+    };
+    return r;
+}
+
+QCoro::Task<QList<QJsonObject>> BreedingPlansView::fetch(int page, int pageSize, QJsonObject query)
+{
+    QPointer<BreedingPlansView> self(this);
+    QJsonObject q{{QStringLiteral("page_num"), page}, {QStringLiteral("page_size"), pageSize}};
+    for (auto it = query.begin(); it != query.end(); ++it)
+        q.insert(it.key(), it.value());
+    auto loading = Backend::list(QStringLiteral("/api/admin/cat/planes"), q);
+    const QList<QJsonObject> rows = co_await std::move(loading);
+    if (self && !m_introMode && planListIsEmpty(page, query, int(rows.size()))) {
+        // After this turn: the list that asked is still drawing its answer.
+        QTimer::singleShot(0, this, [self] {
+            if (self && !self->m_introMode) {
+                self->m_introMode = true;
+                self->rebuild();
+            }
+        });
+    }
+    co_return rows;
+}
+
+QCoro::Task<> BreedingPlansView::create()
+{
+    QPointer<BreedingPlansView> self(this);
+    auto showing = PlaneFormDialog::show(this);
+    const bool saved = co_await std::move(showing);
+    if (!self || !saved)
+        co_return;
+    m_introMode = false;
+    ++m_listGeneration;
+    rebuild();
+}
+
+QWidget *BreedingPlansView::masterView()
+{
+    QPointer<BreedingPlansView> self(this);
+    MasterDetailSettings s;
+    s.fetch = [self](int page, int pageSize, QJsonObject query) -> QCoro::Task<QList<QJsonObject>> {
+        if (!self)
+            co_return QList<QJsonObject>{};
+        auto fetching = self->fetch(page, pageSize, query);
+        co_return co_await std::move(fetching);
+    };
+    s.pageSize = 30;
+    s.idOf = [](const QJsonObject &r) { return QString::number(mapInt(r, QStringLiteral("id"))); };
+    s.titleOf = [](const QJsonObject &r) { return planRowLabel(r); };
+    s.filters = {{QString(), QStringLiteral("全部")},
+                 {QStringLiteral("0"), QStringLiteral("待搭配")},
+                 {QStringLiteral("1"), QStringLiteral("待生产")},
+                 {QStringLiteral("2"), QStringLiteral("已生产")},
+                 {QStringLiteral("3"), QStringLiteral("已归档")}};
+    s.serverFilter = [](const QString &key) { return planListQuery(key, QString()); };
+    s.filterMatches = [](const QJsonObject &, const QString &) { return true; };
+    s.searchOnServer = true;
+    s.searchParam = QStringLiteral("name");
+    s.rowBuilder = [self](const QJsonObject &r, bool selected) { return self ? self->row(r, selected) : EntityRow{}; };
+    s.detailBuilder = [](const QString &id) -> QWidget * { return new BreedingPlanDetail(id, true, true); };
+    s.searchHint = QStringLiteral("搜索母/父名…");
+    s.emptyDetailText = QStringLiteral("从左侧选择一个繁育计划查看详情");
+    s.listWidth = 320;
+    s.onAdd = [](QWidget *context) { return PlaneFormDialog::show(context); };
+    s.addLabel = QStringLiteral("新建繁育计划");
+    s.densityKey = QStringLiteral("breedingPlans");
+    auto *md = new MasterDetail(s);
+    md->setObjectName(QStringLiteral("plans-") + QString::number(m_listGeneration));
+    m_master = md;
+    return md;
+}
+
+QWidget *breedingPlansView(QWidget *context, const ViewParams &)
+{
+    return new BreedingPlansView(context);
+}
