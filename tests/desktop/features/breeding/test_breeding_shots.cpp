@@ -1,6 +1,10 @@
 // Pictures of the breeding views for a person to look at
 // (build/screenshots/breeding), in the dark and the light look. Nothing is compared.
+#include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/features/breeding/plan_detail.h"
 #include "desktop/features/breeding/plane_form_dialog.h"
+#include "desktop/features/breeding/plans_view.h"
+#include "desktop/kit/lists/master_detail.h"
 #include "desktop/features/breeding/pregnancy_view.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/theme/at.h"
@@ -113,6 +117,61 @@ private Q_SLOTS:
                               + (edit ? QStringLiteral("-plan-form-edit.png") : QStringLiteral("-plan-form-new.png")));
             win.route()->pop();
             (void)await(std::move(showing));
+        }
+        AT::applyMode(QStringLiteral("dark"));
+    }
+
+    void detailAndList_data() { planForm_data(); }
+    void detailAndList()
+    {
+        QFETCH(QString, mode);
+        AT::applyMode(mode);
+        BackendFixture f;
+        serve(f.server);
+        QJsonObject detail = fullPlan();
+        detail.insert("id", 503);
+        detail.insert("status", 2);
+        detail.insert("ovulation_date", day(2026, 10, 8));
+        detail.insert("actual_breeding_date", day(2026, 10, 10));
+        detail.insert("actual_production_date", day(2026, 12, 13));
+        detail.insert("father_visual_id", 12);
+        detail.insert("estrus_cycle_id", 4);
+        detail.insert("cats", QJsonArray{QJsonObject{{"id", 71}, {"name", "豆豆"}, {"variety", "英国短毛猫"}},
+                                         QJsonObject{{"id", 72}, {"name", "圆圆"}, {"variety", "英国短毛猫"}},
+                                         QJsonObject{{"id", 73}, {"name", ""}}});
+        f.server.on("GET", "/api/admin/cat/planes/detail/*", Answer::json(QJsonObject{{"code", 0}, {"data", detail}}));
+        QJsonArray rows;
+        const QStringList names{"糯米", "汤圆", "奶茶", "芝麻", "年糕"};
+        for (int i = 0; i < names.size(); ++i)
+            rows.append(QJsonObject{{"id", 503 + i}, {"status", i % 4},
+                                    {"mother", QJsonObject{{"name", names.at(i)}}},
+                                    {"father", QJsonObject{{"name", i % 2 ? "可乐" : "雪球"}}},
+                                    {"plane_breeding_date", day(2026, 9, 1) + i * 11 * kPlanDayMs}});
+        f.server.on("GET", "/api/admin/cat/planes", Answer::json(QJsonObject{{"code", 0}, {"list", rows}}));
+        WorkbenchController controller;
+        controller.registerAsCurrent();
+        controller.dispatch(ViewIntent{QStringLiteral("breedingPlans"), {}, ViewSource::rail});
+        for (const char *which : {"detail", "list"}) {
+            QWidget page;
+            page.setAutoFillBackground(true);
+            QPalette pal = page.palette();
+            pal.setColor(QPalette::Window, AT::bg);
+            page.setPalette(pal);
+            auto *l = new QVBoxLayout(&page);
+            l->setContentsMargins(which == QStringLiteral("detail") ? 32 : 0, 24, 32, 0);
+            QWidget *view = which == QStringLiteral("detail")
+                                ? static_cast<QWidget *>(new BreedingPlanDetail(QStringLiteral("503"), false, true))
+                                : breedingPlansView(&page, {});
+            l->addWidget(view);
+            QVERIFY(showExposed(page, QSize(1280, 1000)));
+            if (which == QStringLiteral("detail"))
+                QTRY_VERIFY(page.findChild<QWidget *>("coiNote"));
+            else
+                QTRY_VERIFY(static_cast<BreedingPlansView *>(view)->master()
+                            && !static_cast<BreedingPlansView *>(view)->master()->items().isEmpty());
+            QTest::qWait(400); // fades
+            page.grab().save(screenshotDir(QStringLiteral("breeding")) + u'/' + mode + u'-' + QLatin1String(which)
+                             + QStringLiteral(".png"));
         }
         AT::applyMode(QStringLiteral("dark"));
     }
