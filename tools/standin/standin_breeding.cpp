@@ -178,6 +178,46 @@ QJsonObject planFromBody(const QJsonObject &body, QJsonObject plan)
     return plan;
 }
 
+// The sample estrus cycles of the herd's females, with a mating log each.
+QList<QJsonObject> &cycles()
+{
+    static QList<QJsonObject> list = [] {
+        QList<QJsonObject> out;
+        for (int i = 0; i < 5; ++i) {
+            const int dam = i * 2 + 1; // females sit at odd places
+            QJsonObject c{{"id", 40 + i},
+                          {"mother_id", 1001 + dam},
+                          {"mother_name", herdCat(dam).value("name")},
+                          {"status", i == 0 || i == 3 ? 1 : (i == 1 ? 2 : 3)},
+                          {"start_date", dayBefore(6 + i * 25)}};
+            if (i != 0 && i != 3)
+                c.insert("end_date", dayBefore(1 + i * 25));
+            if (i == 1)
+                c.insert("result_type", 1);
+            if (i == 2)
+                c.insert("result_type", 2);
+            out << c;
+        }
+        return out;
+    }();
+    return list;
+}
+
+Answer matingLogs(qint64 cycleId)
+{
+    for (const QJsonObject &c : cycles()) {
+        if (c.value("id").toInteger() != cycleId)
+            continue;
+        const qint64 start = c.value("start_date").toInteger();
+        QJsonArray logs;
+        if (cycleId % 2 == 0)
+            logs = QJsonArray{QJsonObject{{"record_date", start + 2 * kDayMs}, {"father_id", 1001}},
+                              QJsonObject{{"record_date", start + 3 * kDayMs}, {"father_id", 1003}}};
+        return Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"mating_logs", logs}}}});
+    }
+    return Answer::json(QJsonObject{{"message", QStringLiteral("周期不存在")}}, 404);
+}
+
 QJsonArray standards()
 {
     return QJsonArray{QJsonObject{{"id", 12}, {"standard_name_zh", QStringLiteral("英国短毛猫")}, {"ems_code", "BRI"}},
@@ -249,6 +289,34 @@ void install(LoopbackServer &server, standin::State &state)
                   if (!p)
                       return notFound();
                   *p = planFromBody(r.jsonObject(), *p);
+                  return Answer::json(QJsonObject{{"code", 0}});
+              }));
+    server.on("GET", QStringLiteral("/api/admin/estrus/cycles"), guarded([](const RecordedRequest &r) {
+                  const QString mother = r.queryValue(QStringLiteral("mother_id"));
+                  QJsonArray list;
+                  for (const QJsonObject &c : cycles())
+                      if (mother.isEmpty() || QString::number(c.value("mother_id").toInteger()) == mother)
+                          list.append(c);
+                  return Answer::json(QJsonObject{{"code", 0}, {"data", list}});
+              }));
+    server.on("GET", QStringLiteral("/api/admin/estrus/cycles/*"), guarded([](const RecordedRequest &r) {
+                  const QStringList parts = r.rest.split(u'/', Qt::SkipEmptyParts);
+                  return matingLogs(parts.isEmpty() ? 0 : parts.first().toLongLong());
+              }));
+    server.on("POST", QStringLiteral("/api/admin/estrus/cycles"), guarded([](const RecordedRequest &r) {
+                  const QJsonObject body = r.jsonObject();
+                  const qint64 mother = body.value("mother_id").toInteger();
+                  qint64 next = 40;
+                  for (const QJsonObject &c : cycles())
+                      next = std::max(next, c.value("id").toInteger() + 1);
+                  const QJsonObject cat = mother >= 1001 && mother < 1013 ? herdCat(int(mother - 1001)) : QJsonObject{};
+                  cycles().prepend(QJsonObject{{"id", next}, {"mother_id", mother}, {"mother_name", cat.value("name")},
+                                               {"status", 1}, {"start_date", body.value("start_date")}});
+                  return Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"id", next}}}});
+              }));
+    server.on("DELETE", QStringLiteral("/api/admin/estrus/cycles/*"), guarded([](const RecordedRequest &r) {
+                  const qint64 id = idAt(r.rest);
+                  cycles().removeIf([id](const QJsonObject &c) { return c.value("id").toInteger() == id; });
                   return Answer::json(QJsonObject{{"code", 0}});
               }));
     // The four actions; the service decides the new status.

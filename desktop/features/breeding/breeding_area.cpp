@@ -2,6 +2,7 @@
 
 #include "desktop/app/dossier_hooks.h"
 #include "desktop/app/workbench/view_registry.h"
+#include "desktop/features/breeding/estrus_view.h"
 #include "desktop/features/breeding/plan_detail.h"
 #include "desktop/features/breeding/plane_form_dialog.h"
 #include "desktop/features/breeding/plans_view.h"
@@ -11,6 +12,7 @@ void registerBreedingArea()
 {
     registerViewBuilder(QStringLiteral("pregnancy"), pregnancyView);
     registerViewBuilder(QStringLiteral("breedingPlans"), breedingPlansView);
+    registerViewBuilder(QStringLiteral("estrus"), estrusView);
     registerViewBuilder(QStringLiteral("breedingPlanDetail"), breedingPlanDetailView);
     registerPeekBuilder(QStringLiteral("breedingPlans"), breedingPlanDetailPanel);
     DossierHooks &dossier = DossierHooks::instance();

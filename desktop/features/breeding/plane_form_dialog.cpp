@@ -11,6 +11,7 @@
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/moments.h"
 #include "desktop/kit/overlay/section_form.h"
+#include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/kit/pieces/coi_look.h"
 #include "desktop/kit/pieces/tags.h"
@@ -19,9 +20,11 @@
 #include "desktop/theme/rilo.h"
 #include "shared/core/async/async.h"
 #include "shared/core/net/errors.h"
+#include "shared/core/net/path_segment.h"
 #include "shared/core/time/clock.h"
 #include "shared/core/utils/calendar_date.h"
 #include "shared/core/utils/loose_json.h"
+#include "shared/domain/breeding/estrus.h"
 #include "shared/domain/breeding/plan_analysis.h"
 #include "shared/domain/breeding/plan_dates.h"
 
@@ -29,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -248,6 +252,71 @@ private:
     TextController *m_text;
 };
 
+// The dam's cycles to link one: a tap closes the dialog with that cycle.
+class CyclePicker : public QWidget {
+public:
+    CyclePicker(const QList<QJsonObject> &cycles, qint64 linked, DialogRoute *route)
+    {
+        setObjectName(QStringLiteral("cyclePicker"));
+        setFixedSize(420, 460);
+        auto *l = new QVBoxLayout(this);
+        l->setContentsMargins(20, 18, 20, 18);
+        l->setSpacing(12);
+        auto *head = new QHBoxLayout;
+        head->addWidget(kit::text(QStringLiteral("选择发情周期"), 15, 600, AT::text), 1);
+        QPointer<DialogRoute> r(route);
+        head->addWidget(tapped(Glyphs::label(Glyph::close, 16, AT::textDim), QStringLiteral("cyclePickerClose"), [r] {
+            if (r)
+                r->pop();
+        }));
+        l->addLayout(head);
+        auto *list = new QWidget;
+        auto *ll = new QVBoxLayout(list);
+        ll->setContentsMargins(0, 0, 0, 0);
+        ll->setSpacing(8);
+        for (const QJsonObject &c : cycles) {
+            const bool on = mapInt(c, QStringLiteral("id")) == linked;
+            auto *card = new QWidget;
+            auto *cl = new QHBoxLayout(card);
+            cl->setContentsMargins(0, 0, 0, 0);
+            cl->setSpacing(10);
+            cl->addWidget(Glyphs::label(on ? Glyph::checkCircle : Glyph::addCircle, 16, on ? AT::primary : AT::zinc600));
+            QString dates = planDateText(mapInt(c, QStringLiteral("start_date")));
+            if (mapInt(c, QStringLiteral("end_date")) >= 1)
+                dates += QStringLiteral(" → ") + planDateText(mapInt(c, QStringLiteral("end_date")));
+            cl->addWidget(column({kit::text(estrusStatusName(c), 12, 600, AT::textBody),
+                                  kit::text(dates, AT::monoStyle(AT::textDim, 10).font, AT::textDim)},
+                                 2),
+                          1);
+            auto *box = new kit::Box(card,
+                                     on ? kit::BoxLook{AT::selectWash, kit::withAlpha(AT::primary, 0.35), 10, 1}
+                                        : kit::BoxLook{AT::whiteA03, AT::whiteA08, 10, 1},
+                                     QMargins(12, 12, 12, 12));
+            ll->addWidget(tapped(box, QStringLiteral("cycleCard"), [r, c] {
+                if (r)
+                    r->pop(QVariant(c));
+            }));
+        }
+        ll->addStretch(1);
+        auto *scroll = new QScrollArea;
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(list);
+        scroll->viewport()->setAutoFillBackground(false);
+        l->addWidget(scroll, 1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(AT::panel);
+        p.drawRoundedRect(QRectF(rect()), 16, 16);
+    }
+};
+
 } // namespace
 
 QCoro::Task<bool> PlaneFormDialog::show(QWidget *context, std::optional<QJsonObject> plane)
@@ -300,8 +369,10 @@ PlaneFormDialog::PlaneFormDialog(std::optional<QJsonObject> plane, DialogRoute *
 
     rebuild();
     async::detach(loadStandards());
-    if (m_d.motherId > 0)
+    if (m_d.motherId > 0) {
+        async::detach(loadCycles(m_d.motherId));
         async::detach(loadMotherHistory(m_d.motherId));
+    }
     if (m_d.motherId > 0 && m_d.fatherId > 0)
         runAnalysis();
 }
@@ -454,6 +525,7 @@ QCoro::Task<> PlaneFormDialog::pickParent(bool isFather)
         m_d.ovulationDate = 0;
         m_history.clear();
         m_daysFromHistory = false;
+        async::detach(loadCycles(id));
         async::detach(loadMotherHistory(id));
     }
     runAnalysis();
@@ -471,6 +543,10 @@ void PlaneFormDialog::clearParent(bool isFather)
         m_d.ovulationDate = 0;
         m_history.clear();
         m_historyLoading = false;
+        m_cycles.clear();
+        m_recentCycle.reset();
+        m_cyclesLoading = false;
+        m_noRecentCycle = false;
     }
     runAnalysis();
 }
@@ -507,7 +583,7 @@ QWidget *PlaneFormDialog::relationSection()
 {
     QWidget *cards = row({parentCard(false), parentCard(true)}, 12);
     QWidget *visual = m_d.visualFatherId > 0 ? visualFatherCard() : nullptr;
-    QWidget *content = column({cards, visual, secondaryFathers()}, 12);
+    QWidget *content = column({cards, visual, secondaryFathers(), m_d.motherId > 0 ? estrusRow() : nullptr}, 12);
     QWidget *section = accentSection(content, QStringLiteral("种群关系"), QStringLiteral("种母必选;种公可后补"));
     section->setObjectName(QStringLiteral("relationSection"));
     return section;
@@ -626,6 +702,220 @@ QWidget *PlaneFormDialog::secondaryFathers()
     chips << tapped(new kit::Box(add, kit::BoxLook{AT::accentSoft, AT::accentBorder, 16, 1}),
                     QStringLiteral("addSecondary"), [this] { async::detach(pickSecondaryFathers()); });
     return column({caption, flow(chips)}, 0);
+}
+
+// ---- estrus link -----------------------------------------------------------
+
+QCoro::Task<> PlaneFormDialog::loadCycles(qint64 motherId)
+{
+    QPointer<PlaneFormDialog> self(this);
+    m_cyclesLoading = true;
+    m_recentCycle.reset();
+    m_noRecentCycle = false;
+    m_cycles.clear();
+    rebuild();
+    std::optional<QList<QJsonObject>> cycles;
+    try {
+        auto loading = Backend::list(QStringLiteral("/api/admin/estrus/cycles"),
+                                     QJsonObject{{QStringLiteral("mother_id"), motherId}});
+        cycles = co_await std::move(loading);
+    } catch (...) {
+    }
+    // Only the cycles of the dam chosen now.
+    if (!self || m_d.motherId != motherId)
+        co_return;
+    m_cyclesLoading = false;
+    if (cycles) {
+        m_cycles = *cycles;
+        m_recentCycle = estrusRecentCycle(m_cycles, nowMs());
+        m_noRecentCycle = !m_recentCycle;
+    }
+    rebuild();
+}
+
+QWidget *PlaneFormDialog::estrusRow()
+{
+    auto *w = new QWidget;
+    auto *l = new QHBoxLayout(w);
+    l->setContentsMargins(12, 10, 12, 10);
+    l->setSpacing(0);
+    if (m_cyclesLoading) {
+        l->addWidget(note(QStringLiteral("正在检查发情周期…")));
+        w->setMinimumHeight(44);
+        auto *box = new kit::Box(w, kit::BoxLook{AT::whiteA03, AT::whiteA08, 10, 1});
+        box->setObjectName(QStringLiteral("estrusRow"));
+        return box;
+    }
+    const bool linked = m_d.estrusCycleId > 0;
+    const std::optional<QJsonObject> detected = linked ? std::nullopt : m_recentCycle;
+    l->addWidget(Glyphs::label(Glyph::calendar, 14, linked ? AT::rose : AT::textDim));
+    l->addSpacing(8);
+    QWidget *middle;
+    if (linked) {
+        QJsonObject record;
+        bool found = false;
+        for (const QJsonObject &c : m_cycles)
+            if (mapInt(c, QStringLiteral("id")) == m_d.estrusCycleId) {
+                record = c;
+                found = true;
+                break;
+            }
+        if (!found && m_recentCycle)
+            record = *m_recentCycle;
+        if (record.isEmpty()) {
+            middle = kit::text(QStringLiteral("周期 #") + QString::number(m_d.estrusCycleId), 12, 400, AT::textBody);
+        } else {
+            auto *info = new QWidget;
+            auto *il = new QHBoxLayout(info);
+            il->setContentsMargins(0, 0, 0, 0);
+            il->setSpacing(0);
+            il->addWidget(new kit::Box(kit::text(estrusStatusName(record), 10, 600, AT::rose),
+                                       kit::BoxLook{kit::withAlpha(AT::rose, 0.12), QColor(), 6, 0}, QMargins(6, 2, 6, 2)));
+            il->addSpacing(8);
+            il->addWidget(kit::text(planDateText(mapInt(record, QStringLiteral("start_date"))),
+                                    AT::monoStyle(AT::textBody, 12).font, AT::textBody));
+            if (mapInt(record, QStringLiteral("end_date")) > 0) {
+                il->addSpacing(6);
+                il->addWidget(kit::text(QStringLiteral("→ ") + planDateText(mapInt(record, QStringLiteral("end_date"))),
+                                        AT::monoStyle(AT::textDim, 10).font, AT::textDim));
+            }
+            il->addStretch(1);
+            middle = info;
+        }
+    } else if (!detected) {
+        middle = note(m_noRecentCycle ? QStringLiteral("该种母暂无发情周期记录(可选)") : QStringLiteral("关联发情周期(可选)"));
+    } else {
+        middle = column({kit::text(QStringLiteral("检测到最近的发情周期"), 12, 600, AT::rose),
+                         kit::text(estrusStatusName(*detected) + QStringLiteral(" · 起始 ")
+                                       + planDateText(mapInt(*detected, QStringLiteral("start_date"))),
+                                   AT::monoStyle(AT::textDim, 10).font, AT::textDim)},
+                        2);
+    }
+    middle->setObjectName(QStringLiteral("estrusInfo"));
+    l->addWidget(middle, 1);
+    if (detected) {
+        const QJsonObject cycle = *detected;
+        QLabel *sync = kit::text(m_estrusSyncing ? QStringLiteral("同步中…") : QStringLiteral("同步"), 12, 600, AT::rose);
+        auto *pill = new kit::Box(sync, kit::BoxLook{kit::withAlpha(AT::rose, 0.15), QColor(), 12, 0}, QMargins(10, 3, 10, 3));
+        l->addWidget(tapped(pill, QStringLiteral("estrusSync"), [this, cycle] {
+            if (!m_estrusSyncing)
+                async::detach(syncEstrus(cycle));
+        }));
+    }
+    if (!m_cycles.isEmpty()) {
+        l->addSpacing(10);
+        l->addWidget(tapped(kit::text(linked ? QStringLiteral("更换") : QStringLiteral("选择"), 12, 500, AT::accent),
+                            QStringLiteral("estrusPick"), [this] { async::detach(pickCycle()); }));
+    }
+    if (linked) {
+        l->addSpacing(10);
+        l->addWidget(tapped(kit::text(QStringLiteral("解绑"), 12, 400, AT::textDim), QStringLiteral("estrusUnlink"),
+                            [this] { unlinkCycle(); }));
+    }
+    kit::BoxLook look{AT::whiteA03, AT::whiteA08, 10, 1};
+    if (detected)
+        look = {kit::withAlpha(AT::rose, 0.06), kit::withAlpha(AT::rose, 0.3), 10, 1};
+    else if (linked)
+        look.outline = kit::withAlpha(AT::rose, 0.3);
+    auto *box = new kit::Box(w, look);
+    box->setObjectName(QStringLiteral("estrusRow"));
+    return box;
+}
+
+void PlaneFormDialog::unlinkCycle()
+{
+    m_d.estrusCycleId = 0;
+    m_d.ovulationDate = 0;
+    rebuild();
+}
+
+QCoro::Task<> PlaneFormDialog::pickCycle()
+{
+    QPointer<PlaneFormDialog> self(this);
+    if (m_cycles.isEmpty()) {
+        toast(this, QStringLiteral("该种母还没有发情周期记录"), {.error = true});
+        co_return;
+    }
+    const QList<QJsonObject> cycles = m_cycles;
+    const qint64 linked = m_d.estrusCycleId;
+    DialogBuilder build = [cycles, linked](DialogRoute *route) -> QWidget * {
+        return escDismissible(new CyclePicker(cycles, linked, route));
+    };
+    auto showing = showDesktopDialog(this, build);
+    const QVariant picked = co_await std::move(showing);
+    if (!self || !picked.isValid())
+        co_return;
+    const QJsonObject cycle = picked.toJsonObject();
+    m_d.estrusCycleId = mapInt(cycle, QStringLiteral("id"));
+    m_d.ovulationDate = mapInt(cycle, QStringLiteral("start_date"));
+    rebuild();
+}
+
+QCoro::Task<> PlaneFormDialog::syncEstrus(QJsonObject cycle)
+{
+    QPointer<PlaneFormDialog> self(this);
+    const qint64 id = mapInt(cycle, QStringLiteral("id"));
+    if (id <= 0 || m_estrusSyncing)
+        co_return;
+    m_estrusSyncing = true;
+    rebuild();
+    QJsonObject answer;
+    try {
+        auto loading = Backend::obj(QStringLiteral("/api/admin/estrus/cycles/") + net::pathSegment(id)
+                                    + QStringLiteral("/mating-logs"));
+        answer = co_await std::move(loading);
+    } catch (...) {
+        const QString why = Backend::humanError(std::current_exception());
+        if (self) {
+            m_estrusSyncing = false;
+            rebuild();
+            toast(this, QStringLiteral("同步失败:") + why, {.error = true});
+        }
+        co_return;
+    }
+    if (!self)
+        co_return;
+    const qint64 start = mapInt(cycle, QStringLiteral("start_date"));
+    const std::optional<QJsonObject> newest = estrusNewestLog(answer);
+    m_d.estrusCycleId = id;
+    m_d.ovulationDate = start;
+    if (m_d.status == planPairing)
+        m_d.status = planPregnant;
+    if (!newest) {
+        m_estrusSyncing = false;
+        rebuild();
+        toast(this, QStringLiteral("已关联发情周期(该周期暂无配种记录)"));
+        co_return;
+    }
+    m_d.actualBreed = mapInt(*newest, QStringLiteral("record_date"));
+    rebuild();
+    const qint64 sire = mapInt(*newest, QStringLiteral("father_id"));
+    bool sireUnread = false;
+    if (sire > 0 && sire != m_d.fatherId) {
+        QJsonObject cat;
+        try {
+            auto loading = Backend::obj(QStringLiteral("/api/admin/cats/detail/") + net::pathSegment(sire));
+            cat = co_await std::move(loading);
+        } catch (...) {
+        }
+        if (!self)
+            co_return;
+        if (cat.isEmpty()) {
+            sireUnread = true;
+        } else {
+            m_d.fatherId = sire;
+            m_d.father = cat;
+            runAnalysis();
+        }
+    }
+    m_estrusSyncing = false;
+    rebuild();
+    // The log names a sire whose record cannot be read: say so rather than report a full sync.
+    if (sireUnread)
+        toast(this, QStringLiteral("已同步配种日期,但读不到种公 #") + QString::number(sire) + QStringLiteral(" 的档案,种公未更换"),
+              {.error = true});
+    else
+        toast(this, QStringLiteral("已同步发情周期的配种记录"));
 }
 
 // ---- analysis --------------------------------------------------------------

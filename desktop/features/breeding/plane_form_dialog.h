@@ -59,6 +59,11 @@ public:
     bool forecastBusy() const { return m_forecastBusy; }
     const QString &forecastError() const { return m_forecastError; }
     const SpeciesCoi &speciesCoi() const { return m_speciesCoi; }
+    const QList<QJsonObject> &cycles() const { return m_cycles; }
+    const std::optional<QJsonObject> &recentCycle() const { return m_recentCycle; }
+    bool cyclesLoading() const { return m_cyclesLoading; }
+    bool noRecentCycle() const { return m_noRecentCycle; }
+    bool estrusSyncing() const { return m_estrusSyncing; }
     bool coiSectionShown() const;
     bool forecastSectionShown() const;
 
@@ -80,11 +85,15 @@ public:
     void checkDeeper();
     void toggleAncestors();
     void chooseStandard(const QString &label);
+    QCoro::Task<> pickCycle();
+    QCoro::Task<> syncEstrus(QJsonObject cycle);
+    void unlinkCycle();
     void setShow(bool on);
     void setShowForecast(bool on);
 
 private:
     QCoro::Task<> loadMotherHistory(qint64 motherId);
+    QCoro::Task<> loadCycles(qint64 motherId);
     QCoro::Task<> loadStandards();
     QCoro::Task<> simulate(int seq);
     void applyHistoryGestation();
@@ -97,6 +106,7 @@ private:
     QWidget *parentCard(bool isFather);
     QWidget *visualFatherCard();
     QWidget *secondaryFathers();
+    QWidget *estrusRow();
     QWidget *coiSection();
     QWidget *coiBody();
     QWidget *statusSection();
@@ -125,6 +135,12 @@ private:
     bool m_coiFailed = false;
     bool m_coiAncestorsOpen = false;
     int m_analysisSeq = 0;
+
+    QList<QJsonObject> m_cycles;
+    std::optional<QJsonObject> m_recentCycle;
+    bool m_cyclesLoading = false;
+    bool m_noRecentCycle = false;
+    bool m_estrusSyncing = false;
 
     QList<QJsonObject> m_standards;
     std::optional<QJsonObject> m_forecast;

@@ -53,6 +53,11 @@ private Q_SLOTS:
         QTRY_VERIFY(!form->forecastBusy());
         QVERIFY(form->forecast() || !form->forecastError().isEmpty());
         QTRY_COMPARE(form->standards().size(), 3);
+        // The dam's monitoring cycle is pointed out and its mating log taken over.
+        QTRY_VERIFY(form->recentCycle());
+        await(form->syncEstrus(*form->recentCycle()));
+        QCOMPARE(form->draft().estrusCycleId, 40);
+        QTRY_COMPARE(form->draft().fatherId, 1003);
         (void)form->submit();
         QVERIFY(await(std::move(showing)));
         QCOMPARE(f.server.requestsTo("/api/admin/cat/planes/update/500").size(), 1);

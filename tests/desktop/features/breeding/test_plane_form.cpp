@@ -6,6 +6,7 @@
 #include "desktop/features/breeding/plane_form_dialog.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/form_fields.h"
+#include "desktop/kit/overlay/toast.h"
 #include "shared/core/utils/calendar_date.h"
 #include "shared/domain/breeding/plan_dates.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -387,6 +388,67 @@ private Q_SLOTS:
                  QJsonValue(5));
         win.route()->pop();
         (void)await(std::move(showing));
+    }
+
+    void estrusSyncTakesTheNewestMating_data()
+    {
+        QTest::addColumn<bool>("sireReadable");
+        QTest::newRow("sire read") << true;
+        QTest::newRow("sire unreadable") << false;
+    }
+    void estrusSyncTakesTheNewestMating()
+    {
+        QFETCH(bool, sireReadable);
+        BackendFixture f;
+        serveBasics(f.server);
+        FakeClock clock(QDateTime(QDate(2026, 12, 15), QTime(10, 0), Qt::UTC));
+        const qint64 start = day(2026, 12, 1);
+        f.server.on("GET", "/api/admin/estrus/cycles",
+                    Answer::json(QJsonObject{{"code", 0},
+                                             {"data", QJsonArray{QJsonObject{{"id", 31}, {"status", 3}, {"start_date", start},
+                                                                             {"end_date", day(2026, 12, 6)}}}}}));
+        f.server.on("GET", "/api/admin/estrus/cycles/31/mating-logs",
+                    Answer::json(QJsonObject{{"code", 0},
+                                             {"data", QJsonObject{{"mating_logs",
+                                                                   QJsonArray{QJsonObject{{"record_date", day(2026, 12, 3)}, {"father_id", 7}},
+                                                                              QJsonObject{{"record_date", day(2026, 12, 5)}, {"father_id", 8}}}}}}}));
+        f.server.on("GET", "/api/admin/cats/detail/8",
+                    sireReadable ? Answer::json(QJsonObject{{"code", 0}, {"data", cat(8, "墨砚")}})
+                                 : Answer::json(QJsonObject{{"message", "not found"}}, 404));
+        f.server.on("POST", "/api/admin/cat/0/breeding-check", Answer::json(coiAnswer(3)));
+        FormWindow win;
+        auto showing = PlaneFormDialog::show(&win.w, plan(0, QJsonObject{{"father", cat(7, "可乐")}}));
+        QTRY_VERIFY(win.form());
+        PlaneFormDialog *form = win.form();
+        QTRY_VERIFY(form->recentCycle());
+        QVERIFY(form->findChild<QWidget *>("estrusSync"));
+        await(form->syncEstrus(*form->recentCycle()));
+        QCOMPARE(form->draft().estrusCycleId, 31);
+        QCOMPARE(form->draft().ovulationDate, start);
+        QCOMPARE(form->draft().actualBreed, day(2026, 12, 5));
+        QCOMPARE(form->draft().status, 1);
+        const QStringList toasts = [&win] {
+            QStringList out;
+            for (ToastView *t : win.host()->toastLayer()->findChildren<ToastView *>())
+                out << t->message();
+            return out;
+        }();
+        if (sireReadable) {
+            QCOMPARE(form->draft().fatherId, 8);
+            QTRY_COMPARE(f.server.requestsTo("/api/admin/cat/0/breeding-check").last().jsonObject().value("sire_id"),
+                         QJsonValue(8));
+            QVERIFY(toasts.contains(u"已同步发情周期的配种记录"_qs));
+        } else {
+            QCOMPARE(form->draft().fatherId, 7);
+            QVERIFY(toasts.contains(u"已同步配种日期,但读不到种公 #8 的档案,种公未更换"_qs));
+        }
+        // Unlinking and saving sends no cycle.
+        form->unlinkCycle();
+        (void)form->submit();
+        QVERIFY(await(std::move(showing)));
+        const QJsonObject body = f.server.requestsTo("/api/admin/cat/planes/update/42").first().jsonObject();
+        QCOMPARE(body.value("estrus_cycle_id"), QJsonValue(0));
+        QVERIFY(!body.contains("ovulation_date"));
     }
 
     void linkedDatesFlashTheDueBox()
