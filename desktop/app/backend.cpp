@@ -300,6 +300,19 @@ QCoro::Task<QJsonObject> Backend::putJsonText(QString path, QByteArray json)
     co_return resp.body.isObject() ? resp.body.toObject() : QJsonObject{};
 }
 
+QCoro::Task<QJsonObject> Backend::postJsonText(QString path, QByteArray json)
+{
+    if (Backend::readOnly())
+        throw ReadOnlyException();
+    ApiRequest r;
+    r.method = "POST";
+    r.path = std::move(path);
+    r.rawBody = std::move(json);
+    auto sending = requireClient().send(std::move(r));
+    const ApiResponse resp = co_await std::move(sending);
+    co_return resp.body.isObject() ? resp.body.toObject() : QJsonObject{};
+}
+
 QCoro::Task<> Backend::del(QString path, std::optional<QJsonValue> body)
 {
     auto writing = write("DELETE", std::move(path), std::move(body));

@@ -63,6 +63,8 @@ public:
     // PUT of a JSON text the caller wrote (a body whose number forms matter, such
     // as a real written "1200.0"); answers and refusals as `put`.
     static QCoro::Task<QJsonObject> putJsonText(QString path, QByteArray json);
+    // POST of a JSON text the caller wrote; as `putJsonText`.
+    static QCoro::Task<QJsonObject> postJsonText(QString path, QByteArray json);
 
     static QString humanError(const std::exception_ptr &error);
     static QString humanError(const std::exception &error);

@@ -218,6 +218,61 @@ Answer matingLogs(qint64 cycleId)
     return Answer::json(QJsonObject{{"message", QStringLiteral("周期不存在")}}, 404);
 }
 
+// The sample stud-service deals, one in each state.
+QList<QJsonObject> &deals()
+{
+    static QList<QJsonObject> list = [] {
+        QList<QJsonObject> out;
+        const QList<int> statuses{1, 2, 3, 4, 5, 9};
+        for (int i = 0; i < statuses.size(); ++i) {
+            QJsonObject d{{"id", 80 + i},
+                          {"status", statuses.at(i)},
+                          {"transaction_type", 1 + i % 3},
+                          {"price", i % 3 == 2 ? QJsonValue() : QJsonValue(QString::number(800 + i * 200) + ".00")},
+                          {"created_at", dayBefore(3 + i * 12)},
+                          {"stud_cat_name", herdCat((i * 2) % 12).value("name")},
+                          {"external_dam_name", QStringList{"咪咪", "豆包", "雪糕", "可可", "小满", "阿福"}.at(i)},
+                          {"mating_count", statuses.at(i) >= 2 ? 2 : 0}};
+            if (i % 2)
+                d.insert("external_client_name", QStringLiteral("王女士"));
+            if (i == 2) {
+                d.insert("link_status", "linked");
+                d.insert("counterpart_mewstead_name", QStringLiteral("云朵猫舍"));
+            }
+            out << d;
+        }
+        return out;
+    }();
+    return list;
+}
+
+Answer dealAction(const RecordedRequest &r)
+{
+    const QStringList parts = r.rest.split(u'/', Qt::SkipEmptyParts);
+    const qint64 id = parts.isEmpty() ? 0 : parts.first().toLongLong();
+    const QString what = parts.size() > 1 ? parts.at(1) : QString();
+    for (QJsonObject &d : deals()) {
+        if (d.value("id").toInteger() != id)
+            continue;
+        if (r.method == "DELETE") {
+            deals().removeIf([id](const QJsonObject &x) { return x.value("id").toInteger() == id; });
+            return Answer::json(QJsonObject{{"code", 0}});
+        }
+        if (what == u"mating") {
+            d.insert("status", std::max<qint64>(2, d.value("status").toInteger()));
+            d.insert("mating_count", d.value("mating_count").toInteger() + 1);
+        } else if (what == u"pregnancy") {
+            d.insert("status", 3);
+        } else if (what == u"delivery") {
+            d.insert("status", 4);
+        } else if (what == u"status") {
+            d.insert("status", r.jsonObject().value("status"));
+        }
+        return Answer::json(QJsonObject{{"code", 0}});
+    }
+    return Answer::json(QJsonObject{{"message", QStringLiteral("借配记录不存在")}}, 404);
+}
+
 QJsonArray standards()
 {
     return QJsonArray{QJsonObject{{"id", 12}, {"standard_name_zh", QStringLiteral("英国短毛猫")}, {"ems_code", "BRI"}},
@@ -319,6 +374,29 @@ void install(LoopbackServer &server, standin::State &state)
                   cycles().removeIf([id](const QJsonObject &c) { return c.value("id").toInteger() == id; });
                   return Answer::json(QJsonObject{{"code", 0}});
               }));
+    server.on("GET", QStringLiteral("/api/admin/breeding/transaction/list"), guarded([](const RecordedRequest &) {
+                  QJsonArray list;
+                  for (const QJsonObject &d : deals())
+                      list.append(d);
+                  return Answer::json(QJsonObject{{"code", 0}, {"data", list}});
+              }));
+    server.on("POST", QStringLiteral("/api/admin/breeding/transaction/create"), guarded([](const RecordedRequest &r) {
+                  QJsonObject d = r.jsonObject();
+                  qint64 next = 80;
+                  for (const QJsonObject &x : deals())
+                      next = std::max(next, x.value("id").toInteger() + 1);
+                  const qint64 stud = d.value("stud_cat_id").toInteger();
+                  d.insert("id", next);
+                  d.insert("status", 1);
+                  d.insert("created_at", dayBefore(0));
+                  if (stud >= 1001 && stud < 1013)
+                      d.insert("stud_cat_name", herdCat(int(stud - 1001)).value("name"));
+                  deals().prepend(d);
+                  return Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"id", next}}}});
+              }));
+    server.on("POST", QStringLiteral("/api/admin/breeding/transaction/*"), guarded(dealAction));
+    server.on("PUT", QStringLiteral("/api/admin/breeding/transaction/*"), guarded(dealAction));
+    server.on("DELETE", QStringLiteral("/api/admin/breeding/transaction/*"), guarded(dealAction));
     // The four actions; the service decides the new status.
     server.on("PUT", QStringLiteral("/api/admin/cat/planes/archive/*"), guarded([](const RecordedRequest &r) {
                   QJsonObject *p = planById(idAt(r.rest));

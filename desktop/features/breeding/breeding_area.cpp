@@ -7,12 +7,15 @@
 #include "desktop/features/breeding/plane_form_dialog.h"
 #include "desktop/features/breeding/plans_view.h"
 #include "desktop/features/breeding/pregnancy_view.h"
+#include "desktop/features/breeding/stud_service_view.h"
 
 void registerBreedingArea()
 {
     registerViewBuilder(QStringLiteral("pregnancy"), pregnancyView);
     registerViewBuilder(QStringLiteral("breedingPlans"), breedingPlansView);
     registerViewBuilder(QStringLiteral("estrus"), estrusView);
+    registerViewBuilder(QStringLiteral("studService"), studServiceView);
+    registerViewBuilder(QStringLiteral("stud"), studServiceView);
     registerViewBuilder(QStringLiteral("breedingPlanDetail"), breedingPlanDetailView);
     registerPeekBuilder(QStringLiteral("breedingPlans"), breedingPlanDetailPanel);
     DossierHooks &dossier = DossierHooks::instance();
