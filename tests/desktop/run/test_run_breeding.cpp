@@ -84,6 +84,24 @@ private Q_SLOTS:
                                                              QJsonObject{{"page_num", 0}, {"page_size", 100}}));
         QCOMPARE(list.size(), 8);
     }
+
+    void studDealsMoveOn()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        state.token.clear();
+        standin::installRoutes(f.server, state);
+        const QString base = QStringLiteral("/api/admin/breeding/transaction/");
+        const QJsonObject page{{"page", 1}, {"page_size", 50}};
+        const qsizetype before = await(Backend::list(base + "list", page)).size();
+        (void)await(Backend::postJsonText(base + "create", R"({"stud_cat_id":1001,"transaction_type":1,"price":300.0})"));
+        const QList<QJsonObject> after = await(Backend::list(base + "list", page));
+        QCOMPARE(after.size(), before + 1);
+        const QString id = QString::number(after.first().value("id").toInteger());
+        QCOMPARE(after.first().value("stud_cat_name"), QJsonValue(QStringLiteral("团子1")));
+        (void)await(Backend::post(base + id + "/mating", QJsonObject{{"mating_date", 1}}));
+        QCOMPARE(await(Backend::list(base + "list", page)).first().value("status"), QJsonValue(2));
+    }
 };
 
 MEWSTEAD_TEST(TestRunBreeding)
