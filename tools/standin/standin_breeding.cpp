@@ -12,6 +12,7 @@
 #include "shared/core/utils/calendar_date.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTimer>
 
 using mewstead::test::Answer;
@@ -273,6 +274,33 @@ Answer dealAction(const RecordedRequest &r)
     return Answer::json(QJsonObject{{"message", QStringLiteral("借配记录不存在")}}, 404);
 }
 
+// The buyers' sample wishes; one carries a snapshot that is not JSON.
+QList<QJsonObject> wishes()
+{
+    QList<QJsonObject> out;
+    const QStringList buyers{QStringLiteral("李先生"), QStringLiteral("周小姐"), QString(), QStringLiteral("陈女士")};
+    for (int i = 0; i < buyers.size(); ++i) {
+        const QJsonObject cat = herdCat(i * 3);
+        QJsonObject w{{"id", 60 + i},
+                      {"status", i % 3},
+                      {"contact_name", buyers.at(i)},
+                      {"contact_phone", i == 2 ? QString() : QStringLiteral("1380000%1").arg(1000 + i)},
+                      {"ref_cat_snapshot",
+                       i == 3 ? QStringLiteral("{broken")
+                              : QString::fromUtf8(QJsonDocument(QJsonObject{{"name", cat.value("name")},
+                                                                            {"variety", cat.value("variety")},
+                                                                            {"cat_no", QStringLiteral("QZ-%1").arg(i * 3 + 1, 3, 10, QLatin1Char('0'))},
+                                                                            {"price", i == 1 ? "0" : "3200"}})
+                                                      .toJson(QJsonDocument::Compact))}};
+        if (i == 0) {
+            w.insert("contact_vx", "lee_cat");
+            w.insert("note", QStringLiteral("想要蓝色的"));
+        }
+        out << w;
+    }
+    return out;
+}
+
 QJsonArray standards()
 {
     return QJsonArray{QJsonObject{{"id", 12}, {"standard_name_zh", QStringLiteral("英国短毛猫")}, {"ems_code", "BRI"}},
@@ -373,6 +401,14 @@ void install(LoopbackServer &server, standin::State &state)
                   const qint64 id = idAt(r.rest);
                   cycles().removeIf([id](const QJsonObject &c) { return c.value("id").toInteger() == id; });
                   return Answer::json(QJsonObject{{"code", 0}});
+              }));
+    server.on("GET", QStringLiteral("/api/admin/wishes"), guarded([](const RecordedRequest &r) {
+                  const QString status = r.queryValue(QStringLiteral("status"));
+                  QJsonArray list;
+                  for (const QJsonObject &w : wishes())
+                      if (status.isEmpty() || QString::number(w.value("status").toInteger()) == status)
+                          list.append(w);
+                  return Answer::json(QJsonObject{{"code", 0}, {"data", list}});
               }));
     server.on("GET", QStringLiteral("/api/admin/breeding/transaction/list"), guarded([](const RecordedRequest &) {
                   QJsonArray list;

@@ -8,6 +8,7 @@
 #include "desktop/features/breeding/plans_view.h"
 #include "desktop/features/breeding/pregnancy_view.h"
 #include "desktop/features/breeding/stud_service_view.h"
+#include "desktop/features/breeding/wish_list_view.h"
 
 void registerBreedingArea()
 {
@@ -16,6 +17,7 @@ void registerBreedingArea()
     registerViewBuilder(QStringLiteral("estrus"), estrusView);
     registerViewBuilder(QStringLiteral("studService"), studServiceView);
     registerViewBuilder(QStringLiteral("stud"), studServiceView);
+    registerViewBuilder(QStringLiteral("wishList"), wishListView);
     registerViewBuilder(QStringLiteral("breedingPlanDetail"), breedingPlanDetailView);
     registerPeekBuilder(QStringLiteral("breedingPlans"), breedingPlanDetailPanel);
     DossierHooks &dossier = DossierHooks::instance();

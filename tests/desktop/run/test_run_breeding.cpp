@@ -101,6 +101,10 @@ private Q_SLOTS:
         QCOMPARE(after.first().value("stud_cat_name"), QJsonValue(QStringLiteral("团子1")));
         (void)await(Backend::post(base + id + "/mating", QJsonObject{{"mating_date", 1}}));
         QCOMPARE(await(Backend::list(base + "list", page)).first().value("status"), QJsonValue(2));
+        const QList<QJsonObject> following = await(Backend::list("/api/admin/wishes", QJsonObject{{"status", 1}}));
+        QVERIFY(!following.isEmpty());
+        for (const QJsonObject &w : following)
+            QCOMPARE(w.value("status"), QJsonValue(1));
     }
 };
 
