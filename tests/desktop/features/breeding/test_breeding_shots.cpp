@@ -5,7 +5,12 @@
 #include "desktop/features/breeding/plane_form_dialog.h"
 #include "desktop/features/breeding/plans_view.h"
 #include "desktop/kit/lists/master_detail.h"
+#include "desktop/features/breeding/estrus_view.h"
 #include "desktop/features/breeding/pregnancy_view.h"
+#include "desktop/features/breeding/stud_service_view.h"
+#include "desktop/features/breeding/wish_list_view.h"
+#include "desktop/kit/base/revalidate_scope.h"
+#include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/theme/at.h"
 #include "shared/core/utils/calendar_date.h"
@@ -172,6 +177,69 @@ private Q_SLOTS:
             QTest::qWait(400); // fades
             page.grab().save(screenshotDir(QStringLiteral("breeding")) + u'/' + mode + u'-' + QLatin1String(which)
                              + QStringLiteral(".png"));
+        }
+        AT::applyMode(QStringLiteral("dark"));
+    }
+
+    void lists_data() { planForm_data(); }
+    void lists()
+    {
+        QFETCH(QString, mode);
+        AT::applyMode(mode);
+        BackendFixture f;
+        FakeClock clock(QDateTime(QDate(2026, 12, 15), QTime(12, 0), Qt::UTC));
+        f.server.on("GET", "/api/admin/estrus/cycles",
+                    Answer::json(QJsonObject{{"code", 0},
+                                             {"data", QJsonArray{QJsonObject{{"id", 1}, {"mother_name", "糯米"}, {"status", 1},
+                                                                             {"start_date", day(2026, 12, 10)}},
+                                                                 QJsonObject{{"id", 2}, {"mother_id", 15}, {"status", 2},
+                                                                             {"result_type", 1}, {"start_date", day(2026, 11, 1)},
+                                                                             {"end_date", day(2026, 11, 6)}},
+                                                                 QJsonObject{{"id", 3}, {"mother_name", "汤圆"}, {"status", 3},
+                                                                             {"result_type", 2}, {"start_date", day(2026, 10, 1)},
+                                                                             {"end_date", day(2026, 10, 5)}}}}}));
+        f.server.on("GET", "/api/admin/breeding/transaction/list",
+                    Answer::json(QJsonObject{
+                        {"code", 0},
+                        {"data", QJsonArray{QJsonObject{{"id", 1}, {"status", 2}, {"price", "800"}, {"stud_cat_name", "可乐"},
+                                                        {"external_dam_name", "咪咪"}, {"external_client_name", "王女士"},
+                                                        {"created_at", day(2026, 12, 1)}},
+                                            QJsonObject{{"id", 2}, {"status", 4}, {"price", "99.5"}, {"stud_cat_name", "雪球"},
+                                                        {"transaction_type", 2}, {"link_status", "linked"},
+                                                        {"counterpart_mewstead_name", "云朵猫舍"}},
+                                            QJsonObject{{"id", 3}, {"status", 9}, {"transaction_type", 3}}}}}));
+        f.server.on("GET", "/api/admin/wishes",
+                    Answer::json(QJsonObject{
+                        {"code", 0},
+                        {"data", QJsonArray{QJsonObject{{"status", 0}, {"contact_name", "李先生"}, {"contact_vx", "lee"},
+                                                        {"ref_cat_snapshot", R"({"name":"团子","variety":"英短","price":3200})"}},
+                                            QJsonObject{{"status", 1}, {"ref_cat_snapshot", "{broken"}},
+                                            QJsonObject{{"status", 2}, {"contact_name", "周小姐"}, {"note", "要母的"}}}}}));
+        f.server.on("GET", "/api/admin/cat/planes", Answer::json(QJsonObject{{"code", 0}, {"list", QJsonArray{}}}));
+        WorkbenchController controller;
+        controller.registerAsCurrent();
+        controller.dispatch(ViewIntent{QStringLiteral("breedingPlans"), {}, ViewSource::rail});
+        for (const char *which : {"estrus", "deals", "wishes", "plans-intro"}) {
+            const QString name = QLatin1String(which);
+            QWidget page;
+            page.setAutoFillBackground(true);
+            QPalette pal = page.palette();
+            pal.setColor(QPalette::Window, AT::bg);
+            page.setPalette(pal);
+            auto *l = new QVBoxLayout(&page);
+            l->setContentsMargins(32, 32, 32, 32);
+            QWidget *view = name == u"estrus"   ? estrusView(&page, {})
+                            : name == u"deals"  ? studServiceView(&page, {})
+                            : name == u"wishes" ? wishListView(&page, {})
+                                                : breedingPlansView(&page, {});
+            l->addWidget(view);
+            QVERIFY(showExposed(page, QSize(1100, 860)));
+            if (name == u"plans-intro")
+                QTRY_VERIFY(static_cast<BreedingPlansView *>(view)->introMode());
+            else
+                QTRY_VERIFY(static_cast<AsyncBoxBase *>(view->findChild<AsyncBoxBase *>())->content());
+            QTest::qWait(400); // fades and figures
+            page.grab().save(screenshotDir(QStringLiteral("breeding")) + u'/' + mode + u'-' + name + QStringLiteral(".png"));
         }
         AT::applyMode(QStringLiteral("dark"));
     }
