@@ -17,6 +17,7 @@
 #include "desktop/features/cats/dossier_album.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
+#include "desktop/features/breeding/breeding_area.h"
 #include "desktop/features/care/care_area.h"
 #include "desktop/features/home/home_area.h"
 #include "desktop/features/cats/cats_area.h"
@@ -124,6 +125,7 @@ private Q_SLOTS:
         registerTreatmentArea();
         registerCareArea();
         registerHomeArea();
+        registerBreedingArea();
         c.registerAsCurrent();
         c.onInit(); // as the root view does with the controller it makes
         m_root = &root;
