@@ -629,6 +629,7 @@ QWidget *BreedingPlanDetail::body(const QJsonObject &plan)
     }
     auto *card = new Bento(cardContent, 24, 24);
     card->setObjectName(QStringLiteral("planCard"));
+    card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
     const QList<QJsonObject> kittens = litterKittens(plan);
     QList<QWidget *> main{timelineBlock(plan), offspringBlock(plan, kittens)};
@@ -645,6 +646,7 @@ QWidget *BreedingPlanDetail::body(const QJsonObject &plan)
     l->setSpacing(30);
     l->addWidget(card);
     l->addWidget(new PlanDetailLower(main, coi));
+    l->addStretch(1);
     return w;
 }
 

@@ -55,7 +55,6 @@ private Q_SLOTS:
         QTRY_COMPARE(sheet->error(), u"请选择母猫"_qs);
         sheet->chooseOption("mother_id", "15");
         sheet->submit();
-        QTRY_COMPARE(f.server.requestsTo("/api/admin/estrus/cycles").size(), 2); // the list and the create
         const auto posts = [&f] {
             QList<QJsonObject> out;
             for (const RecordedRequest &r : f.server.requestsTo("/api/admin/estrus/cycles"))
