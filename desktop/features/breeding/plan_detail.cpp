@@ -1,8 +1,8 @@
 #include "desktop/features/breeding/plan_detail.h"
 
 #include "desktop/app/backend.h"
+#include "desktop/app/care_hooks.h"
 #include "desktop/app/workbench/workbench_actions.h"
-#include "desktop/features/breeding/litter_diet_section.h"
 #include "desktop/features/breeding/pregnancy_view.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
@@ -633,8 +633,17 @@ QWidget *BreedingPlanDetail::body(const QJsonObject &plan)
 
     const QList<QJsonObject> kittens = litterKittens(plan);
     QList<QWidget *> main{timelineBlock(plan), offspringBlock(plan, kittens)};
-    if (!kittens.isEmpty())
-        main << new LitterDietSection(mapStr(plan, QStringLiteral("id")), kittens);
+    // The litter's diet is the care area's section, lent through its hook.
+    const auto &litterDiet = CareServices::instance().litterDietSection;
+    if (!kittens.isEmpty() && litterDiet) {
+        QList<QJsonObject> cats;
+        for (const QJsonObject &k : kittens)
+            cats << QJsonObject{{QStringLiteral("id"), k.value(QStringLiteral("id"))},
+                                {QStringLiteral("name"), k.value(QStringLiteral("name"))},
+                                {QStringLiteral("thumb"), k.value(QStringLiteral("thumb"))}};
+        if (QWidget *diet = litterDiet(mapStr(plan, QStringLiteral("id")), cats))
+            main << diet;
+    }
     const qint64 sire = father.isObject() ? mapInt(father.toObject(), QStringLiteral("id")) : 0;
     const qint64 dam = mother.isObject() ? mapInt(mother.toObject(), QStringLiteral("id")) : 0;
     QWidget *coi = sire >= 1 && dam >= 1 ? planCoiBlock(sire, dam) : nullptr;

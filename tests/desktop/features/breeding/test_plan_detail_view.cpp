@@ -1,6 +1,7 @@
 // The plan detail against a loopback service: the record's path, a refused id,
 // the two layouts of the lower blocks, and the actions with their bodies and
 // quiet reloads.
+#include "desktop/app/care_hooks.h"
 #include "desktop/features/breeding/plan_detail.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
@@ -99,6 +100,16 @@ private Q_SLOTS:
         BackendFixture f;
         serve(f.server, planRecord(1, withSire));
         OverlayWindow win(WindowSetup{.size = QSize(1200, 900)});
+        std::pair<QString, QList<QJsonObject>> dietAsked;
+        struct Reset {
+            ~Reset() { CareServices::instance().litterDietSection = nullptr; }
+        } reset;
+        CareServices::instance().litterDietSection = [&dietAsked](QString id, QList<QJsonObject> kittens) -> QWidget * {
+            dietAsked = {id, kittens};
+            auto *w = new QWidget;
+            w->setObjectName(QStringLiteral("fakeLitterDiet"));
+            return w;
+        };
         auto *detail = new BreedingPlanDetail("42", false, true, &win.w);
         detail->show();
         QTRY_VERIFY(detail->findChild<PlanDetailLower *>());
@@ -108,7 +119,10 @@ private Q_SLOTS:
         QTRY_COMPARE(lower->width(), width);
         QTRY_COMPARE(lower->wide(), wide);
         QCOMPARE(detail->findChild<QWidget *>("coiBlock") != nullptr, withSire);
-        QVERIFY(detail->findChild<QWidget *>("litterDiet"));
+        // The litter's diet comes from the care area's hook, with the plan id and the kittens.
+        QTRY_COMPARE(dietAsked.first, u"42"_qs);
+        QCOMPARE(dietAsked.second.first().value("name"), QJsonValue("豆豆"));
+        QVERIFY(detail->findChild<QWidget *>("fakeLitterDiet"));
     }
 
     void actionsSendTheirBodiesAndReload()
