@@ -28,10 +28,23 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QImage>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+// The ink pictures live in the program's static library; their resources are registered on first use.
+static void initInkArt()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(ink_art);
+        return true;
+    }();
+    (void)done;
+}
 
 namespace {
 
@@ -70,6 +83,7 @@ QColor toneOf(CatTone tone)
     case CatTone::textFaint:
         break;
     }
+    return AT::textFaint;
 }
 
 QLabel *line(const QString &text, qreal px, int weight, const QColor &color)
@@ -99,25 +113,64 @@ QWidget *column(const QList<QWidget *> &parts, int spacing)
     return w;
 }
 
-// A paw print of four toes and a pad, the seal between the two mates.
-class PawSeal : public QWidget {
+// One of the ink pictures of the breeding views, shown `width` units wide at the screen's density.
+QLabel *inkPicture(const QString &path, int width)
+{
+    initInkArt();
+    auto *label = new QLabel;
+    QPixmap pm(path);
+    if (!pm.isNull()) {
+        const qreal dpr = label->devicePixelRatioF();
+        pm = pm.scaledToWidth(qRound(width * dpr), Qt::SmoothTransformation);
+        pm.setDevicePixelRatio(dpr);
+        label->setPixmap(pm);
+    }
+    label->setFixedWidth(width);
+    label->setAlignment(Qt::AlignCenter);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+// The mist behind the plan's card: the ink wash, 420 units wide at the right edge at 40 %,
+// clipped to the card's rounded corners, taking no clicks. It follows the card's size.
+class InkMist : public QWidget {
 public:
-    PawSeal()
+    InkMist(QWidget *card, qreal radius) : QWidget(card), m_radius(radius)
     {
-        setFixedSize(34, 34);
+        initInkArt();
+        m_mist.load(QStringLiteral(":/assets/ink/mist.png"));
+        setObjectName(QStringLiteral("planMist"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        card->installEventFilter(this);
+        setGeometry(card->rect());
+        lower();
     }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Resize)
+            setGeometry(static_cast<QWidget *>(watched)->rect());
+        return false;
+    }
     void paintEvent(QPaintEvent *) override
     {
+        if (m_mist.isNull())
+            return;
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(kit::withAlpha(AT::rose, 0.55));
-        p.drawEllipse(QRectF(9, 15, 16, 13));
-        for (const QPointF c : {QPointF(7, 12), QPointF(13, 7), QPointF(21, 7), QPointF(27, 12)})
-            p.drawEllipse(c, 3.4, 4.2);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), m_radius, m_radius);
+        p.setClipPath(clip);
+        p.setOpacity(0.4);
+        const qreal w = 420;
+        const qreal h = w * m_mist.height() / m_mist.width();
+        p.drawImage(QRectF(width() - w, 0, w, h), m_mist);
     }
+
+private:
+    qreal m_radius;
+    QImage m_mist;
 };
 
 // One dot of the journey rail with its ring.
@@ -385,7 +438,10 @@ QWidget *offspringBlock(const QJsonObject &plan, const QList<QJsonObject> &kitte
         auto *el = new QVBoxLayout(empty);
         el->setContentsMargins(0, 14, 0, 14);
         el->setSpacing(8);
-        el->addWidget(Glyphs::label(Glyph::pets, 64, AT::zinc600), 0, Qt::AlignHCenter);
+        QLabel *cat = inkPicture(QStringLiteral(":/assets/ink/empty_cat.png"), 150);
+        cat->setFixedHeight(120);
+        cat->setObjectName(QStringLiteral("emptyLitterCat"));
+        el->addWidget(cat, 0, Qt::AlignHCenter);
         const QString note = mapStr(plan, QStringLiteral("descendant"), QStringLiteral("生产后在这里登记幼崽,自动挂进母亲档案"));
         QLabel *n = line(note, 12, 400, AT::textDim);
         n->setAlignment(Qt::AlignHCenter);
@@ -614,7 +670,9 @@ QWidget *BreedingPlanDetail::body(const QJsonObject &plan)
     const QJsonValue mother = plan.value(QStringLiteral("mother"));
     const QJsonValue father = plan.value(QStringLiteral("father"));
     mates->addWidget(mateBig(mother.isObject() ? std::optional(mother.toObject()) : std::nullopt, false), 1);
-    mates->addWidget(new PawSeal, 0, Qt::AlignVCenter);
+    QLabel *seal = inkPicture(QStringLiteral(":/assets/ink/paw_seal.png"), 34);
+    seal->setObjectName(QStringLiteral("pawSeal"));
+    mates->addWidget(seal, 0, Qt::AlignVCenter);
     mates->addWidget(mateBig(father.isObject() ? std::optional(father.toObject()) : std::nullopt, true), 1);
     cl->addLayout(mates);
     if (QWidget *extras = mateExtrasRow(plan))
@@ -629,6 +687,7 @@ QWidget *BreedingPlanDetail::body(const QJsonObject &plan)
     }
     auto *card = new Bento(cardContent, 24, 24);
     card->setObjectName(QStringLiteral("planCard"));
+    new InkMist(card, 24);
     card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
     const QList<QJsonObject> kittens = litterKittens(plan);

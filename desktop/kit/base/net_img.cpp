@@ -2,6 +2,7 @@
 
 #include "desktop/kit/lists/skeletons.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "desktop/theme/motion_clock.h"
 #include "shared/core/utils/image_url.h"
 
@@ -237,9 +238,7 @@ void NetImg::paintEvent(QPaintEvent *)
         p.setPen(QPen(AT::zinc600, std::max<qreal>(1, s / 12)));
         p.setBrush(Qt::NoBrush);
         if (!m_s.icon.isEmpty()) {
-            QFont f = p.font();
-            f.setPixelSize(qRound(s));
-            p.setFont(f);
+            p.setFont(Glyphs::font(s));
             p.drawText(icon, Qt::AlignCenter, m_s.icon);
             return;
         }

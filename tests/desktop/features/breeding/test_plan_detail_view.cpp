@@ -54,7 +54,7 @@ QStringList actionLabels(QWidget *detail)
 
 FormSheetView *sheet(OverlayWindow &win)
 {
-    QTest::qWaitFor([&win] { return win.inRoute<FormSheetView>() != nullptr; });
+    (void)QTest::qWaitFor([&win] { return win.inRoute<FormSheetView>() != nullptr; });
     if (!win.inRoute<FormSheetView>())
         throw std::runtime_error("no form sheet");
     return win.inRoute<FormSheetView>();
@@ -74,6 +74,15 @@ private Q_SLOTS:
         view->show();
         QTRY_VERIFY(view->findChild<QWidget *>("planDetailBody"));
         QCOMPARE(f.server.requests().first().target, QByteArray("/api/admin/cat/planes/detail/7%2F..%2Fx%3Fy"));
+        // The ink pictures come from the program's resources; the mist lies under the whole card
+        // and takes no clicks.
+        auto *seal = view->findChild<QLabel *>("pawSeal");
+        QVERIFY(seal && !seal->pixmap().isNull());
+        auto *card = view->findChild<QWidget *>("planCard");
+        auto *mist = view->findChild<QWidget *>("planMist");
+        QVERIFY(card && mist && mist->parentWidget() == card);
+        QTRY_COMPARE(mist->geometry(), card->rect());
+        QVERIFY(mist->testAttribute(Qt::WA_TransparentForMouseEvents));
         // Refused ids and a missing id load nothing and show the way back.
         for (const char *id : {"..", ".", ""}) {
             QWidget *missing = breedingPlanDetailView(&win.w, ViewParams{{"id", id}});
