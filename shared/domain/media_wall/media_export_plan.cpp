@@ -1,0 +1,445 @@
+#include "shared/domain/media_wall/media_export_plan.h"
+
+#include "shared/core/text/text.h"
+
+#include <QDir>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+
+ManifestRow ManifestRow::fromCells(const QStringList &cells)
+{
+    const auto at = [&cells](int i) { return i < cells.size() ? cells.at(i) : QString(); };
+    return {at(0), at(1), at(2), at(3), at(4), at(5), at(6)};
+}
+
+QStringList ManifestRow::cells() const
+{
+    return {file, date, day, recordType, weight, note, link};
+}
+
+namespace mediaexport {
+namespace {
+
+bool isReplaced(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x20 || u == 0x7f)
+        return true;
+    switch (u) {
+    case u'/': case u'\\': case u':': case u'*': case u'?': case u'"': case u'<': case u'>': case u'|':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Replacement, trim and trailing dots and spaces; may be empty.
+QString cleaned(const QString &name)
+{
+    QString out = name;
+    for (QChar &c : out) {
+        if (isReplaced(c))
+            c = u'_';
+    }
+    out = text::trim(out);
+    while (!out.isEmpty() && (out.endsWith(u'.') || out.endsWith(u' ')))
+        out.chop(1);
+    return out;
+}
+
+bool isReservedBase(const QString &base)
+{
+    const QString b = base.toUpper();
+    if (b == u"CON" || b == u"PRN" || b == u"AUX" || b == u"NUL")
+        return true;
+    if (b.size() == 4 && (b.startsWith(u"COM") || b.startsWith(u"LPT")) && b.at(3) >= u'1' && b.at(3) <= u'9')
+        return true;
+    return false;
+}
+
+// "CON", "con.jpg", "Lpt1.tar.gz": the base before the first dot gets a "_".
+QString unreserved(const QString &name)
+{
+    const qsizetype dot = name.indexOf(u'.');
+    const QString base = dot < 0 ? name : name.left(dot);
+    if (!isReservedBase(text::trim(base)))
+        return name;
+    return base + u'_' + (dot < 0 ? QString() : name.mid(dot));
+}
+
+// At most `n` UTF-16 units without splitting a surrogate pair.
+QString cutTo(const QString &s, qsizetype n)
+{
+    if (s.size() <= n)
+        return s;
+    qsizetype cut = std::max<qsizetype>(0, n);
+    if (cut > 0 && s.at(cut - 1).isHighSurrogate())
+        --cut;
+    return s.left(cut);
+}
+
+QString dropTrailingDots(QString s)
+{
+    while (!s.isEmpty() && (s.endsWith(u'.') || s.endsWith(u' ')))
+        s.chop(1);
+    return s;
+}
+
+QString extensionOf(const QString &fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    return dot <= 0 ? QString() : fileName.mid(dot + 1).toLower();
+}
+
+bool isDecimalNumber(const QString &t)
+{
+    static const QRegularExpression number(QStringLiteral("^-?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)$"));
+    return number.match(t).hasMatch();
+}
+
+// A cell that `csvCell` protects: a formula-like text, or one that is a protected
+// text with one more quote in front (so decoding strips exactly what encoding added).
+bool needsGuard(const QString &t)
+{
+    if (looksLikeFormula(t))
+        return true;
+    return t.startsWith(u'\'') && needsGuard(t.mid(1));
+}
+
+bool rowBefore(const ManifestRow &a, const ManifestRow &b)
+{
+    if (a.date.isEmpty() != b.date.isEmpty())
+        return !a.date.isEmpty();
+    if (a.date != b.date)
+        return a.date < b.date;
+    return a.file < b.file;
+}
+
+} // namespace
+
+QString two(int n)
+{
+    return QString::number(n).rightJustified(2, u'0');
+}
+
+QString monthFolderOf(const std::optional<QDate> &day)
+{
+    if (!day || !day->isValid())
+        return {};
+    return QString::number(day->year()) + u'-' + two(day->month());
+}
+
+QString dayTextOf(const std::optional<QDate> &day)
+{
+    if (!day || !day->isValid())
+        return {};
+    return monthFolderOf(day) + u'-' + two(day->day());
+}
+
+QString exportFolderName(const QString &name)
+{
+    QString out = cleaned(name);
+    out = unreserved(out);
+    out = dropTrailingDots(cutTo(out, kMaxNameLength));
+    return out.isEmpty() ? QStringLiteral("cat") : out;
+}
+
+bool isMediaExtension(const QString &ext)
+{
+    static const QSet<QString> media{"jpg", "jpeg", "png", "webp", "gif", "heic", "bmp",
+                                     "mp4", "mov", "m4v", "webm", "avi", "mkv"};
+    return media.contains(ext.toLower());
+}
+
+QString safeFileName(const QString &name, const QString &url, bool isVideo)
+{
+    QString out = cleaned(name);
+    if (out.isEmpty())
+        out = QStringLiteral("cat");
+    QString ext = extensionOf(out);
+    if (!isMediaExtension(ext)) {
+        const QString fromUrl = url.isEmpty() ? QString() : extensionOfUrl(url, isVideo);
+        ext = isMediaExtension(fromUrl) ? fromUrl : (isVideo ? QStringLiteral("mp4") : QStringLiteral("jpg"));
+        out += u'.' + ext;
+    }
+    out = unreserved(out);
+    if (out.size() > kMaxNameLength) {
+        const qsizetype dot = out.lastIndexOf(u'.');
+        const QString tail = out.mid(dot); // ".ext"
+        QString base = dropTrailingDots(cutTo(out.left(dot), kMaxNameLength - tail.size()));
+        if (base.isEmpty())
+            base = QStringLiteral("cat");
+        out = base + tail;
+    }
+    return out;
+}
+
+QString extensionOfUrl(const QString &url, bool isVideo)
+{
+    QString s = url;
+    if (const qsizetype q = s.indexOf(u'?'); q >= 0)
+        s.truncate(q);
+    if (const qsizetype h = s.indexOf(u'#'); h >= 0)
+        s.truncate(h);
+    s = s.mid(s.lastIndexOf(u'/') + 1);
+    const qsizetype dot = s.lastIndexOf(u'.');
+    if (dot > 0 && dot < s.size() - 1) {
+        const QString ext = s.mid(dot + 1).toLower();
+        const bool plain = std::all_of(ext.cbegin(), ext.cend(), [](QChar c) {
+            return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+        });
+        if (ext.size() <= 4 && plain)
+            return ext;
+    }
+    return isVideo ? QStringLiteral("mp4") : QStringLiteral("jpg");
+}
+
+QString exportFileName(const MediaWallItem &item, const QString &catName, bool raw)
+{
+    const bool video = item.isVideo();
+    QString address = raw ? item.rawUrl : item.liteUrl;
+    if (address.isEmpty())
+        address = item.url;
+    const QString given = text::trim(raw ? item.rawName : item.liteName);
+    if (!given.isEmpty())
+        return safeFileName(given, address, video);
+    const QString ext = extensionOfUrl(address, video);
+    QString key = item.key;
+    for (QChar &c : key) {
+        const bool keep = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ||
+                          c == u'_' || c == u'-';
+        if (!keep)
+            c = u'_';
+    }
+    return safeFileName(exportFolderName(catName) + u'_' + key + u'.' + ext, address, video);
+}
+
+QString joinExportPath(const QString &folder, const QString &relPath)
+{
+    QString f = folder;
+    while (f.size() > 1 && (f.endsWith(u'/') || f.endsWith(u'\\')))
+        f.chop(1);
+    QString rel = relPath;
+    rel.replace(u'\\', u'/');
+    return QDir::toNativeSeparators(f + u'/' + rel);
+}
+
+QString uniqueName(const QString &name, const std::function<bool(const QString &)> &taken)
+{
+    if (!taken(name))
+        return name;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString base = dot <= 0 ? name : name.left(dot);
+    const QString tail = dot <= 0 ? QString() : name.mid(dot);
+    for (int n = 2;; ++n) {
+        const QString candidate = base + u'_' + QString::number(n) + tail;
+        if (!taken(candidate))
+            return candidate;
+    }
+}
+
+QList<ExportPlanEntry> planExport(const QList<MediaWallItem> &items, bool byMonth, const QString &catName, bool raw)
+{
+    QList<ExportPlanEntry> out;
+    out.reserve(items.size());
+    for (const MediaWallItem &item : items) {
+        ExportPlanEntry e;
+        e.item = item;
+        e.fileName = exportFileName(item, catName, raw);
+        const MediaBytes b = item.bytesFor(raw);
+        e.bytes = b.bytes;
+        e.exact = b.exact;
+        const QString month = monthFolderOf(item.date);
+        e.relPath = byMonth && !month.isEmpty() ? month + u'/' + e.fileName : e.fileName;
+        out.append(std::move(e));
+    }
+    return out;
+}
+
+ExportSplit splitExisting(const QList<ExportPlanEntry> &entries, const std::function<bool(const QString &)> &exists,
+                          bool overwrite)
+{
+    ExportSplit out;
+    QSet<QString> seen;
+    for (const ExportPlanEntry &e : entries) {
+        if (seen.contains(e.relPath)) {
+            out.skipped.append(e);
+            continue;
+        }
+        seen.insert(e.relPath);
+        if (!overwrite && exists && exists(e.relPath))
+            out.skipped.append(e);
+        else
+            out.toFetch.append(e);
+    }
+    return out;
+}
+
+QString photoVideoText(const QList<MediaWallItem> &items)
+{
+    qsizetype v = 0;
+    for (const MediaWallItem &i : items)
+        v += i.isVideo() ? 1 : 0;
+    const qsizetype p = items.size() - v;
+    if (v == 0)
+        return QString::number(p) + QStringLiteral(" 张照片");
+    if (p == 0)
+        return QString::number(v) + QStringLiteral(" 条视频");
+    return QString::number(p) + QStringLiteral(" 张照片 · ") + QString::number(v) + QStringLiteral(" 条视频");
+}
+
+ExportSizeSummary sumBytes(const QList<MediaWallItem> &items)
+{
+    ExportSizeSummary s;
+    for (const MediaWallItem &i : items) {
+        const MediaBytes raw = i.bytesFor(true);
+        const MediaBytes lite = i.bytesFor(false);
+        s.raw += raw.bytes;
+        s.lite += lite.bytes;
+        s.exact = s.exact && raw.exact && lite.exact;
+    }
+    return s;
+}
+
+bool looksLikeFormula(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    const QChar c = text.at(0);
+    if (c == u'=' || c == u'+' || c == u'@' || c == u'\t' || c == u'\r')
+        return true;
+    if (c == u'-')
+        return text.size() > 1 && !isDecimalNumber(text);
+    return false;
+}
+
+QString csvCell(const QString &text)
+{
+    QString t = needsGuard(text) ? u'\'' + text : text;
+    const bool quote = t.contains(u',') || t.contains(u'"') || t.contains(u'\n') || t.contains(u'\r') ||
+                       t != text::trim(t);
+    if (!quote)
+        return t;
+    t.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + t + u'"';
+}
+
+QString uncsvCell(const QString &cell)
+{
+    if (cell.startsWith(u'\'') && needsGuard(cell.mid(1)))
+        return cell.mid(1);
+    return cell;
+}
+
+QString encodeManifest(const QList<ManifestRow> &rows)
+{
+    static const QStringList header{QStringLiteral("文件名"), QStringLiteral("日期"), QStringLiteral("第几天"),
+                                    QStringLiteral("记录类型"), QStringLiteral("体重"), QStringLiteral("备注"),
+                                    QStringLiteral("原链接")};
+    const auto line = [](const QStringList &cells) -> QString {
+        QStringList out;
+        out.reserve(cells.size());
+        for (const QString &c : cells)
+            out.append(csvCell(c));
+        return out.join(u',') + QStringLiteral("\r\n");
+    };
+    QString text = QString(QChar(0xFEFF)) + line(header);
+    for (const ManifestRow &r : rows)
+        text += line(r.cells());
+    return text;
+}
+
+QList<QStringList> parseCsv(const QString &input)
+{
+    const QString text = input.startsWith(QChar(0xFEFF)) ? input.mid(1) : input;
+    QList<QStringList> rows;
+    QStringList row;
+    QString cell;
+    bool quoted = false;
+    const auto endRow = [&] {
+        row.append(cell);
+        cell.clear();
+        if (!(row.size() == 1 && row.first().isEmpty()))
+            rows.append(row);
+        row.clear();
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == u'"') {
+                if (i + 1 < text.size() && text.at(i + 1) == u'"') {
+                    cell += u'"';
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                cell += c;
+            }
+            continue;
+        }
+        if (c == u'"') {
+            quoted = true;
+        } else if (c == u',') {
+            row.append(cell);
+            cell.clear();
+        } else if (c == u'\r') {
+            endRow();
+            if (i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+        } else if (c == u'\n') {
+            endRow();
+        } else {
+            cell += c;
+        }
+    }
+    if (!cell.isEmpty() || !row.isEmpty())
+        endRow();
+    return rows;
+}
+
+QList<ManifestRow> decodeManifest(const QString &text)
+{
+    QList<ManifestRow> out;
+    const QList<QStringList> rows = parseCsv(text);
+    qsizetype from = 0;
+    if (!rows.isEmpty() && !rows.first().isEmpty() && rows.first().first() == QStringLiteral("文件名"))
+        from = 1;
+    for (qsizetype i = from; i < rows.size(); ++i) {
+        const QStringList &r = rows.at(i);
+        if (r.isEmpty() || text::trim(r.first()).isEmpty())
+            continue;
+        QStringList cells;
+        cells.reserve(r.size());
+        for (const QString &c : r)
+            cells.append(uncsvCell(c));
+        out.append(ManifestRow::fromCells(cells));
+    }
+    return out;
+}
+
+QString mergeManifest(const std::optional<QString> &existing, const QList<ManifestRow> &rows)
+{
+    QList<ManifestRow> merged;
+    QHash<QString, qsizetype> at;
+    const auto put = [&](const ManifestRow &r) {
+        if (const auto it = at.constFind(r.file); it != at.cend()) {
+            merged[*it] = r;
+        } else {
+            at.insert(r.file, merged.size());
+            merged.append(r);
+        }
+    };
+    if (existing && !text::trim(*existing).isEmpty()) {
+        for (const ManifestRow &r : decodeManifest(*existing))
+            put(r);
+    }
+    for (const ManifestRow &r : rows)
+        put(r);
+    std::sort(merged.begin(), merged.end(), rowBefore);
+    return encodeManifest(merged);
+}
+
+} // namespace mediaexport
