@@ -76,7 +76,7 @@ ExitQueues programQueues()
     q.unfinishedExports = [] {
         QList<ExportLeft> left;
         for (const auto &task : MediaExportCenter::instance().unfinished())
-            left.append(ExportLeft{task->catName, task->pendingCount, task->retryableFailed});
+            left.append(ExportLeft{task->catName, task->pendingCount(), task->retryableFailed()});
         return left;
     };
     q.pauseUploads = []() -> QCoro::Task<> {

@@ -487,7 +487,7 @@ void Backend::resetForTests()
     s.growth.reset();
     s.client = nullptr;
     s = BackendState{};
-    MediaExportCenter::instance() = MediaExportCenter{};
+    MediaExportCenter::resetForTests();
     GrowthTaskCenter::instance().reset();
     ApiService::setReadOnlyCheck({});
     ApiTxRepo::resetForTests();
