@@ -91,6 +91,13 @@ bool staysInside(const QString &root, const QString &target)
 
 } // namespace
 
+// Counts an operation in flight, so that a reset never frees the queue under it.
+struct MediaExportCenter::Busy {
+    explicit Busy(MediaExportCenter *c) : center(c) { ++center->m_busy; }
+    ~Busy() { --center->m_busy; }
+    MediaExportCenter *center;
+};
+
 MediaExportCenter &MediaExportCenter::instance()
 {
     if (!slot())
@@ -106,10 +113,16 @@ void MediaExportCenter::resetForTests()
     old->m_flushTimer.stop();
     old->m_persistTimer.stop();
     old->m_notifyTimer.stop();
-    if (!old->m_runningIds.isEmpty() || !old->m_sending.isEmpty()) {
-        // A run loop or a report still refers to it: let it end in peace.
+    if (!old->m_runningIds.isEmpty() || !old->m_sending.isEmpty() || old->m_busy > 0) {
+        // A run loop or a report still refers to it: it stays, unhooked, until the process ends.
         old->persistEnabled = false;
-        old.release()->deleteLater();
+        old->api = nullptr;
+        old->httpFactory = nullptr;
+        old->onFinished = nullptr;
+        for (const auto &tokens : std::as_const(old->m_cancelTokens))
+            for (const auto &token : tokens)
+                token->cancel(QStringLiteral("cancel"));
+        (void)old.release();
     }
 }
 
@@ -602,6 +615,7 @@ void MediaExportCenter::putBack(qint64 ticketId, const PendingReport &report)
 
 QCoro::Task<> MediaExportCenter::flushReports()
 {
+    const Busy busy(this);
     m_flushTimer.stop();
     const qint64 current = merchantId ? merchantId() : 0;
     const QList<std::pair<qint64, PendingReport>> taken = std::exchange(m_reports, {});
@@ -681,6 +695,7 @@ QCoro::Task<> MediaExportCenter::resume(QString id)
 
 QCoro::Task<> MediaExportCenter::cancel(QString id)
 {
+    const Busy busy(this);
     const auto task = find(id);
     if (!task)
         co_return;
@@ -730,6 +745,7 @@ QCoro::Task<> MediaExportCenter::retryFailed(QString id)
 
 QCoro::Task<> MediaExportCenter::relocate(QString id, QString root)
 {
+    const Busy busy(this);
     const auto task = find(id);
     if (!task)
         co_return;
@@ -743,6 +759,7 @@ QCoro::Task<> MediaExportCenter::relocate(QString id, QString root)
 
 QCoro::Task<std::optional<QString>> MediaExportCenter::switchRemainingToLite(QString id)
 {
+    const Busy busy(this);
     const auto task = find(id);
     if (!task)
         co_return QStringLiteral("任务不在了");
@@ -803,6 +820,7 @@ QList<std::shared_ptr<ExportTask>> MediaExportCenter::resumable() const
 
 QCoro::Task<> MediaExportCenter::dropResumable()
 {
+    const Busy busy(this);
     for (const auto &t : resumable()) {
         auto cancelling = cancel(t->id);
         co_await std::move(cancelling);
@@ -811,6 +829,7 @@ QCoro::Task<> MediaExportCenter::dropResumable()
 
 QCoro::Task<> MediaExportCenter::pauseAllForExit()
 {
+    const Busy busy(this);
     for (const auto &t : tasks) {
         if (t->state == ExportTaskState::running)
             pause(*t, ExportPause::relaunch);
@@ -869,6 +888,7 @@ KvBox *MediaExportCenter::openedBox()
 
 QCoro::Task<> MediaExportCenter::persistNow()
 {
+    const Busy busy(this);
     if (!persistEnabled)
         co_return;
     m_persistTimer.stop();
@@ -965,6 +985,7 @@ void MediaExportCenter::readStored(KvBox *box)
 
 QCoro::Task<> MediaExportCenter::restore()
 {
+    const Busy busy(this);
     if (m_restored)
         co_return;
     m_restored = true;

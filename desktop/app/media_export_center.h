@@ -92,6 +92,7 @@ Q_SIGNALS:
     void changed();
 
 private:
+    struct Busy;
     MediaExportCenter();
 
     qint64 now() const;
@@ -126,5 +127,6 @@ private:
     bool m_restored = false;
     bool m_read = false;
     bool m_boxOpened = false;
+    int m_busy = 0; // operations in flight outside the run loops
     QNetworkAccessManager *m_cdn = nullptr;
 };

@@ -228,7 +228,7 @@ QCoro::Task<qint64> downloadMedia(QNetworkAccessManager *nam, QString url, QStri
     QObject::connect(reply, &QNetworkReply::metaDataChanged, connectTimer.get(), [&] { connectTimer->stop(); });
 
     const auto drain = [&] {
-        if (!reply || writeError)
+        if (!reply || writeError || !reply->isOpen())
             return;
         status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray bytes = reply->readAll();

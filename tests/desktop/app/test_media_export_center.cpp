@@ -1,0 +1,467 @@
+// The export queue against a loopback service and a loopback file host whose
+// answers the test holds, streams, cuts and fails; a scripted file layer for
+// full disks and refused folders.
+
+#include "desktop/app/media_export_center.h"
+#include "desktop/app/media_files.h"
+#include "shared/core/storage/kv_box.h"
+#include "shared/core/storage/storage_paths.h"
+#include "shared/data/services/media_export_api_service.h"
+#include "shared/domain/media_wall/media_export_plan.h"
+#include "tests/shared/services/api_loopback_fixture.h"
+#include "tests/support/test_registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+
+using namespace mewstead::test;
+
+namespace {
+
+const QString kTicket = QStringLiteral("/api/admin/media/download-ticket");
+
+struct File {
+    QString key;
+    QString name;
+    QString path; // on the file host
+};
+
+class Rig {
+public:
+    Rig()
+    {
+        MediaExportCenter::resetForTests();
+        center = &MediaExportCenter::instance();
+        center->api = [this] { return &service; };
+        center->nowMs = [this] { return clock; };
+        center->timing.flushMs = 5;
+        center->timing.exitReportMs = 50;
+        api.server.on("POST", kTicket + "/*", Answer::json(QJsonObject{{"data", QJsonObject{}}}));
+        root = dir.path() + "/团子";
+    }
+    ~Rig()
+    {
+        MediaFiles::setInstance(nullptr);
+        MediaExportCenter::resetForTests();
+    }
+
+    MediaTicketResult ticket(qint64 id, const QList<File> &files, std::optional<qint64> expires = std::nullopt)
+    {
+        MediaTicketResult t;
+        t.ok = true;
+        t.ticketId = id;
+        t.expiresAt = expires;
+        for (const File &f : files) {
+            MediaTicketItem i;
+            i.key = f.key;
+            i.url = cdn.baseUrl() + f.path;
+            i.name = f.name;
+            t.items.append(i);
+        }
+        return t;
+    }
+
+    static ExportItem item(const QString &key, const QString &day = "2024-05-07")
+    {
+        ExportItem i;
+        i.key = key;
+        i.day = day;
+        i.fileName = QString(key).replace(':', '_') + ".jpg";
+        i.relPath = i.fileName;
+        i.rawUrl = "https://store/" + key;
+        return i;
+    }
+
+    std::shared_ptr<ExportTask> start(QList<ExportItem> items, QList<MediaTicketResult> tickets, bool overwrite = false)
+    {
+        return center->start(false, 3, QStringLiteral("团子"), true, items, overwrite, "raw", root, 0, tickets);
+    }
+
+    QString at(const QString &rel) const { return mediaexport::joinExportPath(root, rel); }
+
+    // Keys reported per list over every report sent so far.
+    QStringList reported(const char *list) const
+    {
+        QStringList out;
+        for (const RecordedRequest &r : api.server.requests()) {
+            if (r.path.endsWith("/report"))
+                for (const QJsonValue &v : r.jsonObject().value(QLatin1String(list)).toArray())
+                    out.append(v.toString());
+        }
+        return out;
+    }
+
+    QStringList parts() const
+    {
+        QStringList out;
+        QDir d(root);
+        for (const QString &f : d.entryList({"*.part"}, QDir::Files))
+            out.append(f);
+        return out;
+    }
+
+    ApiLoopbackFixture api;
+    LoopbackServer cdn;
+    MediaExportApiService service{api.client.get()};
+    QTemporaryDir dir;
+    QString root;
+    qint64 clock = 1'000'000;
+    MediaExportCenter *center = nullptr;
+};
+
+QByteArray bodyOf(const QString &key)
+{
+    return QByteArray("bytes of ") + key.toUtf8();
+}
+
+// A file layer whose download sinks or folders fail with an operating-system code.
+class FailingFiles : public MediaFiles {
+public:
+    int sinkCode = 0;
+    int dirCode = 0;
+    void makeDirs(const QString &path) override
+    {
+        if (dirCode)
+            throw FileError("refused " + path, dirCode);
+        MediaFiles::makeDirs(path);
+    }
+    std::unique_ptr<Sink> openSink(const QString &path) override
+    {
+        struct Failing : Sink {
+            std::unique_ptr<Sink> real;
+            int code;
+            void write(const QByteArray &) override { throw FileError("full", code); }
+            void close() override { real->close(); }
+        };
+        auto inner = MediaFiles::openSink(path);
+        if (!sinkCode)
+            return inner;
+        auto s = std::make_unique<Failing>();
+        s->real = std::move(inner);
+        s->code = sinkCode;
+        return s;
+    }
+};
+
+} // namespace
+
+class TestMediaExportCenter : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void threeFilesAtATimeThenTheManifest()
+    {
+        Rig rig;
+        rig.cdn.on("GET", "/f/*", [](const RecordedRequest &r) {
+            return Answer::bytes(bodyOf(r.rest), "image/jpeg").held();
+        });
+        QList<File> files;
+        QList<ExportItem> items;
+        for (int i = 0; i < 4; ++i) {
+            const QString key = QStringLiteral("p:%1").arg(i);
+            files.append({key, "", "/f/" + key});
+            items.append(Rig::item(key));
+        }
+        ExportItem there = Rig::item("p:9");
+        there.existed = true;
+        items.append(there);
+        const auto task = rig.start(items, {rig.ticket(7, files)});
+        QTRY_COMPARE(rig.cdn.heldCount(), 3);
+        QCOMPARE(rig.cdn.count(), 3);
+        rig.cdn.releaseHeld();
+        QTRY_COMPARE(rig.cdn.heldCount(), 1);
+        rig.cdn.releaseHeld();
+        QTRY_COMPARE(task->state, ExportTaskState::done);
+        QCOMPARE(task->doneCount(), 4);
+        QCOMPARE(task->items.last().state, ExportItemState::skipped);
+        for (int i = 0; i < 4; ++i) {
+            QFile f(rig.at(QStringLiteral("p_%1.jpg").arg(i)));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), bodyOf(QStringLiteral("p:%1").arg(i)));
+        }
+        QVERIFY(rig.parts().isEmpty());
+        for (const RecordedRequest &r : rig.cdn.requests())
+            QVERIFY(!r.hasHeader("authorization"));
+        // Each key reported once, the file that was there not at all.
+        QTRY_COMPARE(rig.reported("done").size(), 4);
+        QStringList done = rig.reported("done");
+        done.sort();
+        QCOMPARE(done, (QStringList{"p:0", "p:1", "p:2", "p:3"}));
+        QVERIFY(rig.reported("skipped").isEmpty());
+        QVERIFY(rig.center->pendingReports().isEmpty());
+        const QList<ManifestRow> rows =
+            mediaexport::decodeManifest(MediaFiles::instance().readText(rig.at(mediaexport::kManifestName)));
+        QCOMPARE(rows.size(), 5);
+        QCOMPARE(rows.first().link, QStringLiteral("https://store/p:0"));
+    }
+
+    void failedDownloads_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<bool>("retryable");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("reportedFailed");
+        const Answer ok = Answer::bytes(QByteArray(4000, 'x'), "image/jpeg");
+        QTest::newRow("404") << Answer::status(404) << false << "这个文件读不到了" << true;
+        QTest::newRow("410") << Answer::status(410) << false << "这个文件读不到了" << true;
+        QTest::newRow("502") << Answer::status(502) << true << "服务器开小差" << false;
+        QTest::newRow("429") << Answer::status(429) << true << "网络中断" << false;
+        QTest::newRow("no-answer") << ok.cutBeforeHeaders() << true << "网络中断" << false;
+        QTest::newRow("cut-body") << ok.cutAfterBodyBytes(1000) << true << "网络中断" << false;
+        QTest::newRow("reset") << ok.cutAfterBodyBytes(1000).withReset() << true << "网络中断" << false;
+    }
+    void failedDownloads()
+    {
+        QFETCH(Answer, answer);
+        QFETCH(bool, retryable);
+        QFETCH(QString, error);
+        QFETCH(bool, reportedFailed);
+        Rig rig;
+        rig.cdn.on("GET", "/f/a", answer);
+        const auto task = rig.start({Rig::item("p:1")}, {rig.ticket(7, {{"p:1", "", "/f/a"}})});
+        QTRY_COMPARE(task->state, ExportTaskState::done);
+        const ExportItem &item = task->items.first();
+        QCOMPARE(item.state, ExportItemState::failed);
+        QCOMPARE(item.retryable, retryable);
+        QCOMPARE(item.error.value_or(QString()), error);
+        QTRY_VERIFY(rig.center->pendingReports().isEmpty());
+        QCOMPARE(rig.reported("failed"), reportedFailed ? QStringList{"p:1"} : QStringList{});
+        QVERIFY(!QFile::exists(rig.at("p_1.jpg")));
+        QVERIFY(rig.parts().isEmpty());
+        // A file that is not on the web is never fetched.
+        ExportItem local = Rig::item("p:2");
+        MediaTicketResult t = rig.ticket(8, {{"p:2", "", ""}});
+        t.items[0].url = QStringLiteral("file:///etc/passwd");
+        const auto other = rig.start({local}, {t});
+        QTRY_COMPARE(other->state, ExportTaskState::done);
+        QCOMPARE(other->items.first().error.value_or(QString()), QStringLiteral("这个文件读不到了"));
+    }
+
+    void fullDiskAndRefusedFolderPause_data()
+    {
+        QTest::addColumn<int>("sinkCode");
+        QTest::addColumn<int>("dirCode");
+        QTest::addColumn<ExportPause>("reason");
+        QTest::newRow("disk-full") << ENOSPC << 0 << ExportPause::noSpace;
+        QTest::newRow("refused") << 0 << EACCES << ExportPause::noAccess;
+        QTest::newRow("read-only") << 0 << EROFS << ExportPause::noAccess;
+    }
+    void fullDiskAndRefusedFolderPause()
+    {
+        QFETCH(int, sinkCode);
+        QFETCH(int, dirCode);
+        QFETCH(ExportPause, reason);
+        Rig rig;
+        auto files = std::make_shared<FailingFiles>();
+        files->sinkCode = sinkCode;
+        files->dirCode = dirCode;
+        MediaFiles::setInstance(files);
+        rig.cdn.on("GET", "/f/a", Answer::bytes(QByteArray(4000, 'x'), "image/jpeg"));
+        const auto task = rig.start({Rig::item("p:1"), Rig::item("p:2")},
+                                    {rig.ticket(7, {{"p:1", "", "/f/a"}, {"p:2", "", "/f/a"}})});
+        QTRY_COMPARE(task->state, ExportTaskState::paused);
+        QCOMPARE(task->pause, reason);
+        QTRY_VERIFY(!rig.center->isRunning(task->id));
+        QCOMPARE(task->pendingCount(), 2);
+        QVERIFY(rig.parts().isEmpty());
+        QVERIFY(rig.reported("failed").isEmpty());
+        // After cleaning up, the same task goes on.
+        files->sinkCode = 0;
+        files->dirCode = 0;
+        await(rig.center->resume(task->id));
+        QTRY_COMPARE(task->state, ExportTaskState::done);
+        QCOMPARE(task->doneCount(), 2);
+    }
+
+    void aRealFullDisk()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("needs /dev/full");
+#endif
+        Rig rig;
+        QVERIFY(QDir().mkpath(rig.root));
+        QVERIFY(QFile::link("/dev/full", rig.at("p_1.jpg.part")));
+        rig.cdn.on("GET", "/f/a", Answer::bytes(QByteArray(4000, 'x'), "image/jpeg"));
+        const auto task = rig.start({Rig::item("p:1")}, {rig.ticket(7, {{"p:1", "", "/f/a"}})});
+        QTRY_COMPARE(task->state, ExportTaskState::paused);
+        QCOMPARE(task->pause, ExportPause::noSpace);
+        QTRY_VERIFY(!rig.center->isRunning(task->id));
+        QVERIFY(!QFileInfo(rig.at("p_1.jpg.part")).isSymLink());
+        QVERIFY(!QFile::exists(rig.at("p_1.jpg")));
+    }
+
+    void cancelWhileDownloading()
+    {
+        Rig rig;
+        QList<std::shared_ptr<BodyStream>> streams;
+        QList<File> files;
+        QList<ExportItem> items;
+        for (int i = 0; i < 4; ++i) {
+            const QString key = QStringLiteral("p:%1").arg(i);
+            auto s = std::make_shared<BodyStream>();
+            streams.append(s);
+            rig.cdn.on("GET", "/f/" + key, Answer::streamed(s).header("Content-Length", "100000"));
+            files.append({key, "", "/f/" + key});
+            items.append(Rig::item(key));
+        }
+        const auto task = rig.start(items, {rig.ticket(7, files)});
+        for (int i = 0; i < 3; ++i) {
+            QTRY_VERIFY(streams.at(i)->isAttached());
+            streams.at(i)->write(QByteArray(500, 'y'));
+        }
+        QTRY_COMPARE(rig.parts().size(), 3);
+        QTRY_VERIFY(task->bytesDone() >= 1500);
+        await(rig.center->cancel(task->id));
+        QCOMPARE(task->state, ExportTaskState::cancelled);
+        for (const ExportItem &i : task->items)
+            QCOMPARE(i.state, ExportItemState::cancelled);
+        QTRY_VERIFY(!rig.center->isRunning(task->id));
+        QVERIFY(rig.parts().isEmpty());
+        QStringList cancelled = rig.reported("cancelled");
+        cancelled.sort();
+        QCOMPARE(cancelled, (QStringList{"p:0", "p:1", "p:2", "p:3"}));
+        QVERIFY(!QFile::exists(rig.at(mediaexport::kManifestName))); // nothing was fetched
+    }
+
+    void collidingNamesGetTheirOwnFiles()
+    {
+        Rig rig;
+        rig.cdn.on("GET", "/f/*", [](const RecordedRequest &r) { return Answer::bytes(bodyOf(r.rest), "image/jpeg"); });
+        ExportItem there = Rig::item("p:0");
+        there.relPath = there.fileName = QStringLiteral("a_3.jpg");
+        there.existed = true;
+        const auto task = rig.start({Rig::item("p:1"), Rig::item("p:2"), there, Rig::item("p:4")},
+                                    {rig.ticket(7, {{"p:1", "a.jpg", "/f/1"}, {"p:2", "a.jpg", "/f/2"},
+                                                    {"p:4", "A.jpg", "/f/4"}})});
+        QTRY_COMPARE(task->state, ExportTaskState::done);
+        QCOMPARE(task->items.at(0).relPath, QStringLiteral("a.jpg"));
+        QCOMPARE(task->items.at(1).relPath, QStringLiteral("a_2.jpg"));
+        QCOMPARE(task->items.at(3).relPath, QStringLiteral("A_4.jpg"));
+        QFile second(rig.at("a_2.jpg"));
+        QVERIFY(second.open(QIODevice::ReadOnly));
+        QCOMPARE(second.readAll(), bodyOf("2"));
+    }
+
+    void overwriteReplacesOnlyAfterAFullDownload()
+    {
+        Rig rig;
+        QVERIFY(QDir().mkpath(rig.root));
+        QFile old(rig.at("p_1.jpg"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        rig.cdn.on("GET", "/f/a", Answer::bytes(QByteArray(4000, 'x'), "image/jpeg").cutAfterBodyBytes(100));
+        const auto task = rig.start({Rig::item("p:1")}, {rig.ticket(7, {{"p:1", "", "/f/a"}})}, true);
+        QTRY_COMPARE(task->state, ExportTaskState::done);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old"));
+        old.close();
+        rig.cdn.on("GET", "/f/a", Answer::bytes("new", "image/jpeg"));
+        await(rig.center->retryFailed(task->id));
+        QTRY_COMPARE(task->doneCount(), 1);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("new"));
+    }
+
+    void anExpiredTicketIsRenewed()
+    {
+        Rig rig;
+        rig.cdn.on("GET", "/f/old", Answer::status(403).held());
+        rig.cdn.on("GET", "/f/new", Answer::bytes("fresh", "image/jpeg"));
+        const QString cdnBase = rig.cdn.baseUrl();
+        rig.api.server.on("POST", kTicket, [cdnBase](const RecordedRequest &) {
+            const QJsonArray items{QJsonObject{{"key", "p:1"}, {"url", QString(cdnBase + "/f/new")}}};
+            return Answer::json(QJsonObject{{"data", QJsonObject{{"ok", true}, {"ticket_id", 8}, {"items", items}}}});
+        });
+        const auto task = rig.start({Rig::item("p:1")}, {rig.ticket(7, {{"p:1", "", "/f/old"}}, rig.clock + 1000)});
+        QTRY_COMPARE(rig.cdn.heldCount(), 1);
+        rig.clock += 1000; // the ticket runs out exactly now
+        rig.cdn.releaseHeld();
+        QTRY_COMPARE(task->state, ExportTaskState::done);
+        QCOMPARE(task->items.first().state, ExportItemState::done);
+        QCOMPARE(task->items.first().ticketId, 8);
+        QTRY_VERIFY(rig.center->pendingReports().isEmpty());
+        QVERIFY(rig.reported("failed").isEmpty());
+        QCOMPARE(rig.reported("cancelled"), QStringList{"p:1"});
+        QCOMPARE(rig.reported("done"), QStringList{"p:1"});
+        QCOMPARE(rig.api.server.requestsTo(kTicket).first().jsonObject().value("cat_ids").toArray(), QJsonArray{3});
+    }
+
+    void theStoredQueueSurvivesBrokenEntries()
+    {
+        Rig rig;
+        rig.center->persistEnabled = true;
+        await(StoragePaths::open("media_export_desk"));
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        ExportTask live("1", 5, 3, "团子", "raw", rig.root, true, true, false, 0, {Rig::item("p:1")}, {{7, now}});
+        ExportTask old("2", 5, 3, "旧", "raw", rig.root, true, true, false, 0, {}, {});
+        old.state = ExportTaskState::done;
+        old.createdAt = QDateTime::fromMSecsSinceEpoch(now - 8LL * 24 * 3600 * 1000);
+        ExportTask recent = old;
+        recent.id = "3";
+        recent.createdAt = QDateTime::currentDateTime();
+        QJsonObject brokenItems = live.toJson();
+        brokenItems["id"] = "4";
+        brokenItems["items"] = QJsonArray{QJsonObject{{"e", 5}}, Rig::item("p:2").toJson()};
+        QJsonObject brokenTask = live.toJson();
+        brokenTask["id"] = "5";
+        brokenTask["items"] = 5;
+        const QJsonObject doc{
+            {"tasks", QJsonArray{live.toJson(), 7, brokenTask, brokenItems, live.toJson(), old.toJson(), recent.toJson()}},
+            {"reports", QJsonObject{{"12", QJsonObject{{"m", 5}, {"d", QJsonArray{"p:0"}}}},
+                                    {"abc", QJsonObject{}},
+                                    {"13", QJsonObject{{"d", "p:0"}}},
+                                    {"-1", QJsonObject{}}}}};
+        StoragePaths::box("media_export_desk")->put("tasks_v1", doc);
+
+        // A task started before the queue was read does not overwrite it.
+        rig.cdn.on("GET", "/f/*", Answer::status(200).held());
+        const auto fresh = rig.start({Rig::item("p:9")}, {rig.ticket(9, {{"p:9", "", "/f/9"}})});
+        await(rig.center->persistNow());
+        await(rig.center->restore());
+        QStringList ids;
+        for (const auto &t : rig.center->tasks)
+            ids.append(t->id);
+        QCOMPARE(ids, (QStringList{fresh->id, "1", "4", "3"}));
+        const auto restored = rig.center->find("1");
+        QCOMPARE(restored->state, ExportTaskState::paused);
+        QCOMPARE(restored->pause, ExportPause::relaunch);
+        QVERIFY(restored->notified);
+        QCOMPARE(rig.center->find("4")->items.size(), 1);
+        QVERIFY(rig.center->find("3")->hidden);
+        const auto reports = rig.center->pendingReports();
+        QCOMPARE(reports.size(), 1);
+        QCOMPARE(reports.first().first, 12);
+        rig.center->merchantId = [] { return qint64(6); };
+        QVERIFY(rig.center->resumable().isEmpty()); // another merchant's
+        rig.center->merchantId = [] { return qint64(5); };
+        QCOMPARE(rig.center->resumable().size(), 2);
+        await(rig.center->cancel(fresh->id));
+    }
+
+    void exitKeepsAReportInFlight()
+    {
+        Rig rig;
+        rig.center->persistEnabled = true;
+        rig.api.server.on("POST", kTicket + "/*", Answer::json(QJsonObject{{"data", QJsonObject{}}}).held());
+        rig.cdn.on("GET", "/f/a", Answer::bytes("a", "image/jpeg"));
+        const auto task = rig.start({Rig::item("p:1")}, {rig.ticket(7, {{"p:1", "", "/f/a"}})});
+        QTRY_COMPARE(task->state, ExportTaskState::done);
+        QTRY_COMPARE(rig.api.server.heldCount(), 1);
+        await(rig.center->pauseAllForExit());
+        const QJsonObject stored = StoragePaths::box("media_export_desk")->value("tasks_v1").toObject();
+        const QJsonObject report = stored.value("reports").toObject().value("7").toObject();
+        QCOMPARE(report.value("d").toArray(), QJsonArray{"p:1"});
+        QCOMPARE(stored.value("tasks").toArray().size(), 1);
+        rig.api.server.releaseHeld();
+        QTRY_VERIFY(rig.center->pendingReports().isEmpty());
+    }
+};
+
+MEWSTEAD_TEST(TestMediaExportCenter)
+#include "test_media_export_center.moc"
