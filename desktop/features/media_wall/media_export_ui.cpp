@@ -1,0 +1,180 @@
+#include "desktop/features/media_wall/media_export_ui.h"
+
+#include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/theme/at.h"
+#include "shared/domain/media_wall/media_ticket.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+ExportRadio::ExportRadio(bool selected, QWidget *parent) : QWidget(parent), m_selected(selected)
+{
+    setFixedSize(16, 16);
+}
+
+void ExportRadio::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ring = m_selected ? AT::primary : AT::zinc600;
+    p.setPen(QPen(ring, 1.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(0.75, 0.75, 14.5, 14.5));
+    if (m_selected) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(AT::primary);
+        p.drawEllipse(QRectF(4, 4, 8, 8));
+    }
+}
+
+ExportCheck::ExportCheck(bool ticked, QWidget *parent) : QWidget(parent), m_ticked(ticked)
+{
+    setFixedSize(16, 16);
+}
+
+void ExportCheck::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (m_ticked) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(AT::primary);
+        p.drawRoundedRect(QRectF(0, 0, 16, 16), 4, 4);
+        QPainterPath mark;
+        mark.moveTo(4.2, 8.3);
+        mark.lineTo(6.8, 10.9);
+        mark.lineTo(11.8, 5.4);
+        p.setPen(QPen(AT::onPrimary, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(mark);
+    } else {
+        p.setPen(QPen(AT::zinc600, 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(0.75, 0.75, 14.5, 14.5), 4, 4);
+    }
+}
+
+QWidget *mediaActionButton(const QString &label, MediaActionOptions o)
+{
+    const bool enabled = o.enabled;
+    const bool primary = o.primary;
+    const bool full = o.full;
+    const int height = o.height;
+    const std::optional<Glyph> icon = o.icon;
+    auto *look = new HoverBuilder([=](bool hovered) -> QWidget * {
+        auto *row = new QWidget;
+        auto *h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(6);
+        h->addStretch();
+        QColor ink = primary ? AT::onPrimary : AT::text;
+        if (!enabled)
+            ink = AT::textFaint;
+        if (icon)
+            h->addWidget(Glyphs::label(*icon, 15, ink));
+        QLabel *text = kit::text(label, 13, primary ? 600 : 400, ink);
+        h->addWidget(text);
+        h->addStretch();
+        kit::BoxLook look;
+        look.radius = 10;
+        if (primary) {
+            look.fill = !enabled ? kit::withAlpha(Qt::white, 0.08)
+                                 : (hovered ? QColor::fromRgbF(AT::primary.redF() * 0.9 + AT::onPrimary.redF() * 0.1,
+                                                               AT::primary.greenF() * 0.9 + AT::onPrimary.greenF() * 0.1,
+                                                               AT::primary.blueF() * 0.9 + AT::onPrimary.blueF() * 0.1)
+                                            : AT::primary);
+        } else {
+            look.fill = hovered && enabled ? kit::withAlpha(Qt::white, 0.05) : AT::surface;
+            look.outline = !enabled ? kit::withAlpha(Qt::white, 0.05)
+                                    : (hovered ? kit::withAlpha(Qt::white, 0.15) : AT::hairline);
+        }
+        auto *box = new kit::Box(row, look, QMargins(full ? 12 : 16, 0, full ? 12 : 16, 0));
+        box->setFixedHeight(height);
+        return box;
+    });
+    // A disabled button drops its handler: taps do nothing.
+    QWidget *button = enabled && o.onTap ? static_cast<QWidget *>(new Clickable(look, o.onTap))
+                                         : static_cast<QWidget *>(look);
+    button->setObjectName(QStringLiteral("mediaAction"));
+    button->setProperty("label", label);
+    button->setProperty("actionEnabled", enabled && bool(o.onTap));
+    button->setFixedHeight(height);
+    button->setSizePolicy(full ? QSizePolicy::Expanding : QSizePolicy::Maximum, QSizePolicy::Fixed);
+    return button;
+}
+
+QWidget *exportOption(QWidget *label, QWidget *indicator, std::function<void()> onTap, QWidget *trailing)
+{
+    auto *row = new QWidget;
+    row->setMinimumHeight(30);
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(8);
+    h->addWidget(indicator, 0, Qt::AlignVCenter);
+    h->addWidget(label, 1, Qt::AlignVCenter);
+    if (trailing)
+        h->addWidget(trailing, 0, Qt::AlignVCenter);
+    QWidget *out = onTap ? static_cast<QWidget *>(new Clickable(row, std::move(onTap))) : row;
+    out->setObjectName(QStringLiteral("exportOption"));
+    return out;
+}
+
+QWidget *exportLink(const QString &text, std::function<void()> onTap)
+{
+    QLabel *label = kit::text(text, 12, 600, onTap ? AT::text : AT::textFaint);
+    if (onTap) {
+        QFont f = label->font();
+        f.setUnderline(true);
+        label->setFont(f);
+    }
+    label->setMinimumHeight(30);
+    if (!onTap)
+        return label;
+    return new Clickable(label, std::move(onTap));
+}
+
+QString approxBytes(qint64 bytes, bool exact)
+{
+    return exact ? formatMediaBytes(bytes) : QStringLiteral("约 ") + formatMediaBytes(bytes);
+}
+
+ExportDialogFrame::ExportDialogFrame(QWidget *content, int maxWidth, QWidget *parent)
+    : QWidget(parent), m_content(content), m_maxWidth(maxWidth)
+{
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(escDismissible(content));
+    setMaximumWidth(maxWidth);
+    setFocusPolicy(Qt::StrongFocus);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+QSize ExportDialogFrame::sizeHint() const
+{
+    const int w = m_maxWidth;
+    return {w, heightForWidth(w)};
+}
+
+int ExportDialogFrame::heightForWidth(int width) const
+{
+    int h = m_content->hasHeightForWidth() ? m_content->heightForWidth(width) : m_content->sizeHint().height();
+    if (const QWidget *w = window(); w && w != this)
+        h = std::min(h, int(w->height() * 0.9));
+    return h;
+}
+
+void ExportDialogFrame::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(AT::hairline, 1));
+    p.setBrush(AT::surface);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The look of the export dialog and of the compact pickers in its style: the
+// dialog frame, action buttons, option rows with a radio or a check, text links
+// and the approximate size text. The controls hold no state of their own: they
+// draw what they are given and report taps to the handler they get.
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "desktop/theme/glyphs.h"
+
+class ExportRadio : public QWidget {
+    Q_OBJECT
+public:
+    explicit ExportRadio(bool selected, QWidget *parent = nullptr);
+    bool selected() const { return m_selected; }
+    QSize sizeHint() const override { return {16, 16}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    bool m_selected;
+};
+
+class ExportCheck : public QWidget {
+    Q_OBJECT
+public:
+    explicit ExportCheck(bool ticked, QWidget *parent = nullptr);
+    bool ticked() const { return m_ticked; }
+    QSize sizeHint() const override { return {16, 16}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    bool m_ticked;
+};
+
+struct MediaActionOptions {
+    bool enabled = true;
+    bool full = true;
+    int height = 40;
+    std::optional<Glyph> icon;
+    std::function<void()> onTap;
+    bool primary = false;
+};
+
+// A button; its object name is "mediaAction" and its property "label" holds the label.
+QWidget *mediaActionButton(const QString &label, MediaActionOptions options = {});
+// A row: the indicator, the label filling the width and an optional trailing view.
+// The whole row is the tap target; without a handler it does nothing.
+QWidget *exportOption(QWidget *label, QWidget *indicator, std::function<void()> onTap, QWidget *trailing = nullptr);
+QWidget *exportLink(const QString &text, std::function<void()> onTap);
+// "12 MB" when exact, else "约 12 MB".
+QString approxBytes(qint64 bytes, bool exact);
+
+// The dialog's frame: surface colour, 16 px corners and a hairline outline, at most
+// `maxWidth` wide and 90 % of the window tall, closing on Escape.
+class ExportDialogFrame : public QWidget {
+    Q_OBJECT
+public:
+    ExportDialogFrame(QWidget *content, int maxWidth, QWidget *parent = nullptr);
+    QWidget *content() const { return m_content; }
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QWidget *m_content;
+    int m_maxWidth;
+};

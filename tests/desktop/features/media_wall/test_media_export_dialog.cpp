@@ -1,0 +1,217 @@
+// The export dialog against a loopback service, with folders in a temporary home.
+
+#include "desktop/app/media_export_center.h"
+#include "desktop/app/media_export_location.h"
+#include "desktop/app/prefs.h"
+#include "desktop/features/media_wall/media_export_dialog.h"
+#include "desktop/features/media_wall/media_export_ui.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QLabel>
+#include <QTest>
+
+using namespace mewstead::test;
+
+namespace {
+
+const QString kTicket = QStringLiteral("/api/admin/media/download-ticket");
+
+MediaWallItem photo(const QString &key, const QString &name = {}, std::optional<QDate> day = QDate(2024, 3, 5))
+{
+    MediaWallItem i;
+    i.key = key;
+    i.url = i.rawUrl = i.liteUrl = "https://store/" + key + ".jpg";
+    i.rawName = i.liteName = name;
+    i.date = day;
+    i.sizeRaw = 2048;
+    return i;
+}
+
+struct Rig : OverlayWindow {
+    Rig() : OverlayWindow(WindowSetup{.size = QSize(900, 800)})
+    {
+        base = f.home.root() + "/exports";
+        Prefs::setExportBase(base);
+        f.server.on("POST", kTicket + "/*", Answer::json(QJsonObject{{"data", QJsonObject{}}}));
+    }
+    ~Rig() { MediaExportCenter::resetForTests(); }
+
+    MediaExportDialog *dialog() const { return route() ? route()->findChild<MediaExportDialog *>() : nullptr; }
+    QWidget *primary() const
+    {
+        for (QWidget *w : dialog()->findChildren<QWidget *>("mediaAction"))
+            if (w->property("label").toString().startsWith("开始导出") || w->property("label").toString().startsWith("都在"))
+                return w;
+        return nullptr;
+    }
+    QString primaryLabel() const { return dialog()->primaryAction().first; }
+    void touch(const QString &rel)
+    {
+        const QString path = dialog() ? QString(dialog()->root() + "/" + rel) : QString(base + "/团子/" + rel);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+
+    BackendFixture f;
+    QString base;
+};
+
+Answer grantAll(const RecordedRequest &r)
+{
+    QJsonArray items;
+    for (const QJsonValue &k : r.jsonObject().value("keys").toArray())
+        items.append(QJsonObject{{"key", k}, {"url", QString("http://127.0.0.1:9/" + k.toString())}});
+    return Answer::json(QJsonObject{{"data", QJsonObject{{"ok", true}, {"ticket_id", 4}, {"items", items},
+                                                         {"missing", QJsonArray{"p:9"}}}}});
+}
+
+} // namespace
+
+class TestMediaExportDialog : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void nothingToExport()
+    {
+        Rig rig;
+        QVERIFY(!await(MediaExportFlow::open(&rig.w, {3, "团子", {}})));
+        QVERIFY(!await(MediaExportFlow::quickLite(&rig.w, {3, "团子", {}})));
+        QVERIFY(!rig.route());
+    }
+
+    void startsATaskWithTickets()
+    {
+        Rig rig;
+        rig.f.server.on("POST", kTicket, grantAll);
+        auto opened = MediaExportFlow::open(&rig.w, {3, "团子", {photo("p:1"), photo("p:2")}});
+        QTRY_VERIFY(rig.dialog() && !rig.dialog()->loading());
+        QCOMPARE(rig.dialog()->root(), QDir::toNativeSeparators(rig.base + "/团子"));
+        QCOMPARE(rig.primaryLabel(), QStringLiteral("开始导出 · 4 KB"));
+        QCOMPARE(rig.dialog()->findChild<QLabel *>("exportSubtitle")->text(), QStringLiteral("团子 · 2 项 · 2 张照片"));
+        // Choices are stored only when the export starts.
+        rig.dialog()->setByMonth(false);
+        QTRY_VERIFY(!rig.dialog()->loading());
+        QVERIFY(Prefs::exportByMonth());
+        rig.tap(rig.primary());
+        QVERIFY(await(std::move(opened)));
+        QVERIFY(!Prefs::exportByMonth());
+        QCOMPARE(MediaExportCenter::instance().tasks.size(), 1);
+        const auto task = MediaExportCenter::instance().tasks.first();
+        QCOMPARE(task->items.first().ticketId, 4);
+        QCOMPARE(task->items.first().relPath, QStringLiteral("团子_p_1.jpg"));
+        QCOMPARE(rig.f.server.requestsTo(kTicket).first().jsonObject().value("quality").toString(), QStringLiteral("raw"));
+        await(MediaExportCenter::instance().cancel(task->id));
+    }
+
+    void everythingAlreadyThere()
+    {
+        Rig rig;
+        rig.touch("2024-03/a.jpg");
+        auto opened = MediaExportFlow::open(&rig.w, {3, "团子", {photo("p:1", "a.jpg"), photo("p:2", "a.jpg")}});
+        QTRY_VERIFY(rig.dialog() && !rig.dialog()->loading());
+        QCOMPARE(rig.dialog()->existing(true), 2); // the duplicate counts too
+        QCOMPARE(rig.primaryLabel(), QStringLiteral("都在文件夹里 · 只更新清单"));
+        QVERIFY(rig.dialog()->findChild<QLabel *>("existingLine")->text().contains("文件夹里已有 2 项,这次跳过"));
+        rig.dialog()->setCsv(false);
+        QCOMPARE(rig.dialog()->primaryAction(), std::pair(QStringLiteral("都在文件夹里"), false));
+        rig.dialog()->setOverwrite(true);
+        QTRY_VERIFY(!rig.dialog()->loading());
+        QCOMPARE(rig.dialog()->side(true)->toFetch.size(), 1);
+        QVERIFY(rig.dialog()->findChild<QLabel *>("existingLine")->text().contains("2 项会重新下载覆盖"));
+        rig.dialog()->setOverwrite(false);
+        rig.dialog()->setCsv(true);
+        QTRY_VERIFY(!rig.dialog()->loading());
+        rig.tap(rig.primary());
+        QVERIFY(await(std::move(opened)));
+        const auto task = MediaExportCenter::instance().tasks.first();
+        QCOMPARE(rig.f.server.requestsTo(kTicket).size(), 0);
+        QVERIFY(task->items.at(0).existed && task->items.at(1).existed);
+        QTRY_COMPARE(task->state, ExportTaskState::done);
+        QVERIFY(QFile::exists(rig.base + "/团子/清单.csv"));
+    }
+
+    void refusalsAndFailuresKeepTheDialog_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<QString>("error");
+        const auto refuse = [](const char *reason) {
+            return Answer::json(QJsonObject{{"data", QJsonObject{{"ok", false}, {"reason", reason}}}});
+        };
+        QTest::newRow("too-large") << refuse("ticket_max") << "有一项超过单次 5 GB 的上限,没法导出";
+        QTest::newRow("missing") << refuse("missing") << "选中的文件都读不到了";
+        QTest::newRow("offline") << Answer::status(502) << "没连上服务器,稍后再试";
+    }
+    void refusalsAndFailuresKeepTheDialog()
+    {
+        QFETCH(Answer, answer);
+        QFETCH(QString, error);
+        Rig rig;
+        rig.f.server.on("POST", kTicket, answer);
+        auto opened = MediaExportFlow::open(&rig.w, {3, "团子", {photo("p:1")}});
+        QTRY_VERIFY(rig.dialog() && !rig.dialog()->loading());
+        rig.tap(rig.primary());
+        QTRY_COMPARE(rig.dialog()->error().value_or(QString()), error);
+        QVERIFY(!rig.dialog()->busy());
+        QVERIFY(MediaExportCenter::instance().tasks.isEmpty());
+        rig.tap(rig.dialog()->findChild<QWidget *>("cancelButton"));
+        QVERIFY(!await(std::move(opened)));
+    }
+
+    void closingWhileFetchingStartsNothing()
+    {
+        Rig rig;
+        rig.f.server.on("POST", kTicket, Answer::json(QJsonObject{}).held());
+        auto opened = MediaExportFlow::open(&rig.w, {3, "团子", {photo("p:1")}});
+        QTRY_VERIFY(rig.dialog() && !rig.dialog()->loading());
+        rig.tap(rig.primary());
+        QTRY_VERIFY(rig.dialog()->busy());
+        QCOMPARE(rig.primaryLabel(), QStringLiteral("正在领取下载地址…"));
+        QTRY_COMPARE(rig.f.server.heldCount(), 1);
+        rig.tap(rig.dialog()->findChild<QWidget *>("closeButton"));
+        QVERIFY(!await(std::move(opened)));
+        rig.f.server.releaseHeld();
+        QTRY_COMPARE(rig.f.server.count(kTicket), 1);
+        QVERIFY(MediaExportCenter::instance().tasks.isEmpty());
+    }
+
+    void anUnwritableBaseFallsBackToTheDefault()
+    {
+        Rig rig;
+        QFile blocker(rig.f.home.root() + "/blocker");
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        Prefs::setExportBase(blocker.fileName());
+        qputenv("USERPROFILE", rig.f.home.root().toUtf8());
+        auto opened = MediaExportFlow::open(&rig.w, {3, "团子", {photo("p:1"), photo("p:2", {}, std::nullopt)}});
+        QTRY_VERIFY(rig.dialog() && !rig.dialog()->loading());
+        QCOMPARE(rig.dialog()->base(), ExportLocation::defaultBase());
+        QVERIFY(rig.dialog()->notice()->contains(blocker.fileName()));
+        QVERIFY(rig.dialog()->writable());
+        QCOMPARE(Prefs::exportBase(), blocker.fileName()); // stored only when an export starts
+        // Photos only: both qualities the same.
+        QCOMPARE(rig.dialog()->sizeText(true), rig.dialog()->sizeText(false));
+        qunsetenv("USERPROFILE");
+        rig.tap(rig.dialog()->findChild<QWidget *>("cancelButton"));
+        QVERIFY(!await(std::move(opened)));
+    }
+
+    void controls()
+    {
+        QCOMPARE(approxBytes(0, false), QStringLiteral("约 0 B"));
+        QCOMPARE(approxBytes(5368709120, true), QStringLiteral("5 GB"));
+        int taps = 0;
+        std::unique_ptr<QWidget> off(mediaActionButton("x", {.enabled = false, .onTap = [&taps] { ++taps; }}));
+        off->resize(120, 40);
+        OverlayWindow::tap(off.get());
+        QCOMPARE(taps, 0);
+        QVERIFY(!off->property("actionEnabled").toBool());
+    }
+};
+
+MEWSTEAD_TEST(TestMediaExportDialog)
+#include "test_media_export_dialog.moc"
