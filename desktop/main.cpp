@@ -14,6 +14,7 @@
 #include "desktop/features/home/home_area.h"
 #include "desktop/features/cats/cat_picker.h"
 #include "desktop/features/cats/multi_cat_picker.h"
+#include "desktop/features/media_wall/media_wall_area.h"
 #include "desktop/features/cats/cats_area.h"
 #include "desktop/features/treatment/treatment_area.h"
 #include "desktop/platform/keychain_secret_store.h"
@@ -114,6 +115,7 @@ QCoro::Task<> start(Program *program)
     registerHomeArea();
     registerBreedingArea();
     lendCatPickersToBreeding();
+    registerMediaWallArea();
     async::detach(LocalServices::ensureAll());
     async::detach(Analytics::start());
     async::detach(startUpdater());

@@ -5,6 +5,8 @@
 // "<path>.part" and renamed into place, and the outcome is shown as a toast.
 // Every failure is caught and shown; a cancelled dialog ends it silently.
 
+#include "desktop/app/media_save_spec.h"
+
 #include <QList>
 #include <QString>
 
@@ -13,17 +15,6 @@
 #include <qcoro/qcorotask.h>
 
 class QWidget;
-
-// What a viewer needs to offer "另存为": the cat and, per item, its media key and file name.
-struct MediaSaveItem {
-    QString key;
-    QString fileName;
-};
-struct MediaSaveSpec {
-    qint64 catId = 0;
-    QString catName;
-    QList<MediaSaveItem> items;
-};
 
 // Asks for a save path (title, suggested file name); empty when cancelled. Tests replace it.
 using SavePathAsker = std::function<QCoro::Task<QString>(QWidget *parent, QString title, QString suggested)>;

@@ -20,6 +20,7 @@
 #include "desktop/features/breeding/breeding_area.h"
 #include "desktop/features/care/care_area.h"
 #include "desktop/features/home/home_area.h"
+#include "desktop/features/media_wall/media_wall_area.h"
 #include "desktop/features/cats/cats_area.h"
 #include "desktop/features/treatment/treatment_area.h"
 #include "desktop/features/treatment/tx_desk_view.h"
@@ -126,6 +127,7 @@ private Q_SLOTS:
         registerCareArea();
         registerHomeArea();
         registerBreedingArea();
+        registerMediaWallArea();
         c.registerAsCurrent();
         c.onInit(); // as the root view does with the controller it makes
         m_root = &root;

@@ -1,0 +1,250 @@
+#include "desktop/features/media_wall/media_video_player.h"
+
+#include "desktop/features/media_wall/media_save.h"
+#include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/overlay/image_viewer.h"
+#include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
+#include "shared/core/async/async.h"
+
+#include <QAudioOutput>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMediaPlayer>
+#include <QPainter>
+#include <QPointer>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+namespace {
+
+// Paints the latest frame of its sink, fitted and centred.
+class FrameView : public QWidget {
+public:
+    explicit FrameView(QVideoSink *sink, QWidget *parent = nullptr) : QWidget(parent)
+    {
+        connect(sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &f) {
+            m_frame = f.toImage();
+            update();
+        });
+        setMinimumSize(320, 180);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::black);
+        if (m_frame.isNull())
+            return;
+        const QSizeF s = QSizeF(m_frame.size()).scaled(size(), Qt::KeepAspectRatio);
+        p.drawImage(QRectF((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(), s.height()), m_frame);
+    }
+
+private:
+    QImage m_frame;
+};
+
+// Keeps a child at the top right of its parent, left of the viewer's close mark.
+class KeepTopRight : public QObject {
+public:
+    KeepTopRight(QWidget *parent, QWidget *child) : QObject(parent), m_parent(parent), m_child(child) { place(); }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show)
+            place();
+        return false;
+    }
+
+private:
+    void place()
+    {
+        m_child->adjustSize();
+        m_child->move(m_parent->width() - m_child->width() - 24 - 48, 20);
+        m_child->raise();
+    }
+    QWidget *m_parent;
+    QWidget *m_child;
+};
+
+QWidget *saveButton(std::function<void()> onTap)
+{
+    QLabel *label = kit::text(QStringLiteral("另存为"), 13, 500, Qt::white);
+    auto *box = new kit::Box(label, {.fill = QColor(0, 0, 0, 140), .radius = 18}, QMargins(14, 0, 14, 0));
+    box->setFixedHeight(36);
+    auto *c = new Clickable(box, std::move(onTap));
+    c->setObjectName(QStringLiteral("viewerSave"));
+    c->setToolTip(kit::plainToolTip(QStringLiteral("另存为(Ctrl+S)")));
+    return c;
+}
+
+class VideoPane : public QWidget {
+public:
+    VideoPane(QString url, QString title, std::optional<MediaSaveSpec> save, DialogRoute *route)
+        : m_url(std::move(url)), m_save(std::move(save))
+    {
+        setObjectName(QStringLiteral("videoPlayer"));
+        setFocusPolicy(Qt::StrongFocus);
+        auto *v = new QVBoxLayout(this);
+        v->setContentsMargins(24, 20, 24, 20);
+        auto *top = new QHBoxLayout;
+        if (!title.isEmpty())
+            top->addWidget(kit::text(title, 14, 500, Qt::white));
+        top->addStretch();
+        QPointer<VideoPane> self(this);
+        if (m_save)
+            top->addWidget(saveButton([self] {
+                if (self)
+                    self->saveAs();
+            }));
+        QPointer<DialogRoute> r(route);
+        auto *close = new Clickable(Glyphs::label(Glyph::close, 18, Qt::white), [r] {
+            if (r)
+                r->pop();
+        });
+        close->setFixedSize(36, 36);
+        close->setObjectName(QStringLiteral("viewerClose"));
+        top->addWidget(close);
+        v->addLayout(top);
+        m_player = new QMediaPlayer(this);
+        m_audio = new QAudioOutput(this);
+        m_player->setAudioOutput(m_audio);
+        auto *sink = new QVideoSink(this);
+        m_player->setVideoSink(sink);
+        v->addWidget(new FrameView(sink), 1);
+        auto *bar = new QHBoxLayout;
+        auto *play = new Clickable(kit::text(QStringLiteral("暂停"), 13, 500, Qt::white), [self] {
+            if (!self)
+                return;
+            if (self->m_player->playbackState() == QMediaPlayer::PlayingState)
+                self->m_player->pause();
+            else
+                self->m_player->play();
+        });
+        play->setObjectName(QStringLiteral("playPause"));
+        bar->addWidget(play);
+        auto *position = new QSlider(Qt::Horizontal);
+        position->setStyleSheet(QStringLiteral("QSlider::sub-page:horizontal{background:%1;}").arg(AT::accent.name()));
+        bar->addWidget(position, 1);
+        v->addLayout(bar);
+        m_error = kit::text(QStringLiteral("视频加载失败"), 13, 400, Qt::white);
+        m_error->hide();
+        v->addWidget(m_error, 0, Qt::AlignCenter);
+        connect(m_player, &QMediaPlayer::durationChanged, position, [position](qint64 d) { position->setRange(0, int(d)); });
+        connect(m_player, &QMediaPlayer::positionChanged, position, [position](qint64 p) {
+            if (!position->isSliderDown())
+                position->setValue(int(p));
+        });
+        connect(position, &QSlider::sliderMoved, m_player, [this](int p) { m_player->setPosition(p); });
+        connect(m_player, &QMediaPlayer::playbackStateChanged, play, [play, this](QMediaPlayer::PlaybackState s) {
+            if (auto *l = play->findChild<QLabel *>())
+                l->setText(s == QMediaPlayer::PlayingState ? QStringLiteral("暂停") : QStringLiteral("播放"));
+            (void)this;
+        });
+        connect(m_player, &QMediaPlayer::errorOccurred, this, [this] { m_error->show(); });
+        m_player->setSource(QUrl(m_url));
+        m_player->play();
+    }
+    ~VideoPane() override { m_player->stop(); }
+
+    void saveAs()
+    {
+        if (!m_save || m_saving)
+            return;
+        m_saving = true;
+        QPointer<VideoPane> self(this);
+        async::detach([](QPointer<VideoPane> pane, MediaSaveSpec spec, QString url) -> QCoro::Task<> {
+            auto saving = saveMediaAs(pane, true, spec, url, 0);
+            co_await std::move(saving);
+            if (pane)
+                pane->m_saving = false;
+        }(self, *m_save, m_url));
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (e->matches(QKeySequence::Save)) {
+            saveAs();
+            return;
+        }
+        QWidget::keyPressEvent(e);
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0, 0, 0, 230));
+    }
+
+private:
+    QString m_url;
+    std::optional<MediaSaveSpec> m_save;
+    QMediaPlayer *m_player = nullptr;
+    QAudioOutput *m_audio = nullptr;
+    QLabel *m_error = nullptr;
+    bool m_saving = false;
+};
+
+} // namespace
+
+QCoro::Task<> showVideoPlayer(QWidget *context, QString url, QString title, std::optional<MediaSaveSpec> save)
+{
+    if (!url.startsWith(QStringLiteral("http")))
+        co_return;
+    auto showing = showDesktopDialog(context, [url, title, save](DialogRoute *route) -> QWidget * {
+        auto *pane = new VideoPane(url, title, save, route);
+        const QWidget *w = route->window();
+        pane->resize(int(w->width() * 0.9), int(w->height() * 0.9));
+        pane->setMinimumSize(int(w->width() * 0.9), int(w->height() * 0.9));
+        return escDismissible(pane);
+    }, {.barrierColor = QColor(0, 0, 0, 242)});
+    co_await std::move(showing);
+}
+
+QCoro::Task<> showMediaImages(QWidget *context, QStringList urls, int index, std::optional<MediaSaveSpec> save)
+{
+    if (!save) {
+        auto showing = showImageViewer(context, urls, index);
+        co_await std::move(showing);
+        co_return;
+    }
+    QList<int> kept;
+    for (int i = 0; i < urls.size(); ++i) {
+        if (urls.at(i).startsWith(QStringLiteral("http")))
+            kept.append(i);
+    }
+    const ImageViewerStart start = imageViewerStart(urls, index);
+    if (start.urls.isEmpty())
+        co_return;
+    const MediaSaveSpec narrowed = save->pick(kept);
+    auto showing = showDesktopDialog(context, [start, narrowed](DialogRoute *route) -> QWidget * {
+        auto *viewer = new ImageViewerView(start.urls, start.index);
+        viewer->setObjectName(QStringLiteral("mediaImageViewer"));
+        QPointer<ImageViewerView> v(viewer);
+        auto saving = std::make_shared<bool>(false);
+        const QStringList shown = start.urls;
+        QWidget *button = saveButton([v, narrowed, saving, shown] {
+            if (!v || *saving)
+                return;
+            *saving = true;
+            const int i = v->current();
+            async::detach([](QPointer<ImageViewerView> view, MediaSaveSpec spec, QString url, int at,
+                             std::shared_ptr<bool> busy) -> QCoro::Task<> {
+                auto running = saveMediaAs(view, false, spec, url, at);
+                co_await std::move(running);
+                *busy = false;
+            }(v, narrowed, shown.value(i), i, saving));
+        });
+        button->setParent(viewer);
+        QPointer<QWidget> b(button);
+        viewer->installEventFilter(new KeepTopRight(viewer, button));
+        (void)route;
+        return viewer;
+    }, {.barrierColor = QColor(0, 0, 0, 237)});
+    co_await std::move(showing);
+}

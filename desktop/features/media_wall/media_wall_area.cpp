@@ -1,0 +1,45 @@
+#include "desktop/features/media_wall/media_wall_area.h"
+
+#include "desktop/app/workbench/view_registry.h"
+#include "desktop/app/workbench/workbench_actions.h"
+#include "desktop/features/media_wall/cat_media_wall.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+
+void registerMediaWallArea()
+{
+    registerViewBuilder(QStringLiteral("catMediaWall"), [](QWidget *context, const ViewParams &params) -> QWidget * {
+        return catMediaWallView(context, params);
+    });
+}
+
+QJsonObject growthEditorParams(const GrowthEditorOpen &open, qint64 nowMs)
+{
+    QString id;
+    if (open.projectId)
+        id = QStringLiteral("project:") + QString::number(*open.projectId);
+    else if (open.draftId)
+        id = QStringLiteral("draft:") + QString::number(*open.draftId);
+    else
+        id = QString::number(open.catId) + u'@' + QString::number(nowMs);
+    QJsonObject p{{"id", id}, {"catId", open.catId}, {"name", open.catName}};
+    if (!open.keys.isEmpty())
+        p.insert(QStringLiteral("keys"), QJsonArray::fromStringList(open.keys));
+    if (open.projectId)
+        p.insert(QStringLiteral("projectId"), *open.projectId);
+    if (open.draftId)
+        p.insert(QStringLiteral("draftId"), *open.draftId);
+    if (!open.source.isEmpty())
+        p.insert(QStringLiteral("from"), open.source);
+    if (open.focusKey) {
+        p.insert(QStringLiteral("focusKey"), *open.focusKey);
+        p.insert(QStringLiteral("at"), nowMs);
+    }
+    return p;
+}
+
+void openGrowthEditor(const GrowthEditorOpen &open)
+{
+    goView(QStringLiteral("growthEditor"), growthEditorParams(open, QDateTime::currentMSecsSinceEpoch()));
+}

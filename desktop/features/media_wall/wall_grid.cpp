@@ -1,0 +1,441 @@
+#include "desktop/features/media_wall/wall_grid.h"
+
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/base/net_img.h"
+#include "desktop/theme/at.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QTimer>
+#include <cmath>
+
+namespace {
+
+QString durationText(double seconds)
+{
+    const qint64 s = std::llround(seconds);
+    return QString::number(s / 60) + u':' + QString::number(s % 60).rightJustified(2, u'0');
+}
+
+} // namespace
+
+WallGrid::WallGrid(WallGridModel model, QWidget *parent) : QAbstractScrollArea(parent), m(std::move(model))
+{
+    setObjectName(QStringLiteral("wallGrid"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    m_autoScroll.setInterval(16);
+    connect(&m_autoScroll, &QTimer::timeout, this, &WallGrid::autoScrollTick);
+    verticalScrollBar()->setSingleStep(40);
+}
+
+void WallGrid::invalidate()
+{
+    m_layoutValid = false;
+    m_hovered.reset();
+    updateRange();
+    viewport()->update();
+}
+
+const WallLayout &WallGrid::layout()
+{
+    const qreal width = viewport()->width();
+    const int count = m.items ? int(m.items->size()) : 0;
+    if (!m_layoutValid || m_layout.rows.isEmpty() || width != m_layoutWidth || count != m_layoutCount) {
+        QList<int> sizes;
+        if (m.days) {
+            for (const WallDay &d : *m.days)
+                sizes.append(d.end - d.start);
+        }
+        m_layout = WallLayout::build(sizes, width);
+        m_layoutValid = true;
+        m_layoutWidth = width;
+        m_layoutCount = count;
+    }
+    return m_layout;
+}
+
+void WallGrid::updateRange()
+{
+    const qreal total = layout().height() + kFooterH;
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setRange(0, std::max(0, int(std::ceil(total)) - viewport()->height()));
+}
+
+void WallGrid::scrollToTop()
+{
+    verticalScrollBar()->setValue(0);
+}
+
+void WallGrid::resizeEvent(QResizeEvent *e)
+{
+    QAbstractScrollArea::resizeEvent(e);
+    updateRange();
+}
+
+void WallGrid::scrollContentsBy(int, int)
+{
+    viewport()->update();
+    const QScrollBar *bar = verticalScrollBar();
+    if (bar->maximum() - bar->value() < 800 && m.nearEnd)
+        m.nearEnd();
+}
+
+QPointF WallGrid::toContent(QPointF p) const
+{
+    return {p.x(), p.y() + verticalScrollBar()->value()};
+}
+
+QPoint WallGrid::tileCenter(int position)
+{
+    const auto r = layout().rectOf(position);
+    if (!r)
+        return {};
+    return r->center().toPoint() - QPoint(0, verticalScrollBar()->value());
+}
+
+QRectF WallGrid::dayActionRect(int row) const
+{
+    const qreal right = m_layout.kPad + m_layout.cols * (m_layout.tile + m_layout.kGap) - m_layout.kGap;
+    return {right - 72, m_layout.tops.at(row) + 10, 72, 26};
+}
+
+QPoint WallGrid::dayActionCenter(int day)
+{
+    const WallLayout &l = layout();
+    for (int r = 0; r < l.rows.size(); ++r) {
+        if (l.rows.at(r).header && l.rows.at(r).day == day)
+            return dayActionRect(r).center().toPoint() - QPoint(0, verticalScrollBar()->value());
+    }
+    return {};
+}
+
+void WallGrid::toggleDay(int day)
+{
+    if (m_suppressAfterDrag || !m.days || day < 0 || day >= m.days->size())
+        return;
+    const WallDay &d = m.days->at(day);
+    QStringList keys;
+    for (int i = d.start; i < d.end; ++i)
+        keys.append(m.items->at(i).key);
+    const int refused = m.selection->toggleDay(keys);
+    m.afterSelect(refused);
+    viewport()->update();
+}
+
+void WallGrid::onDown(QMouseEvent *e)
+{
+    if (!(e->buttons() & Qt::LeftButton))
+        return;
+    if (m.focusView)
+        m.focusView();
+    if (e->position().x() > viewport()->width() - 16)
+        return;
+    m_press = e->position();
+    m_pressContent = toContent(e->position());
+    m_ctrl = e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+    m_shift = e->modifiers() & Qt::ShiftModifier;
+    m_dragging = false;
+}
+
+void WallGrid::mousePressEvent(QMouseEvent *e)
+{
+    onDown(e);
+}
+
+void WallGrid::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    onDown(e);
+}
+
+void WallGrid::mouseMoveEvent(QMouseEvent *e)
+{
+    if (!m_press) {
+        // Hover.
+        const std::optional<int> at = layout().itemAt(toContent(e->position()));
+        if (at != m_hovered) {
+            m_hovered = at;
+            viewport()->update();
+        }
+        return;
+    }
+    if (!m_dragging) {
+        const QPointF d = e->position() - *m_press;
+        if (std::hypot(d.x(), d.y()) <= 5)
+            return;
+        m_dragging = true;
+        m_marqueeBase = (m_ctrl || m_shift) ? m.selection->keys() : QStringList();
+    }
+    m_pointer = e->position();
+    updateMarquee();
+    if (!m_autoScroll.isActive())
+        m_autoScroll.start();
+}
+
+void WallGrid::updateMarquee()
+{
+    if (!m_pressContent)
+        return;
+    const QRectF rect = QRectF(*m_pressContent, toContent(m_pointer)).normalized();
+    QStringList keys;
+    for (const int pos : layout().hitTest(rect))
+        keys.append(m.items->at(pos).key);
+    m_marquee = rect;
+    const int refused = m.selection->applyMarquee(m_marqueeBase, keys);
+    m.afterSelect(refused);
+    viewport()->update();
+}
+
+void WallGrid::autoScrollTick()
+{
+    if (!m_dragging)
+        return;
+    const qreal y = m_pointer.y();
+    const qreal h = viewport()->height();
+    qreal step = 0;
+    if (y < 36)
+        step = -std::clamp((36 - y) * 0.5, 1.0, 18.0);
+    else if (y > h - 36)
+        step = std::clamp((y - (h - 36)) * 0.5, 1.0, 18.0);
+    else
+        return;
+    QScrollBar *bar = verticalScrollBar();
+    const int next = std::clamp(int(std::lround(bar->value() + step)), 0, bar->maximum());
+    if (next != bar->value()) {
+        bar->setValue(next);
+        updateMarquee();
+    }
+}
+
+void WallGrid::mouseReleaseEvent(QMouseEvent *)
+{
+    m_autoScroll.stop();
+    if (!m_pressContent) {
+        m_press.reset();
+        return;
+    }
+    if (m_dragging) {
+        m_suppressAfterDrag = true;
+        QTimer::singleShot(0, this, [this] { m_suppressAfterDrag = false; });
+        m_marquee.reset();
+        m_dragging = false;
+        viewport()->update();
+    } else {
+        click(*m_pressContent);
+    }
+    m_press.reset();
+    m_pressContent.reset();
+}
+
+void WallGrid::leaveEvent(QEvent *e)
+{
+    QAbstractScrollArea::leaveEvent(e);
+    if (m_hovered) {
+        m_hovered.reset();
+        viewport()->update();
+    }
+}
+
+void WallGrid::click(QPointF point)
+{
+    const WallLayout &l = layout();
+    if (const std::optional<int> day = l.headerAt(point)) {
+        const int row = l.firstRowAt(point.y());
+        if (dayActionRect(row).contains(point))
+            toggleDay(*day);
+        return;
+    }
+    if (point.y() >= l.height() && point.y() < l.height() + kFooterH) {
+        if (m.onFooter)
+            m.onFooter();
+        return;
+    }
+    const std::optional<int> pos = l.itemAt(point);
+    if (!pos)
+        return;
+    const QRectF rect = *l.rectOf(*pos);
+    const bool corner = QRectF(rect.right() - 30, rect.top(), 30, 30).contains(point);
+    const QString key = m.items->at(*pos).key;
+    const bool isDouble = m_lastClickKey == key && m_lastClick.isValid() && m_lastClick.elapsed() < kDoubleClickMs;
+    m_lastClickKey = key;
+    m_lastClick.start();
+    if (isDouble && !m_ctrl && !m_shift && !corner) {
+        if (m.openViewer)
+            m.openViewer(*pos);
+        return;
+    }
+    int refused = 0;
+    if (corner || m_ctrl)
+        refused = m.selection->toggle(key) ? 0 : 1;
+    else if (m_shift)
+        refused = m.selection->extendTo(m.order(), key);
+    else
+        m.selection->click(key);
+    m.afterSelect(refused);
+    viewport()->update();
+}
+
+QImage WallGrid::thumb(const QString &url)
+{
+    if (url.isEmpty())
+        return {};
+    if (const auto it = m_thumbs.constFind(url); it != m_thumbs.cend())
+        return *it;
+    if (!m_asked.contains(url)) {
+        m_asked.insert(url);
+        NetImageLoader::instance().load(url, this, [this, url](const QImage &image) {
+            m_thumbs.insert(url, image);
+            viewport()->update();
+        });
+    }
+    return {};
+}
+
+void WallGrid::paintHeader(QPainter &p, int row, qreal y)
+{
+    const WallRow &r = m_layout.rows.at(row);
+    const WallDay &day = m.days->at(r.day);
+    const qreal left = m_layout.kPad;
+    QFont title = kit::uiFont(14, 600);
+    p.setFont(title);
+    p.setPen(AT::text);
+    const QString t = m.dayTitle ? m.dayTitle(day) : QString();
+    const qreal tw = QFontMetricsF(title).horizontalAdvance(t);
+    p.drawText(QRectF(left, y + 10, tw + 2, 26), Qt::AlignVCenter | Qt::AlignLeft, t);
+    qreal x = left + tw + 10;
+    if (const QString ms = m.dayMilestone ? m.dayMilestone(day) : QString(); !ms.isEmpty()) {
+        QFont f = kit::uiFont(11, 600);
+        const qreal w = QFontMetricsF(f).horizontalAdvance(ms) + 14;
+        p.setPen(Qt::NoPen);
+        p.setBrush(kit::withAlpha(AT::gold(), 0.18));
+        p.drawRoundedRect(QRectF(x, y + 13, w, 20), 10, 10);
+        p.setFont(f);
+        p.setPen(AT::gold());
+        p.drawText(QRectF(x, y + 13, w, 20), Qt::AlignCenter, ms);
+        x += w + 10;
+    }
+    const QRectF action = dayActionRect(row).translated(0, y - m_layout.tops.at(row));
+    if (const QString sub = m.daySubtitle ? m.daySubtitle(day) : QString(); !sub.isEmpty()) {
+        QFont f = kit::uiFont(12);
+        p.setFont(f);
+        p.setPen(AT::textMut);
+        const QRectF box(x, y + 10, std::max<qreal>(0, action.left() - 8 - x), 26);
+        p.drawText(box, Qt::AlignVCenter | Qt::AlignLeft, QFontMetricsF(f).elidedText(sub, Qt::ElideRight, box.width()));
+    }
+    QStringList keys;
+    for (int i = day.start; i < day.end; ++i)
+        keys.append(m.items->at(i).key);
+    const bool all = m.selection->dayState(keys) == std::optional<bool>(true);
+    p.setFont(kit::uiFont(12, 600));
+    p.setPen(all ? AT::primary : AT::textMut);
+    p.drawText(action, Qt::AlignVCenter | Qt::AlignRight, all ? QStringLiteral("取消本日") : QStringLiteral("全选本日"));
+}
+
+void WallGrid::paintTile(QPainter &p, int position, const QRectF &r)
+{
+    const MediaWallItem &item = m.items->at(position);
+    const bool selected = m.selection->contains(item.key);
+    const bool hovered = m_hovered == position;
+    QPainterPath clip;
+    clip.addRoundedRect(r, 10, 10);
+    p.save();
+    p.setClipPath(clip);
+    p.fillRect(r, AT::card());
+    const QImage image = thumb(item.thumbUrl.isEmpty() ? item.url : item.thumbUrl);
+    if (!image.isNull()) {
+        const QSizeF s = QSizeF(image.size()).scaled(r.size(), Qt::KeepAspectRatioByExpanding);
+        p.drawImage(QRectF(r.center().x() - s.width() / 2, r.center().y() - s.height() / 2, s.width(), s.height()),
+                    image);
+    } else {
+        p.setPen(AT::textFaint);
+        p.setFont(kit::uiFont(11));
+        p.drawText(r, Qt::AlignCenter, item.isVideo() ? QStringLiteral("视频") : QStringLiteral("照片"));
+    }
+    if (item.isVideo()) {
+        QLinearGradient shade(r.bottomLeft() - QPointF(0, 28), r.bottomLeft());
+        shade.setColorAt(0, QColor(0, 0, 0, 0));
+        shade.setColorAt(1, QColor(0, 0, 0, 150));
+        p.fillRect(QRectF(r.left(), r.bottom() - 28, r.width(), 28), shade);
+        p.setPen(Qt::white);
+        p.setFont(kit::uiFont(11, 600));
+        const QString dur = item.duration ? QStringLiteral("▶ ") + durationText(*item.duration) : QStringLiteral("▶");
+        p.drawText(r.adjusted(6, 0, -6, -5), Qt::AlignRight | Qt::AlignBottom, dur);
+    }
+    if (item.isLive()) {
+        p.setPen(Qt::white);
+        p.setFont(kit::uiFont(10, 700));
+        p.drawText(r.adjusted(6, 0, -6, -5), Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("LIVE"));
+    }
+    if (item.inAlbum) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(AT::gold());
+        p.drawEllipse(QRectF(r.left() + 7, r.top() + 7, 10, 10));
+    }
+    if (selected)
+        p.fillRect(r, QColor(255, 255, 255, 40));
+    else if (hovered)
+        p.fillRect(r, QColor(0, 0, 0, 50));
+    p.restore();
+    const QRectF badge(r.right() - 26, r.top() + 6, 20, 20);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (selected) {
+        p.setPen(QPen(AT::primary, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(r.adjusted(1, 1, -1, -1), 9, 9);
+        p.setPen(Qt::NoPen);
+        p.setBrush(AT::primary);
+        p.drawEllipse(badge);
+        const int n = m.numbering().value(item.key);
+        p.setPen(AT::onPrimary);
+        p.setFont(kit::uiFont(n >= 100 ? 9 : 11, 700));
+        p.drawText(badge, Qt::AlignCenter, QString::number(n));
+    } else if (hovered || m.selection->isNotEmpty()) {
+        p.setPen(QPen(QColor(255, 255, 255, 220), 1.5));
+        p.setBrush(QColor(0, 0, 0, 60));
+        p.drawEllipse(badge.adjusted(0.75, 0.75, -0.75, -0.75));
+    }
+}
+
+void WallGrid::paintEvent(QPaintEvent *)
+{
+    QPainter p(viewport());
+    p.setRenderHint(QPainter::Antialiasing);
+    if (!m.items || !m.days)
+        return;
+    const WallLayout &l = layout();
+    const qreal offset = verticalScrollBar()->value();
+    const qreal h = viewport()->height();
+    for (int row = l.firstRowAt(offset); row < l.rows.size() && l.tops.at(row) < offset + h; ++row) {
+        const qreal y = l.tops.at(row) - offset;
+        const WallRow &r = l.rows.at(row);
+        if (r.header) {
+            paintHeader(p, row, y);
+            continue;
+        }
+        for (int i = 0; i < r.end - r.start; ++i)
+            paintTile(p, r.start + i, l.tileRect(row, i).translated(0, -offset));
+    }
+    const qreal footerTop = l.height() - offset;
+    if (footerTop < h && m.footerText) {
+        p.setPen(AT::textFaint);
+        p.setFont(kit::uiFont(12));
+        p.drawText(QRectF(0, footerTop, viewport()->width(), kFooterH), Qt::AlignCenter, m.footerText());
+    }
+    if (m_marquee) {
+        const QRectF r = m_marquee->translated(0, -offset);
+        QPainterPath path;
+        path.addRoundedRect(r, 10, 10);
+        QColor fill = AT::primary;
+        fill.setAlphaF(0.05);
+        p.fillPath(path, fill);
+        QPen pen(AT::primary, 1.5);
+        pen.setDashPattern({5 / 1.5, 4 / 1.5});
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(path);
+    }
+}

@@ -1,0 +1,105 @@
+#pragma once
+// The painted grid of a media wall: day headers and rows of square tiles in one
+// scroll area, with the pointer gestures of a desktop file browser (click,
+// Shift range, Ctrl toggle, the toggle corner, double click, the day action,
+// marquee with auto-scroll near the edges) and hover.
+
+#include "shared/domain/media_wall/media_wall.h"
+#include "shared/domain/media_wall/wall_layout.h"
+
+#include <QAbstractScrollArea>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QImage>
+#include <QSet>
+#include <QTimer>
+#include <functional>
+#include <optional>
+
+struct WallDay {
+    std::optional<QDate> date;
+    int start = 0;
+    int end = 0;
+};
+
+// What the grid reads of its view and tells it.
+struct WallGridModel {
+    const QList<MediaWallItem> *items = nullptr;
+    const QList<WallDay> *days = nullptr;
+    WallSelection *selection = nullptr;
+    std::function<QStringList()> order;
+    std::function<const QMap<QString, int> &()> numbering;
+    std::function<void(int refused)> afterSelect;
+    std::function<void(int position)> openViewer;
+    std::function<void()> nearEnd;
+    std::function<QString(const WallDay &)> dayTitle;
+    std::function<QString(const WallDay &)> daySubtitle;
+    std::function<QString(const WallDay &)> dayMilestone;
+    std::function<QString()> footerText;
+    std::function<void()> onFooter;
+    std::function<void()> focusView;
+};
+
+class WallGrid : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    static constexpr qreal kFooterH = 72;
+    static constexpr int kDoubleClickMs = 350;
+
+    explicit WallGrid(WallGridModel model, QWidget *parent = nullptr);
+
+    // The items were re-indexed: the layout is built anew on the next use.
+    void invalidate();
+    const WallLayout &layout();
+    std::optional<QRectF> marquee() const { return m_marquee; }
+    std::optional<int> hovered() const { return m_hovered; }
+    bool dragging() const { return m_dragging; }
+    void scrollToTop();
+    // A tile's centre in viewport coordinates (tests and the viewer's return).
+    QPoint tileCenter(int position);
+    QPoint dayActionCenter(int day);
+    void toggleDay(int day);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
+    void mousePressEvent(QMouseEvent *) override;
+    void mouseDoubleClickEvent(QMouseEvent *) override;
+    void mouseMoveEvent(QMouseEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+    void leaveEvent(QEvent *) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    QPointF toContent(QPointF p) const;
+    void onDown(QMouseEvent *e);
+    void click(QPointF content);
+    void updateMarquee();
+    void autoScrollTick();
+    void updateRange();
+    QRectF dayActionRect(int row) const;
+    void paintHeader(QPainter &p, int row, qreal y);
+    void paintTile(QPainter &p, int position, const QRectF &r);
+    QImage thumb(const QString &url);
+
+    WallGridModel m;
+    WallLayout m_layout;
+    bool m_layoutValid = false;
+    qreal m_layoutWidth = 0;
+    int m_layoutCount = -1;
+    std::optional<QPointF> m_press;
+    std::optional<QPointF> m_pressContent;
+    bool m_ctrl = false;
+    bool m_shift = false;
+    bool m_dragging = false;
+    QStringList m_marqueeBase;
+    std::optional<QRectF> m_marquee;
+    QPointF m_pointer;
+    QTimer m_autoScroll;
+    std::optional<QString> m_lastClickKey;
+    QElapsedTimer m_lastClick;
+    bool m_suppressAfterDrag = false;
+    std::optional<int> m_hovered;
+    QHash<QString, QImage> m_thumbs;
+    QSet<QString> m_asked;
+};
