@@ -137,6 +137,7 @@ void WallGrid::onDown(QMouseEvent *e)
         return;
     m_press = e->position();
     m_pressContent = toContent(e->position());
+    m_pressTime = e->timestamp();
     m_ctrl = e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
     m_shift = e->modifiers() & Qt::ShiftModifier;
     m_dragging = false;
@@ -145,11 +146,14 @@ void WallGrid::onDown(QMouseEvent *e)
 void WallGrid::mousePressEvent(QMouseEvent *e)
 {
     onDown(e);
+    m_pressIsDouble = false;
 }
 
 void WallGrid::mouseDoubleClickEvent(QMouseEvent *e)
 {
+    // The platform has judged this press the second of a double click.
     onDown(e);
+    m_pressIsDouble = true;
 }
 
 void WallGrid::mouseMoveEvent(QMouseEvent *e)
@@ -260,9 +264,10 @@ void WallGrid::click(QPointF point)
     const QRectF rect = *l.rectOf(*pos);
     const bool corner = QRectF(rect.right() - 30, rect.top(), 30, 30).contains(point);
     const QString key = m.items->at(*pos).key;
-    const bool isDouble = m_lastClickKey == key && m_lastClick.isValid() && m_lastClick.elapsed() < kDoubleClickMs;
+    const bool isDouble = m_lastClickKey == key &&
+                          (m_pressIsDouble || (m_lastClickTime && m_pressTime - *m_lastClickTime < kDoubleClickMs));
     m_lastClickKey = key;
-    m_lastClick.start();
+    m_lastClickTime = m_pressTime;
     if (isDouble && !m_ctrl && !m_shift && !corner) {
         if (m.openViewer)
             m.openViewer(*pos);

@@ -97,7 +97,9 @@ private:
     QPointF m_pointer;
     QTimer m_autoScroll;
     std::optional<QString> m_lastClickKey;
-    QElapsedTimer m_lastClick;
+    std::optional<quint64> m_lastClickTime; // event time stamps, ms
+    quint64 m_pressTime = 0;
+    bool m_pressIsDouble = false;
     bool m_suppressAfterDrag = false;
     std::optional<int> m_hovered;
     QHash<QString, QImage> m_thumbs;

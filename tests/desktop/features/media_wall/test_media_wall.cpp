@@ -1,0 +1,294 @@
+// The media wall against a loopback service: paging, day groups, filters, the
+// selection through real mouse events, the marquee with auto-scroll, the limit,
+// and the inspector's actions.
+
+#include "desktop/app/care_hooks.h"
+#include "desktop/features/media_wall/cat_media_wall.h"
+#include "desktop/features/media_wall/media_export_dialog.h"
+#include "desktop/features/media_wall/media_wall_area.h"
+#include "desktop/features/media_wall/wall_grid.h"
+#include "desktop/kit/overlay/toast.h"
+#include "shared/core/utils/calendar_date.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+
+#include <QJsonArray>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace mewstead::test;
+
+namespace {
+
+const QString kMedia = QStringLiteral("/api/admin/cats/3/media");
+
+QJsonObject item(int n, std::optional<QDate> day, const QString &kind = "photo")
+{
+    QJsonObject o{{"key", QStringLiteral("p:%1").arg(n)}, {"kind", kind},
+                  {"url", QStringLiteral("https://cdn.invalid/%1.jpg").arg(n)}, {"size_raw", 1000}};
+    if (day)
+        o.insert("date", *CalendarDate::encode(day));
+    return o;
+}
+
+// `count` items, `perDay` a day, newest first, in pages of `page`.
+Answer pageOf(const RecordedRequest &r, int count, int perDay, int page = 120)
+{
+    const int from = r.queryValue("cursor").toInt();
+    QJsonArray items;
+    for (int i = from; i < std::min(count, from + page); ++i)
+        items.append(item(i, QDate(2024, 6, 30).addDays(-(i / perDay))));
+    QJsonObject data{{"items", items}, {"total", count}, {"name", "团子"},
+                     {"counts", QJsonObject{{"all", count}, {"photo", count}}}};
+    if (from + page < count)
+        data.insert("next_cursor", QString::number(from + page));
+    return Answer::json(QJsonObject{{"data", data}});
+}
+
+struct Rig : OverlayWindow {
+    explicit Rig(const QJsonObject &params = QJsonObject{{"id", "3"}, {"name", "团子"}})
+        : OverlayWindow(WindowSetup{.size = QSize(1200, 700)})
+    {
+        params_ = params;
+    }
+    ~Rig() { CatMediaWall::hooks() = {}; }
+    CatMediaWall *open()
+    {
+        wall = new CatMediaWall(params_, &w);
+        auto *l = new QVBoxLayout(&w);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(wall);
+        wall->show();
+        return wall;
+    }
+    WallGrid *grid() const { return wall->grid(); }
+    void click(int pos, Qt::KeyboardModifiers mods = {}, QPoint shift = {})
+    {
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, mods, grid()->tileCenter(pos) + shift);
+    }
+    QStringList selected() const { return wall->selection().keys(); }
+
+    BackendFixture f;
+    QJsonObject params_;
+    CatMediaWall *wall = nullptr;
+};
+
+QString k(int n)
+{
+    return QStringLiteral("p:%1").arg(n);
+}
+
+} // namespace
+
+class TestMediaWall : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void withoutACatNothingIsAsked()
+    {
+        Rig rig(QJsonObject{{"id", "abc"}});
+        rig.open();
+        QTRY_VERIFY(!rig.wall->loading());
+        QVERIFY(rig.wall->findChild<QWidget *>()->isVisible());
+        QCOMPARE(rig.f.server.count(), 0);
+    }
+
+    void pagesAndDays()
+    {
+        Rig rig;
+        // Two runs of one day split by another, undated items, a repeated key on page two.
+        const QJsonArray first{item(1, QDate(2024, 5, 2)), item(2, QDate(2024, 5, 1)), item(3, QDate(2024, 5, 2)),
+                               item(4, std::nullopt), item(5, std::nullopt)};
+        const QJsonArray second{item(5, std::nullopt), item(6, QDate(2024, 4, 1))};
+        rig.f.server.on("GET", kMedia, [&](const RecordedRequest &r) {
+            const bool more = !r.queryValue("cursor").isEmpty();
+            QJsonObject data{{"items", more ? second : first}, {"total", 6}};
+            if (!more)
+                data.insert("next_cursor", "c2");
+            return Answer::json(QJsonObject{{"data", data}});
+        });
+        rig.open();
+        QTRY_COMPARE(rig.wall->items().size(), 5);
+        QCOMPARE(rig.wall->days().size(), 4);
+        QCOMPARE(CatMediaWall::dayTitle(rig.wall->days().at(3), QDate(2024, 7, 1)), QStringLiteral("日期未知"));
+        QCOMPARE(CatMediaWall::dayTitle(rig.wall->days().at(0), QDate(2023, 7, 1)), QStringLiteral("2024年5月2日"));
+        QCOMPARE(rig.f.server.last().queryValue("limit"), QStringLiteral("120"));
+        await(rig.wall->loadMore());
+        QCOMPARE(rig.wall->items().size(), 6);
+        QVERIFY(!rig.wall->nextCursor());
+    }
+
+    void onlyTheLatestFilterIsShown()
+    {
+        Rig rig;
+        rig.f.server.on("GET", kMedia, [](const RecordedRequest &r) {
+            if (r.queryValue("kind") == "video")
+                return Answer::json(QJsonObject{{"data", QJsonObject{{"items", QJsonArray{item(1, {}, "video")}}}}}).held();
+            return Answer::json(QJsonObject{{"data", QJsonObject{{"items", QJsonArray{item(2, {}), item(3, {})}}}}});
+        });
+        rig.open();
+        QTRY_COMPARE(rig.wall->items().size(), 2);
+        rig.wall->setKind("video");
+        QTRY_COMPARE(rig.f.server.heldCount(), 1);
+        rig.wall->setKind("photo");
+        QTRY_COMPARE(rig.f.server.count(kMedia), 3);
+        QTRY_VERIFY(!rig.wall->loading());
+        rig.f.server.releaseHeld();
+        QTRY_COMPARE(rig.f.server.heldCount(), 0);
+        QCOMPARE(rig.wall->items().size(), 2);
+        QCOMPARE(rig.wall->kind(), QStringLiteral("photo"));
+    }
+
+    void mouseSelection()
+    {
+        Rig rig;
+        rig.f.server.on("GET", kMedia, [](const RecordedRequest &r) { return pageOf(r, 30, 10); });
+        QStringList opened;
+        CatMediaWall::hooks().openImages = [&opened](QWidget *, QStringList urls, int index, auto) {
+            opened.append(urls.value(index));
+        };
+        rig.open();
+        QTRY_COMPARE(rig.wall->items().size(), 30);
+        rig.click(2);
+        QCOMPARE(rig.selected(), QStringList{k(2)});
+        rig.click(5, Qt::ShiftModifier);
+        QCOMPARE(rig.selected(), (QStringList{k(2), k(3), k(4), k(5)}));
+        rig.click(3, Qt::ControlModifier);
+        QCOMPARE(rig.selected(), (QStringList{k(2), k(4), k(5)}));
+        QCOMPARE(rig.wall->selection().anchor(), std::optional<QString>(k(3)));
+        // The corner circle toggles without a modifier.
+        const qreal half = rig.grid()->layout().tile / 2;
+        rig.click(8, {}, QPoint(int(half) - 8, -int(half) + 8));
+        QCOMPARE(rig.selected().size(), 4);
+        // A press in the gap between tiles does nothing.
+        QTest::mouseClick(rig.grid()->viewport(), Qt::LeftButton, {}, rig.grid()->tileCenter(0) + QPoint(int(half) + 4, 0));
+        QCOMPARE(rig.selected().size(), 4);
+        // A double click opens the viewer after selecting the tile.
+        QTest::mouseClick(rig.grid()->viewport(), Qt::LeftButton, {}, rig.grid()->tileCenter(6));
+        QTest::mouseDClick(rig.grid()->viewport(), Qt::LeftButton, {}, rig.grid()->tileCenter(6));
+        QTest::mouseRelease(rig.grid()->viewport(), Qt::LeftButton, {}, rig.grid()->tileCenter(6));
+        QCOMPARE(rig.selected(), QStringList{k(6)});
+        QCOMPARE(opened, QStringList{"https://cdn.invalid/6.jpg"});
+        // The day action selects the day, then takes it away again.
+        QTest::mouseClick(rig.grid()->viewport(), Qt::LeftButton, {}, rig.grid()->dayActionCenter(1));
+        QCOMPARE(rig.selected().size(), 11);
+        QTest::mouseClick(rig.grid()->viewport(), Qt::LeftButton, {}, rig.grid()->dayActionCenter(1));
+        QCOMPARE(rig.selected(), QStringList{k(6)});
+        rig.wall->setFocus();
+        QTest::keyClick(rig.wall, Qt::Key_Escape);
+        QVERIFY(rig.selected().isEmpty());
+    }
+
+    void marqueeScrollsAtTheEdge()
+    {
+        Rig rig;
+        rig.f.server.on("GET", kMedia, [](const RecordedRequest &r) { return pageOf(r, 100, 50); });
+        rig.open();
+        QTRY_COMPARE(rig.wall->items().size(), 100);
+        rig.click(0);
+        QWidget *vp = rig.grid()->viewport();
+        const QPoint start = rig.grid()->tileCenter(1);
+        QTest::mousePress(vp, Qt::LeftButton, Qt::ControlModifier, start);
+        QTest::mouseMove(vp, start + QPoint(40, 40));
+        QVERIFY(rig.grid()->marquee());
+        QVERIFY(rig.selected().contains(k(0))); // Ctrl keeps what was there
+        QTest::mouseMove(vp, QPoint(start.x() + 250, vp->height() - 2));
+        QTRY_VERIFY(rig.grid()->verticalScrollBar()->value() > 400);
+        const int grown = int(rig.selected().size());
+        QVERIFY(grown > 10);
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(start.x() + 250, vp->height() - 2));
+        QVERIFY(!rig.grid()->marquee());
+        QCOMPARE(int(rig.selected().size()), grown);
+    }
+
+    void selectAllStopsAtTheLimitAndWarnsOnce()
+    {
+        Rig rig;
+        rig.f.server.on("GET", kMedia, [](const RecordedRequest &r) { return pageOf(r, 5000, 40); });
+        rig.open();
+        QTRY_COMPARE(rig.wall->items().size(), 120);
+        rig.wall->setFocus();
+        QTest::keyClick(rig.wall, Qt::Key_A, Qt::ControlModifier);
+        QTRY_COMPARE(rig.selected().size(), 1000);
+        QVERIFY(rig.wall->items().size() >= 1000 && rig.wall->items().size() < 1200);
+        QCOMPARE(rig.selected().first(), k(0));
+        QCOMPARE(rig.toasts(), 1);
+        rig.click(1001, Qt::ControlModifier);
+        QCOMPARE(rig.selected().size(), 1000);
+        QCOMPARE(rig.toasts(), 1); // once per run of refusals
+    }
+
+    void inspectorActions()
+    {
+        Rig rig;
+        rig.f.server.on("GET", kMedia, [](const RecordedRequest &r) { return pageOf(r, 40, 40); });
+        int exports = 0;
+        CatMediaWall::hooks().exportSelection = [&exports](QWidget *, MediaExportRequest request, bool lite) -> QCoro::Task<bool> {
+            ++exports;
+            co_return lite && request.items.size() == 2;
+        };
+        rig.open();
+        QTRY_COMPARE(rig.wall->items().size(), 40);
+        rig.click(4);
+        rig.click(1, Qt::ControlModifier);
+        QCOMPARE(rig.wall->selectedOrdered().first().key, k(1)); // wall order, not click order
+        rig.wall->makeGrowth();
+        QCOMPARE(rig.toasts(), 1);
+        await(rig.wall->exportSelected(false));
+        QCOMPARE(rig.selected().size(), 2); // nothing started: the selection stays
+        await(rig.wall->exportSelected(true));
+        QVERIFY(rig.selected().isEmpty());
+        QCOMPARE(exports, 2);
+    }
+
+    void emptyWallOpensTheRecordForm()
+    {
+        Rig rig;
+        rig.f.server.on("GET", kMedia, Answer::json(QJsonObject{{"data", QJsonObject{{"items", QJsonArray{}}}}}));
+        QList<QJsonObject> cats;
+        CareServices::instance().openRecordForm = [&cats](QWidget *, std::optional<QJsonObject>, QList<QJsonObject> c,
+                                                          std::optional<qint64>) -> QCoro::Task<bool> {
+            cats = c;
+            co_return true;
+        };
+        rig.open();
+        QTRY_VERIFY(!rig.wall->loading());
+        await(rig.wall->addRecord());
+        QCOMPARE(cats.size(), 1);
+        QCOMPARE(cats.first().value("id").toInteger(), 3);
+        QTRY_COMPARE(rig.f.server.count(kMedia), 2); // a saved record reloads the wall
+        CareServices::instance() = {};
+    }
+
+    void timeChoices()
+    {
+        Rig rig;
+        CatMediaWall::hooks().today = [] { return QDate(2024, 6, 15); };
+        rig.f.server.on("GET", kMedia, Answer::json(QJsonObject{{"data", QJsonObject{{"items", QJsonArray{}},
+                                                                                       {"cat", QJsonObject{{"birthday", *CalendarDate::encode(QDate(2024, 2, 20))}}}}}}));
+        rig.open();
+        QTRY_VERIFY(!rig.wall->loading());
+        const QList<WallTimeRange> choices = rig.wall->timeChoices();
+        QCOMPARE(choices.at(1).from, std::optional<QDate>(QDate(2024, 6, 9)));
+        QCOMPARE(choices.size(), 3 + 5); // June back to February
+        QCOMPARE(choices.last().label, QStringLiteral("2月"));
+        rig.wall->setTime(choices.at(1));
+        QTRY_VERIFY(rig.f.server.last().queryValue("from").size() > 0);
+    }
+
+    void panelSlotsAndGrowthParams()
+    {
+        QCOMPARE(CatMediaWall::thumbSlots(240, 10), std::pair(3, 7));
+        QCOMPARE(CatMediaWall::thumbSlots(320, 6), std::pair(6, 0));
+        QCOMPARE(CatMediaWall::inspectorWidth(2000), 320);
+        const QJsonObject p = growthEditorParams({.catId = 3, .catName = "团子", .source = "wall", .keys = {"a"}}, 77);
+        QCOMPARE(p.value("id").toString(), QStringLiteral("3@77"));
+        QCOMPARE(p.value("from").toString(), QStringLiteral("wall"));
+        QVERIFY(!p.contains("focusKey"));
+        QCOMPARE(growthEditorParams({.catId = 3, .draftId = 9}, 1).value("id").toString(), QStringLiteral("draft:9"));
+    }
+};
+
+MEWSTEAD_TEST(TestMediaWall)
+#include "test_media_wall.moc"
