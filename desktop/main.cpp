@@ -14,6 +14,7 @@
 #include "desktop/features/home/home_area.h"
 #include "desktop/features/cats/cat_picker.h"
 #include "desktop/features/cats/multi_cat_picker.h"
+#include "desktop/features/media_wall/media_export_dock.h"
 #include "desktop/features/media_wall/media_wall_area.h"
 #include "desktop/features/cats/cats_area.h"
 #include "desktop/features/treatment/treatment_area.h"
@@ -22,6 +23,7 @@
 #include "desktop/shell/root_view.h"
 #include "desktop/features/retouch/retouch_area.h"
 #include "desktop/shell/window_usage.h"
+#include "desktop/shell/workbench_slots.h"
 #include "shared/core/async/async.h"
 #include "shared/core/config/test_mode.h"
 #include "shared/core/net/app_logger.h"
@@ -116,6 +118,9 @@ QCoro::Task<> start(Program *program)
     registerBreedingArea();
     lendCatPickersToBreeding();
     registerMediaWallArea();
+    workbenchSlots().mediaExportDock = [](WorkbenchController &, QWidget *parent) -> QWidget * {
+        return new MediaExportDock(parent);
+    };
     async::detach(LocalServices::ensureAll());
     async::detach(Analytics::start());
     async::detach(startUpdater());

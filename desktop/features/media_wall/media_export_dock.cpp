@@ -1,0 +1,641 @@
+#include "desktop/features/media_wall/media_export_dock.h"
+
+#include "desktop/app/media_export_center.h"
+#include "desktop/app/media_export_location.h"
+#include "desktop/app/prefs.h"
+#include "desktop/features/media_wall/media_export_dialog.h"
+#include "desktop/features/media_wall/media_export_ui.h"
+#include "desktop/kit/base/flow_layout.h"
+#include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/base/retire.h"
+#include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/overlay/toast.h"
+#include "desktop/kit/pieces/buttons.h"
+#include "desktop/theme/at.h"
+#include "shared/core/async/async.h"
+#include "shared/domain/media_wall/media_ticket.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+int stateRank(ExportItemState s)
+{
+    switch (s) {
+    case ExportItemState::running: return 0;
+    case ExportItemState::failed: return 1;
+    case ExportItemState::pending: return 2;
+    case ExportItemState::done: return 3;
+    case ExportItemState::skipped: return 4;
+    case ExportItemState::cancelled: return 5;
+    }
+    return 6;
+}
+
+bool live(const ExportTask &t)
+{
+    return t.state == ExportTaskState::running || t.state == ExportTaskState::paused;
+}
+
+// A painted bar at `value` (0..1) in `color`.
+class Bar : public QWidget {
+public:
+    Bar(double value, QColor color, int height) : m_value(value), m_color(std::move(color))
+    {
+        setFixedHeight(height);
+        setMinimumWidth(40);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kit::withAlpha(AT::zinc600, 0.4));
+        const qreal r = height() / 2.0;
+        p.drawRoundedRect(rect(), r, r);
+        p.setBrush(m_color);
+        p.drawRoundedRect(QRectF(0, 0, width() * std::clamp(m_value, 0.0, 1.0), height()), r, r);
+    }
+
+private:
+    double m_value;
+    QColor m_color;
+};
+
+QCoro::Task<QString> pickFolder(QWidget *parent, QString title)
+{
+    auto picking = MediaExportFlow::folderPicker()(parent, title, QString());
+    co_return co_await std::move(picking);
+}
+
+} // namespace
+
+MediaExportDock::FolderPicker &MediaExportDock::folderPicker()
+{
+    static FolderPicker picker = pickFolder;
+    return picker;
+}
+
+MediaExportDock::MediaExportDock(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("mediaExportDock"));
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    MediaExportCenter &center = MediaExportCenter::instance();
+    QPointer<MediaExportDock> self(this);
+    center.onFinished = [self](const std::shared_ptr<ExportTask> &task) {
+        if (self)
+            self->onFinished(task);
+    };
+    center.onFinishedOwner = this;
+    connect(&center, &MediaExportCenter::changed, this, &MediaExportDock::onCenter);
+    if (parent)
+        parent->installEventFilter(this);
+    m_lastCount = int(center.tasks.size());
+    rebuild();
+    async::detach([](QPointer<MediaExportDock> dock) -> QCoro::Task<> {
+        auto restoring = MediaExportCenter::instance().restore();
+        co_await std::move(restoring);
+        if (!dock)
+            co_return;
+        auto asking = dock->maybeAskResume();
+        co_await std::move(asking);
+    }(self));
+}
+
+MediaExportDock::~MediaExportDock()
+{
+    MediaExportCenter &center = MediaExportCenter::instance();
+    if (center.onFinishedOwner == this) {
+        center.onFinished = nullptr;
+        center.onFinishedOwner = nullptr;
+    }
+}
+
+bool MediaExportDock::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parent() && event->type() == QEvent::Resize)
+        place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void MediaExportDock::place()
+{
+    auto *p = parentWidget();
+    if (!p)
+        return;
+    adjustSize();
+    move(p->width() - width() - 24, p->height() - height() - 24);
+    raise();
+}
+
+QList<std::shared_ptr<ExportTask>> MediaExportDock::visibleTasks() const
+{
+    QList<std::shared_ptr<ExportTask>> out;
+    for (const auto &t : MediaExportCenter::instance().tasks) {
+        if (!t->hidden)
+            out.append(t);
+    }
+    return out;
+}
+
+std::shared_ptr<ExportTask> MediaExportDock::current() const
+{
+    const auto tasks = visibleTasks();
+    if (tasks.isEmpty())
+        return nullptr;
+    if (m_selected) {
+        for (const auto &t : tasks)
+            if (t->id == *m_selected)
+                return t;
+    }
+    for (auto it = tasks.crbegin(); it != tasks.crend(); ++it)
+        if (live(**it))
+            return *it;
+    return tasks.last();
+}
+
+void MediaExportDock::setCollapsed(bool on)
+{
+    m_collapsed = on;
+    rebuild();
+}
+
+void MediaExportDock::select(const QString &id)
+{
+    m_selected = id;
+    rebuild();
+}
+
+void MediaExportDock::onCenter()
+{
+    const auto &tasks = MediaExportCenter::instance().tasks;
+    const int n = int(tasks.size());
+    if (n > m_lastCount && isVisible() && !tasks.isEmpty()) {
+        const auto &last = tasks.last();
+        if (!last->hidden && last->state == ExportTaskState::running) {
+            m_collapsed = false;
+            m_selected = last->id;
+        }
+    }
+    m_lastCount = n;
+    rebuild();
+}
+
+QString MediaExportDock::etaText(std::optional<qint64> etaMs)
+{
+    if (!etaMs)
+        return {};
+    const qint64 s = *etaMs / 1000;
+    if (s >= 60)
+        return QStringLiteral(" · 还剩约 ") + QString::number((s + 59) / 60) + QStringLiteral(" 分钟");
+    return QStringLiteral(" · 还剩不到 1 分钟");
+}
+
+QString MediaExportDock::progressText(const ExportTask &t) const
+{
+    const QString of = QString::number(t.settledCount()) + QStringLiteral(" / ") + QString::number(t.items.size());
+    switch (t.state) {
+    case ExportTaskState::running:
+        return of + etaText(t.eta());
+    case ExportTaskState::paused:
+        return QStringLiteral("已暂停 · ") + of;
+    case ExportTaskState::done: {
+        QString s = QStringLiteral("已导出 ") + QString::number(t.doneCount()) + QStringLiteral(" 项");
+        if (t.skippedCount() > 0)
+            s += QStringLiteral(" · ") + QString::number(t.skippedCount()) + QStringLiteral(" 项已在文件夹里");
+        if (t.failedCount() > 0)
+            s += QStringLiteral(" · ") + QString::number(t.failedCount()) + QStringLiteral(" 项没导出");
+        return s;
+    }
+    case ExportTaskState::cancelled:
+        return QStringLiteral("已停止 · 导出了 ") + QString::number(t.doneCount()) + QStringLiteral(" 项");
+    }
+    return {};
+}
+
+QString MediaExportDock::finishedText(const ExportTask &t, bool *error)
+{
+    const int d = t.doneCount(), s = t.skippedCount(), f = t.failedCount();
+    if (error)
+        *error = f > 0 && d == 0;
+    if (d > 0 || f > 0 || s == 0) {
+        QString text = QStringLiteral("已导出 ") + QString::number(d) + QStringLiteral(" 项");
+        if (f > 0)
+            text += QStringLiteral(" · ") + QString::number(f) + QStringLiteral(" 项没导出");
+        else if (s > 0)
+            text += QStringLiteral(" · ") + QString::number(s) + QStringLiteral(" 项已在文件夹里");
+        return text;
+    }
+    return QStringLiteral("这 ") + QString::number(s) + QStringLiteral(" 项文件夹里都有了") +
+           (t.manifest ? QStringLiteral(" · 清单已更新") : QString());
+}
+
+void MediaExportDock::onFinished(const std::shared_ptr<ExportTask> &task)
+{
+    bool error = false;
+    const QString text = finishedText(*task, &error);
+    const QString root = task->root;
+    QWidget *where = isVisible() ? static_cast<QWidget *>(this) : parentWidget();
+    if (!where)
+        return;
+    toast(where, text, {.actionLabel = QStringLiteral("打开文件夹"), .duration = 6000, .error = error,
+                        .onAction = [root] { async::detach(ExportLocation::openFolder(root)); }});
+}
+
+QWidget *MediaExportDock::chip(const ExportTask &t)
+{
+    QString text;
+    QColor mark = AT::primary;
+    QString glyph = QStringLiteral("●");
+    if (t.state == ExportTaskState::running) {
+        text = QStringLiteral("导出 ") + QString::number(t.settledCount()) + u'/' + QString::number(t.items.size()) +
+               QStringLiteral(" · ") + t.catName;
+    } else if (t.state == ExportTaskState::paused) {
+        text = QStringLiteral("已暂停 · ") + t.catName;
+        mark = AT::amber;
+        glyph = QStringLiteral("❚❚");
+    } else if (t.failedCount() == 0) {
+        text = QStringLiteral("已导出 ") + QString::number(t.doneCount()) + QStringLiteral(" 项");
+        mark = AT::accent;
+        glyph = QStringLiteral("✓");
+    } else {
+        text = QString::number(t.failedCount()) + QStringLiteral(" 项没导出");
+        mark = AT::rose;
+        glyph = QStringLiteral("!");
+    }
+    auto *row = new QWidget;
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(8);
+    h->addWidget(kit::text(glyph, 12, 700, mark));
+    QLabel *label = kit::text(text, 13, 500, AT::text);
+    label->setObjectName(QStringLiteral("dockChipText"));
+    h->addWidget(label);
+    h->addWidget(kit::text(QStringLiteral("˄"), 12, 500, AT::textMut));
+    auto *box = new kit::Box(row, {.fill = AT::surface, .outline = AT::hairline, .radius = 18}, QMargins(14, 8, 14, 8));
+    QPointer<MediaExportDock> self(this);
+    auto *c = new Clickable(box, [self] {
+        if (self)
+            self->setCollapsed(false);
+    });
+    c->setObjectName(QStringLiteral("dockChip"));
+    return c;
+}
+
+QWidget *MediaExportDock::banner(const ExportTask &t)
+{
+    QString title;
+    QString body;
+    QPointer<MediaExportDock> self(this);
+    const QString id = t.id;
+    QList<QWidget *> buttons;
+    if (t.pause == ExportPause::noSpace) {
+        qint64 left = 0;
+        for (const ExportItem &i : t.items) {
+            if (i.state == ExportItemState::pending || (i.state == ExportItemState::failed && i.retryable))
+                left += i.bytes;
+        }
+        title = QStringLiteral("磁盘空间不够,已暂停");
+        body = QStringLiteral("已导出 ") + QString::number(t.doneCount()) + QStringLiteral(" 项,还剩 ") +
+               QString::number(t.pendingCount()) + QStringLiteral(" 项约 ") + formatMediaBytes(left) +
+               QStringLiteral("。清理一下磁盘再继续。");
+        buttons.append(mediaActionButton(QStringLiteral("清理好了,继续"), {.full = false, .height = 32, .onTap = [id] {
+                                                                            async::detach(MediaExportCenter::instance().resume(id));
+                                                                        }, .primary = true}));
+        if (t.quality == QStringLiteral("raw"))
+            buttons.append(mediaActionButton(QStringLiteral("剩下的改导出省流量版"), {.full = false, .height = 32, .onTap = [self, id] {
+                                                                                  if (self)
+                                                                                      self->toLite(id);
+                                                                              }}));
+    } else if (t.pause == ExportPause::noAccess) {
+        title = QStringLiteral("这个文件夹写不进去");
+        body = QStringLiteral("可能是没有权限(电脑版重开后要重新授权一次),或者移动硬盘拔掉了。");
+        buttons.append(mediaActionButton(QStringLiteral("重新选择位置…"), {.full = false, .height = 32, .onTap = [self, id] {
+                                                                            if (self)
+                                                                                self->relocate(id);
+                                                                        }, .primary = true}));
+    } else {
+        title = QStringLiteral("上次还没导完");
+        body = QStringLiteral("还有 ") + QString::number(t.pendingCount()) + QStringLiteral(" 项没导完");
+        buttons.append(mediaActionButton(QStringLiteral("继续"), {.full = false, .height = 32, .onTap = [id] {
+                                                                   async::detach(MediaExportCenter::instance().resume(id));
+                                                               }, .primary = true}));
+    }
+    buttons.append(mediaActionButton(QStringLiteral("不导了"), {.full = false, .height = 32, .onTap = [id] {
+                                                                 async::detach(MediaExportCenter::instance().cancel(id));
+                                                             }}));
+    auto *inner = new QWidget;
+    auto *v = new QVBoxLayout(inner);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(6);
+    v->addWidget(kit::text(title, 13, 600, AT::text));
+    QLabel *b = kit::text(body, 12, 400, AT::textBody);
+    b->setWordWrap(true);
+    v->addWidget(b);
+    auto *row = new QWidget;
+    auto *flow = new FlowLayout(row, 8, 8);
+    for (QWidget *w : buttons)
+        flow->addWidget(w);
+    v->addWidget(row);
+    auto *box = new kit::Box(inner, {.fill = kit::withAlpha(AT::amber, 0.12), .radius = 10}, QMargins(12, 10, 12, 10));
+    box->setObjectName(QStringLiteral("pauseBanner"));
+    return box;
+}
+
+QWidget *MediaExportDock::fileList(const ExportTask &t)
+{
+    QList<int> order;
+    for (int i = 0; i < t.items.size(); ++i)
+        order.append(i);
+    std::stable_sort(order.begin(), order.end(), [&t](int a, int b) {
+        return stateRank(t.items.at(a).state) < stateRank(t.items.at(b).state);
+    });
+    auto *list = new QWidget;
+    auto *v = new QVBoxLayout(list);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    // Rows are built for the head of the sorted list; the rest follow as it drains.
+    const int shown = std::min<int>(int(order.size()), 100);
+    for (int k = 0; k < shown; ++k) {
+        const ExportItem &item = t.items.at(order.at(k));
+        auto *row = new QWidget;
+        row->setFixedHeight(44);
+        auto *h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(8);
+        QLabel *name = kit::monoText(item.fileName, 12, AT::text);
+        name->setToolTip(kit::plainToolTip(item.relPath));
+        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        h->addWidget(name, 1);
+        QString right;
+        QColor color = AT::textMut;
+        switch (item.state) {
+        case ExportItemState::pending: right = QStringLiteral("等待"); break;
+        case ExportItemState::running:
+            h->addWidget(new Bar(item.progress, AT::primary, 4));
+            right = QString::number(std::llround(item.progress * 100)) + u'%';
+            break;
+        case ExportItemState::done: right = QStringLiteral("✓ 已导出"); color = AT::accent; break;
+        case ExportItemState::failed:
+            right = QStringLiteral("! ") + item.error.value_or(QStringLiteral("没导出"));
+            color = AT::rose;
+            break;
+        case ExportItemState::skipped: right = QStringLiteral("已有,跳过"); break;
+        case ExportItemState::cancelled: right = QStringLiteral("已取消"); break;
+        }
+        h->addWidget(kit::text(right, 12, 400, color));
+        v->addWidget(row);
+    }
+    auto *scroll = kit::scrollArea(QStringLiteral("dockFiles"));
+    scroll->setWidget(list);
+    scroll->setFixedHeight(std::min(220, shown * 44));
+    return scroll;
+}
+
+QWidget *MediaExportDock::panel(const ExportTask &t)
+{
+    QPointer<MediaExportDock> self(this);
+    const QString id = t.id;
+    auto *inner = new QWidget;
+    auto *v = new QVBoxLayout(inner);
+    v->setContentsMargins(16, 14, 16, 14);
+    v->setSpacing(10);
+    auto *header = new QHBoxLayout;
+    auto *titles = new QVBoxLayout;
+    QLabel *title = kit::text(QStringLiteral("导出到「") + t.catName + QStringLiteral("」"), 14, 600, AT::text);
+    title->setObjectName(QStringLiteral("dockTitle"));
+    titles->addWidget(title);
+    QLabel *root = kit::monoText(t.root, 11, AT::textMut);
+    root->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    titles->addWidget(root);
+    header->addLayout(titles, 1);
+    const auto tasks = visibleTasks();
+    if (tasks.size() >= 2) {
+        const qsizetype at = tasks.indexOf(current());
+        const auto arrow = [&](const QString &glyph, const QString &tip, qsizetype to, const char *name) {
+            const bool ok = to >= 0 && to < tasks.size();
+            const QString target = ok ? tasks.at(to)->id : QString();
+            QLabel *l = kit::text(glyph, 14, 600, ok ? AT::text : AT::textFaint);
+            QWidget *w = ok ? static_cast<QWidget *>(new Clickable(l, [self, target] {
+                if (self)
+                    self->select(target);
+            }))
+                            : static_cast<QWidget *>(l);
+            w->setToolTip(kit::plainToolTip(tip));
+            w->setObjectName(QString::fromLatin1(name));
+            w->setProperty("actionEnabled", ok);
+            header->addWidget(w);
+        };
+        arrow(QStringLiteral("‹"), QStringLiteral("上一个任务"), at - 1, "dockPrev");
+        QLabel *pos = kit::text(QString::number(at + 1) + u'/' + QString::number(tasks.size()), 12, 500, AT::textMut);
+        pos->setObjectName(QStringLiteral("dockPosition"));
+        header->addWidget(pos);
+        arrow(QStringLiteral("›"), QStringLiteral("下一个任务"), at + 1, "dockNext");
+    }
+    auto *fold = new Clickable(kit::text(QStringLiteral("—"), 14, 600, AT::textMut), [self] {
+        if (self)
+            self->setCollapsed(true);
+    });
+    fold->setToolTip(kit::plainToolTip(QStringLiteral("收起")));
+    fold->setObjectName(QStringLiteral("dockFold"));
+    header->addWidget(fold);
+    if (!live(t)) {
+        auto *close = new Clickable(Glyphs::label(Glyph::close, 14, AT::textMut), [self, id] {
+            if (!self)
+                return;
+            self->m_selected.reset();
+            MediaExportCenter::instance().dismiss(id);
+        });
+        close->setToolTip(kit::plainToolTip(QStringLiteral("关掉")));
+        close->setObjectName(QStringLiteral("dockDismiss"));
+        header->addWidget(close);
+    }
+    v->addLayout(header);
+    const bool clean = t.state == ExportTaskState::done && t.failedCount() == 0;
+    auto *line = new QHBoxLayout;
+    QLabel *progress = kit::text((clean ? QStringLiteral("✓ ") : QString()) + progressText(t), 12, 500,
+                                 clean ? AT::accent : AT::textMut);
+    progress->setObjectName(QStringLiteral("dockProgress"));
+    line->addWidget(progress, 1);
+    if (t.bytesTotal() > 0)
+        line->addWidget(kit::monoText(formatMediaBytes(t.bytesDone()) + QStringLiteral(" / ") + formatMediaBytes(t.bytesTotal()),
+                                      11, AT::textMut));
+    v->addLayout(line);
+    v->addWidget(new Bar(t.progress(), clean ? AT::accent : AT::primary, 6));
+    if (t.state == ExportTaskState::paused)
+        v->addWidget(banner(t));
+    v->addWidget(kit::rule(AT::hairline));
+    v->addWidget(fileList(t));
+    v->addWidget(kit::rule(AT::hairline));
+    auto *footer = new QHBoxLayout;
+    const QString folder = t.root;
+    footer->addWidget(mediaActionButton(QStringLiteral("打开文件夹"), {.full = false, .height = 32, .onTap = [folder] {
+                                                                       async::detach(ExportLocation::openFolder(folder));
+                                                                   }}));
+    footer->addStretch();
+    if (t.state == ExportTaskState::running)
+        footer->addWidget(mediaActionButton(QStringLiteral("取消"), {.full = false, .height = 32, .onTap = [self, id] {
+                                                                     if (self)
+                                                                         self->confirmCancel(id);
+                                                                 }}));
+    if (t.state != ExportTaskState::paused && t.retryableFailed() > 0)
+        footer->addWidget(mediaActionButton(QStringLiteral("重试没导出的 ") + QString::number(t.retryableFailed()) + QStringLiteral(" 项"),
+                                            {.full = false, .height = 32, .onTap = [id] {
+                                                 async::detach(MediaExportCenter::instance().retryFailed(id));
+                                             }, .primary = true}));
+    v->addLayout(footer);
+    auto *card = new kit::Box(inner, {.fill = AT::surface, .outline = AT::hairline, .radius = 14});
+    card->setFixedWidth(392);
+    card->setObjectName(QStringLiteral("dockPanel"));
+    return card;
+}
+
+void MediaExportDock::rebuild()
+{
+    if (m_content) {
+        m_layout->removeWidget(m_content);
+        kit::retire(m_content);
+        m_content = nullptr;
+    }
+    const auto task = current();
+    if (!task) {
+        hide();
+        return;
+    }
+    m_content = m_collapsed ? chip(*task) : panel(*task);
+    m_layout->addWidget(m_content);
+    m_content->show();
+    show();
+    place();
+}
+
+QCoro::Task<> MediaExportDock::confirmCancel(QString id)
+{
+    const auto task = MediaExportCenter::instance().find(id);
+    if (!task)
+        co_return;
+    QPointer<MediaExportDock> self(this);
+    const int left = task->pendingCount() + task->retryableFailed();
+    auto asking = confirmDialog(this, QStringLiteral("不导了?"),
+                                {.cancelLabel = QStringLiteral("接着导"), .confirmLabel = QStringLiteral("不导了"),
+                                 .danger = false,
+                                 .message = QStringLiteral("还没导的 ") + QString::number(left) +
+                                            QStringLiteral(" 项不再下载,已导出的留在文件夹里。")});
+    const bool yes = co_await std::move(asking);
+    if (yes) {
+        auto cancelling = MediaExportCenter::instance().cancel(id);
+        co_await std::move(cancelling);
+    }
+}
+
+QCoro::Task<> MediaExportDock::relocate(QString id)
+{
+    const auto task = MediaExportCenter::instance().find(id);
+    if (!task)
+        co_return;
+    QPointer<MediaExportDock> self(this);
+    QString picked;
+    try {
+        auto picking = folderPicker()(this, QStringLiteral("选择导出位置"));
+        picked = co_await std::move(picking);
+    } catch (...) {
+        co_return;
+    }
+    if (picked.isEmpty() || !self)
+        co_return;
+    const QString base = ExportLocation::baseFromPicked(picked, task->catName);
+    const QString folder = ExportLocation::catDir(base, task->catName);
+    auto probing = ExportLocation::probeWritable(folder);
+    const bool ok = co_await std::move(probing);
+    if (!ok) {
+        if (self)
+            toast(self, QStringLiteral("这个位置也写不进去,换一个试试"), {.error = true});
+        co_return;
+    }
+    Prefs::setExportBase(base);
+    auto moving = MediaExportCenter::instance().relocate(id, folder);
+    co_await std::move(moving);
+}
+
+QCoro::Task<> MediaExportDock::toLite(QString id)
+{
+    QPointer<MediaExportDock> self(this);
+    auto switching = MediaExportCenter::instance().switchRemainingToLite(id);
+    const std::optional<QString> failure = co_await std::move(switching);
+    if (failure && self)
+        toast(self, *failure, {.error = true});
+}
+
+QCoro::Task<> MediaExportDock::maybeAskResume()
+{
+    if (m_asked)
+        co_return;
+    MediaExportCenter &center = MediaExportCenter::instance();
+    const auto r = center.resumable();
+    if (r.isEmpty())
+        co_return;
+    m_asked = true;
+    int n = 0;
+    for (const auto &t : r)
+        n += t->pendingCount();
+    const QString message = r.size() == 1
+                                ? QStringLiteral("导出到「") + r.first()->catName + QStringLiteral("」还有 ") +
+                                      QString::number(n) + QStringLiteral(" 项没导完,继续吗?")
+                                : QStringLiteral("有 ") + QString::number(r.size()) + QStringLiteral(" 个导出任务没完成(共 ") +
+                                      QString::number(n) + QStringLiteral(" 项),继续吗?");
+    QPointer<MediaExportDock> self(this);
+    QWidget *context = parentWidget() ? parentWidget() : this;
+    auto showing = showDesktopDialog(context, [message](DialogRoute *route) -> QWidget * {
+        QPointer<DialogRoute> rt(route);
+        auto *body = new QWidget;
+        body->setObjectName(QStringLiteral("resumePrompt"));
+        auto *v = new QVBoxLayout(body);
+        v->setContentsMargins(24, 20, 24, 20);
+        v->setSpacing(12);
+        v->addWidget(kit::text(QStringLiteral("上次还有没导完的"), 16, 600, AT::text));
+        QLabel *m = kit::text(message, 13, 400, AT::textBody);
+        m->setWordWrap(true);
+        m->setObjectName(QStringLiteral("resumeMessage"));
+        v->addWidget(m);
+        auto *row = new QHBoxLayout;
+        row->addStretch();
+        auto *no = new Clickable(ghostButton(QStringLiteral("不导了")), [rt] {
+            if (rt)
+                rt->pop(QVariant(false));
+        });
+        no->setObjectName(QStringLiteral("resumeNo"));
+        row->addWidget(no);
+        auto *yes = new Clickable(primaryButton(QStringLiteral("继续")), [rt] {
+            if (rt)
+                rt->pop(QVariant(true));
+        });
+        yes->setObjectName(QStringLiteral("resumeYes"));
+        row->addWidget(yes);
+        v->addLayout(row);
+        return new ExportDialogFrame(body, 420);
+    });
+    const QVariant answer = co_await std::move(showing);
+    if (!answer.isValid())
+        co_return;
+    if (answer.toBool()) {
+        for (const auto &t : r) {
+            auto resuming = center.resume(t->id);
+            co_await std::move(resuming);
+        }
+        if (self)
+            self->rebuild();
+    } else {
+        auto dropping = center.dropResumable();
+        co_await std::move(dropping);
+    }
+}
