@@ -42,12 +42,15 @@ QCoro::Task<QString> askPath(QWidget *context, QString suggested)
 {
     const QString remembered = Prefs::saveAsDir();
     const QString start = !remembered.isEmpty() && QFileInfo(remembered).isDir() ? remembered : QString();
+    QString chosen;
     try {
-        auto asking = mediaSavePathAsker()(context, QStringLiteral("另存为"), suggested, start);
-        co_return co_await std::move(asking);
+        const MediaSavePathAsker asker = mediaSavePathAsker();
+        auto asking = asker(context, QStringLiteral("另存为"), suggested, start);
+        chosen = co_await std::move(asking);
     } catch (...) {
-        co_return QString();
+        chosen.clear();
     }
+    co_return chosen;
 }
 
 // Streams `url` into "<path>.part" and moves it over `path` once complete.
@@ -226,7 +229,7 @@ QCoro::Task<> saveMediaAs(QWidget *context, bool isVideo, MediaSaveSpec spec, QS
     } catch (const FileError &) {
         report(ticketId, item.key, &PendingReport::cancelled);
         failed(ctx, QStringLiteral("没写进去:这个位置没有权限,或者磁盘满了"), progress);
-    } catch (...) {
+    } catch (const std::exception &e) {
         report(ticketId, item.key, &PendingReport::cancelled);
         failed(ctx, QStringLiteral("保存失败,稍后再试"), progress);
     }

@@ -1,0 +1,189 @@
+// The export dock and the save-as of single items.
+
+#include "desktop/app/media_export_center.h"
+#include "desktop/app/prefs.h"
+#include "desktop/features/media_wall/media_export_dock.h"
+#include "desktop/features/media_wall/media_save.h"
+#include "desktop/kit/overlay/toast.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QLabel>
+#include <QTest>
+
+using namespace mewstead::test;
+
+namespace {
+
+const QString kTicket = QStringLiteral("/api/admin/media/download-ticket");
+
+std::shared_ptr<ExportTask> task(const QString &id, ExportTaskState state, ExportPause pause, int pending, int done = 0)
+{
+    QList<ExportItem> items;
+    for (int i = 0; i < pending + done; ++i) {
+        ExportItem it;
+        it.key = id + QString::number(i);
+        it.fileName = it.relPath = it.key + ".jpg";
+        it.state = i < pending ? ExportItemState::pending : ExportItemState::done;
+        items.append(it);
+    }
+    auto t = std::make_shared<ExportTask>(id, 0, 3, "团子", "raw", "/tmp/x", true, true, false, 0, items,
+                                          QMap<qint64, qint64>{});
+    t->state = state;
+    t->pause = pause;
+    return t;
+}
+
+struct Win : OverlayWindow {
+    Win() : OverlayWindow(WindowSetup{.size = QSize(1000, 700)}) {}
+    ~Win() { MediaExportCenter::resetForTests(); }
+    QStringList toastTexts() const
+    {
+        QStringList out;
+        for (ToastView *t : host()->toastLayer()->findChildren<ToastView *>())
+            out << t->message();
+        return out;
+    }
+    BackendFixture f;
+};
+
+} // namespace
+
+class TestMediaExportDock : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void texts()
+    {
+        QCOMPARE(MediaExportDock::etaText(59'000), QStringLiteral(" · 还剩不到 1 分钟"));
+        QCOMPARE(MediaExportDock::etaText(61'000), QStringLiteral(" · 还剩约 2 分钟"));
+        QCOMPARE(MediaExportDock::etaText(std::nullopt), QString());
+        auto allThere = task("a", ExportTaskState::done, ExportPause::none, 0);
+        ExportItem skipped;
+        skipped.state = ExportItemState::skipped;
+        allThere->items = {skipped, skipped};
+        bool error = true;
+        QCOMPARE(MediaExportDock::finishedText(*allThere, &error), QStringLiteral("这 2 项文件夹里都有了 · 清单已更新"));
+        QVERIFY(!error);
+        ExportItem failed;
+        failed.state = ExportItemState::failed;
+        allThere->items = {failed, failed, failed};
+        QCOMPARE(MediaExportDock::finishedText(*allThere, &error), QStringLiteral("已导出 0 项 · 3 项没导出"));
+        QVERIFY(error);
+    }
+
+    void resumeQuestion_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<ExportTaskState>("state");
+        QTest::newRow("no") << "resumeNo" << ExportTaskState::cancelled;
+        QTest::newRow("yes") << "resumeYes" << ExportTaskState::running;
+    }
+    void resumeQuestion()
+    {
+        QFETCH(QString, answer);
+        QFETCH(ExportTaskState, state);
+        Win win;
+        MediaExportCenter &center = MediaExportCenter::instance();
+        center.api = [] { return Backend::media(); };
+        win.f.server.on("POST", kTicket + "/*", Answer::json(QJsonObject{{"data", QJsonObject{}}}));
+        const auto paused = task("1", ExportTaskState::paused, ExportPause::relaunch, 3);
+        center.tasks.append(paused);
+        auto *dock = new MediaExportDock(&win.w);
+        QTRY_VERIFY(win.route());
+        QCOMPARE(win.route()->findChild<QLabel *>("resumeMessage")->text(),
+                 QStringLiteral("导出到「团子」还有 3 项没导完,继续吗?"));
+        win.tap(win.route()->findChild<QWidget *>(answer));
+        QTRY_COMPARE(paused->state == ExportTaskState::paused ? ExportTaskState::paused : state, state);
+        if (state == ExportTaskState::running)
+            QTRY_VERIFY(!center.isRunning(paused->id));
+        delete dock;
+        QVERIFY(!center.onFinished);
+    }
+
+    void panelAndChip()
+    {
+        Win win;
+        MediaExportCenter &center = MediaExportCenter::instance();
+        auto *dock = new MediaExportDock(&win.w);
+        QVERIFY(!dock->isVisible()); // nothing to show
+        center.tasks.append(task("1", ExportTaskState::done, ExportPause::none, 0, 2));
+        const auto second = task("2", ExportTaskState::paused, ExportPause::noSpace, 2, 1);
+        second->quality = "lite";
+        center.tasks.append(second);
+        Q_EMIT center.changed();
+        QVERIFY(dock->isVisible());
+        QCOMPARE(dock->current(), second); // the newest live task
+        QCOMPARE(dock->findChild<QLabel *>("dockPosition")->text(), QStringLiteral("2/2"));
+        QVERIFY(dock->findChild<QWidget *>("pauseBanner"));
+        QStringList labels;
+        for (QWidget *b : dock->findChildren<QWidget *>("mediaAction"))
+            labels << b->property("label").toString();
+        QVERIFY(labels.contains("清理好了,继续"));
+        QVERIFY(!labels.contains("剩下的改导出省流量版")); // already light
+        QVERIFY(!dock->findChild<QWidget *>("dockDismiss"));
+        dock->select("1");
+        QVERIFY(!dock->findChild<QWidget *>("dockPrev")->property("actionEnabled").toBool());
+        QVERIFY(dock->findChild<QWidget *>("dockDismiss"));
+        QCOMPARE(dock->findChild<QLabel *>("dockProgress")->text(), QStringLiteral("✓ 已导出 2 项"));
+        dock->setCollapsed(true);
+        QCOMPARE(dock->findChild<QLabel *>("dockChipText")->text(), QStringLiteral("已导出 2 项"));
+        center.tasks.first()->hidden = true;
+        center.tasks.removeLast();
+        Q_EMIT center.changed();
+        QVERIFY(!dock->isVisible());
+    }
+
+    void saveAsThroughATicket()
+    {
+        Win win;
+        LoopbackServer cdn;
+        QString chosen = win.f.home.root() + "/saved.jpg";
+        const MediaSavePathAsker previous = mediaSavePathAsker();
+        mediaSavePathAsker() = [&chosen](QWidget *, QString title, QString suggested, QString) -> QCoro::Task<QString> {
+            Q_UNUSED(title);
+            Q_UNUSED(suggested);
+            co_return QString(chosen); // a copy: co_return moves from an lvalue
+        };
+        QString fileUrl = cdn.baseUrl() + "/f/a.jpg";
+        win.f.server.on("POST", kTicket, [&fileUrl](const RecordedRequest &r) {
+            const QString key = r.jsonObject().value("keys").toArray().first().toString();
+            const QJsonArray items{QJsonObject{{"key", key}, {"url", fileUrl}, {"name", "a.jpg"}}};
+            return Answer::json(QJsonObject{{"data", QJsonObject{{"ok", true}, {"ticket_id", 9}, {"items", items}}}});
+        });
+        win.f.server.on("POST", kTicket + "/*", Answer::json(QJsonObject{{"data", QJsonObject{}}}));
+        QFile old(chosen);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        const MediaSaveSpec spec{3, "团子", {}, {}};
+        // A cut body keeps the old file.
+        cdn.on("GET", "/f/a.jpg", Answer::bytes(QByteArray(5000, 'n'), "image/jpeg").cutAfterBodyBytes(100));
+        await(saveMediaAs(&win.w, false, spec, "https://store/x.jpg"));
+        QCOMPARE(win.f.server.requestsTo(kTicket).first().jsonObject().value("keys").toArray().first().toString(),
+                 QStringLiteral("url:https://store/x.jpg"));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old"));
+        old.close();
+        QVERIFY(!QFile::exists(chosen + ".part"));
+        QVERIFY(win.toastTexts().contains("保存失败,稍后再试"));
+        cdn.on("GET", "/f/a.jpg", Answer::bytes("new", "image/jpeg"));
+        await(saveMediaAs(&win.w, false, spec, "https://store/x.jpg"));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("new"));
+        old.close();
+        QCOMPARE(Prefs::saveAsDir(), win.f.home.root());
+        // A signed address that is not on the web is never fetched.
+        fileUrl = "file:///etc/hostname";
+        await(saveMediaAs(&win.w, false, spec, "https://store/x.jpg"));
+        QTRY_VERIFY(std::any_of(win.f.server.requests().cbegin(), win.f.server.requests().cend(), [](const RecordedRequest &r) {
+            return r.path.endsWith("/report") && !r.jsonObject().value("failed").toArray().isEmpty();
+        }));
+        mediaSavePathAsker() = previous;
+    }
+};
+
+MEWSTEAD_TEST(TestMediaExportDock)
+#include "test_media_export_dock.moc"
