@@ -408,6 +408,7 @@ void WallGrid::paintTile(QPainter &p, int position, const QRectF &r)
 void WallGrid::paintEvent(QPaintEvent *)
 {
     QPainter p(viewport());
+    p.fillRect(viewport()->rect(), AT::bg);
     p.setRenderHint(QPainter::Antialiasing);
     if (!m.items || !m.days)
         return;

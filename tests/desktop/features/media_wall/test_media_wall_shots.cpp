@@ -1,0 +1,163 @@
+// Pictures of the media wall, its export dialog and the export dock for a person
+// to look at (build/screenshots/media_wall), in the dark and the light look.
+// Nothing is compared.
+
+#include "desktop/app/media_export_center.h"
+#include "desktop/features/media_wall/cat_media_wall.h"
+#include "desktop/features/media_wall/media_export_dialog.h"
+#include "desktop/features/media_wall/media_export_dock.h"
+#include "desktop/theme/at.h"
+#include "shared/core/utils/calendar_date.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/on_screen.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QJsonArray>
+#include <QPainter>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace mewstead::test;
+
+namespace {
+
+QString shot(const QString &mode, const QString &name)
+{
+    return screenshotDir(QStringLiteral("media_wall")) + u'/' + mode + u'-' + name + QStringLiteral(".png");
+}
+
+QByteArray picture(const QString &name)
+{
+    QImage image(200, 200, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv(int(qHash(name) % 360), 80, 190));
+    QPainter p(&image);
+    p.setPen(Qt::white);
+    p.drawText(image.rect(), Qt::AlignCenter, name);
+    p.end();
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    image.save(&b, "PNG");
+    return bytes;
+}
+
+QJsonArray wall(const QString &cdn)
+{
+    QJsonArray items;
+    for (int i = 0; i < 60; ++i) {
+        const bool video = i % 6 == 2;
+        QJsonObject o{{"key", QStringLiteral("p:%1").arg(i)},
+                      {"kind", video ? "video" : (i % 9 == 4 ? "live" : "photo")},
+                      {"url", QString(cdn + QStringLiteral("/img/%1.png").arg(i))},
+                      {"date", *CalendarDate::encode(QDate(2024, 6, 30).addDays(-(i / 9)))},
+                      {"day_no", 90 - i / 9},
+                      {"size_raw", video ? 4'000'000 : 300'000},
+                      {"in_album", i % 5 == 0}};
+        if (video)
+            o.insert("duration", 65);
+        if (i % 9 == 0)
+            o.insert("weight_g", 1200 + i);
+        if (i == 9)
+            o.insert("milestone_label", "满月");
+        items.append(o);
+    }
+    return items;
+}
+
+} // namespace
+
+class TestMediaWallShots : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void pictures_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("dark") << "dark";
+        QTest::newRow("light") << "light";
+    }
+    void pictures()
+    {
+        QFETCH(QString, mode);
+        AT::applyMode(mode);
+        BackendFixture f;
+        LoopbackServer cdn;
+        cdn.on("GET", "/img/*", [](const RecordedRequest &r) { return Answer::bytes(picture(r.rest), "image/png"); });
+        const QJsonArray items = wall(cdn.baseUrl());
+        f.server.on("GET", "/api/admin/cats/3/media",
+                    Answer::json(QJsonObject{{"data", QJsonObject{{"items", items}, {"total", 60},
+                                                                   {"counts", QJsonObject{{"all", 60}, {"video", 10}, {"photo", 50}}}}}}));
+        {
+            OverlayWindow win(WindowSetup{.size = QSize(1280, 760), .themed = true});
+            auto *page = new CatMediaWall(QJsonObject{{"id", "3"}, {"name", "团子"}}, &win.w);
+            auto *l = new QVBoxLayout(&win.w);
+            l->setContentsMargins(0, 0, 0, 0);
+            l->addWidget(page);
+            QTRY_COMPARE(page->items().size(), 60);
+            QTRY_VERIFY(cdn.count() >= 20);
+            QTest::qWait(300); // thumbnails decode off the UI thread
+            QWidget *vp = page->grid()->viewport();
+            QTest::mouseClick(vp, Qt::LeftButton, {}, page->grid()->tileCenter(1));
+            QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, page->grid()->tileCenter(3));
+            const QPoint from = page->grid()->tileCenter(10) - QPoint(20, 20);
+            QTest::mousePress(vp, Qt::LeftButton, Qt::ControlModifier, from);
+            QTest::mouseMove(vp, from + QPoint(30, 30));
+            QTest::mouseMove(vp, page->grid()->tileCenter(22) + QPoint(10, 10));
+            win.w.grab().save(shot(mode, "wall-marquee"));
+            QTest::mouseRelease(vp, Qt::LeftButton, {}, page->grid()->tileCenter(22) + QPoint(10, 10));
+            win.w.grab().save(shot(mode, "wall-inspector"));
+
+            QList<MediaWallItem> chosen = page->selectedOrdered();
+            auto opened = MediaExportFlow::open(page, {3, "团子", chosen});
+            QTRY_VERIFY(win.route() && win.route()->findChild<MediaExportDialog *>() &&
+                        !win.route()->findChild<MediaExportDialog *>()->loading());
+            QTest::qWait(350); // the dialog's opening fade
+            win.w.grab().save(shot(mode, "export-dialog"));
+            win.route()->pop();
+            await(std::move(opened));
+        }
+        {
+            OverlayWindow win(WindowSetup{.size = QSize(1000, 700), .themed = true});
+            MediaExportCenter &center = MediaExportCenter::instance();
+            QList<ExportItem> files;
+            for (int i = 0; i < 8; ++i) {
+                ExportItem it;
+                it.key = QStringLiteral("p:%1").arg(i);
+                it.fileName = QStringLiteral("团子_p_%1.jpg").arg(i);
+                it.relPath = "2024-06/" + it.fileName;
+                it.ticketId = 1;
+                it.bytes = 300'000;
+                it.state = i < 3 ? ExportItemState::done : (i == 3 ? ExportItemState::running : ExportItemState::pending);
+                it.progress = i == 3 ? 0.4 : 0;
+                it.received = i == 3 ? 120'000 : 0;
+                files.append(it);
+            }
+            files[7].state = ExportItemState::failed;
+            files[7].error = QStringLiteral("服务器开小差");
+            auto paused = std::make_shared<ExportTask>("1", 0, 3, "团子", "raw", "D:\\Pictures\\栖爪工坊\\团子", true, true,
+                                                       false, 0, files, QMap<qint64, qint64>{});
+            paused->state = ExportTaskState::paused;
+            paused->pause = ExportPause::relaunch;
+            center.tasks.append(paused);
+            auto *dock = new MediaExportDock(&win.w);
+            QTRY_VERIFY(win.route());
+            QTest::qWait(350);
+            win.w.grab().save(shot(mode, "dock-resume-prompt"));
+            win.route()->pop();
+            QTRY_VERIFY(!win.route());
+            paused->pause = ExportPause::noSpace;
+            Q_EMIT center.changed();
+            win.w.grab().save(shot(mode, "dock-paused"));
+            dock->setCollapsed(true);
+            win.w.grab().save(shot(mode, "dock-chip"));
+            delete dock;
+            MediaExportCenter::resetForTests();
+        }
+        AT::applyMode(QStringLiteral("dark"));
+    }
+};
+
+MEWSTEAD_TEST(TestMediaWallShots)
+#include "test_media_wall_shots.moc"
