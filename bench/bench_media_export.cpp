@@ -1,0 +1,175 @@
+// The media export's hot paths:
+// 1. Exporting 3 tasks × N files of 1 MB from a loopback file host: throughput as
+//    a ratio of curl fetching the same files in the same run, peak memory and the
+//    worst stall of the event loop while the queue runs.
+// 2. Per item: the stored queue (5 tasks × 1,000 files), a marquee step over a
+//    wall of 7,200 items, an export dialog refresh (two plans and splits of
+//    1,000 items against a folder) and a manifest merge of 50,000 rows.
+//
+//   build/bench/bench_media_export [files per task, default 300]
+
+#include "desktop/app/media_export_center.h"
+#include "shared/data/services/media_export_api_service.h"
+#include "shared/domain/media_wall/export_task.h"
+#include "shared/domain/media_wall/media_export_plan.h"
+#include "shared/domain/media_wall/wall_layout.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/process_memory.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace mewstead::test;
+
+namespace {
+
+double msPer(const QElapsedTimer &t, int n)
+{
+    return double(t.nsecsElapsed()) / 1e6 / n;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("MEWSTEAD_TEST_MODE", "1");
+    QApplication app(argc, argv);
+    const int files = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
+    QTemporaryDir dir;
+
+    // 1. Throughput against curl.
+    LoopbackServer cdn;
+    const QByteArray body(1 << 20, 'x');
+    cdn.setRecording(false);
+    cdn.on("GET", "/f/*", Answer::bytes(body, "application/octet-stream"));
+    MediaExportCenter &center = MediaExportCenter::instance();
+    QList<std::shared_ptr<ExportTask>> tasks;
+    qint64 worstStall = 0;
+    QElapsedTimer beat;
+    beat.start();
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        worstStall = std::max(worstStall, beat.restart());
+    });
+    ticker.start(5);
+    QElapsedTimer timer;
+    timer.start();
+    for (int t = 0; t < 3; ++t) {
+        QList<ExportItem> items;
+        MediaTicketResult ticket;
+        ticket.ok = true;
+        ticket.ticketId = 0; // nothing to report
+        for (int i = 0; i < files; ++i) {
+            ExportItem it;
+            it.key = QStringLiteral("k%1_%2").arg(t).arg(i);
+            it.fileName = it.relPath = it.key + QStringLiteral(".jpg");
+            items.append(it);
+            MediaTicketItem ti;
+            ti.key = it.key;
+            ti.url = cdn.baseUrl() + QStringLiteral("/f/") + it.key;
+            ticket.items.append(ti);
+        }
+        tasks.append(center.start(false, 1, QStringLiteral("bench%1").arg(t), false, items, true, "raw",
+                                  dir.path() + QStringLiteral("/t%1").arg(t), 0, {ticket}));
+    }
+    while (std::any_of(tasks.cbegin(), tasks.cend(), [](const auto &t) { return t->state == ExportTaskState::running; }))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const double ours = double(timer.elapsed());
+    ticker.stop();
+    const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
+    double theirs = 0;
+    if (!curl.isEmpty()) {
+        QStringList args{QStringLiteral("-s")};
+        for (int i = 0; i < 3 * files; ++i)
+            args << QStringLiteral("-o") << dir.path() + QStringLiteral("/curl_%1").arg(i)
+                 << cdn.baseUrl() + QStringLiteral("/f/c%1").arg(i);
+        QProcess p;
+        timer.restart();
+        p.start(curl, args);
+        while (p.state() != QProcess::NotRunning)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        theirs = double(timer.elapsed());
+    }
+    std::printf("export, 3 tasks x %d files of 1 MB: %.0f ms (curl %.0f ms, ratio %.2f); peak %lld KiB; worst stall %lld ms\n",
+                files, ours, theirs, theirs > 0 ? ours / theirs : 0.0, peakKib(), worstStall);
+
+    // 2. Per item.
+    QList<ExportItem> big;
+    for (int i = 0; i < 1000; ++i) {
+        ExportItem it;
+        it.key = QStringLiteral("p:%1").arg(i);
+        it.fileName = it.relPath = QStringLiteral("2024-05/猫_%1.jpg").arg(i);
+        it.url = QStringLiteral("https://cdn.example/a/%1?sig=abcdef").arg(i);
+        big.append(it);
+    }
+    const ExportTask one("1", 1, 1, "团子", "raw", "/x", true, true, false, 0, big, {});
+    timer.restart();
+    constexpr int rounds = 20;
+    for (int r = 0; r < rounds; ++r) {
+        QJsonArray list;
+        for (int t = 0; t < 5; ++t)
+            list.append(one.toJson());
+        (void)QJsonDocument(QJsonObject{{"tasks", list}}).toJson(QJsonDocument::Compact);
+    }
+    std::printf("stored queue, 5 x 1000 files: %.5f ms per file\n", msPer(timer, rounds * 5000));
+
+    QList<int> days(720, 10);
+    const WallLayout layout = WallLayout::build(days, 1200);
+    QStringList keys;
+    for (int i = 0; i < 7200; ++i)
+        keys << QString::number(i);
+    WallSelection sel;
+    timer.restart();
+    for (int step = 0; step < 200; ++step) {
+        const QRectF rect(QPointF(30, 100), QPointF(900, 100 + step * 40));
+        QStringList under;
+        for (const int pos : layout.hitTest(rect))
+            under << keys.at(pos);
+        sel.applyMarquee({}, under);
+    }
+    std::printf("marquee step over 7200 items: %.4f ms per step (last %d selected)\n", msPer(timer, 200), sel.size());
+
+    QList<MediaWallItem> chosen;
+    for (int i = 0; i < 1000; ++i) {
+        MediaWallItem m;
+        m.key = QStringLiteral("p:%1").arg(i);
+        m.url = m.rawUrl = m.liteUrl = QStringLiteral("https://cdn.example/%1.jpg").arg(i);
+        m.date = QDate(2024, 1, 1).addDays(i / 10);
+        chosen.append(m);
+    }
+    const QString root = dir.path() + QStringLiteral("/dialog");
+    QDir().mkpath(root);
+    timer.restart();
+    for (int r = 0; r < 10; ++r) {
+        for (bool raw : {true, false}) {
+            const auto plan = mediaexport::planExport(chosen, true, QStringLiteral("团子"), raw);
+            (void)mediaexport::splitExisting(plan, [&root](const QString &rel) {
+                return QFile::exists(mediaexport::joinExportPath(root, rel));
+            }, false);
+        }
+    }
+    std::printf("dialog refresh, 1000 items: %.3f ms per refresh\n", msPer(timer, 10));
+
+    QList<ManifestRow> rows;
+    for (int i = 0; i < 50'000; ++i)
+        rows.append({QStringLiteral("2024-05/f_%1.jpg").arg(i), QStringLiteral("2024-05-%1").arg(1 + i % 28, 2, 10, QChar(u'0')),
+                     QString::number(i % 400), QStringLiteral("日常"), QStringLiteral("1.20 kg"), QStringLiteral("备注,有逗号"),
+                     QStringLiteral("https://store/%1").arg(i)});
+    const QString existing = mediaexport::encodeManifest(rows.mid(0, 25'000));
+    timer.restart();
+    const QString merged = mediaexport::mergeManifest(existing, rows);
+    std::printf("manifest merge, 50000 rows: %.5f ms per row (%lld chars)\n", msPer(timer, 50'000),
+                qint64(merged.size()));
+    return 0;
+}
