@@ -16,6 +16,7 @@
 #include <QMediaPlayer>
 #include <QPainter>
 #include <QPointer>
+#include <QShortcut>
 #include <QSlider>
 #include <QVBoxLayout>
 #include <QVideoFrame>
@@ -228,7 +229,7 @@ QCoro::Task<> showMediaImages(QWidget *context, QStringList urls, int index, std
         QPointer<ImageViewerView> v(viewer);
         auto saving = std::make_shared<bool>(false);
         const QStringList shown = start.urls;
-        QWidget *button = saveButton([v, narrowed, saving, shown] {
+        const auto save = [v, narrowed, saving, shown] {
             if (!v || *saving)
                 return;
             *saving = true;
@@ -239,9 +240,11 @@ QCoro::Task<> showMediaImages(QWidget *context, QStringList urls, int index, std
                 co_await std::move(running);
                 *busy = false;
             }(v, narrowed, shown.value(i), i, saving));
-        });
+        };
+        QWidget *button = saveButton(save);
         button->setParent(viewer);
-        QPointer<QWidget> b(button);
+        auto *keys = new QShortcut(QKeySequence::Save, viewer);
+        QObject::connect(keys, &QShortcut::activated, viewer, save);
         viewer->installEventFilter(new KeepTopRight(viewer, button));
         (void)route;
         return viewer;

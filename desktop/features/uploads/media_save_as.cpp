@@ -85,18 +85,11 @@ QCoro::Task<> saveRemoteImage(QWidget *context, QString url, QString suggestedNa
         const QByteArray bytes = reply->readAll();
         if (bytes.isEmpty())
             throw std::runtime_error("下载到的内容是空的");
-        const QString part = path + QStringLiteral(".part");
-        QFile out(part);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size()) {
-            out.remove();
+        // The whole image is in memory already: it is written straight to the chosen file.
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() || !out.flush())
             throw std::runtime_error(QStringLiteral("无法写入 %1").arg(path).toStdString());
-        }
         out.close();
-        QFile::remove(path);
-        if (!QFile::rename(part, path)) {
-            QFile::remove(part);
-            throw std::runtime_error(QStringLiteral("无法写入 %1").arg(path).toStdString());
-        }
         if (ctx)
             toast(ctx, QStringLiteral("已保存到 ") + QDir::toNativeSeparators(path));
     } catch (const std::exception &e) {

@@ -1,8 +1,8 @@
 #pragma once
 // Saving media to a folder the user picks. `saveRemoteImage` saves one image
 // given by its address: the user chooses the path in the save dialog, the bytes
-// are downloaded with a plain client (no API credentials), written to
-// "<path>.part" and renamed into place, and the outcome is shown as a toast.
+// are downloaded into memory with a plain client (no API credentials), then
+// written to the chosen file, and the outcome is shown as a toast.
 // Every failure is caught and shown; a cancelled dialog ends it silently.
 
 #include "desktop/app/media_save_spec.h"
