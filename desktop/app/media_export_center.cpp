@@ -780,6 +780,9 @@ QCoro::Task<std::optional<QString>> MediaExportCenter::switchRemainingToLite(QSt
     if (failure)
         co_return *failure;
     task->quality = QStringLiteral("lite");
+    // A finished task whose failures were switched runs again, as a retry does.
+    if (task->state == ExportTaskState::done)
+        task->state = ExportTaskState::running;
     auto resuming = resume(id);
     co_await std::move(resuming);
     co_return std::nullopt;

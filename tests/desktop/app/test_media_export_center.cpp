@@ -392,6 +392,31 @@ private Q_SLOTS:
         QCOMPARE(rig.api.server.requestsTo(kTicket).first().jsonObject().value("cat_ids").toArray(), QJsonArray{3});
     }
 
+    void theRestSwitchesToLite()
+    {
+        Rig rig;
+        rig.cdn.on("GET", "/f/a", Answer::status(502));
+        rig.cdn.on("GET", "/f/lite", Answer::bytes("small", "image/jpeg"));
+        const QString cdnBase = rig.cdn.baseUrl();
+        rig.api.server.on("POST", kTicket, [cdnBase](const RecordedRequest &r) {
+            const QJsonArray items{QJsonObject{{"key", "p:1"}, {"url", QString(cdnBase + "/f/lite")}, {"name", "a_lite.jpg"}}};
+            const bool lite = r.jsonObject().value("quality").toString() == "lite";
+            return Answer::json(QJsonObject{{"data", QJsonObject{{"ok", lite}, {"ticket_id", 8}, {"items", items}}}});
+        });
+        const auto task = rig.start({Rig::item("p:1")}, {rig.ticket(7, {{"p:1", "", "/f/a"}})});
+        QTRY_COMPARE(task->state, ExportTaskState::done);
+        QCOMPARE(task->retryableFailed(), 1);
+        QCOMPARE(await(rig.center->switchRemainingToLite("gone")), std::optional<QString>("任务不在了"));
+        QCOMPARE(await(rig.center->switchRemainingToLite(task->id)), std::nullopt);
+        QTRY_COMPARE(task->doneCount(), 1);
+        QTRY_COMPARE(task->state, ExportTaskState::done);
+        QCOMPARE(task->quality, QStringLiteral("lite"));
+        QVERIFY(task->items.first().lite);
+        QCOMPARE(task->items.first().relPath, QStringLiteral("a_lite.jpg"));
+        QTRY_COMPARE(rig.reported("cancelled"), QStringList{"p:1"}); // under the first ticket
+        QCOMPARE(await(rig.center->switchRemainingToLite(task->id)), std::optional<QString>("没有剩下的了"));
+    }
+
     void theStoredQueueSurvivesBrokenEntries()
     {
         Rig rig;
