@@ -14,6 +14,7 @@
 #include "desktop/kit/base/net_img.h"
 #include "desktop/kit/base/retire.h"
 #include "desktop/kit/lists/empty_state.h"
+#include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/image_viewer.h"
 #include "desktop/kit/overlay/open_files_dialog.h"
 #include "desktop/kit/overlay/toast.h"
@@ -25,6 +26,7 @@
 #include "shared/domain/media_wall/media_export_plan.h"
 #include "shared/domain/media_wall/media_ticket.h"
 
+#include <QDateEdit>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -78,6 +80,46 @@ QWidget *chip(const QString &text, bool selected, std::function<void()> onTap, c
     return c;
 }
 
+} // namespace
+
+namespace {
+// The date-range picker: two days from 1 January 2015 to today.
+QCoro::Task<std::optional<std::pair<QDate, QDate>>> pickRangeWithDialog(QWidget *context,
+                                                                         std::optional<std::pair<QDate, QDate>> initial)
+{
+    const QDate today = QDate::currentDate();
+    auto from = std::make_shared<QDate>(initial ? initial->first : today.addDays(-29));
+    auto to = std::make_shared<QDate>(initial ? initial->second : today);
+    auto showing = showDesktopDialog(context, [from, to, today](DialogRoute *route) -> QWidget * {
+        QPointer<DialogRoute> r(route);
+        auto *body = new QWidget;
+        auto *v = new QVBoxLayout(body);
+        v->setContentsMargins(24, 20, 24, 20);
+        v->setSpacing(12);
+        v->addWidget(kit::text(QStringLiteral("自定义范围"), 16, 600, AT::text));
+        auto *row = new QHBoxLayout;
+        for (auto [target, label] : {std::pair{from, QStringLiteral("从")}, std::pair{to, QStringLiteral("到")}}) {
+            row->addWidget(kit::text(label, 13, 400, AT::textMut));
+            auto *edit = new QDateEdit(*target);
+            edit->setCalendarPopup(true);
+            edit->setDateRange(QDate(2015, 1, 1), today);
+            edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+            QObject::connect(edit, &QDateEdit::dateChanged, edit, [target](const QDate &d) { *target = d; });
+            row->addWidget(edit, 1);
+        }
+        v->addLayout(row);
+        v->addWidget(mediaActionButton(QStringLiteral("确定"), {.full = false, .height = 36, .onTap = [r] {
+                                                                 if (r)
+                                                                     r->pop(QVariant(true));
+                                                             }, .primary = true}),
+                     0, Qt::AlignRight);
+        return new ExportDialogFrame(body, 420);
+    });
+    const QVariant ok = co_await std::move(showing);
+    if (!ok.isValid() || !ok.toBool())
+        co_return std::nullopt;
+    co_return std::pair(std::min(*from, *to), std::max(*from, *to));
+}
 } // namespace
 
 CatMediaWall::Hooks &CatMediaWall::hooks()
@@ -585,13 +627,13 @@ void CatMediaWall::renderToolbar()
         menu->addSeparator();
         QAction *custom = menu->addAction(QStringLiteral("自定义范围…"));
         QObject::connect(custom, &QAction::triggered, self, [self] {
-            if (!self || !hooks().pickRange)
+            if (!self)
                 return;
             [](QPointer<CatMediaWall> wall) -> QCoro::Task<> {
                 std::optional<std::pair<QDate, QDate>> initial;
                 if (wall->m_range.from && wall->m_range.to)
                     initial = std::pair(*wall->m_range.from, *wall->m_range.to);
-                auto picking = hooks().pickRange(wall, initial);
+                auto picking = hooks().pickRange ? hooks().pickRange(wall, initial) : pickRangeWithDialog(wall, initial);
                 const auto picked = co_await std::move(picking);
                 if (!wall || !picked)
                     co_return;
