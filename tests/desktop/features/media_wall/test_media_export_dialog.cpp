@@ -200,6 +200,26 @@ private Q_SLOTS:
         QVERIFY(!await(std::move(opened)));
     }
 
+    void pickingTheCatsOwnFolder()
+    {
+        Rig rig;
+        const QString other = rig.f.home.root() + "/other";
+        const auto previous = MediaExportFlow::folderPicker();
+        MediaExportFlow::folderPicker() = [other](QWidget *, QString title, QString) -> QCoro::Task<QString> {
+            co_return title == QStringLiteral("选择导出位置") ? QString(other + "/团子/") : QString();
+        };
+        auto opened = MediaExportFlow::open(&rig.w, {3, "团子", {photo("p:1")}});
+        QTRY_VERIFY(rig.dialog() && !rig.dialog()->loading());
+        await(rig.dialog()->pickLocation());
+        QCOMPARE(rig.dialog()->base(), other);
+        QCOMPARE(rig.dialog()->root(), QDir::toNativeSeparators(other + "/团子"));
+        QVERIFY(!rig.dialog()->loading());
+        MediaExportFlow::folderPicker() = previous;
+        rig.tap(rig.dialog()->findChild<QWidget *>("cancelButton"));
+        QVERIFY(!await(std::move(opened)));
+        QCOMPARE(Prefs::exportBase(), rig.base); // stored only when an export starts
+    }
+
     void controls()
     {
         QCOMPARE(approxBytes(0, false), QStringLiteral("约 0 B"));

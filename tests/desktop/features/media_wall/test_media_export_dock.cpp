@@ -9,6 +9,7 @@
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
@@ -134,6 +135,33 @@ private Q_SLOTS:
         center.tasks.removeLast();
         Q_EMIT center.changed();
         QVERIFY(!dock->isVisible());
+    }
+
+    void aRefusedFolderIsReplaced()
+    {
+        Win win;
+        MediaExportCenter &center = MediaExportCenter::instance();
+        const auto refused = task("1", ExportTaskState::paused, ExportPause::noAccess, 0, 1);
+        center.tasks.append(refused);
+        auto *dock = new MediaExportDock(&win.w);
+        QVERIFY(dock->findChild<QWidget *>("pauseBanner"));
+        const QString blocker = win.f.home.root() + "/file";
+        QFile f(blocker);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QString picked = blocker;
+        const auto previous = MediaExportDock::folderPicker();
+        MediaExportDock::folderPicker() = [&picked](QWidget *, QString) -> QCoro::Task<QString> { co_return QString(picked); };
+        await(dock->relocate("1"));
+        QCOMPARE(refused->root, QStringLiteral("/tmp/x")); // not writable: nothing changes
+        QCOMPARE(refused->state, ExportTaskState::paused);
+        picked = win.f.home.root() + "/new/团子";
+        await(dock->relocate("1"));
+        QCOMPARE(refused->root, QDir::toNativeSeparators(win.f.home.root() + "/new/团子"));
+        QCOMPARE(Prefs::exportBase(), win.f.home.root() + "/new");
+        QTRY_COMPARE(refused->state, ExportTaskState::done);
+        MediaExportDock::folderPicker() = previous;
+        delete dock;
     }
 
     void saveAsThroughATicket()
