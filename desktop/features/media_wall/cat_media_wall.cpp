@@ -14,6 +14,7 @@
 #include "desktop/kit/base/net_img.h"
 #include "desktop/kit/base/retire.h"
 #include "desktop/kit/lists/empty_state.h"
+#include "desktop/kit/lists/skeletons.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/image_viewer.h"
 #include "desktop/kit/overlay/open_files_dialog.h"
@@ -658,8 +659,21 @@ QWidget *CatMediaWall::stateWidget()
     if (m_catId < 1)
         return new EmptyState({.rilo = Rilo::search(), .title = QStringLiteral("没有指定是哪只猫"),
                                .body = QStringLiteral("从宠物档案的「日常影像 · 查看全部」进来")});
-    if (m_loading && m_items.isEmpty())
-        return new EmptyState({.title = QStringLiteral("正在加载…")});
+    if (m_loading && m_items.isEmpty()) {
+        // Three rows of tiles at the grid's width, not scrollable.
+        return new SkeletonShape(
+            [](qreal width) {
+                const WallLayout l = WallLayout::build({16}, width);
+                QVector<SkeletonBlock> blocks;
+                for (int r = 0; r < 3; ++r)
+                    for (int c = 0; c < l.cols; ++c)
+                        blocks.append({QRectF(WallLayout::kPad + c * (l.tile + WallLayout::kGap),
+                                              WallLayout::kHeaderH + r * (l.tile + WallLayout::kGap), l.tile, l.tile),
+                                       10});
+                return blocks;
+            },
+            WallLayout::kHeaderH + 3 * 130);
+    }
     if (m_loadFailed && m_items.isEmpty())
         return new EmptyState({.rilo = Rilo::offline(), .title = QStringLiteral("没加载出来"),
                                .body = QStringLiteral("网络不稳或服务器开小差了"), .actionLabel = QStringLiteral("重试"),

@@ -3,6 +3,7 @@
 #include "desktop/features/media_wall/media_save.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/base/net_img.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/image_viewer.h"
 #include "desktop/theme/at.h"
@@ -11,6 +12,8 @@
 
 #include <QAudioOutput>
 #include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainterPath>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMediaPlayer>
@@ -250,4 +253,54 @@ QCoro::Task<> showMediaImages(QWidget *context, QStringList urls, int index, std
         return viewer;
     }, {.barrierColor = QColor(0, 0, 0, 237)});
     co_await std::move(showing);
+}
+
+VideoTile::VideoTile(QString url, QString thumbUrl, int durationSeconds, std::optional<MediaSaveSpec> save, qreal size,
+                     QWidget *parent)
+    : QWidget(parent), m_url(std::move(url)), m_duration(durationSeconds), m_save(std::move(save)), m_size(size)
+{
+    setObjectName(QStringLiteral("videoTile"));
+    setFixedSize(int(size), int(size));
+    setCursor(Qt::PointingHandCursor);
+    if (!thumbUrl.isEmpty()) {
+        QPointer<VideoTile> self(this);
+        NetImageLoader::instance().load(thumbUrl, this, [self](const QImage &image) {
+            if (!self)
+                return;
+            self->m_cover = image;
+            self->update();
+        });
+    }
+}
+
+QSize VideoTile::sizeHint() const
+{
+    return {int(m_size), int(m_size)};
+}
+
+void VideoTile::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(rect()), 10, 10);
+    p.setClipPath(clip);
+    p.fillRect(rect(), AT::card());
+    if (!m_cover.isNull()) {
+        const QSizeF s = QSizeF(m_cover.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
+        p.drawImage(QRectF((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(), s.height()), m_cover);
+    }
+    p.fillRect(QRectF(0, height() - 26, width(), 26), QColor(0, 0, 0, 120));
+    p.setPen(Qt::white);
+    p.setFont(kit::uiFont(11, 600));
+    QString text = QStringLiteral("▶");
+    if (m_duration >= 1)
+        text += u' ' + QString::number(m_duration / 60) + u':' + QString::number(m_duration % 60).rightJustified(2, u'0');
+    p.drawText(QRectF(rect()).adjusted(8, 0, -8, -6), Qt::AlignRight | Qt::AlignBottom, text);
+}
+
+void VideoTile::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+        async::detach(showVideoPlayer(this, m_url, QString(), m_save));
 }

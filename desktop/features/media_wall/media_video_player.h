@@ -5,7 +5,9 @@
 
 #include "desktop/app/media_save_spec.h"
 
+#include <QImage>
 #include <QStringList>
+#include <QWidget>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -13,3 +15,23 @@ class QWidget;
 
 QCoro::Task<> showVideoPlayer(QWidget *context, QString url, QString title, std::optional<MediaSaveSpec> save);
 QCoro::Task<> showMediaImages(QWidget *context, QStringList urls, int index, std::optional<MediaSaveSpec> save);
+
+// A square tile of a video (its cover, the length) that opens the player.
+class VideoTile : public QWidget {
+    Q_OBJECT
+public:
+    VideoTile(QString url, QString thumbUrl, int durationSeconds, std::optional<MediaSaveSpec> save, qreal size = 140,
+              QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+
+private:
+    QString m_url;
+    int m_duration;
+    std::optional<MediaSaveSpec> m_save;
+    qreal m_size;
+    QImage m_cover;
+};
