@@ -83,7 +83,7 @@ void report(qint64 ticketId, const QString &key, QStringList PendingReport::*lis
     if (!api || ticketId <= 0)
         return;
     PendingReport r;
-    (r.*list).append(key);
+    r.*list = QStringList{key};
     async::detach([](MediaExportApiService *service, qint64 id, PendingReport rep) -> QCoro::Task<> {
         try {
             auto sending = service->reportTicket(id, rep.cancelled, rep.done, rep.failed, rep.skipped);
