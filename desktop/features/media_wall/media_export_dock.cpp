@@ -16,7 +16,11 @@
 #include "shared/core/async/async.h"
 #include "shared/domain/media_wall/media_ticket.h"
 
+#include <QAbstractScrollArea>
 #include <QEvent>
+#include <QHelpEvent>
+#include <QScrollBar>
+#include <QToolTip>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -69,6 +73,93 @@ protected:
 private:
     double m_value;
     QColor m_color;
+};
+
+// The task's files, 44-px rows painted only where they are in view.
+class DockFileList : public QAbstractScrollArea {
+public:
+    explicit DockFileList(QList<ExportItem> items) : m_items(std::move(items))
+    {
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setFixedHeight(int(std::min<qsizetype>(220, m_items.size() * 44)));
+        verticalScrollBar()->setSingleStep(44);
+        viewport()->setMouseTracking(true);
+    }
+    int rows() const { return int(m_items.size()); }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QAbstractScrollArea::resizeEvent(e);
+        verticalScrollBar()->setPageStep(viewport()->height());
+        verticalScrollBar()->setRange(0, std::max(0, int(m_items.size()) * 44 - viewport()->height()));
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(viewport());
+        p.fillRect(viewport()->rect(), AT::surface);
+        p.setRenderHint(QPainter::Antialiasing);
+        const int offset = verticalScrollBar()->value();
+        const int first = offset / 44;
+        const int w = viewport()->width();
+        for (int i = first; i < m_items.size() && i * 44 - offset < viewport()->height(); ++i) {
+            const ExportItem &item = m_items.at(i);
+            const QRectF row(0, i * 44 - offset, w, 44);
+            QString right;
+            QColor color = AT::textMut;
+            qreal barW = 0;
+            switch (item.state) {
+            case ExportItemState::pending: right = QStringLiteral("等待"); break;
+            case ExportItemState::running:
+                right = QString::number(std::llround(item.progress * 100)) + u'%';
+                barW = 40;
+                break;
+            case ExportItemState::done: right = QStringLiteral("✓ 已导出"); color = AT::accent; break;
+            case ExportItemState::failed:
+                right = QStringLiteral("! ") + item.error.value_or(QStringLiteral("没导出"));
+                color = AT::rose;
+                break;
+            case ExportItemState::skipped: right = QStringLiteral("已有,跳过"); break;
+            case ExportItemState::cancelled: right = QStringLiteral("已取消"); break;
+            }
+            const QFont small = kit::uiFont(12);
+            const qreal rightW = QFontMetricsF(small).horizontalAdvance(right) + 2;
+            p.setFont(small);
+            p.setPen(color);
+            p.drawText(QRectF(w - rightW, row.top(), rightW, 44), Qt::AlignVCenter | Qt::AlignRight, right);
+            if (barW > 0) {
+                const QRectF bar(w - rightW - 8 - barW, row.center().y() - 2, barW, 4);
+                p.setPen(Qt::NoPen);
+                p.setBrush(kit::withAlpha(AT::zinc600, 0.4));
+                p.drawRoundedRect(bar, 2, 2);
+                p.setBrush(AT::primary);
+                p.drawRoundedRect(QRectF(bar.topLeft(), QSizeF(barW * std::clamp(item.progress, 0.0, 1.0), 4)), 2, 2);
+                barW += 8;
+            }
+            QFont mono = kit::uiFont(12);
+            mono.setFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});
+            p.setFont(mono);
+            p.setPen(AT::text);
+            const QRectF nameBox(0, row.top(), std::max<qreal>(0, w - rightW - barW - 12), 44);
+            p.drawText(nameBox, Qt::AlignVCenter | Qt::AlignLeft,
+                       QFontMetricsF(mono).elidedText(item.fileName, Qt::ElideRight, nameBox.width()));
+        }
+    }
+    bool viewportEvent(QEvent *e) override
+    {
+        if (e->type() == QEvent::ToolTip) {
+            auto *help = static_cast<QHelpEvent *>(e);
+            const int i = (help->pos().y() + verticalScrollBar()->value()) / 44;
+            if (i >= 0 && i < m_items.size())
+                QToolTip::showText(help->globalPos(), kit::plainToolTip(m_items.at(i).relPath), viewport());
+            return true;
+        }
+        return QAbstractScrollArea::viewportEvent(e);
+    }
+
+private:
+    QList<ExportItem> m_items;
 };
 
 QCoro::Task<QString> pickFolder(QWidget *parent, QString title)
@@ -354,52 +445,13 @@ QWidget *MediaExportDock::banner(const ExportTask &t)
 
 QWidget *MediaExportDock::fileList(const ExportTask &t)
 {
-    QList<int> order;
-    for (int i = 0; i < t.items.size(); ++i)
-        order.append(i);
-    std::stable_sort(order.begin(), order.end(), [&t](int a, int b) {
-        return stateRank(t.items.at(a).state) < stateRank(t.items.at(b).state);
+    QList<ExportItem> sorted = t.items;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const ExportItem &a, const ExportItem &b) {
+        return stateRank(a.state) < stateRank(b.state);
     });
-    auto *list = new QWidget;
-    auto *v = new QVBoxLayout(list);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-    // Rows are built for the head of the sorted list; the rest follow as it drains.
-    const int shown = std::min<int>(int(order.size()), 100);
-    for (int k = 0; k < shown; ++k) {
-        const ExportItem &item = t.items.at(order.at(k));
-        auto *row = new QWidget;
-        row->setFixedHeight(44);
-        auto *h = new QHBoxLayout(row);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(8);
-        QLabel *name = kit::monoText(item.fileName, 12, AT::text);
-        name->setToolTip(kit::plainToolTip(item.relPath));
-        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        h->addWidget(name, 1);
-        QString right;
-        QColor color = AT::textMut;
-        switch (item.state) {
-        case ExportItemState::pending: right = QStringLiteral("等待"); break;
-        case ExportItemState::running:
-            h->addWidget(new Bar(item.progress, AT::primary, 4));
-            right = QString::number(std::llround(item.progress * 100)) + u'%';
-            break;
-        case ExportItemState::done: right = QStringLiteral("✓ 已导出"); color = AT::accent; break;
-        case ExportItemState::failed:
-            right = QStringLiteral("! ") + item.error.value_or(QStringLiteral("没导出"));
-            color = AT::rose;
-            break;
-        case ExportItemState::skipped: right = QStringLiteral("已有,跳过"); break;
-        case ExportItemState::cancelled: right = QStringLiteral("已取消"); break;
-        }
-        h->addWidget(kit::text(right, 12, 400, color));
-        v->addWidget(row);
-    }
-    auto *scroll = kit::scrollArea(QStringLiteral("dockFiles"));
-    scroll->setWidget(list);
-    scroll->setFixedHeight(std::min(220, shown * 44));
-    return scroll;
+    auto *list = new DockFileList(std::move(sorted));
+    list->setObjectName(QStringLiteral("dockFiles"));
+    return list;
 }
 
 QWidget *MediaExportDock::panel(const ExportTask &t)
