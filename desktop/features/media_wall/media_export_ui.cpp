@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 ExportRadio::ExportRadio(bool selected, QWidget *parent) : QWidget(parent), m_selected(selected)
@@ -148,7 +149,10 @@ ExportDialogFrame::ExportDialogFrame(QWidget *content, int maxWidth, QWidget *pa
 {
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
-    v->addWidget(escDismissible(content));
+    // The content scrolls inside the frame when the window is too low for it.
+    QScrollArea *scroll = kit::scrollArea(QStringLiteral("exportDialogScroll"));
+    scroll->setWidget(content);
+    v->addWidget(escDismissible(scroll));
     setMaximumWidth(maxWidth);
     setFocusPolicy(Qt::StrongFocus);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -165,6 +169,7 @@ QSize ExportDialogFrame::sizeHint() const
 int ExportDialogFrame::heightForWidth(int width) const
 {
     int h = m_content->hasHeightForWidth() ? m_content->heightForWidth(width) : m_content->sizeHint().height();
+    h = std::max({h, m_content->minimumSizeHint().height(), m_content->minimumHeight()});
     if (const QWidget *w = window(); w && w != this)
         h = std::min(h, int(w->height() * 0.9));
     return h;

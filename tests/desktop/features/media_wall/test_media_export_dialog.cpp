@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -230,6 +231,14 @@ private Q_SLOTS:
         OverlayWindow::tap(off.get());
         QCOMPARE(taps, 0);
         QVERIFY(!off->property("actionEnabled").toBool());
+        // A frame in a low window keeps to 90 % of it and scrolls its content.
+        QWidget low;
+        low.resize(800, 600);
+        auto *tall = new QWidget;
+        tall->setMinimumHeight(2000);
+        auto *frame = new ExportDialogFrame(tall, 520, &low);
+        QCOMPARE(frame->heightForWidth(520), 540);
+        QVERIFY(frame->findChild<QScrollArea *>("exportDialogScroll"));
     }
 };
 
