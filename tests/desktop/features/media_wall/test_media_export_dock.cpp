@@ -11,7 +11,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QChildEvent>
 #include <QJsonArray>
+#include <QSet>
 #include <QLabel>
 #include <QTest>
 
@@ -38,8 +40,34 @@ std::shared_ptr<ExportTask> task(const QString &id, ExportTaskState state, Expor
     return t;
 }
 
+
+// Every toast shown over a window, in order: a toast lives 1.8 s, so a test
+// that looks for one after a slow step reads this log instead of the layer.
+class ToastLog : public QObject {
+public:
+    explicit ToastLog(QWidget *layer) : QObject(layer) { layer->installEventFilter(this); }
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::ChildPolished) {
+            if (auto *t = qobject_cast<ToastView *>(static_cast<QChildEvent *>(e)->child()))
+                if (!seen.contains(t)) {
+                    seen.insert(t);
+                    shown.append(t->message());
+                }
+        }
+        return false;
+    }
+
+private:
+    QSet<QObject *> seen;
+};
+
 struct Win : OverlayWindow {
-    Win() : OverlayWindow(WindowSetup{.size = QSize(1000, 700)}) {}
+    Win() : OverlayWindow(WindowSetup{.size = QSize(1000, 700)}) { log = new ToastLog(host()->toastLayer()); }
+    ToastLog *log = nullptr;
     ~Win() { MediaExportCenter::resetForTests(); }
     QStringList toastTexts() const
     {
@@ -196,7 +224,7 @@ private Q_SLOTS:
         QCOMPARE(old.readAll(), QByteArray("old"));
         old.close();
         QVERIFY(!QFile::exists(chosen + ".part"));
-        QVERIFY(win.toastTexts().contains("保存失败,稍后再试"));
+        QVERIFY(win.log->shown.contains("保存失败,稍后再试"));
         cdn.on("GET", "/f/a.jpg", Answer::bytes("new", "image/jpeg"));
         await(saveMediaAs(&win.w, false, spec, "https://store/x.jpg"));
         QVERIFY(old.open(QIODevice::ReadOnly));

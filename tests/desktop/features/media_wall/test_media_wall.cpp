@@ -13,7 +13,9 @@
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 
+#include <QChildEvent>
 #include <QJsonArray>
+#include <QSet>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -47,11 +49,37 @@ Answer pageOf(const RecordedRequest &r, int count, int perDay, int page = 120)
     return Answer::json(QJsonObject{{"data", data}});
 }
 
+
+// Every toast shown over a window, in order: a toast lives 1.8 s, so a test
+// that looks for one after a slow step reads this log instead of the layer.
+class ToastLog : public QObject {
+public:
+    explicit ToastLog(QWidget *layer) : QObject(layer) { layer->installEventFilter(this); }
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::ChildPolished) {
+            if (auto *t = qobject_cast<ToastView *>(static_cast<QChildEvent *>(e)->child()))
+                if (!seen.contains(t)) {
+                    seen.insert(t);
+                    shown.append(t->message());
+                }
+        }
+        return false;
+    }
+
+private:
+    QSet<QObject *> seen;
+};
+
 struct Rig : OverlayWindow {
     explicit Rig(const QJsonObject &params = QJsonObject{{"id", "3"}, {"name", "团子"}})
         : OverlayWindow(WindowSetup{.size = QSize(1200, 700)})
     {
         params_ = params;
+        log = new ToastLog(host()->toastLayer());
     }
     ~Rig() { CatMediaWall::hooks() = {}; }
     CatMediaWall *open()
@@ -71,6 +99,7 @@ struct Rig : OverlayWindow {
     QStringList selected() const { return wall->selection().keys(); }
 
     BackendFixture f;
+    ToastLog *log = nullptr;
     QJsonObject params_;
     CatMediaWall *wall = nullptr;
 };
@@ -213,10 +242,12 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.selected().size(), 1000);
         QVERIFY(rig.wall->items().size() >= 1000 && rig.wall->items().size() < 1200);
         QCOMPARE(rig.selected().first(), k(0));
-        QCOMPARE(rig.toasts(), 1);
+        QCOMPARE(rig.log->shown, QStringList{"一次最多选 1000 项"});
+        rig.grid()->verticalScrollBar()->setValue(int(rig.grid()->layout().rectOf(1001)->top()) - 40);
         rig.click(1001, Qt::ControlModifier);
         QCOMPARE(rig.selected().size(), 1000);
-        QCOMPARE(rig.toasts(), 1); // once per run of refusals
+        QCOMPARE(rig.wall->selection().anchor(), std::optional<QString>(k(1001)));
+        QCOMPARE(rig.log->shown.size(), 1); // once per run of refusals
     }
 
     void inspectorActions()
@@ -234,7 +265,7 @@ private Q_SLOTS:
         rig.click(1, Qt::ControlModifier);
         QCOMPARE(rig.wall->selectedOrdered().first().key, k(1)); // wall order, not click order
         rig.wall->makeGrowth();
-        QCOMPARE(rig.toasts(), 1);
+        QCOMPARE(rig.log->shown, QStringList{"至少选 3 段"});
         await(rig.wall->exportSelected(false));
         QCOMPARE(rig.selected().size(), 2); // nothing started: the selection stays
         await(rig.wall->exportSelected(true));
