@@ -1,6 +1,7 @@
 #include "desktop/features/treatment/tx_recipes_page.h"
 
 #include "desktop/features/treatment/tx_kit.h"
+#include "desktop/features/treatment/tx_recipe_photo.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
@@ -11,16 +12,65 @@
 #include "shared/domain/treatment/rx_dose_calculator.h"
 
 #include <QBoxLayout>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
+#include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QToolButton>
 
 namespace {
 
-// The old pane leaves the page at once (so nothing finds it by name) and goes one turn later.
+// The editor's text field: no frame, the hint in the faint colour and a thin underline that
+// turns to the text colour while the field has the focus (none at all until then for the
+// recipe name).
+class TxLineField : public QLineEdit {
+public:
+    TxLineField(const QString &text, bool lineWhenIdle) : QLineEdit(text), m_lineWhenIdle(lineWhenIdle)
+    {
+        setFrame(false);
+        // A file dragged over the editor is a prescription photo for the page, not text for a field.
+        setAcceptDrops(false);
+        setTextMargins(0, 2, 0, 3);
+        QPalette p = palette();
+        p.setColor(QPalette::Base, Qt::transparent);
+        p.setColor(QPalette::Text, AT::text);
+        p.setColor(QPalette::PlaceholderText, AT::textFaint);
+        setPalette(p);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QLineEdit::paintEvent(event);
+        if (!hasFocus() && !m_lineWhenIdle)
+            return;
+        QPainter p(this);
+        p.fillRect(QRectF(0, height() - 1, width(), 1), hasFocus() ? AT::text : AT::hairline);
+    }
+
+private:
+    bool m_lineWhenIdle;
+};
+
+QStringList localPaths(const QMimeData *mime)
+{
+    QStringList out;
+    if (!mime)
+        return out;
+    for (const QUrl &url : mime->urls()) {
+        if (url.isLocalFile())
+            out.append(url.toLocalFile());
+    }
+    return out;
+}
+
 QWidget *centred(QWidget *w)
 {
     auto *box = new QWidget;
@@ -61,6 +111,7 @@ QHBoxLayout *row(QWidget *host, int spacing = 8)
 TxRecipesPage::TxRecipesPage(TxDesk *desk, QWidget *parent) : QWidget(parent), m_desk(desk)
 {
     setObjectName(QStringLiteral("tx-recipes-page"));
+    setAcceptDrops(true);
     QPointer<TxRecipesPage> self(this);
     m_saver = std::make_unique<TxRecipeSaver>(this, desk, &m_form, [self] {
         if (self)
@@ -207,6 +258,8 @@ void TxRecipesPage::redraw()
     m_blockerLabel = nullptr;
     m_unsavedTitle = nullptr;
     m_trialHead = nullptr;
+    m_zone = nullptr;
+    m_editorHost = nullptr;
     m_trials.clear();
     m_trialWarns.clear();
     txClearContent(this);
@@ -230,12 +283,17 @@ void TxRecipesPage::redraw()
         auto *scroll = new QScrollArea;
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
+        scroll->setObjectName(QStringLiteral("tx-recipe-editor-scroll"));
         scroll->setWidget(editor());
         l->addWidget(scroll, 1);
+        m_editorHost = scroll;
     } else {
         QLabel *hint = txLab(QStringLiteral("从左边选一个方子"), AT::textDim, 13);
         hint->setObjectName(QStringLiteral("tx-recipe-none"));
-        l->addWidget(centred(hint), 1);
+        // With nothing open the right side still takes a prescription photo, as the empty list invites.
+        QWidget *none = centred(hint);
+        l->addWidget(none, 1);
+        m_editorHost = none;
     }
     live();
 }
@@ -292,7 +350,7 @@ QWidget *TxRecipesPage::listColumn()
 QLineEdit *TxRecipesPage::field(QString *text, const QString &hint, const QString &key, bool mono, bool number,
                                 int width, bool marksChanged)
 {
-    auto *e = new QLineEdit(*text);
+    auto *e = new TxLineField(*text, key != u"tx-recipe-name");
     e->setPlaceholderText(hint);
     if (!key.isEmpty())
         e->setObjectName(key);
@@ -431,6 +489,7 @@ QWidget *TxRecipesPage::editor()
     th->addWidget(txLab(QStringLiteral("最右一列跟着变，取整差 25% 以上标朱色"), AT::textDim, 11));
     th->addStretch(1);
     v->addWidget(trial);
+    v->addWidget(photoZone());
 
     QLabel *foot = txLab(QStringLiteral("按你的兽医给的量填，我们只负责按体重换算。疗程结束时也可以在方案里点「这次的量存成方子」。"),
                          AT::textDim, 11);
@@ -633,4 +692,169 @@ void TxRecipesPage::live()
         m_trialWarns[i]->setText(item.warn);
         m_trialWarns[i]->setVisible(!item.warn.isEmpty());
     }
+}
+
+// ---- the prescription photo
+
+QWidget *TxRecipesPage::photoZone()
+{
+    m_zone = new QWidget;
+    m_zone->setObjectName(QStringLiteral("tx-recipe-photo"));
+    zoneLook();
+    return m_zone;
+}
+
+void TxRecipesPage::zoneLook()
+{
+    if (!m_zone)
+        return;
+    txClearContent(m_zone);
+    auto *l = new QVBoxLayout(m_zone);
+    l->setContentsMargins(0, 0, 0, 0);
+    QWidget *inner;
+    if (m_reading) {
+        inner = txRow({new Spinner(14, 2), txLab(QStringLiteral("小栗在读处方…"), AT::textMut, 12)}, 8);
+        inner->setObjectName(QStringLiteral("tx-recipe-photo-reading"));
+    } else {
+        QLabel *hint = txLab(QStringLiteral("把处方或药盒照片拖到这里（或点一下选图），小栗读出药名、规格、量、次数、天数预填进上表，"
+                                            "逐项确认后保存"),
+                             AT::textDim, 12);
+        hint->setWordWrap(true);
+        hint->setAlignment(Qt::AlignCenter);
+        inner = hint;
+    }
+    const QColor edge = !m_dropHover ? AT::zinc500 : AT::isDark() ? QColor(0xB8, 0x92, 0x4A) : QColor(0xA8, 0x84, 0x3A);
+    QWidget *box = txDashedBox(inner, edge, 10, QMargins(16, 14, 16, 14));
+    InteractiveSettings tap;
+    if (!m_reading) {
+        QPointer<TxRecipesPage> self(this);
+        tap.onTap = [self] {
+            if (self)
+                async::detach(self->pickPhoto());
+        };
+    }
+    tap.radius = 10;
+    auto *zone = new Interactive(box, tap);
+    zone->setProperty("dropHighlight", m_dropHover);
+    l->addWidget(zone);
+}
+
+bool TxRecipesPage::overEditor(const QPoint &pos) const
+{
+    return m_editorHost && m_editorHost->geometry().contains(pos);
+}
+
+void TxRecipesPage::setDropHover(bool on)
+{
+    if (m_dropHover == on)
+        return;
+    m_dropHover = on;
+    zoneLook(); // the zone only: the page, which took the drag, stays as it is
+}
+
+void TxRecipesPage::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!event->mimeData()->hasUrls()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    setDropHover(overEditor(event->position().toPoint()));
+}
+
+void TxRecipesPage::dragMoveEvent(QDragMoveEvent *event)
+{
+    const bool over = event->mimeData()->hasUrls() && overEditor(event->position().toPoint());
+    setDropHover(over);
+    if (over)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TxRecipesPage::dragLeaveEvent(QDragLeaveEvent *)
+{
+    setDropHover(false);
+}
+
+void TxRecipesPage::dropEvent(QDropEvent *event)
+{
+    setDropHover(false);
+    if (!overEditor(event->position().toPoint())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    dropFiles(localPaths(event->mimeData()));
+}
+
+void TxRecipesPage::dropFiles(const QStringList &paths)
+{
+    if (m_reading)
+        return;
+    if (const std::optional<QString> photo = TxRecipePhoto::firstAccepted(paths))
+        async::detach(readPhoto(*photo, TxRecipePhoto::nameOf(*photo)));
+    else
+        toast(this, QStringLiteral("只认图片(jpg / png / heic)"), ToastOptions{.error = true});
+}
+
+QCoro::Task<> TxRecipesPage::pickPhoto()
+{
+    if (m_reading)
+        co_return;
+    QPointer<TxRecipesPage> self(this);
+    std::optional<QString> path;
+    try {
+        auto picking = TxRecipePhoto::pick(this);
+        path = co_await std::move(picking);
+    } catch (...) {
+        if (self)
+            toast(self, txError(std::current_exception()), ToastOptions{.error = true});
+        co_return;
+    }
+    if (!self || !path)
+        co_return;
+    const QString name = TxRecipePhoto::nameOf(*path);
+    if (!TxRecipePhoto::accepted(name)) {
+        toast(this, QStringLiteral("只认图片(jpg / png / heic)"), ToastOptions{.error = true});
+        co_return;
+    }
+    auto reading = readPhoto(*path, name);
+    co_await std::move(reading);
+}
+
+QCoro::Task<> TxRecipesPage::readPhoto(QString path, QString fileName)
+{
+    if (m_reading || !m_desk)
+        co_return;
+    QPointer<TxRecipesPage> self(this);
+    QPointer<TxDesk> desk = m_desk;
+    m_reading = true;
+    zoneLook();
+    try {
+        auto uploading = TxRecipePhoto::upload(fileName, path);
+        const QString address = co_await std::move(uploading);
+        if (!self || !desk)
+            co_return;
+        auto asking = desk->repo().draftFromPhoto(address);
+        const TxPhotoDraft read = co_await std::move(asking);
+        if (!self || !desk)
+            co_return;
+        m_reading = false;
+        // The draft replaces what was open, unsaved edits included: the user asked for it.
+        m_form.open(read.draft, true, TxRecipePhoto::warningsOf(read));
+        if (read.missing.contains(QStringLiteral("days_max")))
+            m_form.daysMax.clear();
+        redraw();
+        toast(this, QString(QStringLiteral("小栗读出 ") + QString::number(read.draft.items.size()) +
+                            QStringLiteral(" 款药,逐项核对后保存")));
+        co_return;
+    } catch (...) {
+        if (self)
+            toast(self, txError(std::current_exception()), ToastOptions{.error = true});
+    }
+    if (!self)
+        co_return;
+    m_reading = false;
+    zoneLook();
 }
