@@ -86,6 +86,20 @@ std::optional<double> txNumberText(const QString &text)
 
 } // namespace
 
+QString txUsageDayText(const TreatmentUsageDay &day, bool vaccine)
+{
+    if (day.label && !day.label->isEmpty())
+        return *day.label;
+    QStringList parts;
+    if (day.planTitle)
+        parts.append(*day.planTitle);
+    if (day.seq)
+        parts.append(QStringLiteral("第 ") + QString::number(*day.seq) +
+                     (day.total ? QString(u'/' + QString::number(*day.total)) : QString()) +
+                     (vaccine ? QStringLiteral(" 针") : QStringLiteral(" 天")));
+    return parts.join(QStringLiteral(" · "));
+}
+
 QString txStepText(const std::optional<QString> &unit, double step)
 {
     const QString u = unit.value_or(QString()).trimmed();
@@ -628,18 +642,7 @@ QWidget *TxDrugsPage::detail(const TreatmentDrug &d)
                     QLabel *date = txMono(TreatmentDates::md(day.date), 11.5);
                     date->setFixedWidth(64);
                     h->addWidget(date);
-                    QString text = day.label.value_or(QString());
-                    if (text.isEmpty()) {
-                        QStringList parts;
-                        if (day.planTitle)
-                            parts.append(*day.planTitle);
-                        if (day.seq)
-                            parts.append(QStringLiteral("第 ") + QString::number(*day.seq) +
-                                         (day.total ? QString(u'/' + QString::number(*day.total)) : QString()) +
-                                         (vaccine ? QStringLiteral(" 针") : QStringLiteral(" 天")));
-                        text = parts.join(QStringLiteral(" · "));
-                    }
-                    QLabel *what = txLab(text);
+                    QLabel *what = txLab(txUsageDayText(day, vaccine));
                     what->setTextFormat(Qt::PlainText);
                     h->addWidget(what, 1);
                     h->addWidget(txLab(QString::number(day.catCount) + QStringLiteral(" 只"), AT::textDim));
