@@ -262,6 +262,7 @@ void TxRecipesPage::redraw()
     m_editorHost = nullptr;
     m_trials.clear();
     m_trialWarns.clear();
+    m_bandMarks.clear();
     txClearContent(this);
     auto *l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
@@ -629,10 +630,16 @@ QWidget *TxRecipesPage::amount(int index)
         for (int b = 0; b < line.bands.size(); ++b) {
             auto *bandRow = new QWidget;
             auto *h = row(bandRow, 4);
-            const bool bounded = !line.bands[b].first.trimmed().isEmpty();
-            h->addWidget(txLab(bounded ? QStringLiteral("≤") : QString()));
-            h->addWidget(field(&line.bands[b].first, QStringLiteral("兜底"), QString(), true, true, 38));
-            h->addWidget(txLab(bounded ? QStringLiteral(" kg ") : QStringLiteral(" ")));
+            // The marks around the maximum follow its text as it is typed (see live()).
+            QLabel *atMost = txLab(QString());
+            QLabel *kg = txLab(QString());
+            atMost->setObjectName(QStringLiteral("tx-rx-band-le-%1-%2").arg(index).arg(b));
+            kg->setObjectName(QStringLiteral("tx-rx-band-kg-%1-%2").arg(index).arg(b));
+            m_bandMarks.append({index, b, atMost, kg});
+            h->addWidget(atMost);
+            h->addWidget(field(&line.bands[b].first, QStringLiteral("兜底"),
+                               QStringLiteral("tx-rx-band-max-%1-%2").arg(index).arg(b), true, true, 38));
+            h->addWidget(kg);
             h->addWidget(field(&line.bands[b].second, QStringLiteral("1/2 片"), QString()), 1);
             v->addWidget(bandRow);
         }
@@ -678,6 +685,13 @@ void TxRecipesPage::live()
         const std::optional<QString> b = m_form.changed ? m_form.blocker() : std::nullopt;
         m_blockerLabel->setText(b.value_or(QString()));
         m_blockerLabel->setVisible(b.has_value());
+    }
+    for (const BandMarks &m : m_bandMarks) {
+        if (m.line >= m_form.rows.size() || m.band >= m_form.rows[m.line].bands.size())
+            continue;
+        const bool bounded = !m_form.rows[m.line].bands[m.band].first.trimmed().isEmpty();
+        m.atMost->setText(bounded ? QStringLiteral("≤") : QString());
+        m.kg->setText(bounded ? QStringLiteral(" kg ") : QStringLiteral(" "));
     }
     const std::optional<double> kg = txNumber(m_form.trialKg);
     if (m_trialHead)

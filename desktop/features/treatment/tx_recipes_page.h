@@ -80,6 +80,13 @@ private:
     QLabel *m_trialHead = nullptr;
     QList<QLabel *> m_trials;
     QList<QLabel *> m_trialWarns;
+    struct BandMarks {
+        int line;
+        int band;
+        QLabel *atMost; // "≤" while the band has a maximum
+        QLabel *kg;     // " kg " while it has one
+    };
+    QList<BandMarks> m_bandMarks;
     QPointer<QWidget> m_editorHost;
     QWidget *m_zone = nullptr;
     bool m_reading = false;
