@@ -217,11 +217,18 @@ QCoro::Task<> TxRoomSettingsDialog::rename(qint64 tagId)
         editor->setText(current);
         co_return;
     }
+    // Enter and then leaving the field before the answer is back: the name is already on its way.
+    if (m_renaming.value(tagId) == name)
+        co_return;
+    m_renaming.insert(tagId, name);
+    QPointer<TxRoomSettingsDialog> self(this);
     QPointer<TxDesk> desk = m_desk;
     auto running = run([desk, tagId, name]() -> QCoro::Task<TreatmentRoomList> {
         return desk->repo().renameRoom(tagId, name);
     });
     co_await std::move(running);
+    if (self && self->m_renaming.value(tagId) == name)
+        self->m_renaming.remove(tagId);
 }
 
 QCoro::Task<> TxRoomSettingsDialog::reorder(int from, int to)
