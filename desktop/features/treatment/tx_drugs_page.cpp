@@ -1,6 +1,7 @@
 #include "desktop/features/treatment/tx_drugs_page.h"
 
 #include "desktop/features/treatment/tx_kit.h"
+#include "desktop/features/treatment/tx_line_field.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/overlay/form_sheet.h"
 #include "desktop/kit/overlay/toast.h"
@@ -518,7 +519,7 @@ QWidget *TxDrugsPage::detail(const TreatmentDrug &d)
         sv->setContentsMargins(0, 0, 0, 0);
         auto *line = new QWidget;
         auto *h = row(line, 6);
-        auto *mg = new QLineEdit(m_strength);
+        auto *mg = new TxLineField(m_strength);
         mg->setObjectName(QStringLiteral("tx-drug-mg"));
         mg->setPlaceholderText(QStringLiteral("50"));
         mg->setFixedWidth(90);
@@ -585,7 +586,7 @@ QWidget *TxDrugsPage::detail(const TreatmentDrug &d)
         useCell = new QWidget;
         auto *sv = new QVBoxLayout(useCell);
         sv->setContentsMargins(0, 0, 0, 0);
-        auto *note = new QLineEdit(m_note);
+        auto *note = new TxLineField(m_note);
         note->setObjectName(QStringLiteral("tx-drug-note"));
         note->setPlaceholderText(QStringLiteral("饭后 / 摇匀 / 冷藏"));
         note->setMaxLength(20);

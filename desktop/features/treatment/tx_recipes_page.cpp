@@ -1,6 +1,7 @@
 #include "desktop/features/treatment/tx_recipes_page.h"
 
 #include "desktop/features/treatment/tx_kit.h"
+#include "desktop/features/treatment/tx_line_field.h"
 #include "desktop/features/treatment/tx_recipe_photo.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -20,44 +21,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QToolButton>
 
 namespace {
-
-// The editor's text field: no frame, the hint in the faint colour and a thin underline that
-// turns to the text colour while the field has the focus (none at all until then for the
-// recipe name).
-class TxLineField : public QLineEdit {
-public:
-    TxLineField(const QString &text, bool lineWhenIdle) : QLineEdit(text), m_lineWhenIdle(lineWhenIdle)
-    {
-        setFrame(false);
-        // A file dragged over the editor is a prescription photo for the page, not text for a field.
-        setAcceptDrops(false);
-        setTextMargins(0, 2, 0, 3);
-        QPalette p = palette();
-        p.setColor(QPalette::Base, Qt::transparent);
-        p.setColor(QPalette::Text, AT::text);
-        p.setColor(QPalette::PlaceholderText, AT::textFaint);
-        setPalette(p);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *event) override
-    {
-        QLineEdit::paintEvent(event);
-        if (!hasFocus() && !m_lineWhenIdle)
-            return;
-        QPainter p(this);
-        p.fillRect(QRectF(0, height() - 1, width(), 1), hasFocus() ? AT::text : AT::hairline);
-    }
-
-private:
-    bool m_lineWhenIdle;
-};
 
 QStringList localPaths(const QMimeData *mime)
 {
@@ -543,6 +511,14 @@ QWidget *TxRecipesPage::table()
         rule->setText(ruleLabel(line.rule) + QStringLiteral(" ▾"));
         rule->setToolTip(QStringLiteral("算法"));
         rule->setPopupMode(QToolButton::InstantPopup);
+        rule->setAutoRaise(true);
+        rule->setCursor(Qt::PointingHandCursor);
+        rule->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: transparent; border: 1px solid %2;"
+                                           " border-radius: 6px; padding: 3px 8px; }"
+                                           " QToolButton:hover { border-color: %3; }"
+                                           " QToolButton::menu-indicator { image: none; width: 0; }")
+                                .arg(AT::text.name(QColor::HexArgb), AT::hairline.name(QColor::HexArgb),
+                                     AT::textDim.name(QColor::HexArgb)));
         auto *menu = new QMenu(rule);
         for (QStringView key : {RxRule::perKg, RxRule::bands, RxRule::fixed}) {
             const QString k = key.toString();
@@ -588,13 +564,21 @@ QWidget *TxRecipesPage::table()
             check->setToolTip(kit::plainToolTip(QStringLiteral("核对过了,这一行对")));
             ah->addWidget(check);
         }
-        QWidget *del = txBtn(QStringLiteral("×"), TxBtnKind::ghost, [self, i] {
+        InteractiveSettings remove;
+        remove.onTap = [self, i] {
             if (!self || i >= self->m_form.rows.size())
                 return;
             self->m_form.rows.removeAt(i);
             self->m_form.changed = true;
             self->redraw();
-        }, QString(), 24);
+        };
+        remove.hoverFill = true;
+        remove.focusable = true;
+        remove.radius = 4;
+        QLabel *cross = txLab(QStringLiteral("×"), AT::textDim, 14);
+        cross->setAlignment(Qt::AlignCenter);
+        auto *del = new Interactive(cross, remove);
+        del->setFixedSize(22, 22);
         del->setObjectName(QStringLiteral("tx-rx-delete-") + n);
         del->setAccessibleName(QStringLiteral("删掉这一款"));
         ah->addWidget(del);

@@ -2,6 +2,7 @@
 
 #include "desktop/features/treatment/tx_dialog.h"
 #include "desktop/features/treatment/tx_kit.h"
+#include "desktop/features/treatment/tx_line_field.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/toast.h"
@@ -92,7 +93,7 @@ protected:
 
 TxRoomSettingsDialog::TxRoomSettingsDialog(TxDesk *desk, QWidget *parent) : QWidget(parent), m_desk(desk)
 {
-    m_newName = new QLineEdit;
+    m_newName = new TxLineField;
     m_newName->setObjectName(QStringLiteral("tx-rm-new"));
     m_newName->setPlaceholderText(QStringLiteral("房间名,比如「3 号房」"));
     QPointer<TxRoomSettingsDialog> self(this);
@@ -311,7 +312,7 @@ QWidget *TxRoomSettingsDialog::roomRow(const TreatmentRoom &room, int index)
     h->addWidget(new Grip(index));
     QLineEdit *editor = m_names.value(room.tagId);
     if (!editor) {
-        editor = new QLineEdit(room.name);
+        editor = new TxLineField(room.name);
         editor->setObjectName(QStringLiteral("tx-rm-name-") + QString::number(room.tagId));
         QPointer<TxRoomSettingsDialog> self(this);
         const qint64 id = room.tagId;
