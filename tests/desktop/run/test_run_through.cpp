@@ -23,6 +23,8 @@
 #include "desktop/features/cats/cats_area.h"
 #include "desktop/features/treatment/treatment_area.h"
 #include "desktop/features/treatment/tx_desk_view.h"
+#include "desktop/features/treatment/tx_drugs_page.h"
+#include "desktop/features/treatment/tx_recipes_page.h"
 #include "desktop/features/treatment/tx_room_page.h"
 #include "desktop/shell/keep_alive_stage.h"
 #include "desktop/shell/root_view.h"
@@ -201,6 +203,17 @@ private Q_SLOTS:
         QTRY_VERIFY(room->findChild<QWidget *>(QStringLiteral("tx-room-none")));
         QTRY_VERIFY(!room->ordered().isEmpty());
         shot(QStringLiteral("treatment-room"));
+        // Its recipes and drug library, as the stand-in keeps them.
+        c.dispatch(ViewIntent{QStringLiteral("treatment"), {{"page", "recipes"}, {"t", "1"}}, ViewSource::rail});
+        TxRecipesPage *recipes = nullptr;
+        QTRY_VERIFY((recipes = visibleChild<TxRecipesPage>(&root)));
+        QTRY_COMPARE(recipes->form().openId, 1);
+        shot(QStringLiteral("treatment-recipes"));
+        c.dispatch(ViewIntent{QStringLiteral("treatment"), {{"page", "drugs"}, {"t", "2"}}, ViewSource::rail});
+        TxDrugsPage *drugs = nullptr;
+        QTRY_VERIFY((drugs = visibleChild<TxDrugsPage>(&root)));
+        QTRY_VERIFY(drugs->drugs() && !drugs->drugs()->isEmpty());
+        shot(QStringLiteral("treatment-drugs"));
 
         // The peek drawer, opened and closed.
         c.openPeek(QStringLiteral("cats"), QStringLiteral("1"), QStringLiteral("预览"));
