@@ -455,10 +455,20 @@ QWidget *TxDrugsPage::editable(const QString &field, const QString &text, const 
     auto *box = new QWidget;
     auto *h = row(box, 8);
     QPointer<TxDrugsPage> self(this);
-    QWidget *value = txBtn(text, TxBtnKind::ghost, [self, field] {
+    // The value itself, underlined, is what one clicks to edit it.
+    QLabel *label = txLab(text, std::nullopt, 12.5);
+    label->setTextFormat(Qt::PlainText);
+    QFont underlined = label->font();
+    underlined.setUnderline(true);
+    label->setFont(underlined);
+    InteractiveSettings tap;
+    tap.onTap = [self, field] {
         if (self)
             self->edit(field);
-    });
+    };
+    tap.focusable = true;
+    tap.radius = 4;
+    auto *value = new Interactive(label, tap);
     value->setObjectName(QStringLiteral("tx-drug-edit-") + field);
     h->addWidget(value);
     if (!hint.isEmpty())
