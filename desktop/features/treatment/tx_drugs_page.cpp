@@ -2,6 +2,7 @@
 
 #include "desktop/features/treatment/tx_kit.h"
 #include "desktop/features/treatment/tx_line_field.h"
+#include "desktop/features/treatment/tx_one_line.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/overlay/form_sheet.h"
 #include "desktop/kit/overlay/toast.h"
@@ -426,16 +427,12 @@ QWidget *TxDrugsPage::listColumn()
         auto *content = new QWidget;
         auto *h = row(content);
         auto *texts = new QVBoxLayout;
-        QLabel *name = txLab(d.name, std::nullopt, 13);
-        name->setTextFormat(Qt::PlainText);
-        texts->addWidget(name);
+        texts->addWidget(txOneLine(d.name, AT::text, 13, 600));
         QStringList parts{categoryLabel(d.category)};
         if (const auto k = kindLabel(d.kind))
             parts.append(*k);
         parts.append(RxFormat::spec(d.strengthMg, d.unit.value_or(QString())).value_or(QStringLiteral("没填规格")));
-        QLabel *sub = txLab(parts.join(QStringLiteral(" · ")), AT::textDim, 11);
-        sub->setTextFormat(Qt::PlainText);
-        texts->addWidget(sub);
+        texts->addWidget(txOneLine(parts.join(QStringLiteral(" · ")), AT::textDim, 11));
         h->addLayout(texts, 1);
         h->addWidget(txLab(QStringLiteral("用过 ") + QString::number(d.useCount) + QStringLiteral(" 次"), AT::textDim, 11));
         QWidget *tile = txTile(content, m_selected == d.id, [self, id = d.id] {
@@ -653,8 +650,7 @@ QWidget *TxDrugsPage::detail(const TreatmentDrug &d)
                     QLabel *date = txMono(TreatmentDates::md(day.date), 11.5);
                     date->setFixedWidth(64);
                     h->addWidget(date);
-                    QLabel *what = txLab(txUsageDayText(day, vaccine));
-                    what->setTextFormat(Qt::PlainText);
+                    QLabel *what = txOneLine(txUsageDayText(day, vaccine), AT::textBody);
                     h->addWidget(what, 1);
                     h->addWidget(txLab(QString::number(day.catCount) + QStringLiteral(" 只"), AT::textDim));
                     uv->addWidget(line);

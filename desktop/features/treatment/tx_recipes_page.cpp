@@ -2,6 +2,7 @@
 
 #include "desktop/features/treatment/tx_kit.h"
 #include "desktop/features/treatment/tx_line_field.h"
+#include "desktop/features/treatment/tx_one_line.h"
 #include "desktop/features/treatment/tx_recipe_photo.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -281,11 +282,8 @@ QWidget *TxRecipesPage::listColumn()
         auto *h = row(content);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        title->setTextFormat(Qt::PlainText);
         texts->addWidget(title);
-        QLabel *sub = txLab(subtitle, AT::textDim, 11);
-        sub->setTextFormat(Qt::PlainText);
-        texts->addWidget(sub);
+        texts->addWidget(txOneLine(subtitle, AT::textDim, 11));
         h->addLayout(texts, 1);
         h->addWidget(txMono(QString::number(count) + QStringLiteral(" 款"), 11, AT::textDim));
         QWidget *t = txTile(content, selected, std::move(tap));
@@ -293,14 +291,14 @@ QWidget *TxRecipesPage::listColumn()
         return t;
     };
     if (m_form.openId == 0) {
-        m_unsavedTitle = txLab(QString(), std::nullopt, 13);
+        m_unsavedTitle = txOneLine(QString(), AT::text, 13, 500);
         v->addWidget(tile(QStringLiteral("0"), m_unsavedTitle, QStringLiteral("还没存"), m_form.rows.size(), true, {}));
     }
     for (const TreatmentRecipe &r : *m_desk->recipes()) {
         QStringList names;
         for (const TreatmentRecipeItem &i : r.items)
             names.append(i.name);
-        v->addWidget(tile(QString::number(r.id), txLab(r.name, std::nullopt, 13), names.join(QStringLiteral(" + ")),
+        v->addWidget(tile(QString::number(r.id), txOneLine(r.name, AT::text, 13, 500), names.join(QStringLiteral(" + ")),
                           r.items.size(), m_form.openId == r.id, [self, r] {
                               if (self)
                                   async::detach(self->pick(r));
