@@ -114,6 +114,7 @@ int main(int argc, char **argv)
         std::printf("  whole redraw          %8.2f us per line\n", redrawNs / kLines / 1000.0);
     }
 
+    // The whole load, and the list's rebuild alone, of a library of `drugs`.
     auto loadNs = [&](int drugs) {
         f.server.on("GET", "/api/admin/treatment-drugs", Answer::json(libraryOf(drugs)));
         TxDesk desk;
@@ -121,15 +122,22 @@ int main(int argc, char **argv)
         page.resize(1280, 900);
         page.show();
         await(page.load());
-        return medianNs(std::max(3, rounds / 4), [&] {
+        const int n = std::max(3, rounds / 4);
+        const double load = medianNs(n, [&] {
             await(page.load());
             QCoreApplication::sendPostedEvents();
         });
+        const double redraw = medianNs(n, [&] {
+            page.redraw();
+            QCoreApplication::sendPostedEvents();
+        });
+        return std::pair{load, redraw};
     };
-    const double emptyNs = loadNs(0);
-    const double fullNs = loadNs(kDrugs);
+    const auto [emptyLoad, emptyRedraw] = loadNs(0);
+    const auto [fullLoad, fullRedraw] = loadNs(kDrugs);
     std::printf("drug page, %d drugs\n", kDrugs);
     std::printf("  answer to list        %8.2f us per drug (an empty library's load: %.2f ms)\n",
-                (fullNs - emptyNs) / kDrugs / 1000.0, emptyNs / 1e6);
+                (fullLoad - emptyLoad) / kDrugs / 1000.0, emptyLoad / 1e6);
+    std::printf("  of which the list     %8.2f us per drug\n", (fullRedraw - emptyRedraw) / kDrugs / 1000.0);
     return 0;
 }
