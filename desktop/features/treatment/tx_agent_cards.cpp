@@ -135,7 +135,9 @@ std::optional<TxAgentCard> TxAgentCards::of(const QString &tool, const QJsonValu
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/treatment/tx_desk.h"
 #include "desktop/features/treatment/tx_kit.h"
+#include "desktop/features/treatment/tx_one_line.h"
 #include "desktop/kit/base/flow_layout.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
@@ -155,7 +157,7 @@ void shell(QWidget *host, const QList<QWidget *> &buttons, const QList<QWidget *
     v->setContentsMargins(12, 10, 12, 10);
     v->setSpacing(4);
     v->addWidget(txLab(kicker, AT::textDim, 10.5));
-    QLabel *t = txLab(title, std::nullopt, 13);
+    QLabel *t = txLab(title, AT::text, 13);
     t->setTextFormat(Qt::PlainText);
     QFont f = t->font();
     f.setBold(true);
@@ -163,10 +165,9 @@ void shell(QWidget *host, const QList<QWidget *> &buttons, const QList<QWidget *
     t->setObjectName(QStringLiteral("tx-card-title"));
     v->addWidget(t);
     if (!subtitle.isEmpty()) {
-        QLabel *s = txLab(subtitle, AT::textDim, 11.5);
-        s->setTextFormat(Qt::PlainText);
-        s->setWordWrap(true);
-        s->setMaximumHeight(s->fontMetrics().lineSpacing() * 3);
+        auto *s = new TxClampedText(subtitle, 3);
+        s->setFont(kit::uiFont(11.5));
+        kit::setColor(s, AT::textDim);
         s->setObjectName(QStringLiteral("tx-card-subtitle"));
         v->addWidget(s);
     }

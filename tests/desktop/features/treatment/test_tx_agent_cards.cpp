@@ -3,6 +3,7 @@
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/treatment/treatment_area.h"
 #include "desktop/features/treatment/tx_agent_cards.h"
+#include "desktop/features/treatment/tx_one_line.h"
 #include "desktop/kit/base/interactive.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/shared/domain/treatment_fixtures.h"
@@ -119,6 +120,22 @@ private Q_SLOTS:
         QVERIFY(controller.intent().params.contains("t"));
         TicketPrinter::resetForTests();
         TxPrintPrefs::resetForTests();
+    }
+
+    // A card's subtitle wraps to at most three lines.
+    void subtitleKeepsToThreeLines()
+    {
+        const QString summary = QStringLiteral("团子、奶糖、可乐、布丁、芝麻、年糕、糯米、橘子、汤圆、栗子,"
+                                               "每天两次,喂满七天,第五天还流鼻涕就继续,饭后给,记得拍照");
+        TxPlanCard card(TxPlanCardData{4, QStringLiteral("鼻支"), summary});
+        auto *sub = card.findChild<TxClampedText *>(QStringLiteral("tx-card-subtitle"));
+        QVERIFY(sub);
+        const int line = sub->fontMetrics().lineSpacing();
+        QCOMPARE(sub->heightForWidth(160), 3 * line);
+        QCOMPARE(sub->heightForWidth(4000), line);
+        QCOMPARE(sub->text(), summary);
+        TxPlanCard bare(TxPlanCardData{4, QStringLiteral("鼻支"), QString()});
+        QVERIFY(!bare.findChild<QWidget *>(QStringLiteral("tx-card-subtitle")));
     }
 
     // The chat finds the treatment cards through the area's registration; "用这个建方子"

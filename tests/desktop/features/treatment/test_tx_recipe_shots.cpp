@@ -147,7 +147,9 @@ private Q_SLOTS:
             h->setContentsMargins(20, 20, 20, 20);
             h->setSpacing(20);
             h->addWidget(new TxPlanCard(TxPlanCardData{12, QStringLiteral("团子 · 上呼吸道(鼻支)"),
-                                                       QStringLiteral("3 只猫 · 每天 2 次 · 5 ~ 7 天 · 今天 09:00 起")}),
+                                                       QStringLiteral("团子、奶糖、可乐 3 只猫 · 每天 2 次 · 5 ~ 7 天 · 今天 09:00 起,"
+                                                                      "第 5 天还流鼻涕就喂满 7 天,饭后给,吃完拍照发群里,"
+                                                                      "有异常(吐、不吃)先停")}),
                          1, Qt::AlignTop);
             h->addWidget(TxAgentCards::widgetOf(QStringLiteral("read_treatment_prescription"),
                                                 json("{\"card\": {\"kind\": \"treatment_recipe_draft\","
