@@ -1,5 +1,7 @@
 #include "desktop/app/assistant/agent_cards.h"
 
+#include "desktop/app/assistant/agent_turns.h"
+
 #include <QHash>
 
 namespace {
@@ -26,6 +28,13 @@ QWidget *AgentCards::cardFor(const QString &tool, const QJsonValue &result)
 {
     const auto it = builders().constFind(tool);
     return it == builders().constEnd() || !*it ? nullptr : (*it)(tool, result);
+}
+
+QWidget *AgentCards::cardFor(const ToolTurn &turn)
+{
+    if (turn.phase() != ToolPhase::done || !turn.artifact)
+        return nullptr;
+    return cardFor(turn.tool, *turn.artifact);
 }
 
 void AgentCards::resetForTests()

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QWidget;
+class ToolTurn;
 
 struct AgentCards {
     // The card for a result, or nullptr for a result it cannot show.
@@ -21,5 +22,7 @@ struct AgentCards {
     static bool handles(const QString &tool);
     // The area's card, or nullptr (also for a tool no area handles).
     static QWidget *cardFor(const QString &tool, const QJsonValue &result);
+    // The card of a finished tool turn, from the result it kept; nullptr without one.
+    static QWidget *cardFor(const ToolTurn &turn);
     static void resetForTests();
 };

@@ -1,4 +1,5 @@
 #include "desktop/app/assistant/agent_cards.h"
+#include "desktop/app/assistant/agent_turns.h"
 #include "desktop/app/tx_printing.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/treatment/treatment_area.h"
@@ -149,6 +150,13 @@ private Q_SLOTS:
         std::unique_ptr<QWidget> plan(
             AgentCards::cardFor(QStringLiteral("create_treatment"), json("{\"print\": true, \"plan_id\": 3}")));
         QVERIFY(qobject_cast<TxPlanCard *>(plan.get()));
+        // A finished turn hands over the result it kept; a running one has no card yet.
+        ToolTurn turn(QStringLiteral("u1"), QStringLiteral("create_treatment"), QStringLiteral("开方案"), {}, 0);
+        turn.artifact = json("{\"print\": true, \"plan_id\": 3}");
+        QVERIFY(!AgentCards::cardFor(turn));
+        turn.setPhase(ToolPhase::done);
+        std::unique_ptr<QWidget> fromTurn(AgentCards::cardFor(turn));
+        QVERIFY(qobject_cast<TxPlanCard *>(fromTurn.get()));
 
         WorkbenchController controller;
         controller.registerAsCurrent();
