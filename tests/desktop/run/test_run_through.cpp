@@ -37,6 +37,7 @@
 #include "tools/standin/standin_routes.h"
 
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -209,6 +210,14 @@ private Q_SLOTS:
         QTRY_VERIFY((recipes = visibleChild<TxRecipesPage>(&root)));
         QTRY_COMPARE(recipes->form().openId, 1);
         shot(QStringLiteral("treatment-recipes"));
+        // A prescription photo: uploaded to the stand-in's store, read into a draft to check.
+        const QString photo = f.home.path(QStringLiteral("rx.png"));
+        QImage(8, 8, QImage::Format_RGB32).save(photo);
+        async::detach(recipes->readPhoto(photo, QStringLiteral("rx.png")));
+        QTRY_VERIFY_WITH_TIMEOUT(recipes->form().draftMode, 10000);
+        QCOMPARE(recipes->form().rows.size(), 3);
+        QVERIFY(!recipes->reading());
+        shot(QStringLiteral("treatment-recipe-draft"));
         c.dispatch(ViewIntent{QStringLiteral("treatment"), {{"page", "drugs"}, {"t", "2"}}, ViewSource::rail});
         TxDrugsPage *drugs = nullptr;
         QTRY_VERIFY((drugs = visibleChild<TxDrugsPage>(&root)));
