@@ -167,6 +167,9 @@ TreatmentRecipe TxRecipeForm::build(qint64 sort) const
 
 int TxRecipeForm::lineOf(const QString &drugName) const
 {
+    // A refusal that names no drug concerns no line: not the blank one being typed.
+    if (drugName.trimmed().isEmpty())
+        return -1;
     for (int i = 0; i < rows.size(); ++i) {
         if (rows[i].name.trimmed() == drugName)
             return i;
