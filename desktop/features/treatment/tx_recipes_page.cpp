@@ -10,6 +10,7 @@
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
+#include "shared/core/text/text.h"
 #include "shared/core/treatment_ticket/rx_format.h"
 #include "shared/domain/treatment/rx_dose_calculator.h"
 
@@ -557,7 +558,7 @@ QWidget *TxRecipesPage::table()
                                          self->m_form.rows[i].confirmed = on;
                                          self->redraw();
                                      },
-                                     line.name.trimmed() + QStringLiteral(" 核对过了"));
+                                     text::trim(line.name) + QStringLiteral(" 核对过了"));
             check->setObjectName(QStringLiteral("tx-rx-confirm-") + n);
             check->setToolTip(kit::plainToolTip(QStringLiteral("核对过了,这一行对")));
             ah->addWidget(check);
@@ -647,7 +648,7 @@ QWidget *TxRecipesPage::amount(int index)
 void TxRecipesPage::live()
 {
     if (m_unsavedTitle)
-        m_unsavedTitle->setText(m_form.name.trimmed().isEmpty() ? QStringLiteral("新方子") : m_form.name);
+        m_unsavedTitle->setText(text::trim(m_form.name).isEmpty() ? QStringLiteral("新方子") : m_form.name);
     if (m_saveSlot) {
         txClearContent(m_saveSlot);
         row(m_saveSlot, 0);
@@ -671,7 +672,7 @@ void TxRecipesPage::live()
     for (const BandMarks &m : m_bandMarks) {
         if (m.line >= m_form.rows.size() || m.band >= m_form.rows[m.line].bands.size())
             continue;
-        const bool bounded = !m_form.rows[m.line].bands[m.band].first.trimmed().isEmpty();
+        const bool bounded = !text::trim(m_form.rows[m.line].bands[m.band].first).isEmpty();
         m.atMost->setText(bounded ? QStringLiteral("≤") : QString());
         m.kg->setText(bounded ? QStringLiteral(" kg ") : QStringLiteral(" "));
     }
