@@ -645,6 +645,13 @@ QWidget *TxDrugsPage::detail(const TreatmentDrug &d)
                 if (usage.days.isEmpty())
                     uv->addWidget(txLab(QStringLiteral("还没用过"), AT::textDim));
                 for (const TreatmentUsageDay &day : usage.days) {
+                    auto *rule = new QWidget;
+                    rule->setFixedHeight(1);
+                    rule->setAutoFillBackground(true);
+                    QPalette rp = rule->palette();
+                    rp.setColor(QPalette::Window, AT::hairline);
+                    rule->setPalette(rp);
+                    uv->addWidget(rule);
                     auto *line = new QWidget;
                     auto *h = row(line, 8);
                     QLabel *date = txMono(TreatmentDates::md(day.date), 11.5);

@@ -41,6 +41,18 @@ QStringList localPaths(const QMimeData *mime)
     return out;
 }
 
+// A rule of one pixel across the table, between two drug rows.
+QWidget *hairline()
+{
+    auto *line = new QWidget;
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette p = line->palette();
+    p.setColor(QPalette::Window, AT::hairline);
+    line->setPalette(p);
+    return line;
+}
+
 QWidget *centred(QWidget *w)
 {
     auto *box = new QWidget;
@@ -582,6 +594,8 @@ QWidget *TxRecipesPage::table()
         del->setAccessibleName(QStringLiteral("删掉这一款"));
         ah->addWidget(del);
 
+        if (i > 0)
+            v->addWidget(hairline());
         cells(r, {field(&line.name, QStringLiteral("药名"), QStringLiteral("tx-rx-name-") + n), specLabel, rule,
                   amount(i), txLab(QString::number(m_form.timesPerDay) + QStringLiteral(" 次")),
                   field(&line.use, line.usageNote.value_or(QStringLiteral("—")), QStringLiteral("tx-rx-use-") + n),

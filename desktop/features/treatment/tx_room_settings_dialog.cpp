@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace {
 
@@ -28,6 +29,9 @@ public:
     Grip(int index) : QLabel(QStringLiteral("⋮⋮")), m_index(index)
     {
         setCursor(Qt::OpenHandCursor);
+        QPalette p = palette();
+        p.setColor(QPalette::WindowText, AT::textDim);
+        setPalette(p);
         setObjectName(QStringLiteral("tx-rm-grip-") + QString::number(index));
     }
 
@@ -56,6 +60,15 @@ public:
     RoomList() { setAcceptDrops(true); }
 
 protected:
+    // A hairline above every row but the first (painted, so that the rows stay the layout's items).
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        for (int i = 1; layout() && i < layout()->count(); ++i) {
+            if (QWidget *w = layout()->itemAt(i)->widget())
+                p.fillRect(QRectF(0, w->geometry().top(), width(), 1), AT::hairline);
+        }
+    }
     void dragEnterEvent(QDragEnterEvent *e) override
     {
         if (e->mimeData()->hasFormat(kRoomMime))
