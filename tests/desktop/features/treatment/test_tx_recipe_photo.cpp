@@ -40,9 +40,9 @@ QStringList toastTexts(const OverlayWindow &win)
 }
 
 struct Photos {
-    Photos()
+    explicit Photos(const char *recipes = kRecipes)
     {
-        f.backend.server.on("GET", "/api/admin/treatment-recipes", Answer::json(json(kRecipes).toObject()));
+        f.backend.server.on("GET", "/api/admin/treatment-recipes", Answer::json(json(recipes).toObject()));
         queue = f.makeQueue();
         TxRecipePhoto::upload = [this](QString name, QString path) {
             uploaded.append(name);
@@ -72,15 +72,16 @@ struct Photos {
         QWidget *s = child(QStringLiteral("tx-recipe-editor-scroll"));
         return page->form().openId == 5 && s && !s->geometry().isEmpty();
     }
-    // Files dragged from a file manager and let go over the editor.
-    void drop(const QStringList &names)
+    // Files dragged from a file manager and let go over the editor (or the hint in its place).
+    void drop(const QStringList &names, const QString &over = QStringLiteral("tx-recipe-editor-scroll"))
     {
         QList<QUrl> urls;
         for (const QString &n : names)
             urls.append(QUrl::fromLocalFile(f.file(n, 2048)));
         QMimeData mime;
         mime.setUrls(urls);
-        const QPoint at = child(QStringLiteral("tx-recipe-editor-scroll"))->geometry().center();
+        QWidget *target = child(over);
+        const QPoint at = target->mapTo(page, target->rect().center());
         QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
         QApplication::sendEvent(page, &enter);
         QVERIFY(enter.isAccepted());
@@ -151,6 +152,18 @@ private Q_SLOTS:
         QVERIFY(p.child(QStringLiteral("tx-rx-confirm-2")));
         QCOMPARE(p.text(QStringLiteral("tx-recipe-blocker")), QStringLiteral("还有 3 款没核对,逐项勾上「对」才能存"));
         QTRY_VERIFY(toastTexts(p.win).contains(QStringLiteral("小栗读出 3 款药,逐项核对后保存")));
+    }
+
+    // With no recipe at all, the hint on the right takes the photo as the editor would.
+    void dropWithNothingOpen()
+    {
+        Photos p("{\"recipes\": []}");
+        p.f.backend.server.on("POST", kReader, Answer::json(json(kDraft).toObject()));
+        QTRY_VERIFY(p.child(QStringLiteral("tx-recipe-none")) && !p.child(QStringLiteral("tx-recipe-none"))->geometry().isEmpty());
+        p.drop({QStringLiteral("rx.jpg")}, QStringLiteral("tx-recipe-none"));
+        QTRY_COMPARE(p.page->form().openId, 0);
+        QCOMPARE(p.page->form().rows.size(), 3);
+        QVERIFY(p.child(QStringLiteral("tx-recipe-0")));
     }
 
     void pdfAloneIsRefused()
