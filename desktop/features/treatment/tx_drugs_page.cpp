@@ -14,6 +14,7 @@
 #include <cmath>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 
@@ -394,13 +395,28 @@ void TxDrugsPage::redraw()
     }
 }
 
+namespace {
+
+// The list column's content: the panel colour, a hairline at its right.
+class ListColumn : public QWidget {
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), AT::panel);
+        p.fillRect(QRectF(width() - 1, 0, 1, height()), AT::hairline);
+    }
+};
+
+} // namespace
+
 QWidget *TxDrugsPage::listColumn()
 {
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setFixedWidth(int(txListWidth(width(), 320)));
-    auto *col = new QWidget;
+    auto *col = new ListColumn;
     auto *v = new QVBoxLayout(col);
     v->setContentsMargins(10, 10, 10, 10);
     v->setSpacing(4);

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QToolButton>
@@ -40,6 +41,17 @@ QStringList localPaths(const QMimeData *mime)
     }
     return out;
 }
+
+// The list column: the panel colour, a hairline at its right.
+class ListColumn : public QWidget {
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), AT::panel);
+        p.fillRect(QRectF(width() - 1, 0, 1, height()), AT::hairline);
+    }
+};
 
 // A rule of one pixel across the table, between two drug rows.
 QWidget *hairline()
@@ -283,7 +295,7 @@ void TxRecipesPage::redraw()
 
 QWidget *TxRecipesPage::listColumn()
 {
-    auto *col = new QWidget;
+    auto *col = new ListColumn;
     col->setObjectName(QStringLiteral("tx-recipe-list"));
     col->setFixedWidth(int(txListWidth(width(), 280)));
     auto *v = new QVBoxLayout(col);
