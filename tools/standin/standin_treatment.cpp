@@ -328,9 +328,39 @@ QList<QJsonObject> &drugs()
     if (tx().drugs.isEmpty()) {
         tx().drugs = {QJsonObject{{"id", 1},
                                   {"name", QStringLiteral("阿莫西林克拉维酸钾")},
+                                  {"category", "drug"},
+                                  {"kind", "oral"},
                                   {"strength_mg", 50},
-                                  {"unit", QStringLiteral("片")}},
-                      QJsonObject{{"id", 2}, {"name", QStringLiteral("益生菌")}, {"unit", QStringLiteral("包")}}};
+                                  {"unit", QStringLiteral("片")},
+                                  {"usage_note", QStringLiteral("饭后")},
+                                  {"use_count", 14},
+                                  {"active_plans", 1}},
+                      QJsonObject{{"id", 2},
+                                  {"name", QStringLiteral("益生菌")},
+                                  {"category", "supplement"},
+                                  {"kind", "oral"},
+                                  {"unit", QStringLiteral("包")},
+                                  {"use_count", 9}},
+                      QJsonObject{{"id", 3},
+                                  {"name", QStringLiteral("吡喹酮")},
+                                  {"category", "dewormer"},
+                                  {"kind", "oral"},
+                                  {"strength_mg", 50},
+                                  {"unit", QStringLiteral("片")},
+                                  {"min_step", 0.5},
+                                  {"use_count", 3}},
+                      QJsonObject{{"id", 4},
+                                  {"name", QStringLiteral("猫三联")},
+                                  {"category", "vaccine"},
+                                  {"kind", "injection"},
+                                  {"unit", QStringLiteral("支")},
+                                  {"use_count", 6}},
+                      QJsonObject{{"id", 5},
+                                  {"name", QStringLiteral("旧版眼药水")},
+                                  {"category", "drug"},
+                                  {"kind", "eye"},
+                                  {"unit", QStringLiteral("滴")},
+                                  {"disabled", true}}};
     }
     return tx().drugs;
 }
@@ -703,5 +733,106 @@ void install(LoopbackServer &server, standin::State &)
 }
 
 standin::Area area("treatment", install);
+
+// ---- the drug library's additions and the assistant's prescription reader
+
+// Names the service finds in past care records, taken into the library once.
+bool &imported()
+{
+    static bool done = false;
+    return done;
+}
+
+QJsonArray usageDays(qint64 drugId)
+{
+    QJsonArray days;
+    if (drugId == 4) {
+        days.append(QJsonObject{{"date", TreatmentDates::encode(today().addDays(-21))}, {"cat_count", 3}, {"seq", 2}, {"total", 3},
+                                {"plan_title", QStringLiteral("幼猫疫苗")}});
+        days.append(QJsonObject{{"date", TreatmentDates::encode(today().addDays(-42))}, {"cat_count", 3}, {"seq", 1}, {"total", 3},
+                                {"plan_title", QStringLiteral("幼猫疫苗")}});
+        return days;
+    }
+    for (const Plan &p : tx().plans) {
+        const std::optional<TreatmentRecipe> recipe = recipeOf(p.recipeId);
+        if (!recipe)
+            continue;
+        for (const QJsonObject &d : drugs()) {
+            if (d.value("id").toInteger() != drugId)
+                continue;
+            bool used = false;
+            for (const TreatmentRecipeItem &item : recipe->items)
+                used = used || item.drugId == drugId || item.name == d.value("name").toString();
+            if (!used)
+                continue;
+            for (qint64 n = 0; n < p.days && p.startOn.addDays(n) <= today(); ++n)
+                days.prepend(QJsonObject{{"date", TreatmentDates::encode(p.startOn.addDays(n))},
+                                         {"cat_count", p.cats.size()},
+                                         {"seq", n + 1},
+                                         {"plan_title", recipe->name}});
+        }
+    }
+    if (days.isEmpty() && drugId == 1) {
+        for (int n = 1; n <= 3; ++n)
+            days.append(QJsonObject{{"date", TreatmentDates::encode(today().addDays(-n - 9))}, {"cat_count", 2}, {"seq", 4 - n},
+                                    {"plan_title", QStringLiteral("上呼吸道(鼻支)")}});
+    }
+    return days;
+}
+
+void installLibrary(LoopbackServer &server, standin::State &)
+{
+    server.on("GET", QStringLiteral("/api/admin/treatment-drugs/*"), [](const RecordedRequest &r) {
+        if (!r.rest.endsWith(u"/usage"))
+            return notFound();
+        return Answer::json(QJsonObject{{"days", usageDays(idAfter(r.rest))}});
+    });
+    server.on("POST", QStringLiteral("/api/admin/treatment-drugs"), [](const RecordedRequest &r) {
+        const QJsonObject body = r.jsonObject();
+        const QString name = body.value("name").toString().trimmed();
+        if (name.isEmpty())
+            return Answer::json(QJsonObject{{"message", QStringLiteral("名字没填")}}, 422);
+        for (const QJsonObject &d : drugs()) {
+            if (d.value("name").toString() == name && !d.value("disabled").toBool())
+                return Answer::json(QJsonObject{{"message", QString(QStringLiteral("「") + name + QStringLiteral("」已经在库里了"))}}, 409);
+        }
+        qint64 id = 0;
+        for (const QJsonObject &d : drugs())
+            id = std::max(id, d.value("id").toInteger());
+        QJsonObject drug = body;
+        drug.insert("id", id + 1);
+        drug.insert("name", name);
+        drugs().append(drug);
+        return Answer::json(QJsonObject{{"data", drug}}, 201);
+    });
+    server.on("POST", QStringLiteral("/api/admin/treatment-drugs/import"), [](const RecordedRequest &) {
+        if (imported())
+            return Answer::json(QJsonObject{{"count", 0}});
+        imported() = true;
+        const qint64 base = drugs().size() + 10;
+        drugs().append(QJsonObject{{"id", base}, {"name", QStringLiteral("泼尼松龙")}, {"category", "drug"}, {"kind", "oral"}});
+        drugs().append(QJsonObject{{"id", base + 1}, {"name", QStringLiteral("狂犬疫苗")}, {"category", "vaccine"}, {"kind", "injection"}});
+        drugs().append(QJsonObject{{"id", base + 2}, {"name", QStringLiteral("大宠爱")}, {"category", "dewormer"}, {"kind", "topical"}});
+        return Answer::json(QJsonObject{{"drug", 1}, {"vaccine", 1}, {"dewormer", 1}});
+    });
+    // The assistant reads a photo slowly, and misses what the paper does not say.
+    server.on("POST", QStringLiteral("/api/agent/treatment-recipe/draft-from-photo"), [](const RecordedRequest &r) {
+        if (!r.jsonObject().value("image_url").toString().startsWith(u"http"))
+            return Answer::json(QJsonObject{{"message", QStringLiteral("没收到图片")}}, 422);
+        const QJsonObject draft{
+            {"name", QStringLiteral("上呼吸道(猫鼻支)")},
+            {"reason", QStringLiteral("呼吸道")},
+            {"times_per_day", 2},
+            {"items", QJsonArray{QJsonObject{{"name", QStringLiteral("阿莫西林克拉维酸钾")}, {"rule", "per_kg"}, {"mg_per_kg", 12.5},
+                                             {"strength_mg", 62.5}, {"unit", QStringLiteral("片")}},
+                                 QJsonObject{{"name", QStringLiteral("赖氨酸")}, {"rule", "fixed"}, {"fixed", QStringLiteral("1 包")}},
+                                 QJsonObject{{"name", QStringLiteral("泰乐菌素眼药")}, {"rule", "fixed"}, {"fixed", QStringLiteral("每侧 2 滴")},
+                                             {"use", QStringLiteral("滴眼")}}}}};
+        return Answer::json(QJsonObject{{"draft", draft}, {"warnings", QJsonArray{QStringLiteral("第一味药的规格和库里的不一样")}}})
+            .delayed(1500);
+    });
+}
+
+standin::Area library("treatment-library", installLibrary);
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "desktop/features/treatment/treatment_area.h"
 
+#include "desktop/app/assistant/agent_cards.h"
 #include "desktop/app/workbench/view_registry.h"
+#include "desktop/features/treatment/tx_agent_cards.h"
 #include "desktop/features/treatment/tx_desk_view.h"
 #include "desktop/features/treatment/tx_print_room_dialog.h"
 #include "desktop/features/treatment/tx_room_page.h"
@@ -15,6 +17,8 @@ void registerTreatmentArea()
         TxPrintRoomInput in{page->desk(), roomName, cats, recipe, weights, days, timesPerDay, daysMin};
         async::detach(showTxPrintRoomDialog(page, in));
     };
+    for (const char *tool : {"create_treatment", "read_treatment_prescription"})
+        AgentCards::add(QString::fromLatin1(tool), &TxAgentCards::widgetOf);
     registerViewBuilder(QStringLiteral("treatment"),
                         [](QWidget *context, const ViewParams &params) -> QWidget * {
                             return new TreatmentDeskView(params, context);

@@ -88,7 +88,7 @@ std::optional<QJsonObject> TxAgentCards::map(const QJsonValue &value)
     return value.toObject();
 }
 
-std::optional<TxAgentCard> TxAgentCards::cardOf(const QString &tool, const QJsonValue &result)
+std::optional<TxAgentCard> TxAgentCards::of(const QString &tool, const QJsonValue &result)
 {
     const std::optional<QJsonObject> r = map(result);
     if (!r)
@@ -135,6 +135,9 @@ std::optional<TxAgentCard> TxAgentCards::cardOf(const QString &tool, const QJson
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/treatment/tx_desk.h"
 #include "desktop/features/treatment/tx_kit.h"
+#include "desktop/features/treatment/tx_one_line.h"
+#include "desktop/kit/base/flow_layout.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
@@ -142,6 +145,7 @@ std::optional<TxAgentCard> TxAgentCards::cardOf(const QString &tool, const QJson
 #include <QBoxLayout>
 #include <QDateTime>
 #include <QLabel>
+#include <QPainter>
 
 namespace {
 
@@ -153,7 +157,7 @@ void shell(QWidget *host, const QList<QWidget *> &buttons, const QList<QWidget *
     v->setContentsMargins(12, 10, 12, 10);
     v->setSpacing(4);
     v->addWidget(txLab(kicker, AT::textDim, 10.5));
-    QLabel *t = txLab(title, std::nullopt, 13);
+    QLabel *t = txLab(title, AT::text, 13);
     t->setTextFormat(Qt::PlainText);
     QFont f = t->font();
     f.setBold(true);
@@ -161,23 +165,33 @@ void shell(QWidget *host, const QList<QWidget *> &buttons, const QList<QWidget *
     t->setObjectName(QStringLiteral("tx-card-title"));
     v->addWidget(t);
     if (!subtitle.isEmpty()) {
-        QLabel *s = txLab(subtitle, AT::textDim, 11.5);
-        s->setTextFormat(Qt::PlainText);
-        s->setWordWrap(true);
-        s->setMaximumHeight(s->fontMetrics().lineSpacing() * 3);
+        auto *s = new TxClampedText(subtitle, 3);
+        s->setFont(kit::uiFont(11.5));
+        kit::setColor(s, AT::textDim);
         s->setObjectName(QStringLiteral("tx-card-subtitle"));
         v->addWidget(s);
     }
     for (QWidget *l : lines)
         v->addWidget(l);
     auto *row = new QWidget;
-    auto *h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 4, 0, 0);
-    h->setSpacing(6);
+    QSizePolicy policy = row->sizePolicy();
+    policy.setHeightForWidth(true);
+    row->setSizePolicy(policy);
+    auto *flow = new FlowLayout(row, 6, 6);
+    flow->setContentsMargins(0, 4, 0, 0);
     for (QWidget *b : buttons)
-        h->addWidget(b);
-    h->addStretch(1);
+        flow->addWidget(b);
     v->addWidget(row);
+}
+
+// The rounded box with a hairline border around a card.
+void paintFrame(QWidget *card)
+{
+    QPainter p(card);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(AT::hairline, 1));
+    p.setBrush(AT::card());
+    p.drawRoundedRect(QRectF(card->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }
 
 } // namespace
@@ -192,9 +206,30 @@ void txAgentGo(QJsonObject params)
     c->dispatch(ViewIntent{QStringLiteral("treatment"), params, ViewSource::agent});
 }
 
+QWidget *TxAgentCards::widgetOf(const QString &tool, const QJsonValue &result)
+{
+    const std::optional<TxAgentCard> card = of(tool, result);
+    if (!card)
+        return nullptr;
+    if (const auto *plan = std::get_if<TxPlanCardData>(&*card))
+        return new TxPlanCard(*plan);
+    return new TxDraftCard(std::get<TxDraftCardData>(*card));
+}
+
 TxPlanCard::TxPlanCard(TxPlanCardData data, QWidget *parent) : QWidget(parent), m_data(std::move(data))
 {
+    setObjectName(QStringLiteral("tx-plan-card"));
     rebuild();
+}
+
+void TxPlanCard::paintEvent(QPaintEvent *)
+{
+    paintFrame(this);
+}
+
+void TxDraftCard::paintEvent(QPaintEvent *)
+{
+    paintFrame(this);
 }
 
 void TxPlanCard::rebuild()
@@ -248,6 +283,7 @@ QCoro::Task<> TxPlanCard::print()
 
 TxDraftCard::TxDraftCard(TxDraftCardData data, QWidget *parent) : QWidget(parent), m_data(std::move(data))
 {
+    setObjectName(QStringLiteral("tx-draft-card"));
     QList<QWidget *> lines;
     for (const QString &line : m_data.lines()) {
         QLabel *l = txLab(line, std::nullopt, 11.5);

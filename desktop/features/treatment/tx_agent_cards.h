@@ -11,6 +11,8 @@
 #include <optional>
 #include <variant>
 
+class QWidget;
+
 struct TxPlanCardData {
     qint64 planId = 0;
     QString title;
@@ -42,9 +44,11 @@ class TxAgentCards {
 public:
     TxAgentCards() = delete;
     // The card for a tool's result, or none (malformed results give none).
-    static std::optional<TxAgentCard> cardOf(const QString &tool, const QJsonValue &result);
+    static std::optional<TxAgentCard> of(const QString &tool, const QJsonValue &result);
     // A copy of the value when it is a map.
     static std::optional<QJsonObject> map(const QJsonValue &value);
+    // The card's widget for the chat, or nullptr when `of` gives none.
+    static QWidget *widgetOf(const QString &tool, const QJsonValue &result);
 };
 
 #include <QPointer>
@@ -63,6 +67,9 @@ public:
     bool busy() const { return m_busy; }
     QCoro::Task<> print();
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     void rebuild();
     TxPlanCardData m_data;
@@ -74,6 +81,9 @@ class TxDraftCard : public QWidget {
     Q_OBJECT
 public:
     explicit TxDraftCard(TxDraftCardData data, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     TxDraftCardData m_data;

@@ -1,6 +1,8 @@
 #include "desktop/features/treatment/tx_drugs_page.h"
 
 #include "desktop/features/treatment/tx_kit.h"
+#include "desktop/features/treatment/tx_line_field.h"
+#include "desktop/features/treatment/tx_one_line.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/overlay/form_sheet.h"
 #include "desktop/kit/overlay/toast.h"
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 
@@ -85,6 +88,20 @@ std::optional<double> txNumberText(const QString &text)
 }
 
 } // namespace
+
+QString txUsageDayText(const TreatmentUsageDay &day, bool vaccine)
+{
+    if (day.label && !day.label->isEmpty())
+        return *day.label;
+    QStringList parts;
+    if (day.planTitle)
+        parts.append(*day.planTitle);
+    if (day.seq)
+        parts.append(QStringLiteral("第 ") + QString::number(*day.seq) +
+                     (day.total ? QString(u'/' + QString::number(*day.total)) : QString()) +
+                     (vaccine ? QStringLiteral(" 针") : QStringLiteral(" 天")));
+    return parts.join(QStringLiteral(" · "));
+}
 
 QString txStepText(const std::optional<QString> &unit, double step)
 {
@@ -378,13 +395,28 @@ void TxDrugsPage::redraw()
     }
 }
 
+namespace {
+
+// The list column's content: the panel colour, a hairline at its right.
+class ListColumn : public QWidget {
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), AT::panel);
+        p.fillRect(QRectF(width() - 1, 0, 1, height()), AT::hairline);
+    }
+};
+
+} // namespace
+
 QWidget *TxDrugsPage::listColumn()
 {
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setFixedWidth(int(txListWidth(width(), 320)));
-    auto *col = new QWidget;
+    auto *col = new ListColumn;
     auto *v = new QVBoxLayout(col);
     v->setContentsMargins(10, 10, 10, 10);
     v->setSpacing(4);
@@ -411,16 +443,12 @@ QWidget *TxDrugsPage::listColumn()
         auto *content = new QWidget;
         auto *h = row(content);
         auto *texts = new QVBoxLayout;
-        QLabel *name = txLab(d.name, std::nullopt, 13);
-        name->setTextFormat(Qt::PlainText);
-        texts->addWidget(name);
+        texts->addWidget(txOneLine(d.name, AT::text, 13, 600));
         QStringList parts{categoryLabel(d.category)};
         if (const auto k = kindLabel(d.kind))
             parts.append(*k);
         parts.append(RxFormat::spec(d.strengthMg, d.unit.value_or(QString())).value_or(QStringLiteral("没填规格")));
-        QLabel *sub = txLab(parts.join(QStringLiteral(" · ")), AT::textDim, 11);
-        sub->setTextFormat(Qt::PlainText);
-        texts->addWidget(sub);
+        texts->addWidget(txOneLine(parts.join(QStringLiteral(" · ")), AT::textDim, 11));
         h->addLayout(texts, 1);
         h->addWidget(txLab(QStringLiteral("用过 ") + QString::number(d.useCount) + QStringLiteral(" 次"), AT::textDim, 11));
         QWidget *tile = txTile(content, m_selected == d.id, [self, id = d.id] {
@@ -440,10 +468,20 @@ QWidget *TxDrugsPage::editable(const QString &field, const QString &text, const 
     auto *box = new QWidget;
     auto *h = row(box, 8);
     QPointer<TxDrugsPage> self(this);
-    QWidget *value = txBtn(text, TxBtnKind::ghost, [self, field] {
+    // The value itself, underlined, is what one clicks to edit it.
+    QLabel *label = txLab(text, std::nullopt, 12.5);
+    label->setTextFormat(Qt::PlainText);
+    QFont underlined = label->font();
+    underlined.setUnderline(true);
+    label->setFont(underlined);
+    InteractiveSettings tap;
+    tap.onTap = [self, field] {
         if (self)
             self->edit(field);
-    });
+    };
+    tap.focusable = true;
+    tap.radius = 4;
+    auto *value = new Interactive(label, tap);
     value->setObjectName(QStringLiteral("tx-drug-edit-") + field);
     h->addWidget(value);
     if (!hint.isEmpty())
@@ -504,7 +542,7 @@ QWidget *TxDrugsPage::detail(const TreatmentDrug &d)
         sv->setContentsMargins(0, 0, 0, 0);
         auto *line = new QWidget;
         auto *h = row(line, 6);
-        auto *mg = new QLineEdit(m_strength);
+        auto *mg = new TxLineField(m_strength);
         mg->setObjectName(QStringLiteral("tx-drug-mg"));
         mg->setPlaceholderText(QStringLiteral("50"));
         mg->setFixedWidth(90);
@@ -571,7 +609,7 @@ QWidget *TxDrugsPage::detail(const TreatmentDrug &d)
         useCell = new QWidget;
         auto *sv = new QVBoxLayout(useCell);
         sv->setContentsMargins(0, 0, 0, 0);
-        auto *note = new QLineEdit(m_note);
+        auto *note = new TxLineField(m_note);
         note->setObjectName(QStringLiteral("tx-drug-note"));
         note->setPlaceholderText(QStringLiteral("饭后 / 摇匀 / 冷藏"));
         note->setMaxLength(20);
@@ -623,24 +661,19 @@ QWidget *TxDrugsPage::detail(const TreatmentDrug &d)
                 if (usage.days.isEmpty())
                     uv->addWidget(txLab(QStringLiteral("还没用过"), AT::textDim));
                 for (const TreatmentUsageDay &day : usage.days) {
+                    auto *rule = new QWidget;
+                    rule->setFixedHeight(1);
+                    rule->setAutoFillBackground(true);
+                    QPalette rp = rule->palette();
+                    rp.setColor(QPalette::Window, AT::hairline);
+                    rule->setPalette(rp);
+                    uv->addWidget(rule);
                     auto *line = new QWidget;
                     auto *h = row(line, 8);
                     QLabel *date = txMono(TreatmentDates::md(day.date), 11.5);
                     date->setFixedWidth(64);
                     h->addWidget(date);
-                    QString text = day.label.value_or(QString());
-                    if (text.isEmpty()) {
-                        QStringList parts;
-                        if (day.planTitle)
-                            parts.append(*day.planTitle);
-                        if (day.seq)
-                            parts.append(QStringLiteral("第 ") + QString::number(*day.seq) +
-                                         (day.total ? QString(u'/' + QString::number(*day.total)) : QString()) +
-                                         (vaccine ? QStringLiteral(" 针") : QStringLiteral(" 天")));
-                        text = parts.join(QStringLiteral(" · "));
-                    }
-                    QLabel *what = txLab(text);
-                    what->setTextFormat(Qt::PlainText);
+                    QLabel *what = txOneLine(txUsageDayText(day, vaccine), AT::textBody);
                     h->addWidget(what, 1);
                     h->addWidget(txLab(QString::number(day.catCount) + QStringLiteral(" 只"), AT::textDim));
                     uv->addWidget(line);

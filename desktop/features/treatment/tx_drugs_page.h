@@ -18,6 +18,8 @@ class QLineEdit;
 
 // The text of one dose step: "1/4 片", "0.1 ml", "1" without a unit.
 QString txStepText(const std::optional<QString> &unit, double step);
+// The text of one usage day: its label, else the plan's title and "第 2/3 针" or "第 5 天".
+QString txUsageDayText(const TreatmentUsageDay &day, bool vaccine);
 
 class TxDrugsPage : public QWidget {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "desktop/features/treatment/tx_recipe_form.h"
 
+#include "shared/core/text/text.h"
 #include "shared/core/treatment_ticket/rx_format.h"
 #include "shared/domain/treatment/rx_dose_calculator.h"
 
@@ -7,7 +8,7 @@
 
 std::optional<qint64> txWholeNumber(const QString &text)
 {
-    const QString t = text.trimmed();
+    const QString t = text::trim(text);
     if (t.isEmpty())
         return std::nullopt;
     for (QChar c : t) {
@@ -22,7 +23,7 @@ std::optional<qint64> txWholeNumber(const QString &text)
 std::optional<double> txNumber(const QString &text)
 {
     bool ok = false;
-    const double x = text.trimmed().toDouble(&ok);
+    const double x = text::trim(text).toDouble(&ok);
     if (!ok || !std::isfinite(x))
         return std::nullopt;
     return x;
@@ -37,7 +38,7 @@ QString num(const std::optional<double> &x)
 
 std::optional<QString> nonEmpty(const QString &text)
 {
-    const QString t = text.trimmed();
+    const QString t = text::trim(text);
     return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
 }
 
@@ -74,11 +75,11 @@ TreatmentRecipeItem TxRecipeLine::toItem() const
 {
     TreatmentRecipeItem it;
     it.drugId = drugId;
-    it.name = name.trimmed();
+    it.name = text::trim(name);
     it.rule = rule;
     it.mgPerKg = txNumber(mgPerKg);
     for (const auto &[maxKg, dose] : bands) {
-        const QString d = dose.trimmed();
+        const QString d = text::trim(dose);
         if (d.isEmpty())
             continue;
         it.bands.append(RxBand{txNumber(maxKg), d});
@@ -121,12 +122,12 @@ void TxRecipeForm::open(const TreatmentRecipe &recipe, bool draft, const QString
 
 std::optional<QString> TxRecipeForm::blocker() const
 {
-    if (name.trimmed().isEmpty())
+    if (text::trim(name).isEmpty())
         return QStringLiteral("方子名还没填");
     bool named = false;
     int unconfirmed = 0;
     for (const TxRecipeLine &l : rows) {
-        named = named || !l.name.trimmed().isEmpty();
+        named = named || !text::trim(l.name).isEmpty();
         if (l.needsConfirm && !l.confirmed)
             ++unconfirmed;
     }
@@ -149,10 +150,10 @@ TreatmentRecipe TxRecipeForm::build(qint64 sort) const
 {
     TreatmentRecipe r;
     r.id = openId.value_or(0);
-    r.name = name.trimmed();
+    r.name = text::trim(name);
     r.reason = reason;
     for (const TxRecipeLine &l : rows) {
-        if (!l.name.trimmed().isEmpty())
+        if (!text::trim(l.name).isEmpty())
             r.items.append(l.toItem());
     }
     r.timesPerDay = timesPerDay;
@@ -167,8 +168,11 @@ TreatmentRecipe TxRecipeForm::build(qint64 sort) const
 
 int TxRecipeForm::lineOf(const QString &drugName) const
 {
+    // A refusal that names no drug concerns no line: not the blank one being typed.
+    if (text::trim(drugName).isEmpty())
+        return -1;
     for (int i = 0; i < rows.size(); ++i) {
-        if (rows[i].name.trimmed() == drugName)
+        if (text::trim(rows[i].name) == drugName)
             return i;
     }
     return -1;
@@ -180,7 +184,7 @@ std::optional<QString> TxRecipeForm::renameForConflict(const QString &drugName)
     if (i < 0)
         return std::nullopt;
     TxRecipeLine &l = rows[i];
-    const QString next = QString(l.name.trimmed() + u'(' + l.specText().value_or(QStringLiteral("新规格")) + u')');
+    const QString next = QString(text::trim(l.name) + u'(' + l.specText().value_or(QStringLiteral("新规格")) + u')');
     l.name = next;
     l.drugId.reset();
     changed = true;

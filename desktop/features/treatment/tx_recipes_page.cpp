@@ -1,26 +1,70 @@
 #include "desktop/features/treatment/tx_recipes_page.h"
 
 #include "desktop/features/treatment/tx_kit.h"
+#include "desktop/features/treatment/tx_line_field.h"
+#include "desktop/features/treatment/tx_one_line.h"
+#include "desktop/features/treatment/tx_recipe_photo.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
+#include "shared/core/text/text.h"
 #include "shared/core/treatment_ticket/rx_format.h"
 #include "shared/domain/treatment/rx_dose_calculator.h"
 
 #include <QBoxLayout>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
+#include <QPainter>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QToolButton>
 
 namespace {
 
-// The old pane leaves the page at once (so nothing finds it by name) and goes one turn later.
+QStringList localPaths(const QMimeData *mime)
+{
+    QStringList out;
+    if (!mime)
+        return out;
+    for (const QUrl &url : mime->urls()) {
+        if (url.isLocalFile())
+            out.append(url.toLocalFile());
+    }
+    return out;
+}
+
+// The list column: the panel colour, a hairline at its right.
+class ListColumn : public QWidget {
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), AT::panel);
+        p.fillRect(QRectF(width() - 1, 0, 1, height()), AT::hairline);
+    }
+};
+
+// A rule of one pixel across the table, between two drug rows.
+QWidget *hairline()
+{
+    auto *line = new QWidget;
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette p = line->palette();
+    p.setColor(QPalette::Window, AT::hairline);
+    line->setPalette(p);
+    return line;
+}
+
 QWidget *centred(QWidget *w)
 {
     auto *box = new QWidget;
@@ -61,6 +105,7 @@ QHBoxLayout *row(QWidget *host, int spacing = 8)
 TxRecipesPage::TxRecipesPage(TxDesk *desk, QWidget *parent) : QWidget(parent), m_desk(desk)
 {
     setObjectName(QStringLiteral("tx-recipes-page"));
+    setAcceptDrops(true);
     QPointer<TxRecipesPage> self(this);
     m_saver = std::make_unique<TxRecipeSaver>(this, desk, &m_form, [self] {
         if (self)
@@ -207,8 +252,11 @@ void TxRecipesPage::redraw()
     m_blockerLabel = nullptr;
     m_unsavedTitle = nullptr;
     m_trialHead = nullptr;
+    m_zone = nullptr;
+    m_editorHost = nullptr;
     m_trials.clear();
     m_trialWarns.clear();
+    m_bandMarks.clear();
     txClearContent(this);
     auto *l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
@@ -230,19 +278,24 @@ void TxRecipesPage::redraw()
         auto *scroll = new QScrollArea;
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
+        scroll->setObjectName(QStringLiteral("tx-recipe-editor-scroll"));
         scroll->setWidget(editor());
         l->addWidget(scroll, 1);
+        m_editorHost = scroll;
     } else {
         QLabel *hint = txLab(QStringLiteral("从左边选一个方子"), AT::textDim, 13);
         hint->setObjectName(QStringLiteral("tx-recipe-none"));
-        l->addWidget(centred(hint), 1);
+        // With nothing open the right side still takes a prescription photo, as the empty list invites.
+        QWidget *none = centred(hint);
+        l->addWidget(none, 1);
+        m_editorHost = none;
     }
     live();
 }
 
 QWidget *TxRecipesPage::listColumn()
 {
-    auto *col = new QWidget;
+    auto *col = new ListColumn;
     col->setObjectName(QStringLiteral("tx-recipe-list"));
     col->setFixedWidth(int(txListWidth(width(), 280)));
     auto *v = new QVBoxLayout(col);
@@ -254,11 +307,8 @@ QWidget *TxRecipesPage::listColumn()
         auto *h = row(content);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
-        title->setTextFormat(Qt::PlainText);
         texts->addWidget(title);
-        QLabel *sub = txLab(subtitle, AT::textDim, 11);
-        sub->setTextFormat(Qt::PlainText);
-        texts->addWidget(sub);
+        texts->addWidget(txOneLine(subtitle, AT::textDim, 11));
         h->addLayout(texts, 1);
         h->addWidget(txMono(QString::number(count) + QStringLiteral(" 款"), 11, AT::textDim));
         QWidget *t = txTile(content, selected, std::move(tap));
@@ -266,14 +316,14 @@ QWidget *TxRecipesPage::listColumn()
         return t;
     };
     if (m_form.openId == 0) {
-        m_unsavedTitle = txLab(QString(), std::nullopt, 13);
+        m_unsavedTitle = txOneLine(QString(), AT::text, 13, 500);
         v->addWidget(tile(QStringLiteral("0"), m_unsavedTitle, QStringLiteral("还没存"), m_form.rows.size(), true, {}));
     }
     for (const TreatmentRecipe &r : *m_desk->recipes()) {
         QStringList names;
         for (const TreatmentRecipeItem &i : r.items)
             names.append(i.name);
-        v->addWidget(tile(QString::number(r.id), txLab(r.name, std::nullopt, 13), names.join(QStringLiteral(" + ")),
+        v->addWidget(tile(QString::number(r.id), txOneLine(r.name, AT::text, 13, 500), names.join(QStringLiteral(" + ")),
                           r.items.size(), m_form.openId == r.id, [self, r] {
                               if (self)
                                   async::detach(self->pick(r));
@@ -292,7 +342,7 @@ QWidget *TxRecipesPage::listColumn()
 QLineEdit *TxRecipesPage::field(QString *text, const QString &hint, const QString &key, bool mono, bool number,
                                 int width, bool marksChanged)
 {
-    auto *e = new QLineEdit(*text);
+    auto *e = new TxLineField(*text, key != u"tx-recipe-name");
     e->setPlaceholderText(hint);
     if (!key.isEmpty())
         e->setObjectName(key);
@@ -431,6 +481,7 @@ QWidget *TxRecipesPage::editor()
     th->addWidget(txLab(QStringLiteral("最右一列跟着变，取整差 25% 以上标朱色"), AT::textDim, 11));
     th->addStretch(1);
     v->addWidget(trial);
+    v->addWidget(photoZone());
 
     QLabel *foot = txLab(QStringLiteral("按你的兽医给的量填，我们只负责按体重换算。疗程结束时也可以在方案里点「这次的量存成方子」。"),
                          AT::textDim, 11);
@@ -483,6 +534,14 @@ QWidget *TxRecipesPage::table()
         rule->setText(ruleLabel(line.rule) + QStringLiteral(" ▾"));
         rule->setToolTip(QStringLiteral("算法"));
         rule->setPopupMode(QToolButton::InstantPopup);
+        rule->setAutoRaise(true);
+        rule->setCursor(Qt::PointingHandCursor);
+        rule->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: transparent; border: 1px solid %2;"
+                                           " border-radius: 6px; padding: 3px 8px; }"
+                                           " QToolButton:hover { border-color: %3; }"
+                                           " QToolButton::menu-indicator { image: none; width: 0; }")
+                                .arg(AT::text.name(QColor::HexArgb), AT::hairline.name(QColor::HexArgb),
+                                     AT::textDim.name(QColor::HexArgb)));
         auto *menu = new QMenu(rule);
         for (QStringView key : {RxRule::perKg, RxRule::bands, RxRule::fixed}) {
             const QString k = key.toString();
@@ -523,22 +582,32 @@ QWidget *TxRecipesPage::table()
                                          self->m_form.rows[i].confirmed = on;
                                          self->redraw();
                                      },
-                                     line.name.trimmed() + QStringLiteral(" 核对过了"));
+                                     text::trim(line.name) + QStringLiteral(" 核对过了"));
             check->setObjectName(QStringLiteral("tx-rx-confirm-") + n);
             check->setToolTip(kit::plainToolTip(QStringLiteral("核对过了,这一行对")));
             ah->addWidget(check);
         }
-        QWidget *del = txBtn(QStringLiteral("×"), TxBtnKind::ghost, [self, i] {
+        InteractiveSettings remove;
+        remove.onTap = [self, i] {
             if (!self || i >= self->m_form.rows.size())
                 return;
             self->m_form.rows.removeAt(i);
             self->m_form.changed = true;
             self->redraw();
-        }, QString(), 24);
+        };
+        remove.hoverFill = true;
+        remove.focusable = true;
+        remove.radius = 4;
+        QLabel *cross = txLab(QStringLiteral("×"), AT::textDim, 14);
+        cross->setAlignment(Qt::AlignCenter);
+        auto *del = new Interactive(cross, remove);
+        del->setFixedSize(22, 22);
         del->setObjectName(QStringLiteral("tx-rx-delete-") + n);
         del->setAccessibleName(QStringLiteral("删掉这一款"));
         ah->addWidget(del);
 
+        if (i > 0)
+            v->addWidget(hairline());
         cells(r, {field(&line.name, QStringLiteral("药名"), QStringLiteral("tx-rx-name-") + n), specLabel, rule,
                   amount(i), txLab(QString::number(m_form.timesPerDay) + QStringLiteral(" 次")),
                   field(&line.use, line.usageNote.value_or(QStringLiteral("—")), QStringLiteral("tx-rx-use-") + n),
@@ -570,10 +639,16 @@ QWidget *TxRecipesPage::amount(int index)
         for (int b = 0; b < line.bands.size(); ++b) {
             auto *bandRow = new QWidget;
             auto *h = row(bandRow, 4);
-            const bool bounded = !line.bands[b].first.trimmed().isEmpty();
-            h->addWidget(txLab(bounded ? QStringLiteral("≤") : QString()));
-            h->addWidget(field(&line.bands[b].first, QStringLiteral("兜底"), QString(), true, true, 38));
-            h->addWidget(txLab(bounded ? QStringLiteral(" kg ") : QStringLiteral(" ")));
+            // The marks around the maximum follow its text as it is typed (see live()).
+            QLabel *atMost = txLab(QString());
+            QLabel *kg = txLab(QString());
+            atMost->setObjectName(QStringLiteral("tx-rx-band-le-%1-%2").arg(index).arg(b));
+            kg->setObjectName(QStringLiteral("tx-rx-band-kg-%1-%2").arg(index).arg(b));
+            m_bandMarks.append({index, b, atMost, kg});
+            h->addWidget(atMost);
+            h->addWidget(field(&line.bands[b].first, QStringLiteral("兜底"),
+                               QStringLiteral("tx-rx-band-max-%1-%2").arg(index).arg(b), true, true, 38));
+            h->addWidget(kg);
             h->addWidget(field(&line.bands[b].second, QStringLiteral("1/2 片"), QString()), 1);
             v->addWidget(bandRow);
         }
@@ -599,7 +674,7 @@ QWidget *TxRecipesPage::amount(int index)
 void TxRecipesPage::live()
 {
     if (m_unsavedTitle)
-        m_unsavedTitle->setText(m_form.name.trimmed().isEmpty() ? QStringLiteral("新方子") : m_form.name);
+        m_unsavedTitle->setText(text::trim(m_form.name).isEmpty() ? QStringLiteral("新方子") : m_form.name);
     if (m_saveSlot) {
         txClearContent(m_saveSlot);
         row(m_saveSlot, 0);
@@ -620,6 +695,13 @@ void TxRecipesPage::live()
         m_blockerLabel->setText(b.value_or(QString()));
         m_blockerLabel->setVisible(b.has_value());
     }
+    for (const BandMarks &m : m_bandMarks) {
+        if (m.line >= m_form.rows.size() || m.band >= m_form.rows[m.line].bands.size())
+            continue;
+        const bool bounded = !text::trim(m_form.rows[m.line].bands[m.band].first).isEmpty();
+        m.atMost->setText(bounded ? QStringLiteral("≤") : QString());
+        m.kg->setText(bounded ? QStringLiteral(" kg ") : QStringLiteral(" "));
+    }
     const std::optional<double> kg = txNumber(m_form.trialKg);
     if (m_trialHead)
         m_trialHead->setText(QStringLiteral("试算 · ") + (kg ? RxFormat::kg(*kg) : QStringLiteral("—")) +
@@ -633,4 +715,169 @@ void TxRecipesPage::live()
         m_trialWarns[i]->setText(item.warn);
         m_trialWarns[i]->setVisible(!item.warn.isEmpty());
     }
+}
+
+// ---- the prescription photo
+
+QWidget *TxRecipesPage::photoZone()
+{
+    m_zone = new QWidget;
+    m_zone->setObjectName(QStringLiteral("tx-recipe-photo"));
+    zoneLook();
+    return m_zone;
+}
+
+void TxRecipesPage::zoneLook()
+{
+    if (!m_zone)
+        return;
+    txClearContent(m_zone);
+    auto *l = new QVBoxLayout(m_zone);
+    l->setContentsMargins(0, 0, 0, 0);
+    QWidget *inner;
+    if (m_reading) {
+        inner = txRow({new Spinner(14, 2), txLab(QStringLiteral("小栗在读处方…"), AT::textMut, 12)}, 8);
+        inner->setObjectName(QStringLiteral("tx-recipe-photo-reading"));
+    } else {
+        QLabel *hint = txLab(QStringLiteral("把处方或药盒照片拖到这里（或点一下选图），小栗读出药名、规格、量、次数、天数预填进上表，"
+                                            "逐项确认后保存"),
+                             AT::textDim, 12);
+        hint->setWordWrap(true);
+        hint->setAlignment(Qt::AlignCenter);
+        inner = hint;
+    }
+    const QColor edge = !m_dropHover ? AT::zinc500 : AT::isDark() ? QColor(0xB8, 0x92, 0x4A) : QColor(0xA8, 0x84, 0x3A);
+    QWidget *box = txDashedBox(inner, edge, 10, QMargins(16, 14, 16, 14));
+    InteractiveSettings tap;
+    if (!m_reading) {
+        QPointer<TxRecipesPage> self(this);
+        tap.onTap = [self] {
+            if (self)
+                async::detach(self->pickPhoto());
+        };
+    }
+    tap.radius = 10;
+    auto *zone = new Interactive(box, tap);
+    zone->setProperty("dropHighlight", m_dropHover);
+    l->addWidget(zone);
+}
+
+bool TxRecipesPage::overEditor(const QPoint &pos) const
+{
+    return m_editorHost && m_editorHost->geometry().contains(pos);
+}
+
+void TxRecipesPage::setDropHover(bool on)
+{
+    if (m_dropHover == on)
+        return;
+    m_dropHover = on;
+    zoneLook(); // the zone only: the page, which took the drag, stays as it is
+}
+
+void TxRecipesPage::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!event->mimeData()->hasUrls()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    setDropHover(overEditor(event->position().toPoint()));
+}
+
+void TxRecipesPage::dragMoveEvent(QDragMoveEvent *event)
+{
+    const bool over = event->mimeData()->hasUrls() && overEditor(event->position().toPoint());
+    setDropHover(over);
+    if (over)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TxRecipesPage::dragLeaveEvent(QDragLeaveEvent *)
+{
+    setDropHover(false);
+}
+
+void TxRecipesPage::dropEvent(QDropEvent *event)
+{
+    setDropHover(false);
+    if (!overEditor(event->position().toPoint())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    dropFiles(localPaths(event->mimeData()));
+}
+
+void TxRecipesPage::dropFiles(const QStringList &paths)
+{
+    if (m_reading)
+        return;
+    if (const std::optional<QString> photo = TxRecipePhoto::firstAccepted(paths))
+        async::detach(readPhoto(*photo, TxRecipePhoto::nameOf(*photo)));
+    else
+        toast(this, QStringLiteral("只认图片(jpg / png / heic)"), ToastOptions{.error = true});
+}
+
+QCoro::Task<> TxRecipesPage::pickPhoto()
+{
+    if (m_reading)
+        co_return;
+    QPointer<TxRecipesPage> self(this);
+    std::optional<QString> path;
+    try {
+        auto picking = TxRecipePhoto::pick(this);
+        path = co_await std::move(picking);
+    } catch (...) {
+        if (self)
+            toast(self, txError(std::current_exception()), ToastOptions{.error = true});
+        co_return;
+    }
+    if (!self || !path)
+        co_return;
+    const QString name = TxRecipePhoto::nameOf(*path);
+    if (!TxRecipePhoto::accepted(name)) {
+        toast(this, QStringLiteral("只认图片(jpg / png / heic)"), ToastOptions{.error = true});
+        co_return;
+    }
+    auto reading = readPhoto(*path, name);
+    co_await std::move(reading);
+}
+
+QCoro::Task<> TxRecipesPage::readPhoto(QString path, QString fileName)
+{
+    if (m_reading || !m_desk)
+        co_return;
+    QPointer<TxRecipesPage> self(this);
+    QPointer<TxDesk> desk = m_desk;
+    m_reading = true;
+    zoneLook();
+    try {
+        auto uploading = TxRecipePhoto::upload(fileName, path);
+        const QString address = co_await std::move(uploading);
+        if (!self || !desk)
+            co_return;
+        auto asking = desk->repo().draftFromPhoto(address);
+        const TxPhotoDraft read = co_await std::move(asking);
+        if (!self || !desk)
+            co_return;
+        m_reading = false;
+        // The draft replaces what was open, unsaved edits included: the user asked for it.
+        m_form.open(read.draft, true, TxRecipePhoto::warningsOf(read));
+        if (read.missing.contains(QStringLiteral("days_max")))
+            m_form.daysMax.clear();
+        redraw();
+        toast(this, QString(QStringLiteral("小栗读出 ") + QString::number(read.draft.items.size()) +
+                            QStringLiteral(" 款药,逐项核对后保存")));
+        co_return;
+    } catch (...) {
+        if (self)
+            toast(self, txError(std::current_exception()), ToastOptions{.error = true});
+    }
+    if (!self)
+        co_return;
+    m_reading = false;
+    zoneLook();
 }

@@ -13,6 +13,10 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
+class QDragEnterEvent;
+class QDragLeaveEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QLabel;
 class QLineEdit;
 
@@ -33,6 +37,22 @@ public:
     QCoro::Task<> disable();
     void redraw();
 
+    // A photo of a prescription: uploaded, read by the assistant, opened as a draft.
+    // One at a time; another photo while one is read is ignored.
+    QCoro::Task<> readPhoto(QString path, QString fileName);
+    QCoro::Task<> pickPhoto();
+    // Dropped files: the first photo among them is read; without one, an error toast.
+    void dropFiles(const QStringList &paths);
+    bool reading() const { return m_reading; }
+    bool dropHover() const { return m_dropHover; }
+
+protected:
+    // The page itself takes the drops over its editor: it outlives every rebuild of the pane.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dragLeaveEvent(QDragLeaveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
 private:
     QCoro::Task<> boot();
     void afterLoad();
@@ -43,6 +63,10 @@ private:
     QWidget *editor();
     QWidget *table();
     QWidget *amount(int index);
+    QWidget *photoZone();
+    void zoneLook();
+    bool overEditor(const QPoint &pos) const;
+    void setDropHover(bool on);
     QLineEdit *field(QString *text, const QString &hint, const QString &key, bool mono = false, bool number = false,
                      int width = 0, bool marksChanged = true);
 
@@ -56,4 +80,15 @@ private:
     QLabel *m_trialHead = nullptr;
     QList<QLabel *> m_trials;
     QList<QLabel *> m_trialWarns;
+    struct BandMarks {
+        int line;
+        int band;
+        QLabel *atMost; // "≤" while the band has a maximum
+        QLabel *kg;     // " kg " while it has one
+    };
+    QList<BandMarks> m_bandMarks;
+    QPointer<QWidget> m_editorHost;
+    QWidget *m_zone = nullptr;
+    bool m_reading = false;
+    bool m_dropHover = false;
 };

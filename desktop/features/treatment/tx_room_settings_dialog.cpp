@@ -2,6 +2,7 @@
 
 #include "desktop/features/treatment/tx_dialog.h"
 #include "desktop/features/treatment/tx_kit.h"
+#include "desktop/features/treatment/tx_line_field.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/toast.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace {
 
@@ -27,6 +29,9 @@ public:
     Grip(int index) : QLabel(QStringLiteral("⋮⋮")), m_index(index)
     {
         setCursor(Qt::OpenHandCursor);
+        QPalette p = palette();
+        p.setColor(QPalette::WindowText, AT::textDim);
+        setPalette(p);
         setObjectName(QStringLiteral("tx-rm-grip-") + QString::number(index));
     }
 
@@ -55,6 +60,15 @@ public:
     RoomList() { setAcceptDrops(true); }
 
 protected:
+    // A hairline above every row but the first (painted, so that the rows stay the layout's items).
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        for (int i = 1; layout() && i < layout()->count(); ++i) {
+            if (QWidget *w = layout()->itemAt(i)->widget())
+                p.fillRect(QRectF(0, w->geometry().top(), width(), 1), AT::hairline);
+        }
+    }
     void dragEnterEvent(QDragEnterEvent *e) override
     {
         if (e->mimeData()->hasFormat(kRoomMime))
@@ -92,7 +106,7 @@ protected:
 
 TxRoomSettingsDialog::TxRoomSettingsDialog(TxDesk *desk, QWidget *parent) : QWidget(parent), m_desk(desk)
 {
-    m_newName = new QLineEdit;
+    m_newName = new TxLineField;
     m_newName->setObjectName(QStringLiteral("tx-rm-new"));
     m_newName->setPlaceholderText(QStringLiteral("房间名,比如「3 号房」"));
     QPointer<TxRoomSettingsDialog> self(this);
@@ -217,11 +231,18 @@ QCoro::Task<> TxRoomSettingsDialog::rename(qint64 tagId)
         editor->setText(current);
         co_return;
     }
+    // Enter and then leaving the field before the answer is back: the name is already on its way.
+    if (m_renaming.value(tagId) == name)
+        co_return;
+    m_renaming.insert(tagId, name);
+    QPointer<TxRoomSettingsDialog> self(this);
     QPointer<TxDesk> desk = m_desk;
     auto running = run([desk, tagId, name]() -> QCoro::Task<TreatmentRoomList> {
         return desk->repo().renameRoom(tagId, name);
     });
     co_await std::move(running);
+    if (self && self->m_renaming.value(tagId) == name)
+        self->m_renaming.remove(tagId);
 }
 
 QCoro::Task<> TxRoomSettingsDialog::reorder(int from, int to)
@@ -304,7 +325,7 @@ QWidget *TxRoomSettingsDialog::roomRow(const TreatmentRoom &room, int index)
     h->addWidget(new Grip(index));
     QLineEdit *editor = m_names.value(room.tagId);
     if (!editor) {
-        editor = new QLineEdit(room.name);
+        editor = new TxLineField(room.name);
         editor->setObjectName(QStringLiteral("tx-rm-name-") + QString::number(room.tagId));
         QPointer<TxRoomSettingsDialog> self(this);
         const qint64 id = room.tagId;

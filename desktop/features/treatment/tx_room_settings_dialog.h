@@ -44,6 +44,8 @@ private:
 
     QPointer<TxDesk> m_desk;
     QMap<qint64, QLineEdit *> m_names;
+    QMap<qint64, QString> m_renaming; // the name on its way for a room
+
     QLineEdit *m_newName = nullptr;
     bool m_adding = false;
     QStringList m_tagGroups;

@@ -409,7 +409,7 @@ QCoro::Task<TxPhotoDraft> ApiTxRepo::draftFromPhoto(QString imageUrl)
     // The assistant service answers on the API host; reading a photo may take long.
     TreatmentApiService &service = api();
     RequestOptions options;
-    options.receiveTimeoutMs = 60'000;
+    options.receiveTimeoutMs = wiring().photoReadTimeoutMs;
     QJsonObject body;
     body.insert(QStringLiteral("image_url"), imageUrl);
     auto pending =

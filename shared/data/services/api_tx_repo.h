@@ -108,6 +108,8 @@ public:
         std::function<QCoro::Task<QList<QJsonObject>>(QString path)> list;
         std::function<std::optional<QString>()> ownerName;
         std::function<std::optional<QString>()> merchantName;
+        // How long the assistant may take to read a prescription photo.
+        int photoReadTimeoutMs = 60'000;
     };
     static Wiring &wiring();
 

@@ -24,6 +24,8 @@
 #include "desktop/features/cats/cats_area.h"
 #include "desktop/features/treatment/treatment_area.h"
 #include "desktop/features/treatment/tx_desk_view.h"
+#include "desktop/features/treatment/tx_drugs_page.h"
+#include "desktop/features/treatment/tx_recipes_page.h"
 #include "desktop/features/treatment/tx_room_page.h"
 #include "desktop/shell/keep_alive_stage.h"
 #include "desktop/shell/root_view.h"
@@ -36,6 +38,7 @@
 #include "tools/standin/standin_routes.h"
 
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -203,6 +206,25 @@ private Q_SLOTS:
         QTRY_VERIFY(room->findChild<QWidget *>(QStringLiteral("tx-room-none")));
         QTRY_VERIFY(!room->ordered().isEmpty());
         shot(QStringLiteral("treatment-room"));
+        // Its recipes and drug library, as the stand-in keeps them.
+        c.dispatch(ViewIntent{QStringLiteral("treatment"), {{"page", "recipes"}, {"t", "1"}}, ViewSource::rail});
+        TxRecipesPage *recipes = nullptr;
+        QTRY_VERIFY((recipes = visibleChild<TxRecipesPage>(&root)));
+        QTRY_COMPARE(recipes->form().openId, 1);
+        shot(QStringLiteral("treatment-recipes"));
+        // A prescription photo: uploaded to the stand-in's store, read into a draft to check.
+        const QString photo = f.home.path(QStringLiteral("rx.png"));
+        QImage(8, 8, QImage::Format_RGB32).save(photo);
+        async::detach(recipes->readPhoto(photo, QStringLiteral("rx.png")));
+        QTRY_VERIFY_WITH_TIMEOUT(recipes->form().draftMode, 10000);
+        QCOMPARE(recipes->form().rows.size(), 3);
+        QVERIFY(!recipes->reading());
+        shot(QStringLiteral("treatment-recipe-draft"));
+        c.dispatch(ViewIntent{QStringLiteral("treatment"), {{"page", "drugs"}, {"t", "2"}}, ViewSource::rail});
+        TxDrugsPage *drugs = nullptr;
+        QTRY_VERIFY((drugs = visibleChild<TxDrugsPage>(&root)));
+        QTRY_VERIFY(drugs->drugs() && !drugs->drugs()->isEmpty());
+        shot(QStringLiteral("treatment-drugs"));
 
         // The peek drawer, opened and closed.
         c.openPeek(QStringLiteral("cats"), QStringLiteral("1"), QStringLiteral("预览"));

@@ -1,6 +1,10 @@
+#include "desktop/app/assistant/agent_cards.h"
+#include "desktop/app/assistant/agent_turns.h"
 #include "desktop/app/tx_printing.h"
 #include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/features/treatment/treatment_area.h"
 #include "desktop/features/treatment/tx_agent_cards.h"
+#include "desktop/features/treatment/tx_one_line.h"
 #include "desktop/kit/base/interactive.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/shared/domain/treatment_fixtures.h"
@@ -49,7 +53,7 @@ private Q_SLOTS:
         QFETCH(QString, result);
         QFETCH(qint64, plan);
         QFETCH(QString, heading);
-        const auto card = TxAgentCards::cardOf(QStringLiteral("create_treatment"), json(result.toUtf8().constData()));
+        const auto card = TxAgentCards::of(QStringLiteral("create_treatment"), json(result.toUtf8().constData()));
         if (plan < 0) {
             QVERIFY(!card);
             return;
@@ -61,7 +65,7 @@ private Q_SLOTS:
 
     void draftCards()
     {
-        const auto bare = TxAgentCards::cardOf(
+        const auto bare = TxAgentCards::of(
             QStringLiteral("read_treatment_prescription"),
             json("{\"card\": {\"kind\": \"treatment_recipe_draft\", \"warnings\": [\"a\", \"b\", 3]},"
                  " \"draft\": {\"items\": [{\"rule\": \"per_kg\"}, {\"name\": \"益生菌\", \"rule\": \"fixed\","
@@ -73,16 +77,16 @@ private Q_SLOTS:
         QCOMPARE(d.lines(), (QStringList{" · 量没读到", "益生菌 · 1 包", "阿莫 · 按体重分档", " · 量没读到"}));
         QCOMPARE(d.warningLine(), QStringLiteral("有 3 处要你核对"));
 
-        const auto full = TxAgentCards::cardOf(
+        const auto full = TxAgentCards::of(
             QStringLiteral("read_treatment_prescription"),
             json("{\"card\": {\"kind\": \"treatment_recipe_draft\", \"draft\": {\"name\": \"鼻支\","
                  " \"times_per_day\": 2, \"days_min\": 5, \"days_max\": 7}}}"));
         const TxDraftCardData f = std::get<TxDraftCardData>(*full);
         QCOMPARE(f.subtitle(), QStringLiteral("每天 2 次 · 5 ~ 7 天"));
         QVERIFY(!f.warningLine());
-        QVERIFY(!TxAgentCards::cardOf(QStringLiteral("read_treatment_prescription"),
+        QVERIFY(!TxAgentCards::of(QStringLiteral("read_treatment_prescription"),
                                       json("{\"card\": {\"kind\": \"other\", \"draft\": {}}}")));
-        QVERIFY(!TxAgentCards::cardOf(QStringLiteral("something_else"), json("{\"print\": true, \"plan_id\": 1}")));
+        QVERIFY(!TxAgentCards::of(QStringLiteral("something_else"), json("{\"print\": true, \"plan_id\": 1}")));
     }
 
     // "打印小票" twice sends one ticket request; "看方案" opens the desk on the plan.
@@ -117,6 +121,57 @@ private Q_SLOTS:
         QVERIFY(controller.intent().params.contains("t"));
         TicketPrinter::resetForTests();
         TxPrintPrefs::resetForTests();
+    }
+
+    // A card's subtitle wraps to at most three lines.
+    void subtitleKeepsToThreeLines()
+    {
+        const QString summary = QStringLiteral("团子、奶糖、可乐、布丁、芝麻、年糕、糯米、橘子、汤圆、栗子,"
+                                               "每天两次,喂满七天,第五天还流鼻涕就继续,饭后给,记得拍照");
+        TxPlanCard card(TxPlanCardData{4, QStringLiteral("鼻支"), summary});
+        auto *sub = card.findChild<TxClampedText *>(QStringLiteral("tx-card-subtitle"));
+        QVERIFY(sub);
+        const int line = sub->fontMetrics().lineSpacing();
+        QCOMPARE(sub->heightForWidth(160), 3 * line);
+        QCOMPARE(sub->heightForWidth(4000), line);
+        QCOMPARE(sub->text(), summary);
+        TxPlanCard bare(TxPlanCardData{4, QStringLiteral("鼻支"), QString()});
+        QVERIFY(!bare.findChild<QWidget *>(QStringLiteral("tx-card-subtitle")));
+    }
+
+    // The chat finds the treatment cards through the area's registration; "用这个建方子"
+    // opens the desk on the draft with its warnings.
+    void hostedInTheChat()
+    {
+        registerTreatmentArea();
+        QVERIFY(AgentCards::handles(QStringLiteral("create_treatment")));
+        QVERIFY(!AgentCards::handles(QStringLiteral("generate_image")));
+        QVERIFY(!AgentCards::cardFor(QStringLiteral("create_treatment"), json("{\"plan_id\": 3}")));
+        std::unique_ptr<QWidget> plan(
+            AgentCards::cardFor(QStringLiteral("create_treatment"), json("{\"print\": true, \"plan_id\": 3}")));
+        QVERIFY(qobject_cast<TxPlanCard *>(plan.get()));
+        // A finished turn hands over the result it kept; a running one has no card yet.
+        ToolTurn turn(QStringLiteral("u1"), QStringLiteral("create_treatment"), QStringLiteral("开方案"), {}, 0);
+        turn.artifact = json("{\"print\": true, \"plan_id\": 3}");
+        QVERIFY(!AgentCards::cardFor(turn));
+        turn.setPhase(ToolPhase::done);
+        std::unique_ptr<QWidget> fromTurn(AgentCards::cardFor(turn));
+        QVERIFY(qobject_cast<TxPlanCard *>(fromTurn.get()));
+
+        WorkbenchController controller;
+        controller.registerAsCurrent();
+        std::unique_ptr<QWidget> draft(AgentCards::cardFor(
+            QStringLiteral("read_treatment_prescription"),
+            json("{\"card\": {\"kind\": \"treatment_recipe_draft\", \"warnings\": [\"看不清\"]},"
+                 " \"draft\": {\"name\": \"鼻支\", \"items\": []}}")));
+        QVERIFY(qobject_cast<TxDraftCard *>(draft.get()));
+        draft->show();
+        press(draft->findChild<QWidget *>(QStringLiteral("tx-card-use")));
+        QCOMPARE(controller.intent().viewId, QStringLiteral("treatment"));
+        QCOMPARE(controller.intent().params.value("draft").toObject().value("name").toString(), QStringLiteral("鼻支"));
+        QCOMPARE(controller.intent().params.value("warnings").toArray(), QJsonArray{QStringLiteral("看不清")});
+        QCOMPARE(controller.navOrigin, QStringLiteral("agent"));
+        AgentCards::resetForTests();
     }
 };
 

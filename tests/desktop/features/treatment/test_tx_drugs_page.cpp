@@ -82,6 +82,27 @@ private Q_SLOTS:
         QCOMPARE(txStepText(unit == u"-" ? std::nullopt : std::optional<QString>(unit), step), text);
     }
 
+    void usageDayText_data()
+    {
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<bool>("vaccine");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("vaccine dose of three") << "{\"date\": \"2025-03-02\", \"seq\": 2, \"total\": 3}" << true
+                                               << "第 2/3 针";
+        QTest::newRow("drug day, no total") << "{\"date\": \"2025-03-02\", \"seq\": 5}" << false << "第 5 天";
+        QTest::newRow("title and day") << "{\"plan_title\": \"鼻支\", \"seq\": 1}" << false << "鼻支 · 第 1 天";
+        QTest::newRow("label wins") << "{\"label\": \"阿莫 1/2 片\", \"plan_title\": \"鼻支\", \"seq\": 1}" << false
+                                    << "阿莫 1/2 片";
+        QTest::newRow("nothing known") << "{\"date\": \"2025-03-02\"}" << false << "";
+    }
+    void usageDayText()
+    {
+        QFETCH(QString, day);
+        QFETCH(bool, vaccine);
+        QFETCH(QString, text);
+        QCOMPARE(txUsageDayText(TreatmentUsageDay::fromJson(json(day.toUtf8().constData()).toObject()), vaccine), text);
+    }
+
     // Disabled drugs are left out; the first drug is picked and its usage shown.
     void loadsAndPicks()
     {

@@ -378,6 +378,16 @@ private Q_SLOTS:
         QTRY_VERIFY(toastTexts(e.win).contains(QString("改成了「" + renamed + "」,再点一次保存会当新药入库")));
     }
 
+    // A conflict that names no drug touches no line, the blank one included.
+    void conflictWithoutADrugName()
+    {
+        TxRecipeForm f = form(QStringLiteral("鼻支"), {line(QStringLiteral("阿莫")), TxRecipeLine::blank()});
+        QCOMPARE(f.lineOf(QString()), -1);
+        QVERIFY(!f.renameForConflict(QString()));
+        QCOMPARE(f.rows[1].name, QString());
+        QCOMPARE(f.lineOf(QStringLiteral("阿莫")), 0);
+    }
+
     // "library" corrects the library's spec and saves again.
     void libraryAnswer()
     {

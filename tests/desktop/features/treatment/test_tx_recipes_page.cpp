@@ -10,7 +10,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
+#include <QToolButton>
 
 using namespace mewstead::test;
 using treatment_test::json;
@@ -176,6 +178,38 @@ private Q_SLOTS:
         QVERIFY(!p.saveEnabled());
         QCOMPARE(qobject_cast<QLabel *>(p.child(QStringLiteral("tx-recipe-blocker")))->text(),
                  QStringLiteral("还有 2 款没核对,逐项勾上「对」才能存"));
+    }
+
+    // Bands: a maximum shows "≤" and " kg " around it, as it is typed; per-kg to bands adds
+    // one empty band, and back again keeps the per-kg number.
+    void bandsAndRules()
+    {
+        BackendFixture f;
+        Page p(f, "{\"recipes\": [{\"id\": 6, \"name\": \"驱虫\", \"days_max\": 1, \"items\": ["
+                  "{\"name\": \"吡喹酮\", \"rule\": \"bands\", \"bands\": [{\"dose\": \"1 片\"}, {\"max_kg\": 3, \"dose\": \"1/2 片\"}]},"
+                  "{\"name\": \"阿莫\", \"mg_per_kg\": 12.5}]}]}");
+        QTRY_COMPARE(p.page->form().openId, 6);
+        auto label = [&](const QString &name) { return qobject_cast<QLabel *>(p.child(name))->text(); };
+        // Sorted on opening: the band with a maximum first, the fallback last.
+        QCOMPARE(qobject_cast<QLineEdit *>(p.child(QStringLiteral("tx-rx-band-max-0-0")))->text(), QStringLiteral("3"));
+        QCOMPARE(label(QStringLiteral("tx-rx-band-le-0-0")), QStringLiteral("≤"));
+        QCOMPARE(label(QStringLiteral("tx-rx-band-kg-0-1")), QStringLiteral(" "));
+        auto *max = qobject_cast<QLineEdit *>(p.child(QStringLiteral("tx-rx-band-max-0-0")));
+        max->setFocus();
+        QTest::keyClick(max, Qt::Key_Backspace);
+        QCOMPARE(label(QStringLiteral("tx-rx-band-le-0-0")), QString());
+        QCOMPARE(label(QStringLiteral("tx-rx-band-kg-0-0")), QStringLiteral(" "));
+        QVERIFY(p.page->form().changed);
+
+        auto rule = [&](int line, int choice) {
+            auto *button = qobject_cast<QToolButton *>(p.child(QStringLiteral("tx-rx-rule-%1").arg(line)));
+            button->menu()->actions().at(choice)->trigger();
+        };
+        rule(1, 1);
+        QCOMPARE(p.page->form().rows[1].bands.size(), 1);
+        QVERIFY(p.child(QStringLiteral("tx-rx-band-max-1-0")));
+        rule(1, 0);
+        QCOMPARE(qobject_cast<QLineEdit *>(p.child(QStringLiteral("tx-rx-mgkg-1")))->text(), QStringLiteral("12.5"));
     }
 
     // Disabling the last recipe leaves nothing open and the empty hint.

@@ -3,6 +3,7 @@
 #include "desktop/kit/overlay/toast.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/shared/domain/treatment_fixtures.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 
@@ -110,6 +111,34 @@ private Q_SLOTS:
         // Leaving the field after Enter finds the name unchanged.
         await(d.dialog->rename(31));
         QCOMPARE(f.server.requestsTo("/api/admin/treatment-rooms/31").size(), 1);
+
+        // Leaving before the answer is back sends nothing more either.
+        f.server.on("*", "/api/admin/treatment-rooms/32", Answer::json(obj(kRooms)).delayed(150));
+        QLineEdit *second = d.dialog->nameEditor(32);
+        second->setText(QStringLiteral("产房"));
+        auto enter = d.dialog->rename(32);
+        auto leave = d.dialog->rename(32);
+        await(std::move(leave));
+        await(std::move(enter));
+        QCOMPARE(f.server.requestsTo("/api/admin/treatment-rooms/32").size(), 1);
+    }
+
+    // A rebuild while a name is being typed (any change of the desk) keeps the text and the
+    // focus, and renames nothing.
+    void rebuildWhileTyping()
+    {
+        BackendFixture f;
+        Dialog d(f);
+        QVERIFY(showActive(d.win.w));
+        QLineEdit *e = d.dialog->nameEditor(31);
+        e->setFocus();
+        QTRY_VERIFY(e->hasFocus());
+        QTest::keyClicks(e, QStringLiteral("A"));
+        d.dialog->rebuild();
+        QCoreApplication::processEvents();
+        QCOMPARE(e->text(), QStringLiteral("1 号房A"));
+        QCOMPARE(f.server.requestsTo("/api/admin/treatment-rooms/31").size(), 0);
+        QTRY_VERIFY(e->hasFocus());
     }
 
     // The third room dragged first shows at once and sends the new order; a failure
