@@ -21,7 +21,7 @@ using namespace mewstead::test;
 namespace {
 FormSheetView *openSheet(OverlayWindow &win)
 {
-    QTest::qWaitFor([&win] { return win.inRoute<FormSheetView>() != nullptr; });
+    (void)QTest::qWaitFor([&win] { return win.inRoute<FormSheetView>() != nullptr; });
     if (!win.inRoute<FormSheetView>())
         throw std::runtime_error("no form sheet");
     return win.inRoute<FormSheetView>();

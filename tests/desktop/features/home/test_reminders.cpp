@@ -93,14 +93,6 @@ QStringList chipsOf(QWidget *card)
     return out;
 }
 
-int methodCount(const LoopbackServer &s, const QByteArray &method)
-{
-    int n = 0;
-    for (const RecordedRequest &r : s.requests())
-        n += r.method == method;
-    return n;
-}
-
 } // namespace
 
 class TestReminderList : public QObject {
