@@ -76,6 +76,35 @@ void failToast(const QPointer<CatDetailPanel> &panel, const QString &text)
         toast(panel, text, {.error = true});
 }
 
+// Runs one write of the panel's cat under its per-cat lock; a refused id or a failure shows
+// `failText`. True when the write went through and the panel still lives.
+QCoro::Task<bool> lockedWrite(QPointer<CatDetailPanel> panel, std::function<QCoro::Task<>(qint64)> write,
+                              QString failText)
+{
+    if (!panel)
+        co_return false;
+    try {
+        const qint64 id = writableId(panel);
+        std::function<QCoro::Task<>()> op = [write, id]() -> QCoro::Task<> {
+            auto writing = write(id);
+            co_await std::move(writing);
+        };
+        auto locked = queueOf(panel)->withCatLock(id, std::move(op));
+        co_await std::move(locked);
+    } catch (...) {
+        failToast(panel, failText);
+        co_return false;
+    }
+    co_return bool(panel);
+}
+
+// A removal went through: say so and show the cat again.
+void removed(CatDetailPanel *panel)
+{
+    toast(panel, QStringLiteral("已删除"));
+    panel->bumpRecord();
+}
+
 QCoro::Task<bool> confirm(QPointer<CatDetailPanel> panel, QString title, QString message)
 {
     if (!panel)
@@ -156,32 +185,23 @@ QCoro::Task<> deletePhoto(QPointer<CatDetailPanel> panel, QString url)
     auto asking = confirm(panel, QStringLiteral("删除这张照片?"), QStringLiteral("从该猫咪相册移除,不可撤销。"));
     if (!co_await std::move(asking))
         co_return;
-    try {
-        const qint64 id = writableId(panel);
-        std::function<QCoro::Task<>()> op = [id, url]() -> QCoro::Task<> {
+    auto writing = lockedWrite(
+        panel,
+        [url](qint64 id) -> QCoro::Task<> {
             const std::optional<QJsonValue> body = QJsonObject{{QStringLiteral("photo_url"), url}};
             auto sending = Backend::del(catPath(id, "/photos/delete"), body);
             co_await std::move(sending);
-        };
-        auto locked = queueOf(panel)->withCatLock(id, std::move(op));
-        co_await std::move(locked);
-    } catch (...) {
-        failToast(panel, QStringLiteral("删除失败"));
-        co_return;
-    }
-    if (!panel)
-        co_return;
-    toast(panel, QStringLiteral("已删除"));
-    panel->bumpRecord();
+        },
+        QStringLiteral("删除失败"));
+    if (co_await std::move(writing))
+        removed(panel);
 }
 
 QCoro::Task<> reorderPhotos(QPointer<CatDetailPanel> panel, QStringList urls)
 {
-    if (!panel)
-        co_return;
-    try {
-        const qint64 id = writableId(panel);
-        std::function<QCoro::Task<>()> op = [id, urls]() -> QCoro::Task<> {
+    auto writing = lockedWrite(
+        panel,
+        [urls](qint64 id) -> QCoro::Task<> {
             auto reading = freshRecord(id);
             const QJsonObject record = co_await std::move(reading);
             const QStringList stored = UploadCenter::_decodeMediaUrls(record.value(QStringLiteral("photos")));
@@ -191,14 +211,9 @@ QCoro::Task<> reorderPhotos(QPointer<CatDetailPanel> panel, QStringList urls)
             auto sending = Backend::put(QStringLiteral("/api/admin/cats/update/") + net::pathSegment(QString::number(id)),
                                         sent);
             co_await std::move(sending);
-        };
-        auto locked = queueOf(panel)->withCatLock(id, std::move(op));
-        co_await std::move(locked);
-    } catch (...) {
-        failToast(panel, QStringLiteral("排序保存失败"));
-        co_return;
-    }
-    if (panel)
+        },
+        QStringLiteral("排序保存失败"));
+    if (co_await std::move(writing))
         panel->bumpRecord();
 }
 
@@ -239,9 +254,9 @@ QCoro::Task<> deleteVideo(QPointer<CatDetailPanel> panel, QJsonObject video)
     if (!co_await std::move(asking))
         co_return;
     const QString address = videoAddress(video);
-    try {
-        const qint64 id = writableId(panel);
-        std::function<QCoro::Task<>()> op = [id, address]() -> QCoro::Task<> {
+    auto writing = lockedWrite(
+        panel,
+        [address](qint64 id) -> QCoro::Task<> {
             auto reading = freshRecord(id);
             const QJsonObject record = co_await std::move(reading);
             QJsonArray kept;
@@ -252,17 +267,10 @@ QCoro::Task<> deleteVideo(QPointer<CatDetailPanel> panel, QJsonObject video)
             const std::optional<QJsonValue> body = QJsonObject{{QStringLiteral("video_objects_json"), text}};
             auto sending = Backend::post(catPath(id, "/videos/add"), body);
             co_await std::move(sending);
-        };
-        auto locked = queueOf(panel)->withCatLock(id, std::move(op));
-        co_await std::move(locked);
-    } catch (...) {
-        failToast(panel, QStringLiteral("删除失败"));
-        co_return;
-    }
-    if (!panel)
-        co_return;
-    toast(panel, QStringLiteral("已删除"));
-    panel->bumpRecord();
+        },
+        QStringLiteral("删除失败"));
+    if (co_await std::move(writing))
+        removed(panel);
 }
 
 QCoro::Task<> addGenePhoto(QPointer<CatDetailPanel> panel, QString url)
@@ -287,19 +295,15 @@ QCoro::Task<> removeGenePhoto(QPointer<CatDetailPanel> panel, QString url)
         failToast(panel, QStringLiteral("删除失败"));
         co_return;
     }
-    if (!panel)
-        co_return;
-    toast(panel, QStringLiteral("已删除"));
-    panel->bumpRecord();
+    if (panel)
+        removed(panel);
 }
 
 QCoro::Task<> reorderGenePhotos(QPointer<CatDetailPanel> panel, QStringList urls)
 {
-    if (!panel)
-        co_return;
-    try {
-        const qint64 id = writableId(panel);
-        std::function<QCoro::Task<>()> op = [id, urls]() -> QCoro::Task<> {
+    auto writing = lockedWrite(
+        panel,
+        [urls](qint64 id) -> QCoro::Task<> {
             auto reading = freshRecord(id);
             const QJsonObject record = co_await std::move(reading);
             const QStringList stored = UploadCenter::_decodeMediaUrls(record.value(QStringLiteral("gene_photos")));
@@ -307,14 +311,9 @@ QCoro::Task<> reorderGenePhotos(QPointer<CatDetailPanel> panel, QStringList urls
             const std::optional<QJsonValue> body = QJsonObject{{QStringLiteral("gene_photos"), QJsonArray::fromStringList(order)}};
             auto sending = Backend::post(catPath(id, "/gene_photos/add"), body);
             co_await std::move(sending);
-        };
-        auto locked = queueOf(panel)->withCatLock(id, std::move(op));
-        co_await std::move(locked);
-    } catch (...) {
-        failToast(panel, QStringLiteral("排序保存失败"));
-        co_return;
-    }
-    if (panel)
+        },
+        QStringLiteral("排序保存失败"));
+    if (co_await std::move(writing))
         panel->bumpRecord();
 }
 
