@@ -1,8 +1,10 @@
 #include "desktop/features/media_wall/media_wall_area.h"
 
+#include "desktop/app/media_hooks.h"
 #include "desktop/app/workbench/view_registry.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/media_wall/cat_media_wall.h"
+#include "desktop/features/media_wall/media_video_player.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -12,6 +14,20 @@ void registerMediaWallArea()
     registerViewBuilder(QStringLiteral("catMediaWall"), [](QWidget *context, const ViewParams &params) -> QWidget * {
         return catMediaWallView(context, params);
     });
+    // The other areas' videos (the dossier's album, say) play in the same player; a video of a
+    // cat can be saved with its ticket, any other by its address.
+    MediaHooks::instance().videoPlayer = [](QWidget *context, QString url, qint64 catId,
+                                            QString catName) -> QCoro::Task<> {
+        MediaSaveSpec save;
+        if (catId > 0) {
+            save.catId = catId;
+            save.catName = catName;
+        }
+        save.keys = {std::nullopt};
+        save.names = {std::nullopt};
+        auto showing = showVideoPlayer(context, std::move(url), std::move(catName), std::move(save));
+        co_await std::move(showing);
+    };
 }
 
 QJsonObject growthEditorParams(const GrowthEditorOpen &open, qint64 nowMs)

@@ -3,6 +3,7 @@
 // and the inspector's actions.
 
 #include "desktop/app/care_hooks.h"
+#include "desktop/app/media_hooks.h"
 #include "desktop/features/media_wall/cat_media_wall.h"
 #include "desktop/features/media_wall/media_export_dialog.h"
 #include "desktop/features/media_wall/media_wall_area.h"
@@ -10,6 +11,7 @@
 #include "desktop/kit/overlay/toast.h"
 #include "shared/core/utils/calendar_date.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/await.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 
@@ -17,6 +19,7 @@
 #include <QJsonArray>
 #include <QSet>
 #include <QScrollBar>
+#include <QScopeGuard>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -322,4 +325,30 @@ private Q_SLOTS:
 };
 
 MEWSTEAD_TEST(TestMediaWall)
+
+class TestMediaVideoHook : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // The area lends its player to the others: a video of a cat opens in it with "另存为", an
+    // address that is not the web's opens nothing.
+    void otherAreasPlayInTheWallsPlayer()
+    {
+        const auto restore = qScopeGuard([] { MediaHooks::instance().videoPlayer = {}; });
+        registerMediaWallArea();
+        QVERIFY(MediaHooks::instance().videoPlayer);
+        OverlayWindow win(WindowSetup{.size = QSize(1000, 700)});
+        auto refused = openVideoPlayer(&win.w, QStringLiteral("file:///etc/passwd"), 3, QStringLiteral("糯米"));
+        await(std::move(refused));
+        QVERIFY(!win.w.findChild<QWidget *>("videoPlayer"));
+        auto playing = openVideoPlayer(&win.w, QStringLiteral("https://cdn.invalid/v.mp4"), 3, QStringLiteral("糯米"));
+        QTRY_VERIFY(win.w.findChild<QWidget *>("videoPlayer"));
+        QWidget *player = win.w.findChild<QWidget *>("videoPlayer");
+        QVERIFY(player->findChild<QWidget *>("viewerSave"));
+        auto *close = player->findChild<QWidget *>("viewerClose");
+        QVERIFY(close);
+        QTest::mouseClick(close, Qt::LeftButton);
+        await(std::move(playing));
+    }
+};
+MEWSTEAD_TEST(TestMediaVideoHook)
 #include "test_media_wall.moc"
