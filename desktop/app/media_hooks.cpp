@@ -14,3 +14,10 @@ QCoro::Task<> openVideoPlayer(QWidget *context, QString url, qint64 catId, QStri
     auto playing = play(context, std::move(url), catId, std::move(catName));
     co_await std::move(playing);
 }
+
+QWidget *makeVideoTile(QString url, QString posterUrl, int durationSeconds, std::optional<MediaSaveSpec> save,
+                       qreal size)
+{
+    const auto &make = MediaHooks::instance().videoTile;
+    return make ? make(std::move(url), std::move(posterUrl), durationSeconds, std::move(save), size) : nullptr;
+}

@@ -1,7 +1,11 @@
 #include "desktop/features/care/record_detail.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "desktop/app/backend.h"
 #include "desktop/app/care_records.h"
+#include "desktop/app/media_hooks.h"
 #include "desktop/app/retouch.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/care/protein_marks.h"
@@ -171,6 +175,17 @@ void RecordDetailBody::rebuild()
         col->addWidget(pills);
     }
 
+    // Photos and videos are saved under the record's cat: its map's id, else the record's "cat_id".
+    std::optional<MediaSaveSpec> save;
+    {
+        const qint64 saveCat = looseInt(cat.contains(QStringLiteral("id")) ? cat.value(QStringLiteral("id"))
+                                                                          : m_r.value(QStringLiteral("cat_id")));
+        if (saveCat >= 1) {
+            save = MediaSaveSpec{};
+            save->catId = saveCat;
+            save->catName = cat.value(QStringLiteral("name")).toString();
+        }
+    }
     const QStringList photos = recordMedia(m_r.value(QStringLiteral("photos")));
     if (!photos.isEmpty()) {
         col->addSpacing(20);
@@ -184,8 +199,12 @@ void RecordDetailBody::rebuild()
             s.height = 140;
             s.radius = 12;
             QPointer<QWidget> guard(this);
-            const auto view = [guard, photos, i] {
-                if (guard)
+            const auto view = [guard, photos, i, save] {
+                if (!guard)
+                    return;
+                if (const auto &viewer = MediaHooks::instance().imageViewer)
+                    async::detach(viewer(guard, photos, i, save));
+                else
                     async::detach(showImageViewer(guard, photos, i));
             };
             QWidget *tile = new Clickable(new NetImg(s), view);
@@ -216,14 +235,26 @@ void RecordDetailBody::rebuild()
         auto *grid = new QWidget;
         auto *gl = new FlowLayout(grid, 10, 10);
         for (const QJsonObject &v : videos) {
-            NetImg::Settings s;
-            s.url = v.value(QStringLiteral("thumb_url")).toString();
-            if (s.url.isEmpty())
-                s.url = v.value(QStringLiteral("snapshot_url")).toString();
-            s.width = 140;
-            s.height = 140;
-            s.radius = 12;
-            auto *tile = new NetImg(s);
+            QString poster = v.value(QStringLiteral("thumb_url")).toString();
+            if (poster.isEmpty())
+                poster = v.value(QStringLiteral("snapshot_url")).toString();
+            QString address = v.value(QStringLiteral("url")).toString();
+            if (address.isEmpty())
+                address = v.value(QStringLiteral("file_url")).toString();
+            const QJsonValue duration = v.value(QStringLiteral("duration"));
+            const int seconds = duration.isDouble() && std::isfinite(duration.toDouble())
+                                    ? int(std::clamp(std::trunc(duration.toDouble()), 0.0, 1e9))
+                                    : 0;
+            QWidget *tile = makeVideoTile(address, poster, seconds, save, 140);
+            if (!tile) {
+                // Without the media area's player the poster stands alone.
+                NetImg::Settings s;
+                s.url = poster;
+                s.width = 140;
+                s.height = 140;
+                s.radius = 12;
+                tile = new NetImg(s);
+            }
             tile->setObjectName(QStringLiteral("recordVideo"));
             gl->addWidget(tile);
         }

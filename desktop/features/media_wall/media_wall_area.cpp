@@ -28,6 +28,15 @@ void registerMediaWallArea()
         auto showing = showVideoPlayer(context, std::move(url), std::move(catName), std::move(save));
         co_await std::move(showing);
     };
+    MediaHooks::instance().imageViewer = [](QWidget *context, QStringList urls, int index,
+                                            std::optional<MediaSaveSpec> save) -> QCoro::Task<> {
+        auto showing = showMediaImages(context, std::move(urls), index, std::move(save));
+        co_await std::move(showing);
+    };
+    MediaHooks::instance().videoTile = [](QString url, QString posterUrl, int durationSeconds,
+                                          std::optional<MediaSaveSpec> save, qreal size) -> QWidget * {
+        return new VideoTile(std::move(url), std::move(posterUrl), durationSeconds, std::move(save), size);
+    };
 }
 
 QJsonObject growthEditorParams(const GrowthEditorOpen &open, qint64 nowMs)

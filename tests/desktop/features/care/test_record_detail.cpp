@@ -1,6 +1,8 @@
 #include "desktop/app/backend.h"
 #include "desktop/app/care_records.h"
+#include "desktop/app/media_hooks.h"
 #include "desktop/app/retouch.h"
+#include "shared/domain/care/care_record.h"
 #include "shared/domain/food/food_record_extra.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/care/record_detail.h"
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -233,6 +236,70 @@ private Q_SLOTS:
         desk.hoverAction = before;
         desk.openSingle = beforeSingle;
         Backend::setReadOnly(false);
+    }
+
+    // Photos and videos go to the media area's viewers, saved under the record's cat: its map's id,
+    // else "cat_id"; without either there is nothing to save under.
+    void photosAndVideosOpenInTheMediaViewers_data()
+    {
+        QTest::addColumn<QJsonValue>("cat");
+        QTest::addColumn<QJsonValue>("catId");
+        QTest::addColumn<qint64>("savedUnder");
+        QTest::newRow("the cat's map") << QJsonValue(QJsonObject{{"id", 12}, {"name", "团子"}}) << QJsonValue(7)
+                                       << qint64(12);
+        QTest::newRow("cat_id") << QJsonValue() << QJsonValue(7) << qint64(7);
+        QTest::newRow("no cat") << QJsonValue() << QJsonValue() << qint64(0);
+    }
+    void photosAndVideosOpenInTheMediaViewers()
+    {
+        QFETCH(QJsonValue, cat);
+        QFETCH(QJsonValue, catId);
+        QFETCH(qint64, savedUnder);
+        BackendFixture f;
+        QJsonObject record = stored();
+        record.remove("cat");
+        if (!cat.isUndefined())
+            record.insert("cat", cat);
+        if (!catId.isUndefined())
+            record.insert("cat_id", catId);
+        record.insert("videos", QJsonArray{QJsonObject{{"url", "https://x/v.mp4"}, {"thumb_url", "https://x/p.jpg"},
+                                                       {"duration", 12.7}},
+                                           QJsonObject{{"file_url", "https://x/w.mp4"}, {"snapshot_url", "https://x/q.jpg"}},
+                                           QJsonObject{{"url", "file:///etc/v.mp4"}}});
+        const auto restore = qScopeGuard([] { MediaHooks::instance() = MediaHooks(); });
+        QStringList tiles;
+        std::optional<MediaSaveSpec> viewed;
+        int viewedAt = -1;
+        QStringList viewedUrls;
+        MediaHooks::instance().videoTile = [&tiles](QString url, QString poster, int seconds,
+                                                    std::optional<MediaSaveSpec> save, qreal) -> QWidget * {
+            tiles << url + u' ' + poster + u' ' + QString::number(seconds) + u' ' +
+                         QString::number(save ? save->catId.value_or(-1) : 0);
+            return new QWidget;
+        };
+        MediaHooks::instance().imageViewer = [&](QWidget *, QStringList urls, int index,
+                                                 std::optional<MediaSaveSpec> save) -> QCoro::Task<> {
+            viewed = save;
+            viewedAt = index;
+            viewedUrls = urls;
+            co_return;
+        };
+        OverlayWindow win(WindowSetup{.size = QSize(900, 800)});
+        auto *body = new RecordDetailBody("5", record, true, &win.w);
+        body->show();
+        const QString under = QString::number(savedUnder);
+        QCOMPARE(tiles, (QStringList{"https://x/v.mp4 https://x/p.jpg 12 " + under,
+                                     "https://x/w.mp4 https://x/q.jpg 0 " + under}));
+        QCOMPARE(body->findChildren<QWidget *>("recordVideo").size(), 2);
+        QWidget *photo = body->findChild<QWidget *>("recordPhoto");
+        QVERIFY(photo);
+        QTRY_VERIFY(photo->isVisible());
+        QTest::mouseClick(photo, Qt::LeftButton);
+        QTRY_COMPARE(viewedAt, 0);
+        QCOMPARE(viewedUrls, care::recordMedia(record.value("photos")));
+        QCOMPARE(viewed.has_value(), savedUnder > 0);
+        if (viewed)
+            QCOMPARE(viewed->catId.value_or(0), savedUnder);
     }
 };
 MEWSTEAD_TEST(TestRecordDetail)

@@ -333,7 +333,7 @@ private Q_SLOTS:
     // address that is not the web's opens nothing.
     void otherAreasPlayInTheWallsPlayer()
     {
-        const auto restore = qScopeGuard([] { MediaHooks::instance().videoPlayer = {}; });
+        const auto restore = qScopeGuard([] { MediaHooks::instance() = MediaHooks(); });
         registerMediaWallArea();
         QVERIFY(MediaHooks::instance().videoPlayer);
         OverlayWindow win(WindowSetup{.size = QSize(1000, 700)});
