@@ -122,7 +122,12 @@ void MediaExportCenter::resetForTests()
         for (const auto &tokens : std::as_const(old->m_cancelTokens))
             for (const auto &token : tokens)
                 token->cancel(QStringLiteral("cancel"));
-        (void)old.release();
+        // Kept where the process can still reach it, and deleted once its last run loop ends.
+        static std::vector<std::unique_ptr<MediaExportCenter>> retired;
+        std::erase_if(retired, [](const std::unique_ptr<MediaExportCenter> &c) {
+            return c->m_runningIds.isEmpty() && c->m_sending.isEmpty() && c->m_busy == 0;
+        });
+        retired.push_back(std::move(old));
     }
 }
 
