@@ -7,6 +7,7 @@
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/overlay_window.h"
+#include "tests/support/toast_log.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
@@ -19,7 +20,7 @@ using namespace mewstead::test;
 namespace {
 
 struct Window : OverlayWindow {
-    Window() : OverlayWindow(WindowSetup{.size = QSize(900, 800)}) {}
+    Window() : OverlayWindow(WindowSetup{.size = QSize(900, 800)}), log(new ToastLog(host()->toastLayer())) {}
     CatGoodsSection *place(CatGoodsSectionParams p)
     {
         auto *s = new CatGoodsSection(std::move(p));
@@ -37,13 +38,9 @@ struct Window : OverlayWindow {
         }
         return m_page;
     }
-    QStringList toastTexts() const
-    {
-        QStringList out;
-        for (ToastView *t : host()->toastLayer()->findChildren<ToastView *>())
-            out << t->message();
-        return out;
-    }
+    // Every toast shown so far: one may be gone again after a slow step.
+    QStringList toastTexts() const { return log->shown; }
+    ToastLog *log;
     QWidget *m_page = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include "desktop/kit/overlay/toast.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/overlay_window.h"
+#include "tests/support/toast_log.h"
 #include "tests/support/test_registry.h"
 
 #include <QDir>
@@ -39,31 +40,6 @@ std::shared_ptr<ExportTask> task(const QString &id, ExportTaskState state, Expor
     t->pause = pause;
     return t;
 }
-
-
-// Every toast shown over a window, in order: a toast lives 1.8 s, so a test
-// that looks for one after a slow step reads this log instead of the layer.
-class ToastLog : public QObject {
-public:
-    explicit ToastLog(QWidget *layer) : QObject(layer) { layer->installEventFilter(this); }
-    QStringList shown;
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::ChildPolished) {
-            if (auto *t = qobject_cast<ToastView *>(static_cast<QChildEvent *>(e)->child()))
-                if (!seen.contains(t)) {
-                    seen.insert(t);
-                    shown.append(t->message());
-                }
-        }
-        return false;
-    }
-
-private:
-    QSet<QObject *> seen;
-};
 
 struct Win : OverlayWindow {
     Win() : OverlayWindow(WindowSetup{.size = QSize(1000, 700)}) { log = new ToastLog(host()->toastLayer()); }

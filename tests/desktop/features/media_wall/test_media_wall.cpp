@@ -13,6 +13,7 @@
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/await.h"
 #include "tests/support/overlay_window.h"
+#include "tests/support/toast_log.h"
 #include "tests/support/test_registry.h"
 
 #include <QChildEvent>
@@ -51,31 +52,6 @@ Answer pageOf(const RecordedRequest &r, int count, int perDay, int page = 120)
         data.insert("next_cursor", QString::number(from + page));
     return Answer::json(QJsonObject{{"data", data}});
 }
-
-
-// Every toast shown over a window, in order: a toast lives 1.8 s, so a test
-// that looks for one after a slow step reads this log instead of the layer.
-class ToastLog : public QObject {
-public:
-    explicit ToastLog(QWidget *layer) : QObject(layer) { layer->installEventFilter(this); }
-    QStringList shown;
-
-protected:
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::ChildPolished) {
-            if (auto *t = qobject_cast<ToastView *>(static_cast<QChildEvent *>(e)->child()))
-                if (!seen.contains(t)) {
-                    seen.insert(t);
-                    shown.append(t->message());
-                }
-        }
-        return false;
-    }
-
-private:
-    QSet<QObject *> seen;
-};
 
 struct Rig : OverlayWindow {
     explicit Rig(const QJsonObject &params = QJsonObject{{"id", "3"}, {"name", "团子"}})
