@@ -389,7 +389,7 @@ QWidget *hotRisingStrip(HomeDashboard *d)
 {
     auto *holder = new QWidget;
     holder->setObjectName(QStringLiteral("home-hot"));
-    auto *v = column(holder);
+    column(holder);
     holder->hide();
     QPointer<QWidget> guard(holder);
     async::detach([](HomeDashboard *d, QPointer<QWidget> guard) -> QCoro::Task<> {

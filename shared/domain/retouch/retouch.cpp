@@ -11,7 +11,8 @@ namespace {
 
 template <typename E, std::size_t N> QString wireOf(const std::array<const char *, N> &names, E v)
 {
-    return QString::fromLatin1(names[std::size_t(v)]);
+    const auto i = std::size_t(v);
+    return i < N ? QString::fromLatin1(names[i]) : QString();
 }
 
 template <typename E, std::size_t N> std::optional<E> lookup(const std::array<const char *, N> &names, const QJsonValue &v)
