@@ -103,14 +103,7 @@ QLabel *elided(const QString &text, qreal px, int weight, const QColor &color)
 
 QWidget *column(const QList<QWidget *> &parts, int spacing)
 {
-    auto *w = new QWidget;
-    auto *l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(spacing);
-    for (QWidget *p : parts)
-        if (p)
-            l->addWidget(p);
-    return w;
+    return kit::column(parts, spacing);
 }
 
 // One of the ink pictures of the breeding views, shown `width` units wide at the screen's density.

@@ -107,14 +107,7 @@ template <typename Stat> QList<Stat> byCount(QList<Stat> stats)
 
 QWidget *column(QList<QWidget *> parts, int spacing)
 {
-    auto *w = new QWidget;
-    auto *l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(spacing);
-    for (QWidget *p : parts)
-        if (p)
-            l->addWidget(p);
-    return w;
+    return kit::column(parts, spacing);
 }
 
 QWidget *hairline()

@@ -58,14 +58,7 @@ QWidget *holder()
 
 QWidget *column(const QList<QWidget *> &parts, int spacing = 12)
 {
-    auto *w = new QWidget;
-    auto *l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(spacing);
-    for (QWidget *p : parts)
-        if (p)
-            l->addWidget(p);
-    return w;
+    return kit::column(parts, spacing);
 }
 
 QWidget *flow(const QList<QWidget *> &parts)

@@ -60,14 +60,7 @@ QWidget *wrap(const QList<QWidget *> &items, int spacing = 8)
 
 QWidget *column(const QList<QWidget *> &parts, int spacing = 8)
 {
-    auto *w = new QWidget;
-    auto *l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(spacing);
-    for (QWidget *p : parts)
-        if (p)
-            l->addWidget(p);
-    return w;
+    return kit::column(parts, spacing);
 }
 
 QWidget *petChip(const QString &thumb, const QString &name, int size, std::function<void()> onRemove,

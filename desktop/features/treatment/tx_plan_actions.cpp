@@ -238,7 +238,9 @@ QCoro::Task<> TxPlansPage::saveAsRecipe()
     }
 }
 
-QCoro::Task<> TxPlansPage::finish()
+QCoro::Task<> TxPlansPage::confirmedCall(QString verb, ConfirmOptions options,
+                                         std::function<QCoro::Task<>(TxDesk &desk, qint64 planId)> action,
+                                         QString done)
 {
     if (!m_plan || !m_desk)
         co_return;
@@ -246,48 +248,49 @@ QCoro::Task<> TxPlansPage::finish()
     QPointer<TxDesk> desk = m_desk;
     const qint64 id = m_plan->id;
     const QString title = m_plan->title;
-    ConfirmOptions o;
-    o.message = QStringLiteral("没到的天删掉、不再提醒,方案进「已结束」;已经记下的不动。");
-    o.confirmLabel = QStringLiteral("结束");
-    auto asking = confirmer()(this, QStringLiteral("结束「") + title + QStringLiteral("」?"), o);
+    auto asking = confirmer()(this, verb + QStringLiteral("「") + title + QStringLiteral("」?"), options);
     const bool yes = co_await std::move(asking);
     if (!yes || !self)
         co_return;
     auto calling = call(
-        [desk, id]() -> QCoro::Task<> {
+        [desk, id, action]() -> QCoro::Task<> {
             if (!desk)
                 co_return;
-            auto finishing = desk->repo().finish(id);
+            auto running = action(*desk, id);
+            co_await std::move(running);
+        },
+        QStringLiteral("「") + title + QStringLiteral("」") + done);
+    co_await std::move(calling);
+}
+
+QCoro::Task<> TxPlansPage::finish()
+{
+    ConfirmOptions o;
+    o.message = QStringLiteral("没到的天删掉、不再提醒,方案进「已结束」;已经记下的不动。");
+    o.confirmLabel = QStringLiteral("结束");
+    auto running = confirmedCall(
+        QStringLiteral("结束"), o,
+        [](TxDesk &desk, qint64 id) -> QCoro::Task<> {
+            auto finishing = desk.repo().finish(id);
             co_await std::move(finishing);
         },
-        QStringLiteral("「") + title + QStringLiteral("」结束了"));
-    co_await std::move(calling);
+        QStringLiteral("结束了"));
+    co_await std::move(running);
 }
 
 QCoro::Task<> TxPlansPage::remove()
 {
-    if (!m_plan || !m_desk)
-        co_return;
-    QPointer<TxPlansPage> self(this);
-    QPointer<TxDesk> desk = m_desk;
-    const qint64 id = m_plan->id;
-    const QString title = m_plan->title;
     ConfirmOptions o;
     o.message = QStringLiteral("还没有一条完成记录,删了就当没开过。");
     o.confirmLabel = QStringLiteral("删除");
-    auto asking = confirmer()(this, QStringLiteral("删除「") + title + QStringLiteral("」?"), o);
-    const bool yes = co_await std::move(asking);
-    if (!yes || !self)
-        co_return;
-    auto calling = call(
-        [desk, id]() -> QCoro::Task<> {
-            if (!desk)
-                co_return;
-            auto removing = desk->repo().removePlan(id);
+    auto running = confirmedCall(
+        QStringLiteral("删除"), o,
+        [](TxDesk &desk, qint64 id) -> QCoro::Task<> {
+            auto removing = desk.repo().removePlan(id);
             co_await std::move(removing);
         },
-        QStringLiteral("「") + title + QStringLiteral("」删掉了"));
-    co_await std::move(calling);
+        QStringLiteral("删掉了"));
+    co_await std::move(running);
 }
 
 QCoro::Task<> TxPlansPage::tapCell(TreatmentPlanCat cat, TreatmentSlot slot, TreatmentCell state)

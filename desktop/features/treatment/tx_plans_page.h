@@ -56,6 +56,10 @@ public:
     QCoro::Task<> saveAsRecipe();
     QCoro::Task<> finish();
     QCoro::Task<> remove();
+    // Asks "<verb>「title」?" with `options`, then runs `action` on the desk's repository for the
+    // loaded plan and toasts "「title」<done>".
+    QCoro::Task<> confirmedCall(QString verb, ConfirmOptions options,
+                                std::function<QCoro::Task<>(TxDesk &desk, qint64 planId)> action, QString done);
     QCoro::Task<> tapCell(TreatmentPlanCat cat, TreatmentSlot slot, TreatmentCell state);
     QCoro::Task<> catDay(TreatmentPlanCat cat);
     QCoro::Task<> makeUp(qint64 planId);

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace kit {
 
@@ -26,6 +27,18 @@ QFont uiFont(qreal px, int weight, qreal letterSpacing)
     if (letterSpacing != 0)
         f.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
     return f;
+}
+
+QWidget *column(const QList<QWidget *> &parts, int spacing)
+{
+    auto *w = new QWidget;
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(spacing);
+    for (QWidget *p : parts)
+        if (p)
+            l->addWidget(p);
+    return w;
 }
 
 QLabel *text(const QString &t, qreal px, int weight, const QColor &color, QWidget *parent)

@@ -14,6 +14,8 @@ class QPainter;
 class QScrollArea;
 class Tween;
 
+#include <QList>
+
 namespace kit {
 
 QFont uiFont(qreal px, int weight = 400);
@@ -25,6 +27,9 @@ QLabel *text(const QString &text, const QFont &font, const QColor &color, QWidge
 // A plain-text label in the mono face (figures, versions, amounts).
 QLabel *monoText(const QString &text, qreal px, const QColor &color, int weight = 400,
                  QWidget *parent = nullptr);
+// A plain widget stacking `parts` top to bottom, `spacing` apart, without margins; null parts are
+// left out.
+QWidget *column(const QList<QWidget *> &parts, int spacing);
 // A tool tip that shows `text` as it is. Qt guesses rich text for tool tips, so service
 // text goes in escaped, inside markup that keeps its line breaks; empty stays empty.
 QString plainToolTip(const QString &text);
