@@ -3,6 +3,7 @@
 #include <QtHttpServer/QHttpServerRequest>
 #include <QHostAddress>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -139,6 +140,14 @@ QByteArray reasonPhrase(int status)
     case 504: return "Gateway Timeout";
     default: return "Status";
     }
+}
+
+// MEWSTEAD_TEST_SERVER_JITTER_MS=n: every answer waits a random 0..n ms more, so that answers on
+// parallel connections come back in other orders, as they do on a loaded machine.
+int jitterMs()
+{
+    static const int ms = qEnvironmentVariableIntValue("MEWSTEAD_TEST_SERVER_JITTER_MS");
+    return ms;
 }
 
 bool statusHasBody(int status)
@@ -660,6 +669,10 @@ bool LoopbackServer::handleRequest(const QHttpServerRequest &request, QTcpSocket
     if (m_recording)
         m_requests.append(r);
     Q_EMIT requestArrived(r);
+    // Held, deferred and streamed answers go out when the test says so: no jitter before them.
+    const bool ownTime = answer.holdUntilRelease || answer.deferred || answer.stream;
+    if (const int jitter = jitterMs(); jitter > 0 && !ownTime)
+        answer.delayMs += int(QRandomGenerator::global()->bounded(jitter + 1));
 
     auto *exchange = new Exchange(this, socket, std::move(answer), headRequest, clientClose);
     exchange->start();

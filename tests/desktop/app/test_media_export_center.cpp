@@ -193,7 +193,8 @@ private Q_SLOTS:
         done.sort();
         QCOMPARE(done, (QStringList{"p:0", "p:1", "p:2", "p:3"}));
         QVERIFY(rig.reported("skipped").isEmpty());
-        QVERIFY(rig.center->pendingReports().isEmpty());
+        // A report stays pending until the service has answered it, which can come after it arrived.
+        QTRY_VERIFY(rig.center->pendingReports().isEmpty());
         const QList<ManifestRow> rows =
             mediaexport::decodeManifest(MediaFiles::instance().readText(rig.at(mediaexport::kManifestName)));
         QCOMPARE(rows.size(), 5);

@@ -114,6 +114,8 @@ struct OutputWindow : OverlayWindow {
     QString uploadAnswer = QStringLiteral("https://cdn.example/up.png");
     int stored = 0;
     QList<QJsonObject> created;
+    // Long enough for a loaded machine; the time-out test sets short ones.
+    TemplateRenderService::Timeouts timeouts{std::chrono::milliseconds(20000), std::chrono::milliseconds(20000)};
 
     explicit OutputWindow(QJsonArray defaults = {QJsonObject{{"purpose", "dossier"}, {"template_id", 12}}},
                           QJsonArray templates = {entry(11, "简洁"), entry(12, "经典"), entry(13, "缺字"), entry(14, "沉默"),
@@ -150,7 +152,7 @@ struct OutputWindow : OverlayWindow {
                 uploadBytes << f.readAll();
                 co_return uploadAnswer;
             },
-            .timeouts = {std::chrono::milliseconds(8000), std::chrono::milliseconds(1500)}});
+            .timeouts = timeouts});
         section->setParent(&w);
         section->setGeometry(0, 0, 1000, 800);
         section->show();
@@ -242,6 +244,7 @@ private Q_SLOTS:
     void timeOuts()
     {
         OutputWindow win;
+        win.timeouts = {std::chrono::milliseconds(8000), std::chrono::milliseconds(1500)};
         // The page never arrives: it was not opened.
         win.up.backend.server.on("GET", "/editor/", Answer::status(200).held());
         win.open();

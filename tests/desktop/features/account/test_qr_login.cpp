@@ -137,7 +137,9 @@ private Q_SLOTS:
         QCOMPARE(pane->session().phase, QrPhase::done);
         QVERIFY(!pane->pollTimerActive());
         QCOMPARE(StorageService::getToken().value_or(QString()), QStringLiteral("JWT qrtok"));
-        QTest::qWait(100);
+        // Signed in comes before the user is read; the screen is busy until that is done too.
+        QTRY_VERIFY(!w.screen->busy());
+        QTest::qWait(100); // no poll after the confirmation
         QCOMPARE(statusPolls(w.f.server), 3);
         QCOMPARE(w.f.server.count(QStringLiteral("/api/admin/user")), 1);
         const RecordedRequest create = w.f.server.requestsTo(kCreate).first();
@@ -145,7 +147,6 @@ private Q_SLOTS:
         QVERIFY(!create.jsonObject().value("device").toString().isEmpty());
         const RecordedRequest poll = w.f.server.requestsTo(QStringLiteral("/api/qr-login/session/abc")).first();
         QCOMPARE(poll.queryValue("secret"), kSecret);
-        QVERIFY(!w.screen->busy());
         QVERIFY(!w.screen->error());
     }
 

@@ -483,6 +483,8 @@ private Q_SLOTS:
         }
         QScrollArea *area = peek ? &drawer : panel->scrollArea();
         QTRY_VERIFY(panel->hasRecord());
+        // The weighings and the rest come in after the record and change the height above the tabs.
+        QTRY_COMPARE(panel->auxStored(), 1);
         panel->openGeneSection();
         QCOMPARE(panel->currentTab(), QStringLiteral("album"));
         QScrollBar *bar = area->verticalScrollBar();

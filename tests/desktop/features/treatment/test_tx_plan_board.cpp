@@ -210,6 +210,9 @@ private Q_SLOTS:
         QVERIFY(!ps.grid()->regrowRect(1).isEmpty());
         click(ps.grid(), ps.grid()->regrowRect(1));
         QTRY_COMPARE(f.server.requestsTo("/api/admin/treatments/1/recalc").size(), 2);
+        // Its ticket is fetched and printed once the recomputed plan is in: not printing yet
+        // can also mean not started yet.
+        QTRY_COMPARE(f.server.requestsTo("/api/admin/treatments/1/ticket").size(), 2);
         QTRY_VERIFY(!ps.page->printing());
 
         fake->holdCalls();
