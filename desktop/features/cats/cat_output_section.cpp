@@ -237,6 +237,21 @@ QCoro::Task<> CatOutputSection::loadDefaults()
             map.insert(d.purpose, *d.templateId);
     m_defaults = map;
     redraw();
+    // The catalogue can come first: its entry render then took the first template, and the
+    // default (now the current one) would be marked over another template's image, with a tap
+    // on it doing nothing. Unless the user has picked a style since, draw the default instead.
+    const std::optional<OutputTemplate> now = current();
+    const bool drewAnother = !m_picked && (m_working || m_image) && m_shownId && now && now->id()
+                             && *now->id() != *m_shownId;
+    if (drewAnother) {
+        m_image.reset();
+        m_error.reset();
+        if (m_working) {
+            auto running = generate(); // the renderer drops the render under way
+            co_await std::move(running);
+            co_return;
+        }
+    }
     if (!m_image && !m_working) {
         auto running = autoGenerate();
         co_await std::move(running);
@@ -293,6 +308,7 @@ QCoro::Task<> CatOutputSection::autoGenerate()
     const qint64 id = *t->id();
     if (m_cache.contains(id)) {
         m_image = m_cache.value(id);
+        m_shownId = id;
         m_error.reset();
         redraw();
         co_return;
@@ -313,6 +329,8 @@ QCoro::Task<> CatOutputSection::generate()
         co_return;
     }
     const qint64 id = *t->id();
+    const int serial = ++m_renderSerial;
+    m_shownId = id;
     m_working = true;
     m_error.reset();
     m_image.reset();
@@ -336,6 +354,10 @@ QCoro::Task<> CatOutputSection::generate()
         const QByteArray bytes = co_await std::move(rendering);
         if (!self)
             co_return;
+        if (serial != m_renderSerial) { // a newer render took over
+            m_cache.insert(id, bytes);
+            co_return;
+        }
         stopTicker();
         m_image = bytes;
         m_working = false;
@@ -343,7 +365,7 @@ QCoro::Task<> CatOutputSection::generate()
         redraw();
         async::detach(archive(bytes, id));
     } catch (const RenderAborted &) {
-        if (!self)
+        if (!self || serial != m_renderSerial)
             co_return;
         stopTicker();
         m_working = false;
@@ -351,7 +373,7 @@ QCoro::Task<> CatOutputSection::generate()
         redraw();
     } catch (...) {
         const QString text = errorTextForm(std::current_exception());
-        if (!self)
+        if (!self || serial != m_renderSerial)
             co_return;
         stopTicker();
         m_working = false;

@@ -116,6 +116,9 @@ private:
     QStringList m_console;
     bool m_consoleShown = false;
     QHash<qint64, QByteArray> m_cache;
+    // The template of the image shown or being drawn, and which render is the latest.
+    std::optional<qint64> m_shownId;
+    int m_renderSerial = 0;
     int m_renders = 0;
     int m_archived = 0;
     QWidget *m_content = nullptr;

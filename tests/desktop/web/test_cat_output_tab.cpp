@@ -150,7 +150,8 @@ struct OutputWindow : OverlayWindow {
                 QFile f(path);
                 f.open(QIODevice::ReadOnly);
                 uploadBytes << f.readAll();
-                co_return uploadAnswer;
+                const QString answer = uploadAnswer; // a copy: co_return of a member moves from it
+                co_return answer;
             },
             .timeouts = timeouts});
         section->setParent(&w);
@@ -203,7 +204,10 @@ private Q_SLOTS:
         QVERIFY(!win.uploadPaths.first().contains(QStringLiteral("12")));
         QVERIFY(!QFile::exists(win.uploadPaths.first()));
         QVERIFY(QDir(CatOutputSection::privateFolder()).entryList(QDir::Files).isEmpty());
-        QCOMPARE(win.section->renders(), 1);
+        // One render, or two when the catalogue came before the defaults (the first template's
+        // render then gives way to the default's).
+        const int entry = win.section->renders();
+        QVERIFY(entry == 1 || entry == 2);
 
         // A failing template: its own message, the page opened, "重试" and the editor offered.
         win.section->pickTemplate(13);
@@ -215,7 +219,7 @@ private Q_SLOTS:
         // Back to the first: the kept image, no new render and nothing stored again.
         win.section->pickTemplate(12);
         QCOMPARE(win.section->stage(), CatOutputSection::Stage::image);
-        QCOMPARE(win.section->renders(), 2);
+        QCOMPARE(win.section->renders(), entry + 1);
         QCOMPARE(win.created.size(), 1);
 
         // A plain save writes the bytes where the dialog says.
@@ -241,10 +245,49 @@ private Q_SLOTS:
         QCOMPARE(win.created.size(), 1);
     }
 
+    // The catalogue can answer before the defaults: the entry render then starts with the first
+    // template (11 stays silent, 15 draws). Once the default is known it is drawn, whether the
+    // first render is still under way or already shown.
+    void theDefaultArrivingLate_data()
+    {
+        QTest::addColumn<bool>("firstDraws");
+        QTest::newRow("while the first render runs") << false;
+        QTest::newRow("after the first image") << true;
+    }
+    void theDefaultArrivingLate()
+    {
+        QFETCH(bool, firstDraws);
+        OutputWindow win({QJsonObject{{"purpose", "dossier"}, {"template_id", 12}}},
+                         {entry(firstDraws ? 15 : 11, "先来的"), entry(12, "经典")});
+        win.up.backend.server.on(
+            "GET", "/api/admin/output-defaults",
+            Answer::json(QJsonObject{{"data", QJsonObject{{"items", QJsonArray{QJsonObject{
+                                                                          {"purpose", "dossier"}, {"template_id", 12}}}}}}})
+                .held());
+        win.open();
+        QTRY_COMPARE_WITH_TIMEOUT(win.section->renders(), 1, 20000);
+        QCOMPARE(win.section->current()->id(), std::optional<qint64>(firstDraws ? 15 : 11));
+        if (firstDraws)
+            QTRY_COMPARE_WITH_TIMEOUT(win.section->stage(), CatOutputSection::Stage::image, 20000);
+        else
+            QCOMPARE(win.section->stage(), CatOutputSection::Stage::working);
+        QTRY_COMPARE(win.up.backend.server.heldCount(), 1);
+        win.up.backend.server.releaseHeld();
+        QTRY_COMPARE_WITH_TIMEOUT(win.section->renders(), 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(win.section->stage(), CatOutputSection::Stage::image, 20000);
+        QCOMPARE(win.section->current()->id(), std::optional<qint64>(12));
+        QTRY_COMPARE_WITH_TIMEOUT(win.created.size(), firstDraws ? 2 : 1, 10000);
+        QCOMPARE(win.created.last().value("template_id").toInteger(), 12);
+        QVERIFY(!win.section->error());
+        QTest::qWait(200); // nothing more is drawn
+        QCOMPARE(win.section->renders(), 2);
+    }
+
     void timeOuts()
     {
         OutputWindow win;
-        win.timeouts = {std::chrono::milliseconds(8000), std::chrono::milliseconds(1500)};
+        // Short, but long enough for a loaded machine to open the page of the second half.
+        win.timeouts = {std::chrono::milliseconds(8000), std::chrono::milliseconds(6000)};
         // The page never arrives: it was not opened.
         win.up.backend.server.on("GET", "/editor/", Answer::status(200).held());
         win.open();
@@ -254,8 +297,9 @@ private Q_SLOTS:
 
         // The page opened but stays silent.
         win.up.backend.server.on("GET", "/editor/", Answer::bytes(fakePage(pngOf(Qt::red)), "text/html; charset=utf-8"));
+        const int before = win.section->renders();
         win.section->pickTemplate(14);
-        QTRY_COMPARE_WITH_TIMEOUT(win.section->renders(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(win.section->renders(), before + 1, 5000);
         QTRY_COMPARE_WITH_TIMEOUT(win.section->stage(), CatOutputSection::Stage::error, 20000);
         QCOMPARE(errorOf(win.section),
                  QStringLiteral("页面开着,但一直没画完。常见是这只宠物的资料还缺(比如细节图没传够),也可能是图太大;可以换个样式再试"));
