@@ -371,7 +371,8 @@ QCoro::Task<RetouchWatcher *> RetouchDesk::watcher()
         auto waiting = s.restore.wait();
         co_await std::move(waiting);
     }
-    co_return desk().watcher;
+    RetouchWatcher *const watcher = desk().watcher; // co_return of an lvalue moves from it
+    co_return watcher;
 }
 
 QCoro::Task<RetouchWatcher *> RetouchDesk::ensure()

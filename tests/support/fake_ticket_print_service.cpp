@@ -12,13 +12,15 @@ QCoro::Task<TicketPrintSupport> FakeTicketPrintService::support()
     calls.append(QStringLiteral("support"));
     if (supportThrows)
         throw std::runtime_error("no print service");
-    co_return supportAnswer;
+    const auto answer = supportAnswer; // a copy: co_return of a member moves from it
+    co_return answer;
 }
 
 QCoro::Task<QList<TicketPrinterRecord>> FakeTicketPrintService::printers()
 {
     calls.append(QStringLiteral("printers"));
-    co_return printerList;
+    const auto answer = printerList; // a copy: co_return of a member moves from it
+    co_return answer;
 }
 
 void FakeTicketPrintService::holdCalls()
@@ -46,7 +48,8 @@ QCoro::Task<std::optional<TicketPrinterRecord>> FakeTicketPrintService::pick(QPo
     calls.append(QStringLiteral("pick"));
     auto waiting = pass();
     co_await std::move(waiting);
-    co_return pickAnswer;
+    const auto answer = pickAnswer; // a copy: co_return of a member moves from it
+    co_return answer;
 }
 
 QCoro::Task<> FakeTicketPrintService::take(TicketPrintDocument document)
@@ -67,7 +70,8 @@ QCoro::Task<bool> FakeTicketPrintService::printDirect(TicketPrinterRecord printe
         failWith();
     auto pending = take(document);
     co_await std::move(pending);
-    co_return directAnswer;
+    const auto answer = directAnswer; // a copy: co_return of a member moves from it
+    co_return answer;
 }
 
 QCoro::Task<bool> FakeTicketPrintService::printWithDialog(QPointer<QObject>, TicketPrintDocument document)

@@ -108,8 +108,10 @@ void TicketPrinter::resetForTests()
 
 QCoro::Task<TicketPrintSupport> TicketPrinter::support()
 {
-    if (state().support)
-        co_return *state().support;
+    if (state().support) {
+        const TicketPrintSupport known = *state().support; // a copy: co_return of an lvalue moves from it
+        co_return known;
+    }
     TicketPrintSupport answer;
     if (TicketPrintService *s = service()) {
         try {

@@ -71,9 +71,10 @@ QCoro::Task<QList<ChinaRegion>> RegionApiService::getRegions()
         const QList<ChinaRegion> kept = *s.loaded;
         co_return kept;
     }
-    if (auto cached = _readCache()) {
+    if (std::optional<QList<ChinaRegion>> cached = _readCache()) {
         s.loaded = cached;
-        co_return *cached;
+        QList<ChinaRegion> read = std::move(*cached);
+        co_return read;
     }
     if (!s.inFlight.isRunning())
         s.inFlight = async::Shared<QList<ChinaRegion>>(_fetch(QPointer<ApiClient>(client()), m_storage));

@@ -653,7 +653,8 @@ private Q_SLOTS:
         ListFixture f([&](MasterDetailSettings &s) {
             s.onAdd = [&](QWidget *) -> QCoro::Task<bool> {
                 ++adds;
-                co_return addResult;
+                const bool given = addResult; // co_return of a capture moves from it
+                co_return given;
             };
             s.addLabel = QStringLiteral("新增猫咪");
         });

@@ -68,7 +68,8 @@ struct ScriptedPrompt {
             shown.append(prompt);
             while (!released)
                 co_await QCoro::sleepFor(std::chrono::milliseconds(5));
-            co_return answer;
+            const QVariant given = answer; // a copy: co_return of a member moves from it
+            co_return given;
         };
     }
 };

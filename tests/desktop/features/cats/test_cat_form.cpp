@@ -156,7 +156,8 @@ private Q_SLOTS:
         int asked = 0;
         CatFormHooks::instance().leaveSold = [&](QWidget *) -> QCoro::Task<bool> {
             ++asked;
-            co_return answer;
+            const bool given = answer; // co_return of a capture moves from it
+            co_return given;
         };
         QJsonObject sold = stored();
         sold.insert("category", 5);

@@ -46,7 +46,8 @@ struct ListWindow : OverlayWindow {
         CatListServices::instance().enqueueForCat = [this](qint64 id, QString name,
                                                            PathNamePairs pairs) -> QCoro::Task<QPair<int, int>> {
             queued.append({id, name, pairs});
-            co_return answer;
+            const QPair<int, int> given = answer; // co_return of a member moves from it
+            co_return given;
         };
         CatGapSet::instance().resetForTests();
     }

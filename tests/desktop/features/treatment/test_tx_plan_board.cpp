@@ -516,7 +516,8 @@ private Q_SLOTS:
         bool answer = false;
         TxPlansPage::confirmer() = [&](QWidget *, QString title, ConfirmOptions) -> QCoro::Task<bool> {
             asked = title;
-            co_return answer;
+            const bool given = answer; // co_return of a capture moves from it
+            co_return given;
         };
         await(ps.page->finish());
         QCOMPARE(asked, QStringLiteral("结束「阿莫 + 益生菌」?"));

@@ -184,7 +184,8 @@ private Q_SLOTS:
         QString picked;
         TxRecipePhoto::pick = [&](QWidget *) -> QCoro::Task<std::optional<QString>> {
             picked = p.f.file(QStringLiteral("rx.jpg"), 1024);
-            co_return picked;
+            const std::optional<QString> chosen = picked; // co_return of a capture moves from it
+            co_return chosen;
         };
         p.f.backend.server.on("POST", kReader,
                               Answer::json(json("{\"name\": \"软便\", \"items\": [{\"name\": \"蒙脱石\"}]}").toObject()));

@@ -310,7 +310,8 @@ private Q_SLOTS:
         bool answer = false;
         QuickDropServices::instance().confirmWithoutPaused = [&](QWidget *, int paused) -> QCoro::Task<bool> {
             asked = paused;
-            co_return answer;
+            const bool given = answer; // co_return of a capture moves from it
+            co_return given;
         };
         QuickRecordDialog *d = r.open(QJsonObject{{"id", 42}},
                                       {{f.file("a.jpg", 2048), "a.jpg"}, {f.file("b.jpg", 4096), "b.jpg"}});
