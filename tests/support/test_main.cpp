@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QRandomGenerator>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
 #include <QWidget>
 #include <QTest>
 #include <QStandardPaths>
@@ -44,6 +48,15 @@ int runRegistered(int argc, char **argv)
         qputenv("TMPDIR", QFile::encodeName(tmp.path()));
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("mewstead-tests"));
+    // MEWSTEAD_TEST_STALL_MS=n: every 40 ms the event loop stops for a random 0..n ms, as a
+    // process does that a loaded machine leaves waiting. Timers then fire late and in bunches.
+    if (const int stall = qEnvironmentVariableIntValue("MEWSTEAD_TEST_STALL_MS"); stall > 0) {
+        auto *stalls = new QTimer(&app);
+        QObject::connect(stalls, &QTimer::timeout, [stall] {
+            QThread::msleep(QRandomGenerator::global()->bounded(stall + 1));
+        });
+        stalls->start(40);
+    }
 
     std::vector<char *> args(argv, argv + argc);
     const char *only = nullptr;
@@ -87,6 +100,9 @@ int runRegistered(int argc, char **argv)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // The leak check stops every thread through ptrace, and a thread that exits meanwhile can
+    // crash its tracer: the global pool's threads, idle or not, leave first.
+    QThreadPool::globalInstance()->waitForDone();
 #endif
     return failed == 0 ? 0 : 1;
 }
