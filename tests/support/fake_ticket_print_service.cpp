@@ -83,7 +83,8 @@ QCoro::Task<bool> FakeTicketPrintService::printWithDialog(QPointer<QObject>, Tic
         failWith();
     auto pending = take(document);
     co_await std::move(pending);
-    co_return dialogAnswer;
+    const auto answer = dialogAnswer; // a copy: co_return of a member moves from it
+    co_return answer;
 }
 
 } // namespace mewstead::test

@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QThread>
-#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 #include <QTest>
@@ -100,9 +99,6 @@ int runRegistered(int argc, char **argv)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    // The leak check stops every thread through ptrace, and a thread that exits meanwhile can
-    // crash its tracer: the global pool's threads, idle or not, leave first.
-    QThreadPool::globalInstance()->waitForDone();
 #endif
     return failed == 0 ? 0 : 1;
 }

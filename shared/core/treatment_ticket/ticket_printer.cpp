@@ -124,7 +124,8 @@ QCoro::Task<TicketPrintSupport> TicketPrinter::support()
     // The first answer is the run's answer, also when two asked at once.
     if (!state().support)
         state().support = answer;
-    co_return *state().support;
+    const TicketPrintSupport known = *state().support; // a copy: co_return of an lvalue moves from it
+    co_return known;
 }
 
 QCoro::Task<QList<TicketPrinterDevice>> TicketPrinter::listPrinters()
