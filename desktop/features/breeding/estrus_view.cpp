@@ -1,6 +1,7 @@
 #include "desktop/features/breeding/estrus_view.h"
 
 #include "desktop/app/backend.h"
+#include "desktop/features/breeding/plan_requests.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/revalidate_scope.h"
@@ -155,8 +156,7 @@ QCoro::Task<> EstrusView::add()
     QPointer<EstrusView> self(this);
     QList<QJsonObject> cats;
     try {
-        auto loading = Backend::list(QStringLiteral("/api/admin/cats"),
-                                     QJsonObject{{QStringLiteral("page_num"), 0}, {QStringLiteral("page_size"), 200}});
+        auto loading = loadFormHerd();
         cats = co_await std::move(loading);
     } catch (...) {
         co_return;

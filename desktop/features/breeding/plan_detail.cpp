@@ -18,6 +18,7 @@
 #include "desktop/kit/pieces/list_row.h"
 #include "desktop/kit/pieces/tags.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/cat_tones.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/net/path_segment.h"
 #include "shared/core/time/clock.h"
@@ -63,27 +64,6 @@ QColor colorOf(DetailColor c)
         break;
     }
     return AT::amber;
-}
-
-QColor toneOf(CatTone tone)
-{
-    switch (tone) {
-    case CatTone::emerald:
-        return AT::emerald;
-    case CatTone::rose:
-        return AT::rose;
-    case CatTone::gold:
-        return AT::gold();
-    case CatTone::primary:
-        return AT::primary;
-    case CatTone::zinc400:
-        return AT::zinc400;
-    case CatTone::zinc500:
-        return AT::zinc500;
-    case CatTone::textFaint:
-        break;
-    }
-    return AT::textFaint;
 }
 
 QLabel *line(const QString &text, qreal px, int weight, const QColor &color)
@@ -649,7 +629,7 @@ QWidget *BreedingPlanDetail::body(const QJsonObject &plan)
     header->setSpacing(16);
     const CatStatusLabel label = cat_display::planDetailStatus(status);
     if (!label.text.isEmpty()) {
-        QWidget *tag = tagW(label.text, toneOf(label.tone));
+        QWidget *tag = tagW(label.text, catToneColor(label.tone));
         tag->setObjectName(QStringLiteral("statusTag"));
         tag->setProperty("text", label.text);
         header->addWidget(tag, 0, Qt::AlignTop);

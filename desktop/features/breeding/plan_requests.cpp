@@ -29,3 +29,11 @@ QCoro::Task<MotherHistory> loadMotherHistory(qint64 motherId, qint64 editedPlanI
     h.litters = planMotherHistory(cat.value(QStringLiteral("planes")), editedPlanId);
     co_return h;
 }
+
+QCoro::Task<QList<QJsonObject>> loadFormHerd()
+{
+    auto loading = Backend::list(QStringLiteral("/api/admin/cats"),
+                                 QJsonObject{{QStringLiteral("page_num"), 0}, {QStringLiteral("page_size"), 200}});
+    const QList<QJsonObject> cats = co_await std::move(loading);
+    co_return cats;
+}

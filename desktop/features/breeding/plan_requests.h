@@ -1,7 +1,7 @@
 #pragma once
-// The breeding plan's requests that the plan form sends: saving a plan (add or
-// update) and loading the mother's finished litters. Failures reach the caller
-// as the facade throws them (a read-only account is refused before sending).
+// Requests of the breeding views: saving a plan (add or update), loading the
+// mother's finished litters, and the herd the add forms pick from. Failures reach
+// the caller as the facade throws them (a read-only account is refused before sending).
 
 #include "shared/domain/breeding/plan_draft.h"
 
@@ -23,3 +23,6 @@ struct MotherHistory {
     QList<QJsonObject> litters;
 };
 QCoro::Task<MotherHistory> loadMotherHistory(qint64 motherId, qint64 editedPlanId);
+
+// The herd an add form picks its cats from: the first 200 of "/api/admin/cats".
+QCoro::Task<QList<QJsonObject>> loadFormHerd();

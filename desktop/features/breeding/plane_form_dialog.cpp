@@ -13,6 +13,7 @@
 #include "desktop/kit/overlay/section_form.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/buttons.h"
+#include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/pieces/coi_look.h"
 #include "desktop/kit/pieces/tags.h"
 #include "desktop/theme/at.h"
@@ -134,33 +135,6 @@ QLabel *note(const QString &text, const QColor &color = AT::textDim, qreal px = 
     l->setWordWrap(true);
     return l;
 }
-
-// The filled share of a thin track.
-class ShareBar : public QWidget {
-public:
-    ShareBar(double fraction, QColor fill, int height) : m_fraction(fraction), m_fill(std::move(fill))
-    {
-        setFixedHeight(height);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        const QRectF r = rect();
-        p.setBrush(AT::whiteA05);
-        p.drawRoundedRect(r, 6, 6);
-        p.setBrush(m_fill);
-        p.drawRoundedRect(QRectF(r.left(), r.top(), r.width() * m_fraction, r.height()), 6, 6);
-    }
-
-private:
-    double m_fraction;
-    QColor m_fill;
-};
 
 QString nameOr(const QJsonObject &cat, const QString &fallback)
 {
@@ -1037,7 +1011,7 @@ QWidget *PlaneFormDialog::coiBody()
     if (!look.muted) {
         l->addSpacing(10);
         const QColor fill = look.toned ? coiToneColor(look.tone) : AT::textDim;
-        auto *bar = new ShareBar(coiBarFraction(r.coiPercent, m_speciesCoi.confirm()), fill, 6);
+        auto *bar = new ShareTrack(fill, coiBarFraction(r.coiPercent, m_speciesCoi.confirm()), 6);
         bar->setObjectName(QStringLiteral("coiBar"));
         l->addWidget(bar);
     }
@@ -1470,7 +1444,7 @@ QWidget *PlaneFormDialog::forecastSection()
                     nl->addWidget(inferred);
                 }
                 rl->addWidget(name);
-                rl->addWidget(new ShareBar(r.fraction, AT::accent, 5), 1);
+                rl->addWidget(new ShareTrack(AT::accent, r.fraction, 5), 1);
                 QLabel *pct = kit::text(r.percent, AT::monoStyle(AT::textDim, 10).font, AT::textDim);
                 pct->setFixedWidth(48);
                 pct->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

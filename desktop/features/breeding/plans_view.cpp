@@ -10,6 +10,7 @@
 #include "desktop/kit/lists/master_detail.h"
 #include "desktop/kit/pieces/module_intro.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/cat_tones.h"
 #include "desktop/theme/rilo.h"
 #include "shared/core/async/async.h"
 #include "shared/core/utils/loose_json.h"
@@ -79,31 +80,6 @@ private:
     QHash<QString, QImage> m_images;
 };
 
-namespace {
-
-QColor toneOf(CatTone tone)
-{
-    switch (tone) {
-    case CatTone::emerald:
-        return AT::emerald;
-    case CatTone::rose:
-        return AT::rose;
-    case CatTone::gold:
-        return AT::gold();
-    case CatTone::primary:
-        return AT::primary;
-    case CatTone::zinc400:
-        return AT::zinc400;
-    case CatTone::zinc500:
-        return AT::zinc500;
-    case CatTone::textFaint:
-        break;
-    }
-    return AT::textFaint;
-}
-
-} // namespace
-
 BreedingPlansView::BreedingPlansView(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("breedingPlansView"));
@@ -155,7 +131,7 @@ EntityRow BreedingPlansView::row(const QJsonObject &plan, bool selected)
     const CatStatusLabel status = cat_display::planDetailStatus(mapInt(plan, QStringLiteral("status")));
     if (!status.text.isEmpty()) {
         r.status = status.text;
-        r.statusColor = toneOf(status.tone);
+        r.statusColor = catToneColor(status.tone);
     }
     r.selected = selected;
     const QString dam = mapStr(plan.value(QStringLiteral("mother")).toObject(), QStringLiteral("thumb"));

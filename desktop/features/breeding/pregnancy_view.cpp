@@ -24,35 +24,6 @@
 
 namespace {
 
-class ProgressBar : public QWidget {
-public:
-    ProgressBar(QColor color, double fraction) : m_color(std::move(color)), m_fraction(fraction)
-    {
-        setFixedHeight(8);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-    double fraction() const { return m_fraction; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        const QRectF r = rect();
-        p.setBrush(AT::whiteA05);
-        p.drawRoundedRect(r, 4, 4);
-        if (m_fraction > 0) {
-            p.setBrush(m_color);
-            p.drawRoundedRect(QRectF(r.left(), r.top(), r.width() * m_fraction, r.height()), 4, 4);
-        }
-    }
-
-private:
-    QColor m_color;
-    double m_fraction;
-};
-
 QColor toneColor(PregTone tone)
 {
     switch (tone) {
@@ -79,7 +50,7 @@ QLabel *elidedLine(const QString &text, qreal px, int weight, const QColor &colo
 
 QWidget *pregProgress(const QColor &color, double fraction)
 {
-    auto *bar = new ProgressBar(color, fraction);
+    auto *bar = new ShareTrack(color, fraction, 8);
     bar->setObjectName(QStringLiteral("pregProgress"));
     bar->setProperty("fraction", fraction);
     return bar;

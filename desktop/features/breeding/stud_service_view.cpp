@@ -1,6 +1,7 @@
 #include "desktop/features/breeding/stud_service_view.h"
 
 #include "desktop/app/backend.h"
+#include "desktop/features/breeding/plan_requests.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/revalidate_scope.h"
@@ -370,8 +371,7 @@ QCoro::Task<> StudServiceView::add()
     QPointer<StudServiceView> self(this);
     QList<QJsonObject> cats;
     try {
-        auto loading = Backend::list(QStringLiteral("/api/admin/cats"),
-                                     QJsonObject{{QStringLiteral("page_num"), 0}, {QStringLiteral("page_size"), 200}});
+        auto loading = loadFormHerd();
         cats = co_await std::move(loading);
     } catch (...) {
         co_return;

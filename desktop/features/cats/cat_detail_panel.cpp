@@ -9,7 +9,7 @@
 #include "desktop/features/cats/cat_field_edits.h"
 #include "desktop/features/cats/dossier_album.h"
 #include "desktop/features/cats/cat_output_section.h"
-#include "desktop/features/cats/cat_tones.h"
+#include "desktop/theme/cat_tones.h"
 #include "desktop/features/cats/dossier_care_tabs.h"
 #include "desktop/features/cats/dossier_header.h"
 #include "desktop/features/cats/dossier_pedigree_deal.h"

@@ -8,7 +8,7 @@
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/cats/cat_detail_panel.h"
 #include "desktop/features/cats/cat_form_dialog.h"
-#include "desktop/features/cats/cat_tones.h"
+#include "desktop/theme/cat_tones.h"
 #include "desktop/features/uploads/quick_drop_guard.h"
 #include "desktop/kit/base/list_glyphs.h"
 #include "desktop/kit/lists/master_detail.h"

@@ -2,7 +2,7 @@
 
 #include "desktop/app/weight_unit_pref.h"
 #include "desktop/features/cats/cat_detail_panel.h"
-#include "desktop/features/cats/cat_tones.h"
+#include "desktop/theme/cat_tones.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"

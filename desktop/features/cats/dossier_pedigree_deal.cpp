@@ -2,7 +2,7 @@
 
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/cats/cat_detail_panel.h"
-#include "desktop/features/cats/cat_tones.h"
+#include "desktop/theme/cat_tones.h"
 #include "desktop/features/cats/dossier_kin_tags.h"
 #include "desktop/features/cats/dossier_sections.h"
 #include "desktop/kit/base/interactive.h"

@@ -150,32 +150,26 @@ QWidget *panelHeader(const QString &title, QWidget *trailing, std::optional<Glyp
     return w;
 }
 
-namespace {
-class ShareTrack : public QWidget {
-public:
-    ShareTrack(QColor color, qreal fraction) : m_color(color), m_fraction(std::clamp(fraction, 0.0, 1.0))
-    {
-        setFixedHeight(6);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
+ShareTrack::ShareTrack(QColor color, qreal fraction, int height, QWidget *parent)
+    : QWidget(parent), m_color(std::move(color)), m_fraction(std::clamp(fraction, 0.0, 1.0))
+{
+    setFixedHeight(height);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
 
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(AT::whiteA05);
-        p.drawRoundedRect(QRectF(rect()), 3, 3);
-        if (m_fraction > 0) {
-            p.setBrush(m_color);
-            p.drawRoundedRect(QRectF(0, 0, width() * m_fraction, height()), 3, 3);
-        }
+void ShareTrack::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const qreal radius = height() / 2.0;
+    p.setBrush(AT::whiteA05);
+    p.drawRoundedRect(QRectF(rect()), radius, radius);
+    if (m_fraction > 0) {
+        p.setBrush(m_color);
+        p.drawRoundedRect(QRectF(0, 0, width() * m_fraction, height()), radius, radius);
     }
-    QColor m_color;
-    qreal m_fraction;
-};
-} // namespace
+}
 
 QWidget *incomeRow(const QString &label, const QColor &color, const QString &amount, const QString &share, bool last,
                    qreal fraction)

@@ -34,6 +34,20 @@ QWidget *magicNote();
 QWidget *cardLabel(const QString &text);
 QWidget *barCol(const QColor &color, const QString &label, bool highlighted, qreal value);
 
+// A thin rounded track filled from the left by `fraction` (clamped to 0..1) in `color`.
+class ShareTrack : public QWidget {
+public:
+    ShareTrack(QColor color, qreal fraction, int height = 6, QWidget *parent = nullptr);
+    qreal fraction() const { return m_fraction; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QColor m_color;
+    qreal m_fraction;
+};
+
 // The standard card.
 class Bento : public QWidget {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "desktop/features/cats/cat_tones.h"
+#include "desktop/theme/cat_tones.h"
 
 #include "desktop/theme/at.h"
 
@@ -10,7 +10,7 @@ QColor catToneColor(CatTone tone)
     case CatTone::emerald:
         return AT::emerald;
     case CatTone::gold:
-        return AT::isDark() ? QColor(0xB8, 0x92, 0x4A) : QColor(0xA8, 0x84, 0x3A);
+        return AT::gold();
     case CatTone::primary:
         return AT::primary;
     case CatTone::zinc400:
