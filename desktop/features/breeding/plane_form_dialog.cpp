@@ -39,32 +39,11 @@
 
 namespace {
 
+using kit::holder;
+using kit::setContent;
+
 constexpr int kFlashMs = 1200;
 constexpr int kTintMs = 220;
-
-// Replaces the one child of a holder; the old one leaves the tree at once.
-void setContent(QWidget *holder, QWidget *content)
-{
-    auto *l = static_cast<QVBoxLayout *>(holder->layout());
-    while (QLayoutItem *item = l->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            kit::retire(w);
-        delete item;
-    }
-    if (content) {
-        l->addWidget(content);
-        content->show();
-    }
-    holder->setVisible(content != nullptr);
-}
-
-QWidget *holder()
-{
-    auto *w = new QWidget;
-    auto *l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    return w;
-}
 
 QWidget *column(const QList<QWidget *> &parts, int spacing = 12)
 {

@@ -31,30 +31,8 @@ using namespace care;
 
 namespace {
 
-// Replaces the one child of a holder; the old one leaves the tree at once.
-void setContent(QWidget *holder, QWidget *content)
-{
-    auto *l = static_cast<QVBoxLayout *>(holder->layout());
-    while (QLayoutItem *item = l->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            kit::retire(w);
-        }
-        delete item;
-    }
-    if (content) {
-        l->addWidget(content);
-        content->show();
-    }
-    holder->setVisible(content != nullptr);
-}
-
-QWidget *holder()
-{
-    auto *w = new QWidget;
-    auto *l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    return w;
-}
+using kit::holder;
+using kit::setContent;
 
 QWidget *column(const QList<QWidget *> &parts, int spacing = 12)
 {

@@ -27,24 +27,8 @@
 
 namespace {
 
-QWidget *holder()
-{
-    auto *h = new QWidget;
-    auto *l = new QVBoxLayout(h);
-    l->setContentsMargins(0, 0, 0, 0);
-    return h;
-}
-
-void setContent(QWidget *holder, QWidget *content)
-{
-    for (QWidget *old : holder->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        kit::retire(old);
-    if (content) {
-        holder->layout()->addWidget(content);
-        content->show();
-    }
-    holder->setVisible(content != nullptr);
-}
+using kit::holder;
+using kit::setContent;
 
 QWidget *wrap(const QList<QWidget *> &items, int spacing = 8)
 {
