@@ -6,7 +6,7 @@
 #include "desktop/app/retouch.h"
 #include "shared/domain/retouch/retouch_copy.h"
 #include "desktop/app/workbench/workbench_controller.h"
-#include "desktop/features/cats/cat_detail_panel.h"
+#include "desktop/features/cats/dossier/cat_detail_panel.h"
 #include "desktop/features/cats/cat_form_dialog.h"
 #include "desktop/theme/cat_tones.h"
 #include "desktop/features/uploads/quick_drop_guard.h"

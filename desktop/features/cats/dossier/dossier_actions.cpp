@@ -5,14 +5,14 @@
 // or with a reload of the stage once the cat is gone. Nothing changes locally
 // before the service has answered.
 
-#include "desktop/features/cats/cat_detail_panel.h"
+#include "desktop/features/cats/dossier/cat_detail_panel.h"
 
 #include "desktop/app/backend.h"
 #include "desktop/app/dossier_hooks.h"
 #include "desktop/app/poster_hooks.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/cats/cat_form_dialog.h"
-#include "desktop/features/cats/dossier_kin_tags.h"
+#include "desktop/features/cats/dossier/dossier_kin_tags.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/form_sheet.h"
 #include "desktop/kit/overlay/toast.h"

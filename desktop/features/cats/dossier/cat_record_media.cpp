@@ -1,4 +1,4 @@
-#include "desktop/features/cats/cat_record_media.h"
+#include "desktop/features/cats/dossier/cat_record_media.h"
 
 #include "desktop/app/backend.h"
 #include "desktop/app/failure_text.h"
@@ -6,7 +6,7 @@
 #include "desktop/app/retouch.h"
 #include "desktop/app/upload_center.h"
 #include "desktop/app/workbench/workbench_actions.h"
-#include "desktop/features/cats/dossier_sections.h"
+#include "desktop/features/cats/dossier/dossier_sections.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"

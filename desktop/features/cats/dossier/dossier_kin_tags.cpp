@@ -1,9 +1,9 @@
-#include "desktop/features/cats/dossier_kin_tags.h"
+#include "desktop/features/cats/dossier/dossier_kin_tags.h"
 
 #include "desktop/app/backend.h"
 #include "desktop/app/workbench/workbench_actions.h"
-#include "desktop/features/cats/cat_detail_panel.h"
-#include "desktop/features/cats/dossier_sections.h"
+#include "desktop/features/cats/dossier/cat_detail_panel.h"
+#include "desktop/features/cats/dossier/dossier_sections.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"

@@ -1,7 +1,7 @@
-#include "desktop/features/cats/dossier_list_view.h"
+#include "desktop/features/cats/dossier/dossier_list_view.h"
 
-#include "desktop/features/cats/cat_detail_panel.h"
-#include "desktop/features/cats/dossier_sections.h"
+#include "desktop/features/cats/dossier/cat_detail_panel.h"
+#include "desktop/features/cats/dossier/dossier_sections.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/image_viewer.h"

@@ -1,4 +1,4 @@
-#include "desktop/features/cats/cat_output_editor.h"
+#include "desktop/features/cats/dossier/cat_output_editor.h"
 
 #include "desktop/app/failure_text.h"
 #include "desktop/kit/base/interactive.h"

@@ -1,4 +1,4 @@
-#include "desktop/features/cats/dossier_sections.h"
+#include "desktop/features/cats/dossier/dossier_sections.h"
 
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"

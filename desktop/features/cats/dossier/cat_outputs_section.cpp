@@ -1,9 +1,9 @@
-#include "desktop/features/cats/cat_outputs_section.h"
+#include "desktop/features/cats/dossier/cat_outputs_section.h"
 
 #include "desktop/app/backend.h"
 #include "desktop/app/failure_text.h"
 #include "desktop/app/workbench/workbench_actions.h"
-#include "desktop/features/cats/dossier_sections.h"
+#include "desktop/features/cats/dossier/dossier_sections.h"
 #include "desktop/features/uploads/media_save_as.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"

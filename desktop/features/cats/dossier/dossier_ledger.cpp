@@ -1,4 +1,4 @@
-#include "desktop/features/cats/dossier_ledger.h"
+#include "desktop/features/cats/dossier/dossier_ledger.h"
 
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/pieces/cards.h"
