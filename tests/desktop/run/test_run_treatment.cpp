@@ -3,9 +3,9 @@
 
 #include "desktop/app/tx_printing.h"
 #include "desktop/features/treatment/tx_desk.h"
-#include "desktop/features/treatment/tx_dose_grid.h"
-#include "desktop/features/treatment/tx_plans_page.h"
-#include "desktop/features/treatment/tx_room_page.h"
+#include "desktop/features/treatment/plans/tx_dose_grid.h"
+#include "desktop/features/treatment/plans/tx_plans_page.h"
+#include "desktop/features/treatment/room/tx_room_page.h"
 #include "desktop/kit/overlay/toast.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/fake_ticket_print_service.h"

@@ -1,5 +1,5 @@
 #include "desktop/features/treatment/tx_desk.h"
-#include "desktop/features/treatment/tx_drugs_page.h"
+#include "desktop/features/treatment/recipes/tx_drugs_page.h"
 #include "desktop/kit/overlay/toast.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/shared/domain/treatment_fixtures.h"

@@ -1,5 +1,5 @@
 #include "desktop/features/treatment/tx_desk.h"
-#include "desktop/features/treatment/tx_recipes_page.h"
+#include "desktop/features/treatment/recipes/tx_recipes_page.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/overlay/toast.h"
 #include "tests/desktop/app/backend_fixture.h"

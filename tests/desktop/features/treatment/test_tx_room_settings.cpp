@@ -1,5 +1,5 @@
 #include "desktop/features/treatment/tx_desk.h"
-#include "desktop/features/treatment/tx_room_settings_dialog.h"
+#include "desktop/features/treatment/room/tx_room_settings_dialog.h"
 #include "desktop/kit/overlay/toast.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/shared/domain/treatment_fixtures.h"

@@ -1,4 +1,4 @@
-#include "desktop/features/treatment/tx_plan_dialogs.h"
+#include "desktop/features/treatment/plans/tx_plan_dialogs.h"
 
 #include "desktop/features/treatment/tx_desk.h"
 #include "desktop/features/treatment/tx_dialog.h"

@@ -5,8 +5,8 @@
 // desk: "newRecipe" (a blank recipe, or a draft to check) and "recipe" (by name).
 
 #include "desktop/features/treatment/tx_desk.h"
-#include "desktop/features/treatment/tx_recipe_form.h"
-#include "desktop/features/treatment/tx_recipe_save.h"
+#include "desktop/features/treatment/recipes/tx_recipe_form.h"
+#include "desktop/features/treatment/recipes/tx_recipe_save.h"
 
 #include <QPointer>
 #include <QWidget>

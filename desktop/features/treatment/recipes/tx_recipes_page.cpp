@@ -1,9 +1,9 @@
-#include "desktop/features/treatment/tx_recipes_page.h"
+#include "desktop/features/treatment/recipes/tx_recipes_page.h"
 
 #include "desktop/features/treatment/tx_kit.h"
 #include "desktop/features/treatment/tx_line_field.h"
 #include "desktop/features/treatment/tx_one_line.h"
-#include "desktop/features/treatment/tx_recipe_photo.h"
+#include "desktop/features/treatment/recipes/tx_recipe_photo.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/desktop_dialog.h"

@@ -1,10 +1,10 @@
 // The plans page's detail area: the plan's header, the day line, the dose grid,
 // its legend and the footer; rebuilt from the page state on every redraw.
 
-#include "desktop/features/treatment/tx_dose_grid.h"
+#include "desktop/features/treatment/plans/tx_dose_grid.h"
 #include "desktop/features/treatment/tx_kit.h"
-#include "desktop/features/treatment/tx_plan_dialogs.h"
-#include "desktop/features/treatment/tx_plans_page.h"
+#include "desktop/features/treatment/plans/tx_plan_dialogs.h"
+#include "desktop/features/treatment/plans/tx_plans_page.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"

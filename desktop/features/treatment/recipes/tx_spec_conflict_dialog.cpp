@@ -1,4 +1,4 @@
-#include "desktop/features/treatment/tx_spec_conflict_dialog.h"
+#include "desktop/features/treatment/recipes/tx_spec_conflict_dialog.h"
 
 #include "desktop/features/treatment/tx_dialog.h"
 #include "desktop/features/treatment/tx_kit.h"

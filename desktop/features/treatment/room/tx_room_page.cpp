@@ -1,8 +1,8 @@
-#include "desktop/features/treatment/tx_room_page.h"
+#include "desktop/features/treatment/room/tx_room_page.h"
 
 #include "desktop/features/treatment/tx_kit.h"
-#include "desktop/features/treatment/tx_owner_picker.h"
-#include "desktop/features/treatment/tx_room_settings_dialog.h"
+#include "desktop/features/treatment/room/tx_owner_picker.h"
+#include "desktop/features/treatment/room/tx_room_settings_dialog.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/lists/entity_row.h"

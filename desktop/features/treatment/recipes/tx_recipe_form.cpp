@@ -1,4 +1,4 @@
-#include "desktop/features/treatment/tx_recipe_form.h"
+#include "desktop/features/treatment/recipes/tx_recipe_form.h"
 
 #include "shared/core/text/text.h"
 #include "shared/core/treatment_ticket/rx_format.h"

@@ -2,8 +2,8 @@
 // the extend question, the more menu and the dialogs behind the footer.
 
 #include "desktop/app/tx_printing.h"
-#include "desktop/features/treatment/tx_plan_dialogs.h"
-#include "desktop/features/treatment/tx_plans_page.h"
+#include "desktop/features/treatment/plans/tx_plan_dialogs.h"
+#include "desktop/features/treatment/plans/tx_plans_page.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/toast.h"
 #include "shared/core/async/async.h"

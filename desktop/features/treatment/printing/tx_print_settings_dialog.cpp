@@ -1,4 +1,4 @@
-#include "desktop/features/treatment/tx_print_settings_dialog.h"
+#include "desktop/features/treatment/printing/tx_print_settings_dialog.h"
 
 #include "desktop/app/tx_printing.h"
 #include "desktop/features/treatment/tx_dialog.h"

@@ -1,4 +1,4 @@
-#include "desktop/features/treatment/tx_overview_page.h"
+#include "desktop/features/treatment/overview/tx_overview_page.h"
 
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/treatment/tx_dialog.h"

@@ -1,4 +1,4 @@
-#include "desktop/features/treatment/tx_owner_picker.h"
+#include "desktop/features/treatment/room/tx_owner_picker.h"
 
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"

@@ -1,4 +1,4 @@
-#include "desktop/features/treatment/tx_room_settings_dialog.h"
+#include "desktop/features/treatment/room/tx_room_settings_dialog.h"
 
 #include "desktop/features/treatment/tx_dialog.h"
 #include "desktop/features/treatment/tx_kit.h"

@@ -1,4 +1,4 @@
-#include "desktop/features/treatment/tx_drugs_page.h"
+#include "desktop/features/treatment/recipes/tx_drugs_page.h"
 
 #include "desktop/features/treatment/tx_kit.h"
 #include "desktop/features/treatment/tx_line_field.h"

@@ -1,7 +1,7 @@
-#include "desktop/features/treatment/tx_recipe_save.h"
+#include "desktop/features/treatment/recipes/tx_recipe_save.h"
 
 #include "desktop/features/treatment/tx_desk.h"
-#include "desktop/features/treatment/tx_spec_conflict_dialog.h"
+#include "desktop/features/treatment/recipes/tx_spec_conflict_dialog.h"
 #include "desktop/kit/overlay/toast.h"
 
 TxRecipeSaver::TxRecipeSaver(QWidget *page, TxDesk *desk, TxRecipeForm *form, std::function<void()> redraw,

@@ -1,4 +1,4 @@
-#include "desktop/features/treatment/tx_dose_grid.h"
+#include "desktop/features/treatment/plans/tx_dose_grid.h"
 
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/theme/at.h"

@@ -1,4 +1,4 @@
-#include "desktop/features/treatment/tx_plans_page.h"
+#include "desktop/features/treatment/plans/tx_plans_page.h"
 
 #include "desktop/features/treatment/tx_kit.h"
 #include "desktop/kit/base/interactive.h"

@@ -8,7 +8,7 @@
 // The saver belongs to the page that shows the editor; every step after a wait
 // ends quietly once that page is gone.
 
-#include "desktop/features/treatment/tx_recipe_form.h"
+#include "desktop/features/treatment/recipes/tx_recipe_form.h"
 
 #include <QPointer>
 #include <QWidget>

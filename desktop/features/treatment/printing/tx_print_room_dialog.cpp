@@ -1,9 +1,9 @@
-#include "desktop/features/treatment/tx_print_room_dialog.h"
+#include "desktop/features/treatment/printing/tx_print_room_dialog.h"
 
 #include "desktop/app/tx_printing.h"
 #include "desktop/features/treatment/tx_dialog.h"
 #include "desktop/features/treatment/tx_kit.h"
-#include "desktop/features/treatment/tx_print_settings_dialog.h"
+#include "desktop/features/treatment/printing/tx_print_settings_dialog.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/desktop_dialog.h"

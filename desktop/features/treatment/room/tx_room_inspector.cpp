@@ -7,9 +7,9 @@
 
 #include "desktop/app/tx_printing.h"
 #include "desktop/features/treatment/tx_kit.h"
-#include "desktop/features/treatment/tx_print_room_dialog.h"
-#include "desktop/features/treatment/tx_print_settings_dialog.h"
-#include "desktop/features/treatment/tx_room_page.h"
+#include "desktop/features/treatment/printing/tx_print_room_dialog.h"
+#include "desktop/features/treatment/printing/tx_print_settings_dialog.h"
+#include "desktop/features/treatment/room/tx_room_page.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"

@@ -1,4 +1,4 @@
-#include "desktop/features/treatment/tx_recipe_photo.h"
+#include "desktop/features/treatment/recipes/tx_recipe_photo.h"
 
 #include "desktop/app/upload_center.h"
 #include "desktop/kit/overlay/open_files_dialog.h"
