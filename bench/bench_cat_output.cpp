@@ -8,7 +8,7 @@
 //
 //   xvfb-run -a build/bench/bench_cat_output
 
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "desktop/features/cats/dossier/cat_output_section.h"
 #include "desktop/web/template_renderer.h"
 #include "tests/desktop/app/backend_fixture.h"

@@ -6,7 +6,7 @@
 //
 //   build/bench/bench_sse
 
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "shared/core/net/api_client.h"
 #include "shared/core/net/interceptors.h"
 #include "shared/core/net/sse_parser.h"

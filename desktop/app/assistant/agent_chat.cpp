@@ -1,8 +1,8 @@
 #include "desktop/app/assistant/agent_chat.h"
 
-#include "desktop/app/backend.h"
-#include "desktop/app/prefs.h"
-#include "desktop/app/upload_center.h"
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/prefs/prefs.h"
+#include "desktop/app/uploads/upload_center.h"
 #include "desktop/app/workbench/view_intent.h"
 #include "desktop/app/workbench/view_phrases.h"
 #include "desktop/app/workbench/workbench_controller.h"

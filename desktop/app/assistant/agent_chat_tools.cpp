@@ -1,7 +1,7 @@
 // The tool events of a turn, the user's decisions on tool calls, and what the
 // stage shows after a turn.
 
-#include "desktop/app/prefs.h"
+#include "desktop/app/prefs/prefs.h"
 #include "desktop/app/assistant/agent_chat.h"
 #include "desktop/app/assistant/tool_stage_registry.h"
 #include "desktop/app/workbench/workbench_controller.h"

@@ -1,6 +1,6 @@
 #include "desktop/features/care/diet_views.h"
 
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"

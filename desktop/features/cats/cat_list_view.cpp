@@ -1,9 +1,9 @@
 #include "desktop/features/cats/cat_list_view.h"
 #include "desktop/kit/lists/entity_row.h"
 
-#include "desktop/app/backend.h"
-#include "desktop/app/poster_hooks.h"
-#include "desktop/app/retouch.h"
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/hooks/poster_hooks.h"
+#include "desktop/app/retouch/retouch.h"
 #include "shared/domain/retouch/retouch_copy.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/cats/dossier/cat_detail_panel.h"

@@ -1,6 +1,6 @@
 #include "desktop/features/cats/pet_intro_dialog.h"
 
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/desktop_dialog.h"

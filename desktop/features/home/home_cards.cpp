@@ -1,6 +1,6 @@
 #include "desktop/features/home/home_cards.h"
 
-#include "desktop/app/finance_hooks.h"
+#include "desktop/app/hooks/finance_hooks.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/home/home_dashboard.h"
 #include "desktop/features/home/todo_complete.h"
@@ -20,7 +20,7 @@
 #include "shared/core/time/clock.h"
 #include "shared/data/services/overview_api_service.h"
 
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "desktop/features/home/home_dashboard.h"
 
-#include "desktop/app/backend.h"
-#include "desktop/app/prefs.h"
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/prefs/prefs.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/home/home_cards.h"

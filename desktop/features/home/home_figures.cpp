@@ -1,7 +1,7 @@
 // The fixed figures of the home dashboard: the pregnancy card, the KPI band
 // and the hot-topics strip.
 
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/home/home_cards.h"
 #include "desktop/features/home/home_dashboard.h"

@@ -1,6 +1,6 @@
 #include "desktop/features/retouch/retouch_agent_card.h"
 
-#include "desktop/app/retouch.h"
+#include "desktop/app/retouch/retouch.h"
 #include "desktop/features/retouch/retouch_dialog.h"
 #include "desktop/features/retouch/retouch_parts.h"
 #include "desktop/kit/base/interactive.h"

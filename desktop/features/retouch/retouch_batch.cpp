@@ -1,7 +1,7 @@
 #include "desktop/features/retouch/retouch_batch.h"
 
-#include "desktop/app/backend.h"
-#include "desktop/app/retouch.h"
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/retouch/retouch.h"
 #include "desktop/features/retouch/retouch_backdrops.h"
 #include "desktop/features/retouch/retouch_banners.h"
 #include "desktop/features/retouch/retouch_parts.h"

@@ -1,7 +1,7 @@
 #include "desktop/features/retouch/retouch_dialog.h"
 
-#include "desktop/app/backend.h"
-#include "desktop/app/retouch.h"
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/retouch/retouch.h"
 #include "desktop/features/retouch/retouch_banners.h"
 #include "desktop/features/retouch/retouch_parts.h"
 #include "desktop/features/uploads/media_save_as.h"

@@ -4,7 +4,7 @@
 // header, body and footer from the dialog's state; only the elapsed line is
 // redrawn in place by the 1-s ticker.
 
-#include "desktop/app/retouch.h"
+#include "desktop/app/retouch/retouch.h"
 #include "desktop/features/retouch/retouch_backdrops.h"
 #include "desktop/features/retouch/retouch_banners.h"
 #include "desktop/features/retouch/retouch_dialog.h"

@@ -1,5 +1,5 @@
-#include "desktop/app/backend.h"
-#include "desktop/app/retouch.h"
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/retouch/retouch.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "shared/data/services/retouch_api_service.h"
 #include "tests/desktop/app/backend_fixture.h"

@@ -1,4 +1,4 @@
-#include "desktop/app/tx_printing.h"
+#include "desktop/app/treatment/tx_printing.h"
 #include "desktop/features/treatment/tx_desk.h"
 #include "desktop/features/treatment/room/tx_room_page.h"
 #include "desktop/kit/overlay/toast.h"

@@ -1,7 +1,7 @@
 // A medication on the stand-in from start to undo: started in the room, shown on the
 // plans page, one dose recorded from the grid and taken back, the plan undone.
 
-#include "desktop/app/tx_printing.h"
+#include "desktop/app/treatment/tx_printing.h"
 #include "desktop/features/treatment/tx_desk.h"
 #include "desktop/features/treatment/plans/tx_dose_grid.h"
 #include "desktop/features/treatment/plans/tx_plans_page.h"

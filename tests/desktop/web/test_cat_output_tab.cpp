@@ -3,7 +3,7 @@
 
 #include "desktop/features/cats/dossier/cat_output_editor.h"
 #include "desktop/features/cats/dossier/cat_output_section.h"
-#include "desktop/app/poster_hooks.h"
+#include "desktop/app/hooks/poster_hooks.h"
 #include "desktop/features/uploads/media_save_as.h"
 #include "desktop/kit/overlay/toast.h"
 #include "shared/core/storage/storage_service.h"

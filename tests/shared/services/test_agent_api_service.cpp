@@ -1,4 +1,4 @@
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "shared/data/services/agent_api_service.h"
 #include "shared/domain/common/json_read.h"
 #include "tests/desktop/app/backend_fixture.h"

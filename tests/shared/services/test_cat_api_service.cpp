@@ -1,4 +1,4 @@
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "shared/data/services/cat_api_service.h"
 #include "shared/data/services/media_export_api_service.h"
 #include "shared/core/utils/calendar_date.h"

@@ -1,4 +1,4 @@
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "shared/data/services/api_tx_repo.h"
 #include "shared/data/services/treatment_api_service.h"
 #include "tests/desktop/app/backend_fixture.h"

@@ -1,6 +1,6 @@
 #include "desktop/features/cats/dossier/cat_field_edits.h"
 
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "desktop/features/cats/sale_confirm_sheet.h"
 #include "desktop/kit/overlay/form_sheet.h"
 #include "desktop/kit/overlay/toast.h"

@@ -1,6 +1,6 @@
 #include "desktop/features/cats/dossier/cat_output_editor.h"
 
-#include "desktop/app/failure_text.h"
+#include "desktop/app/backend/failure_text.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/desktop_dialog.h"

@@ -1,9 +1,9 @@
 #include "desktop/features/cats/dossier/cat_output_section.h"
 
-#include "desktop/app/backend.h"
-#include "desktop/app/failure_text.h"
-#include "desktop/app/poster_hooks.h"
-#include "desktop/app/upload_center.h"
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/backend/failure_text.h"
+#include "desktop/app/hooks/poster_hooks.h"
+#include "desktop/app/uploads/upload_center.h"
 #include "desktop/features/cats/dossier/cat_output_editor.h"
 #include "desktop/features/cats/dossier/dossier_sections.h"
 #include "desktop/features/uploads/media_save_as.h"

@@ -1,7 +1,7 @@
 #include "desktop/features/cats/dossier/cat_outputs_section.h"
 
-#include "desktop/app/backend.h"
-#include "desktop/app/failure_text.h"
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/backend/failure_text.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/cats/dossier/dossier_sections.h"
 #include "desktop/features/uploads/media_save_as.h"

@@ -7,9 +7,9 @@
 
 #include "desktop/features/cats/dossier/cat_detail_panel.h"
 
-#include "desktop/app/backend.h"
-#include "desktop/app/dossier_hooks.h"
-#include "desktop/app/poster_hooks.h"
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/hooks/dossier_hooks.h"
+#include "desktop/app/hooks/poster_hooks.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/cats/cat_form_dialog.h"
 #include "desktop/features/cats/dossier/dossier_kin_tags.h"

@@ -1,8 +1,8 @@
 #include "desktop/features/cats/dossier/dossier_album.h"
 
-#include "desktop/app/backend.h"
-#include "desktop/app/retouch.h"
-#include "desktop/app/upload_center.h"
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/retouch/retouch.h"
+#include "desktop/app/uploads/upload_center.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/cats/dossier/cat_detail_panel.h"
 #include "desktop/features/cats/dossier/cat_outputs_section.h"

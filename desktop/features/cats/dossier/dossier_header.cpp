@@ -1,6 +1,6 @@
 #include "desktop/features/cats/dossier/dossier_header.h"
 
-#include "desktop/app/weight_unit_pref.h"
+#include "desktop/app/prefs/weight_unit_pref.h"
 #include "desktop/features/cats/dossier/cat_detail_panel.h"
 #include "desktop/theme/cat_tones.h"
 #include "desktop/kit/base/interactive.h"

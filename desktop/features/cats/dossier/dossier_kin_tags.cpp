@@ -1,6 +1,6 @@
 #include "desktop/features/cats/dossier/dossier_kin_tags.h"
 
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/cats/dossier/cat_detail_panel.h"
 #include "desktop/features/cats/dossier/dossier_sections.h"

@@ -1,7 +1,7 @@
 #include "desktop/features/cats/dossier/dossier_moments.h"
 
-#include "desktop/app/retouch.h"
-#include "desktop/app/weight_unit_pref.h"
+#include "desktop/app/retouch/retouch.h"
+#include "desktop/app/prefs/weight_unit_pref.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/cats/dossier/cat_detail_panel.h"
 #include "desktop/features/cats/dossier/dossier_kin_tags.h"

@@ -1,7 +1,7 @@
 // The plans page's actions on the loaded plan: recording, printing, recomputing,
 // the extend question, the more menu and the dialogs behind the footer.
 
-#include "desktop/app/tx_printing.h"
+#include "desktop/app/treatment/tx_printing.h"
 #include "desktop/features/treatment/plans/tx_plan_dialogs.h"
 #include "desktop/features/treatment/plans/tx_plans_page.h"
 #include "desktop/kit/overlay/desktop_dialog.h"

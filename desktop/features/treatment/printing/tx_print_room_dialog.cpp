@@ -1,6 +1,6 @@
 #include "desktop/features/treatment/printing/tx_print_room_dialog.h"
 
-#include "desktop/app/tx_printing.h"
+#include "desktop/app/treatment/tx_printing.h"
 #include "desktop/features/treatment/tx_dialog.h"
 #include "desktop/features/treatment/tx_kit.h"
 #include "desktop/features/treatment/printing/tx_print_settings_dialog.h"

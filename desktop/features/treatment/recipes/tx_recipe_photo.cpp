@@ -1,6 +1,6 @@
 #include "desktop/features/treatment/recipes/tx_recipe_photo.h"
 
-#include "desktop/app/upload_center.h"
+#include "desktop/app/uploads/upload_center.h"
 #include "desktop/kit/overlay/open_files_dialog.h"
 
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 // days hint and the ticket preview follow at once. A start creates the plan, asks
 // for its ticket and prints it; the toast offers "撤销" for a plan that was made.
 
-#include "desktop/app/tx_printing.h"
+#include "desktop/app/treatment/tx_printing.h"
 #include "desktop/features/treatment/tx_kit.h"
 #include "desktop/features/treatment/printing/tx_print_room_dialog.h"
 #include "desktop/features/treatment/printing/tx_print_settings_dialog.h"

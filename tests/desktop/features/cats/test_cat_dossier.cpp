@@ -1,4 +1,4 @@
-#include "desktop/app/upload_center.h"
+#include "desktop/app/uploads/upload_center.h"
 #include "desktop/features/cats/dossier/cat_detail_panel.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/base/revalidate_scope.h"

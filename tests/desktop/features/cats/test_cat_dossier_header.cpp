@@ -1,6 +1,6 @@
 #include "desktop/features/cats/dossier/cat_detail_panel.h"
 #include "desktop/features/cats/dossier/dossier_header.h"
-#include "desktop/app/weight_unit_pref.h"
+#include "desktop/app/prefs/weight_unit_pref.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/form_sheet.h"
 #include "desktop/kit/overlay/toast.h"

@@ -1,5 +1,5 @@
-#include "desktop/app/dossier_hooks.h"
-#include "desktop/app/weight_unit_pref.h"
+#include "desktop/app/hooks/dossier_hooks.h"
+#include "desktop/app/prefs/weight_unit_pref.h"
 #include "desktop/features/cats/dossier/dossier_care_tabs.h"
 #include "desktop/features/cats/dossier/dossier_moments.h"
 #include "tests/desktop/features/cats/dossier_fixture.h"

@@ -1,6 +1,6 @@
 #include "desktop/app/assistant/agent_cards.h"
 #include "desktop/app/assistant/agent_turns.h"
-#include "desktop/app/tx_printing.h"
+#include "desktop/app/treatment/tx_printing.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/treatment/treatment_area.h"
 #include "desktop/features/treatment/tx_agent_cards.h"

@@ -1,4 +1,4 @@
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "desktop/features/treatment/tx_desk.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/shared/domain/treatment_fixtures.h"

@@ -1,5 +1,5 @@
-#include "desktop/app/backend.h"
-#include "desktop/app/tx_printing.h"
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/treatment/tx_printing.h"
 #include "desktop/features/treatment/tx_desk.h"
 #include "desktop/features/treatment/plans/tx_dose_grid.h"
 #include "desktop/features/treatment/plans/tx_plans_page.h"

@@ -1,4 +1,4 @@
-#include "desktop/app/tx_printing.h"
+#include "desktop/app/treatment/tx_printing.h"
 #include "desktop/features/treatment/tx_desk_view.h"
 #include "desktop/features/treatment/tx_dialog.h"
 #include "desktop/features/treatment/room/tx_owner_picker.h"

@@ -1,4 +1,4 @@
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "shared/core/storage/kv_box.h"
 #include "shared/core/storage/storage_paths.h"
 #include "shared/data/services/upload_resume_store.h"

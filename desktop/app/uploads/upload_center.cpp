@@ -1,6 +1,6 @@
-#include "desktop/app/upload_center.h"
+#include "desktop/app/uploads/upload_center.h"
 
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "shared/core/async/async.h"
 #include "shared/core/config/hosts.h"
 #include "shared/core/json/json_value.h"

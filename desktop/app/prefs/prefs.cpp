@@ -1,4 +1,4 @@
-#include "desktop/app/prefs.h"
+#include "desktop/app/prefs/prefs.h"
 
 #include "shared/core/storage/storage_service.h"
 #include "shared/core/text/text.h"

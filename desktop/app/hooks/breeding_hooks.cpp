@@ -1,4 +1,4 @@
-#include "desktop/app/breeding_hooks.h"
+#include "desktop/app/hooks/breeding_hooks.h"
 
 BreedingServices &BreedingServices::instance()
 {

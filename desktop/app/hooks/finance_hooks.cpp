@@ -1,4 +1,4 @@
-#include "desktop/app/finance_hooks.h"
+#include "desktop/app/hooks/finance_hooks.h"
 
 FinanceHooks &FinanceHooks::instance()
 {

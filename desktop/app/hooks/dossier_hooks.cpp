@@ -1,4 +1,4 @@
-#include "desktop/app/dossier_hooks.h"
+#include "desktop/app/hooks/dossier_hooks.h"
 
 DossierHooks &DossierHooks::instance()
 {

@@ -1,4 +1,4 @@
-#include "desktop/app/media_files.h"
+#include "desktop/app/media/media_files.h"
 
 #include "shared/core/net/reply_watch.h"
 

@@ -1,4 +1,4 @@
-#include "desktop/app/poster_hooks.h"
+#include "desktop/app/hooks/poster_hooks.h"
 
 PosterDialogHook::Opener &PosterDialogHook::opener()
 {

@@ -1,4 +1,4 @@
-#include "desktop/app/media_hooks.h"
+#include "desktop/app/hooks/media_hooks.h"
 
 MediaHooks &MediaHooks::instance()
 {

@@ -4,7 +4,7 @@
 // The media area installs them when it registers; until then a video opens
 // nothing, no tile is made and callers show photos in the kit's plain viewer.
 
-#include "desktop/app/media_save_spec.h"
+#include "desktop/app/media/media_save_spec.h"
 
 #include <QString>
 #include <QStringList>

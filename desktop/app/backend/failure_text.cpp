@@ -1,6 +1,6 @@
-#include "desktop/app/failure_text.h"
+#include "desktop/app/backend/failure_text.h"
 
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 
 #include "shared/core/net/errors.h"
 #include "shared/core/net/http_types.h"

@@ -1,6 +1,6 @@
-#include "desktop/app/care_records.h"
+#include "desktop/app/care/care_records.h"
 
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "shared/core/net/errors.h"
 #include "shared/core/net/http_types.h"
 #include "shared/domain/care/care_record.h"

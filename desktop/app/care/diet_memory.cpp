@@ -1,6 +1,6 @@
-#include "desktop/app/diet_memory.h"
+#include "desktop/app/care/diet_memory.h"
 
-#include "desktop/app/prefs.h"
+#include "desktop/app/prefs/prefs.h"
 
 std::optional<FoodKind> DietMemory::lastKind()
 {

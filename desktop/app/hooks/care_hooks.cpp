@@ -1,4 +1,4 @@
-#include "desktop/app/care_hooks.h"
+#include "desktop/app/hooks/care_hooks.h"
 
 CareServices &CareServices::instance()
 {

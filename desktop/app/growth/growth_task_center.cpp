@@ -1,4 +1,4 @@
-#include "desktop/app/growth_task_center.h"
+#include "desktop/app/growth/growth_task_center.h"
 
 #include "shared/core/async/async.h"
 

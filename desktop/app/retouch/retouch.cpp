@@ -1,6 +1,6 @@
-#include "desktop/app/retouch.h"
+#include "desktop/app/retouch/retouch.h"
 
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "shared/core/async/async.h"
 #include "shared/core/storage/storage_service.h"

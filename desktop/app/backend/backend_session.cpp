@@ -5,7 +5,7 @@
 // calls, which keep it in the credential store and in memory. Nothing here
 // writes a token, a password or a code to the log.
 
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 
 #include "desktop/theme/rilo.h"
 #include "shared/core/json/json_value.h"

@@ -1,6 +1,6 @@
-#include "desktop/app/tx_printing.h"
+#include "desktop/app/treatment/tx_printing.h"
 
-#include "desktop/app/prefs.h"
+#include "desktop/app/prefs/prefs.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

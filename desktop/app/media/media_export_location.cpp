@@ -1,8 +1,8 @@
-#include "desktop/app/media_export_location.h"
+#include "desktop/app/media/media_export_location.h"
 
-#include "desktop/app/media_files.h"
-#include "desktop/app/prefs.h"
-#include "desktop/app/updater.h"
+#include "desktop/app/media/media_files.h"
+#include "desktop/app/prefs/prefs.h"
+#include "desktop/app/system/updater.h"
 #include "shared/core/text/text.h"
 #include "shared/domain/media_wall/media_export_plan.h"
 

@@ -1,6 +1,6 @@
-#include "desktop/app/recent_pets.h"
+#include "desktop/app/prefs/recent_pets.h"
 
-#include "desktop/app/prefs.h"
+#include "desktop/app/prefs/prefs.h"
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
 #include "shared/core/utils/integer_text.h"

@@ -1,6 +1,6 @@
-#include "desktop/app/weight_unit_pref.h"
+#include "desktop/app/prefs/weight_unit_pref.h"
 
-#include "desktop/app/prefs.h"
+#include "desktop/app/prefs/prefs.h"
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
 

@@ -1,6 +1,6 @@
-#include "desktop/app/goods_catalog.h"
+#include "desktop/app/care/goods_catalog.h"
 
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "shared/core/async/async.h"
 #include "shared/domain/storefront/goods_readers.h"

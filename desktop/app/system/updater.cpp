@@ -1,6 +1,6 @@
-#include "desktop/app/updater.h"
+#include "desktop/app/system/updater.h"
 
-#include "desktop/app/prefs.h"
+#include "desktop/app/prefs/prefs.h"
 #include "shared/core/async/async.h"
 #include "shared/core/config/hosts.h"
 #include "shared/core/config/test_mode.h"

@@ -1,4 +1,4 @@
-#include "desktop/app/web_engine.h"
+#include "desktop/app/system/web_engine.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

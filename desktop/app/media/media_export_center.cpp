@@ -1,6 +1,6 @@
-#include "desktop/app/media_export_center.h"
+#include "desktop/app/media/media_export_center.h"
 
-#include "desktop/app/media_files.h"
+#include "desktop/app/media/media_files.h"
 #include "shared/core/async/async.h"
 #include "shared/core/config/test_mode.h"
 #include "shared/core/net/errors.h"
