@@ -12,7 +12,7 @@
 #include "shared/core/net/sse_parser.h"
 #include "shared/core/storage/storage_paths.h"
 #include "shared/core/storage/storage_service.h"
-#include "shared/data/services/agent_api_service.h"
+#include "shared/data/services/assistant/agent_api_service.h"
 #include "tests/support/await.h"
 #include "tests/support/process_memory.h"
 #include "tests/support/loopback_server.h"

@@ -10,7 +10,7 @@
 #include "shared/core/net/http_types.h"
 #include "shared/core/services/analytics.h"
 #include "shared/core/text/text.h"
-#include "shared/data/services/agent_api_service.h"
+#include "shared/data/services/assistant/agent_api_service.h"
 #include "shared/domain/outputs/format_error.h"
 
 #include <QPointer>

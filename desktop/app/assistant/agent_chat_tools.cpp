@@ -9,7 +9,7 @@
 #include "shared/core/net/errors.h"
 #include "shared/core/services/analytics.h"
 #include "shared/core/time/clock.h"
-#include "shared/data/services/agent_api_service.h"
+#include "shared/data/services/assistant/agent_api_service.h"
 
 #include <QPointer>
 

@@ -7,7 +7,7 @@
 #include "shared/core/storage/kv_box.h"
 #include "shared/core/storage/storage_paths.h"
 #include "shared/core/text/text.h"
-#include "shared/data/services/media_export_api_service.h"
+#include "shared/data/services/media_wall/media_export_api_service.h"
 #include "shared/domain/common/json_read.h"
 #include "shared/domain/media_wall/media_export_plan.h"
 

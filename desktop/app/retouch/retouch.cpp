@@ -4,7 +4,7 @@
 #include "desktop/app/workbench/workbench_controller.h"
 #include "shared/core/async/async.h"
 #include "shared/core/storage/storage_service.h"
-#include "shared/data/services/retouch_api_service.h"
+#include "shared/data/services/retouch/retouch_api_service.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -16,9 +16,9 @@
 #include "shared/core/time/clock.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/common/json_read.h"
-#include "shared/data/services/cos_multipart_upload_service.h"
-#include "shared/data/services/file_api_service.h"
-#include "shared/data/services/upload_resume_store.h"
+#include "shared/data/services/upload/cos_multipart_upload_service.h"
+#include "shared/data/services/upload/file_api_service.h"
+#include "shared/data/services/upload/upload_resume_store.h"
 
 #include <QCoreApplication>
 #include <QDir>

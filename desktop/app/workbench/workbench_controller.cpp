@@ -10,7 +10,7 @@
 #include "shared/core/net/app_logger.h"
 #include "shared/core/services/analytics.h"
 #include "shared/core/storage/storage_service.h"
-#include "shared/data/services/api_tx_repo.h"
+#include "shared/data/services/treatment/api_tx_repo.h"
 
 #include <QPointer>
 #include <exception>

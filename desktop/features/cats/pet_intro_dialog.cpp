@@ -8,7 +8,7 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
-#include "shared/data/services/agent_api_service.h"
+#include "shared/data/services/assistant/agent_api_service.h"
 #include "shared/l10n/app_localizations.h"
 
 #include <QGraphicsOpacityEffect>

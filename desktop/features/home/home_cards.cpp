@@ -18,7 +18,7 @@
 #include "desktop/theme/rilo.h"
 #include "shared/core/async/async.h"
 #include "shared/core/time/clock.h"
-#include "shared/data/services/overview_api_service.h"
+#include "shared/data/services/home/overview_api_service.h"
 
 #include "desktop/app/backend/backend.h"
 

@@ -13,8 +13,8 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/rilo.h"
 #include "shared/core/time/clock.h"
-#include "shared/data/services/cat_api_service.h"
-#include "shared/data/services/overview_api_service.h"
+#include "shared/data/services/cat/cat_api_service.h"
+#include "shared/data/services/home/overview_api_service.h"
 
 #include <QApplication>
 #include <QDrag>

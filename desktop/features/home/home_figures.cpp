@@ -17,8 +17,8 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/time/clock.h"
-#include "shared/data/services/cat_api_service.h"
-#include "shared/data/services/overview_api_service.h"
+#include "shared/data/services/cat/cat_api_service.h"
+#include "shared/data/services/home/overview_api_service.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -23,7 +23,7 @@
 #include "desktop/theme/rilo.h"
 #include "shared/core/async/async.h"
 #include "shared/core/text/text.h"
-#include "shared/data/services/media_export_api_service.h"
+#include "shared/data/services/media_wall/media_export_api_service.h"
 #include "shared/domain/media_wall/media_export_plan.h"
 #include "shared/domain/media_wall/media_ticket.h"
 

@@ -13,7 +13,7 @@
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/theme/at.h"
-#include "shared/data/services/media_export_api_service.h"
+#include "shared/data/services/media_wall/media_export_api_service.h"
 #include "shared/domain/media_wall/export_task.h"
 
 #include <QDir>

@@ -18,7 +18,7 @@
 #include "shared/core/json/json_value.h"
 #include "shared/core/net/path_segment.h"
 #include "shared/core/services/analytics.h"
-#include "shared/data/services/retouch_api_service.h"
+#include "shared/data/services/retouch/retouch_api_service.h"
 #include "shared/domain/common/json_read.h"
 #include "shared/domain/retouch/retouch_copy.h"
 

@@ -12,7 +12,7 @@
 #include "shared/core/async/async.h"
 #include "shared/core/services/analytics.h"
 #include "shared/core/time/clock.h"
-#include "shared/data/services/retouch_api_service.h"
+#include "shared/data/services/retouch/retouch_api_service.h"
 #include "shared/domain/retouch/retouch_copy.h"
 
 #include <QPainter>

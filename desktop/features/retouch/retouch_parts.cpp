@@ -16,7 +16,7 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
-#include "shared/data/services/retouch_api_service.h"
+#include "shared/data/services/retouch/retouch_api_service.h"
 #include "shared/domain/retouch/retouch_copy.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "desktop/features/treatment/tx_agent_cards.h"
 
-#include "shared/data/services/api_tx_repo.h"
+#include "shared/data/services/treatment/api_tx_repo.h"
 
 #include <QJsonArray>
 #include <QVariant>

@@ -3,7 +3,7 @@
 #include "desktop/app/backend/backend.h"
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
-#include "shared/data/services/treatment_api_service.h"
+#include "shared/data/services/treatment/treatment_api_service.h"
 #include "shared/domain/treatment/treatment_readers.h"
 
 #include <QJsonArray>

@@ -1,7 +1,7 @@
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/retouch/retouch.h"
 #include "desktop/app/workbench/workbench_controller.h"
-#include "shared/data/services/retouch_api_service.h"
+#include "shared/data/services/retouch/retouch_api_service.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/fake_retouch_service.h"
 #include "tests/support/test_registry.h"

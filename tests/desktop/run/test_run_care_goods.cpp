@@ -3,7 +3,7 @@
 
 #include "desktop/app/care/care_records.h"
 #include "desktop/app/care/goods_catalog.h"
-#include "shared/data/services/cat_diet_api_service.h"
+#include "shared/data/services/care/cat_diet_api_service.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/test_registry.h"
 #include "tools/standin/standin_routes.h"

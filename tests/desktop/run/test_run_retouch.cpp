@@ -3,7 +3,7 @@
 // photos, and a batch finishes the same way.
 
 #include "desktop/app/retouch/retouch.h"
-#include "shared/data/services/retouch_api_service.h"
+#include "shared/data/services/retouch/retouch_api_service.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/test_registry.h"
 #include "tools/standin/standin_routes.h"

@@ -1,6 +1,6 @@
 #include "desktop/app/backend/backend.h"
-#include "shared/data/services/cat_api_service.h"
-#include "shared/data/services/media_export_api_service.h"
+#include "shared/data/services/cat/cat_api_service.h"
+#include "shared/data/services/media_wall/media_export_api_service.h"
 #include "shared/core/utils/calendar_date.h"
 #include "shared/domain/common/json_read.h"
 #include "shared/domain/upload/sts_credentials.h"

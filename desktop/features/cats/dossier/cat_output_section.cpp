@@ -20,8 +20,8 @@
 #include "shared/core/async/async.h"
 #include "shared/core/time/clock.h"
 #include "shared/core/web/headless_render_contract.h"
-#include "shared/data/services/output_api_service.h"
-#include "shared/data/services/template_api_service.h"
+#include "shared/data/services/cat/output_api_service.h"
+#include "shared/data/services/cat/template_api_service.h"
 
 #include <QBoxLayout>
 #include <QDir>

@@ -17,7 +17,7 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
-#include "shared/data/services/output_api_service.h"
+#include "shared/data/services/cat/output_api_service.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -24,7 +24,7 @@
 #include "shared/core/net/path_segment.h"
 #include "shared/core/text/text.h"
 #include "shared/core/utils/loose_json.h"
-#include "shared/data/services/cat_api_service.h"
+#include "shared/data/services/cat/cat_api_service.h"
 #include "shared/domain/cat/cat_display.h"
 #include "shared/domain/cat/cat_form_body.h"
 #include "shared/domain/cat/dossier_facts.h"

@@ -7,7 +7,7 @@
 // closed it (a result that arrives after that is dropped). The opener shows the text
 // as a toast and reloads.
 
-#include "shared/data/services/api_tx_repo.h"
+#include "shared/data/services/treatment/api_tx_repo.h"
 
 #include <QDate>
 #include <QJsonObject>

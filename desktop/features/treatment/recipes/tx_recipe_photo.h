@@ -5,7 +5,7 @@
 // (`TxRecipesPage::readPhoto`) uploads the photo, has the assistant read it and
 // opens the draft.
 
-#include "shared/data/services/api_tx_repo.h"
+#include "shared/data/services/treatment/api_tx_repo.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,7 +4,7 @@
 #include "desktop/features/treatment/tx_kit.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/theme/at.h"
-#include "shared/data/services/api_tx_repo.h"
+#include "shared/data/services/treatment/api_tx_repo.h"
 
 #include <QBoxLayout>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // The person in charge of the plans the room page starts: the owner's name alone
 // while the shop lists no staff, else a menu button over the staff members.
 
-#include "shared/data/services/api_tx_repo.h"
+#include "shared/data/services/treatment/api_tx_repo.h"
 
 #include <QList>
 #include <QPointer>

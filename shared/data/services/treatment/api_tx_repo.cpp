@@ -1,10 +1,10 @@
-#include "shared/data/services/api_tx_repo.h"
+#include "shared/data/services/treatment/api_tx_repo.h"
 
 #include "shared/core/json/json_value.h"
 #include "shared/core/net/api_client.h"
 #include "shared/core/text/text.h"
 #include "shared/core/treatment_ticket/rx_format.h"
-#include "shared/data/services/treatment_api_service.h"
+#include "shared/data/services/treatment/treatment_api_service.h"
 #include "shared/domain/treatment/treatment_dates.h"
 #include "shared/domain/treatment/treatment_readers.h"
 

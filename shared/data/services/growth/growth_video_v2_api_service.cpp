@@ -1,4 +1,4 @@
-#include "shared/data/services/growth_video_v2_api_service.h"
+#include "shared/data/services/growth/growth_video_v2_api_service.h"
 
 #include "shared/core/gv4/model/gv_json.h"
 #include "shared/core/json/ordered_json.h"

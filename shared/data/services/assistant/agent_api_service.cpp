@@ -1,4 +1,4 @@
-#include "shared/data/services/agent_api_service.h"
+#include "shared/data/services/assistant/agent_api_service.h"
 
 #include "shared/core/json/json_value.h"
 #include "shared/core/net/api_client.h"

@@ -1,9 +1,9 @@
-#include "shared/data/services/todo_event_service.h"
+#include "shared/data/services/home/todo_event_service.h"
 
 #include "shared/core/net/api_client.h"
 #include "shared/core/net/app_logger.h"
 #include "shared/core/net/interceptors.h"
-#include "shared/data/services/event_reminder_api_service.h"
+#include "shared/data/services/home/event_reminder_api_service.h"
 #include "shared/domain/outputs/format_error.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shared/data/services/retouch_api_service.h"
+#include "shared/data/services/retouch/retouch_api_service.h"
 
 #include "shared/core/json/json_value.h"
 #include "shared/core/net/api_client.h"

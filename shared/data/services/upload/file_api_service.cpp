@@ -1,4 +1,4 @@
-#include "shared/data/services/file_api_service.h"
+#include "shared/data/services/upload/file_api_service.h"
 
 #include "shared/core/config/hosts.h"
 #include "shared/core/net/api_client.h"

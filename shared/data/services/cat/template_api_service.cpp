@@ -1,4 +1,4 @@
-#include "shared/data/services/template_api_service.h"
+#include "shared/data/services/cat/template_api_service.h"
 
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"

@@ -1,4 +1,4 @@
-#include "shared/data/services/event_reminder_api_service.h"
+#include "shared/data/services/home/event_reminder_api_service.h"
 
 #include "shared/core/json/json_value.h"
 #include "shared/core/net/app_logger.h"

@@ -1,4 +1,4 @@
-#include "shared/data/services/cat_diet_api_service.h"
+#include "shared/data/services/care/cat_diet_api_service.h"
 
 #include "shared/core/net/api_client.h"
 #include "shared/core/net/path_segment.h"

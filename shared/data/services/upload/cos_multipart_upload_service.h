@@ -9,7 +9,7 @@
 // listing, on a part or on completion means the storage no longer knows the
 // upload: the record is dropped and a new upload starts.
 
-#include "shared/data/services/upload_resume_store.h"
+#include "shared/data/services/upload/upload_resume_store.h"
 #include "shared/domain/upload/sts_credentials.h"
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "shared/data/services/storage_http_client.h"
+#include "shared/data/services/upload/storage_http_client.h"
 
 #include "shared/core/net/api_client.h"
 #include "shared/core/net/reply_watch.h"

@@ -1,4 +1,4 @@
-#include "shared/data/services/media_export_api_service.h"
+#include "shared/data/services/media_wall/media_export_api_service.h"
 
 #include "shared/core/net/path_segment.h"
 #include "shared/core/utils/calendar_date.h"

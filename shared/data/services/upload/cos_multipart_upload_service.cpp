@@ -1,10 +1,10 @@
-#include "shared/data/services/cos_multipart_upload_service.h"
+#include "shared/data/services/upload/cos_multipart_upload_service.h"
 
 #include "shared/core/net/app_logger.h"
 #include "shared/core/net/transport_cancel.h"
 #include "shared/core/time/clock.h"
-#include "shared/data/services/file_api_service.h"
-#include "shared/data/services/storage_http_client.h"
+#include "shared/data/services/upload/file_api_service.h"
+#include "shared/data/services/upload/storage_http_client.h"
 
 #include <QFile>
 #include <QFileInfo>

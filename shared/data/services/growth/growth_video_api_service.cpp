@@ -1,4 +1,4 @@
-#include "shared/data/services/growth_video_api_service.h"
+#include "shared/data/services/growth/growth_video_api_service.h"
 
 #include "shared/core/net/path_segment.h"
 #include "shared/core/utils/integer_text.h"

@@ -1,4 +1,4 @@
-#include "shared/data/services/region_api_service.h"
+#include "shared/data/services/account/region_api_service.h"
 
 #include "shared/core/async/async.h"
 #include "shared/core/json/json_value.h"

@@ -1,4 +1,4 @@
-#include "shared/data/services/treatment_api_service.h"
+#include "shared/data/services/treatment/treatment_api_service.h"
 
 #include "shared/core/net/api_client.h"
 #include "shared/core/text/text.h"

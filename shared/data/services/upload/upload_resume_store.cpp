@@ -1,4 +1,4 @@
-#include "shared/data/services/upload_resume_store.h"
+#include "shared/data/services/upload/upload_resume_store.h"
 
 #include "shared/core/json/json_value.h"
 #include "shared/core/net/errors.h"

@@ -1,4 +1,4 @@
-#include "shared/data/services/overview_api_service.h"
+#include "shared/data/services/home/overview_api_service.h"
 
 #include "shared/core/net/path_segment.h"
 #include "shared/domain/common/json_read.h"

@@ -11,7 +11,7 @@
 //
 // Nothing of the credentials, the credentials answer or a signature is logged.
 
-#include "shared/data/services/storage_http_client.h"
+#include "shared/data/services/upload/storage_http_client.h"
 #include "shared/domain/upload/sts_credentials.h"
 
 #include <QString>
