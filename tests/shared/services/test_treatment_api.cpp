@@ -2,7 +2,7 @@
 #include "shared/data/services/treatment/api_tx_repo.h"
 #include "shared/data/services/treatment/treatment_api_service.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/shared/domain/treatment_fixtures.h"
+#include "tests/shared/domain/treatment/treatment_fixtures.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>

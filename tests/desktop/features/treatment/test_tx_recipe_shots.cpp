@@ -9,7 +9,7 @@
 #include "desktop/features/treatment/recipes/tx_spec_conflict_dialog.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/shared/domain/treatment_fixtures.h"
+#include "tests/shared/domain/treatment/treatment_fixtures.h"
 #include "tests/support/on_screen.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"

@@ -2,7 +2,7 @@
 #include "desktop/features/treatment/room/tx_room_settings_dialog.h"
 #include "desktop/kit/overlay/toast.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/shared/domain/treatment_fixtures.h"
+#include "tests/shared/domain/treatment/treatment_fixtures.h"
 #include "tests/support/on_screen.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"

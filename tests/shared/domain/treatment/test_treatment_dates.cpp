@@ -1,6 +1,6 @@
 #include "shared/domain/treatment/treatment_dates.h"
 #include "shared/domain/treatment/treatment_readers.h"
-#include "tests/shared/domain/treatment_fixtures.h"
+#include "tests/shared/domain/treatment/treatment_fixtures.h"
 #include "tests/support/test_registry.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "shared/core/treatment_ticket/rx_format.h"
 #include "shared/domain/treatment/rx_dose_calculator.h"
-#include "tests/shared/domain/treatment_fixtures.h"
+#include "tests/shared/domain/treatment/treatment_fixtures.h"
 #include "tests/support/test_registry.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "shared/domain/treatment/treatment_room.h"
 #include "shared/domain/treatment/treatment_ticket.h"
-#include "tests/shared/domain/treatment_fixtures.h"
+#include "tests/shared/domain/treatment/treatment_fixtures.h"
 #include "tests/support/test_registry.h"
 
 #include <QTest>
