@@ -131,14 +131,15 @@ EntityRow catListRow(const QJsonObject &row, bool selected, bool dragOver, bool 
     d.seal = d.title;
     d.selected = selected;
     const qint64 sex = mapInt(row, QStringLiteral("sex"));
+    // The sex mark follows the name; the upload glyph or the "待拍" tag comes after it.
     if (sex == 1)
-        d.flag = InlineMark{QStringLiteral("♂"), AT::textDim, {}, false};
+        d.badge = InlineMark{QStringLiteral("♂"), AT::textDim, {}, false};
     else if (sex == 2)
-        d.flag = InlineMark{QStringLiteral("♀"), AT::rose, {}, false};
+        d.badge = InlineMark{QStringLiteral("♀"), AT::rose, {}, false};
     if (dragOver)
-        d.badge = InlineMark{list_glyphs::of(0xE2C6), AT::primary, {}, true}; // file_upload
+        d.flag = InlineMark{list_glyphs::of(0xE2C6), AT::primary, {}, true}; // file_upload
     else if (inGap)
-        d.badge = InlineMark{QStringLiteral("待拍"), AT::amber, AT::whiteA08, false};
+        d.flag = InlineMark{QStringLiteral("待拍"), AT::amber, AT::whiteA08, false};
     if (dragOver) {
         d.subtitle = QStringLiteral("松手上传:图→相册 · 视频→视频集");
     } else {
