@@ -3,6 +3,7 @@
 
 #include "desktop/app/backend.h"
 #include "desktop/app/poster_hooks.h"
+#include "desktop/app/record_changes.h"
 #include "desktop/app/retouch.h"
 #include "shared/domain/retouch/retouch_copy.h"
 #include "desktop/app/workbench/workbench_controller.h"
@@ -123,6 +124,22 @@ void CatGapSet::resetForTests()
 
 // ---- rows ----
 
+QJsonObject catRowUpdated(const QJsonObject &row, const QJsonObject &detail)
+{
+    // The keys the row shows, also when the list's answer left one out.
+    static const QStringList shown{QStringLiteral("name"),  QStringLiteral("thumb"),   QStringLiteral("sex"),
+                                   QStringLiteral("price"), QStringLiteral("variety"), QStringLiteral("birthday"),
+                                   QStringLiteral("category")};
+    QJsonObject out = row;
+    for (auto it = detail.begin(); it != detail.end(); ++it) {
+        if (it.value().isObject() || it.value().isArray())
+            continue;
+        if (out.contains(it.key()) || shown.contains(it.key()))
+            out.insert(it.key(), it.value());
+    }
+    return out;
+}
+
 EntityRow catListRow(const QJsonObject &row, bool selected, bool dragOver, bool inGap)
 {
     EntityRow d;
@@ -170,6 +187,17 @@ CatListView::CatListView(QWidget *parent) : QWidget(parent)
     l->addWidget(m_md);
     CatGapSet::instance().ensure();
     connect(&CatGapSet::instance(), &CatGapSet::ready, m_md, [this] { m_md->update(); if (auto *v = m_md->listView()) v->viewport()->update(); });
+    // A cat changed in the dossier (beside the list or in the peek): its row takes the new values.
+    connect(&RecordChanges::instance(), &RecordChanges::changed, this,
+            [this](const QString &kind, const QString &id, const QJsonObject &record) {
+                if (kind != RecordChanges::cat || record.isEmpty())
+                    return;
+                for (const QJsonObject &row : m_md->items())
+                    if (QString::number(mapInt(row, QStringLiteral("id"))) == id) {
+                        m_md->replaceRow(id, catRowUpdated(row, record));
+                        return;
+                    }
+            });
 }
 
 MasterDetailSettings CatListView::settings()

@@ -1,5 +1,6 @@
 #include "desktop/app/backend.h"
 #include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/features/cats/cat_detail_panel.h"
 #include "desktop/features/cats/cat_list_view.h"
 #include "desktop/kit/lists/entity_row.h"
 #include "desktop/kit/lists/master_detail.h"
@@ -245,6 +246,75 @@ private Q_SLOTS:
                                                           .replace(u' ', u'-')
                                                           .remove(u',') +
                  QStringLiteral(".png"));
+    }
+
+    // An edit in the dossier beside the list ends with a reload of the record
+    // there; the list's row of that cat shows the new price, or the sale
+    // (status, group and the "已售" tab's count), without a reload of the list.
+    void rowFollowsTheDossierAfterAnEdit_data()
+    {
+        QTest::addColumn<QJsonObject>("change");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<int>("sold");
+        QTest::newRow("price") << QJsonObject{{"price", "3600.00"}} << QStringLiteral("¥3,600") << QStringLiteral("待售")
+                               << QStringLiteral("sale") << 0;
+        QTest::newRow("sale") << QJsonObject{{"category", 5}, {"sold_at", 1750000000}} << QString()
+                              << QStringLiteral("已售") << QStringLiteral("sold") << 1;
+    }
+    void rowFollowsTheDossierAfterAnEdit()
+    {
+        QFETCH(QJsonObject, change);
+        QFETCH(QString, value);
+        QFETCH(QString, status);
+        QFETCH(QString, group);
+        QFETCH(int, sold);
+        BackendFixture f;
+        const QJsonObject doudou = cat(1001, 2, 1, {{"price", "3000"}, {"variety", "布偶"}});
+        f.server.on("GET", "/api/admin/cats",
+                    Answer::json(QJsonObject{{"list", QJsonArray{doudou, cat(1002, 1, 2)}}}));
+        QJsonObject detail = doudou;
+        detail.insert("introduce", QStringLiteral("亲人"));
+        detail.insert("photos", QJsonArray{});
+        f.server.on("GET", "/api/admin/cats/detail/*",
+                    [&detail](const RecordedRequest &) { return Answer::json(QJsonObject{{"data", detail}}); });
+        f.server.on("GET", "/api/admin/cat/planes", Answer::json(QJsonObject{{"list", QJsonArray{}}}));
+        f.server.on("GET", "/api/admin/cat/record/v2", Answer::json(QJsonObject{{"list", QJsonArray{}}}));
+        f.server.on("GET", "/api/admin/caretakers", Answer::json(QJsonObject{{"list", QJsonArray{}}}));
+        ListWindow win;
+        win.open();
+        QTRY_COMPARE(win.md()->bodyState(), QStringLiteral("rows"));
+        QTRY_COMPARE(win.controller.stageSelection(), std::optional<QString>(QStringLiteral("1001")));
+        CatDetailPanel *panel = nullptr;
+        QTRY_VERIFY((panel = win.view->findChild<CatDetailPanel *>()) && panel->hasRecord());
+        QCOMPARE(win.md()->describe(0).value, QStringLiteral("¥3,000"));
+        QCOMPARE(win.md()->chipCounts()->value(QStringLiteral("sold")), 0);
+
+        // The edit was saved; the dossier reloads its record.
+        for (auto it = change.begin(); it != change.end(); ++it)
+            detail.insert(it.key(), it.value());
+        const int asked = int(f.server.requestsTo("/api/admin/cats/detail/1001").size());
+        panel->bump();
+        QVERIFY(f.server.waitForPath("/api/admin/cats/detail/1001", asked + 1));
+        const auto shown = [&] {
+            for (auto it = change.begin(); it != change.end(); ++it)
+                if (panel->record().value(it.key()).toVariant() != it.value().toVariant())
+                    return false;
+            return true;
+        };
+        QTRY_VERIFY(shown());
+        QCOMPARE(win.md()->describe(0).status, status);
+        QCOMPARE(win.md()->describe(0).value, value);
+        QCOMPARE(win.md()->describe(0).badge->text, QStringLiteral("♀"));
+        QCOMPARE(win.md()->chipCounts()->value(QStringLiteral("sold")), sold);
+        bool inGroup = false;
+        for (const RowGroup &g : win.md()->visibleRows().groups)
+            inGroup = inGroup || (g.key == group && g.rows.contains(0));
+        QVERIFY(inGroup);
+        // The list was not asked again, and the dossier stays on the cat.
+        QCOMPARE(f.server.requestsTo("/api/admin/cats").size(), 1);
+        QCOMPARE(win.view->findChild<CatDetailPanel *>(), panel);
     }
 
     void sorts_data()
