@@ -312,6 +312,9 @@ private Q_SLOTS:
         for (const RowGroup &g : win.md()->visibleRows().groups)
             inGroup = inGroup || (g.key == group && g.rows.contains(0));
         QVERIFY(inGroup);
+        // Only the row's own kinds of values came over: no dossier text, no media lists.
+        QVERIFY(!win.md()->items().at(0).contains("introduce"));
+        QVERIFY(!win.md()->items().at(0).contains("photos"));
         // The list was not asked again, and the dossier stays on the cat.
         QCOMPARE(f.server.requestsTo("/api/admin/cats").size(), 1);
         QCOMPARE(win.view->findChild<CatDetailPanel *>(), panel);
