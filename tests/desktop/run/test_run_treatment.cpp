@@ -2,12 +2,12 @@
 // plans page, one dose recorded from the grid and taken back, the plan undone; and
 // a dose recorded on the grid as the room shows it afterwards.
 
-#include "desktop/app/tx_printing.h"
+#include "desktop/app/treatment/tx_printing.h"
 #include "desktop/features/treatment/tx_desk.h"
 #include "desktop/features/treatment/tx_desk_view.h"
-#include "desktop/features/treatment/tx_dose_grid.h"
-#include "desktop/features/treatment/tx_plans_page.h"
-#include "desktop/features/treatment/tx_room_page.h"
+#include "desktop/features/treatment/plans/tx_dose_grid.h"
+#include "desktop/features/treatment/plans/tx_plans_page.h"
+#include "desktop/features/treatment/room/tx_room_page.h"
 #include "desktop/kit/lists/entity_row.h"
 #include "desktop/kit/overlay/toast.h"
 #include "tests/desktop/app/backend_fixture.h"

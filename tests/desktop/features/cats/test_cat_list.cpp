@@ -1,6 +1,6 @@
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "desktop/app/workbench/workbench_controller.h"
-#include "desktop/features/cats/cat_detail_panel.h"
+#include "desktop/features/cats/dossier/cat_detail_panel.h"
 #include "desktop/features/cats/cat_list_view.h"
 #include "desktop/kit/lists/entity_row.h"
 #include "desktop/kit/lists/master_detail.h"
