@@ -16,6 +16,8 @@
 #include <QJsonDocument>
 #include <QMap>
 
+#include <algorithm>
+
 using mewstead::test::Answer;
 using mewstead::test::LoopbackServer;
 using mewstead::test::RecordedRequest;
@@ -219,13 +221,23 @@ QJsonObject overviewRow(const Cat &c)
         const Plan &p = tx().plans.value(*c.planId);
         const std::optional<TreatmentRecipe> r = recipeOf(p.recipeId);
         const qint64 day = TreatmentDates::daysBetween(p.startOn, today()) + 1;
+        // The next dose day: the first dose from today on that the cat has not had.
+        std::optional<qint64> next;
+        for (qint64 seq = std::max<qint64>(day, 1); seq <= p.days && !next; ++seq) {
+            const bool had = std::any_of(p.doses.begin(), p.doses.end(),
+                                         [&](const Dose &d) { return d.catId == c.id && d.seq == seq; });
+            if (!had)
+                next = seq;
+        }
+        QJsonObject med{{"plan_id", p.id},
+                        {"title", r ? r->name : QStringLiteral("方案")},
+                        {"seq", day},
+                        {"total", p.days},
+                        {"state", "active"}};
+        if (next)
+            med.insert("next_on", TreatmentDates::encode(p.startOn.addDays(*next - 1)));
         row.insert("on_med", true);
-        row.insert("med", QJsonArray{QJsonObject{{"plan_id", p.id},
-                                                 {"title", r ? r->name : QStringLiteral("方案")},
-                                                 {"seq", day},
-                                                 {"total", p.days},
-                                                 {"next_on", TreatmentDates::encode(today())},
-                                                 {"state", "active"}}});
+        row.insert("med", QJsonArray{med});
     }
     return row;
 }

@@ -3,6 +3,7 @@
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/hooks/poster_hooks.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/retouch/retouch.h"
 #include "shared/domain/retouch/retouch_copy.h"
 #include "desktop/app/workbench/workbench_controller.h"
@@ -123,6 +124,22 @@ void CatGapSet::resetForTests()
 
 // ---- rows ----
 
+QJsonObject catRowUpdated(const QJsonObject &row, const QJsonObject &detail)
+{
+    // The keys the row shows, also when the list's answer left one out.
+    static const QStringList shown{QStringLiteral("name"),  QStringLiteral("thumb"),   QStringLiteral("sex"),
+                                   QStringLiteral("price"), QStringLiteral("variety"), QStringLiteral("birthday"),
+                                   QStringLiteral("category")};
+    QJsonObject out = row;
+    for (auto it = detail.begin(); it != detail.end(); ++it) {
+        if (it.value().isObject() || it.value().isArray())
+            continue;
+        if (out.contains(it.key()) || shown.contains(it.key()))
+            out.insert(it.key(), it.value());
+    }
+    return out;
+}
+
 EntityRow catListRow(const QJsonObject &row, bool selected, bool dragOver, bool inGap)
 {
     EntityRow d;
@@ -131,14 +148,15 @@ EntityRow catListRow(const QJsonObject &row, bool selected, bool dragOver, bool 
     d.seal = d.title;
     d.selected = selected;
     const qint64 sex = mapInt(row, QStringLiteral("sex"));
+    // The sex mark follows the name; the upload glyph or the "待拍" tag comes after it.
     if (sex == 1)
-        d.flag = InlineMark{QStringLiteral("♂"), AT::textDim, {}, false};
+        d.badge = InlineMark{QStringLiteral("♂"), AT::textDim, {}, false};
     else if (sex == 2)
-        d.flag = InlineMark{QStringLiteral("♀"), AT::rose, {}, false};
+        d.badge = InlineMark{QStringLiteral("♀"), AT::rose, {}, false};
     if (dragOver)
-        d.badge = InlineMark{list_glyphs::of(0xE2C6), AT::primary, {}, true}; // file_upload
+        d.flag = InlineMark{list_glyphs::of(0xE2C6), AT::primary, {}, true}; // file_upload
     else if (inGap)
-        d.badge = InlineMark{QStringLiteral("待拍"), AT::amber, AT::whiteA08, false};
+        d.flag = InlineMark{QStringLiteral("待拍"), AT::amber, AT::whiteA08, false};
     if (dragOver) {
         d.subtitle = QStringLiteral("松手上传:图→相册 · 视频→视频集");
     } else {
@@ -169,6 +187,17 @@ CatListView::CatListView(QWidget *parent) : QWidget(parent)
     l->addWidget(m_md);
     CatGapSet::instance().ensure();
     connect(&CatGapSet::instance(), &CatGapSet::ready, m_md, [this] { m_md->update(); if (auto *v = m_md->listView()) v->viewport()->update(); });
+    // A cat changed in the dossier (beside the list or in the peek): its row takes the new values.
+    connect(&RecordChanges::instance(), &RecordChanges::changed, this,
+            [this](const QString &kind, const QString &id, const QJsonObject &record) {
+                if (kind != RecordChanges::cat || record.isEmpty())
+                    return;
+                for (const QJsonObject &row : m_md->items())
+                    if (QString::number(mapInt(row, QStringLiteral("id"))) == id) {
+                        m_md->replaceRow(id, catRowUpdated(row, record));
+                        return;
+                    }
+            });
 }
 
 MasterDetailSettings CatListView::settings()

@@ -55,6 +55,10 @@ private:
     int m_generation = 0;
 };
 
+// A loaded row brought up to date from the cat's detail record: the detail's
+// plain values (no lists or maps) of the keys the row holds or shows.
+QJsonObject catRowUpdated(const QJsonObject &row, const QJsonObject &detail);
+
 // One row of the list: a painted entity row.
 EntityRow catListRow(const QJsonObject &row, bool selected, bool dragOver, bool inGap);
 

@@ -2,6 +2,7 @@
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/prefs/prefs.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/home/home_cards.h"
@@ -568,6 +569,11 @@ HomeDashboard::HomeDashboard(QWidget *parent) : QWidget(parent), m_timer(new QTi
     rebuildTodoCards();
     for (int i = 0; i < 4; ++i)
         m_slotFrames.at(i)->setKey(m_slots.at(i));
+    // A to-do changed in another view (the reminder list): the cached list is stale.
+    connect(&RecordChanges::instance(), &RecordChanges::changed, this, [this](const QString &kind) {
+        if (kind == RecordChanges::reminder)
+            reloadTodos();
+    });
     async::detach(decide());
 }
 

@@ -1,6 +1,7 @@
 #include "desktop/features/home/reminder_view.h"
 
 #include "desktop/app/backend/backend.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/features/home/home_cards.h"
 #include "desktop/features/home/reminder_form_dialog.h"
 #include "desktop/features/home/todo_complete.h"
@@ -197,6 +198,13 @@ void ReminderView::reload()
 {
     ++m_reload;
     m_list->setRefreshKey(m_reload);
+}
+
+void ReminderView::changed(qint64 id)
+{
+    reload();
+    // The home's to-do cards hold their own copy of the open to-dos.
+    RecordChanges::instance().tell(RecordChanges::reminder, id > 0 ? QString::number(id) : QString());
 }
 
 QWidget *ReminderView::buildBody(const QList<QJsonObject> &list)
@@ -440,7 +448,7 @@ QCoro::Task<> ReminderView::setStatus(qint64 id, QString status)
     toast(self, QStringLiteral("已更新为「") + reminders::statusLabel(status) + QStringLiteral("」"));
     self->m_busy.remove(id);
     self->refreshBusy(id);
-    self->reload();
+    self->changed(id);
 }
 
 QCoro::Task<> ReminderView::confirmWhole(QJsonObject r)
@@ -467,7 +475,7 @@ QCoro::Task<> ReminderView::confirmWhole(QJsonObject r)
         co_return;
     self->m_busy.remove(id);
     self->refreshBusy(id);
-    self->reload();
+    self->changed(id);
     auto prompting = self->promptAddRecord(r, std::nullopt);
     co_await std::move(prompting);
 }
@@ -496,7 +504,7 @@ QCoro::Task<> ReminderView::toggleCat(QJsonObject r, QJsonObject cat, bool confi
     }
     if (!self)
         co_return;
-    self->reload();
+    self->changed(id);
     if (!confirmed) {
         auto prompting = self->promptAddRecord(r, cat);
         co_await std::move(prompting);
@@ -554,7 +562,7 @@ QCoro::Task<> ReminderView::assign(QJsonObject r)
                                o);
     const bool saved = co_await std::move(sheet);
     if (saved && self)
-        self->reload();
+        self->changed(id);
 }
 
 QCoro::Task<> ReminderView::remove(QJsonObject r)
@@ -581,7 +589,7 @@ QCoro::Task<> ReminderView::remove(QJsonObject r)
     if (!self)
         co_return;
     toast(self, QStringLiteral("已删除"));
-    self->reload();
+    self->changed(mapInt(r, QStringLiteral("id")));
 }
 
 QCoro::Task<> ReminderView::create()
@@ -590,7 +598,7 @@ QCoro::Task<> ReminderView::create()
     auto showing = ReminderFormDialog::show(this, m_types);
     const bool saved = co_await std::move(showing);
     if (saved && self)
-        self->reload();
+        self->changed(0);
 }
 
 QCoro::Task<> ReminderView::edit(QJsonObject r)
@@ -599,5 +607,5 @@ QCoro::Task<> ReminderView::edit(QJsonObject r)
     auto showing = ReminderFormDialog::show(this, m_types, r);
     const bool saved = co_await std::move(showing);
     if (saved && self)
-        self->reload();
+        self->changed(mapInt(r, QStringLiteral("id")));
 }

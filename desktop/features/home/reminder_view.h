@@ -43,6 +43,8 @@ private:
     QCoro::Task<> loadTypes();
     QCoro::Task<> promptAddRecord(QJsonObject reminder, std::optional<QJsonObject> cat);
     void rebuildHeader();
+    // A write of this view succeeded: the list and every view of reminders follow.
+    void changed(qint64 id);
     void refreshBusy(qint64 id);
 
     QString m_filter;

@@ -5,6 +5,7 @@
 #include "desktop/kit/base/scope_follow.h"
 #include "desktop/kit/base/tooltip_delay.h"
 #include "desktop/theme/at.h"
+#include "shared/core/text/text.h"
 #include "shared/core/utils/image_url.h"
 #include "shared/domain/category/category_icons.h"
 
@@ -134,17 +135,37 @@ Piece markPiece(const InlineMark &m)
     return piece;
 }
 
-QList<Piece> titlePieces(const EntityRow &row, qreal size, const QString &tail)
+void paintMark(QPainter &p, const QRectF &r, const InlineMark &m)
 {
-    QList<Piece> pieces;
-    pieces.append({row.title, uiFont(size, 600), AT::text});
-    if (row.badge)
-        pieces.append(markPiece(*row.badge));
-    if (row.flag)
-        pieces.append(markPiece(*row.flag));
-    if (!tail.isEmpty())
-        pieces.append({QStringLiteral("   ") + tail, uiFont(12, 400), AT::textDim});
-    return pieces;
+    const Piece piece = markPiece(m);
+    p.setFont(piece.font);
+    if (piece.fill.isValid()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(piece.fill);
+        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+    }
+    p.setPen(piece.color);
+    p.drawText(r, piece.fill.isValid() ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter), piece.text);
+}
+
+// The title line as laid out by entity_row::titleLine.
+void paintTitleLine(QPainter &p, const QRectF &line, const EntityRow &row, qreal size, const QString &tail)
+{
+    const entity_row::TitleLineLayout l = entity_row::titleLine(line, row, size, tail);
+    if (!l.title.isEmpty()) {
+        p.setFont(uiFont(size, 600));
+        p.setPen(AT::text);
+        p.drawText(l.titleRect, Qt::AlignLeft | Qt::AlignVCenter, l.title);
+    }
+    if (row.badge && !l.badgeRect.isNull())
+        paintMark(p, l.badgeRect, *row.badge);
+    if (row.flag && !l.flagRect.isNull())
+        paintMark(p, l.flagRect, *row.flag);
+    if (!l.tail.isEmpty()) {
+        p.setFont(uiFont(12, 400));
+        p.setPen(AT::textDim);
+        p.drawText(l.tailRect, Qt::AlignLeft | Qt::AlignVCenter, l.tail);
+    }
 }
 
 QList<Piece> subtitlePieces(const EntityRow &row, bool spans)
@@ -357,6 +378,81 @@ qreal statusWidth(const EntityRow &row)
     return w;
 }
 
+TitleLineLayout titleLine(const QRectF &line, const EntityRow &row, qreal size, const QString &tail)
+{
+    TitleLineLayout out;
+    const QFontMetricsF fm(uiFont(size, 600));
+    struct Mark {
+        const InlineMark *mark;
+        QRectF *rect;
+        qreal width;
+    };
+    QList<Mark> marks;
+    if (row.badge)
+        marks.append({&*row.badge, &out.badgeRect, pieceWidth(markPiece(*row.badge))});
+    if (row.flag)
+        marks.append({&*row.flag, &out.flagRect, pieceWidth(markPiece(*row.flag))});
+    const auto marksWidth = [&](qsizetype n) {
+        qreal w = 0;
+        for (qsizetype i = 0; i < n; ++i)
+            w += kStyle.markGap + marks.at(i).width;
+        return w;
+    };
+    const qreal width = std::max<qreal>(0, line.width());
+    qsizetype kept = marks.size();
+    out.title = row.title;
+    if (fm.horizontalAdvance(row.title) + marksWidth(kept) > width) {
+        // The title gives way, cut with an ellipsis, so that the marks keep their
+        // room; a mark that would leave the title no letter goes, the flag first.
+        const QString ellipsis(QChar(0x2026));
+        for (;; --kept) {
+            const qreal room = width - marksWidth(kept);
+            const QString cut = room > 0 ? fm.elidedText(row.title, Qt::ElideRight, room) : QString();
+            if (kept == 0 || row.title.isEmpty() || (!cut.isEmpty() && cut != ellipsis)) {
+                out.title = cut;
+                break;
+            }
+        }
+    }
+    qreal x = line.left();
+    const qreal titleWidth = out.title.isEmpty() ? 0 : fm.horizontalAdvance(out.title);
+    out.titleRect = QRectF(x, line.top(), titleWidth, line.height());
+    x += titleWidth;
+    for (qsizetype i = 0; i < kept; ++i) {
+        const Mark &m = marks.at(i);
+        x += kStyle.markGap;
+        qreal h = line.height();
+        if (m.mark->fill.isValid())
+            h = std::min(line.height(), QFontMetricsF(markPiece(*m.mark).font).height() + 2);
+        *m.rect = QRectF(x, line.center().y() - h / 2, m.width, h);
+        x += m.width;
+    }
+    // The tail takes what is left, cut with an ellipsis; it goes once the title is cut.
+    if (!tail.isEmpty() && out.title == row.title) {
+        const QFontMetricsF tm(uiFont(12, 400));
+        const qreal room = line.right() - x;
+        const QString text = QStringLiteral("   ") + tail;
+        const QString cut = room > 0 ? tm.elidedText(text, Qt::ElideRight, room) : QString();
+        if (!text::trim(cut).isEmpty() && text::trim(cut) != QString(QChar(0x2026))) {
+            out.tail = cut;
+            out.tailRect = QRectF(x, line.top(), tm.horizontalAdvance(cut), line.height());
+        }
+    }
+    return out;
+}
+
+TitleLineLayout rowTitleLine(const QRectF &rect, const EntityRow &row, ListDensity density, bool hovered)
+{
+    const EntityRowGeometry g = rowGeometry(rect, row, density, hovered);
+    if (density == ListDensity::compact)
+        return titleLine(g.text, row, kStyle.titleCompact, row.subtitle);
+    const qreal titleH = kStyle.titleStandard * kStyle.titleLine;
+    const qreal subH = kStyle.subtitleSize * kStyle.subtitleLine;
+    const qreal h = row.subtitle.isEmpty() ? titleH : titleH + kStyle.subtitleGap + subH;
+    const qreal top = g.text.center().y() - h / 2;
+    return titleLine(QRectF(g.text.left(), top, g.text.width(), titleH), row, kStyle.titleStandard, {});
+}
+
 EntityRowGeometry rowGeometry(const QRectF &rect, const EntityRow &row, ListDensity density, bool hovered)
 {
     const EntityRowSizes &sz = sizesFor(density);
@@ -439,15 +535,14 @@ void paintRow(QPainter &p, const QRectF &rect, const EntityRow &row, ListDensity
     paintThumb(p, g.thumb, row, sz.thumbRadius, state.picture);
 
     if (compact) {
-        paintLine(p, g.text, titlePieces(row, kStyle.titleCompact, row.subtitle));
+        paintTitleLine(p, g.text, row, kStyle.titleCompact, row.subtitle);
     } else {
         const qreal titleH = kStyle.titleStandard * kStyle.titleLine;
         const qreal subH = kStyle.subtitleSize * kStyle.subtitleLine;
         const bool sub = !row.subtitle.isEmpty();
         const qreal h = sub ? titleH + kStyle.subtitleGap + subH : titleH;
         const qreal top = g.text.center().y() - h / 2;
-        paintLine(p, QRectF(g.text.left(), top, g.text.width(), titleH),
-                  titlePieces(row, kStyle.titleStandard, {}));
+        paintTitleLine(p, QRectF(g.text.left(), top, g.text.width(), titleH), row, kStyle.titleStandard, {});
         if (sub)
             paintLine(p, QRectF(g.text.left(), top + titleH + kStyle.subtitleGap, g.text.width(), subH),
                       subtitlePieces(row, true));
@@ -509,8 +604,7 @@ void paintCard(QPainter &p, const QRectF &rect, const EntityRow &row, const Enti
     const QRectF body = QRectF(rect.left(), band.bottom(), rect.width(), rect.bottom() - band.bottom())
                             .adjusted(kStyle.cardPadX, kStyle.cardPadY, -kStyle.cardPadX, -kStyle.cardPadY);
     const qreal titleH = kStyle.titleStandard * kStyle.titleLine;
-    paintLine(p, QRectF(body.left(), body.top(), body.width(), titleH),
-              titlePieces(row, kStyle.titleStandard, {}));
+    paintTitleLine(p, QRectF(body.left(), body.top(), body.width(), titleH), row, kStyle.titleStandard, {});
     if (!row.subtitle.isEmpty())
         paintLine(p,
                   QRectF(body.left(), body.top() + titleH + kStyle.subtitleGap, body.width(),

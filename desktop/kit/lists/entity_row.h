@@ -119,6 +119,19 @@ void paintCard(QPainter &p, const QRectF &rect, const EntityRow &row, const Enti
 void paintMonogramSeal(QPainter &p, const QRectF &rect, const QString &seal, qreal radius);
 // The same, drawn afresh (paintMonogramSeal copies it from a cache).
 void paintSealTile(QPainter &p, const QRectF &rect, const QString &seal, qreal radius);
+// Where the pieces of a title line sit: the title, cut with an ellipsis when
+// the marks after it need the room; the badge, then the flag (null rectangles
+// when left out); the tail, three spaces after them, cut to what is left.
+struct TitleLineLayout {
+    QString title; // as drawn
+    QRectF titleRect;
+    QRectF badgeRect, flagRect;
+    QString tail; // as drawn, with its leading spaces; empty when left out
+    QRectF tailRect;
+};
+TitleLineLayout titleLine(const QRectF &line, const EntityRow &row, qreal size, const QString &tail = {});
+// The title line of a row as paintRow draws it.
+TitleLineLayout rowTitleLine(const QRectF &rect, const EntityRow &row, ListDensity density, bool hovered);
 // Widths of the value and status parts at their natural size.
 qreal valueWidth(const EntityRow &row);
 qreal statusWidth(const EntityRow &row);

@@ -384,6 +384,18 @@ void MasterDetail::loadMore()
     m_rows->loadMore();
 }
 
+bool MasterDetail::replaceRow(const QString &id, const QJsonObject &row)
+{
+    const QList<QJsonObject> &rows = items();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (m_s.idOf(rows.at(i)) == id) {
+            m_rows->replaceItem(i, row);
+            return true;
+        }
+    }
+    return false;
+}
+
 void MasterDetail::reload()
 {
     m_debounce->stop();

@@ -150,6 +150,10 @@ public:
     void onGalleryTap(int row, Qt::KeyboardModifiers modifiers);
     void loadMore();
     void reload();
+    // Puts a fresher copy of the loaded row with this id in its place (the
+    // record was changed elsewhere); filters, groups and counts follow it.
+    // False when no loaded row has the id.
+    bool replaceRow(const QString &id, const QJsonObject &row);
     // Asks for the next page when the footer is in or near view and may load.
     void checkProbe();
     // The key handling of the whole column; true when handled.

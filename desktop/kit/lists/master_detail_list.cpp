@@ -215,6 +215,7 @@ public:
         update();
     }
     QString key() const { return isVisible() ? m_key : QString(); }
+    int count() const { return isVisible() ? m_count : 0; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -416,6 +417,11 @@ QString MasterDetailListView::pinnedGroup() const
     return static_cast<PinnedHeader *>(m_pinned)->key();
 }
 
+int MasterDetailListView::pinnedCount() const
+{
+    return static_cast<PinnedHeader *>(m_pinned)->count();
+}
+
 void MasterDetailListView::setHoverRow(int row)
 {
     if (row == m_hoverRow)
@@ -594,40 +600,62 @@ void MasterDetailListView::resizeEvent(QResizeEvent *e)
     scrollContentsBy(0, 0);
 }
 
+void MasterDetailListView::doItemsLayout()
+{
+    QListView::doItemsLayout();
+    // The lines were replaced (a search, a chip, a page arriving) while the
+    // scroll position may have stayed: the pinned header follows the new lines.
+    refreshPinned();
+}
+
+void MasterDetailListView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                                       const QList<int> &roles)
+{
+    QListView::dataChanged(topLeft, bottomRight, roles);
+    refreshPinned(); // a group's count may have changed in place
+}
+
+void MasterDetailListView::refreshPinned()
+{
+    auto *pinned = static_cast<PinnedHeader *>(m_pinned);
+    if (!pinned || !model())
+        return; // still being set up
+    // Pinned headers only in the grouped row list; gallery headers scroll away.
+    const auto &lines = m_md->lines();
+    if (m_md->gallery() || !m_md->visibleRows().grouped || lines.isEmpty() || model()->rowCount() != lines.size()) {
+        pinned->hide();
+        return;
+    }
+    const QModelIndex top = indexAt(QPoint(1, 0));
+    const int at = top.isValid() ? top.row() : -1;
+    int header = -1;
+    for (int i = at; i >= 0; --i)
+        if (lines.at(i).kind == MdLine::Header) {
+            header = i;
+            break;
+        }
+    if (header < 0) {
+        pinned->hide();
+        return;
+    }
+    // The next group's header pushes the pinned one up as it arrives.
+    int offset = 0;
+    for (int i = at + 1; i < lines.size(); ++i) {
+        if (lines.at(i).kind == MdLine::Header) {
+            const int y = visualRect(model()->index(i, 0)).top();
+            offset = std::min(0, y - int(kStyle.header));
+            break;
+        }
+        if (visualRect(model()->index(i, 0)).top() > int(kStyle.header))
+            break;
+    }
+    pinned->show(lines.at(header).key, lines.at(header).count, offset);
+}
+
 void MasterDetailListView::scrollContentsBy(int dx, int dy)
 {
     QListView::scrollContentsBy(dx, dy);
-    auto *pinned = static_cast<PinnedHeader *>(m_pinned);
-    // Pinned headers only in the grouped row list; gallery headers scroll away.
-    const auto &lines = m_md->lines();
-    if (m_md->gallery() || !m_md->visibleRows().grouped || lines.isEmpty()) {
-        pinned->hide();
-    } else {
-        const QModelIndex top = indexAt(QPoint(1, 0));
-        int at = top.isValid() ? top.row() : -1;
-        int header = -1;
-        for (int i = at; i >= 0; --i)
-            if (lines.at(i).kind == MdLine::Header) {
-                header = i;
-                break;
-            }
-        if (header < 0) {
-            pinned->hide();
-        } else {
-            // The next group's header pushes the pinned one up as it arrives.
-            int offset = 0;
-            for (int i = at + 1; i < lines.size(); ++i) {
-                if (lines.at(i).kind == MdLine::Header) {
-                    const int y = visualRect(model()->index(i, 0)).top();
-                    offset = std::min(0, y - int(kStyle.header));
-                    break;
-                }
-                if (visualRect(model()->index(i, 0)).top() > int(kStyle.header))
-                    break;
-            }
-            pinned->show(lines.at(header).key, lines.at(header).count, offset);
-        }
-    }
+    refreshPinned();
     placeButtons();
     if (dy != 0)
         m_md->checkProbe(); // the footer may have come near

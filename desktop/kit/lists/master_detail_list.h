@@ -44,7 +44,12 @@ public:
     QRect rowRect(int row) const;
     // The loaded row at a viewport position, or -1.
     int rowAt(const QPoint &pos) const;
+    // The group key and row count the pinned header shows (empty and 0 when hidden).
     QString pinnedGroup() const;
+    int pinnedCount() const;
+    // Places the pinned header for the lines and the scroll position as they are now.
+    void refreshPinned();
+    void doItemsLayout() override;
     void refreshHover();
     // How far a row's hover look has eased in or out (0..1).
     qreal hoverAmount(int row) const;
@@ -62,6 +67,8 @@ protected:
     void paintEvent(QPaintEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void scrollContentsBy(int dx, int dy) override;
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
     void dragEnterEvent(QDragEnterEvent *e) override;
     void dragMoveEvent(QDragMoveEvent *e) override;
     void dragLeaveEvent(QDragLeaveEvent *e) override;

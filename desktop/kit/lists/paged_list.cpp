@@ -114,6 +114,14 @@ void PagedRows::reload()
     loadMore();
 }
 
+void PagedRows::replaceItem(int index, const QJsonObject &row)
+{
+    if (index < 0 || index >= m_items.size() || m_items.at(index) == row)
+        return;
+    m_items[index] = row;
+    Q_EMIT changed();
+}
+
 QCoro::Task<> PagedRows::run()
 {
     const int generation = m_generation;

@@ -56,6 +56,9 @@ public:
     void loadMore();
     // Drops any answer on its way and starts again from the first page.
     void reload();
+    // Puts a fresher copy of a loaded row in its place (the record was changed
+    // in another view); a reload on its way still replaces it.
+    void replaceItem(int index, const QJsonObject &row);
 
 Q_SIGNALS:
     // Any change of the state above.

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QWidgetAction>
 
@@ -320,6 +321,61 @@ private Q_SLOTS:
         }
         // Automatic selection takes the first row of the first group (over 500: the first row).
         QTRY_COMPARE(f.selection(), grouped ? QStringLiteral("2") : QStringLiteral("0"));
+    }
+
+    // The pinned header names the top group of the rows shown now: a search, a
+    // tab or a further page replaces the lines while the list stays scrolled to
+    // the top (already taller than the view), and the header must not keep the
+    // previous group or count.
+    void pinnedHeaderFollowsNewLines_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("count");
+        QTest::newRow("search") << QStringLiteral("search") << QStringLiteral("sale") << 5;
+        QTest::newRow("tab") << QStringLiteral("tab") << QStringLiteral("dam") << 10;
+        QTest::newRow("page") << QStringLiteral("page") << QStringLiteral("sale") << 13;
+    }
+    void pinnedHeaderFollowsNewLines()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(QString, key);
+        QFETCH(int, count);
+        ListFixture f([](MasterDetailSettings &s) {
+            withChips(s);
+            s.serverFilter = {}; // the tabs filter the loaded rows
+            s.pageSize = 30;
+            s.groupKeyOf = [](const QJsonObject &r) { return r.value(QStringLiteral("tag")).toString(); };
+            s.groupOrder = {QStringLiteral("sale"), QStringLiteral("dam"), QStringLiteral("stud")};
+        });
+        MasterDetailListView *list = f.md->listView();
+        // Ids 0..29 tagged stud, dam, sale in turn: the ten of sale come first.
+        f.gate.answer(0, tagged(0, 30));
+        QTRY_COMPARE(f.md->items().size(), 30);
+        QTRY_VERIFY(list->isVisible() && list->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(list->pinnedGroup(), QStringLiteral("sale"));
+        QCOMPARE(list->pinnedCount(), 10);
+        QCOMPARE(list->verticalScrollBar()->value(), 0);
+
+        if (trigger == u"search") {
+            typeText(f.md->searchField(), QStringLiteral("猫2")); // 2 and 20..29: five of sale
+        } else if (trigger == u"tab") {
+            QTest::mouseClick(f.md->chips().at(2), Qt::LeftButton);
+            QCOMPARE(f.controller.stageFilter(), QStringLiteral("dam"));
+        } else {
+            f.md->loadMore(); // as the footer comes near
+            QTRY_COMPARE(f.gate.count(), 2);
+            f.gate.answer(1, tagged(30, 3, QStringLiteral("sale")));
+            QTRY_COMPARE(f.md->items().size(), 33);
+        }
+        const MdLine &top = f.md->lines().first();
+        QCOMPARE(top.kind, MdLine::Header);
+        QCOMPARE(top.key, key);
+        QCOMPARE(top.count, count);
+        QCOMPARE(list->verticalScrollBar()->value(), 0);
+        QVERIFY(list->verticalScrollBar()->maximum() > 0); // still taller than the view
+        QCOMPARE(list->pinnedGroup(), key);
+        QCOMPARE(list->pinnedCount(), count);
     }
 
     void groupsKeepFirstAppearanceForUnknownKeys()

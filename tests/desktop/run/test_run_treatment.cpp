@@ -1,11 +1,14 @@
 // A medication on the stand-in from start to undo: started in the room, shown on the
-// plans page, one dose recorded from the grid and taken back, the plan undone.
+// plans page, one dose recorded from the grid and taken back, the plan undone; and
+// a dose recorded on the grid as the room shows it afterwards.
 
 #include "desktop/app/treatment/tx_printing.h"
 #include "desktop/features/treatment/tx_desk.h"
+#include "desktop/features/treatment/tx_desk_view.h"
 #include "desktop/features/treatment/plans/tx_dose_grid.h"
 #include "desktop/features/treatment/plans/tx_plans_page.h"
 #include "desktop/features/treatment/room/tx_room_page.h"
+#include "desktop/kit/lists/entity_row.h"
 #include "desktop/kit/overlay/toast.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/fake_ticket_print_service.h"
@@ -20,6 +23,53 @@ using namespace mewstead::test;
 class TestRunTreatment : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A dose recorded on the grid leaves the room's row of that cat once the
+    // room is in front again: "待喂" goes, since the service's next dose day
+    // for the cat is now tomorrow. (First: the stand-in keeps its courses for
+    // the whole run, and a course started later takes 布丁 off this one.)
+    void roomRowFollowsADoseRecordedOnTheGrid()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        OverlayWindow win(WindowSetup{.size = QSize(1400, 800), .wait = WindowSetup::Wait::none});
+        auto *view = new TreatmentDeskView(QJsonObject{}, &win.w);
+        view->resize(1400, 800);
+        view->show();
+        auto *room = qobject_cast<TxRoomPage *>(view->pageWidget(QStringLiteral("room")));
+        QVERIFY(room);
+        // 布丁 (1004) takes the course under way since three days ago: today is its dose 4.
+        const auto rowOf = [room](const QString &name) -> QString {
+            for (EntityRowWidget *r : room->findChildren<EntityRowWidget *>())
+                if (r->row().title == name && r->isVisibleTo(room))
+                    return r->row().status;
+            return QStringLiteral("(none)");
+        };
+        QTRY_VERIFY2(rowOf(QStringLiteral("布丁")).endsWith(QStringLiteral(" 4/7 · 待喂")),
+                     qPrintable(rowOf(QStringLiteral("布丁"))));
+        const int asked = int(f.server.requestsTo(QStringLiteral("/api/admin/treatments/overview")).size());
+
+        OverlayWindow::tap(view->findChild<QWidget *>(QStringLiteral("tx-page-plans")));
+        QTRY_COMPARE(view->desk()->page(), QStringLiteral("plans"));
+        auto *plans = qobject_cast<TxPlansPage *>(view->pageWidget(QStringLiteral("plans")));
+        QVERIFY(plans);
+        TxDoseGrid *grid = nullptr;
+        QTRY_VERIFY(plans->plan() && plans->plan()->id == 499 && (grid = plans->findChild<TxDoseGrid *>()) &&
+                    grid->isVisible());
+        QCOMPARE(grid->cellOf(1004, 4).state, TreatmentCell::todo);
+        QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellRect(1004, 4).center().toPoint());
+        QTRY_VERIFY(plans->findChild<TxDoseGrid *>() &&
+                    plans->findChild<TxDoseGrid *>()->cellOf(1004, 4).state == TreatmentCell::done);
+
+        OverlayWindow::tap(view->findChild<QWidget *>(QStringLiteral("tx-page-room")));
+        QTRY_COMPARE(view->desk()->page(), QStringLiteral("room"));
+        QVERIFY(f.server.waitForPath(QStringLiteral("/api/admin/treatments/overview"), asked + 1));
+        QTRY_VERIFY(rowOf(QStringLiteral("布丁")).endsWith(QStringLiteral(" 4/7")));
+        delete view;
+        // The stand-in's course goes back to how it was seeded.
+        await(ApiTxRepo::instance().undoCell(499, 4, 1004));
+    }
+
     void startRecordAndUndo()
     {
         TicketPrinter::resetForTests();
@@ -68,6 +118,7 @@ private Q_SLOTS:
             QVERIFY(p.id != planId);
         TicketPrinter::resetForTests();
     }
+
 };
 
 MEWSTEAD_TEST(TestRunTreatment)

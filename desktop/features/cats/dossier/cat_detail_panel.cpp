@@ -1,6 +1,7 @@
 #include "desktop/features/cats/dossier/cat_detail_panel.h"
 
 #include "desktop/app/backend/backend.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/retouch/retouch.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/kit/base/retire.h"
@@ -385,6 +386,9 @@ void CatDetailPanel::setShowEmptyRows(bool on)
 
 void CatDetailPanel::applyRecord(const QJsonObject &record)
 {
+    // A record read again (after an edit, or on coming back) that differs from
+    // the one shown: the other views of this cat (the list's row) take it too.
+    const bool newer = m_hasRecord && record != m_record;
     m_record = record;
     m_hasRecord = true;
     m_sections->show();
@@ -393,6 +397,8 @@ void CatDetailPanel::applyRecord(const QJsonObject &record)
     refreshBody();
     placeTabBar();
     Q_EMIT recordShown();
+    if (newer)
+        RecordChanges::instance().tell(RecordChanges::cat, m_id, record);
 }
 
 void CatDetailPanel::refreshTop()

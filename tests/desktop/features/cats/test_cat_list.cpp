@@ -1,6 +1,8 @@
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/features/cats/dossier/cat_detail_panel.h"
 #include "desktop/features/cats/cat_list_view.h"
+#include "desktop/kit/lists/entity_row.h"
 #include "desktop/kit/lists/master_detail.h"
 #include "desktop/kit/lists/master_detail_list.h"
 #include "desktop/kit/lists/paged_list.h"
@@ -11,7 +13,9 @@
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 
+#include <QDir>
 #include <QDropEvent>
+#include <QPainter>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
@@ -162,7 +166,7 @@ private Q_SLOTS:
                                  false, false);
         QCOMPARE(r.value, QStringLiteral("¥12,800"));
         QCOMPARE(r.subtitle, QStringLiteral("布偶 · 3 个月"));
-        QCOMPARE(r.flag->text, QStringLiteral("♀"));
+        QCOMPARE(r.badge->text, QStringLiteral("♀"));
         QCOMPARE(r.status, QStringLiteral("待售"));
         QCOMPARE(catListRow(cat(4, 1, 1, {{"price", "12800.5"}}), false, false, false).value,
                  QStringLiteral("¥12,800.50"));
@@ -172,11 +176,148 @@ private Q_SLOTS:
         const EntityRow bare = catListRow(QJsonObject{{"id", 9}}, false, false, true);
         QCOMPARE(bare.title, QStringLiteral("未命名"));
         QCOMPARE(bare.subtitle, QStringLiteral("资料待补全"));
-        QCOMPARE(bare.badge->text, QStringLiteral("待拍"));
+        QVERIFY(!bare.badge);
+        QCOMPARE(bare.flag->text, QStringLiteral("待拍"));
         QCOMPARE(catListRow(cat(4, 1, 1, {{"variety", "布偶"}}), false, false, false).subtitle, QStringLiteral("布偶"));
         const EntityRow dragged = catListRow(cat(4, 1, 1), false, true, true);
         QCOMPARE(dragged.subtitle, QStringLiteral("松手上传:图→相册 · 视频→视频集"));
-        QVERIFY(dragged.badge->glyph);
+        QCOMPARE(dragged.badge->text, QStringLiteral("♂"));
+        QVERIFY(dragged.flag->glyph);
+    }
+
+    // The name line of a row: the sex mark right after the name, the "待拍" tag
+    // after the mark, and a name too long for both cut with an ellipsis; a line
+    // too narrow for the tag keeps the mark and still cuts the name.
+    void rowNameLineKeepsMarkAndTag_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("density");
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<bool>("tag");
+        QTest::newRow("short") << QStringLiteral("豆豆") << int(ListDensity::standard) << 340.0 << false << true;
+        QTest::newRow("short, compact") << QStringLiteral("豆豆") << int(ListDensity::compact) << 340.0 << false
+                                        << true;
+        QTest::newRow("long") << QStringLiteral("雪球团子·蓝双色布偶·第三窝老大") << int(ListDensity::standard)
+                              << 340.0 << true << true;
+        QTest::newRow("long, compact") << QStringLiteral("雪球团子·蓝双色布偶·第三窝老大")
+                                       << int(ListDensity::compact) << 340.0 << true << true;
+        QTest::newRow("narrow") << QStringLiteral("雪球团子") << int(ListDensity::standard) << 200.0 << true
+                                << false;
+    }
+    void rowNameLineKeepsMarkAndTag()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, density);
+        QFETCH(qreal, width);
+        QFETCH(bool, cut);
+        QFETCH(bool, tag);
+        const auto d = ListDensity(density);
+        QJsonObject row = cat(4, 2, 1, {{"price", 3600}, {"variety", "布偶"}});
+        row.insert("name", name);
+        const EntityRow r = catListRow(row, false, false, true);
+        QCOMPARE(r.badge->text, QStringLiteral("♀"));
+        QCOMPARE(r.flag->text, QStringLiteral("待拍"));
+        const QRectF rect(0, 0, width, entity_row::rowHeight(d));
+        const EntityRowGeometry g = entity_row::rowGeometry(rect, r, d, false);
+        const entity_row::TitleLineLayout l = entity_row::rowTitleLine(rect, r, d, false);
+        QCOMPARE(l.title.endsWith(QChar(0x2026)), cut);
+        QCOMPARE(l.title == name, !cut);
+        QVERIFY(!l.badgeRect.isNull());
+        QVERIFY(l.badgeRect.left() >= l.titleRect.right());
+        QVERIFY(l.badgeRect.right() <= g.text.right() + 0.5);
+        QCOMPARE(!l.flagRect.isNull(), tag);
+        if (tag) {
+            QVERIFY(l.flagRect.left() >= l.badgeRect.right());
+            QVERIFY(l.flagRect.right() <= g.text.right() + 0.5);
+        }
+        // The text half never runs into the price.
+        QVERIFY(g.text.right() <= g.trailing.left());
+
+        // A picture of the row to look at (build/screenshots/cats).
+        QImage img(QSize(int(width), int(rect.height())), QImage::Format_ARGB32_Premultiplied);
+        img.fill(AT::surface);
+        QPainter p(&img);
+        entity_row::paintRow(p, rect, r, d, {});
+        p.end();
+        const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/cats");
+        QDir().mkpath(dir);
+        img.save(dir + QStringLiteral("/row-name-") + QString::fromLatin1(QTest::currentDataTag())
+                                                          .replace(u' ', u'-')
+                                                          .remove(u',') +
+                 QStringLiteral(".png"));
+    }
+
+    // An edit in the dossier beside the list ends with a reload of the record
+    // there; the list's row of that cat shows the new price, or the sale
+    // (status, group and the "已售" tab's count), without a reload of the list.
+    void rowFollowsTheDossierAfterAnEdit_data()
+    {
+        QTest::addColumn<QJsonObject>("change");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<int>("sold");
+        QTest::newRow("price") << QJsonObject{{"price", "3600.00"}} << QStringLiteral("¥3,600") << QStringLiteral("待售")
+                               << QStringLiteral("sale") << 0;
+        QTest::newRow("sale") << QJsonObject{{"category", 5}, {"sold_at", 1750000000}} << QString()
+                              << QStringLiteral("已售") << QStringLiteral("sold") << 1;
+    }
+    void rowFollowsTheDossierAfterAnEdit()
+    {
+        QFETCH(QJsonObject, change);
+        QFETCH(QString, value);
+        QFETCH(QString, status);
+        QFETCH(QString, group);
+        QFETCH(int, sold);
+        BackendFixture f;
+        const QJsonObject doudou = cat(1001, 2, 1, {{"price", "3000"}, {"variety", "布偶"}});
+        f.server.on("GET", "/api/admin/cats",
+                    Answer::json(QJsonObject{{"list", QJsonArray{doudou, cat(1002, 1, 2)}}}));
+        QJsonObject detail = doudou;
+        detail.insert("introduce", QStringLiteral("亲人"));
+        detail.insert("photos", QJsonArray{});
+        f.server.on("GET", "/api/admin/cats/detail/*",
+                    [&detail](const RecordedRequest &) { return Answer::json(QJsonObject{{"data", detail}}); });
+        f.server.on("GET", "/api/admin/cat/planes", Answer::json(QJsonObject{{"list", QJsonArray{}}}));
+        f.server.on("GET", "/api/admin/cat/record/v2", Answer::json(QJsonObject{{"list", QJsonArray{}}}));
+        f.server.on("GET", "/api/admin/caretakers", Answer::json(QJsonObject{{"list", QJsonArray{}}}));
+        ListWindow win;
+        win.open();
+        QTRY_COMPARE(win.md()->bodyState(), QStringLiteral("rows"));
+        QTRY_COMPARE(win.controller.stageSelection(), std::optional<QString>(QStringLiteral("1001")));
+        CatDetailPanel *panel = nullptr;
+        QTRY_VERIFY((panel = win.view->findChild<CatDetailPanel *>()) && panel->hasRecord());
+        QCOMPARE(win.md()->describe(0).value, QStringLiteral("¥3,000"));
+        QCOMPARE(win.md()->chipCounts()->value(QStringLiteral("sold")), 0);
+
+        // The edit was saved; the dossier reloads its record.
+        for (auto it = change.begin(); it != change.end(); ++it)
+            detail.insert(it.key(), it.value());
+        const int asked = int(f.server.requestsTo("/api/admin/cats/detail/1001").size());
+        panel->bump();
+        QVERIFY(f.server.waitForPath("/api/admin/cats/detail/1001", asked + 1));
+        const auto shown = [&] {
+            for (auto it = change.begin(); it != change.end(); ++it)
+                if (panel->record().value(it.key()).toVariant() != it.value().toVariant())
+                    return false;
+            return true;
+        };
+        QTRY_VERIFY(shown());
+        QCOMPARE(win.md()->describe(0).status, status);
+        QCOMPARE(win.md()->describe(0).value, value);
+        QCOMPARE(win.md()->describe(0).badge->text, QStringLiteral("♀"));
+        QCOMPARE(win.md()->chipCounts()->value(QStringLiteral("sold")), sold);
+        bool inGroup = false;
+        for (const RowGroup &g : win.md()->visibleRows().groups)
+            inGroup = inGroup || (g.key == group && g.rows.contains(0));
+        QVERIFY(inGroup);
+        // Only the row's own kinds of values came over: no dossier text, no media lists.
+        QVERIFY(!win.md()->items().at(0).contains("introduce"));
+        QVERIFY(!win.md()->items().at(0).contains("photos"));
+        // The list was not asked again, and the dossier stays on the cat.
+        QCOMPARE(f.server.requestsTo("/api/admin/cats").size(), 1);
+        QCOMPARE(win.view->findChild<CatDetailPanel *>(), panel);
     }
 
     void sorts_data()

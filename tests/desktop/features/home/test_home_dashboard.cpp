@@ -2,6 +2,7 @@
 #include "desktop/app/hooks/care_hooks.h"
 #include "desktop/app/prefs/prefs.h"
 #include "desktop/features/home/home_dashboard.h"
+#include "desktop/features/home/reminder_view.h"
 #include "desktop/features/home/todo_complete.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
@@ -228,6 +229,63 @@ private Q_SLOTS:
         } else {
             QVERIFY(chips >= 1);
         }
+    }
+
+    // A to-do completed in the reminder list, while the dashboard is kept in
+    // the same window, leaves the dashboard's to-do card too.
+    void todoCardFollowsTheReminderList_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("status") << QStringLiteral("status");
+        QTest::newRow("confirm") << QStringLiteral("confirm");
+    }
+    void todoCardFollowsTheReminderList()
+    {
+        QFETCH(QString, how);
+        BackendFixture f;
+        const QDateTime now = QDateTime::currentDateTime();
+        serveHome(f.server);
+        bool done = false;
+        f.server.on("GET", "/api/admin/common/event/reminds", [&](const RecordedRequest &) {
+            QJsonArray list;
+            if (!done)
+                list.append(todo(1, QStringLiteral("第二针"), now.addSecs(60)));
+            list.append(todo(2, QStringLiteral("驱虫"), now.addSecs(120)));
+            return Answer::json(envelope(QJsonObject{{"list", list}}));
+        });
+        const auto write = [&](const RecordedRequest &) {
+            done = true;
+            return Answer::json(QJsonObject{{"code", 0}});
+        };
+        f.server.on("PUT", "/api/admin/common/event/reminds/*", write);
+        f.server.on("PUT", "/api/admin/common/event/confirm/*", write);
+        f.server.on("GET", "/api/admin/common/events", Answer::json(envelope(QJsonArray{})));
+        CareServices::instance().openRecordForm = [](QWidget *, std::optional<QJsonObject>, QList<QJsonObject>,
+                                                     std::optional<qint64>) -> QCoro::Task<bool> { co_return false; };
+        Home home;
+        QTRY_VERIFY(home.dash->findChild<QWidget *>(QStringLiteral("home-todo-1")));
+        const int reloads = home.dash->todoReloads();
+
+        OverlayWindow list(WindowSetup{.size = QSize(1100, 900)});
+        auto *view = new ReminderView(&list.w);
+        view->setGeometry(0, 0, 1100, 900);
+        view->show();
+        QTRY_VERIFY(view->findChild<QLabel *>(QStringLiteral("reminder-summary")));
+        const QJsonObject first = todo(1, QStringLiteral("第二针"), now.addSecs(60));
+        if (how == u"status") {
+            await(view->setStatus(1, QStringLiteral("completed")));
+        } else {
+            auto confirming = view->confirmWhole(first);
+            QWidget *yes = nullptr;
+            QTRY_VERIFY(list.route() && list.route()->view()->isVisible() &&
+                        (yes = list.route()->findChild<QWidget *>(QStringLiteral("confirm"))));
+            OverlayWindow::tap(yes);
+            await(std::move(confirming));
+        }
+        QVERIFY(done);
+        QTRY_COMPARE(home.dash->todoReloads(), reloads + 1);
+        QTRY_VERIFY(home.dash->findChild<QWidget *>(QStringLiteral("home-todo-2")) &&
+                    !home.dash->findChild<QWidget *>(QStringLiteral("home-todo-1")));
     }
 
     void emptyShopQuestion_data()

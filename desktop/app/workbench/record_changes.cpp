@@ -1,0 +1,12 @@
+#include "desktop/app/workbench/record_changes.h"
+
+RecordChanges &RecordChanges::instance()
+{
+    static RecordChanges changes;
+    return changes;
+}
+
+void RecordChanges::tell(const QString &kind, const QString &id, const QJsonObject &record)
+{
+    Q_EMIT changed(kind, id, record);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Tells every view that shows a record that one view of this window changed it.
+//
+// A view that wrote a record (or read it afresh after writing it) calls `tell`
+// with the record's kind, its id and, when it has it, the record as the
+// service now holds it; views that show records of that kind follow
+// `changed`: a list patches its row from the record given, a card that holds
+// its own copy loads again. Views that reload on their own rule (a dossier's
+// detail version, the treatment desk's stale pages) keep that rule; this
+// signal reaches the views of other areas and other stage slots.
+//
+// Kinds in use: `cat` (a cat detail record), `reminder` (a to-do or reminder).
+
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+
+class RecordChanges : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString cat = QStringLiteral("cat");
+    static inline const QString reminder = QStringLiteral("reminder");
+
+    static RecordChanges &instance();
+    // Delivered at once to every listener (a direct signal on the UI thread).
+    void tell(const QString &kind, const QString &id, const QJsonObject &record = {});
+
+Q_SIGNALS:
+    // `record` is empty when the teller had none to give.
+    void changed(const QString &kind, const QString &id, const QJsonObject &record);
+
+private:
+    RecordChanges() = default;
+};
