@@ -1,6 +1,6 @@
 #include "desktop/shell/register_areas.h"
 
-#include "desktop/app/breeding_hooks.h"
+#include "desktop/app/hooks/breeding_hooks.h"
 #include "desktop/features/breeding/breeding_area.h"
 #include "desktop/features/care/care_area.h"
 #include "desktop/features/cats/cat_picker.h"

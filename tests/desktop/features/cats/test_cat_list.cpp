@@ -1,5 +1,5 @@
-#include "desktop/app/backend.h"
-#include "desktop/app/poster_hooks.h"
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/hooks/poster_hooks.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/cats/cat_list_view.h"
 #include "desktop/kit/lists/master_detail.h"
