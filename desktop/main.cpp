@@ -8,22 +8,11 @@
 #include "desktop/app/system/updater.h"
 #include "desktop/app/uploads/upload_center.h"
 #include "desktop/app/workbench/session_hooks.h"
-#include "desktop/app/hooks/breeding_hooks.h"
-#include "desktop/features/breeding/breeding_area.h"
-#include "desktop/features/care/care_area.h"
-#include "desktop/features/home/home_area.h"
-#include "desktop/features/cats/cat_picker.h"
-#include "desktop/features/cats/multi_cat_picker.h"
-#include "desktop/features/media_wall/media_export_dock.h"
-#include "desktop/features/media_wall/media_wall_area.h"
-#include "desktop/features/cats/cats_area.h"
-#include "desktop/features/treatment/treatment_area.h"
 #include "desktop/platform/keychain_secret_store.h"
 #include "desktop/shell/exit_guard.h"
+#include "desktop/shell/register_areas.h"
 #include "desktop/shell/root_view.h"
-#include "desktop/features/retouch/retouch_area.h"
 #include "desktop/shell/window_usage.h"
-#include "desktop/shell/workbench_slots.h"
 #include "shared/core/async/async.h"
 #include "shared/core/config/test_mode.h"
 #include "shared/core/net/app_logger.h"
@@ -38,21 +27,6 @@
 
 namespace {
 
-// The breeding area picks its parents with the cats area's pickers.
-void lendCatPickersToBreeding()
-{
-    BreedingServices &breeding = BreedingServices::instance();
-    breeding.pickCat = [](QWidget *context, QString title, int sex, std::optional<BreedingPairing> pairing) {
-        std::optional<CatPairing> p;
-        if (pairing)
-            p = CatPairing{pairing->partnerId, pairing->partnerName, pairing->partnerIsDam, pairing->coiTable};
-        return pickCat(context, std::move(title), std::move(p), sex);
-    };
-    breeding.pickCats = [](QWidget *context, QString title, int sex, QList<QJsonObject> preselected) {
-        return pickCatsMulti(context, std::move(title),
-                             MultiCatPickerOptions{.ledgerHints = false, .preselected = std::move(preselected), .sex = sex});
-    };
-}
 QtMessageHandler g_previousHandler = nullptr;
 
 // Errors of the toolkit are recorded, then passed on to the previous hook.
@@ -110,17 +84,7 @@ QCoro::Task<> start(Program *program)
     // The session-expired handler.
     registerSessionHooks();
     // The areas register their views before the first view is built.
-    registerCatsArea();
-    registerRetouchArea();
-    registerTreatmentArea();
-    registerCareArea();
-    registerHomeArea();
-    registerBreedingArea();
-    lendCatPickersToBreeding();
-    registerMediaWallArea();
-    workbenchSlots().mediaExportDock = [](WorkbenchController &, QWidget *parent) -> QWidget * {
-        return new MediaExportDock(parent);
-    };
+    registerAllAreas();
     async::detach(LocalServices::ensureAll());
     async::detach(Analytics::start());
     async::detach(startUpdater());

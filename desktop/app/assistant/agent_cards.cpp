@@ -37,6 +37,11 @@ QWidget *AgentCards::cardFor(const ToolTurn &turn)
     return cardFor(turn.tool, *turn.artifact);
 }
 
+QHash<QString, AgentCards::Builder> AgentCards::all()
+{
+    return builders();
+}
+
 void AgentCards::resetForTests()
 {
     builders().clear();

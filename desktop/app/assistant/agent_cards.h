@@ -6,6 +6,7 @@
 // builder gets that builder's card or, when the builder makes none of a
 // result, nothing at all; the chat shows its own card only for the others.
 
+#include <QHash>
 #include <QJsonValue>
 #include <QString>
 #include <functional>
@@ -24,5 +25,7 @@ struct AgentCards {
     static QWidget *cardFor(const QString &tool, const QJsonValue &result);
     // The card of a finished tool turn, from the result it kept; nullptr without one.
     static QWidget *cardFor(const ToolTurn &turn);
+    // Every builder by tool name (a test keeps and puts back what it found).
+    static QHash<QString, Builder> all();
     static void resetForTests();
 };

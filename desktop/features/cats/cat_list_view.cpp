@@ -263,16 +263,18 @@ MasterDetailSettings CatListView::settings()
         const qint64 catId = idOfText(id);
         const QString name = nameOr(row, QStringLiteral("这只宠物"));
         const QString thumb = mapStr(row, QStringLiteral("thumb"));
-        d.actions.append(RowAction{QStringLiteral("介绍图"),
-                                   [self, catId, name, thumb] {
-                                       if (!self)
-                                           return;
-                                       QStringList photos;
-                                       if (thumb.startsWith(QLatin1String("http")))
-                                           photos << thumb;
-                                       async::detach(showPosterDialog(self, catId, name, photos));
-                                   },
-                                   list_glyphs::of(0xE65F)}); // auto_awesome
+        // The poster dialog belongs to another area: no action until it is installed.
+        if (PosterDialogHook::opener())
+            d.actions.append(RowAction{QStringLiteral("介绍图"),
+                                       [self, catId, name, thumb] {
+                                           if (!self)
+                                               return;
+                                           QStringList photos;
+                                           if (thumb.startsWith(QLatin1String("http")))
+                                               photos << thumb;
+                                           async::detach(showPosterDialog(self, catId, name, photos));
+                                       },
+                                       list_glyphs::of(0xE65F)}); // auto_awesome
         return d;
     };
     s.detailBuilder = [](const QString &id) -> QWidget * { return catDetailPanel(id, true); };

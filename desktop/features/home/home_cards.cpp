@@ -521,7 +521,8 @@ QWidget *finCard(HomeDashboard *d, bool compactAtBuild)
                  auto *head = new QHBoxLayout;
                  head->addWidget(cardLabel(QStringLiteral("财务概览")));
                  head->addStretch(1);
-                 if (!compact) {
+                 // The bookkeeping dialog is the finance area's: no pill until it is installed.
+                 if (!compact && FinanceHooks::instance().recordDialog) {
                      auto *pill = new QWidget;
                      auto *ph = new QHBoxLayout(pill);
                      ph->setContentsMargins(10, 4, 12, 4);

@@ -1,6 +1,8 @@
 #include "shared/domain/breeding/plan_detail.h"
 
+#include "shared/core/text/text.h"
 #include "shared/core/utils/calendar_date.h"
+#include "shared/core/utils/integer_text.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/breeding/plan_dates.h"
 #include "shared/domain/cat/cat_display.h"
@@ -18,6 +20,20 @@ constexpr qint64 kDayMs = 86'400'000;
 QString orDash(const QString &s)
 {
     return s.isEmpty() ? QStringLiteral("—") : s;
+}
+
+// A plan's day as the rail and the timeline show it; empty when the plan has
+// none. The service writes a day not reached yet as 0 (a number or its text):
+// zero and negative days are no date, never a "0" to show.
+QString dayText(const QJsonObject &plan, const QString &key)
+{
+    const QJsonValue v = plan.value(key);
+    if (v.isDouble() && v.toDouble() <= 0)
+        return {};
+    if (v.isString())
+        if (const std::optional<qint64> n = integer_text::decimal(text::trim(v.toString())); n && *n <= 0)
+            return {};
+    return mapDate(plan, key);
 }
 
 bool present(const QJsonValue &v)
@@ -55,9 +71,9 @@ bool PlanDetailFigures::showsStrip(qint64 status) const
 QList<JourneyStage> journeyStages(const QJsonObject &plan, qint64 s, qint64 d)
 {
     const qint64 day = std::clamp<qint64>(d, 0, 999);
-    const QString planned = mapDate(plan, QStringLiteral("plane_breeding_date"));
-    const QString actual = mapDate(plan, QStringLiteral("actual_breeding_date"));
-    const QString produced = mapDate(plan, QStringLiteral("actual_production_date"));
+    const QString planned = dayText(plan, QStringLiteral("plane_breeding_date"));
+    const QString actual = dayText(plan, QStringLiteral("actual_breeding_date"));
+    const QString produced = dayText(plan, QStringLiteral("actual_production_date"));
     const qint64 due = cat_display::dueMs(plan);
     const qint64 count = mapInt(plan, QStringLiteral("production_count"));
     QString birth = orDash(produced);
@@ -83,7 +99,7 @@ QList<TimelineRow> timelineRows(const QJsonObject &plan)
 {
     QList<TimelineRow> rows;
     const auto add = [&](const char *key, const QString &title, const QString &subtitle, DetailColor color) {
-        const QString date = mapDate(plan, QLatin1String(key));
+        const QString date = dayText(plan, QLatin1String(key));
         if (!date.isEmpty())
             rows << TimelineRow{title, subtitle, date, color};
     };

@@ -17,17 +17,12 @@
 #include "desktop/features/cats/dossier/dossier_album.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
-#include "desktop/features/breeding/breeding_area.h"
-#include "desktop/features/care/care_area.h"
-#include "desktop/features/home/home_area.h"
-#include "desktop/features/media_wall/media_wall_area.h"
-#include "desktop/features/cats/cats_area.h"
-#include "desktop/features/treatment/treatment_area.h"
 #include "desktop/features/treatment/tx_desk_view.h"
 #include "desktop/features/treatment/recipes/tx_drugs_page.h"
 #include "desktop/features/treatment/recipes/tx_recipes_page.h"
 #include "desktop/features/treatment/room/tx_room_page.h"
 #include "desktop/shell/keep_alive_stage.h"
+#include "desktop/shell/register_areas.h"
 #include "desktop/shell/root_view.h"
 #include "desktop/shell/stage_frame.h"
 #include "desktop/shell/workbench_page.h"
@@ -125,12 +120,7 @@ private Q_SLOTS:
         c.chat()->service = [] { return Backend::agent(); };
         RootView root(&c);
         registerSessionHooks();
-        registerCatsArea();
-        registerTreatmentArea();
-        registerCareArea();
-        registerHomeArea();
-        registerBreedingArea();
-        registerMediaWallArea();
+        registerAllAreas(); // as the program's start does
         c.registerAsCurrent();
         c.onInit(); // as the root view does with the controller it makes
         m_root = &root;

@@ -380,6 +380,15 @@ private Q_SLOTS:
         AT::applyMode(QStringLiteral("dark"));
     }
 
+    // The introduction image is the poster area's dialog: no card for it until that is installed.
+    void noIntroductionCardWithoutItsDialog()
+    {
+        OutputWindow win({}, {});
+        win.open();
+        QTRY_VERIFY_WITH_TIMEOUT(win.section->findChild<QWidget *>(QStringLiteral("output-purpose-dossier")), 5000);
+        QVERIFY(!win.section->findChild<QWidget *>(QStringLiteral("output-purpose-ai")));
+    }
+
     void userTemplatesAndPurposeCards()
     {
         // No default: the first selectable template, the merchant's own, negative everywhere.
@@ -405,7 +414,9 @@ private Q_SLOTS:
         QTRY_COMPARE(win.section->stage(), CatOutputSection::Stage::image);
         QCOMPARE(win.section->renders(), 1);
         // The introduction image opens the poster dialog and leaves the stage.
-        win.section->selectPurpose("ai");
+        QWidget *intro = win.section->findChild<QWidget *>(QStringLiteral("output-purpose-ai"));
+        QVERIFY(intro);
+        QTest::mouseClick(intro, Qt::LeftButton, {}, intro->rect().center());
         QTRY_COMPARE(posters, QStringList{"12|雪球|0"});
         QCOMPARE(win.section->selectedPurpose(), QStringLiteral("dossier"));
         QCOMPARE(win.section->stage(), CatOutputSection::Stage::image);

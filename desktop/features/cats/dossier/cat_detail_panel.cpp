@@ -52,7 +52,8 @@ const QList<DossierTab> &dossierTabs()
 }
 
 // The bar of the seven tabs: painted items, 40 high, 22 apart, the current one
-// bold and underlined, the counts after the labels.
+// bold and underlined, the counts after the labels. Pinned over a scrolling
+// dossier it paints the ground it stands on, so that nothing shows through.
 class DossierTabBar : public QWidget {
 public:
     explicit DossierTabBar(std::function<void(const QString &)> onPick, QWidget *parent = nullptr)
@@ -61,6 +62,11 @@ public:
         setObjectName(QStringLiteral("dossier-tabs"));
         setFixedHeight(41);
         setCursor(Qt::PointingHandCursor);
+    }
+    void setGround(const QColor &ground)
+    {
+        m_ground = ground;
+        update();
     }
     void set(const QString &current, const QHash<QString, int> &counts)
     {
@@ -92,6 +98,8 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        if (m_ground.isValid())
+            p.fillRect(rect(), m_ground);
         for (const DossierTab &t : dossierTabs()) {
             const QRectF r = itemRect(t.id);
             const bool on = t.id == m_current;
@@ -140,6 +148,7 @@ private:
     }
 
     std::function<void(const QString &)> m_onPick;
+    QColor m_ground;
     QString m_current;
     QHash<QString, int> m_counts;
 };
@@ -201,6 +210,8 @@ CatDetailPanel::CatDetailPanel(QString id, bool scroll, QWidget *parent, UploadC
         m_scroll->setWidget(content);
         outer->addWidget(m_scroll);
         m_tabs->setParent(this);
+        // The cat list's detail pane, which holds the scrolling dossier, stands on the page colour.
+        m_tabs->setGround(AT::bg);
         m_tabs->raise();
         connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { placeTabBar(); });
         connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { placeTabBar(); });

@@ -724,6 +724,9 @@ QWidget *CatOutputSection::buildColumn()
     policy.setHeightForWidth(true);
     cards->setSizePolicy(policy);
     for (const OutputPurpose &p : outputPurposes()) {
+        // The introduction image opens another area's dialog: no card until it is installed.
+        if (p.key == u"ai" && !PosterDialogHook::opener())
+            continue;
         const bool on = p.key == m_purpose && p.key != u"ai";
         auto *card = new QWidget;
         card->setFixedWidth(176);

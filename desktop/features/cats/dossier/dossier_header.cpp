@@ -1,5 +1,6 @@
 #include "desktop/features/cats/dossier/dossier_header.h"
 
+#include "desktop/app/hooks/poster_hooks.h"
 #include "desktop/app/prefs/weight_unit_pref.h"
 #include "desktop/features/cats/dossier/cat_detail_panel.h"
 #include "desktop/theme/cat_tones.h"
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -184,6 +186,36 @@ QWidget *actionButton(HoverBuilder *look, const QString &name, std::function<voi
 
 } // namespace
 
+DossierName::DossierName(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
+    : QLabel(text, parent)
+{
+    setTextFormat(Qt::PlainText);
+    setFont(font);
+    kit::setColor(this, color);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QString DossierName::shownText() const
+{
+    return fontMetrics().elidedText(text(), Qt::ElideRight, width());
+}
+
+QSize DossierName::minimumSizeHint() const
+{
+    // Room for the first character and the ellipsis; the row shrinks the rest.
+    const QFontMetrics fm = fontMetrics();
+    return QSize(std::min(fm.horizontalAdvance(text()), fm.horizontalAdvance(text().left(1) + u'…')),
+                 QLabel::minimumSizeHint().height());
+}
+
+void DossierName::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setFont(font());
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
+}
+
 DossierHeader::DossierHeader(CatDetailPanel *panel, QWidget *parent) : QWidget(parent), m_panel(panel)
 {
     setObjectName(QStringLiteral("dossier-header"));
@@ -197,7 +229,23 @@ void DossierHeader::resizeEvent(QResizeEvent *e)
     QWidget::resizeEvent(e);
     // The arrangement and the cover's width follow the width; rebuild when either would change.
     if (m_panel->hasRecord() && coverWidth(e->size().width()) != m_coverWidth)
-        rebuild();
+        rebuildSoon();
+}
+
+void DossierHeader::rebuildSoon()
+{
+    // A resize can arrive inside a grab of a hidden ancestor (a fade-in takes its picture
+    // before it shows the live widgets): Qt holds updates off for that tree while it sends
+    // the pending resizes, and widgets made then stay without updates, never painted.
+    // So the new arrangement is built on the next turn, outside any grab.
+    if (m_rebuildPosted)
+        return;
+    m_rebuildPosted = true;
+    QTimer::singleShot(0, this, [this] {
+        m_rebuildPosted = false;
+        if (m_panel->hasRecord() && coverWidth(width()) != m_coverWidth)
+            rebuild();
+    });
 }
 
 qreal DossierHeader::coverWidth(int width)
@@ -332,10 +380,8 @@ QWidget *DossierHeader::textColumn()
     auto *nameRow = new QHBoxLayout;
     nameRow->setSpacing(0);
     const TextStyle serif = AT::serifStyle(28, AT::text);
-    auto *name = kit::text(mapStr(r, QStringLiteral("name"), QStringLiteral("未命名")), serif.font, AT::text);
+    auto *name = new DossierName(mapStr(r, QStringLiteral("name"), QStringLiteral("未命名")), serif.font, AT::text);
     name->setObjectName(QStringLiteral("dossier-name"));
-    name->setMinimumWidth(20);
-    name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     nameRow->addWidget(name, 0);
     const qint64 sex = mapInt(r, QStringLiteral("sex"));
     if (sex == 1 || sex == 2) {
@@ -391,10 +437,12 @@ QWidget *DossierHeader::actionRow()
         if (panel)
             async::detach(panel->editForm());
     }));
-    h->addWidget(actionButton(ghostButton(QStringLiteral("生成介绍图")), QStringLiteral("dossier-poster"), [panel] {
-        if (panel)
-            async::detach(panel->openPosterDialog());
-    }));
+    // The poster dialog belongs to another area: no button until it is installed.
+    if (PosterDialogHook::opener())
+        h->addWidget(actionButton(ghostButton(QStringLiteral("生成介绍图")), QStringLiteral("dossier-poster"), [panel] {
+            if (panel)
+                async::detach(panel->openPosterDialog());
+        }));
     auto *more = kit::text(QStringLiteral("⋯"), 15, 600, AT::textBody);
     more->setAlignment(Qt::AlignCenter);
     more->setFixedSize(30, 30);

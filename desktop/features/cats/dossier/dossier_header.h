@@ -4,9 +4,24 @@
 // It keeps no state: `rebuild` builds it anew from the panel's record and side
 // lists; crossing 520 px of width rebuilds it in the other arrangement.
 
+#include <QLabel>
 #include <QWidget>
 
 class CatDetailPanel;
+
+// The cat's name in the header: one line, cut with an ellipsis to the width the
+// row leaves it, so the sex mark and the status pill after it stay in view.
+// `text()` stays the whole name.
+class DossierName : public QLabel {
+public:
+    DossierName(const QString &text, const QFont &font, const QColor &color, QWidget *parent = nullptr);
+    // What is drawn at the current width.
+    QString shownText() const;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+};
 
 // One cell of the fact strip: a label and a value shrunk to fit, with an
 // optional suffix; clickable when it has a handler.
@@ -35,6 +50,7 @@ protected:
 
 private:
     static qreal coverWidth(int width);
+    void rebuildSoon();
     QWidget *banner();
     QWidget *hero(int width);
     QWidget *cover(qreal w);
@@ -51,4 +67,5 @@ private:
     QList<DossierFact> m_facts;
     bool m_wide = true;
     qreal m_coverWidth = 0;
+    bool m_rebuildPosted = false;
 };

@@ -73,7 +73,11 @@ public:
     {
         setObjectName(QStringLiteral("dossier-photo-strip"));
         for (const QString &url : m_photos) {
-            auto *img = new NetImg({.url = url, .radius = 8, .fit = NetImg::Fit::Cover}, this);
+            // Square from the start; the strip sizes the tiles to its width and asks for
+            // pictures that fit the widest tiles a dossier shows.
+            auto *img = new NetImg({.url = url, .width = kAskedSide, .height = kAskedSide, .radius = 8,
+                                    .fit = NetImg::Fit::Cover},
+                                   this);
             img->setObjectName(QStringLiteral("dossier-photo-tile"));
             m_tiles << img;
         }
@@ -99,11 +103,15 @@ protected:
     {
         QWidget::resizeEvent(e);
         const int s = side(width());
-        for (int i = 0; i < m_tiles.size(); ++i)
-            m_tiles.at(i)->setGeometry(i * (s + 6), 0, s, s);
+        for (int i = 0; i < m_tiles.size(); ++i) {
+            // A picture tile keeps a fixed size of its own: set it, not only its geometry.
+            m_tiles.at(i)->setFixedSize(s, s);
+            m_tiles.at(i)->move(i * (s + 6), 0);
+        }
     }
 
 private:
+    static constexpr qreal kAskedSide = 180;
     int count() const { return int(m_tiles.size()); }
     int side(int w) const
     {

@@ -35,8 +35,10 @@
 
 namespace {
 
-// The 2-px rule along the inspector's top edge: the accent while the inspector holds the
-// keyboard focus, transparent otherwise. It paints on the host, under its content.
+// The inspector's ground, painted on the host under its content: the surface colour
+// with a hairline along the left edge (the drawer over the list needs it opaque), and
+// the 2-px rule along the top edge: the accent while the inspector holds the keyboard
+// focus, transparent otherwise.
 class InspectorAccent : public QObject {
 public:
     explicit InspectorAccent(QWidget *host) : QObject(host), m_host(host)
@@ -56,11 +58,15 @@ public:
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (o == m_host && e->type() == QEvent::Paint && m_value > 0) {
+        if (o == m_host && e->type() == QEvent::Paint) {
             QPainter p(m_host);
-            QColor c = AT::accent;
-            c.setAlphaF(c.alphaF() * m_value);
-            p.fillRect(QRectF(0, 0, m_host->width(), 2), c);
+            p.fillRect(m_host->rect(), AT::surface);
+            p.fillRect(QRectF(0, 0, 1, m_host->height()), AT::hairline);
+            if (m_value > 0) {
+                QColor c = AT::accent;
+                c.setAlphaF(c.alphaF() * m_value);
+                p.fillRect(QRectF(0, 0, m_host->width(), 2), c);
+            }
         }
         return false;
     }

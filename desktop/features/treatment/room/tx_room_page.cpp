@@ -23,6 +23,7 @@
 #include <QJsonDocument>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLinearGradient>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollArea>
@@ -300,6 +301,30 @@ private:
     QPoint m_pressAt;
 };
 
+// The shadow the inspector drawer casts on the page to its left, painted (no
+// effect over the list under it); it takes no clicks.
+class DrawerShadow : public QWidget {
+public:
+    static constexpr int kReach = 28;
+    explicit DrawerShadow(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("tx-insp-shadow"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        QLinearGradient g(QPointF(0, 0), QPointF(width(), 0));
+        g.setColorAt(0, QColor(0, 0, 0, 0));
+        g.setColorAt(0.6, QColor(0, 0, 0, qRound(255 * 0.08)));
+        g.setColorAt(1, QColor(0, 0, 0, qRound(255 * 0.30)));
+        p.fillRect(rect(), g);
+    }
+};
+
 } // namespace
 
 // ---- the page
@@ -328,6 +353,7 @@ TxRoomPage::TxRoomPage(TxDesk *desk, QWidget *parent) : QWidget(parent), m_desk(
     m_columns->addWidget(m_roomsHost);
     m_columns->addWidget(m_listHost, 1);
     m_columns->addWidget(m_inspectorHost);
+    m_drawerShadow = new DrawerShadow(this);
 
     QPointer<TxRoomPage> self(this);
     setUpInspector();
@@ -736,7 +762,7 @@ bool TxRoomPage::handleKey(QKeyEvent *e)
             clearPicks();
             return true;
         }
-        if (m_inspectorShown && width() < 980) {
+        if (m_inspectorShown && width() < kNarrowBelow) {
             m_inspectorShown = false;
             redraw();
             setFocus(Qt::OtherFocusReason);
@@ -759,6 +785,30 @@ void TxRoomPage::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
     redraw();
+    // A redraw waits while a row is dragged; the drawer follows the page's size at once.
+    placeInspector();
+}
+
+void TxRoomPage::placeInspector()
+{
+    const bool narrow = width() < kNarrowBelow;
+    if (narrow && m_inspectorDocked) {
+        m_columns->removeWidget(m_inspectorHost);
+        m_inspectorDocked = false;
+    } else if (!narrow && !m_inspectorDocked) {
+        m_columns->addWidget(m_inspectorHost);
+        m_inspectorDocked = true;
+    }
+    const bool drawer = narrow && m_inspectorShown;
+    m_inspectorHost->setVisible(!narrow || drawer);
+    m_drawerShadow->setVisible(drawer);
+    if (!drawer)
+        return;
+    const int left = width() - kInspectorWidth;
+    m_drawerShadow->setGeometry(left - DrawerShadow::kReach, 0, DrawerShadow::kReach, height());
+    m_inspectorHost->setGeometry(left, 0, kInspectorWidth, height());
+    m_drawerShadow->raise();
+    m_inspectorHost->raise();
 }
 
 QList<qint64> TxRoomPage::dragIdsOf(qint64 catId) const
@@ -936,7 +986,6 @@ void TxRoomPage::redraw()
     if (m_listScroll)
         m_listPlace = m_listScroll->verticalScrollBar()->value();
     TxDesk::FrameScope frame(*m_desk);
-    const bool narrow = width() < 980;
     m_roomsHost->setFixedWidth(width() < 760 ? 168 : 200);
     txClearContent(m_roomsHost);
     auto *rl = new QVBoxLayout(m_roomsHost);
@@ -952,7 +1001,7 @@ void TxRoomPage::redraw()
     auto *il = new QVBoxLayout(m_inspectorHost);
     il->setContentsMargins(0, 0, 0, 0);
     il->addWidget(inspector());
-    m_inspectorHost->setVisible(!narrow || m_inspectorShown);
+    placeInspector();
 }
 
 QWidget *TxRoomPage::roomsColumn()

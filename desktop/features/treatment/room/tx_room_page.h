@@ -1,6 +1,9 @@
 #pragma once
 // The room page of the treatment desk: the rooms on the left, the cats of the
-// open room in the middle, the inspector's column on the right.
+// open room in the middle, the inspector's column on the right. Below 980 px of
+// width the inspector leaves the columns: a tapped row (or Enter) opens it as a
+// drawer over the page's right edge, full height, with a painted shadow on its
+// left; Escape closes it.
 //
 // The page owns its state (open room, its cats, filter, selection, picks, the
 // weights typed here, the chosen recipe and course) and rebuilds its columns
@@ -35,6 +38,9 @@ class TxRoomPage : public QWidget {
     Q_OBJECT
 public:
     static constexpr const char *kCatIdsMime = "application/x-mewstead-cat-ids";
+    // Below this width the inspector is a drawer over the page, not a column.
+    static constexpr int kNarrowBelow = 980;
+    static constexpr int kInspectorWidth = 380;
 
     explicit TxRoomPage(TxDesk *desk, QWidget *parent = nullptr);
     ~TxRoomPage() override;
@@ -58,6 +64,10 @@ public:
     bool autoRecord() const { return m_autoRecord; }
     const std::optional<TxMember> &owner() const { return m_owner; }
     bool inspectorShown() const { return m_inspectorShown; }
+    // The inspector's host (a column of the page, or the drawer over it) and the drawer's shadow.
+    QWidget *inspectorHost() const { return m_inspectorHost; }
+    QWidget *drawerShadow() const { return m_drawerShadow; }
+    bool inspectorDocked() const { return m_inspectorDocked; }
     const std::optional<TxRoomKey> &dropHover() const { return m_dropHover; }
 
     void setFilter(const QString &filter);
@@ -131,6 +141,8 @@ protected:
 private:
     void onDesk();
     void redraw();
+    // Docks the inspector as the right column, or lays it over the page as a drawer.
+    void placeInspector();
     void placeList(QScrollArea *scroll);
     QWidget *roomsColumn();
     QWidget *roomTile(const TxRoomKey &key, const QString &name, qint64 count, qint64 medCount);
@@ -181,6 +193,8 @@ private:
     QWidget *m_roomsHost = nullptr;
     QWidget *m_listHost = nullptr;
     QWidget *m_inspectorHost = nullptr;
+    QWidget *m_drawerShadow = nullptr;
+    bool m_inspectorDocked = true;
     QWidget *m_inspectorFocus = nullptr;
     QObject *m_inspectorAccent = nullptr;
     QPointer<QScrollArea> m_inspectorScroll;

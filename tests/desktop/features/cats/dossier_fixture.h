@@ -31,7 +31,7 @@ struct DossierWindow : OverlayWindow {
     BackendFixture f;
     CatDetailPanel *panel = nullptr;
     explicit DossierWindow(const QString &id, QJsonObject cat, QJsonArray weights = {}, QJsonArray plans = {},
-                           int offspring = 0, int width = 760)
+                           int offspring = 0, int width = 760, bool scroll = false)
         : OverlayWindow(WindowSetup{.size = QSize(width, 800)})
     {
         f.server.on("GET", "/api/admin/cats/detail/*", Answer::json(QJsonObject{{"data", cat}}));
@@ -45,7 +45,7 @@ struct DossierWindow : OverlayWindow {
                     Answer::json(QJsonObject{{"generations", QJsonArray{QJsonObject{{"offspring", kittens}}}}}));
         f.server.on("GET", "/api/admin/caretakers", Answer::json(QJsonObject{{"list", QJsonArray{}}}));
         f.server.on("GET", "/api/admin/poster/cat/*", Answer::json(QJsonObject{{"photos", QJsonArray{}}}));
-        panel = new CatDetailPanel(id, false, &w);
+        panel = new CatDetailPanel(id, scroll, &w);
         panel->setClock([] { return kNow; });
         panel->setGeometry(0, 0, width, 800);
         panel->show();

@@ -1,6 +1,8 @@
 #include "desktop/features/cats/dossier/cat_detail_panel.h"
 #include "desktop/features/cats/dossier/dossier_header.h"
 #include "desktop/app/prefs/weight_unit_pref.h"
+#include "desktop/app/hooks/poster_hooks.h"
+#include "desktop/theme/at.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/form_sheet.h"
 #include "desktop/kit/overlay/toast.h"
@@ -115,6 +117,66 @@ private Q_SLOTS:
         QWidget *cover = win.panel->header()->findChild<QWidget *>(QStringLiteral("dossier-cover"));
         QVERIFY(cover);
         QTRY_COMPARE(win.panel->header()->findChild<QWidget *>(QStringLiteral("dossier-cover"))->width(), wide ? 219 : 300);
+    }
+
+    // A name longer than its row is cut with an ellipsis; the sex mark and the pill stay in view.
+    void longNameIsCut()
+    {
+        const QString longName = QStringLiteral("雪球").repeated(30);
+        DossierWindow win("12", QJsonObject{{"id", 12}, {"name", longName}, {"sex", 2}, {"category", 1}});
+        win.settle();
+        DossierHeader *h = win.panel->header();
+        auto *name = qobject_cast<QLabel *>(h->findChild<QWidget *>(QStringLiteral("dossier-name")));
+        QWidget *sex = h->findChild<QWidget *>(QStringLiteral("dossier-sex"));
+        QWidget *pill = h->findChild<QWidget *>(QStringLiteral("dossier-status"));
+        QVERIFY(name && sex && pill);
+        QTRY_VERIFY(name->isVisible() && pill->isVisible());
+        QCOMPARE(name->text(), longName);
+        auto *shown = dynamic_cast<DossierName *>(name);
+        QVERIFY(shown);
+        QTRY_VERIFY(shown->shownText().endsWith(u'…'));
+        QVERIFY(shown->shownText().startsWith(QStringLiteral("雪球")));
+        QVERIFY(pill->mapTo(h, QPoint(pill->width(), 0)).x() <= h->width());
+        QVERIFY(sex->mapTo(h, QPoint(0, 0)).x() >= name->mapTo(h, QPoint(name->width(), 0)).x());
+    }
+
+    // The tab bar pinned over a scrolling dossier paints its ground: what scrolls under it stays hidden.
+    void pinnedTabBarHidesWhatScrollsUnder()
+    {
+        DossierWindow win("12", QJsonObject{{"id", 12}, {"name", "雪球"}}, {}, {}, 0, 760, true);
+        win.settle();
+        QWidget *bar = win.panel->tabBar();
+        QTRY_VERIFY(bar->isVisible());
+        QImage img(bar->size(), QImage::Format_ARGB32);
+        img.fill(Qt::magenta);
+        bar->render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+        QCOMPARE(img.pixelColor(bar->width() - 3, 20).rgb(), AT::bg.rgb());
+    }
+
+    // "生成介绍图" opens the poster area's dialog: no button until it is installed.
+    void posterButtonOnlyWithItsDialog()
+    {
+        {
+            DossierWindow win("12", QJsonObject{{"id", 12}, {"name", "雪球"}});
+            win.settle();
+            QVERIFY(win.panel->header()->findChild<QWidget *>(QStringLiteral("dossier-edit")));
+            QVERIFY(!win.panel->header()->findChild<QWidget *>(QStringLiteral("dossier-poster")));
+        }
+        QStringList opened;
+        PosterDialogHook::opener() = [&opened](QWidget *, qint64 id, QString name, QStringList) -> QCoro::Task<> {
+            opened << QString::number(id) + u'|' + name;
+            co_return;
+        };
+        {
+            DossierWindow win("12", QJsonObject{{"id", 12}, {"name", "雪球"}});
+            win.settle();
+            QWidget *button = nullptr;
+            QTRY_VERIFY((button = win.panel->header()->findChild<QWidget *>(QStringLiteral("dossier-poster")))
+                        && button->isVisible());
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+            QTRY_COMPARE(opened, QStringList{"12|雪球"});
+        }
+        PosterDialogHook::opener() = {};
     }
 
     void headerLines()

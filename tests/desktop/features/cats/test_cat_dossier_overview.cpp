@@ -59,6 +59,15 @@ private Q_SLOTS:
         QCOMPARE(sectionNote(tab, QStringLiteral("相册")).contains(QStringLiteral("查看全部")), count > 0);
         QWidget *plus = tab->findChild<QWidget *>(QStringLiteral("dossier-photo-more"));
         QCOMPARE(plus != nullptr, !more.isEmpty());
+        // Equal square tiles across the strip, the "+" tile too.
+        QList<QWidget *> squares = tab->findChildren<QWidget *>(QStringLiteral("dossier-photo-tile"));
+        if (plus)
+            squares << plus;
+        for (QWidget *t : std::as_const(squares)) {
+            QTRY_VERIFY(t->isVisible());
+            QTRY_VERIFY2(t->width() > 60 && t->height() == t->width() && t->width() == squares.first()->width(),
+                         qPrintable(QStringLiteral("%1 × %2").arg(t->width()).arg(t->height())));
+        }
         if (plus) {
             QCOMPARE(plus->findChild<QLabel *>()->text(), more);
             OverlayWindow::tap(plus);

@@ -1,4 +1,5 @@
 #include "desktop/app/backend/backend.h"
+#include "desktop/app/hooks/poster_hooks.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/cats/dossier/cat_detail_panel.h"
 #include "desktop/features/cats/cat_list_view.h"
@@ -133,6 +134,43 @@ private Q_SLOTS:
                     QCOMPARE(g.rows.size(), 2);
                 }
         }
+    }
+
+    // A row's "介绍图" opens the poster area's dialog: no such action until it is installed.
+    void posterActionOnlyWithItsDialog()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/cats", Answer::json(QJsonObject{{"list", QJsonArray{cat(1, 1, 2), cat(2, 2, 2)}}}));
+        ListWindow win;
+        win.open();
+        QTRY_COMPARE(win.md()->bodyState(), QStringLiteral("rows"));
+        MasterDetailListView *list = win.md()->listView();
+        auto labels = [list] {
+            QStringList out;
+            for (RowActionButton *b : list->hoverButtons())
+                out << b->action().label;
+            return out;
+        };
+        QTest::mouseMove(list->viewport(), list->rowRect(0).center());
+        QTRY_COMPARE(list->hoveredRow(), 0);
+        QVERIFY(!labels().contains(QStringLiteral("介绍图")));
+        QStringList opened;
+        PosterDialogHook::opener() = [&opened](QWidget *, qint64 id, QString name, QStringList) -> QCoro::Task<> {
+            opened << QString::number(id) + u'|' + name;
+            co_return;
+        };
+        // The next row asked for carries the action.
+        QTest::mouseMove(list->viewport(), list->rowRect(1).center());
+        QTRY_COMPARE(list->hoveredRow(), 1);
+        QTRY_VERIFY(labels().contains(QStringLiteral("介绍图")));
+        RowActionButton *poster = nullptr;
+        for (RowActionButton *b : list->hoverButtons())
+            if (b->action().label == u"介绍图")
+                poster = b;
+        QTest::mouseClick(poster, Qt::LeftButton, {}, poster->rect().center());
+        QTRY_COMPARE(opened.size(), 1);
+        QVERIFY2(opened.first() == u"1|猫1" || opened.first() == u"2|猫2", qPrintable(opened.first()));
+        PosterDialogHook::opener() = {};
     }
 
     void oneNameQueryAfterTyping()

@@ -1,5 +1,6 @@
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/hooks/care_hooks.h"
+#include "desktop/app/hooks/finance_hooks.h"
 #include "desktop/app/prefs/prefs.h"
 #include "desktop/features/home/home_dashboard.h"
 #include "desktop/features/home/reminder_view.h"
@@ -333,6 +334,9 @@ private Q_SLOTS:
             todos.append(todo(i + 1, QStringLiteral("周五%1").arg(i), QDateTime(friday, QTime(9 + i, 0))));
         serveHome(f.server, todos);
         Prefs::setHomeSlots(QStringLiteral("weight,ring,fin,panel"));
+        FinanceHooks::instance().recordDialog = [](QWidget *, std::optional<QJsonObject>, bool) -> QCoro::Task<bool> {
+            co_return false;
+        };
         Home home(QSize(1000, 1400));
         QTRY_COMPARE(int(home.dash->layoutKind()), int(home::Layout::tri));
         // Slot 2 is 172 high in this layout: the finance card there is compact, without "记一笔".
@@ -350,6 +354,39 @@ private Q_SLOTS:
         QTRY_VERIFY(home.label("home-week-more"));
         QCOMPARE(home.label("home-week-more")->text(), QStringLiteral("+2"));
         QCOMPARE(home.dash->findChildren<QWidget *>(QStringLiteral("home-week-chip")).size(), 3);
+        Prefs::setHomeSlots(QString());
+        FinanceHooks::instance() = {};
+    }
+
+    // "记一笔" opens the finance area's dialog: without it the card offers nothing to
+    // click; with it a click opens it, and a save reloads the card's figures.
+    void bookkeepingOnlyWithItsDialog()
+    {
+        BackendFixture f;
+        serveHome(f.server);
+        Prefs::setHomeSlots(QStringLiteral("fin,ring,weight,panel"));
+        {
+            Home home(QSize(1000, 1400));
+            QTRY_VERIFY(home.label("home-fin-net"));
+            QVERIFY(!home.dash->slotFrame(0)->compact());
+            QVERIFY(!home.dash->findChild<QWidget *>(QStringLiteral("home-fin-add")));
+        }
+        int opened = 0;
+        FinanceHooks::instance().recordDialog = [&opened](QWidget *, std::optional<QJsonObject> record,
+                                                          bool copy) -> QCoro::Task<bool> {
+            opened += !record && !copy;
+            co_return true;
+        };
+        {
+            Home home(QSize(1000, 1400));
+            QWidget *add = nullptr;
+            QTRY_VERIFY((add = home.dash->findChild<QWidget *>(QStringLiteral("home-fin-add"))) && add->isVisible());
+            const int reloads = home.dash->financeReloads();
+            QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+            QTRY_COMPARE(opened, 1);
+            QTRY_COMPARE(home.dash->financeReloads(), reloads + 1);
+        }
+        FinanceHooks::instance() = {};
         Prefs::setHomeSlots(QString());
     }
 

@@ -396,6 +396,70 @@ private Q_SLOTS:
         QVERIFY(p.page->picks().isEmpty());
     }
 
+    // Below 980 px the inspector is a drawer over the list's right edge, opened by a
+    // tapped row and closed by Escape; from 980 on it is the right column.
+    void inspectorDrawer_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("narrow");
+        QTest::newRow("760") << 760 << true;
+        QTest::newRow("979") << 979 << true;
+        QTest::newRow("980") << 980 << false;
+        QTest::newRow("1200") << 1200 << false;
+    }
+    void inspectorDrawer()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, narrow);
+        BackendFixture f;
+        Page p(f);
+        p.win.w.resize(width, 700);
+        p.page->resize(width, 700);
+        QTRY_COMPARE(p.names(), (QStringList{"A", "B", "C"}));
+        QWidget *host = p.page->inspectorHost();
+        QWidget *shadow = p.page->drawerShadow();
+        QWidget *list = p.page->findChild<QWidget *>(QStringLiteral("tx-list-column"));
+        const int rooms = width < 760 ? 168 : 200;
+        const QRect right(width - TxRoomPage::kInspectorWidth, 0, TxRoomPage::kInspectorWidth, 700);
+        QCOMPARE(p.page->inspectorDocked(), !narrow);
+        QTRY_COMPARE(host->isVisible(), !narrow);
+        QTRY_COMPARE(list->width(), width - rooms - (narrow ? 0 : TxRoomPage::kInspectorWidth));
+
+        QWidget *row = nullptr;
+        QTRY_VERIFY((row = p.page->findChild<QWidget *>(QStringLiteral("tx-cat-2"))) && row->isVisible());
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 2, row->height() / 2));
+        QTRY_COMPARE(p.page->selected(), 2);
+        QVERIFY(p.page->inspectorShown());
+        QTRY_VERIFY(host->isVisible());
+        QCOMPARE(host->geometry(), right);
+        // The drawer lies over the list, which keeps its width, and casts its shadow on it.
+        QCOMPARE(list->width(), width - rooms - (narrow ? 0 : TxRoomPage::kInspectorWidth));
+        QCOMPARE(shadow->isVisible(), narrow);
+        if (narrow) {
+            QCOMPARE(shadow->geometry().right(), right.left() - 1);
+            QCOMPARE(shadow->height(), 700);
+            QWidget *top = p.page->childAt(right.center());
+            QVERIFY(top == host || host->isAncestorOf(top));
+        }
+
+        key(p.page, Qt::Key_Escape);
+        QCOMPARE(p.page->inspectorShown(), !narrow);
+        QCOMPARE(host->isVisible(), !narrow);
+        QVERIFY(!shadow->isVisible());
+        if (narrow) {
+            // Enter brings it back for the selected cat; a wider page docks it again.
+            key(p.page, Qt::Key_Return);
+            QTRY_VERIFY(host->isVisible());
+            QCOMPARE(host->geometry(), right);
+            p.win.w.resize(1200, 700);
+            p.page->resize(1200, 700);
+            QTRY_VERIFY(p.page->inspectorDocked());
+            QVERIFY(!shadow->isVisible());
+            QTRY_COMPARE(host->geometry(), QRect(1200 - TxRoomPage::kInspectorWidth, 0, TxRoomPage::kInspectorWidth, 700));
+            QTRY_COMPARE(list->width(), 1200 - 200 - TxRoomPage::kInspectorWidth);
+        }
+    }
+
     void printRoomCommands()
     {
         BackendFixture f;

@@ -51,6 +51,32 @@ private Q_SLOTS:
         QCOMPARE(journeyStages(QJsonObject{{"actual_breeding_date", kBred}}, 1, 1500).at(2).value, u"第 999 天"_qs);
     }
 
+    // A plan not mated yet, or mated and not born yet, comes with its later days
+    // as 0 (or "0"): those are no dates, shown as a missing one.
+    void daysNotReached_data()
+    {
+        QTest::addColumn<QJsonValue>("none");
+        QTest::newRow("zero") << QJsonValue(0);
+        QTest::newRow("zero as text") << QJsonValue("0");
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null);
+        QTest::newRow("empty text") << QJsonValue("");
+    }
+    void daysNotReached()
+    {
+        QFETCH(QJsonValue, none);
+        QJsonObject plan{{"plane_breeding_date", none},
+                         {"ovulation_date", none},
+                         {"actual_breeding_date", none},
+                         {"actual_production_date", none},
+                         {"production_count", 0}};
+        plan.insert("status", 0);
+        QCOMPARE(values(journeyStages(plan, 0, 0)), (QStringList{"—", "—", "—", "—", "—"}));
+        QVERIFY(timelineRows(plan).isEmpty());
+        plan.insert("status", 1);
+        QCOMPARE(values(journeyStages(plan, 1, 0)), (QStringList{"—", "已配", "第 0 天", "—", "—"}));
+        QVERIFY(timelineRows(plan).isEmpty());
+    }
+
     void timelineAndChips()
     {
         QVERIFY(timelineRows(QJsonObject{}).isEmpty());

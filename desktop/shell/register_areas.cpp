@@ -1,0 +1,54 @@
+#include "desktop/shell/register_areas.h"
+
+#include "desktop/app/hooks/breeding_hooks.h"
+#include "desktop/features/breeding/breeding_area.h"
+#include "desktop/features/care/care_area.h"
+#include "desktop/features/cats/cat_picker.h"
+#include "desktop/features/cats/cats_area.h"
+#include "desktop/features/cats/multi_cat_picker.h"
+#include "desktop/features/home/home_area.h"
+#include "desktop/features/media_wall/media_export_dock.h"
+#include "desktop/features/media_wall/media_wall_area.h"
+#include "desktop/features/retouch/retouch_area.h"
+#include "desktop/features/treatment/treatment_area.h"
+#include "desktop/shell/workbench_slots.h"
+
+namespace {
+
+// The breeding area picks its parents with the cats area's pickers.
+void lendCatPickersToBreeding()
+{
+    BreedingServices &breeding = BreedingServices::instance();
+    if (!breeding.pickCat)
+        breeding.pickCat = [](QWidget *context, QString title, int sex, std::optional<BreedingPairing> pairing) {
+            std::optional<CatPairing> p;
+            if (pairing)
+                p = CatPairing{pairing->partnerId, pairing->partnerName, pairing->partnerIsDam, pairing->coiTable};
+            return pickCat(context, std::move(title), std::move(p), sex);
+        };
+    if (!breeding.pickCats)
+        breeding.pickCats = [](QWidget *context, QString title, int sex, QList<QJsonObject> preselected) {
+            return pickCatsMulti(context, std::move(title),
+                                 MultiCatPickerOptions{.ledgerHints = false, .preselected = std::move(preselected),
+                                                       .sex = sex});
+        };
+}
+
+} // namespace
+
+void registerAllAreas()
+{
+    registerCatsArea();
+    registerRetouchArea();
+    registerTreatmentArea();
+    registerCareArea();
+    registerHomeArea();
+    registerBreedingArea();
+    lendCatPickersToBreeding();
+    registerMediaWallArea();
+    WorkbenchSlots &slots = workbenchSlots();
+    if (!slots.mediaExportDock)
+        slots.mediaExportDock = [](WorkbenchController &, QWidget *parent) -> QWidget * {
+            return new MediaExportDock(parent);
+        };
+}
