@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -166,6 +168,54 @@ private Q_SLOTS:
                 QVERIFY2(matchesGolden(name, decoded, &detail), qPrintable(detail));
             }
         }
+    }
+
+    // The service's counts are bounded when read, to what a ticket can show: a million doses a
+    // day once kept a label's layout busy for a minute and gigabytes.
+    void serviceCountsAreBounded_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<qint64>("days");
+        QTest::addColumn<qint64>("times");
+        QTest::newRow("a million doses a day") << QByteArray(R"({"times_per_day": 1000000, "days": 3})") << qint64(3)
+                                               << TreatmentTicket::kMaxTimesPerDay;
+        QTest::newRow("a million days") << QByteArray(R"({"times_per_day": 2, "days": 1000000})")
+                                        << TreatmentTicket::kMaxDays << qint64(2);
+        QTest::newRow("both past 64 bits") << QByteArray(R"({"times_per_day": 1e300, "doses": 9223372036854775807})")
+                                           << TreatmentTicket::kMaxDays << qint64(1);
+        QTest::newRow("negative") << QByteArray(R"({"times_per_day": -5, "days": -5})") << qint64(1) << qint64(1);
+        QTest::newRow("an end day far away")
+            << QByteArray(R"({"start_on": "2025-03-20", "end_on": "9999-12-31"})") << TreatmentTicket::kMaxDays
+            << qint64(1);
+        QTest::newRow("at the bounds") << QByteArray(R"({"times_per_day": 12, "days": 366})")
+                                       << TreatmentTicket::kMaxDays << TreatmentTicket::kMaxTimesPerDay;
+        QByteArray times = "[";
+        for (int i = 0; i < 500; ++i)
+            times += (i ? ", " : "") + QByteArray("\"t") + QByteArray::number(i) + '"';
+        QTest::newRow("500 time labels") << QByteArray(R"({"times": )" + times + "]}") << qint64(1)
+                                         << TreatmentTicket::kMaxTimesPerDay;
+        QByteArray slots = "[";
+        for (int i = 0; i < 2000; ++i)
+            slots += (i ? ", " : "") + QByteArray(R"({"seq": )") + QByteArray::number(i + 1) +
+                     R"(, "due_on": "2025-03-20"})";
+        QTest::newRow("2000 slots") << QByteArray(R"({"slots": )" + slots + "]}") << TreatmentTicket::kMaxDays
+                                    << qint64(1);
+    }
+    void serviceCountsAreBounded()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(qint64, days);
+        QFETCH(qint64, times);
+        TreatmentTicket t = TreatmentTicket::fromJson(QJsonDocument::fromJson(body).object());
+        QCOMPARE(t.days, days);
+        QCOMPARE(t.timesPerDay, times);
+        QVERIFY(t.timeLabels().size() <= TreatmentTicket::kMaxTimesPerDay);
+        QCOMPARE(t.dates().size(), days);
+        // And the label still lays out and paints.
+        t.cats = {cat(1, QStringLiteral("团子"))};
+        const QList<TicketImage> label = await(TicketRenderer::renderTickets(TicketLayout::label50x70, {t}));
+        QCOMPARE(label.size(), 1);
+        QCOMPARE(label.first().widthPx, 591);
     }
 
     void pdfGeometry()
