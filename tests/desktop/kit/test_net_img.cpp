@@ -169,39 +169,42 @@ private Q_SLOTS:
         const auto restore = qScopeGuard([&] { loader.setMemoryBudget(oldBudget); });
         const QSize fit(160, 160);
         QObject context;
-        int arrived = 0;
+        QStringList arrived; // in the order they came, which is the order they were kept
         qint64 peak = 0;
         QList<QSize> sizes;
         for (int i = 0; i < 100; ++i) {
-            loader.load(server.baseUrl() + QStringLiteral("/big/%1.png").arg(i), &context,
-                        [&](const QImage &image) {
-                            ++arrived;
+            const QString url = server.baseUrl() + QStringLiteral("/big/%1.png").arg(i);
+            loader.load(url, &context,
+                        [&, url](const QImage &image) {
+                            arrived.append(url);
                             sizes.append(image.size());
                             peak = std::max(peak, loader.memoryBytes());
                         },
                         fit);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(arrived, 100, 120'000);
+        QTRY_COMPARE_WITH_TIMEOUT(arrived.size(), 100, 120'000);
         for (const QSize &s : sizes)
             QCOMPARE(s, fit);
         QVERIFY2(peak <= budget, qPrintable(QString::number(peak)));
         QVERIFY(loader.memoryBytes() <= budget);
-        // The last ones are kept, the first ones went.
-        QVERIFY(!loader.cached(server.baseUrl() + QStringLiteral("/big/99.png"), fit).isNull());
-        QVERIFY(loader.cached(server.baseUrl() + QStringLiteral("/big/0.png"), fit).isNull());
+        // The last ones are kept, the first ones went (looked up in the order they came, so
+        // the lookups keep that order).
+        QStringList kept;
+        for (const QString &url : arrived)
+            if (!loader.cached(url, fit).isNull())
+                kept.append(url);
+        QVERIFY(kept.size() >= 2 && kept.size() < 100);
+        QCOMPARE(kept.last(), arrived.last());
+        QVERIFY(loader.cached(arrived.first(), fit).isNull());
         // A picture shown again counts as used: the next ones push out others first.
-        int oldest = 0;
-        while (loader.cached(server.baseUrl() + QStringLiteral("/big/%1.png").arg(oldest), fit).isNull())
-            ++oldest; // the lookups of missing ones touch nothing
-        QVERIFY(oldest > 0 && oldest < 99);
-        const QString kept = server.baseUrl() + QStringLiteral("/big/%1.png").arg(oldest);
+        QVERIFY(!loader.cached(kept.first(), fit).isNull());
         int more = 0;
         for (int i = 100; i < 110; ++i)
             loader.load(server.baseUrl() + QStringLiteral("/big/%1.png").arg(i), &context,
                         [&](const QImage &) { ++more; }, fit);
         QTRY_COMPARE_WITH_TIMEOUT(more, 10, 60'000);
-        QVERIFY(!loader.cached(kept, fit).isNull());
-        QVERIFY(loader.cached(server.baseUrl() + QStringLiteral("/big/%1.png").arg(oldest + 1), fit).isNull());
+        QVERIFY(!loader.cached(kept.first(), fit).isNull());
+        QVERIFY(loader.cached(kept.at(1), fit).isNull());
     }
 
     // A thumbnail's body is cut off past the cap, whether its length says so or not; a
