@@ -30,15 +30,15 @@ std::unique_ptr<QTextLayout> makeLayout(const QString &text, const Style &style,
 
 class TextBlock : public Block {
 public:
-    TextBlock(QString text, Style style, Align align, int maxLines)
-        : m_text(std::move(text)), m_style(style), m_align(align), m_maxLines(maxLines)
+    TextBlock(QString text, Style style, Align align, int maxLines, QString tail)
+        : m_text(std::move(text)), m_tail(std::move(tail)), m_style(style), m_align(align), m_maxLines(maxLines)
     {
     }
 
     double measure(double width) override
     {
         // One line more than allowed tells a text that needs more.
-        const double y = layOut(m_text, width, m_maxLines > 0 ? m_maxLines + 1 : -1);
+        const double y = layOut(m_text + m_tail, width, m_maxLines > 0 ? m_maxLines + 1 : -1);
         if (m_maxLines <= 0 || m_layout->lineCount() <= m_maxLines)
             return y;
         // Too many lines: the lines before the last one allowed stay, and the rest is cut to
@@ -46,10 +46,11 @@ public:
         const QTextLine last = m_layout->lineAt(m_maxLines - 1);
         const QString kept = m_text.left(last.textStart());
         const QFontMetricsF metrics(fontOf(m_style), measureDevice());
-        QString rest = metrics.elidedText(m_text.mid(last.textStart()), Qt::ElideRight, std::max(1.0, width));
+        const double room = width - metrics.horizontalAdvance(m_tail);
+        QString rest = metrics.elidedText(m_text.mid(last.textStart()), Qt::ElideRight, std::max(1.0, room));
         if (!rest.endsWith(QChar(0x2026)))
             rest += QChar(0x2026);
-        return layOut(kept + rest, width, m_maxLines);
+        return layOut(kept + rest + m_tail, width, m_maxLines);
     }
 
     void paint(QPainter &p, QPointF origin) const override
@@ -82,6 +83,7 @@ private:
     }
 
     QString m_text;
+    QString m_tail;
     Style m_style;
     Align m_align;
     int m_maxLines = 0;
@@ -381,9 +383,9 @@ QPaintDevice *measureDevice()
     return &device;
 }
 
-BlockPtr para(const QString &t, Style style, Align align, int maxLines)
+BlockPtr para(const QString &t, Style style, Align align, int maxLines, const QString &tail)
 {
-    return std::make_shared<TextBlock>(t, style, align, maxLines);
+    return std::make_shared<TextBlock>(t, style, align, maxLines, tail);
 }
 
 BlockPtr fitText(const QString &t, Style style, Align align)

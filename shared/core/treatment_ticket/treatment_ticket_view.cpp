@@ -228,6 +228,15 @@ using namespace ticket_copy;
 // A cat's name takes at most two lines; a longer one is cut with an ellipsis.
 constexpr int kHeadLines = 2;
 
+// The cat's heading, held to two lines; the sex mark stays when the name is cut.
+BlockPtr headBlock(const TreatmentTicketCat &c, Style style, bool withRoom = true)
+{
+    const QString mark = sexMark(c);
+    QString text = head(c, withRoom);
+    text.chop(mark.size());
+    return para(text, style, Align::left, kHeadLines, mark);
+}
+
 Style st(double size, bool bold = false, double lh = 1.45)
 {
     return Style{size, bold, lh};
@@ -313,7 +322,7 @@ BlockPtr roll58(const TicketEntry &e)
     const TreatmentTicket &t = *e.ticket;
     const TreatmentTicketCat &c = e.cat();
     std::vector<BlockPtr> v;
-    v.push_back(para(head(c), st(14, true, 1.3), Align::left, kHeadLines));
+    v.push_back(headBlock(c, st(14, true, 1.3)));
     addIf(v, idLine(c), st(10));
     if (c.zero) {
         v.push_back(gap(16));
@@ -347,7 +356,7 @@ BlockPtr label(const TicketEntry &e)
     const TreatmentTicketCat &c = e.cat();
     const Style small = st(8.4, false, 1.35);
     std::vector<BlockPtr> v;
-    v.push_back(para(head(c), st(13, true, 1.25), Align::left, kHeadLines));
+    v.push_back(headBlock(c, st(13, true, 1.25)));
     addIf(v, idLine(c), small);
     if (c.zero) {
         v.push_back(gap(12));
@@ -375,7 +384,7 @@ BlockPtr a4Cell(const TicketEntry &e)
     const TreatmentTicket &t = *e.ticket;
     const TreatmentTicketCat &c = e.cat();
     std::vector<BlockPtr> v;
-    v.push_back(para(head(c), st(22, true, 1.3), Align::left, kHeadLines));
+    v.push_back(headBlock(c, st(22, true, 1.3)));
     addIf(v, idLine(c), st(14.5));
     const auto w = kg(c);
     v.push_back(para(w ? QString(*w + QStringLiteral(" · ") + t.heading()) : t.heading(), st(14.5)));
@@ -432,7 +441,7 @@ BlockPtr roomRow(const TicketEntry &e, bool showTicket)
     const TreatmentTicketCat &c = e.cat();
     const Style small = st(12, false, 1.35);
 
-    std::vector<BlockPtr> cat{para(head(c, false), st(14, true, 1.35), Align::left, kHeadLines)};
+    std::vector<BlockPtr> cat{headBlock(c, st(14, true, 1.35), false)};
     for (const std::optional<QString> &s : {c.catNo, c.feature}) {
         const QString line = s ? text::trim(*s) : QString();
         if (!line.isEmpty())
