@@ -339,9 +339,12 @@ private Q_SLOTS:
         registerMediaWallArea();
         QVERIFY(MediaHooks::instance().videoPlayer);
         OverlayWindow win(WindowSetup{.size = QSize(1000, 700)});
-        auto refused = openVideoPlayer(&win.w, QStringLiteral("file:///etc/passwd"), 3, QStringLiteral("糯米"));
-        await(std::move(refused));
-        QVERIFY(!win.w.findChild<QWidget *>("videoPlayer"));
+        for (const QString &address : {QStringLiteral("file:///etc/passwd"), QStringLiteral("httpx://cdn.invalid/v.mp4"),
+                                       QStringLiteral("http:/etc/passwd"), QStringLiteral("http-file:///etc/passwd")}) {
+            auto refused = openVideoPlayer(&win.w, address, 3, QStringLiteral("糯米"));
+            await(std::move(refused));
+            QVERIFY2(!win.w.findChild<QWidget *>("videoPlayer"), qPrintable(address));
+        }
         auto playing = openVideoPlayer(&win.w, QStringLiteral("https://cdn.invalid/v.mp4"), 3, QStringLiteral("糯米"));
         QTRY_VERIFY(win.w.findChild<QWidget *>("videoPlayer"));
         QWidget *player = win.w.findChild<QWidget *>("videoPlayer");
