@@ -120,10 +120,29 @@ NetImageLoader &NetImageLoader::instance()
     return *loader;
 }
 
-NetImageLoader::NetImageLoader() : m_nam(new QNetworkAccessManager(this)), m_pool(new QThreadPool(this))
+NetImageLoader::NetImageLoader() : m_nam(new QNetworkAccessManager(this)) {}
+
+void NetImageLoader::decodeLater(std::function<QImage()> work, std::function<void(const QImage &)> then)
+{
+    m_queue.append([this, work = std::move(work), then = std::move(then)] {
+        ++m_decoding;
+        auto *watcher = new QFutureWatcher<QImage>(this);
+        connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, then] {
+            watcher->deleteLater();
+            --m_decoding;
+            then(watcher->result());
+            startDecodes();
+        });
+        watcher->setFuture(QtConcurrent::run(work));
+    });
+    startDecodes();
+}
+
+void NetImageLoader::startDecodes()
 {
     // Two decodes at a time: each may hold a full-size picture for a moment.
-    m_pool->setMaxThreadCount(2);
+    while (m_decoding < kDecodesAtOnce && !m_queue.isEmpty())
+        m_queue.takeFirst()();
 }
 
 bool NetImageLoader::isWebAddress(const QString &url)
@@ -185,8 +204,7 @@ void NetImageLoader::clearDisk()
     m_storedSinceTrim = -1;
     // The folder's files are removed on the disk worker, after what it is writing now.
     const QString folder = diskFolder();
-    QThreadPool *pool = m_pool;
-    (void)QtConcurrent::run(pool, [folder] {
+    (void)QtConcurrent::run([folder] {
         const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden);
         for (const QFileInfo &f : files)
             QFile::remove(f.absoluteFilePath());
@@ -195,7 +213,7 @@ void NetImageLoader::clearDisk()
 
 void NetImageLoader::waitForDisk()
 {
-    m_pool->waitForDone();
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 void NetImageLoader::noteStored(qint64 bytes)
@@ -209,7 +227,7 @@ void NetImageLoader::noteStored(qint64 bytes)
     m_storedSinceTrim = 0;
     const QString folder = diskFolder();
     const qint64 budget = m_diskBudget;
-    (void)QtConcurrent::run(m_pool, [folder, budget] { trimFolder(folder, budget); });
+    (void)QtConcurrent::run([folder, budget] { trimFolder(folder, budget); });
 }
 
 QImage NetImageLoader::cached(const QString &url, QSize fit)
@@ -270,18 +288,7 @@ void NetImageLoader::load(const QString &url, QObject *context, std::function<vo
     const QString path = diskPath(url);
     const quint64 generation = m_generation;
     const qint64 cap = fit.isEmpty() ? kBodyCap : kThumbBodyCap;
-    auto *watcher = new QFutureWatcher<QImage>(this);
-    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, key, url, path, fit, generation] {
-        watcher->deleteLater();
-        const QImage image = watcher->result();
-        if (!image.isNull()) {
-            finish(key, image, generation);
-            return;
-        }
-        QFile::remove(path);
-        fetch(url, fit);
-    });
-    watcher->setFuture(QtConcurrent::run(m_pool, [path, fit, cap] {
+    decodeLater([path, fit, cap] {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly) || file.size() > cap)
             return QImage();
@@ -293,7 +300,14 @@ void NetImageLoader::load(const QString &url, QObject *context, std::function<vo
             file.close();
         }
         return image;
-    }));
+    }, [this, key, url, path, fit, generation](const QImage &image) {
+        if (!image.isNull()) {
+            finish(key, image, generation);
+            return;
+        }
+        QFile::remove(path);
+        fetch(url, fit);
+    });
 }
 
 void NetImageLoader::fetch(const QString &url, QSize fit)
@@ -334,22 +348,18 @@ void NetImageLoader::fetch(const QString &url, QSize fit)
             finish(key, QImage(), generation);
             return;
         }
-        auto *watcher = new QFutureWatcher<QImage>(this);
-        connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, key, generation, size = bytes.size()] {
-            watcher->deleteLater();
-            const QImage image = watcher->result();
-            if (!image.isNull() && generation == m_generation)
-                noteStored(size);
-            finish(key, image, generation);
-        });
         const bool store = generation == m_generation;
-        watcher->setFuture(QtConcurrent::run(m_pool, [bytes, path, fit, store] {
+        decodeLater([bytes, path, fit, store] {
             QImage image = decodeBytes(bytes, fit);
             // Only pictures that decode are kept.
             if (!image.isNull() && store)
                 storeBytes(path, bytes);
             return image;
-        }));
+        }, [this, key, generation, size = bytes.size()](const QImage &image) {
+            if (!image.isNull() && generation == m_generation)
+                noteStored(size);
+            finish(key, image, generation);
+        });
     });
 }
 

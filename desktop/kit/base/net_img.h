@@ -20,7 +20,6 @@
 #include <optional>
 
 class QNetworkAccessManager;
-class QThreadPool;
 
 class NetImageLoader : public QObject {
     Q_OBJECT
@@ -64,7 +63,7 @@ public:
     // Deletes every kept file and the decoded images (a new login or merchant); pictures on
     // their way are delivered but not kept.
     void clearDisk();
-    // Waits until the disk work queued so far is done (tests).
+    // Waits until the disk work handed to the worker threads so far is done (tests).
     void waitForDisk();
 
 private:
@@ -81,7 +80,11 @@ private:
     void noteStored(qint64 bytes);
 
     QNetworkAccessManager *m_nam;
-    QThreadPool *m_pool;
+    static constexpr int kDecodesAtOnce = 2;
+    void decodeLater(std::function<QImage()> work, std::function<void(const QImage &)> then);
+    void startDecodes();
+    QList<std::function<void()>> m_queue;
+    int m_decoding = 0;
     QHash<QString, Entry> m_memory;
     qint64 m_memoryBytes = 0;
     qint64 m_memoryBudget = 64ll * 1024 * 1024;
