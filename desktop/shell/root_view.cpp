@@ -1,5 +1,6 @@
 #include "desktop/shell/root_view.h"
 
+#include "desktop/kit/base/net_img.h"
 #include "desktop/kit/overlay/overlay_host.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/web/web_host.h"
@@ -124,10 +125,16 @@ RootView::RootView(WorkbenchController *controller, QWidget *parent) : QWidget(p
     // Embedded pages keep the login in their storage: a new identity (login,
     // merchant switch or creation) starts them on empty storage, and so does the
     // end of a session (logout, expiry), which moves no epoch.
-    connect(m_controller, &WorkbenchController::authEpochChanged, this, [] { DesktopWebData::instance().clear(); });
+    // The pictures kept on disk are the shop's too: they go with the identity.
+    connect(m_controller, &WorkbenchController::authEpochChanged, this, [] {
+        DesktopWebData::instance().clear();
+        NetImageLoader::instance().clearDisk();
+    });
     connect(m_controller, &WorkbenchController::loggedInChanged, this, [this] {
-        if (m_controller && !m_controller->loggedIn())
+        if (m_controller && !m_controller->loggedIn()) {
             DesktopWebData::instance().clear();
+            NetImageLoader::instance().clearDisk();
+        }
     });
     m_gate = new AuthGate(*m_controller, this);
     // Toasts and dialogs live above every page of the window.

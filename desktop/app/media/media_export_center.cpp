@@ -343,6 +343,9 @@ QCoro::Task<> MediaExportCenter::fetchOne(std::shared_ptr<ExportTask> task, int 
         if (!staysInside(task->root, target))
             throw FileError(QStringLiteral("目标不在导出文件夹里"), 0);
         files.makeDirs(QFileInfo(target).path());
+        // The text stays inside; the folder on disk must too (a month folder may be a link).
+        if (!files.resolvesInside(task->root, QFileInfo(target).path()))
+            throw FileError(QStringLiteral("目标不在导出文件夹里"), 0);
         if (!task->overwrite && files.exists(target)) {
             it().state = ExportItemState::skipped;
             it().existed = true;

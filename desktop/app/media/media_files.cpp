@@ -3,6 +3,7 @@
 #include "shared/core/net/reply_watch.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -40,8 +41,14 @@ class FileSink : public MediaFiles::Sink {
 public:
     explicit FileSink(const QString &path) : m_file(path)
     {
+        // Whatever is at the path goes first (a part file a crash left, or a link planted
+        // there: the link itself, never what it points to), then the file is created anew and
+        // exclusively (O_CREAT | O_EXCL, CREATE_NEW on Windows): a link planted in between
+        // makes the open fail instead of being followed.
+        std::error_code ec;
+        std::filesystem::remove(fsPath(path), ec);
         errno = 0;
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
             fail(QStringLiteral("打不开"), path, lastOsError());
     }
     void write(const QByteArray &bytes) override
@@ -167,6 +174,9 @@ QString MediaFiles::readText(const QString &path)
 
 void MediaFiles::writeText(const QString &path, const QString &text)
 {
+    // QSaveFile writes through a link to its target: a link at the path is replaced instead.
+    if (QFileInfo(path).isSymLink())
+        remove(path);
     QSaveFile f(path);
     errno = 0;
     if (!f.open(QIODevice::WriteOnly))
@@ -176,6 +186,21 @@ void MediaFiles::writeText(const QString &path, const QString &text)
         fail(QStringLiteral("写不进"), path, lastOsError());
     if (!f.commit())
         fail(QStringLiteral("写不进"), path, lastOsError());
+}
+
+bool MediaFiles::resolvesInside(const QString &root, const QString &folder)
+{
+    // Links resolved: a month folder that is a link to elsewhere is outside.
+    const QString r = QFileInfo(root).canonicalFilePath();
+    const QString f = QFileInfo(folder).canonicalFilePath();
+    if (r.isEmpty() || f.isEmpty())
+        return false;
+#ifdef Q_OS_WIN
+    const Qt::CaseSensitivity cs = Qt::CaseInsensitive;
+#else
+    const Qt::CaseSensitivity cs = Qt::CaseSensitive;
+#endif
+    return f.compare(r, cs) == 0 || f.startsWith(r.endsWith(u'/') ? r : r + u'/', cs);
 }
 
 std::unique_ptr<MediaFiles::Sink> MediaFiles::openSink(const QString &path)

@@ -51,7 +51,10 @@ public:
     virtual QString readText(const QString &path);
     // The whole file written anew and flushed; the old one stays until the new one is complete.
     virtual void writeText(const QString &path, const QString &text);
-    // Opens `path` for a download, truncated. The sink writes through at once.
+    // Whether `folder`, with every link resolved, is `root` or inside it (both must exist).
+    virtual bool resolvesInside(const QString &root, const QString &folder);
+    // Opens `path` for a download: whatever is there is removed (a link, not its target) and
+    // the file is created exclusively. The sink writes through at once.
     class Sink {
     public:
         virtual ~Sink() = default;

@@ -36,7 +36,14 @@ constexpr int kThumb = 34;
 // The listed goods; pictures are asked for when a row is first painted.
 class GoodsPickModel : public QAbstractListModel {
 public:
-    explicit GoodsPickModel(QObject *parent) : QAbstractListModel(parent) {}
+    explicit GoodsPickModel(QObject *parent)
+        : QAbstractListModel(parent), m_thumbs(new NetThumbs(this, [this](const QString &url) {
+              for (int i = 0; i < m_rows.size(); ++i)
+                  if (m_rows.at(i).image == url)
+                      Q_EMIT dataChanged(index(i), index(i));
+          }))
+    {
+    }
 
     void reset(QList<care::GoodsBrief> rows, QSet<qint64> taken, std::optional<qint64> selected)
     {
@@ -68,31 +75,14 @@ public:
     bool selected(int row) const { return m_selected == m_rows.at(row).id; }
     const QList<care::GoodsBrief> &rows() const { return m_rows; }
 
-    QImage thumb(const QString &url) const
-    {
-        if (url.isEmpty())
-            return {};
-        const auto it = m_images.constFind(url);
-        if (it != m_images.cend())
-            return *it;
-        auto *self = const_cast<GoodsPickModel *>(this);
-        self->m_images.insert(url, QImage());
-        NetImageLoader::instance().load(url, self, [self, url](const QImage &image) {
-            if (image.isNull())
-                return;
-            self->m_images.insert(url, image);
-            for (int i = 0; i < self->m_rows.size(); ++i)
-                if (self->m_rows.at(i).image == url)
-                    Q_EMIT self->dataChanged(self->index(i), self->index(i));
-        });
-        return {};
-    }
+    // Decoded for the row's box, kept within the loader's memory budget.
+    QImage thumb(const QString &url) const { return m_thumbs->image(url, QSizeF(kThumb, kThumb)); }
 
 private:
     QList<care::GoodsBrief> m_rows;
     QSet<qint64> m_taken;
     std::optional<qint64> m_selected;
-    QHash<QString, QImage> m_images;
+    NetThumbs *m_thumbs;
 };
 
 namespace {

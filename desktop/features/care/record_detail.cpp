@@ -382,30 +382,17 @@ QWidget *eventListView(QWidget *context, const ViewParams &)
 
 namespace {
 
-// The thumbnails of the painted rows, loaded once per address for the list's life.
-class ThumbCache : public QObject {
+// The thumbnails of the painted rows, decoded for their box and kept within the loader's
+// memory budget.
+class ThumbCache : public NetThumbs {
 public:
-    ThumbCache(QWidget *owner) : QObject(owner), m_owner(owner) {}
-    const QImage *get(const QString &url)
+    explicit ThumbCache(QWidget *owner)
+        : NetThumbs(owner, [owner = QPointer<QWidget>(owner)](const QString &) {
+              if (owner)
+                  owner->update();
+          })
     {
-        if (url.isEmpty())
-            return nullptr;
-        auto it = m_images.find(url);
-        if (it != m_images.end())
-            return it->isNull() ? nullptr : &*it;
-        m_images.insert(url, QImage());
-        QPointer<QWidget> owner(m_owner);
-        NetImageLoader::instance().load(url, this, [this, url, owner](const QImage &image) {
-            m_images.insert(url, image);
-            if (owner)
-                owner->update();
-        });
-        return nullptr;
     }
-
-private:
-    QWidget *m_owner;
-    QHash<QString, QImage> m_images;
 };
 
 void paintVaccineRow(QPainter &p, const QRectF &rect, const QJsonObject &row, bool isLast, ThumbCache *thumbs,
@@ -419,8 +406,9 @@ void paintVaccineRow(QPainter &p, const QRectF &rect, const QJsonObject &row, bo
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setClipPath(clip);
-    if (const QImage *img = thumbs->get(cat.value(QStringLiteral("thumb")).toString()))
-        p.drawImage(thumbRect, *img);
+    if (const QImage img = thumbs->image(cat.value(QStringLiteral("thumb")).toString(), thumbRect.size());
+        !img.isNull())
+        p.drawImage(thumbRect, img);
     else
         p.fillRect(thumbRect, AT::whiteA05);
     p.restore();

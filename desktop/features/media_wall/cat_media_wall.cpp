@@ -768,7 +768,9 @@ void CatMediaWall::renderInspector()
         strip->setSpacing(6);
         for (int i = 0; i < shown; ++i) {
             const MediaWallItem &item = chosen.at(i);
-            auto *img = new NetImg(NetImg::Settings{.url = item.thumbUrl.isEmpty() ? item.url : item.thumbUrl,
+            // A video without a thumbnail shows the placeholder, never its own address.
+            const QString thumb = item.thumbUrl.isEmpty() && !item.isVideo() ? item.url : item.thumbUrl;
+            auto *img = new NetImg(NetImg::Settings{.url = thumb,
                                                     .width = 40, .height = 40, .radius = 6});
             img->setFixedSize(40, 40);
             strip->addWidget(img);

@@ -198,7 +198,8 @@ private:
 
 QCoro::Task<> showVideoPlayer(QWidget *context, QString url, QString title, std::optional<MediaSaveSpec> save)
 {
-    if (!url.startsWith(QStringLiteral("http")))
+    // The player reads any address it is given, a local file too: only the web's are played.
+    if (!NetImageLoader::isWebAddress(url))
         co_return;
     auto showing = showDesktopDialog(context, [url, title, save](DialogRoute *route) -> QWidget * {
         auto *pane = new VideoPane(url, title, save, route);
@@ -219,7 +220,7 @@ QCoro::Task<> showMediaImages(QWidget *context, QStringList urls, int index, std
     }
     QList<int> kept;
     for (int i = 0; i < urls.size(); ++i) {
-        if (urls.at(i).startsWith(QStringLiteral("http")))
+        if (NetImageLoader::isWebAddress(urls.at(i)))
             kept.append(i);
     }
     const ImageViewerStart start = imageViewerStart(urls, index);
@@ -269,7 +270,7 @@ VideoTile::VideoTile(QString url, QString thumbUrl, int durationSeconds, std::op
                 return;
             self->m_cover = image;
             self->update();
-        });
+        }, NetThumbs::fitFor(QSizeF(size, size)));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
 #include "desktop/theme/at.h"
+#include "shared/core/utils/image_url.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,7 +22,10 @@ QString durationText(double seconds)
 
 } // namespace
 
-WallGrid::WallGrid(WallGridModel model, QWidget *parent) : QAbstractScrollArea(parent), m(std::move(model))
+WallGrid::WallGrid(WallGridModel model, QWidget *parent)
+    : QAbstractScrollArea(parent), m(std::move(model)), m_thumbs(new NetThumbs(this, [this](const QString &) {
+          viewport()->update();
+      }))
 {
     setObjectName(QStringLiteral("wallGrid"));
     setFrameShape(QFrame::NoFrame);
@@ -284,20 +288,15 @@ void WallGrid::click(QPointF point)
     viewport()->update();
 }
 
-QImage WallGrid::thumb(const QString &url)
+// The tile's picture, decoded for the tile and kept within the loader's memory budget. A
+// photo without a thumbnail shows its own picture (a sized copy where the host makes one);
+// a video without one shows the placeholder: its address is the video itself.
+QImage WallGrid::thumb(const MediaWallItem &item, QSizeF box)
 {
-    if (url.isEmpty())
-        return {};
-    if (const auto it = m_thumbs.constFind(url); it != m_thumbs.cend())
-        return *it;
-    if (!m_asked.contains(url)) {
-        m_asked.insert(url);
-        NetImageLoader::instance().load(url, this, [this, url](const QImage &image) {
-            m_thumbs.insert(url, image);
-            viewport()->update();
-        });
-    }
-    return {};
+    QString url = item.thumbUrl;
+    if (url.isEmpty() && !item.isVideo())
+        url = cdnThumbForBox(item.url, box.width(), box.height());
+    return m_thumbs->image(url, box);
 }
 
 void WallGrid::paintHeader(QPainter &p, int row, qreal y)
@@ -350,7 +349,7 @@ void WallGrid::paintTile(QPainter &p, int position, const QRectF &r)
     p.save();
     p.setClipPath(clip);
     p.fillRect(r, AT::card());
-    const QImage image = thumb(item.thumbUrl.isEmpty() ? item.url : item.thumbUrl);
+    const QImage image = thumb(item, r.size());
     if (!image.isNull()) {
         const QSizeF s = QSizeF(image.size()).scaled(r.size(), Qt::KeepAspectRatioByExpanding);
         p.drawImage(QRectF(r.center().x() - s.width() / 2, r.center().y() - s.height() / 2, s.width(), s.height()),

@@ -14,6 +14,8 @@
 #include <QSet>
 #include <QTimer>
 #include <functional>
+
+class NetThumbs;
 #include <optional>
 
 struct WallDay {
@@ -80,7 +82,7 @@ private:
     QRectF dayActionRect(int row) const;
     void paintHeader(QPainter &p, int row, qreal y);
     void paintTile(QPainter &p, int position, const QRectF &r);
-    QImage thumb(const QString &url);
+    QImage thumb(const MediaWallItem &item, QSizeF box);
 
     WallGridModel m;
     WallLayout m_layout;
@@ -102,6 +104,5 @@ private:
     bool m_pressIsDouble = false;
     bool m_suppressAfterDrag = false;
     std::optional<int> m_hovered;
-    QHash<QString, QImage> m_thumbs;
-    QSet<QString> m_asked;
+    NetThumbs *m_thumbs;
 };

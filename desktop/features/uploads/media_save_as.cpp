@@ -1,6 +1,7 @@
 #include "desktop/features/uploads/media_save_as.h"
 
 #include "desktop/kit/overlay/toast.h"
+#include "shared/core/net/api_client.h"
 #include "shared/core/text/text.h"
 
 #include <QDir>
@@ -81,7 +82,7 @@ QCoro::Task<> saveRemoteImage(QWidget *context, QString url, QString suggestedNa
         co_await qCoro(sent).waitForFinished();
         std::unique_ptr<QNetworkReply> reply(sent);
         if (reply->error() != QNetworkReply::NoError)
-            throw std::runtime_error(reply->errorString().toStdString());
+            throw std::runtime_error(ApiClient::replyErrorText(reply.get()).toStdString()); // no signed query
         const QByteArray bytes = reply->readAll();
         if (bytes.isEmpty())
             throw std::runtime_error("下载到的内容是空的");

@@ -4,6 +4,7 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "desktop/theme/motion_clock.h"
+#include "shared/core/text/text.h"
 #include "shared/core/utils/image_url.h"
 
 #include <QBuffer>
@@ -21,13 +22,96 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <QThreadPool>
+#include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 namespace {
 const NetImgStyle kStyle;
-constexpr qint64 kMemoryBudget = 64ll * 1024 * 1024;
+
+// The size to decode a picture of `size` at: just covering `fit` (never enlarged), or
+// within `maxSide` when there is no fit. An empty result keeps the picture's own size.
+QSize decodeSizeOf(QSize size, QSize fit, int maxSide)
+{
+    if (!size.isValid() || size.isEmpty())
+        return {};
+    QSize want;
+    if (fit.isValid() && !fit.isEmpty()) {
+        want = size.scaled(fit, Qt::KeepAspectRatioByExpanding);
+        // A long strip covering a small box would still be huge: keep it within four boxes.
+        if (want.width() > 4 * fit.width() || want.height() > 4 * fit.height())
+            want = size.scaled(fit * 4, Qt::KeepAspectRatio);
+    } else {
+        want = size.scaled(QSize(maxSide, maxSide), Qt::KeepAspectRatio);
+    }
+    want = want.expandedTo(QSize(1, 1));
+    if (want.width() >= size.width() && want.height() >= size.height())
+        return {};
+    return want;
+}
+
+QImage decode(QIODevice *device, QSize fit)
+{
+    QImageReader reader(device);
+    reader.setAutoTransform(true);
+    // The scaled size applies before the picture is turned upright.
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    const QSize box = turned ? fit.transposed() : fit;
+    const QSize want = decodeSizeOf(reader.size(), box, NetImageLoader::kMaxSide);
+    if (want.isValid())
+        reader.setScaledSize(want);
+    QImage image = reader.read();
+    if (image.isNull())
+        return image;
+    // A format that does not tell its size before reading is scaled after it.
+    const QSize after = decodeSizeOf(image.size(), fit, NetImageLoader::kMaxSide);
+    if (after.isValid())
+        image = image.scaled(after, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+QImage decodeBytes(const QByteArray &bytes, QSize fit)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return decode(&buffer, fit);
+}
+
+// Written to a side file and renamed, so a cut write never leaves half a picture.
+bool storeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(bytes);
+    return file.commit();
+}
+
+// Deletes the files used longest ago until the folder holds at most `budget` bytes.
+void trimFolder(const QString &folder, qint64 budget)
+{
+    QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden);
+    qint64 total = 0;
+    for (const QFileInfo &f : files)
+        total += f.size();
+    if (total <= budget)
+        return;
+    std::sort(files.begin(), files.end(),
+              [](const QFileInfo &a, const QFileInfo &b) { return a.lastModified() < b.lastModified(); });
+    for (const QFileInfo &f : files) {
+        if (total <= budget * 3 / 4)
+            break;
+        if (QFile::remove(f.absoluteFilePath()))
+            total -= f.size();
+    }
+}
+
 } // namespace
 
 NetImageLoader &NetImageLoader::instance()
@@ -36,14 +120,55 @@ NetImageLoader &NetImageLoader::instance()
     return *loader;
 }
 
-NetImageLoader::NetImageLoader() : m_nam(new QNetworkAccessManager(this))
+NetImageLoader::NetImageLoader() : m_nam(new QNetworkAccessManager(this)) {}
+
+void NetImageLoader::decodeLater(std::function<QImage()> work, std::function<void(const QImage &)> then)
 {
+    m_queue.append([this, work = std::move(work), then = std::move(then)] {
+        ++m_decoding;
+        auto *watcher = new QFutureWatcher<QImage>(this);
+        connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, then] {
+            watcher->deleteLater();
+            --m_decoding;
+            then(watcher->result());
+            startDecodes();
+        });
+        watcher->setFuture(QtConcurrent::run(work));
+    });
+    startDecodes();
+}
+
+void NetImageLoader::startDecodes()
+{
+    // Two decodes at a time: each may hold a full-size picture for a moment.
+    while (m_decoding < kDecodesAtOnce && !m_queue.isEmpty())
+        m_queue.takeFirst()();
+}
+
+bool NetImageLoader::isWebAddress(const QString &url)
+{
+    const QUrl u(text::trim(url));
+    const QString scheme = u.scheme().toLower();
+    return u.isValid() && (scheme == u"http" || scheme == u"https") && !u.host().isEmpty();
+}
+
+QString NetImageLoader::keyOf(const QString &url, QSize fit)
+{
+    if (!fit.isValid() || fit.isEmpty())
+        return url;
+    return url + QStringLiteral("\n") + QString::number(fit.width()) + u'x' + QString::number(fit.height());
 }
 
 void NetImageLoader::clearMemory()
 {
     m_memory.clear();
     m_memoryBytes = 0;
+}
+
+void NetImageLoader::setMemoryBudget(qint64 bytes)
+{
+    m_memoryBudget = std::max<qint64>(0, bytes);
+    trimMemory(m_memoryBudget);
 }
 
 QString NetImageLoader::diskFolder() const
@@ -56,6 +181,13 @@ QString NetImageLoader::diskFolder() const
 void NetImageLoader::setDiskFolder(const QString &folder)
 {
     m_diskFolder = folder;
+    m_storedSinceTrim = -1;
+}
+
+void NetImageLoader::setDiskBudget(qint64 bytes)
+{
+    m_diskBudget = std::max<qint64>(0, bytes);
+    m_storedSinceTrim = -1;
 }
 
 QString NetImageLoader::diskPath(const QString &url) const
@@ -65,107 +197,218 @@ QString NetImageLoader::diskPath(const QString &url) const
     return diskFolder() + QLatin1Char('/') + QString::fromLatin1(digest);
 }
 
-namespace {
-
-QImage decode(const QByteArray &bytes)
+void NetImageLoader::clearDisk()
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    return reader.read();
+    ++m_generation;
+    clearMemory();
+    m_storedSinceTrim = -1;
+    // The folder's files are removed on the disk worker, after what it is writing now.
+    const QString folder = diskFolder();
+    (void)QtConcurrent::run([folder] {
+        const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden);
+        for (const QFileInfo &f : files)
+            QFile::remove(f.absoluteFilePath());
+    });
 }
 
-// Written to a side file and renamed, so a cut write never leaves half a picture.
-void storeBytes(const QString &path, const QByteArray &bytes)
+void NetImageLoader::waitForDisk()
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    QThreadPool::globalInstance()->waitForDone();
+}
+
+void NetImageLoader::noteStored(qint64 bytes)
+{
+    // The folder is measured once a run and then whenever an eighth of the budget was added.
+    if (m_storedSinceTrim >= 0) {
+        m_storedSinceTrim += bytes;
+        if (m_storedSinceTrim < m_diskBudget / 8)
+            return;
+    }
+    m_storedSinceTrim = 0;
+    const QString folder = diskFolder();
+    const qint64 budget = m_diskBudget;
+    (void)QtConcurrent::run([folder, budget] { trimFolder(folder, budget); });
+}
+
+QImage NetImageLoader::cached(const QString &url, QSize fit)
+{
+    const auto it = m_memory.find(keyOf(url, fit));
+    if (it == m_memory.end())
+        return {};
+    it->used = ++m_clock;
+    return it->image;
+}
+
+void NetImageLoader::trimMemory(qint64 budget)
+{
+    while (m_memoryBytes > budget && !m_memory.isEmpty()) {
+        auto oldest = m_memory.begin();
+        for (auto it = m_memory.begin(); it != m_memory.end(); ++it) {
+            if (it->used < oldest->used)
+                oldest = it;
+        }
+        m_memoryBytes -= oldest->image.sizeInBytes();
+        m_memory.erase(oldest);
+    }
+}
+
+void NetImageLoader::keep(const QString &key, const QImage &image)
+{
+    const qint64 size = image.sizeInBytes();
+    // A picture larger than a quarter of the budget would push out everything else.
+    if (size > m_memoryBudget / 4)
         return;
-    file.write(bytes);
-    file.commit();
+    if (const auto it = m_memory.find(key); it != m_memory.end()) {
+        m_memoryBytes -= it->image.sizeInBytes();
+        m_memory.erase(it);
+    }
+    trimMemory(m_memoryBudget - size);
+    m_memory.insert(key, Entry{image, ++m_clock});
+    m_memoryBytes += size;
 }
 
-} // namespace
-
-void NetImageLoader::load(const QString &url, QObject *context, std::function<void(const QImage &)> done)
+void NetImageLoader::load(const QString &url, QObject *context, std::function<void(const QImage &)> done, QSize fit)
 {
-    if (const auto it = m_memory.constFind(url); it != m_memory.constEnd()) {
-        const QImage image = *it;
+    if (!isWebAddress(url)) {
+        QMetaObject::invokeMethod(
+            context, [done = std::move(done)] { done(QImage()); }, Qt::QueuedConnection);
+        return;
+    }
+    const QString key = keyOf(url, fit);
+    if (const QImage image = cached(url, fit); !image.isNull()) {
         QMetaObject::invokeMethod(
             context, [image, done = std::move(done)] { done(image); }, Qt::QueuedConnection);
         return;
     }
-    auto &waiting = m_waiting[url];
+    auto &waiting = m_waiting[key];
     waiting.append({QPointer<QObject>(context), std::move(done)});
     if (waiting.size() > 1)
         return; // joined a request in flight
     // The disk first, read and decoded on a worker; a missing or damaged file goes to the network.
     const QString path = diskPath(url);
-    auto *watcher = new QFutureWatcher<QImage>(this);
-    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, url, path] {
-        watcher->deleteLater();
-        const QImage image = watcher->result();
+    const quint64 generation = m_generation;
+    const qint64 cap = fit.isEmpty() ? kBodyCap : kThumbBodyCap;
+    decodeLater([path, fit, cap] {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || file.size() > cap)
+            return QImage();
+        QImage image = decode(&file, fit);
+        file.close();
+        // A use keeps the file from the trim's oldest ones.
+        if (!image.isNull() && file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly)) {
+            file.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
+            file.close();
+        }
+        return image;
+    }, [this, key, url, path, fit, generation](const QImage &image) {
         if (!image.isNull()) {
-            finish(url, image);
+            finish(key, image, generation);
             return;
         }
         QFile::remove(path);
-        fetch(url);
+        fetch(url, fit);
     });
-    watcher->setFuture(QtConcurrent::run([path] {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return QImage();
-        return decode(file.readAll());
-    }));
 }
 
-void NetImageLoader::fetch(const QString &url)
+void NetImageLoader::fetch(const QString &url, QSize fit)
 {
     ++m_requests;
+    const QString key = keyOf(url, fit);
+    const quint64 generation = m_generation;
+    const qint64 cap = fit.isEmpty() ? kBodyCap : kThumbBodyCap;
     QNetworkRequest request{QUrl(url)};
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply *reply = m_nam->get(request);
+    // A body past the cap is cut off as soon as its length or its bytes say so.
+    auto tooLarge = std::make_shared<bool>(false);
+    const auto check = [reply, cap, tooLarge](qint64 received, qint64 total) {
+        if (!*tooLarge && (received > cap || total > cap)) {
+            *tooLarge = true;
+            reply->abort();
+        }
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, check] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid())
+            check(0, length.toLongLong());
+    });
+    connect(reply, &QNetworkReply::downloadProgress, this, check);
     const QString path = diskPath(url);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, url, path] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, key, path, fit, generation, tooLarge] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() != QNetworkReply::NoError || status >= 400) {
-            finish(url, QImage());
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (*tooLarge || reply->error() != QNetworkReply::NoError || status >= 400) {
+            finish(key, QImage(), generation);
             return;
         }
         const QByteArray bytes = reply->readAll();
-        auto *watcher = new QFutureWatcher<QImage>(this);
-        connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, url] {
-            watcher->deleteLater();
-            finish(url, watcher->result());
-        });
-        watcher->setFuture(QtConcurrent::run([bytes, path] {
-            QImage image = decode(bytes);
+        // Qt 6.4 can report a body cut short as a success.
+        if (length.isValid() && bytes.size() < length.toLongLong()) {
+            finish(key, QImage(), generation);
+            return;
+        }
+        const bool store = generation == m_generation;
+        decodeLater([bytes, path, fit, store] {
+            QImage image = decodeBytes(bytes, fit);
             // Only pictures that decode are kept.
-            if (!image.isNull())
+            if (!image.isNull() && store)
                 storeBytes(path, bytes);
             return image;
-        }));
+        }, [this, key, generation, size = bytes.size()](const QImage &image) {
+            if (!image.isNull() && generation == m_generation)
+                noteStored(size);
+            finish(key, image, generation);
+        });
     });
 }
 
-void NetImageLoader::finish(const QString &url, const QImage &image)
+void NetImageLoader::finish(const QString &key, const QImage &image, quint64 generation)
 {
-    if (!image.isNull()) {
-        if (m_memoryBytes + image.sizeInBytes() > kMemoryBudget)
-            clearMemory();
-        m_memory.insert(url, image);
-        m_memoryBytes += image.sizeInBytes();
-    }
-    const auto waiting = m_waiting.take(url);
+    if (!image.isNull() && generation == m_generation)
+        keep(key, image);
+    const auto waiting = m_waiting.take(key);
     for (const auto &[context, done] : waiting) {
         if (context)
             done(image);
     }
+}
+
+QSize NetThumbs::fitFor(QSizeF box)
+{
+    // Twice the box, rounded up to a step of 32 so that small changes of a tile's size reuse
+    // the decoded picture.
+    const auto side = [](qreal v) { return std::max(32, int(std::ceil(v * 2 / 32)) * 32); };
+    return QSize(side(box.width()), side(box.height()));
+}
+
+NetThumbs::NetThumbs(QObject *parent, std::function<void(const QString &)> arrived)
+    : QObject(parent), m_arrived(std::move(arrived))
+{
+}
+
+QImage NetThumbs::image(const QString &url, QSizeF box)
+{
+    if (url.isEmpty() || m_failed.contains(url))
+        return {};
+    const QSize fit = fitFor(box);
+    NetImageLoader &loader = NetImageLoader::instance();
+    if (const QImage image = loader.cached(url, fit); !image.isNull())
+        return image;
+    if (m_pending.contains(url))
+        return {};
+    m_pending.insert(url);
+    QPointer<NetThumbs> self(this);
+    loader.load(url, this, [self, url](const QImage &image) {
+        if (!self)
+            return;
+        self->m_pending.remove(url);
+        if (image.isNull())
+            self->m_failed.insert(url);
+        if (self->m_arrived)
+            self->m_arrived(url);
+    }, fit);
+    return {};
 }
 
 NetImg::NetImg(Settings settings, QWidget *parent) : QWidget(parent), m_s(std::move(settings))
@@ -178,7 +421,7 @@ NetImg::NetImg(Settings settings, QWidget *parent) : QWidget(parent), m_s(std::m
         lay->setContentsMargins(0, 0, 0, 0);
         lay->addWidget(m_s.placeholder);
     }
-    if (!m_s.url.startsWith(QLatin1String("http"))) {
+    if (!NetImageLoader::isWebAddress(m_s.url)) {
         setState(State::Placeholder);
         return;
     }
@@ -189,12 +432,15 @@ NetImg::NetImg(Settings settings, QWidget *parent) : QWidget(parent), m_s(std::m
             update();
     });
     QPointer<NetImg> self(this);
+    // A box of known size gets a picture decoded for it; one that grows with its layout
+    // gets the picture within the loader's largest side.
+    const QSize fit = m_s.width && m_s.height ? NetThumbs::fitFor(QSizeF(*m_s.width, *m_s.height)) : QSize();
     NetImageLoader::instance().load(m_displayUrl, this, [self](const QImage &image) {
         if (!self)
             return;
         self->m_image = image;
         self->setState(image.isNull() ? State::Placeholder : State::Shown);
-    });
+    }, fit);
 }
 
 void NetImg::setState(State s)

@@ -355,7 +355,7 @@ qreal eased(qreal amount, bool on)
 
 bool isWebAddress(const QString &url)
 {
-    return url.startsWith(QLatin1String("http"));
+    return NetImageLoader::isWebAddress(url);
 }
 
 qreal rowHeight(ListDensity density)
@@ -717,7 +717,7 @@ const QImage *RowPictures::picture(const QString &url, qreal box)
         else
             m_images.insert(display, image);
         Q_EMIT arrived();
-    });
+    }, NetThumbs::fitFor(QSizeF(box, box)));
     return nullptr;
 }
 

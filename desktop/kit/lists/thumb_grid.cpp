@@ -46,7 +46,7 @@ QVariant ThumbGridModel::data(const QModelIndex &index, int role) const
 
 QImage ThumbGridModel::picture(const QString &url, QSize box) const
 {
-    if (!url.startsWith(QLatin1String("http")))
+    if (!NetImageLoader::isWebAddress(url))
         return {};
     if (auto it = m_pictures.constFind(url); it != m_pictures.constEnd())
         return *it;
@@ -58,7 +58,7 @@ QImage ThumbGridModel::picture(const QString &url, QSize box) const
             self->m_pictures.insert(url, img);
             if (!self->m_items.isEmpty())
                 Q_EMIT self->dataChanged(self->index(0), self->index(int(self->m_items.size()) - 1));
-        });
+        }, NetThumbs::fitFor(QSizeF(box)));
     }
     return {};
 }

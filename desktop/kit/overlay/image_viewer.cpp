@@ -56,7 +56,7 @@ ImageViewerStart imageViewerStart(const QStringList &urls, int initialIndex)
     ImageViewerStart s;
     int start = -1;
     for (int i = 0; i < urls.size(); ++i) {
-        if (!urls.at(i).startsWith(QLatin1String("http")))
+        if (!NetImageLoader::isWebAddress(urls.at(i)))
             continue;
         if (i == initialIndex)
             start = int(s.urls.size());

@@ -3,6 +3,7 @@
 #include "shared/core/text/text.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -57,20 +58,53 @@ double RxUnit::defaultStep(const QString &unit)
     return 1;
 }
 
+bool RxUnit::showsStep(const QString &unit, double step)
+{
+    const QString u = normalize(unit);
+    if (u != u"片" && u != u"包")
+        return true;
+    const double quarters = step * 4;
+    return std::isfinite(quarters) && quarters > 0 && std::fabs(quarters - std::round(quarters)) < 1e-9;
+}
+
+namespace {
+
+// Whole and quarters of an amount of 片 or 包, as printed.
+std::pair<double, int> quartersOf(double amount)
+{
+    double whole = std::floor(amount + 0.000000001);
+    double quarters = std::floor((amount - whole) * 4 + 0.5);
+    if (quarters >= 4) {
+        quarters = 0;
+        whole += 1;
+    }
+    return {whole, (quarters >= 1 && quarters <= 3) ? int(quarters) : 0};
+}
+
+} // namespace
+
+double RxFormat::shownAmount(const QString &unit, double amount)
+{
+    const QString u = RxUnit::normalize(unit);
+    if (u == u"片" || u == u"包") {
+        const auto [whole, q] = quartersOf(amount);
+        return whole + q / 4.0;
+    }
+    if (u == u"ml")
+        return roundTo(amount, 10);
+    if (u == u"粒" || u == u"滴" || u == u"支")
+        return std::floor(amount + 0.5);
+    return roundTo(amount, 100);
+}
+
 QString RxFormat::dose(const QString &unit, double amount)
 {
     const QString u = RxUnit::normalize(unit);
     const QString suffix = u.isEmpty() ? QString() : u' ' + u;
     if (u == u"片" || u == u"包") {
-        double whole = std::floor(amount + 0.000000001);
-        double quarters = std::floor((amount - whole) * 4 + 0.5);
-        if (quarters >= 4) {
-            quarters = 0;
-            whole += 1;
-        }
+        const auto [whole, q] = quartersOf(amount);
         static const QString fractions[] = {QString(), QStringLiteral("1/4"), QStringLiteral("1/2"),
                                             QStringLiteral("3/4")};
-        const int q = (quarters >= 1 && quarters <= 3) ? int(quarters) : 0;
         QString body;
         if (whole != 0 && q != 0)
             body = wholeText(whole) + QStringLiteral(" 又 ") + fractions[q];

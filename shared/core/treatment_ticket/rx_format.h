@@ -14,6 +14,9 @@ public:
     static QString normalize(const QString &unit);
     // The smallest amount of a (normalised) unit that can be given.
     static double defaultStep(const QString &unit);
+    // Whether the printed dose can show every multiple of `step` of a unit: 片 and 包 print
+    // quarters, so their step must be a whole number of quarters (0.1 片 cannot be printed).
+    static bool showsStep(const QString &unit, double step);
 };
 
 class RxFormat {
@@ -23,6 +26,9 @@ public:
     // An amount of a unit as printed: quarters for 片 and 包, one decimal for ml,
     // whole numbers for 粒, 滴 and 支, at most two decimals otherwise.
     static QString dose(const QString &unit, double amount);
+    // The amount `dose` prints, as a number (0.8 片 prints as 3/4 片: 0.75), so that the
+    // milligrams of a line are those of the amount on paper.
+    static double shownAmount(const QString &unit, double amount);
     // A weight with exactly two decimals (3.2 gives "3.20").
     static QString kg(double weight);
     // One decimal, none for a whole result (17.0 gives "17").

@@ -1,5 +1,6 @@
 #include "shared/core/treatment_ticket/ticket_blocks.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -29,15 +30,46 @@ std::unique_ptr<QTextLayout> makeLayout(const QString &text, const Style &style,
 
 class TextBlock : public Block {
 public:
-    TextBlock(QString text, Style style, Align align) : m_text(std::move(text)), m_style(style), m_align(align) {}
+    TextBlock(QString text, Style style, Align align, int maxLines, QString tail)
+        : m_text(std::move(text)), m_tail(std::move(tail)), m_style(style), m_align(align), m_maxLines(maxLines)
+    {
+    }
 
     double measure(double width) override
     {
-        m_layout = makeLayout(m_text, m_style, m_align == Align::center ? Qt::AlignHCenter : Qt::AlignLeft, true);
+        // One line more than allowed tells a text that needs more.
+        const double y = layOut(m_text + m_tail, width, m_maxLines > 0 ? m_maxLines + 1 : -1);
+        if (m_maxLines <= 0 || m_layout->lineCount() <= m_maxLines)
+            return y;
+        // Too many lines: the lines before the last one allowed stay, and the rest is cut to
+        // that line's width with an ellipsis.
+        const QTextLine last = m_layout->lineAt(m_maxLines - 1);
+        const QString kept = m_text.left(last.textStart());
+        const QFontMetricsF metrics(fontOf(m_style), measureDevice());
+        const double room = width - metrics.horizontalAdvance(m_tail);
+        QString rest = metrics.elidedText(m_text.mid(last.textStart()), Qt::ElideRight, std::max(1.0, room));
+        if (!rest.endsWith(QChar(0x2026)))
+            rest += QChar(0x2026);
+        return layOut(kept + rest + m_tail, width, m_maxLines);
+    }
+
+    void paint(QPainter &p, QPointF origin) const override
+    {
+        if (!m_layout)
+            return;
+        p.setPen(Qt::black);
+        m_layout->draw(&p, origin);
+    }
+
+private:
+    // Lays out at most `limit` lines (all when negative); gives the height.
+    double layOut(const QString &text, double width, int limit)
+    {
+        m_layout = makeLayout(text, m_style, m_align == Align::center ? Qt::AlignHCenter : Qt::AlignLeft, true);
         const double box = m_style.size * m_style.lineHeight;
         double y = 0;
         m_layout->beginLayout();
-        for (;;) {
+        for (int n = 0; limit < 0 || n < limit; ++n) {
             QTextLine line = m_layout->createLine();
             if (!line.isValid())
                 break;
@@ -50,18 +82,11 @@ public:
         return std::max(y, box);
     }
 
-    void paint(QPainter &p, QPointF origin) const override
-    {
-        if (!m_layout)
-            return;
-        p.setPen(Qt::black);
-        m_layout->draw(&p, origin);
-    }
-
-private:
     QString m_text;
+    QString m_tail;
     Style m_style;
     Align m_align;
+    int m_maxLines = 0;
     std::unique_ptr<QTextLayout> m_layout;
 };
 
@@ -358,9 +383,9 @@ QPaintDevice *measureDevice()
     return &device;
 }
 
-BlockPtr para(const QString &t, Style style, Align align)
+BlockPtr para(const QString &t, Style style, Align align, int maxLines, const QString &tail)
 {
-    return std::make_shared<TextBlock>(t, style, align);
+    return std::make_shared<TextBlock>(t, style, align, maxLines, tail);
 }
 
 BlockPtr fitText(const QString &t, Style style, Align align)

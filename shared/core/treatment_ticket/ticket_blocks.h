@@ -45,8 +45,11 @@ using BlockPtr = std::shared_ptr<Block>;
 
 enum class Align { left, center };
 
-// Wrapping text; "\n" breaks lines.
-BlockPtr para(const QString &text, Style style, Align align = Align::left);
+// Wrapping text; "\n" breaks lines. With `maxLines` above 0, a text that needs more lines is
+// cut at the end of the last one with "…" (a name without break points stays readable
+// instead of shrinking the whole label); `tail` follows the text and is never cut.
+BlockPtr para(const QString &text, Style style, Align align = Align::left, int maxLines = 0,
+              const QString &tail = {});
 // One line that never wraps; shrunk uniformly when wider than its cell.
 BlockPtr fitText(const QString &text, Style style, Align align = Align::left);
 BlockPtr gap(double height);

@@ -30,6 +30,64 @@ QString sexMark(const TreatmentTicketCat &cat)
 }
 } // namespace
 
+QString plain(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    bool rtl = false;
+    for (const QChar c : text::replaceLoneSurrogates(text)) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7f || (u >= 0x80 && u <= 0x9f) || u == 0x2028 || u == 0x2029) {
+            out.append(u' ');
+            continue;
+        }
+        // LRM, RLM, ALM, the embeddings and overrides (LRE … RLO) and the isolates (LRI … PDI).
+        if (u == 0x200e || u == 0x200f || u == 0x061c || (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069))
+            continue;
+        const QChar::Direction d = c.direction();
+        if (d == QChar::DirR || d == QChar::DirAL)
+            rtl = true;
+        out.append(c);
+    }
+    if (rtl)
+        return QChar(0x2068) + out + QChar(0x2069);
+    return out;
+}
+
+namespace {
+std::optional<QString> plainOpt(const std::optional<QString> &text)
+{
+    return text ? std::optional<QString>(ticket_copy::plain(*text)) : std::nullopt;
+}
+} // namespace
+
+TreatmentTicket plain(const TreatmentTicket &ticket)
+{
+    TreatmentTicket t = ticket;
+    t.title = plain(t.title);
+    t.recipeName = plainOpt(t.recipeName);
+    t.reason = plainOpt(t.reason);
+    t.merchantName = plainOpt(t.merchantName);
+    t.ownerName = plainOpt(t.ownerName);
+    for (QString &label : t.times)
+        label = plain(label);
+    t.note = plainOpt(t.note);
+    t.tail = plainOpt(t.tail);
+    for (TreatmentTicketCat &c : t.cats) {
+        c.name = plain(c.name);
+        c.catNo = plainOpt(c.catNo);
+        c.feature = plainOpt(c.feature);
+        c.room = plainOpt(c.room);
+        for (RxItem &r : c.rx) {
+            r.name = plain(r.name);
+            r.spec = plainOpt(r.spec);
+            r.dose = plain(r.dose);
+            r.use = plainOpt(r.use);
+        }
+    }
+    return t;
+}
+
 QString head(const TreatmentTicketCat &cat, bool withRoom)
 {
     const QString base = cat.name + sexMark(cat);
@@ -167,6 +225,18 @@ namespace {
 
 using namespace ticket_copy;
 
+// A cat's name takes at most two lines; a longer one is cut with an ellipsis.
+constexpr int kHeadLines = 2;
+
+// The cat's heading, held to two lines; the sex mark stays when the name is cut.
+BlockPtr headBlock(const TreatmentTicketCat &c, Style style, bool withRoom = true)
+{
+    const QString mark = sexMark(c);
+    QString text = head(c, withRoom);
+    text.chop(mark.size());
+    return para(text, style, Align::left, kHeadLines, mark);
+}
+
 Style st(double size, bool bold = false, double lh = 1.45)
 {
     return Style{size, bold, lh};
@@ -252,7 +322,7 @@ BlockPtr roll58(const TicketEntry &e)
     const TreatmentTicket &t = *e.ticket;
     const TreatmentTicketCat &c = e.cat();
     std::vector<BlockPtr> v;
-    v.push_back(para(head(c), st(14, true, 1.3)));
+    v.push_back(headBlock(c, st(14, true, 1.3)));
     addIf(v, idLine(c), st(10));
     if (c.zero) {
         v.push_back(gap(16));
@@ -286,7 +356,7 @@ BlockPtr label(const TicketEntry &e)
     const TreatmentTicketCat &c = e.cat();
     const Style small = st(8.4, false, 1.35);
     std::vector<BlockPtr> v;
-    v.push_back(para(head(c), st(13, true, 1.25)));
+    v.push_back(headBlock(c, st(13, true, 1.25)));
     addIf(v, idLine(c), small);
     if (c.zero) {
         v.push_back(gap(12));
@@ -314,7 +384,7 @@ BlockPtr a4Cell(const TicketEntry &e)
     const TreatmentTicket &t = *e.ticket;
     const TreatmentTicketCat &c = e.cat();
     std::vector<BlockPtr> v;
-    v.push_back(para(head(c), st(22, true, 1.3)));
+    v.push_back(headBlock(c, st(22, true, 1.3)));
     addIf(v, idLine(c), st(14.5));
     const auto w = kg(c);
     v.push_back(para(w ? QString(*w + QStringLiteral(" · ") + t.heading()) : t.heading(), st(14.5)));
@@ -371,7 +441,7 @@ BlockPtr roomRow(const TicketEntry &e, bool showTicket)
     const TreatmentTicketCat &c = e.cat();
     const Style small = st(12, false, 1.35);
 
-    std::vector<BlockPtr> cat{para(head(c, false), st(14, true, 1.35))};
+    std::vector<BlockPtr> cat{headBlock(c, st(14, true, 1.35), false)};
     for (const std::optional<QString> &s : {c.catNo, c.feature}) {
         const QString line = s ? text::trim(*s) : QString();
         if (!line.isEmpty())
@@ -459,7 +529,29 @@ BlockPtr contentOf(const TicketPage &page)
 
 } // namespace
 
-TreatmentTicketView::TreatmentTicketView(TicketPage page) : m_page(std::move(page)), m_content(contentOf(m_page)) {}
+namespace {
+// The page with its tickets' service texts made plain, each ticket once.
+TicketPage plainPage(TicketPage page)
+{
+    QHash<const TreatmentTicket *, std::shared_ptr<const TreatmentTicket>> done;
+    for (TicketEntry &e : page.entries) {
+        if (!e.ticket)
+            continue;
+        auto &copy = done[e.ticket.get()];
+        if (!copy)
+            copy = std::make_shared<const TreatmentTicket>(ticket_copy::plain(*e.ticket));
+        e.ticket = copy;
+    }
+    if (page.room)
+        page.room = ticket_copy::plain(*page.room);
+    return page;
+}
+} // namespace
+
+TreatmentTicketView::TreatmentTicketView(TicketPage page)
+    : m_page(plainPage(std::move(page))), m_content(contentOf(m_page))
+{
+}
 
 TreatmentTicketView::~TreatmentTicketView() = default;
 TreatmentTicketView::TreatmentTicketView(TreatmentTicketView &&) noexcept = default;

@@ -38,6 +38,12 @@ private:
 
 // The text pieces of tickets; a piece that gives nothing is left out.
 namespace ticket_copy {
+// Service text as it may go on paper: control characters (CR and LF too) become blanks,
+// bidirectional embeddings, overrides, isolates and marks are taken out, and a text that
+// holds right-to-left letters is isolated (FSI … PDI) so it cannot reorder what is around it.
+QString plain(const QString &text);
+// The ticket with every text of the service made `plain`.
+TreatmentTicket plain(const TreatmentTicket &ticket);
 QString head(const TreatmentTicketCat &cat, bool withRoom = true);
 std::optional<QString> idLine(const TreatmentTicketCat &cat);
 std::optional<QString> weightLine(const TreatmentTicketCat &cat);

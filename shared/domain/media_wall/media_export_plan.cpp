@@ -52,10 +52,13 @@ QString cleaned(const QString &name)
 bool isReservedBase(const QString &base)
 {
     const QString b = base.toUpper();
-    if (b == u"CON" || b == u"PRN" || b == u"AUX" || b == u"NUL")
+    if (b == u"CON" || b == u"PRN" || b == u"AUX" || b == u"NUL" || b == u"CONIN$" || b == u"CONOUT$")
         return true;
-    if (b.size() == 4 && (b.startsWith(u"COM") || b.startsWith(u"LPT")) && b.at(3) >= u'1' && b.at(3) <= u'9')
-        return true;
+    // Windows reads the superscript digits ¹ ² ³ as ports too.
+    if (b.size() == 4 && (b.startsWith(u"COM") || b.startsWith(u"LPT"))) {
+        const QChar d = b.at(3);
+        return (d >= u'1' && d <= u'9') || d == u'\u00B9' || d == u'\u00B2' || d == u'\u00B3';
+    }
     return false;
 }
 
@@ -69,15 +72,23 @@ QString unreserved(const QString &name)
     return base + u'_' + (dot < 0 ? QString() : name.mid(dot));
 }
 
-// At most `n` UTF-16 units without splitting a surrogate pair.
-QString cutTo(const QString &s, qsizetype n)
+// At most `n` UTF-16 units and `bytes` UTF-8 bytes, without splitting a code point.
+QString cutTo(const QString &s, qsizetype n, qsizetype bytes = kMaxNameBytes)
 {
-    if (s.size() <= n)
-        return s;
-    qsizetype cut = std::max<qsizetype>(0, n);
-    if (cut > 0 && s.at(cut - 1).isHighSurrogate())
-        --cut;
-    return s.left(cut);
+    qsizetype units = 0;
+    qsizetype used = 0;
+    while (units < s.size()) {
+        const char16_t c = s.at(units).unicode();
+        const bool pair = QChar::isHighSurrogate(c) && units + 1 < s.size() && s.at(units + 1).isLowSurrogate();
+        // A lone half is written as U+FFFD: three bytes.
+        const qsizetype width = pair ? 4 : c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+        const qsizetype size = pair ? 2 : 1;
+        if (units + size > n || used + width > bytes)
+            break;
+        units += size;
+        used += width;
+    }
+    return s.left(units);
 }
 
 QString dropTrailingDots(QString s)
@@ -165,10 +176,11 @@ QString safeFileName(const QString &name, const QString &url, bool isVideo)
         out += u'.' + ext;
     }
     out = unreserved(out);
-    if (out.size() > kMaxNameLength) {
+    if (out.size() > kMaxNameLength || out.toUtf8().size() > kMaxNameBytes) {
         const qsizetype dot = out.lastIndexOf(u'.');
         const QString tail = out.mid(dot); // ".ext"
-        QString base = dropTrailingDots(cutTo(out.left(dot), kMaxNameLength - tail.size()));
+        QString base = dropTrailingDots(
+            cutTo(out.left(dot), kMaxNameLength - tail.size(), kMaxNameBytes - tail.toUtf8().size()));
         if (base.isEmpty())
             base = QStringLiteral("cat");
         out = base + tail;

@@ -53,6 +53,9 @@ struct ManifestRow {
 namespace mediaexport {
 
 inline constexpr int kMaxNameLength = 120;
+// Linux and macOS allow 255 bytes a name: a name leaves room for the download's ".part"
+// and for the "_2" ... of `uniqueName`.
+inline constexpr int kMaxNameBytes = 255 - 5 - 10;
 inline constexpr int kMaxTicketEntries = 1000;
 
 QList<ExportPlanEntry> planExport(const QList<MediaWallItem> &items, bool byMonth, const QString &catName, bool raw);
@@ -94,7 +97,8 @@ QString dayTextOf(const std::optional<QDate> &day);
 
 // The folder name rule: separators, reserved characters and control characters
 // become "_", the ends are trimmed, trailing dots and spaces dropped, a reserved
-// device name gets "_" after its base, the length is capped; "cat" when nothing is left.
+// device name gets "_" after its base, the length is capped (in UTF-16 units and in UTF-8
+// bytes); "cat" when nothing is left.
 QString exportFolderName(const QString &name);
 // The same rule for a file name, which also keeps (or gains) a media extension:
 // when the name has none, the extension of `url` (when it is a media one) or

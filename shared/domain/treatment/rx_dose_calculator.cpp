@@ -125,18 +125,26 @@ RxItem RxDoseCalculator::compute(const RxDoseInput &in)
     if (!in.mgPerKg || !(*in.mgPerKg > 0))
         return zeroLine(line, QStringLiteral("方子没填量"));
 
+    const QString cannot = QStringLiteral("算不出量 · 改用液体或问兽医");
     const double strength = *in.strengthMg;
     const double prescribed = kg * *in.mgPerKg;
     const double units = prescribed / strength;
     const double step = stepOf(unit, in.minStep);
     const double steps = std::floor(units / step + 0.5);
-    const double amount = steps * step;
+    // A weight or an amount that overflows, or a count of units no one gives at once, is no
+    // dose to print ("inf 片"): a zero line without numbers.
+    if (!std::isfinite(prescribed) || !std::isfinite(units) || !std::isfinite(step) || !std::isfinite(steps) ||
+        steps * step > kMaxUnits)
+        return zeroLine(line, cannot);
+    // What goes on paper is the amount the unit's text shows: its milligrams are worked out
+    // from that amount, never from a finer one that the text rounds away.
+    const double amount = RxFormat::shownAmount(unit, steps * step);
     const QString working = RxFormat::kg(kg) + QStringLiteral(" kg × ") + RxFormat::num2(*in.mgPerKg) +
                             QStringLiteral(" mg/kg = ") + RxFormat::num1(prescribed) + QStringLiteral(" mg");
     if (!(amount > 0)) {
         line.dose = QStringLiteral("不到 ") + RxFormat::dose(unit, step);
         line.calc = working;
-        return zeroLine(line, QStringLiteral("算不出量 · 改用液体或问兽医"));
+        return zeroLine(line, cannot);
     }
     const double given = strength * amount;
     line.dose = RxFormat::dose(unit, amount);
@@ -149,5 +157,9 @@ RxItem RxDoseCalculator::compute(const RxDoseInput &in)
         line.warn = QStringLiteral("比算出来%1 %2%")
                         .arg(more, RxFormat::num1(std::floor(std::fabs(deviation) * 100 + 0.5)));
     }
+    // A step the unit's text cannot show (0.1 片) was not the drug's real step: the line is
+    // held back until the drug's step is mended.
+    if (!RxUnit::showsStep(unit, step))
+        return zeroLine(line, cannot);
     return line;
 }

@@ -35,6 +35,9 @@ public:
     static QList<RxItem> forRecipe(const TreatmentRecipe &recipe, std::optional<double> kg);
     static RxItem forItem(const TreatmentRecipeItem &item, std::optional<double> kg);
     static RxItem compute(const RxDoseInput &in);
+    // More units than this in one dose (a thousand tablets, a litre) is no cat's dose: such
+    // a line is flagged zero like one that cannot be worked out.
+    static constexpr double kMaxUnits = 1000;
 
     // `minStep` when above 0, else the unit's own step.
     static double stepOf(const QString &unit, std::optional<double> minStep);

@@ -103,6 +103,8 @@ TreatmentTicket TreatmentTicket::fromJson(const QJsonValue &answer)
     std::stable_sort(
         t.slots.begin(), t.slots.end(),
         [](const TreatmentTicketSlot &a, const TreatmentTicketSlot &b) { return a.seq < b.seq; });
+    if (t.slots.size() > kMaxDays)
+        t.slots.resize(kMaxDays);
     t.title = _str(_key(m, "title")).value_or(QString());
     t.recipeName = _str(_key(m, "recipe_name"));
     t.reason = _str(_key(m, "reason"));
@@ -122,11 +124,14 @@ TreatmentTicket TreatmentTicket::fromJson(const QJsonValue &answer)
         days = _int(_pick(m, {"days", "doses", "days_max"}));
     if (!days)
         days = t.endOn ? TreatmentDates::daysBetween(t.startOn, *t.endOn) + 1 : 1;
-    t.days = std::max<qint64>(*days, 1);
+    t.days = std::clamp<qint64>(*days, 1, kMaxDays);
     t.daysMin = _int(_key(m, "days_min"));
     t.times = strList(_key(m, "times"));
+    if (t.times.size() > kMaxTimesPerDay)
+        t.times.resize(kMaxTimesPerDay);
     const std::optional<qint64> perDay = _int(_key(m, "times_per_day"));
-    t.timesPerDay = perDay ? *perDay : (t.times.isEmpty() ? 1 : t.times.size());
+    t.timesPerDay = std::clamp<qint64>(perDay ? *perDay : (t.times.isEmpty() ? 1 : t.times.size()), 1,
+                                       kMaxTimesPerDay);
     t.note = _str(_key(m, "note"));
     t.tail = _str(_key(m, "tail"));
     for (const QJsonObject &c : _maps(_key(m, "cats")))
@@ -192,7 +197,7 @@ QStringList TreatmentTicket::defaultTimes(qint64 n)
         break;
     }
     QStringList out;
-    for (qint64 i = 1; i <= n; ++i)
+    for (qint64 i = 1; i <= std::min(n, kMaxTimesPerDay); ++i)
         out.append(QStringLiteral("第 ") + QString::number(i) + QStringLiteral(" 次"));
     return out;
 }
@@ -205,7 +210,7 @@ QList<QDate> TreatmentTicket::dates() const
             out.append(s.dueOn);
         return out;
     }
-    for (qint64 i = 0; i < days; ++i)
+    for (qint64 i = 0; i < std::min(days, kMaxDays); ++i)
         out.append(startOn.addDays(i));
     return out;
 }

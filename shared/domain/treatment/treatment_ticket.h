@@ -45,6 +45,11 @@ struct TreatmentTicketCat {
 };
 
 struct TreatmentTicket {
+    // What one ticket can show: the doses a day the recipe editor allows, and a year of days.
+    // The readers bound the service's numbers to these, so no answer makes a layout loop for
+    // a million rows (the layout runs on the UI thread).
+    static constexpr qint64 kMaxTimesPerDay = 12;
+    static constexpr qint64 kMaxDays = 366;
     std::optional<qint64> planId;
     std::optional<qint64> recipeId;
     QList<TreatmentTicketSlot> slots; // by seq, ascending

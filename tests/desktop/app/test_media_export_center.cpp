@@ -284,15 +284,38 @@ private Q_SLOTS:
 #ifndef Q_OS_LINUX
         QSKIP("needs /dev/full");
 #endif
+        // The part file's writes go to /dev/full: the operating system's own "no space" code.
+        // (A link planted at the part file is no longer followed, so the sink opens it here.)
+        struct FullDevice : MediaFiles {
+            std::unique_ptr<Sink> openSink(const QString &path) override
+            {
+                struct Full : Sink {
+                    QFile device{QStringLiteral("/dev/full")};
+                    void write(const QByteArray &bytes) override
+                    {
+                        errno = 0;
+                        if (device.write(bytes) != bytes.size() || !device.flush())
+                            throw FileError("full", lastOsError());
+                    }
+                    void close() override { device.close(); }
+                };
+                auto real = MediaFiles::openSink(path); // the part file exists, as in a real run
+                real->close();
+                auto s = std::make_unique<Full>();
+                if (!s->device.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+                    throw FileError("no device", lastOsError());
+                return s;
+            }
+        };
         Rig rig;
+        MediaFiles::setInstance(std::make_shared<FullDevice>());
         QVERIFY(QDir().mkpath(rig.root));
-        QVERIFY(QFile::link("/dev/full", rig.at("p_1.jpg.part")));
         rig.cdn.on("GET", "/f/a", Answer::bytes(QByteArray(4000, 'x'), "image/jpeg"));
         const auto task = rig.start({Rig::item("p:1")}, {rig.ticket(7, {{"p:1", "", "/f/a"}})});
         QTRY_COMPARE(task->state, ExportTaskState::paused);
         QCOMPARE(task->pause, ExportPause::noSpace);
         QTRY_VERIFY(!rig.center->isRunning(task->id));
-        QVERIFY(!QFileInfo(rig.at("p_1.jpg.part")).isSymLink());
+        QVERIFY(!QFile::exists(rig.at("p_1.jpg.part")));
         QVERIFY(!QFile::exists(rig.at("p_1.jpg")));
     }
 
@@ -346,6 +369,40 @@ private Q_SLOTS:
         QFile second(rig.at("a_2.jpg"));
         QVERIFY(second.open(QIODevice::ReadOnly));
         QCOMPARE(second.readAll(), bodyOf("2"));
+    }
+
+    // Links planted in the export folder are never followed: a part file that is a link is
+    // replaced by a new file, a month folder that leads out of the folder is refused, and so
+    // is a manifest that is a link.
+    void linksInTheFolderAreNotFollowed()
+    {
+        Rig rig;
+        rig.cdn.on("GET", "/f/*", [](const RecordedRequest &r) { return Answer::bytes(bodyOf(r.rest), "image/jpeg"); });
+        QVERIFY(QDir().mkpath(rig.root));
+        QTemporaryDir outside;
+        const QString victim = outside.filePath("victim.txt");
+        QFile v(victim);
+        QVERIFY(v.open(QIODevice::WriteOnly));
+        v.write("mine");
+        v.close();
+        QVERIFY(QFile::link(victim, rig.at("p_1.jpg.part")));
+        QVERIFY(QFile::link(outside.path(), rig.at("2024-05")));
+        QVERIFY(QFile::link(victim, rig.at(mediaexport::kManifestName)));
+        ExportItem inMonth = Rig::item("p:2");
+        inMonth.relPath = QStringLiteral("2024-05/") + inMonth.fileName;
+        const auto task = rig.center->start(true, 3, QStringLiteral("团子"), true, {Rig::item("p:1", ""), inMonth}, false,
+                                            "raw", rig.root, 0,
+                                            {rig.ticket(7, {{"p:1", "", "/f/1"}, {"p:2", "", "/f/2"}})});
+        QTRY_COMPARE(task->state, ExportTaskState::done);
+        QCOMPARE(task->items.at(0).state, ExportItemState::done);
+        QFile got(rig.at("p_1.jpg"));
+        QVERIFY(got.open(QIODevice::ReadOnly));
+        QCOMPARE(got.readAll(), bodyOf("1"));
+        QCOMPARE(task->items.at(1).state, ExportItemState::failed);
+        QVERIFY(!QFile::exists(outside.filePath(inMonth.fileName)));
+        QVERIFY(!QFile::exists(outside.filePath(inMonth.fileName + ".part")));
+        QVERIFY(v.open(QIODevice::ReadOnly));
+        QCOMPARE(v.readAll(), QByteArray("mine"));
     }
 
     void overwriteReplacesOnlyAfterAFullDownload()

@@ -4,6 +4,8 @@
 #include "tests/support/test_registry.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -114,6 +116,172 @@ private Q_SLOTS:
         QTRY_COMPARE(gone.state(), NetImg::State::Placeholder);
         QTRY_COMPARE(junk.state(), NetImg::State::Placeholder);
         QVERIFY(!custom->isHidden());
+    }
+
+    // Only http and https leave the program: nothing local is read into the cache.
+    void onlyWebAddressesAreFetched_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("local file") << QStringLiteral("file://%1");
+        QTest::newRow("local file, upper case") << QStringLiteral("FILE://%1");
+        QTest::newRow("bare path") << QStringLiteral("%1");
+        QTest::newRow("program resource") << QStringLiteral("qrc:/mewstead/icons.ttf");
+        QTest::newRow("inline data") << QStringLiteral("data:image/png;base64,iVBORw0KGgo=");
+        QTest::newRow("ftp") << QStringLiteral("ftp://127.0.0.1/cat.png");
+        QTest::newRow("http without a host") << QStringLiteral("http:%1");
+        QTest::newRow("a scheme that starts with http") << QStringLiteral("httpx://127.0.0.1/cat.png");
+    }
+    void onlyWebAddressesAreFetched()
+    {
+        QFETCH(QString, address);
+        QTemporaryDir home;
+        const QString secret = home.filePath(QStringLiteral("secret.png"));
+        QFile local(secret);
+        QVERIFY(local.open(QIODevice::WriteOnly));
+        local.write(redPng(QSize(4, 4)));
+        local.close();
+        const QString url = address.contains(u'%') ? address.arg(secret) : address;
+        NetImageLoader &loader = NetImageLoader::instance();
+        const int before = loader.requestCount();
+        std::optional<QImage> got;
+        QObject context;
+        loader.load(url, &context, [&got](const QImage &image) { got = image; });
+        QTRY_VERIFY(got.has_value());
+        QVERIFY(got->isNull());
+        QCOMPARE(loader.requestCount(), before);
+        QVERIFY(!QFileInfo::exists(loader.diskPath(url)));
+        NetImg img({.url = url, .width = 20, .height = 20});
+        QCOMPARE(img.state(), NetImg::State::Placeholder);
+    }
+
+    // A hundred oversized pictures for small boxes: each is decoded for its box, and what is
+    // kept in memory stays within the budget, the least recently used going first.
+    void thumbnailsStayWithinTheMemoryBudget()
+    {
+        LoopbackServer server;
+        const QByteArray big = redPng(QSize(2400, 2400)); // 23 MB decoded at full size
+        server.on("GET", "/big/*", Answer::bytes(big, "image/png"));
+        NetImageLoader &loader = NetImageLoader::instance();
+        loader.clearMemory();
+        const qint64 oldBudget = loader.memoryBudget();
+        const qint64 budget = 4ll * 1024 * 1024;
+        loader.setMemoryBudget(budget);
+        const auto restore = qScopeGuard([&] { loader.setMemoryBudget(oldBudget); });
+        const QSize fit(160, 160);
+        QObject context;
+        QStringList arrived; // in the order they came, which is the order they were kept
+        qint64 peak = 0;
+        QList<QSize> sizes;
+        for (int i = 0; i < 100; ++i) {
+            const QString url = server.baseUrl() + QStringLiteral("/big/%1.png").arg(i);
+            loader.load(url, &context,
+                        [&, url](const QImage &image) {
+                            arrived.append(url);
+                            sizes.append(image.size());
+                            peak = std::max(peak, loader.memoryBytes());
+                        },
+                        fit);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(arrived.size(), 100, 120'000);
+        for (const QSize &s : sizes)
+            QCOMPARE(s, fit);
+        QVERIFY2(peak <= budget, qPrintable(QString::number(peak)));
+        QVERIFY(loader.memoryBytes() <= budget);
+        // The last ones are kept, the first ones went (looked up in the order they came, so
+        // the lookups keep that order).
+        QStringList kept;
+        for (const QString &url : arrived)
+            if (!loader.cached(url, fit).isNull())
+                kept.append(url);
+        QVERIFY(kept.size() >= 2 && kept.size() < 100);
+        QCOMPARE(kept.last(), arrived.last());
+        QVERIFY(loader.cached(arrived.first(), fit).isNull());
+        // A picture shown again counts as used: the next ones push out others first.
+        QVERIFY(!loader.cached(kept.first(), fit).isNull());
+        int more = 0;
+        for (int i = 100; i < 110; ++i)
+            loader.load(server.baseUrl() + QStringLiteral("/big/%1.png").arg(i), &context,
+                        [&](const QImage &) { ++more; }, fit);
+        QTRY_COMPARE_WITH_TIMEOUT(more, 10, 60'000);
+        QVERIFY(!loader.cached(kept.first(), fit).isNull());
+        QVERIFY(loader.cached(kept.at(1), fit).isNull());
+    }
+
+    // A thumbnail's body is cut off past the cap, whether its length says so or not; a
+    // picture loaded at its own size may be larger.
+    void thumbnailBodiesAreCapped_data()
+    {
+        QTest::addColumn<bool>("chunked");
+        QTest::newRow("with a length") << false;
+        QTest::newRow("without a length") << true;
+    }
+    void thumbnailBodiesAreCapped()
+    {
+        QFETCH(bool, chunked);
+        LoopbackServer server;
+        // A picture followed by padding, as a video's address given for a picture would be.
+        const QByteArray body = redPng(QSize(8, 8)) + QByteArray(NetImageLoader::kThumbBodyCap + 1024, '\0');
+        Answer answer = Answer::bytes(body, "image/png");
+        if (chunked)
+            answer = answer.chunked();
+        server.on("GET", "/padded.png", answer);
+        NetImageLoader &loader = NetImageLoader::instance();
+        loader.clearMemory();
+        const QString url = server.baseUrl() + QStringLiteral("/padded.png");
+        QObject context;
+        std::optional<QImage> thumb;
+        loader.load(url, &context, [&](const QImage &image) { thumb = image; }, QSize(40, 40));
+        QTRY_VERIFY_WITH_TIMEOUT(thumb.has_value(), 60'000);
+        QVERIFY(thumb->isNull());
+        QVERIFY(!QFileInfo::exists(loader.diskPath(url)));
+        std::optional<QImage> full;
+        loader.load(url, &context, [&](const QImage &image) { full = image; });
+        QTRY_VERIFY_WITH_TIMEOUT(full.has_value(), 60'000);
+        QCOMPARE(full->size(), QSize(8, 8));
+    }
+
+    // The disk cache is trimmed to its budget, the files used longest ago first, and
+    // emptied for a new identity.
+    void diskCacheIsBoundedAndCleared()
+    {
+        LoopbackServer server;
+        QImage noise(64, 64, QImage::Format_RGB32);
+        quint32 seed = 7;
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                noise.setPixel(x, y, seed);
+            }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        noise.save(&buffer, "PNG");
+        server.on("GET", "/n/*", Answer::bytes(bytes, "image/png"));
+        NetImageLoader &loader = NetImageLoader::instance();
+        const qint64 oldBudget = loader.diskBudget();
+        const qint64 budget = bytes.size() * 8;
+        loader.setDiskBudget(budget);
+        const auto restore = qScopeGuard([&] { loader.setDiskBudget(oldBudget); });
+        QObject context;
+        int arrived = 0;
+        for (int i = 0; i < 40; ++i)
+            loader.load(server.baseUrl() + QStringLiteral("/n/%1.png").arg(i), &context,
+                        [&](const QImage &) { ++arrived; }, QSize(32, 32));
+        QTRY_COMPARE_WITH_TIMEOUT(arrived, 40, 60'000);
+        loader.waitForDisk();
+        const auto folderBytes = [&] {
+            qint64 total = 0;
+            for (const QFileInfo &f : QDir(loader.diskFolder()).entryInfoList(QDir::Files))
+                total += f.size();
+            return total;
+        };
+        QVERIFY2(folderBytes() <= budget + bytes.size() * 2, qPrintable(QString::number(folderBytes())));
+        QVERIFY(QFileInfo::exists(loader.diskPath(server.baseUrl() + QStringLiteral("/n/39.png"))));
+
+        loader.clearDisk();
+        loader.waitForDisk();
+        QCOMPARE(folderBytes(), 0);
+        QCOMPARE(loader.memoryBytes(), 0);
     }
 
 private:

@@ -1,4 +1,5 @@
 #include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/net_img.h"
 #include "desktop/shell/peek_drawer.h"
 #include "desktop/app/backend/backend.h"
 #include "desktop/shell/boot_splash.h"
@@ -22,6 +23,9 @@
 #include "tests/support/view_intents.h"
 
 #include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -78,6 +82,35 @@ private Q_SLOTS:
         const int before = DesktopWebData::instance().generation();
         c.reloadForTenantChange(QStringLiteral("新猫舍"));
         QCOMPARE(DesktopWebData::instance().generation(), before + 1);
+    }
+
+    // The pictures kept on disk belong to the shop: a merchant change and a logout remove them.
+    void newIdentityAndLogoutEmptyTheImageCache()
+    {
+        mewstead::test::TempHome home;
+        QTemporaryDir cache;
+        NetImageLoader &loader = NetImageLoader::instance();
+        const QString oldFolder = loader.diskFolder();
+        loader.setDiskFolder(cache.path());
+        const auto restore = qScopeGuard([&] { loader.setDiskFolder(oldFolder); });
+        const auto plant = [&] {
+            QFile f(loader.diskPath(QStringLiteral("https://cdn.invalid/a.jpg")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("kept");
+        };
+        const auto files = [&] { return QDir(cache.path()).entryList(QDir::Files).size(); };
+        WorkbenchController c;
+        RootView root(&c);
+        plant();
+        QCOMPARE(files(), 1);
+        c.reloadForTenantChange(QStringLiteral("新猫舍"));
+        loader.waitForDisk();
+        QCOMPARE(files(), 0);
+        c.setLoggedIn(true);
+        plant();
+        c.logout();
+        loader.waitForDisk();
+        QCOMPARE(files(), 0);
     }
 
     // Test mode is on for "1" only; the root view asks the same check as the rest.

@@ -269,12 +269,17 @@ QCoro::Task<> TxDrugsPage::saveSpec()
         }
         strength = x;
     }
+    // The step is saved with the unit: one the new unit cannot show (0.1 ml made 片) goes
+    // back to the unit's default rather than print doses that disagree with their milligrams.
+    std::optional<double> step = m_step;
+    if (step && !RxUnit::showsStep(m_unit.value_or(QString()), *step))
+        step.reset();
     m_saving = true;
     redraw();
     QPointer<TxDrugsPage> self(this);
     QPointer<TxDesk> desk = m_desk;
     try {
-        auto saving = desk->repo().updateDrugSpec(d->id, m_step, strength, m_unit.value_or(QString()), m_note.trimmed());
+        auto saving = desk->repo().updateDrugSpec(d->id, step, strength, m_unit.value_or(QString()), m_note.trimmed());
         co_await std::move(saving);
         if (!self || !desk)
             co_return;

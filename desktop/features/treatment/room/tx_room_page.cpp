@@ -452,8 +452,10 @@ void TxRoomPage::pickDefaultRecipe()
 void TxRoomPage::useRecipe(const TreatmentRecipe &recipe)
 {
     m_recipeId = recipe.id;
-    m_days = int(recipe.daysMax);
-    m_timesPerDay = int(recipe.timesPerDay);
+    // The recipe's numbers come from the service as 64-bit integers: bounded to what the
+    // steppers and the ticket can hold before they become ints (a cast would wrap).
+    m_days = int(std::clamp<qint64>(recipe.daysMax, 1, 60));
+    m_timesPerDay = int(std::clamp<qint64>(recipe.timesPerDay, 1, TreatmentTicket::kMaxTimesPerDay));
     redraw();
 }
 

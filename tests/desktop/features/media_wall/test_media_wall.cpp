@@ -12,6 +12,7 @@
 #include "shared/core/utils/calendar_date.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/await.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/toast_log.h"
 #include "tests/support/test_registry.h"
@@ -125,6 +126,31 @@ private Q_SLOTS:
         await(rig.wall->loadMore());
         QCOMPARE(rig.wall->items().size(), 6);
         QVERIFY(!rig.wall->nextCursor());
+    }
+
+    // A tile fetches a photo's thumbnail, else the photo itself, and a video's poster; a video
+    // without a poster shows the placeholder and its address (the whole video) is never read.
+    void tilesNeverFetchAVideo()
+    {
+        Rig rig;
+        LoopbackServer cdn;
+        cdn.on("GET", "/*", Answer::bytes(QByteArray(64, 'x'), "application/octet-stream"));
+        const QString base = cdn.baseUrl();
+        const QJsonArray items{
+            QJsonObject{{"key", "v:1"}, {"kind", "video"}, {"url", QString(base + "/v/1.mp4")}},
+            QJsonObject{{"key", "v:2"}, {"kind", "video"}, {"url", QString(base + "/v/2.mp4")}, {"thumb_url", QString(base + "/t/2.jpg")}},
+            QJsonObject{{"key", "p:3"}, {"kind", "photo"}, {"url", QString(base + "/p/3.jpg")}},
+            QJsonObject{{"key", "p:4"}, {"kind", "photo"}, {"url", QString(base + "/p/4.jpg")}, {"thumb_url", "file:///etc/passwd"}}};
+        rig.f.server.on("GET", kMedia,
+                        Answer::json(QJsonObject{{"data", QJsonObject{{"items", items}, {"total", 4}}}}));
+        rig.open();
+        QTRY_COMPARE(rig.wall->items().size(), 4);
+        QTRY_COMPARE(cdn.count("/t/2.jpg"), 1);
+        QTRY_COMPARE(cdn.count("/p/3.jpg"), 1);
+        QCOMPARE(cdn.count("/v/1.mp4"), 0);
+        QCOMPARE(cdn.count("/v/2.mp4"), 0);
+        QCOMPARE(cdn.count("/p/4.jpg"), 0);
+        QCOMPARE(int(cdn.requests().size()), 2);
     }
 
     void onlyTheLatestFilterIsShown()
@@ -313,9 +339,12 @@ private Q_SLOTS:
         registerMediaWallArea();
         QVERIFY(MediaHooks::instance().videoPlayer);
         OverlayWindow win(WindowSetup{.size = QSize(1000, 700)});
-        auto refused = openVideoPlayer(&win.w, QStringLiteral("file:///etc/passwd"), 3, QStringLiteral("糯米"));
-        await(std::move(refused));
-        QVERIFY(!win.w.findChild<QWidget *>("videoPlayer"));
+        for (const QString &address : {QStringLiteral("file:///etc/passwd"), QStringLiteral("httpx://cdn.invalid/v.mp4"),
+                                       QStringLiteral("http:/etc/passwd"), QStringLiteral("http-file:///etc/passwd")}) {
+            auto refused = openVideoPlayer(&win.w, address, 3, QStringLiteral("糯米"));
+            await(std::move(refused));
+            QVERIFY2(!win.w.findChild<QWidget *>("videoPlayer"), qPrintable(address));
+        }
         auto playing = openVideoPlayer(&win.w, QStringLiteral("https://cdn.invalid/v.mp4"), 3, QStringLiteral("糯米"));
         QTRY_VERIFY(win.w.findChild<QWidget *>("videoPlayer"));
         QWidget *player = win.w.findChild<QWidget *>("videoPlayer");

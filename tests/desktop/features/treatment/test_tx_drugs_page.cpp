@@ -157,6 +157,34 @@ private Q_SLOTS:
         QVERIFY(p.desk->recipes());
     }
 
+    // The kept step is checked against the unit it is saved with.
+    void stepFollowsANewUnit_data()
+    {
+        QTest::addColumn<double>("step");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QJsonValue>("sent");
+        QTest::newRow("a tenth made tablets") << 0.1 << "片" << QJsonValue(QJsonValue::Null);
+        QTest::newRow("a tenth made sachets") << 0.1 << "包" << QJsonValue(QJsonValue::Null);
+        QTest::newRow("a third made tablets") << 0.33 << "片" << QJsonValue(QJsonValue::Null);
+        QTest::newRow("a half made tablets") << 0.5 << "片" << QJsonValue(0.5);
+        QTest::newRow("a tenth stays ml") << 0.1 << "ml" << QJsonValue(0.1);
+    }
+    void stepFollowsANewUnit()
+    {
+        QFETCH(double, step);
+        QFETCH(QString, unit);
+        BackendFixture f;
+        Page p(f);
+        QTRY_COMPARE(p.page->selected(), 4);
+        p.page->edit(QStringLiteral("spec"));
+        p.page->setEditedStep(step);
+        p.page->setEditedUnit(unit);
+        await(p.page->saveSpec());
+        const QJsonObject body = f.server.requestsTo("/api/admin/treatment-drugs/4").last().jsonObject();
+        QCOMPARE(body.value("unit"), QJsonValue(unit));
+        QTEST(body.value("min_step"), "sent");
+    }
+
     // Two quick saves send one request.
     void twoQuickSavesSendOne()
     {

@@ -157,6 +157,46 @@ private Q_SLOTS:
         QVERIFY(p.page->findChild<QWidget *>(QStringLiteral("tx-room-none")));
     }
 
+    // The recipe's days and doses a day arrive as any integer the service sends.
+    void recipeNumbersAreBoundedNotWrapped_data()
+    {
+        QTest::addColumn<QString>("days");
+        QTest::addColumn<QString>("times");
+        QTest::addColumn<int>("wantDays");
+        QTest::addColumn<int>("wantTimes");
+        QTest::newRow("past 32 bits") << "4294967303" << "4294967299" << 60 << 12;
+        QTest::newRow("negative") << "-3" << "-1" << 1 << 1;
+        QTest::newRow("zero") << "0" << "0" << 1 << 1;
+        QTest::newRow("a million") << "1000000" << "1000000" << 60 << 12;
+        QTest::newRow("fraction") << "9.7" << "2.5" << 9 << 2;
+        QTest::newRow("numeric text") << "\"12\"" << "\"4\"" << 12 << 4;
+    }
+    void recipeNumbersAreBoundedNotWrapped()
+    {
+        QFETCH(QString, days);
+        QFETCH(QString, times);
+        QFETCH(int, wantDays);
+        QFETCH(int, wantTimes);
+        BackendFixture f;
+        Shop shop(f);
+        f.server.on("GET", "/api/admin/treatment-recipes",
+                    Answer::json(obj(QStringLiteral("{\"recipes\": [{\"id\": 5, \"name\": \"鼻支\", "
+                                                    "\"times_per_day\": %1, \"days_max\": %2}]}")
+                                         .arg(times, days)
+                                         .toUtf8()
+                                         .constData())));
+        OverlayWindow win{WindowSetup{.size = QSize(1200, 700), .wait = WindowSetup::Wait::none}};
+        auto *desk = new TxDesk(ApiTxRepo::instance(), &win.w);
+        auto *page = new TxRoomPage(desk, &win.w);
+        page->resize(1200, 700);
+        page->show();
+        QTRY_COMPARE(page->recipeId(), std::optional<qint64>(5));
+        QCOMPARE(page->days(), wantDays);
+        QCOMPARE(page->timesPerDay(), wantTimes);
+        delete page;
+        delete desk;
+    }
+
     // An answer for a room the user has left behind is dropped.
     void staleRoomAnswerIsDropped()
     {

@@ -6,7 +6,9 @@
 #include "desktop/theme/at.h"
 #include "shared/core/utils/loose_json.h"
 #include "tests/desktop/features/uploads/upload_fixture.h"
+#include "tests/support/overlay_window.h"
 #include "tests/support/temp_home.h"
+#include "tests/support/toast_log.h"
 #include "tests/support/test_registry.h"
 
 #include <QDir>
@@ -258,6 +260,25 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(target + ".part"));
         QCOMPARE(suggested, (QStringList{"cat.png", "默认.png"}));
         setSavePathAsker({});
+    }
+
+    // Qt's error text holds the whole address: the toast never shows the signed query.
+    void saveRemoteImageFailureHidesTheSignedQuery()
+    {
+        TempHome home;
+        LoopbackServer server;
+        server.on("GET", "/img/gone.png", Answer::status(404));
+        OverlayWindow win;
+        auto *log = new ToastLog(win.host()->toastLayer());
+        setSavePathAsker([&](QWidget *, QString, QString) -> QCoro::Task<QString> {
+            co_return home.path(QStringLiteral("gone.png"));
+        });
+        const auto restore = qScopeGuard([] { setSavePathAsker({}); });
+        await(saveRemoteImage(&win.w, server.baseUrl() + "/img/gone.png?sign=SECRETSIG&t=1",
+                              QStringLiteral("默认.png")));
+        QTRY_COMPARE(log->shown.size(), 1);
+        QVERIFY2(log->shown.first().startsWith(QStringLiteral("保存失败:")), qPrintable(log->shown.first()));
+        QVERIFY2(!log->shown.first().contains(QStringLiteral("SECRETSIG")), qPrintable(log->shown.first()));
     }
 
     // An image address from the service is fetched only from the web: never a local

@@ -1,3 +1,4 @@
+#include "shared/core/treatment_ticket/ticket_blocks.h"
 #include "shared/core/treatment_ticket/ticket_printer.h"
 #include "shared/core/treatment_ticket/ticket_renderer.h"
 #include "shared/core/treatment_ticket/treatment_ticket_view.h"
@@ -10,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -104,6 +107,9 @@ QList<Sample> gallery()
         {QStringLiteral("room_mixed"), TicketLayout::a4Room, {threeDayMaybe(), nineHere}},
         {QStringLiteral("room_forty"), TicketLayout::a4Room, {makeTicket(15, 5, forty)}},
         {QStringLiteral("roll_zero"), TicketLayout::roll58, {zero}},
+        // A name without break points, an override and a line break from the service.
+        {QStringLiteral("label_long_name"), TicketLayout::label50x70,
+         {makeTicket(16, 3, {cat(7, QString(QString(120, u'猫') + QStringLiteral("\u202Eabc\r\n")), QStringLiteral("2号房"))})}},
     };
 }
 
@@ -166,6 +172,115 @@ private Q_SLOTS:
                 QVERIFY2(matchesGolden(name, decoded, &detail), qPrintable(detail));
             }
         }
+    }
+
+    // The service's counts are bounded when read, to what a ticket can show: a million doses a
+    // day once kept a label's layout busy for a minute and gigabytes.
+    void serviceCountsAreBounded_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<qint64>("days");
+        QTest::addColumn<qint64>("times");
+        QTest::newRow("a million doses a day") << QByteArray(R"({"times_per_day": 1000000, "days": 3})") << qint64(3)
+                                               << TreatmentTicket::kMaxTimesPerDay;
+        QTest::newRow("a million days") << QByteArray(R"({"times_per_day": 2, "days": 1000000})")
+                                        << TreatmentTicket::kMaxDays << qint64(2);
+        QTest::newRow("both past 64 bits") << QByteArray(R"({"times_per_day": 1e300, "doses": 9223372036854775807})")
+                                           << TreatmentTicket::kMaxDays << qint64(1);
+        QTest::newRow("negative") << QByteArray(R"({"times_per_day": -5, "days": -5})") << qint64(1) << qint64(1);
+        QTest::newRow("an end day far away")
+            << QByteArray(R"({"start_on": "2025-03-20", "end_on": "9999-12-31"})") << TreatmentTicket::kMaxDays
+            << qint64(1);
+        QTest::newRow("at the bounds") << QByteArray(R"({"times_per_day": 12, "days": 366})")
+                                       << TreatmentTicket::kMaxDays << TreatmentTicket::kMaxTimesPerDay;
+        QByteArray times = "[";
+        for (int i = 0; i < 500; ++i)
+            times += (i ? ", " : "") + QByteArray("\"t") + QByteArray::number(i) + '"';
+        QTest::newRow("500 time labels") << QByteArray(R"({"times": )" + times + "]}") << qint64(1)
+                                         << TreatmentTicket::kMaxTimesPerDay;
+        QByteArray slots = "[";
+        for (int i = 0; i < 2000; ++i)
+            slots += (i ? ", " : "") + QByteArray(R"({"seq": )") + QByteArray::number(i + 1) +
+                     R"(, "due_on": "2025-03-20"})";
+        QTest::newRow("2000 slots") << QByteArray(R"({"slots": )" + slots + "]}") << TreatmentTicket::kMaxDays
+                                    << qint64(1);
+    }
+    void serviceCountsAreBounded()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(qint64, days);
+        QFETCH(qint64, times);
+        TreatmentTicket t = TreatmentTicket::fromJson(QJsonDocument::fromJson(body).object());
+        QCOMPARE(t.days, days);
+        QCOMPARE(t.timesPerDay, times);
+        QVERIFY(t.timeLabels().size() <= TreatmentTicket::kMaxTimesPerDay);
+        QCOMPARE(t.dates().size(), days);
+        // And the label still lays out and paints.
+        t.cats = {cat(1, QStringLiteral("团子"))};
+        const QList<TicketImage> label = await(TicketRenderer::renderTickets(TicketLayout::label50x70, {t}));
+        QCOMPARE(label.size(), 1);
+        QCOMPARE(label.first().widthPx, 591);
+    }
+
+    // Service text is laid out plain: controls become blanks, bidi controls go, and a text
+    // with right-to-left letters is isolated.
+    void plainServiceText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << QStringLiteral("团子 · 2号房") << QStringLiteral("团子 · 2号房");
+        QTest::newRow("override") << QStringLiteral("团子\u202Egpj.exe") << QStringLiteral("团子gpj.exe");
+        QTest::newRow("embeddings and isolates")
+            << QStringLiteral("\u202A\u202B\u202C\u2066\u2067\u2068\u2069\u200E\u200F\u061C团子")
+            << QStringLiteral("团子");
+        QTest::newRow("line breaks") << QStringLiteral("团\r\n子\u2028猫") << QStringLiteral("团  子 猫");
+        QTest::newRow("controls") << QStringLiteral("a\x01" "b\x7f" "c\u0085d\te") << QStringLiteral("a b c d e");
+        QTest::newRow("right to left") << QStringLiteral("\u202Eשלום")
+                                       << QStringLiteral("\u2068שלום\u2069");
+        QTest::newRow("lone half") << QString(QChar(0xd83d)) + QStringLiteral("猫") << QStringLiteral("\uFFFD猫");
+    }
+    void plainServiceText()
+    {
+        QFETCH(QString, text);
+        QTEST(ticket_copy::plain(text), "expected");
+    }
+
+    // What a cat's name holds never changes the rest of the ticket: the same pixels as its
+    // plain form, and a name too long for two lines is cut there, so a longer one still
+    // paints the same.
+    void hostileNamesPrintPlain_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("same");
+        QTest::newRow("override") << QStringLiteral("\u202E团子abc") << QStringLiteral("团子abc");
+        QTest::newRow("line break") << QStringLiteral("团子\r\n2号") << QStringLiteral("团子  2号");
+        QTest::newRow("controls") << QStringLiteral("团\x07子") << QStringLiteral("团 子");
+        QTest::newRow("no break points") << QString(400, u'猫') << QString(900, u'猫');
+        QTest::newRow("latin run") << QString(300, u'W') << QString(1000, u'W');
+    }
+    void hostileNamesPrintPlain()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, same);
+        for (const TicketLayout layout : {TicketLayout::roll58, TicketLayout::label50x70, TicketLayout::a4Room}) {
+            const auto render = [layout](const QString &n) {
+                TreatmentTicket t = makeTicket(1, 3, {cat(1, n, QStringLiteral("2号房"))});
+                TreatmentTicketView view(TicketPage::single(t, 0, layout));
+                return pixelHash(QImage::fromData(TicketRenderer::renderNow(view, layout).png, "PNG"));
+            };
+            QCOMPARE(render(name), render(same));
+        }
+    }
+
+    // A paragraph held to two lines is two lines high however long its text, and wraps as
+    // before when it fits.
+    void cutParagraph()
+    {
+        const ticket::Style style{14, true, 1.3};
+        QCOMPARE(ticket::para(QString(300, u'猫'), style, ticket::Align::left, 2)->measure(200), 2 * 14 * 1.3);
+        QCOMPARE(ticket::para(QString(20, u'猫'), style, ticket::Align::left, 2)->measure(200), 2 * 14 * 1.3);
+        QCOMPARE(ticket::para(QStringLiteral("团子"), style, ticket::Align::left, 2)->measure(200), 14 * 1.3);
+        QVERIFY(ticket::para(QString(300, u'猫'), style)->measure(200) > 10 * 14 * 1.3);
     }
 
     void pdfGeometry()

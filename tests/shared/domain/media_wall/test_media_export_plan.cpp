@@ -6,6 +6,8 @@
 #include "tests/support/test_registry.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QJsonArray>
 #include <QTest>
 
@@ -40,6 +42,15 @@ private Q_SLOTS:
         QTest::newRow("device") << "CON.jpg" << "" << false << "CON_.jpg";
         QTest::newRow("device-any-case") << "lpt3.tar.mp4" << "" << true << "lpt3_.tar.mp4";
         QTest::newRow("not-device") << "COM0.jpg" << "" << false << "COM0.jpg";
+        QTest::newRow("superscript port") << QStringLiteral("COM\u00B9.jpg") << "" << false
+                                          << QStringLiteral("COM\u00B9_.jpg");
+        QTest::newRow("superscript printer") << QStringLiteral("lpt\u00B2") << "" << false
+                                             << QStringLiteral("lpt\u00B2_.jpg");
+        QTest::newRow("superscript three") << QStringLiteral("Com\u00B3.tar.png") << "" << false
+                                           << QStringLiteral("Com\u00B3_.tar.png");
+        QTest::newRow("console in") << "CONIN$.jpg" << "" << false << "CONIN$_.jpg";
+        QTest::newRow("console out") << "conout$" << "" << true << "conout$_.mp4";
+        QTest::newRow("not a console") << "CONOUT$$.jpg" << "" << false << "CONOUT$$.jpg";
         QTest::newRow("unc") << "\\\\srv\\s" << "" << false << "__srv_s.jpg";
         QTest::newRow("controls") << QString("a\x01" "b\x7f" "c\tz.png") << "" << false << "a_b_c_z.png";
         QTest::newRow("shortcut") << "x.url" << "https://h/a/v.MOV?s=1" << true << "x.url.mov";
@@ -60,14 +71,41 @@ private Q_SLOTS:
     {
         const QString name = QString(300, u'猫') + QStringLiteral(".jpeg");
         const QString out = safeFileName(name);
-        QCOMPARE(out.size(), kMaxNameLength);
+        QCOMPARE(out.toUtf8().size(), kMaxNameBytes - 1); // 78 han characters and ".jpeg"
         QVERIFY(out.endsWith(QStringLiteral(".jpeg")));
+        QCOMPARE(safeFileName(QString(300, u'x') + QStringLiteral(".jpeg")).size(), kMaxNameLength);
         // A cut never splits a surrogate pair.
         const QString emoji = QString(200, u'a').replace(0, 200, QString::fromUtf8("😺").repeated(100)) + ".png";
         const QString cut = safeFileName(emoji);
         QVERIFY(cut.size() <= kMaxNameLength);
         QVERIFY(!cut.at(cut.size() - 5).isHighSurrogate());
         QCOMPARE(exportFolderName(QString(300, u'x')).size(), kMaxNameLength);
+    }
+
+    // A file system allows 255 bytes a name: a long Chinese name is cut by its bytes, keeps its
+    // extension, and the download's ".part" beside it can still be created.
+    void namesFitTheFileSystem_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a hundred han characters") << QString(QString(100, u'猫') + QStringLiteral(".jpg"));
+        QTest::newRow("eighty-five han characters") << QString(QString(85, u'猫') + QStringLiteral(".mp4"));
+        QTest::newRow("emoji") << QString(QString::fromUtf8("😺").repeated(70) + QStringLiteral(".png"));
+        QTest::newRow("mixed") << QString(QString(QStringLiteral("团子a") + QString::fromUtf8("😺")).repeated(30) + QStringLiteral(".jpeg"));
+    }
+    void namesFitTheFileSystem()
+    {
+        QFETCH(QString, name);
+        const QString file = safeFileName(name);
+        QVERIFY2(file.toUtf8().size() <= kMaxNameBytes, qPrintable(QString::number(file.toUtf8().size())));
+        QCOMPARE(file.section(u'.', -1), name.section(u'.', -1));
+        QVERIFY(QString(file + QStringLiteral("_12.part")).toUtf8().size() <= 255);
+        QVERIFY(!file.toUcs4().contains(0xFFFD));
+        const QString folder = exportFolderName(name);
+        QVERIFY(folder.toUtf8().size() <= kMaxNameBytes);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(folder));
+        QFile part(dir.path() + u'/' + folder + u'/' + file + QStringLiteral(".part"));
+        QVERIFY2(part.open(QIODevice::WriteOnly), qPrintable(part.errorString()));
     }
 
     void folderNames_data()

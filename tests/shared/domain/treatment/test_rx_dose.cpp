@@ -190,6 +190,43 @@ private Q_SLOTS:
             << "Per-KG" << QVariant(2.26) << QVariant(10) << QVariant(10) << "tab" << none << ""
             << "2" << QVariant(20) << "2.26 kg × 10 mg/kg = 22.6 mg → 2 = 20 mg"
             << "" << false;
+        // The amount on paper and its milligrams agree; a step the unit's text cannot show is held back.
+        QTest::newRow("tablet step of a tenth")
+            << "per_kg" << QVariant(4.2) << QVariant(10) << QVariant(50) << "片" << QVariant(0.1) << ""
+            << "3/4 片" << QVariant(37.5) << "4.20 kg × 10 mg/kg = 42 mg → 3/4 片 = 37.5 mg"
+            << "算不出量 · 改用液体或问兽医" << true;
+        QTest::newRow("tablet step of a fifth")
+            << "per_kg" << QVariant(4.2) << QVariant(10) << QVariant(50) << "片" << QVariant(0.2) << ""
+            << "3/4 片" << QVariant(37.5) << "4.20 kg × 10 mg/kg = 42 mg → 3/4 片 = 37.5 mg"
+            << "算不出量 · 改用液体或问兽医" << true;
+        QTest::newRow("sachet step of a third")
+            << "per_kg" << QVariant(2) << QVariant(10) << QVariant(40) << "包" << QVariant(0.33) << ""
+            << "3/4 包" << QVariant(30) << "2.00 kg × 10 mg/kg = 20 mg → 3/4 包 = 30 mg"
+            << "算不出量 · 改用液体或问兽医" << true;
+        QTest::newRow("ml in hundredths prints tenths")
+            << "per_kg" << QVariant(3) << QVariant(2.8) << QVariant(10) << "ml" << QVariant(0.01) << ""
+            << "0.8 ml" << QVariant(8) << "3.00 kg × 2.8 mg/kg = 8.4 mg → 0.8 ml = 8 mg"
+            << "" << false;
+        QTest::newRow("half capsules print whole")
+            << "per_kg" << QVariant(3) << QVariant(5) << QVariant(10) << "粒" << QVariant(0.5) << ""
+            << "2 粒" << QVariant(20) << "3.00 kg × 5 mg/kg = 15 mg → 2 粒 = 20 mg"
+            << "比算出来多 33%" << false;
+        // Numbers that overflow or no cat takes at once.
+        QTest::newRow("weight 1e308")
+            << "per_kg" << QVariant(1e308) << QVariant(10) << QVariant(50) << "片" << none << ""
+            << "" << none << "" << "算不出量 · 改用液体或问兽医" << true;
+        QTest::newRow("per-kg amount 1e308")
+            << "per_kg" << QVariant(4) << QVariant(1e308) << QVariant(50) << "片" << none << ""
+            << "" << none << "" << "算不出量 · 改用液体或问兽医" << true;
+        QTest::newRow("strength 1e-320")
+            << "per_kg" << QVariant(4) << QVariant(10) << QVariant(1e-320) << "片" << none << ""
+            << "" << none << "" << "算不出量 · 改用液体或问兽医" << true;
+        QTest::newRow("step 1e-320")
+            << "per_kg" << QVariant(4) << QVariant(10) << QVariant(50) << "ml" << QVariant(1e-320) << ""
+            << "" << none << "" << "算不出量 · 改用液体或问兽医" << true;
+        QTest::newRow("a thousand tablets and more")
+            << "per_kg" << QVariant(1e6) << QVariant(10) << QVariant(50) << "片" << none << ""
+            << "" << none << "" << "算不出量 · 改用液体或问兽医" << true;
         QTest::newRow("no strength beats no weight")
             << "" << none << QVariant(5) << none << "片" << none << ""
             << "" << none << ""
