@@ -4,6 +4,7 @@
 
 #include "desktop/app/retouch.h"
 #include "shared/data/services/retouch_api_service.h"
+#include "shared/core/storage/storage_service.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/test_registry.h"
 #include "tools/standin/standin_routes.h"
@@ -20,6 +21,7 @@ private Q_SLOTS:
         BackendFixture f;
         standin::State state = standin::seed();
         standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token); // as the login leaves it
         RetouchDesk::resetForTests();
         RetouchApiService *api = RetouchDesk::api();
         const RetouchJob created = await(api->createJob(1, RetouchPlan::sale, QStringLiteral("album"),
