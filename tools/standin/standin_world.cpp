@@ -387,7 +387,7 @@ void seedCare(State &state, const QDate &today)
         QJsonObject r{{"id", recordId++},
                       {"cat_ids", QJsonArray{catId}},
                       {"cats", QJsonArray{QJsonObject{{"id", catId}, {"name", cat.value("name")}, {"thumb", cat.value("thumb")}}}},
-                      {"cat", QJsonObject{{"id", catId}, {"name", cat.value("name")}}},
+                      {"cat", QJsonObject{{"id", catId}, {"name", cat.value("name")}, {"thumb", cat.value("thumb")}}},
                       {"event_id", eventId},
                       {"event_name", eventName},
                       {"event_date", dayMs(on)},
@@ -395,7 +395,10 @@ void seedCare(State &state, const QDate &today)
                       {"event_desc", desc},
                       {"admin_name", admins.at(int(catId % 2))},
                       {"is_public", 1},
-                      {"photos", QJsonArray{pictureUrl(state, QStringLiteral("r_%1_%2").arg(catId).arg(recordId))}}};
+                      {"photos", QString::fromUtf8(QJsonDocument(QJsonArray{QJsonObject{
+                                     {"url", pictureUrl(state, QStringLiteral("r_%1_%2").arg(catId).arg(recordId))},
+                                     {"file_url", pictureUrl(state, QStringLiteral("r_%1_%2").arg(catId).arg(recordId))},
+                                     {"file_type", "image"}}}).toJson(QJsonDocument::Compact))}};
         if (!extra.isEmpty())
             r.insert("extra", extraText(extra));
         records.append(r);

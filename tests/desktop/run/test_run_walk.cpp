@@ -1,8 +1,10 @@
-// The whole program walked over the stand-in: signed in by password, every
-// registered view opened, every peek kind, every tab of a dossier, the forms'
-// loads (the cat form, the plan form, the daily record form, the weighing
-// sheet). Any request the stand-in answers with its "not served yet" is
-// named, unless it is kept for a later area in the list below.
+// The whole program walked over the stand-in: signed in by password, the demo's
+// main views pictured into <build>/screenshots/demo/ for a person to look at
+// (home, the register, a dossier, the care list, a media wall, the treatment
+// room), then every registered view opened, every peek kind, every tab of a
+// dossier, the forms' loads (the cat form, the plan form, the daily record
+// form, the weighing sheet). Any request the stand-in answers with its "not
+// served yet" is named, unless it is kept for a later area in the list below.
 
 #include "desktop/app/dossier_hooks.h"
 #include "desktop/app/workbench/session_hooks.h"
@@ -24,6 +26,7 @@
 #include "tests/support/test_registry.h"
 #include "tools/standin/standin_routes.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
@@ -74,6 +77,13 @@ void settle(const mewstead::test::LoopbackServer &server)
     }, 20000);
 }
 
+QString shotDir()
+{
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/demo");
+    QDir().mkpath(dir);
+    return dir;
+}
+
 } // namespace
 
 class TestRunWalk : public QObject {
@@ -118,6 +128,31 @@ private Q_SLOTS:
         tap(login->submitButton());
         QTRY_COMPARE_WITH_TIMEOUT(root.gate()->screen(), AuthGate::Screen::workbench, 10000);
         settle(f.server);
+
+        // The demo's main views, once their answers are in and their fades have ended.
+        const QList<std::pair<QString, ViewParams>> shots{
+            {QStringLiteral("overview"), {}},
+            {QStringLiteral("cats"), {}},
+            {QStringLiteral("healthList"), {}},
+            {QStringLiteral("catMediaWall"), {{"id", "1001"}, {"name", QStringLiteral("墨砚")}}},
+            {QStringLiteral("treatment"), {}},
+        };
+        int shot = 0;
+        for (const auto &[id, params] : shots) {
+            c.dispatch(ViewIntent{id, params, ViewSource::rail});
+            settle(f.server);
+            QTest::qWait(400); // past the entrance and the fade-ins: a picture for a person
+            root.grab().save(QStringLiteral("%1/%2-%3.png").arg(shotDir()).arg(++shot).arg(id));
+            if (id == u"cats") {
+                CatDetailPanel *panel = visibleChild<CatDetailPanel>(&root);
+                QVERIFY(panel);
+                panel->setCurrentTab(QStringLiteral("health"));
+                settle(f.server);
+                QTest::qWait(400);
+                root.grab().save(QStringLiteral("%1/%2-dossier-health.png").arg(shotDir()).arg(++shot));
+                panel->setCurrentTab(QStringLiteral("overview"));
+            }
+        }
 
         // The ids a view with a record opens on: the register's first founder, a plan of the world.
         const QString plan = QString::number(standin::table(state, QStringLiteral("plans")).first().toObject().value("id").toInteger());
