@@ -4,6 +4,9 @@
 // other areas' routes, pictures that decode, and the world kept across a
 // restart (and started again from the seed).
 
+#include "shared/core/net/api_client.h"
+#include "shared/core/net/http_types.h"
+#include "shared/data/services/file_api_service.h"
 #include "shared/core/storage/storage_service.h"
 #include "shared/core/utils/calendar_date.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -261,6 +264,34 @@ private Q_SLOTS:
         QImage image;
         QVERIFY(image.loadFromData(answer.body, "JPG"));
         QVERIFY(image.width() > 100);
+    }
+
+    // A photo uploaded to the stand-in's store through the program's own client is
+    // there at the address the upload answers, as the picture it was.
+    void uploadedPhotoShows()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        qputenv("MEWSTEAD_OSS_HOST", f.server.baseUrl().toUtf8() + "/oss");
+        const QString path = f.home.path(QStringLiteral("cat.jpg"));
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(picture.save(path, "JPG"));
+        std::unique_ptr<ApiClient> files(ApiClientFactory::createFileServiceClient());
+        FileApiService api(files.get());
+        const STSCredentials credentials = await(api.getStsCredentials());
+        const QString address = await(api.uploadToCOS(std::make_shared<CancelToken>(), QStringLiteral("/mewstead-mini/1001/desk_1_1.jpg"),
+                                                      credentials, QStringLiteral("cat.jpg"), path));
+        QVERIFY(address.startsWith(f.server.baseUrl() + QStringLiteral("/oss/")));
+        const RawAnswer answer = send(f.server.port(), "GET", QUrl(address).path(QUrl::FullyEncoded).toUtf8(), {{"Host", hostOf(f.server)}});
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(answer.contentType, QByteArray("image/jpeg"));
+        QImage back;
+        QVERIFY(back.loadFromData(answer.body));
+        QCOMPARE(back.size(), QSize(64, 48));
+        qunsetenv("MEWSTEAD_OSS_HOST");
     }
 
     // What one area writes the others read: a new cat with parents of the register,
