@@ -115,7 +115,16 @@ Answer wallPage(State &state, const RecordedRequest &r, qint64 catId)
 {
     const QString kind = r.queryValue("kind");
     QJsonArray all;
-    for (const QJsonValue &v : wallOf(state, catId)) {
+    const QJsonArray wall = wallOf(state, catId);
+    QJsonObject counts{{"all", wall.size()}, {"video", 0}, {"photo", 0}, {"featured", 0}, {"milestone", 0}};
+    const auto bump = [&counts](const char *key) { counts.insert(QLatin1String(key), counts.value(QLatin1String(key)).toInt() + 1); };
+    for (const QJsonValue &v : wall) {
+        const QJsonObject o = v.toObject();
+        bump(o.value("kind").toString() == u"video" ? "video" : "photo");
+        if (o.value("in_album").toBool())
+            bump("featured");
+    }
+    for (const QJsonValue &v : wall) {
         const QJsonObject o = v.toObject();
         const QString k = o.value("kind").toString();
         const bool keep = kind == u"video" ? k == u"video"
@@ -133,7 +142,7 @@ Answer wallPage(State &state, const RecordedRequest &r, qint64 catId)
     QJsonObject data{{"items", page},
                      {"total", all.size()},
                      {"cat", standin::catBrief(state, catId)},
-                     {"counts", QJsonObject{{"all", all.size()}}}};
+                     {"counts", counts}};
     if (from + 120 < all.size())
         data.insert("next_cursor", QString::number(from + 120));
     return Answer::json(QJsonObject{{"code", 0}, {"data", data}});

@@ -5,14 +5,14 @@
 // generation's mothers are founders' daughters). A breeding plan for every
 // litter, three pregnancies under way and two planned pairings; estrus cycles
 // of the active dams with their mating logs; stud deals of the studs; wishes
-// for cats on sale; care records (vaccines, deworming, food, check-ups) and
+// for cats on sale and their sale cards; care records (vaccines, deworming, food, check-ups) and
 // weighings for every cat; reminders of the coming care with their cats; the
 // shop's goods. Dates are counted back from the day the world is seeded, and
 // every id is a real one of the world.
 //
 // Tables ("cats", "litters", "plans", "cycles", "deals", "wishes", "records",
-// "weights", "reminders", "goods", "cat_goods") are read and written by the
-// areas; the treatment desk's rooms, recipes and courses are its own slot.
+// "weights", "reminders", "goods", "cat_goods", "outputs") are read and written
+// by the areas; the treatment desk's rooms, recipes and courses are its own slot.
 
 #include "tools/standin/standin_routes.h"
 
@@ -566,6 +566,27 @@ void seedGoods(State &state)
     }
 }
 
+// A sale card for every cat on sale, made a few days ago.
+void seedOutputs(State &state, const QDate &today)
+{
+    QJsonArray &outputs = table(state, QStringLiteral("outputs"));
+    qint64 id = 90001;
+    for (const QJsonValue &v : table(state, QStringLiteral("cats"))) {
+        const QJsonObject cat = v.toObject();
+        if (cat.value("category").toInt() != 1)
+            continue;
+        const qint64 catId = cat.value("id").toInteger();
+        outputs.append(QJsonObject{{"id", id++},
+                                   {"cat_id", QString::number(catId)},
+                                   {"purpose", "sale"},
+                                   {"file_url", pictureUrl(state, QStringLiteral("p_%1_%2").arg(catId).arg(900))},
+                                   {"file_name", QStringLiteral("output_%1_sale.png").arg(catId)},
+                                   {"source", "auto"},
+                                   {"created_at", QDateTime(today.addDays(-int(catId % 5) - 1), QTime(10, 0)).toString(Qt::ISODate)}});
+    }
+    state.values.insert("next_output", id);
+}
+
 } // namespace
 
 void seedWorld(State &state)
@@ -578,6 +599,7 @@ void seedWorld(State &state)
     seedBreeding(state, today);
     seedCare(state, today);
     seedReminders(state, today);
+    seedOutputs(state, today);
 }
 
 // A cat's portrait of flat shapes on a soft ground, with a label under it: no
