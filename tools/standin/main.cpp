@@ -45,6 +45,7 @@ int main(int argc, char **argv)
     standin::State state = standin::seed();
     state.dataDir = parser.value(QStringLiteral("data"));
     state.base = server.baseUrl();
+    state.printUnserved = true;
     if (!state.dataDir.isEmpty() && parser.isSet(QStringLiteral("fresh"))) {
         QFile::remove(standin::worldFile(state));
         QDir(QDir(state.dataDir).absoluteFilePath(QStringLiteral("uploads"))).removeRecursively();

@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QUrl>
+#include <cstdio>
 #include <vector>
 
 using mewstead::test::Answer;
@@ -127,8 +128,13 @@ void installRoutes(mewstead::test::LoopbackServer &server, State &state)
     });
     // Anything not served yet answers like the service does for an unknown path.
     server.onAny([&state](const RecordedRequest &r) {
-        if (!state.unserved.contains(r.path))
+        if (!state.unserved.contains(r.path)) {
             state.unserved.append(r.path);
+            if (state.printUnserved) {
+                std::fprintf(stderr, "stand-in: not served yet: %s %s\n", r.method.constData(), qPrintable(r.path));
+                std::fflush(stderr);
+            }
+        }
         return Answer::json(QJsonObject{{"message", QStringLiteral("stand-in: not served yet")}}, 404);
     });
     server.on("GET", QStringLiteral("/api/ping"), Answer::json(QJsonObject{{"ok", true}}));

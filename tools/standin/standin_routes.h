@@ -56,6 +56,8 @@ struct State {
     QHash<QString, std::shared_ptr<void>> slots;
     // Paths answered with "not served yet", in the order met (for the route walk).
     QStringList unserved;
+    // Each such path is also printed on the console once (the stand-in on its own).
+    bool printUnserved = false;
     // Installs the exact routes under one cat's own path ("/api/admin/cats/<id>/..."),
     // one per area that has some: for every cat at start and for each cat added later.
     QList<std::function<void(qint64 catId)>> perCat;

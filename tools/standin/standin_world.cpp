@@ -509,7 +509,8 @@ void seedReminders(State &state, const QDate &today)
     };
     qint64 id = 31;
     for (const Seeded &s : list) {
-        const qint64 when = dayMs(today.addDays(s.inDays)) + at10;
+        // Today's falls in the evening, so that the home page's ring counts down to it.
+        const qint64 when = dayMs(today.addDays(s.inDays)) + (s.inDays == 0 ? 2 * at10 : at10);
         reminders.append(QJsonObject{{"id", id++},
                                      {"admin_id", 1},
                                      {"creator_id", 1},
