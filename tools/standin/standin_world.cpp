@@ -608,7 +608,10 @@ void seedWorld(State &state)
 // `variant` moves the ground, so that a cat's photos differ from each other.
 QByteArray pictureOf(const QString &seed, const QString &label, int variant, int width, int height)
 {
-    const uint hash = qHash(seed, 7u);
+    // FNV-1a over the text: the same on every run (qHash is seeded per process).
+    uint hash = 2166136261u;
+    for (const QChar c : seed)
+        hash = (hash ^ c.unicode()) * 16777619u;
     QImage image(width, height, QImage::Format_RGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
