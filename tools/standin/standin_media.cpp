@@ -215,6 +215,10 @@ void install(LoopbackServer &server, standin::State &state)
     });
     // The sample pictures the retouch variants and the growth drafts show.
     server.on("GET", QStringLiteral("/oss/mewstead-mini/sample/*"), [&state](const RecordedRequest &r) {
+        if (r.rest.endsWith(QStringLiteral(".mp4")))
+            return Answer::bytes(QByteArray(400'000, '\0'), "video/mp4");
+        if (r.rest.endsWith(QStringLiteral(".mp3")))
+            return Answer::bytes(QByteArray(100'000, '\0'), "audio/mpeg");
         return picture(state, r.rest);
     });
     server.on("GET", QStringLiteral("/api/admin/content/photo-assets"), [&state](const RecordedRequest &) {
