@@ -6,7 +6,7 @@
 
 #include "shared/core/net/api_client.h"
 #include "shared/core/net/http_types.h"
-#include "shared/data/services/file_api_service.h"
+#include "shared/data/services/upload/file_api_service.h"
 #include "shared/core/storage/storage_service.h"
 #include "shared/core/utils/calendar_date.h"
 #include "tests/desktop/app/backend_fixture.h"

@@ -6,14 +6,14 @@
 // form, the weighing sheet). Any request the stand-in answers with its "not
 // served yet" is named, unless it is kept for a later area in the list below.
 
-#include "desktop/app/dossier_hooks.h"
+#include "desktop/app/hooks/dossier_hooks.h"
 #include "desktop/app/workbench/session_hooks.h"
 #include "desktop/app/workbench/view_registry.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/account/login_screen.h"
 #include "desktop/features/breeding/breeding_area.h"
 #include "desktop/features/care/care_area.h"
-#include "desktop/features/cats/cat_detail_panel.h"
+#include "desktop/features/cats/dossier/cat_detail_panel.h"
 #include "desktop/features/cats/cat_form_dialog.h"
 #include "desktop/features/cats/cats_area.h"
 #include "desktop/features/home/home_area.h"
