@@ -260,7 +260,7 @@ QJsonObject FakeRetouchService::createJob(const QJsonObject &body, const QString
     fields.insert("scene", scene);
     fields.remove("source_kind");
     if (!fields.contains("cat") && body.value("cat_id").isDouble())
-        fields.insert("cat", QJsonObject{{"name", QStringLiteral("云朵")}});
+        fields.insert("cat", catOf ? catOf(body.value("cat_id").toInteger()) : QJsonObject{{"name", QStringLiteral("云朵")}});
     const qint64 id = addJob(fields);
     return jobs.value(id);
 }
@@ -284,9 +284,12 @@ void FakeRetouchService::finish(qint64 id, const QString &status, QJsonObject an
     job.insert("finished_at", QDateTime::currentMSecsSinceEpoch());
     if (!job.contains("variants") || job.value("variants").toArray().isEmpty()) {
         QJsonArray variants = sampleVariants(id, m_imageBase, m_nextVariant);
-        for (int i = 0; i < variants.size() && !sampleUrls.isEmpty(); ++i) {
+        QStringList urls = variantUrlsOf ? variantUrlsOf(job.value("cat_id").toInteger(), id) : QStringList();
+        if (urls.isEmpty())
+            urls = sampleUrls;
+        for (int i = 0; i < variants.size() && !urls.isEmpty(); ++i) {
             QJsonObject v = variants[i].toObject();
-            v.insert("url", sampleUrls.at(int((id + i) % sampleUrls.size())));
+            v.insert("url", urls.at(int((id + i) % urls.size())));
             variants[i] = v;
         }
         job.insert("variants", variants);

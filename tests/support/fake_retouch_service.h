@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace mewstead::test {
@@ -37,6 +38,10 @@ public:
     bool autoAdvance = false;
     // Images the finished jobs' variants show, in turn (none: made-up addresses under the image base).
     QStringList sampleUrls;
+    // The stand-in's register: the cat a new job names (its "cat"), and the images of a
+    // finished job's variants for its cat (empty: `sampleUrls`).
+    std::function<QJsonObject(qint64 catId)> catOf;
+    std::function<QStringList(qint64 catId, qint64 jobId)> variantUrlsOf;
 
     // Scripted refusals.
     std::optional<qint64> busyNext; // next create: 409 RETOUCH_BUSY with this job id (0: without one)

@@ -648,7 +648,12 @@ bool LoopbackServer::handleRequest(const QHttpServerRequest &request, QTcpSocket
             && r.header("Connection").compare("keep-alive", Qt::CaseInsensitive) != 0);
 
     Answer answer;
-    if (const Route *route = match(r.method.toUpper(), r.path)) {
+    std::optional<Answer> refused;
+    if (m_gate)
+        refused = m_gate(r);
+    if (refused) {
+        answer = *refused;
+    } else if (const Route *route = match(r.method.toUpper(), r.path)) {
         if (route->kind == Route::Kind::Prefix)
             r.rest = r.path.mid(route->pattern.size());
         const Handler handler = route->handler; // a handler may register routes

@@ -59,6 +59,7 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTcpServer;
@@ -86,6 +87,10 @@ public:
     void queue(const QByteArray &method, const QString &path, QList<Answer> answers);
     void onAny(Handler handler) { on("*", QStringLiteral("*"), std::move(handler)); }
     void clearRoutes();
+    // Looks at every request before its route: an answer it gives is sent instead of the
+    // route's (the stand-in's host, token and body checks). Empty: every request goes to its route.
+    using Gate = std::function<std::optional<Answer>(const RecordedRequest &)>;
+    void setGate(Gate gate) { m_gate = std::move(gate); }
 
     const QList<RecordedRequest> &requests() const { return m_requests; }
     // The latest request (an empty record, with a warning, when there is none).
@@ -136,6 +141,7 @@ private:
     QTcpServer *m_tcp = nullptr;
     quint16 m_port = 0;
     std::vector<Route> m_routes;
+    Gate m_gate;
     QList<RecordedRequest> m_requests;
     QList<QPointer<detail::Exchange>> m_held;
     int m_nextIndex = 0;

@@ -1,8 +1,10 @@
 // The account endpoints of the stand-in: the password change of the account
-// sheet. The new password is kept in memory for the run and never printed.
+// sheet (the new password is kept in memory for the run and never printed),
+// and the update manifest, which names the program's own build: nothing newer.
 
 #include "tools/standin/standin_routes.h"
 
+#include "shared/core/services/analytics.h"
 #include "tests/support/loopback_server.h"
 
 #include <QJsonObject>
@@ -15,6 +17,9 @@ namespace {
 
 void install(LoopbackServer &server, standin::State &state)
 {
+    server.on("GET", QStringLiteral("/static/desktop/manifest.json"), [](const RecordedRequest &) {
+        return Answer::json(QJsonObject{{"build", Analytics::buildNumber()}, {"notes", QString()}});
+    });
     server.on("PUT", QStringLiteral("/api/admin/update/password"), [&state](const RecordedRequest &r) {
         if (QString::fromUtf8(r.header("authorization")) != state.token)
             return Answer::json(QJsonObject{{"message", QStringLiteral("登录已过期,请重新登录")}}, 401);

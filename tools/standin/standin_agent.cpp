@@ -140,11 +140,6 @@ AgentArea &area()
     return a;
 }
 
-bool signedIn(const RecordedRequest &r, const standin::State &state)
-{
-    return QString::fromUtf8(r.header("authorization")) == state.token;
-}
-
 Answer unauthorized()
 {
     return Answer::json(QJsonObject{{"message", QStringLiteral("登录已过期,请重新登录")}}, 401);
@@ -259,7 +254,7 @@ QList<TurnPlayer::Step> script(const QString &message, qint64 sessionId, QString
 void install(LoopbackServer &server, standin::State &state)
 {
     server.on("POST", QStringLiteral("/api/agent/session"), [&state](const RecordedRequest &r) {
-        if (!signedIn(r, state))
+        if (!standin::signedIn(r, state))
             return unauthorized();
         StoredSession s;
         s.id = area().nextSession++;
@@ -270,7 +265,7 @@ void install(LoopbackServer &server, standin::State &state)
     });
 
     server.on("GET", QStringLiteral("/api/agent/sessions"), [&state](const RecordedRequest &r) {
-        if (!signedIn(r, state))
+        if (!standin::signedIn(r, state))
             return unauthorized();
         QJsonArray out;
         for (const StoredSession &s : area().sessions)
@@ -279,7 +274,7 @@ void install(LoopbackServer &server, standin::State &state)
     });
 
     server.on("GET", QStringLiteral("/api/agent/session/*"), [&state](const RecordedRequest &r) {
-        if (!signedIn(r, state))
+        if (!standin::signedIn(r, state))
             return unauthorized();
         // "<id>/messages"
         const QStringList parts = r.rest.split(u'/');
@@ -293,7 +288,7 @@ void install(LoopbackServer &server, standin::State &state)
     });
 
     server.on("POST", QStringLiteral("/api/agent/tool-decision"), [&state](const RecordedRequest &r) {
-        if (!signedIn(r, state))
+        if (!standin::signedIn(r, state))
             return unauthorized();
         const QJsonObject body = r.jsonObject();
         const QString id = body.value(QStringLiteral("toolUseId")).toString();
@@ -308,7 +303,7 @@ void install(LoopbackServer &server, standin::State &state)
     });
 
     server.on("POST", QStringLiteral("/api/agent/chat"), [&state](const RecordedRequest &r) {
-        if (!signedIn(r, state))
+        if (!standin::signedIn(r, state))
             return unauthorized();
         const QJsonObject body = r.jsonObject();
         const QString message = body.value(QStringLiteral("message")).toString();

@@ -89,12 +89,6 @@ Answer deletedAnswer(const Account &account)
     });
 }
 
-// The session is the one token the stand-in hands out.
-bool signedIn(const RecordedRequest &r, const standin::State &state)
-{
-    return QString::fromUtf8(r.header("authorization")) == state.token;
-}
-
 Answer unauthorized()
 {
     return Answer::json(QJsonObject{{"message", QStringLiteral("登录已过期,请重新登录")}}, 401);
@@ -113,8 +107,7 @@ QJsonObject merchantRecord(const standin::State &state)
     m.insert("is_profile_completed", true);
     if (!m.contains("biz_mode"))
         m.insert("biz_mode", 1);
-    m.insert("mewstead_name", m.value("name"));
-    m.insert("mewstead_type", m.value("type"));
+
     return m;
 }
 
@@ -207,12 +200,12 @@ void install(LoopbackServer &server, standin::State &state)
     });
 
     server.on("GET", QStringLiteral("/api/admin/user"), [&state](const RecordedRequest &r) {
-        if (!signedIn(r, state))
+        if (!standin::signedIn(r, state))
             return unauthorized();
         return Answer::json(QJsonObject{{"success", true}, {"data", state.user}});
     });
     server.on("GET", QStringLiteral("/api/admin/structure/my-profile"), [&state](const RecordedRequest &r) {
-        if (!signedIn(r, state))
+        if (!standin::signedIn(r, state))
             return unauthorized();
         return Answer::json(QJsonObject{{"data", QJsonObject{{"nickname", state.user.value("name")},
                                                              {"phone", kDemoPhone},
@@ -220,27 +213,27 @@ void install(LoopbackServer &server, standin::State &state)
                                                              {"role", state.user.value("role")}}}});
     });
     server.on("GET", QStringLiteral("/api/admin/structure/current"), [&state](const RecordedRequest &r) {
-        if (!signedIn(r, state))
+        if (!standin::signedIn(r, state))
             return unauthorized();
         return Answer::json(QJsonObject{{"data", QJsonObject{{"current_merchant_id", data().currentMerchant},
                                                              {"mewstead_name", state.merchant.value("name")}}}});
     });
     server.on("GET", QStringLiteral("/api/admin/merchant"), [&state](const RecordedRequest &r) {
-        if (!signedIn(r, state))
+        if (!standin::signedIn(r, state))
             return unauthorized();
         return Answer::json(QJsonObject{{"data", merchantRecord(state)}});
     });
     server.on("GET", QStringLiteral("/api/admin/structure/merchants"), [&state](const RecordedRequest &r) {
-        if (!signedIn(r, state))
+        if (!standin::signedIn(r, state))
             return unauthorized();
         const QJsonObject m = merchantRecord(state);
         return Answer::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"merchant_id", m.value("id")},
                                                                           {"mewstead_name", m.value("name")},
-                                                                          {"mewstead_type", m.value("type")},
-                                                                          {"role", state.user.value("role")}}}}});
+                                                                          {"mewstead_type", m.value("mewstead_type")},
+                                                                          {"role", QStringLiteral("主理人")}}}}});
     });
     server.on("PUT", QStringLiteral("/api/admin/structure/merchant/switch"), [&state](const RecordedRequest &r) {
-        if (!signedIn(r, state))
+        if (!standin::signedIn(r, state))
             return unauthorized();
         const qint64 id = r.jsonObject().value("new_merchant_id").toInteger();
         if (id != state.merchant.value("id").toInteger())

@@ -1,9 +1,9 @@
 // The breeding side of the stand-in: the inbreeding check of one sire–dam
-// pair, the breed standards and the offspring simulation, and saving plans.
-// Coefficients are made up from the two ids, the same on every run: every
-// fifth pair has no registered parents, every third a partial pedigree, and a
-// pair with a coefficient shares one made-up ancestor. Every seventh pair has
-// no genetic records to simulate from.
+// pair (from the ancestors the two share in the register), the breed
+// standards and the offspring simulation; the world's breeding plans
+// ("plans": listed, saved, mated, born, archived), estrus cycles with their
+// mating logs ("cycles"), stud deals ("deals") and wishes ("wishes"). Every
+// seventh pair has no genetic records to simulate from.
 
 #include "tools/standin/standin_routes.h"
 
@@ -13,7 +13,9 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTimer>
+#include <QHash>
+#include <cmath>
+#include <functional>
 
 using mewstead::test::Answer;
 using mewstead::test::LoopbackServer;
@@ -21,12 +23,26 @@ using mewstead::test::RecordedRequest;
 
 namespace {
 
-bool signedIn(const RecordedRequest &r, const standin::State &state)
+using standin::State;
+
+// The ids of a cat's ancestors within `depth` generations, with the shortest path to each.
+void ancestors(State &state, qint64 id, int step, int depth, QHash<qint64, QList<int>> &out)
 {
-    return QString::fromUtf8(r.header("authorization")) == state.token;
+    if (step > depth)
+        return;
+    const std::optional<QJsonObject> cat = standin::catById(state, id);
+    if (!cat)
+        return;
+    for (const char *side : {"father_id", "mother_id"}) {
+        const qint64 parent = cat->value(QLatin1String(side)).toInteger();
+        if (parent <= 0)
+            continue;
+        out[parent].append(step);
+        ancestors(state, parent, step + 1, depth, out);
+    }
 }
 
-Answer pairCheck(const RecordedRequest &r)
+Answer pairCheck(State &state, const RecordedRequest &r)
 {
     const QJsonObject body = r.jsonObject();
     const qint64 sire = body.value("sire_id").toInteger();
@@ -34,96 +50,58 @@ Answer pairCheck(const RecordedRequest &r)
     const qint64 generations = body.contains("generations") ? body.value("generations").toInteger() : 5;
     if (sire <= 0 || dam <= 0)
         return Answer::json(QJsonObject{{"message", QStringLiteral("请选择种公和种母")}}, 400);
-    const qint64 n = (sire * 31 + dam * 17) % 97;
-    QString pedigree = QStringLiteral("full");
-    double coi = double((n * 37) % 240) / 8.0;
-    if (n % 5 == 0) {
-        pedigree = QStringLiteral("none");
-        coi = 0;
-    } else if (n % 3 == 0) {
-        pedigree = QStringLiteral("partial");
+    QHash<qint64, QList<int>> up, down;
+    ancestors(state, sire, 1, int(generations), up);
+    ancestors(state, dam, 1, int(generations), down);
+    up[sire].append(0);
+    down[dam].append(0);
+    double coi = 0;
+    QJsonArray shared;
+    int known = 0;
+    for (auto it = up.cbegin(); it != up.cend(); ++it) {
+        known = std::max(known, *std::max_element(it->begin(), it->end()));
+        if (!down.contains(it.key()))
+            continue;
+        double part = 0;
+        QJsonArray sireDepths, damDepths;
+        for (int a : *it)
+            sireDepths.append(a);
+        for (int b : down.value(it.key()))
+            damDepths.append(b);
+        for (int a : *it)
+            for (int b : down.value(it.key()))
+                part += 100.0 * std::pow(0.5, a + b + 1);
+        coi += part;
+        shared.append(QJsonObject{{"cat_id", it.key()},
+                                  {"name", standin::catName(state, it.key())},
+                                  {"sire_depths", sireDepths},
+                                  {"dam_depths", damDepths},
+                                  {"contribution", std::round(part * 100) / 100}});
     }
-    QJsonArray ancestors;
-    if (coi > 0)
-        ancestors.append(QJsonObject{{"cat_id", 900 + n},
-                                     {"name", QStringLiteral("老祖%1").arg(n)},
-                                     {"sire_depths", QJsonArray{2, 3}},
-                                     {"dam_depths", QJsonArray{2}},
-                                     {"contribution", coi}});
+    const bool sireKnown = standin::catById(state, sire).value_or(QJsonObject{}).value("father_id").toInteger() > 0;
+    const bool damKnown = standin::catById(state, dam).value_or(QJsonObject{}).value("father_id").toInteger() > 0;
+    const QString pedigree = sireKnown && damKnown ? QStringLiteral("full") : (sireKnown || damKnown ? QStringLiteral("partial") : QStringLiteral("none"));
+    coi = std::round(coi * 100) / 100;
     return Answer::json(QJsonObject{{"code", 0},
                                     {"data", QJsonObject{{"coi_percent", coi},
                                                          {"risk_level", coi >= 12.5 ? "high" : "low"},
                                                          {"pedigree", pedigree},
                                                          {"generations", generations},
-                                                         {"known_depth", generations},
-                                                         {"deeper_exists", generations < 10 && n % 2 == 0},
-                                                         {"common_ancestors", ancestors}}}});
+                                                         {"known_depth", std::min<qint64>(generations, known)},
+                                                         {"deeper_exists", false},
+                                                         {"common_ancestors", shared}}}});
 }
 
 constexpr qint64 kDayMs = 86'400'000;
 
-// The cats area's sample herd as far as the plans name it: ids from 1001,
-// males at even places, names and breeds in the same turn.
-QJsonObject herdCat(int i)
-{
-    const QStringList names{QStringLiteral("团子"), QStringLiteral("奶糖"), QStringLiteral("可乐"), QStringLiteral("布丁"),
-                            QStringLiteral("芝麻"), QStringLiteral("年糕"), QStringLiteral("糯米"), QStringLiteral("橘子")};
-    const QStringList breeds{QStringLiteral("英短蓝猫"), QStringLiteral("布偶"), QStringLiteral("美短"), QStringLiteral("缅因")};
-    return QJsonObject{{"id", 1001 + i},
-                       {"name", QString(names.at(i % names.size()) + QString::number(i / names.size() + 1))},
-                       {"variety", breeds.at(i % breeds.size())},
-                       {"thumb", QString()}};
-}
-
 qint64 dayBefore(int days)
 {
-    return *CalendarDate::encode(QDate::currentDate().addDays(-days));
+    return *CalendarDate::encode(CalendarDate::beijingToday().addDays(-days));
 }
 
-// The sample plans, kept in memory: the actions and the form change them.
-QList<QJsonObject> &plans()
+QJsonArray &plans(State &state)
 {
-    static QList<QJsonObject> list = [] {
-        QList<QJsonObject> out;
-        const QList<int> statuses{1, 1, 0, 2, 1, 3, 0, 2};
-        for (int i = 0; i < statuses.size(); ++i) {
-            const int status = statuses.at(i);
-            const int sire = (i * 2) % 12, dam = (i * 2 + 3) % 12;
-            QJsonObject p{{"id", 500 + i},
-                          {"status", status},
-                          {"father", herdCat(sire)},
-                          {"mother", herdCat(dam)},
-                          {"plane_breeding_date", dayBefore(20 + i * 9)},
-                          {"expected_production_days", i == 4 ? 63 : 65},
-                          {"is_show", 1},
-                          {"descendant", i == 1 ? QStringLiteral("期待一窝蓝白") : QString()}};
-            if (status >= 1)
-                p.insert("actual_breeding_date", dayBefore(status == 1 ? 12 + i * 12 : 90 + i * 10));
-            if (status >= 2) {
-                p.insert("actual_production_date", dayBefore(25 + i * 10));
-                p.insert("production_count", 3 + i % 3);
-                QJsonArray kittens;
-                for (int k = 0; k < 3 + i % 3; ++k)
-                    kittens.append(QJsonObject{{"id", 1100 + i * 10 + k},
-                                               {"name", QStringLiteral("%1宝%2").arg(herdCat(dam).value("name").toString()).arg(k + 1)},
-                                               {"variety", herdCat(dam).value("variety")}});
-                p.insert("cats", kittens);
-            }
-            if (i == 1)
-                p.insert("secondary_fathers", QJsonArray{herdCat(6)});
-            out << p;
-        }
-        return out;
-    }();
-    return list;
-}
-
-QJsonObject *planById(qint64 id)
-{
-    for (QJsonObject &p : plans())
-        if (p.value("id").toInteger() == id)
-            return &p;
-    return nullptr;
+    return standin::table(state, QStringLiteral("plans"));
 }
 
 qint64 idAt(const QString &rest)
@@ -134,25 +112,40 @@ qint64 idAt(const QString &rest)
     return ok ? id : 0;
 }
 
+// Changes one plan in place (false: none with that id).
+bool changePlan(State &state, qint64 id, const std::function<void(QJsonObject &)> &change)
+{
+    const qsizetype at = standin::indexById(plans(state), id);
+    if (at < 0)
+        return false;
+    QJsonObject p = plans(state).at(at).toObject();
+    change(p);
+    plans(state)[at] = p;
+    return true;
+}
+
 Answer notFound()
 {
     return Answer::json(QJsonObject{{"message", QStringLiteral("计划不存在")}}, 404);
 }
 
-Answer planList(const RecordedRequest &r)
+// A cat's plans come first in the list of one asked for by "cat_id".
+Answer planList(State &state, const RecordedRequest &r)
 {
     const QString status = r.queryValue(QStringLiteral("status"));
     const QString name = r.queryValue(QStringLiteral("name"));
-    const int page = r.queryValue(QStringLiteral("page_num")).toInt();
-    const int size = std::max(1, r.queryValue(QStringLiteral("page_size")).toInt() > 0
-                                     ? r.queryValue(QStringLiteral("page_size")).toInt()
-                                     : 20);
+    const qint64 cat = r.queryValue(QStringLiteral("cat_id")).toLongLong();
+    const int page = std::max(0, r.queryValue(QStringLiteral("page_num")).toInt());
+    const int size = r.queryValue(QStringLiteral("page_size")).toInt() > 0 ? r.queryValue(QStringLiteral("page_size")).toInt() : 20;
     QJsonArray all;
-    for (const QJsonObject &p : plans()) {
+    for (const QJsonValue &v : plans(state)) {
+        const QJsonObject p = v.toObject();
         if (!status.isEmpty() && QString::number(p.value("status").toInteger()) != status)
             continue;
         if (!name.isEmpty() && !p.value("mother").toObject().value("name").toString().contains(name)
             && !p.value("father").toObject().value("name").toString().contains(name))
+            continue;
+        if (cat > 0 && p.value("mother_id").toInteger() != cat && p.value("father_id").toInteger() != cat)
             continue;
         all.append(p);
     }
@@ -162,143 +155,60 @@ Answer planList(const RecordedRequest &r)
     return Answer::json(QJsonObject{{"code", 0}, {"list", pageList}, {"total", all.size()}});
 }
 
-// The form's body: parents as ids, turned back into cat objects.
-QJsonObject planFromBody(const QJsonObject &body, QJsonObject plan)
+// The form's body: parents as ids, turned into the register's cats.
+QJsonObject planFromBody(State &state, const QJsonObject &body, QJsonObject plan)
 {
     for (auto it = body.begin(); it != body.end(); ++it)
         plan.insert(it.key(), it.value());
-    const auto cat = [](qint64 id) { return id >= 1001 && id < 1013 ? herdCat(int(id - 1001)) : QJsonObject{{"id", id}}; };
     const qint64 mother = body.value("mother_id").toInteger();
     const qint64 father = body.value("father_id").toInteger();
     if (mother > 0)
-        plan.insert("mother", cat(mother));
-    if (father > 0)
-        plan.insert("father", cat(father));
-    else
+        plan.insert("mother", standin::catBrief(state, mother));
+    if (father > 0) {
+        plan.insert("father", standin::catBrief(state, father));
+    } else {
         plan.remove("father");
+        plan.remove("father_id");
+    }
     return plan;
 }
 
-// The sample estrus cycles of the herd's females, with a mating log each.
-QList<QJsonObject> &cycles()
+Answer matingLogs(State &state, qint64 cycleId)
 {
-    static QList<QJsonObject> list = [] {
-        QList<QJsonObject> out;
-        for (int i = 0; i < 5; ++i) {
-            const int dam = i * 2 + 1; // females sit at odd places
-            QJsonObject c{{"id", 40 + i},
-                          {"mother_id", 1001 + dam},
-                          {"mother_name", herdCat(dam).value("name")},
-                          {"status", i == 0 || i == 3 ? 1 : (i == 1 ? 2 : 3)},
-                          {"start_date", dayBefore(6 + i * 25)}};
-            if (i != 0 && i != 3)
-                c.insert("end_date", dayBefore(1 + i * 25));
-            if (i == 1)
-                c.insert("result_type", 1);
-            if (i == 2)
-                c.insert("result_type", 2);
-            out << c;
-        }
-        return out;
-    }();
-    return list;
+    const QJsonArray &cycles = standin::table(state, QStringLiteral("cycles"));
+    const qsizetype at = standin::indexById(cycles, cycleId);
+    if (at < 0)
+        return Answer::json(QJsonObject{{"message", QStringLiteral("周期不存在")}}, 404);
+    return Answer::json(QJsonObject{{"code", 0},
+                                    {"data", QJsonObject{{"mating_logs", cycles.at(at).toObject().value("mating_logs").toArray()}}}});
 }
 
-Answer matingLogs(qint64 cycleId)
-{
-    for (const QJsonObject &c : cycles()) {
-        if (c.value("id").toInteger() != cycleId)
-            continue;
-        const qint64 start = c.value("start_date").toInteger();
-        QJsonArray logs;
-        if (cycleId % 2 == 0)
-            logs = QJsonArray{QJsonObject{{"record_date", start + 2 * kDayMs}, {"father_id", 1001}},
-                              QJsonObject{{"record_date", start + 3 * kDayMs}, {"father_id", 1003}}};
-        return Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"mating_logs", logs}}}});
-    }
-    return Answer::json(QJsonObject{{"message", QStringLiteral("周期不存在")}}, 404);
-}
-
-// The sample stud-service deals, one in each state.
-QList<QJsonObject> &deals()
-{
-    static QList<QJsonObject> list = [] {
-        QList<QJsonObject> out;
-        const QList<int> statuses{1, 2, 3, 4, 5, 9};
-        for (int i = 0; i < statuses.size(); ++i) {
-            QJsonObject d{{"id", 80 + i},
-                          {"status", statuses.at(i)},
-                          {"transaction_type", 1 + i % 3},
-                          {"price", i % 3 == 2 ? QJsonValue() : QJsonValue(QString::number(800 + i * 200) + ".00")},
-                          {"created_at", dayBefore(3 + i * 12)},
-                          {"stud_cat_name", herdCat((i * 2) % 12).value("name")},
-                          {"external_dam_name", QStringList{"咪咪", "豆包", "雪糕", "可可", "小满", "阿福"}.at(i)},
-                          {"mating_count", statuses.at(i) >= 2 ? 2 : 0}};
-            if (i % 2)
-                d.insert("external_client_name", QStringLiteral("王女士"));
-            if (i == 2) {
-                d.insert("link_status", "linked");
-                d.insert("counterpart_mewstead_name", QStringLiteral("云朵猫舍"));
-            }
-            out << d;
-        }
-        return out;
-    }();
-    return list;
-}
-
-Answer dealAction(const RecordedRequest &r)
+Answer dealAction(State &state, const RecordedRequest &r)
 {
     const QStringList parts = r.rest.split(u'/', Qt::SkipEmptyParts);
     const qint64 id = parts.isEmpty() ? 0 : parts.first().toLongLong();
     const QString what = parts.size() > 1 ? parts.at(1) : QString();
-    for (QJsonObject &d : deals()) {
-        if (d.value("id").toInteger() != id)
-            continue;
-        if (r.method == "DELETE") {
-            deals().removeIf([id](const QJsonObject &x) { return x.value("id").toInteger() == id; });
-            return Answer::json(QJsonObject{{"code", 0}});
-        }
-        if (what == u"mating") {
-            d.insert("status", std::max<qint64>(2, d.value("status").toInteger()));
-            d.insert("mating_count", d.value("mating_count").toInteger() + 1);
-        } else if (what == u"pregnancy") {
-            d.insert("status", 3);
-        } else if (what == u"delivery") {
-            d.insert("status", 4);
-        } else if (what == u"status") {
-            d.insert("status", r.jsonObject().value("status"));
-        }
+    QJsonArray &deals = standin::table(state, QStringLiteral("deals"));
+    const qsizetype at = standin::indexById(deals, id);
+    if (at < 0)
+        return Answer::json(QJsonObject{{"message", QStringLiteral("借配记录不存在")}}, 404);
+    if (r.method == "DELETE") {
+        deals.removeAt(at);
         return Answer::json(QJsonObject{{"code", 0}});
     }
-    return Answer::json(QJsonObject{{"message", QStringLiteral("借配记录不存在")}}, 404);
-}
-
-// The buyers' sample wishes; one carries a snapshot that is not JSON.
-QList<QJsonObject> wishes()
-{
-    QList<QJsonObject> out;
-    const QStringList buyers{QStringLiteral("李先生"), QStringLiteral("周小姐"), QString(), QStringLiteral("陈女士")};
-    for (int i = 0; i < buyers.size(); ++i) {
-        const QJsonObject cat = herdCat(i * 3);
-        QJsonObject w{{"id", 60 + i},
-                      {"status", i % 3},
-                      {"contact_name", buyers.at(i)},
-                      {"contact_phone", i == 2 ? QString() : QStringLiteral("1380000%1").arg(1000 + i)},
-                      {"ref_cat_snapshot",
-                       i == 3 ? QStringLiteral("{broken")
-                              : QString::fromUtf8(QJsonDocument(QJsonObject{{"name", cat.value("name")},
-                                                                            {"variety", cat.value("variety")},
-                                                                            {"cat_no", QStringLiteral("QZ-%1").arg(i * 3 + 1, 3, 10, QLatin1Char('0'))},
-                                                                            {"price", i == 1 ? "0" : "3200"}})
-                                                      .toJson(QJsonDocument::Compact))}};
-        if (i == 0) {
-            w.insert("contact_vx", "lee_cat");
-            w.insert("note", QStringLiteral("想要蓝色的"));
-        }
-        out << w;
+    QJsonObject d = deals.at(at).toObject();
+    if (what == u"mating") {
+        d.insert("status", std::max<qint64>(2, d.value("status").toInteger()));
+        d.insert("mating_count", d.value("mating_count").toInteger() + 1);
+    } else if (what == u"pregnancy") {
+        d.insert("status", 3);
+    } else if (what == u"delivery") {
+        d.insert("status", 4);
+    } else if (what == u"status") {
+        d.insert("status", r.jsonObject().value("status"));
     }
-    return out;
+    deals[at] = d;
+    return Answer::json(QJsonObject{{"code", 0}});
 }
 
 QJsonArray standards()
@@ -339,136 +249,116 @@ Answer simulate(const RecordedRequest &r)
                              {"warnings", QJsonArray{QStringLiteral("毛长基因未检测,长毛概率未计入")}}}}});
 }
 
-void install(LoopbackServer &server, standin::State &state)
+void install(LoopbackServer &server, State &state)
 {
-    const auto guarded = [&state](std::function<Answer(const RecordedRequest &)> answer) {
-        return [&state, answer](const RecordedRequest &r) {
-            return signedIn(r, state)
-                       ? answer(r)
-                       : Answer::json(QJsonObject{{"message", QStringLiteral("登录已过期,请重新登录")}}, 401);
-        };
-    };
-    server.on("GET", QStringLiteral("/api/admin/genetic/breed-standards"), guarded([](const RecordedRequest &) {
-                  return Answer::json(QJsonObject{{"code", 0}, {"data", standards()}});
-              }));
-    server.on("POST", QStringLiteral("/api/admin/genetic/breeding/simulate"), guarded(simulate));
-    // Registered once every area is installed, so that the plans of this area answer the list.
-    QTimer::singleShot(0, &server, [&server, guarded] {
-        server.on("GET", QStringLiteral("/api/admin/cat/planes"), guarded(planList));
+    server.on("GET", QStringLiteral("/api/admin/genetic/breed-standards"), [](const RecordedRequest &) {
+        return Answer::json(QJsonObject{{"code", 0}, {"data", standards()}});
     });
-    server.on("GET", QStringLiteral("/api/admin/cat/planes/detail/*"), guarded([](const RecordedRequest &r) {
-                  const QJsonObject *p = planById(idAt(r.rest));
-                  return p ? Answer::json(QJsonObject{{"code", 0}, {"data", *p}}) : notFound();
-              }));
-    server.on("POST", QStringLiteral("/api/admin/cat/planes/add"), guarded([](const RecordedRequest &r) {
-                  qint64 next = 500;
-                  for (const QJsonObject &p : plans())
-                      next = std::max(next, p.value("id").toInteger() + 1);
-                  plans().prepend(planFromBody(r.jsonObject(), QJsonObject{{"id", next}}));
-                  return Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"id", next}}}});
-              }));
-    server.on("PUT", QStringLiteral("/api/admin/cat/planes/update/*"), guarded([](const RecordedRequest &r) {
-                  QJsonObject *p = planById(idAt(r.rest));
-                  if (!p)
-                      return notFound();
-                  *p = planFromBody(r.jsonObject(), *p);
-                  return Answer::json(QJsonObject{{"code", 0}});
-              }));
-    server.on("GET", QStringLiteral("/api/admin/estrus/cycles"), guarded([](const RecordedRequest &r) {
-                  const QString mother = r.queryValue(QStringLiteral("mother_id"));
-                  QJsonArray list;
-                  for (const QJsonObject &c : cycles())
-                      if (mother.isEmpty() || QString::number(c.value("mother_id").toInteger()) == mother)
-                          list.append(c);
-                  return Answer::json(QJsonObject{{"code", 0}, {"data", list}});
-              }));
-    server.on("GET", QStringLiteral("/api/admin/estrus/cycles/*"), guarded([](const RecordedRequest &r) {
-                  const QStringList parts = r.rest.split(u'/', Qt::SkipEmptyParts);
-                  return matingLogs(parts.isEmpty() ? 0 : parts.first().toLongLong());
-              }));
-    server.on("POST", QStringLiteral("/api/admin/estrus/cycles"), guarded([](const RecordedRequest &r) {
-                  const QJsonObject body = r.jsonObject();
-                  const qint64 mother = body.value("mother_id").toInteger();
-                  qint64 next = 40;
-                  for (const QJsonObject &c : cycles())
-                      next = std::max(next, c.value("id").toInteger() + 1);
-                  const QJsonObject cat = mother >= 1001 && mother < 1013 ? herdCat(int(mother - 1001)) : QJsonObject{};
-                  cycles().prepend(QJsonObject{{"id", next}, {"mother_id", mother}, {"mother_name", cat.value("name")},
-                                               {"status", 1}, {"start_date", body.value("start_date")}});
-                  return Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"id", next}}}});
-              }));
-    server.on("DELETE", QStringLiteral("/api/admin/estrus/cycles/*"), guarded([](const RecordedRequest &r) {
-                  const qint64 id = idAt(r.rest);
-                  cycles().removeIf([id](const QJsonObject &c) { return c.value("id").toInteger() == id; });
-                  return Answer::json(QJsonObject{{"code", 0}});
-              }));
-    server.on("GET", QStringLiteral("/api/admin/wishes"), guarded([](const RecordedRequest &r) {
-                  const QString status = r.queryValue(QStringLiteral("status"));
-                  QJsonArray list;
-                  for (const QJsonObject &w : wishes())
-                      if (status.isEmpty() || QString::number(w.value("status").toInteger()) == status)
-                          list.append(w);
-                  return Answer::json(QJsonObject{{"code", 0}, {"data", list}});
-              }));
-    server.on("GET", QStringLiteral("/api/admin/breeding/transaction/list"), guarded([](const RecordedRequest &) {
-                  QJsonArray list;
-                  for (const QJsonObject &d : deals())
-                      list.append(d);
-                  return Answer::json(QJsonObject{{"code", 0}, {"data", list}});
-              }));
-    server.on("POST", QStringLiteral("/api/admin/breeding/transaction/create"), guarded([](const RecordedRequest &r) {
-                  QJsonObject d = r.jsonObject();
-                  qint64 next = 80;
-                  for (const QJsonObject &x : deals())
-                      next = std::max(next, x.value("id").toInteger() + 1);
-                  const qint64 stud = d.value("stud_cat_id").toInteger();
-                  d.insert("id", next);
-                  d.insert("status", 1);
-                  d.insert("created_at", dayBefore(0));
-                  if (stud >= 1001 && stud < 1013)
-                      d.insert("stud_cat_name", herdCat(int(stud - 1001)).value("name"));
-                  deals().prepend(d);
-                  return Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"id", next}}}});
-              }));
-    server.on("POST", QStringLiteral("/api/admin/breeding/transaction/*"), guarded(dealAction));
-    server.on("PUT", QStringLiteral("/api/admin/breeding/transaction/*"), guarded(dealAction));
-    server.on("DELETE", QStringLiteral("/api/admin/breeding/transaction/*"), guarded(dealAction));
+    server.on("POST", QStringLiteral("/api/admin/genetic/breeding/simulate"), simulate);
+    server.on("GET", QStringLiteral("/api/admin/cat/planes"), [&state](const RecordedRequest &r) { return planList(state, r); });
+    server.on("GET", QStringLiteral("/api/admin/cat/planes/detail/*"), [&state](const RecordedRequest &r) {
+        const qsizetype at = standin::indexById(plans(state), idAt(r.rest));
+        return at >= 0 ? Answer::json(QJsonObject{{"code", 0}, {"data", plans(state).at(at)}}) : notFound();
+    });
+    server.on("POST", QStringLiteral("/api/admin/cat/planes/add"), [&state](const RecordedRequest &r) {
+        const qint64 next = standin::nextId(state, QStringLiteral("plan"), 501);
+        plans(state).prepend(planFromBody(state, r.jsonObject(), QJsonObject{{"id", next}, {"status", 0}}));
+        return Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"id", next}}}});
+    });
+    server.on("PUT", QStringLiteral("/api/admin/cat/planes/update/*"), [&state](const RecordedRequest &r) {
+        const QJsonObject body = r.jsonObject();
+        return changePlan(state, idAt(r.rest), [&](QJsonObject &p) { p = planFromBody(state, body, p); })
+                   ? Answer::json(QJsonObject{{"code", 0}})
+                   : notFound();
+    });
+    server.on("GET", QStringLiteral("/api/admin/estrus/cycles"), [&state](const RecordedRequest &r) {
+        const QString mother = r.queryValue(QStringLiteral("mother_id"));
+        QJsonArray list;
+        for (const QJsonValue &v : standin::table(state, QStringLiteral("cycles"))) {
+            QJsonObject c = v.toObject();
+            if (!mother.isEmpty() && QString::number(c.value("mother_id").toInteger()) != mother)
+                continue;
+            c.remove("mating_logs");
+            list.append(c);
+        }
+        return Answer::json(QJsonObject{{"code", 0}, {"data", list}});
+    });
+    server.on("GET", QStringLiteral("/api/admin/estrus/cycles/*"), [&state](const RecordedRequest &r) {
+        const QStringList parts = r.rest.split(u'/', Qt::SkipEmptyParts);
+        return matingLogs(state, parts.isEmpty() ? 0 : parts.first().toLongLong());
+    });
+    server.on("POST", QStringLiteral("/api/admin/estrus/cycles"), [&state](const RecordedRequest &r) {
+        const QJsonObject body = r.jsonObject();
+        const qint64 mother = body.value("mother_id").toInteger();
+        const qint64 next = standin::nextId(state, QStringLiteral("cycle"), 41);
+        standin::table(state, QStringLiteral("cycles"))
+            .prepend(QJsonObject{{"id", next}, {"mother_id", mother}, {"mother_name", standin::catName(state, mother)},
+                                 {"status", 1}, {"start_date", body.value("start_date")}, {"mating_logs", QJsonArray{}}});
+        return Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"id", next}}}});
+    });
+    server.on("DELETE", QStringLiteral("/api/admin/estrus/cycles/*"), [&state](const RecordedRequest &r) {
+        QJsonArray &cycles = standin::table(state, QStringLiteral("cycles"));
+        const qsizetype at = standin::indexById(cycles, idAt(r.rest));
+        if (at >= 0)
+            cycles.removeAt(at);
+        return Answer::json(QJsonObject{{"code", 0}});
+    });
+    server.on("GET", QStringLiteral("/api/admin/wishes"), [&state](const RecordedRequest &r) {
+        const QString status = r.queryValue(QStringLiteral("status"));
+        QJsonArray list;
+        for (const QJsonValue &w : standin::table(state, QStringLiteral("wishes")))
+            if (status.isEmpty() || QString::number(w.toObject().value("status").toInteger()) == status)
+                list.append(w);
+        return Answer::json(QJsonObject{{"code", 0}, {"data", list}});
+    });
+    server.on("GET", QStringLiteral("/api/admin/breeding/transaction/list"), [&state](const RecordedRequest &) {
+        return Answer::json(QJsonObject{{"code", 0}, {"data", standin::table(state, QStringLiteral("deals"))}});
+    });
+    server.on("POST", QStringLiteral("/api/admin/breeding/transaction/create"), [&state](const RecordedRequest &r) {
+        QJsonObject d = r.jsonObject();
+        const qint64 next = standin::nextId(state, QStringLiteral("deal"), 81);
+        d.insert("id", next);
+        d.insert("status", 1);
+        d.insert("created_at", dayBefore(0));
+        d.insert("stud_cat_name", standin::catName(state, d.value("stud_cat_id").toInteger()));
+        standin::table(state, QStringLiteral("deals")).prepend(d);
+        return Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"id", next}}}});
+    });
+    const auto deal = [&state](const RecordedRequest &r) { return dealAction(state, r); };
+    server.on("POST", QStringLiteral("/api/admin/breeding/transaction/*"), deal);
+    server.on("PUT", QStringLiteral("/api/admin/breeding/transaction/*"), deal);
+    server.on("DELETE", QStringLiteral("/api/admin/breeding/transaction/*"), deal);
     // The four actions; the service decides the new status.
-    server.on("PUT", QStringLiteral("/api/admin/cat/planes/archive/*"), guarded([](const RecordedRequest &r) {
-                  QJsonObject *p = planById(idAt(r.rest));
-                  if (!p)
-                      return notFound();
-                  p->insert("status", 3);
-                  return Answer::json(QJsonObject{{"code", 0}});
-              }));
-    server.on("PUT", QStringLiteral("/api/admin/cat/planes/remind/*"), guarded([](const RecordedRequest &r) {
-                  return planById(idAt(r.rest)) ? Answer::json(QJsonObject{{"code", 0}}) : notFound();
-              }));
-    server.on("PUT", QStringLiteral("/api/admin/cat/planes/breeding/*"), guarded([](const RecordedRequest &r) {
-                  QJsonObject *p = planById(idAt(r.rest));
-                  if (!p)
-                      return notFound();
-                  const qint64 at = r.jsonObject().value("breed_date").toInteger();
-                  p->insert("status", 1);
-                  p->insert("actual_breeding_date", CalendarDate::normalize(at));
-                  return Answer::json(QJsonObject{{"code", 0}});
-              }));
-    server.on("PUT", QStringLiteral("/api/admin/cat/planes/confirm/*"), guarded([](const RecordedRequest &r) {
-                  QJsonObject *p = planById(idAt(r.rest));
-                  if (!p)
-                      return notFound();
-                  const QJsonObject body = r.jsonObject();
-                  p->insert("status", 2);
-                  p->insert("actual_production_date", body.value("birthday"));
-                  p->insert("production_count", body.value("production_count"));
-                  return Answer::json(QJsonObject{{"code", 0}});
-              }));
-
-    server.on("POST", QStringLiteral("/api/admin/cat/0/breeding-check"), [&state](const RecordedRequest &r) {
-        return signedIn(r, state)
-                   ? pairCheck(r)
-                   : Answer::json(QJsonObject{{"message", QStringLiteral("登录已过期,请重新登录")}}, 401);
+    server.on("PUT", QStringLiteral("/api/admin/cat/planes/archive/*"), [&state](const RecordedRequest &r) {
+        return changePlan(state, idAt(r.rest), [](QJsonObject &p) { p.insert("status", 3); })
+                   ? Answer::json(QJsonObject{{"code", 0}})
+                   : notFound();
     });
+    server.on("PUT", QStringLiteral("/api/admin/cat/planes/remind/*"), [&state](const RecordedRequest &r) {
+        return standin::indexById(plans(state), idAt(r.rest)) >= 0 ? Answer::json(QJsonObject{{"code", 0}}) : notFound();
+    });
+    server.on("PUT", QStringLiteral("/api/admin/cat/planes/breeding/*"), [&state](const RecordedRequest &r) {
+        const qint64 at = r.jsonObject().value("breed_date").toInteger();
+        return changePlan(state, idAt(r.rest),
+                          [at](QJsonObject &p) {
+                              p.insert("status", 1);
+                              p.insert("actual_breeding_date", CalendarDate::normalize(at));
+                          })
+                   ? Answer::json(QJsonObject{{"code", 0}})
+                   : notFound();
+    });
+    server.on("PUT", QStringLiteral("/api/admin/cat/planes/confirm/*"), [&state](const RecordedRequest &r) {
+        const QJsonObject body = r.jsonObject();
+        return changePlan(state, idAt(r.rest),
+                          [&body](QJsonObject &p) {
+                              p.insert("status", 2);
+                              p.insert("actual_production_date", body.value("birthday"));
+                              p.insert("production_count", body.value("production_count"));
+                          })
+                   ? Answer::json(QJsonObject{{"code", 0}})
+                   : notFound();
+    });
+    server.on("POST", QStringLiteral("/api/admin/cat/0/breeding-check"), [&state](const RecordedRequest &r) { return pairCheck(state, r); });
 }
 
 const standin::Area registered("breeding", install);

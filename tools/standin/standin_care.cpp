@@ -1,12 +1,12 @@
-// Stand-in daily care records: the event types, the creation and editing of
-// care records (kept in memory and echoed back with their ids), the cats with
-// a bound parent, and the pending to-dos that a new record completes (one for
-// the whole list, one per cat; confirming cat 1003 of the vaccine to-do fails,
-// so that a local run meets a to-do that could not be marked done), and the
-// storefront's click statistics, and each cat's weighings (recorded and
-// deleted in memory). Each cat's shop goods: attached by hand (kept in memory)
-// or through a diet record linked to a goods item, the diet records that could
-// be linked (their brand names a goods item of the shop), and the link itself.
+// Stand-in daily care records of the world: the event types; the care records
+// ("records": listed by page, event and cat, created, edited, deleted), with
+// their cats' names as the service joins them; the cats with a bound parent;
+// the pending reminders ("reminders", which the home area shows too) and
+// their confirmation, whole or per cat; the storefront's click statistics;
+// each cat's weighings ("weights"). Each cat's shop goods: attached by hand
+// ("cat_goods") or through a diet record linked to a goods item, the diet
+// records that could be linked (their brand names a goods item of the shop),
+// and the link itself.
 
 #include "tools/standin/standin_routes.h"
 
@@ -28,29 +28,16 @@ using mewstead::test::RecordedRequest;
 
 namespace {
 
-struct CareArea {
-    QJsonArray records;
-    QJsonArray todos;
-    QHash<qint64, QJsonArray> weighings; // by cat, seeded on first read
-    QHash<qint64, QList<std::pair<qint64, QString>>> manualGoods; // by cat: goods id and kind
-    int nextRecord = 1;
-    qint64 nextWeighing = 1'000'000;
-};
+using standin::State;
 
-CareArea &area()
+QJsonArray &records(State &state)
 {
-    static CareArea a;
-    return a;
+    return standin::table(state, QStringLiteral("records"));
 }
 
-bool signedIn(const RecordedRequest &r, const standin::State &state)
+QJsonArray &todos(State &state)
 {
-    return QString::fromUtf8(r.header("authorization")) == state.token;
-}
-
-Answer unauthorized()
-{
-    return Answer::json(QJsonObject{{"message", QStringLiteral("登录已过期,请重新登录")}}, 401);
+    return standin::table(state, QStringLiteral("reminders"));
 }
 
 Answer ok(const QJsonValue &data = QJsonObject{})
@@ -73,28 +60,6 @@ const QJsonArray &sampleEvents()
     return events;
 }
 
-QJsonArray sampleTodos()
-{
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const qint64 day = 86'400'000;
-    return QJsonArray{
-        QJsonObject{{"id", 31},
-                    {"name", QStringLiteral("第二针疫苗")},
-                    {"event_id", 1},
-                    {"event_time", now + day},
-                    {"event_status", 0},
-                    {"cats", QJsonArray{QJsonObject{{"id", 1001}}, QJsonObject{{"id", 1003}}}},
-                    {"cat_ids", QStringLiteral("1001,1003")}},
-        QJsonObject{{"id", 32},
-                    {"name", QStringLiteral("全舍驱虫")},
-                    {"event_id", 2},
-                    {"event_time", now - day},
-                    {"event_status", 0},
-                    {"cats", QJsonArray{}},
-                    {"cat_ids", QString()}},
-    };
-}
-
 std::optional<qint64> idOf(const QString &text)
 {
     bool ok = false;
@@ -104,163 +69,239 @@ std::optional<qint64> idOf(const QString &text)
     return id;
 }
 
-qsizetype todoIndex(std::optional<qint64> id)
+qsizetype todoIndex(State &state, std::optional<qint64> id)
 {
-    for (qsizetype i = 0; id && i < area().todos.size(); ++i)
-        if (area().todos.at(i).toObject().value("id").toInteger() == *id)
-            return i;
-    return -1;
+    return id ? standin::indexById(todos(state), *id) : -1;
 }
 
-Answer createRecord(const RecordedRequest &r)
+QString eventName(qint64 eventId)
+{
+    for (const QJsonValue &v : sampleEvents())
+        if (v.toObject().value("id").toInteger() == eventId)
+            return v.toObject().value("name").toString();
+    return {};
+}
+
+// A record as the service keeps it: the form's body with its id, its event's name
+// and its cats' names and pictures joined in.
+QJsonObject joined(State &state, QJsonObject record)
+{
+    QJsonArray cats;
+    for (const QJsonValue &v : record.value("cat_ids").toArray()) {
+        const qint64 id = v.isString() ? v.toString().toLongLong() : v.toInteger();
+        const QJsonObject brief = standin::catBrief(state, id);
+        cats.append(QJsonObject{{"id", id}, {"name", brief.value("name")}, {"thumb", brief.value("thumb")}});
+    }
+    record.insert("cats", cats);
+    if (!cats.isEmpty())
+        record.insert("cat", cats.first());
+    const qint64 eventId = record.value("event_id").toInteger();
+    if (record.value("event_name").toString().isEmpty())
+        record.insert("event_name", eventName(eventId));
+    if (!record.contains("event_date"))
+        record.insert("event_date", QDateTime::currentMSecsSinceEpoch());
+    if (!record.contains("created_at"))
+        record.insert("created_at", QDateTime::currentMSecsSinceEpoch());
+    if (!record.contains("admin_name"))
+        record.insert("admin_name", state.user.value("name"));
+    return record;
+}
+
+bool recordHasCat(const QJsonObject &record, qint64 cat)
+{
+    for (const QJsonValue &v : record.value("cat_ids").toArray())
+        if ((v.isString() ? v.toString().toLongLong() : v.toInteger()) == cat)
+            return true;
+    return false;
+}
+
+// The records page: newest first, by the event types and the cat asked for.
+Answer listRecords(State &state, const RecordedRequest &r)
+{
+    const int page = std::max(1, r.queryValue("page_num").toInt());
+    const int size = std::clamp(r.queryValue("page_size").toInt(), 1, 200);
+    QList<qint64> events;
+    for (const QString &part : r.queryValue("event_ids").split(u',', Qt::SkipEmptyParts))
+        events << part.trimmed().toLongLong();
+    const qint64 cat = r.queryValue("cat_id").toLongLong();
+    QList<QJsonObject> matching;
+    for (const QJsonValue &v : records(state)) {
+        const QJsonObject rec = v.toObject();
+        if (!events.isEmpty() && !events.contains(rec.value("event_id").toInteger()))
+            continue;
+        if (cat > 0 && !recordHasCat(rec, cat))
+            continue;
+        matching.append(rec);
+    }
+    std::stable_sort(matching.begin(), matching.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return a.value("event_date").toInteger() > b.value("event_date").toInteger();
+    });
+    QJsonArray list;
+    for (qsizetype i = qsizetype(page - 1) * size; i < matching.size() && list.size() < size; ++i)
+        list.append(matching.at(i));
+    return Answer::json(QJsonObject{{"code", 0}, {"list", list}, {"total", matching.size()}});
+}
+
+Answer createRecord(State &state, const RecordedRequest &r)
 {
     QJsonObject record = r.jsonObject();
     if (record.value("cat_ids").toArray().isEmpty() || !record.contains("event_id"))
         return Answer::json(QJsonObject{{"message", QStringLiteral("缺少猫咪或事件类型")}}, 400);
-    record.insert("id", area().nextRecord++);
-    area().records.append(record);
+    record.insert("id", standin::nextId(state, QStringLiteral("record"), 20001));
+    record = joined(state, record);
+    records(state).append(record);
     return ok(record);
 }
 
-Answer updateRecord(const RecordedRequest &r)
+Answer updateRecord(State &state, const RecordedRequest &r)
 {
     const auto id = idOf(r.rest);
-    if (!id)
+    const qsizetype at = id ? standin::indexById(records(state), *id) : -1;
+    if (at < 0)
         return notFound();
-    for (qsizetype i = 0; i < area().records.size(); ++i) {
-        QJsonObject stored = area().records.at(i).toObject();
-        if (stored.value("id").toInteger() != *id)
-            continue;
-        // Keys an edit leaves out are kept as stored.
-        const QJsonObject edit = r.jsonObject();
-        for (auto it = edit.begin(); it != edit.end(); ++it)
-            stored.insert(it.key(), it.value());
-        area().records[i] = stored;
-        return ok(stored);
-    }
-    return notFound();
+    QJsonObject stored = records(state).at(at).toObject();
+    // Keys an edit leaves out are kept as stored.
+    const QJsonObject edit = r.jsonObject();
+    for (auto it = edit.begin(); it != edit.end(); ++it)
+        stored.insert(it.key(), it.value());
+    if (edit.contains("event_id") && !edit.contains("event_name"))
+        stored.remove("event_name");
+    stored = joined(state, stored);
+    records(state)[at] = stored;
+    return ok(stored);
 }
 
-// One record: a stored one, else the sample the cat dossier lists (record ids
-// are the cat id times 100 plus 0, 1 or 2).
-Answer oneRecord(const RecordedRequest &r)
+Answer oneRecord(State &state, const RecordedRequest &r)
 {
     const auto id = idOf(r.rest);
-    if (!id)
-        return notFound();
-    for (const QJsonValue &v : area().records)
-        if (v.toObject().value("id").toInteger() == *id)
-            return ok(v);
-    const qint64 cat = *id / 100;
-    const int kind = int(*id % 100);
-    if (cat < 1 || kind > 2)
-        return notFound();
-    const QStringList names{QStringLiteral("饮食"), QStringLiteral("驱虫"), QStringLiteral("疫苗")};
-    return ok(QJsonObject{{"id", *id},
-                          {"cat", QJsonObject{{"id", cat}}},
-                          {"cat_id", cat},
-                          {"event_id", QJsonArray{3, 2, 1}.at(kind)},
-                          {"event_name", names.at(kind)},
-                          {"event_date", *CalendarDate::encode(QDate(2026, 12, 10).addDays(-kind * 5))},
-                          {"admin_name", QStringLiteral("小林")}});
+    const qsizetype at = id ? standin::indexById(records(state), *id) : -1;
+    return at < 0 ? notFound() : ok(records(state).at(at));
 }
 
 // "/api/admin/cat/<id>/record"
-Answer deleteRecord(const RecordedRequest &r)
+Answer deleteRecord(State &state, const RecordedRequest &r)
 {
     const QStringList parts = r.rest.split(u'/');
     const auto id = parts.size() == 2 && parts.at(1) == u"record" ? idOf(parts.at(0)) : std::nullopt;
-    if (!id)
+    const qsizetype at = id ? standin::indexById(records(state), *id) : -1;
+    if (at < 0)
         return notFound();
-    for (qsizetype i = 0; i < area().records.size(); ++i) {
-        if (area().records.at(i).toObject().value("id").toInteger() == *id) {
-            area().records.removeAt(i);
-            return ok();
-        }
-    }
-    return ok(); // the samples are not kept
+    records(state).removeAt(at);
+    return ok();
 }
 
-Answer parentBound(const RecordedRequest &r)
+// A parent bound to the cat's storefront page: the cats sold to a buyer.
+Answer parentBound(State &state, const RecordedRequest &r)
 {
     QJsonArray bound;
     for (const QString &part : r.queryValue("cat_ids").split(u',', Qt::SkipEmptyParts)) {
         const auto id = idOf(part.trimmed());
-        if (id && *id % 4 == 1)
+        const std::optional<QJsonObject> cat = id ? standin::catById(state, *id) : std::nullopt;
+        if (cat && cat->value("category").toInt() == 5)
             bound.append(*id);
     }
     return ok(QJsonObject{{"bound_cat_ids", bound}});
 }
 
-Answer pending(const RecordedRequest &)
+// The reminders, by their state when one is asked for, soonest first.
+Answer pending(State &state, const RecordedRequest &r)
 {
+    const QString wanted = r.queryValue("event_status");
+    QList<QJsonObject> matching;
+    for (const QJsonValue &v : todos(state))
+        if (wanted.isEmpty() || QString::number(v.toObject().value("event_status").toInt()) == wanted)
+            matching.append(v.toObject());
+    std::stable_sort(matching.begin(), matching.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return a.value("event_time").toInteger() < b.value("event_time").toInteger();
+    });
     QJsonArray list;
-    for (const QJsonValue &v : area().todos)
-        if (v.toObject().value("event_status").toInt() == 0)
-            list.append(v);
+    for (const QJsonObject &o : matching)
+        list.append(o);
     return ok(QJsonObject{{"list", list}, {"total", list.size()}});
 }
 
-Answer confirmWhole(const RecordedRequest &r)
+Answer confirmWhole(State &state, const RecordedRequest &r)
 {
-    const qsizetype i = todoIndex(idOf(r.rest));
+    const qsizetype i = todoIndex(state, idOf(r.rest));
     if (i < 0)
         return notFound();
-    QJsonObject todo = area().todos.at(i).toObject();
+    QJsonObject todo = todos(state).at(i).toObject();
     todo.insert("event_status", 1);
-    area().todos[i] = todo;
+    todo.insert("task_status", "completed");
+    todos(state)[i] = todo;
     return ok();
 }
 
-// "/api/admin/common/event/reminds/<id>/cats/<cat>/confirm"
-Answer confirmCat(const RecordedRequest &r)
+// "/api/admin/common/event/reminds/<id>/cats/<cat>/confirm"; the reminder is done
+// once every one of its cats is. Also "<id>/status" and "<id>/assign".
+Answer confirmCat(State &state, const RecordedRequest &r)
 {
     const QStringList parts = r.rest.split(u'/');
+    if (parts.size() == 2 && (parts.at(1) == u"status" || parts.at(1) == u"assign")) {
+        const qsizetype i = todoIndex(state, idOf(parts.at(0)));
+        if (i < 0)
+            return notFound();
+        QJsonObject todo = todos(state).at(i).toObject();
+        const QJsonObject body = r.jsonObject();
+        if (parts.at(1) == u"status") {
+            const QString status = body.value("task_status").toString();
+            todo.insert("task_status", status);
+            todo.insert("event_status", status == u"completed" || status == u"cancelled" ? 1 : 0);
+        } else {
+            todo.insert("assignee_id", body.value("assignee_id"));
+        }
+        todos(state)[i] = todo;
+        return ok();
+    }
     if (parts.size() != 4 || parts.at(1) != u"cats" || parts.at(3) != u"confirm")
         return notFound();
-    const qsizetype i = todoIndex(idOf(parts.at(0)));
+    const qsizetype i = todoIndex(state, idOf(parts.at(0)));
     const auto cat = idOf(parts.at(2));
     if (i < 0 || !cat)
         return notFound();
-    QJsonObject todo = area().todos.at(i).toObject();
-    if (*cat == 1003)
-        return Answer::json(QJsonObject{{"message", QStringLiteral("这只猫的待办暂时标不上")}}, 500);
+    QJsonObject todo = todos(state).at(i).toObject();
     QJsonArray done = todo.value("completed_cat_ids").toArray();
     if (!done.contains(*cat))
         done.append(*cat);
     todo.insert("completed_cat_ids", done);
-    area().todos[i] = todo;
+    bool all = true;
+    for (const QJsonValue &c : todo.value("cats").toArray())
+        all = all && done.contains(c.toObject().value("cat_id").toInteger());
+    if (all) {
+        todo.insert("event_status", 1);
+        todo.insert("task_status", "completed");
+    }
+    todos(state)[i] = todo;
     return ok();
 }
 
-// Four weekly weighings per cat, some weights as numbers and some as text.
-QJsonArray &weighingsOf(qint64 cat)
+// A cat's weighings, oldest first.
+QJsonArray weighingsOf(State &state, qint64 cat)
 {
-    auto it = area().weighings.find(cat);
-    if (it != area().weighings.end())
-        return *it;
-    QJsonArray list;
-    const qint64 day = *CalendarDate::encode(QDate(2026, 12, 1));
-    for (int i = 0; i < 4; ++i) {
-        const qint64 grams = 3200 + (cat % 5) * 40 + i * 35;
-        list.append(QJsonObject{{"id", cat * 10 + i},
-                                {"weight", i % 2 ? QJsonValue(QString::number(grams) + QStringLiteral(".0"))
-                                                 : QJsonValue(grams)},
-                                {"created_at", day - (3 - i) * 7 * CalendarDate::kDayMs}});
-    }
-    return *area().weighings.insert(cat, list);
+    QList<QJsonObject> list;
+    for (const QJsonValue &v : standin::table(state, QStringLiteral("weights")))
+        if (v.toObject().value("cat_id").toInteger() == cat)
+            list.append(v.toObject());
+    std::stable_sort(list.begin(), list.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return a.value("created_at").toInteger() < b.value("created_at").toInteger();
+    });
+    QJsonArray out;
+    for (const QJsonObject &w : list)
+        out.append(w);
+    return out;
 }
 
-Answer listWeighings(const RecordedRequest &r)
+Answer listWeighings(State &state, const RecordedRequest &r)
 {
     const auto cat = idOf(r.rest);
-    return cat ? ok(weighingsOf(*cat)) : notFound();
+    return cat ? ok(weighingsOf(state, *cat)) : notFound();
 }
 
-Answer addWeighing(const RecordedRequest &r)
+Answer addWeighing(State &state, const RecordedRequest &r)
 {
     const QJsonObject body = r.jsonObject();
     const qint64 at = body.value("created_at").toInteger();
+    QJsonArray added;
     for (const QJsonValue &v : body.value("weights").toArray()) {
         const QJsonObject w = v.toObject();
         const qint64 cat = w.value("id").toInteger();
@@ -268,28 +309,27 @@ Answer addWeighing(const RecordedRequest &r)
         const double grams = w.value("weight").toString().toDouble(&ok);
         if (cat < 1 || !ok || grams <= 0)
             return Answer::json(QJsonObject{{"message", QStringLiteral("体重不对")}}, 400);
-        weighingsOf(cat).append(QJsonObject{{"id", area().nextWeighing++}, {"weight", w.value("weight")},
-                                            {"created_at", at}});
+        added.append(QJsonObject{{"id", standin::nextId(state, QStringLiteral("weight"), 300001)},
+                                 {"cat_id", cat},
+                                 {"weight", w.value("weight")},
+                                 {"created_at", at}});
     }
+    for (const QJsonValue &v : added)
+        standin::table(state, QStringLiteral("weights")).append(v);
     return ok();
 }
 
 // "/api/admin/cat/weights/<id>/delete"
-Answer deleteWeighing(const RecordedRequest &r)
+Answer deleteWeighing(State &state, const RecordedRequest &r)
 {
     const QStringList parts = r.rest.split(u'/');
     const auto id = parts.size() == 2 && parts.at(1) == u"delete" ? idOf(parts.at(0)) : std::nullopt;
-    if (!id)
+    QJsonArray &weights = standin::table(state, QStringLiteral("weights"));
+    const qsizetype at = id ? standin::indexById(weights, *id) : -1;
+    if (at < 0)
         return notFound();
-    for (auto it = area().weighings.begin(); it != area().weighings.end(); ++it) {
-        for (qsizetype i = 0; i < it->size(); ++i) {
-            if (it->at(i).toObject().value("id").toInteger() == *id) {
-                it->removeAt(i);
-                return ok();
-            }
-        }
-    }
-    return notFound();
+    weights.removeAt(at);
+    return ok();
 }
 
 // Presses of the storefront's modules: the banner draws far fewer than the rest.
@@ -305,17 +345,11 @@ Answer decorClicks(const RecordedRequest &r)
                                 {"idx:3", QJsonObject{{"total", 0}}}}}});
 }
 
-template <typename Route>
-std::function<Answer(const RecordedRequest &)> guarded2(standin::State &state, Route route)
-{
-    return [&state, route](const RecordedRequest &r) { return signedIn(r, state) ? route(r) : unauthorized(); };
-}
-
 // ---- cat goods ----
 
-std::optional<QJsonObject> shopGoods(qint64 id)
+std::optional<QJsonObject> shopGoods(State &state, qint64 id)
 {
-    for (const QJsonValue &v : standin::sampleGoods())
+    for (const QJsonValue &v : standin::sampleGoods(state))
         if (v.toObject().value("id").toInteger() == id)
             return v.toObject();
     return std::nullopt;
@@ -329,19 +363,11 @@ QJsonObject extraOf(const QJsonObject &record)
     return QJsonDocument::fromJson(extra.toString().toUtf8()).object();
 }
 
-bool recordHasCat(const QJsonObject &record, qint64 cat)
-{
-    for (const QJsonValue &v : record.value("cat_ids").toArray())
-        if (v.toInteger() == cat)
-            return true;
-    return false;
-}
-
 // The diet records of a cat, newest first.
-QList<QJsonObject> dietRecords(qint64 cat)
+QList<QJsonObject> dietRecords(State &state, qint64 cat)
 {
     QList<QJsonObject> out;
-    for (const QJsonValue &v : area().records) {
+    for (const QJsonValue &v : records(state)) {
         const QJsonObject r = v.toObject();
         if (r.value("event_id").toInteger() == 3 && recordHasCat(r, cat) && extraOf(r).contains("food_kind"))
             out.prepend(r);
@@ -357,86 +383,81 @@ QJsonObject goodsEntry(const QJsonObject &goods, const char *source)
     return e;
 }
 
-std::optional<qint64> catOfGoodsPath(const QString &rest, QString *tail)
+QJsonArray &manualGoods(State &state)
 {
-    const qsizetype slash = rest.indexOf(u'/');
-    const auto cat = idOf(slash < 0 ? rest : rest.left(slash));
-    if (cat && tail)
-        *tail = slash < 0 ? QString() : rest.mid(slash);
-    return cat;
+    return standin::table(state, QStringLiteral("cat_goods"));
 }
 
-Answer catGoods(const RecordedRequest &r)
+// "/api/admin/cats/<cat>/goods[/<goods id>]": the cat and what follows it.
+Answer catGoods(State &state, qint64 cat, const QString &tail, const RecordedRequest &r)
 {
-    QString tail;
-    const auto cat = catOfGoodsPath(r.rest, &tail);
-    if (!cat || tail != u"/goods")
-        return notFound();
-    QJsonArray eat, use;
-    QSet<qint64> dietEat;
-    for (const QJsonObject &rec : dietRecords(*cat)) {
-        const qint64 gid = extraOf(rec).value("food_goods_id").toInteger();
-        const auto g = shopGoods(gid);
-        if (g && !dietEat.contains(gid)) {
-            dietEat.insert(gid);
-            eat.append(goodsEntry(*g, "diet"));
+    if (r.method == "GET") {
+        if (!tail.isEmpty())
+            return notFound();
+        QJsonArray eat, use;
+        QSet<qint64> dietEat;
+        for (const QJsonObject &rec : dietRecords(state, cat)) {
+            const qint64 gid = extraOf(rec).value("food_goods_id").toInteger();
+            const auto g = shopGoods(state, gid);
+            if (g && !dietEat.contains(gid)) {
+                dietEat.insert(gid);
+                eat.append(goodsEntry(*g, "diet"));
+            }
         }
+        for (const QJsonValue &v : manualGoods(state)) {
+            const QJsonObject m = v.toObject();
+            const qint64 gid = m.value("goods_id").toInteger();
+            const QString kind = m.value("kind").toString();
+            if (m.value("cat_id").toInteger() != cat)
+                continue;
+            if (const auto g = shopGoods(state, gid); g && !(kind == u"eat" && dietEat.contains(gid)))
+                (kind == u"eat" ? eat : use).append(goodsEntry(*g, "manual"));
+        }
+        return ok(QJsonObject{{"eat", eat}, {"use", use}});
     }
-    for (const auto &[gid, kind] : area().manualGoods.value(*cat))
-        if (const auto g = shopGoods(gid); g && !(kind == u"eat" && dietEat.contains(gid)))
-            (kind == u"eat" ? eat : use).append(goodsEntry(*g, "manual"));
-    return ok(QJsonObject{{"eat", eat}, {"use", use}});
-}
-
-Answer addCatGoods(const RecordedRequest &r)
-{
-    QString tail;
-    const auto cat = catOfGoodsPath(r.rest, &tail);
-    const QJsonObject body = r.jsonObject();
-    const qint64 gid = body.value("goods_id").toInteger();
-    const QString kind = body.value("kind").toString();
-    if (!cat || tail != u"/goods" || !shopGoods(gid) || (kind != u"eat" && kind != u"use"))
-        return Answer::json(QJsonObject{{"message", QStringLiteral("商品或用途不对")}}, 400);
-    auto &list = area().manualGoods[*cat];
-    if (!list.contains(std::pair(gid, kind)))
-        list.append({gid, kind});
-    return ok(QJsonObject{});
-}
-
-Answer removeCatGoods(const RecordedRequest &r)
-{
-    QString tail;
-    const auto cat = catOfGoodsPath(r.rest, &tail);
-    const auto gid = idOf(tail.section(u'/', 2, 2));
-    if (!cat || !tail.startsWith(u"/goods/") || !gid)
+    if (r.method == "POST") {
+        const QJsonObject body = r.jsonObject();
+        const qint64 gid = body.value("goods_id").toInteger();
+        const QString kind = body.value("kind").toString();
+        if (!tail.isEmpty() || !shopGoods(state, gid) || (kind != u"eat" && kind != u"use"))
+            return Answer::json(QJsonObject{{"message", QStringLiteral("商品或用途不对")}}, 400);
+        const QJsonObject entry{{"cat_id", cat}, {"goods_id", gid}, {"kind", kind}};
+        if (!manualGoods(state).contains(entry))
+            manualGoods(state).append(entry);
+        return ok(QJsonObject{});
+    }
+    const auto gid = idOf(tail.mid(1));
+    if (r.method != "DELETE" || !tail.startsWith(u'/') || !gid)
         return notFound();
-    area().manualGoods[*cat].removeAll(std::pair(*gid, r.queryValue("kind")));
+    const QJsonObject entry{{"cat_id", cat}, {"goods_id", *gid}, {"kind", r.queryValue("kind")}};
+    QJsonArray &list = manualGoods(state);
+    for (qsizetype i = list.size() - 1; i >= 0; --i)
+        if (list.at(i).toObject() == entry)
+            list.removeAt(i);
     return ok(QJsonObject{});
 }
 
 // "/api/admin/cat/record/<id>/link-goods"
-Answer linkGoods(const RecordedRequest &r)
+Answer linkGoods(State &state, const RecordedRequest &r)
 {
     const auto id = idOf(r.rest.section(u'/', 0, 0));
     const qint64 gid = r.jsonObject().value("goods_id").toInteger();
-    if (!id || r.rest.section(u'/', 1) != u"link-goods" || !shopGoods(gid))
+    if (!id || r.rest.section(u'/', 1) != u"link-goods" || !shopGoods(state, gid))
         return notFound();
-    for (qsizetype i = 0; i < area().records.size(); ++i) {
-        QJsonObject stored = area().records.at(i).toObject();
-        if (stored.value("id").toInteger() != *id)
-            continue;
-        QJsonObject extra = extraOf(stored);
-        extra.insert("food_goods_id", gid);
-        stored.insert("extra", QString::fromUtf8(QJsonDocument(extra).toJson(QJsonDocument::Compact)));
-        area().records[i] = stored;
-        return ok(QJsonObject{});
-    }
-    return notFound();
+    const qsizetype at = standin::indexById(records(state), *id);
+    if (at < 0)
+        return notFound();
+    QJsonObject stored = records(state).at(at).toObject();
+    QJsonObject extra = extraOf(stored);
+    extra.insert("food_goods_id", gid);
+    stored.insert("extra", QString::fromUtf8(QJsonDocument(extra).toJson(QJsonDocument::Compact)));
+    records(state)[at] = stored;
+    return ok(QJsonObject{});
 }
 
 // The current foods of each asked cat: its newest diet record per food, with a
 // goods item of the shop offered when the food's brand names one.
-Answer dietSummary(const RecordedRequest &r)
+Answer dietSummary(State &state, const RecordedRequest &r)
 {
     QJsonArray cats;
     for (const QString &part : r.queryValue("cat_ids").split(u',', Qt::SkipEmptyParts)) {
@@ -445,7 +466,7 @@ Answer dietSummary(const RecordedRequest &r)
             continue;
         QJsonArray current;
         QSet<QString> seen;
-        for (const QJsonObject &rec : dietRecords(*cat)) {
+        for (const QJsonObject &rec : dietRecords(state, *cat)) {
             const QJsonObject extra = extraOf(rec);
             const QString brand = extra.value("food_brand").toString();
             const QString name = extra.value("food_name").toString();
@@ -461,7 +482,7 @@ Answer dietSummary(const RecordedRequest &r)
             if (extra.contains("food_goods_id")) {
                 food.insert("goods_id", extra.value("food_goods_id"));
             } else if (!brand.isEmpty()) {
-                for (const QJsonValue &g : standin::sampleGoods())
+                for (const QJsonValue &g : standin::sampleGoods(state))
                     if (g.toObject().value("brand").toString() == brand && g.toObject().value("status").toInt() == 1) {
                         food.insert("link_hint", goodsEntry(g.toObject(), "diet"));
                         break;
@@ -472,7 +493,7 @@ Answer dietSummary(const RecordedRequest &r)
         // How often each protein and custom food was fed, newest use first.
         QMap<QString, std::pair<int, qint64>> proteins, custom;
         qint64 anchor = 0;
-        for (const QJsonObject &rec : dietRecords(*cat)) {
+        for (const QJsonObject &rec : dietRecords(state, *cat)) {
             const QJsonObject extra = extraOf(rec);
             const qint64 at = rec.value("event_date").toInteger(rec.value("created_at").toInteger(
                 QDateTime::currentMSecsSinceEpoch()));
@@ -502,54 +523,37 @@ Answer dietSummary(const RecordedRequest &r)
     return ok(QJsonObject{{"cats", cats}});
 }
 
-void install(LoopbackServer &server, standin::State &state)
+void install(LoopbackServer &server, State &state)
 {
-    area() = CareArea{};
-    area().todos = sampleTodos();
-    // 团子 uses the litter by hand and eats a food whose brand the shop sells, not linked yet.
-    area().manualGoods[1001] = {{506, QStringLiteral("use")}};
-    const QJsonObject food{{"food_v", 2}, {"food_kind", "commercial"}, {"food_brand", QStringLiteral("渴望")},
-                           {"food_name", QStringLiteral("六种鱼")}, {"food_proteins", QJsonArray{"salmon", "cod"}}};
-    area().records.append(QJsonObject{{"id", area().nextRecord++},
-                                      {"cat_ids", QJsonArray{1001}},
-                                      {"event_id", 3},
-                                      {"event_name", QStringLiteral("饮食")},
-                                      {"event_date", QDateTime::currentMSecsSinceEpoch() - 2 * 86'400'000LL},
-                                      {"extra", QString::fromUtf8(QJsonDocument(food).toJson(QJsonDocument::Compact))}});
-    const auto guarded = [&state](Answer (*route)(const RecordedRequest &)) {
-        return [&state, route](const RecordedRequest &r) { return signedIn(r, state) ? route(r) : unauthorized(); };
+    const auto with = [&state](Answer (*route)(State &, const RecordedRequest &)) {
+        return [&state, route](const RecordedRequest &r) { return route(state, r); };
     };
-    server.on("GET", QStringLiteral("/api/admin/common/events"),
-              guarded([](const RecordedRequest &) { return ok(sampleEvents()); }));
-    server.on("POST", QStringLiteral("/api/admin/cat/record/v2"), guarded(createRecord));
-    server.on("PUT", QStringLiteral("/api/admin/cat/record/*"), guarded(updateRecord));
-    server.on("GET", QStringLiteral("/api/admin/cat/record/v2/*"), guarded(oneRecord));
-    server.on("DELETE", QStringLiteral("/api/admin/cat/*"), guarded(deleteRecord));
-    server.on("GET", QStringLiteral("/api/admin/cats/parent-bound"), guarded(parentBound));
-    server.on("GET", QStringLiteral("/api/admin/common/event/reminds"), guarded(pending));
-    server.on("PUT", QStringLiteral("/api/admin/common/event/confirm/*"), guarded(confirmWhole));
-    server.on("PUT", QStringLiteral("/api/admin/common/event/reminds/*"), guarded(confirmCat));
-    server.on("GET", QStringLiteral("/api/admin/decor/clicks"), guarded(decorClicks));
-    server.on("GET", QStringLiteral("/api/admin/cat/planes/weights/cat/*"), guarded(listWeighings));
-    server.on("POST", QStringLiteral("/api/admin/cat/planes/weights/cat"), guarded(addWeighing));
-    server.on("DELETE", QStringLiteral("/api/admin/cat/weights/*"), guarded(deleteWeighing));
+    server.on("GET", QStringLiteral("/api/admin/common/events"), [](const RecordedRequest &) { return ok(sampleEvents()); });
+    server.on("GET", QStringLiteral("/api/admin/cat/record/v2"), with(listRecords));
+    server.on("POST", QStringLiteral("/api/admin/cat/record/v2"), with(createRecord));
+    server.on("PUT", QStringLiteral("/api/admin/cat/record/*"), with(updateRecord));
+    server.on("GET", QStringLiteral("/api/admin/cat/record/v2/*"), with(oneRecord));
+    server.on("DELETE", QStringLiteral("/api/admin/cat/*"), with(deleteRecord));
+    server.on("GET", QStringLiteral("/api/admin/cats/parent-bound"), with(parentBound));
+    server.on("GET", QStringLiteral("/api/admin/common/event/reminds"), with(pending));
+    server.on("PUT", QStringLiteral("/api/admin/common/event/confirm/*"), with(confirmWhole));
+    server.on("PUT", QStringLiteral("/api/admin/common/event/reminds/*"), with(confirmCat));
+    server.on("GET", QStringLiteral("/api/admin/decor/clicks"), decorClicks);
+    server.on("GET", QStringLiteral("/api/admin/cat/planes/weights/cat/*"), with(listWeighings));
+    server.on("POST", QStringLiteral("/api/admin/cat/planes/weights/cat"), with(addWeighing));
+    server.on("DELETE", QStringLiteral("/api/admin/cat/weights/*"), with(deleteWeighing));
     // Longer prefixes than the cats and upload areas' "/api/admin/cats/*".
-    for (qint64 cat = 1001; cat <= 1064; ++cat) {
+    state.perCat.append([&server, &state](qint64 cat) {
         const QString base = QStringLiteral("/api/admin/cats/") + QString::number(cat) + QStringLiteral("/goods");
-        const auto rest = [cat](Answer (*route)(const RecordedRequest &)) {
-            return [cat, route](const RecordedRequest &r) {
-                RecordedRequest withCat = r;
-                withCat.rest = QString::number(cat) + r.path.mid(QStringLiteral("/api/admin/cats/").size() +
-                                                                  QString::number(cat).size());
-                return route(withCat);
-            };
+        const auto route = [&state, cat, base](const RecordedRequest &r) {
+            return catGoods(state, cat, r.path.mid(base.size()), r);
         };
-        server.on("GET", base + u'*', guarded2(state, rest(catGoods)));
-        server.on("POST", base + u'*', guarded2(state, rest(addCatGoods)));
-        server.on("DELETE", base + u'*', guarded2(state, rest(removeCatGoods)));
-    }
-    server.on("POST", QStringLiteral("/api/admin/cat/record/*"), guarded(linkGoods));
-    server.on("GET", QStringLiteral("/api/admin/cat/diet/summary"), guarded(dietSummary));
+        server.on("GET", base, route);
+        server.on("POST", base, route);
+        server.on("DELETE", base + QStringLiteral("/*"), route);
+    });
+    server.on("POST", QStringLiteral("/api/admin/cat/record/*"), with(linkGoods));
+    server.on("GET", QStringLiteral("/api/admin/cat/diet/summary"), with(dietSummary));
 }
 
 const standin::Area registered("care", install);

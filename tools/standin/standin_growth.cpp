@@ -19,9 +19,6 @@ using mewstead::test::RecordedRequest;
 namespace {
 
 constexpr int kPollsUntilDone = 3;
-// The sample herd of the cats area.
-constexpr qint64 kFirstCat = 1001;
-constexpr qint64 kCats = 64;
 
 struct GrowthArea {
     struct Task {
@@ -45,11 +42,6 @@ GrowthArea &area()
     return a;
 }
 
-bool signedIn(const RecordedRequest &r, const standin::State &state)
-{
-    return QString::fromUtf8(r.header("authorization")) == state.token;
-}
-
 Answer unauthorized()
 {
     return Answer::json(QJsonObject{{"message", QStringLiteral("登录已过期,请重新登录")}}, 401);
@@ -60,10 +52,10 @@ Answer ok(const QJsonValue &data)
     return Answer::json(QJsonObject{{"code", 0}, {"data", data}});
 }
 
-QJsonObject draftOf(const QString &base, qint64 catId)
+QJsonObject draftOf(standin::State &state, const QString &base, qint64 catId)
 {
-    const auto photo = [&base](const char *key, const char *file, int day, int grams) {
-        const QString url = base + QStringLiteral("/oss/mewstead-mini/sample/") + QLatin1String(file);
+    const auto photo = [&state, catId](const char *key, int shot, int day, int grams) {
+        const QString url = standin::pictureUrl(state, QStringLiteral("p_%1_%2").arg(catId).arg(shot));
         return QJsonObject{{"key", QString::fromLatin1(key)},
                            {"kind", "photo"},
                            {"url", url},
@@ -79,9 +71,8 @@ QJsonObject draftOf(const QString &base, qint64 catId)
     for (int i = 0; i < 120; ++i)
         beats.append(0.5 * i);
     return QJsonObject{
-        {"cat", QJsonObject{{"id", catId}, {"name", QStringLiteral("云朵")}}},
-        {"segments", QJsonArray{photo("m1", "yunduo_1.jpg", 3, 420), photo("m2", "yunduo_2.jpg", 20, 760),
-                                photo("m3", "moyan_1.jpg", 45, 1300)}},
+        {"cat", QJsonObject{{"id", catId}, {"name", standin::catName(state, catId)}}},
+        {"segments", QJsonArray{photo("m1", 1, 3, 420), photo("m2", 2, 20, 760), photo("m3", 3, 45, 1300)}},
         {"music", QJsonArray{QJsonObject{{"id", 11},
                                          {"title", QStringLiteral("晨光")},
                                          {"mood", "warm"},
@@ -89,7 +80,8 @@ QJsonObject draftOf(const QString &base, qint64 catId)
                                          {"duration", 60.0},
                                          {"has_beats", true},
                                          {"beats", beats}}}},
-        {"end_card", QJsonObject{{"title", QStringLiteral("云朵的成长")}, {"sub", QStringLiteral("栖爪工坊")}}}};
+        {"end_card", QJsonObject{{"title", QString(standin::catName(state, catId) + QStringLiteral("的成长"))},
+                                 {"sub", state.merchant.value("mewstead_name")}}}};
 }
 
 QJsonObject taskJson(qint64 id, const GrowthArea::Task &t, const QString &base)
@@ -109,7 +101,7 @@ QJsonObject taskJson(qint64 id, const GrowthArea::Task &t, const QString &base)
     return o;
 }
 
-QJsonObject startTask(qint64 catId, bool sample, const QString &base)
+QJsonObject startTask(standin::State &state, qint64 catId, bool sample, const QString &base)
 {
     GrowthArea &a = area();
     GrowthArea::Task t;
@@ -120,7 +112,7 @@ QJsonObject startTask(qint64 catId, bool sample, const QString &base)
     a.tasks.insert(id, t);
     a.projects.insert(t.projectId, QJsonObject{{"project_id", t.projectId},
                                                {"cat_id", catId},
-                                               {"title", QStringLiteral("云朵的成长")},
+                                               {"title", QString(standin::catName(state, catId) + QStringLiteral("的成长"))},
                                                {"status", "processing"}});
     return QJsonObject{{"ok", true}, {"task", taskJson(id, t, base)}, {"project_id", t.projectId}};
 }
@@ -143,18 +135,18 @@ void install(LoopbackServer &server, standin::State &state)
 {
     const QString base = server.baseUrl();
     const auto guarded = [&state](auto handler) {
-        return [&state, handler](const RecordedRequest &r) { return signedIn(r, state) ? handler(r) : unauthorized(); };
+        return [&state, handler](const RecordedRequest &r) { return standin::signedIn(r, state) ? handler(r) : unauthorized(); };
     };
-    // Exact routes per sample cat: the cats' own prefix routes serve their other writes.
-    for (qint64 catId = kFirstCat; catId < kFirstCat + kCats; ++catId) {
+    // Exact routes per cat: the cats' own prefix routes serve their other writes.
+    state.perCat.append([&server, &state, base, guarded](qint64 catId) {
         const QString cat = QStringLiteral("/api/admin/cats/") + QString::number(catId);
         server.on("POST", cat + QStringLiteral("/growth-video/draft"),
-                  guarded([base, catId](const RecordedRequest &) { return ok(draftOf(base, catId)); }));
-        server.on("POST", cat + QStringLiteral("/growth-video"), guarded([base, catId](const RecordedRequest &r) {
-                      return ok(startTask(catId, r.jsonObject().value("sample").toBool(), base));
+                  guarded([&state, base, catId](const RecordedRequest &) { return ok(draftOf(state, base, catId)); }));
+        server.on("POST", cat + QStringLiteral("/growth-video"), guarded([&state, base, catId](const RecordedRequest &r) {
+                      return ok(startTask(state, catId, r.jsonObject().value("sample").toBool(), base));
                   }));
         server.on("POST", cat + QStringLiteral("/growth-video/v2/render"),
-                  guarded([base, catId](const RecordedRequest &) { return ok(startTask(catId, false, base)); }));
+                  guarded([&state, base, catId](const RecordedRequest &) { return ok(startTask(state, catId, false, base)); }));
         server.on("GET", cat + QStringLiteral("/growth-videos"), guarded([catId](const RecordedRequest &) {
                       QJsonArray items;
                       for (const QJsonObject &p : std::as_const(area().projects)) {
@@ -172,7 +164,7 @@ void install(LoopbackServer &server, standin::State &state)
                       area().drafts.insert(id, body);
                       return ok(QJsonObject{{"draft_id", id}});
                   }));
-    }
+    });
     server.on("GET", QStringLiteral("/api/admin/growth-video/tasks/*"), guarded([base](const RecordedRequest &r) {
                   const qint64 id = r.rest.toLongLong();
                   auto it = area().tasks.find(id);

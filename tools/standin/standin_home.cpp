@@ -1,9 +1,11 @@
 // Stand-in home figures, reminders and calendar: the finance statistics, the
 // weight-alert settings, the hot topics, the store services' work figures and
-// the home page's breeding plans (one pregnancy 62 days in); the reminder
-// detail, its creation, editing, deletion, status and assignment (the list
-// itself and its confirmations are the care area's); and the month and day
-// answers of the operations calendar, computed from today.
+// the home page's breeding plans (the pregnancies of the world's plans); the
+// reminder detail, its creation, editing and deletion, and taking back one
+// cat's confirmation (the list itself, its confirmations, status and
+// assignment are the care area's, over the same "reminders"); and the month
+// and day answers of the operations calendar, made from the reminders and the
+// expected births.
 
 #include "tools/standin/standin_routes.h"
 
@@ -20,15 +22,11 @@ using mewstead::test::RecordedRequest;
 
 namespace {
 
-struct HomeArea {
-    QHash<qint64, QJsonObject> created; // reminders added or edited here, by id
-    qint64 nextId = 500;
-};
+using standin::State;
 
-HomeArea &area()
+QJsonArray &reminders(State &state)
 {
-    static HomeArea a;
-    return a;
+    return standin::table(state, QStringLiteral("reminders"));
 }
 
 Answer ok(const QJsonValue &data = QJsonObject{})
@@ -62,61 +60,67 @@ QJsonObject statistics()
                        {"monthly_trend", trend}};
 }
 
-QJsonObject plans()
+// The pregnancies under way, as the home page's pregnancy card reads them.
+QJsonObject plans(State &state)
 {
-    const QDate today = QDate::currentDate();
-    const auto day = [](const QDate &d) { return QJsonValue(*CalendarDate::encode(d)); };
-    return QJsonObject{
-        {"list",
-         QJsonArray{QJsonObject{{"id", "801"},
-                                {"status", 1},
-                                {"expected_production_days", 65},
-                                {"countdownDay", 3},
-                                {"actual_breeding_date", day(today.addDays(-62))},
-                                {"plane_breeding_date", day(today.addDays(-62))},
-                                {"mother", QJsonObject{{"id", "1001"}, {"name", QStringLiteral("奶糖")}}},
-                                {"father", QJsonObject{{"id", "1002"}, {"name", QStringLiteral("黑豆")}}}},
-                    QJsonObject{{"id", "802"},
-                                {"status", 1},
-                                {"expected_production_days", 65},
-                                {"countdownDay", 40},
-                                {"plane_breeding_date", day(today.addDays(-25))},
-                                {"mother", QJsonObject{{"id", "1004"}, {"name", QStringLiteral("团子")}}}}}}};
+    const QDate today = CalendarDate::beijingToday();
+    QJsonArray list;
+    for (const QJsonValue &v : standin::table(state, QStringLiteral("plans"))) {
+        const QJsonObject p = v.toObject();
+        if (p.value("status").toInt() != 1)
+            continue;
+        const qint64 mated = p.value("actual_breeding_date").toInteger();
+        const QDate matedOn = CalendarDate::decode(mated).value_or(today);
+        const qint64 gestation = p.value("expected_production_days").toInteger(65);
+        QJsonObject entry = p;
+        entry.insert("id", QString::number(p.value("id").toInteger()));
+        entry.insert("countdownDay", std::max<qint64>(0, gestation - matedOn.daysTo(today)));
+        list.append(entry);
+    }
+    return QJsonObject{{"list", list}};
 }
 
 // A reminder as the detail endpoint answers it (the body itself, no envelope).
-QJsonObject detailOf(qint64 id)
+std::optional<QJsonObject> detailOf(State &state, qint64 id)
 {
-    if (area().created.contains(id))
-        return area().created.value(id);
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    return QJsonObject{{"id", id},
-                       {"admin_id", 1},
-                       {"name", QString(QStringLiteral("待办 #") + QString::number(id))},
-                       {"icon", QString()},
-                       {"event_time", now},
-                       {"notify_time", now - 3'600'000},
-                       {"need_remind", 1},
-                       {"event_status", 0},
-                       {"status", "0"},
-                       {"event_id", 1},
-                       {"extra", QJsonObject{}},
-                       {"linked_records", QJsonArray{}},
-                       {"linked_count", 0}};
+    const qsizetype at = standin::indexById(reminders(state), id);
+    if (at < 0)
+        return std::nullopt;
+    return reminders(state).at(at).toObject();
 }
 
-QJsonObject stored(qint64 id, const QJsonObject &body)
+// The form's body onto a reminder: its cats named as the register names them.
+QJsonObject stored(State &state, QJsonObject r, const QJsonObject &body)
 {
-    QJsonObject r = detailOf(id);
     r.insert("name", body.value("name"));
     r.insert("desc", body.value("desc"));
     r.insert("icon", body.value("icon").toString());
     r.insert("event_time", body.value("event_date"));
+    r.insert("event_date", body.value("event_date"));
     r.insert("notify_time", body.value("remind_date"));
     r.insert("need_remind", body.value("need_remind").toBool() ? 1 : 0);
     if (body.contains("event_id"))
         r.insert("event_id", body.value("event_id"));
     r.insert("priority", body.value("priority"));
+    if (body.contains("cat_ids")) {
+        QJsonArray cats;
+        QStringList ids;
+        const QJsonValue given = body.value("cat_ids");
+        QList<qint64> list;
+        if (given.isArray())
+            for (const QJsonValue &c : given.toArray())
+                list << (c.isString() ? c.toString().toLongLong() : c.toInteger());
+        else
+            for (const QString &part : given.toString().split(u',', Qt::SkipEmptyParts))
+                list << part.trimmed().toLongLong();
+        for (qint64 c : list) {
+            cats.append(QJsonObject{{"cat_id", c}, {"cat_name", standin::catName(state, c)}, {"id", c},
+                                    {"name", standin::catName(state, c)}});
+            ids << QString::number(c);
+        }
+        r.insert("cats", cats);
+        r.insert("cat_ids", ids.join(u','));
+    }
     return r;
 }
 
@@ -125,118 +129,172 @@ QString key(const QDate &d)
     return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QJsonObject monthData(int year, int month)
+// What happens on a day of the world: the reminders due, the births expected.
+QJsonArray eventsOn(State &state, const QDate &day)
+{
+    QJsonArray events;
+    const qint64 until = CalendarDate::beijingToday().daysTo(day);
+    for (const QJsonValue &v : reminders(state)) {
+        const QJsonObject r = v.toObject();
+        const std::optional<QDate> on = CalendarDate::decode(CalendarDate::normalize(r.value("event_time").toInteger()));
+        if (on != day)
+            continue;
+        QJsonArray cats;
+        for (const QJsonValue &c : r.value("cats").toArray())
+            cats.append(QJsonObject{{"name", c.toObject().value("cat_name")}});
+        const int event = r.value("event_id").toInt();
+        events.append(QJsonObject{{"event_type", event == 1 ? "vaccine_booster" : event == 4 ? "health_check" : "reminder"},
+                                  {"title", r.value("name")},
+                                  {"short_title", r.value("name")},
+                                  {"related_cats", cats},
+                                  {"is_overdue", until < 0 && r.value("event_status").toInt() == 0},
+                                  {"days_until", until},
+                                  {"status", r.value("event_status").toInt() ? "completed" : "pending"}});
+    }
+    for (const QJsonValue &v : standin::table(state, QStringLiteral("plans"))) {
+        const QJsonObject p = v.toObject();
+        if (p.value("status").toInt() > 1)
+            continue;
+        const bool mated = p.value("status").toInt() == 1;
+        const qint64 from = mated ? p.value("actual_breeding_date").toInteger() : p.value("plane_breeding_date").toInteger();
+        const std::optional<QDate> start = CalendarDate::decode(from);
+        if (!start)
+            continue;
+        const QString mother = p.value("mother").toObject().value("name").toString();
+        const QString father = p.value("father").toObject().value("name").toString();
+        if (mated && start->addDays(p.value("expected_production_days").toInteger(65)) == day)
+            events.append(QJsonObject{{"event_type", "production_due"},
+                                      {"title", QString(mother + QStringLiteral(" 预产"))},
+                                      {"related_cats", QJsonArray{QJsonObject{{"name", mother}}}},
+                                      {"days_until", until},
+                                      {"status", "pending"}});
+        if (!mated && *start == day)
+            events.append(QJsonObject{{"event_type", "breeding_mating"},
+                                      {"title", QString(father + QStringLiteral(" × ") + mother + QStringLiteral(" 配种"))},
+                                      {"related_cats", QJsonArray{QJsonObject{{"name", father}}, QJsonObject{{"name", mother}}}},
+                                      {"days_until", until},
+                                      {"status", "pending"}});
+    }
+    return events;
+}
+
+QJsonObject monthData(State &state, int year, int month)
 {
     QJsonObject days;
     const QDate first(year, month, 1);
     if (!first.isValid())
         return QJsonObject{{"daily_summary", days}};
-    const QStringList kinds{"breeding_mating", "production_due", "vaccine_booster", "reminder", "health_check"};
     int total = 0;
-    for (int d = 3; d <= first.daysInMonth(); d += 4) {
+    int overdue = 0;
+    for (int d = 1; d <= first.daysInMonth(); ++d) {
+        const QJsonArray events = eventsOn(state, QDate(year, month, d));
+        if (events.isEmpty())
+            continue;
         QJsonArray types;
-        for (int k = 0; k <= (d % 4); ++k)
-            types.append(kinds.at((d + k) % kinds.size()));
+        for (const QJsonValue &e : events) {
+            types.append(e.toObject().value("event_type"));
+            overdue += e.toObject().value("is_overdue").toBool() ? 1 : 0;
+        }
         days.insert(key(QDate(year, month, d)), QJsonObject{{"event_types", types}});
         total += int(types.size());
     }
-    const QDate now = QDate::currentDate();
-    const bool past = first < QDate(now.year(), now.month(), 1);
     return QJsonObject{{"daily_summary", days},
-                       {"statistics", QJsonObject{{"total_events", total}, {"overdue_events", past ? 2 : 0}}}};
+                       {"statistics", QJsonObject{{"total_events", total}, {"overdue_events", overdue}}}};
 }
 
-QJsonObject dateDetail(const QString &dayKey)
+QJsonObject dateDetail(State &state, const QString &dayKey)
 {
     const QDate day = QDate::fromString(dayKey, QStringLiteral("yyyy-MM-dd"));
-    if (!day.isValid() || day.day() % 4 != 3)
+    if (!day.isValid())
         return QJsonObject{{"events", QJsonArray{}}, {"suggestions", QJsonArray{}}};
-    const qint64 until = QDate::currentDate().daysTo(day);
-    return QJsonObject{
-        {"events",
-         QJsonArray{QJsonObject{{"event_type", "vaccine_booster"},
-                                {"short_title", QStringLiteral("猫三联加强针")},
-                                {"related_cats", QJsonArray{QJsonObject{{"name", QStringLiteral("奶糖")}},
-                                                            QJsonObject{{"name", QStringLiteral("团子")}}}},
-                                {"is_overdue", until < 0},
-                                {"days_until", until}},
-                    QJsonObject{{"event_type", "production_due"},
-                                {"title", QStringLiteral("奶糖 预产")},
-                                {"related_cats", QJsonArray{QJsonObject{{"name", QStringLiteral("奶糖")}}}},
-                                {"days_until", until},
-                                {"status", until < 0 ? "completed" : "pending"}}}},
-        {"suggestions", QJsonArray{QJsonObject{{"title", QStringLiteral("提前备好产箱")},
-                                               {"description", QStringLiteral("预产前 3 天把产箱放到安静角落")}}}}};
+    const QJsonArray events = eventsOn(state, day);
+    QJsonArray suggestions;
+    for (const QJsonValue &e : events)
+        if (e.toObject().value("event_type").toString() == u"production_due")
+            suggestions.append(QJsonObject{{"title", QStringLiteral("提前备好产箱")},
+                                           {"description", QStringLiteral("预产前 3 天把产箱放到安静角落")}});
+    return QJsonObject{{"events", events}, {"suggestions", suggestions}};
 }
 
-void install(LoopbackServer &server, standin::State &state)
+void install(LoopbackServer &server, State &state)
 {
-    const auto guarded = [&state](std::function<Answer(const RecordedRequest &)> answer) {
-        return [&state, answer](const RecordedRequest &r) {
-            if (QString::fromUtf8(r.header("authorization")) != state.token)
-                return Answer::json(QJsonObject{{"message", QStringLiteral("登录已过期,请重新登录")}}, 401);
-            return answer(r);
-        };
-    };
+    server.on("GET", QStringLiteral("/api/admin/accounting/statistics"), [](const RecordedRequest &) { return ok(statistics()); });
+    server.on("GET", QStringLiteral("/api/admin/weight-alert/settings"), [](const RecordedRequest &) {
+        return ok(QJsonObject{{"enabled", true}, {"min_drop_grams", 50}, {"window_days", 3}, {"notify_app", false}});
+    });
+    server.on("GET", QStringLiteral("/api/admin/hot-topics"), [](const RecordedRequest &) {
+        return ok(QJsonArray{QJsonObject{{"title", QStringLiteral("布偶幼猫换毛期")}, {"rising", 3}},
+                             QJsonObject{{"title", QStringLiteral("英短蓝白配色")}, {"rising", 2}},
+                             QJsonObject{{"title", QStringLiteral("缅因体型")}, {"rising", 0}}});
+    });
+    server.on("GET", QStringLiteral("/api/admin/work/statis"), [](const RecordedRequest &) {
+        return ok(QJsonObject{{"user_count", 120}, {"user_count_today", 3}, {"apply_boarding_count", 2},
+                              {"wish_count", 7}, {"grooming_configured", false},
+                              {"boarding_configured", true}, {"shop_on", true}});
+    });
+    server.on("GET", QStringLiteral("/api/admin/cat/bepro/planes"), [&state](const RecordedRequest &) { return ok(plans(state)); });
 
-    server.on("GET", QStringLiteral("/api/admin/accounting/statistics"),
-              guarded([](const RecordedRequest &) { return ok(statistics()); }));
-    server.on("GET", QStringLiteral("/api/admin/weight-alert/settings"), guarded([](const RecordedRequest &) {
-                  return ok(QJsonObject{{"enabled", true}, {"min_drop_grams", 50}, {"window_days", 3}, {"notify_app", false}});
-              }));
-    server.on("GET", QStringLiteral("/api/admin/hot-topics"), guarded([](const RecordedRequest &) {
-                  return ok(QJsonArray{QJsonObject{{"title", QStringLiteral("布偶幼猫换毛期")}, {"rising", 3}},
-                                       QJsonObject{{"title", QStringLiteral("英短蓝白配色")}, {"rising", 2}},
-                                       QJsonObject{{"title", QStringLiteral("缅因体型")}, {"rising", 0}}});
-              }));
-    server.on("GET", QStringLiteral("/api/admin/work/statis"), guarded([](const RecordedRequest &) {
-                  return ok(QJsonObject{{"user_count", 120}, {"user_count_today", 3}, {"apply_boarding_count", 2},
-                                        {"wish_count", 7}, {"grooming_configured", false},
-                                        {"boarding_configured", true}, {"shop_on", true}});
-              }));
-    server.on("GET", QStringLiteral("/api/admin/cat/bepro/planes"),
-              guarded([](const RecordedRequest &) { return ok(plans()); }));
+    server.on("GET", QStringLiteral("/api/admin/common/event/reminds/detail/*"), [&state](const RecordedRequest &r) {
+        const auto id = idOf(r.rest);
+        const std::optional<QJsonObject> found = id ? detailOf(state, *id) : std::nullopt;
+        return found ? Answer::json(*found) : notFound();
+    });
+    server.on("PUT", QStringLiteral("/api/admin/common/event/reminds/detail/*"), [&state](const RecordedRequest &r) {
+        const auto id = idOf(r.rest);
+        const qsizetype at = id ? standin::indexById(reminders(state), *id) : -1;
+        if (at < 0)
+            return notFound();
+        reminders(state)[at] = stored(state, reminders(state).at(at).toObject(), r.jsonObject());
+        return ok();
+    });
+    server.on("DELETE", QStringLiteral("/api/admin/common/event/reminds/detail/*"), [&state](const RecordedRequest &r) {
+        const auto id = idOf(r.rest);
+        const qsizetype at = id ? standin::indexById(reminders(state), *id) : -1;
+        if (at < 0)
+            return notFound();
+        reminders(state).removeAt(at);
+        return ok();
+    });
+    server.on("POST", QStringLiteral("/api/admin/common/event/add"), [&state](const RecordedRequest &r) {
+        const qint64 id = standin::nextId(state, QStringLiteral("reminder"), 31);
+        const QJsonObject fresh{{"id", id},
+                                {"admin_id", state.user.value("id")},
+                                {"creator_id", state.user.value("id")},
+                                {"event_status", 0},
+                                {"task_status", "pending"},
+                                {"cats", QJsonArray{}},
+                                {"cat_ids", QString()},
+                                {"completed_cat_ids", QJsonArray{}},
+                                {"extra", QJsonObject{}},
+                                {"linked_records", QJsonArray{}},
+                                {"linked_count", 0}};
+        reminders(state).append(stored(state, fresh, r.jsonObject()));
+        return ok(QJsonObject{{"id", id}});
+    });
+    // Taking back one cat's confirmation: "<id>/cats/<cat>/confirm".
+    server.on("DELETE", QStringLiteral("/api/admin/common/event/reminds/*"), [&state](const RecordedRequest &r) {
+        const QStringList parts = r.rest.split(u'/');
+        const auto id = parts.size() == 4 ? idOf(parts.at(0)) : std::nullopt;
+        const auto cat = parts.size() == 4 ? idOf(parts.at(2)) : std::nullopt;
+        const qsizetype at = id ? standin::indexById(reminders(state), *id) : -1;
+        if (at < 0 || !cat)
+            return notFound();
+        QJsonObject reminder = reminders(state).at(at).toObject();
+        QJsonArray done = reminder.value("completed_cat_ids").toArray();
+        for (qsizetype i = done.size() - 1; i >= 0; --i)
+            if (done.at(i).toInteger() == *cat)
+                done.removeAt(i);
+        reminder.insert("completed_cat_ids", done);
+        reminder.insert("event_status", 0);
+        reminders(state)[at] = reminder;
+        return ok();
+    });
 
-    server.on("GET", QStringLiteral("/api/admin/common/event/reminds/detail/*"), guarded([](const RecordedRequest &r) {
-                  const auto id = idOf(r.rest);
-                  return id ? Answer::json(detailOf(*id)) : notFound();
-              }));
-    server.on("PUT", QStringLiteral("/api/admin/common/event/reminds/detail/*"), guarded([](const RecordedRequest &r) {
-                  const auto id = idOf(r.rest);
-                  if (!id)
-                      return notFound();
-                  area().created.insert(*id, stored(*id, r.jsonObject()));
-                  return ok();
-              }));
-    server.on("DELETE", QStringLiteral("/api/admin/common/event/reminds/detail/*"),
-              guarded([](const RecordedRequest &r) {
-                  const auto id = idOf(r.rest);
-                  if (!id)
-                      return notFound();
-                  area().created.remove(*id);
-                  return ok();
-              }));
-    server.on("POST", QStringLiteral("/api/admin/common/event/add"), guarded([](const RecordedRequest &r) {
-                  const qint64 id = area().nextId++;
-                  area().created.insert(id, stored(id, r.jsonObject()));
-                  return ok(QJsonObject{{"id", id}});
-              }));
-    // Undoing one cat's confirmation (the care area confirms).
-    server.on("DELETE", QStringLiteral("/api/admin/common/event/reminds/*"), guarded([](const RecordedRequest &) {
-                  return ok();
-              }));
-    // Status and assignment of the care area's sample reminders (its prefix route owns the rest).
-    for (int id : {31, 32}) {
-        const QString base = QStringLiteral("/api/admin/common/event/reminds/") + QString::number(id);
-        server.on("PUT", base + QStringLiteral("/status"), guarded([](const RecordedRequest &) { return ok(); }));
-        server.on("PUT", base + QStringLiteral("/assign"), guarded([](const RecordedRequest &) { return ok(); }));
-    }
-
-    server.on("GET", QStringLiteral("/api/admin/calendar/month-data"), guarded([](const RecordedRequest &r) {
-                  return ok(monthData(r.queryValue("year").toInt(), r.queryValue("month").toInt()));
-              }));
+    server.on("GET", QStringLiteral("/api/admin/calendar/month-data"), [&state](const RecordedRequest &r) {
+        return ok(monthData(state, r.queryValue("year").toInt(), r.queryValue("month").toInt()));
+    });
     server.on("GET", QStringLiteral("/api/admin/calendar/date-detail"),
-              guarded([](const RecordedRequest &r) { return ok(dateDetail(r.queryValue("date"))); }));
+              [&state](const RecordedRequest &r) { return ok(dateDetail(state, r.queryValue("date"))); });
 }
 
 const standin::Area registered("home", install);

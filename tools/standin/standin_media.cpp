@@ -1,7 +1,8 @@
 // Stand-in archive media: the merchant's photo assets that the media picker
-// reuses, every sample cat's media wall, download tickets and the files they
-// point to (small painted pictures). The care records and their event types are
-// the care area's.
+// reuses, every cat's media wall (shots from its birth to today, its care
+// records and weighings beside them), download tickets and the files they
+// point to: painted pictures of the cat, served as JPEG. The care records and
+// their event types are the care area's.
 
 #include "tools/standin/standin_routes.h"
 
@@ -14,7 +15,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QPainter>
+#include <QRegularExpression>
 
 using mewstead::test::Answer;
 using mewstead::test::LoopbackServer;
@@ -22,94 +23,108 @@ using mewstead::test::RecordedRequest;
 
 namespace {
 
-bool signedIn(const RecordedRequest &r, const standin::State &state)
-{
-    return QString::fromUtf8(r.header("authorization")) == state.token;
-}
+using standin::State;
 
-Answer unauthorized()
+QJsonArray samplePhotos(State &state)
 {
-    return Answer::json(QJsonObject{{"message", QStringLiteral("登录已过期,请重新登录")}}, 401);
-}
-
-QJsonArray samplePhotos(const QString &base)
-{
-    const auto photo = [&base](const char *file, const char *kind, const QString &cat) {
-        return QJsonObject{
-            {"file_url", QString(base + QStringLiteral("/oss/mewstead-mini/sample/") + QLatin1String(file))},
-            {"file_name", QString::fromLatin1(file)},
-            {"kind", QString::fromLatin1(kind)},
-            {"cat_name", cat},
-            {"cat_avatar", QString()}};
-    };
-    return QJsonArray{
-        photo("yunduo_1.jpg", "cat_photos", QStringLiteral("云朵")),
-        photo("yunduo_2.jpg", "record_photos", QStringLiteral("云朵")),
-        photo("moyan_1.jpg", "cat_photos", QStringLiteral("墨砚")),
-        photo("poster.png", "editor_create", QString()),
-        photo("upload_0412.jpg", "upload", QString()),
-    };
-}
-
-constexpr qint64 kFirstCat = 1001;
-constexpr int kCats = 64;
-
-// The wall of one cat: the first cat has a long one, the others a few days.
-QJsonArray wallOf(qint64 catId, const QString &base)
-{
-    const int count = catId == kFirstCat ? 360 : 24;
-    const QDate newest = QDate::currentDate();
     QJsonArray out;
-    for (int i = 0; i < count; ++i) {
-        const bool video = i % 7 == 3;
-        const QString key = QStringLiteral("%1:%2:%3").arg(video ? "v" : "p").arg(catId).arg(i);
-        const QString file = base + QStringLiteral("/standin-media/") + QString(key).replace(u':', u'_') +
-                             (video ? QStringLiteral(".mp4") : QStringLiteral(".jpg"));
-        const QDate day = newest.addDays(-(i / 5));
-        QJsonObject item{{"key", key},
-                         {"kind", video ? "video" : (i % 11 == 5 ? "live" : "photo")},
-                         {"url", file},
-                         {"thumb_url", QString(base + QStringLiteral("/standin-media/") + QString(key).replace(u':', u'_') +
-                                               QStringLiteral(".jpg"))},
-                         {"date", *CalendarDate::encode(day)},
-                         {"day_no", 120 - i / 5},
-                         {"size_raw", video ? 3'000'000 + i * 1000 : 180'000 + i * 100},
-                         {"size_lite", video ? 600'000 : 180'000 + i * 100},
-                         {"in_album", i % 4 == 0},
-                         {"source", i % 4 == 0 ? "album" : "record"}};
-        if (video)
-            item.insert("duration", 12 + i % 50);
-        if (i % 5 == 0)
-            item.insert("weight_g", 900 + i);
-        if (i % 9 == 0)
-            item.insert("record", QJsonObject{{"id", 5000 + i}, {"type", i % 18 == 0 ? "疫苗" : "日常"},
-                                              {"title", i % 18 == 0 ? "猫三联" : "吃饭"}, {"note", "精神很好"}});
-        out.append(item);
+    int n = 0;
+    for (const QJsonValue &v : standin::table(state, QStringLiteral("cats"))) {
+        const QJsonObject cat = v.toObject();
+        if (cat.value("category").toInt() == 5 || n >= 8)
+            continue;
+        const qint64 id = cat.value("id").toInteger();
+        out.append(QJsonObject{{"file_url", standin::pictureUrl(state, QStringLiteral("p_%1_%2").arg(id).arg(n))},
+                               {"file_name", QStringLiteral("%1_%2.jpg").arg(cat.value("cat_no").toString()).arg(n)},
+                               {"kind", n % 3 ? "cat_photos" : "record_photos"},
+                               {"cat_name", cat.value("name")},
+                               {"cat_avatar", cat.value("thumb")}});
+        ++n;
     }
     return out;
 }
 
-QByteArray pictureOf(const QString &name)
+// The wall of one cat: a few shots a week from its birth (the first weeks
+// more often), a video every seventh, the weighings beside the shots of their days.
+QJsonArray wallOf(State &state, qint64 catId)
 {
-    QImage image(320, 320, QImage::Format_RGB32);
-    const uint hash = qHash(name);
-    image.fill(QColor::fromHsv(int(hash % 360), 90, 200));
-    QPainter p(&image);
-    p.setPen(Qt::white);
-    p.drawText(image.rect(), Qt::AlignCenter, name);
-    p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 80);
-    return bytes;
+    const std::optional<QJsonObject> cat = standin::catById(state, catId);
+    if (!cat)
+        return {};
+    const QDate today = CalendarDate::beijingToday();
+    const QDate born = CalendarDate::decode(cat->value("birthday").toInteger()).value_or(today.addDays(-200));
+    const int days = std::max(0, int(born.daysTo(today)));
+    const int count = std::clamp(days / 4, 6, catId == 1001 ? 360 : 48);
+    QJsonArray out;
+    for (int i = 0; i < count; ++i) {
+        const bool video = i % 7 == 3;
+        const QString key = QStringLiteral("%1:%2:%3").arg(video ? "v" : "p").arg(catId).arg(i);
+        const QString name = QString(key).replace(u':', u'_');
+        const int dayNo = std::max(1, days - int(qint64(i) * days / count));
+        const QDate day = born.addDays(dayNo);
+        QJsonObject item{{"key", key},
+                         {"kind", video ? "video" : (i % 11 == 5 ? "live" : "photo")},
+                         {"url", QString(state.base + QStringLiteral("/standin-media/") + name +
+                                         (video ? QStringLiteral(".mp4") : QStringLiteral(".jpg")))},
+                         {"thumb_url", standin::pictureUrl(state, name)},
+                         {"date", *CalendarDate::encode(day)},
+                         {"day_no", dayNo},
+                         {"size_raw", video ? 3'000'000 + i * 1000 : 180'000 + i * 100},
+                         {"size_lite", video ? 600'000 : 90'000 + i * 50},
+                         {"in_album", i % 4 == 0},
+                         {"source", i % 4 == 0 ? "album" : "record"}};
+        if (video)
+            item.insert("duration", 12 + i % 50);
+        out.append(item);
+    }
+    // The care records of the cat beside the shots of their days.
+    for (const QJsonValue &v : standin::table(state, QStringLiteral("records"))) {
+        const QJsonObject r = v.toObject();
+        if (!r.value("cat_ids").toArray().contains(catId))
+            continue;
+        const qint64 on = r.value("event_date").toInteger();
+        for (qsizetype i = 0; i < out.size(); ++i) {
+            QJsonObject item = out.at(i).toObject();
+            if (item.value("date").toInteger() == on && !item.contains("record")) {
+                item.insert("record", QJsonObject{{"id", r.value("id")}, {"type", r.value("event_name")},
+                                                  {"title", r.value("event_name")}, {"note", r.value("event_desc")}});
+                out[i] = item;
+                break;
+            }
+        }
+    }
+    for (const QJsonValue &v : standin::table(state, QStringLiteral("weights"))) {
+        const QJsonObject w = v.toObject();
+        if (w.value("cat_id").toInteger() != catId)
+            continue;
+        const qint64 on = CalendarDate::normalize(w.value("created_at").toInteger());
+        for (qsizetype i = 0; i < out.size(); ++i) {
+            QJsonObject item = out.at(i).toObject();
+            if (item.value("date").toInteger() == on) {
+                const QJsonValue g = w.value("weight");
+                item.insert("weight_g", qRound(g.isString() ? g.toString().toDouble() : g.toDouble()));
+                out[i] = item;
+                break;
+            }
+        }
+    }
+    return out;
 }
 
-Answer wallPage(const RecordedRequest &r, qint64 catId, const QString &base)
+Answer wallPage(State &state, const RecordedRequest &r, qint64 catId)
 {
     const QString kind = r.queryValue("kind");
     QJsonArray all;
-    for (const QJsonValue &v : wallOf(catId, base)) {
+    const QJsonArray wall = wallOf(state, catId);
+    QJsonObject counts{{"all", wall.size()}, {"video", 0}, {"photo", 0}, {"featured", 0}, {"milestone", 0}};
+    const auto bump = [&counts](const char *key) { counts.insert(QLatin1String(key), counts.value(QLatin1String(key)).toInt() + 1); };
+    for (const QJsonValue &v : wall) {
+        const QJsonObject o = v.toObject();
+        bump(o.value("kind").toString() == u"video" ? "video" : "photo");
+        if (o.value("in_album").toBool())
+            bump("featured");
+    }
+    for (const QJsonValue &v : wall) {
         const QJsonObject o = v.toObject();
         const QString k = o.value("kind").toString();
         const bool keep = kind == u"video" ? k == u"video"
@@ -120,22 +135,21 @@ Answer wallPage(const RecordedRequest &r, qint64 catId, const QString &base)
         if (keep)
             all.append(o);
     }
-    const int from = r.queryValue("cursor").toInt();
+    const int from = std::max(0, r.queryValue("cursor").toInt());
     QJsonArray page;
     for (int i = from; i < std::min<int>(int(all.size()), from + 120); ++i)
         page.append(all.at(i));
     QJsonObject data{{"items", page},
                      {"total", all.size()},
-                     {"cat", QJsonObject{{"id", catId}}},
-                     {"counts", QJsonObject{{"all", all.size()}}}};
+                     {"cat", standin::catBrief(state, catId)},
+                     {"counts", counts}};
     if (from + 120 < all.size())
         data.insert("next_cursor", QString::number(from + 120));
     return Answer::json(QJsonObject{{"code", 0}, {"data", data}});
 }
 
-Answer ticketFor(const RecordedRequest &r, const QString &base)
+Answer ticketFor(State &state, const RecordedRequest &r)
 {
-    static qint64 next = 700;
     const QString quality = r.jsonObject().value("quality").toString("raw");
     QJsonArray items;
     for (const QJsonValue &k : r.jsonObject().value("keys").toArray()) {
@@ -144,48 +158,72 @@ Answer ticketFor(const RecordedRequest &r, const QString &base)
         const QString file = QString(key).replace(u':', u'_') + (quality == u"lite" ? QStringLiteral("_lite") : QString()) +
                              (video ? QStringLiteral(".mp4") : QStringLiteral(".jpg"));
         items.append(QJsonObject{{"key", key}, {"kind", video ? "video" : "photo"},
-                                 {"url", QString(base + QStringLiteral("/standin-media/") + file)}, {"name", file}});
+                                 {"url", QString(state.base + QStringLiteral("/standin-media/") + file)}, {"name", file}});
     }
     return Answer::json(QJsonObject{{"code", 0},
-                                    {"data", QJsonObject{{"ok", true}, {"ticket_id", ++next}, {"quality", quality},
+                                    {"data", QJsonObject{{"ok", true},
+                                                         {"ticket_id", standin::nextId(state, QStringLiteral("ticket"), 701)},
+                                                         {"quality", quality},
                                                          {"expires_at", QDateTime::currentMSecsSinceEpoch() + 3'600'000},
                                                          {"items", items}}}});
 }
 
+// A painted picture for a name of the media folder: a cat's cover ("cat-1001"), one of
+// its shots ("p_1001_3", "v_1001_3", "r_1001_20005"), a goods item ("goods-501").
+Answer picture(State &state, QString name)
+{
+    name = name.section(u'/', -1);
+    name.chop(name.endsWith(QLatin1String(".jpg")) ? 4 : 0);
+    if (name.endsWith(QLatin1String("_lite")))
+        name.chop(5);
+    const QStringList parts = name.split(QRegularExpression(QStringLiteral("[-_]")));
+    bool ok = false;
+    const qint64 id = parts.value(1).toLongLong(&ok);
+    const int variant = parts.value(2).toInt();
+    if (ok && parts.value(0) == u"goods") {
+        for (const QJsonValue &g : standin::sampleGoods(state))
+            if (g.toObject().value("id").toInteger() == id)
+                return Answer::bytes(standin::pictureOf(name, g.toObject().value("name").toString()), "image/jpeg");
+    }
+    if (ok) {
+        if (const std::optional<QJsonObject> cat = standin::catById(state, id))
+            return Answer::bytes(standin::pictureOf(QStringLiteral("cat-") + QString::number(id),
+                                                    parts.value(0) == u"cat" ? cat->value("name").toString() : QString(),
+                                                    variant),
+                                 "image/jpeg");
+    }
+    return Answer::bytes(standin::pictureOf(name, QString(), variant), "image/jpeg");
+}
+
 void install(LoopbackServer &server, standin::State &state)
 {
-    const QString base = server.baseUrl();
-    for (qint64 id = kFirstCat; id < kFirstCat + kCats; ++id) {
+    state.perCat.append([&server, &state](qint64 id) {
         server.on("GET", QStringLiteral("/api/admin/cats/") + QString::number(id) + QStringLiteral("/media"),
-                  [&state, base, id](const RecordedRequest &r) {
-                      if (!signedIn(r, state))
-                          return unauthorized();
-                      return wallPage(r, id, base);
-                  });
-    }
-    server.on("POST", QStringLiteral("/api/admin/media/download-ticket"), [&state, base](const RecordedRequest &r) {
-        if (!signedIn(r, state))
-            return unauthorized();
-        return ticketFor(r, base);
+                  [&state, id](const RecordedRequest &r) { return wallPage(state, r, id); });
     });
-    server.on("POST", QStringLiteral("/api/admin/media/download-ticket/*"), [&state](const RecordedRequest &r) {
-        if (!signedIn(r, state))
-            return unauthorized();
+    server.on("POST", QStringLiteral("/api/admin/media/download-ticket"),
+              [&state](const RecordedRequest &r) { return ticketFor(state, r); });
+    server.on("POST", QStringLiteral("/api/admin/media/download-ticket/*"), [](const RecordedRequest &) {
         return Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{}}});
     });
-    // The signed addresses: no credentials needed.
-    server.on("GET", QStringLiteral("/standin-media/*"), [](const RecordedRequest &r) {
+    // The signed addresses: no credentials needed. A video is not one the player
+    // can play (the stand-in makes none); its poster is a picture.
+    server.on("GET", QStringLiteral("/standin-media/*"), [&state](const RecordedRequest &r) {
         if (r.rest.endsWith(QStringLiteral(".mp4")))
             return Answer::bytes(QByteArray(400'000, '\0'), "video/mp4");
-        return Answer::bytes(pictureOf(r.rest), "image/jpeg");
+        return picture(state, r.rest);
     });
-    server.on("GET", QStringLiteral("/api/admin/content/photo-assets"),
-              [&state, base](const RecordedRequest &r) {
-                  if (!signedIn(r, state))
-                      return unauthorized();
-                  return Answer::json(
-                      QJsonObject{{"code", 0}, {"data", QJsonObject{{"list", samplePhotos(base)}}}});
-              });
+    // The sample pictures the retouch variants and the growth drafts show.
+    server.on("GET", QStringLiteral("/oss/mewstead-mini/sample/*"), [&state](const RecordedRequest &r) {
+        if (r.rest.endsWith(QStringLiteral(".mp4")))
+            return Answer::bytes(QByteArray(400'000, '\0'), "video/mp4");
+        if (r.rest.endsWith(QStringLiteral(".mp3")))
+            return Answer::bytes(QByteArray(100'000, '\0'), "audio/mpeg");
+        return picture(state, r.rest);
+    });
+    server.on("GET", QStringLiteral("/api/admin/content/photo-assets"), [&state](const RecordedRequest &) {
+        return Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"list", samplePhotos(state)}}}});
+    });
 }
 
 const standin::Area registered("media", install);

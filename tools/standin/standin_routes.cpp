@@ -2,7 +2,14 @@
 
 #include "tests/support/loopback_server.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QUrl>
+#include <cstdio>
 #include <vector>
 
 using mewstead::test::Answer;
@@ -14,29 +21,120 @@ namespace {
 struct Registered {
     const char *name;
     AreaInstaller install;
+    AreaDump dump;
+    AreaRestore restore;
 };
 std::vector<Registered> &areas()
 {
     static std::vector<Registered> list;
     return list;
 }
+
+QString randomToken()
+{
+    QByteArray bytes(24, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
+    return QStringLiteral("Bearer ") + QString::fromLatin1(bytes.toHex());
+}
+
+// Paths under /api/ that answer without a session: signing in and its steps.
+bool isPublic(const QByteArray &method, const QString &path)
+{
+    static const QList<std::pair<QByteArray, QString>> open{
+        {"POST", QStringLiteral("/api/admin/app/login")},
+        {"POST", QStringLiteral("/api/admin/sms")},
+        {"PUT", QStringLiteral("/api/admin/app/register")},
+        {"POST", QStringLiteral("/api/admin/account/recover")},
+        {"POST", QStringLiteral("/api/qr-login/session")},
+        {"GET", QStringLiteral("/api/ping")},
+    };
+    for (const auto &[m, p] : open)
+        if (m == method && p == path)
+            return true;
+    return method == "GET" && path.startsWith(QLatin1String("/api/qr-login/session/"));
+}
+
+// Only "application/json" bodies are read (with or without parameters): a web page
+// of another origin can send text/plain or a form without asking first.
+bool isJsonType(const QByteArray &contentType)
+{
+    const QByteArray type = contentType.split(';').first().trimmed().toLower();
+    return type == "application/json";
+}
+
+bool hostAllowed(const QByteArray &host, quint16 port)
+{
+    const QByteArray p = ':' + QByteArray::number(port);
+    return host == "127.0.0.1" + p || host == "localhost" + p;
+}
+
+Answer unauthorized()
+{
+    return Answer::json(QJsonObject{{"message", QStringLiteral("登录已过期,请重新登录")}}, 401);
+}
 } // namespace
 
-Area::Area(const char *name, AreaInstaller install) { areas().push_back({name, install}); }
+Area::Area(const char *name, AreaInstaller install, AreaDump dump, AreaRestore restore)
+{
+    areas().push_back({name, install, dump, restore});
+}
 
 State seed()
 {
     State s;
-    s.merchant = QJsonObject{{"id", 1001}, {"name", QStringLiteral("暖阳猫舍")}, {"type", "cattery"}, {"target_species", 1}};
-    s.user = QJsonObject{{"id", 1}, {"name", QStringLiteral("店主小林")}, {"role", "owner"}, {"canEdit", true}};
-    s.token = QStringLiteral("Bearer standin-demo-token");
+    s.merchant = QJsonObject{{"id", 1001},
+                             {"name", QStringLiteral("暖阳猫舍")},
+                             {"mewstead_name", QStringLiteral("暖阳猫舍")},
+                             {"mewstead_short", QStringLiteral("暖阳")},
+                             {"type", QStringLiteral("猫舍")},
+                             {"mewstead_type", QStringLiteral("猫舍")},
+                             {"city", QStringLiteral("杭州")},
+                             {"main_breeds", QJsonArray{QStringLiteral("英短"), QStringLiteral("布偶"), QStringLiteral("缅因")}},
+                             {"target_species", 1}};
+    s.user = QJsonObject{{"id", 1},
+                         {"name", QStringLiteral("林晓")},
+                         {"role", "super_admin"},
+                         {"canEdit", true}};
+    s.token = randomToken();
     return s;
+}
+
+bool signedIn(const RecordedRequest &r, const State &state)
+{
+    return !state.token.isEmpty() && QString::fromUtf8(r.header("authorization")) == state.token;
 }
 
 void installRoutes(mewstead::test::LoopbackServer &server, State &state)
 {
+    state.base = server.baseUrl();
+    if (state.tables.isEmpty())
+        seedWorld(state);
+    const quint16 port = server.port();
+    // Whatever the route: a name other than the loopback address is a page behind a
+    // rebound name, a body that is not JSON is a page's simple request, and every
+    // /api/ path but signing in wants the session's token.
+    server.setGate([&state, port](const RecordedRequest &r) -> std::optional<Answer> {
+        if (!hostAllowed(r.header("host"), port))
+            return Answer::json(QJsonObject{{"message", QStringLiteral("unknown host")}}, 421);
+        if (!r.path.startsWith(QLatin1String("/api/")))
+            return std::nullopt;
+        if (!r.body.isEmpty() && !isJsonType(r.header("content-type")))
+            return Answer::json(QJsonObject{{"message", QStringLiteral("只收 application/json")}}, 415);
+        if (!isPublic(r.method, r.path) && !signedIn(r, state))
+            return unauthorized();
+        for (const auto &before : std::as_const(state.beforeEach))
+            before(r);
+        return std::nullopt;
+    });
     // Anything not served yet answers like the service does for an unknown path.
-    server.onAny([](const RecordedRequest &) {
+    server.onAny([&state](const RecordedRequest &r) {
+        if (!state.unserved.contains(r.path)) {
+            state.unserved.append(r.path);
+            if (state.printUnserved) {
+                std::fprintf(stderr, "stand-in: not served yet: %s %s\n", r.method.constData(), qPrintable(r.path));
+                std::fflush(stderr);
+            }
+        }
         return Answer::json(QJsonObject{{"message", QStringLiteral("stand-in: not served yet")}}, 404);
     });
     server.on("GET", QStringLiteral("/api/ping"), Answer::json(QJsonObject{{"ok", true}}));
@@ -45,13 +143,187 @@ void installRoutes(mewstead::test::LoopbackServer &server, State &state)
     });
     for (const Registered &area : areas())
         area.install(server, state);
+    for (const QJsonValue &cat : table(state, QStringLiteral("cats")))
+        installCatRoutes(state, cat.toObject().value("id").toInteger());
+    // Every write is kept: the world goes to its file once the answer is chosen.
+    QObject::connect(&server, &mewstead::test::LoopbackServer::requestArrived, &server,
+                     [&state](const RecordedRequest &r) {
+                         if (r.method != "GET" && r.method != "HEAD" && r.method != "OPTIONS")
+                             saveWorld(state);
+                     });
 }
 
-} // namespace standin
+void installCatRoutes(State &state, qint64 catId)
+{
+    for (const auto &install : std::as_const(state.perCat))
+        install(catId);
+}
 
-QJsonObject &standin::catMedia(State &state, qint64 id)
+// ---- the world
+
+QJsonArray &table(State &state, const QString &name)
+{
+    return state.tables[name];
+}
+
+qint64 nextId(State &state, const QString &counter, qint64 first)
+{
+    const qint64 id = std::max(first, state.values.value(QStringLiteral("next_") + counter).toInteger(first));
+    state.values.insert(QStringLiteral("next_") + counter, id + 1);
+    return id;
+}
+
+qsizetype indexById(const QJsonArray &list, qint64 id, const QString &key)
+{
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (list.at(i).toObject().value(key).toInteger() == id)
+            return i;
+    return -1;
+}
+
+std::optional<QJsonObject> catById(State &state, qint64 id)
+{
+    const QJsonArray &cats = table(state, QStringLiteral("cats"));
+    const qsizetype at = indexById(cats, id);
+    if (at < 0)
+        return std::nullopt;
+    return cats.at(at).toObject();
+}
+
+bool updateCat(State &state, qint64 id, const QJsonObject &changes)
+{
+    QJsonArray &cats = table(state, QStringLiteral("cats"));
+    const qsizetype at = indexById(cats, id);
+    if (at < 0)
+        return false;
+    QJsonObject cat = cats.at(at).toObject();
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        cat.insert(it.key(), it.value());
+    cats[at] = cat;
+    return true;
+}
+
+QJsonObject catBrief(State &state, qint64 id)
+{
+    const std::optional<QJsonObject> cat = catById(state, id);
+    if (!cat)
+        return QJsonObject{{"id", id}};
+    return QJsonObject{{"id", id},
+                       {"name", cat->value("name")},
+                       {"variety", cat->value("variety")},
+                       {"sex", cat->value("sex")},
+                       {"thumb", cat->value("thumb")}};
+}
+
+QString catName(State &state, qint64 id)
+{
+    const std::optional<QJsonObject> cat = catById(state, id);
+    return cat ? cat->value("name").toString() : QString();
+}
+
+std::pair<double, qint64> latestWeight(State &state, qint64 catId)
+{
+    double kg = 0;
+    qint64 at = 0;
+    for (const QJsonValue &v : table(state, QStringLiteral("weights"))) {
+        const QJsonObject w = v.toObject();
+        if (w.value("cat_id").toInteger() != catId)
+            continue;
+        const qint64 when = w.value("created_at").toInteger();
+        if (when >= at) {
+            at = when;
+            const QJsonValue g = w.value("weight");
+            kg = (g.isString() ? g.toString().toDouble() : g.toDouble()) / 1000.0;
+        }
+    }
+    return {kg, at};
+}
+
+QString pictureUrl(const State &state, const QString &name)
+{
+    return state.base + QStringLiteral("/standin-media/") + name + QStringLiteral(".jpg");
+}
+
+QJsonObject &catMedia(State &state, qint64 id)
 {
     if (!state.catMedia.contains(id))
         state.catMedia.insert(id, QJsonObject{{"photos", QJsonArray{}}, {"videos", "[]"}, {"gene_photos", QJsonArray{}}});
     return state.catMedia[id];
 }
+
+const QJsonArray &sampleGoods(State &state)
+{
+    return table(state, QStringLiteral("goods"));
+}
+
+// ---- keeping the world
+
+QString worldFile(const State &state)
+{
+    return state.dataDir.isEmpty() ? QString() : QDir(state.dataDir).absoluteFilePath(QStringLiteral("world.json"));
+}
+
+void saveWorld(State &state)
+{
+    const QString path = worldFile(state);
+    if (path.isEmpty())
+        return;
+    QJsonObject tables;
+    for (auto it = state.tables.cbegin(); it != state.tables.cend(); ++it)
+        tables.insert(it.key(), it.value());
+    QJsonObject media;
+    for (auto it = state.catMedia.cbegin(); it != state.catMedia.cend(); ++it)
+        media.insert(QString::number(it.key()), it.value());
+    QJsonObject kept;
+    for (const Registered &area : areas())
+        if (area.dump)
+            kept.insert(QString::fromLatin1(area.name), area.dump(state));
+    const QJsonObject doc{{"version", 1},
+                          {"base", state.base},
+                          {"tables", tables},
+                          {"values", state.values},
+                          {"cat_media", media},
+                          {"areas", kept}};
+    QDir().mkpath(state.dataDir);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(QJsonDocument(doc).toJson(QJsonDocument::Compact));
+    file.commit();
+}
+
+bool loadWorld(State &state)
+{
+    const QString path = worldFile(state);
+    if (path.isEmpty())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = file.readAll();
+    QJsonObject doc = QJsonDocument::fromJson(bytes).object();
+    if (doc.value("version").toInt() != 1)
+        return false;
+    // Addresses of the world name the port it ran on last time.
+    const QString before = doc.value("base").toString();
+    if (!before.isEmpty() && !state.base.isEmpty() && before != state.base) {
+        bytes.replace(before.toUtf8(), state.base.toUtf8());
+        doc = QJsonDocument::fromJson(bytes).object();
+    }
+    state.tables.clear();
+    const QJsonObject tables = doc.value("tables").toObject();
+    for (auto it = tables.begin(); it != tables.end(); ++it)
+        state.tables.insert(it.key(), it.value().toArray());
+    state.values = doc.value("values").toObject();
+    state.catMedia.clear();
+    const QJsonObject media = doc.value("cat_media").toObject();
+    for (auto it = media.begin(); it != media.end(); ++it)
+        state.catMedia.insert(it.key().toLongLong(), it.value().toObject());
+    const QJsonObject kept = doc.value("areas").toObject();
+    for (const Registered &area : areas())
+        if (area.restore && kept.contains(QString::fromLatin1(area.name)))
+            area.restore(state, kept.value(QString::fromLatin1(area.name)));
+    return !state.tables.isEmpty();
+}
+
+} // namespace standin

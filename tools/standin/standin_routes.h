@@ -1,5 +1,5 @@
 #pragma once
-// Routes and seeded state of the stand-in service.
+// Routes and the seeded world of the stand-in service.
 //
 // Each area of the service lives in its own file (standin_<area>.cpp) and
 // registers itself with a file-scope `standin::Area`:
@@ -8,43 +8,126 @@
 //       server.on("GET", "/api/admin/cats", ...);
 //   });
 //
-// Area-private data (sample cats, uploads on disk...) stays inside its file;
-// `State` holds only what several areas share: who is logged in.
+// Every area reads and writes one world, `State`: the collections that
+// several areas share are lists of records by name in `tables` ("cats",
+// "records", "weights", "reminders", "plans", ...; see standin_world.cpp for
+// what the seed puts there), so that what one area writes another reads
+// back. An area whose records are its own alone keeps them in a typed slot
+// of the state (`slot<T>`) and hands the snapshot its dump and restore.
+//
+// The world is saved to "world.json" in the data folder after every write and
+// read back at start (standin_store.cpp); without a data folder it lives in
+// memory only, as in tests.
 
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMap>
 #include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace mewstead::test {
 class LoopbackServer;
-}
+struct RecordedRequest;
+} // namespace mewstead::test
 
 namespace standin {
 
 struct State {
     QJsonObject merchant;
     QJsonObject user;
+    // "Bearer <random>", made at start; the login hands it out.
     QString token;
-    // Folder for files the stand-in keeps (uploads); empty → a temporary one.
+    // Folder for files the stand-in keeps (uploads, the world); empty → a temporary one.
     QString dataDir;
+    // The public address of this run ("http://127.0.0.1:<port>"), set by installRoutes.
+    QString base;
+    // The shared collections of the world, each a list of records.
+    QMap<QString, QJsonArray> tables;
+    // Single values of the world: id counters, settings.
+    QJsonObject values;
     // The media lists of each cat ({"photos", "videos", "gene_photos"}): the
     // upload targets write them, the cat detail shows them.
     QHash<qint64, QJsonObject> catMedia;
+    // Typed records of one area (its own alone), by area name.
+    QHash<QString, std::shared_ptr<void>> slots;
+    // Paths answered with "not served yet", in the order met (for the route walk).
+    QStringList unserved;
+    // Each such path is also printed on the console once (the stand-in on its own).
+    bool printUnserved = false;
+    // Installs the exact routes under one cat's own path ("/api/admin/cats/<id>/..."),
+    // one per area that has some: for every cat at start and for each cat added later.
+    QList<std::function<void(qint64 catId)>> perCat;
+    // Runs before every request reaches its route (an area that mirrors the register refreshes).
+    QList<std::function<void(const mewstead::test::RecordedRequest &)>> beforeEach;
 };
 
 using AreaInstaller = void (*)(mewstead::test::LoopbackServer &server, State &state);
+using AreaDump = QJsonValue (*)(State &state);
+using AreaRestore = void (*)(State &state, const QJsonValue &saved);
 
 struct Area {
-    Area(const char *name, AreaInstaller install);
+    Area(const char *name, AreaInstaller install, AreaDump dump = nullptr, AreaRestore restore = nullptr);
 };
 
+// A state with the merchant, its owner and a fresh random token; the world is
+// seeded by installRoutes when it holds nothing yet.
 State seed();
+// Fills the world's tables with the seeded sample (standin_world.cpp).
+void seedWorld(State &state);
+// Installs the gate, the catch-all and every registered area; seeds the world
+// when it is empty.
+void installRoutes(mewstead::test::LoopbackServer &server, State &state);
+
+// ---- the world
+
+QJsonArray &table(State &state, const QString &name);
+// The next free id of a counter, starting at `first`.
+qint64 nextId(State &state, const QString &counter, qint64 first);
+// The index of the record with this id in a list, or -1.
+qsizetype indexById(const QJsonArray &list, qint64 id, const QString &key = QStringLiteral("id"));
+// The cat of the register with this id, or nothing.
+std::optional<QJsonObject> catById(State &state, qint64 id);
+// Changes the fields of one cat of the register (false: no such cat).
+bool updateCat(State &state, qint64 id, const QJsonObject &changes);
+// The short form of a cat other records embed: id, name, variety, thumb.
+QJsonObject catBrief(State &state, qint64 id);
+QString catName(State &state, qint64 id);
+// The newest weighing of a cat in kilograms, and when (0 when never weighed).
+std::pair<double, qint64> latestWeight(State &state, qint64 catId);
+// The address of the painted picture of a name ("cat-1001", "p_1001_3"...), under /standin-media/.
+QString pictureUrl(const State &state, const QString &name);
+// A decodable JPEG of a painted cat: the same `seed` gives the same cat, `variant` another shot of it.
+QByteArray pictureOf(const QString &seed, const QString &label, int variant = 0, int width = 480, int height = 480);
+
 // The media lists of a cat, created empty on first use.
 QJsonObject &catMedia(State &state, qint64 id);
-// The goods of the sample shop (standin_shop.cpp), which the care goods read too.
-const QJsonArray &sampleGoods();
-// Installs the catch-all and every registered area.
-void installRoutes(mewstead::test::LoopbackServer &server, State &state);
+// The goods of the shop (seeded by standin_world.cpp), which the care goods read too.
+const QJsonArray &sampleGoods(State &state);
+
+// Runs every area's `perCat` for one cat.
+void installCatRoutes(State &state, qint64 catId);
+
+// ---- answers every area gives the same way
+
+bool signedIn(const mewstead::test::RecordedRequest &r, const State &state);
+
+template <typename T> T &slot(State &state, const QString &name)
+{
+    std::shared_ptr<void> &p = state.slots[name];
+    if (!p)
+        p = std::make_shared<T>();
+    return *static_cast<T *>(p.get());
+}
+
+// ---- keeping the world (standin_store.cpp)
+
+QString worldFile(const State &state);
+// Reads the saved world of the data folder into `state`; false when there is none or it is unreadable.
+bool loadWorld(State &state);
+void saveWorld(State &state);
 
 } // namespace standin

@@ -1,7 +1,7 @@
-// Record search of the stand-in, as the command palette asks for it: cats by
-// name and customers by name, a page of at most "page_size" records. The cat
-// and customer lists themselves belong to their own areas; until those exist
-// these two routes answer with a few sample records.
+// Record search of the stand-in, as the command palette asks for it: customers
+// by name, a page of at most "page_size" records (cats are found in the
+// register, the cats area's). Until the customers have their own area this
+// route answers with a few of them.
 
 #include "tools/standin/standin_routes.h"
 
@@ -16,18 +16,6 @@ using mewstead::test::LoopbackServer;
 using mewstead::test::RecordedRequest;
 
 namespace {
-
-const QJsonArray &sampleCats()
-{
-    static const QJsonArray cats{
-        QJsonObject{{"id", 101}, {"name", QStringLiteral("云朵")}, {"cat_no", "NY-001"}},
-        QJsonObject{{"id", 102}, {"name", QStringLiteral("墨砚")}, {"cat_no", "NY-002"}},
-        QJsonObject{{"id", 103}, {"name", QStringLiteral("茉莉")}, {"cat_no", "NY-003"}},
-        QJsonObject{{"id", 104}, {"name", QStringLiteral("炭炭")}, {"cat_no", "NY-004"}},
-        QJsonObject{{"id", 105}, {"name", QStringLiteral("小云")}, {"cat_no", "NY-005"}},
-    };
-    return cats;
-}
 
 const QJsonArray &sampleCustomers()
 {
@@ -66,26 +54,9 @@ Answer page(const QJsonArray &records, const QString &key, const QStringList &fi
     return Answer::json(QJsonObject{{"code", 0}, {"list", list}, {"total", matching.size()}});
 }
 
-bool signedIn(const RecordedRequest &r, const standin::State &state)
+void install(LoopbackServer &server, standin::State &)
 {
-    return QString::fromUtf8(r.header("authorization")) == state.token;
-}
-
-Answer unauthorized()
-{
-    return Answer::json(QJsonObject{{"message", QStringLiteral("登录已过期,请重新登录")}}, 401);
-}
-
-void install(LoopbackServer &server, standin::State &state)
-{
-    server.on("GET", QStringLiteral("/api/admin/cats"), [&state](const RecordedRequest &r) {
-        if (!signedIn(r, state))
-            return unauthorized();
-        return page(sampleCats(), QStringLiteral("name"), {QStringLiteral("name")}, r);
-    });
-    server.on("GET", QStringLiteral("/api/admin/users"), [&state](const RecordedRequest &r) {
-        if (!signedIn(r, state))
-            return unauthorized();
+    server.on("GET", QStringLiteral("/api/admin/users"), [](const RecordedRequest &r) {
         return page(sampleCustomers(), QStringLiteral("user_name"),
                     {QStringLiteral("nickname"), QStringLiteral("user_name")}, r);
     });

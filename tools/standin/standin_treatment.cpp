@@ -1,10 +1,14 @@
-// The treatment room of the stand-in: three rooms of a small herd, two recipes, a
-// drug library, the shop's treatment settings and running plans, kept in memory.
+// The treatment room of the stand-in: three rooms holding cats of the register
+// (every cat not sold or dead is on the desk, in a room or none), two recipes,
+// a drug library, the shop's treatment settings and running plans. A cat's
+// name, number and weight are the register's and its newest weighing's; its
+// room, collar and course are the desk's own, kept in its slot of the world.
 // Cats move between rooms, plans start from recipes, and tickets are made from
 // the recipes with the doses worked out from each cat's weight.
 
 #include "tools/standin/standin_routes.h"
 
+#include "shared/core/utils/calendar_date.h"
 #include "shared/domain/treatment/rx_dose_calculator.h"
 #include "shared/domain/treatment/treatment_dates.h"
 #include "shared/domain/treatment/treatment_plan.h"
@@ -14,6 +18,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QHash>
 #include <QMap>
 
 #include <algorithm>
@@ -73,30 +78,44 @@ struct Treatment {
     qint64 nextTag = 40;
     qint64 nextPlan = 500;
     qint64 nextBatch = 1;
+    bool seeded = false;
+    bool imported = false; // the drug names of past care records, taken in once
 };
 
-Treatment &tx()
+standin::State *g_state = nullptr;
+
+standin::State &world()
 {
-    static Treatment t = [] {
-        Treatment s;
+    return *g_state;
+}
+
+// The desk as the world begins: the active dams in 1 号房, the kittens in 2 号房,
+// two sneezing kittens on a course in 隔离间 with one more beside them.
+void seedDesk(Treatment &s, standin::State &state)
+{
+    {
         s.rooms = {{31, QStringLiteral("1 号房")}, {32, QStringLiteral("2 号房")}, {33, QStringLiteral("隔离间")}};
-        const QStringList names{QStringLiteral("团子"), QStringLiteral("奶糖"), QStringLiteral("可乐"),
-                                QStringLiteral("布丁"), QStringLiteral("芝麻"), QStringLiteral("年糕"),
-                                QStringLiteral("糯米"), QStringLiteral("橘子"), QStringLiteral("汤圆"),
-                                QStringLiteral("栗子")};
         const QStringList collars{QStringLiteral("粉项圈"), QStringLiteral("蓝项圈"), QString(),
                                   QStringLiteral("黄项圈")};
-        for (int i = 0; i < names.size(); ++i) {
+        QList<qint64> sick;
+        int n = 0;
+        for (const QJsonValue &v : standin::table(state, QStringLiteral("cats"))) {
+            const QJsonObject cat = v.toObject();
+            const int category = cat.value("category").toInt();
+            if (category == 5)
+                continue;
             Cat c;
-            c.id = 1001 + i;
-            c.name = names.at(i);
-            c.sex = i % 2 ? 2 : 1;
-            c.catNo = QStringLiteral("QZ-%1").arg(i + 1, 3, 10, QLatin1Char('0'));
-            c.feature = collars.at(i % collars.size());
-            if (i < 8)
-                c.room = s.rooms.at(i % 3).tagId;
-            c.kg = 2.8 + 0.35 * i;
-            c.weighedDaysAgo = i * 2;
+            c.id = cat.value("id").toInteger();
+            c.feature = collars.at(n++ % collars.size());
+            if (category == 2 && cat.value("sex").toInt() == 2)
+                c.room = 31;
+            else if ((category == 0 || category == 1) && sick.size() < 2) {
+                sick.append(c.id);
+                c.room = 33;
+            } else if (category == 0 || category == 1)
+                c.room = 32;
+            else if (category == 4)
+                c.room = 33;
             s.cats.append(c);
         }
         s.recipes = {
@@ -129,7 +148,7 @@ Treatment &tx()
         Plan running;
         running.id = 499;
         running.recipeId = 1;
-        running.cats = {1004, 1005};
+        running.cats = sick;
         running.days = 7;
         running.daysMin = 5;
         running.startOn = TreatmentDates::beijingToday().addDays(-3);
@@ -144,9 +163,41 @@ Treatment &tx()
                                  {"newborn_follow_mother", true},
                                  {"feature_group", QStringLiteral("特征")},
                                  {"ticket_tail", QStringLiteral("有异常（吐、不吃）先停，拍照发群里")}};
-        return s;
-    }();
-    return t;
+        s.seeded = true;
+    }
+}
+
+Treatment &tx()
+{
+    return standin::slot<Treatment>(world(), QStringLiteral("treatment"));
+}
+
+// The desk's cats as the register has them now: a new cat joins with no room, a
+// sold or dead one leaves; names, numbers and weights are read afresh.
+void syncCats(standin::State &state)
+{
+    Treatment &t = standin::slot<Treatment>(state, QStringLiteral("treatment"));
+    QHash<qint64, Cat> before;
+    for (const Cat &c : std::as_const(t.cats))
+        before.insert(c.id, c);
+    const qint64 todayMs = *CalendarDate::encode(TreatmentDates::beijingToday());
+    QList<Cat> now;
+    for (const QJsonValue &v : standin::table(state, QStringLiteral("cats"))) {
+        const QJsonObject cat = v.toObject();
+        const QJsonValue died = cat.value("deceased_at");
+        if (cat.value("category").toInt() == 5 || !(died.isNull() || died.isUndefined()))
+            continue;
+        Cat c = before.value(cat.value("id").toInteger());
+        c.id = cat.value("id").toInteger();
+        c.name = cat.value("name").toString();
+        c.sex = cat.value("sex").toInt();
+        c.catNo = cat.value("cat_no").toString();
+        const auto [kg, at] = standin::latestWeight(state, c.id);
+        c.kg = kg > 0 ? kg : 3.0;
+        c.weighedDaysAgo = at > 0 ? int(std::max<qint64>(0, (todayMs - CalendarDate::normalize(at)) / CalendarDate::kDayMs)) : 30;
+        now.append(c);
+    }
+    t.cats = now;
 }
 
 QDate today()
@@ -285,8 +336,8 @@ QJsonObject ticketOf(const TreatmentRecipe &recipe, const QList<qint64> &catIds,
     t.recipeName = recipe.name;
     t.reason = recipe.reason;
     t.note = recipe.note;
-    t.merchantName = QStringLiteral("暖阳猫舍");
-    t.ownerName = QStringLiteral("林店长");
+    t.merchantName = world().merchant.value("mewstead_name").toString();
+    t.ownerName = world().user.value("name").toString();
     t.issuedOn = today();
     t.startOn = start;
     t.days = days;
@@ -472,8 +523,110 @@ QJsonObject planDoc(const Plan &p)
     return doc;
 }
 
-void install(LoopbackServer &server, standin::State &)
+// ---- the desk in the saved world
+
+QJsonValue dumpDesk(standin::State &state)
 {
+    const Treatment &t = standin::slot<Treatment>(state, QStringLiteral("treatment"));
+    QJsonArray rooms, cats, recipes, drugs, plans;
+    for (const Room &r : t.rooms)
+        rooms.append(QJsonObject{{"tag_id", r.tagId}, {"name", r.name}});
+    for (const Cat &c : t.cats) {
+        QJsonObject o{{"id", c.id}, {"feature", c.feature}};
+        if (c.room)
+            o.insert("room", *c.room);
+        if (c.planId)
+            o.insert("plan_id", *c.planId);
+        cats.append(o);
+    }
+    for (const QJsonObject &r : t.recipes)
+        recipes.append(r);
+    for (const QJsonObject &d : t.drugs)
+        drugs.append(d);
+    for (const Plan &p : t.plans) {
+        QJsonArray doses, stopped;
+        for (const Dose &d : p.doses)
+            doses.append(QJsonObject{{"cat_id", d.catId}, {"seq", d.seq}, {"skipped", d.skipped}, {"batch", d.batch}});
+        for (auto it = p.stoppedAt.cbegin(); it != p.stoppedAt.cend(); ++it)
+            stopped.append(QJsonObject{{"cat_id", it.key()}, {"seq", it.value()}});
+        QJsonArray planCats;
+        for (qint64 c : p.cats)
+            planCats.append(c);
+        QJsonObject o{{"id", p.id}, {"recipe_id", p.recipeId}, {"cats", planCats}, {"days", p.days},
+                      {"times_per_day", p.timesPerDay}, {"start_on", p.startOn.toString(Qt::ISODate)},
+                      {"auto_record", p.autoRecord}, {"status", p.status}, {"doses", doses}, {"stopped", stopped}};
+        if (p.daysMin)
+            o.insert("days_min", *p.daysMin);
+        plans.append(o);
+    }
+    return QJsonObject{{"rooms", rooms}, {"cats", cats}, {"recipes", recipes}, {"drugs", drugs}, {"plans", plans},
+                       {"settings", t.settings}, {"next_recipe", t.nextRecipe}, {"next_tag", t.nextTag},
+                       {"next_plan", t.nextPlan}, {"next_batch", t.nextBatch}, {"imported", t.imported}};
+}
+
+void restoreDesk(standin::State &state, const QJsonValue &saved)
+{
+    const QJsonObject o = saved.toObject();
+    Treatment t;
+    for (const QJsonValue &v : o.value("rooms").toArray())
+        t.rooms.append({v.toObject().value("tag_id").toInteger(), v.toObject().value("name").toString()});
+    for (const QJsonValue &v : o.value("cats").toArray()) {
+        const QJsonObject c = v.toObject();
+        Cat cat;
+        cat.id = c.value("id").toInteger();
+        cat.feature = c.value("feature").toString();
+        if (c.contains("room"))
+            cat.room = c.value("room").toInteger();
+        if (c.contains("plan_id"))
+            cat.planId = c.value("plan_id").toInteger();
+        t.cats.append(cat);
+    }
+    for (const QJsonValue &v : o.value("recipes").toArray())
+        t.recipes.append(v.toObject());
+    for (const QJsonValue &v : o.value("drugs").toArray())
+        t.drugs.append(v.toObject());
+    for (const QJsonValue &v : o.value("plans").toArray()) {
+        const QJsonObject j = v.toObject();
+        Plan p;
+        p.id = j.value("id").toInteger();
+        p.recipeId = j.value("recipe_id").toInteger();
+        for (const QJsonValue &c : j.value("cats").toArray())
+            p.cats.append(c.toInteger());
+        p.days = j.value("days").toInteger(7);
+        if (j.contains("days_min"))
+            p.daysMin = j.value("days_min").toInteger();
+        p.timesPerDay = j.value("times_per_day").toInteger(2);
+        p.startOn = QDate::fromString(j.value("start_on").toString(), Qt::ISODate);
+        p.autoRecord = j.value("auto_record").toBool();
+        p.status = j.value("status").toString();
+        for (const QJsonValue &d : j.value("doses").toArray()) {
+            const QJsonObject dose = d.toObject();
+            p.doses.append(Dose{dose.value("cat_id").toInteger(), dose.value("seq").toInteger(), dose.value("skipped").toBool(),
+                                dose.value("batch").toString()});
+        }
+        for (const QJsonValue &d : j.value("stopped").toArray())
+            p.stoppedAt.insert(d.toObject().value("cat_id").toInteger(), d.toObject().value("seq").toInteger());
+        t.plans.insert(p.id, p);
+    }
+    t.settings = o.value("settings").toObject();
+    t.nextRecipe = o.value("next_recipe").toInteger(100);
+    t.nextTag = o.value("next_tag").toInteger(40);
+    t.nextPlan = o.value("next_plan").toInteger(500);
+    t.nextBatch = o.value("next_batch").toInteger(1);
+    t.imported = o.value("imported").toBool();
+    t.seeded = true;
+    standin::slot<Treatment>(state, QStringLiteral("treatment")) = t;
+}
+
+void install(LoopbackServer &server, standin::State &state)
+{
+    g_state = &state;
+    if (!tx().seeded)
+        seedDesk(tx(), state);
+    state.beforeEach.append([&state](const RecordedRequest &r) {
+        if (r.path.startsWith(QLatin1String("/api/admin/treatment")) || r.path == u"/api/admin/cats/room")
+            syncCats(state);
+    });
     server.on("GET", QStringLiteral("/api/admin/treatment-rooms"), [](const RecordedRequest &) {
         return Answer::json(roomList());
     });
@@ -588,8 +741,8 @@ void install(LoopbackServer &server, standin::State &)
         return saveRecipe(0, r.jsonObject());
     });
     server.on("GET", QStringLiteral("/api/admin/structure/members"), [](const RecordedRequest &) {
-        return Answer::json(QJsonObject{{"list", QJsonArray{QJsonObject{{"admin_id", 1}, {"nickname", QStringLiteral("林店长")}},
-                                                            QJsonObject{{"admin_id", 2}, {"nickname", QStringLiteral("小王")}}}}});
+        return Answer::json(QJsonObject{{"list", QJsonArray{QJsonObject{{"admin_id", 1}, {"nickname", QStringLiteral("林晓")}},
+                                                            QJsonObject{{"admin_id", 2}, {"nickname", QStringLiteral("阿梅")}}}}});
     });
     server.on("GET", QStringLiteral("/api/admin/treatments"), [](const RecordedRequest &) {
         QJsonArray due, missed, upcoming;
@@ -744,16 +897,9 @@ void install(LoopbackServer &server, standin::State &)
     });
 }
 
-standin::Area area("treatment", install);
+standin::Area area("treatment", install, dumpDesk, restoreDesk);
 
 // ---- the drug library's additions and the assistant's prescription reader
-
-// Names the service finds in past care records, taken into the library once.
-bool &imported()
-{
-    static bool done = false;
-    return done;
-}
 
 QJsonArray usageDays(qint64 drugId)
 {
@@ -818,9 +964,10 @@ void installLibrary(LoopbackServer &server, standin::State &)
         return Answer::json(QJsonObject{{"data", drug}}, 201);
     });
     server.on("POST", QStringLiteral("/api/admin/treatment-drugs/import"), [](const RecordedRequest &) {
-        if (imported())
+        // Names the service finds in past care records, taken into the library once.
+        if (tx().imported)
             return Answer::json(QJsonObject{{"count", 0}});
-        imported() = true;
+        tx().imported = true;
         const qint64 base = drugs().size() + 10;
         drugs().append(QJsonObject{{"id", base}, {"name", QStringLiteral("泼尼松龙")}, {"category", "drug"}, {"kind", "oral"}});
         drugs().append(QJsonObject{{"id", base + 1}, {"name", QStringLiteral("狂犬疫苗")}, {"category", "vaccine"}, {"kind", "injection"}});

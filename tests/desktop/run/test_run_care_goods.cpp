@@ -4,6 +4,7 @@
 #include "desktop/app/care/care_records.h"
 #include "desktop/app/care/goods_catalog.h"
 #include "shared/data/services/care/cat_diet_api_service.h"
+#include "shared/core/storage/storage_service.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/test_registry.h"
 #include "tools/standin/standin_routes.h"
@@ -29,12 +30,12 @@ private Q_SLOTS:
     {
         BackendFixture f;
         standin::State state = standin::seed();
-        state.token.clear();
         standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token); // as the login leaves it
 
         await(GoodsCatalog::instance().ensure());
         QVERIFY(GoodsCatalog::instance().loaded());
-        QCOMPARE(GoodsCatalog::instance().goods()->size(), standin::sampleGoods().size());
+        QCOMPARE(GoodsCatalog::instance().goods()->size(), standin::sampleGoods(state).size());
         const auto matched = await(care_api::matchFoodGoods(u"渴望 六种鱼"_qs));
         QVERIFY(matched && !matched->isEmpty());
         QCOMPARE(matched->first().id, 501);

@@ -3,6 +3,7 @@
 // and a cat's content ledger.
 
 #include "shared/data/services/cat/output_api_service.h"
+#include "shared/core/storage/storage_service.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/test_registry.h"
 #include "tools/standin/standin_routes.h"
@@ -19,8 +20,8 @@ private Q_SLOTS:
     {
         BackendFixture f;
         standin::State state = standin::seed();
-        state.token.clear(); // the fixture signs in with no token
         standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token); // as the login leaves it
         QCoreApplication::processEvents(); // the routes registered after start-up
 
         const QString detail = QStringLiteral("/api/admin/cats/detail/1002");

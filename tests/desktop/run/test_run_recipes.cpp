@@ -4,6 +4,7 @@
 
 #include "desktop/features/treatment/tx_desk.h"
 #include "desktop/features/treatment/recipes/tx_recipe_save.h"
+#include "shared/core/storage/storage_service.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -21,6 +22,7 @@ private Q_SLOTS:
         BackendFixture f;
         standin::State state = standin::seed();
         standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token); // as the login leaves it
         OverlayWindow win(WindowSetup{.size = QSize(900, 600), .wait = WindowSetup::Wait::none});
         TxDesk desk(ApiTxRepo::instance());
         await(desk.loadRecipes());

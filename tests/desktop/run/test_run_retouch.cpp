@@ -4,6 +4,7 @@
 
 #include "desktop/app/retouch/retouch.h"
 #include "shared/data/services/retouch/retouch_api_service.h"
+#include "shared/core/storage/storage_service.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/test_registry.h"
 #include "tools/standin/standin_routes.h"
@@ -20,19 +21,22 @@ private Q_SLOTS:
         BackendFixture f;
         standin::State state = standin::seed();
         standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token); // as the login leaves it
         RetouchDesk::resetForTests();
         RetouchApiService *api = RetouchDesk::api();
-        const RetouchJob created = await(api->createJob(1, RetouchPlan::sale, QStringLiteral("album"),
+        const RetouchJob created = await(api->createJob(1001, RetouchPlan::sale, QStringLiteral("album"),
                                                         f.server.baseUrl() + QStringLiteral("/oss/mewstead-mini/sample/yunduo_1.jpg"),
                                                         std::nullopt, {}));
         QCOMPARE(created.status, RetouchJobStatus::queued);
+        QCOMPARE(created.catName(), QStringLiteral("墨砚"));
         std::optional<RetouchJob> j;
         for (int i = 0; i < 3; ++i)
             j = await(api->getJob(created.id));
         QVERIFY(j);
         QCOMPARE(j->status, RetouchJobStatus::done);
         QCOMPARE(j->variants.size(), 3);
-        QVERIFY(j->variants.first().url.contains(QStringLiteral("/sample/")));
+        // Pictures of the job's own cat, by its name in the register.
+        QVERIFY2(j->variants.first().url.contains(QStringLiteral("/standin-media/p_1001_")), qPrintable(j->variants.first().url));
         QVERIFY(j->primaryVariant()->recommended);
 
         const RetouchBatch b = await(api->createBatch(QStringLiteral("studio:paper"), QStringLiteral("uniform"), {1, 2},

@@ -217,7 +217,7 @@ private Q_SLOTS:
         shot(QStringLiteral("treatment-drugs"));
 
         // The peek drawer, opened and closed.
-        c.openPeek(QStringLiteral("cats"), QStringLiteral("1"), QStringLiteral("预览"));
+        c.openPeek(QStringLiteral("cats"), QStringLiteral("1001"), QStringLiteral("墨砚"));
         QTRY_VERIFY(c.peek().has_value());
         shot(QStringLiteral("peek-open"));
         c.closePeek();

@@ -10,6 +10,7 @@
 #include "desktop/features/treatment/room/tx_room_page.h"
 #include "desktop/kit/lists/entity_row.h"
 #include "desktop/kit/overlay/toast.h"
+#include "shared/core/storage/storage_service.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/fake_ticket_print_service.h"
 #include "tests/support/overlay_window.h"
@@ -80,6 +81,7 @@ private Q_SLOTS:
         BackendFixture f;
         standin::State state = standin::seed();
         standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token); // as the login leaves it
         OverlayWindow win(WindowSetup{.size = QSize(1300, 800), .wait = WindowSetup::Wait::none});
         TxDesk desk(ApiTxRepo::instance());
         auto *room = new TxRoomPage(&desk, &win.w);

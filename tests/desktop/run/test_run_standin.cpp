@@ -1,0 +1,394 @@
+// The stand-in itself: what a web page in the user's browser may not do to it
+// (no token, the old fixed token, a body that is not JSON, a rebound host
+// name), one world whose parts agree with each other, writes read back by the
+// other areas' routes, pictures that decode, and the world kept across a
+// restart (and started again from the seed).
+
+#include "shared/core/net/api_client.h"
+#include "shared/core/net/http_types.h"
+#include "shared/data/services/upload/file_api_service.h"
+#include "shared/core/storage/storage_service.h"
+#include "shared/core/utils/calendar_date.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/test_registry.h"
+#include "tools/standin/standin_routes.h"
+
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonArray>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace mewstead::test;
+
+namespace {
+
+struct RawAnswer {
+    int status = 0;
+    QByteArray contentType;
+    QByteArray body;
+};
+
+// One request as a browser's page could send it, written by hand so that every header is ours.
+RawAnswer send(quint16 port, const QByteArray &method, const QByteArray &path, const QList<QPair<QByteArray, QByteArray>> &headers,
+               const QByteArray &body = {})
+{
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    if (!socket.waitForConnected(5000))
+        return {};
+    QByteArray request = method + ' ' + path + " HTTP/1.1\r\n";
+    for (const auto &[name, value] : headers)
+        request += name + ": " + value + "\r\n";
+    request += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    socket.write(request);
+    QByteArray all;
+    // The server answers on this thread's event loop: spin it while waiting.
+    (void)QTest::qWaitFor([&] {
+        all += socket.readAll();
+        return socket.state() == QAbstractSocket::UnconnectedState;
+    }, 10000);
+    all += socket.readAll();
+    RawAnswer answer;
+    const qsizetype end = all.indexOf("\r\n\r\n");
+    const QList<QByteArray> lines = all.left(end).split('\n');
+    answer.status = lines.value(0).split(' ').value(1).toInt();
+    for (const QByteArray &line : lines)
+        if (line.toLower().startsWith("content-type:"))
+            answer.contentType = line.mid(13).trimmed();
+    answer.body = all.mid(end + 4);
+    return answer;
+}
+
+// The id a create answers, inside its envelope or not.
+qint64 createdId(const QJsonObject &answer)
+{
+    return answer.contains("data") ? answer.value("data").toObject().value("id").toInteger() : answer.value("id").toInteger();
+}
+
+QByteArray hostOf(const LoopbackServer &server)
+{
+    return "127.0.0.1:" + QByteArray::number(server.port());
+}
+
+} // namespace
+
+class TestRunStandin : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void guards_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QByteArray>("host");         // "" → the loopback address and port
+        QTest::addColumn<QByteArray>("authorization"); // "token" → the run's token
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        const QByteArray room = R"({"name":"网页建的房"})";
+        QTest::newRow("cats without a token") << QByteArray("GET") << QByteArray("/api/admin/cats") << QByteArray() << QByteArray()
+                                              << QByteArray() << QByteArray() << 401;
+        QTest::newRow("storage keys without a token") << QByteArray("GET") << QByteArray("/api/filems/sts") << QByteArray()
+                                                      << QByteArray() << QByteArray() << QByteArray() << 401;
+        QTest::newRow("treatment rooms without a token") << QByteArray("GET") << QByteArray("/api/admin/treatment-rooms") << QByteArray()
+                                                         << QByteArray() << QByteArray() << QByteArray() << 401;
+        QTest::newRow("home figures without a token") << QByteArray("GET") << QByteArray("/api/admin/accounting/statistics")
+                                                      << QByteArray() << QByteArray() << QByteArray() << QByteArray() << 401;
+        QTest::newRow("shop goods without a token") << QByteArray("GET") << QByteArray("/api/admin/goods") << QByteArray() << QByteArray()
+                                                    << QByteArray() << QByteArray() << 401;
+        QTest::newRow("the old fixed token") << QByteArray("GET") << QByteArray("/api/admin/cats") << QByteArray()
+                                             << QByteArray("Bearer standin-demo-token") << QByteArray() << QByteArray() << 401;
+        QTest::newRow("a room sent as text/plain") << QByteArray("POST") << QByteArray("/api/admin/treatment-rooms") << QByteArray()
+                                                   << QByteArray("token") << QByteArray("text/plain") << room << 415;
+        QTest::newRow("a room sent as a form") << QByteArray("POST") << QByteArray("/api/admin/treatment-rooms") << QByteArray()
+                                               << QByteArray("token") << QByteArray("application/x-www-form-urlencoded") << room << 415;
+        QTest::newRow("a room without a type") << QByteArray("POST") << QByteArray("/api/admin/treatment-rooms") << QByteArray()
+                                               << QByteArray("token") << QByteArray() << room << 415;
+        QTest::newRow("a rebound host name") << QByteArray("GET") << QByteArray("/api/admin/cats") << QByteArray("evil.example:18480")
+                                             << QByteArray("token") << QByteArray() << QByteArray() << 421;
+        QTest::newRow("the address on another port") << QByteArray("GET") << QByteArray("/api/admin/cats") << QByteArray("127.0.0.1:1")
+                                                     << QByteArray("token") << QByteArray() << QByteArray() << 421;
+        QTest::newRow("a picture on a rebound host") << QByteArray("GET") << QByteArray("/standin-media/cat-1001.jpg")
+                                                     << QByteArray("evil.example") << QByteArray() << QByteArray() << QByteArray() << 421;
+        QTest::newRow("signing in needs no token") << QByteArray("POST") << QByteArray("/api/admin/app/login") << QByteArray()
+                                                   << QByteArray() << QByteArray("application/json")
+                                                   << QByteArray(R"({"phone":"13800000000","password":"mewstead123"})") << 200;
+        QTest::newRow("cats with the token") << QByteArray("GET") << QByteArray("/api/admin/cats") << QByteArray() << QByteArray("token")
+                                             << QByteArray() << QByteArray() << 200;
+        QTest::newRow("a room sent as JSON") << QByteArray("POST") << QByteArray("/api/admin/treatment-rooms") << QByteArray()
+                                             << QByteArray("token") << QByteArray("application/json; charset=utf-8") << room << 200;
+        QTest::newRow("localhost is the loopback") << QByteArray("GET") << QByteArray("/api/admin/cats") << QByteArray("localhost")
+                                                   << QByteArray("token") << QByteArray() << QByteArray() << 200;
+    }
+
+    void guards()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, path);
+        QFETCH(QByteArray, host);
+        QFETCH(QByteArray, authorization);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        LoopbackServer server;
+        standin::State state = standin::seed();
+        standin::installRoutes(server, state);
+        const qsizetype rooms = send(server.port(), "GET", "/api/admin/treatment-rooms",
+                                     {{"Host", hostOf(server)}, {"Authorization", state.token.toUtf8()}})
+                                    .body.count("tag_id");
+        QList<QPair<QByteArray, QByteArray>> headers;
+        if (host == "localhost")
+            host = "localhost:" + QByteArray::number(server.port());
+        headers.append({"Host", host.isEmpty() ? hostOf(server) : host});
+        if (!authorization.isEmpty())
+            headers.append({"Authorization", authorization == "token" ? state.token.toUtf8() : authorization});
+        if (!contentType.isEmpty())
+            headers.append({"Content-Type", contentType});
+        const RawAnswer answer = send(server.port(), method, path, headers, body);
+        QCOMPARE(answer.status, status);
+        // A refused write changed nothing.
+        const qsizetype after = send(server.port(), "GET", "/api/admin/treatment-rooms",
+                                     {{"Host", hostOf(server)}, {"Authorization", state.token.toUtf8()}})
+                                    .body.count("tag_id");
+        QCOMPARE(after, rooms + (status == 200 && path.endsWith("treatment-rooms") ? 1 : 0));
+    }
+
+    // Each run makes its own token, and the login hands out that one.
+    void tokensAreMadeAtStart()
+    {
+        const standin::State one = standin::seed();
+        const standin::State two = standin::seed();
+        QVERIFY(one.token.startsWith(QStringLiteral("Bearer ")));
+        QVERIFY(one.token.size() > 30);
+        QVERIFY(one.token != two.token);
+        LoopbackServer server;
+        standin::State state = standin::seed();
+        standin::installRoutes(server, state);
+        const RawAnswer login = send(server.port(), "POST", "/api/admin/app/login",
+                                     {{"Host", hostOf(server)}, {"Content-Type", "application/json"}},
+                                     R"({"phone":"13800000000","password":"mewstead123"})");
+        const QString issued = QJsonDocument::fromJson(login.body).object().value("data").toObject().value("access_token").toString();
+        QCOMPARE(QStringLiteral("Bearer ") + issued, state.token);
+    }
+
+    // The register agrees with itself: parents are cats of the register, a father a
+    // male and a mother a female, both born before their kittens; every other
+    // record names cats that exist, by their names.
+    void worldHoldsTogether()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const QJsonArray cats = standin::table(state, QStringLiteral("cats"));
+        QVERIFY(cats.size() >= 55);
+        QSet<QString> names;
+        int withParents = 0;
+        for (const QJsonValue &v : cats) {
+            const QJsonObject cat = v.toObject();
+            names << cat.value("name").toString();
+            for (const auto &[side, sex] : {std::pair{"father_id", 1}, std::pair{"mother_id", 2}}) {
+                const qint64 parentId = cat.value(QLatin1String(side)).toInteger();
+                if (parentId <= 0)
+                    continue;
+                const std::optional<QJsonObject> parent = standin::catById(state, parentId);
+                QVERIFY2(parent, qPrintable(cat.value("name").toString()));
+                QCOMPARE(parent->value("sex").toInt(), sex);
+                QVERIFY(parent->value("birthday").toInteger() + 300 * CalendarDate::kDayMs < cat.value("birthday").toInteger());
+            }
+            withParents += cat.value("father_id").toInteger() > 0 ? 1 : 0;
+        }
+        QCOMPARE(names.size(), cats.size()); // no two cats share a name
+        QVERIFY(withParents > cats.size() / 2);
+
+        // The dossier reads the parents by the ids the cat carries.
+        const QJsonObject kitten = cats.first().toObject();
+        const QJsonObject detail = await(Backend::obj(QStringLiteral("/api/admin/cats/detail/") + QString::number(kitten.value("id").toInteger())));
+        QCOMPARE(detail.value("father").toObject().value("name").toString(), standin::catName(state, kitten.value("father_id").toInteger()));
+
+        // The home card's pregnancies are the plans' and name the register's cats.
+        const QJsonObject home = await(Backend::obj(QStringLiteral("/api/admin/cat/bepro/planes")));
+        QVERIFY(!home.value("list").toArray().isEmpty());
+        for (const QJsonValue &v : home.value("list").toArray()) {
+            const QJsonObject p = v.toObject();
+            QCOMPARE(p.value("mother").toObject().value("name").toString(), standin::catName(state, p.value("mother_id").toInteger()));
+            QCOMPARE(p.value("status").toInt(), 1);
+        }
+        // The reminders' cats carry their names.
+        const QJsonObject reminders = await(Backend::obj(QStringLiteral("/api/admin/common/event/reminds")));
+        int named = 0;
+        for (const QJsonValue &v : reminders.value("list").toArray())
+            for (const QJsonValue &c : v.toObject().value("cats").toArray()) {
+                QVERIFY(names.contains(c.toObject().value("cat_name").toString()));
+                ++named;
+            }
+        QVERIFY(named > 0);
+        // The treatment desk shows cats of the register by their register names and weights.
+        const QJsonObject overview = await(Backend::obj(QStringLiteral("/api/admin/treatments/overview")));
+        QVERIFY(!overview.value("rows").toArray().isEmpty());
+        for (const QJsonValue &v : overview.value("rows").toArray()) {
+            const QJsonObject row = v.toObject();
+            QCOMPARE(row.value("name").toString(), standin::catName(state, row.value("cat_id").toInteger()));
+            QCOMPARE(row.value("weight").toObject().value("kg").toDouble(),
+                     standin::latestWeight(state, row.value("cat_id").toInteger()).first);
+        }
+        // The care list holds the register's cats, with their names.
+        const QList<QJsonObject> records = await(Backend::list(QStringLiteral("/api/admin/cat/record/v2"),
+                                                               QJsonObject{{"page_num", 1}, {"page_size", 50}}));
+        QCOMPARE(records.size(), 50);
+        for (const QJsonObject &r : records)
+            QVERIFY(names.contains(r.value("cats").toArray().first().toObject().value("name").toString()));
+    }
+
+    void picturesDecode_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("a cat's cover") << QStringLiteral("/standin-media/cat-1001.jpg");
+        QTest::newRow("a wall shot") << QStringLiteral("/standin-media/p_1020_4.jpg");
+        QTest::newRow("a light copy") << QStringLiteral("/standin-media/p_1020_4_lite.jpg");
+        QTest::newRow("a goods item") << QStringLiteral("/standin-media/goods-501.jpg");
+        QTest::newRow("a retouch sample") << QStringLiteral("/oss/mewstead-mini/sample/yunduo_1.jpg");
+    }
+
+    void picturesDecode()
+    {
+        QFETCH(QString, path);
+        LoopbackServer server;
+        standin::State state = standin::seed();
+        standin::installRoutes(server, state);
+        const RawAnswer answer = send(server.port(), "GET", path.toUtf8(), {{"Host", hostOf(server)}});
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(answer.contentType, QByteArray("image/jpeg"));
+        QImage image;
+        QVERIFY(image.loadFromData(answer.body, "JPG"));
+        QVERIFY(image.width() > 100);
+    }
+
+    // A photo uploaded to the stand-in's store through the program's own client is
+    // there at the address the upload answers, as the picture it was.
+    void uploadedPhotoShows()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        qputenv("MEWSTEAD_OSS_HOST", f.server.baseUrl().toUtf8() + "/oss");
+        const QString path = f.home.path(QStringLiteral("cat.jpg"));
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(picture.save(path, "JPG"));
+        std::unique_ptr<ApiClient> files(ApiClientFactory::createFileServiceClient());
+        FileApiService api(files.get());
+        const STSCredentials credentials = await(api.getStsCredentials());
+        const QString address = await(api.uploadToCOS(std::make_shared<CancelToken>(), QStringLiteral("/mewstead-mini/1001/desk_1_1.jpg"),
+                                                      credentials, QStringLiteral("cat.jpg"), path));
+        QVERIFY(address.startsWith(f.server.baseUrl() + QStringLiteral("/oss/")));
+        const RawAnswer answer = send(f.server.port(), "GET", QUrl(address).path(QUrl::FullyEncoded).toUtf8(), {{"Host", hostOf(f.server)}});
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(answer.contentType, QByteArray("image/jpeg"));
+        QImage back;
+        QVERIFY(back.loadFromData(answer.body));
+        QCOMPARE(back.size(), QSize(64, 48));
+        qunsetenv("MEWSTEAD_OSS_HOST");
+    }
+
+    // What one area writes the others read: a new cat with parents of the register,
+    // its vaccine in the care list and the dossier's records, a completed reminder
+    // gone from the pending list, a sale in the list, the new cat a parent itself.
+    void writesReadBack()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const QJsonObject added = await(Backend::post(QStringLiteral("/api/admin/cats/add"),
+                                                      QJsonObject{{"name", QStringLiteral("小汤圆")}, {"sex", 2}, {"category", 0},
+                                                                  {"father_id", 1001}, {"mother_id", 1006}}));
+        const qint64 id = createdId(added);
+        QVERIFY(id > 1060);
+        QCOMPARE(await(Backend::obj(QStringLiteral("/api/admin/cats/detail/") + QString::number(id))).value("mother").toObject().value("name"),
+                 QJsonValue(QStringLiteral("云朵")));
+        await(Backend::post(QStringLiteral("/api/admin/cat/record/v2"),
+                            QJsonObject{{"cat_ids", QJsonArray{id}}, {"event_id", 1}, {"event_date", 1'790'000'000'000LL}}));
+        const QList<QJsonObject> mine = await(Backend::list(QStringLiteral("/api/admin/cat/record/v2"),
+                                                            QJsonObject{{"page_num", 1}, {"page_size", 50}, {"cat_id", id}}));
+        QCOMPARE(mine.size(), 1);
+        QCOMPARE(mine.first().value("event_name"), QJsonValue(QStringLiteral("疫苗")));
+        QCOMPARE(mine.first().value("cats").toArray().first().toObject().value("name"), QJsonValue(QStringLiteral("小汤圆")));
+        const QList<QJsonObject> vaccines = await(Backend::list(QStringLiteral("/api/admin/cat/record/v2"),
+                                                                QJsonObject{{"page_num", 1}, {"page_size", 500}, {"event_ids", "1"}}));
+        QVERIFY(std::any_of(vaccines.begin(), vaccines.end(),
+                            [&](const QJsonObject &r) { return r.value("cat_ids").toArray().contains(id); }));
+        // The wall of the new cat is served too.
+        QVERIFY(await(Backend::obj(QStringLiteral("/api/admin/cats/") + QString::number(id) + QStringLiteral("/media")))
+                    .value("items").isArray());
+
+        const auto pending = [] {
+            return await(Backend::obj(QStringLiteral("/api/admin/common/event/reminds"), QJsonObject{{"event_status", "0"}}))
+                .value("list").toArray();
+        };
+        const QJsonArray before = pending();
+        const qint64 reminder = before.first().toObject().value("id").toInteger();
+        await(Backend::put(QStringLiteral("/api/admin/common/event/confirm/") + QString::number(reminder)));
+        QCOMPARE(pending().size(), before.size() - 1);
+
+        await(Backend::put(QStringLiteral("/api/admin/cats/update/") + QString::number(id) + QStringLiteral("/category/sale"),
+                           QJsonObject{{"sold_price", "4200.00"}}));
+        QCOMPARE(standin::catById(state, id)->value("category").toInt(), 5);
+
+        const QJsonObject grandchild = await(Backend::post(QStringLiteral("/api/admin/cats/add"),
+                                                           QJsonObject{{"name", QStringLiteral("小小汤圆")}, {"sex", 1},
+                                                                       {"father_id", 1002}, {"mother_id", id}}));
+        const QJsonObject detail = await(Backend::obj(QStringLiteral("/api/admin/cats/detail/") +
+                                                      QString::number(createdId(grandchild))));
+        QCOMPARE(detail.value("mother").toObject().value("name"), QJsonValue(QStringLiteral("小汤圆")));
+    }
+
+    // The world in its data folder: what was written is there after a restart on
+    // another port (its addresses follow), and a fresh start brings back the seed.
+    void keptAcrossRestarts()
+    {
+        QTemporaryDir data;
+        qint64 id = 0;
+        {
+            BackendFixture f;
+            standin::State state = standin::seed();
+            state.dataDir = data.path();
+            standin::installRoutes(f.server, state);
+            StorageService::setToken(state.token);
+            id = createdId(await(Backend::post(QStringLiteral("/api/admin/cats/add"),
+                                               QJsonObject{{"name", QStringLiteral("留下来")}, {"sex", 1}})));
+            await(Backend::post(QStringLiteral("/api/admin/treatment-rooms"), QJsonObject{{"name", QStringLiteral("3 号房")}}));
+        }
+        QVERIFY(QFile::exists(data.filePath(QStringLiteral("world.json"))));
+        {
+            BackendFixture f;
+            standin::State state = standin::seed();
+            state.dataDir = data.path();
+            state.base = f.server.baseUrl();
+            QVERIFY(standin::loadWorld(state));
+            standin::installRoutes(f.server, state);
+            StorageService::setToken(state.token);
+            const QJsonObject cat = await(Backend::obj(QStringLiteral("/api/admin/cats/detail/") + QString::number(id)));
+            QCOMPARE(cat.value("name"), QJsonValue(QStringLiteral("留下来")));
+            QVERIFY(cat.value("thumb").toString().startsWith(f.server.baseUrl() + u'/'));
+            const QJsonObject rooms = await(Backend::obj(QStringLiteral("/api/admin/treatment-rooms")));
+            QVERIFY(QJsonDocument(rooms).toJson().contains(QStringLiteral("3 号房").toUtf8()));
+        }
+        {
+            // --fresh: the file is gone before the world is read.
+            QFile::remove(data.filePath(QStringLiteral("world.json")));
+            standin::State state = standin::seed();
+            state.dataDir = data.path();
+            QVERIFY(!standin::loadWorld(state));
+            LoopbackServer server;
+            standin::installRoutes(server, state);
+            QVERIFY(!standin::catById(state, id) || standin::catById(state, id)->value("name") != QStringLiteral("留下来"));
+        }
+    }
+};
+
+MEWSTEAD_TEST(TestRunStandin)
+#include "test_run_standin.moc"

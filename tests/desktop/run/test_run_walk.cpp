@@ -1,0 +1,217 @@
+// The whole program walked over the stand-in: signed in by password, the demo's
+// main views pictured into <build>/screenshots/demo/ for a person to look at
+// (home, the register, a dossier, the care list, a media wall, the treatment
+// room), then every registered view opened, every peek kind, every tab of a
+// dossier, the forms' loads (the cat form, the plan form, the daily record
+// form, the weighing sheet). Any request the stand-in answers with its "not
+// served yet" is named, unless it is kept for a later area in the list below.
+
+#include "desktop/app/hooks/dossier_hooks.h"
+#include "desktop/app/workbench/session_hooks.h"
+#include "desktop/app/workbench/view_registry.h"
+#include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/features/account/login_screen.h"
+#include "desktop/features/breeding/breeding_area.h"
+#include "desktop/features/care/care_area.h"
+#include "desktop/features/cats/dossier/cat_detail_panel.h"
+#include "desktop/features/cats/cat_form_dialog.h"
+#include "desktop/features/cats/cats_area.h"
+#include "desktop/features/home/home_area.h"
+#include "desktop/features/media_wall/media_wall_area.h"
+#include "desktop/features/retouch/retouch_area.h"
+#include "desktop/features/treatment/treatment_area.h"
+#include "desktop/shell/root_view.h"
+#include "shared/core/async/async.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/test_registry.h"
+#include "tools/standin/standin_routes.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+// Paths the built views ask for whose service areas are not built yet: each leaves
+// this list when its area serves it.
+const QStringList &servedLater()
+{
+    static const QStringList paths{};
+    return paths;
+}
+
+void tap(QWidget *w)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QPoint at = w->rect().center();
+    QWidget *target = w;
+    while (QWidget *inner = target->childAt(at)) {
+        at = inner->mapFrom(target, at);
+        target = inner;
+    }
+    QTest::mouseMove(target, at);
+    QTest::mouseClick(target, Qt::LeftButton, {}, at);
+}
+
+template <typename T> T *visibleChild(QWidget *root)
+{
+    for (T *w : root->findChildren<T *>())
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
+// Until the program has asked nothing new for a while: what a view loads has gone out.
+void settle(const mewstead::test::LoopbackServer &server)
+{
+    int seen = -1;
+    QElapsedTimer quiet;
+    quiet.start();
+    (void)QTest::qWaitFor([&] {
+        if (server.count() != seen) {
+            seen = server.count();
+            quiet.restart();
+        }
+        return quiet.elapsed() > 500;
+    }, 20000);
+}
+
+QString shotDir()
+{
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/demo");
+    QDir().mkpath(dir);
+    return dir;
+}
+
+} // namespace
+
+class TestRunWalk : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void everyViewIsServed()
+    {
+        mewstead::test::BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        const QByteArray base = f.server.baseUrl().toUtf8();
+        qputenv("MEWSTEAD_WEB_HOST", base);
+        qputenv("MEWSTEAD_CDN_HOST", base);
+        qputenv("MEWSTEAD_OSS_HOST", base + "/oss");
+        qputenv("MEWSTEAD_UPDATE_MANIFEST", base + "/static/desktop/manifest.json");
+
+        WorkbenchController c;
+        c.setTrustTestRunner(false);
+        RootView root(&c);
+        registerSessionHooks();
+        registerCatsArea();
+        registerRetouchArea();
+        registerTreatmentArea();
+        registerCareArea();
+        registerHomeArea();
+        registerBreedingArea();
+        registerMediaWallArea();
+        c.registerAsCurrent();
+        c.onInit();
+        root.resize(1440, 900);
+        root.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&root));
+        QTRY_COMPARE_WITH_TIMEOUT(root.gate()->screen(), AuthGate::Screen::login, 10000);
+        auto *login = qobject_cast<LoginScreen *>(root.gate()->content());
+        QVERIFY(login);
+        tap(login->tab(1));
+        QTRY_VERIFY(login->passwordField()->isVisible());
+        login->phoneField()->setFocus();
+        QTest::keyClicks(login->phoneField(), QStringLiteral("13800000000"));
+        QTest::keyClicks(login->passwordField(), QStringLiteral("mewstead123"));
+        tap(login->privacyBox());
+        tap(login->submitButton());
+        QTRY_COMPARE_WITH_TIMEOUT(root.gate()->screen(), AuthGate::Screen::workbench, 10000);
+        settle(f.server);
+
+        // The demo's main views, once their answers are in and their fades have ended.
+        const QList<std::pair<QString, ViewParams>> shots{
+            {QStringLiteral("overview"), {}},
+            {QStringLiteral("cats"), {}},
+            {QStringLiteral("healthList"), {}},
+            {QStringLiteral("catMediaWall"), {{"id", "1001"}, {"name", QStringLiteral("墨砚")}}},
+            {QStringLiteral("treatment"), {}},
+        };
+        int shot = 0;
+        for (const auto &[id, params] : shots) {
+            c.dispatch(ViewIntent{id, params, ViewSource::rail});
+            settle(f.server);
+            QTest::qWait(400); // past the entrance and the fade-ins: a picture for a person
+            root.grab().save(QStringLiteral("%1/%2-%3.png").arg(shotDir()).arg(++shot).arg(id));
+            if (id == u"cats") {
+                CatDetailPanel *panel = visibleChild<CatDetailPanel>(&root);
+                QVERIFY(panel);
+                panel->setCurrentTab(QStringLiteral("health"));
+                settle(f.server);
+                QTest::qWait(400);
+                root.grab().save(QStringLiteral("%1/%2-dossier-health.png").arg(shotDir()).arg(++shot));
+                panel->setCurrentTab(QStringLiteral("overview"));
+            }
+        }
+
+        // The ids a view with a record opens on: the register's first founder, a plan of the world.
+        const QString plan = QString::number(standin::table(state, QStringLiteral("plans")).first().toObject().value("id").toInteger());
+        for (const QString &id : viewIds()) {
+            ViewParams params{{"id", id == u"breedingPlanDetail" ? plan : QStringLiteral("1001")}, {"name", QStringLiteral("墨砚")}};
+            c.dispatch(ViewIntent{id, params, ViewSource::rail});
+            settle(f.server);
+        }
+        for (const QString &kind : peekKinds()) {
+            c.openPeek(kind, kind == u"breedingPlans" ? plan : QStringLiteral("1001"), QStringLiteral("预览"));
+            settle(f.server);
+            c.closePeek();
+        }
+        // Every tab of the dossier beside the register.
+        c.dispatch(ViewIntent{QStringLiteral("cats"), {}, ViewSource::rail});
+        QTRY_VERIFY_WITH_TIMEOUT(visibleChild<CatDetailPanel>(&root) && visibleChild<CatDetailPanel>(&root)->hasRecord(), 10000);
+        CatDetailPanel *dossier = visibleChild<CatDetailPanel>(&root);
+        for (const char *tab : {"overview", "album", "health", "records", "pedigree", "deal", "output"}) {
+            dossier->setCurrentTab(QString::fromLatin1(tab));
+            settle(f.server);
+        }
+        // The forms' loads, each left by Escape.
+        QWidget *context = dossier;
+        async::detach([](QWidget *w) -> QCoro::Task<> { co_await CatFormDialog::show(w); }(context));
+        settle(f.server);
+        QTest::keyClick(root.window()->windowHandle(), Qt::Key_Escape);
+        if (DossierHooks::instance().planForm) {
+            async::detach([](QWidget *w) -> QCoro::Task<> { co_await DossierHooks::instance().planForm(w, std::nullopt); }(context));
+            settle(f.server);
+            QTest::keyClick(root.window()->windowHandle(), Qt::Key_Escape);
+        }
+        if (DossierHooks::instance().careRecord) {
+            async::detach([](QWidget *w) -> QCoro::Task<> {
+                co_await DossierHooks::instance().careRecord(w, QStringLiteral("1001"), QStringLiteral("墨砚"));
+            }(context));
+            settle(f.server);
+            QTest::keyClick(root.window()->windowHandle(), Qt::Key_Escape);
+        }
+        if (DossierHooks::instance().weighing) {
+            async::detach([](QWidget *w) -> QCoro::Task<> {
+                co_await DossierHooks::instance().weighing(w, QStringLiteral("1001"), QStringLiteral("墨砚"));
+            }(context));
+            settle(f.server);
+            QTest::keyClick(root.window()->windowHandle(), Qt::Key_Escape);
+        }
+        settle(f.server);
+
+        QStringList missing;
+        for (const QString &path : std::as_const(state.unserved))
+            if (!servedLater().contains(path))
+                missing << path;
+        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not served yet: ") + missing.join(QStringLiteral(", "))));
+        // A path that is served now leaves the list of later ones.
+        for (const QString &path : servedLater())
+            QVERIFY2(state.unserved.contains(path), qPrintable(QStringLiteral("served now, take it off the list: ") + path));
+        c.logout();
+        QTRY_COMPARE_WITH_TIMEOUT(root.gate()->screen(), AuthGate::Screen::login, 5000);
+    }
+};
+
+MEWSTEAD_TEST(TestRunWalk)
+#include "test_run_walk.moc"
