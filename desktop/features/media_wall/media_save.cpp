@@ -1,13 +1,13 @@
 #include "desktop/features/media_wall/media_save.h"
 
-#include "desktop/app/backend.h"
-#include "desktop/app/media_export_location.h"
-#include "desktop/app/media_files.h"
-#include "desktop/app/prefs.h"
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/media/media_export_location.h"
+#include "desktop/app/media/media_files.h"
+#include "desktop/app/prefs/prefs.h"
 #include "desktop/kit/overlay/toast.h"
 #include "shared/core/async/async.h"
 #include "shared/core/text/text.h"
-#include "shared/data/services/media_export_api_service.h"
+#include "shared/data/services/media_wall/media_export_api_service.h"
 #include "shared/domain/media_wall/export_task.h"
 #include "shared/domain/media_wall/media_export_plan.h"
 

@@ -1,6 +1,6 @@
 #include "desktop/kit/base/interactive.h"
 #include "desktop/shell/peek_drawer.h"
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "desktop/shell/boot_splash.h"
 #include "desktop/kit/base/brand_mark.h"
 #include "desktop/features/account/login_screen.h"
