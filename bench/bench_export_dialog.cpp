@@ -7,8 +7,8 @@
 //
 //   build/bench/bench_export_dialog [rounds]
 
-#include "desktop/app/media_export_location.h"
-#include "desktop/app/prefs.h"
+#include "desktop/app/media/media_export_location.h"
+#include "desktop/app/prefs/prefs.h"
 #include "desktop/features/media_wall/media_export_dialog.h"
 #include "shared/domain/media_wall/media_export_plan.h"
 #include "tests/desktop/app/backend_fixture.h"
