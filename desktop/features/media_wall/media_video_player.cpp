@@ -1,6 +1,6 @@
 #include "desktop/features/media_wall/media_video_player.h"
 
-#include "desktop/app/media_engine.h"
+#include "desktop/app/system/media_engine.h"
 #include "desktop/features/media_wall/media_save.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"

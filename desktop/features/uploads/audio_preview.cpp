@@ -1,6 +1,6 @@
 #include "desktop/features/uploads/audio_preview.h"
 
-#include "desktop/app/media_engine.h"
+#include "desktop/app/system/media_engine.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/toast.h"

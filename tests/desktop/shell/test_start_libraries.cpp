@@ -4,7 +4,7 @@
 // in) and none of Qt Multimedia (nor the sound server's) is mapped into the
 // process. The sound module, once asked for, loads and makes a player.
 
-#include "desktop/app/media_engine.h"
+#include "desktop/app/system/media_engine.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/shell/root_view.h"
 #include "tests/support/await.h"

@@ -1,7 +1,7 @@
-// The program's sound and video module (see desktop/app/media_engine.h): Qt
+// The program's sound and video module (see desktop/app/system/media_engine.h): Qt
 // Multimedia's player behind the abstract player the program knows.
 
-#include "desktop/app/media_engine.h"
+#include "desktop/app/system/media_engine.h"
 
 #include <QAudioOutput>
 #include <QMediaPlayer>

@@ -1,4 +1,4 @@
-#include "desktop/app/media_engine.h"
+#include "desktop/app/system/media_engine.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
