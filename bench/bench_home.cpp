@@ -2,7 +2,9 @@
 // 1. Resizing the dashboard across its four layouts (narrow, mid, tri, wide):
 //    relayout time as a share of a 16 ms frame.
 // 2. The 30 s redraw: CPU time per tick (no request is sent).
-// 3. The reminder list at 100 reminders: build time per card.
+// 3. The reminder list at 100 and at 1,000 reminders (ten times apart, so the growth
+//    shows), in a scroll area as the stage shows it: from the answer to the list laid
+//    out and painted once, against the same for an empty answer.
 //
 //   build/bench/bench_home [rounds]
 
@@ -16,9 +18,14 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <cstdlib>
 #include <ctime>
 
@@ -117,28 +124,59 @@ int main(int argc, char **argv)
                     f.server.count() - before);
     }
 
-    {
+    const auto remindersOf = [](int count) {
         QList<QJsonObject> list;
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        for (int i = 0; i < 100; ++i)
+        for (int i = 0; i < count; ++i)
             list << QJsonObject{{"id", i + 1},
                                 {"name", QStringLiteral("提醒 %1").arg(i)},
                                 {"desc", "猫三联第二针"},
-                                {"event_time", now + (i - 50) * 3'600'000LL},
+                                {"event_time", now + (i - count / 2) * 3'600'000LL},
                                 {"task_status", i % 3 ? "pending" : "in_progress"},
                                 {"cats", QJsonArray{QJsonObject{{"id", 1}, {"name", "奶糖"}},
                                                     QJsonObject{{"id", 2}, {"name", "团子"}}}}};
-        ReminderView view;
-        view.resize(1000, 800);
-        QElapsedTimer t;
-        qint64 ns = 0;
+        return list;
+    };
+    // The view only builds (it is not shown, so its own list never loads); its
+    // bodies go into a scroll area as the stage's.
+    ReminderView builder;
+    const auto buildMs = [&](const QList<QJsonObject> &list) {
+        QScrollArea scroll;
+        scroll.resize(1000, 800);
+        auto *content = new QWidget;
+        auto *l = new QVBoxLayout(content);
+        scroll.setWidget(content);
+        scroll.setWidgetResizable(true);
+        scroll.show();
+        QCoreApplication::processEvents();
+        std::vector<qint64> times;
+        int built = 0;
         for (int r = 0; r < rounds; ++r) {
+            scroll.verticalScrollBar()->setValue(0);
+            QElapsedTimer t;
             t.start();
-            QWidget *body = view.buildBody(list);
-            ns += t.nsecsElapsed();
+            QWidget *body = builder.buildBody(list);
+            l->addWidget(body);
+            body->show();
+            l->activate();
+            QCoreApplication::sendPostedEvents();
+            scroll.viewport()->repaint();
+            times.push_back(t.nsecsElapsed());
+            built = 0;
+            for (QWidget *w : body->findChildren<QWidget *>())
+                built += w->objectName().startsWith(u"reminder-card-") ? 1 : 0;
             delete body;
+            QCoreApplication::processEvents();
         }
-        std::printf("reminder list, 100 reminders: %.3f ms per card\n", double(ns) / 1e6 / rounds / 100);
+        std::sort(times.begin(), times.end());
+        return std::pair{double(times[times.size() / 2]) / 1e6, built};
+    };
+    const double oneMs = buildMs(remindersOf(1)).first;
+    for (int count : {100, 1000}) {
+        const auto [ms, built] = buildMs(remindersOf(count));
+        std::printf("reminder list, %4d reminders: %.2f ms to the painted list (%.0f %% of a 16 ms frame; "
+                    "%d cards built; one reminder %.2f ms)\n",
+                    count, ms, ms / 16.0 * 100.0, built, oneMs);
     }
     return 0;
 }

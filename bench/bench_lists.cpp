@@ -1,8 +1,10 @@
-// A master-detail list of 5,000 loaded rows.
+// A master-detail list of 5,000 and of 50,000 loaded rows (ten times apart, so the
+// growth shows).
 //
 // keystroke: one character typed into the local search box, through filtering,
 // sorting, the flat layout (over 500 rows nothing is grouped) and one repaint
-// of the list; against the bare filter-and-sort pass over the same rows.
+// of the list; against the bare filter-and-sort pass over the same rows (a fresh
+// `md_rows::visible`, as each keystroke did before the list kept its index).
 // gallery: one scroll step of the card grid and its repaint; against painting
 // the same number of cards straight into an image.
 //
@@ -31,11 +33,11 @@
 namespace {
 constexpr int kRows = 5000;
 
-QList<QJsonObject> makeRows()
+QList<QJsonObject> makeRows(int count)
 {
     QList<QJsonObject> rows;
     const QStringList kinds{QStringLiteral("英短"), QStringLiteral("布偶"), QStringLiteral("美短"), QStringLiteral("缅因")};
-    for (int i = 0; i < kRows; ++i)
+    for (int i = 0; i < count; ++i)
         rows.append(QJsonObject{{QStringLiteral("id"), i},
                                 {QStringLiteral("name"), QString(QStringLiteral("猫") + QString::number(i))},
                                 {QStringLiteral("kind"), kinds.at(i % 4)},
@@ -78,23 +80,16 @@ void key(QWidget *w, Qt::Key k, const QString &text)
     QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
     QCoreApplication::sendEvent(w, &press);
 }
-} // namespace
 
-int main(int argc, char **argv)
+struct Keystroke {
+    double keyMs = 0, baseMs = 0;
+};
+
+MasterDetailSettings settingsFor(WorkbenchController &controller, const QList<QJsonObject> &rows)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(4, atoi(argv[1])) : 40;
-    AT::applyMode(QStringLiteral("dark"));
-    AT::setReduceMotion(true);
-
-    const QList<QJsonObject> rows = makeRows();
-    WorkbenchController controller;
-    controller.dispatch(ViewIntent{QStringLiteral("cats"), {}, ViewSource::rail});
-
     MasterDetailSettings s;
     s.controller = &controller;
-    s.pageSize = kRows + 1;
+    s.pageSize = int(rows.size()) + 1;
     s.fetch = [&rows](int, int, QJsonObject) { return answer(rows); };
     s.idOf = [](const QJsonObject &r) { return QString::number(r.value(QStringLiteral("id")).toInt()); };
     s.titleOf = nameOf;
@@ -106,17 +101,26 @@ int main(int argc, char **argv)
                       [](const QJsonObject &a, const QJsonObject &b) {
                           return a.value(QStringLiteral("price")).toInt() > b.value(QStringLiteral("price")).toInt();
                       }}};
+    return s;
+}
+
+// One keystroke at a list of `count` rows: type, then backspace, alternating, each
+// followed by a repaint; against the bare filter and sort.
+Keystroke keystroke(int count, int rounds)
+{
+    const QList<QJsonObject> rows = makeRows(count);
+    WorkbenchController controller;
+    controller.dispatch(ViewIntent{QStringLiteral("cats"), {}, ViewSource::rail});
+    MasterDetailSettings s = settingsFor(controller, rows);
     MasterDetail md(s);
     md.resize(1200, 800);
     md.show();
     settle(100);
-    if (md.items().size() != kRows) {
+    if (md.items().size() != count) {
         std::printf("rows did not load (%lld)\n", qlonglong(md.items().size()));
-        return 1;
+        std::exit(1);
     }
     md.setSortKey(QStringLiteral("price"));
-
-    // Baseline: the filter and sort pass alone.
     RowRules rules;
     rules.titleOf = nameOf;
     rules.sortOptions = s.sortOptions;
@@ -127,9 +131,8 @@ int main(int argc, char **argv)
     qsizetype sink = 0;
     for (int i = 0; i < rounds; ++i)
         sink += md_rows::visible(md.items(), rules, {}, queries.at(i % queries.size()), QStringLiteral("price")).rows.size();
-    const double baseMs = t.nsecsElapsed() / 1e6 / rounds;
-
-    // One keystroke: type, then backspace, alternating; each followed by a repaint.
+    Keystroke out;
+    out.baseMs = t.nsecsElapsed() / 1e6 / rounds + double(sink % 2) * 1e-9;
     QLineEdit *field = md.searchField();
     field->setFocus();
     key(field, Qt::Key_unknown, QStringLiteral("猫"));
@@ -143,11 +146,37 @@ int main(int argc, char **argv)
             key(field, Qt::Key_Backspace, QString());
         viewport->repaint();
     }
-    const double keyMs = t.nsecsElapsed() / 1e6 / rounds;
-    std::printf("keystroke, 5,000 rows (filter, sort, flat layout, repaint): %.2f ms; bare filter+sort %.2f ms; "
-                "ratio %.1f (%lld)\n",
-                keyMs, baseMs, keyMs / std::max(1e-6, baseMs), qlonglong(sink % 7));
+    out.keyMs = t.nsecsElapsed() / 1e6 / rounds;
+    return out;
+}
 
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(4, atoi(argv[1])) : 40;
+    AT::applyMode(QStringLiteral("dark"));
+    AT::setReduceMotion(true);
+
+    for (int count : {kRows, kRows * 10}) {
+        const Keystroke k = keystroke(count, rounds);
+        std::printf("keystroke, %d rows (filter, sort, flat layout, repaint): %.2f ms (%.0f %% of a 16 ms frame); "
+                    "bare filter+sort %.2f ms; ratio %.2f\n",
+                    count, k.keyMs, k.keyMs / 16.0 * 100.0, k.baseMs, k.keyMs / std::max(1e-6, k.baseMs));
+    }
+
+    const QList<QJsonObject> rows = makeRows(kRows);
+    WorkbenchController controller;
+    controller.dispatch(ViewIntent{QStringLiteral("cats"), {}, ViewSource::rail});
+    MasterDetail md(settingsFor(controller, rows));
+    md.resize(1200, 800);
+    md.show();
+    settle(100);
+    QLineEdit *field = md.searchField();
+    QElapsedTimer t;
+    QWidget *viewport = nullptr;
     // Gallery: scroll steps of 120 px, one repaint each.
     field->clear();
     key(field, Qt::Key_Backspace, QString());

@@ -1,12 +1,14 @@
 // The media export's hot paths:
-// 1. Exporting 3 tasks × N files of 1 MB from a loopback file host: throughput as
-//    a ratio of curl fetching the same files in the same run, peak memory and the
-//    worst stall of the event loop while the queue runs.
+// 1. Exporting 3 tasks × N files of 1 MB from a loopback file host that runs on a
+//    thread of its own (so it does not share the exporter's event loop): throughput
+//    as a ratio of curl fetching the same files from the same host in the same run
+//    (median of paired runs), peak memory and the worst stall of the event loop
+//    while the queue runs.
 // 2. Per item: the stored queue (5 tasks × 1,000 files), a marquee step over a
 //    wall of 7,200 items, an export dialog refresh (two plans and splits of
 //    1,000 items against a folder) and a manifest merge of 50,000 rows.
 //
-//   build/bench/bench_media_export [files per task, default 300]
+//   build/bench/bench_media_export [files per task, default 300] [pairs, default 3]
 
 #include "desktop/app/media/media_export_center.h"
 #include "shared/data/services/media_wall/media_export_api_service.h"
@@ -24,7 +26,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+
+#include <algorithm>
+#include <vector>
 
 #include <cstdio>
 #include <cstdlib>
@@ -48,62 +54,86 @@ int main(int argc, char **argv)
     const int files = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
     QTemporaryDir dir;
 
-    // 1. Throughput against curl.
-    LoopbackServer cdn;
-    const QByteArray body(1 << 20, 'x');
-    cdn.setRecording(false);
-    cdn.on("GET", "/f/*", Answer::bytes(body, "application/octet-stream"));
+    // 1. Throughput against curl. The host answers on its own thread.
+    QThread hostThread;
+    hostThread.start();
+    QObject hostSide;
+    hostSide.moveToThread(&hostThread);
+    LoopbackServer *cdn = nullptr;
+    QMetaObject::invokeMethod(
+        &hostSide,
+        [&cdn] {
+            cdn = new LoopbackServer;
+            cdn->setRecording(false);
+            cdn->on("GET", "/f/*", Answer::bytes(QByteArray(1 << 20, 'x'), "application/octet-stream"));
+        },
+        Qt::BlockingQueuedConnection);
+    const QString host = cdn->baseUrl();
     MediaExportCenter &center = MediaExportCenter::instance();
-    QList<std::shared_ptr<ExportTask>> tasks;
-    qint64 worstStall = 0;
-    QElapsedTimer beat;
-    beat.start();
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        worstStall = std::max(worstStall, beat.restart());
-    });
-    ticker.start(5);
-    QElapsedTimer timer;
-    timer.start();
-    for (int t = 0; t < 3; ++t) {
-        QList<ExportItem> items;
-        MediaTicketResult ticket;
-        ticket.ok = true;
-        ticket.ticketId = 0; // nothing to report
-        for (int i = 0; i < files; ++i) {
-            ExportItem it;
-            it.key = QStringLiteral("k%1_%2").arg(t).arg(i);
-            it.fileName = it.relPath = it.key + QStringLiteral(".jpg");
-            items.append(it);
-            MediaTicketItem ti;
-            ti.key = it.key;
-            ti.url = cdn.baseUrl() + QStringLiteral("/f/") + it.key;
-            ticket.items.append(ti);
-        }
-        tasks.append(center.start(false, 1, QStringLiteral("bench%1").arg(t), false, items, true, "raw",
-                                  dir.path() + QStringLiteral("/t%1").arg(t), 0, {ticket}));
-    }
-    while (std::any_of(tasks.cbegin(), tasks.cend(), [](const auto &t) { return t->state == ExportTaskState::running; }))
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    const double ours = double(timer.elapsed());
-    ticker.stop();
     const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
-    double theirs = 0;
-    if (!curl.isEmpty()) {
+    const int pairs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    std::vector<double> ratios;
+    double ours = 0, theirs = 0;
+    qint64 worstStall = 0;
+    for (int run = 0; run < pairs; ++run) {
+        QList<std::shared_ptr<ExportTask>> tasks;
+        QElapsedTimer beat;
+        beat.start();
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] { worstStall = std::max(worstStall, beat.restart()); });
+        ticker.start(5);
+        QElapsedTimer timer;
+        timer.start();
+        for (int t = 0; t < 3; ++t) {
+            QList<ExportItem> items;
+            MediaTicketResult ticket;
+            ticket.ok = true;
+            ticket.ticketId = 0; // nothing to report
+            for (int i = 0; i < files; ++i) {
+                ExportItem it;
+                it.key = QStringLiteral("k%1_%2_%3").arg(run).arg(t).arg(i);
+                it.fileName = it.relPath = it.key + QStringLiteral(".jpg");
+                items.append(it);
+                MediaTicketItem ti;
+                ti.key = it.key;
+                ti.url = host + QStringLiteral("/f/") + it.key;
+                ticket.items.append(ti);
+            }
+            tasks.append(center.start(false, 1, QStringLiteral("bench%1_%2").arg(run).arg(t), false, items, true, "raw",
+                                      dir.path() + QStringLiteral("/r%1_t%2").arg(run).arg(t), 0, {ticket}));
+        }
+        while (std::any_of(tasks.cbegin(), tasks.cend(),
+                           [](const auto &t) { return t->state == ExportTaskState::running; }))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        ours = double(timer.elapsed());
+        ticker.stop();
+        for (const auto &t : tasks)
+            center.dismiss(t->id);
+        if (curl.isEmpty())
+            break;
         QStringList args{QStringLiteral("-s")};
         for (int i = 0; i < 3 * files; ++i)
             args << QStringLiteral("-o") << dir.path() + QStringLiteral("/curl_%1").arg(i)
-                 << cdn.baseUrl() + QStringLiteral("/f/c%1").arg(i);
+                 << host + QStringLiteral("/f/c%1").arg(i);
         QProcess p;
         timer.restart();
         p.start(curl, args);
-        while (p.state() != QProcess::NotRunning)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        p.waitForFinished(-1);
         theirs = double(timer.elapsed());
+        ratios.push_back(theirs / std::max(1.0, ours));
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
     }
-    std::printf("export, 3 tasks x %d files of 1 MB: %.0f ms (curl %.0f ms, ratio %.2f); peak %lld KiB; worst stall %lld ms\n",
-                files, ours, theirs, theirs > 0 ? ours / theirs : 0.0, peakKib(), worstStall);
+    std::sort(ratios.begin(), ratios.end());
+    const double speed = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+    std::printf("export, 3 tasks x %d files of 1 MB: last %.0f ms (curl %.0f ms); speed %.2f x curl's "
+                "(median of %d pairs); peak %lld KiB; worst stall %lld ms\n",
+                files, ours, theirs, speed, int(ratios.size()), peakKib(), worstStall);
+    QMetaObject::invokeMethod(&hostSide, [&cdn] { delete cdn; }, Qt::BlockingQueuedConnection);
+    hostThread.quit();
+    hostThread.wait();
 
+    QElapsedTimer timer;
     // 2. Per item.
     QList<ExportItem> big;
     for (int i = 0; i < 1000; ++i) {

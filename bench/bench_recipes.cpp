@@ -1,9 +1,11 @@
 // The recipe and drug pages' hot paths, each against a baseline measured in the same run:
-// 1. The recipe editor with 20 drug lines: one keystroke in a drug name (the save button,
-//    the blocker and the whole trial column follow it), per line, against a keystroke in a
-//    lone field; and a whole redraw of the pane (a structural edit), per line.
-// 2. The drug page with 500 drugs: from the library's answer to the list on screen, per
-//    drug, over the same load of an empty library.
+// 1. The recipe editor with 4 and with 40 drug lines (ten times apart, so the growth
+//    shows): one keystroke in a drug name (the save button, the blocker and the whole
+//    trial column follow it) against a keystroke in a lone field; and a structural
+//    edit (a line's rule changed, the pane drawn again) as a share of a 16 ms frame.
+// 2. The drug page with 100 and with 1,000 drugs: from the library's answer to the list
+//    on screen, and one pick (the list's mark moves, the detail is drawn again), each
+//    against the same for an empty library.
 //
 //   build/bench/bench_recipes [rounds]
 
@@ -17,8 +19,11 @@
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -87,15 +92,16 @@ int main(int argc, char **argv)
     qputenv("MEWSTEAD_TEST_MODE", "1");
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 40;
-    constexpr int kLines = 20;
-    constexpr int kDrugs = 500;
 
     BackendFixture f;
     f.server.setRecording(false);
-    f.server.on("GET", "/api/admin/treatment-recipes", Answer::json(recipeOf(kLines)));
     f.server.on("GET", "/api/admin/treatment-drugs/*", Answer::json(QJsonObject{{"days", QJsonArray{}}}));
 
-    {
+    // The first size runs twice, the first time unprinted: the program's first paint of
+    // each kind of part (fonts, glyphs) would count against the smaller size.
+    bool warm = false;
+    for (int lines : {4, 4, 40}) {
+        f.server.on("GET", "/api/admin/treatment-recipes", Answer::json(recipeOf(lines)));
         TxDesk desk;
         TxRecipesPage page(&desk);
         page.resize(1280, 900);
@@ -107,14 +113,28 @@ int main(int argc, char **argv)
         lone.show();
         const double keyNs = medianNs(rounds, [&] { key(name, QStringLiteral("a")); });
         const double loneNs = medianNs(rounds, [&] { key(&lone, QStringLiteral("a")); });
-        const double redrawNs = medianNs(rounds, [&] { page.redraw(); QCoreApplication::sendPostedEvents(); });
-        std::printf("recipe editor, %d drug lines\n", kLines);
-        std::printf("  keystroke             %8.2f us per line (%.1f x a lone field's keystroke)\n",
-                    keyNs / kLines / 1000.0, keyNs / std::max(1.0, loneNs));
-        std::printf("  whole redraw          %8.2f us per line\n", redrawNs / kLines / 1000.0);
+        // A structural edit: the middle line's rule goes from one to the next (its amount cells change).
+        int turn = 0;
+        const double ruleNs = medianNs(rounds, [&] {
+            auto *button = page.findChild<QToolButton *>(QStringLiteral("tx-rx-rule-%1").arg(lines / 2));
+            button->menu()->actions().at(turn++ % 3)->trigger();
+            QCoreApplication::sendPostedEvents();
+            page.repaint();
+        });
+        const double redrawNs = medianNs(rounds, [&] {
+            page.redraw();
+            QCoreApplication::sendPostedEvents();
+            page.repaint();
+        });
+        if (!std::exchange(warm, true))
+            continue;
+        std::printf("recipe editor, %2d drug lines: keystroke %.2f ms (%.1f x a lone field's); "
+                    "a line's rule changed %.2f ms (%.0f %% of a 16 ms frame); the whole pane drawn again %.2f ms\n",
+                    lines, keyNs / 1e6, keyNs / std::max(1.0, loneNs), ruleNs / 1e6, ruleNs / 1e6 / 16.0 * 100.0,
+                    redrawNs / 1e6);
     }
 
-    // The whole load, and the list's rebuild alone, of a library of `drugs`.
+    // The whole load, and one pick, of a library of `drugs`.
     auto loadNs = [&](int drugs) {
         f.server.on("GET", "/api/admin/treatment-drugs", Answer::json(libraryOf(drugs)));
         TxDesk desk;
@@ -126,18 +146,24 @@ int main(int argc, char **argv)
         const double load = medianNs(n, [&] {
             await(page.load());
             QCoreApplication::sendPostedEvents();
+            page.repaint();
         });
-        const double redraw = medianNs(n, [&] {
-            page.redraw();
+        int at = 0;
+        const double pick = drugs == 0 ? 0.0 : medianNs(n, [&] {
+            page.pick(qint64(1 + (at++ * 7) % drugs));
             QCoreApplication::sendPostedEvents();
+            page.repaint();
         });
-        return std::pair{load, redraw};
+        return std::pair{load, pick};
     };
-    const auto [emptyLoad, emptyRedraw] = loadNs(0);
-    const auto [fullLoad, fullRedraw] = loadNs(kDrugs);
-    std::printf("drug page, %d drugs\n", kDrugs);
-    std::printf("  answer to list        %8.2f us per drug (an empty library's load: %.2f ms)\n",
-                (fullLoad - emptyLoad) / kDrugs / 1000.0, emptyLoad / 1e6);
-    std::printf("  of which the list     %8.2f us per drug\n", (fullRedraw - emptyRedraw) / kDrugs / 1000.0);
+    const auto [emptyLoad, emptyPick] = loadNs(0);
+    (void)loadNs(100);
+    for (int drugs : {100, 1000}) {
+        const auto [fullLoad, pick] = loadNs(drugs);
+        std::printf("drug page, %4d drugs: answer to list %.2f ms (an empty library's %.2f ms); a pick %.2f ms "
+                    "(%.0f %% of a 16 ms frame)\n",
+                    drugs, fullLoad / 1e6, emptyLoad / 1e6, pick / 1e6, pick / 1e6 / 16.0 * 100.0);
+    }
+    (void)emptyPick;
     return 0;
 }

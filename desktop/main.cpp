@@ -25,6 +25,11 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
+#ifdef MEWSTEAD_START_PROBE
+// The start benchmark's build of this program reports its first screens (bench/frame/program_probe.cpp).
+void mewsteadStartProbe(RootView *root);
+#endif
+
 namespace {
 
 QtMessageHandler g_previousHandler = nullptr;
@@ -106,6 +111,9 @@ QCoro::Task<> start(Program *program)
         frame.moveCenter(screen->availableGeometry().center());
         window->move(frame.topLeft());
     }
+#ifdef MEWSTEAD_START_PROBE
+    mewsteadStartProbe(window);
+#endif
     window->show();
     window->raise();
     window->activateWindow();

@@ -1,10 +1,11 @@
 // The frame benchmark's yardstick: a Qt Widgets window that paints once, built
-// against QtWidgets alone. Prints "painted <resident KiB>" after its first paint
-// and ends.
+// against QtWidgets alone. Prints "painted <resident KiB>" and "painted-pss
+// <proportional KiB>" after its first paint and ends.
 
 #include <QApplication>
 #include <QFile>
 #include <QPainter>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -22,6 +23,32 @@ qint64 residentKib()
     return -1;
 }
 
+// The proportional share of the resident set (shared pages split among their users).
+qint64 proportionalKib()
+{
+    QFile f(QStringLiteral("/proc/self/smaps_rollup"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("Pss:"))
+            return line.mid(4).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+qint64 librariesMapped()
+{
+    QFile f(QStringLiteral("/proc/self/maps"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    QSet<QByteArray> libs;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        const qsizetype at = line.indexOf('/');
+        if (at >= 0 && line.contains(".so"))
+            libs.insert(line.mid(at));
+    }
+    return libs.size();
+}
+
 class BareWindow : public QWidget {
 protected:
     void paintEvent(QPaintEvent *) override
@@ -32,6 +59,8 @@ protected:
         m_painted = true;
         QTimer::singleShot(0, [] {
             std::printf("painted %lld\n", static_cast<long long>(residentKib()));
+            std::printf("painted-pss %lld\n", static_cast<long long>(proportionalKib()));
+            std::printf("painted-libs %lld\n", static_cast<long long>(librariesMapped()));
             std::fflush(stdout);
             QCoreApplication::exit(0);
         });

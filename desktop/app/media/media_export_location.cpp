@@ -7,6 +7,8 @@
 #include "shared/domain/media_wall/media_export_plan.h"
 
 #include <QDir>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -49,16 +51,22 @@ QCoro::Task<bool> ExportLocation::probeWritable(QString folder)
 {
     if (text::trim(folder).isEmpty())
         co_return false;
-    MediaFiles &files = MediaFiles::instance();
-    try {
-        files.makeDirs(folder);
-        const QString probe = mediaexport::joinExportPath(folder, kProbeName);
-        files.writeText(probe, QStringLiteral("ok"));
-        files.remove(probe);
-    } catch (...) {
-        co_return false;
-    }
-    co_return true;
+    // Off the window's thread: the probe is written and flushed, which can take frames.
+    MediaFiles *layer = &MediaFiles::instance();
+    QFuture<bool> probing = QtConcurrent::run([folder, layer] {
+        MediaFiles &files = *layer;
+        try {
+            files.makeDirs(folder);
+            const QString probe = mediaexport::joinExportPath(folder, kProbeName);
+            files.writeText(probe, QStringLiteral("ok"));
+            files.remove(probe);
+        } catch (...) {
+            return false;
+        }
+        return true;
+    });
+    const bool ok = co_await std::move(probing);
+    co_return ok;
 }
 
 QString ExportLocation::baseFromPicked(const QString &picked, const QString &catName)

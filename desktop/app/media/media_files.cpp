@@ -4,14 +4,20 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFuture>
+#include <QPromise>
+#include <QThreadPool>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
+#include <qcoro/qcorofuture.h>
 
 #include <cerrno>
+#include <deque>
+#include <mutex>
 #include <filesystem>
 #include <system_error>
 
@@ -221,6 +227,160 @@ MediaDownloadError::MediaDownloadError(Kind kind, QString message, int status)
 {
 }
 
+namespace {
+
+// The threads that write downloads: the window's thread only hands the chunks over.
+QThreadPool &writerPool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(4);
+        return p;
+    }();
+    return *pool;
+}
+
+// Writes one download's chunks in their order on a thread of the writer pool, then
+// closes the sink. Holds at most about `kQueueLimit` bytes: over that the reading
+// pauses (see `downloadMedia`) and `resume` is called, on the reader's thread, once
+// the queue is down to half.
+class BackgroundSink {
+public:
+    static constexpr qsizetype kQueueLimit = 8 << 20;
+
+    explicit BackgroundSink(std::unique_ptr<MediaFiles::Sink> sink) : m_s(std::make_shared<State>())
+    {
+        m_s->sink = std::move(sink);
+        m_s->done.start();
+    }
+
+    // Queues a chunk (dropped once a write has failed).
+    void write(QByteArray bytes)
+    {
+        std::unique_lock lock(m_s->m);
+        if (m_s->writeError || m_s->closing)
+            return;
+        m_s->bytes += bytes.size();
+        m_s->queue.push_back(std::move(bytes));
+        kick(lock);
+    }
+    ~BackgroundSink() { finish(); }
+    BackgroundSink(const BackgroundSink &) = delete;
+    BackgroundSink &operator=(const BackgroundSink &) = delete;
+
+    // True when the queue is over its limit: the reader pauses until `resume` is called.
+    bool full()
+    {
+        std::lock_guard lock(m_s->m);
+        if (m_s->bytes <= kQueueLimit)
+            return false;
+        m_s->paused = true;
+        return true;
+    }
+    std::exception_ptr writeError() const
+    {
+        std::lock_guard lock(m_s->m);
+        return m_s->writeError;
+    }
+    std::exception_ptr closeError() const
+    {
+        std::lock_guard lock(m_s->m);
+        return m_s->closeError;
+    }
+    // Called on `context`'s thread when a paused reading may go on; null stops it.
+    void onRoom(QObject *context, std::function<void()> resume)
+    {
+        std::lock_guard lock(m_s->m);
+        m_s->context = context;
+        m_s->resume = std::move(resume);
+    }
+    // Settles once every queued chunk is written and the sink is closed.
+    QFuture<void> finish()
+    {
+        std::unique_lock lock(m_s->m);
+        m_s->closing = true;
+        m_s->resume = nullptr;
+        kick(lock);
+        return m_s->done.future();
+    }
+
+private:
+    struct State {
+        mutable std::mutex m;
+        std::deque<QByteArray> queue;
+        qsizetype bytes = 0;
+        bool busy = false;
+        bool paused = false; // the reader waits for room
+        bool closing = false;
+        bool closed = false;
+        std::exception_ptr writeError, closeError;
+        std::unique_ptr<MediaFiles::Sink> sink;
+        QPromise<void> done;
+        QPointer<QObject> context;
+        std::function<void()> resume;
+    };
+
+    void kick(std::unique_lock<std::mutex> &lock)
+    {
+        if (m_s->busy)
+            return;
+        m_s->busy = true;
+        lock.unlock();
+        writerPool().start([s = m_s] { pump(s); });
+    }
+
+    static void pump(const std::shared_ptr<State> &s)
+    {
+        for (;;) {
+            std::unique_lock lock(s->m);
+            if (s->queue.empty()) {
+                if (s->closing && !s->closed) {
+                    s->closed = true;
+                    if (!s->writeError) {
+                        try {
+                            s->sink->close();
+                        } catch (...) {
+                            s->closeError = std::current_exception();
+                        }
+                    }
+                    s->sink.reset();
+                    s->busy = false;
+                    lock.unlock();
+                    s->done.finish();
+                    return;
+                }
+                s->busy = false;
+                return;
+            }
+            QByteArray chunk = std::move(s->queue.front());
+            s->queue.pop_front();
+            lock.unlock();
+            std::exception_ptr failed;
+            try {
+                s->sink->write(chunk);
+            } catch (...) {
+                failed = std::current_exception();
+            }
+            lock.lock();
+            s->bytes -= chunk.size();
+            if (failed && !s->writeError) {
+                s->writeError = failed;
+                s->queue.clear();
+                s->bytes = 0;
+            }
+            if ((s->paused && s->bytes <= kQueueLimit / 2) || failed) {
+                s->paused = false;
+                if (s->context && s->resume)
+                    QMetaObject::invokeMethod(s->context.data(), s->resume, Qt::QueuedConnection);
+            }
+        }
+    }
+
+    std::shared_ptr<State> m_s;
+};
+
+} // namespace
+
 QCoro::Task<qint64> downloadMedia(QNetworkAccessManager *nam, QString url, QString path,
                                   std::shared_ptr<MediaCancel> cancel, MediaProgress progress,
                                   MediaDownloadTimeouts timeouts)
@@ -230,7 +390,7 @@ QCoro::Task<qint64> downloadMedia(QNetworkAccessManager *nam, QString url, QStri
     if ((scheme != u"http" && scheme != u"https") || address.host().isEmpty())
         throw MediaDownloadError(MediaDownloadError::Kind::unsupported, QStringLiteral("不是网络地址"));
     MediaFiles &files = MediaFiles::instance();
-    std::unique_ptr<MediaFiles::Sink> sink = files.openSink(path);
+    BackgroundSink sink(files.openSink(path));
 
     QNetworkRequest request{address};
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -255,6 +415,16 @@ QCoro::Task<qint64> downloadMedia(QNetworkAccessManager *nam, QString url, QStri
     const auto drain = [&] {
         if (!reply || writeError || !reply->isOpen())
             return;
+        if (const std::exception_ptr failed = sink.writeError()) {
+            writeError = failed;
+            reply->abort();
+            return;
+        }
+        // The writer is behind: leave the rest in the reply (its buffer is capped) until it has room.
+        if (sink.full()) {
+            reply->setReadBufferSize(1 << 20);
+            return;
+        }
         status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray bytes = reply->readAll();
         if (bytes.isEmpty() || status >= 300)
@@ -264,18 +434,18 @@ QCoro::Task<qint64> downloadMedia(QNetworkAccessManager *nam, QString url, QStri
             const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
             total = ok ? length : 0;
         }
-        try {
-            sink->write(bytes);
-        } catch (...) {
-            writeError = std::current_exception();
-            reply->abort();
-            return;
-        }
+        sink.write(bytes);
         received += bytes.size();
         if (progress)
             progress(received, total);
     };
     QObject::connect(reply, &QNetworkReply::readyRead, reply, drain);
+    // A resume queued by the writer finds the download gone once it has ended.
+    auto alive = std::make_shared<bool>(true);
+    sink.onRoom(reply, [alive, &drain] {
+        if (*alive)
+            drain();
+    });
     const QMetaObject::Connection cancelled = QObject::connect(cancel.get(), &MediaCancel::cancelled, reply, [&] {
         if (reply)
             reply->abort();
@@ -286,10 +456,31 @@ QCoro::Task<qint64> downloadMedia(QNetworkAccessManager *nam, QString url, QStri
     auto ended = replyEnded(reply);
     co_await std::move(ended);
     connectTimer->stop();
+    // What the reply still holds goes to the writer, whatever its queue.
+    while (reply && reply->isOpen() && reply->bytesAvailable() > 0 && !writeError && !sink.writeError()) {
+        status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status >= 300)
+            break;
+        const QByteArray bytes = reply->readAll();
+        if (total < 0) {
+            bool ok = false;
+            const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
+            total = ok ? length : 0;
+        }
+        sink.write(bytes);
+        received += bytes.size();
+        if (progress)
+            progress(received, total);
+    }
     drain();
+    *alive = false;
+    sink.onRoom(nullptr, nullptr);
+    QFuture<void> writing = sink.finish();
+    co_await writing;
+    if (!writeError)
+        writeError = sink.writeError();
 
     const auto dropPart = [&] {
-        sink.reset();
         try {
             files.remove(path);
         } catch (...) {
@@ -322,12 +513,9 @@ QCoro::Task<qint64> downloadMedia(QNetworkAccessManager *nam, QString url, QStri
         throw MediaDownloadError(MediaDownloadError::Kind::network,
                                  timedOut ? QStringLiteral("连接超时") : QStringLiteral("连接断了"));
     }
-    try {
-        sink->close();
-    } catch (...) {
+    if (const std::exception_ptr failed = sink.closeError()) {
         dropPart();
-        throw;
+        std::rethrow_exception(failed);
     }
-    sink.reset();
     co_return received;
 }

@@ -13,6 +13,7 @@
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/lists/empty_state.h"
+#include "desktop/kit/lists/lazy_column.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/form_sheet.h"
 #include "desktop/kit/overlay/toast.h"
@@ -87,6 +88,19 @@ QWidget *iconAction(char32_t icon, const QString &label, const QColor &color, st
     auto *tap = new Interactive(w, InteractiveSettings{.onTap = std::move(onTap), .hoverFill = true, .radius = 10});
     tap->setObjectName(name);
     return tap;
+}
+
+// What a card takes before it is built (the column corrects it once it is).
+int estimatedCardHeight(const QJsonObject &r)
+{
+    int h = 24 + 8 + 1 + 8 + 28;
+    int texts = 20 + 4 + 16;
+    if (!mapStr(r, QStringLiteral("desc")).isEmpty())
+        texts += 40;
+    h += std::max(40, texts);
+    if (!reminders::catsOf(r).isEmpty())
+        h += 8 + 28;
+    return h;
 }
 
 } // namespace
@@ -209,44 +223,58 @@ void ReminderView::changed(qint64 id)
 
 QWidget *ReminderView::buildBody(const QList<QJsonObject> &list)
 {
+    m_column = nullptr;
+    m_cardAt.clear();
     if (list.isEmpty())
         return emptyBento(m_filter == u"1" ? QStringLiteral("还没有已完成的待办")
                                            : QStringLiteral("还没有待办 · 点「新建待办」开始"));
-    auto *body = new QWidget;
+    // Cards are built as they come near the screen: a thousand reminders cost the few in view.
+    auto *body = new LazyColumn(10);
     body->setObjectName(QStringLiteral("reminder-body"));
-    auto *v = new QVBoxLayout(body);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(10);
+    m_column = body;
+    m_cardAt.clear();
     qsizetype open = 0;
     for (const QJsonObject &r : list)
         open += mapInt(r, QStringLiteral("event_status")) != 1;
-    auto *summary = kit::text(QString::number(list.size()) + QStringLiteral(" 条待办 · ") + QString::number(open) +
-                                  QStringLiteral(" 条未完成"),
-                              12, 400, AT::textDim);
-    summary->setObjectName(QStringLiteral("reminder-summary"));
-    v->addWidget(summary);
+    const QString summaryText = QString::number(list.size()) + QStringLiteral(" 条待办 · ") + QString::number(open) +
+                                QStringLiteral(" 条未完成");
+    body->append(
+        [summaryText] {
+            auto *summary = kit::text(summaryText, 12, 400, AT::textDim);
+            summary->setObjectName(QStringLiteral("reminder-summary"));
+            return summary;
+        },
+        18);
     const QDateTime now = Clock::instance().now();
     QList<QJsonObject> buckets[4];
     for (const QJsonObject &r : list)
         buckets[int(reminders::bucketOf(r, now))] << r;
+    QPointer<ReminderView> self(this);
     for (Bucket b : {Bucket::overdue, Bucket::today, Bucket::upcoming, Bucket::ended}) {
         const QList<QJsonObject> &items = buckets[int(b)];
         if (items.isEmpty())
             continue;
-        auto *head = new QWidget;
-        head->setObjectName(QStringLiteral("reminder-bucket-") + reminders::bucketTitle(b));
-        auto *hh = new QHBoxLayout(head);
-        hh->setContentsMargins(0, 8, 0, 0);
-        hh->setSpacing(6);
-        hh->addWidget(dot(bucketColor(b), 6));
-        hh->addWidget(kit::text(reminders::bucketTitle(b), 13, 600, bucketColor(b)));
-        hh->addWidget(countBadge(QString::number(items.size())));
-        hh->addStretch(1);
-        v->addWidget(head);
-        for (const QJsonObject &r : items)
-            v->addWidget(buildCard(r));
+        const qsizetype n = items.size();
+        body->append(
+            [b, n] {
+                auto *head = new QWidget;
+                head->setObjectName(QStringLiteral("reminder-bucket-") + reminders::bucketTitle(b));
+                auto *hh = new QHBoxLayout(head);
+                hh->setContentsMargins(0, 8, 0, 0);
+                hh->setSpacing(6);
+                hh->addWidget(dot(bucketColor(b), 6));
+                hh->addWidget(kit::text(reminders::bucketTitle(b), 13, 600, bucketColor(b)));
+                hh->addWidget(countBadge(QString::number(n)));
+                hh->addStretch(1);
+                return head;
+            },
+            30);
+        for (const QJsonObject &r : items) {
+            m_cardAt.insert(mapInt(r, QStringLiteral("id")), body->count());
+            body->append([self, r]() -> QWidget * { return self ? self->buildCard(r) : nullptr; }, estimatedCardHeight(r));
+        }
     }
-    v->addWidget(hintFooter(QStringLiteral("待办办完了记一条,档案里才留得下这笔")));
+    body->append([] { return hintFooter(QStringLiteral("待办办完了记一条,档案里才留得下这笔")); }, 40);
     return body;
 }
 
@@ -410,9 +438,13 @@ QWidget *ReminderView::buildCard(const QJsonObject &r)
     return new kit::Box(card, kit::BoxLook{.fill = kit::withAlpha(AT::surface, 0.5), .outline = AT::whiteA05, .radius = 16});
 }
 
-void ReminderView::refreshBusy(qint64)
+void ReminderView::refreshBusy(qint64 id)
 {
-    // The shown cards are built again from the last answer, so a row shows or drops its spinner.
+    // Only the reminder's own card is built again, so it shows or drops its spinner.
+    if (m_column && m_column->parent() && m_cardAt.contains(id)) {
+        m_column->rebuild(m_cardAt.value(id));
+        return;
+    }
     auto *box = static_cast<AsyncBox<QList<QJsonObject>> *>(m_list);
     if (!m_holder || !box->value())
         return;

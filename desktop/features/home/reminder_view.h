@@ -3,6 +3,7 @@
 // due bucket, filtered by completion; created, edited, moved through their
 // task status, assigned, confirmed per cat or whole, and deleted from here.
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
@@ -13,6 +14,7 @@
 #include <qcoro/qcorotask.h>
 
 class AsyncBoxBase;
+class LazyColumn;
 
 class ReminderView : public QWidget {
     Q_OBJECT
@@ -54,6 +56,9 @@ private:
     QWidget *m_header = nullptr;
     AsyncBoxBase *m_list = nullptr;
     QPointer<QWidget> m_holder;
+    // The shown list, and where each reminder's card sits in it.
+    QPointer<LazyColumn> m_column;
+    QHash<qint64, int> m_cardAt;
 };
 
 QWidget *reminderView(QWidget *context, const QJsonObject &params);

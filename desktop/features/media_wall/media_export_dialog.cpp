@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcorosignal.h>
 
 namespace {
@@ -289,17 +291,35 @@ QCoro::Task<> MediaExportDialog::refresh(bool first)
     }
     if (g != m_generation)
         co_return;
-    const QString folder = root();
-    ExportSide fullSide = MediaExportFlow::split(m_request, folder, m_byMonth, m_overwrite, true);
-    ExportSide liteSide = MediaExportFlow::split(m_request, folder, m_byMonth, m_overwrite, false);
-    const auto count = [&](const ExportSide &side, bool full) {
-        if (!m_overwrite)
-            return int(side.skipped.size());
-        return int(MediaExportFlow::split(m_request, folder, m_byMonth, false, full).skipped.size());
+    // Both plans and their splits against the folder (a look at every file) run off the
+    // window's thread: ten thousand items would hold the dialog for several frames.
+    struct Sides {
+        ExportSide full, lite;
+        int existingFull = 0, existingLite = 0;
     };
+    const QString folder = root();
+    QFuture<Sides> planning = QtConcurrent::run([request = m_request, folder, byMonth = m_byMonth,
+                                                 overwrite = m_overwrite] {
+        Sides out;
+        out.full = MediaExportFlow::split(request, folder, byMonth, overwrite, true);
+        out.lite = MediaExportFlow::split(request, folder, byMonth, overwrite, false);
+        const auto count = [&](const ExportSide &side, bool full) {
+            if (!overwrite)
+                return int(side.skipped.size());
+            return int(MediaExportFlow::split(request, folder, byMonth, false, full).skipped.size());
+        };
+        out.existingFull = count(out.full, true);
+        out.existingLite = count(out.lite, false);
+        return out;
+    });
+    Sides sides = co_await std::move(planning);
+    if (!self || m_closed || g != m_generation)
+        co_return;
+    ExportSide fullSide = std::move(sides.full);
+    ExportSide liteSide = std::move(sides.lite);
     m_writable = ok;
-    m_existingFull = count(fullSide, true);
-    m_existingLite = count(liteSide, false);
+    m_existingFull = sides.existingFull;
+    m_existingLite = sides.existingLite;
     m_fullSide = std::move(fullSide);
     m_liteSide = std::move(liteSide);
     m_error.reset();

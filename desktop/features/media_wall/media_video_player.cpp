@@ -1,5 +1,6 @@
 #include "desktop/features/media_wall/media_video_player.h"
 
+#include "desktop/app/system/media_engine.h"
 #include "desktop/features/media_wall/media_save.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -10,33 +11,27 @@
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 
-#include <QAudioOutput>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainterPath>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMediaPlayer>
 #include <QPainter>
 #include <QPointer>
 #include <QShortcut>
 #include <QSlider>
 #include <QVBoxLayout>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 namespace {
 
-// Paints the latest frame of its sink, fitted and centred.
+// Paints the latest frame of the player, fitted and centred.
 class FrameView : public QWidget {
 public:
-    explicit FrameView(QVideoSink *sink, QWidget *parent = nullptr) : QWidget(parent)
+    explicit FrameView(QWidget *parent = nullptr) : QWidget(parent) { setMinimumSize(320, 180); }
+    void setFrame(const QImage &frame)
     {
-        connect(sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &f) {
-            m_frame = f.toImage();
-            update();
-        });
-        setMinimumSize(320, 180);
+        m_frame = frame;
+        update();
     }
 
 protected:
@@ -115,17 +110,13 @@ public:
         close->setObjectName(QStringLiteral("viewerClose"));
         top->addWidget(close);
         v->addLayout(top);
-        m_player = new QMediaPlayer(this);
-        m_audio = new QAudioOutput(this);
-        m_player->setAudioOutput(m_audio);
-        auto *sink = new QVideoSink(this);
-        m_player->setVideoSink(sink);
-        v->addWidget(new FrameView(sink), 1);
+        auto *frames = new FrameView;
+        v->addWidget(frames, 1);
         auto *bar = new QHBoxLayout;
         auto *play = new Clickable(kit::text(QStringLiteral("暂停"), 13, 500, Qt::white), [self] {
-            if (!self)
+            if (!self || !self->m_player)
                 return;
-            if (self->m_player->playbackState() == QMediaPlayer::PlayingState)
+            if (self->m_player->isPlaying())
                 self->m_player->pause();
             else
                 self->m_player->play();
@@ -139,22 +130,49 @@ public:
         m_error = kit::text(QStringLiteral("视频加载失败"), 13, 400, Qt::white);
         m_error->hide();
         v->addWidget(m_error, 0, Qt::AlignCenter);
-        connect(m_player, &QMediaPlayer::durationChanged, position, [position](qint64 d) { position->setRange(0, int(d)); });
-        connect(m_player, &QMediaPlayer::positionChanged, position, [position](qint64 p) {
-            if (!position->isSliderDown())
-                position->setValue(int(p));
+        // The sound and video module is loaded on the first video played.
+        MediaEngineModule *engine = mediaengine::module();
+        if (!engine) {
+            m_error->show();
+            return;
+        }
+        QPointer<FrameView> view(frames);
+        QPointer<QSlider> slider(position);
+        QPointer<Clickable> button(play);
+        MediaPlayerHooks hooks;
+        hooks.frame = [view](const QImage &frame) {
+            if (view)
+                view->setFrame(frame);
+        };
+        hooks.changed = [self, slider, button] {
+            if (!self || !self->m_player)
+                return;
+            if (slider) {
+                slider->setRange(0, int(self->m_player->duration()));
+                if (!slider->isSliderDown())
+                    slider->setValue(int(self->m_player->position()));
+            }
+            if (button)
+                if (auto *l = button->findChild<QLabel *>())
+                    l->setText(self->m_player->isPlaying() ? QStringLiteral("暂停") : QStringLiteral("播放"));
+        };
+        hooks.failed = [self](const QString &) {
+            if (self)
+                self->m_error->show();
+        };
+        m_player = engine->createPlayer(true, std::move(hooks));
+        connect(position, &QSlider::sliderMoved, this, [this](int p) {
+            if (m_player)
+                m_player->setPosition(p);
         });
-        connect(position, &QSlider::sliderMoved, m_player, [this](int p) { m_player->setPosition(p); });
-        connect(m_player, &QMediaPlayer::playbackStateChanged, play, [play, this](QMediaPlayer::PlaybackState s) {
-            if (auto *l = play->findChild<QLabel *>())
-                l->setText(s == QMediaPlayer::PlayingState ? QStringLiteral("暂停") : QStringLiteral("播放"));
-            (void)this;
-        });
-        connect(m_player, &QMediaPlayer::errorOccurred, this, [this] { m_error->show(); });
         m_player->setSource(QUrl(m_url));
         m_player->play();
     }
-    ~VideoPane() override { m_player->stop(); }
+    ~VideoPane() override
+    {
+        if (m_player)
+            m_player->stop();
+    }
 
     void saveAs()
     {
@@ -188,8 +206,7 @@ protected:
 private:
     QString m_url;
     std::optional<MediaSaveSpec> m_save;
-    QMediaPlayer *m_player = nullptr;
-    QAudioOutput *m_audio = nullptr;
+    std::unique_ptr<MediaModulePlayer> m_player;
     QLabel *m_error = nullptr;
     bool m_saving = false;
 };

@@ -1,5 +1,6 @@
 #include "desktop/features/uploads/audio_preview.h"
 
+#include "desktop/app/system/media_engine.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/toast.h"
@@ -8,11 +9,9 @@
 #include "shared/core/async/async.h"
 #include "shared/core/net/errors.h"
 
-#include <QAudioOutput>
 #include <QFuture>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMediaPlayer>
 #include <QPromise>
 #include <qcoro/qcorofuture.h>
 
@@ -51,58 +50,64 @@ AudioPlayerFactory &factory()
     return f;
 }
 
+// The program's sound module behind the previews (loaded on the first preview).
 class MediaAudioPlayer : public AudioPlayer {
 public:
-    explicit MediaAudioPlayer(const QUrl &url) : m_url(url)
-    {
-        m_player.setAudioOutput(&m_output);
-        connect(&m_player, &QMediaPlayer::positionChanged, this, &AudioPlayer::changed);
-        connect(&m_player, &QMediaPlayer::durationChanged, this, &AudioPlayer::changed);
-        connect(&m_player, &QMediaPlayer::playbackStateChanged, this, &AudioPlayer::changed);
-    }
+    explicit MediaAudioPlayer(const QUrl &url) : m_url(url) {}
 
     QCoro::Task<> initialize() override
     {
+        MediaEngineModule *engine = mediaengine::module();
+        if (!engine)
+            throw PlainException(mediaengine::loadError());
         auto promise = std::make_shared<QPromise<void>>();
         promise->start();
         QFuture<void> ready = promise->future();
-        auto *watch = new QObject(this);
-        auto fail = [promise, watch](const QString &why) {
+        auto settle = [promise](const QString &failure) {
             if (promise->future().isFinished())
                 return;
-            promise->setException(std::make_exception_ptr(PlainException(why)));
+            if (!failure.isEmpty())
+                promise->setException(std::make_exception_ptr(PlainException(failure)));
             promise->finish();
-            watch->deleteLater();
         };
-        connect(&m_player, &QMediaPlayer::mediaStatusChanged, watch, [promise, watch, fail](QMediaPlayer::MediaStatus s) {
-            if (s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::BufferedMedia) {
-                if (!promise->future().isFinished()) {
-                    promise->finish();
-                    watch->deleteLater();
-                }
-            } else if (s == QMediaPlayer::InvalidMedia) {
-                fail(QStringLiteral("invalid media"));
-            }
-        });
-        connect(&m_player, &QMediaPlayer::errorOccurred, watch,
-                [fail](QMediaPlayer::Error, const QString &text) { fail(text); });
-        m_player.setSource(m_url);
+        MediaPlayerHooks hooks;
+        QPointer<MediaAudioPlayer> self(this);
+        hooks.changed = [self] {
+            if (self)
+                Q_EMIT self->changed();
+        };
+        hooks.loaded = [settle](bool ready) { settle(ready ? QString() : QStringLiteral("invalid media")); };
+        hooks.failed = [settle](const QString &text) { settle(text.isEmpty() ? QStringLiteral("error") : text); };
+        m_player = engine->createPlayer(false, std::move(hooks));
+        m_player->setSource(m_url);
         co_await ready;
         ready.waitForFinished(); // rethrows the failure
     }
-    void play() override { m_player.play(); }
-    void pause() override { m_player.pause(); }
-    void seek(qint64 positionMs) override { m_player.setPosition(positionMs); }
+    void play() override
+    {
+        if (m_player)
+            m_player->play();
+    }
+    void pause() override
+    {
+        if (m_player)
+            m_player->pause();
+    }
+    void seek(qint64 positionMs) override
+    {
+        if (m_player)
+            m_player->setPosition(positionMs);
+    }
     AudioPlayerValue value() const override
     {
-        return {m_player.position(), m_player.duration(),
-                m_player.playbackState() == QMediaPlayer::PlayingState};
+        if (!m_player)
+            return {};
+        return {m_player->position(), m_player->duration(), m_player->isPlaying()};
     }
 
 private:
     QUrl m_url;
-    QMediaPlayer m_player;
-    QAudioOutput m_output;
+    std::unique_ptr<MediaModulePlayer> m_player;
 };
 
 } // namespace

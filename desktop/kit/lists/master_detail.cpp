@@ -512,7 +512,8 @@ void MasterDetail::rebuildBody()
 
 void MasterDetail::rebuildLines()
 {
-    m_visible = md_rows::visible(items(), m_rules, m_controller->stageFilter(), m_query, m_sortKey);
+    m_visible = m_rowIndex.visible(items(), m_rows->itemsVersion(), m_rules, m_controller->stageFilter(), m_query,
+                                   m_sortKey);
     QList<MdLine> lines;
     const auto addHeader = [&](const RowGroup &g) {
         MdLine h;

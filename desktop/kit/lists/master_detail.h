@@ -201,6 +201,7 @@ private:
     MasterDetailSettings m_s;
     QString m_dragOverId;
     RowRules m_rules;
+    RowIndex m_rowIndex;
     QPointer<WorkbenchController> m_controller;
     WorkbenchController *m_ownController = nullptr;
     QString m_owner;

@@ -30,30 +30,29 @@ QList<RowGroup> grouped(const QList<QJsonObject> &items, const QList<int> &rows,
     return groups;
 }
 
-VisibleRows visible(const QList<QJsonObject> &items, const RowRules &rules, const QString &filter,
-                    const QString &query, const QString &sortKey)
+namespace {
+
+bool searchesByTitle(const RowRules &rules, const QString &query)
+{
+    return !query.isEmpty() && (!rules.serverFilter || !rules.searchOnServer);
+}
+
+const SortOption *sortOption(const RowRules &rules, const QString &sortKey)
+{
+    if (sortKey.isEmpty())
+        return nullptr;
+    const auto opt = std::find_if(rules.sortOptions.begin(), rules.sortOptions.end(),
+                                  [&sortKey](const SortOption &o) { return o.key == sortKey; });
+    return opt != rules.sortOptions.end() && opt->before ? &*opt : nullptr;
+}
+
+// Groups the matching rows (already in sort order) when there are few enough.
+VisibleRows finish(const QList<QJsonObject> &items, const RowRules &rules, QList<int> rows)
 {
     VisibleRows out;
-    const bool byTitle = !query.isEmpty() && (!rules.serverFilter || !rules.searchOnServer);
-    const bool byChip = !filter.isEmpty() && rules.filterMatches;
-    out.rows.reserve(items.size());
-    for (int i = 0; i < items.size(); ++i) {
-        const QJsonObject &row = items.at(i);
-        if (byChip && !rules.filterMatches(row, filter))
-            continue;
-        if (byTitle && !(rules.titleOf ? rules.titleOf(row) : QString()).contains(query, Qt::CaseSensitive))
-            continue;
-        out.rows.append(i);
-    }
+    out.rows = std::move(rows);
     if (out.rows.isEmpty())
         return out;
-    if (!sortKey.isEmpty()) {
-        const auto opt = std::find_if(rules.sortOptions.begin(), rules.sortOptions.end(),
-                                      [&sortKey](const SortOption &o) { return o.key == sortKey; });
-        if (opt != rules.sortOptions.end() && opt->before)
-            std::stable_sort(out.rows.begin(), out.rows.end(),
-                             [&](int a, int b) { return opt->before(items.at(a), items.at(b)); });
-    }
     if (rules.groupKeyOf) {
         if (out.rows.size() <= kGroupLimit) {
             out.groups = grouped(items, out.rows, rules.groupKeyOf, rules.groupOrder);
@@ -66,6 +65,28 @@ VisibleRows visible(const QList<QJsonObject> &items, const RowRules &rules, cons
         }
     }
     return out;
+}
+
+} // namespace
+
+VisibleRows visible(const QList<QJsonObject> &items, const RowRules &rules, const QString &filter,
+                    const QString &query, const QString &sortKey)
+{
+    const bool byTitle = searchesByTitle(rules, query);
+    const bool byChip = !filter.isEmpty() && rules.filterMatches;
+    QList<int> rows;
+    rows.reserve(items.size());
+    for (int i = 0; i < items.size(); ++i) {
+        const QJsonObject &row = items.at(i);
+        if (byChip && !rules.filterMatches(row, filter))
+            continue;
+        if (byTitle && !(rules.titleOf ? rules.titleOf(row) : QString()).contains(query, Qt::CaseSensitive))
+            continue;
+        rows.append(i);
+    }
+    if (const SortOption *opt = sortOption(rules, sortKey); opt && rows.size() > 1)
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return opt->before(items.at(a), items.at(b)); });
+    return finish(items, rules, std::move(rows));
 }
 
 std::optional<int> firstVisible(const QList<QJsonObject> &items, const RowRules &rules)
@@ -107,3 +128,67 @@ int galleryColumns(qreal width)
 }
 
 } // namespace md_rows
+
+void RowIndex::clear()
+{
+    m_valid = false;
+    m_titles.clear();
+    m_orders.clear();
+    m_hasLast = false;
+    m_last.clear();
+}
+
+const QList<int> &RowIndex::order(const QList<QJsonObject> &items, const RowRules &rules, const QString &sortKey)
+{
+    const SortOption *opt = md_rows::sortOption(rules, sortKey);
+    const QString key = opt ? sortKey : QString();
+    auto it = m_orders.find(key);
+    if (it != m_orders.end())
+        return *it;
+    QList<int> rows(items.size());
+    for (int i = 0; i < items.size(); ++i)
+        rows[i] = i;
+    if (opt && rows.size() > 1)
+        std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return opt->before(items.at(a), items.at(b)); });
+    return *m_orders.insert(key, std::move(rows));
+}
+
+VisibleRows RowIndex::visible(const QList<QJsonObject> &items, quint64 version, const RowRules &rules,
+                              const QString &filter, const QString &query, const QString &sortKey)
+{
+    if (!m_valid || version != m_version) {
+        clear();
+        m_valid = true;
+        m_version = version;
+    }
+    const bool byTitle = md_rows::searchesByTitle(rules, query);
+    const bool byChip = !filter.isEmpty() && rules.filterMatches;
+    const QString title = byTitle ? query : QString();
+    if (byTitle && m_titles.isEmpty() && !items.isEmpty()) {
+        m_titles.reserve(items.size());
+        for (const QJsonObject &row : items)
+            m_titles.append(rules.titleOf ? rules.titleOf(row) : QString());
+    }
+    // A query that only grew keeps a subset of the last pass's rows, in the same order.
+    const bool narrows = m_hasLast && m_lastFilter == filter && m_lastSort == sortKey && title.contains(m_lastQuery);
+    QList<int> rows;
+    if (narrows && title == m_lastQuery) {
+        rows = m_last;
+    } else {
+        const QList<int> &from = narrows ? m_last : order(items, rules, sortKey);
+        rows.reserve(from.size());
+        for (int i : from) {
+            if (byChip && !narrows && !rules.filterMatches(items.at(i), filter))
+                continue;
+            if (byTitle && !m_titles.at(i).contains(title, Qt::CaseSensitive))
+                continue;
+            rows.append(i);
+        }
+    }
+    m_hasLast = true;
+    m_lastFilter = filter;
+    m_lastQuery = title;
+    m_lastSort = sortKey;
+    m_last = rows;
+    return md_rows::finish(items, rules, std::move(rows));
+}

@@ -68,3 +68,28 @@ std::optional<QHash<QString, int>> chipCounts(const QList<QJsonObject> &items, c
                                               const QString &filter, bool hasMore);
 int galleryColumns(qreal width);
 } // namespace md_rows
+
+// The same answer as `md_rows::visible`, kept warm between passes over the same
+// loaded rows: each row's title is read once, each sort's order is computed once
+// (a stable sort of all rows, then filtering, keeps the order a filter-then-sort
+// gives), and a query that only grows narrows the last pass's rows instead of
+// going through all of them. `version` names the loaded rows: a new version
+// drops everything kept.
+class RowIndex {
+public:
+    VisibleRows visible(const QList<QJsonObject> &items, quint64 version, const RowRules &rules,
+                        const QString &filter, const QString &query, const QString &sortKey);
+    void clear();
+
+private:
+    const QList<int> &order(const QList<QJsonObject> &items, const RowRules &rules, const QString &sortKey);
+
+    quint64 m_version = 0;
+    bool m_valid = false;
+    QStringList m_titles;
+    QHash<QString, QList<int>> m_orders;
+    // The last pass: its chip, query and sort, and the rows it kept in sort order.
+    bool m_hasLast = false;
+    QString m_lastFilter, m_lastQuery, m_lastSort;
+    QList<int> m_last;
+};

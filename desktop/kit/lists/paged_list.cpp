@@ -154,6 +154,7 @@ QCoro::Task<> PagedRows::run()
         m_replacing = false;
     }
     m_items.append(rows);
+    ++m_itemsVersion;
     m_hasMore = rows.size() == m_pageSize;
     ++m_page;
     Q_EMIT changed();

@@ -50,6 +50,8 @@ public:
     bool replacing() const { return m_replacing; }
     std::exception_ptr error() const { return m_error; }
     int generation() const { return m_generation; }
+    // Counts every change of `items` (a page taken in, the rows replaced).
+    quint64 itemsVersion() const { return m_itemsVersion; }
 
     void setFetch(Fetch fetch) { m_fetch = std::move(fetch); }
     // Asks for the next page unless a request runs.
@@ -79,6 +81,7 @@ private:
     bool m_replacing = false;
     std::exception_ptr m_error;
     int m_generation = 0;
+    quint64 m_itemsVersion = 0;
 };
 
 struct PagedListSettings {

@@ -397,6 +397,56 @@ private Q_SLOTS:
         QCOMPARE(md_rows::galleryColumns(170), 1);
     }
 
+    // The kept index answers every pass as a fresh filter-and-sort would: typing on
+    // (narrowing the last rows), backspacing, a chip or a sort changing, new rows.
+    void rowIndexAnswersAsAFreshPass()
+    {
+        QList<QJsonObject> items;
+        const QStringList names{QStringLiteral("奶糖"), QStringLiteral("奶茶"), QStringLiteral("团子"), QStringLiteral("糖豆"),
+                                QStringLiteral("奶糖二"), QStringLiteral("豆豆"), QStringLiteral("奶昔")};
+        for (int i = 0; i < 700; ++i)
+            items.append(QJsonObject{{QStringLiteral("id"), i},
+                                     {QStringLiteral("name"), QString(names.at(i % names.size()) + QString::number(i % 13))},
+                                     {QStringLiteral("tag"), kTags.at(i % 3)},
+                                     {QStringLiteral("price"), (i * 37) % 50}});
+        RowRules rules;
+        rules.titleOf = nameOf;
+        rules.filterMatches = [](const QJsonObject &row, const QString &key) {
+            return row.value(QStringLiteral("tag")).toString() == key;
+        };
+        rules.groupKeyOf = [](const QJsonObject &row) { return row.value(QStringLiteral("tag")).toString(); };
+        rules.groupOrder = kTags;
+        rules.sortOptions = {{QStringLiteral("price"), QStringLiteral("售价"), [](const QJsonObject &a, const QJsonObject &b) {
+                                  return a.value(QStringLiteral("price")).toInt() > b.value(QStringLiteral("price")).toInt();
+                              }}};
+        struct Pass {
+            QString filter, query, sort;
+            int rows; // how many loaded rows the pass sees
+        };
+        const QString price = QStringLiteral("price");
+        const QList<Pass> passes{
+            {{}, {}, {}, 700},           {{}, QStringLiteral("奶"), {}, 700},     {{}, QStringLiteral("奶糖"), {}, 700},
+            {{}, QStringLiteral("奶糖1"), {}, 700}, {{}, QStringLiteral("奶糖"), {}, 700}, {{}, QStringLiteral("糖"), {}, 700},
+            {{}, QStringLiteral("糖"), price, 700}, {QStringLiteral("dam"), QStringLiteral("糖"), price, 700},
+            {QStringLiteral("dam"), QStringLiteral("糖豆"), price, 700}, {QStringLiteral("sale"), QStringLiteral("糖豆"), price, 700},
+            {QStringLiteral("sale"), QStringLiteral("糖豆"), price, 400}, {QStringLiteral("sale"), QStringLiteral("糖豆1"), price, 400},
+            {{}, QStringLiteral("猫"), {}, 400},    {{}, {}, QStringLiteral("unknown"), 400}, {{}, QStringLiteral("2"), {}, 30},
+            {{}, QStringLiteral("12"), price, 30}};
+        RowIndex index;
+        for (const Pass &p : passes) {
+            const QList<QJsonObject> loaded = items.mid(0, p.rows);
+            const VisibleRows want = md_rows::visible(loaded, rules, p.filter, p.query, p.sort);
+            const VisibleRows got = index.visible(loaded, quint64(p.rows), rules, p.filter, p.query, p.sort);
+            const QByteArray what = (p.filter + u'|' + p.query + u'|' + p.sort + u'|' + QString::number(p.rows)).toUtf8();
+            QVERIFY2(got.rows == want.rows, what.constData());
+            QVERIFY2(got.grouped == want.grouped && got.notice == want.notice, what.constData());
+            QVERIFY2(got.groups.size() == want.groups.size(), what.constData());
+            for (int g = 0; g < want.groups.size(); ++g)
+                QVERIFY2(got.groups.at(g).key == want.groups.at(g).key && got.groups.at(g).rows == want.groups.at(g).rows,
+                         what.constData());
+        }
+    }
+
     void densityIsStoredPerList()
     {
         {

@@ -1,9 +1,11 @@
 #include "desktop/features/treatment/recipes/tx_drugs_page.h"
 
+#include "desktop/features/treatment/tx_drug_list.h"
 #include "desktop/features/treatment/tx_kit.h"
 #include "desktop/features/treatment/tx_line_field.h"
 #include "desktop/features/treatment/tx_one_line.h"
 #include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/retire.h"
 #include "desktop/kit/overlay/form_sheet.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/theme/at.h"
@@ -182,6 +184,7 @@ QCoro::Task<> TxDrugsPage::load()
         }
         m_drugs = kept;
         m_loadError = nullptr;
+        m_listStale = true;
         const QList<TreatmentDrug> passing = shown();
         bool found = false;
         for (const TreatmentDrug &d : passing)
@@ -207,6 +210,7 @@ void TxDrugsPage::fetchUsage()
 void TxDrugsPage::setFilter(const QString &category)
 {
     m_filter = category;
+    m_listStale = true;
     redraw();
 }
 
@@ -370,12 +374,13 @@ QCoro::Task<> TxDrugsPage::addDrug()
 
 void TxDrugsPage::redraw()
 {
-    txClearContent(this);
-    auto *l = new QHBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
     QPointer<TxDrugsPage> self(this);
     if (!m_drugs) {
+        txClearContent(this);
+        m_column = nullptr;
+        auto *l = new QHBoxLayout(this);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(0);
         if (m_loadError) {
             l->addWidget(txError(m_loadError, [self] {
                 if (self)
@@ -386,18 +391,39 @@ void TxDrugsPage::redraw()
         }
         return;
     }
-    l->addWidget(listColumn());
+    if (!m_column) {
+        txClearContent(this);
+        auto *l = new QHBoxLayout(this);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(0);
+        m_column = listColumn();
+        l->addWidget(m_column);
+        m_listStale = true;
+    }
+    m_column->setFixedWidth(int(txListWidth(width(), 320)));
+    refreshList();
+    auto *l = static_cast<QHBoxLayout *>(layout());
+    if (m_detail) {
+        l->removeWidget(m_detail);
+        kit::retire(m_detail);
+    }
+    QWidget *detailPane = nullptr;
     if (const std::optional<TreatmentDrug> d = current()) {
         auto *scroll = new QScrollArea;
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setWidget(detail(*d));
         l->addWidget(scroll, 1);
+        detailPane = scroll;
     } else {
         QLabel *hint = txLab(QStringLiteral("从左边选一款"), AT::textDim, 13);
         hint->setObjectName(QStringLiteral("tx-drug-none"));
         l->addWidget(hint, 1, Qt::AlignCenter);
+        detailPane = hint;
     }
+    m_detail = detailPane;
+    if (isVisible())
+        detailPane->show();
 }
 
 namespace {
@@ -417,55 +443,79 @@ protected:
 
 QWidget *TxDrugsPage::listColumn()
 {
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setFixedWidth(int(txListWidth(width(), 320)));
     auto *col = new ListColumn;
     auto *v = new QVBoxLayout(col);
     v->setContentsMargins(10, 10, 10, 10);
     v->setSpacing(4);
     QPointer<TxDrugsPage> self(this);
-    auto *chips = new QWidget;
-    auto *ch = row(chips, 6);
-    QList<std::pair<QString, QString>> all{{QString(), QStringLiteral("全部")}};
-    all.append(categories());
-    for (const auto &[key, label] : all) {
-        ch->addWidget(txChip(label, m_filter == key, [self, key] {
-            if (self)
-                self->setFilter(key);
-        }));
+    m_list = new TxDrugList([self](qint64 id) {
+        if (self)
+            self->pick(id);
+    });
+    v->addWidget(m_list, 1);
+    return col;
+}
+
+void TxDrugsPage::refreshList()
+{
+    if (!m_column || !m_list)
+        return;
+    auto *v = static_cast<QVBoxLayout *>(m_column->layout());
+    QPointer<TxDrugsPage> self(this);
+    if (m_listStale) {
+        // The chips show the category; they are few, so they are made again.
+        if (m_chips) {
+            v->removeWidget(m_chips);
+            kit::retire(m_chips);
+        }
+        auto *chips = new QWidget;
+        auto *ch = row(chips, 6);
+        QList<std::pair<QString, QString>> all{{QString(), QStringLiteral("全部")}};
+        all.append(categories());
+        for (const auto &[key, label] : all) {
+            ch->addWidget(txChip(label, m_filter == key, [self, key] {
+                if (self)
+                    self->setFilter(key);
+            }));
+        }
+        ch->addStretch(1);
+        v->insertWidget(0, chips);
+        m_chips = chips;
+        if (m_column->isVisible())
+            chips->show();
+
+        const QList<TreatmentDrug> passing = shown();
+        if (m_empty) {
+            v->removeWidget(m_empty);
+            kit::retire(m_empty);
+        }
+        if (passing.isEmpty()) {
+            QLabel *empty = txLab(QStringLiteral("这一类还没有 · 点右上「+ 添加」"), AT::textDim, 12);
+            empty->setObjectName(QStringLiteral("tx-drug-empty"));
+            empty->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            v->insertWidget(1, empty, 1);
+            m_empty = empty;
+            if (m_column->isVisible())
+                empty->show();
+        }
+        m_list->setVisible(!passing.isEmpty());
+        QList<TxDrugList::Item> items;
+        items.reserve(passing.size());
+        for (const TreatmentDrug &d : passing) {
+            QStringList parts{categoryLabel(d.category)};
+            if (const auto k = kindLabel(d.kind))
+                parts.append(*k);
+            parts.append(
+                RxFormat::spec(d.strengthMg, d.unit.value_or(QString())).value_or(QStringLiteral("没填规格")));
+            items.append(TxDrugList::Item{d.id, d.name, parts.join(QStringLiteral(" · ")),
+                                          QStringLiteral("用过 ") + QString::number(d.useCount) + QStringLiteral(" 次")});
+        }
+        m_list->setSelected(m_selected);
+        m_list->setItems(std::move(items));
+        m_listStale = false;
+    } else {
+        m_list->setSelected(m_selected);
     }
-    ch->addStretch(1);
-    v->addWidget(chips);
-    const QList<TreatmentDrug> passing = shown();
-    if (passing.isEmpty()) {
-        QLabel *empty = txLab(QStringLiteral("这一类还没有 · 点右上「+ 添加」"), AT::textDim, 12);
-        empty->setObjectName(QStringLiteral("tx-drug-empty"));
-        v->addWidget(empty);
-    }
-    for (const TreatmentDrug &d : passing) {
-        auto *content = new QWidget;
-        auto *h = row(content);
-        auto *texts = new QVBoxLayout;
-        texts->addWidget(txOneLine(d.name, AT::text, 13, 600));
-        QStringList parts{categoryLabel(d.category)};
-        if (const auto k = kindLabel(d.kind))
-            parts.append(*k);
-        parts.append(RxFormat::spec(d.strengthMg, d.unit.value_or(QString())).value_or(QStringLiteral("没填规格")));
-        texts->addWidget(txOneLine(parts.join(QStringLiteral(" · ")), AT::textDim, 11));
-        h->addLayout(texts, 1);
-        h->addWidget(txLab(QStringLiteral("用过 ") + QString::number(d.useCount) + QStringLiteral(" 次"), AT::textDim, 11));
-        QWidget *tile = txTile(content, m_selected == d.id, [self, id = d.id] {
-            if (self)
-                self->pick(id);
-        });
-        tile->setObjectName(QStringLiteral("tx-drug-") + QString::number(d.id));
-        v->addWidget(tile);
-    }
-    v->addStretch(1);
-    scroll->setWidget(col);
-    return scroll;
 }
 
 QWidget *TxDrugsPage::editable(const QString &field, const QString &text, const QString &hint)
@@ -695,4 +745,9 @@ QWidget *TxDrugsPage::detail(const TreatmentDrug &d)
     }
     v->addStretch(1);
     return pane;
+}
+
+TxDrugList *TxDrugsPage::drugList() const
+{
+    return m_list;
 }

@@ -15,6 +15,7 @@
 #include <qcoro/qcorotask.h>
 
 class QLineEdit;
+class TxDrugList;
 
 // The text of one dose step: "1/4 片", "0.1 ml", "1" without a unit.
 QString txStepText(const std::optional<QString> &unit, double step);
@@ -48,11 +49,14 @@ public:
     // What the sheet's submit does with its values.
     static QCoro::Task<> submitDrug(QPointer<TxDrugsPage> page, QJsonObject values);
     void redraw();
+    // The painted drug list (null until the library is loaded).
+    TxDrugList *drugList() const;
 
 private:
     std::optional<TreatmentDrug> current() const;
     void fetchUsage();
     QWidget *listColumn();
+    void refreshList();
     QWidget *detail(const TreatmentDrug &d);
     QWidget *editable(const QString &field, const QString &text, const QString &hint);
     QWidget *saveRow();
@@ -69,4 +73,12 @@ private:
     std::optional<QString> m_unit;
     std::optional<double> m_step;
     bool m_saving = false;
+    // The list column lives across redraws: a pick only moves the list's mark, a load
+    // or a category change gives it its drugs again.
+    QPointer<QWidget> m_column;
+    QPointer<TxDrugList> m_list;
+    QPointer<QWidget> m_chips;
+    QPointer<QWidget> m_empty;
+    QPointer<QWidget> m_detail;
+    bool m_listStale = true;
 };

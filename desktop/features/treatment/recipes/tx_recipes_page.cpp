@@ -6,6 +6,7 @@
 #include "desktop/features/treatment/recipes/tx_recipe_photo.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/base/retire.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/theme/at.h"
@@ -54,6 +55,36 @@ protected:
 };
 
 // A rule of one pixel across the table, between two drug rows.
+// The button that opens a line's rule menu: a hairline outline that darkens under the
+// pointer, painted here (a style sheet per line made every redraw of the table slow).
+class RuleButton : public QToolButton {
+public:
+    RuleButton()
+    {
+        setFont(kit::uiFont(12));
+        setAttribute(Qt::WA_Hover);
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics fm(font());
+        return QSize(fm.horizontalAdvance(text()) + 18, fm.height() + 8);
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(underMouse() ? AT::textDim : AT::hairline, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        p.setPen(AT::text);
+        p.setFont(font());
+        p.drawText(rect().adjusted(8, 0, -8, 0), Qt::AlignCenter, text());
+    }
+};
+
 QWidget *hairline()
 {
     auto *line = new QWidget;
@@ -257,6 +288,8 @@ void TxRecipesPage::redraw()
     m_trials.clear();
     m_trialWarns.clear();
     m_bandMarks.clear();
+    m_table = nullptr;
+    m_lines.clear();
     txClearContent(this);
     auto *l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
@@ -342,7 +375,42 @@ QWidget *TxRecipesPage::listColumn()
 QLineEdit *TxRecipesPage::field(QString *text, const QString &hint, const QString &key, bool mono, bool number,
                                 int width, bool marksChanged)
 {
-    auto *e = new TxLineField(*text, key != u"tx-recipe-name");
+    return boundField([text] { return text; }, hint, key, mono, number, width, marksChanged);
+}
+
+QLineEdit *TxRecipesPage::lineField(int line, QString TxRecipeLine::*member, const QString &hint, const QString &key,
+                                    bool mono, bool number, int width)
+{
+    // Found by index when typed into: lines added after this one may move the form's rows in memory.
+    QPointer<TxRecipesPage> self(this);
+    return boundField(
+        [self, line, member]() -> QString * {
+            if (!self || line >= self->m_form.rows.size())
+                return nullptr;
+            return &(self->m_form.rows[line].*member);
+        },
+        hint, key, mono, number, width, true);
+}
+
+QLineEdit *TxRecipesPage::bandField(int line, int band, bool maximum, const QString &hint, const QString &key,
+                                    bool mono, bool number, int width)
+{
+    QPointer<TxRecipesPage> self(this);
+    return boundField(
+        [self, line, band, maximum]() -> QString * {
+            if (!self || line >= self->m_form.rows.size() || band >= self->m_form.rows[line].bands.size())
+                return nullptr;
+            auto &b = self->m_form.rows[line].bands[band];
+            return maximum ? &b.first : &b.second;
+        },
+        hint, key, mono, number, width, true);
+}
+
+QLineEdit *TxRecipesPage::boundField(std::function<QString *()> text, const QString &hint, const QString &key,
+                                     bool mono, bool number, int width, bool marksChanged)
+{
+    const QString *initial = text();
+    auto *e = new TxLineField(initial ? *initial : QString(), key != u"tx-recipe-name");
     e->setPlaceholderText(hint);
     if (!key.isEmpty())
         e->setObjectName(key);
@@ -360,7 +428,8 @@ QLineEdit *TxRecipesPage::field(QString *text, const QString &hint, const QStrin
     connect(e, &QLineEdit::textEdited, this, [self, text, marksChanged](const QString &t) {
         if (!self)
             return;
-        *text = t;
+        if (QString *target = text())
+            *target = t;
         if (marksChanged)
             self->edited();
         else
@@ -436,9 +505,7 @@ QWidget *TxRecipesPage::editor()
     QWidget *add = txBtn(QStringLiteral("+ 加一款药"), TxBtnKind::ghost, [self] {
         if (!self)
             return;
-        self->m_form.rows.append(TxRecipeLine::blank());
-        self->m_form.changed = true;
-        self->redraw();
+        self->addLine();
     });
     add->setObjectName(QStringLiteral("tx-recipe-add-line"));
     v->addWidget(add, 0, Qt::AlignLeft);
@@ -494,6 +561,23 @@ QWidget *TxRecipesPage::editor()
     return pane;
 }
 
+namespace {
+
+// The eight cells of a table line: fixed widths and shares of the rest.
+void tableCells(QWidget *rowHost, const QList<QWidget *> &c)
+{
+    auto *h = row(rowHost, 14);
+    const int fixedWidths[8] = {0, 92, 112, 0, 56, 70, 0, 56};
+    const int shares[8] = {11, 0, 0, 13, 0, 0, 12, 0};
+    for (int i = 0; i < 8; ++i) {
+        if (fixedWidths[i] > 0)
+            c[i]->setFixedWidth(fixedWidths[i]);
+        h->addWidget(c[i], shares[i]);
+    }
+}
+
+} // namespace
+
 QWidget *TxRecipesPage::table()
 {
     auto *host = new QWidget;
@@ -502,117 +586,21 @@ QWidget *TxRecipesPage::table()
     auto *v = new QVBoxLayout(host);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(6);
-    QPointer<TxRecipesPage> self(this);
-    auto cells = [](QWidget *rowHost, const QList<QWidget *> &c) {
-        auto *h = row(rowHost, 14);
-        const int fixedWidths[8] = {0, 92, 112, 0, 56, 70, 0, 56};
-        const int shares[8] = {11, 0, 0, 13, 0, 0, 12, 0};
-        for (int i = 0; i < 8; ++i) {
-            if (fixedWidths[i] > 0)
-                c[i]->setFixedWidth(fixedWidths[i]);
-            h->addWidget(c[i], shares[i]);
-        }
-    };
     auto *headRow = new QWidget;
     m_trialHead = txLab(QString(), AT::textDim, 11);
-    cells(headRow, {txLab(QStringLiteral("药"), AT::textDim, 11), txLab(QStringLiteral("规格"), AT::textDim, 11),
-                    txLab(QStringLiteral("算法"), AT::textDim, 11), txLab(QStringLiteral("量"), AT::textDim, 11),
-                    txLab(QStringLiteral("每天"), AT::textDim, 11), txLab(QStringLiteral("用法"), AT::textDim, 11),
-                    m_trialHead,
-                    txLab(m_form.draftMode ? QStringLiteral("核对") : QString(), AT::textDim, 11)});
+    tableCells(headRow, {txLab(QStringLiteral("药"), AT::textDim, 11), txLab(QStringLiteral("规格"), AT::textDim, 11),
+                         txLab(QStringLiteral("算法"), AT::textDim, 11), txLab(QStringLiteral("量"), AT::textDim, 11),
+                         txLab(QStringLiteral("每天"), AT::textDim, 11), txLab(QStringLiteral("用法"), AT::textDim, 11),
+                         m_trialHead,
+                         txLab(m_form.draftMode ? QStringLiteral("核对") : QString(), AT::textDim, 11)});
     v->addWidget(headRow);
+    m_trials.clear();
+    m_trialWarns.clear();
+    m_lines.clear();
     for (int i = 0; i < m_form.rows.size(); ++i) {
-        TxRecipeLine &line = m_form.rows[i];
-        const QString n = QString::number(i);
-        auto *r = new QWidget;
-        r->setObjectName(QStringLiteral("tx-rx-row-") + n);
-        const std::optional<QString> spec = line.specText();
-        QLabel *specLabel = spec ? txMono(*spec, 11.5) : txLab(QStringLiteral("没填"), AT::textFaint);
-
-        auto *rule = new QToolButton;
-        rule->setObjectName(QStringLiteral("tx-rx-rule-") + n);
-        rule->setText(ruleLabel(line.rule) + QStringLiteral(" ▾"));
-        rule->setToolTip(QStringLiteral("算法"));
-        rule->setPopupMode(QToolButton::InstantPopup);
-        rule->setAutoRaise(true);
-        rule->setCursor(Qt::PointingHandCursor);
-        rule->setStyleSheet(QStringLiteral("QToolButton { color: %1; background: transparent; border: 1px solid %2;"
-                                           " border-radius: 6px; padding: 3px 8px; }"
-                                           " QToolButton:hover { border-color: %3; }"
-                                           " QToolButton::menu-indicator { image: none; width: 0; }")
-                                .arg(AT::text.name(QColor::HexArgb), AT::hairline.name(QColor::HexArgb),
-                                     AT::textDim.name(QColor::HexArgb)));
-        auto *menu = new QMenu(rule);
-        for (QStringView key : {RxRule::perKg, RxRule::bands, RxRule::fixed}) {
-            const QString k = key.toString();
-            menu->addAction(ruleLabel(k), this, [self, i, k] {
-                if (!self || i >= self->m_form.rows.size())
-                    return;
-                TxRecipeLine &l = self->m_form.rows[i];
-                l.rule = k;
-                if (k == RxRule::bands && l.bands.isEmpty())
-                    l.bands.append({QString(), QString()});
-                self->m_form.changed = true;
-                self->redraw();
-            });
-        }
-        rule->setMenu(menu);
-
-        auto *trialCell = new QWidget;
-        auto *tv = new QVBoxLayout(trialCell);
-        tv->setContentsMargins(0, 0, 0, 0);
-        QLabel *dose = txMono(QString(), 11.5);
-        dose->setObjectName(QStringLiteral("tx-try-") + n);
-        QLabel *warn = txLab(QString(), AT::rose, 10.5);
-        warn->setObjectName(QStringLiteral("tx-try-warn-") + n);
-        warn->setWordWrap(true);
-        tv->addWidget(dose);
-        tv->addWidget(warn);
-        m_trials.append(dose);
-        m_trialWarns.append(warn);
-
-        auto *actions = new QWidget;
-        auto *ah = row(actions, 4);
-        ah->addStretch(1);
-        if (line.needsConfirm) {
-            QWidget *check = txCheck(line.confirmed,
-                                     [self, i](bool on) {
-                                         if (!self || i >= self->m_form.rows.size())
-                                             return;
-                                         self->m_form.rows[i].confirmed = on;
-                                         self->redraw();
-                                     },
-                                     text::trim(line.name) + QStringLiteral(" 核对过了"));
-            check->setObjectName(QStringLiteral("tx-rx-confirm-") + n);
-            check->setToolTip(kit::plainToolTip(QStringLiteral("核对过了,这一行对")));
-            ah->addWidget(check);
-        }
-        InteractiveSettings remove;
-        remove.onTap = [self, i] {
-            if (!self || i >= self->m_form.rows.size())
-                return;
-            self->m_form.rows.removeAt(i);
-            self->m_form.changed = true;
-            self->redraw();
-        };
-        remove.hoverFill = true;
-        remove.focusable = true;
-        remove.radius = 4;
-        QLabel *cross = txLab(QStringLiteral("×"), AT::textDim, 14);
-        cross->setAlignment(Qt::AlignCenter);
-        auto *del = new Interactive(cross, remove);
-        del->setFixedSize(22, 22);
-        del->setObjectName(QStringLiteral("tx-rx-delete-") + n);
-        del->setAccessibleName(QStringLiteral("删掉这一款"));
-        ah->addWidget(del);
-
-        if (i > 0)
-            v->addWidget(hairline());
-        cells(r, {field(&line.name, QStringLiteral("药名"), QStringLiteral("tx-rx-name-") + n), specLabel, rule,
-                  amount(i), txLab(QString::number(m_form.timesPerDay) + QStringLiteral(" 次")),
-                  field(&line.use, line.usageNote.value_or(QStringLiteral("—")), QStringLiteral("tx-rx-use-") + n),
-                  trialCell, actions});
-        v->addWidget(r);
+        QWidget *line = tableLine(i);
+        m_lines.append(line);
+        v->addWidget(line);
     }
     auto *scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
@@ -620,7 +608,157 @@ QWidget *TxRecipesPage::table()
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(host);
     scroll->setMinimumHeight(host->sizeHint().height() + 16);
+    m_table = scroll;
     return scroll;
+}
+
+QWidget *TxRecipesPage::tableLine(int i)
+{
+    QPointer<TxRecipesPage> self(this);
+    TxRecipeLine &line = m_form.rows[i];
+    const QString n = QString::number(i);
+    auto *holder = new QWidget;
+    auto *hv = new QVBoxLayout(holder);
+    hv->setContentsMargins(0, 0, 0, 0);
+    hv->setSpacing(6);
+    if (i > 0)
+        hv->addWidget(hairline());
+    auto *r = new QWidget;
+    r->setObjectName(QStringLiteral("tx-rx-row-") + n);
+    const std::optional<QString> spec = line.specText();
+    QLabel *specLabel = spec ? txMono(*spec, 11.5) : txLab(QStringLiteral("没填"), AT::textFaint);
+
+    auto *rule = new RuleButton;
+    rule->setObjectName(QStringLiteral("tx-rx-rule-") + n);
+    rule->setText(ruleLabel(line.rule) + QStringLiteral(" ▾"));
+    rule->setToolTip(QStringLiteral("算法"));
+    rule->setPopupMode(QToolButton::InstantPopup);
+    rule->setCursor(Qt::PointingHandCursor);
+    auto *menu = new QMenu(rule);
+    for (QStringView key : {RxRule::perKg, RxRule::bands, RxRule::fixed}) {
+        const QString k = key.toString();
+        menu->addAction(ruleLabel(k), this, [self, i, k] {
+            if (!self || i >= self->m_form.rows.size())
+                return;
+            TxRecipeLine &l = self->m_form.rows[i];
+            l.rule = k;
+            if (k == RxRule::bands && l.bands.isEmpty())
+                l.bands.append({QString(), QString()});
+            self->m_form.changed = true;
+            self->redrawLine(i);
+        });
+    }
+    rule->setMenu(menu);
+
+    auto *trialCell = new QWidget;
+    auto *tv = new QVBoxLayout(trialCell);
+    tv->setContentsMargins(0, 0, 0, 0);
+    QLabel *dose = txMono(QString(), 11.5);
+    dose->setObjectName(QStringLiteral("tx-try-") + n);
+    QLabel *warn = txLab(QString(), AT::rose, 10.5);
+    warn->setObjectName(QStringLiteral("tx-try-warn-") + n);
+    warn->setWordWrap(true);
+    tv->addWidget(dose);
+    tv->addWidget(warn);
+    if (i < m_trials.size()) {
+        m_trials[i] = dose;
+        m_trialWarns[i] = warn;
+    } else {
+        m_trials.append(dose);
+        m_trialWarns.append(warn);
+    }
+
+    auto *actions = new QWidget;
+    auto *ah = row(actions, 4);
+    ah->addStretch(1);
+    if (line.needsConfirm) {
+        QWidget *check = txCheck(line.confirmed,
+                                 [self, i](bool on) {
+                                     if (!self || i >= self->m_form.rows.size())
+                                         return;
+                                     self->m_form.rows[i].confirmed = on;
+                                     self->redrawLine(i);
+                                 },
+                                 text::trim(line.name) + QStringLiteral(" 核对过了"));
+        check->setObjectName(QStringLiteral("tx-rx-confirm-") + n);
+        check->setToolTip(kit::plainToolTip(QStringLiteral("核对过了,这一行对")));
+        ah->addWidget(check);
+    }
+    InteractiveSettings remove;
+    remove.onTap = [self, i] {
+        if (!self || i >= self->m_form.rows.size())
+            return;
+        self->m_form.rows.removeAt(i);
+        self->m_form.changed = true;
+        self->redraw();
+    };
+    remove.hoverFill = true;
+    remove.focusable = true;
+    remove.radius = 4;
+    QLabel *cross = txLab(QStringLiteral("×"), AT::textDim, 14);
+    cross->setAlignment(Qt::AlignCenter);
+    auto *del = new Interactive(cross, remove);
+    del->setFixedSize(22, 22);
+    del->setObjectName(QStringLiteral("tx-rx-delete-") + n);
+    del->setAccessibleName(QStringLiteral("删掉这一款"));
+    ah->addWidget(del);
+
+    tableCells(r, {lineField(i, &TxRecipeLine::name, QStringLiteral("药名"), QStringLiteral("tx-rx-name-") + n), specLabel,
+                   rule, amount(i), txLab(QString::number(m_form.timesPerDay) + QStringLiteral(" 次")),
+                   lineField(i, &TxRecipeLine::use, line.usageNote.value_or(QStringLiteral("—")),
+                             QStringLiteral("tx-rx-use-") + n),
+                   trialCell, actions});
+    hv->addWidget(r);
+    return holder;
+}
+
+void TxRecipesPage::redrawLine(int i)
+{
+    // A change inside one line draws that line again; the rest of the pane stays.
+    if (!m_table || i < 0 || i >= m_lines.size() || i >= m_form.rows.size() || !m_lines.at(i)) {
+        redraw();
+        return;
+    }
+    auto *host = static_cast<QScrollArea *>(m_table.data())->widget();
+    auto *v = static_cast<QVBoxLayout *>(host->layout());
+    QWidget *old = m_lines.at(i);
+    const int at = v->indexOf(old);
+    m_bandMarks.erase(std::remove_if(m_bandMarks.begin(), m_bandMarks.end(),
+                                     [i](const BandMarks &m) { return m.line == i; }),
+                      m_bandMarks.end());
+    QWidget *line = tableLine(i);
+    v->removeWidget(old);
+    kit::retire(old);
+    v->insertWidget(at, line);
+    line->show();
+    m_lines[i] = line;
+    fitTable();
+    live();
+}
+
+void TxRecipesPage::addLine()
+{
+    m_form.rows.append(TxRecipeLine::blank());
+    m_form.changed = true;
+    if (!m_table || m_lines.size() != m_form.rows.size() - 1) {
+        redraw();
+        return;
+    }
+    auto *host = static_cast<QScrollArea *>(m_table.data())->widget();
+    QWidget *line = tableLine(int(m_form.rows.size()) - 1);
+    host->layout()->addWidget(line);
+    line->show();
+    m_lines.append(line);
+    fitTable();
+    live();
+}
+
+void TxRecipesPage::fitTable()
+{
+    auto *scroll = static_cast<QScrollArea *>(m_table.data());
+    QWidget *host = scroll->widget();
+    host->layout()->activate();
+    scroll->setMinimumHeight(host->sizeHint().height() + 16);
 }
 
 QWidget *TxRecipesPage::amount(int index)
@@ -632,7 +770,7 @@ QWidget *TxRecipesPage::amount(int index)
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(4);
     if (line.rule == RxRule::fixed) {
-        v->addWidget(field(&line.fixed, QStringLiteral("每侧 2 滴"), QStringLiteral("tx-rx-fixed-") + n));
+        v->addWidget(lineField(index, &TxRecipeLine::fixed, QStringLiteral("每侧 2 滴"), QStringLiteral("tx-rx-fixed-") + n));
         return box;
     }
     if (line.rule == RxRule::bands) {
@@ -646,10 +784,10 @@ QWidget *TxRecipesPage::amount(int index)
             kg->setObjectName(QStringLiteral("tx-rx-band-kg-%1-%2").arg(index).arg(b));
             m_bandMarks.append({index, b, atMost, kg});
             h->addWidget(atMost);
-            h->addWidget(field(&line.bands[b].first, QStringLiteral("兜底"),
+            h->addWidget(bandField(index, b, true, QStringLiteral("兜底"),
                                QStringLiteral("tx-rx-band-max-%1-%2").arg(index).arg(b), true, true, 38));
             h->addWidget(kg);
-            h->addWidget(field(&line.bands[b].second, QStringLiteral("1/2 片"), QString()), 1);
+            h->addWidget(bandField(index, b, false, QStringLiteral("1/2 片"), QString()), 1);
             v->addWidget(bandRow);
         }
         QPointer<TxRecipesPage> self(this);
@@ -658,13 +796,14 @@ QWidget *TxRecipesPage::amount(int index)
                 return;
             self->m_form.rows[index].bands.append({QString(), QString()});
             self->m_form.changed = true;
-            self->redraw();
+            self->redrawLine(index);
         }, QString(), 24), 0, Qt::AlignLeft);
         return box;
     }
     auto *perKg = new QWidget;
     auto *h = row(perKg, 4);
-    h->addWidget(field(&line.mgPerKg, QStringLiteral("10"), QStringLiteral("tx-rx-mgkg-") + n, true, true, 48));
+    h->addWidget(lineField(index, &TxRecipeLine::mgPerKg, QStringLiteral("10"), QStringLiteral("tx-rx-mgkg-") + n, true,
+                           true, 48));
     h->addWidget(txLab(QStringLiteral(" mg/kg")));
     h->addStretch(1);
     v->addWidget(perKg);

@@ -10,6 +10,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <qcoro/qcorotask.h>
 
@@ -62,6 +63,12 @@ private:
     QWidget *listColumn();
     QWidget *editor();
     QWidget *table();
+    QWidget *tableLine(int index);
+    // One line drawn again in place (its rule, bands or check changed).
+    void redrawLine(int index);
+    // A blank line added under the others, which stay as they are.
+    void addLine();
+    void fitTable();
     QWidget *amount(int index);
     QWidget *photoZone();
     void zoneLook();
@@ -69,6 +76,12 @@ private:
     void setDropHover(bool on);
     QLineEdit *field(QString *text, const QString &hint, const QString &key, bool mono = false, bool number = false,
                      int width = 0, bool marksChanged = true);
+    QLineEdit *lineField(int line, QString TxRecipeLine::*member, const QString &hint, const QString &key,
+                         bool mono = false, bool number = false, int width = 0);
+    QLineEdit *bandField(int line, int band, bool maximum, const QString &hint, const QString &key, bool mono = false,
+                         bool number = false, int width = 0);
+    QLineEdit *boundField(std::function<QString *()> text, const QString &hint, const QString &key, bool mono,
+                          bool number, int width, bool marksChanged);
 
     QPointer<TxDesk> m_desk;
     TxRecipeForm m_form;
@@ -88,6 +101,9 @@ private:
     };
     QList<BandMarks> m_bandMarks;
     QPointer<QWidget> m_editorHost;
+    // The table's scroll wrapper and one widget per line, in the form's order.
+    QPointer<QWidget> m_table;
+    QList<QPointer<QWidget>> m_lines;
     QWidget *m_zone = nullptr;
     bool m_reading = false;
     bool m_dropHover = false;

@@ -1,0 +1,66 @@
+#pragma once
+// Sound and video, in a module of its own that the program loads the first time
+// something plays: until then no library of Qt Multimedia (nor the sound server's
+// and the codecs' that it pulls in) is mapped, which kept a dozen libraries off
+// the start. The program reaches the module only through the abstract classes
+// below; the module links Qt alone and tells the program what happens only
+// through the hooks it is handed.
+//
+// Where the module is looked for, first to last: the file named by
+// MEWSTEAD_MEDIA_MODULE, the module beside the executable, the module of the
+// build that made the program.
+
+#include <QImage>
+#include <QString>
+#include <QUrl>
+#include <QtPlugin>
+
+#include <functional>
+#include <memory>
+
+// What a player tells its owner. Every hook may be empty; all are called on the
+// thread the player was made on.
+struct MediaPlayerHooks {
+    // The position, the length or playing/paused changed.
+    std::function<void()> changed;
+    // The media can be played (true) or cannot be read at all (false).
+    std::function<void(bool ready)> loaded;
+    std::function<void(const QString &error)> failed;
+    // Each new picture of a video.
+    std::function<void(const QImage &frame)> frame;
+};
+
+class MediaModulePlayer {
+public:
+    virtual ~MediaModulePlayer() = default;
+    virtual void setSource(const QUrl &url) = 0;
+    virtual void play() = 0;
+    virtual void pause() = 0;
+    virtual void stop() = 0;
+    virtual void setPosition(qint64 ms) = 0;
+    virtual qint64 position() const = 0;
+    virtual qint64 duration() const = 0; // 0 while unknown
+    virtual bool isPlaying() const = 0;
+};
+
+class MediaEngineModule {
+public:
+    virtual ~MediaEngineModule() = default;
+    // A player with a sound output; with `video`, its pictures go to `hooks.frame`.
+    virtual std::unique_ptr<MediaModulePlayer> createPlayer(bool video, MediaPlayerHooks hooks) = 0;
+};
+
+#define MEWSTEAD_MEDIA_ENGINE_IID "org.mewstead.MediaEngineModule/1"
+Q_DECLARE_INTERFACE(MediaEngineModule, MEWSTEAD_MEDIA_ENGINE_IID)
+
+namespace mediaengine {
+
+// The module, loaded on the first call; nullptr when it cannot be loaded (the
+// next call tries again), with the reason in `loadError()`.
+MediaEngineModule *module();
+// True once the module has been loaded; never loads it.
+bool loaded();
+QString loadError();
+QString modulePath();
+
+} // namespace mediaengine

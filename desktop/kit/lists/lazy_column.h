@@ -1,0 +1,73 @@
+#pragma once
+// A column of widgets built only when they come near the screen: for long lists of
+// rich cards (each a tree of widgets with their own controls) that a painted
+// delegate cannot stand in for. Each entry is a builder and an estimated height;
+// the column takes the height of all of them, builds the entries that the nearest
+// scroll area shows (and, one turn later, half a screen around), and measures each
+// once built. Without a
+// scroll area above it, everything is built at once (nothing would scroll it into
+// view). An entry can be built again on its own (`rebuild`), so a change to one
+// card leaves the others alone.
+//
+//   auto *column = new LazyColumn(10);
+//   for (const Item &i : items)
+//       column->append([i] { return cardOf(i); }, 140);
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QAbstractScrollArea;
+
+class LazyColumn : public QWidget {
+    Q_OBJECT
+public:
+    using Builder = std::function<QWidget *()>;
+
+    explicit LazyColumn(int spacing = 0, QWidget *parent = nullptr);
+
+    void append(Builder build, int estimatedHeight);
+    int count() const { return int(m_entries.size()); }
+    // The entry's widget, or null while it is not built.
+    QWidget *built(int index) const;
+    int builtCount() const;
+    // Replaces the entry's widget by a new one now if it is built (else it is built
+    // when it comes into view).
+    void rebuild(int index);
+    // Where an entry sits in the column (estimated while it is not built).
+    QRect entryRect(int index) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    bool event(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+
+private:
+    struct Entry {
+        Builder build;
+        int height = 0; // measured once built, else the estimate
+        bool measured = false;
+        QPointer<QWidget> widget;
+    };
+
+    int measure(QWidget *w, int width) const;
+    void follow();
+    // Builds what is in view, measures, and places every built entry.
+    void settle();
+    int totalHeight() const;
+
+    int m_spacing;
+    QList<Entry> m_entries;
+    QPointer<QAbstractScrollArea> m_area;
+    bool m_settling = false;
+    bool m_withMargin = false;
+    bool m_marginQueued = false;
+    int m_measuredWidth = -1;
+};
