@@ -19,6 +19,7 @@
 #include "desktop/features/cats/cats_area.h"
 #include "desktop/features/treatment/treatment_area.h"
 #include "desktop/platform/keychain_secret_store.h"
+#include "desktop/platform/qt_translations.h"
 #include "desktop/shell/exit_guard.h"
 #include "desktop/shell/root_view.h"
 #include "desktop/features/retouch/retouch_area.h"
@@ -159,6 +160,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral(MEWSTEAD_VERSION));
     // Only the exit guard ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's own dialogs speak the program's language.
+    installQtTranslations();
 
     g_previousHandler = qInstallMessageHandler(toolkitMessage);
     async::setUncaughtHandler([](std::exception_ptr e) { recordUncaught(e); });
