@@ -7,7 +7,7 @@
 //
 //   build/bench/bench_breeding [rounds]
 
-#include "desktop/app/breeding_hooks.h"
+#include "desktop/app/hooks/breeding_hooks.h"
 #include "desktop/features/breeding/plane_form_dialog.h"
 #include "desktop/features/breeding/pregnancy_view.h"
 #include "tests/desktop/app/backend_fixture.h"

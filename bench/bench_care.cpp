@@ -8,7 +8,7 @@
 //
 //   build/bench/bench_care [frames]
 
-#include "desktop/app/goods_catalog.h"
+#include "desktop/app/care/goods_catalog.h"
 #include "desktop/features/care/goods_picker.h"
 #include "desktop/features/care/weight_chart.h"
 #include "desktop/kit/overlay/form_fields.h"

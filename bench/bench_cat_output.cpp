@@ -8,8 +8,8 @@
 //
 //   xvfb-run -a build/bench/bench_cat_output
 
-#include "desktop/app/backend.h"
-#include "desktop/features/cats/cat_output_section.h"
+#include "desktop/app/backend/backend.h"
+#include "desktop/features/cats/dossier/cat_output_section.h"
 #include "desktop/web/template_renderer.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/process_memory.h"

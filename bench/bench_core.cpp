@@ -3,8 +3,8 @@
 //
 //   build/bench/bench_core
 
-#include "desktop/app/backend.h"
-#include "desktop/app/prefs.h"
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/prefs/prefs.h"
 #include "shared/core/net/api_client.h"
 #include "shared/core/net/interceptors.h"
 #include "shared/core/storage/kv_box.h"

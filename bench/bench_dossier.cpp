@@ -16,9 +16,9 @@
 //
 //   build/bench/bench_dossier
 
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "desktop/app/workbench/workbench_controller.h"
-#include "desktop/features/cats/cat_detail_panel.h"
+#include "desktop/features/cats/dossier/cat_detail_panel.h"
 #include "desktop/features/cats/cat_list_view.h"
 #include "desktop/features/cats/pedigree_view.h"
 #include "desktop/kit/lists/master_detail.h"

@@ -8,8 +8,8 @@
 //
 //   build/bench/bench_media_export [files per task, default 300]
 
-#include "desktop/app/media_export_center.h"
-#include "shared/data/services/media_export_api_service.h"
+#include "desktop/app/media/media_export_center.h"
+#include "shared/data/services/media_wall/media_export_api_service.h"
 #include "shared/domain/media_wall/export_task.h"
 #include "shared/domain/media_wall/media_export_plan.h"
 #include "shared/domain/media_wall/wall_layout.h"

@@ -8,8 +8,8 @@
 //   build/bench/bench_recipes [rounds]
 
 #include "desktop/features/treatment/tx_desk.h"
-#include "desktop/features/treatment/tx_drugs_page.h"
-#include "desktop/features/treatment/tx_recipes_page.h"
+#include "desktop/features/treatment/recipes/tx_drugs_page.h"
+#include "desktop/features/treatment/recipes/tx_recipes_page.h"
 #include "tests/desktop/app/backend_fixture.h"
 
 #include <QApplication>

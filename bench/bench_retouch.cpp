@@ -7,7 +7,7 @@
 //
 //   build/bench/bench_retouch
 
-#include "desktop/app/retouch.h"
+#include "desktop/app/retouch/retouch.h"
 #include "desktop/features/retouch/retouch_batch.h"
 #include "desktop/features/retouch/retouch_banners.h"
 #include "shared/core/async/async.h"

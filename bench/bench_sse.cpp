@@ -6,13 +6,13 @@
 //
 //   build/bench/bench_sse
 
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "shared/core/net/api_client.h"
 #include "shared/core/net/interceptors.h"
 #include "shared/core/net/sse_parser.h"
 #include "shared/core/storage/storage_paths.h"
 #include "shared/core/storage/storage_service.h"
-#include "shared/data/services/agent_api_service.h"
+#include "shared/data/services/assistant/agent_api_service.h"
 #include "tests/support/await.h"
 #include "tests/support/process_memory.h"
 #include "tests/support/loopback_server.h"

@@ -6,9 +6,9 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_treatment_desk
 
 #include "desktop/features/treatment/tx_desk.h"
-#include "desktop/features/treatment/tx_dose_grid.h"
-#include "desktop/features/treatment/tx_overview_page.h"
-#include "desktop/features/treatment/tx_room_page.h"
+#include "desktop/features/treatment/plans/tx_dose_grid.h"
+#include "desktop/features/treatment/overview/tx_overview_page.h"
+#include "desktop/features/treatment/room/tx_room_page.h"
 #include "tests/desktop/features/treatment/tx_shop.h"
 #include "tests/support/overlay_window.h"
 

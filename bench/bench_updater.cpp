@@ -8,7 +8,7 @@
 //
 //   build/bench/bench_updater [megabytes]
 
-#include "desktop/app/updater.h"
+#include "desktop/app/system/updater.h"
 #include "shared/core/crypto/sha256.h"
 #include "shared/core/services/analytics.h"
 #include "tests/support/await.h"

@@ -8,8 +8,8 @@
 //
 //   build/bench/bench_upload
 
-#include "shared/data/services/file_api_service.h"
-#include "shared/data/services/upload_resume_store.h"
+#include "shared/data/services/upload/file_api_service.h"
+#include "shared/data/services/upload/upload_resume_store.h"
 #include "tests/desktop/features/uploads/upload_fixture.h"
 #include "tests/support/process_memory.h"
 

@@ -1,14 +1,14 @@
 // The program's start, in a fixed order: error hooks, the core services, the
 // process-wide hooks, then the window with its exit guard and the root view.
 
-#include "desktop/app/backend.h"
-#include "desktop/app/growth_task_center.h"
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/growth/growth_task_center.h"
 #include "desktop/features/growth_video/present_growth_task_ended.h"
-#include "desktop/app/media_export_center.h"
-#include "desktop/app/updater.h"
-#include "desktop/app/upload_center.h"
+#include "desktop/app/media/media_export_center.h"
+#include "desktop/app/system/updater.h"
+#include "desktop/app/uploads/upload_center.h"
 #include "desktop/app/workbench/session_hooks.h"
-#include "desktop/app/breeding_hooks.h"
+#include "desktop/app/hooks/breeding_hooks.h"
 #include "desktop/features/breeding/breeding_area.h"
 #include "desktop/features/care/care_area.h"
 #include "desktop/features/home/home_area.h"

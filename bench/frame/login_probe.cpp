@@ -5,8 +5,8 @@
 // prints "workbench <resident KiB>" a second after the workbench has painted,
 // once its first view has had its answers. Then it ends.
 
-#include "desktop/app/backend.h"
-#include "desktop/app/updater.h"
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/system/updater.h"
 #include "desktop/app/workbench/session_hooks.h"
 #include "desktop/features/account/login_screen.h"
 #include "desktop/shell/root_view.h"

@@ -3,7 +3,7 @@
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/shell/peek_drawer.h"
-#include "desktop/app/prefs.h"
+#include "desktop/app/prefs/prefs.h"
 #include "desktop/shell/keep_alive_stage.h"
 #include "desktop/shell/rail_footer.h"
 #include "desktop/shell/stage_controls.h"

@@ -7,7 +7,7 @@
 // and closing the dialog does not stop it. Below the minimum build the offer
 // cannot be put off: no "稍后", no silencing, and the barrier does not close it.
 
-#include "desktop/app/updater.h"
+#include "desktop/app/system/updater.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "desktop/web/web_host.h"
 
-#include "desktop/app/web_engine.h"
+#include "desktop/app/system/web_engine.h"
 #include "shared/core/async/async.h"
 #include "shared/core/json/json_value.h"
 

@@ -4,7 +4,7 @@
 // relays the page's bridge messages to its `DesktopWebHost` and lets its owner
 // run scripts in the page, send it events and reload it.
 //
-// The browser itself is the engine module (desktop/app/web_engine.h), loaded
+// The browser itself is the engine module (desktop/app/system/web_engine.h), loaded
 // when the first page is made. When it cannot be loaded the view shows why and
 // reports it as a load error; nothing else changes.
 //

@@ -3,7 +3,7 @@
 // folder, or a temporary one), and the writes of the cat media lists (kept in
 // the shared state, which the cat detail of the cats area shows).
 
-#include "shared/data/services/file_api_service.h"
+#include "shared/data/services/upload/file_api_service.h"
 #include "tests/support/loopback_server.h"
 #include "tools/standin/standin_routes.h"
 

@@ -1,8 +1,8 @@
 #include "desktop/app/assistant/agent_chat.h"
 
-#include "desktop/app/backend.h"
-#include "desktop/app/prefs.h"
-#include "desktop/app/upload_center.h"
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/prefs/prefs.h"
+#include "desktop/app/uploads/upload_center.h"
 #include "desktop/app/workbench/view_intent.h"
 #include "desktop/app/workbench/view_phrases.h"
 #include "desktop/app/workbench/workbench_controller.h"
@@ -10,7 +10,7 @@
 #include "shared/core/net/http_types.h"
 #include "shared/core/services/analytics.h"
 #include "shared/core/text/text.h"
-#include "shared/data/services/agent_api_service.h"
+#include "shared/data/services/assistant/agent_api_service.h"
 #include "shared/domain/outputs/format_error.h"
 
 #include <QPointer>

@@ -8,7 +8,7 @@
 #include "shared/core/net/http_types.h"
 #include "shared/core/text/text.h"
 #include "shared/core/utils/integer_text.h"
-#include "shared/data/services/agent_api_service.h"
+#include "shared/data/services/assistant/agent_api_service.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The tool events of a turn, the user's decisions on tool calls, and what the
 // stage shows after a turn.
 
-#include "desktop/app/prefs.h"
+#include "desktop/app/prefs/prefs.h"
 #include "desktop/app/assistant/agent_chat.h"
 #include "desktop/app/assistant/tool_stage_registry.h"
 #include "desktop/app/workbench/workbench_controller.h"
@@ -9,7 +9,7 @@
 #include "shared/core/net/errors.h"
 #include "shared/core/services/analytics.h"
 #include "shared/core/time/clock.h"
-#include "shared/data/services/agent_api_service.h"
+#include "shared/data/services/assistant/agent_api_service.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #include "desktop/app/workbench/workbench_actions.h"
 
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 
 #include "desktop/app/workbench/workbench_controller.h"
 #include "shared/core/async/async.h"

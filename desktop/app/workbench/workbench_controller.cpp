@@ -1,7 +1,7 @@
 #include "desktop/app/workbench/workbench_controller.h"
 
-#include "desktop/app/backend.h"
-#include "desktop/app/prefs.h"
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/prefs/prefs.h"
 #include "desktop/app/assistant/agent_chat.h"
 #include "desktop/app/workbench/session_hooks.h"
 #include "shared/core/async/async.h"
@@ -10,7 +10,7 @@
 #include "shared/core/net/app_logger.h"
 #include "shared/core/services/analytics.h"
 #include "shared/core/storage/storage_service.h"
-#include "shared/data/services/api_tx_repo.h"
+#include "shared/data/services/treatment/api_tx_repo.h"
 
 #include <QPointer>
 #include <exception>

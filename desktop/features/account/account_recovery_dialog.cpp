@@ -3,7 +3,7 @@
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/overlay/toast.h"
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "desktop/features/account/login_kit.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"

@@ -2,7 +2,7 @@
 
 #include "desktop/features/account/net_diagnosis_dialog.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
-#include "desktop/app/failure_text.h"
+#include "desktop/app/backend/failure_text.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -11,7 +11,7 @@
 #include "desktop/kit/overlay/overlay_host.h"
 #include "desktop/kit/pieces/rolling_number.h"
 #include "desktop/kit/overlay/toast.h"
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"

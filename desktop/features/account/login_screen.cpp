@@ -2,7 +2,7 @@
 
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/overlay/toast.h"
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "desktop/features/account/account_recovery_dialog.h"
 #include "desktop/kit/base/brand_mark.h"
 #include "desktop/features/account/login_kit.h"

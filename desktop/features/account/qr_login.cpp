@@ -1,7 +1,7 @@
 #include "desktop/features/account/qr_login.h"
 
 #include "desktop/kit/base/interactive.h"
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "desktop/features/account/login_kit.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"

@@ -1,6 +1,6 @@
 #include "desktop/features/breeding/breeding_area.h"
 
-#include "desktop/app/dossier_hooks.h"
+#include "desktop/app/hooks/dossier_hooks.h"
 #include "desktop/app/workbench/view_registry.h"
 #include "desktop/features/breeding/estrus_view.h"
 #include "desktop/features/breeding/plan_detail.h"

@@ -1,6 +1,6 @@
 #include "desktop/features/breeding/estrus_view.h"
 
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "desktop/features/breeding/plan_requests.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"

@@ -1,7 +1,7 @@
 #include "desktop/features/breeding/plan_detail.h"
 
-#include "desktop/app/backend.h"
-#include "desktop/app/care_hooks.h"
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/hooks/care_hooks.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/breeding/pregnancy_view.h"
 #include "desktop/kit/base/flow_layout.h"

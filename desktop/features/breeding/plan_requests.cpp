@@ -1,6 +1,6 @@
 #include "desktop/features/breeding/plan_requests.h"
 
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "shared/core/net/path_segment.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/breeding/plan_dates.h"

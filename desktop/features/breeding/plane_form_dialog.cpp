@@ -1,6 +1,6 @@
 #include "desktop/features/breeding/plane_form_dialog.h"
 
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "desktop/features/breeding/plan_requests.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"

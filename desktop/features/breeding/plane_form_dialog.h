@@ -13,7 +13,7 @@
 // the latest analysis run, and a litter history only for the current mother.
 // It completes with true only when the plan was saved.
 
-#include "desktop/app/breeding_hooks.h"
+#include "desktop/app/hooks/breeding_hooks.h"
 #include "shared/domain/breeding/plan_draft.h"
 
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #include "desktop/features/breeding/wish_list_view.h"
 
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
 #include "desktop/kit/base/revalidate_scope.h"

@@ -1,7 +1,7 @@
 #include "desktop/features/care/care_area.h"
 
-#include "desktop/app/care_hooks.h"
-#include "desktop/app/dossier_hooks.h"
+#include "desktop/app/hooks/care_hooks.h"
+#include "desktop/app/hooks/dossier_hooks.h"
 #include "desktop/features/care/cat_goods_section.h"
 #include "desktop/features/care/protein_marks.h"
 #include "desktop/features/care/diet_views.h"

@@ -1,7 +1,7 @@
 #include "desktop/features/care/cat_goods_section.h"
 
-#include "desktop/app/backend.h"
-#include "desktop/app/care_records.h"
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/care/care_records.h"
 #include "desktop/features/care/goods_picker.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"

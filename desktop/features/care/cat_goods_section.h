@@ -5,7 +5,7 @@
 // offered for linking. Hidden while it loads and for good when the service
 // has no goods endpoint.
 
-#include "desktop/app/dossier_hooks.h"
+#include "desktop/app/hooks/dossier_hooks.h"
 #include "shared/domain/care/care_goods.h"
 
 #include <QWidget>

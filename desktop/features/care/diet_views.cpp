@@ -1,6 +1,6 @@
 #include "desktop/features/care/diet_views.h"
 
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -13,7 +13,7 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
-#include "shared/data/services/cat_diet_api_service.h"
+#include "shared/data/services/care/cat_diet_api_service.h"
 #include "shared/domain/care/care_record.h"
 #include "shared/domain/care/diet_marks.h"
 #include "shared/domain/food/protein_catalog.h"

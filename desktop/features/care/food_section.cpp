@@ -1,9 +1,9 @@
 #include "desktop/features/care/food_section.h"
 
-#include "desktop/app/backend.h"
-#include "desktop/app/care_records.h"
-#include "desktop/app/diet_memory.h"
-#include "desktop/app/goods_catalog.h"
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/care/care_records.h"
+#include "desktop/app/care/diet_memory.h"
+#include "desktop/app/care/goods_catalog.h"
 #include "desktop/features/care/goods_picker.h"
 #include "desktop/features/care/protein_marks.h"
 #include "desktop/features/uploads/image_upload.h"

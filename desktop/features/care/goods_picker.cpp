@@ -1,6 +1,6 @@
 #include "desktop/features/care/goods_picker.h"
 
-#include "desktop/app/goods_catalog.h"
+#include "desktop/app/care/goods_catalog.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"

@@ -1,6 +1,6 @@
 #include "desktop/features/care/protein_marks.h"
 
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "desktop/features/care/record_form_dialog.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"

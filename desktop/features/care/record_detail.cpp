@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "desktop/app/backend.h"
-#include "desktop/app/care_records.h"
-#include "desktop/app/media_hooks.h"
-#include "desktop/app/retouch.h"
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/care/care_records.h"
+#include "desktop/app/hooks/media_hooks.h"
+#include "desktop/app/retouch/retouch.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/care/protein_marks.h"
 #include "desktop/features/care/record_form_dialog.h"

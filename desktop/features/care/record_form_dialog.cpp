@@ -1,9 +1,9 @@
 #include "desktop/features/care/record_form_dialog.h"
 
-#include "desktop/app/backend.h"
-#include "desktop/app/care_hooks.h"
-#include "desktop/app/care_records.h"
-#include "desktop/app/diet_memory.h"
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/hooks/care_hooks.h"
+#include "desktop/app/care/care_records.h"
+#include "desktop/app/care/diet_memory.h"
 #include "desktop/features/care/food_section.h"
 #include "desktop/features/uploads/image_upload.h"
 #include "desktop/kit/base/flow_layout.h"

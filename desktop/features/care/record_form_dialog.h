@@ -10,7 +10,7 @@
 // form was closed meanwhile still stores the record, remembers the pets and
 // completes the to-do, but shows nothing.
 
-#include "desktop/app/recent_pets.h"
+#include "desktop/app/prefs/recent_pets.h"
 #include "shared/domain/care/care_record.h"
 
 #include <QJsonObject>

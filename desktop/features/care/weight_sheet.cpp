@@ -1,7 +1,7 @@
 #include "desktop/features/care/weight_sheet.h"
 
-#include "desktop/app/care_records.h"
-#include "desktop/app/weight_unit_pref.h"
+#include "desktop/app/care/care_records.h"
+#include "desktop/app/prefs/weight_unit_pref.h"
 #include "desktop/kit/overlay/form_sheet.h"
 #include "shared/core/net/errors.h"
 #include "shared/core/time/clock.h"

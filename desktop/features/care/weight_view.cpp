@@ -1,9 +1,9 @@
 #include "desktop/features/care/weight_view.h"
 
-#include "desktop/app/backend.h"
-#include "desktop/app/care_hooks.h"
-#include "desktop/app/care_records.h"
-#include "desktop/app/weight_unit_pref.h"
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/hooks/care_hooks.h"
+#include "desktop/app/care/care_records.h"
+#include "desktop/app/prefs/weight_unit_pref.h"
 #include "desktop/features/care/weight_chart.h"
 #include "desktop/features/care/weight_sheet.h"
 #include "desktop/kit/base/interactive.h"

@@ -7,7 +7,7 @@
 #include "desktop/kit/base/net_img.h"
 #include "desktop/kit/overlay/section_form.h"
 #include "desktop/kit/lists/skeletons.h"
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"

@@ -1,6 +1,6 @@
 #include "desktop/features/cats/cat_form_dialog.h"
 
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "desktop/features/cats/cat_picker.h"
 #include "desktop/features/cats/pet_intro_dialog.h"
 #include "desktop/features/cats/sale_confirm_sheet.h"

@@ -10,7 +10,7 @@
 // the category with the rest and leaves the record's sale entries to the
 // service. Work that completes after the form has closed changes nothing.
 
-#include "desktop/app/upload_center.h"
+#include "desktop/app/uploads/upload_center.h"
 #include "shared/domain/cat/cat_form_body.h"
 
 #include <QJsonObject>

@@ -7,7 +7,7 @@
 // The rows are painted from `catListRow`; the "待拍" tag comes from the
 // content-gap set, asked for once per program run and shared by every list.
 
-#include "desktop/app/upload_center.h"
+#include "desktop/app/uploads/upload_center.h"
 struct EntityRow;
 
 #include <QJsonObject>

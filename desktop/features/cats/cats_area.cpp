@@ -1,8 +1,8 @@
 #include "desktop/features/cats/cats_area.h"
 
-#include "desktop/app/care_hooks.h"
+#include "desktop/app/hooks/care_hooks.h"
 #include "desktop/app/workbench/view_registry.h"
-#include "desktop/features/cats/cat_detail_panel.h"
+#include "desktop/features/cats/dossier/cat_detail_panel.h"
 #include "desktop/features/cats/cat_form_dialog.h"
 #include "desktop/features/cats/cat_list_view.h"
 #include "desktop/features/cats/cat_picker.h"

@@ -1,6 +1,6 @@
 #include "desktop/features/cats/sale_confirm_sheet.h"
 
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/form_sheet.h"
 #include "desktop/kit/overlay/moments.h"

@@ -1,6 +1,6 @@
 #include "desktop/features/growth_video/present_growth_task_ended.h"
 
-#include "desktop/app/growth_task_center.h"
+#include "desktop/app/growth/growth_task_center.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/kit/overlay/toast.h"
 #include "shared/core/text/text.h"

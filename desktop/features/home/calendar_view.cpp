@@ -1,6 +1,6 @@
 #include "desktop/features/home/calendar_view.h"
 
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/home/home_cards.h"
 #include "desktop/kit/base/flow_layout.h"

@@ -1,6 +1,6 @@
 #include "desktop/features/home/home_cards.h"
 
-#include "desktop/app/finance_hooks.h"
+#include "desktop/app/hooks/finance_hooks.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/home/home_dashboard.h"
 #include "desktop/features/home/todo_complete.h"
@@ -18,9 +18,9 @@
 #include "desktop/theme/rilo.h"
 #include "shared/core/async/async.h"
 #include "shared/core/time/clock.h"
-#include "shared/data/services/overview_api_service.h"
+#include "shared/data/services/home/overview_api_service.h"
 
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

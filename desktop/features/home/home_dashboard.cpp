@@ -1,7 +1,7 @@
 #include "desktop/features/home/home_dashboard.h"
 
-#include "desktop/app/backend.h"
-#include "desktop/app/prefs.h"
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/prefs/prefs.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/home/home_cards.h"
@@ -13,8 +13,8 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/rilo.h"
 #include "shared/core/time/clock.h"
-#include "shared/data/services/cat_api_service.h"
-#include "shared/data/services/overview_api_service.h"
+#include "shared/data/services/cat/cat_api_service.h"
+#include "shared/data/services/home/overview_api_service.h"
 
 #include <QApplication>
 #include <QDrag>

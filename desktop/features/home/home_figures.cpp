@@ -1,7 +1,7 @@
 // The fixed figures of the home dashboard: the pregnancy card, the KPI band
 // and the hot-topics strip.
 
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/home/home_cards.h"
 #include "desktop/features/home/home_dashboard.h"
@@ -17,8 +17,8 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/time/clock.h"
-#include "shared/data/services/cat_api_service.h"
-#include "shared/data/services/overview_api_service.h"
+#include "shared/data/services/cat/cat_api_service.h"
+#include "shared/data/services/home/overview_api_service.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

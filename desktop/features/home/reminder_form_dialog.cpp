@@ -1,7 +1,7 @@
 #include "desktop/features/home/reminder_form_dialog.h"
 
-#include "desktop/app/backend.h"
-#include "desktop/app/care_hooks.h"
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/hooks/care_hooks.h"
 #include "desktop/features/home/home_cards.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"

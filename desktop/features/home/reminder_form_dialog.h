@@ -3,7 +3,7 @@
 // are holders rebuilt on each change; the two text fields keep their
 // controllers. A save answers true; every other way out answers false.
 
-#include "desktop/app/recent_pets.h"
+#include "desktop/app/prefs/recent_pets.h"
 #include "shared/domain/reminders/reminder_rules.h"
 
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #include "desktop/features/home/reminder_view.h"
 
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "desktop/features/home/home_cards.h"
 #include "desktop/features/home/reminder_form_dialog.h"
 #include "desktop/features/home/todo_complete.h"

@@ -1,7 +1,7 @@
 #include "desktop/features/home/todo_complete.h"
 
-#include "desktop/app/backend.h"
-#include "desktop/app/care_hooks.h"
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/hooks/care_hooks.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
@@ -15,9 +15,9 @@
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 #include "shared/core/net/errors.h"
-#include "shared/data/services/event_reminder_api_service.h"
-#include "shared/data/services/overview_api_service.h"
-#include "shared/data/services/todo_event_service.h"
+#include "shared/data/services/home/event_reminder_api_service.h"
+#include "shared/data/services/home/overview_api_service.h"
+#include "shared/data/services/home/todo_event_service.h"
 #include "shared/domain/cat/cat.h"
 
 #include <QHBoxLayout>

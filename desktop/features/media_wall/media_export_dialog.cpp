@@ -1,10 +1,10 @@
 #include "desktop/features/media_wall/media_export_dialog.h"
 
-#include "desktop/app/backend.h"
-#include "desktop/app/media_export_center.h"
-#include "desktop/app/media_export_location.h"
-#include "desktop/app/media_files.h"
-#include "desktop/app/prefs.h"
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/media/media_export_center.h"
+#include "desktop/app/media/media_export_location.h"
+#include "desktop/app/media/media_files.h"
+#include "desktop/app/prefs/prefs.h"
 #include "desktop/features/media_wall/media_export_ui.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -14,7 +14,7 @@
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/theme/at.h"
-#include "shared/data/services/media_export_api_service.h"
+#include "shared/data/services/media_wall/media_export_api_service.h"
 #include "shared/domain/media_wall/export_task.h"
 
 #include <QDir>

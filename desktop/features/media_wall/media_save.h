@@ -5,7 +5,7 @@
 // is streamed to "<path>.part" and moved over the target in one step only when
 // complete, so a failed save keeps an existing file.
 
-#include "desktop/app/media_save_spec.h"
+#include "desktop/app/media/media_save_spec.h"
 
 #include <QString>
 #include <functional>

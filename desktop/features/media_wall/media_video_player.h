@@ -3,7 +3,7 @@
 // plays one video with our own control bar, `showMediaImages` pages through
 // photos (the kit's viewer) with a save button for the shown one.
 
-#include "desktop/app/media_save_spec.h"
+#include "desktop/app/media/media_save_spec.h"
 
 #include <QImage>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "desktop/features/media_wall/media_wall_area.h"
 
-#include "desktop/app/media_hooks.h"
+#include "desktop/app/hooks/media_hooks.h"
 #include "desktop/app/workbench/view_registry.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/media_wall/cat_media_wall.h"

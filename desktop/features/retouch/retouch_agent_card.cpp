@@ -1,6 +1,6 @@
 #include "desktop/features/retouch/retouch_agent_card.h"
 
-#include "desktop/app/retouch.h"
+#include "desktop/app/retouch/retouch.h"
 #include "desktop/features/retouch/retouch_dialog.h"
 #include "desktop/features/retouch/retouch_parts.h"
 #include "desktop/kit/base/interactive.h"
@@ -13,7 +13,7 @@
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 #include "shared/core/json/json_value.h"
-#include "shared/data/services/retouch_api_service.h"
+#include "shared/data/services/retouch/retouch_api_service.h"
 #include "shared/domain/common/json_read.h"
 #include "shared/domain/retouch/retouch_copy.h"
 

@@ -5,7 +5,7 @@
 // `ensureRetouchWatcher` is the one way a retouch view obtains the watcher: it
 // installs this presenter and the tenant hook first.
 
-#include "desktop/app/retouch.h"
+#include "desktop/app/retouch/retouch.h"
 
 #include <qcoro/qcorotask.h>
 

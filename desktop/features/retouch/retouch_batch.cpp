@@ -1,7 +1,7 @@
 #include "desktop/features/retouch/retouch_batch.h"
 
-#include "desktop/app/backend.h"
-#include "desktop/app/retouch.h"
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/retouch/retouch.h"
 #include "desktop/features/retouch/retouch_backdrops.h"
 #include "desktop/features/retouch/retouch_banners.h"
 #include "desktop/features/retouch/retouch_parts.h"
@@ -18,7 +18,7 @@
 #include "shared/core/json/json_value.h"
 #include "shared/core/net/path_segment.h"
 #include "shared/core/services/analytics.h"
-#include "shared/data/services/retouch_api_service.h"
+#include "shared/data/services/retouch/retouch_api_service.h"
 #include "shared/domain/common/json_read.h"
 #include "shared/domain/retouch/retouch_copy.h"
 

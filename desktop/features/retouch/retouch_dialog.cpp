@@ -1,7 +1,7 @@
 #include "desktop/features/retouch/retouch_dialog.h"
 
-#include "desktop/app/backend.h"
-#include "desktop/app/retouch.h"
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/retouch/retouch.h"
 #include "desktop/features/retouch/retouch_banners.h"
 #include "desktop/features/retouch/retouch_parts.h"
 #include "desktop/features/uploads/media_save_as.h"
@@ -12,7 +12,7 @@
 #include "shared/core/async/async.h"
 #include "shared/core/services/analytics.h"
 #include "shared/core/time/clock.h"
-#include "shared/data/services/retouch_api_service.h"
+#include "shared/data/services/retouch/retouch_api_service.h"
 #include "shared/domain/retouch/retouch_copy.h"
 
 #include <QPainter>

@@ -4,7 +4,7 @@
 // header, body and footer from the dialog's state; only the elapsed line is
 // redrawn in place by the 1-s ticker.
 
-#include "desktop/app/retouch.h"
+#include "desktop/app/retouch/retouch.h"
 #include "desktop/features/retouch/retouch_backdrops.h"
 #include "desktop/features/retouch/retouch_banners.h"
 #include "desktop/features/retouch/retouch_dialog.h"
@@ -21,7 +21,7 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
-#include "shared/data/services/retouch_api_service.h"
+#include "shared/data/services/retouch/retouch_api_service.h"
 #include "shared/domain/retouch/retouch_copy.h"
 
 #include <QGridLayout>

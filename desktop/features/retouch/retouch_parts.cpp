@@ -1,7 +1,7 @@
 #include "desktop/features/retouch/retouch_parts.h"
 
-#include "desktop/app/backend.h"
-#include "desktop/app/retouch.h"
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/retouch/retouch.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/cats/cat_picker.h"
 #include "desktop/features/uploads/image_upload_tiles.h"
@@ -16,7 +16,7 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
-#include "shared/data/services/retouch_api_service.h"
+#include "shared/data/services/retouch/retouch_api_service.h"
 #include "shared/domain/retouch/retouch_copy.h"
 
 #include <QApplication>

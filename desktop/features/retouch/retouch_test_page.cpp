@@ -1,6 +1,6 @@
 #include "desktop/features/retouch/retouch_test_page.h"
 
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "desktop/features/retouch/retouch_agent_card.h"
 #include "desktop/features/retouch/retouch_batch.h"
 #include "desktop/features/retouch/retouch_dialog.h"

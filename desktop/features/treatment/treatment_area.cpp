@@ -4,8 +4,8 @@
 #include "desktop/app/workbench/view_registry.h"
 #include "desktop/features/treatment/tx_agent_cards.h"
 #include "desktop/features/treatment/tx_desk_view.h"
-#include "desktop/features/treatment/tx_print_room_dialog.h"
-#include "desktop/features/treatment/tx_room_page.h"
+#include "desktop/features/treatment/printing/tx_print_room_dialog.h"
+#include "desktop/features/treatment/room/tx_room_page.h"
 #include "shared/core/async/async.h"
 
 void registerTreatmentArea()

@@ -1,6 +1,6 @@
 #include "desktop/features/treatment/tx_agent_cards.h"
 
-#include "shared/data/services/api_tx_repo.h"
+#include "shared/data/services/treatment/api_tx_repo.h"
 
 #include <QJsonArray>
 #include <QVariant>
@@ -130,7 +130,7 @@ std::optional<TxAgentCard> TxAgentCards::of(const QString &tool, const QJsonValu
 
 // ---- the card widgets
 
-#include "desktop/app/tx_printing.h"
+#include "desktop/app/treatment/tx_printing.h"
 #include "desktop/app/workbench/view_intent.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/treatment/tx_desk.h"

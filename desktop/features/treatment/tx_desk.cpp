@@ -1,9 +1,9 @@
 #include "desktop/features/treatment/tx_desk.h"
 
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
-#include "shared/data/services/treatment_api_service.h"
+#include "shared/data/services/treatment/treatment_api_service.h"
 #include "shared/domain/treatment/treatment_readers.h"
 
 #include <QJsonArray>

@@ -12,7 +12,7 @@
 // Listeners hear `changed()`. Nothing is sent once the hub is disposed; a change
 // made while a page rebuilds (`FrameScope`) is told after that rebuild.
 
-#include "shared/data/services/api_tx_repo.h"
+#include "shared/data/services/treatment/api_tx_repo.h"
 
 #include <QJsonObject>
 #include <QMap>

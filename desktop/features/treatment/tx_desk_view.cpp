@@ -2,12 +2,12 @@
 
 #include "desktop/app/workbench/view_registry.h"
 #include "desktop/features/treatment/tx_kit.h"
-#include "desktop/features/treatment/tx_print_room_dialog.h"
-#include "desktop/features/treatment/tx_drugs_page.h"
-#include "desktop/features/treatment/tx_overview_page.h"
-#include "desktop/features/treatment/tx_plans_page.h"
-#include "desktop/features/treatment/tx_recipes_page.h"
-#include "desktop/features/treatment/tx_room_page.h"
+#include "desktop/features/treatment/printing/tx_print_room_dialog.h"
+#include "desktop/features/treatment/recipes/tx_drugs_page.h"
+#include "desktop/features/treatment/overview/tx_overview_page.h"
+#include "desktop/features/treatment/plans/tx_plans_page.h"
+#include "desktop/features/treatment/recipes/tx_recipes_page.h"
+#include "desktop/features/treatment/room/tx_room_page.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 

@@ -5,7 +5,7 @@
 // thumbnail of a stored item, a tile per upload under way and the add tile.
 // Every tile plays its entrance once, drawn from a grabbed picture of itself.
 
-#include "desktop/app/upload_center.h"
+#include "desktop/app/uploads/upload_center.h"
 
 #include <QHash>
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "desktop/features/uploads/media_picker.h"
 
 #include "desktop/kit/overlay/desktop_dialog.h"
-#include "desktop/app/failure_text.h"
+#include "desktop/app/backend/failure_text.h"
 #include "desktop/features/uploads/image_upload_tiles.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -9,7 +9,7 @@
 #include "desktop/features/uploads/quick_drop_guard.h"
 #include "desktop/kit/overlay/open_files_dialog.h"
 #include "desktop/kit/overlay/toast.h"
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"

@@ -13,7 +13,7 @@
 // generation per opened cat).
 
 #include "desktop/kit/lists/thumb_grid.h"
-#include "desktop/app/upload_center.h"
+#include "desktop/app/uploads/upload_center.h"
 
 #include <QJsonObject>
 #include <QList>

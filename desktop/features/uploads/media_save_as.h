@@ -5,7 +5,7 @@
 // written to the chosen file, and the outcome is shown as a toast.
 // Every failure is caught and shown; a cancelled dialog ends it silently.
 
-#include "desktop/app/media_save_spec.h"
+#include "desktop/app/media/media_save_spec.h"
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
-#include "desktop/app/failure_text.h"
+#include "desktop/app/backend/failure_text.h"
 #include "desktop/features/uploads/image_upload_tiles.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -12,7 +12,7 @@
 #include "shared/domain/care/record_visibility.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/base/tween.h"
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"

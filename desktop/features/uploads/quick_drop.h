@@ -20,7 +20,7 @@
 // Photos that are still paused in the queue are counted as pending and the
 // user is asked before a record is saved without them.
 
-#include "desktop/app/upload_center.h"
+#include "desktop/app/uploads/upload_center.h"
 
 #include <QJsonObject>
 #include <QPointer>

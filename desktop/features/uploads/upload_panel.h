@@ -14,7 +14,7 @@
 // functions below (`uploadStateMark`, `uploadStatusLine`, `uploadRowActions`,
 // `uploadChipSummary`), which the tests read directly.
 
-#include "desktop/app/upload_center.h"
+#include "desktop/app/uploads/upload_center.h"
 
 #include <QAbstractListModel>
 #include <QColor>

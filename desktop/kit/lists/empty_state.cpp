@@ -1,6 +1,6 @@
 #include "desktop/kit/lists/empty_state.h"
 
-#include "desktop/app/failure_text.h"
+#include "desktop/app/backend/failure_text.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/list_glyphs.h"
 #include "desktop/kit/overlay/moments.h"

@@ -9,7 +9,7 @@
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/base/scope_follow.h"
 #include "desktop/kit/lists/skeletons.h"
-#include "desktop/app/prefs.h"
+#include "desktop/app/prefs/prefs.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/rilo.h"

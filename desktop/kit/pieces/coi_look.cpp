@@ -1,7 +1,7 @@
 #include "desktop/kit/pieces/coi_look.h"
 
 #include "desktop/kit/base/kit_paint.h"
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "desktop/theme/at.h"
 #include "shared/core/json/json_value.h"
 #include "shared/core/net/api_client.h"

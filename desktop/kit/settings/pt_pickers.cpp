@@ -7,7 +7,7 @@
 #include "desktop/kit/settings/pt_input.h"
 #include "desktop/kit/settings/pt_row.h"
 #include "desktop/kit/overlay/toast.h"
-#include "desktop/app/upload_center.h"
+#include "desktop/app/uploads/upload_center.h"
 #include "shared/core/async/async.h"
 #include "shared/core/text/text.h"
 

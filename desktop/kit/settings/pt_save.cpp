@@ -1,6 +1,6 @@
 #include "desktop/kit/settings/pt_save.h"
 
-#include "desktop/app/failure_text.h"
+#include "desktop/app/backend/failure_text.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/settings/pt_buttons.h"
 #include "desktop/kit/settings/pt_page.h"

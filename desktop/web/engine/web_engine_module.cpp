@@ -1,8 +1,8 @@
 // The browser engine module: Qt WebEngine behind the program's interface
-// (desktop/app/web_engine.h). Loaded at run time; it links Qt alone and knows
+// (desktop/app/system/web_engine.h). Loaded at run time; it links Qt alone and knows
 // nothing of the program beyond the hooks each page is given.
 
-#include "desktop/app/web_engine.h"
+#include "desktop/app/system/web_engine.h"
 
 #include <QJsonValue>
 #include <QMetaEnum>

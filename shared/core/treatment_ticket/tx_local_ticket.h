@@ -2,7 +2,7 @@
 // A recipe's ticket made on the spot, without the service: for printing and
 // previews before a plan exists.
 
-#include "shared/data/services/api_tx_repo.h"
+#include "shared/data/services/treatment/api_tx_repo.h"
 #include "shared/domain/treatment/rx_item.h"
 #include "shared/domain/treatment/treatment_recipe.h"
 #include "shared/domain/treatment/treatment_settings.h"

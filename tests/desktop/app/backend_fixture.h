@@ -12,9 +12,9 @@
 // install it and call StorageService::initToken themselves). Everything the
 // facade and storage keep process-wide is reset on both ends.
 
-#include "desktop/app/backend.h"
-#include "desktop/app/goods_catalog.h"
-#include "desktop/app/prefs.h"
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/care/goods_catalog.h"
+#include "desktop/app/prefs/prefs.h"
 #include "shared/core/net/api_client.h"
 #include "shared/core/net/interceptors.h"
 #include "shared/core/storage/storage_paths.h"

@@ -1,4 +1,4 @@
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "shared/core/services/analytics.h"
 #include "shared/core/storage/storage_service.h"
 #include "shared/core/utils/microchip.h"

@@ -1,5 +1,5 @@
-#include "desktop/app/backend.h"
-#include "desktop/app/care_records.h"
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/care/care_records.h"
 #include "shared/core/net/errors.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/test_registry.h"

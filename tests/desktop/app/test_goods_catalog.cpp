@@ -1,4 +1,4 @@
-#include "desktop/app/goods_catalog.h"
+#include "desktop/app/care/goods_catalog.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/test_registry.h"

@@ -1,7 +1,7 @@
 // The growth-task center: polling rounds with a fake fetch that can hold its
 // answer, at a 10 ms period; announcements, presentation and desk sessions.
 
-#include "desktop/app/growth_task_center.h"
+#include "desktop/app/growth/growth_task_center.h"
 #include "tests/support/test_registry.h"
 
 #include <QSignalSpy>

@@ -2,11 +2,11 @@
 // answers the test holds, streams, cuts and fails; a scripted file layer for
 // full disks and refused folders.
 
-#include "desktop/app/media_export_center.h"
-#include "desktop/app/media_files.h"
+#include "desktop/app/media/media_export_center.h"
+#include "desktop/app/media/media_files.h"
 #include "shared/core/storage/kv_box.h"
 #include "shared/core/storage/storage_paths.h"
-#include "shared/data/services/media_export_api_service.h"
+#include "shared/data/services/media_wall/media_export_api_service.h"
 #include "shared/domain/media_wall/media_export_plan.h"
 #include "tests/shared/services/api_loopback_fixture.h"
 #include "tests/support/test_registry.h"

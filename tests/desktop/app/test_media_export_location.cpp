@@ -1,8 +1,8 @@
 // Where exports go: the base, the cat folder, picked folders, probing and opening.
 
-#include "desktop/app/media_export_location.h"
-#include "desktop/app/prefs.h"
-#include "desktop/app/updater.h"
+#include "desktop/app/media/media_export_location.h"
+#include "desktop/app/prefs/prefs.h"
+#include "desktop/app/system/updater.h"
 #include "tests/support/await.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/test_registry.h"

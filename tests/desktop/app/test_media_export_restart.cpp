@@ -3,7 +3,7 @@
 // twice, no short file and no ".part" left. The child is this test program run
 // again with one class and the addresses in its environment.
 
-#include "desktop/app/media_export_center.h"
+#include "desktop/app/media/media_export_center.h"
 #include "shared/core/storage/storage_paths.h"
 #include "tests/support/await.h"
 #include "tests/support/loopback_server.h"

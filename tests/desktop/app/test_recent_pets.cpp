@@ -1,5 +1,5 @@
-#include "desktop/app/prefs.h"
-#include "desktop/app/recent_pets.h"
+#include "desktop/app/prefs/prefs.h"
+#include "desktop/app/prefs/recent_pets.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/test_registry.h"
 

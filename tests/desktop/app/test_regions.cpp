@@ -1,6 +1,6 @@
 #include "shared/core/storage/kv_box.h"
 #include "shared/core/storage/storage_service.h"
-#include "shared/data/services/region_api_service.h"
+#include "shared/data/services/account/region_api_service.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/test_registry.h"

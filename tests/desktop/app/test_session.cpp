@@ -1,4 +1,4 @@
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "desktop/theme/rilo.h"
 #include "shared/core/net/api_client.h"
 #include "shared/core/platform/secret_store.h"

@@ -1,5 +1,5 @@
-#include "desktop/app/prefs.h"
-#include "desktop/app/tx_printing.h"
+#include "desktop/app/prefs/prefs.h"
+#include "desktop/app/treatment/tx_printing.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/fake_ticket_print_service.h"
 #include "tests/support/test_registry.h"

@@ -1,5 +1,5 @@
-#include "desktop/app/prefs.h"
-#include "desktop/app/updater.h"
+#include "desktop/app/prefs/prefs.h"
+#include "desktop/app/system/updater.h"
 #include "shared/core/services/analytics.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/test_registry.h"

@@ -4,7 +4,7 @@
 // loads the real module, so each case sees the loader as the program does when
 // the module cannot be found.)
 
-#include "desktop/app/web_engine.h"
+#include "desktop/app/system/web_engine.h"
 #include "desktop/web/template_renderer.h"
 #include "desktop/web/web_host.h"
 #include "tests/support/await.h"

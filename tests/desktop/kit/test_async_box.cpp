@@ -2,7 +2,7 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "shared/core/net/errors.h"
 #include "desktop/kit/lists/empty_state.h"
-#include "desktop/app/failure_text.h"
+#include "desktop/app/backend/failure_text.h"
 #include "desktop/kit/overlay/moments.h"
 #include "desktop/kit/lists/paged_list.h"
 #include "desktop/kit/base/revalidate_scope.h"

@@ -1,4 +1,4 @@
-#include "desktop/app/failure_text.h"
+#include "desktop/app/backend/failure_text.h"
 #include "tests/support/test_registry.h"
 
 #include <QTest>

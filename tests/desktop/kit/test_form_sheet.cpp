@@ -3,7 +3,7 @@
 #include "desktop/kit/overlay/form_sheet.h"
 #include "desktop/kit/overlay/overlay_host.h"
 #include "desktop/kit/overlay/toast.h"
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "desktop/theme/at.h"
 #include "shared/core/net/errors.h"
 #include "shared/core/utils/calendar_date.h"

@@ -12,7 +12,7 @@
 #include "desktop/kit/pieces/rolling_number.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/shell/update_dialog.h"
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/domain/category/category_icons.h"

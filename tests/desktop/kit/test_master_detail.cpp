@@ -5,7 +5,7 @@
 #include "desktop/kit/lists/paged_list.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/skeletons.h"
-#include "desktop/app/prefs.h"
+#include "desktop/app/prefs/prefs.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/kit/page_gate.h"

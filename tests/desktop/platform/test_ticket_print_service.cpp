@@ -1,6 +1,6 @@
-#include "desktop/app/tx_printing.h"
+#include "desktop/app/treatment/tx_printing.h"
 #include "desktop/features/treatment/tx_desk.h"
-#include "desktop/features/treatment/tx_room_page.h"
+#include "desktop/features/treatment/room/tx_room_page.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/platform/system_ticket_print_service.h"
 #include "tests/desktop/features/treatment/tx_shop.h"

@@ -1,9 +1,9 @@
 // The stand-in's shop goods and cat goods read through the care requests and
 // the goods catalogue: a hint links, attachments come and go.
 
-#include "desktop/app/care_records.h"
-#include "desktop/app/goods_catalog.h"
-#include "shared/data/services/cat_diet_api_service.h"
+#include "desktop/app/care/care_records.h"
+#include "desktop/app/care/goods_catalog.h"
+#include "shared/data/services/care/cat_diet_api_service.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/test_registry.h"
 #include "tools/standin/standin_routes.h"

@@ -2,7 +2,7 @@
 // recorded and revoked, a photo removed, outputs stored, listed and removed,
 // and a cat's content ledger.
 
-#include "shared/data/services/output_api_service.h"
+#include "shared/data/services/cat/output_api_service.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/test_registry.h"
 #include "tools/standin/standin_routes.h"

@@ -3,7 +3,7 @@
 // lets the second save through.
 
 #include "desktop/features/treatment/tx_desk.h"
-#include "desktop/features/treatment/tx_recipe_save.h"
+#include "desktop/features/treatment/recipes/tx_recipe_save.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"

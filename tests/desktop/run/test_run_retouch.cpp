@@ -2,8 +2,8 @@
 // moves on with every read until it is done with variants of the sample
 // photos, and a batch finishes the same way.
 
-#include "desktop/app/retouch.h"
-#include "shared/data/services/retouch_api_service.h"
+#include "desktop/app/retouch/retouch.h"
+#include "shared/data/services/retouch/retouch_api_service.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/test_registry.h"
 #include "tools/standin/standin_routes.h"

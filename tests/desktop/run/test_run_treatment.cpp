@@ -1,11 +1,11 @@
 // A medication on the stand-in from start to undo: started in the room, shown on the
 // plans page, one dose recorded from the grid and taken back, the plan undone.
 
-#include "desktop/app/tx_printing.h"
+#include "desktop/app/treatment/tx_printing.h"
 #include "desktop/features/treatment/tx_desk.h"
-#include "desktop/features/treatment/tx_dose_grid.h"
-#include "desktop/features/treatment/tx_plans_page.h"
-#include "desktop/features/treatment/tx_room_page.h"
+#include "desktop/features/treatment/plans/tx_dose_grid.h"
+#include "desktop/features/treatment/plans/tx_plans_page.h"
+#include "desktop/features/treatment/room/tx_room_page.h"
 #include "desktop/kit/overlay/toast.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/fake_ticket_print_service.h"

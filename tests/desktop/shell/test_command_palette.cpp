@@ -1,4 +1,4 @@
-#include "desktop/app/prefs.h"
+#include "desktop/app/prefs/prefs.h"
 #include "desktop/shell/command_palette.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/shell/workbench_page.h"

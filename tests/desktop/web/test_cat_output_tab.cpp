@@ -1,9 +1,9 @@
 // The dossier's output tab and its editor window against a loopback service
 // that also serves a fake render page and a fake editor page at the web host.
 
-#include "desktop/features/cats/cat_output_editor.h"
-#include "desktop/features/cats/cat_output_section.h"
-#include "desktop/app/poster_hooks.h"
+#include "desktop/features/cats/dossier/cat_output_editor.h"
+#include "desktop/features/cats/dossier/cat_output_section.h"
+#include "desktop/app/hooks/poster_hooks.h"
 #include "desktop/features/uploads/media_save_as.h"
 #include "desktop/kit/overlay/toast.h"
 #include "shared/core/storage/storage_service.h"

@@ -1,5 +1,5 @@
-#include "desktop/app/backend.h"
-#include "shared/data/services/agent_api_service.h"
+#include "desktop/app/backend/backend.h"
+#include "shared/data/services/assistant/agent_api_service.h"
 #include "shared/domain/common/json_read.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/test_registry.h"

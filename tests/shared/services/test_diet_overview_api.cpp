@@ -1,5 +1,5 @@
-#include "shared/data/services/cat_diet_api_service.h"
-#include "shared/data/services/overview_api_service.h"
+#include "shared/data/services/care/cat_diet_api_service.h"
+#include "shared/data/services/home/overview_api_service.h"
 #include "shared/domain/common/json_read.h"
 #include "shared/domain/outputs/format_error.h"
 #include "tests/shared/domain/domain_fixtures.h"

@@ -3,8 +3,8 @@
 // nothing.
 
 #include "shared/core/json/ordered_json.h"
-#include "shared/data/services/growth_video_api_service.h"
-#include "shared/data/services/growth_video_v2_api_service.h"
+#include "shared/data/services/growth/growth_video_api_service.h"
+#include "shared/data/services/growth/growth_video_v2_api_service.h"
 #include "shared/domain/outputs/format_error.h"
 #include "tests/shared/services/api_loopback_fixture.h"
 #include "tests/support/test_registry.h"

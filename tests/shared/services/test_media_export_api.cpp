@@ -1,6 +1,6 @@
 // The media endpoints and the chunked issue of download tickets with its rollback.
 
-#include "shared/data/services/media_export_api_service.h"
+#include "shared/data/services/media_wall/media_export_api_service.h"
 #include "tests/shared/services/api_loopback_fixture.h"
 #include "tests/support/test_registry.h"
 

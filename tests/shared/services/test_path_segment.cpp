@@ -1,6 +1,6 @@
 #include "shared/core/net/path_segment.h"
-#include "shared/data/services/agent_api_service.h"
-#include "shared/data/services/growth_video_api_service.h"
+#include "shared/data/services/assistant/agent_api_service.h"
+#include "shared/data/services/growth/growth_video_api_service.h"
 #include "shared/domain/growth/growth_task.h"
 #include "tests/shared/services/api_loopback_fixture.h"
 #include "tests/support/test_registry.h"

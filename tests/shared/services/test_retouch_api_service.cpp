@@ -1,4 +1,4 @@
-#include "shared/data/services/retouch_api_service.h"
+#include "shared/data/services/retouch/retouch_api_service.h"
 #include "tests/shared/services/api_loopback_fixture.h"
 #include "tests/support/test_registry.h"
 

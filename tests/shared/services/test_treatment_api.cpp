@@ -1,8 +1,8 @@
-#include "desktop/app/backend.h"
-#include "shared/data/services/api_tx_repo.h"
-#include "shared/data/services/treatment_api_service.h"
+#include "desktop/app/backend/backend.h"
+#include "shared/data/services/treatment/api_tx_repo.h"
+#include "shared/data/services/treatment/treatment_api_service.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/shared/domain/treatment_fixtures.h"
+#include "tests/shared/domain/treatment/treatment_fixtures.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>

@@ -12,7 +12,7 @@
 
 #include "desktop/app/assistant/agent_chat.h"
 #include "desktop/app/workbench/workbench_controller.h"
-#include "shared/data/services/agent_api_service.h"
+#include "shared/data/services/assistant/agent_api_service.h"
 #include "tests/desktop/app/backend_fixture.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "desktop/app/upload_center.h"
+#include "desktop/app/uploads/upload_center.h"
 #include "desktop/app/workbench/view_phrases.h"
 #include "tests/desktop/app/assistant/chat_fixture.h"
 #include "tests/support/test_registry.h"

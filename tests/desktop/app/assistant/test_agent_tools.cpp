@@ -1,4 +1,4 @@
-#include "desktop/app/prefs.h"
+#include "desktop/app/prefs/prefs.h"
 #include "desktop/app/assistant/tool_stage_registry.h"
 #include "tests/desktop/app/assistant/chat_fixture.h"
 #include "tests/support/test_registry.h"

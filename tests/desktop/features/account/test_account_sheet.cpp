@@ -1,4 +1,4 @@
-#include "desktop/app/updater.h"
+#include "desktop/app/system/updater.h"
 #include "desktop/app/workbench/session_hooks.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/account/account_sheet.h"

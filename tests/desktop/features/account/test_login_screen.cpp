@@ -1,5 +1,5 @@
 #include "desktop/kit/overlay/desktop_dialog.h"
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "desktop/features/account/account_recovery_dialog.h"
 #include "desktop/features/account/net_diagnosis_dialog.h"
 #include "desktop/features/account/qr_login.h"

@@ -1,7 +1,7 @@
 // The plan detail against a loopback service: the record's path, a refused id,
 // the two layouts of the lower blocks, and the actions with their bodies and
 // quiet reloads.
-#include "desktop/app/care_hooks.h"
+#include "desktop/app/hooks/care_hooks.h"
 #include "desktop/features/breeding/plan_detail.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"

@@ -2,7 +2,7 @@
 // and the confirmations in their order, the body, the mother's litter history
 // and the analysis runs (the inbreeding check and the forecast) with their
 // late answers.
-#include "desktop/app/breeding_hooks.h"
+#include "desktop/app/hooks/breeding_hooks.h"
 #include "desktop/features/breeding/plane_form_dialog.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/form_fields.h"

@@ -1,5 +1,5 @@
-#include "desktop/app/backend.h"
-#include "desktop/app/dossier_hooks.h"
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/hooks/dossier_hooks.h"
 #include "desktop/features/care/care_area.h"
 #include "desktop/features/care/cat_goods_section.h"
 #include "desktop/features/care/goods_picker.h"

@@ -1,5 +1,5 @@
-#include "desktop/app/backend.h"
-#include "desktop/app/diet_memory.h"
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/care/diet_memory.h"
 #include "desktop/features/care/food_picker.h"
 #include "desktop/features/care/food_section.h"
 #include "desktop/features/care/protein_marks.h"

@@ -1,5 +1,5 @@
-#include "desktop/app/backend.h"
-#include "desktop/app/goods_catalog.h"
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/care/goods_catalog.h"
 #include "desktop/features/care/food_section.h"
 #include "desktop/features/care/goods_picker.h"
 #include "desktop/features/care/record_form_dialog.h"

@@ -2,8 +2,8 @@
 // One cat's dossier in a window with the overlay host, against a loopback
 // service that answers the record and the side lists.
 
-#include "desktop/features/cats/cat_detail_panel.h"
-#include "desktop/features/cats/dossier_header.h"
+#include "desktop/features/cats/dossier/cat_detail_panel.h"
+#include "desktop/features/cats/dossier/dossier_header.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/form_sheet.h"
 #include "desktop/kit/overlay/toast.h"

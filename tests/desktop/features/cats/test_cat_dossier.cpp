@@ -1,5 +1,5 @@
-#include "desktop/app/upload_center.h"
-#include "desktop/features/cats/cat_detail_panel.h"
+#include "desktop/app/uploads/upload_center.h"
+#include "desktop/features/cats/dossier/cat_detail_panel.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "tests/desktop/features/uploads/upload_fixture.h"

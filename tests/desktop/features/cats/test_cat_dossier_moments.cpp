@@ -1,7 +1,7 @@
-#include "desktop/app/dossier_hooks.h"
-#include "desktop/app/weight_unit_pref.h"
-#include "desktop/features/cats/dossier_care_tabs.h"
-#include "desktop/features/cats/dossier_moments.h"
+#include "desktop/app/hooks/dossier_hooks.h"
+#include "desktop/app/prefs/weight_unit_pref.h"
+#include "desktop/features/cats/dossier/dossier_care_tabs.h"
+#include "desktop/features/cats/dossier/dossier_moments.h"
 #include "tests/desktop/features/cats/dossier_fixture.h"
 #include "tests/support/test_registry.h"
 

@@ -1,5 +1,5 @@
 #include "desktop/app/workbench/workbench_controller.h"
-#include "desktop/features/cats/dossier_sections.h"
+#include "desktop/features/cats/dossier/dossier_sections.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "tests/desktop/features/cats/dossier_fixture.h"

@@ -1,4 +1,4 @@
-#include "desktop/features/cats/dossier_pedigree_deal.h"
+#include "desktop/features/cats/dossier/dossier_pedigree_deal.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "shared/core/utils/calendar_date.h"
 #include "tests/desktop/features/cats/dossier_fixture.h"

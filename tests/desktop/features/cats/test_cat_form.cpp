@@ -5,7 +5,7 @@
 #include "desktop/kit/overlay/toast.h"
 #include "shared/core/utils/calendar_date.h"
 #include "shared/core/utils/microchip.h"
-#include "shared/data/services/agent_api_service.h"
+#include "shared/data/services/assistant/agent_api_service.h"
 #include "tests/desktop/features/uploads/upload_fixture.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"

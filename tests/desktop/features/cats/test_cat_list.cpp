@@ -1,4 +1,4 @@
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/cats/cat_list_view.h"
 #include "desktop/kit/lists/master_detail.h"

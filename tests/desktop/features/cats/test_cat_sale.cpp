@@ -1,4 +1,4 @@
-#include "desktop/features/cats/cat_field_edits.h"
+#include "desktop/features/cats/dossier/cat_field_edits.h"
 #include "desktop/features/cats/sale_confirm_sheet.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/form_sheet.h"

@@ -1,7 +1,7 @@
 // Pictures of the cat register for a person to look at (build/screenshots/cats),
 // in the dark and the light look. Nothing is compared.
 #include "desktop/app/workbench/workbench_controller.h"
-#include "desktop/features/cats/cat_detail_panel.h"
+#include "desktop/features/cats/dossier/cat_detail_panel.h"
 #include "desktop/features/cats/pedigree_view.h"
 #include "desktop/features/cats/cat_form_dialog.h"
 #include "desktop/features/cats/cat_list_view.h"

@@ -1,7 +1,7 @@
 // The presenter of ended growth videos: its texts, 8 s, what "去看看" opens,
 // and silence while that desk view is on stage.
 
-#include "desktop/app/growth_task_center.h"
+#include "desktop/app/growth/growth_task_center.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/growth_video/present_growth_task_ended.h"
 #include "desktop/kit/overlay/toast.h"

@@ -1,8 +1,8 @@
 // The export dialog against a loopback service, with folders in a temporary home.
 
-#include "desktop/app/media_export_center.h"
-#include "desktop/app/media_export_location.h"
-#include "desktop/app/prefs.h"
+#include "desktop/app/media/media_export_center.h"
+#include "desktop/app/media/media_export_location.h"
+#include "desktop/app/prefs/prefs.h"
 #include "desktop/features/media_wall/media_export_dialog.h"
 #include "desktop/features/media_wall/media_export_ui.h"
 #include "tests/desktop/app/backend_fixture.h"

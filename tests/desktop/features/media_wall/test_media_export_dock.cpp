@@ -1,7 +1,7 @@
 // The export dock and the save-as of single items.
 
-#include "desktop/app/media_export_center.h"
-#include "desktop/app/prefs.h"
+#include "desktop/app/media/media_export_center.h"
+#include "desktop/app/prefs/prefs.h"
 #include "desktop/features/media_wall/media_export_dock.h"
 #include "desktop/features/media_wall/media_save.h"
 #include "desktop/kit/overlay/toast.h"

@@ -2,8 +2,8 @@
 // selection through real mouse events, the marquee with auto-scroll, the limit,
 // and the inspector's actions.
 
-#include "desktop/app/care_hooks.h"
-#include "desktop/app/media_hooks.h"
+#include "desktop/app/hooks/care_hooks.h"
+#include "desktop/app/hooks/media_hooks.h"
 #include "desktop/features/media_wall/cat_media_wall.h"
 #include "desktop/features/media_wall/media_export_dialog.h"
 #include "desktop/features/media_wall/media_wall_area.h"

@@ -2,7 +2,7 @@
 // to look at (build/screenshots/media_wall), in the dark and the light look.
 // Nothing is compared.
 
-#include "desktop/app/media_export_center.h"
+#include "desktop/app/media/media_export_center.h"
 #include "desktop/features/media_wall/cat_media_wall.h"
 #include "desktop/features/media_wall/media_export_dialog.h"
 #include "desktop/features/media_wall/media_export_dock.h"

@@ -6,8 +6,8 @@
 //   async::detach(showRetouchDialog(&f.win.w, f.source()));
 //   RetouchDialog *d = f.dialog();
 
-#include "desktop/app/backend.h"
-#include "desktop/app/retouch.h"
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/retouch/retouch.h"
 #include "desktop/features/retouch/retouch_banners.h"
 #include "desktop/features/retouch/retouch_dialog.h"
 #include "desktop/features/retouch/retouch_parts.h"

@@ -12,7 +12,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include "desktop/kit/base/interactive.h"
-#include "shared/data/services/retouch_api_service.h"
+#include "shared/data/services/retouch/retouch_api_service.h"
 
 using namespace mewstead::test;
 using BPhase = RetouchBatchDialog::Phase;

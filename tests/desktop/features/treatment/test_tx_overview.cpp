@@ -1,5 +1,5 @@
 #include "desktop/features/treatment/tx_desk.h"
-#include "desktop/features/treatment/tx_overview_page.h"
+#include "desktop/features/treatment/overview/tx_overview_page.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"

@@ -1,4 +1,4 @@
-#include "desktop/features/treatment/tx_plan_dialogs.h"
+#include "desktop/features/treatment/plans/tx_plan_dialogs.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/theme/at.h"

@@ -2,11 +2,11 @@
 // the upload queue to the loopback object store, the assistant's reader answers a
 // draft, and the draft opens for checking.
 #include "desktop/features/treatment/tx_desk.h"
-#include "desktop/features/treatment/tx_recipe_photo.h"
-#include "desktop/features/treatment/tx_recipes_page.h"
+#include "desktop/features/treatment/recipes/tx_recipe_photo.h"
+#include "desktop/features/treatment/recipes/tx_recipes_page.h"
 #include "desktop/kit/overlay/toast.h"
 #include "tests/desktop/features/uploads/upload_fixture.h"
-#include "tests/shared/domain/treatment_fixtures.h"
+#include "tests/shared/domain/treatment/treatment_fixtures.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 

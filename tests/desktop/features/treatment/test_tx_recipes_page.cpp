@@ -1,9 +1,9 @@
 #include "desktop/features/treatment/tx_desk.h"
-#include "desktop/features/treatment/tx_recipes_page.h"
+#include "desktop/features/treatment/recipes/tx_recipes_page.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/overlay/toast.h"
 #include "tests/desktop/app/backend_fixture.h"
-#include "tests/shared/domain/treatment_fixtures.h"
+#include "tests/shared/domain/treatment/treatment_fixtures.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 

@@ -1,4 +1,4 @@
-#include "shared/data/services/file_api_service.h"
+#include "shared/data/services/upload/file_api_service.h"
 #include "tests/desktop/features/uploads/upload_fixture.h"
 #include "tests/support/test_registry.h"
 

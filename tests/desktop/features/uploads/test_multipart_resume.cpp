@@ -1,7 +1,7 @@
-#include "shared/data/services/cos_multipart_upload_service.h"
+#include "shared/data/services/upload/cos_multipart_upload_service.h"
 #include "shared/core/storage/kv_box.h"
-#include "shared/data/services/file_api_service.h"
-#include "shared/data/services/upload_resume_store.h"
+#include "shared/data/services/upload/file_api_service.h"
+#include "shared/data/services/upload/upload_resume_store.h"
 #include "tests/desktop/features/uploads/upload_fixture.h"
 #include "tests/support/test_registry.h"
 

@@ -1,7 +1,7 @@
 #include "desktop/features/uploads/upload_panel.h"
 #include "desktop/theme/at.h"
 #include "shared/core/net/interceptors.h"
-#include "shared/data/services/upload_resume_store.h"
+#include "shared/data/services/upload/upload_resume_store.h"
 #include "tests/support/await.h"
 #include "tests/support/test_registry.h"
 

@@ -1,7 +1,7 @@
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "shared/core/storage/kv_box.h"
 #include "shared/core/storage/storage_paths.h"
-#include "shared/data/services/upload_resume_store.h"
+#include "shared/data/services/upload/upload_resume_store.h"
 #include "tests/desktop/features/uploads/upload_fixture.h"
 #include "tests/support/test_registry.h"
 

@@ -1,4 +1,4 @@
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "tests/desktop/features/uploads/upload_fixture.h"
 #include "tests/support/test_registry.h"
 

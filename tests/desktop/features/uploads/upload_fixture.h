@@ -7,7 +7,7 @@
 //   auto queue = f.makeQueue();
 //   const QString url = await(queue->enqueueAndWait("a.jpg", f.file("a.jpg", 1024)));
 
-#include "desktop/app/upload_center.h"
+#include "desktop/app/uploads/upload_center.h"
 #include "shared/core/net/api_client.h"
 #include "shared/core/net/interceptors.h"
 #include "shared/core/storage/storage_service.h"

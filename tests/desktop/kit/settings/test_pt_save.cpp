@@ -5,7 +5,7 @@
 #include "desktop/kit/settings/pt_row.h"
 #include "desktop/kit/settings/pt_save.h"
 #include "desktop/kit/overlay/toast.h"
-#include "desktop/app/backend.h"
+#include "desktop/app/backend/backend.h"
 #include "shared/core/net/errors.h"
 #include "tests/support/await.h"
 #include "tests/support/overlay_window.h"

@@ -2,7 +2,7 @@
 #include "shared/core/treatment_ticket/ticket_layout.h"
 #include "shared/core/treatment_ticket/treatment_ticket_view.h"
 #include "shared/core/treatment_ticket/tx_local_ticket.h"
-#include "tests/shared/domain/treatment_fixtures.h"
+#include "tests/shared/domain/treatment/treatment_fixtures.h"
 #include "tests/shared/core/treatment_ticket/ticket_fixtures.h"
 #include "tests/support/test_registry.h"
 

@@ -1,7 +1,0 @@
-#include "desktop/app/care_hooks.h"
-
-CareServices &CareServices::instance()
-{
-    static CareServices services;
-    return services;
-}

@@ -1,0 +1,7 @@
+#include "desktop/app/hooks/care_hooks.h"
+
+CareServices &CareServices::instance()
+{
+    static CareServices services;
+    return services;
+}

@@ -1,0 +1,103 @@
+#include "desktop/app/prefs/weight_unit_pref.h"
+
+#include "desktop/app/prefs/prefs.h"
+#include "shared/core/json/json_value.h"
+#include "shared/core/text/text.h"
+
+#include <cmath>
+
+QString weightUnitTextForm(WeightUnit unit)
+{
+    switch (unit) {
+    case WeightUnit::jin:
+        return QStringLiteral("WeightUnit.jin");
+    case WeightUnit::kilogram:
+        return QStringLiteral("WeightUnit.kilogram");
+    case WeightUnit::grams:
+        break;
+    }
+    return QStringLiteral("WeightUnit.grams");
+}
+
+double gramsPerUnit(WeightUnit unit)
+{
+    switch (unit) {
+    case WeightUnit::jin:
+        return 500;
+    case WeightUnit::kilogram:
+        return 1000;
+    case WeightUnit::grams:
+        break;
+    }
+    return 1;
+}
+
+QString weightUnitWord(WeightUnit unit)
+{
+    switch (unit) {
+    case WeightUnit::jin:
+        return QStringLiteral("斤");
+    case WeightUnit::kilogram:
+        return QStringLiteral("kg");
+    case WeightUnit::grams:
+        break;
+    }
+    return QStringLiteral("g");
+}
+
+WeightUnit WeightUnitPref::unit()
+{
+    switch (Prefs::weightUnitIndex()) {
+    case 1:
+        return WeightUnit::jin;
+    case 2:
+        return WeightUnit::kilogram;
+    default:
+        return WeightUnit::grams;
+    }
+}
+
+void WeightUnitPref::setUnit(WeightUnit unit)
+{
+    Prefs::setWeightUnitIndex(static_cast<qint64>(unit));
+}
+
+QString WeightUnitPref::value(double grams, std::optional<WeightUnit> unit)
+{
+    const WeightUnit u = unit.value_or(WeightUnitPref::unit());
+    // A weight that is no number shows as nothing weighed rather than as garbage.
+    const double v = std::isfinite(grams) ? grams / gramsPerUnit(u) : 0.0;
+    if (u == WeightUnit::grams)
+        return QString::number(std::llround(v));
+    return QString::number(v, 'f', 2);
+}
+
+QString WeightUnitPref::text(double grams)
+{
+    const WeightUnit u = unit();
+    return value(grams, u) + u' ' + weightUnitWord(u);
+}
+
+std::optional<QString> WeightUnitPref::delta(double changeGrams)
+{
+    if (!std::isfinite(changeGrams))
+        return std::nullopt;
+    const WeightUnit u = unit();
+    const double size = std::fabs(changeGrams);
+    const double smallest = u == WeightUnit::grams ? 0.5 : 0.005;
+    if (size / gramsPerUnit(u) < smallest)
+        return std::nullopt;
+    const QString sign = changeGrams > 0 ? QStringLiteral("+") : QStringLiteral("\u2212");
+    return sign + value(size, u) + u' ' + weightUnitWord(u);
+}
+
+double WeightUnitPref::gramsOf(const QJsonObject &record)
+{
+    const QJsonValue v = record.value(QStringLiteral("weight"));
+    if (v.isUndefined())
+        return 0;
+    bool ok = false;
+    const double grams = text::trim(json::textForm(v)).toDouble(&ok);
+    // "nan" and "inf" parse, but are letters, not a weight.
+    return ok && std::isfinite(grams) ? grams : 0;
+}

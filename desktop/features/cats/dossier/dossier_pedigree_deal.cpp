@@ -1,0 +1,235 @@
+#include "desktop/features/cats/dossier/dossier_pedigree_deal.h"
+
+#include "desktop/app/workbench/workbench_actions.h"
+#include "desktop/features/cats/dossier/cat_detail_panel.h"
+#include "desktop/theme/cat_tones.h"
+#include "desktop/features/cats/dossier/dossier_kin_tags.h"
+#include "desktop/features/cats/dossier/dossier_sections.h"
+#include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/base/net_img.h"
+#include "desktop/kit/lists/empty_state.h"
+#include "desktop/kit/pieces/buttons.h"
+#include "desktop/kit/pieces/list_row.h"
+#include "desktop/kit/pieces/monogram_seal.h"
+#include "desktop/kit/pieces/tags.h"
+#include "desktop/theme/at.h"
+#include "desktop/theme/rilo.h"
+#include "shared/core/async/async.h"
+#include "shared/core/utils/loose_json.h"
+#include "shared/domain/cat/cat_display.h"
+#include "shared/domain/cat/dossier_facts.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget *faint(const QString &text)
+{
+    auto *l = kit::text(text, 12, 400, AT::textFaint);
+    l->setWordWrap(true);
+    return l;
+}
+
+QWidget *offspringTile(const QJsonObject &kitten)
+{
+    const QString name = mapStr(kitten, QStringLiteral("name"), QStringLiteral("幼猫"));
+    const QString thumb = mapStr(kitten, QStringLiteral("thumb"));
+    auto *w = new QWidget;
+    w->setFixedWidth(72);
+    auto *v = new QVBoxLayout(w);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(4);
+    QWidget *face = thumb.startsWith(u"http")
+                        ? static_cast<QWidget *>(new NetImg({.url = thumb, .width = 56, .height = 56, .radius = 12}))
+                        : new MonogramSeal(name, 56, 12);
+    v->addWidget(face, 0, Qt::AlignHCenter);
+    auto *label = kit::text(QFontMetrics(kit::uiFont(12)).elidedText(name, Qt::ElideRight, 72), 12, 400, AT::textBody);
+    label->setAlignment(Qt::AlignCenter);
+    v->addWidget(label);
+    auto *tap = new Clickable(w, [name] { goCat(name); });
+    tap->setObjectName(QStringLiteral("dossier-offspring"));
+    tap->setAccessibleName(name);
+    return tap;
+}
+
+// A card with the label, a large value shrunk to fit and an optional sub-line.
+QWidget *bigCard(const QString &label, const QString &value, const QString &sub, bool faintValue = false)
+{
+    auto *inner = new QWidget;
+    auto *v = new QVBoxLayout(inner);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(6);
+    v->addWidget(kit::text(label, 11, 400, AT::textFaint));
+    auto *value_ = kit::monoText(value, 22, faintValue ? AT::textFaint : AT::text, 500);
+    value_->setObjectName(QStringLiteral("dossier-big-value"));
+    v->addWidget(value_);
+    if (!sub.isEmpty()) {
+        auto *s = kit::text(sub, 12, 400, AT::textDim);
+        s->setObjectName(QStringLiteral("dossier-big-sub"));
+        s->setWordWrap(true);
+        v->addWidget(s);
+    }
+    return new kit::Box(inner, {AT::surface, AT::hairline, 12, 1}, QMargins(16, 14, 16, 14));
+}
+
+QWidget *button(const QString &label, bool primary, std::function<void()> onTap)
+{
+    HoverBuilder *look = primary ? primaryButton(label) : ghostButton(label);
+    look->setFixedHeight(32);
+    auto *c = new Clickable(look, std::move(onTap));
+    c->setAccessibleName(label);
+    return c;
+}
+
+} // namespace
+
+QWidget *breedingRecordRow(const QJsonObject &plan, qint64 catId)
+{
+    const QJsonObject father = plan.value(QStringLiteral("father")).toObject();
+    const QJsonObject mother = plan.value(QStringLiteral("mother")).toObject();
+    const bool sire = mapInt(father, QStringLiteral("id")) == catId;
+    const QString partner = sire ? mapStr(mother, QStringLiteral("name"), QStringLiteral("母猫"))
+                                 : mapStr(father, QStringLiteral("name"), QStringLiteral("种公"));
+    QStringList sub;
+    if (const QString day = mapDate(plan, QStringLiteral("plane_breeding_date")); !day.isEmpty())
+        sub << day;
+    if (const qint64 n = mapInt(plan, QStringLiteral("production_count")); n > 0)
+        sub << QString::number(n) + QStringLiteral(" 仔");
+    const CatStatusLabel status = cat_display::planDetailStatus(mapInt(plan, QStringLiteral("status")));
+    const QString title = QStringLiteral("与 ") + partner;
+    const QString planId = QString::number(mapInt(plan, QStringLiteral("id")));
+    ListRowSettings s;
+    s.icon = sire ? Glyph::male : Glyph::female;
+    s.tint = sire ? AT::blue : AT::rose;
+    s.title = title;
+    s.subtitle = sub.join(QStringLiteral(" · "));
+    s.trailing = tagW(status.text, catToneColor(status.tone));
+    s.onTap = [planId, title] {
+        goView(QStringLiteral("breedingPlanDetail"), ViewParams{{QStringLiteral("id"), planId}, {QStringLiteral("name"), title}});
+    };
+    auto *row = new ListRowW(s);
+    row->setObjectName(QStringLiteral("dossier-breeding-record"));
+    row->setAccessibleName(title + u'|' + s.subtitle + u'|' + status.text + (sire ? u"|sire" : u"|dam"));
+    return row;
+}
+
+QWidget *dossierPedigreeTab(CatDetailPanel *panel)
+{
+    QPointer<CatDetailPanel> guard(panel);
+    QList<QWidget *> main, side;
+    main << dossier::section(QStringLiteral("血系"), dossierKinBlock(panel), {},
+                             dossier::link(QStringLiteral("查看完整血统树"), [guard] {
+                                 if (guard)
+                                     async::detach(guard->runMenuEntry(QStringLiteral("pedigree")));
+                             }));
+    const QList<QJsonObject> plans = panel->myPlans();
+    bool ok = false;
+    const qint64 catId = panel->catId().toLongLong(&ok, 10);
+    QWidget *records = nullptr;
+    if (plans.isEmpty()) {
+        records = faint(QStringLiteral("还没有繁育记录 · 建一个繁育计划就有了"));
+    } else {
+        records = new QWidget;
+        auto *v = new QVBoxLayout(records);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(0);
+        for (const QJsonObject &p : plans)
+            v->addWidget(breedingRecordRow(p, ok ? catId : -1));
+    }
+    main << dossier::section(QStringLiteral("繁育记录"), records,
+                             plans.isEmpty() ? QString() : QString::number(plans.size()) + QStringLiteral(" 条"));
+    const QList<QJsonObject> &kittens = panel->offspring();
+    QWidget *wall = nullptr;
+    if (kittens.isEmpty()) {
+        wall = faint(QStringLiteral("还没有后代记录 · 登记生产后自动出现"));
+    } else {
+        auto *box = new WrapBox(12);
+        for (const QJsonObject &k : kittens)
+            box->add(offspringTile(k));
+        wall = box;
+    }
+    side << dossier::section(QStringLiteral("后代"), wall,
+                             kittens.isEmpty() ? QString() : QString::number(kittens.size()) + QStringLiteral(" 只"));
+    auto *tab = new dossier::TwoTrack(main, side);
+    tab->setObjectName(QStringLiteral("dossier-tab-pedigree"));
+    return tab;
+}
+
+QString dossierSoldNote(const QJsonObject &record)
+{
+    const QString day = mapDate(record, QStringLiteral("sold_at"));
+    QString note = day.isEmpty() ? QStringLiteral("成交日未登记") : QStringLiteral("成交于 ") + day;
+    QStringList place;
+    for (const char *key : {"buyer_province", "buyer_city"})
+        if (const QString p = mapStr(record, QLatin1String(key)); !p.isEmpty())
+            place << p;
+    if (!place.isEmpty())
+        note += QStringLiteral(" · 去了 ") + place.join(u' ');
+    return note;
+}
+
+QWidget *dossierDealTab(CatDetailPanel *panel)
+{
+    QPointer<CatDetailPanel> guard(panel);
+    const QJsonObject &r = panel->record();
+    const qint64 category = mapInt(r, QStringLiteral("category"));
+    auto editPrice = [guard] {
+        if (guard)
+            async::detach(guard->editPrice());
+    };
+    auto editSaleInfo = [guard] {
+        if (guard)
+            async::detach(guard->editSaleInfo());
+    };
+    const bool priced = dossier_facts::priced(r);
+    QWidget *tab = nullptr;
+    if (category == 1) {
+        QList<QWidget *> main, side;
+        main << dossier::section(
+            QStringLiteral("在售"),
+            bigCard(QStringLiteral("标价"), priced ? QStringLiteral("¥") + mapStr(r, QStringLiteral("price")) : QStringLiteral("未定价"),
+                    priced ? QStringLiteral("小程序按发布设置对外展示") : QStringLiteral("定价后才好上架")),
+            {}, dossier::link(QStringLiteral("改价"), editPrice));
+        auto *sale = new QWidget;
+        auto *v = new QVBoxLayout(sale);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(12);
+        auto *note = kit::text(QStringLiteral("登记成交会同时:改分类为已有家长、写入成交日与成交价、供年度总结与足迹统计。"), 12, 400,
+                               AT::textDim);
+        note->setWordWrap(true);
+        v->addWidget(note);
+        v->addWidget(button(QStringLiteral("登记成交"), true,
+                            [guard, category] {
+                                if (guard)
+                                    async::detach(guard->registerSale(category));
+                            }),
+                     0, Qt::AlignLeft);
+        side << dossier::section(QStringLiteral("成交"), sale);
+        tab = new dossier::TwoTrack(main, side);
+    } else if (category == 5) {
+        QList<QWidget *> main, side;
+        const QString sold = mapStr(r, QStringLiteral("sold_price"));
+        main << dossier::section(QStringLiteral("成交"),
+                                 bigCard(QStringLiteral("成交价"), sold.isEmpty() ? QStringLiteral("未登记") : QStringLiteral("¥") + sold,
+                                         dossierSoldNote(r), sold.isEmpty()),
+                                 {}, dossier::link(QStringLiteral("补录"), editSaleInfo));
+        side << dossier::section(QStringLiteral("家长"),
+                                 new EmptyState({.rilo = Rilo::mail(), .title = QStringLiteral("还没有登记家长"),
+                                                 .actionLabel = QStringLiteral("补成交信息"), .onAction = editSaleInfo,
+                                                 .compact = true}));
+        tab = new dossier::TwoTrack(main, side);
+    } else if (category == 2 || category == 3) {
+        tab = new EmptyState({.rilo = Rilo::mail(), .title = QStringLiteral("种猫不上架"),
+                              .body = QStringLiteral("借配与配对意向在繁育模块。"), .actionLabel = QStringLiteral("去繁育"),
+                              .onAction = [] { goView(QStringLiteral("breedingPlans")); }});
+    } else {
+        tab = new EmptyState({.rilo = Rilo::mail(),
+                              .title = priced ? QStringLiteral("已定价,未上架") : QStringLiteral("还没定价"),
+                              .body = QStringLiteral("定价后才好对外展示。"), .actionLabel = QStringLiteral("定价"),
+                              .onAction = editPrice});
+    }
+    tab->setObjectName(QStringLiteral("dossier-tab-deal"));
+    return tab;
+}

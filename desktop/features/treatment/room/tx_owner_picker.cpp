@@ -1,0 +1,137 @@
+#include "desktop/features/treatment/room/tx_owner_picker.h"
+
+#include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/theme/at.h"
+
+#include <QBoxLayout>
+#include <QFontMetricsF>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+// One line of text cut with an ellipsis to the width it is given.
+class ElidedText : public QWidget {
+public:
+    ElidedText(const QString &text, QFont font, QColor color)
+        : m_text(text), m_font(std::move(font)), m_color(color)
+    {
+        setAccessibleName(text);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        setMinimumWidth(0);
+    }
+    const QString &text() const { return m_text; }
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF m(m_font);
+        return QSize(int(std::ceil(m.horizontalAdvance(m_text))) + 1, int(std::ceil(m.height())));
+    }
+    QSize minimumSizeHint() const override { return QSize(0, sizeHint().height()); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setFont(m_font);
+        p.setPen(m_color);
+        const QFontMetricsF m(m_font);
+        p.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter,
+                   m.elidedText(m_text, Qt::ElideRight, width()));
+    }
+
+private:
+    QString m_text;
+    QFont m_font;
+    QColor m_color;
+};
+
+QFont labelFont()
+{
+    return kit::uiFont(12.5);
+}
+
+} // namespace
+
+TxOwnerPicker::TxOwnerPicker(const QString &label, QList<TxMember> members,
+                             std::function<void(const TxMember &)> onChoose, QWidget *parent)
+    : QWidget(parent), m_label(label), m_members(std::move(members)), m_onChoose(std::move(onChoose))
+{
+    setObjectName(QStringLiteral("tx-owner"));
+    setToolTip(kit::plainToolTip(QStringLiteral("换负责人")));
+    auto *content = new QWidget;
+    auto *h = new QHBoxLayout(content);
+    h->setContentsMargins(6, 3, 6, 3);
+    h->setSpacing(0);
+    h->addWidget(new ElidedText(label, labelFont(), AT::text), 1);
+    QLabel *more = kit::text(QStringLiteral(" ›"), 12.5, 400, AT::textDim);
+    more->setTextFormat(Qt::PlainText);
+    h->addWidget(more);
+    InteractiveSettings s;
+    QPointer<TxOwnerPicker> self(this);
+    s.onTap = [self] {
+        if (self)
+            self->openMenu();
+    };
+    s.focusable = true;
+    s.hoverFill = true;
+    s.radius = 6;
+    m_button = new Interactive(content, s);
+    m_button->setAccessibleName(QStringLiteral("负责人 ") + label);
+    auto *lay = new QHBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(m_button);
+}
+
+QMenu *TxOwnerPicker::menu() const
+{
+    return m_menu.data();
+}
+
+QMenu *TxOwnerPicker::openMenu()
+{
+    if (m_menu)
+        m_menu->close();
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("tx-owner-menu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setPalette(AT::palette());
+    QPointer<TxOwnerPicker> self(this);
+    for (const TxMember &m : std::as_const(m_members)) {
+        QAction *a = menu->addAction(m.name);
+        if (m.name == m_label) {
+            QFont f = a->font();
+            f.setWeight(QFont::DemiBold);
+            a->setFont(f);
+        }
+        const qint64 id = m.adminId;
+        connect(a, &QAction::triggered, this, [self, id] {
+            if (!self || !self->m_onChoose)
+                return;
+            // The first member with that id, as a list may name one twice.
+            for (const TxMember &member : std::as_const(self->m_members)) {
+                if (member.adminId == id) {
+                    self->m_onChoose(member);
+                    return;
+                }
+            }
+        });
+    }
+    m_menu = menu;
+    menu->popup(m_button->mapToGlobal(QPoint(0, m_button->height())));
+    return menu;
+}
+
+QWidget *txOwnerControl(const QString &label, const std::optional<QList<TxMember>> &members,
+                        std::function<void(const TxMember &)> onChoose)
+{
+    if (!members || members->isEmpty()) {
+        auto *alone = new ElidedText(label, labelFont(), AT::text);
+        alone->setObjectName(QStringLiteral("tx-owner-label"));
+        return alone;
+    }
+    return new TxOwnerPicker(label, *members, std::move(onChoose));
+}
