@@ -9,6 +9,7 @@
 #include "desktop/app/uploads/upload_center.h"
 #include "desktop/app/workbench/session_hooks.h"
 #include "desktop/platform/keychain_secret_store.h"
+#include "desktop/platform/qt_translations.h"
 #include "desktop/shell/exit_guard.h"
 #include "desktop/shell/register_areas.h"
 #include "desktop/shell/root_view.h"
@@ -131,6 +132,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral(MEWSTEAD_VERSION));
     // Only the exit guard ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's own dialogs speak the program's language.
+    installQtTranslations();
 
     g_previousHandler = qInstallMessageHandler(toolkitMessage);
     async::setUncaughtHandler([](std::exception_ptr e) { recordUncaught(e); });

@@ -1,17 +1,19 @@
 #include "desktop/platform/keychain_secret_store.h"
 
+#include "shared/core/async/signal_answer.h"
+
 #include <qt6keychain/keychain.h>
-#include <qcoro/qcorosignal.h>
 
 namespace {
 const QString kService = QStringLiteral("mewstead");
 
+// Connected before the job starts: a job without a usable store may finish inside `start()`.
 template <typename Job>
 QCoro::Task<Job *> runJob(Job *job)
 {
     job->setAutoDelete(false);
-    job->start();
-    co_await qCoro(job, &QKeychain::Job::finished);
+    auto answer = signalAnswer<bool>(job, &QKeychain::Job::finished, [] { return true; }, [job] { job->start(); });
+    co_await std::move(answer);
     co_return job;
 }
 } // namespace

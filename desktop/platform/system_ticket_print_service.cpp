@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QImage>
+#include <QLabel>
+#include <QPushButton>
 #include <QListWidget>
 #include <QPainter>
 #include <QPrintDialog>
@@ -100,6 +102,18 @@ QCoro::Task<std::optional<TicketPrinterRecord>> SystemTicketPrintService::pick(Q
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     QObject::connect(view, &QListWidget::itemDoubleClicked, dialog, &QDialog::accept);
+    if (list.isEmpty()) {
+        // Nothing to choose: say where a printer comes from, and what closing here does.
+        auto *none = new QLabel(QStringLiteral("这台电脑没列出打印机。先在系统设置里添加打印机，装好后再打印一次就能选；"
+                                               "现在关掉这里，会弹系统打印对话框。"),
+                                dialog);
+        none->setObjectName(QStringLiteral("tx-printer-none"));
+        none->setTextFormat(Qt::PlainText);
+        none->setWordWrap(true);
+        layout->addWidget(none);
+        view->hide();
+        buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
+    }
     layout->addWidget(view);
     layout->addWidget(buttons);
     std::optional<QString> chosen;

@@ -486,6 +486,16 @@ void StageFrame::resizeEvent(QResizeEvent *)
     placeOverlays();
 }
 
+void StageFrame::setBodyBottomInset(int px)
+{
+    layout()->setContentsMargins(0, 0, 0, std::max(0, px));
+}
+
+int StageFrame::bodyBottomInset() const
+{
+    return layout()->contentsMargins().bottom();
+}
+
 void StageFrame::paintEvent(QPaintEvent *)
 {
     if (!AT::dark)

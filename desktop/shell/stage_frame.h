@@ -79,6 +79,11 @@ public:
 
     static QString readOnlyText(const std::optional<QString> &role);
 
+    // Room kept free under the view for what floats over the page's bottom edge (the upload
+    // chip): the view ends `px` above the stage's bottom.
+    void setBodyBottomInset(int px);
+    int bodyBottomInset() const;
+
 protected:
     void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *) override;

@@ -51,6 +51,18 @@ WorkbenchPage::WorkbenchPage(WorkbenchController &controller, QWidget *parent)
     else
         installWorkbenchShortcuts(controller, this);
 
+    // The upload chip floats over the bottom-right corner: the views end above it.
+    if (m_uploadDock)
+        m_uploadDock->installEventFilter(this);
+    keepRoomForTheDock();
+    // What was uploaded under one account is not shown to the next.
+    connect(&controller, &WorkbenchController::loggedInChanged, this, [this] {
+        if (m_controller.loggedIn())
+            return;
+        if (auto *dock = qobject_cast<UploadDock *>(m_uploadDock.data()))
+            dock->clearEnded();
+    });
+
     connect(&controller, &WorkbenchController::agentPanelOnChanged, this, &WorkbenchPage::refreshAgentPanel);
     connect(&controller, &WorkbenchController::onboardingChanged, this,
             [this] { _maybeOnboard(m_controller.onboarding()); });
@@ -103,6 +115,28 @@ void WorkbenchPage::_maybeOnboard(int state)
             page->m_onboardingOpen = false;
     };
     async::detach(run(QPointer<WorkbenchPage>(this), state == 2));
+}
+
+void WorkbenchPage::keepRoomForTheDock()
+{
+    auto *dock = qobject_cast<UploadDock *>(m_uploadDock.data());
+    m_stage->setBodyBottomInset(dock ? dock->coveredHeight() : 0);
+}
+
+bool WorkbenchPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_uploadDock) {
+        switch (event->type()) {
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+        case QEvent::Resize:
+            keepRoomForTheDock();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void WorkbenchPage::resizeEvent(QResizeEvent *)

@@ -33,11 +33,13 @@ public:
     void _maybeOnboard(int state);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *) override;
     void paintEvent(QPaintEvent *) override;
 
 private:
     void refreshAgentPanel();
+    void keepRoomForTheDock();
 
     WorkbenchController &m_controller;
     QHBoxLayout *m_row;

@@ -871,6 +871,9 @@ void PlaneFormDialog::runAnalysis()
     const int n = ++m_analysisSeq;
     m_coiGenerations = m_speciesCoi.generations();
     if (m_d.motherId < 1 || m_d.fatherId < 1) {
+        // A check still running belongs to the pair just broken up: its answer is dropped.
+        m_coiLoading = false;
+        m_forecastBusy = false;
         m_coiResult.reset();
         m_coiFailed = false;
         m_forecast.reset();

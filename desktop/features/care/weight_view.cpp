@@ -93,13 +93,9 @@ void WeightView::setCat(const QJsonObject &cat)
     rebuild();
 }
 
-void WeightView::rebuild()
+void WeightView::rebuildHeader()
 {
-    for (QWidget *old : {m_header, m_body}) {
-        if (!old)
-            continue;
-        kit::retire(old);
-    }
+    kit::retire(m_header);
     // Header: the cat chip, then the unit switch and the add button.
     m_header = new QWidget;
     auto *hl = new QHBoxLayout(m_header);
@@ -127,12 +123,28 @@ void WeightView::rebuild()
     chipTap->setObjectName(QStringLiteral("catChip"));
     hl->addWidget(chipTap);
     hl->addStretch(1);
-    hl->addWidget(weightUnitSwitch([this] { rebuild(); }));
+    hl->addWidget(weightUnitSwitch([this] { unitChanged(); }));
     if (m_cat) {
         hl->addSpacing(4);
         hl->addWidget(addButton(QStringLiteral("记录体重"), [this] { async::detach(addWeighing()); }));
     }
-    m_layout->addWidget(m_header);
+    m_layout->insertWidget(0, m_header);
+}
+
+void WeightView::unitChanged()
+{
+    // Only the figures change: the list in hand is drawn again in the new unit, without asking
+    // for it again (a list still on its way is drawn in the new unit when it comes).
+    rebuildHeader();
+    auto *box = dynamic_cast<AsyncBox<QList<QJsonObject>> *>(m_body);
+    if (box && box->value() && m_shown)
+        kit::setContent(m_shown, loaded(*box->value()));
+}
+
+void WeightView::rebuild()
+{
+    rebuildHeader();
+    kit::retire(m_body);
 
     if (!m_cat) {
         m_body = emptyBento(QStringLiteral("先从上面选一只 · 选中后这里出体重曲线"));
@@ -142,7 +154,12 @@ void WeightView::rebuild()
         m_body = new AsyncBox<QList<QJsonObject>>(
             {.loader = [id] { return care_api::weighings(id); },
              .builder = [self](QWidget *, const QList<QJsonObject> &entries) -> QWidget * {
-                 return self ? self->loaded(entries) : nullptr;
+                 if (!self)
+                     return nullptr;
+                 QWidget *shown = kit::holder();
+                 kit::setContent(shown, self->loaded(entries));
+                 self->m_shown = shown;
+                 return shown;
              },
              .skeletonHeight = 220,
              .loadKey = id.toVariant(),

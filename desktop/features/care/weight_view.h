@@ -30,6 +30,8 @@ public:
 
 private:
     void rebuild();
+    void rebuildHeader();
+    void unitChanged();
     void reload();
     QWidget *loaded(const QList<QJsonObject> &entries);
     std::optional<QJsonObject> m_cat;
@@ -37,4 +39,5 @@ private:
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_header = nullptr;
     QWidget *m_body = nullptr;
+    QPointer<QWidget> m_shown; // the drawn list inside the body's box
 };

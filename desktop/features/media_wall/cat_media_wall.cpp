@@ -261,6 +261,10 @@ QList<MediaWallItem> CatMediaWall::selectedOrdered() const
 QCoro::Task<> CatMediaWall::load(bool first)
 {
     const int g = ++m_generation;
+    // A further page still loading belongs to the old list: its answer will be dropped, so
+    // nothing of it may keep paging, the footer or select-all waiting.
+    m_loadingMore = false;
+    m_moreFailed = false;
     QPointer<CatMediaWall> self(this);
     auto yielding = QCoro::sleepFor(std::chrono::milliseconds(0));
     co_await std::move(yielding);

@@ -59,6 +59,8 @@ public:
     bool loadingMore() const { return m_loadingMore; }
     bool loadFailed() const { return m_loadFailed; }
     std::optional<QString> nextCursor() const { return m_next; }
+    // The line under the last row: "…" while a further page loads, the retry, or the total.
+    QString footerText() const;
     WallGrid *grid() const { return m_grid; }
     QList<WallTimeRange> timeChoices() const;
     static QString caption(const MediaWallItem &item);
@@ -98,7 +100,6 @@ private:
     QWidget *stateWidget();
     QString daySubtitle(const WallDay &day) const;
     QString dayMilestone(const WallDay &day) const;
-    QString footerText() const;
 
     qint64 m_catId = 0;
     QString m_catName;

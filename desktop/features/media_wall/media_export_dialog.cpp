@@ -10,6 +10,7 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/overlay/open_files_dialog.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/theme/at.h"
@@ -32,18 +33,15 @@ const QString kOffline = QStringLiteral("没连上服务器,稍后再试");
 
 QCoro::Task<QString> pickWithDialog(QWidget *parent, QString title, QString start)
 {
-    QPointer<QFileDialog> dialog = new QFileDialog(parent ? parent->window() : nullptr, title);
+    auto *dialog = new QFileDialog(parent ? parent->window() : nullptr, title);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
     if (!start.isEmpty())
         dialog->setDirectory(start);
-    dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
-    if (result != QDialog::Accepted || !dialog)
-        co_return QString();
-    const QStringList files = dialog->selectedFiles();
-    co_return files.isEmpty() ? QString() : files.first();
+    auto running = runFileDialog(dialog);
+    const std::optional<QStringList> files = co_await std::move(running);
+    co_return files ? files->first() : QString();
 }
 
 QList<MediaTicketEntry> entriesOf(const ExportSide &side)

@@ -4,6 +4,7 @@
 #include "desktop/app/media/media_export_location.h"
 #include "desktop/app/media/media_files.h"
 #include "desktop/app/prefs/prefs.h"
+#include "desktop/kit/overlay/open_files_dialog.h"
 #include "desktop/kit/overlay/toast.h"
 #include "shared/core/async/async.h"
 #include "shared/core/text/text.h"
@@ -18,24 +19,20 @@
 #include <QPointer>
 #include <QUrl>
 #include <memory>
-#include <qcoro/qcorosignal.h>
 
 namespace {
 
 QCoro::Task<QString> askWithDialog(QWidget *parent, QString title, QString suggested, QString start)
 {
-    QPointer<QFileDialog> dialog = new QFileDialog(parent ? parent->window() : nullptr, title);
+    auto *dialog = new QFileDialog(parent ? parent->window() : nullptr, title);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     if (!start.isEmpty())
         dialog->setDirectory(start);
     dialog->selectFile(suggested);
-    dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
-    if (result != QDialog::Accepted || !dialog)
-        co_return QString();
-    const QStringList files = dialog->selectedFiles();
-    co_return files.isEmpty() ? QString() : files.first();
+    auto running = runFileDialog(dialog);
+    const std::optional<QStringList> files = co_await std::move(running);
+    co_return files ? files->first() : QString();
 }
 
 QCoro::Task<QString> askPath(QWidget *context, QString suggested)

@@ -33,6 +33,8 @@ QCoro::Task<> openDialog(QWidget *context, std::optional<RetouchSource> source, 
         auto *dialog = new RetouchDialog(source, jobId, job);
         if (QWidget *w = route->window())
             dialog->setWindowSize(w->size());
+        // A job that ends while the dialog slides out is no longer on screen: it gets its banner.
+        QObject::connect(route, &DialogRoute::closing, dialog, &RetouchDialog::detachFromWatcher);
         QObject::connect(route, &DialogRoute::finished, dialog, &RetouchDialog::detachFromWatcher);
         return escDismissible(dialog);
     });

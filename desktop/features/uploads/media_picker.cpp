@@ -7,6 +7,7 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
 #include "desktop/features/uploads/quick_drop_guard.h"
+#include "desktop/kit/overlay/open_files_dialog.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/app/backend/backend.h"
 #include "desktop/theme/at.h"
@@ -31,7 +32,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <qcoro/qcorosignal.h>
 
 namespace {
 
@@ -109,16 +109,13 @@ QCoro::Task<std::optional<QString>> defaultPickFile(QWidget *parent, QString tit
     for (const QString &e : exts)
         patterns << QStringLiteral("*.") + e;
     // Awaited through its signal: the flow never runs a nested event loop.
-    QPointer<QFileDialog> dialog = new QFileDialog(parent ? parent->window() : nullptr, title);
+    auto *dialog = new QFileDialog(parent ? parent->window() : nullptr, title);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilter(title + QStringLiteral(" (") + patterns.join(u' ') + u')');
-    dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
-    if (result != QDialog::Accepted || !dialog)
-        co_return QString();
-    const QStringList files = dialog->selectedFiles();
-    co_return files.size() == 1 ? files.first() : QString();
+    auto running = runFileDialog(dialog);
+    const std::optional<QStringList> files = co_await std::move(running);
+    co_return files && files->size() == 1 ? files->first() : QString();
 }
 
 } // namespace

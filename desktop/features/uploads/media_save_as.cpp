@@ -1,5 +1,6 @@
 #include "desktop/features/uploads/media_save_as.h"
 
+#include "desktop/kit/overlay/open_files_dialog.h"
 #include "desktop/kit/overlay/toast.h"
 #include "shared/core/net/api_client.h"
 #include "shared/core/text/text.h"
@@ -15,7 +16,6 @@
 
 #include <memory>
 #include <qcoro/qcoronetworkreply.h>
-#include <qcoro/qcorosignal.h>
 
 namespace {
 SavePathAsker &asker()
@@ -27,18 +27,15 @@ SavePathAsker &asker()
 // The platform save dialog, awaited rather than run in a nested loop.
 QCoro::Task<QString> askWithDialog(QWidget *parent, QString title, QString suggested)
 {
-    QPointer<QFileDialog> dialog = new QFileDialog(parent ? parent->window() : nullptr, title);
+    auto *dialog = new QFileDialog(parent ? parent->window() : nullptr, title);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
     dialog->selectFile(suggested);
-    dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QFileDialog::finished);
-    if (result != QDialog::Accepted || !dialog)
-        co_return QString();
-    const QStringList files = dialog->selectedFiles();
-    co_return files.isEmpty() ? QString() : files.first();
+    auto running = runFileDialog(dialog);
+    const std::optional<QStringList> files = co_await std::move(running);
+    co_return files ? files->first() : QString();
 }
 } // namespace
 

@@ -923,6 +923,16 @@ UploadDock::UploadDock(UploadCenter &queue, QWidget *parent)
 
 UploadDock::~UploadDock() = default;
 
+int UploadDock::coveredHeight() const
+{
+    return isHidden() ? 0 : kEdge + m_chip->height() + kGap;
+}
+
+void UploadDock::clearEnded()
+{
+    m_queue.clearFinished();
+}
+
 void UploadDock::setOpen(bool open)
 {
     if (open == m_open)

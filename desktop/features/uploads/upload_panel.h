@@ -261,6 +261,11 @@ public:
     QWidget *chip() const { return m_chip; }
     UploadChipFace *chipFace() const { return m_face; }
     void refresh();
+    // How far up from the page's bottom the chip reaches, with a gap above it; 0 while the dock
+    // is hidden. The page keeps its views out of that band, so the chip covers none of them.
+    int coveredHeight() const;
+    // Drops the ended uploads (on logout: they belong to the account that made them).
+    void clearEnded();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

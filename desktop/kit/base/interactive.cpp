@@ -27,9 +27,9 @@ Interactive::Interactive(QWidget *child, InteractiveSettings settings, QWidget *
         m_child->setParent(this);
     setAttribute(Qt::WA_Hover);
     setMouseTracking(false);
-    // The whole box is the hit area: the child never eats the pointer.
-    if (m_child)
-        m_child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The whole box is the hit area: a press on a plain part of the child (a label, a box) is
+    // left unhandled by it and reaches the box, while a control inside the child (a button in a
+    // tappable row) takes its own clicks.
     if (isActive())
         setCursor(Qt::PointingHandCursor);
     setFocusPolicy(isActive() && m_s.focusable ? Qt::StrongFocus : Qt::NoFocus);

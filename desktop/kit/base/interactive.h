@@ -2,7 +2,7 @@
 // The one way anything on screen reacts to pointer and keyboard. `Interactive`
 // wraps a child: hover fill, a slight shrink while pressed, a gold focus ring
 // only after keyboard focus, Enter/Space activation once per key-down, and a
-// hit area that is the whole box. With neither handler it is inert: no fill, no
+// hit area that is the whole box, less the controls inside it, which take their own clicks. With neither handler it is inert: no fill, no
 // cursor, no focus. `Clickable` is the common preset; `HoverBuilder` rebuilds
 // its content on hover; `Spinner` is the small indeterminate ring.
 

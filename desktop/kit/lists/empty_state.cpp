@@ -18,6 +18,9 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 constexpr int kRawTipMs = 350;
 constexpr qreal kPictureRise = 8;
@@ -34,6 +37,32 @@ QString clampLines(const QString &text, const QFont &font, int width, int lines)
         return text;
     return fm.elidedText(text, Qt::ElideRight, width * lines - fm.averageCharWidth());
 }
+
+// A centred, wrapping label is placed at its size hint, for which QLabel guesses a width
+// narrower than the text needs; its column then gives it the height of the lines at the
+// column's width, and the second line of a short text is cut off. This one asks for the width
+// of its text, up to its maximum, and the height of the lines at that width, so it wraps only
+// where it has to and shows every line; it still shrinks in a narrower column.
+class FittedText : public QLabel {
+public:
+    FittedText(const QString &text, const QFont &font, const QColor &color, QWidget *parent) : QLabel(text, parent)
+    {
+        setTextFormat(Qt::PlainText);
+        setFont(font);
+        kit::setColor(this, color);
+        setWordWrap(true);
+        setAlignment(Qt::AlignHCenter);
+    }
+    QSize sizeHint() const override
+    {
+        qreal widest = 0;
+        const QFontMetricsF fm(font());
+        for (const QString &line : text().split(u'\n'))
+            widest = std::max(widest, fm.horizontalAdvance(line));
+        const int w = std::min(int(std::ceil(widest)) + 1, maximumWidth());
+        return QSize(w, heightForWidth(w));
+    }
+};
 } // namespace
 
 // --- MascotPicture ---
@@ -134,17 +163,13 @@ EmptyState::EmptyState(EmptyStateSettings settings, QWidget *parent)
     col->addSpacing(compact ? 6 : 12);
 
     const QFont titleFont = uiFont(compact ? 13 : 15, 600);
-    m_title = kit::text(clampLines(m_s.title, titleFont, 360, 2), titleFont, AT::text, this);
-    m_title->setAlignment(Qt::AlignHCenter);
-    m_title->setWordWrap(true);
+    m_title = new FittedText(clampLines(m_s.title, titleFont, 360, 2), titleFont, AT::text, this);
     m_title->setMaximumWidth(360);
     col->addWidget(m_title, 0, Qt::AlignHCenter);
 
     if (!compact && !m_s.body.isEmpty()) {
         col->addSpacing(4);
-        m_body = kit::text(m_s.body, uiFont(12, 400), AT::textDim, this);
-        m_body->setAlignment(Qt::AlignHCenter);
-        m_body->setWordWrap(true);
+        m_body = new FittedText(m_s.body, uiFont(12, 400), AT::textDim, this);
         m_body->setMaximumWidth(360);
         col->addWidget(m_body, 0, Qt::AlignHCenter);
     }

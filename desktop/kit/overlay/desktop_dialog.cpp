@@ -203,6 +203,7 @@ void DialogRoute::pop(const QVariant &result)
         return;
     m_closing = true;
     m_result = result;
+    Q_EMIT closing();
     m_anim->stop();
     animate(false);
 }

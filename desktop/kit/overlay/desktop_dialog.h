@@ -45,6 +45,8 @@ public:
     bool isClosing() const { return m_closing; }
 
 Q_SIGNALS:
+    // The close has begun (the view slides out for a moment before `finished`).
+    void closing();
     void finished(const QVariant &result);
 
 protected:

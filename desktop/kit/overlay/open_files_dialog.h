@@ -1,5 +1,5 @@
 #pragma once
-// The system dialog for choosing files to open, awaited through its signal so
+// The system dialogs for files and folders, awaited through their signal so
 // the caller never runs a nested event loop.
 
 #include <QFileDialog>
@@ -17,3 +17,8 @@ class QWidget;
 // when there is no window to show it over.
 QCoro::Task<std::optional<QStringList>> askForFilesToOpen(QWidget *context, QString title, QString nameFilter,
                                                           QFileDialog::FileMode mode);
+
+// Opens `dialog` (window-modal) and gives the files chosen when it is accepted; nothing when it
+// is dismissed or goes away. The files are read while the dialog reports its end, before a
+// dialog that deletes itself on close is gone; the dialog is deleted once it has answered.
+QCoro::Task<std::optional<QStringList>> runFileDialog(QFileDialog *dialog);

@@ -1,5 +1,6 @@
 #include "shared/domain/care/food_entry.h"
 
+#include "shared/core/text/text.h"
 #include "shared/domain/food/protein_catalog.h"
 
 #include <QRegularExpression>
@@ -15,7 +16,7 @@ bool gramsTextAccepted(const QString &text)
 
 std::optional<double> gramsFromText(const QString &text)
 {
-    QString t = text.trimmed();
+    QString t = text::trim(text);
     if (t.endsWith(u'.'))
         t.chop(1);
     bool ok = false;
@@ -38,7 +39,7 @@ AddOutcome addTyped(const QString &typed, const QStringList &offered, const QStr
                     const QStringList &tickedCustom)
 {
     AddOutcome out;
-    const QString t = typed.trimmed();
+    const QString t = text::trim(typed);
     if (t.isEmpty())
         return out;
     const std::optional<QString> code = ProteinCatalog::matchName(t);

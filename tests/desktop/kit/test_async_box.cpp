@@ -17,6 +17,7 @@
 #include <QListView>
 #include <QTest>
 #include <QTextDocument>
+#include <QVBoxLayout>
 
 using namespace mewstead::test;
 
@@ -179,6 +180,40 @@ private Q_SLOTS:
         QCOMPARE(compact->bodyText(), QString());
         std::unique_ptr<EmptyState> whole(emptyBento(QStringLiteral("还没有记录")));
         QCOMPARE(whole->titleText(), QStringLiteral("还没有记录"));
+    }
+
+    // A centred body shows every line it wraps into, in a wide pane and in a narrow one.
+    void emptyStateBodiesShowWhole_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("width");
+        const QString longer = QStringLiteral("换个状态筛选看看,或者清掉搜索词;新登记的猫要过一会儿才会出现在这里,"
+                                              "也可以从左上角的新增按钮直接登记一只");
+        QTest::newRow("short, wide pane") << QStringLiteral("或按 Ctrl+K 直接搜名字。") << 700;
+        QTest::newRow("long, wide pane") << longer << 700;
+        QTest::newRow("long, narrow pane") << longer << 260;
+    }
+    void emptyStateBodiesShowWhole()
+    {
+        QFETCH(QString, body);
+        QFETCH(int, width);
+        QWidget pane;
+        pane.resize(width, 600);
+        auto *lay = new QVBoxLayout(&pane);
+        lay->setAlignment(Qt::AlignCenter);
+        lay->addWidget(new EmptyState(EmptyStateSettings{.title = QStringLiteral("从左侧选择一只猫查看档案"), .body = body}));
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        QLabel *label = nullptr;
+        for (QLabel *l : pane.findChildren<QLabel *>())
+            if (l->text() == body)
+                label = l;
+        QVERIFY(label);
+        QTRY_VERIFY(label->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY(label->width() <= width);
+        QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                 qPrintable(QStringLiteral("%1 × %2").arg(label->width()).arg(label->height())));
     }
 
     // A failure text holds whatever the service sent: it shows as the text it is,

@@ -748,6 +748,15 @@ private Q_SLOTS:
         QCOMPARE(empty->bodyText(), QStringLiteral("或按 Ctrl+K 直接搜名字。"));
 #endif
         QVERIFY(empty->settings().rilo.endsWith(QStringLiteral("search.png")));
+        // The body shows whole: the label is as tall as its lines at its width.
+        QLabel *body = nullptr;
+        for (QLabel *l : empty->findChildren<QLabel *>())
+            if (l->text() == empty->bodyText())
+                body = l;
+        QVERIFY(body);
+        QTRY_VERIFY(body->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY(body->height() >= body->heightForWidth(body->width()));
     }
 
     void revalidationAndAddReloadOnlyWhenTheyShould()

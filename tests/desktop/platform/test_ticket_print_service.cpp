@@ -12,6 +12,9 @@
 
 #include <QBuffer>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QImage>
 #include <QListWidget>
 #include <QProcess>
@@ -53,6 +56,11 @@ QList<QSizeF> pageSizes(const QString &file)
     }
     return out;
 }
+
+// The system's service on a machine that lists no printer.
+struct NoPrinters : SystemTicketPrintService {
+    QCoro::Task<QList<TicketPrinterRecord>> printers() override { co_return QList<TicketPrinterRecord>(); }
+};
 
 } // namespace
 
@@ -206,6 +214,24 @@ private Q_SLOTS:
                 QVERIFY(!await(std::move(picking)));
             }
         }
+    }
+
+    // With no printer listed, the picker says what to do and offers nothing to confirm.
+    void anEmptyPickerSaysWhatToDo()
+    {
+        NoPrinters service;
+        QWidget window;
+        window.resize(400, 300);
+        window.show();
+        auto picking = service.pick(QPointer<QObject>(&window));
+        QDialog *picker = nullptr;
+        QTRY_VERIFY((picker = window.findChild<QDialog *>(QStringLiteral("tx-printer-picker"))));
+        auto *none = picker->findChild<QLabel *>(QStringLiteral("tx-printer-none"));
+        QVERIFY(none);
+        QVERIFY(none->text().contains(QStringLiteral("先在系统设置里添加打印机")));
+        QVERIFY(!picker->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->isEnabled());
+        picker->reject();
+        QVERIFY(!await(std::move(picking)));
     }
 
 private:

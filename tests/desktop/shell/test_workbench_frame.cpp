@@ -1,3 +1,6 @@
+#include "desktop/app/uploads/upload_center.h"
+#include "desktop/features/home/home_dashboard.h"
+#include "desktop/features/uploads/upload_panel.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/net_img.h"
 #include "desktop/shell/peek_drawer.h"
@@ -16,6 +19,7 @@
 #include "desktop/shell/workbench_slots.h"
 #include "desktop/theme/at.h"
 #include "shared/core/config/test_mode.h"
+#include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/await.h"
 #include "tests/support/on_screen.h"
 #include "tests/support/temp_home.h"
@@ -29,7 +33,9 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <qcoro/qcorotimer.h>
@@ -460,6 +466,60 @@ private Q_SLOTS:
         c.toggleAgentPanel(true);
         QCOMPARE(page.agentPanel(), panel.data());
         workbenchSlots().agentPanel = nullptr;
+    }
+
+    // At 1366 × 768 the upload chip covers nothing of the view under it: the view ends above the
+    // chip, so the home's "布局" at the bottom right stays free (and so does a dossier's foot
+    // line). A logout drops the ended uploads: the next account sees no "上传完成".
+    void uploadChipCoversNoViewAndEndsWithTheSession()
+    {
+        const bool reduced = AT::reduceMotion();
+        AT::setReduceMotion(true);
+        mewstead::test::BackendFixture f;
+        QTemporaryDir dir;
+        UploadCenter::Options o;
+        o.resumeDirectory = dir.path();
+        o.fileClient = [] { return ApiClientFactory::createFileServiceClient(); };
+        std::unique_ptr<UploadCenter> queue = UploadCenter::create(o);
+        queue->pauseAllForExit(); // starts nothing: the test sets the states
+        workbenchSlots().uploadDock = [&queue](WorkbenchController &, QWidget *parent) -> QWidget * {
+            return new UploadDock(*queue, parent);
+        };
+        registerViewBuilder(QStringLiteral("overview"),
+                            [](QWidget *context, const ViewParams &) -> QWidget * { return new HomeDashboard(context); });
+        const auto restore = qScopeGuard([reduced] {
+            workbenchSlots().uploadDock = nullptr;
+            registerViewBuilder(QStringLiteral("overview"), {});
+            AT::setReduceMotion(reduced);
+        });
+        WorkbenchController c;
+        c.setLoggedIn(true);
+        WorkbenchPage page(c);
+        QVERIFY(showExposed(page, QSize(1366, 768)));
+        auto *dock = qobject_cast<UploadDock *>(page.uploadDock());
+        QVERIFY(dock && dock->isHidden());
+        QCOMPARE(page.stageFrame()->bodyBottomInset(), 0);
+
+        UploadTaskPtr done = queue->enqueue(QStringLiteral("a.jpg"), QString());
+        done->state = UploadState::done;
+        Q_EMIT queue->changed();
+        QTRY_VERIFY(dock->isVisible());
+        QCOMPARE(dock->chipFace()->summary().text, QStringLiteral("上传完成"));
+        QWidget *layoutButton = nullptr;
+        QTRY_VERIFY((layoutButton = page.findChild<QWidget *>(QStringLiteral("home-presets"))) && layoutButton->isVisible());
+        const auto resting = [&page] {
+            const QList<home::FadeUp *> fades = page.findChildren<home::FadeUp *>();
+            return std::none_of(fades.cbegin(), fades.cend(), [](const home::FadeUp *w) { return w->running(); });
+        };
+        QTRY_VERIFY(resting());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const auto onPage = [&page](QWidget *w) { return QRect(w->mapTo(&page, QPoint()), w->size()); };
+        const QRect chip = onPage(dock->chip());
+        QVERIFY(!chip.intersects(onPage(layoutButton)));
+        QVERIFY(onPage(page.stageFrame()->transition()).bottom() < chip.top());
+
+        c.setLoggedIn(false);
+        QVERIFY(queue->tasks().isEmpty());
     }
 
     void onboardingOpensOnceAfterDelay()

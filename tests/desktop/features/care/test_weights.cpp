@@ -1,6 +1,8 @@
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/care/care_records.h"
 #include "desktop/app/prefs/weight_unit_pref.h"
+#include "desktop/kit/base/revalidate_scope.h"
+#include "desktop/kit/lists/async_box.h"
 #include "desktop/features/care/weight_chart.h"
 #include "desktop/features/care/weight_sheet.h"
 #include "desktop/features/care/weight_view.h"
@@ -190,6 +192,35 @@ private Q_SLOTS:
             QTRY_COMPARE(view->findChild<WeightTrendChart *>()->progress(), 1.0);
         win.w.grab().save(shotPath(mode + QStringLiteral("-weights-%1").arg(count)));
         AT::applyMode(QStringLiteral("dark"));
+    }
+
+    // A unit switch draws the list in hand again in the new unit: no new request, no skeleton.
+    void aUnitSwitchRedrawsWithoutLoading()
+    {
+        const bool reduced = AT::reduceMotion();
+        AT::setReduceMotion(true);
+        WeightUnitPref::setUnit(WeightUnit::grams);
+        BackendFixture f;
+        const QString path = QStringLiteral("/api/admin/cat/planes/weights/cat/12");
+        f.server.on("GET", path, Answer::json(QJsonObject{{"code", 0}, {"data", weighings(2)}}));
+        SheetWindow win;
+        auto *view = new WeightView(&win.w);
+        view->resize(800, 800);
+        view->show();
+        view->setCat(QJsonObject{{"id", 12}, {"name", "团子"}});
+        QTRY_VERIFY(showsText(view, WeightUnitPref::text(3260)));
+        auto *box = view->findChild<AsyncBoxBase *>();
+        QVERIFY(box);
+        QWidget *unit = view->findChild<QWidget *>(QStringLiteral("unit:") + weightUnitWord(WeightUnit::jin));
+        QVERIFY(unit);
+        win.clickOn(unit);
+        QCOMPARE(WeightUnitPref::unit(), WeightUnit::jin);
+        QTRY_VERIFY(showsText(view, WeightUnitPref::text(3260)));
+        QCOMPARE(view->findChild<AsyncBoxBase *>(), box);
+        QCOMPARE(box->phase(), AsyncBoxBase::Phase::Shown);
+        QCOMPARE(f.server.count(path), 1);
+        WeightUnitPref::setUnit(WeightUnit::grams);
+        AT::setReduceMotion(reduced);
     }
 
     void failedDeleteKeepsTheList()

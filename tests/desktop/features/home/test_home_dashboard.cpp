@@ -2,6 +2,7 @@
 #include "desktop/app/hooks/care_hooks.h"
 #include "desktop/app/hooks/finance_hooks.h"
 #include "desktop/app/prefs/prefs.h"
+#include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/home/home_dashboard.h"
 #include "desktop/features/home/reminder_view.h"
 #include "desktop/features/home/todo_complete.h"
@@ -23,6 +24,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -598,6 +600,43 @@ private Q_SLOTS:
         Backend::setReadOnly(false);
         QCOMPARE(requestsOf(fx.f.server, "PUT") + requestsOf(fx.f.server, "POST"), 0);
         QCOMPARE(fx.f.server.count("/api/admin/common/event/reminds/detail/42"), 0);
+    }
+
+    // A button inside a tappable row takes its own click: a real click on a row's ✓, or on the
+    // ring's "完成下一项", completes that to-do and opens no other view.
+    void theTickCompletesAndOpensNothing_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("to-do row") << QStringLiteral("home-todo-done-7");
+        QTest::newRow("ring") << QStringLiteral("home-ring-complete");
+    }
+    void theTickCompletesAndOpensNothing()
+    {
+        QFETCH(QString, button);
+        Fixture fx;
+        const QDate day(2026, 3, 11);
+        FakeClock clock(QDateTime(day, QTime(14, 20)));
+        serveHome(fx.f.server, QJsonArray{todo(7, QStringLiteral("全舍消毒"), QDateTime(day, QTime(15, 0)))});
+        WorkbenchController controller;
+        controller.registerAsCurrent();
+        controller.dispatch(ViewIntent{QStringLiteral("overview"), {}, ViewSource::rail});
+        QSignalSpy opened(&controller, &WorkbenchController::intentChanged);
+        Home win;
+        QWidget *tick = nullptr;
+        QTRY_VERIFY((tick = win.dash->findChild<QWidget *>(button)) && tick->isVisible());
+        // The cards rise into place from pictures; a click reaches them once they rest.
+        const auto resting = [&win] {
+            const QList<home::FadeUp *> fades = win.dash->findChildren<home::FadeUp *>();
+            return std::none_of(fades.cbegin(), fades.cend(), [](const home::FadeUp *f) { return f->running(); });
+        };
+        QTRY_VERIFY(resting());
+        win.clickOn(tick);
+        QWidget *confirm = nullptr;
+        QTRY_VERIFY((confirm = openConfirm(win)));
+        win.clickOn(confirm);
+        QTRY_COMPARE(fx.f.server.requestsTo("/api/admin/common/event/confirm/7").size(), 1);
+        QCOMPARE(opened.count(), 0);
+        QCOMPARE(controller.intent().viewId, QStringLiteral("overview"));
     }
 
     void wholeConfirmationOffersARecordOnlyWithAType()

@@ -9,10 +9,14 @@
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QPushButton>
 #include <QJsonArray>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTest>
 
@@ -219,6 +223,38 @@ private Q_SLOTS:
         rig.tap(rig.dialog()->findChild<QWidget *>("cancelButton"));
         QVERIFY(!await(std::move(opened)));
         QCOMPARE(Prefs::exportBase(), rig.base); // stored only when an export starts
+    }
+
+    // The real folder dialog, as "更改…" opens it: its answer is read before it deletes itself.
+    void aFolderPickedInTheSystemDialogChangesTheLocation()
+    {
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+        const auto native = qScopeGuard([] { QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false); });
+        Rig rig;
+        const QString other = rig.f.home.root() + "/picked";
+        QVERIFY(QDir().mkpath(other));
+        auto opened = MediaExportFlow::open(&rig.w, {3, "团子", {photo("p:1")}});
+        QTRY_VERIFY(rig.dialog() && !rig.dialog()->loading());
+        QWidget *change = nullptr;
+        for (QWidget *b : rig.dialog()->findChildren<QWidget *>("mediaAction"))
+            if (b->property("label").toString() == QStringLiteral("更改…"))
+                change = b;
+        QVERIFY(change);
+        QTRY_VERIFY(change->isVisible()); // the route shows its view once it has slid in
+        rig.clickOn(change);
+        QFileDialog *picker = nullptr;
+        QTRY_VERIFY((picker = rig.w.findChild<QFileDialog *>()) && picker->isVisible());
+        QCOMPARE(picker->windowTitle(), QStringLiteral("选择导出位置"));
+        picker->setDirectory(other);
+        QPushButton *choose = picker->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open);
+        QVERIFY(choose);
+        QTest::mouseClick(choose, Qt::LeftButton);
+        QTRY_COMPARE(rig.dialog()->base(), other);
+        QCOMPARE(rig.dialog()->root(), QDir::toNativeSeparators(other + "/团子"));
+        QTRY_VERIFY(!rig.w.findChild<QFileDialog *>()); // deleted once it answered
+        QTRY_VERIFY(!rig.dialog()->loading());
+        rig.tap(rig.dialog()->findChild<QWidget *>("cancelButton"));
+        QVERIFY(!await(std::move(opened)));
     }
 
     void controls()

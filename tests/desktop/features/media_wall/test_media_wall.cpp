@@ -174,6 +174,44 @@ private Q_SLOTS:
         QCOMPARE(rig.wall->kind(), QStringLiteral("photo"));
     }
 
+    // A new filter while a further page loads: that page is dropped, and the new list pages on.
+    void aFilterChangeDuringAFurtherPageKeepsPaging_data()
+    {
+        QTest::addColumn<bool>("byKind");
+        QTest::newRow("kind") << true;
+        QTest::newRow("time") << false;
+    }
+    void aFilterChangeDuringAFurtherPageKeepsPaging()
+    {
+        QFETCH(bool, byKind);
+        Rig rig;
+        bool holdMore = true;
+        rig.f.server.on("GET", kMedia, [&holdMore](const RecordedRequest &r) {
+            Answer a = pageOf(r, 30, 10, 10);
+            return holdMore && !r.queryValue("cursor").isEmpty() ? a.held() : a;
+        });
+        rig.open();
+        QTRY_COMPARE(rig.wall->items().size(), 10);
+        auto stale = rig.wall->loadMore();
+        QTRY_COMPARE(rig.f.server.heldCount(), 1);
+        QCOMPARE(rig.wall->footerText(), QStringLiteral("…"));
+        holdMore = false;
+        if (byKind)
+            rig.wall->setKind("video");
+        else
+            rig.wall->setTime(WallTimeRange{.label = QStringLiteral("6月"), .from = QDate(2024, 6, 1), .to = QDate(2024, 6, 30)});
+        QTRY_COMPARE(rig.f.server.count(kMedia), 3);
+        QTRY_VERIFY(!rig.wall->loading());
+        QVERIFY(!rig.wall->loadingMore());
+        QCOMPARE(rig.wall->footerText(), QString());
+        await(rig.wall->loadMore());
+        QCOMPARE(rig.wall->items().size(), 20);
+        rig.f.server.releaseHeld();
+        await(std::move(stale));
+        QCOMPARE(rig.wall->items().size(), 20);
+        QVERIFY(!rig.wall->loadingMore());
+    }
+
     void mouseSelection()
     {
         Rig rig;

@@ -282,6 +282,26 @@ private Q_SLOTS:
         QCOMPARE(d->findChildren<QWidget *>("stepDone").size() + d->findChildren<QWidget *>("stepCurrent").size(), 0);
     }
 
+    // The close slides the dialog out for a moment: a job ending meanwhile is no longer shown.
+    void endingWhileTheDialogClosesIsAnnounced()
+    {
+        AT::setReduceMotion(false);
+        RetouchFixture f;
+        RetouchDialog *d = openOnPhoto(f);
+        await(d->start());
+        const qint64 id = d->job()->id;
+        RetouchWatcher *w = f.watcher();
+        QVERIFY(w->openJobIds.contains(id));
+        DialogRoute *route = DialogRoute::of(d);
+        QVERIFY(route);
+        click(f, d, "closeButton");
+        QVERIFY(route->isClosing());
+        QVERIFY(!w->openJobIds.contains(id));
+        f.rt.finish(id);
+        await(w->poll());
+        QTRY_VERIFY(f.toastWith(QStringLiteral("云朵的卖相图好了")));
+    }
+
     void closedWhileQueuedIsAnnounced()
     {
         RetouchFixture f;

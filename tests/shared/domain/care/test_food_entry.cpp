@@ -68,6 +68,29 @@ private Q_SLOTS:
         QVERIFY(a.message.isEmpty());
         QCOMPARE(addTyped("  ", offered, {}, {}).kind, AddOutcome::nothing);
     }
+
+    // A name is trimmed of Unicode white space and the byte-order mark (pasted text carries it).
+    void typedNamesAreTrimmed_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("byte-order marks") << u"\uFEFF自制糕\uFEFF"_qs << int(AddOutcome::addCustom) << u"自制糕"_qs;
+        QTest::newRow("ideographic space") << u"\u3000自制糕 "_qs << int(AddOutcome::addCustom) << u"自制糕"_qs;
+        QTest::newRow("only a mark") << u"\uFEFF"_qs << int(AddOutcome::nothing) << QString();
+        QTest::newRow("ticked behind a mark") << u"h\uFEFF"_qs << int(AddOutcome::customTicked) << u"h"_qs;
+        QTest::newRow("six after the marks") << u"\uFEFF六个字的食材\uFEFF"_qs << int(AddOutcome::addCustom)
+                                              << u"六个字的食材"_qs;
+    }
+    void typedNamesAreTrimmed()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, kind);
+        QFETCH(QString, value);
+        const AddOutcome a = addTyped(typed, ProteinCatalog::visibleCodes(std::nullopt), {}, {"h"});
+        QCOMPARE(int(a.kind), kind);
+        QCOMPARE(a.value, value);
+    }
 };
 MEWSTEAD_TEST(TestFoodEntry)
 #include "test_food_entry.moc"
