@@ -26,28 +26,42 @@ class TestRunTreatment : public QObject {
 private Q_SLOTS:
     // A dose recorded on the grid leaves the room's row of that cat once the
     // room is in front again: "待喂" goes, since the service's next dose day
-    // for the cat is now tomorrow. (First: the stand-in keeps its courses for
-    // the whole run, and a course started later takes 布丁 off this one.)
+    // for the cat is now tomorrow.
     void roomRowFollowsADoseRecordedOnTheGrid()
     {
         BackendFixture f;
         standin::State state = standin::seed();
         standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token); // as the login leaves it
         OverlayWindow win(WindowSetup{.size = QSize(1400, 800), .wait = WindowSetup::Wait::none});
         auto *view = new TreatmentDeskView(QJsonObject{}, &win.w);
         view->resize(1400, 800);
         view->show();
         auto *room = qobject_cast<TxRoomPage *>(view->pageWidget(QStringLiteral("room")));
         QVERIFY(room);
-        // 布丁 (1004) takes the course under way since three days ago: today is its dose 4.
+        // The seeded course (隔离间) has been under way since three days ago: today is its dose 4
+        // for both of its cats. Take the first such row, and its cat from the register by name.
         const auto rowOf = [room](const QString &name) -> QString {
             for (EntityRowWidget *r : room->findChildren<EntityRowWidget *>())
                 if (r->row().title == name && r->isVisibleTo(room))
                     return r->row().status;
             return QStringLiteral("(none)");
         };
-        QTRY_VERIFY2(rowOf(QStringLiteral("布丁")).endsWith(QStringLiteral(" 4/7 · 待喂")),
-                     qPrintable(rowOf(QStringLiteral("布丁"))));
+        const auto dueName = [room]() -> QString {
+            for (EntityRowWidget *r : room->findChildren<EntityRowWidget *>())
+                if (r->isVisibleTo(room) && r->row().status.endsWith(QStringLiteral(" 4/7 · 待喂")))
+                    return r->row().title;
+            return {};
+        };
+        QTRY_VERIFY(room->cats().has_value());
+        await(room->openRoom(TxRoomKey{33})); // 隔离间, where the course's cats are
+        QTRY_VERIFY(!dueName().isEmpty());
+        const QString name = dueName();
+        qint64 catId = 0;
+        for (const QJsonValue &v : standin::table(state, QStringLiteral("cats")))
+            if (v.toObject().value("name").toString() == name)
+                catId = v.toObject().value("id").toInteger();
+        QVERIFY2(catId > 0, qPrintable(name));
         const int asked = int(f.server.requestsTo(QStringLiteral("/api/admin/treatments/overview")).size());
 
         OverlayWindow::tap(view->findChild<QWidget *>(QStringLiteral("tx-page-plans")));
@@ -57,18 +71,18 @@ private Q_SLOTS:
         TxDoseGrid *grid = nullptr;
         QTRY_VERIFY(plans->plan() && plans->plan()->id == 499 && (grid = plans->findChild<TxDoseGrid *>()) &&
                     grid->isVisible());
-        QCOMPARE(grid->cellOf(1004, 4).state, TreatmentCell::todo);
-        QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellRect(1004, 4).center().toPoint());
+        QCOMPARE(grid->cellOf(catId, 4).state, TreatmentCell::todo);
+        QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellRect(catId, 4).center().toPoint());
         QTRY_VERIFY(plans->findChild<TxDoseGrid *>() &&
-                    plans->findChild<TxDoseGrid *>()->cellOf(1004, 4).state == TreatmentCell::done);
+                    plans->findChild<TxDoseGrid *>()->cellOf(catId, 4).state == TreatmentCell::done);
 
         OverlayWindow::tap(view->findChild<QWidget *>(QStringLiteral("tx-page-room")));
         QTRY_COMPARE(view->desk()->page(), QStringLiteral("room"));
         QVERIFY(f.server.waitForPath(QStringLiteral("/api/admin/treatments/overview"), asked + 1));
-        QTRY_VERIFY(rowOf(QStringLiteral("布丁")).endsWith(QStringLiteral(" 4/7")));
+        QTRY_VERIFY2(rowOf(name).endsWith(QStringLiteral(" 4/7")), qPrintable(rowOf(name)));
         delete view;
         // The stand-in's course goes back to how it was seeded.
-        await(ApiTxRepo::instance().undoCell(499, 4, 1004));
+        await(ApiTxRepo::instance().undoCell(499, 4, catId));
     }
 
     void startRecordAndUndo()
