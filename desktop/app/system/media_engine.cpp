@@ -1,8 +1,8 @@
 #include "desktop/app/system/media_engine.h"
 
-#include <QCoreApplication>
+#include "desktop/app/system/module_loader.h"
+
 #include <QFileInfo>
-#include <QPluginLoader>
 
 #ifndef MEWSTEAD_MEDIA_ENGINE_BUILD_PATH
 #define MEWSTEAD_MEDIA_ENGINE_BUILD_PATH ""
@@ -28,16 +28,7 @@ State &state()
 
 QString modulePath()
 {
-    const QString configured = qEnvironmentVariable("MEWSTEAD_MEDIA_MODULE");
-    if (!configured.isEmpty())
-        return configured;
-    if (QCoreApplication::instance()) {
-        const QString beside = QCoreApplication::applicationDirPath() + u'/' + kFileName;
-        if (QFileInfo::exists(beside))
-            return beside;
-    }
-    const QString built = QStringLiteral(MEWSTEAD_MEDIA_ENGINE_BUILD_PATH);
-    return built.isEmpty() ? kFileName : built;
+    return modules::locate("MEWSTEAD_MEDIA_MODULE", kFileName, QStringLiteral(MEWSTEAD_MEDIA_ENGINE_BUILD_PATH));
 }
 
 MediaEngineModule *module()
@@ -51,13 +42,11 @@ MediaEngineModule *module()
         return nullptr;
     }
     // Never unloaded, not even at exit: players may still be going then.
-    auto *loader = new QPluginLoader(path, QCoreApplication::instance());
-    loader->setLoadHints(QLibrary::PreventUnloadHint);
-    QObject *root = loader->instance();
+    QString why;
+    QObject *root = modules::loadRoot(path, &why);
     auto *m = root ? qobject_cast<MediaEngineModule *>(root) : nullptr;
     if (!m) {
-        s.error = root ? QStringLiteral("不是播放组件:") + path : loader->errorString();
-        delete loader;
+        s.error = root ? QStringLiteral("不是播放组件:") + path : why;
         return nullptr;
     }
     s.module = m;

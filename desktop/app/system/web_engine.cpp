@@ -1,10 +1,11 @@
 #include "desktop/app/system/web_engine.h"
 
+#include "desktop/app/system/module_loader.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QOpenGLContext>
-#include <QPluginLoader>
 
 #ifndef MEWSTEAD_WEB_ENGINE_BUILD_PATH
 #define MEWSTEAD_WEB_ENGINE_BUILD_PATH ""
@@ -58,16 +59,7 @@ void prepareSharedContext()
 
 QString modulePath()
 {
-    const QString configured = qEnvironmentVariable("MEWSTEAD_WEB_ENGINE_MODULE");
-    if (!configured.isEmpty())
-        return configured;
-    if (QCoreApplication::instance()) {
-        const QString beside = QCoreApplication::applicationDirPath() + u'/' + kFileName;
-        if (QFileInfo::exists(beside))
-            return beside;
-    }
-    const QString built = QStringLiteral(MEWSTEAD_WEB_ENGINE_BUILD_PATH);
-    return built.isEmpty() ? kFileName : built;
+    return modules::locate("MEWSTEAD_WEB_ENGINE_MODULE", kFileName, QStringLiteral(MEWSTEAD_WEB_ENGINE_BUILD_PATH));
 }
 
 WebEngineModule *loadModule(const QString &path, QString *error)
@@ -80,16 +72,10 @@ WebEngineModule *loadModule(const QString &path, QString *error)
     if (!QFileInfo(path).isFile())
         return fail(QStringLiteral("网页组件不存在:") + path);
     prepareSharedContext();
-    // The loader stays and the module is never unloaded, not even at exit (Qt unloads
-    // what is still loaded then, while the engine's objects may still be going).
-    auto *loader = new QPluginLoader(path, QCoreApplication::instance());
-    loader->setLoadHints(QLibrary::PreventUnloadHint);
-    QObject *root = loader->instance();
-    if (!root) {
-        const QString why = loader->errorString();
-        delete loader;
+    QString why;
+    QObject *root = modules::loadRoot(path, &why);
+    if (!root)
         return fail(QStringLiteral("网页组件无法加载:") + why);
-    }
     auto *module = qobject_cast<WebEngineModule *>(root);
     if (!module)
         return fail(QStringLiteral("网页组件无法加载:") + path + QStringLiteral(" 不是本程序的网页组件"));
