@@ -25,22 +25,6 @@ namespace {
 
 using standin::State;
 
-// The ids of a cat's ancestors within `depth` generations, with the shortest path to each.
-void ancestors(State &state, qint64 id, int step, int depth, QHash<qint64, QList<int>> &out)
-{
-    if (step > depth)
-        return;
-    const std::optional<QJsonObject> cat = standin::catById(state, id);
-    if (!cat)
-        return;
-    for (const char *side : {"father_id", "mother_id"}) {
-        const qint64 parent = cat->value(QLatin1String(side)).toInteger();
-        if (parent <= 0)
-            continue;
-        out[parent].append(step);
-        ancestors(state, parent, step + 1, depth, out);
-    }
-}
 
 Answer pairCheck(State &state, const RecordedRequest &r)
 {
@@ -50,9 +34,8 @@ Answer pairCheck(State &state, const RecordedRequest &r)
     const qint64 generations = body.contains("generations") ? body.value("generations").toInteger() : 5;
     if (sire <= 0 || dam <= 0)
         return Answer::json(QJsonObject{{"message", QStringLiteral("请选择种公和种母")}}, 400);
-    QHash<qint64, QList<int>> up, down;
-    ancestors(state, sire, 1, int(generations), up);
-    ancestors(state, dam, 1, int(generations), down);
+    QHash<qint64, QList<int>> up = standin::ancestorSteps(state, sire, int(generations));
+    QHash<qint64, QList<int>> down = standin::ancestorSteps(state, dam, int(generations));
     up[sire].append(0);
     down[dam].append(0);
     double coi = 0;

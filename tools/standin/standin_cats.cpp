@@ -12,6 +12,7 @@
 
 #include "shared/core/utils/calendar_date.h"
 
+#include <algorithm>
 #include <QDate>
 #include <QDateTime>
 #include <functional>
@@ -65,22 +66,15 @@ Answer catPage(State &state, const RecordedRequest &r)
     return Answer::json(QJsonObject{{"code", 0}, {"list", list}, {"total", matching.size()}});
 }
 
-// The ids of a cat's ancestors within `depth` generations, with how many steps up.
-void ancestors(State &state, qint64 id, int step, int depth, QHash<qint64, int> &out)
+// The ids of a cat's ancestors within `depth` generations, with how many steps up the
+// nearest path takes.
+QHash<qint64, int> nearestAncestors(State &state, qint64 id, int depth)
 {
-    if (step > depth)
-        return;
-    const std::optional<QJsonObject> cat = standin::catById(state, id);
-    if (!cat)
-        return;
-    for (const char *side : {"father_id", "mother_id"}) {
-        const qint64 parent = cat->value(QLatin1String(side)).toInteger();
-        if (parent <= 0)
-            continue;
-        if (!out.contains(parent) || out.value(parent) > step)
-            out.insert(parent, step);
-        ancestors(state, parent, step + 1, depth, out);
-    }
+    QHash<qint64, int> out;
+    const QHash<qint64, QList<int>> all = standin::ancestorSteps(state, id, depth);
+    for (auto it = all.cbegin(); it != all.cend(); ++it)
+        out.insert(it.key(), *std::min_element(it.value().cbegin(), it.value().cend()));
+    return out;
 }
 
 // One result per candidate of the other sex: the coefficient from the ancestors the
@@ -92,8 +86,7 @@ Answer batchCheck(State &state, const RecordedRequest &r)
     const qint64 anchor = body.value("anchor_id").toInteger();
     const bool sires = body.value("role").toString() == QLatin1String("sire");
     const qint64 generations = body.contains("generations") ? body.value("generations").toInteger() : 5;
-    QHash<qint64, int> mine;
-    ancestors(state, anchor, 1, int(generations), mine);
+    QHash<qint64, int> mine = nearestAncestors(state, anchor, int(generations));
     mine.insert(anchor, 0);
     QJsonArray results;
     qint64 unsexed = 0;
@@ -106,8 +99,7 @@ Answer batchCheck(State &state, const RecordedRequest &r)
         }
         if (id == anchor || (cat.value("sex").toInt() == 1) != sires || cat.value("category").toInt() == 5)
             continue;
-        QHash<qint64, int> theirs;
-        ancestors(state, id, 1, int(generations), theirs);
+        QHash<qint64, int> theirs = nearestAncestors(state, id, int(generations));
         theirs.insert(id, 0);
         double coi = 0;
         for (auto it = theirs.cbegin(); it != theirs.cend(); ++it)

@@ -190,6 +190,31 @@ std::optional<QJsonObject> catById(State &state, qint64 id)
     return cats.at(at).toObject();
 }
 
+namespace {
+void collectAncestors(State &state, qint64 id, int step, int depth, QHash<qint64, QList<int>> &out)
+{
+    if (step > depth)
+        return;
+    const std::optional<QJsonObject> cat = catById(state, id);
+    if (!cat)
+        return;
+    for (const char *side : {"father_id", "mother_id"}) {
+        const qint64 parent = cat->value(QLatin1String(side)).toInteger();
+        if (parent <= 0)
+            continue;
+        out[parent].append(step);
+        collectAncestors(state, parent, step + 1, depth, out);
+    }
+}
+} // namespace
+
+QHash<qint64, QList<int>> ancestorSteps(State &state, qint64 id, int depth)
+{
+    QHash<qint64, QList<int>> out;
+    collectAncestors(state, id, 1, depth, out);
+    return out;
+}
+
 bool updateCat(State &state, qint64 id, const QJsonObject &changes)
 {
     QJsonArray &cats = table(state, QStringLiteral("cats"));

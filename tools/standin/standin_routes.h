@@ -91,6 +91,9 @@ qint64 nextId(State &state, const QString &counter, qint64 first);
 qsizetype indexById(const QJsonArray &list, qint64 id, const QString &key = QStringLiteral("id"));
 // The cat of the register with this id, or nothing.
 std::optional<QJsonObject> catById(State &state, qint64 id);
+// A cat's ancestors in the register within `depth` generations: for each, the number of
+// steps up of every path that reaches it (1 for a parent).
+QHash<qint64, QList<int>> ancestorSteps(State &state, qint64 id, int depth);
 // Changes the fields of one cat of the register (false: no such cat).
 bool updateCat(State &state, qint64 id, const QJsonObject &changes);
 // The short form of a cat other records embed: id, name, variety, thumb.
