@@ -26,7 +26,7 @@
 #include <algorithm>
 
 namespace {
-QFont sized(qreal px, int weight = 400)
+QFont railFont(qreal px, int weight = 400)
 {
     QFont f = AT::baseFont();
     f.setPixelSize(qRound(px));
@@ -87,7 +87,7 @@ protected:
         const QColor colour = mix(idle, AT::zinc100, a);
         const int iconPx = compact ? 18 : 24;
         const int gap = compact ? 2 : 4;
-        const QFont label = sized(10, 500);
+        const QFont label = railFont(10, 500);
         const int labelH = qCeil(label.pixelSize() * 1.15);
         const QRect inner = rect().adjusted(4, compact ? 5 : 7, -4, compact ? -5 : -7);
         const int total = iconPx + gap + labelH;

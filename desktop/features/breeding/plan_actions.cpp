@@ -27,7 +27,7 @@ qint64 nowMs()
     return Clock::instance().now().toMSecsSinceEpoch();
 }
 
-qint64 todayDay()
+qint64 actionsToday()
 {
     return CalendarDate::encode(Clock::instance().now().toLocalTime().date()).value_or(0);
 }
@@ -141,7 +141,7 @@ QCoro::Task<> BreedingPlanDetail::setReminder()
 QCoro::Task<> BreedingPlanDetail::confirmProduction()
 {
     QPointer<BreedingPlanDetail> self(this);
-    const qint64 fallback = todayDay();
+    const qint64 fallback = actionsToday();
     const QString target = path("/api/admin/cat/planes/confirm/");
     FormSubmit submit = [target, fallback](QJsonObject values) -> QCoro::Task<> {
         const QJsonObject body = confirmProductionBody(values.value(QStringLiteral("birthday")),

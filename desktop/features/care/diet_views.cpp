@@ -29,7 +29,7 @@
 
 namespace {
 
-QLabel *plain(const QString &text, qreal px, int weight, const QColor &color)
+QLabel *dietLabel(const QString &text, qreal px, int weight, const QColor &color)
 {
     QLabel *l = kit::text(text, px, weight, color);
     l->setTextFormat(Qt::PlainText);
@@ -45,7 +45,7 @@ QFont monoFont(qreal px, int weight = 500)
 
 QWidget *linkText(const QString &label, std::function<void()> tap, const QString &name)
 {
-    auto *c = new Clickable(plain(label, 12, 600, AT::accent), std::move(tap));
+    auto *c = new Clickable(dietLabel(label, 12, 600, AT::accent), std::move(tap));
     c->setObjectName(name);
     return c;
 }
@@ -144,7 +144,7 @@ QWidget *dietCurrentList(const QList<DietCurrentFood> &items, bool fresh, std::o
     auto *l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(4);
-    QLabel *head = plain(fresh ? QStringLiteral("在吃") : QStringLiteral("最近一次"), 12, 600, AT::textDim);
+    QLabel *head = dietLabel(fresh ? QStringLiteral("在吃") : QStringLiteral("最近一次"), 12, 600, AT::textDim);
     head->setObjectName(QStringLiteral("dietCurrentHead"));
     l->addWidget(head);
     const int shown = std::min<int>(int(items.size()), fresh ? 3 : 1);
@@ -156,10 +156,10 @@ QWidget *dietCurrentList(const QList<DietCurrentFood> &items, bool fresh, std::o
         rl->setSpacing(10);
         rl->addWidget(currentThumb(item.food));
         const QString title = item.food.shortLabel().isEmpty() ? QStringLiteral("口粮") : item.food.shortLabel();
-        QLabel *t = plain(title, 13, 600, AT::text);
+        QLabel *t = dietLabel(title, 13, 600, AT::text);
         t->setObjectName(QStringLiteral("dietCurrentTitle"));
         const QString sub = dietCurrentSubLine(item, litterSize);
-        QLabel *s = sub.isEmpty() ? nullptr : plain(sub, 11, 400, AT::textDim);
+        QLabel *s = sub.isEmpty() ? nullptr : dietLabel(sub, 11, 400, AT::textDim);
         if (s)
             s->setObjectName(QStringLiteral("dietCurrentSub"));
         rl->addWidget(column({t, s}, 2), 1);
@@ -218,7 +218,7 @@ private:
             auto *ll = new QHBoxLayout(line);
             ll->setContentsMargins(0, 0, 0, 0);
             ll->setSpacing(8);
-            ll->addWidget(plain(QStringLiteral("还没有口粮记录"), 12, 400, AT::textDim));
+            ll->addWidget(dietLabel(QStringLiteral("还没有口粮记录"), 12, 400, AT::textDim));
             if (canWrite)
                 ll->addWidget(linkText(QStringLiteral("记口粮 ›"), act(DietSeed::empty()), QStringLiteral("dietRecord")));
             ll->addStretch(1);
@@ -239,7 +239,7 @@ private:
             if (tiles) {
                 const QList<ProteinStat> proteins = byCount(s.proteins);
                 const QList<CustomFoodStat> custom = byCount(s.custom);
-                QLabel *caption = plain(QStringLiteral("记录中出现 ") + QString::number(proteins.size() + custom.size()) +
+                QLabel *caption = dietLabel(QStringLiteral("记录中出现 ") + QString::number(proteins.size() + custom.size()) +
                                             QStringLiteral(" 种"),
                                         12, 500, AT::textDim);
                 caption->setObjectName(QStringLiteral("dietCaption"));
@@ -346,7 +346,7 @@ QWidget *cell(QWidget *child, int width, int height, Qt::Alignment align = Qt::A
 QLabel *countText(qint64 n)
 {
     if (n < 1)
-        return plain(QStringLiteral("·"), 12, 400, AT::textFaint);
+        return dietLabel(QStringLiteral("·"), 12, 400, AT::textFaint);
     QLabel *l = kit::text(QString(), monoFont(12, 500), AT::text);
     l->setText(QString::number(n));
     return l;
@@ -415,11 +415,11 @@ private:
         l->setContentsMargins(8, 0, 4, 0);
         l->setSpacing(6);
         l->addWidget(picture);
-        QLabel *n = plain(name, 12, 500, ghost ? AT::textFaint : AT::textBody);
+        QLabel *n = dietLabel(name, 12, 500, ghost ? AT::textFaint : AT::textBody);
         n->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         l->addWidget(n, 1);
         if (ghost)
-            l->addWidget(plain(QStringLiteral("未记录"), 10, 400, AT::textFaint));
+            l->addWidget(dietLabel(QStringLiteral("未记录"), 10, 400, AT::textFaint));
         w->setFixedSize(kFirstColumn, 40);
         auto *i = new Interactive(w, InteractiveSettings{.onTap = std::move(tap), .hoverFill = true, .radius = 8});
         i->setFixedSize(kFirstColumn, 40);
@@ -439,7 +439,7 @@ private:
             auto *ll = new QHBoxLayout(line);
             ll->setContentsMargins(0, 0, 0, 0);
             ll->setSpacing(8);
-            ll->addWidget(plain(QStringLiteral("这窝还没有口粮记录"), 12, 400, AT::textDim));
+            ll->addWidget(dietLabel(QStringLiteral("这窝还没有口粮记录"), 12, 400, AT::textDim));
             if (canWrite)
                 ll->addWidget(linkText(QStringLiteral("记给全窝 ›"), act(DietSeed::empty(), true), QStringLiteral("litterRecord")));
             ll->addStretch(1);
@@ -483,7 +483,7 @@ private:
         tl->setSpacing(0);
         QHBoxLayout *hl = nullptr;
         MatrixRow *head = startRow(48, &hl);
-        hl->addWidget(cell(plain(QStringLiteral("肉源 / 幼崽"), 11, 500, AT::textDim), kFirstColumn, 48, Qt::AlignLeft | Qt::AlignVCenter));
+        hl->addWidget(cell(dietLabel(QStringLiteral("肉源 / 幼崽"), 11, 500, AT::textDim), kFirstColumn, 48, Qt::AlignLeft | Qt::AlignVCenter));
         for (const QJsonObject &k : kittens) {
             NetImg::Settings ns;
             ns.url = k.value(QStringLiteral("thumb")).toString();
@@ -493,7 +493,7 @@ private:
             ns.icon = Glyphs::text(Glyph::pets);
             auto *img = new NetImg(ns);
             img->setFixedSize(22, 22);
-            QLabel *name = plain(diet_marks::kittenShortName(k.value(QStringLiteral("name")).toString()), 10, 500, AT::textDim);
+            QLabel *name = dietLabel(diet_marks::kittenShortName(k.value(QStringLiteral("name")).toString()), 10, 500, AT::textDim);
             name->setAlignment(Qt::AlignHCenter);
             name->setObjectName(QStringLiteral("kittenName"));
             auto *col = new QWidget;
@@ -505,7 +505,7 @@ private:
             col->setFixedSize(kCell, 48);
             hl->addWidget(col);
         }
-        hl->addWidget(cell(plain(QStringLiteral("合计"), 11, 500, AT::textDim), kCell, 48));
+        hl->addWidget(cell(dietLabel(QStringLiteral("合计"), 11, 500, AT::textDim), kCell, 48));
         tl->addWidget(head);
 
         QStringList recorded;
@@ -538,7 +538,7 @@ private:
             rl->addWidget(firstCell(new GoldBox(new CustomFoodMark(c.name, 22), 22, 6), c.name, false,
                                     act(DietSeed{.custom = c.name}, canWrite)));
             QLabel *covered = c.catsCovered && *c.catsCovered >= 1
-                                  ? plain(QString::number(*c.catsCovered) + QStringLiteral(" 只记过"), 11, 400, AT::textFaint)
+                                  ? dietLabel(QString::number(*c.catsCovered) + QStringLiteral(" 只记过"), 11, 400, AT::textFaint)
                                   : nullptr;
             if (covered)
                 covered->setObjectName(QStringLiteral("covered"));

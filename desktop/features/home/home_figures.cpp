@@ -37,7 +37,7 @@ QDate today()
     return Clock::instance().now().date();
 }
 
-QVBoxLayout *column(QWidget *w, int spacing = 0, QMargins m = {})
+QVBoxLayout *figureColumn(QWidget *w, int spacing = 0, QMargins m = {})
 {
     auto *l = new QVBoxLayout(w);
     l->setContentsMargins(m);
@@ -157,7 +157,7 @@ QWidget *queenWith(const BreedingPlan &plan)
                                      plan.mother ? plan.mother->thumbnail.value_or(QString()) : QString());
     auto *shade = new Shade;
     auto *front = new QWidget;
-    auto *v = column(front, 0, QMargins(12, 12, 14, 12));
+    auto *v = figureColumn(front, 0, QMargins(12, 12, 14, 12));
     auto *top = new QWidget;
     auto *th = new QHBoxLayout(top);
     th->setContentsMargins(0, 0, 0, 0);
@@ -210,7 +210,7 @@ QWidget *queenWith(const BreedingPlan &plan)
 QWidget *queenEmpty()
 {
     auto *content = new QWidget;
-    auto *v = column(content);
+    auto *v = figureColumn(content);
     v->addStretch(1);
     auto *circle = new kit::Box(glyphLabel(icon::baby, 22, AT::rose),
                                 kit::BoxLook{.fill = alpha(AT::rose, 0.14), .radius = 26});
@@ -243,7 +243,7 @@ struct KpiData {
 QWidget *vline()
 {
     auto *holder = new QWidget;
-    auto *l = column(holder, 0, QMargins(0, 16, 0, 16));
+    auto *l = figureColumn(holder, 0, QMargins(0, 16, 0, 16));
     auto *line = new QWidget;
     line->setFixedWidth(1);
     line->setAutoFillBackground(true);
@@ -257,7 +257,7 @@ QWidget *vline()
 QWidget *kpiSeg(const QString &label, const QString &value, const QString &view)
 {
     auto *seg = new QWidget;
-    auto *v = column(seg, 6, QMargins(24, 8, 24, 8));
+    auto *v = figureColumn(seg, 6, QMargins(24, 8, 24, 8));
     v->addStretch(1);
     v->addWidget(kit::text(label, 11, 400, AT::textDim));
     TextStyle style = AT::monoStyle(AT::text, 24, 600);
@@ -271,7 +271,7 @@ QWidget *kpiSeg(const QString &label, const QString &value, const QString &view)
 QWidget *pregSeg(const std::optional<BreedingPlan> &plan)
 {
     auto *seg = new QWidget;
-    auto *v = column(seg, 6, QMargins(24, 8, 24, 8));
+    auto *v = figureColumn(seg, 6, QMargins(24, 8, 24, 8));
     v->addStretch(1);
     auto *top = new QHBoxLayout;
     top->setSpacing(6);
@@ -389,7 +389,7 @@ QWidget *hotRisingStrip(HomeDashboard *d)
 {
     auto *holder = new QWidget;
     holder->setObjectName(QStringLiteral("home-hot"));
-    column(holder);
+    figureColumn(holder);
     holder->hide();
     QPointer<QWidget> guard(holder);
     async::detach([](HomeDashboard *d, QPointer<QWidget> guard) -> QCoro::Task<> {

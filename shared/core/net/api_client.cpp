@@ -20,7 +20,7 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
                b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
-TransportKind kindOf(QNetworkReply::NetworkError e)
+TransportKind transportKindOf(QNetworkReply::NetworkError e)
 {
     switch (e) {
     case QNetworkReply::SslHandshakeFailedError:
@@ -83,7 +83,7 @@ bool ApiClient::isTrusted(const QUrl &url) const
 
 TransportKind ApiClient::kindOfReplyError(int networkError)
 {
-    return kindOf(QNetworkReply::NetworkError(networkError));
+    return transportKindOf(QNetworkReply::NetworkError(networkError));
 }
 
 QString ApiClient::replyErrorText(const QNetworkReply *reply)
@@ -247,7 +247,7 @@ QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)
                             QStringLiteral("status ") + QString::number(response->status)));
     // A 2xx whose body broke off is a failed transfer, not an answer.
     if (!response || reply->error() != QNetworkReply::NoError)
-        fail(TransportError(kindOf(reply->error()), request, std::nullopt, replyErrorText(reply.get())));
+        fail(TransportError(transportKindOf(reply->error()), request, std::nullopt, replyErrorText(reply.get())));
     // Qt may report an answer cut short as a success: hold it to its announced length.
     if (!response->headers.has("Content-Encoding")) {
         bool ok = false;

@@ -86,7 +86,7 @@ QString noBrackets(QString host)
     return host;
 }
 
-DiagFailure::Kind kindOf(QNetworkReply::NetworkError e)
+DiagFailure::Kind diagKindOf(QNetworkReply::NetworkError e)
 {
     switch (e) {
     case QNetworkReply::SslHandshakeFailedError:
@@ -301,7 +301,7 @@ QCoro::Task<QString> NetDiagnosis::_probe(bool viaProxy)
         co_return QStringLiteral("HTTP ") + QString::number(status.toInt());
     if (outcome == TimedOut)
         throw DiagFailure(DiagFailure::Kind::Timeout, QString());
-    throw DiagFailure(kindOf(error), errorText);
+    throw DiagFailure(diagKindOf(error), errorText);
 }
 
 std::pair<QString, QString> NetDiagnosis::_conclude(bool directOk, std::optional<bool> proxyOk,

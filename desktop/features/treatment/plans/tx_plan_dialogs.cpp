@@ -23,7 +23,7 @@
 
 namespace {
 
-QLabel *plain(const QString &text, qreal size, int weight, const QColor &color, bool wrap = true)
+QLabel *dialogLabel(const QString &text, qreal size, int weight, const QColor &color, bool wrap = true)
 {
     QLabel *l = kit::text(text, size, weight, color);
     l->setTextFormat(Qt::PlainText);
@@ -113,11 +113,11 @@ QWidget *catCheckRow(const QString &title, const QString &subtitle, bool ticked,
     h->setSpacing(8);
     h->addWidget(txCheck(ticked, onChange, title));
     h->addWidget(new TxSeal(title, 24));
-    QLabel *t = plain(title, 12.5, 600, AT::text, false);
+    QLabel *t = dialogLabel(title, 12.5, 600, AT::text, false);
     t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     h->addWidget(t, 1);
     if (!subtitle.isEmpty())
-        h->addWidget(plain(subtitle, 11.5, 400, AT::textDim, false));
+        h->addWidget(dialogLabel(subtitle, 11.5, 400, AT::textDim, false));
     InteractiveSettings s;
     s.onTap = [onChange, ticked] { onChange(!ticked); };
     s.hoverFill = true;
@@ -159,7 +159,7 @@ public:
             h->addWidget(leading);
             h->addSpacing(8);
         }
-        QLabel *m = plain(message, 11.5, 400, error ? AT::rose : AT::textDim);
+        QLabel *m = dialogLabel(message, 11.5, 400, error ? AT::rose : AT::textDim);
         m->setObjectName(QStringLiteral("tx-dialog-message"));
         m->setMaximumHeight(int(QFontMetricsF(m->font()).lineSpacing() * 2 + 2));
         h->addWidget(m, 1);
@@ -261,7 +261,7 @@ public:
         v->addWidget(txFieldRow(QStringLiteral("原因"), m_reasons, nullptr, 64));
         m_note = lineField(QStringLiteral("写进这一只这次那条记录的描述"), QStringLiteral("tx-catday-note"));
         v->addWidget(txFieldRow(QStringLiteral("备注"), underlined(m_note), nullptr, 64));
-        v->addWidget(plain(QStringLiteral("跳过只记在方案里,不往猫身上写记录;「完成」连同备注写一条给药记录"), 11,
+        v->addWidget(dialogLabel(QStringLiteral("跳过只记在方案里,不往猫身上写记录;「完成」连同备注写一条给药记录"), 11,
                            400, AT::textDim));
         refresh();
     }
@@ -486,7 +486,7 @@ public:
             bl->addWidget(new Spinner(18, 2), 0, Qt::AlignCenter);
             v->addWidget(box);
         } else if (!m_all) {
-            QLabel *e = plain(*m_loadError, 12, 400, AT::rose);
+            QLabel *e = dialogLabel(*m_loadError, 12, 400, AT::rose);
             e->setObjectName(QStringLiteral("tx-addcats-error"));
             v->addWidget(e);
         } else {
@@ -718,7 +718,7 @@ public:
         stepper->setObjectName(QStringLiteral("tx-count"));
         QLabel *preview = nullptr;
         if (m_setup.preview) {
-            preview = plain(m_setup.preview(m_n), 12, 400, AT::textDim, false);
+            preview = dialogLabel(m_setup.preview(m_n), 12, 400, AT::textDim, false);
             preview->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             preview->setObjectName(QStringLiteral("tx-count-preview"));
         }
@@ -780,7 +780,7 @@ public:
         m_note = areaField(QStringLiteral("小票虚线格旁边印方子的备注;这里是方案自己的"), QStringLiteral("tx-edit-note"), 3);
         m_note->setPlainText(m_edits.note);
         v->addWidget(txFieldRow(QStringLiteral("备注"), underlined(m_note), nullptr, 64, false, true));
-        v->addWidget(plain(m_plan.hasRx() ? QStringLiteral("药和每只的量从方子来:体重变了用「重出小票」重算,方子改了只影响以后开的药")
+        v->addWidget(dialogLabel(m_plan.hasRx() ? QStringLiteral("药和每只的量从方子来:体重变了用「重出小票」重算,方子改了只影响以后开的药")
                                           : QStringLiteral("药和剂量在 App 的方案详情里改"),
                            11, 400, AT::textDim));
         refresh();
@@ -863,7 +863,7 @@ public:
         // Assignee
         if (m_members.isEmpty()) {
             v->addWidget(txFieldRow(QStringLiteral("负责人"),
-                                    plain(m_plan.assigneeName && !m_plan.assigneeName->isEmpty() ? *m_plan.assigneeName
+                                    dialogLabel(m_plan.assigneeName && !m_plan.assigneeName->isEmpty() ? *m_plan.assigneeName
                                                                                                  : QStringLiteral("—"),
                                           12, 400, AT::textDim),
                                     nullptr, 64));

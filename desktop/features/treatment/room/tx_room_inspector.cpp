@@ -106,7 +106,7 @@ QString sexMark(const TxCat &cat)
     return {};
 }
 
-QWidget *hairline()
+QWidget *inspectorHairline()
 {
     auto *rule = new QWidget;
     rule->setFixedHeight(1);
@@ -457,7 +457,7 @@ QWidget *TxRoomPage::inspector()
         },
         Qt::QueuedConnection);
     l->addWidget(scroll, 1);
-    l->addWidget(hairline());
+    l->addWidget(inspectorHairline());
     auto *bar = new QWidget;
     auto *bl = new QVBoxLayout(bar);
     bl->setContentsMargins(12, 10, 12, 12);
@@ -635,7 +635,7 @@ QWidget *TxRoomPage::inspSingle(const TxCat &cat)
 
     // Dose lines
     for (const RxItem &line : rxOf(cat)) {
-        v->addWidget(hairline());
+        v->addWidget(inspectorHairline());
         v->addWidget(drugRow(line));
     }
 
@@ -707,7 +707,7 @@ QWidget *TxRoomPage::inspSingle(const TxCat &cat)
     v->addWidget(txFieldRow(QStringLiteral("负责人"), ownerBox, nullptr, 64, true));
 
     if (recipe()) {
-        v->addWidget(hairline());
+        v->addWidget(inspectorHairline());
         v->addWidget(ticketBlock(cat));
     }
     v->addStretch(1);
@@ -848,7 +848,7 @@ QWidget *TxRoomPage::multiRow(const TxCat &cat)
     auto *outer = new QVBoxLayout(row);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(6);
-    outer->addWidget(hairline());
+    outer->addWidget(inspectorHairline());
     auto *h = new QHBoxLayout;
     h->setSpacing(6);
     QLabel *name = kit::text(QString(), 12, 600, AT::text);

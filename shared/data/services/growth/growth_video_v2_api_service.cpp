@@ -16,7 +16,7 @@ using namespace growthjson;
 
 namespace {
 
-QString id(qint64 v)
+QString idText(qint64 v)
 {
     return QString::number(v);
 }
@@ -125,7 +125,7 @@ QCoro::Task<GrowthGenerateResult> GrowthVideoV2ApiService::render(qint64 catId, 
     body.insert(QStringLiteral("plan"), plan);
     ApiResponse r;
     try {
-        auto sending = send(jsonRequest("POST", QStringLiteral("/api/admin/cats/") + id(catId) +
+        auto sending = send(jsonRequest("POST", QStringLiteral("/api/admin/cats/") + idText(catId) +
                                                     QStringLiteral("/growth-video/v2/render"), body));
         r = co_await std::move(sending);
     } catch (const TransportError &e) {
@@ -152,7 +152,7 @@ QCoro::Task<GvDraftSaved> GrowthVideoV2ApiService::saveDraft(qint64 catId, ojson
         body.insert(QStringLiteral("thumb_url"), *meta.thumbUrl);
     if (meta.durationMs > 0)
         body.insert(QStringLiteral("duration_ms"), meta.durationMs);
-    auto sending = send(jsonRequest("PUT", QStringLiteral("/api/admin/cats/") + id(catId) + QStringLiteral("/growth-video/v2/draft"),
+    auto sending = send(jsonRequest("PUT", QStringLiteral("/api/admin/cats/") + idText(catId) + QStringLiteral("/growth-video/v2/draft"),
                                     body));
     const ApiResponse r = co_await std::move(sending);
     co_return handleApiResponse(r, [](const QJsonValue &p) {
@@ -167,7 +167,7 @@ QCoro::Task<QList<GvDraftSummary>> GrowthVideoV2ApiService::drafts(std::optional
 {
     QueryList query;
     if (catId)
-        query.append({QStringLiteral("cat_id"), id(*catId)});
+        query.append({QStringLiteral("cat_id"), idText(*catId)});
     auto fetching = get(QStringLiteral("/api/admin/growth-video/v2/drafts"), query);
     const ApiResponse r = co_await std::move(fetching);
     co_return handleApiResponse(r, [](QJsonValue p) {
@@ -189,7 +189,7 @@ QCoro::Task<QList<GvDraftSummary>> GrowthVideoV2ApiService::drafts(std::optional
 
 QCoro::Task<GvDraftFull> GrowthVideoV2ApiService::draft(qint64 draftId) const
 {
-    auto fetching = get(QStringLiteral("/api/admin/growth-video/v2/drafts/") + id(draftId));
+    auto fetching = get(QStringLiteral("/api/admin/growth-video/v2/drafts/") + idText(draftId));
     const ApiResponse r = co_await std::move(fetching);
     const ojson::Value p = orderedPayload(r);
     const ojson::Map m = p.toMap();
@@ -203,7 +203,7 @@ QCoro::Task<GvDraftFull> GrowthVideoV2ApiService::draft(qint64 draftId) const
 QCoro::Task<> GrowthVideoV2ApiService::deleteDraft(qint64 draftId) const
 {
     requireWritable();
-    auto sending = deleteRequest(QStringLiteral("/api/admin/growth-video/v2/drafts/") + id(draftId));
+    auto sending = deleteRequest(QStringLiteral("/api/admin/growth-video/v2/drafts/") + idText(draftId));
     const ApiResponse r = co_await std::move(sending);
     payloadOf(r);
 }
@@ -257,7 +257,7 @@ QCoro::Task<QList<std::pair<QString, GvFocal>>> GrowthVideoV2ApiService::focal(q
 
 QCoro::Task<std::optional<ojson::Map>> GrowthVideoV2ApiService::projectDoc(qint64 projectId) const
 {
-    auto fetching = get(QStringLiteral("/api/admin/growth-video/projects/") + id(projectId));
+    auto fetching = get(QStringLiteral("/api/admin/growth-video/projects/") + idText(projectId));
     const ApiResponse r = co_await std::move(fetching);
     co_return docOf(orderedPayload(r));
 }
