@@ -626,3 +626,28 @@ QWidget *txRow(const QList<QWidget *> &items, int spacing)
     l->addStretch(1);
     return w;
 }
+
+namespace {
+class TxListColumnWidget : public QWidget {
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), AT::panel);
+        p.fillRect(QRectF(width() - 1, 0, 1, height()), AT::hairline);
+    }
+};
+} // namespace
+
+QHBoxLayout *txRowLayout(QWidget *host, int spacing)
+{
+    auto *h = new QHBoxLayout(host);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(spacing);
+    return h;
+}
+
+QWidget *txListColumn()
+{
+    return new TxListColumnWidget;
+}

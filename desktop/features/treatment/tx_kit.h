@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 
+class QHBoxLayout;
 class QLabel;
 class QPainter;
 class QRectF;
@@ -54,6 +55,10 @@ QWidget *txError(const std::exception_ptr &error, TxTap retry);
 void txClearContent(QWidget *host);
 // A row of widgets with `spacing` between them, then a stretch.
 QWidget *txRow(const QList<QWidget *> &items, int spacing = 6);
+// A row layout set on `host`, without margins.
+QHBoxLayout *txRowLayout(QWidget *host, int spacing = 8);
+// A list column of the recipe and drug pages: the panel colour, a hairline at its right.
+QWidget *txListColumn();
 QLabel *txLab(const QString &text, std::optional<QColor> color = std::nullopt, qreal size = 11.5);
 // Plain text on one line, cut with an ellipsis at the width it is given.
 QLabel *txOneLine(const QString &text, qreal size, int weight, const QColor &color);

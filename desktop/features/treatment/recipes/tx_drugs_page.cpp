@@ -73,13 +73,6 @@ QList<std::pair<double, QString>> stepChoices(const std::optional<QString> &unit
     return {{1, u.isEmpty() ? QStringLiteral("1") : QString(QStringLiteral("1 ") + u)}};
 }
 
-QHBoxLayout *row(QWidget *host, int spacing = 8)
-{
-    auto *h = new QHBoxLayout(host);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(spacing);
-    return h;
-}
 
 // A strength typed in the sheet: a finite number, or nothing.
 std::optional<double> txNumberText(const QString &text)
@@ -428,22 +421,12 @@ void TxDrugsPage::redraw()
 
 namespace {
 
-// The list column's content: the panel colour, a hairline at its right.
-class ListColumn : public QWidget {
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), AT::panel);
-        p.fillRect(QRectF(width() - 1, 0, 1, height()), AT::hairline);
-    }
-};
 
 } // namespace
 
 QWidget *TxDrugsPage::listColumn()
 {
-    auto *col = new ListColumn;
+    auto *col = txListColumn();
     auto *v = new QVBoxLayout(col);
     v->setContentsMargins(10, 10, 10, 10);
     v->setSpacing(4);
@@ -469,7 +452,7 @@ void TxDrugsPage::refreshList()
             kit::retire(m_chips);
         }
         auto *chips = new QWidget;
-        auto *ch = row(chips, 6);
+        auto *ch = txRowLayout(chips, 6);
         QList<std::pair<QString, QString>> all{{QString(), QStringLiteral("全部")}};
         all.append(categories());
         for (const auto &[key, label] : all) {
@@ -521,7 +504,7 @@ void TxDrugsPage::refreshList()
 QWidget *TxDrugsPage::editable(const QString &field, const QString &text, const QString &hint)
 {
     auto *box = new QWidget;
-    auto *h = row(box, 8);
+    auto *h = txRowLayout(box, 8);
     QPointer<TxDrugsPage> self(this);
     // The value itself, underlined, is what one clicks to edit it.
     QLabel *label = txLab(text, std::nullopt, 12.5);
@@ -548,7 +531,7 @@ QWidget *TxDrugsPage::editable(const QString &field, const QString &text, const 
 QWidget *TxDrugsPage::saveRow()
 {
     auto *box = new QWidget;
-    auto *h = row(box, 8);
+    auto *h = txRowLayout(box, 8);
     QPointer<TxDrugsPage> self(this);
     TxTap save;
     if (!m_saving) {
@@ -596,7 +579,7 @@ QWidget *TxDrugsPage::detail(const TreatmentDrug &d)
         auto *sv = new QVBoxLayout(specCell);
         sv->setContentsMargins(0, 0, 0, 0);
         auto *line = new QWidget;
-        auto *h = row(line, 6);
+        auto *h = txRowLayout(line, 6);
         auto *mg = new TxLineField(m_strength);
         mg->setObjectName(QStringLiteral("tx-drug-mg"));
         mg->setPlaceholderText(QStringLiteral("50"));
@@ -634,7 +617,7 @@ QWidget *TxDrugsPage::detail(const TreatmentDrug &d)
         auto *sv = new QVBoxLayout(stepCell);
         sv->setContentsMargins(0, 0, 0, 0);
         auto *line = new QWidget;
-        auto *h = row(line, 6);
+        auto *h = txRowLayout(line, 6);
         for (const auto &[value, label] : stepChoices(d.unit)) {
             QWidget *chip = txChip(label, m_step && qFuzzyCompare(*m_step, value), [self, value] {
                 if (self)
@@ -724,7 +707,7 @@ QWidget *TxDrugsPage::detail(const TreatmentDrug &d)
                     rule->setPalette(rp);
                     uv->addWidget(rule);
                     auto *line = new QWidget;
-                    auto *h = row(line, 8);
+                    auto *h = txRowLayout(line, 8);
                     QLabel *date = txMono(TreatmentDates::md(day.date), 11.5);
                     date->setFixedWidth(64);
                     h->addWidget(date);

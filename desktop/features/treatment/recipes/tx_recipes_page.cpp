@@ -43,16 +43,6 @@ QStringList localPaths(const QMimeData *mime)
     return out;
 }
 
-// The list column: the panel colour, a hairline at its right.
-class ListColumn : public QWidget {
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), AT::panel);
-        p.fillRect(QRectF(width() - 1, 0, 1, height()), AT::hairline);
-    }
-};
 
 // A rule of one pixel across the table, between two drug rows.
 // The button that opens a line's rule menu: a hairline outline that darkens under the
@@ -123,13 +113,6 @@ QString ruleLabel(const QString &rule)
     return QStringLiteral("按 mg/kg");
 }
 
-QHBoxLayout *row(QWidget *host, int spacing = 8)
-{
-    auto *h = new QHBoxLayout(host);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(spacing);
-    return h;
-}
 
 } // namespace
 
@@ -328,7 +311,7 @@ void TxRecipesPage::redraw()
 
 QWidget *TxRecipesPage::listColumn()
 {
-    auto *col = new ListColumn;
+    auto *col = txListColumn();
     col->setObjectName(QStringLiteral("tx-recipe-list"));
     col->setFixedWidth(int(txListWidth(width(), 280)));
     auto *v = new QVBoxLayout(col);
@@ -337,7 +320,7 @@ QWidget *TxRecipesPage::listColumn()
     QPointer<TxRecipesPage> self(this);
     auto tile = [](const QString &key, QLabel *title, const QString &subtitle, int count, bool selected, TxTap tap) {
         auto *content = new QWidget;
-        auto *h = row(content);
+        auto *h = txRowLayout(content);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         texts->addWidget(title);
@@ -449,7 +432,7 @@ QWidget *TxRecipesPage::editor()
     QPointer<TxRecipesPage> self(this);
 
     auto *head = new QWidget;
-    auto *h = row(head);
+    auto *h = txRowLayout(head);
     QLineEdit *name = field(&m_form.name, QStringLiteral("病症名,比如「上呼吸道(鼻支)」"), QStringLiteral("tx-recipe-name"));
     QFont big = name->font();
     big.setPointSizeF(18);
@@ -465,12 +448,12 @@ QWidget *TxRecipesPage::editor()
         h->addWidget(stop);
     }
     m_saveSlot = new QWidget;
-    row(m_saveSlot, 0);
+    txRowLayout(m_saveSlot, 0);
     h->addWidget(m_saveSlot);
     v->addWidget(head);
 
     auto *reasons = new QWidget;
-    auto *rh = row(reasons, 6);
+    auto *rh = txRowLayout(reasons, 6);
     rh->addWidget(txLab(QStringLiteral("原因")));
     for (const QString &word : reasonWords()) {
         rh->addWidget(txChip(word, m_form.reason == word, [self, word] {
@@ -511,7 +494,7 @@ QWidget *TxRecipesPage::editor()
     v->addWidget(add, 0, Qt::AlignLeft);
 
     auto *days = new QWidget;
-    auto *dh = row(days, 6);
+    auto *dh = txRowLayout(days, 6);
     dh->addWidget(txLab(QStringLiteral("天数 ")));
     dh->addWidget(field(&m_form.daysMin, QStringLiteral("5"), QStringLiteral("tx-recipe-dmin"), true, true, 40));
     dh->addWidget(txLab(QStringLiteral(" ~ ")));
@@ -541,7 +524,7 @@ QWidget *TxRecipesPage::editor()
     v->addWidget(days);
 
     auto *trial = new QWidget;
-    auto *th = row(trial, 6);
+    auto *th = txRowLayout(trial, 6);
     th->addWidget(txLab(QStringLiteral("试算体重")));
     th->addWidget(field(&m_form.trialKg, QString(), QStringLiteral("tx-try-kg"), true, true, 78, false));
     th->addWidget(txLab(QStringLiteral("kg")));
@@ -566,7 +549,7 @@ namespace {
 // The eight cells of a table line: fixed widths and shares of the rest.
 void tableCells(QWidget *rowHost, const QList<QWidget *> &c)
 {
-    auto *h = row(rowHost, 14);
+    auto *h = txRowLayout(rowHost, 14);
     const int fixedWidths[8] = {0, 92, 112, 0, 56, 70, 0, 56};
     const int shares[8] = {11, 0, 0, 13, 0, 0, 12, 0};
     for (int i = 0; i < 8; ++i) {
@@ -669,7 +652,7 @@ QWidget *TxRecipesPage::tableLine(int i)
     }
 
     auto *actions = new QWidget;
-    auto *ah = row(actions, 4);
+    auto *ah = txRowLayout(actions, 4);
     ah->addStretch(1);
     if (line.needsConfirm) {
         QWidget *check = txCheck(line.confirmed,
@@ -776,7 +759,7 @@ QWidget *TxRecipesPage::amount(int index)
     if (line.rule == RxRule::bands) {
         for (int b = 0; b < line.bands.size(); ++b) {
             auto *bandRow = new QWidget;
-            auto *h = row(bandRow, 4);
+            auto *h = txRowLayout(bandRow, 4);
             // The marks around the maximum follow its text as it is typed (see live()).
             QLabel *atMost = txLab(QString());
             QLabel *kg = txLab(QString());
@@ -801,7 +784,7 @@ QWidget *TxRecipesPage::amount(int index)
         return box;
     }
     auto *perKg = new QWidget;
-    auto *h = row(perKg, 4);
+    auto *h = txRowLayout(perKg, 4);
     h->addWidget(lineField(index, &TxRecipeLine::mgPerKg, QStringLiteral("10"), QStringLiteral("tx-rx-mgkg-") + n, true,
                            true, 48));
     h->addWidget(txLab(QStringLiteral(" mg/kg")));
@@ -816,7 +799,7 @@ void TxRecipesPage::live()
         m_unsavedTitle->setText(text::trim(m_form.name).isEmpty() ? QStringLiteral("新方子") : m_form.name);
     if (m_saveSlot) {
         txClearContent(m_saveSlot);
-        row(m_saveSlot, 0);
+        txRowLayout(m_saveSlot, 0);
         QPointer<TxRecipesPage> self(this);
         TxTap tap;
         if (m_form.canSave()) {

@@ -15,7 +15,7 @@
 #include <vector>
 
 namespace {
-QString mib(qint64 bytes)
+QString mibOf(qint64 bytes)
 {
     return QString::number(double(bytes) / 1048576.0, 'f', 1);
 }
@@ -448,7 +448,7 @@ QCoro::Task<QString> CosMultipartUploadService::uploadLargeFile(std::shared_ptr<
         t->cancelError = nullptr;
         t->inFlight.clear();
         const int count = t->partCount();
-        AppLogger::i(QStringLiteral("📦 分片上传: ") + mib(t->size) + QStringLiteral(" MB, ") + QString::number(count) +
+        AppLogger::i(QStringLiteral("📦 分片上传: ") + mibOf(t->size) + QStringLiteral(" MB, ") + QString::number(count) +
                      QStringLiteral(" 片(已完成 ") + QString::number(t->record.parts.size()) +
                      QStringLiteral("), 并发") + QString::number(kLanes));
         t->doneBytes = 0;
