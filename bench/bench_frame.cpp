@@ -13,6 +13,7 @@
 //
 //   build/bench/bench_frame [runs] [switches]
 
+#include "bench/frame/child_runs.h"
 #include "desktop/shell/keep_alive_stage.h"
 #include "desktop/shell/stage_frame.h"
 #include "desktop/app/workbench/workbench_controller.h"
@@ -31,69 +32,6 @@
 #include <vector>
 
 namespace {
-
-struct Sample {
-    double ms = 0;     // from start to the line
-    qint64 rssKib = 0; // what the line says
-};
-
-// Runs one child program until it ends; each "<label> <KiB>" line it prints is one sample.
-QHash<QByteArray, Sample> spawn(const QString &program, const QStringList &args, const QProcessEnvironment &env)
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QHash<QByteArray, Sample> lines;
-    QElapsedTimer t;
-    t.start();
-    p.start(program, args);
-    for (;;) {
-        while (p.canReadLine()) {
-            const QByteArray line = p.readLine().trimmed();
-            const qsizetype space = line.indexOf(' ');
-            if (space > 0)
-                lines.insert(line.left(space), Sample{t.nsecsElapsed() / 1e6, line.mid(space + 1).toLongLong()});
-        }
-        if (p.state() == QProcess::NotRunning || !p.waitForReadyRead(60000))
-            break;
-    }
-    if (!p.waitForFinished(10000))
-        p.kill();
-    if (lines.isEmpty())
-        std::fprintf(stderr, "%s printed nothing\n", qPrintable(program));
-    return lines;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// The stand-in service on a free loopback port, for as long as this lives.
-struct StandIn {
-    QProcess process;
-    QString base;
-
-    StandIn()
-    {
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QStringLiteral(BENCH_STANDIN), {QStringLiteral("--port"), QStringLiteral("0")});
-        static const QRegularExpression address(QStringLiteral("(http://127\\.0\\.0\\.1:\\d+)"));
-        QString said;
-        while (base.isEmpty() && process.waitForReadyRead(20000)) {
-            said += QString::fromUtf8(process.readAll());
-            const QRegularExpressionMatch m = address.match(said);
-            if (m.hasMatch())
-                base = m.captured(1);
-        }
-    }
-    ~StandIn()
-    {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-};
 
 QProcessEnvironment childEnvironment(const QString &home, const QString &standIn)
 {
@@ -123,19 +61,19 @@ StartFigures measureProbe(const QString &probe, int runs, const QString &standIn
     std::vector<double> start, login, signedIn;
     for (int i = 0; i < runs; ++i) {
         QTemporaryDir home;
-        const auto shown = spawn(probe, {}, childEnvironment(home.path(), standIn));
+        const auto shown = bench::runChild(probe, {}, childEnvironment(home.path(), standIn));
         start.push_back(shown.value("login").ms);
-        login.push_back(shown.value("login").rssKib / 1024.0);
+        login.push_back(shown.value("login").value / 1024.0);
         QTemporaryDir home2;
-        const auto in = spawn(probe, {QStringLiteral("--sign-in")}, childEnvironment(home2.path(), standIn));
-        signedIn.push_back(in.value("workbench").rssKib / 1024.0);
+        const auto in = bench::runChild(probe, {QStringLiteral("--sign-in")}, childEnvironment(home2.path(), standIn));
+        signedIn.push_back(in.value("workbench").value / 1024.0);
     }
-    return {median(start), median(login), median(signedIn)};
+    return {bench::median(start), bench::median(login), bench::median(signedIn)};
 }
 
 void benchStartup(int runs)
 {
-    StandIn standIn;
+    bench::StandInProcess standIn(QStringLiteral(BENCH_STANDIN));
     if (standIn.base.isEmpty()) {
         std::printf("start-up: the stand-in service did not start\n");
         return;
@@ -143,12 +81,12 @@ void benchStartup(int runs)
     std::vector<double> bareMs, bareMib;
     for (int i = 0; i < runs; ++i) {
         QTemporaryDir home;
-        const Sample b =
-            spawn(QStringLiteral(BENCH_FRAME_BARE), {}, childEnvironment(home.path(), standIn.base)).value("painted");
+        const bench::ChildLine b =
+            bench::runChild(QStringLiteral(BENCH_FRAME_BARE), {}, childEnvironment(home.path(), standIn.base)).value("painted");
         bareMs.push_back(b.ms);
-        bareMib.push_back(b.rssKib / 1024.0);
+        bareMib.push_back(b.value / 1024.0);
     }
-    const double bt = median(bareMs), bm = median(bareMib);
+    const double bt = bench::median(bareMs), bm = bench::median(bareMib);
     const StartFigures now = measureProbe(QStringLiteral(BENCH_FRAME_PROBE), runs, standIn.base);
     const StartFigures linked = measureProbe(QStringLiteral(BENCH_FRAME_PROBE_LINKED), runs, standIn.base);
     std::printf("start-up to first paint (median of %d): bare Qt Widgets window %.1f ms, login screen %.1f ms, "

@@ -11,15 +11,9 @@
 #include "desktop/app/workbench/view_registry.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/account/login_screen.h"
-#include "desktop/features/breeding/breeding_area.h"
-#include "desktop/features/care/care_area.h"
 #include "desktop/features/cats/dossier/cat_detail_panel.h"
 #include "desktop/features/cats/cat_form_dialog.h"
-#include "desktop/features/cats/cats_area.h"
-#include "desktop/features/home/home_area.h"
-#include "desktop/features/media_wall/media_wall_area.h"
-#include "desktop/features/retouch/retouch_area.h"
-#include "desktop/features/treatment/treatment_area.h"
+#include "desktop/shell/register_areas.h"
 #include "desktop/shell/root_view.h"
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -104,13 +98,7 @@ private Q_SLOTS:
         c.setTrustTestRunner(false);
         RootView root(&c);
         registerSessionHooks();
-        registerCatsArea();
-        registerRetouchArea();
-        registerTreatmentArea();
-        registerCareArea();
-        registerHomeArea();
-        registerBreedingArea();
-        registerMediaWallArea();
+        registerAllAreas(); // as main does
         c.registerAsCurrent();
         c.onInit();
         root.resize(1440, 900);
