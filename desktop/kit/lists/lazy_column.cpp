@@ -118,6 +118,7 @@ void LazyColumn::follow()
         m_area->viewport()->removeEventFilter(this);
     }
     m_area = area;
+    m_viewport = area ? area->viewport() : nullptr;
     if (area) {
         connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { settle(); });
         area->viewport()->installEventFilter(this);
@@ -210,7 +211,7 @@ bool LazyColumn::event(QEvent *e)
 
 bool LazyColumn::eventFilter(QObject *watched, QEvent *e)
 {
-    if (m_area && watched == m_area->viewport() && e->type() == QEvent::Resize)
+    if (e->type() == QEvent::Resize && m_viewport && watched == m_viewport.data())
         settle();
     return QWidget::eventFilter(watched, e);
 }

@@ -66,6 +66,10 @@ private:
     int m_spacing;
     QList<Entry> m_entries;
     QPointer<QAbstractScrollArea> m_area;
+    // The viewport watched for resizes, kept as a plain object: its scroll area may already be
+    // half destroyed when the viewport's last events come (a window closing), so the filter
+    // must not go through m_area.
+    QPointer<QObject> m_viewport;
     bool m_settling = false;
     bool m_withMargin = false;
     bool m_marginQueued = false;
