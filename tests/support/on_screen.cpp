@@ -27,6 +27,19 @@ void tap(QWidget *w)
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
 }
 
+void tapInnermost(QWidget *w)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QPoint at = w->rect().center();
+    QWidget *target = w;
+    while (QWidget *inner = target->childAt(at)) {
+        at = inner->mapFrom(target, at);
+        target = inner;
+    }
+    QTest::mouseMove(target, at);
+    QTest::mouseClick(target, Qt::LeftButton, {}, at);
+}
+
 QString screenshotDir(const QString &sub)
 {
     QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots");

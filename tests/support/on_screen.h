@@ -8,8 +8,7 @@
 
 #include <QSize>
 #include <QString>
-
-class QWidget;
+#include <QWidget>
 
 namespace mewstead::test {
 
@@ -20,6 +19,17 @@ bool showActive(QWidget &w);
 // A left click on the middle of `w`, after the pending layout, so that it lands
 // where the widget is now.
 void tap(QWidget *w);
+// A click where a person would click: on the innermost widget under the middle of `w`
+// (after the pending layout), with the pointer moved there first.
+void tapInnermost(QWidget *w);
+// The first visible child of `root` of type T (with the object name `name`, if given).
+template <typename T> T *visibleChild(QWidget *root, const QString &name = {})
+{
+    for (T *w : root->findChildren<T *>(name))
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
 // "<build>/screenshots", or the folder `sub` inside it; created. The pictures are
 // for a person to look at; nothing compares them.
 QString screenshotDir(const QString &sub = QString());

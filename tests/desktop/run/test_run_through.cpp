@@ -29,6 +29,7 @@
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/test_registry.h"
 #include "tools/standin/standin_routes.h"
 
@@ -58,27 +59,7 @@ QString shotDir()
     return dir;
 }
 
-// A click where a person would click: on the innermost widget under the middle of `w`.
-void tap(QWidget *w)
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QPoint at = w->rect().center();
-    QWidget *target = w;
-    while (QWidget *inner = target->childAt(at)) {
-        at = inner->mapFrom(target, at);
-        target = inner;
-    }
-    QTest::mouseMove(target, at);
-    QTest::mouseClick(target, Qt::LeftButton, {}, at);
-}
 
-template <typename T> T *visibleChild(QWidget *root, const QString &name = {})
-{
-    for (T *w : root->findChildren<T *>(name))
-        if (w->isVisible())
-            return w;
-    return nullptr;
-}
 } // namespace
 
 class RunThroughTest : public QObject {
@@ -135,15 +116,15 @@ private Q_SLOTS:
         // Sign in by password.
         auto *login = qobject_cast<LoginScreen *>(root.gate()->content());
         QVERIFY(login);
-        tap(login->tab(1));
+        mewstead::test::tapInnermost(login->tab(1));
         QTRY_VERIFY(login->passwordField()->isVisible());
         login->phoneField()->setFocus();
         QTest::keyClicks(login->phoneField(), QStringLiteral("13800000000"));
         QTest::keyClicks(login->passwordField(), QStringLiteral("mewstead123"));
-        tap(login->privacyBox());
+        mewstead::test::tapInnermost(login->privacyBox());
         QVERIFY(login->agreed());
         shot(QStringLiteral("login-filled"));
-        tap(login->submitButton());
+        mewstead::test::tapInnermost(login->submitButton());
         QTRY_COMPARE_WITH_TIMEOUT(root.gate()->screen(), AuthGate::Screen::workbench, 10000);
         QVERIFY(c.loggedIn());
         shot(QStringLiteral("workbench"));
@@ -158,7 +139,7 @@ private Q_SLOTS:
                 unreachable << m.id;
                 continue;
             }
-            tap(button);
+            mewstead::test::tapInnermost(button);
             QTRY_COMPARE(c.intent().viewId, m.viewId);
             StageFrame *frame = root.findChild<StageFrame *>();
             QVERIFY(frame);
@@ -169,17 +150,17 @@ private Q_SLOTS:
 
         // The cat register: the herd, then the first cat's dossier beside it.
         c.dispatch(ViewIntent{QStringLiteral("cats"), {}, ViewSource::rail});
-        QTRY_VERIFY(visibleChild<CatListView>(&root));
-        CatListView *cats = visibleChild<CatListView>(&root);
+        QTRY_VERIFY(mewstead::test::visibleChild<CatListView>(&root));
+        CatListView *cats = mewstead::test::visibleChild<CatListView>(&root);
         QTRY_VERIFY_WITH_TIMEOUT(!cats->rowsSeen().isEmpty(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(visibleChild<CatDetailPanel>(&root) && visibleChild<CatDetailPanel>(&root)->hasRecord()
-                                     && visibleChild<CatDetailPanel>(&root)->auxStored() > 0,
+        QTRY_VERIFY_WITH_TIMEOUT(mewstead::test::visibleChild<CatDetailPanel>(&root) && mewstead::test::visibleChild<CatDetailPanel>(&root)->hasRecord()
+                                     && mewstead::test::visibleChild<CatDetailPanel>(&root)->auxStored() > 0,
                                  5000);
-        QVERIFY(!visibleChild<CatDetailPanel>(&root)->weightsUnread());
-        QVERIFY(!visibleChild<CatDetailPanel>(&root)->offspringUnread());
+        QVERIFY(!mewstead::test::visibleChild<CatDetailPanel>(&root)->weightsUnread());
+        QVERIFY(!mewstead::test::visibleChild<CatDetailPanel>(&root)->offspringUnread());
         shot(QStringLiteral("cats"));
         // Its album on the stand-in: the record pictures and the stored outputs load.
-        CatDetailPanel *dossier = visibleChild<CatDetailPanel>(&root);
+        CatDetailPanel *dossier = mewstead::test::visibleChild<CatDetailPanel>(&root);
         dossier->setCurrentTab(QStringLiteral("album"));
         auto *album = qobject_cast<DossierAlbumTab *>(dossier->tabBody());
         QVERIFY(album);
@@ -190,16 +171,16 @@ private Q_SLOTS:
 
         // The treatment desk on the stand-in's rooms: the first room opens with its cats.
         c.dispatch(ViewIntent{QStringLiteral("treatment"), {}, ViewSource::rail});
-        QTRY_VERIFY(visibleChild<TreatmentDeskView>(&root));
+        QTRY_VERIFY(mewstead::test::visibleChild<TreatmentDeskView>(&root));
         TxRoomPage *room = nullptr;
-        QTRY_VERIFY((room = visibleChild<TxRoomPage>(&root)));
+        QTRY_VERIFY((room = mewstead::test::visibleChild<TxRoomPage>(&root)));
         QTRY_VERIFY(room->findChild<QWidget *>(QStringLiteral("tx-room-none")));
         QTRY_VERIFY(!room->ordered().isEmpty());
         shot(QStringLiteral("treatment-room"));
         // Its recipes and drug library, as the stand-in keeps them.
         c.dispatch(ViewIntent{QStringLiteral("treatment"), {{"page", "recipes"}, {"t", "1"}}, ViewSource::rail});
         TxRecipesPage *recipes = nullptr;
-        QTRY_VERIFY((recipes = visibleChild<TxRecipesPage>(&root)));
+        QTRY_VERIFY((recipes = mewstead::test::visibleChild<TxRecipesPage>(&root)));
         QTRY_COMPARE(recipes->form().openId, 1);
         shot(QStringLiteral("treatment-recipes"));
         // A prescription photo: uploaded to the stand-in's store, read into a draft to check.
@@ -212,7 +193,7 @@ private Q_SLOTS:
         shot(QStringLiteral("treatment-recipe-draft"));
         c.dispatch(ViewIntent{QStringLiteral("treatment"), {{"page", "drugs"}, {"t", "2"}}, ViewSource::rail});
         TxDrugsPage *drugs = nullptr;
-        QTRY_VERIFY((drugs = visibleChild<TxDrugsPage>(&root)));
+        QTRY_VERIFY((drugs = mewstead::test::visibleChild<TxDrugsPage>(&root)));
         QTRY_VERIFY(drugs->drugs() && !drugs->drugs()->isEmpty());
         shot(QStringLiteral("treatment-drugs"));
 
@@ -226,12 +207,12 @@ private Q_SLOTS:
 
         // The command palette: Ctrl+K, then Escape.
         QTest::keyClick(root.window()->windowHandle(), Qt::Key_K, Qt::ControlModifier);
-        QTRY_VERIFY(visibleChild<QWidget>(&root, QStringLiteral("CommandPalette")));
+        QTRY_VERIFY(mewstead::test::visibleChild<QWidget>(&root, QStringLiteral("CommandPalette")));
         shot(QStringLiteral("palette"));
-        QWidget *query = visibleChild<QWidget>(&root, QStringLiteral("paletteQuery"));
+        QWidget *query = mewstead::test::visibleChild<QWidget>(&root, QStringLiteral("paletteQuery"));
         QVERIFY(query);
         QTest::keyClick(query, Qt::Key_Escape);
-        QTRY_VERIFY(!visibleChild<QWidget>(&root, QStringLiteral("CommandPalette")));
+        QTRY_VERIFY(!mewstead::test::visibleChild<QWidget>(&root, QStringLiteral("CommandPalette")));
 
         // The assistant: a message and its streamed reply.
         c.toggleAgentPanel(true);
@@ -240,12 +221,12 @@ private Q_SLOTS:
         const int before = int(c.chat()->thread().size());
         // The panel is a slot the assistant's own screens fill; without it the
         // message goes to the conversation directly.
-        QWidget *composer = visibleChild<QPlainTextEdit>(&root);
+        QWidget *composer = mewstead::test::visibleChild<QPlainTextEdit>(&root);
         if (!composer)
-            composer = visibleChild<QTextEdit>(&root);
+            composer = mewstead::test::visibleChild<QTextEdit>(&root);
         const QString message = QStringLiteral("你好,今天有什么要做的?");
         if (composer) {
-            tap(composer);
+            mewstead::test::tapInnermost(composer);
             QTest::keyClicks(composer, message);
             QTest::keyClick(composer, Qt::Key_Return);
         } else {
@@ -265,9 +246,9 @@ private Q_SLOTS:
         // The look, switched from the rail's footer.
         const int rebuilds = root.rebuilds();
         const bool dark = AT::isDark();
-        QWidget *look = visibleChild<QWidget>(&root, QStringLiteral("lookSwitch"));
+        QWidget *look = mewstead::test::visibleChild<QWidget>(&root, QStringLiteral("lookSwitch"));
         QVERIFY(look);
-        tap(look);
+        mewstead::test::tapInnermost(look);
         QTRY_COMPARE(root.rebuilds(), rebuilds + 1);
         QCOMPARE(AT::isDark(), !dark);
         QCOMPARE(root.gate()->screen(), AuthGate::Screen::workbench);

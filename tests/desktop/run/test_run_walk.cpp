@@ -17,6 +17,7 @@
 #include "desktop/shell/root_view.h"
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/test_registry.h"
 #include "tools/standin/standin_routes.h"
 
@@ -35,26 +36,7 @@ const QStringList &servedLater()
     return paths;
 }
 
-void tap(QWidget *w)
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QPoint at = w->rect().center();
-    QWidget *target = w;
-    while (QWidget *inner = target->childAt(at)) {
-        at = inner->mapFrom(target, at);
-        target = inner;
-    }
-    QTest::mouseMove(target, at);
-    QTest::mouseClick(target, Qt::LeftButton, {}, at);
-}
 
-template <typename T> T *visibleChild(QWidget *root)
-{
-    for (T *w : root->findChildren<T *>())
-        if (w->isVisible())
-            return w;
-    return nullptr;
-}
 
 // Until the program has asked nothing new for a while: what a view loads has gone out.
 void settle(const mewstead::test::LoopbackServer &server)
@@ -71,12 +53,6 @@ void settle(const mewstead::test::LoopbackServer &server)
     }, 20000);
 }
 
-QString shotDir()
-{
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../screenshots/demo");
-    QDir().mkpath(dir);
-    return dir;
-}
 
 } // namespace
 
@@ -107,13 +83,13 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(root.gate()->screen(), AuthGate::Screen::login, 10000);
         auto *login = qobject_cast<LoginScreen *>(root.gate()->content());
         QVERIFY(login);
-        tap(login->tab(1));
+        mewstead::test::tapInnermost(login->tab(1));
         QTRY_VERIFY(login->passwordField()->isVisible());
         login->phoneField()->setFocus();
         QTest::keyClicks(login->phoneField(), QStringLiteral("13800000000"));
         QTest::keyClicks(login->passwordField(), QStringLiteral("mewstead123"));
-        tap(login->privacyBox());
-        tap(login->submitButton());
+        mewstead::test::tapInnermost(login->privacyBox());
+        mewstead::test::tapInnermost(login->submitButton());
         QTRY_COMPARE_WITH_TIMEOUT(root.gate()->screen(), AuthGate::Screen::workbench, 10000);
         settle(f.server);
 
@@ -130,14 +106,14 @@ private Q_SLOTS:
             c.dispatch(ViewIntent{id, params, ViewSource::rail});
             settle(f.server);
             QTest::qWait(400); // past the entrance and the fade-ins: a picture for a person
-            root.grab().save(QStringLiteral("%1/%2-%3.png").arg(shotDir()).arg(++shot).arg(id));
+            root.grab().save(QStringLiteral("%1/%2-%3.png").arg(mewstead::test::screenshotDir(QStringLiteral("demo"))).arg(++shot).arg(id));
             if (id == u"cats") {
-                CatDetailPanel *panel = visibleChild<CatDetailPanel>(&root);
+                CatDetailPanel *panel = mewstead::test::visibleChild<CatDetailPanel>(&root);
                 QVERIFY(panel);
                 panel->setCurrentTab(QStringLiteral("health"));
                 settle(f.server);
                 QTest::qWait(400);
-                root.grab().save(QStringLiteral("%1/%2-dossier-health.png").arg(shotDir()).arg(++shot));
+                root.grab().save(QStringLiteral("%1/%2-dossier-health.png").arg(mewstead::test::screenshotDir(QStringLiteral("demo"))).arg(++shot));
                 panel->setCurrentTab(QStringLiteral("overview"));
             }
         }
@@ -156,8 +132,8 @@ private Q_SLOTS:
         }
         // Every tab of the dossier beside the register.
         c.dispatch(ViewIntent{QStringLiteral("cats"), {}, ViewSource::rail});
-        QTRY_VERIFY_WITH_TIMEOUT(visibleChild<CatDetailPanel>(&root) && visibleChild<CatDetailPanel>(&root)->hasRecord(), 10000);
-        CatDetailPanel *dossier = visibleChild<CatDetailPanel>(&root);
+        QTRY_VERIFY_WITH_TIMEOUT(mewstead::test::visibleChild<CatDetailPanel>(&root) && mewstead::test::visibleChild<CatDetailPanel>(&root)->hasRecord(), 10000);
+        CatDetailPanel *dossier = mewstead::test::visibleChild<CatDetailPanel>(&root);
         for (const char *tab : {"overview", "album", "health", "records", "pedigree", "deal", "output"}) {
             dossier->setCurrentTab(QString::fromLatin1(tab));
             settle(f.server);
