@@ -7,6 +7,7 @@
 //
 //   build/bench/bench_export_dialog [rounds]
 
+#include "bench/bench_timing.h"
 #include "desktop/app/media/media_export_location.h"
 #include "desktop/app/prefs/prefs.h"
 #include "desktop/features/media_wall/media_export_dialog.h"
@@ -28,18 +29,6 @@ using namespace mewstead::test;
 
 namespace {
 
-template <typename F> double medianMs(int rounds, F f)
-{
-    std::vector<qint64> t;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        f();
-        t.push_back(timer.nsecsElapsed());
-    }
-    std::sort(t.begin(), t.end());
-    return double(t[t.size() / 2]) / 1e6;
-}
 
 MediaExportRequest requestOf(int count)
 {
@@ -94,7 +83,7 @@ int main(int argc, char **argv)
             sinceTurn.restart();
         });
         std::vector<qint64> held;
-        const double refreshMs = medianMs(rounds, [&] {
+        const double refreshMs = bench::medianMs(rounds, [&] {
             worst = 0;
             sinceTurn.start();
             turns.start();
@@ -107,7 +96,7 @@ int main(int argc, char **argv)
         std::sort(held.begin(), held.end());
         const double heldMs = double(held[held.size() / 2]) / 1e6;
         const int existing = dialog.existing(true);
-        const double planMs = medianMs(rounds, [&] {
+        const double planMs = bench::medianMs(rounds, [&] {
             for (bool raw : {true, false})
                 (void)mediaexport::planExport(request.items, true, request.catName, raw);
         });

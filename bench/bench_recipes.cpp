@@ -9,6 +9,7 @@
 //
 //   build/bench/bench_recipes [rounds]
 
+#include "bench/bench_timing.h"
 #include "desktop/features/treatment/tx_desk.h"
 #include "desktop/features/treatment/recipes/tx_drugs_page.h"
 #include "desktop/features/treatment/recipes/tx_recipes_page.h"
@@ -32,18 +33,6 @@ using namespace mewstead::test;
 
 namespace {
 
-template <typename F> double medianNs(int rounds, F f)
-{
-    std::vector<qint64> t;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        f();
-        t.push_back(timer.nsecsElapsed());
-    }
-    std::sort(t.begin(), t.end());
-    return double(t[t.size() / 2]);
-}
 
 void key(QWidget *w, const QString &text)
 {
@@ -111,17 +100,17 @@ int main(int argc, char **argv)
         auto *name = page.findChild<QLineEdit *>(QStringLiteral("tx-rx-name-0"));
         QLineEdit lone;
         lone.show();
-        const double keyNs = medianNs(rounds, [&] { key(name, QStringLiteral("a")); });
-        const double loneNs = medianNs(rounds, [&] { key(&lone, QStringLiteral("a")); });
+        const double keyNs = bench::medianNs(rounds, [&] { key(name, QStringLiteral("a")); });
+        const double loneNs = bench::medianNs(rounds, [&] { key(&lone, QStringLiteral("a")); });
         // A structural edit: the middle line's rule goes from one to the next (its amount cells change).
         int turn = 0;
-        const double ruleNs = medianNs(rounds, [&] {
+        const double ruleNs = bench::medianNs(rounds, [&] {
             auto *button = page.findChild<QToolButton *>(QStringLiteral("tx-rx-rule-%1").arg(lines / 2));
             button->menu()->actions().at(turn++ % 3)->trigger();
             QCoreApplication::sendPostedEvents();
             page.repaint();
         });
-        const double redrawNs = medianNs(rounds, [&] {
+        const double redrawNs = bench::medianNs(rounds, [&] {
             page.redraw();
             QCoreApplication::sendPostedEvents();
             page.repaint();
@@ -143,13 +132,13 @@ int main(int argc, char **argv)
         page.show();
         await(page.load());
         const int n = std::max(3, rounds / 4);
-        const double load = medianNs(n, [&] {
+        const double load = bench::medianNs(n, [&] {
             await(page.load());
             QCoreApplication::sendPostedEvents();
             page.repaint();
         });
         int at = 0;
-        const double pick = drugs == 0 ? 0.0 : medianNs(n, [&] {
+        const double pick = drugs == 0 ? 0.0 : bench::medianNs(n, [&] {
             page.pick(qint64(1 + (at++ * 7) % drugs));
             QCoreApplication::sendPostedEvents();
             page.repaint();

@@ -1,6 +1,7 @@
 // Reading a treatment overview of 500 cats and computing 1,000 prescription lines.
 // Prints the time per row and per dose (median of several rounds).
 
+#include "bench/bench_timing.h"
 #include "shared/domain/treatment/rx_dose_calculator.h"
 #include "shared/domain/treatment/treatment_overview.h"
 
@@ -76,18 +77,6 @@ TreatmentRecipe recipe()
     return r;
 }
 
-template <typename F> double medianNs(int rounds, F f)
-{
-    std::vector<qint64> t;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        f();
-        t.push_back(timer.nsecsElapsed());
-    }
-    std::sort(t.begin(), t.end());
-    return double(t[t.size() / 2]);
-}
 
 } // namespace
 
@@ -101,12 +90,12 @@ int main(int argc, char **argv)
 
     qsizetype sink = 0;
     const double readNs =
-        medianNs(15, [&] { sink += TreatmentOverview::fromJson(doc.object()).rows.size(); });
-    const double decodeNs = medianNs(
+        bench::medianNs(15, [&] { sink += TreatmentOverview::fromJson(doc.object()).rows.size(); });
+    const double decodeNs = bench::medianNs(
         15, [&] { sink += TreatmentOverview::fromJson(QJsonDocument::fromJson(text).object()).rows.size(); });
 
     const TreatmentRecipe r = recipe();
-    const double dosesNs = medianNs(15, [&] {
+    const double dosesNs = bench::medianNs(15, [&] {
         for (int i = 0; i < kDoses / 4; ++i) // four lines per recipe
             sink += RxDoseCalculator::forRecipe(r, 0.8 + i * 0.02).size();
     });

@@ -5,6 +5,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_treatment_desk
 
+#include "bench/bench_timing.h"
 #include "desktop/features/treatment/tx_desk.h"
 #include "desktop/features/treatment/plans/tx_dose_grid.h"
 #include "desktop/features/treatment/overview/tx_overview_page.h"
@@ -26,18 +27,6 @@ using namespace mewstead::test;
 
 namespace {
 
-template <typename F> double medianNs(int rounds, F &&f)
-{
-    std::vector<double> t;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer e;
-        e.start();
-        f();
-        t.push_back(double(e.nsecsElapsed()));
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
 
 TreatmentPlan bigPlan(int slots, int cats)
 {
@@ -69,7 +58,7 @@ void gridBench()
     constexpr int kSlots = 60, kCats = 40;
     TxDoseGrid grid(bigPlan(kSlots, kCats), QDate(2025, 3, 20));
     QImage image(grid.size(), QImage::Format_ARGB32_Premultiplied);
-    const double paintNs = medianNs(9, [&] {
+    const double paintNs = bench::medianNs(9, [&] {
         image.fill(Qt::transparent);
         QPainter p(&image);
         grid.paintOn(p, QRectF(QPointF(0, 0), QSizeF(grid.size())));
@@ -77,7 +66,7 @@ void gridBench()
     int taps = 0;
     grid.onCell = [&](const TreatmentPlanCat &, const TreatmentSlot &, TreatmentCell) { ++taps; };
     constexpr int kClicks = 2000;
-    const double clickNs = medianNs(5, [&] {
+    const double clickNs = bench::medianNs(5, [&] {
         for (int i = 0; i < kClicks; ++i) {
             const QPointF at = grid.cellRect(1 + i % kCats, 1 + i % kSlots).center();
             QMouseEvent release(QEvent::MouseButtonRelease, at, grid.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
@@ -107,10 +96,10 @@ void overviewBench()
     TxOverviewModel model;
     const QStringList filters{"all", "med", "dew", "vac", "cust"};
     int k = 0;
-    const double ns = medianNs(15, [&] { model.reset(overview, filters.at(k++ % filters.size()), true); });
+    const double ns = bench::medianNs(15, [&] { model.reset(overview, filters.at(k++ % filters.size()), true); });
     QImage image(1200, TxOverviewDelegate::kRowHeight, QImage::Format_ARGB32_Premultiplied);
     model.reset(overview, QStringLiteral("all"), true);
-    const double paintNs = medianNs(5, [&] {
+    const double paintNs = bench::medianNs(5, [&] {
         QPainter p(&image);
         for (int r = 0; r < 200; ++r)
             TxOverviewDelegate::paintRow(p, QRectF(image.rect()), model.rowAt(r));
@@ -143,7 +132,7 @@ void inspectorBench()
     while (!page->canStart() && wait.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     constexpr int kTaps = 40;
-    const double ns = medianNs(5, [&] {
+    const double ns = bench::medianNs(5, [&] {
         for (int i = 0; i < kTaps; ++i)
             page->nudgeWeight(1, i % 2 ? 0.05 : -0.05);
     });
