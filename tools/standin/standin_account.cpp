@@ -1,6 +1,6 @@
-// The account endpoints of the stand-in: the password change of the account
-// sheet (the new password is kept in memory for the run and never printed),
-// and the update manifest, which names the program's own build: nothing newer.
+// The update manifest of the stand-in, which names the program's own build:
+// nothing newer. (The account sheet's password change is the auth area's, which
+// keeps the accounts.)
 
 #include "tools/standin/standin_routes.h"
 
@@ -15,18 +15,10 @@ using mewstead::test::RecordedRequest;
 
 namespace {
 
-void install(LoopbackServer &server, standin::State &state)
+void install(LoopbackServer &server, standin::State &)
 {
     server.on("GET", QStringLiteral("/static/desktop/manifest.json"), [](const RecordedRequest &) {
         return Answer::json(QJsonObject{{"build", Analytics::buildNumber()}, {"notes", QString()}});
-    });
-    server.on("PUT", QStringLiteral("/api/admin/update/password"), [&state](const RecordedRequest &r) {
-        if (QString::fromUtf8(r.header("authorization")) != state.token)
-            return Answer::json(QJsonObject{{"message", QStringLiteral("登录已过期,请重新登录")}}, 401);
-        const QString password = r.jsonObject().value("password").toString();
-        if (password.size() < 6)
-            return Answer::json(QJsonObject{{"message", QStringLiteral("密码至少 6 位")}}, 400);
-        return Answer::json(QJsonObject{{"success", true}});
     });
 }
 

@@ -134,10 +134,35 @@ struct AgentArea {
     }
 };
 
-AgentArea &area()
+// The area's records live in the world; a turn still playing holds them weakly, so a
+// world that is gone before its turn ends is not written to.
+std::shared_ptr<AgentArea> areaOf(standin::State &state)
 {
-    static AgentArea a;
-    return a;
+    standin::slot<AgentArea>(state, QStringLiteral("agent"));
+    return std::static_pointer_cast<AgentArea>(state.slots.value(QStringLiteral("agent")));
+}
+
+QJsonValue dumpSessions(standin::State &state)
+{
+    const std::shared_ptr<AgentArea> a = areaOf(state);
+    QJsonArray sessions;
+    for (const StoredSession &s : std::as_const(a->sessions))
+        sessions.append(QJsonObject{{"id", s.id}, {"title", s.title}, {"updated_at", s.updatedAt}, {"messages", s.messages}});
+    return QJsonObject{{"sessions", sessions}, {"next_session", a->nextSession}, {"next_tool", a->nextTool}};
+}
+
+void restoreSessions(standin::State &state, const QJsonValue &saved)
+{
+    const QJsonObject o = saved.toObject();
+    const std::shared_ptr<AgentArea> a = areaOf(state);
+    a->sessions.clear();
+    for (const QJsonValue &v : o.value("sessions").toArray()) {
+        const QJsonObject j = v.toObject();
+        a->sessions.append(StoredSession{j.value("id").toInteger(), j.value("title").toString(),
+                                         j.value("updated_at").toInteger(), j.value("messages").toArray()});
+    }
+    a->nextSession = o.value("next_session").toInteger(300);
+    a->nextTool = o.value("next_tool").toInteger(1);
 }
 
 Answer unauthorized()
@@ -157,12 +182,12 @@ void addText(QList<TurnPlayer::Step> &steps, const QString &text, int every = 3)
         steps.append({kPieceMs, event("content_delta", QJsonObject{{"text", text.mid(i, every)}}), {}, {}});
 }
 
-QString toolId()
+QString toolId(AgentArea &a)
 {
-    return QStringLiteral("toolu_") + QString::number(area().nextTool++);
+    return QStringLiteral("toolu_") + QString::number(a.nextTool++);
 }
 
-QList<TurnPlayer::Step> script(const QString &message, qint64 sessionId, QString &answer)
+QList<TurnPlayer::Step> script(const std::shared_ptr<AgentArea> &area, const QString &message, qint64 sessionId, QString &answer)
 {
     QList<TurnPlayer::Step> steps;
     steps.append({200,
@@ -171,7 +196,7 @@ QList<TurnPlayer::Step> script(const QString &message, qint64 sessionId, QString
                   {}});
 
     if (message.contains(QStringLiteral("删"))) {
-        const QString id = toolId();
+        const QString id = toolId(*area);
         steps.append({300,
                       event("tool_use", QJsonObject{{"id", id},
                                                     {"name", "delete_accounting_record"},
@@ -182,10 +207,11 @@ QList<TurnPlayer::Step> script(const QString &message, qint64 sessionId, QString
         wait.delayMs = 200;
         wait.bytes = event("tool_pending", QJsonObject{{"id", id}, {"risk", "high"}});
         wait.awaitDecision = id;
-        wait.decided = [id, sessionId](bool approved) -> QByteArray {
+        wait.decided = [id, sessionId, kept = std::weak_ptr<AgentArea>(area)](bool approved) -> QByteArray {
             const QString reply =
                 approved ? QStringLiteral("已经删掉了这笔账。") : QStringLiteral("好的,这笔账先不删。");
-            if (StoredSession *s = area().find(sessionId))
+            const std::shared_ptr<AgentArea> a = kept.lock();
+            if (StoredSession *s = a ? a->find(sessionId) : nullptr)
                 s->messages.append(QJsonObject{{"role", "assistant"}, {"content", reply}});
             QByteArray out = approved
                                  ? event("tool_result",
@@ -200,7 +226,7 @@ QList<TurnPlayer::Step> script(const QString &message, qint64 sessionId, QString
         steps.append(wait);
         return steps;
     } else if (message.contains(QStringLiteral("猫"))) {
-        const QString id = toolId();
+        const QString id = toolId(*area);
         steps.append(
             {300,
              event("tool_use",
@@ -217,7 +243,7 @@ QList<TurnPlayer::Step> script(const QString &message, qint64 sessionId, QString
                       {}});
         answer = QStringLiteral("在售的猫有 3 只:奶糖、豆豆和团子。需要我把它们的档案打开吗?");
     } else if (message.contains(QStringLiteral("装修"))) {
-        const QString id = toolId();
+        const QString id = toolId(*area);
         steps.append(
             {300, event("tool_use", QJsonObject{{"id", id}, {"name", "update_shop_decoration"}}), {}, {}});
         steps.append({500,
@@ -256,11 +282,12 @@ void install(LoopbackServer &server, standin::State &state)
     server.on("POST", QStringLiteral("/api/agent/session"), [&state](const RecordedRequest &r) {
         if (!standin::signedIn(r, state))
             return unauthorized();
+        const std::shared_ptr<AgentArea> area = areaOf(state);
         StoredSession s;
-        s.id = area().nextSession++;
+        s.id = area->nextSession++;
         s.title = r.jsonObject().value(QStringLiteral("title")).toString();
         s.updatedAt = nowMs();
-        area().sessions.prepend(s);
+        area->sessions.prepend(s);
         return Answer::json(QJsonObject{{"id", s.id}, {"title", s.title}});
     });
 
@@ -268,7 +295,7 @@ void install(LoopbackServer &server, standin::State &state)
         if (!standin::signedIn(r, state))
             return unauthorized();
         QJsonArray out;
-        for (const StoredSession &s : area().sessions)
+        for (const StoredSession &s : std::as_const(areaOf(state)->sessions))
             out.append(QJsonObject{{"id", s.id}, {"title", s.title}, {"updated_at", s.updatedAt}});
         return Answer::json(out);
     });
@@ -281,7 +308,7 @@ void install(LoopbackServer &server, standin::State &state)
         bool ok = false;
         const qint64 id = parts.value(0).toLongLong(&ok, 10);
         StoredSession *s =
-            ok && parts.size() == 2 && parts[1] == QLatin1String("messages") ? area().find(id) : nullptr;
+            ok && parts.size() == 2 && parts[1] == QLatin1String("messages") ? areaOf(state)->find(id) : nullptr;
         if (!s)
             return Answer::json(QJsonObject{{"message", QStringLiteral("会话不存在")}}, 404);
         return Answer::json(s->messages);
@@ -293,7 +320,7 @@ void install(LoopbackServer &server, standin::State &state)
         const QJsonObject body = r.jsonObject();
         const QString id = body.value(QStringLiteral("toolUseId")).toString();
         const bool approved = body.value(QStringLiteral("approved")).toBool();
-        for (const QPointer<TurnPlayer> &p : area().players) {
+        for (const QPointer<TurnPlayer> &p : std::as_const(areaOf(state)->players)) {
             if (p && !id.isEmpty() && p->waitingFor() == id) {
                 p->decide(approved);
                 return Answer::json(QJsonObject{{"matched", true}});
@@ -307,34 +334,36 @@ void install(LoopbackServer &server, standin::State &state)
             return unauthorized();
         const QJsonObject body = r.jsonObject();
         const QString message = body.value(QStringLiteral("message")).toString();
+        const std::shared_ptr<AgentArea> area = areaOf(state);
         bool ok = false;
         qint64 sessionId = body.value(QStringLiteral("sessionId")).toString().toLongLong(&ok, 10);
-        StoredSession *session = ok ? area().find(sessionId) : nullptr;
+        StoredSession *session = ok ? area->find(sessionId) : nullptr;
         if (!session) {
             StoredSession s;
-            s.id = area().nextSession++;
+            s.id = area->nextSession++;
             s.title = message.left(20);
-            area().sessions.prepend(s);
-            session = &area().sessions.first();
+            area->sessions.prepend(s);
+            session = &area->sessions.first();
         }
         sessionId = session->id;
         session->updatedAt = nowMs();
         session->messages.append(QJsonObject{{"role", "user"}, {"content", message}});
 
         QString answer;
-        QList<TurnPlayer::Step> steps = script(message, sessionId, answer);
+        QList<TurnPlayer::Step> steps = script(area, message, sessionId, answer);
         if (!answer.isEmpty())
             session->messages.append(QJsonObject{{"role", "assistant"}, {"content", answer}});
 
         auto stream = std::make_shared<BodyStream>();
-        auto *player = new TurnPlayer(stream, std::move(steps), [] {
-            area().players.removeIf([](const QPointer<TurnPlayer> &p) { return p.isNull(); });
+        auto *player = new TurnPlayer(stream, std::move(steps), [kept = std::weak_ptr<AgentArea>(area)] {
+            if (const std::shared_ptr<AgentArea> a = kept.lock())
+                a->players.removeIf([](const QPointer<TurnPlayer> &p) { return p.isNull(); });
         });
-        area().players.append(player);
+        area->players.append(player);
         return Answer::streamed(stream);
     });
 }
 
-const standin::Area registered("agent", install);
+const standin::Area registered("agent", install, dumpSessions, restoreSessions);
 
 } // namespace

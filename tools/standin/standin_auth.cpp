@@ -2,7 +2,8 @@
 // owner's account, a second account that was deleted and can be restored,
 // simulated SMS codes (printed on stdout) and a QR login that the "phone"
 // confirms by itself after a few polls. Also the user, merchant and structure
-// endpoints the session check reads after a login.
+// endpoints the session check reads after a login, and the account sheet's
+// password change. The accounts are kept with the world.
 //
 // Demo accounts (see README.md, "Logging in"):
 //   13800000000 / mewstead123   the demo merchant's owner
@@ -12,6 +13,7 @@
 
 #include "tests/support/loopback_server.h"
 
+#include <QCryptographicHash>
 #include <QHash>
 #include <QJsonArray>
 #include <QRandomGenerator>
@@ -27,11 +29,33 @@ namespace {
 const QString kDemoPhone = QStringLiteral("13800000000");
 const QString kDeletedPhone = QStringLiteral("13900000000");
 
+// A password is kept as a salted SHA-256, never as typed: the world file is plain JSON.
 struct Account {
-    QString password;
+    QString salt;
+    QString digest;
     bool deleted = false;
     int deletedDays = 0;
 };
+
+QString digestOf(const QString &salt, const QString &password)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash((salt + u':' + password).toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+Account withPassword(const QString &password, bool deleted = false, int deletedDays = 0)
+{
+    QByteArray salt(8, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(salt.begin(), salt.end());
+    Account a{QString::fromLatin1(salt.toHex()), QString(), deleted, deletedDays};
+    a.digest = digestOf(a.salt, password);
+    return a;
+}
+
+bool passwordMatches(const Account &a, const QString &password)
+{
+    return !a.digest.isEmpty() && digestOf(a.salt, password) == a.digest;
+}
 
 struct QrSession {
     QString secret;
@@ -39,22 +63,55 @@ struct QrSession {
     bool consumed = false;
 };
 
+// The accounts are the world's (kept in the saved world); codes sent and QR
+// sessions last as long as the run.
 struct AuthData {
     QHash<QString, Account> accounts;
+    QString signedInPhone; // whose password the account sheet changes
+    qint64 currentMerchant = 0;
     QHash<QString, QString> smsCodes; // phone → the last code sent
     QHash<QString, QrSession> qr;     // id → session
-    qint64 currentMerchant = 0;
+
+    AuthData()
+    {
+        accounts.insert(kDemoPhone, withPassword(QStringLiteral("mewstead123")));
+        accounts.insert(kDeletedPhone, withPassword(QStringLiteral("old-password"), true, 12));
+    }
 };
 
-AuthData &data()
+AuthData &data(standin::State &state)
 {
-    static AuthData d = [] {
-        AuthData a;
-        a.accounts.insert(kDemoPhone, Account{QStringLiteral("mewstead123")});
-        a.accounts.insert(kDeletedPhone, Account{QStringLiteral("old-password"), true, 12});
-        return a;
-    }();
-    return d;
+    return standin::slot<AuthData>(state, QStringLiteral("auth"));
+}
+
+QJsonValue dumpAccounts(standin::State &state)
+{
+    const AuthData &d = data(state);
+    QJsonArray accounts;
+    for (auto it = d.accounts.cbegin(); it != d.accounts.cend(); ++it)
+        accounts.append(QJsonObject{{"phone", it.key()},
+                                    {"salt", it->salt},
+                                    {"digest", it->digest},
+                                    {"deleted", it->deleted},
+                                    {"deleted_days", it->deletedDays}});
+    return QJsonObject{{"accounts", accounts}, {"signed_in", d.signedInPhone}, {"merchant", d.currentMerchant}};
+}
+
+void restoreAccounts(standin::State &state, const QJsonValue &saved)
+{
+    const QJsonObject o = saved.toObject();
+    AuthData &d = data(state);
+    d.accounts.clear();
+    for (const QJsonValue &v : o.value("accounts").toArray()) {
+        const QJsonObject a = v.toObject();
+        d.accounts.insert(a.value("phone").toString(),
+                          Account{a.value("salt").toString(), a.value("digest").toString(), a.value("deleted").toBool(),
+                                  a.value("deleted_days").toInt()});
+    }
+    if (d.accounts.isEmpty()) // an unreadable save does not lock the demo out
+        d = AuthData();
+    d.signedInPhone = o.value("signed_in").toString();
+    d.currentMerchant = o.value("merchant").toInteger();
 }
 
 QString bareToken(const standin::State &state)
@@ -113,27 +170,29 @@ QJsonObject merchantRecord(const standin::State &state)
 
 void install(LoopbackServer &server, standin::State &state)
 {
-    data().currentMerchant = state.merchant.value("id").toInteger();
+    if (data(state).currentMerchant == 0)
+        data(state).currentMerchant = state.merchant.value("id").toInteger();
 
     server.on("POST", QStringLiteral("/api/admin/app/login"), [&state](const RecordedRequest &r) {
         const QJsonObject body = r.jsonObject();
         const QString phone = body.value("phone").toString();
-        const auto it = data().accounts.constFind(phone);
-        if (it == data().accounts.constEnd())
+        const auto it = data(state).accounts.constFind(phone);
+        if (it == data(state).accounts.constEnd())
             return refused(QStringLiteral("USER_NOT_FOUND"), QStringLiteral("这个手机号还没注册,用验证码登录即可注册"));
         if (it->deleted)
             return deletedAnswer(*it);
-        if (body.value("password").toString() != it->password)
+        if (!passwordMatches(*it, body.value("password").toString()))
             return refused(QStringLiteral("BAD_PASSWORD"), QStringLiteral("手机号或密码不对"));
+        data(state).signedInPhone = phone;
         return issued(state);
     });
 
-    server.on("POST", QStringLiteral("/api/admin/sms"), [](const RecordedRequest &r) {
+    server.on("POST", QStringLiteral("/api/admin/sms"), [&state](const RecordedRequest &r) {
         const QString phone = normalisedPhone(r.jsonObject().value("mobile").toString());
         if (phone.isEmpty())
             return Answer::json(QJsonObject{{"message", QStringLiteral("手机号不对")}}, 400);
         const QString code = QString::number(QRandomGenerator::global()->bounded(100000, 1000000));
-        data().smsCodes.insert(phone, code);
+        data(state).smsCodes.insert(phone, code);
         // The stand-in's "SMS": the code goes to its own console.
         std::printf("stand-in SMS to %s: %s\n", qPrintable(phone), qPrintable(code));
         std::fflush(stdout);
@@ -143,38 +202,52 @@ void install(LoopbackServer &server, standin::State &state)
     server.on("PUT", QStringLiteral("/api/admin/app/register"), [&state](const RecordedRequest &r) {
         const QJsonObject body = r.jsonObject();
         const QString phone = body.value("phone").toString();
-        const QString sent = data().smsCodes.value(phone);
+        AuthData &d = data(state);
+        const QString sent = d.smsCodes.value(phone);
         if (sent.isEmpty() || body.value("code").toString() != sent)
             return refused(QStringLiteral("BAD_CODE"), QStringLiteral("验证码不对或已过期"));
-        data().smsCodes.remove(phone); // one use per code
-        const auto it = data().accounts.constFind(phone);
-        if (it != data().accounts.constEnd() && it->deleted)
+        d.smsCodes.remove(phone); // one use per code
+        const auto it = d.accounts.constFind(phone);
+        if (it != d.accounts.constEnd() && it->deleted)
             return deletedAnswer(*it);
-        if (it == data().accounts.constEnd())
-            data().accounts.insert(phone, Account{}); // registered; no password yet
+        if (it == d.accounts.constEnd())
+            d.accounts.insert(phone, Account{}); // registered; no password yet
+        d.signedInPhone = phone;
         return issued(state);
     });
 
-    server.on("POST", QStringLiteral("/api/admin/account/recover"), [](const RecordedRequest &r) {
+    server.on("POST", QStringLiteral("/api/admin/account/recover"), [&state](const RecordedRequest &r) {
         const QJsonObject body = r.jsonObject();
         const QString phone = body.value("phone").toString();
         const QString password = body.value("new_password").toString();
-        auto it = data().accounts.find(phone);
-        if (it == data().accounts.end() || !it->deleted)
+        auto it = data(state).accounts.find(phone);
+        if (it == data(state).accounts.end() || !it->deleted)
             return Answer::json(QJsonObject{{"message", QStringLiteral("这个账户不需要恢复")}}, 400);
         if (password.size() < 6)
             return Answer::json(QJsonObject{{"message", QStringLiteral("密码至少 6 位")}}, 400);
-        it->deleted = false;
-        it->deletedDays = 0;
-        it->password = password;
+        *it = withPassword(password);
+        return Answer::json(QJsonObject{{"success", true}});
+    });
+
+    // The account sheet's password change: the account that signed in last (the demo owner
+    // when the world has seen no sign-in yet).
+    server.on("PUT", QStringLiteral("/api/admin/update/password"), [&state](const RecordedRequest &r) {
+        if (!standin::signedIn(r, state))
+            return unauthorized();
+        const QString password = r.jsonObject().value("password").toString();
+        if (password.size() < 6)
+            return Answer::json(QJsonObject{{"message", QStringLiteral("密码至少 6 位")}}, 400);
+        AuthData &d = data(state);
+        const QString phone = d.accounts.contains(d.signedInPhone) ? d.signedInPhone : kDemoPhone;
+        d.accounts[phone] = withPassword(password);
         return Answer::json(QJsonObject{{"success", true}});
     });
 
     // QR login: pending for two polls, scanned for two, then confirmed.
-    server.on("POST", QStringLiteral("/api/qr-login/session"), [](const RecordedRequest &) {
+    server.on("POST", QStringLiteral("/api/qr-login/session"), [&state](const RecordedRequest &) {
         const QString id = QUuid::createUuid().toString(QUuid::Id128).left(16);
         const QString secret = QUuid::createUuid().toString(QUuid::Id128);
-        data().qr.insert(id, QrSession{secret});
+        data(state).qr.insert(id, QrSession{secret});
         return Answer::json(QJsonObject{
             {"id", id},
             {"secret", secret},
@@ -182,8 +255,8 @@ void install(LoopbackServer &server, standin::State &state)
         });
     });
     server.on("GET", QStringLiteral("/api/qr-login/session/*"), [&state](const RecordedRequest &r) {
-        auto it = data().qr.find(r.rest);
-        if (it == data().qr.end())
+        auto it = data(state).qr.find(r.rest);
+        if (it == data(state).qr.end())
             return Answer::json(QJsonObject{{"message", QStringLiteral("会话不存在")}}, 404);
         if (r.queryValue(QStringLiteral("secret")) != it->secret)
             return Answer::json(QJsonObject{{"message", QStringLiteral("无权查看")}}, 403);
@@ -195,6 +268,7 @@ void install(LoopbackServer &server, standin::State &state)
         if (poll <= 4)
             return Answer::json(QJsonObject{{"status", "scanned"}});
         it->consumed = true;
+        data(state).signedInPhone = kDemoPhone; // the "phone" that confirms is the demo owner's
         return Answer::json(
             QJsonObject{{"status", "confirmed"}, {"access_token", bareToken(state)}, {"token_type", "Bearer"}});
     });
@@ -215,7 +289,7 @@ void install(LoopbackServer &server, standin::State &state)
     server.on("GET", QStringLiteral("/api/admin/structure/current"), [&state](const RecordedRequest &r) {
         if (!standin::signedIn(r, state))
             return unauthorized();
-        return Answer::json(QJsonObject{{"data", QJsonObject{{"current_merchant_id", data().currentMerchant},
+        return Answer::json(QJsonObject{{"data", QJsonObject{{"current_merchant_id", data(state).currentMerchant},
                                                              {"mewstead_name", state.merchant.value("name")}}}});
     });
     server.on("GET", QStringLiteral("/api/admin/merchant"), [&state](const RecordedRequest &r) {
@@ -238,11 +312,11 @@ void install(LoopbackServer &server, standin::State &state)
         const qint64 id = r.jsonObject().value("new_merchant_id").toInteger();
         if (id != state.merchant.value("id").toInteger())
             return Answer::json(QJsonObject{{"message", QStringLiteral("没有这个猫舍的权限")}}, 403);
-        data().currentMerchant = id;
+        data(state).currentMerchant = id;
         return Answer::json(QJsonObject{{"success", true}});
     });
 }
 
-static standin::Area area("auth", install);
+static standin::Area area("auth", install, dumpAccounts, restoreAccounts);
 
 } // namespace

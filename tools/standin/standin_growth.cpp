@@ -1,6 +1,7 @@
 // Stand-in growth videos: a draft built from the demo cat's sample media, a
 // generation (or render) task that is done after a few polls, projects, the
-// document drafts, a frame grab as JPEG and focal points. State is in memory.
+// document drafts, a frame grab as JPEG and focal points. Tasks, projects and
+// drafts are kept with the world.
 
 #include "tools/standin/standin_routes.h"
 
@@ -36,10 +37,48 @@ struct GrowthArea {
     qint64 nextDraft = 301;
 };
 
-GrowthArea &area()
+GrowthArea &areaOf(standin::State &state)
 {
-    static GrowthArea a;
-    return a;
+    return standin::slot<GrowthArea>(state, QStringLiteral("growth"));
+}
+
+QJsonValue dumpGrowth(standin::State &state)
+{
+    const GrowthArea &a = areaOf(state);
+    QJsonArray tasks, projects, drafts;
+    for (auto it = a.tasks.cbegin(); it != a.tasks.cend(); ++it)
+        tasks.append(QJsonObject{{"id", it.key()},
+                                 {"cat_id", it->catId},
+                                 {"sample", it->sample},
+                                 {"polls", it->polls},
+                                 {"cancelled", it->cancelled},
+                                 {"project_id", it->projectId}});
+    for (const QJsonObject &p : a.projects)
+        projects.append(p);
+    for (const QJsonObject &d : a.drafts)
+        drafts.append(d);
+    return QJsonObject{{"tasks", tasks}, {"projects", projects}, {"drafts", drafts}, {"next_task", a.nextTask},
+                       {"next_project", a.nextProject}, {"next_draft", a.nextDraft}};
+}
+
+void restoreGrowth(standin::State &state, const QJsonValue &saved)
+{
+    const QJsonObject o = saved.toObject();
+    GrowthArea a;
+    for (const QJsonValue &v : o.value("tasks").toArray()) {
+        const QJsonObject t = v.toObject();
+        a.tasks.insert(t.value("id").toInteger(),
+                       GrowthArea::Task{t.value("cat_id").toInteger(), t.value("sample").toBool(), t.value("polls").toInt(),
+                                        t.value("cancelled").toBool(), t.value("project_id").toInteger()});
+    }
+    for (const QJsonValue &v : o.value("projects").toArray())
+        a.projects.insert(v.toObject().value("project_id").toInteger(), v.toObject());
+    for (const QJsonValue &v : o.value("drafts").toArray())
+        a.drafts.insert(v.toObject().value("draft_id").toInteger(), v.toObject());
+    a.nextTask = o.value("next_task").toInteger(501);
+    a.nextProject = o.value("next_project").toInteger(801);
+    a.nextDraft = o.value("next_draft").toInteger(301);
+    areaOf(state) = a;
 }
 
 Answer unauthorized()
@@ -103,7 +142,7 @@ QJsonObject taskJson(qint64 id, const GrowthArea::Task &t, const QString &base)
 
 QJsonObject startTask(standin::State &state, qint64 catId, bool sample, const QString &base)
 {
-    GrowthArea &a = area();
+    GrowthArea &a = areaOf(state);
     GrowthArea::Task t;
     t.catId = catId;
     t.sample = sample;
@@ -147,53 +186,56 @@ void install(LoopbackServer &server, standin::State &state)
                   }));
         server.on("POST", cat + QStringLiteral("/growth-video/v2/render"),
                   guarded([&state, base, catId](const RecordedRequest &) { return ok(startTask(state, catId, false, base)); }));
-        server.on("GET", cat + QStringLiteral("/growth-videos"), guarded([catId](const RecordedRequest &) {
+        server.on("GET", cat + QStringLiteral("/growth-videos"), guarded([&state, catId](const RecordedRequest &) {
                       QJsonArray items;
-                      for (const QJsonObject &p : std::as_const(area().projects)) {
+                      for (const QJsonObject &p : std::as_const(areaOf(state).projects)) {
                           if (p.value("cat_id").toInteger() == catId)
                               items.append(p);
                       }
                       return ok(QJsonObject{{"items", items}});
                   }));
-        server.on("PUT", cat + QStringLiteral("/growth-video/v2/draft"), guarded([catId](const RecordedRequest &r) {
+        server.on("PUT", cat + QStringLiteral("/growth-video/v2/draft"), guarded([&state, catId](const RecordedRequest &r) {
+                      GrowthArea &area = areaOf(state);
                       QJsonObject body = r.jsonObject();
-                      const qint64 id = body.contains("draft_id") ? body.value("draft_id").toInteger() : area().nextDraft++;
+                      const qint64 id = body.contains("draft_id") ? body.value("draft_id").toInteger() : area.nextDraft++;
                       body.insert("draft_id", id);
                       body.insert("cat_id", catId);
                       body.insert("updated_at", QDateTime::currentMSecsSinceEpoch());
-                      area().drafts.insert(id, body);
+                      area.drafts.insert(id, body);
                       return ok(QJsonObject{{"draft_id", id}});
                   }));
     });
-    server.on("GET", QStringLiteral("/api/admin/growth-video/tasks/*"), guarded([base](const RecordedRequest &r) {
+    server.on("GET", QStringLiteral("/api/admin/growth-video/tasks/*"), guarded([&state, base](const RecordedRequest &r) {
+                  GrowthArea &area = areaOf(state);
                   const qint64 id = r.rest.toLongLong();
-                  auto it = area().tasks.find(id);
-                  if (it == area().tasks.end())
+                  auto it = area.tasks.find(id);
+                  if (it == area.tasks.end())
                       return Answer::json(QJsonObject{{"message", "gone"}}, 404);
                   ++it->polls;
                   const QJsonObject t = taskJson(id, *it, base);
                   if (t.value("status").toString() == u"done")
-                      area().projects[it->projectId].insert(QStringLiteral("status"), QStringLiteral("done"));
+                      area.projects[it->projectId].insert(QStringLiteral("status"), QStringLiteral("done"));
                   return ok(t);
               }));
-    server.on("POST", QStringLiteral("/api/admin/growth-video/tasks/*"), guarded([base](const RecordedRequest &r) {
+    server.on("POST", QStringLiteral("/api/admin/growth-video/tasks/*"), guarded([&state, base](const RecordedRequest &r) {
+                  GrowthArea &area = areaOf(state);
                   const qint64 id = r.rest.section(u'/', 0, 0).toLongLong();
-                  auto it = area().tasks.find(id);
-                  if (it == area().tasks.end())
+                  auto it = area.tasks.find(id);
+                  if (it == area.tasks.end())
                       return Answer::json(QJsonObject{{"message", "gone"}}, 404);
                   it->cancelled = true;
                   return ok(QJsonObject{{"task", taskJson(id, *it, base)}});
               }));
-    server.on("GET", QStringLiteral("/api/admin/growth-video/projects/*"), guarded([](const RecordedRequest &r) {
+    server.on("GET", QStringLiteral("/api/admin/growth-video/projects/*"), guarded([&state](const RecordedRequest &r) {
                   const qint64 id = r.rest.toLongLong();
-                  if (!area().projects.contains(id))
+                  if (!areaOf(state).projects.contains(id))
                       return Answer::json(QJsonObject{{"message", "gone"}}, 404);
-                  return ok(area().projects.value(id));
+                  return ok(areaOf(state).projects.value(id));
               }));
-    server.on("GET", QStringLiteral("/api/admin/growth-video/v2/drafts"), guarded([](const RecordedRequest &r) {
+    server.on("GET", QStringLiteral("/api/admin/growth-video/v2/drafts"), guarded([&state](const RecordedRequest &r) {
                   const QString cat = r.queryValue(QStringLiteral("cat_id"));
                   QJsonArray items;
-                  for (QJsonObject d : std::as_const(area().drafts)) {
+                  for (QJsonObject d : std::as_const(areaOf(state).drafts)) {
                       if (!cat.isEmpty() && d.value("cat_id").toInteger() != cat.toLongLong())
                           continue;
                       d.remove("doc");
@@ -201,14 +243,14 @@ void install(LoopbackServer &server, standin::State &state)
                   }
                   return ok(QJsonObject{{"items", items}});
               }));
-    server.on("GET", QStringLiteral("/api/admin/growth-video/v2/drafts/*"), guarded([](const RecordedRequest &r) {
+    server.on("GET", QStringLiteral("/api/admin/growth-video/v2/drafts/*"), guarded([&state](const RecordedRequest &r) {
                   const qint64 id = r.rest.toLongLong();
-                  if (!area().drafts.contains(id))
+                  if (!areaOf(state).drafts.contains(id))
                       return Answer::json(QJsonObject{{"message", "gone"}}, 404);
-                  return ok(area().drafts.value(id));
+                  return ok(areaOf(state).drafts.value(id));
               }));
-    server.on("DELETE", QStringLiteral("/api/admin/growth-video/v2/drafts/*"), guarded([](const RecordedRequest &r) {
-                  area().drafts.remove(r.rest.toLongLong());
+    server.on("DELETE", QStringLiteral("/api/admin/growth-video/v2/drafts/*"), guarded([&state](const RecordedRequest &r) {
+                  areaOf(state).drafts.remove(r.rest.toLongLong());
                   return ok(QJsonObject{});
               }));
     server.on("POST", QStringLiteral("/api/admin/growth-video/frame"),
@@ -222,5 +264,5 @@ void install(LoopbackServer &server, standin::State &state)
               }));
 }
 
-const standin::Area registered("growth", install);
+const standin::Area registered("growth", install, dumpGrowth, restoreGrowth);
 } // namespace

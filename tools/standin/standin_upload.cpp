@@ -41,10 +41,10 @@ struct UploadArea {
     int nextUpload = 1;
 };
 
-UploadArea &area()
+// One store per world: its folder, its keys and the uploads under way.
+UploadArea &areaOf(standin::State &state)
 {
-    static UploadArea a;
-    return a;
+    return standin::slot<UploadArea>(state, QStringLiteral("upload"));
 }
 
 QString randomHex(int bytes)
@@ -55,7 +55,7 @@ QString randomHex(int bytes)
 }
 
 // An object key as a path inside the store's folder, or nothing when it could leave it.
-std::optional<QString> objectPath(const QString &key)
+std::optional<QString> objectPath(const UploadArea &area, const QString &key)
 {
     static const QRegularExpression segment(QStringLiteral("^[A-Za-z0-9_][A-Za-z0-9._-]{0,127}$"));
     const QStringList parts = key.split(u'/', Qt::SkipEmptyParts);
@@ -65,16 +65,16 @@ std::optional<QString> objectPath(const QString &key)
         if (!segment.match(p).hasMatch() || p.contains(QLatin1String("..")))
             return std::nullopt;
     }
-    const QString root = QDir(area().root + QStringLiteral("/objects")).absolutePath();
+    const QString root = QDir(area.root + QStringLiteral("/objects")).absolutePath();
     const QString path = QDir::cleanPath(root + u'/' + parts.join(u'/'));
     if (!path.startsWith(root + u'/'))
         return std::nullopt;
     return path;
 }
 
-QString partPath(const QString &uploadId, int n)
+QString partPath(const UploadArea &area, const QString &uploadId, int n)
 {
-    return area().root + QStringLiteral("/parts/") + uploadId + u'/' + QString::number(n);
+    return area.root + QStringLiteral("/parts/") + uploadId + u'/' + QString::number(n);
 }
 
 Answer xmlError(int status, const char *code)
@@ -82,18 +82,18 @@ Answer xmlError(int status, const char *code)
     return Answer::bytes(QByteArray("<Error><Code>") + code + "</Code></Error>", "application/xml", status);
 }
 
-bool signatureValid(const RecordedRequest &r, const QString &key)
+bool signatureValid(const UploadArea &area, const RecordedRequest &r, const QString &key)
 {
     const QByteArray auth = r.header("authorization");
     const QRegularExpression keyTime(QStringLiteral("q-key-time=([0-9]+);([0-9]+)"));
     const auto m = keyTime.match(QString::fromLatin1(auth));
-    if (!m.hasMatch() || r.header("x-cos-security-token") != area().credentials.sessionToken.toUtf8())
+    if (!m.hasMatch() || r.header("x-cos-security-token") != area.credentials.sessionToken.toUtf8())
         return false;
     const qint64 start = m.captured(1).toLongLong();
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     if (now < start - 300 || now > m.captured(2).toLongLong())
         return false;
-    const QString expected = FileApiService::buildAuthorization(area().credentials, QString::fromLatin1(r.method), key,
+    const QString expected = FileApiService::buildAuthorization(area.credentials, QString::fromLatin1(r.method), key,
                                                                 QString::fromLatin1(r.rawQuery),
                                                                 QString::fromLatin1(r.header("host")), start);
     return expected.toLatin1() == auth;
@@ -106,13 +106,13 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
-Answer handleStore(const RecordedRequest &r)
+Answer handleStore(UploadArea &a, const RecordedRequest &r)
 {
     QByteArray target = r.target;
     if (const int q = target.indexOf('?'); q >= 0)
         target.truncate(q);
     const QString key = QString::fromLatin1(target).mid(4); // after "/oss"
-    const auto path = objectPath(key);
+    const auto path = objectPath(a, key);
     if (!path)
         return xmlError(400, "InvalidObjectName");
     const QUrlQuery query(QString::fromLatin1(r.rawQuery));
@@ -123,10 +123,9 @@ Answer handleStore(const RecordedRequest &r)
             return xmlError(404, "NoSuchKey");
         return Answer::bytes(f.readAll(), FileApiService::_getContentType(key).toUtf8());
     }
-    if (!signatureValid(r, key))
+    if (!signatureValid(a, r, key))
         return xmlError(403, "SignatureDoesNotMatch");
 
-    auto &a = area();
     const QString uploadId = query.queryItemValue(QStringLiteral("uploadId"));
     if (r.method == "PUT" && r.rawQuery.isEmpty()) {
         if (!writeFile(*path, r.body))
@@ -145,7 +144,7 @@ Answer handleStore(const RecordedRequest &r)
     if (r.method == "PUT") {
         bool ok = false;
         const int n = query.queryItemValue(QStringLiteral("partNumber")).toInt(&ok);
-        if (!ok || n < 1 || n > 10000 || !writeFile(partPath(uploadId, n), r.body))
+        if (!ok || n < 1 || n > 10000 || !writeFile(partPath(a, uploadId, n), r.body))
             return xmlError(400, "InvalidArgument");
         const QString etag = QString::fromLatin1(QCryptographicHash::hash(r.body, QCryptographicHash::Md5).toHex());
         up.etags.insert(n, etag);
@@ -171,19 +170,19 @@ Answer handleStore(const RecordedRequest &r)
             const int n = m.captured(1).toInt();
             if (up.etags.value(n) != m.captured(2))
                 return xmlError(400, "InvalidPart");
-            QFile in(partPath(uploadId, n));
+            QFile in(partPath(a, uploadId, n));
             if (!in.open(QIODevice::ReadOnly))
                 return xmlError(400, "InvalidPart");
             while (!in.atEnd())
                 out.write(in.read(1 << 20));
         }
         out.close();
-        QDir(area().root + QStringLiteral("/parts/") + uploadId).removeRecursively();
+        QDir(a.root + QStringLiteral("/parts/") + uploadId).removeRecursively();
         a.uploads.remove(uploadId);
         return Answer::bytes("<CompleteMultipartUploadResult/>", "application/xml");
     }
     if (r.method == "DELETE") {
-        QDir(area().root + QStringLiteral("/parts/") + uploadId).removeRecursively();
+        QDir(a.root + QStringLiteral("/parts/") + uploadId).removeRecursively();
         a.uploads.remove(uploadId);
         return Answer::status(204);
     }
@@ -200,7 +199,7 @@ std::optional<qint64> catIdOf(const QString &text)
 
 void install(LoopbackServer &server, standin::State &state)
 {
-    auto &a = area();
+    UploadArea &a = areaOf(state);
     if (!state.dataDir.isEmpty()) {
         a.root = QDir(state.dataDir).absoluteFilePath(QStringLiteral("uploads"));
     } else {
@@ -214,8 +213,8 @@ void install(LoopbackServer &server, standin::State &state)
     a.credentials.tmpSecretKey = randomHex(16);
     a.credentials.sessionToken = randomHex(16);
 
-    server.on("GET", QStringLiteral("/api/filems/sts"), [](const RecordedRequest &) {
-        auto &c = area().credentials;
+    server.on("GET", QStringLiteral("/api/filems/sts"), [&a](const RecordedRequest &) {
+        const STSCredentials &c = a.credentials;
         const qint64 now = QDateTime::currentSecsSinceEpoch();
         return Answer::json(QJsonObject{
             {"code", 0},
@@ -226,9 +225,9 @@ void install(LoopbackServer &server, standin::State &state)
                                  {"expiredTime", now + 1800},
                                  {"bucket", "standin-1250000000"},
                                  {"region", "ap-shanghai"},
-                                 {"cdnUrl", area().base}}}});
+                                 {"cdnUrl", a.base}}}});
     });
-    server.on("*", QStringLiteral("/oss/*"), [](const RecordedRequest &r) { return handleStore(r); });
+    server.on("*", QStringLiteral("/oss/*"), [&a](const RecordedRequest &r) { return handleStore(a, r); });
 
     // Only the writes of the media lists: reads of cats belong to the cats area.
     const auto mediaWrite = [&state](const RecordedRequest &r) {

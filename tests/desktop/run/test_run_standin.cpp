@@ -73,6 +73,34 @@ QByteArray hostOf(const LoopbackServer &server)
     return "127.0.0.1:" + QByteArray::number(server.port());
 }
 
+// Whether a password sign-in on this server is let in.
+bool signsIn(const LoopbackServer &server, const QByteArray &phone, const QByteArray &password)
+{
+    const RawAnswer answer = send(server.port(), "POST", "/api/admin/app/login",
+                                  {{"Host", hostOf(server)}, {"Content-Type", "application/json"}},
+                                  R"({"phone":")" + phone + R"(","password":")" + password + R"("})");
+    return QJsonDocument::fromJson(answer.body).object().value("success").toBool();
+}
+
+// A chat turn, left once its answer has begun: the turn is stored when it is asked.
+void startChat(const LoopbackServer &server, const QString &token, qint64 session, const QString &message)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), server.port());
+    QVERIFY(socket.waitForConnected(5000));
+    const QByteArray body = QJsonDocument(QJsonObject{{"message", message}, {"sessionId", QString::number(session)}})
+                                .toJson(QJsonDocument::Compact);
+    socket.write("POST /api/agent/chat HTTP/1.1\r\nHost: " + hostOf(server) + "\r\nAuthorization: " + token.toUtf8() +
+                 "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    QByteArray head;
+    QVERIFY(QTest::qWaitFor([&] {
+        head += socket.readAll();
+        return head.contains("\r\n\r\n");
+    }, 10000));
+    QVERIFY(head.startsWith("HTTP/1.1 200"));
+    socket.abort();
+}
+
 } // namespace
 
 class TestRunStandin : public QObject {
@@ -387,6 +415,69 @@ private Q_SLOTS:
             standin::installRoutes(server, state);
             QVERIFY(!standin::catById(state, id) || standin::catById(state, id)->value("name") != QStringLiteral("留下来"));
         }
+    }
+
+    // What the account, assistant and growth-video areas keep is the world's: a
+    // changed password, a restored account, a chat and a saved draft are there
+    // after a restart, and a second world beside the first has none of them.
+    void areaRecordsKeptWithTheWorld()
+    {
+        QTemporaryDir data;
+        qint64 session = 0;
+        qint64 draft = 0;
+        {
+            BackendFixture f;
+            standin::State state = standin::seed();
+            state.dataDir = data.path();
+            standin::installRoutes(f.server, state);
+            StorageService::setToken(state.token);
+            QVERIFY(signsIn(f.server, "13800000000", "mewstead123"));
+            await(Backend::put(QStringLiteral("/api/admin/update/password"), QJsonObject{{"password", "newpass88"}}));
+            QVERIFY(!signsIn(f.server, "13800000000", "mewstead123"));
+            QVERIFY(signsIn(f.server, "13800000000", "newpass88"));
+            await(Backend::post(QStringLiteral("/api/admin/account/recover"),
+                                QJsonObject{{"phone", "13900000000"}, {"new_password", "back4good"}}));
+            session = await(Backend::post(QStringLiteral("/api/agent/session"), QJsonObject{{"title", QStringLiteral("配种问题")}}))
+                          .value("id").toInteger();
+            QVERIFY(session > 0);
+            startChat(f.server, state.token, session, QStringLiteral("你好"));
+            draft = await(Backend::put(QStringLiteral("/api/admin/cats/1001/growth-video/v2/draft"),
+                                       QJsonObject{{"doc", QJsonObject{{"title", QStringLiteral("墨砚的一年")}}}}))
+                        .value("data").toObject().value("draft_id").toInteger();
+            QVERIFY(draft > 0);
+
+            // Another world in the same process starts from the seed.
+            LoopbackServer other;
+            standin::State second = standin::seed();
+            standin::installRoutes(other, second);
+            QVERIFY(signsIn(other, "13800000000", "mewstead123"));
+            QVERIFY(!signsIn(other, "13800000000", "newpass88"));
+            QVERIFY(!signsIn(other, "13900000000", "back4good"));
+            const QList<QPair<QByteArray, QByteArray>> signedIn{{"Host", hostOf(other)}, {"Authorization", second.token.toUtf8()}};
+            QCOMPARE(QJsonDocument::fromJson(send(other.port(), "GET", "/api/agent/sessions", signedIn).body).array().size(), 0);
+            const QJsonObject drafts = QJsonDocument::fromJson(send(other.port(), "GET", "/api/admin/growth-video/v2/drafts", signedIn).body).object();
+            QCOMPARE(drafts.value("data").toObject().value("items").toArray().size(), 0);
+        }
+        BackendFixture f;
+        standin::State state = standin::seed();
+        state.dataDir = data.path();
+        state.base = f.server.baseUrl();
+        QVERIFY(standin::loadWorld(state));
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        QVERIFY(signsIn(f.server, "13800000000", "newpass88"));
+        QVERIFY(!signsIn(f.server, "13800000000", "mewstead123"));
+        QVERIFY(signsIn(f.server, "13900000000", "back4good"));
+        const QList<QJsonObject> sessions = await(Backend::list(QStringLiteral("/api/agent/sessions")));
+        QCOMPARE(sessions.size(), 1);
+        QCOMPARE(sessions.first().value("title").toString(), QStringLiteral("配种问题"));
+        const QList<QJsonObject> messages = await(Backend::list(QStringLiteral("/api/agent/session/%1/messages").arg(session)));
+        QVERIFY(messages.size() >= 2);
+        QCOMPARE(messages.first().value("content").toString(), QStringLiteral("你好"));
+        const QJsonObject kept = await(Backend::obj(QStringLiteral("/api/admin/growth-video/v2/drafts/%1").arg(draft)));
+        QCOMPARE(kept.value("doc").toObject().value("title").toString(), QStringLiteral("墨砚的一年"));
+        // New records take new ids after the restart.
+        QVERIFY(await(Backend::post(QStringLiteral("/api/agent/session"), QJsonObject{{"title", "x"}})).value("id").toInteger() > session);
     }
 };
 
