@@ -134,8 +134,9 @@ QJsonObject taskJson(qint64 id, const GrowthArea::Task &t, const QString &base)
         status = QStringLiteral("pending");
     QJsonObject o{{"id", id}, {"status", status}, {"sample", t.sample}, {"cat_id", t.catId}, {"project_id", t.projectId}};
     if (status == u"done") {
-        o.insert(QStringLiteral("result_url"), QString(base + QStringLiteral("/oss/mewstead-mini/sample/growth.mp4")));
-        o.insert(QStringLiteral("duration"), 15.0);
+        // A short clip of the cat (the media area's), standing in for the rendered film.
+        o.insert(QStringLiteral("result_url"), QString(base + QStringLiteral("/standin-media/v_%1_0.avi").arg(t.catId)));
+        o.insert(QStringLiteral("duration"), 2.0);
     }
     return o;
 }

@@ -1,10 +1,12 @@
 // Stand-in archive media: the merchant's photo assets that the media picker
 // reuses, every cat's media wall (shots from its birth to today, its care
 // records and weighings beside them), download tickets and the files they
-// point to: painted pictures of the cat, served as JPEG. The care records and
+// point to: painted pictures of the cat, served as JPEG, and short clips of it
+// (Motion-JPEG in AVI, standin_video.cpp) for the videos. The care records and
 // their event types are the care area's.
 
 #include "tools/standin/standin_routes.h"
+#include "tools/standin/standin_video.h"
 
 #include "tests/support/loopback_server.h"
 
@@ -65,16 +67,16 @@ QJsonArray wallOf(State &state, qint64 catId)
         QJsonObject item{{"key", key},
                          {"kind", video ? "video" : (i % 11 == 5 ? "live" : "photo")},
                          {"url", QString(state.base + QStringLiteral("/standin-media/") + name +
-                                         (video ? QStringLiteral(".mp4") : QStringLiteral(".jpg")))},
+                                         (video ? QStringLiteral(".avi") : QStringLiteral(".jpg")))},
                          {"thumb_url", standin::pictureUrl(state, name)},
                          {"date", *CalendarDate::encode(day)},
                          {"day_no", dayNo},
-                         {"size_raw", video ? 3'000'000 + i * 1000 : 180'000 + i * 100},
-                         {"size_lite", video ? 600'000 : 90'000 + i * 50},
+                         {"size_raw", video ? 120'000 : 180'000 + i * 100},
+                         {"size_lite", video ? 120'000 : 90'000 + i * 50},
                          {"in_album", i % 4 == 0},
                          {"source", i % 4 == 0 ? "album" : "record"}};
         if (video)
-            item.insert("duration", 12 + i % 50);
+            item.insert("duration", 2); // the clips are two seconds long
         out.append(item);
     }
     // The care records of the cat beside the shots of their days.
@@ -156,7 +158,7 @@ Answer ticketFor(State &state, const RecordedRequest &r)
         const QString key = k.toString();
         const bool video = key.startsWith(u"v:");
         const QString file = QString(key).replace(u':', u'_') + (quality == u"lite" ? QStringLiteral("_lite") : QString()) +
-                             (video ? QStringLiteral(".mp4") : QStringLiteral(".jpg"));
+                             (video ? QStringLiteral(".avi") : QStringLiteral(".jpg"));
         items.append(QJsonObject{{"key", key}, {"kind", video ? "video" : "photo"},
                                  {"url", QString(state.base + QStringLiteral("/standin-media/") + file)}, {"name", file}});
     }
@@ -195,6 +197,19 @@ Answer picture(State &state, QString name)
     return Answer::bytes(standin::pictureOf(name, QString(), variant), "image/jpeg");
 }
 
+// The clip of a video's name ("v_1001_3.avi", "v_1001_3_lite.avi"): the cat's, or one of the seed's name.
+Answer clip(State &state, QString name)
+{
+    name = name.section(u'/', -1).section(u'.', 0, 0);
+    if (name.endsWith(QLatin1String("_lite")))
+        name.chop(5);
+    const QStringList parts = name.split(u'_');
+    bool ok = false;
+    const qint64 id = parts.value(1).toLongLong(&ok);
+    const QString seed = ok && standin::catById(state, id) ? QStringLiteral("cat-") + QString::number(id) : name;
+    return Answer::bytes(standin::videoOf(state, seed, parts.value(2).toInt()), "video/x-msvideo");
+}
+
 void install(LoopbackServer &server, standin::State &state)
 {
     state.perCat.append([&server, &state](qint64 id) {
@@ -206,17 +221,17 @@ void install(LoopbackServer &server, standin::State &state)
     server.on("POST", QStringLiteral("/api/admin/media/download-ticket/*"), [](const RecordedRequest &) {
         return Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{}}});
     });
-    // The signed addresses: no credentials needed. A video is not one the player
-    // can play (the stand-in makes none); its poster is a picture.
+    // The signed addresses: no credentials needed. A video is a short clip of its cat
+    // (an address of an older world, ".mp4", gets the same clip); its poster is a picture.
     server.on("GET", QStringLiteral("/standin-media/*"), [&state](const RecordedRequest &r) {
-        if (r.rest.endsWith(QStringLiteral(".mp4")))
-            return Answer::bytes(QByteArray(400'000, '\0'), "video/mp4");
+        if (r.rest.endsWith(QStringLiteral(".avi")) || r.rest.endsWith(QStringLiteral(".mp4")))
+            return clip(state, r.rest);
         return picture(state, r.rest);
     });
     // The sample pictures the retouch variants and the growth drafts show.
     server.on("GET", QStringLiteral("/oss/mewstead-mini/sample/*"), [&state](const RecordedRequest &r) {
-        if (r.rest.endsWith(QStringLiteral(".mp4")))
-            return Answer::bytes(QByteArray(400'000, '\0'), "video/mp4");
+        if (r.rest.endsWith(QStringLiteral(".avi")) || r.rest.endsWith(QStringLiteral(".mp4")))
+            return clip(state, r.rest);
         if (r.rest.endsWith(QStringLiteral(".mp3")))
             return Answer::bytes(QByteArray(100'000, '\0'), "audio/mpeg");
         return picture(state, r.rest);

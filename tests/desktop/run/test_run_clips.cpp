@@ -1,0 +1,180 @@
+// The stand-in's videos: each a short Motion-JPEG clip in an AVI file, read
+// back from the headers it was written with, the same bytes for the same cat in
+// every world, and played by the program's own media module where one loads.
+
+#include "desktop/app/system/media_engine.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/test_registry.h"
+#include "tools/standin/standin_routes.h"
+#include "tools/standin/standin_video.h"
+
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+using namespace mewstead::test;
+
+namespace {
+
+struct Fetched {
+    int status = 0;
+    QByteArray contentType;
+    QByteArray body;
+};
+
+Fetched fetch(const QString &url, const QByteArray &token = {})
+{
+    QNetworkAccessManager net;
+    QNetworkRequest request{QUrl(url)};
+    if (!token.isEmpty())
+        request.setRawHeader("Authorization", token);
+    QNetworkReply *reply = net.get(request);
+    if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, 20000))
+        return {};
+    Fetched f{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+              reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(), reply->readAll()};
+    reply->deleteLater();
+    return f;
+}
+
+// The first video of a cat's media wall, as the wall lists it.
+QString firstVideoOf(const LoopbackServer &server, const standin::State &state, qint64 catId)
+{
+    const Fetched wall = fetch(server.baseUrl() + QStringLiteral("/api/admin/cats/%1/media?kind=video").arg(catId), state.token.toUtf8());
+    const QJsonArray items = QJsonDocument::fromJson(wall.body).object().value("data").toObject().value("items").toArray();
+    return items.isEmpty() ? QString() : items.first().toObject().value("url").toString();
+}
+
+// The JPEG of the first movie chunk.
+QByteArray firstFrame(const QByteArray &avi)
+{
+    const qsizetype movi = avi.indexOf("movi");
+    if (movi < 0 || avi.mid(movi + 4, 4) != "00dc")
+        return {};
+    return avi.mid(movi + 12, qFromLittleEndian<quint32>(avi.constData() + movi + 8));
+}
+
+} // namespace
+
+class TestRunClips : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void wallVideosAreClips()
+    {
+        LoopbackServer server;
+        standin::State state = standin::seed();
+        standin::installRoutes(server, state);
+        const QString url = firstVideoOf(server, state, 1001);
+        QVERIFY(url.endsWith(QStringLiteral(".avi")));
+        const Fetched clip = fetch(url);
+        QCOMPARE(clip.status, 200);
+        QCOMPARE(clip.contentType, QByteArray("video/x-msvideo"));
+        const standin::AviInfo info = standin::readAvi(clip.body);
+        QVERIFY(info.valid);
+        QCOMPARE(info.codec, QByteArray("MJPG"));
+        QCOMPARE(info.frame, QSize(240, 180));
+        QCOMPARE(info.fps, 10);
+        QCOMPARE(info.frames, 20);
+        QCOMPARE(info.chunks, info.frames);
+        QCOMPARE(info.indexEntries, info.frames);
+        QImage frame;
+        QVERIFY(frame.loadFromData(firstFrame(clip.body), "JPG"));
+        QCOMPARE(frame.size(), QSize(240, 180));
+        QVERIFY(clip.body.size() < 400'000); // small enough to fetch at once
+
+        // The same cat gives the same bytes in another world; another cat another clip.
+        LoopbackServer other;
+        standin::State second = standin::seed();
+        standin::installRoutes(other, second);
+        QCOMPARE(fetch(firstVideoOf(other, second, 1001)).body, clip.body);
+        QVERIFY(fetch(firstVideoOf(other, second, 1002)).body != clip.body);
+        // The download ticket of a video points at a clip as well.
+        QVERIFY(standin::readAvi(fetch(QString(url).replace(QStringLiteral(".avi"), QStringLiteral("_lite.avi"))).body).valid);
+    }
+
+    void brokenFilesAreRefused_data()
+    {
+        QTest::addColumn<int>("damage");
+        QTest::newRow("cut short") << 0;
+        QTest::newRow("an index entry off its chunk") << 1;
+        QTest::newRow("a movie chunk that is no JPEG") << 2;
+    }
+
+    void brokenFilesAreRefused()
+    {
+        QFETCH(int, damage);
+        QImage still(64, 64, QImage::Format_RGB32);
+        still.fill(Qt::darkYellow);
+        QByteArray avi = standin::clipOf(still, 0, standin::ClipShape{QSize(32, 24), 5, 3});
+        QVERIFY(standin::readAvi(avi).valid);
+        const qsizetype idx1 = avi.lastIndexOf("idx1");
+        const qsizetype movi = avi.indexOf("movi");
+        switch (damage) {
+        case 0:
+            avi.chop(20);
+            break;
+        case 1:
+            qToLittleEndian<quint32>(qFromLittleEndian<quint32>(avi.constData() + idx1 + 16) + 2, avi.data() + idx1 + 16);
+            break;
+        case 2:
+            avi[movi + 12] = 'x';
+            break;
+        }
+        QVERIFY(!standin::readAvi(avi).valid);
+    }
+
+    // Where Qt Multimedia's module loads, the player reads the clip: its length and its
+    // pictures. The FFmpeg backend of Qt 6.4 opens its source inside setSource, on this
+    // thread, so the clip is played from a file: a loopback server here could not answer.
+    void theProgramPlaysAClip()
+    {
+        if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+            qputenv("QT_MEDIA_BACKEND", "ffmpeg"); // as the program's main sets it
+        MediaEngineModule *media = mediaengine::module();
+        if (!media)
+            QSKIP(qPrintable(QStringLiteral("no media module: ") + mediaengine::loadError()));
+        LoopbackServer server;
+        standin::State state = standin::seed();
+        standin::installRoutes(server, state);
+        std::optional<bool> loaded;
+        QString error;
+        QImage picture;
+        MediaPlayerHooks hooks;
+        hooks.loaded = [&](bool ready) { loaded = ready; };
+        hooks.failed = [&](const QString &e) { error = e; };
+        hooks.frame = [&](const QImage &f) {
+            if (picture.isNull())
+                picture = f.copy();
+        };
+        std::unique_ptr<MediaModulePlayer> player = media->createPlayer(true, hooks);
+        if (!player)
+            QSKIP("the media module makes no player here");
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("clip.avi"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(fetch(firstVideoOf(server, state, 1001)).body);
+        file.close();
+        player->setSource(QUrl::fromLocalFile(path));
+        player->play();
+        QVERIFY(QTest::qWaitFor([&] { return loaded.has_value() || !error.isEmpty(); }, 20000));
+        if (!error.isEmpty() && error.contains(QStringLiteral("backend"), Qt::CaseInsensitive))
+            QSKIP(qPrintable(QStringLiteral("no media backend: ") + error));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(*loaded);
+        QVERIFY(QTest::qWaitFor([&] { return !picture.isNull(); }, 20000));
+        QCOMPARE(picture.size(), QSize(240, 180));
+        QVERIFY(QTest::qWaitFor([&] { return player->duration() > 0; }, 10000));
+        QVERIFY(std::abs(player->duration() - 2000) <= 200);
+        player->stop();
+    }
+};
+
+MEWSTEAD_TEST(TestRunClips)
+#include "test_run_clips.moc"
