@@ -489,13 +489,6 @@ void install(LoopbackServer &server, State &state)
     server.on("DELETE", QStringLiteral("/api/admin/cats/delete/*"), [&state](const RecordedRequest &r) { return deleteRoute(state, r); });
     server.on("PUT", QStringLiteral("/api/admin/cat/*"), [&state](const RecordedRequest &r) { return tagsRoute(state, r); });
     server.on("POST", QStringLiteral("/api/agent/pet-intro/enrich"), introduction);
-    // The dossier's output tab: the templates published to this merchant and the outputs it makes by default.
-    server.on("GET", QStringLiteral("/api/admin/template-distributions/published"), [](const RecordedRequest &) {
-        return ok(QJsonObject{{"items", QJsonArray{}}, {"total", 0}});
-    });
-    server.on("GET", QStringLiteral("/api/admin/output-defaults"), [](const RecordedRequest &) {
-        return ok(QJsonObject{{"items", QJsonArray{}}});
-    });
 }
 
 const standin::Area registered("cats", install);

@@ -1,13 +1,16 @@
 // The stand-in's dossier routes beside the upload area's media writes: a death
 // recorded and revoked, a photo removed, outputs stored, listed and removed,
-// and a cat's content ledger.
+// and a cat's content ledger; and the output tab drawing its templates through
+// the editor page the stand-in serves at the web host.
 
+#include "desktop/features/cats/dossier/cat_output_section.h"
 #include "shared/data/services/cat/output_api_service.h"
 #include "shared/core/storage/storage_service.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/test_registry.h"
 #include "tools/standin/standin_routes.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QTest>
 
@@ -54,6 +57,56 @@ private Q_SLOTS:
         const QJsonObject ledger = await(Backend::obj(QStringLiteral("/api/admin/content/cat-ledger/1002")));
         QVERIFY(ledger.value("stats").isObject());
         QVERIFY(ledger.value("items").isArray());
+    }
+    // The tab opens on the merchant's default poster, drawn for the cat by the page at
+    // the web host and stored among its outputs; another purpose draws its own template.
+    void outputTabDrawsOverTheStandIn()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const QByteArray base = f.server.baseUrl().toUtf8();
+        qputenv("MEWSTEAD_WEB_HOST", base);
+        qputenv("MEWSTEAD_OSS_HOST", base + "/oss");
+        OutputApiService *outputs = Backend::outputs();
+        const qsizetype before = await(outputs->listOutputs("1002")).items.size();
+
+        QWidget window;
+        window.resize(1000, 800);
+        int stored = 0;
+        auto *section = new CatOutputSection(
+            CatOutputSettings{.catId = "1002", .catName = standin::catName(state, 1002), .onStored = [&stored] { ++stored; }},
+            &window);
+        section->setGeometry(0, 0, 1000, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto drawn = [section](qint64 templateId) {
+            return QTest::qWaitFor([&] {
+                return section->stage() == CatOutputSection::Stage::error ||
+                       (section->stage() == CatOutputSection::Stage::image && section->current() && section->current()->id() == templateId);
+            }, 60000);
+        };
+        QVERIFY(drawn(3));
+        QVERIFY2(!section->error(), qPrintable(section->error().value_or(QString())));
+        QImage poster;
+        QVERIFY(poster.loadFromData(*section->image(), "PNG"));
+        QCOMPARE(poster.size(), QSize(600, 800));
+        QVERIFY(QTest::qWaitFor([&] { return stored == 1 || section->archiveFailed(); }, 30000));
+        QVERIFY(!section->archiveFailed());
+        const OutputPage page = await(outputs->listOutputs("1002"));
+        QCOMPARE(page.items.size(), before + 1);
+        QCOMPARE(page.items.first().templateId, std::optional<qint64>(3));
+        QCOMPARE(page.items.first().purpose, QStringLiteral("dossier"));
+
+        section->selectPurpose(QStringLiteral("sale"));
+        QVERIFY(drawn(21));
+        QVERIFY2(!section->error(), qPrintable(section->error().value_or(QString())));
+        QImage card;
+        QVERIFY(card.loadFromData(*section->image(), "PNG"));
+        QCOMPARE(card.size(), QSize(600, 600));
+        qputenv("MEWSTEAD_WEB_HOST", "http://127.0.0.1:9");
+        qunsetenv("MEWSTEAD_OSS_HOST");
     }
 };
 

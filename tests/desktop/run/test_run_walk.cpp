@@ -1,10 +1,11 @@
 // The whole program walked over the stand-in: signed in by password, the demo's
 // main views pictured into <build>/screenshots/demo/ for a person to look at
 // (home, the register, a dossier, the care list, a media wall, the treatment
-// room), then every registered view opened, every peek kind, every tab of a
-// dossier, the forms' loads (the cat form, the plan form, the daily record
-// form, the weighing sheet). Any request the stand-in answers with its "not
-// served yet" is named, unless it is kept for a later area in the list below.
+// room, a dossier's output tab with its poster), then every registered view
+// opened, every peek kind, every tab of a dossier, the forms' loads (the cat
+// form, the plan form, the daily record form, the weighing sheet). Any request
+// the stand-in answers with its "not served yet" is named, unless it is kept for
+// a later area in the list below.
 
 #include "desktop/app/hooks/dossier_hooks.h"
 #include "desktop/app/workbench/session_hooks.h"
@@ -12,6 +13,7 @@
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/account/login_screen.h"
 #include "desktop/features/cats/dossier/cat_detail_panel.h"
+#include "desktop/features/cats/dossier/cat_output_section.h"
 #include "desktop/features/cats/cat_form_dialog.h"
 #include "desktop/shell/register_areas.h"
 #include "desktop/shell/root_view.h"
@@ -138,6 +140,13 @@ private Q_SLOTS:
             dossier->setCurrentTab(QString::fromLatin1(tab));
             settle(f.server);
         }
+        // The output tab draws the default poster through the editor page at the web host.
+        CatOutputSection *output = mewstead::test::visibleChild<CatOutputSection>(dossier);
+        QVERIFY(output);
+        QVERIFY(QTest::qWaitFor([output] { return output->stage() == CatOutputSection::Stage::image || output->error(); }, 60000));
+        QVERIFY2(!output->error(), qPrintable(output->error().value_or(QString())));
+        settle(f.server);
+        root.grab().save(QStringLiteral("%1/%2-dossier-output.png").arg(mewstead::test::screenshotDir(QStringLiteral("demo"))).arg(++shot));
         // The forms' loads, each left by Escape.
         QWidget *context = dossier;
         async::detach([](QWidget *w) -> QCoro::Task<> { co_await CatFormDialog::show(w); }(context));
