@@ -187,7 +187,8 @@ QString toolId(AgentArea &a)
     return QStringLiteral("toolu_") + QString::number(a.nextTool++);
 }
 
-QList<TurnPlayer::Step> script(const std::shared_ptr<AgentArea> &area, const QString &message, qint64 sessionId, QString &answer)
+QList<TurnPlayer::Step> script(standin::State &state, const std::shared_ptr<AgentArea> &area, const QString &message,
+                               qint64 sessionId, QString &answer)
 {
     QList<TurnPlayer::Step> steps;
     steps.append({200,
@@ -233,15 +234,28 @@ QList<TurnPlayer::Step> script(const std::shared_ptr<AgentArea> &area, const QSt
                    QJsonObject{{"id", id}, {"name", "query_cats"}, {"input", QJsonObject{{"category", 1}}}}),
              {},
              {}});
-        const QJsonArray cats{QJsonObject{{"id", 101}, {"name", QStringLiteral("奶糖")}},
-                              QJsonObject{{"id", 102}, {"name", QStringLiteral("豆豆")}},
-                              QJsonObject{{"id", 103}, {"name", QStringLiteral("团子")}}};
+        // The cats on sale in the register (the first three by name).
+        QJsonArray cats;
+        QStringList names;
+        int total = 0;
+        for (const QJsonValue &v : standin::table(state, QStringLiteral("cats"))) {
+            const QJsonObject cat = v.toObject();
+            if (cat.value("category").toInt() != 1)
+                continue;
+            if (++total <= 3) {
+                cats.append(QJsonObject{{"id", cat.value("id")}, {"name", cat.value("name")}});
+                names << cat.value("name").toString();
+            }
+        }
         steps.append({600,
                       event("tool_result", QJsonObject{{"toolUseId", id},
-                                                       {"data", QJsonObject{{"total", 3}, {"cats", cats}}}}),
+                                                       {"data", QJsonObject{{"total", total}, {"cats", cats}}}}),
                       {},
                       {}});
-        answer = QStringLiteral("在售的猫有 3 只:奶糖、豆豆和团子。需要我把它们的档案打开吗?");
+        if (total == 0)
+            answer = QStringLiteral("现在没有在售的猫。");
+        else
+            answer = QStringLiteral("在售的猫有 %1 只,比如%2。需要我把它们的档案打开吗?").arg(total).arg(names.join(QStringLiteral("、")));
     } else if (message.contains(QStringLiteral("装修"))) {
         const QString id = toolId(*area);
         steps.append(
@@ -350,7 +364,7 @@ void install(LoopbackServer &server, standin::State &state)
         session->messages.append(QJsonObject{{"role", "user"}, {"content", message}});
 
         QString answer;
-        QList<TurnPlayer::Step> steps = script(area, message, sessionId, answer);
+        QList<TurnPlayer::Step> steps = script(state, area, message, sessionId, answer);
         if (!answer.isEmpty())
             session->messages.append(QJsonObject{{"role", "assistant"}, {"content", answer}});
 

@@ -5,7 +5,7 @@
 // endpoints the session check reads after a login, and the account sheet's
 // password change. The accounts are kept with the world.
 //
-// Demo accounts (see README.md, "Logging in"):
+// Demo accounts (see README.md, "Logging in and resetting"):
 //   13800000000 / mewstead123   the demo merchant's owner
 //   13900000000 / (any)         deleted 12 days ago; restore it with a new password
 

@@ -3,6 +3,7 @@
 // and a cat's content ledger; and the output tab drawing its templates through
 // the editor page the stand-in serves at the web host.
 
+#include "desktop/app/uploads/upload_center.h"
 #include "desktop/features/cats/dossier/cat_output_section.h"
 #include "shared/data/services/cat/output_api_service.h"
 #include "shared/core/storage/storage_service.h"
@@ -72,12 +73,16 @@ private Q_SLOTS:
         OutputApiService *outputs = Backend::outputs();
         const qsizetype before = await(outputs->listOutputs("1002")).items.size();
 
+        // A queue of its own: the program's would keep this server's address for the next test.
+        const std::unique_ptr<UploadCenter> queue = UploadCenter::create({.resumeDirectory = f.home.path(QStringLiteral("resume"))});
         QWidget window;
         window.resize(1000, 800);
         int stored = 0;
-        auto *section = new CatOutputSection(
-            CatOutputSettings{.catId = "1002", .catName = standin::catName(state, 1002), .onStored = [&stored] { ++stored; }},
-            &window);
+        auto *section = new CatOutputSection(CatOutputSettings{.catId = "1002",
+                                                               .catName = standin::catName(state, 1002),
+                                                               .onStored = [&stored] { ++stored; },
+                                                               .queue = queue.get()},
+                                             &window);
         section->setGeometry(0, 0, 1000, 800);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
