@@ -7,7 +7,8 @@
 // of the active dams with their mating logs; stud deals of the studs; wishes
 // for cats on sale and their sale cards; care records (vaccines, deworming, food, check-ups) and
 // weighings for every cat; reminders of the coming care with their cats; the
-// shop's goods. Dates are counted back from the day the world is seeded, and
+// shop's goods; every cat's album (three photos and a clip) in its media lists.
+// Dates are counted back from the day the world is seeded, and
 // every id is a real one of the world.
 //
 // Tables ("cats", "litters", "plans", "cycles", "deals", "wishes", "records",
@@ -588,6 +589,27 @@ void seedOutputs(State &state, const QDate &today)
     state.values.insert("next_output", id);
 }
 
+// Every cat's album: its cover and two shots, and one clip of the video list (the
+// media area serves it). Kept as the upload targets write them, so that adding a
+// video leaves the photos as they were.
+void seedAlbums(State &state)
+{
+    state.catMedia.clear();
+    for (const QJsonValue &v : table(state, QStringLiteral("cats"))) {
+        const QJsonObject cat = v.toObject();
+        const qint64 id = cat.value("id").toInteger();
+        const QString clip = QStringLiteral("v_%1_0").arg(id);
+        const QJsonArray videos{QJsonObject{{"url", QString(state.base + QStringLiteral("/standin-media/") + clip + QStringLiteral(".avi"))},
+                                            {"thumb_url", pictureUrl(state, clip)},
+                                            {"name", QString(clip + QStringLiteral(".avi"))},
+                                            {"duration", 2}}};
+        state.catMedia.insert(id, QJsonObject{{"photos", QJsonArray{cat.value("thumb"), pictureUrl(state, QStringLiteral("p_%1_1").arg(id)),
+                                                                    pictureUrl(state, QStringLiteral("p_%1_2").arg(id))}},
+                                              {"videos", QString::fromUtf8(QJsonDocument(videos).toJson(QJsonDocument::Compact))},
+                                              {"gene_photos", QJsonArray{}}});
+    }
+}
+
 } // namespace
 
 void seedWorld(State &state)
@@ -601,6 +623,7 @@ void seedWorld(State &state)
     seedCare(state, today);
     seedReminders(state, today);
     seedOutputs(state, today);
+    seedAlbums(state);
 }
 
 // A cat's portrait of flat shapes on a soft ground, with a label under it: no

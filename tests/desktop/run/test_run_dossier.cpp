@@ -13,6 +13,7 @@
 
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -59,6 +60,31 @@ private Q_SLOTS:
         QVERIFY(ledger.value("stats").isObject());
         QVERIFY(ledger.value("items").isArray());
     }
+    // Every cat's album starts with its photos and a clip; adding a video keeps the photos.
+    void albumHoldsPhotosAndAClip()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const QString detail = QStringLiteral("/api/admin/cats/detail/1003");
+        const QJsonObject before = await(Backend::obj(detail));
+        QCOMPARE(before.value("photos").toArray().size(), 3);
+        const QJsonArray videos = QJsonDocument::fromJson(before.value("videos").toString().toUtf8()).array();
+        QCOMPARE(videos.size(), 1);
+        const QString clip = videos.first().toObject().value("url").toString();
+        QVERIFY(clip.startsWith(f.server.baseUrl() + QStringLiteral("/standin-media/")));
+        QVERIFY(clip.endsWith(QStringLiteral(".avi")));
+
+        QJsonArray more = videos;
+        more.append(QJsonObject{{"url", "https://x/new.mp4"}});
+        await(Backend::post(QStringLiteral("/api/admin/cats/1003/videos/add"),
+                            QJsonObject{{"video_objects_json", QString::fromUtf8(QJsonDocument(more).toJson(QJsonDocument::Compact))}}));
+        const QJsonObject after = await(Backend::obj(detail));
+        QCOMPARE(after.value("photos").toArray(), before.value("photos").toArray());
+        QCOMPARE(QJsonDocument::fromJson(after.value("videos").toString().toUtf8()).array().size(), 2);
+    }
+
     // The tab opens on the merchant's default poster, drawn for the cat by the page at
     // the web host and stored among its outputs; another purpose draws its own template.
     void outputTabDrawsOverTheStandIn()
