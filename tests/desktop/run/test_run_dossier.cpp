@@ -4,7 +4,11 @@
 // the editor page the stand-in serves at the web host.
 
 #include "desktop/app/uploads/upload_center.h"
+#include "desktop/features/cats/dossier/cat_output_editor.h"
 #include "desktop/features/cats/dossier/cat_output_section.h"
+#include "desktop/web/web_host.h"
+#include "tests/support/overlay_window.h"
+#include "shared/core/async/async.h"
 #include "shared/data/services/cat/output_api_service.h"
 #include "shared/core/storage/storage_service.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -86,7 +90,8 @@ private Q_SLOTS:
     }
 
     // The tab opens on the merchant's default poster, drawn for the cat by the page at
-    // the web host and stored among its outputs; another purpose draws its own template.
+    // the web host and stored among its outputs; the editor page exports it with a line
+    // added; another purpose draws its own template.
     void outputTabDrawsOverTheStandIn()
     {
         BackendFixture f;
@@ -101,17 +106,15 @@ private Q_SLOTS:
 
         // A queue of its own: the program's would keep this server's address for the next test.
         const std::unique_ptr<UploadCenter> queue = UploadCenter::create({.resumeDirectory = f.home.path(QStringLiteral("resume"))});
-        QWidget window;
-        window.resize(1000, 800);
+        OverlayWindow win(WindowSetup{.size = QSize(1200, 800), .themed = true});
         int stored = 0;
         auto *section = new CatOutputSection(CatOutputSettings{.catId = "1002",
                                                                .catName = standin::catName(state, 1002),
                                                                .onStored = [&stored] { ++stored; },
                                                                .queue = queue.get()},
-                                             &window);
-        section->setGeometry(0, 0, 1000, 800);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+                                             &win.w);
+        section->setGeometry(0, 0, 1200, 800);
+        section->show();
         const auto drawn = [section](qint64 templateId) {
             return QTest::qWaitFor([&] {
                 return section->stage() == CatOutputSection::Stage::error ||
@@ -129,6 +132,32 @@ private Q_SLOTS:
         QCOMPARE(page.items.size(), before + 1);
         QCOMPARE(page.items.first().templateId, std::optional<qint64>(3));
         QCOMPARE(page.items.first().purpose, QStringLiteral("dossier"));
+
+        // Fine-tuned in the editor page: a line added, exported, stored as the editor's.
+        auto tweaking = section->tweak();
+        QVERIFY(QTest::qWaitFor([&] { return win.inRoute<CatOutputEditor>() != nullptr; }, 10000));
+        CatOutputEditor *editor = win.inRoute<CatOutputEditor>();
+        // Pressed once the page is ready (asked again until then: a script sent before the
+        // page is on the web host is not run).
+        const QString press = QStringLiteral(
+            "if (window.__standinStarted && !window.__pressed) {"
+            "  window.__pressed = true;"
+            "  document.getElementById('line').value = '三个月大,已驱虫';"
+            "  document.getElementById('export').click();"
+            "}");
+        int polls = 0;
+        QVERIFY(QTest::qWaitFor([&] {
+            if (stored < 2 && !section->archiveFailed() && polls++ % 20 == 0)
+                async::detach(editor->webView()->eval(press));
+            return stored == 2 || section->archiveFailed();
+        }, 30000));
+        QVERIFY(!section->archiveFailed());
+        const CatOutput tuned = await(outputs->listOutputs("1002")).items.first();
+        QCOMPARE(tuned.source, QStringLiteral("manual"));
+        QCOMPARE(tuned.templateId, std::optional<qint64>(3));
+        QVERIFY(tuned.fileUrl.startsWith(f.server.baseUrl() + QStringLiteral("/editor/render/official-3/1002.png?line=")));
+        win.route()->pop();
+        await(std::move(tweaking));
 
         section->selectPurpose(QStringLiteral("sale"));
         QVERIFY(drawn(21));
