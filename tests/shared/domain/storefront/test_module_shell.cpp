@@ -15,9 +15,9 @@ class TestModuleShell : public QObject {
 private Q_SLOTS:
     void skinsAndDefaults()
     {
-        QCOMPARE(getModuleSkin(J(R"({"object": {"skin": "Legacy"}})")), u"v2"_qs);
-        QCOMPARE(getModuleSkin(J(R"({"skin": " legacy"})")), u"v2"_qs);
-        QCOMPARE(getModuleSkin(J(R"({"object": {"skin": "legacy"}})")), u"legacy"_qs);
+        QCOMPARE(getModuleSkin(J("{\"object\": {\"skin\": \"Legacy\"}}")), u"v2"_qs);
+        QCOMPARE(getModuleSkin(J("{\"skin\": \" legacy\"}")), u"v2"_qs);
+        QCOMPARE(getModuleSkin(J("{\"object\": {\"skin\": \"legacy\"}}")), u"legacy"_qs);
         QVERIFY(isPetModule(u" compose-cats "_qs));
         QVERIFY(!isPetModule(u"compose-cat"_qs));
         QCOMPARE(petModuleTypeCode(u"compose-footprint"_qs), 111);
@@ -27,12 +27,12 @@ private Q_SLOTS:
         QVERIFY(!footprint.contains(u"variant"_qs));
         QCOMPARE(W(petModuleDefaults(u"no-such"_qs)), W(petModuleShellDefaults()));
         QCOMPARE(W(petModuleDefaults(u"compose-cat-list"_qs)),
-                 QByteArray(R"({"skin":"v2","header":{"show":true,"eyebrow":"","title":"","description":"","align":"left",)"
-                            R"("size":"M","index":false,"action":{"text":"","linkType":"","link":"","query":{}}},)"
-                            R"("colorMode":"theme","colors":{},"spacing":{"top":12,"bottom":12,"inset":16},)"
-                            R"("fields":{"sex":true,"age":true,"variety":true,"color":false,"status":true,"price":true},)"
-                            R"("motion":{"autoplay":false,"intervalMs":5000,"pauseOnTouch":true},)"
-                            R"("variant":"double","pageSize":20,"card":{"ratio":"1:1.06"}})"));
+                 QByteArray("{\"skin\":\"v2\",\"header\":{\"show\":true,\"eyebrow\":\"\",\"title\":\"\",\"description\":\"\",\"align\":\"left\","
+                            "\"size\":\"M\",\"index\":false,\"action\":{\"text\":\"\",\"linkType\":\"\",\"link\":\"\",\"query\":{}}},"
+                            "\"colorMode\":\"theme\",\"colors\":{},\"spacing\":{\"top\":12,\"bottom\":12,\"inset\":16},"
+                            "\"fields\":{\"sex\":true,\"age\":true,\"variety\":true,\"color\":false,\"status\":true,\"price\":true},"
+                            "\"motion\":{\"autoplay\":false,\"intervalMs\":5000,\"pauseOnTouch\":true},"
+                            "\"variant\":\"double\",\"pageSize\":20,\"card\":{\"ratio\":\"1:1.06\"}}"));
         QVERIFY(petModuleDefaultItem(u"compose-footprint"_qs).isEmpty());
         QVERIFY(petModuleList(u"compose-footprint"_qs).isEmpty());
         QVERIFY(petModuleList(u"compose-cat-scroll"_qs).isEmpty());
@@ -54,19 +54,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("skin");
         QTest::addColumn<QByteArray>("after");
         QTest::newRow("motion without autoplay")
-            << QByteArray(R"({"motion": {"intervalMs": 3000}})") << u"compose-cats"_qs << u"v2"_qs
-            << QByteArray(R"({"motion":{"intervalMs":3000,"autoplay":false},"skin":"v2",)"
-                          R"("header":{"show":true,"eyebrow":"","title":"","description":"","align":"left","size":"M","index":false,)"
-                          R"("action":{"text":"","linkType":"","link":"","query":{}}},"colorMode":"theme","colors":{},)"
-                          R"("spacing":{"top":12,"bottom":12,"inset":16},)"
-                          R"("fields":{"sex":true,"age":true,"variety":true,"color":false,"status":true,"price":true}})");
+            << QByteArray("{\"motion\": {\"intervalMs\": 3000}}") << u"compose-cats"_qs << u"v2"_qs
+            << QByteArray("{\"motion\":{\"intervalMs\":3000,\"autoplay\":false},\"skin\":\"v2\","
+                          "\"header\":{\"show\":true,\"eyebrow\":\"\",\"title\":\"\",\"description\":\"\",\"align\":\"left\",\"size\":\"M\",\"index\":false,"
+                          "\"action\":{\"text\":\"\",\"linkType\":\"\",\"link\":\"\",\"query\":{}}},\"colorMode\":\"theme\",\"colors\":{},"
+                          "\"spacing\":{\"top\":12,\"bottom\":12,\"inset\":16},"
+                          "\"fields\":{\"sex\":true,\"age\":true,\"variety\":true,\"color\":false,\"status\":true,\"price\":true}}");
         QTest::newRow("legacy leaves autoplay, fills maps")
-            << QByteArray(R"({"motion": {"intervalMs": 3000}, "header": "x", "colorMode": "dark", "fields": {}})")
+            << QByteArray("{\"motion\": {\"intervalMs\": 3000}, \"header\": \"x\", \"colorMode\": \"dark\", \"fields\": {}}")
             << u"compose-footprint"_qs << u"legacy"_qs
-            << QByteArray(R"({"motion":{"intervalMs":3000},)"
-                          R"("header":{"show":true,"eyebrow":"","title":"","description":"","align":"left","size":"M","index":false,)"
-                          R"("action":{"text":"","linkType":"","link":"","query":{}}},"colorMode":"theme","fields":{},"skin":"legacy",)"
-                          R"("colors":{},"spacing":{"top":12,"bottom":12,"inset":16}})");
+            << QByteArray("{\"motion\":{\"intervalMs\":3000},"
+                          "\"header\":{\"show\":true,\"eyebrow\":\"\",\"title\":\"\",\"description\":\"\",\"align\":\"left\",\"size\":\"M\",\"index\":false,"
+                          "\"action\":{\"text\":\"\",\"linkType\":\"\",\"link\":\"\",\"query\":{}}},\"colorMode\":\"theme\",\"fields\":{},\"skin\":\"legacy\","
+                          "\"colors\":{},\"spacing\":{\"top\":12,\"bottom\":12,\"inset\":16}}");
     }
     void upgrade()
     {
@@ -84,10 +84,10 @@ private Q_SLOTS:
 
     void upgradeKeepsWhatIsThere()
     {
-        ojson::Map o = J(R"({"motion": {"autoplay": true}, "header": {"title": "T"}, "theme": "ink"})").toMap();
+        ojson::Map o = J("{\"motion\": {\"autoplay\": true}, \"header\": {\"title\": \"T\"}, \"theme\": \"ink\"}").toMap();
         upgradeModuleToV2(o, u"compose-footprint"_qs, u"v2"_qs);
-        QCOMPARE(W(o.value(u"motion"_qs)), QByteArray(R"({"autoplay":true})"));
-        QCOMPARE(W(o.value(u"header"_qs)), QByteArray(R"({"title":"T","action":{"text":"","linkType":"","link":"","query":{}}})"));
+        QCOMPARE(W(o.value(u"motion"_qs)), QByteArray("{\"autoplay\":true}"));
+        QCOMPARE(W(o.value(u"header"_qs)), QByteArray("{\"title\":\"T\",\"action\":{\"text\":\"\",\"linkType\":\"\",\"link\":\"\",\"query\":{}}}"));
         QCOMPARE(o.value(u"theme"_qs).toString(), u"ink"_qs);
         ojson::Map fresh;
         upgradeModuleToV2(fresh, u"compose-footprint"_qs, u"v2"_qs);
@@ -100,48 +100,48 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QByteArray>("header"); // ModuleHeader::toJson
         QTest::newRow("v2 video wall drops the template title")
-            << QByteArray(R"({"title": "我的猫舍", "subTitle": "欢迎来到我们的猫舍"})") << u"compose-video-wall"_qs
-            << QByteArray(R"({"show":true,"eyebrow":"","title":"","description":"","align":"left","size":"M","index":false,)"
-                          R"("action":{"text":"","linkType":"","link":"","query":{}}})");
+            << QByteArray("{\"title\": \"我的猫舍\", \"subTitle\": \"欢迎来到我们的猫舍\"}") << u"compose-video-wall"_qs
+            << QByteArray("{\"show\":true,\"eyebrow\":\"\",\"title\":\"\",\"description\":\"\",\"align\":\"left\",\"size\":\"M\",\"index\":false,"
+                          "\"action\":{\"text\":\"\",\"linkType\":\"\",\"link\":\"\",\"query\":{}}}");
         QTest::newRow("legacy video wall keeps it")
-            << QByteArray(R"({"skin": "legacy", "title": "我的猫舍"})") << u"compose-video-wall"_qs
-            << QByteArray(R"({"show":true,"eyebrow":"","title":"我的猫舍","description":"","align":"left","size":"M","index":false,)"
-                          R"("action":{"text":"","linkType":"","link":"","query":{}}})");
+            << QByteArray("{\"skin\": \"legacy\", \"title\": \"我的猫舍\"}") << u"compose-video-wall"_qs
+            << QByteArray("{\"show\":true,\"eyebrow\":\"\",\"title\":\"我的猫舍\",\"description\":\"\",\"align\":\"left\",\"size\":\"M\",\"index\":false,"
+                          "\"action\":{\"text\":\"\",\"linkType\":\"\",\"link\":\"\",\"query\":{}}}");
         QTest::newRow("legacy align and size")
-            << QByteArray(R"({"fontAlign": "center", "fontSize": 18, "mewsteadName": "N"})") << u"compose-cats"_qs
-            << QByteArray(R"({"show":true,"eyebrow":"","title":"N","description":"","align":"center","size":"M","index":false,)"
-                          R"("action":{"text":"","linkType":"","link":"","query":{}}})");
+            << QByteArray("{\"fontAlign\": \"center\", \"fontSize\": 18, \"mewsteadName\": \"N\"}") << u"compose-cats"_qs
+            << QByteArray("{\"show\":true,\"eyebrow\":\"\",\"title\":\"N\",\"description\":\"\",\"align\":\"center\",\"size\":\"M\",\"index\":false,"
+                          "\"action\":{\"text\":\"\",\"linkType\":\"\",\"link\":\"\",\"query\":{}}}");
         QTest::newRow("empty align wins, then left; size 15 S")
-            << QByteArray(R"({"header": {"align": ""}, "fontAlign": "right", "fontSize": 15})") << u"compose-cats"_qs
-            << QByteArray(R"({"show":true,"eyebrow":"","title":"","description":"","align":"left","size":"S","index":false,)"
-                          R"("action":{"text":"","linkType":"","link":"","query":{}}})");
+            << QByteArray("{\"header\": {\"align\": \"\"}, \"fontAlign\": \"right\", \"fontSize\": 15}") << u"compose-cats"_qs
+            << QByteArray("{\"show\":true,\"eyebrow\":\"\",\"title\":\"\",\"description\":\"\",\"align\":\"left\",\"size\":\"S\",\"index\":false,"
+                          "\"action\":{\"text\":\"\",\"linkType\":\"\",\"link\":\"\",\"query\":{}}}");
         QTest::newRow("own caption, button's link")
-            << QByteArray(R"({"header": {"action": {"text": "更多"}, "show": 1, "index": true}, )"
-                          R"("button": {"linkType": "page", "link": "p1", "text": "btn", "query": {"a": 1}}, "fontSize": 20})")
+            << QByteArray("{\"header\": {\"action\": {\"text\": \"更多\"}, \"show\": 1, \"index\": true}, "
+                          "\"button\": {\"linkType\": \"page\", \"link\": \"p1\", \"text\": \"btn\", \"query\": {\"a\": 1}}, \"fontSize\": 20}")
             << u"compose-cats"_qs
-            << QByteArray(R"({"show":false,"eyebrow":"","title":"","description":"","align":"left","size":"L","index":true,)"
-                          R"("action":{"text":"更多","linkType":"page","link":"p1","query":{"a":1}}})");
+            << QByteArray("{\"show\":false,\"eyebrow\":\"\",\"title\":\"\",\"description\":\"\",\"align\":\"left\",\"size\":\"L\",\"index\":true,"
+                          "\"action\":{\"text\":\"更多\",\"linkType\":\"page\",\"link\":\"p1\",\"query\":{\"a\":1}}}");
         QTest::newRow("footprint default action")
-            << QByteArray(R"({"fontSize": "16px"})") << u"compose-footprint"_qs
-            << QByteArray(R"({"show":true,"eyebrow":"","title":"","description":"","align":"left","size":"M","index":false,)"
-                          R"("action":{"text":"查看地图","linkType":"footprint","link":"","query":{}}})");
+            << QByteArray("{\"fontSize\": \"16px\"}") << u"compose-footprint"_qs
+            << QByteArray("{\"show\":true,\"eyebrow\":\"\",\"title\":\"\",\"description\":\"\",\"align\":\"left\",\"size\":\"M\",\"index\":false,"
+                          "\"action\":{\"text\":\"查看地图\",\"linkType\":\"footprint\",\"link\":\"\",\"query\":{}}}");
         QTest::newRow("footprint own caption, no link")
-            << QByteArray(R"({"header": {"action": {"text": "去看看"}}})") << u"compose-footprint"_qs
-            << QByteArray(R"({"show":true,"eyebrow":"","title":"","description":"","align":"left","size":"M","index":false,)"
-                          R"("action":{"text":"去看看","linkType":"","link":"","query":{}}})");
+            << QByteArray("{\"header\": {\"action\": {\"text\": \"去看看\"}}}") << u"compose-footprint"_qs
+            << QByteArray("{\"show\":true,\"eyebrow\":\"\",\"title\":\"\",\"description\":\"\",\"align\":\"left\",\"size\":\"M\",\"index\":false,"
+                          "\"action\":{\"text\":\"去看看\",\"linkType\":\"\",\"link\":\"\",\"query\":{}}}");
         QTest::newRow("auto scroll template caption without link")
-            << QByteArray(R"({"header": {"action": {"text": "查看全部"}}})") << u"compose-auto-scroll"_qs
-            << QByteArray(R"({"show":true,"eyebrow":"","title":"","description":"","align":"left","size":"M","index":false,)"
-                          R"("action":{"text":"","linkType":"","link":"","query":{}}})");
+            << QByteArray("{\"header\": {\"action\": {\"text\": \"查看全部\"}}}") << u"compose-auto-scroll"_qs
+            << QByteArray("{\"show\":true,\"eyebrow\":\"\",\"title\":\"\",\"description\":\"\",\"align\":\"left\",\"size\":\"M\",\"index\":false,"
+                          "\"action\":{\"text\":\"\",\"linkType\":\"\",\"link\":\"\",\"query\":{}}}");
         QTest::newRow("auto scroll template caption with link")
-            << QByteArray(R"({"header": {"action": {"text": "查看全部", "link": "x"}}})") << u"compose-auto-scroll"_qs
-            << QByteArray(R"({"show":true,"eyebrow":"","title":"","description":"","align":"left","size":"M","index":false,)"
-                          R"("action":{"text":"查看全部","linkType":"","link":"x","query":{}}})");
+            << QByteArray("{\"header\": {\"action\": {\"text\": \"查看全部\", \"link\": \"x\"}}}") << u"compose-auto-scroll"_qs
+            << QByteArray("{\"show\":true,\"eyebrow\":\"\",\"title\":\"\",\"description\":\"\",\"align\":\"left\",\"size\":\"M\",\"index\":false,"
+                          "\"action\":{\"text\":\"查看全部\",\"linkType\":\"\",\"link\":\"x\",\"query\":{}}}");
         QTest::newRow("introduce: card button never feeds the header")
-            << QByteArray(R"({"button": {"text": "点击查看", "link": "b"}, "viewAllLink": {"text": "全部", "linkType": "cats"}})")
+            << QByteArray("{\"button\": {\"text\": \"点击查看\", \"link\": \"b\"}, \"viewAllLink\": {\"text\": \"全部\", \"linkType\": \"cats\"}}")
             << u"compose-cat-introduce"_qs
-            << QByteArray(R"({"show":true,"eyebrow":"","title":"","description":"","align":"left","size":"M","index":false,)"
-                          R"("action":{"text":"全部","linkType":"cats","link":"","query":{}}})");
+            << QByteArray("{\"show\":true,\"eyebrow\":\"\",\"title\":\"\",\"description\":\"\",\"align\":\"left\",\"size\":\"M\",\"index\":false,"
+                          "\"action\":{\"text\":\"全部\",\"linkType\":\"cats\",\"link\":\"\",\"query\":{}}}");
     }
     void header()
     {
@@ -169,31 +169,31 @@ private Q_SLOTS:
         QTest::addColumn<QString>("what");
         QTest::addColumn<QByteArray>("object");
         QTest::addColumn<QByteArray>("out");
-        QTest::newRow("fields: text true is false") << u"fields"_qs << QByteArray(R"({"fields": {"price": "true"}})")
-            << QByteArray(R"({"sex":true,"age":true,"variety":true,"color":false,"status":true,"price":false})");
-        QTest::newRow("fields: only colour") << u"fields"_qs << QByteArray(R"({"fields": {"color": true}})")
-            << QByteArray(R"({"sex":true,"age":true,"variety":true,"color":true,"status":true,"price":true})");
-        QTest::newRow("fields: legacy showPrice") << u"fields"_qs << QByteArray(R"({"showPrice": false, "showSexBadge": 0})")
-            << QByteArray(R"({"sex":false,"age":true,"variety":true,"color":false,"status":true,"price":false})");
-        QTest::newRow("fields: showPrice beside a map ignored") << u"fields"_qs << QByteArray(R"({"showPrice": false, "fields": {}})")
-            << QByteArray(R"({"sex":true,"age":true,"variety":true,"color":false,"status":true,"price":true})");
-        QTest::newRow("motion: 500 is 1000") << u"motion"_qs << QByteArray(R"({"motion": {"intervalMs": 500}})")
-            << QByteArray(R"({"autoplay":false,"intervalMs":1000,"pauseOnTouch":true})");
-        QTest::newRow("motion: 90000 is 60000") << u"motion"_qs << QByteArray(R"({"interval": 90000})")
-            << QByteArray(R"({"autoplay":false,"intervalMs":60000,"pauseOnTouch":true})");
-        QTest::newRow("motion: text 3000") << u"motion"_qs << QByteArray(R"({"motion": {"intervalMs": "3000", "pauseOnTouch": 1}})")
-            << QByteArray(R"({"autoplay":false,"intervalMs":3000,"pauseOnTouch":false})");
+        QTest::newRow("fields: text true is false") << u"fields"_qs << QByteArray("{\"fields\": {\"price\": \"true\"}}")
+            << QByteArray("{\"sex\":true,\"age\":true,\"variety\":true,\"color\":false,\"status\":true,\"price\":false}");
+        QTest::newRow("fields: only colour") << u"fields"_qs << QByteArray("{\"fields\": {\"color\": true}}")
+            << QByteArray("{\"sex\":true,\"age\":true,\"variety\":true,\"color\":true,\"status\":true,\"price\":true}");
+        QTest::newRow("fields: legacy showPrice") << u"fields"_qs << QByteArray("{\"showPrice\": false, \"showSexBadge\": 0}")
+            << QByteArray("{\"sex\":false,\"age\":true,\"variety\":true,\"color\":false,\"status\":true,\"price\":false}");
+        QTest::newRow("fields: showPrice beside a map ignored") << u"fields"_qs << QByteArray("{\"showPrice\": false, \"fields\": {}}")
+            << QByteArray("{\"sex\":true,\"age\":true,\"variety\":true,\"color\":false,\"status\":true,\"price\":true}");
+        QTest::newRow("motion: 500 is 1000") << u"motion"_qs << QByteArray("{\"motion\": {\"intervalMs\": 500}}")
+            << QByteArray("{\"autoplay\":false,\"intervalMs\":1000,\"pauseOnTouch\":true}");
+        QTest::newRow("motion: 90000 is 60000") << u"motion"_qs << QByteArray("{\"interval\": 90000}")
+            << QByteArray("{\"autoplay\":false,\"intervalMs\":60000,\"pauseOnTouch\":true}");
+        QTest::newRow("motion: text 3000") << u"motion"_qs << QByteArray("{\"motion\": {\"intervalMs\": \"3000\", \"pauseOnTouch\": 1}}")
+            << QByteArray("{\"autoplay\":false,\"intervalMs\":3000,\"pauseOnTouch\":false}");
         QTest::newRow("motion: legacy autoPlay and duration") << u"motion"_qs
-            << QByteArray(R"({"skin": "legacy", "autoPlay": true, "duration": 4000})")
-            << QByteArray(R"({"autoplay":true,"intervalMs":4000,"pauseOnTouch":true})");
-        QTest::newRow("motion: the same on v2") << u"motion"_qs << QByteArray(R"({"autoPlay": true, "duration": 4000})")
-            << QByteArray(R"({"autoplay":false,"intervalMs":5000,"pauseOnTouch":true})");
-        QTest::newRow("motion: real interval kept real") << u"motion"_qs << QByteArray(R"({"motion": {"intervalMs": 2500.5}})")
-            << QByteArray(R"({"autoplay":false,"intervalMs":2500.5,"pauseOnTouch":true})");
-        QTest::newRow("spacing: text 8") << u"spacing"_qs << QByteArray(R"({"spacing": {"top": "8", "inset": -4}, "vMarginBottom": 3})")
-            << QByteArray(R"({"top":8,"bottom":3,"inset":-4})");
-        QTest::newRow("spacing: legacy top") << u"spacing"_qs << QByteArray(R"({"vMarginTop": 20})")
-            << QByteArray(R"({"top":20,"bottom":12,"inset":16})");
+            << QByteArray("{\"skin\": \"legacy\", \"autoPlay\": true, \"duration\": 4000}")
+            << QByteArray("{\"autoplay\":true,\"intervalMs\":4000,\"pauseOnTouch\":true}");
+        QTest::newRow("motion: the same on v2") << u"motion"_qs << QByteArray("{\"autoPlay\": true, \"duration\": 4000}")
+            << QByteArray("{\"autoplay\":false,\"intervalMs\":5000,\"pauseOnTouch\":true}");
+        QTest::newRow("motion: real interval kept real") << u"motion"_qs << QByteArray("{\"motion\": {\"intervalMs\": 2500.5}}")
+            << QByteArray("{\"autoplay\":false,\"intervalMs\":2500.5,\"pauseOnTouch\":true}");
+        QTest::newRow("spacing: text 8") << u"spacing"_qs << QByteArray("{\"spacing\": {\"top\": \"8\", \"inset\": -4}, \"vMarginBottom\": 3}")
+            << QByteArray("{\"top\":8,\"bottom\":3,\"inset\":-4}");
+        QTest::newRow("spacing: legacy top") << u"spacing"_qs << QByteArray("{\"vMarginTop\": 20}")
+            << QByteArray("{\"top\":20,\"bottom\":12,\"inset\":16}");
     }
     void fieldsMotionSpacing()
     {
@@ -212,7 +212,7 @@ private Q_SLOTS:
         QCOMPARE(resolveModuleBackground(J("{\"background\": \"#0B0B0B\"}"), u"compose-planet"_qs), QString());
         QCOMPARE(resolveModuleBackground(J("{\"skin\": \"legacy\", \"background\": \"#0B0B0B\"}"), u"compose-planet"_qs), u"#0B0B0B"_qs);
         QCOMPARE(resolveModuleBackground(J("{\"background\": {\"hex\": \"#fff\"}}"), u"compose-auto-scroll"_qs), u"#fff"_qs);
-        QCOMPARE(resolveModuleBackground(J(R"({"background": 0})"), u"compose-cats"_qs), QString());
+        QCOMPARE(resolveModuleBackground(J("{\"background\": 0}"), u"compose-cats"_qs), QString());
         QCOMPARE(ModuleHeader{}.sizePx(), 16);
     }
 };

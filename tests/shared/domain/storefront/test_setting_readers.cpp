@@ -78,7 +78,7 @@ private Q_SLOTS:
         QCOMPARE(toText(u" a b "_qs), u"a b"_qs);
         QCOMPARE(toText(-0.0), u"0"_qs);
         QCOMPARE(_jsString(J("[1, 2.5, null]")), u"[1, 2.5, null]"_qs);
-        QVERIFY(toNumber(J(R"({"a": 1})")).isNull());
+        QVERIFY(toNumber(J("{\"a\": 1}")).isNull());
 
         QCOMPARE(W(jsRound(2.5)), QByteArray("3"));
         QCOMPARE(W(jsRound(-2.5)), QByteArray("-2"));
@@ -105,9 +105,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("out");
         QTest::newRow("colour 0") << u"color"_qs << ojson::Value(0) << QString();
         QTest::newRow("colour trimmed") << u"color"_qs << ojson::Value(u" #fff "_qs) << u"#fff"_qs;
-        QTest::newRow("colour rgba map") << u"color"_qs << J(R"({"rgba": {"r": 1, "g": 2, "b": 3, "a": 0.5}})") << u"rgba(1,2,3,0.5)"_qs;
-        QTest::newRow("colour rgba no alpha") << u"color"_qs << J(R"({"rgba": {"r": 255, "g": 0, "b": 0}})") << u"rgba(255,0,0,1)"_qs;
-        QTest::newRow("colour rgba no red") << u"color"_qs << J(R"({"rgba": {"g": 0, "b": 0, "a": null}})") << u"rgba(null,0,0,1)"_qs;
+        QTest::newRow("colour rgba map") << u"color"_qs << J("{\"rgba\": {\"r\": 1, \"g\": 2, \"b\": 3, \"a\": 0.5}}") << u"rgba(1,2,3,0.5)"_qs;
+        QTest::newRow("colour rgba no alpha") << u"color"_qs << J("{\"rgba\": {\"r\": 255, \"g\": 0, \"b\": 0}}") << u"rgba(255,0,0,1)"_qs;
+        QTest::newRow("colour rgba no red") << u"color"_qs << J("{\"rgba\": {\"g\": 0, \"b\": 0, \"a\": null}}") << u"rgba(null,0,0,1)"_qs;
         QTest::newRow("colour hex map") << u"color"_qs << J("{\"hex\": \"#000\"}") << u"#000"_qs;
         QTest::newRow("colour true") << u"color"_qs << ojson::Value(true) << QString();
         QTest::newRow("hex #ABC") << u"hex"_qs << ojson::Value(u"#ABC"_qs) << u"#aabbcc"_qs;
@@ -134,9 +134,9 @@ private Q_SLOTS:
 
     void settingsObject()
     {
-        const ojson::Value module = J(R"({"type": 100, "key": "compose-cats", "object": {"skin": "v2"}})");
+        const ojson::Value module = J("{\"type\": 100, \"key\": \"compose-cats\", \"object\": {\"skin\": \"v2\"}}");
         QVERIFY(_asObject(module).sameAs(module.toMap().value(u"object"_qs).toMap()));
-        const ojson::Value bare = J(R"({"type": 100, "object": 5})");
+        const ojson::Value bare = J("{\"type\": 100, \"object\": 5}");
         QVERIFY(_asObject(bare).sameAs(bare.toMap()));
         // A write through the empty map of a text reaches no other caller.
         ojson::Map empty = _asObject(u"text"_qs);

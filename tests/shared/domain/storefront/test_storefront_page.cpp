@@ -16,7 +16,7 @@ private Q_SLOTS:
     void editsThroughHandlesCoalesce()
     {
         ojson::Page page;
-        page.load(R"([{"type": 100, "key": "compose-cats", "object": {"title": "a", "z": 1}}])",
+        page.load("[{\"type\": 100, \"key\": \"compose-cats\", \"object\": {\"title\": \"a\", \"z\": 1}}]",
                   "{\"pageStyle\": \"ink\", \"background\": \"#000\"}");
         QSignalSpy changed(&page, &ojson::Page::changed);
         QSignalSpy replaced(&page, &ojson::Page::replaced);
@@ -33,7 +33,7 @@ private Q_SLOTS:
         QCOMPARE(replaced.count(), 0);
         QCOMPARE(page.revision(), before + 1);
         QCOMPARE(ojson::write(page.modules()),
-                 QByteArray(R"([{"type":100,"key":"compose-cats","object":{"title":"b","z":1,"new":true}}])"));
+                 QByteArray("[{\"type\":100,\"key\":\"compose-cats\",\"object\":{\"title\":\"b\",\"z\":1,\"new\":true}}]"));
         QVERIFY(_asObject(page.modules().at(0)).sameAs(object));
         QCOMPARE(ojson::write(page.globalConfig()), QByteArray("{\"pageStyle\":\"paper\",\"background\":\"#000\"}"));
 
@@ -51,7 +51,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("config");
         QTest::newRow("deep lists") << QByteArray(100000, '[') << QByteArray(100000, '[');
         QTest::newRow("deep maps") << QByteArray() << QByteArray("{\"a\":").repeated(20000);
-        QTest::newRow("wrong kinds") << QByteArray(R"({"a": 1})") << QByteArray("[1]");
+        QTest::newRow("wrong kinds") << QByteArray("{\"a\": 1}") << QByteArray("[1]");
         QTest::newRow("not JSON") << QByteArray("x") << QByteArray("");
     }
     void unreadableTextsGiveTheDefaults()
