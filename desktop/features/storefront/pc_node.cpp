@@ -221,13 +221,19 @@ QSizeF layoutNode(Node &n, qreal avail, bool loose, std::optional<qreal> forcedH
         std::vector<QSizeF> sizes(count);
         qreal used = 0;
         int flexTotal = 0;
+        for (int pass = 0; pass < 2; ++pass)
         for (size_t i = 0; i < count; ++i) {
             Node &c = *n.children[i];
             if (c.flex > 0 && bounded(rowW)) {
-                flexTotal += c.flex;
+                if (pass == 0)
+                    flexTotal += c.flex;
                 continue;
             }
-            const qreal left = bounded(rowW) ? std::max<qreal>(0, rowW - gaps - used) : kInf;
+            if (c.shrink != (pass == 1))
+                continue;
+            qreal left = bounded(rowW) ? std::max<qreal>(0, rowW - gaps - used) : kInf;
+            if (c.rowWidthLess && bounded(rowW))
+                left = std::clamp<qreal>(rowW - *c.rowWidthLess, 0, left);
             sizes[i] = layoutOuter(c, left, true);
             used += sizes[i].width();
         }
@@ -358,6 +364,7 @@ QSizeF layoutNode(Node &n, qreal avail, bool loose, std::optional<qreal> forcedH
         break;
     }
     }
+    w = std::max(w, n.minWidth);
     n.rect = QRectF(n.rect.topLeft(), QSizeF(w, h));
     return QSizeF(w, h);
 }

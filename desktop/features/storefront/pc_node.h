@@ -53,7 +53,10 @@ struct Node {
     std::optional<qreal> width, height, widthFraction, aspect;
     qreal minWidth = 0, minHeight = 0;
     int flex = 0;      // in a row: a share of the free width
+    // In a row: at most the row's width less this (a title that leaves room for side rules).
+    std::optional<qreal> rowWidthLess;
     bool hug = false;  // as wide as the content rather than the width given
+    bool shrink = false; // in a row: laid out after its fixed neighbours, in the width they leave
     QMarginsF margin, padding;
 
     // Box look.
