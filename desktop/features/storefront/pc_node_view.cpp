@@ -46,7 +46,7 @@ void PcNodeView::rebuild()
 void PcNodeView::relayout()
 {
     const qreal w = m_unbounded ? std::numeric_limits<qreal>::infinity() : qreal(width());
-    m_size = layout(*m_root, w);
+    m_size = pc::layout(*m_root, w);
     if (m_unbounded)
         setFixedWidth(int(std::ceil(m_size.width())));
     updateGeometry();
@@ -63,7 +63,7 @@ int PcNodeView::heightForWidth(int w) const
     if (!m_builder)
         return 0;
     NodeP probe = m_builder(m_scope, qreal(w));
-    return probe ? int(std::ceil(layout(*probe, w).height())) : 0;
+    return probe ? int(std::ceil(pc::layout(*probe, w).height())) : 0;
 }
 
 void PcNodeView::resizeEvent(QResizeEvent *)
@@ -89,7 +89,7 @@ QImage PcNodeView::pictureFor(const QString &url, QSize fit)
 void PcNodeView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    paint(*m_root, p, [this](const QString &url, QSize fit) { return pictureFor(url, fit); });
+    pc::paint(*m_root, p, [this](const QString &url, QSize fit) { return pictureFor(url, fit); });
 }
 
 } // namespace pc
