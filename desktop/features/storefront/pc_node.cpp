@@ -257,6 +257,7 @@ QSizeF layoutNode(Node &n, qreal avail, bool loose, std::optional<qreal> forcedH
         }
         if (forcedHeight)
             rowH = std::max(rowH, *forcedHeight - pv);
+        rowH = std::max(rowH, (n.height ? *n.height : n.minHeight) - pv);
         if (n.cross == Align::Stretch) {
             for (size_t i = 0; i < count; ++i) {
                 Node &c = *n.children[i];
@@ -448,10 +449,10 @@ void paintNode(const Node &n, QPainter &p)
                 lp.translate(-n.rect.topLeft());
                 paintChildren(n, lp);
             }
+            // The texture brush draws the layer at its own pixel ratio.
             QBrush brush(layer);
             QTransform t;
             t.translate(n.rect.x(), n.rect.y());
-            t.scale(1 / dpr, 1 / dpr);
             brush.setTransform(t);
             p.setPen(Qt::NoPen);
             p.setBrush(brush);
