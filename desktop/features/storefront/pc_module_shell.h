@@ -20,11 +20,11 @@ struct PcModuleShellParams {
     ojson::Value cardRatio = qint64(106);
     int rows = 1;
     ojson::Value railCardWidth = qint64(216);
-    QString emptyTitle = QStringLiteral("还没有可展示的宠物");
-    QString emptyHint = QStringLiteral("绑定分类或在档案中开启公开后,这里会显示。");
-    std::optional<PcEmptyAction> emptyAction = PcEmptyAction{QStringLiteral("去绑定分类"), QStringLiteral("bind")};
-    QString errorTitle = QStringLiteral("内容暂未加载");
-    QString errorHint = QStringLiteral("网络不稳定,可以再试一次。");
+    QString emptyTitle = kPcEmptyTitle;
+    QString emptyHint = kPcEmptyHint;
+    std::optional<PcEmptyAction> emptyAction = pcDefaultEmptyAction();
+    QString errorTitle = kPcErrorTitle;
+    QString errorHint = kPcErrorHint; // the error box always shows its own hint
 };
 
 // What the frame derives from its parameters on every build.

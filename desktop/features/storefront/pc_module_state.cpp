@@ -232,7 +232,7 @@ NodeP pcModuleState(const PcModuleStateParams &params, const PcScope &scope, std
     }
     if (params.state == u"error") {
         NodeP b = commonBox(scope, pcRefreshIcon(24, scope.tokens.faint), params.errorTitle,
-                            QStringLiteral("网络不稳定,可以再试一次。"), pcOutlineButton(QStringLiteral("重新加载"), pal.accent));
+                            kPcErrorHint, pcOutlineButton(QStringLiteral("重新加载"), pal.accent));
         b->borderColor = pal.line;
         b->borderWidth = 1;
         b->tag = QStringLiteral("error-box");

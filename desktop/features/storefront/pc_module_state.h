@@ -16,16 +16,26 @@ struct PcEmptyAction {
     QString kind; // "bind" or "pick"; the boxes do not read it
 };
 
+// The texts the boxes show unless their users give others.
+inline const QString kPcEmptyTitle = QStringLiteral("还没有可展示的宠物");
+inline const QString kPcEmptyHint = QStringLiteral("绑定分类或在档案中开启公开后,这里会显示。");
+inline const QString kPcErrorTitle = QStringLiteral("内容暂未加载");
+inline const QString kPcErrorHint = QStringLiteral("网络不稳定,可以再试一次。");
+inline PcEmptyAction pcDefaultEmptyAction()
+{
+    return {QStringLiteral("去绑定分类"), QStringLiteral("bind")};
+}
+
 struct PcModuleStateParams {
     QString state;  // "loading", "empty", "error", "single" or "ready"
     QString layout; // "rail", "single", "double"; any other draws the one-column grid
     ojson::Value cardRatio = qint64(106);
     int rows = 1;
     ojson::Value railCardWidth = qint64(216);
-    QString emptyTitle = QStringLiteral("还没有可展示的宠物");
-    QString emptyHint = QStringLiteral("绑定分类或在档案中开启公开后,这里会显示。");
-    std::optional<PcEmptyAction> emptyAction = PcEmptyAction{QStringLiteral("去绑定分类"), QStringLiteral("bind")};
-    QString errorTitle = QStringLiteral("内容暂未加载");
+    QString emptyTitle = kPcEmptyTitle;
+    QString emptyHint = kPcEmptyHint;
+    std::optional<PcEmptyAction> emptyAction = pcDefaultEmptyAction();
+    QString errorTitle = kPcErrorTitle;
 };
 
 // `width` is the width the box will be laid out in (the rail skeleton counts its cards by

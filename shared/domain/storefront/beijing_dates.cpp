@@ -1,6 +1,8 @@
 #include "shared/domain/storefront/beijing_dates.h"
 
 #include "shared/core/text/text.h"
+#include "shared/core/time/clock.h"
+#include "shared/core/utils/calendar_date.h"
 #include "shared/domain/storefront/setting_readers.h"
 
 #include <QDateTime>
@@ -12,8 +14,8 @@ namespace storefront {
 
 namespace bjdates_impl {
 
-constexpr qint64 kDay = 86400000;
-constexpr qint64 kOffset = 28800000; // UTC+8
+constexpr qint64 kDay = CalendarDate::kDayMs;
+constexpr qint64 kOffset = CalendarDate::kOffsetMs; // UTC+8
 
 qint64 floorDiv(qint64 a, qint64 b)
 {
@@ -148,7 +150,7 @@ void resetStorefrontLocalZone()
 
 BjDateTime bjNow(std::optional<qint64> ms)
 {
-    return toBeijingLocalDate(ms ? *ms : QDateTime::currentMSecsSinceEpoch());
+    return toBeijingLocalDate(ms ? *ms : Clock::instance().now().toMSecsSinceEpoch());
 }
 
 double normalizeCalendarMs(double t)

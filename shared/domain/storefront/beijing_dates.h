@@ -23,6 +23,7 @@ struct BjDateTime {
     bool operator==(const BjDateTime &o) const { return ms == o.ms; }
 };
 
+// "Now" is the process clock (shared/core/time/clock.h).
 // The zone the phone's "local time" readings use; the machine's zone unless set.
 QTimeZone storefrontLocalZone();
 void setStorefrontLocalZone(const QTimeZone &zone);

@@ -19,15 +19,6 @@ QString templateDescription(const QString &key)
     return key == u"compose-video-wall" ? u"欢迎来到我们的猫舍"_qs : QString();
 }
 
-QString templateActionCaption(const QString &key)
-{
-    if (key == u"compose-cat-introduce")
-        return u"点击查看"_qs;
-    if (key == u"compose-auto-scroll")
-        return u"查看全部"_qs;
-    return {};
-}
-
 QString noBackground(const QString &key)
 {
     if (key == u"compose-planet")
@@ -109,6 +100,15 @@ ojson::Map ModuleSpacing::toJson() const
     return ojson::Map{{u"top"_qs, top}, {u"bottom"_qs, bottom}, {u"inset"_qs, inset}};
 }
 
+QString _templateActionCaption(const QString &key)
+{
+    if (key == u"compose-cat-introduce")
+        return u"点击查看"_qs;
+    if (key == u"compose-auto-scroll")
+        return u"查看全部"_qs;
+    return {};
+}
+
 bool _cardOwnsButton(const QString &key)
 {
     return key == u"compose-cat-introduce";
@@ -172,7 +172,7 @@ ModuleHeader resolveModuleHeader(const ojson::Value &moduleOrObject, const QStri
     QString linkType = firstText(action, legacy, u"linkType"_qs);
     QString link = firstText(action, legacy, u"link"_qs);
     QString caption = firstText(action, legacy, u"text"_qs);
-    if (v2 && !caption.isEmpty() && caption == templateActionCaption(key) && linkType.isEmpty() && link.isEmpty())
+    if (v2 && !caption.isEmpty() && caption == _templateActionCaption(key) && linkType.isEmpty() && link.isEmpty())
         caption.clear();
     if (v2 && key == u"compose-footprint") {
         const bool allEmpty = caption.isEmpty() && linkType.isEmpty() && link.isEmpty();

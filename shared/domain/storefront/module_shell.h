@@ -62,6 +62,8 @@ ModuleSpacing resolveModuleSpacing(const ojson::Value &moduleOrObject);
 QString resolveModuleBackground(const ojson::Value &moduleOrObject, const QString &key);
 
 bool _cardOwnsButton(const QString &key);
+// The template's action caption of a key ("点击查看", "查看全部"), which counts as unset on the v2 skin.
+QString _templateActionCaption(const QString &key);
 // "S", "M", "L" for a legacy font size, or "" when it does not read.
 QString _pxToHeaderSize(const ojson::Value &fontSize);
 

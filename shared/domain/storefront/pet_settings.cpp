@@ -1,6 +1,7 @@
 #include "shared/domain/storefront/pet_settings.h"
 
 #include "shared/core/text/text.h"
+#include "shared/domain/storefront/module_shell.h"
 #include "shared/domain/storefront/module_skins.h"
 #include "shared/domain/storefront/setting_readers.h"
 
@@ -27,15 +28,6 @@ ojson::Map lightPalette()
 QString cardCaption(const QString &key)
 {
     return key == u"compose-cat-introduce" ? u"查看完整档案"_qs : QString();
-}
-
-QString templateCaption(const QString &key)
-{
-    if (key == u"compose-cat-introduce")
-        return u"点击查看"_qs;
-    if (key == u"compose-auto-scroll")
-        return u"查看全部"_qs;
-    return {};
 }
 
 } // namespace petset_impl
@@ -156,7 +148,7 @@ QString resolveCardActionText(const ojson::Value &moduleOrObject, const QString 
         return d;
     if (d.isEmpty())
         return b;
-    if (isV2(o) && b == petset_impl::templateCaption(key))
+    if (isV2(o) && b == _templateActionCaption(key))
         return d;
     return b;
 }
