@@ -8,6 +8,7 @@
 #include "desktop/features/storefront/pc_module_state.h"
 #include "desktop/features/storefront/pc_node_view.h"
 #include "desktop/features/storefront/pc_pet_card.h"
+#include "desktop/features/storefront/pc_text_style.h"
 #include "desktop/features/storefront/pc_photo_marks.h"
 #include "desktop/kit/base/pc_dashed_line_painter.h"
 #include "shared/core/json/ordered_json.h"
@@ -15,6 +16,7 @@
 #include "tests/support/on_screen.h"
 #include "tests/support/test_registry.h"
 
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -439,6 +441,59 @@ private Q_SLOTS:
         for (int x = 0; x < 10; ++x)
             grey = grey || (qGray(img.pixel(x, 2)) > 20 && qGray(img.pixel(x, 2)) < 235);
         QVERIFY(grey);
+    }
+
+    void photoPictureAndHits()
+    {
+        PcPetCardParams p;
+        p.pet = petOf("{\"name\": \"Mimi\", \"thumb\": \"https://cdn.example/m.jpg\"}");
+        p.variant = QStringLiteral("single");
+        p.module = petModule("{}");
+        NodeP card = pcPetCard(p, PcScope());
+        QCOMPARE(pictures(*card), QStringList{QStringLiteral("https://cdn.example/m.jpg")});
+        QSize asked;
+        const PictureSource red = [&](const QString &url, QSize fit) {
+            asked = fit;
+            QImage img(50, 50, QImage::Format_ARGB32_Premultiplied);
+            img.fill(url.endsWith(u"m.jpg") ? Qt::red : Qt::blue);
+            return img;
+        };
+        const QImage withPicture = render(*card, 343, 1, Qt::white, red);
+        QCOMPARE(asked, QSize(208, 250)); // twice the box
+        QCOMPARE(withPicture.pixel(52, 60), QColor(Qt::red).rgba());
+        QCOMPARE(withPicture.pixel(0, 0), QColor(Qt::white).rgba()); // the photo's rounded corner
+        // Without the picture the photo box shows the page's track colour.
+        const QImage without = render(*card, 343, 1, Qt::white);
+        QCOMPARE(QColor(without.pixel(52, 60)), storefront::PcPageTokens::paper().track);
+
+        // Hit regions: the header's action link; elsewhere nothing.
+        storefront::ModuleHeader h;
+        h.title = QStringLiteral("标题");
+        h.action.text = QStringLiteral("更多");
+        PcModuleHeaderParams hp;
+        hp.header = h;
+        NodeP head = pcModuleHeader(hp, PcScope());
+        layout(*head, 300);
+        const QRectF link = find(*head, QStringLiteral("action-link"))->rect;
+        QCOMPARE(hitTest(*head, link.center()), QStringLiteral("action-link"));
+        QCOMPARE(hitTest(*head, QPointF(5, 5)), QString());
+    }
+
+    void serifFace()
+    {
+        const TextStyle serif = pcSerifStyle(Qt::black, 15);
+        QCOMPARE(serif.families.first(), QStringLiteral("NotoSerifSC"));
+        QCOMPARE(serif.height, 1.4);
+        QCOMPARE(serif.weight, 600);
+        QCOMPARE(QFontInfo(serif.font()).family(), QStringLiteral("Noto Serif CJK SC"));
+        const TextStyle sans = pcSansStyle(Qt::black, 12);
+        QVERIFY(sans.families.isEmpty());
+        QCOMPARE(sans.height, 1.5);
+        // Without any scope a piece is drawn with the paper style and the fallback palette.
+        const PcScope none;
+        QCOMPARE(none.style, storefront::PageStyle::paperPreset());
+        QCOMPARE(none.palette, storefront::PcPalette::fallback());
+        QCOMPARE(none.resolve(std::nullopt), storefront::PcPalette::fallback());
     }
 
     void picturesForAPerson()
