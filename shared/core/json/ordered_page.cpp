@@ -40,6 +40,27 @@ void Page::load(QByteArrayView contentJson, QByteArrayView globalConfigJson)
     bumpReplaced();
 }
 
+void Page::loadRecord(QByteArrayView answer)
+{
+    const std::optional<Value> read = ojson::read(answer);
+    Map record = read && read->isMap() ? read->toMap() : Map();
+    if (const Value data = record.value(QStringLiteral("data")); data.isMap())
+        record = data.toMap();
+    const auto rootOf = [](const Value &v, bool wantList) -> Value {
+        Value out = v;
+        if (v.isString()) {
+            const std::optional<Value> parsed = ojson::read(v.toString().toUtf8());
+            out = parsed ? *parsed : Value();
+        }
+        if (wantList)
+            return out.isList() ? out : Value(List());
+        return out.isMap() ? out : Value(Map());
+    };
+    m_modules = rootOf(record.value(QStringLiteral("content")), true).toList();
+    m_globalConfig = rootOf(record.value(QStringLiteral("global_config")), false).toMap();
+    bumpReplaced();
+}
+
 void Page::edit(const std::function<void()> &fn)
 {
     Q_ASSERT(QThread::currentThread() == thread());

@@ -29,6 +29,10 @@ public:
     // "content" the JSON of the module list. A text that is not JSON of that kind, or
     // nests past ojson::kMaxDepth, gives the empty root. One `replaced()`.
     void load(QByteArrayView contentJson, QByteArrayView globalConfigJson);
+    // Both roots from the bytes of a page record as the service answers it (the record, or
+    // the record under "data"); "content" and "global_config" may be texts of JSON or
+    // already a list and a map. Anything else gives the empty roots. One `replaced()`.
+    void loadRecord(QByteArrayView answer);
 
     // Runs `fn`, whose changes through any handle of the page count as one change.
     // Nested calls coalesce into the outermost one.

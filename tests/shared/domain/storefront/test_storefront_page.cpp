@@ -45,6 +45,23 @@ private Q_SLOTS:
         QCOMPARE(page.revision(), before + 2);
     }
 
+    void pageRecords()
+    {
+        ojson::Page page;
+        QSignalSpy replaced(&page, &ojson::Page::replaced);
+        page.loadRecord("{\"data\": {\"id\": 3, \"content\": \"[{\\\"type\\\": 1, \\\"b\\\": 1, \\\"a\\\": 2.0}]\", "
+                        "\"global_config\": \"{\\\"pageStyle\\\": \\\"ink\\\"}\"}}");
+        QCOMPARE(replaced.count(), 1);
+        QCOMPARE(ojson::write(page.modules()), QByteArray("[{\"type\":1,\"b\":1,\"a\":2.0}]"));
+        QCOMPARE(resolvePageStyleKey(page.globalConfig()), u"ink"_qs);
+        page.loadRecord("{\"content\": [{\"type\": 2}], \"global_config\": \"[1]\"}");
+        QCOMPARE(page.modules().size(), 1);
+        QVERIFY(page.globalConfig().isEmpty());
+        page.loadRecord("x");
+        QVERIFY(page.modules().isEmpty());
+        QCOMPARE(replaced.count(), 3);
+    }
+
     void unreadableTextsGiveTheDefaults_data()
     {
         QTest::addColumn<QByteArray>("content");
