@@ -67,10 +67,24 @@ double triangular(qint64 n)
     return unitHash(n) + unitHash(n + 1) - 1;
 }
 
-QString twoDecimals(double v)
+// Number.prototype.toFixed(2): the nearest of two decimals, and of two equally near the larger
+// (printf's rounding takes the even one on an exact tie such as 68.125).
+} // namespace footprint_impl
+
+QString _toFixed2(double v)
 {
-    return QString::number(v, 'f', 2);
+    QString s = QString::number(v, 'f', 2);
+    const QString exact = QString::number(v, 'f', 30);
+    const qsizetype dot = exact.indexOf(u'.');
+    if (dot >= 0 && exact.mid(dot + 3, 1) == u"5" && exact.mid(dot + 4).count(u'0') == exact.size() - dot - 4) {
+        // exact ties only (v * 100 is k + 0.5): away from zero, as toFixed works on the magnitude
+        const double up = std::copysign(std::floor(std::fabs(v) * 100 + 0.5) / 100, v);
+        s = QString::number(up, 'f', 2);
+    }
+    return s;
 }
+
+namespace footprint_impl {
 
 } // namespace footprint_impl
 
@@ -174,8 +188,8 @@ QList<FootprintCityPoint> layoutFootprintCities(const ojson::Value &records)
             py = prov->cy + std::sin(b * 2.4) * f;
         }
         FootprintCityPoint pt;
-        pt.x = twoDecimals(px * 92 + 4);
-        pt.y = twoDecimals(py * 92 + 4);
+        pt.x = _toFixed2(px * 92 + 4);
+        pt.y = _toFixed2(py * 92 + 4);
         pt.count = countOf(m);
         pt.core = int(std::round(pt.count / scale * 10 + 12));
         const ojson::Value cats = m.value(u"cats"_qs);

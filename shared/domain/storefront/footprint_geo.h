@@ -35,5 +35,7 @@ QList<FootprintCityPoint> layoutFootprintCities(const ojson::Value &records);
 // The 31-bit product of the dot sequence, computed in doubles as the phone does.
 qint64 _jsMulMask31(double a, double b);
 int _sign(double n);
+// Number.prototype.toFixed(2).
+QString _toFixed2(double v);
 
 } // namespace storefront

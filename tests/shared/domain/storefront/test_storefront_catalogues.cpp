@@ -7,6 +7,9 @@
 #include "tests/shared/domain/storefront/storefront_fixtures.h"
 #include "tests/support/test_registry.h"
 
+#include <QJSEngine>
+#include <QRandomGenerator>
+
 #include <cmath>
 
 using namespace storefront;
@@ -189,6 +192,15 @@ private Q_SLOTS:
         for (const FootprintCityPoint &p : capped)
             QCOMPARE(p.core, 12);
         QVERIFY(layoutFootprintCities(J("[]")).isEmpty());
+        // Two decimals as the phone's toFixed gives them: an exact tie goes away from zero.
+        QJSEngine engine;
+        const QJSValue fixed = engine.evaluate(QStringLiteral("(function (x) { return x.toFixed(2); })"));
+        QRandomGenerator rng(124);
+        QList<double> values{68.125, 0.125, -0.125, 1.005, 2.675, 0.5, 99.995, 4.0};
+        for (int i = 0; i < 300; ++i)
+            values << rng.generateDouble() * 100 << double(rng.bounded(80000)) / 8 / 100;
+        for (double v : values)
+            QCOMPARE(_toFixed2(v), fixed.call({QJSValue(v)}).toString());
     }
 };
 MEWSTEAD_TEST(TestStorefrontCatalogues)
