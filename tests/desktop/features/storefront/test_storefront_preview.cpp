@@ -19,8 +19,12 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QWheelEvent>
+
+#include <cmath>
+#include <limits>
 
 using namespace pc;
 
@@ -401,6 +405,9 @@ private Q_SLOTS:
         p.end();
         QVERIFY(qGray(img.pixel(1, 0)) < 128);
         QCOMPARE(img.pixel(5, 0), QColor(Qt::white).rgba());
+        const PcDashedBorderPainter border{Qt::black, 9, 1, 4, 3};
+        QVERIFY(!border.shouldRepaint(PcDashedBorderPainter{Qt::black, 9, 1, 4, 3}));
+        QVERIFY(border.shouldRepaint(PcDashedBorderPainter{Qt::black, 9, 1, 4, 2}));
         QVERIFY(line.shouldRepaint(PcDashedLinePainter{Qt::red}));
         QVERIFY(!line.shouldRepaint(PcDashedLinePainter{Qt::black, 2}));
     }
@@ -494,6 +501,52 @@ private Q_SLOTS:
         QCOMPARE(none.style, storefront::PageStyle::paperPreset());
         QCOMPARE(none.palette, storefront::PcPalette::fallback());
         QCOMPARE(none.resolve(std::nullopt), storefront::PcPalette::fallback());
+    }
+
+    // Odd settings and widths (none, zero, unbounded) through every piece: nothing may crash.
+    void oddSettingsNeverCrash()
+    {
+        QRandomGenerator rng(31);
+        const QStringList texts = {QString(), QStringLiteral(" "), QString(300, QChar(u'猫')), QStringLiteral("rgb(1,2"),
+                                   QStringLiteral("#12345"), QStringLiteral("1:0"), QStringLiteral("-5"),
+                                   QString(QChar(0xD800))};
+        const auto anyText = [&] { return texts.at(rng.bounded(texts.size())); };
+        const QStringList states = {QStringLiteral("loading"), QStringLiteral("empty"), QStringLiteral("error"),
+                                    QStringLiteral("single"), QStringLiteral("x")};
+        const QList<qreal> widths = {0, 1, 40, 375, 2000, std::numeric_limits<qreal>::infinity()};
+        for (int round = 0; round < 120; ++round) {
+            ojson::Map object;
+            for (const char *k : {"title", "subTitle", "fontSize", "background", "fontColor", "variant", "borderType"})
+                object.insert(QString::fromLatin1(k), anyText());
+            object.insert(QStringLiteral("spacing"), ojson::Map{{QStringLiteral("inset"), rng.bounded(2) ? -30 : 400}});
+            const ojson::Value module = ojson::Map{{QStringLiteral("key"), QStringLiteral("compose-cats")},
+                                                   {QStringLiteral("object"), object}};
+            const qreal w = widths.at(rng.bounded(widths.size()));
+            PcModuleShellParams sp;
+            sp.module = module;
+            sp.status = states.at(rng.bounded(states.size()));
+            sp.manageStates = true;
+            sp.layout = rng.bounded(2) ? QStringLiteral("rail") : QStringLiteral("double");
+            sp.cardRatio = anyText();
+            sp.railCardWidth = rng.bounded(2) ? ojson::Value(-1) : ojson::Value(anyText());
+            PcPetCardParams cp;
+            cp.pet = petOf("{}");
+            cp.pet->name = anyText();
+            cp.pet->introduce = anyText();
+            cp.pet->categoryText = anyText();
+            cp.variant = rng.bounded(2) ? QStringLiteral("single") : QStringLiteral("rail");
+            cp.module = module;
+            cp.cardRatio = anyText();
+            const PcScope scope = PcScope::forPage(rng.bounded(2) ? storefront::PageStyle::inkPreset()
+                                                                  : storefront::PageStyle::paperPreset());
+            for (NodeP n : {pcModuleShell(sp, scope, {}, w), pcPetCard(cp, scope),
+                            pcProgressMarks({int(rng.bounded(20)), int(rng.bounded(20)) - 5, {}, {}, false, true}, scope)}) {
+                const QSizeF size = layout(*n, w);
+                QVERIFY(std::isfinite(size.height()));
+                if (std::isfinite(w) && w > 0)
+                    render(*n, w);
+            }
+        }
     }
 
     void picturesForAPerson()
