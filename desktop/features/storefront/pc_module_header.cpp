@@ -44,7 +44,7 @@ bool pcHeaderVisible(const storefront::ModuleHeader &h)
 
 NodeP pcModuleHeader(const PcModuleHeaderParams &params, const PcScope &scope)
 {
-    using namespace pcheader_impl;
+    using pcheader_impl::rule, pcheader_impl::alignOf;
     const storefront::ModuleHeader h = pcHeaderOf(params);
     if (!pcHeaderVisible(h))
         return nothing();

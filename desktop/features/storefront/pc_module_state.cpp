@@ -197,7 +197,7 @@ NodeP pcOutlineButton(const QString &label, const QColor &color)
 
 NodeP pcModuleState(const PcModuleStateParams &params, const PcScope &scope, std::optional<qreal> width)
 {
-    using namespace pcstate_impl;
+    using pcstate_impl::gridRow, pcstate_impl::singleRow, pcstate_impl::railSkeleton, pcstate_impl::commonBox;
     const storefront::PcPalette &pal = scope.palette;
     if (params.state == u"loading") {
         if (params.layout == u"rail") {

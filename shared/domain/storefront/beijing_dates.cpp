@@ -101,12 +101,12 @@ bool allDigits(const QString &s)
 
 BjDateTime toBeijingLocalDate(qint64 ms)
 {
-    using namespace bjdates_impl;
+    using bjdates_impl::floorDiv, bjdates_impl::civilFromDays;
     BjDateTime d;
     d.ms = ms;
-    const qint64 local = ms + kOffset;
-    const qint64 days = floorDiv(local, kDay);
-    qint64 rest = local - days * kDay;
+    const qint64 local = ms + bjdates_impl::kOffset;
+    const qint64 days = floorDiv(local, bjdates_impl::kDay);
+    qint64 rest = local - days * bjdates_impl::kDay;
     civilFromDays(days, d.year, d.month, d.day);
     d.hour = int(rest / 3600000);
     rest %= 3600000;
@@ -155,23 +155,23 @@ BjDateTime bjNow(std::optional<qint64> ms)
 
 double normalizeCalendarMs(double t)
 {
-    using namespace bjdates_impl;
+    using bjdates_impl::floorDiv;
     if (!std::isfinite(t) || t <= 0)
         return t;
     if (t < 1e11)
         t *= 1000;
     const qint64 a = qint64(t);
     if (a % 900000 != 0)
-        return double(floorDiv(a + kOffset, kDay) * kDay - kOffset);
-    const qint64 utcDay = floorDiv(a, kDay);
-    const qint64 minutes = (a - utcDay * kDay) / 60000;
+        return double(floorDiv(a + bjdates_impl::kOffset, bjdates_impl::kDay) * bjdates_impl::kDay - bjdates_impl::kOffset);
+    const qint64 utcDay = floorDiv(a, bjdates_impl::kDay);
+    const qint64 minutes = (a - utcDay * bjdates_impl::kDay) / 60000;
     const qint64 day = minutes <= 720 ? utcDay : utcDay + 1;
-    return double(day * kDay - kOffset);
+    return double(day * bjdates_impl::kDay - bjdates_impl::kOffset);
 }
 
 std::optional<qint64> _jsDateParseMs(const QString &textIn)
 {
-    using namespace bjdates_impl;
+    using bjdates_impl::utcMs, bjdates_impl::localMs;
     static const QRegularExpression isoRe = text::jsRegex(
         QStringLiteral(R"(^(\d{4})(?:-(\d{2})(?:-(\d{2}))?)?(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:\.(\d{1,3}))?)?\s*(Z|[+-]\d{2}:?\d{2})?)?\z)"));
     static const QRegularExpression slashRe = text::jsRegex(
@@ -218,7 +218,7 @@ std::optional<qint64> _jsDateParseMs(const QString &textIn)
 
 std::optional<double> toMs(const ojson::Value &v)
 {
-    using namespace bjdates_impl;
+    using bjdates_impl::utcMs, bjdates_impl::allDigits;
     if (v.isNull())
         return std::nullopt;
     if (v.isNumber()) {
@@ -234,7 +234,7 @@ std::optional<double> toMs(const ojson::Value &v)
         return n.isNull() ? std::nullopt : std::optional<double>(n.toDouble());
     }
     if (const QRegularExpressionMatch m = dateRe.match(s); m.hasMatch())
-        return double(utcMs(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()) - kOffset);
+        return double(utcMs(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()) - bjdates_impl::kOffset);
     const std::optional<qint64> parsed = _jsDateParseMs(s);
     return parsed ? std::optional<double>(double(*parsed)) : std::nullopt;
 }
@@ -310,7 +310,7 @@ QString _resolveBirthdayText(const ojson::Value &v)
 
 BjDateTime _addMonthsClamped(const BjDateTime &d, qint64 months)
 {
-    using namespace bjdates_impl;
+    using bjdates_impl::floorDiv, bjdates_impl::daysInMonth;
     const qint64 total = qint64(d.year) * 12 + (d.month - 1) + months;
     const int y = int(floorDiv(total, 12));
     const int m = int(total - qint64(y) * 12) + 1;

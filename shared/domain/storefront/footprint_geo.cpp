@@ -118,13 +118,13 @@ int _sign(double n)
 
 QList<FootprintDot> layoutFootprintDots(const ojson::Map &lit, double width, double height)
 {
-    using namespace footprint_impl;
+    using footprint_impl::Province, footprint_impl::truthy, footprint_impl::triangular;
     const double m = 0.04;
     const double span = 1 - 2 * m;
     QList<FootprintDot> out;
     out.reserve(274);
     int p = 0;
-    for (const Province &prov : kProvinces) {
+    for (const Province &prov : footprint_impl::kProvinces) {
         const QString name = QString::fromUtf16(prov.name);
         const bool on = truthy(lit.value(name));
         for (int i = 0; i < prov.dots; ++i) {
@@ -143,7 +143,7 @@ QList<FootprintDot> layoutFootprintDots(const ojson::Map &lit, double width, dou
 
 ojson::List footprintLanded(const ojson::Value &records)
 {
-    using namespace footprint_impl;
+    using footprint_impl::findProvince, footprint_impl::truthy;
     ojson::List out;
     if (!records.isList())
         return out;
@@ -162,7 +162,7 @@ ojson::List footprintLanded(const ojson::Value &records)
 
 QList<FootprintCityPoint> layoutFootprintCities(const ojson::Value &records)
 {
-    using namespace footprint_impl;
+    using footprint_impl::Province, footprint_impl::findProvince, footprint_impl::truthy;
     const ojson::List landed = footprintLanded(records);
     const auto countOf = [](const ojson::Map &m) {
         const ojson::Value c = m.value(u"count"_qs);

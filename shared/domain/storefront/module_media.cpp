@@ -116,7 +116,7 @@ ojson::List _toList(const ojson::Value &v)
 
 ModuleMediaConfig resolveModuleMediaConfig(const ojson::Value &moduleOrObject)
 {
-    using namespace media_impl;
+    using media_impl::truthy, media_impl::oneOf;
     const ojson::Map o = _asObject(moduleOrObject);
     ModuleMediaConfig c;
     const QString variant = toText(o.value(u"variant"_qs));
@@ -136,7 +136,7 @@ ModuleMediaConfig resolveModuleMediaConfig(const ojson::Value &moduleOrObject)
 
 QList<ModuleMediaItem> buildModuleMedia(const ojson::Value &cats, const ojson::Value &filterV, const ojson::Value &maxItems)
 {
-    using namespace media_impl;
+    using media_impl::entryAddress, media_impl::videoPoster, media_impl::videoDuration, media_impl::oneOf;
     const QString filter = oneOf(text::trim(filterV.isString() ? filterV.toString() : QString()),
                                  {u"all", u"video", u"photo"}, u"all");
     const ojson::Value limitV = _toNumber(maxItems);

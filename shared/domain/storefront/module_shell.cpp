@@ -128,7 +128,8 @@ QString _pxToHeaderSize(const ojson::Value &fontSize)
 
 ModuleHeader resolveModuleHeader(const ojson::Value &moduleOrObject, const QString &keyIn)
 {
-    using namespace shell_impl;
+    using shell_impl::templateTitle, shell_impl::templateDescription, shell_impl::mapOr, shell_impl::exactlyTrue,
+          shell_impl::firstText;
     const ojson::Map o = _asObject(moduleOrObject);
     const ojson::Map h = mapOr(o, u"header"_qs);
     const QString key = toText(keyIn);
@@ -197,12 +198,12 @@ ModuleHeader resolveModuleHeader(const ojson::Value &moduleOrObject, const QStri
 
 ModuleColors resolveModuleColors(const ojson::Value &moduleOrObject, const ojson::Value &pageStyle)
 {
-    using namespace shell_impl;
+    using shell_impl::mapOr;
     const ojson::Map o = _asObject(moduleOrObject);
     QString c[6];
     for (int i = 0; i < 6; ++i) {
-        const QString page = _pageSlot(pageStyle, QString::fromUtf16(kColorTokens[i]));
-        c[i] = page.isEmpty() ? QString::fromUtf16(kColorDefaults[i]) : page;
+        const QString page = _pageSlot(pageStyle, QString::fromUtf16(shell_impl::kColorTokens[i]));
+        c[i] = page.isEmpty() ? QString::fromUtf16(shell_impl::kColorDefaults[i]) : page;
     }
     const QString font = getColorValue(o.value(u"fontColor"_qs));
     if (!font.isEmpty() && _normalizeHex(ojson::Value(font)) != u"#333333")
@@ -211,7 +212,7 @@ ModuleColors resolveModuleColors(const ojson::Value &moduleOrObject, const ojson
     if (mode.isString() && mode.toString() == u"custom") {
         const ojson::Map colors = mapOr(o, u"colors"_qs);
         for (int i = 0; i < 6; ++i) {
-            const QString own = getColorValue(colors.value(QString::fromUtf16(kColorTokens[i])));
+            const QString own = getColorValue(colors.value(QString::fromUtf16(shell_impl::kColorTokens[i])));
             if (!own.isEmpty())
                 c[i] = own;
         }
@@ -221,7 +222,7 @@ ModuleColors resolveModuleColors(const ojson::Value &moduleOrObject, const ojson
 
 ModuleFields resolveModuleFields(const ojson::Value &moduleOrObject)
 {
-    using namespace shell_impl;
+    using shell_impl::present, shell_impl::exactlyTrue;
     const ojson::Map o = _asObject(moduleOrObject);
     ModuleFields f;
     const ojson::Value fields = o.value(u"fields"_qs);
@@ -249,7 +250,7 @@ ModuleFields resolveModuleFields(const ojson::Value &moduleOrObject)
 
 ModuleMotion resolveModuleMotion(const ojson::Value &moduleOrObject)
 {
-    using namespace shell_impl;
+    using shell_impl::mapOr, shell_impl::present, shell_impl::exactlyTrue;
     const ojson::Map o = _asObject(moduleOrObject);
     const ojson::Map m = mapOr(o, u"motion"_qs);
     const bool v2 = isV2(o);
@@ -284,7 +285,7 @@ ModuleMotion resolveModuleMotion(const ojson::Value &moduleOrObject)
 
 ModuleSpacing resolveModuleSpacing(const ojson::Value &moduleOrObject)
 {
-    using namespace shell_impl;
+    using shell_impl::mapOr;
     const ojson::Map o = _asObject(moduleOrObject);
     const ojson::Map s = mapOr(o, u"spacing"_qs);
     const auto first = [](std::initializer_list<ojson::Value> vs, qint64 fallback) {

@@ -160,7 +160,7 @@ bool isV2(const ojson::Value &moduleOrObject)
 
 ojson::Map petModuleShellDefaults()
 {
-    using namespace skins_impl;
+    using skins_impl::defaultHeader, skins_impl::defaultSpacing, skins_impl::defaultFields, skins_impl::defaultMotion;
     return ojson::Map{{u"skin"_qs, u"v2"_qs},        {u"header"_qs, defaultHeader()},  {u"colorMode"_qs, u"theme"_qs},
                       {u"colors"_qs, ojson::Map()},  {u"spacing"_qs, defaultSpacing()}, {u"fields"_qs, defaultFields()},
                       {u"motion"_qs, defaultMotion()}};
@@ -176,7 +176,7 @@ ojson::Map petModuleDefaults(const QString &key)
 
 ojson::Map petModuleDefaultItem(const QString &key)
 {
-    using namespace skins_impl;
+    using skins_impl::catItem, skins_impl::magicItem;
     if (key == u"compose-cats" || key == u"compose-cat-slide" || key == u"compose-cat-introduce")
         return catItem(true);
     if (key == u"compose-cat-list") {
@@ -199,7 +199,7 @@ ojson::Map petModuleDefaultItem(const QString &key)
 
 ojson::List petModuleList(const QString &key)
 {
-    using namespace skins_impl;
+    using skins_impl::magicItem, skins_impl::statisRow;
     if (key == u"compose-statis")
         return ojson::List{statisRow(u"待售宠物", u"设置待售宠物内容", u"只", u"unsale_count"),
                            statisRow(u"繁育计划", u"设置繁育计划内容", u"对", u"product_count")};
@@ -216,7 +216,8 @@ ojson::List petModuleList(const QString &key)
 
 ojson::Map upgradeModuleToV2(ojson::Map object, const QString &key, const QString &skin)
 {
-    using namespace skins_impl;
+    using skins_impl::defaultAction, skins_impl::defaultHeader, skins_impl::defaultSpacing,
+          skins_impl::defaultFields, skins_impl::defaultMotion;
     const ojson::Value motion = object.value(u"motion"_qs);
     const bool hadAutoplay = motion.isMap() && motion.toMap().contains(u"autoplay"_qs);
     const bool legacy = skin == u"legacy";

@@ -99,7 +99,7 @@ bool _isExplicitlyOff(const ojson::Value &v)
 
 std::optional<NormalizedPet> normalizePet(const ojson::Value &entryV, std::optional<qint64> nowMs)
 {
-    using namespace petrec_impl;
+    using petrec_impl::truncatedInt, petrec_impl::categoryText, petrec_impl::isNoLevel;
     if (!entryV.isMap())
         return std::nullopt;
     const ojson::Map entry = entryV.toMap();
