@@ -156,7 +156,8 @@ BjDateTime bjNow(std::optional<qint64> ms)
 double normalizeCalendarMs(double t)
 {
     using bjdates_impl::floorDiv;
-    if (!std::isfinite(t) || t <= 0)
+    // Past the script's last date (8.64e15 ms) there is no day to snap to.
+    if (!std::isfinite(t) || t <= 0 || t > 8.64e15)
         return t;
     if (t < 1e11)
         t *= 1000;
@@ -242,7 +243,7 @@ std::optional<double> toMs(const ojson::Value &v)
 std::optional<BjDateTime> bj(const ojson::Value &v)
 {
     const std::optional<double> ms = toMs(v);
-    if (!ms || *ms <= 0)
+    if (!ms || *ms <= 0 || *ms > 8.64e15) // no date of the script's
         return std::nullopt;
     return toBeijingLocalDate(qint64(normalizeCalendarMs(*ms)));
 }
@@ -281,7 +282,7 @@ QString toCalendarStr(const ojson::Value &v)
             return t;
     }
     const std::optional<double> ms = toMs(v);
-    if (!ms || *ms <= 0)
+    if (!ms || *ms <= 0 || *ms > 8.64e15)
         return {};
     return toBeijingLocalDate(qint64(normalizeCalendarMs(*ms))).calendarText();
 }

@@ -191,7 +191,7 @@ QList<FootprintCityPoint> layoutFootprintCities(const ojson::Value &records)
         pt.x = _toFixed2(px * 92 + 4);
         pt.y = _toFixed2(py * 92 + 4);
         pt.count = countOf(m);
-        pt.core = int(std::round(pt.count / scale * 10 + 12));
+        pt.core = int(std::round(std::clamp(pt.count / scale * 10 + 12, -1e9, 1e9)));
         const ojson::Value cats = m.value(u"cats"_qs);
         if (cats.isList()) {
             for (const ojson::Value &c : cats.toList()) {

@@ -8,6 +8,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace storefront {
@@ -140,7 +142,8 @@ QList<ModuleMediaItem> buildModuleMedia(const ojson::Value &cats, const ojson::V
     const QString filter = oneOf(text::trim(filterV.isString() ? filterV.toString() : QString()),
                                  {u"all", u"video", u"photo"}, u"all");
     const ojson::Value limitV = _toNumber(maxItems);
-    const qsizetype limit = !limitV.isNull() && limitV.toDouble() > 0 ? qsizetype(std::floor(limitV.toDouble())) : 0;
+    const qsizetype limit =
+        !limitV.isNull() && limitV.toDouble() > 0 ? qsizetype(std::floor(std::min(limitV.toDouble(), 1e9))) : 0;
     QList<ModuleMediaItem> out;
     if (!cats.isList())
         return out;
@@ -222,7 +225,8 @@ QString formatMediaDuration(const ojson::Value &seconds)
     const ojson::Value n = _toNumber(seconds);
     if (n.isNull() || n.toDouble() <= 0)
         return {};
-    const qint64 s = qint64(jsRoundReal(n.toDouble()));
+    // Lengths past 2^53 s have no whole-second text of their own; they are held there.
+    const qint64 s = qint64(jsRoundReal(std::min(n.toDouble(), 9007199254740992.0)));
     const qint64 h = s / 3600, m = (s / 60) % 60, sec = s % 60;
     if (h == 0)
         return QString::number(m) + u':' + _pad2(sec);

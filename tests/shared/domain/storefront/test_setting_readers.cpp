@@ -145,6 +145,16 @@ private Q_SLOTS:
         QCOMPARE(empty.size(), 1);
         QVERIFY(_asObject(42).isEmpty());
         QVERIFY(ojson::Map::frozenEmpty().isEmpty());
+        // Nor through a copy of the handle, nor through a value holding it.
+        const ojson::Map held = _asObject({});
+        ojson::Map copy = held;
+        copy.insert(u"a"_qs, 1);
+        ojson::Value inValue = held;
+        inValue.toMap().insert(u"b"_qs, 2);
+        QVERIFY(held.isEmpty());
+        QVERIFY(_asObject(false).isEmpty());
+        QVERIFY(!copy.isFrozen());
+        QVERIFY(!copy.remove(u"zz"_qs));
         QCOMPARE(getModuleSkin(u"text"_qs), u"v2"_qs);
         QCOMPARE(_pageSlot(J("{\"ink\": \" #111 \"}"), u"ink"_qs), u"#111"_qs);
         QCOMPARE(_pageSlot(u"ink"_qs, u"ink"_qs), QString());

@@ -99,6 +99,12 @@ private Q_SLOTS:
         QCOMPARE(_resolveBirthdayText(u"2024-03-05"_qs), u"2024-03-05"_qs);
         QCOMPARE(formatRecordDate(utc(2024, 3, 5, 17, 1)), u"2024-03-06"_qs);
         QCOMPARE(formatRecordDate(u"abc"_qs), QString());
+        // Past the script's last date nothing reads as a day.
+        QCOMPARE(formatRecordDate(1e300), QString());
+        QCOMPARE(formatRecordDate(u"9000000000000000000"_qs), QString());
+        QVERIFY(!bj(8.7e15));
+        QCOMPARE(normalizeCalendarMs(1e300), 1e300);
+        QCOMPARE(toCalendarStr(1e18), QString());
     }
 
     void ages_data()
