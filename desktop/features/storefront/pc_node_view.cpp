@@ -1,6 +1,7 @@
 #include "desktop/features/storefront/pc_node_view.h"
 
 #include "desktop/kit/base/net_img.h"
+#include "shared/core/utils/image_url.h"
 
 #include <QPainter>
 
@@ -77,11 +78,13 @@ void PcNodeView::resizeEvent(QResizeEvent *)
 
 QImage PcNodeView::pictureFor(const QString &url, QSize fit)
 {
+    // The thumbnail of the box, as every network picture of the program asks for it.
+    const QString address = cdnThumbForBox(url, fit.width() / 2.0, fit.height() / 2.0);
     NetImageLoader &loader = NetImageLoader::instance();
-    const QImage img = loader.cached(url, fit);
-    if (img.isNull() && NetImageLoader::isWebAddress(url) && !m_asked.contains(url)) {
-        m_asked.insert(url);
-        loader.load(url, this, [this](const QImage &) { update(); }, fit);
+    const QImage img = loader.cached(address, fit);
+    if (img.isNull() && NetImageLoader::isWebAddress(address) && !m_asked.contains(address)) {
+        m_asked.insert(address);
+        loader.load(address, this, [this](const QImage &) { update(); }, fit);
     }
     return img;
 }

@@ -13,6 +13,9 @@
 #include "desktop/kit/base/pc_dashed_line_painter.h"
 #include "shared/core/json/ordered_json.h"
 #include "shared/domain/storefront/pet_record.h"
+#include "desktop/kit/base/net_img.h"
+#include "tests/desktop/kit/png_bytes.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/on_screen.h"
 #include "tests/support/test_registry.h"
 
@@ -20,6 +23,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -484,6 +488,31 @@ private Q_SLOTS:
         const QRectF link = find(*head, QStringLiteral("action-link"))->rect;
         QCOMPARE(hitTest(*head, link.center()), QStringLiteral("action-link"));
         QCOMPARE(hitTest(*head, QPointF(5, 5)), QString());
+    }
+
+    // A card shown in a view asks for its photo once and paints it when it has come.
+    void viewLoadsItsPictures()
+    {
+        QTemporaryDir cache;
+        NetImageLoader::instance().setDiskFolder(cache.path());
+        NetImageLoader::instance().clearMemory();
+        mewstead::test::LoopbackServer server;
+        server.on("GET", "/cat.png", mewstead::test::Answer::bytes(mewstead::test::redPng(QSize(8, 8)), "image/png"));
+        const QString url = server.baseUrl() + QStringLiteral("/cat.png");
+        PcNodeView view([url](const PcScope &scope, std::optional<qreal>) {
+            PcPetCardParams p;
+            p.pet = petOf("{}");
+            p.pet->thumb = url;
+            p.variant = QStringLiteral("single");
+            p.module = petModule("{}");
+            return pcPetCard(p, scope);
+        });
+        view.resize(343, 140);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTRY_COMPARE(view.grab().toImage().pixelColor(52, 60), QColor(Qt::red));
+        view.repaint(); // painted again from memory, not asked again
+        QCOMPARE(server.count("/cat.png"), 1);
     }
 
     void serifFace()
