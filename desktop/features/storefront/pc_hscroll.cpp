@@ -7,13 +7,25 @@
 
 namespace pc {
 
-PcHScroll::PcHScroll(QWidget *row, QWidget *parent) : QScrollArea(parent)
+PcHScroll::PcHScroll(QWidget *row, QScrollBar *controller, QWidget *parent) : QScrollArea(parent), m_controller(controller)
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(false);
     setWidget(row);
+    if (controller) {
+        QScrollBar *own = horizontalScrollBar();
+        controller->setRange(own->minimum(), own->maximum());
+        connect(own, &QScrollBar::rangeChanged, controller, &QScrollBar::setRange);
+        connect(own, &QScrollBar::valueChanged, controller, &QScrollBar::setValue);
+        connect(controller, &QScrollBar::valueChanged, own, &QScrollBar::setValue);
+    }
+}
+
+QScrollBar *PcHScroll::controller() const
+{
+    return m_controller ? m_controller.data() : horizontalScrollBar();
 }
 
 qreal PcHScroll::offset() const

@@ -22,6 +22,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -393,6 +394,30 @@ private Q_SLOTS:
         scroller.setOffset(100);
         wheel(QPoint(30, -40)); // a trackpad's sideways swipe is the view's own
         QVERIFY(scroller.offset() != 140.0);
+    }
+
+    void givenController()
+    {
+        QScrollBar controller(Qt::Horizontal);
+        {
+            auto *row = new QWidget;
+            row->setFixedSize(1000, 50);
+            PcHScroll scroller(row, &controller);
+            scroller.resize(300, 50);
+            scroller.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&scroller));
+            QCOMPARE(scroller.controller(), &controller);
+            QCOMPARE(controller.maximum(), 700);
+            controller.setValue(100);
+            QCOMPARE(scroller.offset(), 100.0);
+            QWheelEvent e(QPointF(10, 10), scroller.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -40), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(scroller.viewport(), &e);
+            QCOMPARE(controller.value(), 140);
+        }
+        // The caller's controller outlives the scroller.
+        controller.setValue(5);
+        QCOMPARE(controller.value(), 5);
     }
 
     void dashedLine()
