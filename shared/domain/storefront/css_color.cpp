@@ -17,7 +17,8 @@ namespace csscolor_impl {
 
 std::optional<double> cssNumber(const QString &part)
 {
-    static const QRegularExpression number(QStringLiteral(R"(^[+-]?(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:[eE][+-]?[0-9]+)?\z)"));
+    static const QRegularExpression number =
+        text::jsRegex(QStringLiteral(R"(^[+-]?(?:[0-9]+\.?[0-9]*|\.[0-9]+)(?:[eE][+-]?[0-9]+)?\z)"));
     if (!number.match(part).hasMatch())
         return std::nullopt;
     bool ok = false;
@@ -63,7 +64,7 @@ std::optional<QColor> pcParseCssColor(const QString &textIn)
             return std::nullopt;
         return QColor::fromRgba(QRgb(v));
     }
-    static const QRegularExpression fn(QStringLiteral(R"(^rgba?\(([^)]*)\)\z)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression fn = text::jsRegex(QStringLiteral(R"(^rgba?\(([^)]*)\)\z)"), true);
     const QRegularExpressionMatch m = fn.match(s);
     if (!m.hasMatch())
         return std::nullopt;

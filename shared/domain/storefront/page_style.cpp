@@ -244,8 +244,9 @@ ojson::Map applyPageStyle(const ojson::Value &config, const QString &key)
 
 std::optional<std::array<int, 3>> parseColorRgb(const ojson::Value &value)
 {
-    static const QRegularExpression hex3(QStringLiteral(R"(^#([0-9a-f])([0-9a-f])([0-9a-f])\z)"));
-    static const QRegularExpression hex6(QStringLiteral(R"(^#([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})(?:[0-9a-f]{2})?\z)"));
+    static const QRegularExpression hex3 = text::jsRegex(QStringLiteral(R"(^#([0-9a-f])([0-9a-f])([0-9a-f])\z)"));
+    static const QRegularExpression hex6 =
+        text::jsRegex(QStringLiteral(R"(^#([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})(?:[0-9a-f]{2})?\z)"));
     static const QRegularExpression rgb = text::jsRegex(QStringLiteral(R"(^rgba?\(\s*([0-9.]+)\s*,\s*([0-9.]+)\s*,\s*([0-9.]+))"));
     const QString s = value.isNull() ? QString() : text::trim(_jsString(value)).toLower();
     if (s.isEmpty())
