@@ -16,17 +16,16 @@ namespace pcstate_impl {
 
 NodeP cardCell(const PcScope &scope, const ojson::Value &cardRatio)
 {
+    // The photo block spans the cell in the card's shape; the bars keep their fractions, left-aligned.
     NodeP photo = pcBlock(scope, std::nullopt, 6);
     photo->aspect = storefront::cardAspectRatio(cardRatio);
+    photo->widthFraction = 1.0;
     NodeP title = pcBlock(scope, 14, 4);
     title->widthFraction = 0.56;
     NodeP line = pcBlock(scope, 10, 4);
     line->widthFraction = 0.8;
     NodeP cell = column({photo, gapNode(0, 10), title, gapNode(0, 8), line}, 0, Align::Start);
-    photo->width.reset();
     cell->tag = QStringLiteral("skeleton-card");
-    // The photo block spans the cell; the bars keep their fractions, left-aligned.
-    photo->widthFraction = 1.0;
     return cell;
 }
 

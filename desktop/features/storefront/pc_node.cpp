@@ -319,7 +319,7 @@ QSizeF layoutNode(Node &n, qreal avail, bool loose, std::optional<qreal> forcedH
                 x = colW - sizes[i].width();
             placeAt(c, n.padding.left() + x, y);
             if (i == 0)
-                n.baseline = y + outerBaseline(c) - n.padding.top() + n.padding.top();
+                n.baseline = y + outerBaseline(c); // a column's baseline is its first child's
             y += sizes[i].height() + n.gap;
         }
         w = fixedW ? *fixedW : colW + ph;
