@@ -24,4 +24,10 @@ struct PcDashedBorderPainter {
     // cut at the outline's end. A single closed outline when dash + gap is not above zero.
     QList<QPolygonF> dashes(const QSizeF &size) const;
     void paint(QPainter &p, const QSizeF &size) const;
+    // A repaint is due when any field differs from the painter it replaces.
+    bool shouldRepaint(const PcDashedBorderPainter &old) const
+    {
+        return old.color != color || old.radius != radius || old.strokeWidth != strokeWidth || old.dash != dash ||
+               old.gap != gap;
+    }
 };

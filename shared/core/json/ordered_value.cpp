@@ -10,6 +10,7 @@ namespace ojson {
 // index is built once a map grows past kIndexFrom entries.
 struct Map::Data {
     static constexpr size_t kIndexFrom = 16;
+    bool frozen = false;
     std::vector<Entry> entries;
     QHash<QString, qsizetype> index;
 
@@ -103,8 +104,30 @@ Value Map::value(const QString &key) const
     return at < 0 ? Value() : d->entries[size_t(at)].second;
 }
 
+Map Map::frozenEmpty()
+{
+    static const std::shared_ptr<Data> shared = [] {
+        auto d = std::make_shared<Data>();
+        d->frozen = true;
+        return d;
+    }();
+    return Map(shared);
+}
+
+bool Map::isFrozen() const
+{
+    return d->frozen;
+}
+
+void Map::detachIfFrozen()
+{
+    if (d->frozen)
+        d = std::make_shared<Data>();
+}
+
 void Map::insert(const QString &key, Value v)
 {
+    detachIfFrozen();
     const qsizetype at = d->find(key);
     if (at >= 0) {
         d->entries[size_t(at)].second = std::move(v);
@@ -119,6 +142,8 @@ void Map::insert(const QString &key, Value v)
 
 bool Map::remove(const QString &key)
 {
+    if (d->frozen)
+        return false;
     const qsizetype at = d->find(key);
     if (at < 0)
         return false;
@@ -129,6 +154,8 @@ bool Map::remove(const QString &key)
 
 void Map::clear()
 {
+    if (d->frozen)
+        return;
     d->entries.clear();
     d->index.clear();
 }

@@ -67,9 +67,16 @@ public:
 
     bool sameAs(const Map &o) const { return d == o.d; }
 
+    // One shared empty map that no write reaches: a write through a handle to it first
+    // gives that handle a new map of its own, so every other holder still sees it empty.
+    // For readers that hand out "the settings, or nothing" without making a map each time.
+    static Map frozenEmpty();
+    bool isFrozen() const;
+
 private:
     friend class Value;
     struct Data;
+    void detachIfFrozen();
     explicit Map(std::shared_ptr<Data> data) : d(std::move(data)) {}
     std::shared_ptr<Data> d;
 };

@@ -1,0 +1,65 @@
+#include "desktop/features/storefront/pc_hscroll.h"
+
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace pc {
+
+PcHScroll::PcHScroll(QWidget *row, QScrollBar *controller, QWidget *parent) : QScrollArea(parent), m_controller(controller)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(false);
+    setWidget(row);
+    if (controller) {
+        QScrollBar *own = horizontalScrollBar();
+        controller->setRange(own->minimum(), own->maximum());
+        connect(own, &QScrollBar::rangeChanged, controller, &QScrollBar::setRange);
+        connect(own, &QScrollBar::valueChanged, controller, &QScrollBar::setValue);
+        connect(controller, &QScrollBar::valueChanged, own, &QScrollBar::setValue);
+    }
+}
+
+QScrollBar *PcHScroll::controller() const
+{
+    return m_controller ? m_controller.data() : horizontalScrollBar();
+}
+
+qreal PcHScroll::offset() const
+{
+    return horizontalScrollBar()->value();
+}
+
+void PcHScroll::setOffset(qreal x)
+{
+    QScrollBar *bar = horizontalScrollBar();
+    bar->setValue(std::clamp(int(x), bar->minimum(), bar->maximum()));
+}
+
+qreal PcHScroll::maxOffset() const
+{
+    return horizontalScrollBar()->maximum();
+}
+
+void PcHScroll::wheelEvent(QWheelEvent *e)
+{
+    const QPoint delta = e->angleDelta();
+    if (delta.x() != 0) {
+        QScrollArea::wheelEvent(e); // a sideways swipe: the view's own
+        return;
+    }
+    if (delta.y() == 0 || !widget()) {
+        e->ignore();
+        return;
+    }
+    // angleDelta().y() is positive when the wheel turns away from the user (scrolling up);
+    // turning it towards the user moves the row on, towards its end.
+    QScrollBar *bar = horizontalScrollBar();
+    bar->setValue(std::clamp(bar->value() - delta.y(), bar->minimum(), bar->maximum()));
+    e->accept();
+}
+
+} // namespace pc

@@ -1,0 +1,691 @@
+#include "desktop/features/storefront/pc_node.h"
+
+#include "shared/domain/storefront/module_shell.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPaintDevice>
+#include <QTextLayout>
+
+#include <cmath>
+#include <limits>
+
+namespace pc {
+
+namespace node_impl {
+
+constexpr qreal kInf = std::numeric_limits<qreal>::infinity();
+
+bool bounded(qreal w)
+{
+    return std::isfinite(w);
+}
+
+QSizeF layoutNode(Node &n, qreal avail, bool loose, std::optional<qreal> forcedHeight = std::nullopt);
+
+// A child with its margin: `avail` and the result include the margin; the child's rect is
+// set relative to its parent's top-left later, by the parent.
+QSizeF layoutOuter(Node &n, qreal avail, bool loose, std::optional<qreal> forcedHeight = std::nullopt)
+{
+    const qreal mh = n.margin.left() + n.margin.right();
+    const qreal mv = n.margin.top() + n.margin.bottom();
+    std::optional<qreal> inner;
+    if (forcedHeight)
+        inner = std::max<qreal>(0, *forcedHeight - mv);
+    const QSizeF s = layoutNode(n, bounded(avail) ? std::max<qreal>(0, avail - mh) : avail, loose, inner);
+    return QSizeF(s.width() + mh, s.height() + mv);
+}
+
+void placeAt(Node &n, qreal x, qreal y)
+{
+    n.rect.moveTopLeft(QPointF(x + n.margin.left(), y + n.margin.top()));
+}
+
+qreal outerBaseline(const Node &n)
+{
+    return n.margin.top() + n.baseline;
+}
+
+// The width a node takes before its content is known, or nothing when the content decides.
+std::optional<qreal> givenWidth(const Node &n, qreal avail, bool loose)
+{
+    if (n.width)
+        return std::max(*n.width, n.minWidth);
+    if (n.widthFraction && bounded(avail))
+        return std::max(avail * *n.widthFraction, n.minWidth);
+    if (!loose && !n.hug && bounded(avail))
+        return std::max(avail, n.minWidth);
+    return std::nullopt;
+}
+
+qreal givenHeight(const Node &n, qreal w, qreal content, std::optional<qreal> forced)
+{
+    qreal h = content;
+    if (n.height)
+        h = *n.height;
+    else if (n.aspect && *n.aspect > 0 && bounded(w))
+        h = w / *n.aspect;
+    else if (forced)
+        h = std::max(h, *forced);
+    return std::max(h, n.minHeight);
+}
+
+void layoutText(Node &n, qreal w, bool fixedWidth, qreal &outW, qreal &outH)
+{
+    n.lines.clear();
+    const QFont font = n.style.font();
+    const QFontMetricsF fm(font);
+    const qreal lh = n.style.size * n.style.height;
+    const qreal lead = (lh - (fm.ascent() + fm.descent())) / 2;
+    QStringList texts;
+    if (!n.wrap) {
+        QString t = n.text;
+        t.replace(u'\n', u' ');
+        if (bounded(w) && fm.horizontalAdvance(t) > w)
+            t = fm.elidedText(t, Qt::ElideRight, w);
+        if (!t.isEmpty())
+            texts << t;
+    } else if (!n.text.isEmpty()) {
+        QTextLayout tl(n.text, font);
+        QTextOption opt;
+        opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        tl.setTextOption(opt);
+        tl.beginLayout();
+        std::vector<std::pair<int, int>> ranges;
+        for (;;) {
+            QTextLine line = tl.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(bounded(w) ? w : 1e9);
+            ranges.emplace_back(line.textStart(), line.textLength());
+        }
+        tl.endLayout();
+        const int cap = n.maxLines > 0 ? n.maxLines : int(ranges.size());
+        for (int i = 0; i < int(ranges.size()) && i < cap; ++i) {
+            QString t = n.text.mid(ranges[size_t(i)].first, ranges[size_t(i)].second);
+            if (i == cap - 1 && int(ranges.size()) > cap) {
+                QString rest = n.text.mid(ranges[size_t(i)].first);
+                rest.replace(u'\n', u' ');
+                const qreal room = bounded(w) ? w : 1e9;
+                t = fm.elidedText(rest, Qt::ElideRight, room);
+                if (t == rest) // the cut lines fit once joined: still show that text goes on
+                    t = fm.elidedText(rest + QStringLiteral("\u2026"), Qt::ElideRight, room);
+            }
+            while (t.endsWith(u'\n'))
+                t.chop(1);
+            texts << t;
+        }
+    }
+    qreal widest = 0;
+    for (const QString &t : texts)
+        widest = std::max(widest, fm.horizontalAdvance(t));
+    outW = fixedWidth ? w : (bounded(w) ? std::min(widest, w) : widest);
+    outH = lh * qreal(texts.size());
+    for (int i = 0; i < texts.size(); ++i) {
+        const qreal lw = fm.horizontalAdvance(texts[i]);
+        qreal x = 0;
+        if (n.textAlign & Qt::AlignHCenter)
+            x = (outW - lw) / 2;
+        else if (n.textAlign & Qt::AlignRight)
+            x = outW - lw;
+        n.lines.push_back({texts[i], QPointF(x, i * lh + lead + fm.ascent())});
+    }
+    n.baseline = lead + fm.ascent();
+}
+
+void layoutSpans(Node &n, qreal w, bool fixedWidth, qreal &outW, qreal &outH)
+{
+    n.spanRuns.clear();
+    qreal lh = 0, asc = 0, desc = 0;
+    for (const auto &[t, s] : n.spans) {
+        const QFontMetricsF fm(s.font());
+        lh = std::max(lh, s.size * s.height);
+        asc = std::max(asc, fm.ascent());
+        desc = std::max(desc, fm.descent());
+    }
+    const qreal baseline = (lh - (asc + desc)) / 2 + asc;
+    qreal x = 0;
+    for (const auto &[t, s] : n.spans) {
+        const QFontMetricsF fm(s.font());
+        QString piece = t;
+        qreal adv = fm.horizontalAdvance(piece);
+        const bool over = bounded(w) && x + adv > w;
+        if (over) {
+            piece = fm.elidedText(piece, Qt::ElideRight, std::max<qreal>(0, w - x));
+            if (piece.isEmpty())
+                piece = QStringLiteral("\u2026");
+            adv = fm.horizontalAdvance(piece);
+        }
+        n.spanRuns.emplace_back(piece, QPointF(x, baseline));
+        x += adv;
+        if (over)
+            break;
+    }
+    outW = fixedWidth ? w : (bounded(w) ? std::min(x, w) : x);
+    outH = lh;
+    n.baseline = baseline;
+}
+
+QSizeF layoutNode(Node &n, qreal avail, bool loose, std::optional<qreal> forcedHeight)
+{
+    const qreal ph = n.padding.left() + n.padding.right();
+    const qreal pv = n.padding.top() + n.padding.bottom();
+    const std::optional<qreal> fixedW = givenWidth(n, avail, loose);
+    const qreal widthForContent = fixedW ? *fixedW : avail;
+    const qreal inner = bounded(widthForContent) ? std::max<qreal>(0, widthForContent - ph) : widthForContent;
+    qreal w = 0, h = 0;
+
+    switch (n.kind) {
+    case Node::Kind::Text: {
+        qreal tw = 0, th = 0;
+        if (!n.spans.empty())
+            layoutSpans(n, inner, fixedW.has_value(), tw, th);
+        else
+            layoutText(n, inner, fixedW.has_value(), tw, th);
+        n.baseline += n.padding.top();
+        w = fixedW ? *fixedW : tw + ph;
+        h = givenHeight(n, w, th + pv, forcedHeight);
+        break;
+    }
+    case Node::Kind::Picture:
+    case Node::Kind::Custom: {
+        w = fixedW ? *fixedW : (bounded(avail) && !loose ? avail : 0);
+        h = givenHeight(n, w, 0, forcedHeight);
+        break;
+    }
+    case Node::Kind::Box: {
+        qreal cw = 0, ch = 0;
+        Node *child = n.children.empty() ? nullptr : n.children.front().get();
+        std::optional<qreal> childForced;
+        if (n.height || (n.aspect && fixedW))
+            childForced = std::max<qreal>(0, givenHeight(n, fixedW.value_or(0), 0, {}) - pv);
+        else if (forcedHeight)
+            childForced = std::max<qreal>(0, *forcedHeight - pv);
+        if (child) {
+            const QSizeF s = layoutOuter(*child, inner, !fixedW.has_value(), childForced);
+            cw = s.width();
+            ch = s.height();
+            placeAt(*child, n.padding.left(), n.padding.top());
+        }
+        w = fixedW ? *fixedW : cw + ph;
+        h = givenHeight(n, w, ch + pv, forcedHeight);
+        n.baseline = child ? n.padding.top() + outerBaseline(*child) : 0;
+        break;
+    }
+    case Node::Kind::Row: {
+        const qreal rowW = n.overflows ? kInf : inner;
+        const size_t count = n.children.size();
+        const qreal gaps = count > 1 ? n.gap * qreal(count - 1) : 0;
+        std::vector<QSizeF> sizes(count);
+        qreal used = 0;
+        int flexTotal = 0;
+        for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < count; ++i) {
+            Node &c = *n.children[i];
+            if (c.flex > 0 && bounded(rowW)) {
+                if (pass == 0)
+                    flexTotal += c.flex;
+                continue;
+            }
+            if (c.shrink != (pass == 1))
+                continue;
+            qreal left = bounded(rowW) ? std::max<qreal>(0, rowW - gaps - used) : kInf;
+            if (c.rowWidthLess && bounded(rowW))
+                left = std::clamp<qreal>(rowW - *c.rowWidthLess, 0, left);
+            sizes[i] = layoutOuter(c, left, true);
+            used += sizes[i].width();
+        }
+        const qreal free = bounded(rowW) ? std::max<qreal>(0, rowW - gaps - used) : 0;
+        for (size_t i = 0; i < count && flexTotal > 0; ++i) {
+            Node &c = *n.children[i];
+            if (c.flex > 0) {
+                sizes[i] = layoutOuter(c, free * c.flex / flexTotal, false);
+                used += sizes[i].width();
+            }
+        }
+        qreal rowH = 0, maxBase = 0;
+        for (size_t i = 0; i < count; ++i) {
+            rowH = std::max(rowH, sizes[i].height());
+            maxBase = std::max(maxBase, outerBaseline(*n.children[i]));
+        }
+        if (n.cross == Align::Baseline) {
+            rowH = 0;
+            for (size_t i = 0; i < count; ++i)
+                rowH = std::max(rowH, maxBase - outerBaseline(*n.children[i]) + sizes[i].height());
+        }
+        if (forcedHeight)
+            rowH = std::max(rowH, *forcedHeight - pv);
+        rowH = std::max(rowH, (n.height ? *n.height : n.minHeight) - pv);
+        if (n.cross == Align::Stretch) {
+            for (size_t i = 0; i < count; ++i) {
+                Node &c = *n.children[i];
+                sizes[i] = layoutOuter(c, sizes[i].width(), false, rowH);
+            }
+        }
+        qreal x = n.padding.left();
+        for (size_t i = 0; i < count; ++i) {
+            Node &c = *n.children[i];
+            qreal y = 0;
+            if (n.cross == Align::Center)
+                y = (rowH - sizes[i].height()) / 2;
+            else if (n.cross == Align::End)
+                y = rowH - sizes[i].height();
+            else if (n.cross == Align::Baseline)
+                y = maxBase - outerBaseline(c);
+            placeAt(c, x, n.padding.top() + y);
+            x += sizes[i].width() + n.gap;
+        }
+        const qreal contentW = used + gaps;
+        w = fixedW ? *fixedW : contentW + ph;
+        h = givenHeight(n, w, rowH + pv, {});
+        n.baseline = n.padding.top() + maxBase;
+        break;
+    }
+    case Node::Kind::Column: {
+        const size_t count = n.children.size();
+        std::vector<QSizeF> sizes(count);
+        const bool stretch = n.cross == Align::Stretch && bounded(inner);
+        qreal widest = 0, total = 0;
+        int flexTotal = 0;
+        for (size_t i = 0; i < count; ++i) {
+            sizes[i] = layoutOuter(*n.children[i], inner, !stretch);
+            widest = std::max(widest, sizes[i].width());
+            total += sizes[i].height();
+            flexTotal += n.children[i]->flex;
+        }
+        const qreal gaps = count > 1 ? n.gap * qreal(count - 1) : 0;
+        total += gaps;
+        const qreal colW = fixedW ? *fixedW - ph : (stretch ? inner : widest);
+        if (forcedHeight && flexTotal > 0 && *forcedHeight - pv > total) {
+            const qreal extra = *forcedHeight - pv - total;
+            total = *forcedHeight - pv;
+            for (size_t i = 0; i < count; ++i) {
+                Node &c = *n.children[i];
+                if (c.flex > 0) {
+                    const qreal grown = sizes[i].height() + extra * c.flex / flexTotal;
+                    sizes[i] = layoutOuter(c, stretch ? inner : sizes[i].width(), !stretch, grown);
+                }
+            }
+        }
+        qreal y = n.padding.top();
+        for (size_t i = 0; i < count; ++i) {
+            Node &c = *n.children[i];
+            qreal x = 0;
+            if (n.cross == Align::Center)
+                x = (colW - sizes[i].width()) / 2;
+            else if (n.cross == Align::End)
+                x = colW - sizes[i].width();
+            placeAt(c, n.padding.left() + x, y);
+            if (i == 0)
+                n.baseline = y + outerBaseline(c); // a column's baseline is its first child's
+            y += sizes[i].height() + n.gap;
+        }
+        w = fixedW ? *fixedW : colW + ph;
+        h = givenHeight(n, w, total + pv, forcedHeight);
+        break;
+    }
+    case Node::Kind::Stack: {
+        const qreal sw = fixedW ? *fixedW - ph : inner;
+        qreal sh = n.height ? *n.height - pv : (n.aspect && bounded(sw + ph) ? (sw + ph) / *n.aspect - pv : -1);
+        if (sh < 0 && forcedHeight)
+            sh = *forcedHeight - pv;
+        // Unsized stacks take the height of their layers that fill them.
+        if (sh < 0) {
+            sh = 0;
+            for (size_t i = 0; i < n.children.size(); ++i) {
+                const Node::Place pl = i < n.places.size() ? n.places[i] : Node::Place{};
+                if (pl.fill)
+                    sh = std::max(sh, layoutOuter(*n.children[i], sw, false).height());
+            }
+        }
+        for (size_t i = 0; i < n.children.size(); ++i) {
+            Node &c = *n.children[i];
+            const Node::Place pl = i < n.places.size() ? n.places[i] : Node::Place{};
+            if (pl.fill) {
+                layoutOuter(c, sw, false, sh);
+                placeAt(c, n.padding.left(), n.padding.top());
+                continue;
+            }
+            const qreal l = pl.left.value_or(0);
+            const bool both = pl.left && pl.right;
+            const qreal availW = bounded(sw) ? std::max<qreal>(0, sw - l - pl.right.value_or(0)) : kInf;
+            const QSizeF s = layoutOuter(c, availW, !both);
+            qreal x = l;
+            if (!pl.left && pl.right && bounded(sw))
+                x = sw - *pl.right - s.width();
+            qreal y = pl.top.value_or(0);
+            if (!pl.top && pl.bottom)
+                y = sh - *pl.bottom - s.height();
+            placeAt(c, n.padding.left() + x, n.padding.top() + y);
+        }
+        w = fixedW ? *fixedW : (bounded(sw) ? sw + ph : ph);
+        h = std::max(sh + pv, n.minHeight);
+        break;
+    }
+    }
+    w = std::max(w, n.minWidth);
+    n.rect = QRectF(n.rect.topLeft(), QSizeF(w, h));
+    return QSizeF(w, h);
+}
+
+void toAbsolute(Node &n, QPointF origin)
+{
+    n.rect.moveTopLeft(n.rect.topLeft() + origin);
+    for (const NodeP &c : n.children)
+        toAbsolute(*c, n.rect.topLeft());
+}
+
+thread_local const PictureSource *tPictures = nullptr;
+
+void paintNode(const Node &n, QPainter &p);
+
+void paintChildren(const Node &n, QPainter &p)
+{
+    for (const NodeP &c : n.children)
+        paintNode(*c, p);
+}
+
+void paintNode(const Node &n, QPainter &p)
+{
+    if (n.rect.width() <= 0 && n.rect.height() <= 0 && n.children.empty())
+        return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    if (n.fill) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(*n.fill);
+        p.drawRoundedRect(n.rect, n.radius, n.radius);
+    }
+    switch (n.kind) {
+    case Node::Kind::Text:
+        if (!n.spans.empty()) {
+            const QPointF o = n.rect.topLeft() + QPointF(n.padding.left(), n.padding.top());
+            for (size_t i = 0; i < n.spanRuns.size() && i < n.spans.size(); ++i) {
+                p.setFont(n.spans[i].second.font());
+                p.setPen(n.spans[i].second.color);
+                p.drawText(o + n.spanRuns[i].second, n.spanRuns[i].first);
+            }
+        } else {
+            p.setFont(n.style.font());
+            p.setPen(n.style.color);
+            const QPointF o = n.rect.topLeft() + QPointF(n.padding.left(), n.padding.top());
+            for (const Node::Line &l : n.lines)
+                p.drawText(o + l.at, l.text);
+        }
+        break;
+    case Node::Kind::Picture: {
+        if (n.url.isEmpty())
+            break;
+        const QSize fit(int(std::ceil(n.rect.width() * 2)), int(std::ceil(n.rect.height() * 2)));
+        const QImage img = tPictures && *tPictures ? (*tPictures)(n.url, fit) : QImage();
+        if (!img.isNull()) {
+            const QSizeF scaled = QSizeF(img.size()).scaled(n.rect.size(), Qt::KeepAspectRatioByExpanding);
+            const QRectF target(n.rect.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled);
+            p.setClipRect(n.rect, Qt::IntersectClip);
+            p.drawImage(target, img);
+        }
+        break;
+    }
+    case Node::Kind::Custom:
+        if (n.paint)
+            n.paint(p, n.rect);
+        break;
+    default:
+        break;
+    }
+    if (!n.children.empty()) {
+        if (n.clip && n.radius > 0 && !n.rect.isEmpty()) {
+            // An anti-aliased rounded clip: the content goes to a layer drawn through the shape.
+            const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1;
+            QImage layer(QSize(int(std::ceil(n.rect.width() * dpr)), int(std::ceil(n.rect.height() * dpr))),
+                         QImage::Format_ARGB32_Premultiplied);
+            layer.setDevicePixelRatio(dpr);
+            layer.fill(Qt::transparent);
+            {
+                QPainter lp(&layer);
+                lp.translate(-n.rect.topLeft());
+                paintChildren(n, lp);
+            }
+            // The texture brush draws the layer at its own pixel ratio.
+            QBrush brush(layer);
+            QTransform t;
+            t.translate(n.rect.x(), n.rect.y());
+            brush.setTransform(t);
+            p.setPen(Qt::NoPen);
+            p.setBrush(brush);
+            p.drawRoundedRect(n.rect, n.radius, n.radius);
+        } else {
+            if (n.clip || n.overflows)
+                p.setClipRect(n.rect, Qt::IntersectClip);
+            paintChildren(n, p);
+        }
+    }
+    if (n.borderWidth > 0) {
+        p.setClipping(false);
+        const qreal half = n.borderWidth / 2;
+        p.setPen(QPen(n.borderColor, n.borderWidth));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(n.rect.adjusted(half, half, -half, -half), std::max<qreal>(0, n.radius - half),
+                          std::max<qreal>(0, n.radius - half));
+    }
+    if (n.dashed) {
+        p.setClipping(false);
+        p.translate(n.rect.topLeft());
+        n.dashed->paint(p, n.rect.size());
+    }
+    p.restore();
+}
+
+void collectAll(const Node &n, const QString &tag, std::vector<const Node *> &out)
+{
+    if (n.tag == tag)
+        out.push_back(&n);
+    for (const NodeP &c : n.children)
+        collectAll(*c, tag, out);
+}
+
+} // namespace node_impl
+
+QFont TextStyle::font() const
+{
+    QFont f;
+    if (!families.isEmpty())
+        f.setFamilies(families);
+    f.setPixelSize(std::max(1, int(std::lround(size))));
+    f.setWeight(QFont::Weight(std::clamp(weight, 100, 900)));
+    if (letterSpacing != 0)
+        f.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing);
+    f.setStrikeOut(strike);
+    return f;
+}
+
+NodeP box(NodeP child)
+{
+    auto n = std::make_shared<Node>();
+    n->kind = Node::Kind::Box;
+    if (child)
+        n->children.push_back(std::move(child));
+    return n;
+}
+
+NodeP row(std::vector<NodeP> children, qreal gap, Align cross)
+{
+    auto n = std::make_shared<Node>();
+    n->kind = Node::Kind::Row;
+    n->children = std::move(children);
+    n->gap = gap;
+    n->cross = cross;
+    return n;
+}
+
+NodeP column(std::vector<NodeP> children, qreal gap, Align cross)
+{
+    auto n = std::make_shared<Node>();
+    n->kind = Node::Kind::Column;
+    n->children = std::move(children);
+    n->gap = gap;
+    n->cross = cross;
+    return n;
+}
+
+NodeP stack(std::vector<std::pair<NodeP, Node::Place>> layers)
+{
+    auto n = std::make_shared<Node>();
+    n->kind = Node::Kind::Stack;
+    for (auto &[c, pl] : layers) {
+        n->children.push_back(std::move(c));
+        n->places.push_back(pl);
+    }
+    return n;
+}
+
+NodeP textNode(const QString &text, const TextStyle &style, int maxLines, bool wrap)
+{
+    auto n = std::make_shared<Node>();
+    n->kind = Node::Kind::Text;
+    n->text = text;
+    n->style = style;
+    n->maxLines = maxLines;
+    n->wrap = wrap;
+    n->hug = true;
+    return n;
+}
+
+NodeP spansNode(std::vector<std::pair<QString, TextStyle>> spans)
+{
+    auto n = std::make_shared<Node>();
+    n->kind = Node::Kind::Text;
+    n->spans = std::move(spans);
+    n->hug = true;
+    n->wrap = false;
+    return n;
+}
+
+NodeP picture(const QString &url)
+{
+    auto n = std::make_shared<Node>();
+    n->kind = Node::Kind::Picture;
+    n->url = url;
+    return n;
+}
+
+NodeP custom(qreal w, qreal h, std::function<void(QPainter &, const QRectF &)> paintFn)
+{
+    auto n = std::make_shared<Node>();
+    n->kind = Node::Kind::Custom;
+    n->width = w;
+    n->height = h;
+    n->paint = std::move(paintFn);
+    return n;
+}
+
+NodeP gapNode(qreal w, qreal h)
+{
+    NodeP n = box();
+    n->width = w;
+    n->height = h;
+    return n;
+}
+
+NodeP filler()
+{
+    NodeP n = box();
+    n->flex = 1;
+    return n;
+}
+
+NodeP nothing()
+{
+    return gapNode(0, 0);
+}
+
+QSizeF layout(Node &root, qreal width)
+{
+    root.rect = QRectF();
+    const QSizeF s = node_impl::layoutOuter(root, width, false);
+    node_impl::placeAt(root, 0, 0);
+    for (const NodeP &c : root.children)
+        node_impl::toAbsolute(*c, root.rect.topLeft());
+    return s;
+}
+
+void paint(const Node &root, QPainter &p, const PictureSource &source)
+{
+    const PictureSource *before = node_impl::tPictures;
+    node_impl::tPictures = &source;
+    node_impl::paintNode(root, p);
+    node_impl::tPictures = before;
+}
+
+QImage render(Node &root, qreal width, qreal dpr, const QColor &background, const PictureSource &source)
+{
+    const QSizeF s = layout(root, width);
+    QImage img(QSize(std::max(1, int(std::ceil(s.width() * dpr))), std::max(1, int(std::ceil(s.height() * dpr)))),
+               QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(background);
+    QPainter p(&img);
+    paint(root, p, source);
+    return img;
+}
+
+const Node *find(const Node &root, const QString &tag)
+{
+    if (root.tag == tag)
+        return &root;
+    for (const NodeP &c : root.children) {
+        if (const Node *f = find(*c, tag))
+            return f;
+    }
+    return nullptr;
+}
+
+std::vector<const Node *> findAll(const Node &root, const QString &tag)
+{
+    std::vector<const Node *> out;
+    node_impl::collectAll(root, tag, out);
+    return out;
+}
+
+QString hitTest(const Node &root, const QPointF &at)
+{
+    if (!root.rect.contains(at) && !root.overflows)
+        return {};
+    for (auto it = root.children.rbegin(); it != root.children.rend(); ++it) {
+        const QString inner = hitTest(**it, at);
+        if (!inner.isEmpty())
+            return inner;
+    }
+    return root.hitRegion && root.rect.contains(at) ? root.tag : QString();
+}
+
+QStringList pictures(const Node &root)
+{
+    QStringList out;
+    if (root.kind == Node::Kind::Picture && !root.url.isEmpty())
+        out << root.url;
+    for (const NodeP &c : root.children)
+        out << pictures(*c);
+    return out;
+}
+
+PcScope PcScope::forPage(const storefront::PageStyle &style)
+{
+    PcScope s;
+    s.style = style;
+    s.tokens = storefront::PcPageTokens::from(style);
+    s.palette = storefront::pcPagePalette(style);
+    return s;
+}
+
+PcScope PcScope::withPalette(const storefront::PcPalette &p) const
+{
+    PcScope s = *this;
+    s.palette = p;
+    return s;
+}
+
+} // namespace pc
