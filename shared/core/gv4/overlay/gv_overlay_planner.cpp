@@ -101,7 +101,8 @@ Draft *SegPlanner::add(const QString &id, const GvElementSpec &spec, qint64 star
 
 void SegPlanner::place(const QList<Draft *> &group, const Draft *anchor, const std::optional<GvPos> &pos)
 {
-    if (!pos || !anchor)
+    // A position that is not a finite point counts as none.
+    if (!pos || !anchor || !std::isfinite(pos->x) || !std::isfinite(pos->y))
         return;
     const double dx = pos->x * ctx.w - (anchor->x + anchor->size.width() / 2);
     const double dy = pos->y * ctx.h - (anchor->y + anchor->size.height() / 2);
@@ -413,7 +414,9 @@ QList<GvLayer> freeTexts(const Ctx &ctx, qint64 total)
                        {QStringLiteral("emphasis"), emphasis},     {QStringLiteral("accent"), ctx.doc->style.accent},
                        {QStringLiteral("width"), ctx.w},           {QStringLiteral("scale"), t.scale}};
         const QSizeF size = GvElements::measure(s);
-        const GvPos pos = t.pos.value_or(GvPos{0.5, 0.5});
+        GvPos pos = t.pos.value_or(GvPos{0.5, 0.5});
+        if (!std::isfinite(pos.x) || !std::isfinite(pos.y))
+            pos = GvPos{0.5, 0.5};
         GvLayer l;
         l.id = QStringLiteral("free/") + t.id;
         l.element = s;
@@ -585,7 +588,7 @@ QList<GvLayer> GvOverlayPlanner::planCover(const GvDoc &doc, const GvFacts &fact
     }
     const QSizeF size = GvElements::measure(title);
     GvRect r{(ctx.w - size.width()) / 2, gvRound(0.62 * ctx.h), size.width(), size.height()};
-    if (cover.title.pos) {
+    if (cover.title.pos && std::isfinite(cover.title.pos->x) && std::isfinite(cover.title.pos->y)) {
         r.x = cover.title.pos->x * ctx.w - size.width() / 2;
         r.y = cover.title.pos->y * ctx.h - size.height() / 2;
     }
