@@ -198,8 +198,18 @@ QCoro::Task<Bytes> bytesOf(GvFontFace face, bool skipCache)
     const QByteArray packed = co_await download(url);
     const qint64 size = face.size;
     const QString file = face.file, sha = face.sha256;
-    QFuture<QByteArray> job = QtConcurrent::run([packed, size, file, sha] { return gvFontDecode(packed, size, file, sha); });
-    const QByteArray data = co_await job;
+    // The worker hands a refusal back as a value: QtConcurrent would wrap a foreign exception.
+    QFuture<std::optional<QByteArray>> job = QtConcurrent::run([packed, size, file, sha]() -> std::optional<QByteArray> {
+        try {
+            return gvFontDecode(packed, size, file, sha);
+        } catch (const GvFontFormatError &) {
+            return std::nullopt;
+        }
+    });
+    const std::optional<QByteArray> decoded = co_await job;
+    if (!decoded)
+        throw GvFontFormatError(QStringLiteral("字体文件校验不过"), file);
+    const QByteArray data = *decoded;
     const QString part = path + QStringLiteral(".part");
     {
         QFile out(part);
