@@ -49,7 +49,7 @@ void GvElementView::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setClipRect(QRectF(QPointF(0, 0), m_size));
     if (!m_image.isNull())
-        p.drawImage(QPointF(0, 0), m_image);
+        p.drawImage(QRectF(QPointF(0, 0), QSizeF(m_image.width() / dpr, m_image.height() / dpr)), m_image);
 }
 
 GvOverlayStackView::GvOverlayStackView(QSizeF canvas, QWidget *parent) : QWidget(parent), m_canvas(canvas)

@@ -10,6 +10,7 @@
 #include "tests/shared/gv/gv_test_util.h"
 #include "tests/support/test_registry.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QTest>
@@ -101,6 +102,9 @@ private Q_SLOTS:
         p.end();
         QVERIFY(w > 0);
         QCOMPARE(w, GvInk::lineWidth(QStringLiteral("Hello"), st));
+        // Letter spacing sits between the five characters, not after the last.
+        const GvTextStyle tight = GvFace::of(kSans).style(40, Qt::white);
+        QCOMPARE(std::round(w - GvInk::lineWidth(QStringLiteral("Hello"), tight)), 24.0);
         // Nothing is drawn right of the anchor (a pixel of antialiasing aside).
         int right = 0;
         for (int y = 0; y < img.height(); ++y) {
@@ -110,6 +114,31 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(right <= 1001 && right > 990, qPrintable(QString::number(right)));
+    }
+
+    void textUnderAScaleKeepsItsSize()
+    {
+        // Drawn at half scale, the text covers half of its measured width.
+        const GvTextStyle st = GvFace::of(kSans).style(100, Qt::white);
+        const double w = GvInk::lineWidth(QStringLiteral("HHHH"), st);
+        // A size is in canvas pixels, whatever the screen's resolution.
+        QFont px = st.font;
+        px.setPixelSize(100);
+        QVERIFY2(std::abs(w - QFontMetricsF(px).horizontalAdvance(QStringLiteral("HHHH"))) < 1, qPrintable(QString::number(w)));
+        QImage img(600, 200, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.scale(0.5, 0.5);
+        GvInk::text(p, QStringLiteral("HHHH"), st, 150, 0);
+        p.end();
+        int right = 0;
+        for (int y = 0; y < img.height(); ++y) {
+            for (int x = 0; x < img.width(); ++x) {
+                if (qAlpha(img.pixel(x, y)) > 128)
+                    right = std::max(right, x);
+            }
+        }
+        QVERIFY2(right <= w / 2 + 1 && right > w / 2 - 15, qPrintable(QStringLiteral("%1 of %2").arg(right).arg(w)));
     }
 
     void measure()

@@ -28,10 +28,11 @@ QImage gvElementImage(const GvElementSpec &spec, QSize pixels, qreal dpr)
     QImage img(pixels, QImage::Format_ARGB32_Premultiplied);
     if (img.isNull())
         return {};
-    img.setDevicePixelRatio(dpr);
     img.fill(Qt::transparent);
     QPainter p(&img);
+    // The ratio is a plain scale: an image's own device ratio below 1 leaves text unscaled.
     const QSizeF logical(pixels.width() / dpr, pixels.height() / dpr);
+    p.scale(dpr, dpr);
     p.setClipRect(QRectF(QPointF(0, 0), logical));
     GvElements::paint(p, logical, spec);
     p.end();

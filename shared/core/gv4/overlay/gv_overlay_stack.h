@@ -58,6 +58,6 @@ public:
     static void paint(QPainter &p, QSizeF size, const QList<GvLayer> &layers, qint64 t, GvLayerImages *images = nullptr);
 };
 
-// An element painted alone into an image of `pixels` (device ratio `dpr`); a null
-// image when the image cannot be allocated.
+// An element painted alone into an image of `pixels`, `dpr` image pixels per canvas
+// pixel; a null image when the image cannot be allocated.
 QImage gvElementImage(const GvElementSpec &spec, QSize pixels, qreal dpr = 1);

@@ -3,8 +3,14 @@
 // fonts, and the cover view of a document without cover settings.
 
 #include "desktop/features/growth_video/gv_overlay_views.h"
+#include "shared/core/gv4/compile/gv_compiler.h"
 #include "shared/core/gv4/overlay/gv_fonts.h"
+#include "shared/core/gv4/overlay/gv_overlay_planner.h"
+#include "shared/core/gv4/overlay/gv_rasterizer.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/test_registry.h"
+
+#include <QPainter>
 
 #include <QImage>
 #include <QTest>
@@ -38,6 +44,89 @@ QStringList idsOf(const QList<GvLayer> &layers)
     for (const GvLayer &l : layers)
         out.append(l.id);
     return out;
+}
+
+// One film of three clips with every sticker's data, for the pictures.
+GvFacts pictureFacts()
+{
+    GrowthDraft d;
+    d.catName = QStringLiteral("咪咪");
+    const char *keys[] = {"a1", "a2", "a3"};
+    const qint64 days[] = {10, 17, 29};
+    const char *weights[] = {"0.8 kg", "1.05 kg", "1.3 kg"};
+    for (int i = 0; i < 3; ++i) {
+        GrowthSegInfo info;
+        info.key = QString::fromLatin1(keys[i]);
+        info.url = QStringLiteral("https://cdn.test/") + info.key;
+        info.width = 1080;
+        info.height = 1440;
+        info.date = QDate(2024, 3, 1 + 9 * i);
+        info.weightG = 800 + 250 * i;
+        info.slots.day = days[i];
+        info.slots.weightText = QString::fromLatin1(weights[i]);
+        info.slots.deltaText = QStringLiteral("▲ +250 g");
+        info.slots.chapter = i == 2 ? QStringLiteral("满月") : QStringLiteral("到家");
+        info.slots.english = QStringLiteral("HOME");
+        info.slots.curveIndex = i;
+        info.slots.progressPos = 0.3 * (i + 1);
+        info.slots.progressLabel = i == 2 ? QStringLiteral("满月") : QStringLiteral("到家");
+        d.segments.append(info);
+    }
+    GrowthCurve c;
+    c.points = {{0, 0.1}, {0.5, 0.45}, {1, 0.9}};
+    c.range = QStringLiteral("0.8–1.3kg");
+    d.curve = c;
+    d.progressNodes = {{QStringLiteral("到家"), 0}, {QStringLiteral("疫苗"), 0.5}, {QStringLiteral("满月"), 1}};
+    return GvFacts(d);
+}
+
+GvDoc pictureDoc(const QString &pack, const QString &ratio)
+{
+    GvDoc d = GvDoc::fromJson(ojson::Map{});
+    d.ratio = ratio;
+    d.style.pack = pack;
+    d.style.accent = pack == u"minimal" ? QStringLiteral("white") : (pack == u"bubble" ? QStringLiteral("pink") : QStringLiteral("gold"));
+    for (int i = 0; i < 3; ++i) {
+        GvClip c;
+        c.id = QStringLiteral("c_%1").arg(i + 1);
+        c.asset = QStringLiteral("a%1").arg(i + 1);
+        c.dur = 3000;
+        d.clips.append(c);
+    }
+    GvText cap;
+    cap.id = QStringLiteral("t_1");
+    cap.clip = QStringLiteral("c_2");
+    cap.text = QStringLiteral("第一次打疫苗，一声没哭\nBrave little one");
+    cap.emphasis = {QStringLiteral("疫苗")};
+    GvText free;
+    free.id = QStringLiteral("t_2");
+    free.role = QStringLiteral("free");
+    free.text = QStringLiteral("胖了 250g");
+    free.pos = GvPos{0.5, 0.42};
+    free.speak = false;
+    d.texts = {cap, free};
+    GvHook hook;
+    hook.lines = {QStringLiteral("30 天"), QStringLiteral("从巴掌大到一只小胖猫")};
+    d.hook = hook;
+    d.endCard.title = QStringLiteral("咪咪的第一个月");
+    GvCover cover;
+    cover.stickers = {QStringLiteral("day"), QStringLiteral("weight")};
+    d.cover = cover;
+    return d;
+}
+
+QImage pictureStill(QSize size)
+{
+    QImage img(size, QImage::Format_RGB32);
+    QPainter p(&img);
+    QLinearGradient g(0, 0, size.width(), size.height());
+    g.setColorAt(0, QColor(0x8A, 0x9B, 0x7A));
+    g.setColorAt(1, QColor(0x5A, 0x4B, 0x3E));
+    p.fillRect(img.rect(), g);
+    p.setBrush(QColor(0xE8, 0xC9, 0x9A));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPointF(size.width() * 0.55, size.height() * 0.5), size.width() * 0.22, size.width() * 0.18);
+    return img;
 }
 
 } // namespace
@@ -152,5 +241,48 @@ private Q_SLOTS:
     }
 };
 
+// Pictures for a person to look at: every pack in every ratio over one film
+// (the middle clip 1.5 s in), and both covers. Nothing is compared.
+class TestGvOverlayPictures : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void packsAndCovers()
+    {
+        const QString dir = mewstead::test::screenshotDir(QStringLiteral("gv_overlay"));
+        const GvFacts facts = pictureFacts();
+        for (const char *pack : {"hud", "minimal", "seal", "bubble", "film", "journal", "poster", "editorial"}) {
+            for (const auto &[ratio, name] : {std::pair{"9:16", "916"}, {"3:4", "34"}, {"1:1", "11"}}) {
+                const GvDoc doc = pictureDoc(QString::fromLatin1(pack), QString::fromLatin1(ratio));
+                const GvTimeline tl = GvCompiler::compile(doc, facts, QStringLiteral("tencent"));
+                const GvLayerPlan plan = GvOverlayPlanner::plan(tl, doc, facts);
+                const QSizeF canvas(1080, tl.h);
+                QImage img(540, tl.h / 2, QImage::Format_ARGB32_Premultiplied);
+                QPainter p(&img);
+                p.drawImage(img.rect(), pictureStill(img.size()));
+                p.scale(0.5, 0.5);
+                const GvSegment &seg = tl.segments.at(1);
+                GvOverlayStack::paint(p, canvas, plan.ofSegment(seg.id), 1500);
+                QList<GvLayer> global;
+                for (const GvLayer &l : plan.layers) {
+                    if (!l.seg)
+                        global.append(l);
+                }
+                GvOverlayStack::paint(p, canvas, global, seg.start + 1500);
+                p.end();
+                QVERIFY(img.save(dir + QStringLiteral("/%1_%2.png").arg(QString::fromLatin1(pack), QString::fromLatin1(name))));
+            }
+        }
+        for (const GvCoverSize size : {GvCoverSize::v916, GvCoverSize::v34}) {
+            const GvDoc doc = pictureDoc(QStringLiteral("hud"), QStringLiteral("9:16"));
+            const GvCoverDims d = gvCoverDims(size);
+            const QImage img = GvRasterizer::coverImage(doc, facts, pictureStill(QSize(1080, 1440)), size);
+            QCOMPARE(img.size(), QSize(d.outputW, d.outputH));
+            QVERIFY(img.scaled(img.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                        .save(dir + QStringLiteral("/cover_%1.png").arg(gvCoverPlanKey(size))));
+        }
+    }
+};
+
 MEWSTEAD_TEST(TestGvOverlayViews)
+MEWSTEAD_TEST(TestGvOverlayPictures)
 #include "test_gv_overlay_views.moc"

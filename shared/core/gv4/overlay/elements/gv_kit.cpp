@@ -163,8 +163,7 @@ QFont GvFace::font(double size, double weight, double spacing) const
     f.setWeight(QFont::Weight(fw(weight)));
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setStyleStrategy(QFont::PreferAntialias);
-    if (spacing != 0 && std::isfinite(spacing))
-        f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    Q_UNUSED(spacing); // letter spacing is applied by GvInk, glyph by glyph
     return f;
 }
 
@@ -195,44 +194,59 @@ QPaintDevice *layoutDevice()
     return img;
 }
 
+// One laid-out line. Letter spacing is added here, glyph by glyph: a font resolved
+// for the 72-dpi layout device loses its letter spacing in Qt 6.4.
 struct OneLine {
+    // The layout resolves the font for the 72-dpi device here; setting the font again
+    // afterwards would resolve it for the screen's resolution instead.
     OneLine(const QString &t, const QFont &f) : layout(t, f, layoutDevice()) {}
     QTextLayout layout;
     double width = 0;
     double ascent = 0;
+    double spacing = 0;
+    QList<double> xs; // every glyph's x, in order, before spacing
+
+    // The glyph runs of a range of the text, with the spacing put between glyphs.
+    QList<QGlyphRun> runs(int from, int length) const
+    {
+        QList<QGlyphRun> out = layout.glyphRuns(from, length);
+        if (spacing == 0)
+            return out;
+        for (QGlyphRun &run : out) {
+            QList<QPointF> pos = run.positions();
+            for (QPointF &pt : pos) {
+                const auto it = std::lower_bound(xs.begin(), xs.end(), pt.x() - 1e-6);
+                pt.rx() += spacing * double(it - xs.begin());
+            }
+            run.setPositions(pos);
+        }
+        return out;
+    }
 };
 
-void layOut(OneLine &l, const QString &text, const GvTextStyle &style, const QList<GvSpan> *spans)
+void layOut(OneLine &l, const QString &text, const GvTextStyle &style)
 {
-    l.layout.setFont(style.font);
     QTextOption opt;
     opt.setWrapMode(QTextOption::NoWrap);
     opt.setTextDirection(Qt::LeftToRight);
     l.layout.setTextOption(opt);
-    if (spans) {
-        QList<QTextLayout::FormatRange> formats;
-        int at = 0;
-        for (const GvSpan &s : *spans) {
-            if (s.color) {
-                QTextLayout::FormatRange r;
-                r.start = at;
-                r.length = int(s.text.size());
-                r.format.setForeground(*s.color);
-                formats.append(r);
-            }
-            at += int(s.text.size());
-        }
-        l.layout.setFormats(formats);
-    }
     l.layout.beginLayout();
     QTextLine line = l.layout.createLine();
     if (line.isValid())
         line.setNumColumns(int(text.size()) + 1);
     l.layout.endLayout();
-    if (line.isValid()) {
-        l.width = line.naturalTextWidth() - style.spacing;
-        l.ascent = line.ascent();
+    if (!line.isValid())
+        return;
+    l.spacing = style.spacing;
+    qsizetype glyphs = 0;
+    for (const QGlyphRun &run : l.layout.glyphRuns()) {
+        for (const QPointF &pt : run.positions())
+            l.xs.append(pt.x());
+        glyphs += run.glyphIndexes().size();
     }
+    std::sort(l.xs.begin(), l.xs.end());
+    l.width = line.naturalTextWidth() + (glyphs > 1 ? style.spacing * double(glyphs - 1) : 0.0);
+    l.ascent = line.ascent();
 }
 
 QString joined(const QList<GvSpan> &spans)
@@ -250,7 +264,7 @@ double GvInk::lineWidth(const QString &text, const GvTextStyle &style)
     if (text.isEmpty())
         return 0;
     OneLine l(text, style.font);
-    layOut(l, text, style, nullptr);
+    layOut(l, text, style);
     return l.width;
 }
 
@@ -261,7 +275,7 @@ double GvInk::text(QPainter &p, const QString &text, const GvTextStyle &style, d
     if (t.isEmpty())
         return 0;
     OneLine l(t, style.font);
-    layOut(l, t, style, spans);
+    layOut(l, t, style);
     const double w = l.width;
     double left = x;
     if (anchor == GvAnchor::End)
@@ -273,7 +287,7 @@ double GvInk::text(QPainter &p, const QString &text, const GvTextStyle &style, d
     if (style.stroke) {
         // The outline pass strokes the glyph outlines of the laid-out line.
         QPainterPath path;
-        for (const QGlyphRun &run : l.layout.glyphRuns()) {
+        for (const QGlyphRun &run : l.runs(-1, -1)) {
             const QRawFont raw = run.rawFont();
             const QList<quint32> glyphs = run.glyphIndexes();
             const QList<QPointF> pos = run.positions();
@@ -287,8 +301,24 @@ double GvInk::text(QPainter &p, const QString &text, const GvTextStyle &style, d
         p.setRenderHint(QPainter::Antialiasing);
         p.strokePath(path, *style.stroke);
     } else {
-        p.setPen(style.color);
-        l.layout.draw(&p, origin);
+        // Glyph runs keep the layout's pixel sizes; QTextLayout::draw would resolve the
+        // fonts again for the painter's device and draw them at another size under a scale.
+        auto drawRange = [&](int from, int length, const QColor &c) {
+            if (length <= 0)
+                return;
+            p.setPen(c);
+            for (const QGlyphRun &run : l.runs(from, length))
+                p.drawGlyphRun(origin, run);
+        };
+        if (spans) {
+            int at = 0;
+            for (const GvSpan &s : *spans) {
+                drawRange(at, int(s.text.size()), s.color ? *s.color : style.color);
+                at += int(s.text.size());
+            }
+        } else {
+            drawRange(0, int(t.size()), style.color);
+        }
     }
     p.restore();
     return w;
