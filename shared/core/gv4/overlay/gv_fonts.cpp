@@ -423,6 +423,12 @@ void GvFonts::resetForTesting()
     s.dir.reset();
 }
 
+void GvFonts::bumpGenerationForTesting()
+{
+    state().generation += 1;
+    Q_EMIT instance().generationChanged(state().generation);
+}
+
 bool gvLooksLikeFont(QByteArrayView b)
 {
     if (b.size() < 1024)

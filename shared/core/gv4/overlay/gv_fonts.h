@@ -65,6 +65,8 @@ public:
     // Forgets loaded faces, loads in progress and the opened cache folder (the
     // registered fonts stay with Qt).
     static void resetForTesting();
+    // Raises the generation as a newly registered face would (benchmarks of the caches).
+    static void bumpGenerationForTesting();
 
 Q_SIGNALS:
     void generationChanged(qint64 generation);
