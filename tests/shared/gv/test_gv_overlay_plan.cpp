@@ -422,6 +422,138 @@ private Q_SLOTS:
             QVERIFY2(std::isfinite(l.rect.x) && std::isfinite(l.rect.y), qPrintable(l.id));
     }
 
+    void packCases()
+    {
+        // Stickers: only the listed kinds are on.
+        auto stickers = [](GvDoc &d, const QStringList &on) {
+            d.stickers.clear();
+            for (const QString &k : GvDoc::stickerKinds()) {
+                GvSticker s;
+                s.kind = k;
+                s.on = on.contains(k);
+                d.stickers.append(s);
+            }
+        };
+        GrowthSlots slots;
+        slots.day = 12;
+        slots.weightText = QStringLiteral("1.2 kg");
+        slots.chapter = QStringLiteral("满月");
+        Material m{QStringLiteral("a"), QStringLiteral("photo"), std::nullopt, 1080, 1920, QDate(2024, 3, 12), 1200};
+        GvFacts dated = gvtest::factsOf({m});
+        GvFacts undated = gvtest::factsOf({Material{QStringLiteral("a")}});
+        const GvTimeline tl = timelineOf({clipSeg("c1", 4000, slots, 0, QStringLiteral("a"))});
+        const char *capJson = R"({"texts":[{"id":"t","clip":"c1","text":"小猫","start":300,"end":2000}]})";
+
+        // film: the caption's own window without day and weight, the segment's with the day.
+        GvDoc film = docOf(capJson);
+        film.style.pack = QStringLiteral("film");
+        stickers(film, {});
+        GvLayerPlan plan = GvOverlayPlanner::plan(tl, film, dated);
+        QCOMPARE(layerById(plan.layers, QStringLiteral("c1/fcap"))->start, 500);
+        QCOMPARE(layerById(plan.layers, QStringLiteral("c1/fcap"))->end, 2000);
+        QCOMPARE(layerById(plan.layers, QStringLiteral("c1/fstamp#0"))->start, 300);
+        QCOMPARE(layerById(plan.layers, QStringLiteral("c1/fstamp#0"))->end, 420);
+        QCOMPARE(layerById(plan.layers, QStringLiteral("c1/fstamp#1"))->start, 550);
+        QCOMPARE(layerById(plan.layers, QStringLiteral("c1/fstamp#1"))->element.params.value(QStringLiteral("text")).toString(),
+                 QStringLiteral("'24 3 12"));
+        stickers(film, {QStringLiteral("day")});
+        plan = GvOverlayPlanner::plan(tl, film, undated);
+        QCOMPARE(layerById(plan.layers, QStringLiteral("c1/fcap"))->start, 200);
+        QCOMPARE(layerById(plan.layers, QStringLiteral("c1/fcap"))->end, 4000);
+        QVERIFY(!layerById(plan.layers, QStringLiteral("c1/fstamp#0")));
+
+        // journal: only the weight, no date: the tag shows the weight and belongs to its sticker.
+        GvDoc journal = docOf("{}");
+        journal.style.pack = QStringLiteral("journal");
+        stickers(journal, {QStringLiteral("weight")});
+        plan = GvOverlayPlanner::plan(tl, journal, undated);
+        const GvLayer *tag = layerById(plan.layers, QStringLiteral("c1/jtag"));
+        QVERIFY(tag);
+        QCOMPARE(tag->element.params.value(QStringLiteral("sub")).toString(), QStringLiteral("1.2 kg"));
+        QCOMPARE(tag->element.params.value(QStringLiteral("date")).toString(), QString());
+        QCOMPARE(tag->target, QStringLiteral("sticker:weight"));
+
+        // poster: chapter then weight, owned by the chapter; with a caption and no head, the caption's window.
+        GvDoc poster = docOf("{}");
+        poster.style.pack = QStringLiteral("poster");
+        stickers(poster, {QStringLiteral("chapter"), QStringLiteral("weight")});
+        plan = GvOverlayPlanner::plan(tl, poster, undated);
+        const GvLayer *pst = layerById(plan.layers, QStringLiteral("c1/pst"));
+        QCOMPARE(pst->element.params.value(QStringLiteral("lines")).toList().size(), 2);
+        QCOMPARE(pst->element.params.value(QStringLiteral("lines")).toList().at(0).toString(), QStringLiteral("满月"));
+        QCOMPARE(pst->target, QStringLiteral("sticker:chapter"));
+        GvDoc posterCap = docOf(capJson);
+        posterCap.style.pack = QStringLiteral("poster");
+        stickers(posterCap, {});
+        plan = GvOverlayPlanner::plan(tl, posterCap, undated);
+        pst = layerById(plan.layers, QStringLiteral("c1/pst"));
+        QCOMPARE(pst->element.params.value(QStringLiteral("lines")).toList().size(), 1);
+        QCOMPARE(pst->start, 300);
+        QCOMPARE(pst->end, 2000);
+
+        // editorial without day and chapter: the caption titles the block, date and weight are its meta.
+        GvDoc ed = docOf(capJson);
+        ed.style.pack = QStringLiteral("editorial");
+        stickers(ed, {QStringLiteral("weight")});
+        plan = GvOverlayPlanner::plan(tl, ed, dated);
+        const GvLayer *title = layerById(plan.layers, QStringLiteral("c1/mtitle"));
+        QCOMPARE(title->element.params.value(QStringLiteral("title")).toString(), QStringLiteral("小猫"));
+        QCOMPARE(title->element.params.value(QStringLiteral("meta")).toString(), QStringLiteral("3月12日 · 1.2 kg"));
+        QCOMPARE(title->start, 200);
+        stickers(ed, {});
+        plan = GvOverlayPlanner::plan(tl, ed, undated);
+        title = layerById(plan.layers, QStringLiteral("c1/mtitle"));
+        QCOMPARE(title->start, 500);
+        QCOMPARE(title->end, 2000);
+
+        // seal: no date column in English; the foot shows the day from 300 ms without a caption.
+        GvDoc seal = docOf(R"({"style":{"pack":"seal","language":"en"}})");
+        stickers(seal, {QStringLiteral("day"), QStringLiteral("weight")});
+        plan = GvOverlayPlanner::plan(tl, seal, dated);
+        QVERIFY(!layerById(plan.layers, QStringLiteral("c1/scol")));
+        const GvLayer *foot = layerById(plan.layers, QStringLiteral("c1/sfoot"));
+        QCOMPARE(foot->start, 300);
+        QCOMPARE(foot->element.params.value(QStringLiteral("sub")).toString(), QStringLiteral("Day 12"));
+        QCOMPARE(foot->target, QStringLiteral("sticker:day"));
+        seal.style.language = QStringLiteral("zh");
+        plan = GvOverlayPlanner::plan(tl, seal, dated);
+        QCOMPARE(layerById(plan.layers, QStringLiteral("c1/scol"))->element.params.value(QStringLiteral("weight")).toString(),
+                 QStringLiteral("一点二公斤"));
+
+        // minimal with the cat low in the frame: the block goes to the top.
+        GvFacts low = dated;
+        low.focal.put(QStringLiteral("a"), GvFocal{0.5, 0.7});
+        GvDoc minimal = docOf(capJson);
+        minimal.style.pack = QStringLiteral("minimal");
+        stickers(minimal, {});
+        QCOMPARE(layerById(GvOverlayPlanner::plan(tl, minimal, low).layers, QStringLiteral("c1/min"))->rect.y, 230.0);
+        QVERIFY(layerById(GvOverlayPlanner::plan(tl, minimal, dated).layers, QStringLiteral("c1/min"))->rect.y > 1000);
+    }
+
+    void bubbleStaysInTheSafeArea_data()
+    {
+        QTest::addColumn<double>("focalX");
+        QTest::addColumn<bool>("left");
+        QTest::newRow("cat at the left edge") << 0.05 << true;
+        QTest::newRow("cat at the right edge") << 0.98 << false;
+    }
+    void bubbleStaysInTheSafeArea()
+    {
+        QFETCH(double, focalX);
+        QFETCH(bool, left);
+        GvFacts facts = gvtest::factsOf({Material{QStringLiteral("a"), QStringLiteral("photo"), std::nullopt, 1080, 1920}});
+        facts.focal.put(QStringLiteral("a"), GvFocal{focalX, 0.5});
+        GvDoc doc = docOf(R"({"style":{"pack":"bubble"},"texts":[{"id":"t","clip":"c1","text":"我是一只小猫咪"}]})");
+        const GvLayerPlan plan = GvOverlayPlanner::plan(timelineOf({clipSeg("c1", 3000, {}, 0, QStringLiteral("a"))}), doc, facts);
+        const GvLayer *b = layerById(plan.layers, QStringLiteral("c1/bubble"));
+        QVERIFY(b);
+        if (left)
+            QCOMPARE(b->rect.x, 30.0);
+        else
+            QCOMPARE(b->rect.x + b->rect.w, 1080.0 - 160 + 40);
+        QCOMPARE(b->element.params.value(QStringLiteral("maxWidth")).toInt(), 670);
+    }
+
     void userPositionMovesAStepGroup()
     {
         GvDoc doc = docOf(R"({"style":{"pack":"hud"},"stickers":[{"kind":"day","on":true,"pos":{"x":0.5,"y":0.5}}]})");

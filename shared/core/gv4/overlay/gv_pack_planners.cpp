@@ -219,7 +219,7 @@ void SegPlanner::minimal()
     else
         y = ctx.h - ctx.safe.bottom - ms.height();
     std::pair<qint64, qint64> win{g() + 200, dur()};
-    if (caption && headline.isEmpty())
+    if (!text().isEmpty() && headline.isEmpty())
         win = capWindow(200);
     Draft *d = add(QStringLiteral("min"), s, win.first, win.second, 0, y, opts(owner.target, 500, 300));
     place({d}, d, owner.pos);
@@ -274,7 +274,7 @@ void SegPlanner::seal()
                                                                   {QStringLiteral("scale"), owner.scale}});
     const QSizeF fs = GvElements::measure(s);
     std::pair<qint64, qint64> win{g() + 300, dur()};
-    if (caption && !sub)
+    if (!text().isEmpty() && !sub)
         win = capWindow(300);
     Draft *d = add(QStringLiteral("sfoot"), s, win.first, win.second, 0, h - safe.bottom - fs.height(), opts(owner.target, 500, 300));
     place({d}, d, owner.pos);
@@ -349,7 +349,7 @@ void SegPlanner::film()
                                                                          {QStringLiteral("scale"), owner.scale}});
         const QSizeF cs = GvElements::measure(s);
         std::pair<qint64, qint64> win{g() + 200, dur()};
-        if (caption && sub.isEmpty())
+        if (!t.isEmpty() && sub.isEmpty())
             win = capWindow(200);
         Draft *d = add(QStringLiteral("fcap"), s, win.first, win.second, 60, h - safe.bottom - cs.height(), opts(owner.target, 600, 300));
         place({d}, d, owner.pos);
@@ -435,7 +435,7 @@ void SegPlanner::poster()
     else
         owner = ownerOf(kWeight);
     std::pair<qint64, qint64> win{g(), dur()};
-    if (caption && head.isEmpty())
+    if (!t.isEmpty() && head.isEmpty())
         win = capWindow(0);
     GvElementSpec s;
     s.kind = QStringLiteral("poster");
@@ -475,7 +475,7 @@ void SegPlanner::editorial()
     }
     if (title.isEmpty() && meta.isEmpty())
         return;
-    const bool captionOnly = caption && !chap && !showDay && !date && !weight;
+    const bool captionOnly = !t.isEmpty() && !chap && !showDay && !date && !weight;
     Owner owner;
     if (!t.isEmpty())
         owner = capOwner();
