@@ -186,6 +186,10 @@ private Q_SLOTS:
         view.setLayers({fading, recoloured});
         (void)view.grab();
         QCOMPARE(view.elementPaints(), 3);
+        // Fonts loaded since: every visible layer is painted again.
+        GvFonts::bumpGenerationForTesting();
+        (void)view.grab();
+        QCOMPARE(view.elementPaints(), 5);
     }
 
     void stackOrderAndSpan()
@@ -218,7 +222,7 @@ private Q_SLOTS:
         view.setSpec(dotSpec());
         (void)view.grab();
         QCOMPARE(view.paintCount(), 1);
-        Q_EMIT GvFonts::instance().generationChanged(GvFonts::generation() + 1);
+        GvFonts::bumpGenerationForTesting();
         (void)view.grab();
         QCOMPARE(view.paintCount(), 2);
     }
