@@ -35,6 +35,7 @@ struct State {
     QHash<QString, async::Shared<bool>> pending;
     qint64 generation = 0;
     std::optional<QString> dir;
+    QHash<QString, QString> standIns; // face family -> the family its file registered
 };
 
 State &state()
@@ -243,7 +244,7 @@ bool registerFace(const GvFontFace &face, const QByteArray &data)
         return false;
     }
     if (own.compare(face.family, Qt::CaseInsensitive) != 0)
-        QFont::insertSubstitution(face.family, own);
+        state().standIns.insert(face.family, own);
     return true;
 }
 
@@ -390,6 +391,11 @@ void GvFonts::requireReady(const QStringList &keys)
     }
     if (!missing.isEmpty())
         throw GvFontsNotReady(missing);
+}
+
+QString GvFonts::standInFamilyOf(const QString &family)
+{
+    return state().standIns.value(family);
 }
 
 GvLayerPlan GvFonts::stamp(GvLayerPlan plan)

@@ -56,6 +56,9 @@ public:
     static bool isReady(const QStringList &keys);
     // Throws GvFontsNotReady naming the keys not registered, distinct, in order.
     static void requireReady(const QStringList &keys);
+    // The family a loaded face was registered under when its file stands in for the
+    // face's own family (empty otherwise).
+    static QString standInFamilyOf(const QString &family);
     static GvLayerPlan stamp(GvLayerPlan plan);
     static std::optional<qint64> stampOf(const GvLayerPlan &plan);
 

@@ -7,9 +7,14 @@
 #include "shared/core/gv4/overlay/gv_fonts.h"
 #include "shared/core/gv4/overlay/gv_overlay_planner.h"
 #include "shared/core/gv4/overlay/gv_rasterizer.h"
+#include "tests/support/await.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/on_screen.h"
+#include "tests/support/temp_home.h"
 #include "tests/support/test_registry.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPainter>
 
 #include <QImage>
@@ -250,6 +255,38 @@ private Q_SLOTS:
 class TestGvOverlayPictures : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // With the faces that scripts/fetch_gv4_fonts keeps on this machine, the pictures
+    // show the real faces: they are loaded through the font loader from a loopback
+    // content host, which also checks the shipped table against the files.
+    void initTestCase()
+    {
+        const QString over = qEnvironmentVariable("MEWSTEAD_GV4_FONTS");
+        const QString folder = over.isEmpty() ? QDir::homePath() + QStringLiteral("/.cache/mewstead/gv4_fonts") : over;
+        QStringList keys;
+        for (const GvFontFace &f : GvConst::faces()) {
+            if (!QFile::exists(folder + u'/' + f.file + QStringLiteral(".gz"))) {
+                qInfo("growth-video faces not fetched: the pictures use fallback fonts");
+                return;
+            }
+            keys.append(f.key());
+        }
+        mewstead::test::TempHome home;
+        mewstead::test::LoopbackServer server;
+        server.on("GET", QStringLiteral("/static/fonts/gv4/*"), [folder](const mewstead::test::RecordedRequest &r) {
+            QFile f(folder + u'/' + r.rest);
+            return f.open(QIODevice::ReadOnly) ? mewstead::test::Answer::bytes(f.readAll(), "application/gzip")
+                                               : mewstead::test::Answer::status(404);
+        });
+        const QByteArray old = qgetenv("MEWSTEAD_CDN_HOST");
+        qputenv("MEWSTEAD_CDN_HOST", server.baseUrl().toUtf8());
+        GvFonts::useFacesForTesting(GvConst::faces());
+        GvFonts::resetForTesting();
+        const bool ok = mewstead::test::await(GvFonts::ensure(keys), 60000);
+        qputenv("MEWSTEAD_CDN_HOST", old);
+        QVERIFY(ok);
+        QVERIFY(GvFonts::isReady(keys));
+    }
+
     void packsAndCovers()
     {
         const QString dir = mewstead::test::screenshotDir(QStringLiteral("gv_overlay"));

@@ -2,6 +2,7 @@
 
 #include "shared/core/gv4/model/gv_json.h"
 #include "shared/core/gv4/model/gv_timeline.h"
+#include "shared/core/gv4/overlay/gv_fonts.h"
 
 #include <QGlyphRun>
 #include <QImage>
@@ -157,6 +158,9 @@ QFont GvFace::font(double size, double weight, double spacing) const
 {
     QFont f;
     QStringList families{family};
+    // A face whose file is another family (Long Cang's) is asked for by that name too.
+    if (const QString standIn = GvFonts::standInFamilyOf(family); !standIn.isEmpty())
+        families.append(standIn);
     families += fallback;
     f.setFamilies(families);
     f.setPointSizeF(std::max(0.01, std::isfinite(size) ? size : 1.0));
