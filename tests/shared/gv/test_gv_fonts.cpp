@@ -290,6 +290,27 @@ private Q_SLOTS:
         QCOMPARE(GvFonts::stampOf(plan), GvFonts::generation());
     }
 
+    void standInFileIsAskedForByItsOwnFamily()
+    {
+        // A table row whose file is another family: registered under the file's family,
+        // and drawing asks for that family when it asks for the row's.
+        Face f = faces.at(3);
+        f.face.family = QStringLiteral("Test Hand");
+        f.face.fileFamily = QStringLiteral("DejaVu Serif");
+        GvFonts::useFacesForTesting({f.face});
+        serve(f);
+        QVERIFY(GvFonts::standInFamilyOf(QStringLiteral("Test Hand")).isEmpty());
+        QVERIFY(await(GvFonts::ensure({f.face.key()})));
+        QCOMPARE(GvFonts::standInFamilyOf(QStringLiteral("Test Hand")), QStringLiteral("DejaVu Serif"));
+        // A file whose family is neither fails.
+        Face wrong = faces.at(2);
+        wrong.face.family = QStringLiteral("Other");
+        GvFonts::useFacesForTesting({wrong.face});
+        serve(wrong);
+        domain_test::ConsoleLines console;
+        QVERIFY(!await(GvFonts::ensure({wrong.face.key()})));
+    }
+
     void signatures()
     {
         QVERIFY(!gvLooksLikeFont(fontish(1023, "\x00\x01\x00\x00")));
