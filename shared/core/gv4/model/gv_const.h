@@ -19,9 +19,13 @@ struct GvSafeArea {
 };
 
 struct GvTemplate {
+    QString accent;
+    QString mood;
     QString pack;
     qint64 photoMs = 0;
     qint64 videoMs = 0;
+    // False for the home template, true for the others.
+    bool flag = true;
 };
 
 // One downloadable font face. `file` is the stem, ".", the first ten hex digits
@@ -34,6 +38,9 @@ struct GvFontFace {
     QString sha256; // of the uncompressed file, checked by the font loader
     qint64 size = 0;
     qint64 packedSize = 0;
+    // The family the file names itself when it stands in for another face; empty
+    // when it is `family`.
+    QString fileFamily;
 
     QString key() const;
     // Whether the digest and sizes of the served file are known.

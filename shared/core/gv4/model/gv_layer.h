@@ -71,6 +71,8 @@ struct GvLayer {
 
 struct GvLayerPlan {
     QList<GvLayer> layers;
+    // The font generation the plan was laid out under, once stamped (GvFonts::stamp).
+    std::optional<qint64> fontGeneration;
 
     QList<GvLayer> ofSegment(const QString &segmentId) const;
     ojson::List toJson() const;
