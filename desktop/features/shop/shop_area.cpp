@@ -1,0 +1,12 @@
+#include "desktop/features/shop/shop_area.h"
+
+#include "desktop/app/workbench/view_registry.h"
+#include "desktop/features/shop/order_detail.h"
+#include "desktop/features/shop/orders_view.h"
+
+void registerShopArea()
+{
+    registerViewBuilder(QStringLiteral("orders"), ordersView);
+    registerViewBuilder(QStringLiteral("orderDetail"), orderDetailView);
+    registerPeekBuilder(QStringLiteral("orders"), orderDetailPeek);
+}

@@ -1,0 +1,4 @@
+#pragma once
+// Called once at start: registers the shop's orders ("orders"), the order
+// detail ("orderDetail", and the peek kind "orders").
+void registerShopArea();

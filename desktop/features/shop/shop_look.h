@@ -1,0 +1,30 @@
+#pragma once
+// The shop area's colours and glyphs over the theme.
+
+#include "shared/domain/shop/order_money.h"
+#include "shared/domain/shop/order_rows.h"
+
+#include <QColor>
+#include <QJsonObject>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace shoplook {
+
+QColor toneColor(shop::OrderTone tone);
+QColor refundColor(shop::RefundTone tone);
+// The glyph of an order's state.
+QString orderGlyph(const QString &statusKey);
+QString verifyGlyph();
+// A label in small dim type on the left, the value on the right (wrapping), "—" when empty.
+QWidget *pickupKv(const QString &label, const QString &value);
+// A label on the left, the value in monospaced figures on the right.
+QWidget *kv(const QString &label, const QString &value);
+// The pick-up code in a small rounded badge.
+QWidget *pickupCodeBadge(const QString &code);
+// A faint line.
+QLabel *faint(const QString &text);
+
+} // namespace shoplook
