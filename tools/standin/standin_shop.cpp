@@ -22,6 +22,35 @@ Answer ok(const QJsonValue &data)
     return Answer::json(QJsonObject{{"code", 0}, {"data", data}});
 }
 
+// A goods row as the shop's admin sends it: the world's row with its price in
+// yuan, stock, sales and pictures, and its delivery settings.
+QJsonObject goodsRow(const QJsonObject &g)
+{
+    QJsonObject row = g;
+    const qint64 id = g.value("id").toInteger();
+    if (!row.contains("price"))
+        row.insert("price", double(g.value("price_fen").toInteger()) / 100.0);
+    if (!row.contains("original_price") && id % 2 == 1)
+        row.insert("original_price", double(g.value("price_fen").toInteger() + 1000) / 100.0);
+    if (!row.contains("stock"))
+        row.insert("stock", id % 7 == 0 ? 0 : int(10 + id % 40));
+    if (!row.contains("sales_count"))
+        row.insert("sales_count", int(id % 90));
+    if (!row.contains("images"))
+        row.insert("images", QJsonArray{g.value("thumb")});
+    if (!row.contains("pickup_enabled"))
+        row.insert("pickup_enabled", id % 3 != 0);
+    if (!row.contains("weight") && g.contains("net_weight_g"))
+        row.insert("weight", g.value("net_weight_g").toInt() + 100);
+    if (!row.contains("shipping_template_id"))
+        row.insert("shipping_template_id", id % 4 == 0 ? QJsonValue(2) : QJsonValue());
+    if (!row.contains("is_recommended"))
+        row.insert("is_recommended", id % 5 == 1 ? 1 : 0);
+    if (!row.contains("description"))
+        row.insert("description", QStringLiteral("店里常备,猫咪们吃得惯。"));
+    return row;
+}
+
 Answer goodsPage(standin::State &state, const RecordedRequest &r)
 {
     const int page = qMax(1, r.queryValue("page_num").toInt());
@@ -29,8 +58,56 @@ Answer goodsPage(standin::State &state, const RecordedRequest &r)
     const QJsonArray &all = standin::sampleGoods(state);
     QJsonArray out;
     for (qsizetype i = qsizetype(page - 1) * size; i < all.size() && out.size() < size; ++i)
-        out.append(all.at(i));
+        out.append(goodsRow(all.at(i).toObject()));
     return ok(out);
+}
+
+qsizetype goodsIndex(standin::State &state, const QString &id)
+{
+    bool numeric = false;
+    const qint64 n = id.toLongLong(&numeric);
+    return numeric ? standin::indexById(standin::table(state, QStringLiteral("goods")), n) : -1;
+}
+
+Answer goodsDetail(standin::State &state, const RecordedRequest &r)
+{
+    const qsizetype i = goodsIndex(state, r.rest);
+    if (i < 0)
+        return Answer::json(QJsonObject{{"code", 404}, {"message", QStringLiteral("商品不存在")}}, 404);
+    QJsonObject g = goodsRow(standin::table(state, QStringLiteral("goods")).at(i).toObject());
+    g.insert("is_multi_spec", 0);
+    return ok(QJsonObject{{"goods", g}, {"skus", QJsonArray{}}});
+}
+
+// PUT /api/admin/goods/<id>/status, /recommended and /update.
+Answer goodsWrite(standin::State &state, const RecordedRequest &r)
+{
+    const QStringList parts = r.rest.split(u'/');
+    const qsizetype i = parts.size() == 2 ? goodsIndex(state, parts.at(0)) : -1;
+    if (i < 0)
+        return Answer::status(404);
+    QJsonArray &goods = standin::table(state, QStringLiteral("goods"));
+    QJsonObject g = goods.at(i).toObject();
+    const QJsonObject body = r.json().toObject();
+    if (parts.at(1) == u"status")
+        g.insert("status", body.value("status").toInt());
+    else if (parts.at(1) == u"recommended")
+        g.insert("is_recommended", body.value("is_recommended").toInt());
+    else if (parts.at(1) == u"update") {
+        for (const char *key : {"shipping_template_id", "weight", "pickup_enabled"})
+            if (body.contains(QLatin1String(key)))
+                g.insert(QLatin1String(key), body.value(QLatin1String(key)));
+    } else {
+        return Answer::status(404);
+    }
+    goods[i] = g;
+    return ok(QJsonObject{{"id", g.value("id")}});
+}
+
+QJsonArray shippingTemplates()
+{
+    return QJsonArray{QJsonObject{{"id", 1}, {"name", QStringLiteral("江浙沪包邮")}, {"charge_type", 0}, {"is_default", 1}},
+                      QJsonObject{{"id", 2}, {"name", QStringLiteral("按重量 · 全国")}, {"charge_type", 1}, {"is_default", 0}}};
 }
 
 // The goods whose name holds the text, or whose brand the text names.
@@ -345,6 +422,9 @@ void install(LoopbackServer &server, standin::State &state)
     server.on("GET", QStringLiteral("/api/admin/goods/brands"),
               [](const RecordedRequest &) { return ok(QJsonArray{QJsonObject{{"id", 1}, {"name", QStringLiteral("渴望")}}}); });
     server.on("GET", QStringLiteral("/api/admin/goods/groups"), [](const RecordedRequest &) { return ok(QJsonArray{}); });
+    server.on("GET", QStringLiteral("/api/admin/goods/*"), [&state](const RecordedRequest &r) { return goodsDetail(state, r); });
+    server.on("PUT", QStringLiteral("/api/admin/goods/*"), [&state](const RecordedRequest &r) { return goodsWrite(state, r); });
+    server.on("GET", QStringLiteral("/api/admin/shipping/templates"), [](const RecordedRequest &) { return ok(shippingTemplates()); });
     server.on("GET", QStringLiteral("/api/admin/goods/match-food"),
               [&state](const RecordedRequest &r) { return matchFood(state, r); });
 }

@@ -30,12 +30,7 @@
 
 namespace {
 
-QLabel *plain(const QString &text, qreal px, int weight, const QColor &color)
-{
-    QLabel *l = kit::text(text, px, weight, color);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
+using shoplook::plain;
 
 QWidget *itemRow(const QJsonObject &item, bool isLast)
 {

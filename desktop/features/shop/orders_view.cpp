@@ -27,20 +27,6 @@
 
 namespace {
 
-void clearColumn(QVBoxLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        } else if (QLayout *inner = item->layout()) {
-            delete inner;
-        }
-        delete item;
-    }
-}
-
 } // namespace
 
 OrdersView::OrdersView(QWidget *parent) : QWidget(parent)
@@ -141,7 +127,7 @@ void OrdersView::refresh()
 
 void OrdersView::rebuildBar()
 {
-    clearColumn(m_bar);
+    shoplook::clearLayout(m_bar);
     auto *bar = new QWidget;
     bar->setObjectName(QStringLiteral("ordersBar"));
     auto *h = new QHBoxLayout(bar);
@@ -177,7 +163,7 @@ void OrdersView::rebuildBar()
 
 void OrdersView::rebuildList()
 {
-    clearColumn(m_list);
+    shoplook::clearLayout(m_list);
     const auto add = [this](QWidget *w) {
         m_list->addWidget(w);
         w->show();

@@ -1,4 +1,5 @@
 #include "desktop/features/shop/pickup_verify.h"
+#include "desktop/features/shop/shop_look.h"
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/kit/base/interactive.h"
@@ -62,18 +63,6 @@ protected:
         p.drawPath(path);
     }
 };
-
-void clearBox(QVBoxLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->setParent(nullptr);
-            w->deleteLater();
-        }
-        delete item;
-    }
-}
 
 } // namespace
 
@@ -263,7 +252,7 @@ QCoro::Task<> PickupVerifyDialog::runVerify(QJsonObject order)
 
 void PickupVerifyDialog::rebuild()
 {
-    clearBox(m_body);
+    shoplook::clearLayout(m_body);
     m_searchButton->setEnabled(!m_searching);
     m_searchButton->setProperty("disabled", m_searching);
     const auto add = [this](QWidget *w) {

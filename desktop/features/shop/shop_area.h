@@ -1,4 +1,5 @@
 #pragma once
 // Called once at start: registers the shop's orders ("orders"), the order
-// detail ("orderDetail", and the peek kind "orders").
+// detail ("orderDetail", and the peek kind "orders"), the goods ("goods", and
+// the peek kind "goods").
 void registerShopArea();

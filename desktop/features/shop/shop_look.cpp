@@ -102,4 +102,27 @@ QLabel *faint(const QString &text)
     return l;
 }
 
+QLabel *plain(const QString &text, qreal px, int weight, const QColor &color)
+{
+    QLabel *l = kit::text(text, px, weight, color);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+void clearLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        } else if (QLayout *inner = item->layout()) {
+            clearLayout(inner);
+            delete inner;
+            continue;
+        }
+        delete item;
+    }
+}
+
 } // namespace shoplook

@@ -9,6 +9,7 @@
 #include <QString>
 
 class QLabel;
+class QLayout;
 class QWidget;
 
 namespace shoplook {
@@ -26,5 +27,10 @@ QWidget *kv(const QString &label, const QString &value);
 QWidget *pickupCodeBadge(const QString &code);
 // A faint line.
 QLabel *faint(const QString &text);
+// Service text in plain form.
+QLabel *plain(const QString &text, qreal px, int weight, const QColor &color);
+// Takes every widget out of the layout at once and deletes it later (a click
+// inside may have caused the rebuild).
+void clearLayout(QLayout *layout);
 
 } // namespace shoplook

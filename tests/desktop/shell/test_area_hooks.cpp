@@ -46,7 +46,7 @@ const QStringList &notBuiltYet()
         "view.userList", "view.userDetail", "view.memberLevels", "view.points", "view.feedback", "view.knife",
         "view.staff", "view.memberInvite",
         // marketing
-        "view.campaigns", "view.goods", "view.campaignDetail",
+        "view.campaigns", "view.campaignDetail",
         // creation
         "view.creationToday", "view.creationLibrary", "view.creation", "view.creationCalendar",
         "view.creationMake", "view.growthVideo", "view.growthEditor", "view.creationProjects",
@@ -62,7 +62,7 @@ const QStringList &notBuiltYet()
         // tools
         "view.templates", "view.gallery", "view.transfer", "view.receipt", "view.contract", "view.aiScan",
         // peek drawer kinds
-        "peek.userList", "peek.goods",
+        "peek.userList",
     };
     return names;
 }
