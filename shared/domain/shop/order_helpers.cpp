@@ -91,6 +91,8 @@ const QRegularExpression &qrPattern()
     return re;
 }
 
+} // namespace
+
 QString joinNonEmpty(const QStringList &parts, const QString &sep)
 {
     QStringList kept;
@@ -99,8 +101,6 @@ QString joinNonEmpty(const QStringList &parts, const QString &sep)
             kept << p;
     return kept.join(sep);
 }
-
-} // namespace
 
 QString orderStatusKey(const QJsonValue &value)
 {

@@ -68,6 +68,9 @@ struct OrderChip {
 QList<OrderChip> orderChips(bool pickupOn);
 QJsonObject orderListQuery(const OrderFilter &filter, bool pickupOn);
 
+// The non-empty parts joined with `sep`.
+QString joinNonEmpty(const QStringList &parts, const QString &sep);
+
 // The order of an order-detail answer that wraps it under "order", with the
 // answer's other entries over it; any other answer unchanged.
 QJsonObject flattenOrderDetail(const QJsonObject &answer);

@@ -11,19 +11,6 @@
 
 namespace shop {
 
-namespace {
-
-QString joined(const QStringList &parts, const QString &sep)
-{
-    QStringList kept;
-    for (const QString &p : parts)
-        if (!p.isEmpty())
-            kept << p;
-    return kept.join(sep);
-}
-
-} // namespace
-
 std::optional<PickupScan> readPickupInput(const QString &field)
 {
     static const QRegularExpression blanks = text::jsRegex(QStringLiteral("\\s+"));
@@ -74,7 +61,7 @@ QString pickupRowId(const QJsonObject &row)
 
 QString pickupRowTitle(const QJsonObject &row)
 {
-    const QString t = joined({mapStr(row, QStringLiteral("contact_name")), mapStr(row, QStringLiteral("contact_phone"))},
+    const QString t = joinNonEmpty({mapStr(row, QStringLiteral("contact_name")), mapStr(row, QStringLiteral("contact_phone"))},
                              QStringLiteral(" · "));
     return t.isEmpty() ? QString(QStringLiteral("订单 #") + pickupRowId(row)) : t;
 }
@@ -83,7 +70,7 @@ QString pickupRowMeta(const QJsonObject &row)
 {
     const QString time = mapStr(row, QStringLiteral("pickup_time"));
     const QString day = mapDate(row, QStringLiteral("created_at"));
-    return joined({mapStr(row, QStringLiteral("order_no")),
+    return joinNonEmpty({mapStr(row, QStringLiteral("order_no")),
                    time.isEmpty() ? QString() : QString(QStringLiteral("约 ") + time + QStringLiteral(" 来取")),
                    day.isEmpty() ? QString() : QString(day + QStringLiteral(" 下单"))},
                   QStringLiteral(" · "));
@@ -92,10 +79,10 @@ QString pickupRowMeta(const QJsonObject &row)
 QString pickupConfirmMessage(const QJsonObject &order)
 {
     const QString code = pickupCodeOf(order);
-    const QString contact = joined(
+    const QString contact = joinNonEmpty(
         {mapStr(order, QStringLiteral("contact_name")), mapStr(order, QStringLiteral("contact_phone"))}, QStringLiteral(" "));
     const QString first =
-        joined({code.isEmpty() ? QString() : QString(QStringLiteral("取货码 ") + code), contact}, QStringLiteral(" · "));
+        joinNonEmpty({code.isEmpty() ? QString() : QString(QStringLiteral("取货码 ") + code), contact}, QStringLiteral(" · "));
     const QString tail = QStringLiteral("买家报的取货码对上了再核销。核销后订单变成已完成,不能撤回。");
     return first.isEmpty() ? tail : first + u'\n' + tail;
 }
