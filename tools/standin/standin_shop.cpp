@@ -11,6 +11,8 @@
 #include <QJsonArray>
 #include <QTimeZone>
 
+#include <cmath>
+
 using mewstead::test::Answer;
 using mewstead::test::LoopbackServer;
 using mewstead::test::RecordedRequest;
@@ -133,7 +135,54 @@ struct ShopOrders {
     bool pickupOn = true;
     QJsonArray orders;
     QJsonArray aftersales;
+    QJsonArray campaigns;
+    QJsonArray coupons;
 };
+
+// Campaigns of every kind and state over the world's cats on sale and its
+// newest plan; coupons of every rule.
+void seedMarketing(standin::State &state, ShopOrders &shop)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const auto at = [&now](int days) { return now.addDays(days).toString(Qt::ISODate); };
+    QJsonArray offers;
+    for (const QJsonValue &v : standin::table(state, QStringLiteral("cats"))) {
+        const QJsonObject cat = v.toObject();
+        if (cat.value("category").toInt() != 1 || offers.size() >= 4)
+            continue;
+        const double price = cat.value("price").toString().toDouble();
+        offers.append(QJsonObject{{"cat_id", cat.value("id")},
+                                  {"cat_name", cat.value("name")},
+                                  {"price", QString::number(price > 0 ? std::floor(price * 0.85) : 2999)},
+                                  {"badge", offers.isEmpty() ? QStringLiteral("限时") : QString()},
+                                  {"tip", QStringLiteral("含疫苗两针")}});
+    }
+    const QJsonArray &plans = standin::table(state, QStringLiteral("plans"));
+    const QJsonValue planId = plans.isEmpty() ? QJsonValue(0) : plans.last().toObject().value("id");
+    shop.campaigns = QJsonArray{
+        QJsonObject{{"id", 301}, {"name", QStringLiteral("春季特价")}, {"campaign_type", "cat_special_offer"}, {"is_active", true},
+                    {"start_time", at(-5)}, {"end_time", at(9)}, {"materials", offers}, {"stats", QJsonObject{{"offer_view", 182}}}},
+        QJsonObject{{"id", 302}, {"name", QStringLiteral("新窝预告")}, {"campaign_type", "litter_preview"}, {"is_active", 1},
+                    {"materials", QJsonArray{QJsonObject{{"plane_id", planId}, {"open_queue", true}, {"queue_limit", 6}}}},
+                    {"stats", QJsonObject{{"litter_view", 57}, {"queue_apply", 3}}}},
+        QJsonObject{{"id", 303}, {"name", QStringLiteral("周年庆弹窗")}, {"campaign_type", "popup_ad"}, {"is_active", true},
+                    {"start_time", at(3)}, {"end_time", at(10)},
+                    {"materials", QJsonArray{QJsonObject{{"url", standin::pictureUrl(state, "popup-303")}, {"frequency", 1},
+                                                         {"linkType", "function"}, {"link", "//pages/special/index"}}}}},
+        QJsonObject{{"id", 304}, {"name", QStringLiteral("老客回馈")}, {"campaign_type", "popup_ad"}, {"is_active", false},
+                    {"end_time", at(20)}, {"materials", QJsonArray{}}},
+        QJsonObject{{"id", 305}, {"name", QStringLiteral("双十一特价")}, {"campaign_type", "cat_special_offer"}, {"is_active", true},
+                    {"start_time", at(-40)}, {"end_time", at(-30)}, {"materials", QJsonArray{}}},
+        QJsonObject{{"id", 306}, {"name", QStringLiteral("冬季新窝")}, {"campaign_type", "litter_preview"}, {"is_active", false},
+                    {"end_time", at(-12)}, {"materials", QJsonArray{}}},
+    };
+    shop.coupons = QJsonArray{
+        QJsonObject{{"id", 401}, {"name", QStringLiteral("新人券")}, {"amount", 20}, {"threshold", 199}, {"channels", "claim,new_customer"}},
+        QJsonObject{{"id", 402}, {"name", QStringLiteral("猫粮九折")}, {"discount", 9}, {"max_off", 50}, {"total", 100}, {"issued", 100}},
+        QJsonObject{{"id", 403}, {"amount", 5}, {"channels", QJsonArray{"parents"}}},
+        QJsonObject{{"id", 404}, {"name", QStringLiteral("国庆券")}, {"amount", 30}, {"threshold", 300}, {"valid_type", 2}, {"end_at", at(-3)}},
+    };
+}
 
 QString stamp(const QDate &day, int hour, int minute)
 {
@@ -273,15 +322,18 @@ void seedOrders(standin::State &state, ShopOrders &shop)
 ShopOrders &shopOf(standin::State &state)
 {
     ShopOrders &shop = standin::slot<ShopOrders>(state, QStringLiteral("shop"));
-    if (!shop.seeded)
+    if (!shop.seeded) {
         seedOrders(state, shop);
+        seedMarketing(state, shop);
+    }
     return shop;
 }
 
 QJsonValue dumpShop(standin::State &state)
 {
     const ShopOrders &shop = shopOf(state);
-    return QJsonObject{{"pickup_on", shop.pickupOn}, {"orders", shop.orders}, {"aftersales", shop.aftersales}};
+    return QJsonObject{{"pickup_on", shop.pickupOn}, {"orders", shop.orders}, {"aftersales", shop.aftersales},
+                       {"campaigns", shop.campaigns}, {"coupons", shop.coupons}};
 }
 
 void restoreShop(standin::State &state, const QJsonValue &saved)
@@ -292,6 +344,8 @@ void restoreShop(standin::State &state, const QJsonValue &saved)
     shop.pickupOn = o.value("pickup_on").toBool(true);
     shop.orders = o.value("orders").toArray();
     shop.aftersales = o.value("aftersales").toArray();
+    shop.campaigns = o.value("campaigns").toArray();
+    shop.coupons = o.value("coupons").toArray();
 }
 
 Answer ordersPage(standin::State &state, const RecordedRequest &r)
@@ -401,8 +455,46 @@ Answer aftersales(standin::State &state, const RecordedRequest &r)
     return ok(out);
 }
 
+Answer campaignDetail(standin::State &state, const RecordedRequest &r)
+{
+    bool numeric = false;
+    const qint64 id = r.rest.toLongLong(&numeric);
+    const QJsonArray &all = shopOf(state).campaigns;
+    const qsizetype i = numeric ? standin::indexById(all, id) : -1;
+    if (i < 0)
+        return Answer::json(QJsonObject{{"code", 404}, {"message", QStringLiteral("活动不存在")}}, 404);
+    return ok(all.at(i));
+}
+
+// The promotions running now: flash prices on two of the world's goods.
+QJsonArray livePromotions(standin::State &state)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QJsonArray out;
+    const QJsonArray &goods = standin::sampleGoods(state);
+    for (qsizetype i = 0; i < qMin<qsizetype>(2, goods.size()); ++i) {
+        const QJsonObject g = goods.at(i).toObject();
+        out.append(QJsonObject{{"goods_id", g.value("id")},
+                               {"price_fen", g.value("price_fen").toInteger() * 8 / 10},
+                               {"start_at", now.addDays(-1).toString(Qt::ISODate)},
+                               {"end_at", now.addDays(2 + i).toString(Qt::ISODate)},
+                               {"per_user_limit", 2}});
+    }
+    return out;
+}
+
 void install(LoopbackServer &server, standin::State &state)
 {
+    server.on("GET", QStringLiteral("/api/admin/marketing/campaigns"),
+              [&state](const RecordedRequest &) { return ok(shopOf(state).campaigns); });
+    server.on("GET", QStringLiteral("/api/admin/marketing/campaigns/*"),
+              [&state](const RecordedRequest &r) { return campaignDetail(state, r); });
+    server.on("GET", QStringLiteral("/api/admin/coupons"), [&state](const RecordedRequest &r) {
+        const int page = qMax(1, r.queryValue("page_num").toInt());
+        return ok(page == 1 ? shopOf(state).coupons : QJsonArray{});
+    });
+    server.on("GET", QStringLiteral("/api/admin/promotions"),
+              [&state](const RecordedRequest &) { return ok(livePromotions(state)); });
     server.on("GET", QStringLiteral("/api/admin/pickup/settings"), [&state](const RecordedRequest &) {
         return ok(QJsonObject{{"enabled", shopOf(state).pickupOn}});
     });

@@ -102,6 +102,15 @@ QLabel *faint(const QString &text)
     return l;
 }
 
+QString joinedParts(const QStringList &parts)
+{
+    QStringList kept;
+    for (const QString &p : parts)
+        if (!p.isEmpty())
+            kept << p;
+    return kept.join(QStringLiteral(" · "));
+}
+
 QLabel *plain(const QString &text, qreal px, int weight, const QColor &color)
 {
     QLabel *l = kit::text(text, px, weight, color);

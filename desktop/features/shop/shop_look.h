@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 class QLabel;
 class QLayout;
@@ -27,6 +28,8 @@ QWidget *kv(const QString &label, const QString &value);
 QWidget *pickupCodeBadge(const QString &code);
 // A faint line.
 QLabel *faint(const QString &text);
+// The non-empty parts joined with " · ".
+QString joinedParts(const QStringList &parts);
 // Service text in plain form.
 QLabel *plain(const QString &text, qreal px, int weight, const QColor &color);
 // Takes every widget out of the layout at once and deletes it later (a click

@@ -45,8 +45,6 @@ const QStringList &notBuiltYet()
         // customer
         "view.userList", "view.userDetail", "view.memberLevels", "view.points", "view.feedback", "view.knife",
         "view.staff", "view.memberInvite",
-        // marketing
-        "view.campaigns", "view.campaignDetail",
         // creation
         "view.creationToday", "view.creationLibrary", "view.creation", "view.creationCalendar",
         "view.creationMake", "view.growthVideo", "view.growthEditor", "view.creationProjects",
