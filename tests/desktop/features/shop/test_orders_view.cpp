@@ -196,6 +196,36 @@ private Q_SLOTS:
         QCOMPARE(detail->findChild<QLabel *>("orderHeading")->text(), u"SO7"_qs);
     }
 
+    void verifyingFromTheDetailReloadsIt()
+    {
+        BackendFixture f;
+        auto verified = std::make_shared<bool>(false);
+        f.server.on("GET", "/api/admin/orders/7", [verified](const RecordedRequest &) {
+            return ok(QJsonObject{{"order", QJsonObject{{"id", 7}, {"status", *verified ? 3 : 1}, {"delivery_type", 2},
+                                                        {"pickup_code", "0417"}, {"aftersales", QJsonArray{}}}}});
+        });
+        f.server.on("POST", "/api/admin/orders/7/pickup", [verified](const RecordedRequest &) {
+            *verified = true;
+            return ok(QJsonObject{});
+        });
+        OverlayWindow win(WindowSetup{.size = QSize(1100, 900), .activate = true});
+        auto *detail = new OrderDetail(ViewParams{{"id", "7"}}, &win.w);
+        detail->resize(1060, 860);
+        detail->show();
+        QTRY_VERIFY(detail->findChild<QWidget *>("orderVerify"));
+        QCOMPARE(detail->findChild<QLabel *>("pickupCodeBadge")->text(), u"0417"_qs);
+        QWidget *verify = detail->findChild<QWidget *>("orderVerify");
+        QTRY_VERIFY(verify->isVisible());
+        win.clickOn(verify);
+        QTRY_VERIFY(win.route() && win.route()->findChild<QWidget *>("confirm"));
+        QTRY_VERIFY(win.route()->findChild<QWidget *>("confirm")->isVisible());
+        win.clickOn(win.route()->findChild<QWidget *>("confirm"));
+        QTRY_VERIFY(*verified);
+        QTRY_COMPARE(requestsTo(f.server, "/api/admin/orders/7").size(), 2);
+        QTRY_VERIFY(!detail->findChild<QWidget *>("orderVerify")); // done: nothing to verify
+        QVERIFY(requestsTo(f.server, "/api/admin/orders/7/pickup").first().body.isEmpty());
+    }
+
     void aRefusedIdSendsNothing()
     {
         BackendFixture f;
