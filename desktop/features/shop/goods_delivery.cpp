@@ -121,7 +121,9 @@ GoodsDeliveryDialog::GoodsDeliveryDialog(QString goodsId, shop::FreightForm form
 
     QScrollArea *scroll = kit::scrollArea(QStringLiteral("deliveryBody"));
     scroll->setWidget(body);
-    scroll->setMinimumHeight(qMin(420, body->sizeHint().height() + 40));
+    body->setAutoFillBackground(false); // setWidget turned it on
+    m_bodyContent = body;
+    m_bodyScroll = scroll;
     l->addWidget(scroll, 1);
 
     auto *footer = new QWidget;
@@ -235,6 +237,7 @@ void GoodsDeliveryDialog::rebuildTemplates()
     if (!m_templates) {
         if (!m_loadError) {
             add(new Spinner(16));
+            fitBody();
             return;
         }
         auto *row = new QWidget;
@@ -251,6 +254,7 @@ void GoodsDeliveryDialog::rebuildTemplates()
         retry->setObjectName(QStringLiteral("deliveryRetry"));
         h->addWidget(retry);
         add(row);
+        fitBody();
         return;
     }
     const QList<shop::TemplateRow> &rows = *m_templates;
@@ -293,6 +297,13 @@ void GoodsDeliveryDialog::rebuildTemplates()
     QLabel *n = line(note, 12, AT::textDim);
     n->setObjectName(QStringLiteral("deliveryTemplateNote"));
     add(n);
+    fitBody();
+}
+
+void GoodsDeliveryDialog::fitBody()
+{
+    m_bodyContent->adjustSize();
+    m_bodyScroll->setMinimumHeight(qMin(460, m_bodyContent->sizeHint().height() + 8));
 }
 
 void GoodsDeliveryDialog::refreshWeightLine()

@@ -49,6 +49,8 @@ private:
     void refreshWeightLine();
     void refreshPickupLine();
     void rebuildFooter();
+    // The body as tall as its content, up to 460 px, beyond which it scrolls.
+    void fitBody();
     void close(const QVariant &result);
 
     QString m_goodsId;
@@ -68,6 +70,8 @@ private:
     QLabel *m_weightLine = nullptr;
     QLabel *m_pickupLine = nullptr;
     QWidget *m_unitHolder = nullptr;
+    QWidget *m_bodyContent = nullptr;
+    QWidget *m_bodyScroll = nullptr;
     QVBoxLayout *m_footer = nullptr;
 };
 

@@ -310,6 +310,7 @@ void PickupVerifyDialog::rebuild()
         ll->addWidget(row(r));
     QScrollArea *scroll = kit::scrollArea(QStringLiteral("pickupRows"));
     scroll->setWidget(list);
+    list->setAutoFillBackground(false); // setWidget turned it on
     scroll->setMaximumHeight(360);
     scroll->setMinimumHeight(qMin(360, list->sizeHint().height()));
     add(scroll);
@@ -356,7 +357,7 @@ QWidget *PickupVerifyDialog::row(const QJsonObject &order)
     if (m_verified.contains(id)) {
         QWidget *tag = tagW(QStringLiteral("已核销"), AT::emerald);
         tag->setObjectName(QStringLiteral("pickupDone"));
-        h->addWidget(tag);
+        h->addWidget(tag, 0, Qt::AlignVCenter);
     } else if (m_verifying.contains(id)) {
         auto *spin = new Spinner(16);
         spin->setObjectName(QStringLiteral("pickupVerifying"));
@@ -365,7 +366,7 @@ QWidget *PickupVerifyDialog::row(const QJsonObject &order)
         const QJsonObject copy = order;
         auto *button = new Clickable(primaryButton(QStringLiteral("核销")), [this, copy] { verify(copy); });
         button->setObjectName(QStringLiteral("pickupVerify"));
-        h->addWidget(button);
+        h->addWidget(button, 0, Qt::AlignVCenter);
     }
     kit::BoxLook look;
     look.fill = scanned ? AT::selectWash : AT::cardHi();
