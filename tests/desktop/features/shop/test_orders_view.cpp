@@ -110,6 +110,32 @@ private Q_SLOTS:
         }
     }
 
+    void aRowVerifiesAndTheListReloads()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/pickup/settings", ok(QJsonObject{{"enabled", true}}));
+        f.server.on("GET", "/api/admin/orders",
+                    ok(QJsonArray{QJsonObject{{"id", 7}, {"status", 1}, {"delivery_type", 2}, {"contact_name", "李先生"}},
+                                  QJsonObject{{"id", 8}, {"status", 1}}}));
+        f.server.on("POST", "/api/admin/orders/7/pickup", ok(QJsonObject{}));
+        OverlayWindow win(WindowSetup{.size = QSize(1000, 800), .activate = true});
+        auto *view = new OrdersView(&win.w);
+        view->resize(960, 760);
+        view->show();
+        QTRY_COMPARE(view->findChildren<ListRowW *>("orderRow").size(), 2);
+        // Only the order that waits for pick-up offers it.
+        QCOMPARE(view->findChildren<QWidget *>("orderRowVerify").size(), 1);
+        QWidget *action = view->findChild<QWidget *>("orderRowVerify");
+        OverlayWindow::tap(action);
+        QTRY_VERIFY(win.route() && win.route()->findChild<QWidget *>("confirm"));
+        QTRY_VERIFY(win.route()->findChild<QWidget *>("confirm")->isVisible());
+        win.clickOn(win.route()->findChild<QWidget *>("confirm"));
+        QTRY_COMPARE(requestsTo(f.server, "/api/admin/orders/7/pickup").size(), 1);
+        QTRY_COMPARE(view->refreshCount(), 1);
+        QTRY_COMPARE(requestsTo(f.server, "/api/admin/orders").size(), 2);
+        QCOMPARE(requestsTo(f.server, "/api/admin/orders").last().queryValue("page_num"), u"1"_qs);
+    }
+
     void detailFromTheRowThenMerged()
     {
         BackendFixture f;
