@@ -37,23 +37,6 @@ QLabel *line(const QString &text, qreal px, const QColor &color)
     return l;
 }
 
-class DeliveryCard : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-        p.fillPath(path, AT::card());
-        p.setPen(QPen(AT::hairline, 1));
-        p.drawPath(path);
-    }
-};
-
 } // namespace
 
 GoodsDeliveryDialog::GoodsDeliveryDialog(QString goodsId, shop::FreightForm form, QWidget *parent)
@@ -65,7 +48,7 @@ GoodsDeliveryDialog::GoodsDeliveryDialog(QString goodsId, shop::FreightForm form
     m_pickup = m_form.pickupEnabled;
     m_unit = shop::defaultUnit(m_form.weight);
 
-    auto *card = new DeliveryCard(this);
+    auto *card = new shoplook::DialogCard(this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(card);

@@ -5,6 +5,7 @@
 // three the user changed: a save sends a freight key only when the record has
 // it or the user changed it.
 
+#include "desktop/kit/overlay/desktop_dialog.h"
 #include "shared/domain/shop/goods_delivery.h"
 
 #include <QJsonObject>
@@ -17,7 +18,6 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-class DialogRoute;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;

@@ -47,23 +47,6 @@ QString bodyMessage(const TransportError &t)
     return json::isAbsent(v) ? QString() : json::textForm(v).trimmed();
 }
 
-class DialogCard : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-        p.fillPath(path, AT::card());
-        p.setPen(QPen(AT::hairline, 1));
-        p.drawPath(path);
-    }
-};
-
 } // namespace
 
 QCoro::Task<QList<QJsonObject>> lookupPickupOrders(QString code, QString orderNo)
@@ -109,7 +92,7 @@ PickupVerifyDialog::PickupVerifyDialog(std::function<void()> onVerified, QString
 {
     setObjectName(QStringLiteral("pickupVerifyDialog"));
     setFixedWidth(520);
-    auto *card = new DialogCard(this);
+    auto *card = new shoplook::DialogCard(this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(card);

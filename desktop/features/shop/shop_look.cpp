@@ -6,8 +6,21 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 
 namespace shoplook {
+
+void DialogCard::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    p.fillPath(path, AT::card());
+    p.setPen(QPen(AT::hairline, 1));
+    p.drawPath(path);
+}
 
 QColor toneColor(shop::OrderTone tone)
 {

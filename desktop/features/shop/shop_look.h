@@ -8,12 +8,21 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 class QLabel;
 class QLayout;
-class QWidget;
 
 namespace shoplook {
+
+// The rounded card a shop dialog is drawn on.
+class DialogCard : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+};
 
 QColor toneColor(shop::OrderTone tone);
 QColor refundColor(shop::RefundTone tone);

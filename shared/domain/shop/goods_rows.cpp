@@ -1,5 +1,7 @@
 #include "shared/domain/shop/goods_rows.h"
 
+#include "shared/domain/shop/order_rows.h"
+
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
 #include "shared/core/utils/loose_json.h"
@@ -30,18 +32,7 @@ QJsonArray listOrJsonList(const QJsonValue &v)
 
 QString goodsYuan(const QJsonValue &v)
 {
-    double d = 0;
-    if (v.isDouble()) {
-        d = v.toDouble();
-    } else {
-        bool ok = false;
-        d = text::trim(json::textOrEmpty(v)).toDouble(&ok);
-        if (!ok)
-            d = 0;
-    }
-    if (!std::isfinite(d))
-        d = 0;
-    return u'¥' + (d == std::trunc(d) ? QString::number(d, 'f', 0) : QString::number(d, 'f', 2));
+    return u'¥' + orderMoney(v);
 }
 
 bool goodsIsOnSale(const QJsonObject &goods)
