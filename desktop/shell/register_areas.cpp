@@ -10,6 +10,7 @@
 #include "desktop/features/media_wall/media_export_dock.h"
 #include "desktop/features/media_wall/media_wall_area.h"
 #include "desktop/features/retouch/retouch_area.h"
+#include "desktop/features/shop/shop_area.h"
 #include "desktop/features/treatment/treatment_area.h"
 #include "desktop/shell/workbench_slots.h"
 
@@ -46,6 +47,7 @@ void registerAllAreas()
     registerBreedingArea();
     lendCatPickersToBreeding();
     registerMediaWallArea();
+    registerShopArea();
     WorkbenchSlots &slots = workbenchSlots();
     if (!slots.mediaExportDock)
         slots.mediaExportDock = [](WorkbenchController &, QWidget *parent) -> QWidget * {

@@ -3,6 +3,9 @@
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "shared/core/async/async.h"
+#include "shared/core/json/json_value.h"
+#include "shared/core/text/text.h"
+#include "shared/core/time/clock.h"
 #include "shared/domain/storefront/goods_readers.h"
 
 namespace {
@@ -40,6 +43,17 @@ QCoro::Task<std::optional<QList<QJsonObject>>> allGoods()
     co_return out;
 }
 
+std::optional<QJsonObject> rowById(const std::optional<QList<QJsonObject>> &list, qint64 id)
+{
+    if (!list)
+        return std::nullopt;
+    for (const QJsonObject &row : *list) {
+        if (storefront::toGoodsId(row.value(QStringLiteral("id"))) == id)
+            return row;
+    }
+    return std::nullopt;
+}
+
 GoodsCatalog *g_instance = nullptr;
 
 } // namespace
@@ -65,6 +79,7 @@ void GoodsCatalog::resetForTests()
     c.m_categories.reset();
     c.m_brands.reset();
     c.m_groups.reset();
+    c.m_flashRefs.reset();
     c.m_error.clear();
     c.m_loading = false;
     c.m_flight.reset();
@@ -113,12 +128,27 @@ QCoro::Task<> GoodsCatalog::load(quint64 generation)
     auto categories = listOrNone(QStringLiteral("/api/admin/goods/categories"));
     auto brands = listOrNone(QStringLiteral("/api/admin/goods/brands"));
     auto groups = listOrNone(QStringLiteral("/api/admin/goods/groups"));
+    const QJsonObject live{{QStringLiteral("state"), QStringLiteral("live")},
+                           {QStringLiteral("status"), QStringLiteral("active")},
+                           {QStringLiteral("page_num"), 1},
+                           {QStringLiteral("page_size"), 100}};
+    auto promotions = listOrNone(QStringLiteral("/api/admin/promotions"), live);
     std::optional<QList<QJsonObject>> g = co_await std::move(goods);
     std::optional<QList<QJsonObject>> c = co_await std::move(categories);
     std::optional<QList<QJsonObject>> b = co_await std::move(brands);
     std::optional<QList<QJsonObject>> gr = co_await std::move(groups);
+    std::optional<QList<QJsonObject>> p = co_await std::move(promotions);
+    // A load started for another merchant (or before a reset) stores nothing and tells no one.
     if (generation != m_generation)
         co_return;
+    if (p) {
+        const storefront::FlashRefs flash = storefront::flashRefsOf(*p, Clock::instance().now());
+        m_flashRefs = flash.ids;
+        if (g)
+            g = storefront::withFlashOf(*g, flash.byId);
+    } else {
+        m_flashRefs.reset();
+    }
     m_goods = std::move(g);
     m_categories = std::move(c);
     m_brands = std::move(b);
@@ -131,11 +161,90 @@ QCoro::Task<> GoodsCatalog::load(quint64 generation)
 
 std::optional<QJsonObject> GoodsCatalog::goodsById(qint64 id) const
 {
-    if (!m_goods)
+    return rowById(m_goods, id);
+}
+
+std::optional<QJsonObject> GoodsCatalog::categoryById(qint64 id) const
+{
+    return rowById(m_categories, id);
+}
+
+std::optional<QJsonObject> GoodsCatalog::brandById(qint64 id) const
+{
+    return rowById(m_brands, id);
+}
+
+std::optional<QJsonObject> GoodsCatalog::groupById(qint64 id) const
+{
+    return rowById(m_groups, id);
+}
+
+storefront::GoodsPool GoodsCatalog::pool() const
+{
+    return {m_goods.value_or(QList<QJsonObject>{}), m_categories.value_or(QList<QJsonObject>{}),
+            m_brands.value_or(QList<QJsonObject>{}), m_groups.value_or(QList<QJsonObject>{}), m_flashRefs};
+}
+
+const std::optional<QList<QJsonObject>> *GoodsCatalog::listFor(const QString &linkType) const
+{
+    if (linkType == u"goods")
+        return &m_goods;
+    if (linkType == u"goods_category")
+        return &m_categories;
+    if (linkType == u"goods_brand")
+        return &m_brands;
+    if (linkType == u"goods_group")
+        return &m_groups;
+    return nullptr;
+}
+
+std::optional<QString> GoodsCatalog::nameOf(const QString &linkType, qint64 id) const
+{
+    const std::optional<QList<QJsonObject>> *list = listFor(linkType);
+    if (!list)
         return std::nullopt;
-    for (const QJsonObject &row : *m_goods) {
-        if (storefront::toGoodsId(row.value(QStringLiteral("id"))) == id)
-            return row;
+    const std::optional<QJsonObject> row = rowById(*list, id);
+    if (!row)
+        return std::nullopt;
+    const QJsonValue name = row->value(QStringLiteral("name"));
+    const QString trimmed = text::trim(json::isAbsent(name) ? QString() : json::textForm(name));
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return trimmed;
+}
+
+bool GoodsCatalog::knows(const QString &linkType) const
+{
+    const std::optional<QList<QJsonObject>> *list = listFor(linkType);
+    return list && list->has_value();
+}
+
+int GoodsCatalog::countOf(const QString &linkType, qint64 id) const
+{
+    return storefront::goodsCountOf(pool(), linkType, id);
+}
+
+QString GoodsCatalog::linkText(const QString &linkType, const QString &link, const std::optional<QJsonObject> &query) const
+{
+    QJsonObject map{{QStringLiteral("linkType"), linkType}, {QStringLiteral("link"), link}};
+    map.insert(QStringLiteral("query"), query ? QJsonValue(*query) : QJsonValue());
+    const std::optional<storefront::GoodsLinkRef> ref = storefront::readGoodsLink(map);
+    if (!ref || !ref->id)
+        return storefront::goodsLinkText(map);
+    const QString label = storefront::goodsLinkLabel(ref->linkType);
+    const std::optional<QString> name = nameOf(ref->linkType, *ref->id);
+    if (!name) {
+        if (knows(ref->linkType))
+            return label + QStringLiteral(" · 已删除");
+        if (m_loading || !m_goods || !m_categories)
+            return label + QStringLiteral(" · …");
+        return label + QStringLiteral(" · 没读到名字");
     }
-    return std::nullopt;
+    QString out = storefront::goodsLinkText(map, *name);
+    if (ref->linkType == u"goods") {
+        const std::optional<QJsonObject> row = goodsById(*ref->id);
+        if (row && !storefront::goodsOnSale(*row))
+            out += QStringLiteral("(已下架)");
+    }
+    return out;
 }

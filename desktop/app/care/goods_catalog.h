@@ -1,14 +1,18 @@
 #pragma once
 // The shop's goods as one shared, change-notifying cache: every view that shows
-// or picks an item of the merchant's shop reads it here. It counts as loaded
-// when both the goods and the categories are present; brands and groups may
-// stay absent when their own request failed. Listeners follow `changed`, sent
-// after every load.
+// or picks an item of the merchant's shop reads it here, with its categories,
+// brands, groups and the flash sales running now (their prices ride on the goods
+// rows under "flash"). It counts as loaded when both the goods and the
+// categories are present; brands, groups and the flash sales may stay absent
+// when their own request failed. Listeners follow `changed`, sent after every
+// load.
 
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QString>
+
+#include "shared/domain/storefront/goods_pool.h"
 
 #include <memory>
 #include <optional>
@@ -23,6 +27,8 @@ public:
     const std::optional<QList<QJsonObject>> &categories() const { return m_categories; }
     const std::optional<QList<QJsonObject>> &brands() const { return m_brands; }
     const std::optional<QList<QJsonObject>> &groups() const { return m_groups; }
+    // The goods in a running flash sale, soonest end first; none when the promotions were not read.
+    const std::optional<QList<qint64>> &flashRefs() const { return m_flashRefs; }
     bool loaded() const { return m_goods && m_categories; }
     bool loading() const { return m_loading; }
     // "商品没读到,检查网络后重试" after a load that left the goods or the categories absent.
@@ -33,6 +39,20 @@ public:
     QCoro::Task<> ensure(bool force = false);
     // The loaded row whose id reads as `id`, or none.
     std::optional<QJsonObject> goodsById(qint64 id) const;
+    std::optional<QJsonObject> categoryById(qint64 id) const;
+    std::optional<QJsonObject> brandById(qint64 id) const;
+    std::optional<QJsonObject> groupById(qint64 id) const;
+
+    // The snapshot the storefront's previews draw from (missing lists empty).
+    storefront::GoodsPool pool() const;
+    // The trimmed name of a goods, category, brand or group; none when unknown or blank.
+    std::optional<QString> nameOf(const QString &linkType, qint64 id) const;
+    // Whether the list behind a goods link kind is loaded.
+    bool knows(const QString &linkType) const;
+    // Goods on sale in a category, brand or group.
+    int countOf(const QString &linkType, qint64 id) const;
+    // The one-line text of a shop link of a goods kind: "商品 · 猫砂", "品牌 · 已删除", "商品分类 · …".
+    QString linkText(const QString &linkType, const QString &link, const std::optional<QJsonObject> &query) const;
 
     // Drops everything when the shop changes (another merchant, another login):
     // a load in flight still finishes, unseen. Listeners are told.
@@ -50,7 +70,10 @@ private:
     GoodsCatalog() = default;
     QCoro::Task<> load(quint64 generation);
 
+    const std::optional<QList<QJsonObject>> *listFor(const QString &linkType) const;
+
     std::optional<QList<QJsonObject>> m_goods, m_categories, m_brands, m_groups;
+    std::optional<QList<qint64>> m_flashRefs;
     QString m_error;
     bool m_loading = false;
     quint64 m_generation = 0;

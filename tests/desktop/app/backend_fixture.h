@@ -13,6 +13,7 @@
 // facade and storage keep process-wide is reset on both ends.
 
 #include "desktop/app/backend/backend.h"
+#include "desktop/app/care/coupon_catalog.h"
 #include "desktop/app/care/goods_catalog.h"
 #include "desktop/app/prefs/prefs.h"
 #include "shared/core/net/api_client.h"
@@ -37,6 +38,7 @@ inline void resetCoreServicesForTests()
     StorageService::resetForTests();
     ApiClientFactory::resetForTests();
     GoodsCatalog::resetForTests();
+    CouponCatalog::resetForTests();
 }
 
 class BackendFixture {

@@ -1,6 +1,7 @@
 #include "desktop/app/care/goods_catalog.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
@@ -89,6 +90,127 @@ private Q_SLOTS:
         await(c.ensure());
         QVERIFY(c.loaded());
         QVERIFY(c.error().isEmpty());
+    }
+
+    void aFailedPageDropsTheGoods()
+    {
+        BackendFixture f;
+        serveCatalog(f.server, 1000);
+        f.server.on("GET", "/api/admin/goods", [](const RecordedRequest &r) {
+            if (r.queryValue("page_num") == u"3")
+                return Answer::status(500);
+            return Answer::json(QJsonObject{{"data", goodsRows((r.queryValue("page_num").toInt() - 1) * 200 + 1, 200)}});
+        });
+        GoodsCatalog &c = GoodsCatalog::instance();
+        QSignalSpy changed(&c, &GoodsCatalog::changed);
+        await(c.ensure());
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!c.goods());
+        QCOMPARE(c.error(), u"商品没读到,检查网络后重试"_qs);
+        QCOMPARE(f.server.count("/api/admin/goods"), 3);
+    }
+
+    void flashSalesRideOnTheGoods()
+    {
+        BackendFixture f;
+        FakeClock clock(QDateTime(QDate(2024, 6, 1), QTime(10, 0), Qt::UTC));
+        serveCatalog(f.server, 3);
+        f.server.on("GET", "/api/admin/promotions", [](const RecordedRequest &r) {
+            const QJsonArray promos{
+                QJsonObject{{"goods_id", 2}, {"price", "¥1,299.00"}, {"end_at", "2024-06-03 00:00:00Z"}},
+                QJsonObject{{"goods_id", 1}, {"price_fen", "990"}, {"end_at", "2024-06-02"}, {"per_user_limit", 2}},
+                QJsonObject{{"goods_id", 2}, {"price_fen", 129900}, {"end_at", "2024-06-04"}}, // as cheap, not cheaper
+            };
+            return Answer::json(QJsonObject{{"data", r.queryValue("state") == u"live" ? promos : QJsonArray{}}});
+        });
+        GoodsCatalog &c = GoodsCatalog::instance();
+        await(c.ensure());
+        QCOMPARE(c.flashRefs(), (std::optional<QList<qint64>>{{1, 2}}));
+        const QJsonObject flash = c.goodsById(1)->value("flash").toObject();
+        QCOMPARE(flash.value("price"), QJsonValue("9.90"));
+        QCOMPARE(flash.value("per_user_limit"), QJsonValue(2));
+        QCOMPARE(c.goodsById(2)->value("flash").toObject().value("price_fen"), QJsonValue(129900));
+        QVERIFY(!c.goodsById(3)->contains("flash"));
+        QCOMPARE(c.goodsById(2)->value("flash").toObject().value("end_at"), QJsonValue("2024-06-03 00:00:00Z"));
+        QCOMPARE(c.pool().flashRefs, c.flashRefs());
+        const RecordedRequest asked = f.server.requests().last().path == u"/api/admin/promotions"
+            ? f.server.requests().last()
+            : *std::find_if(f.server.requests().begin(), f.server.requests().end(),
+                            [](const RecordedRequest &r) { return r.path == u"/api/admin/promotions"; });
+        QCOMPARE(asked.queryValue("status"), u"active"_qs);
+        QCOMPARE(asked.queryValue("page_size"), u"100"_qs);
+
+        // Failed promotions: no flash refs and no error.
+        f.server.on("GET", "/api/admin/promotions", Answer::status(500));
+        await(c.ensure(true));
+        QVERIFY(c.loaded());
+        QVERIFY(!c.flashRefs());
+        QVERIFY(c.error().isEmpty());
+        QVERIFY(!c.goodsById(1)->contains("flash"));
+    }
+
+    void linkTexts_data()
+    {
+        QTest::addColumn<bool>("load");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QJsonObject>("query");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("off sale, trimmed") << true << "goods" << "" << QJsonObject{{"id", "5"}} << "商品 · 猫砂(已下架)";
+        QTest::newRow("from the link text") << true << "goods" << "/pages/goods?id=4" << QJsonObject{} << "商品 · 猫粮";
+        QTest::newRow("deleted goods") << true << "goods" << "" << QJsonObject{{"id", 99}} << "商品 · 已删除";
+        QTest::newRow("before any load") << false << "goods" << "" << QJsonObject{{"id", 5}} << "商品 · …";
+        QTest::newRow("brands not read") << true << "goods_brand" << "" << QJsonObject{{"brand_id", 1}} << "品牌 · 没读到名字";
+        QTest::newRow("blank category name") << true << "goods_category" << "" << QJsonObject{{"category_id", 2}}
+                                             << "商品分类 · 已删除";
+        QTest::newRow("category") << true << "goods_category" << "" << QJsonObject{{"category_id", 1}} << "商品分类 · 主粮";
+        QTest::newRow("search") << false << "goods_search" << "" << QJsonObject{{"keyword", "猫粮"}} << "搜索 · 猫粮";
+        QTest::newRow("search in the link") << false << "goods_search" << "/pages/search?keyword=%E7%8C%AB" << QJsonObject{}
+                                            << "搜索 · 猫";
+        QTest::newRow("unreadable goods link") << true << "goods" << "" << QJsonObject{{"id", 2.5}} << "商品";
+        QTest::newRow("coupon") << true << "coupon" << "" << QJsonObject{{"id", 3}} << "优惠券 · 没读到名字";
+        QTest::newRow("another kind") << true << "page" << "/pages/x" << QJsonObject{} << "";
+    }
+    void linkTexts()
+    {
+        QFETCH(bool, load);
+        QFETCH(QString, type);
+        QFETCH(QString, link);
+        QFETCH(QJsonObject, query);
+        QFETCH(QString, text);
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/goods",
+                    Answer::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"id", 4}, {"name", "猫粮"}, {"status", 1}},
+                                                                 QJsonObject{{"id", 5}, {"name", " 猫砂 "}, {"status", 0}},
+                                                                 QJsonObject{{"id", 0.5}, {"name", "半"}}}}}));
+        f.server.on("GET", "/api/admin/goods/categories",
+                    Answer::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"id", 1}, {"name", "主粮"}},
+                                                                 QJsonObject{{"id", 2}, {"name", "  "}}}}}));
+        f.server.on("GET", "/api/admin/goods/brands", Answer::status(500));
+        GoodsCatalog &c = GoodsCatalog::instance();
+        if (load)
+            await(c.ensure());
+        QCOMPARE(c.linkText(type, link, query), text);
+    }
+
+    void listsAfterReset()
+    {
+        GoodsCatalog::adoptForTests({QJsonObject{{"id", 1}, {"status", 1}, {"category_id", 3}},
+                                     QJsonObject{{"id", 2}, {"status", 1}, {"category_id", 1}},
+                                     QJsonObject{{"id", 0}, {"status", 1}, {"category_id", 1}}},
+                                    {QJsonObject{{"id", 1}}, QJsonObject{{"id", 3}, {"parent_id", 1}}});
+        GoodsCatalog &c = GoodsCatalog::instance();
+        QCOMPARE(c.countOf("goods_category", 1), 3); // with its sub-category
+        QVERIFY(!c.goodsById(0));
+        QVERIFY(c.knows("goods") && !c.knows("goods_brand"));
+        QSignalSpy changed(&c, &GoodsCatalog::changed);
+        GoodsCatalog::resetForTests();
+        QCOMPARE(changed.count(), 0);
+        for (const char *kind : {"goods", "goods_category", "goods_brand", "goods_group"})
+            QVERIFY(!c.knows(QString::fromLatin1(kind)));
+        const storefront::GoodsPool pool = c.pool();
+        QVERIFY(pool.goods.isEmpty() && pool.categories.isEmpty() && pool.brands.isEmpty() && pool.groups.isEmpty());
+        QVERIFY(!pool.flashRefs);
     }
 
     void anotherShopDropsTheGoods()

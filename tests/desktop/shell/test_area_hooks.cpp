@@ -45,8 +45,6 @@ const QStringList &notBuiltYet()
         // customer
         "view.userList", "view.userDetail", "view.memberLevels", "view.points", "view.feedback", "view.knife",
         "view.staff", "view.memberInvite",
-        // marketing
-        "view.campaigns", "view.goods", "view.campaignDetail", "view.orders", "view.orderDetail",
         // creation
         "view.creationToday", "view.creationLibrary", "view.creation", "view.creationCalendar",
         "view.creationMake", "view.growthVideo", "view.growthEditor", "view.creationProjects",
@@ -62,7 +60,7 @@ const QStringList &notBuiltYet()
         // tools
         "view.templates", "view.gallery", "view.transfer", "view.receipt", "view.contract", "view.aiScan",
         // peek drawer kinds
-        "peek.orders", "peek.userList", "peek.goods",
+        "peek.userList",
     };
     return names;
 }

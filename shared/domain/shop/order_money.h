@@ -1,0 +1,81 @@
+#pragma once
+// How an order's amount came about, in whole fen: the money lines of the order
+// detail, the per-item pay and refund lines, and the refund and after-sale
+// records gathered from the several lists the service may send. Unreadable
+// money counts as 0, unreadable lists as empty; nothing throws.
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+namespace shop {
+
+struct OrderMoneyLine {
+    // "goods", "original", "discount", "coupon", "freight", "points", "refunded" or "total".
+    QString key;
+    QString label;
+    qint64 fen = 0; // deductions are negative
+    QString note;   // shown instead of the amount when set
+    bool isTotal = false;
+    bool isRefund = false;
+
+    QString toString() const;
+};
+
+QList<OrderMoneyLine> orderMoneyLines(const QJsonObject &order, bool isPickup);
+// "¥19.99", "−¥20", or the note.
+QString orderMoneyText(const OrderMoneyLine &line);
+qint64 orderPaidFen(const QJsonObject &order);
+qint64 orderRefundedFen(const QJsonObject &order);
+QString orderCouponName(const QJsonObject &order);
+// The entry key + "_fen" when it reads as a number, else the entry key in yuan.
+qint64 fenOfMoney(const QJsonObject &map, const QString &key);
+// Yuan without decimals when whole, else with two.
+QString aftersaleMoney(const QJsonValue &yuan);
+QString itemPayLine(const QJsonObject &item);
+QString itemRefundLine(const QJsonObject &item);
+
+struct RefundItem {
+    QString name;
+    qint64 quantity = 0;
+    QString toString() const;
+};
+
+enum class RefundTone { amber, neutral, emerald, rose };
+
+struct RefundRecord {
+    QString id;
+    double amount = 0; // yuan
+    int type = 1;      // 1 refund only, 2 goods returned and refunded
+    qint64 status = 0;
+    QString statusText;
+    QString channelText;
+    QString source;
+    QString sourceText;
+    QString reason;
+    QString description;
+    int photoCount = 0;
+    QString returnCompany;
+    QString returnNo;
+    QString failReason;
+    QString rejectReason;
+    QString closedReason;
+    QString createdDate;  // Beijing day, yyyy-MM-dd, or ""
+    QString refundedDate; // the same
+    QList<RefundItem> items;
+
+    QString subline() const;
+    QString typeText() const;
+    bool open() const;
+};
+
+QList<RefundRecord> refundRecordsOf(const QJsonObject &order);
+RefundTone refundStatusColor(qint64 status);
+bool isRefundOpen(qint64 status);
+
+// The after-sale rows of an answer that belong to the order: rows naming
+// another order are dropped, rows naming none are kept.
+QList<QJsonObject> aftersalesOfOrder(const QList<QJsonObject> &rows, const QString &orderId);
+
+} // namespace shop

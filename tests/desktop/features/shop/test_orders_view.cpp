@@ -1,0 +1,268 @@
+// The orders list and the order detail against the loopback service: the
+// pick-up switch and the queries it changes, the detail shown from the row and
+// then merged, the after-sales asked for only when they may exist.
+#include "desktop/features/shop/order_detail.h"
+#include "desktop/features/shop/orders_view.h"
+#include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/revalidate_scope.h"
+#include "desktop/kit/lists/async_box.h"
+#include "desktop/kit/lists/paged_list.h"
+#include "desktop/kit/pieces/list_row.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QTest>
+
+using namespace mewstead::test;
+
+namespace {
+
+Answer ok(const QJsonValue &data)
+{
+    return Answer::json(QJsonObject{{"code", 0}, {"data", data}});
+}
+
+QList<RecordedRequest> requestsTo(const LoopbackServer &server, const QString &path)
+{
+    QList<RecordedRequest> out;
+    for (const RecordedRequest &r : server.requests())
+        if (r.path == path)
+            out << r;
+    return out;
+}
+
+QStringList chipLabels(QWidget *view)
+{
+    QStringList out;
+    for (QWidget *c : view->findChildren<QWidget *>("orderChip"))
+        if (c->isVisibleTo(view))
+            out << c->accessibleName();
+    return out;
+}
+
+QWidget *chip(QWidget *view, const QString &label)
+{
+    for (QWidget *c : view->findChildren<QWidget *>("orderChip"))
+        if (c->accessibleName() == label && c->isVisibleTo(view))
+            return c;
+    return nullptr;
+}
+
+QStringList texts(QWidget *root)
+{
+    QStringList out;
+    for (QLabel *l : root->findChildren<QLabel *>())
+        out << l->text();
+    return out;
+}
+
+} // namespace
+
+class TestOrdersView : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void pickupSwitch_data()
+    {
+        QTest::addColumn<QJsonValue>("enabled");
+        QTest::addColumn<bool>("on");
+        QTest::newRow("true") << QJsonValue(true) << true;
+        QTest::newRow("the number 1") << QJsonValue(1) << false;
+        QTest::newRow("missing") << QJsonValue() << false;
+    }
+    void pickupSwitch()
+    {
+        QFETCH(QJsonValue, enabled);
+        QFETCH(bool, on);
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/pickup/settings", ok(QJsonObject{{"enabled", enabled}}));
+        f.server.on("GET", "/api/admin/orders",
+                    ok(QJsonArray{QJsonObject{{"id", 1}, {"order_no", "SO1"}, {"status", 1}, {"pay_price", 99.5},
+                                              {"product_count", 0}, {"created_at", "2024-03-02 10:00:00"}}}));
+        OverlayWindow win(WindowSetup{.size = QSize(1000, 800)});
+        auto *view = new OrdersView(&win.w);
+        view->resize(960, 760);
+        view->show();
+        QTRY_VERIFY(view->findChild<ListRowW *>("orderRow"));
+        QTRY_COMPARE(requestsTo(f.server, "/api/admin/pickup/settings").size(), 1);
+        QTRY_COMPARE(view->pickupOn(), on);
+        QTRY_COMPARE(chipLabels(view).size(), on ? 7 : 6);
+        QCOMPARE(bool(view->findChild<QWidget *>("ordersPickupButton")), on);
+        QCOMPARE(view->findChild<QLabel *>("orderAmount")->text(), u"¥99.50"_qs);
+        QCOMPARE(view->findChild<ListRowW *>("orderRow")->property("title").toString(), u"订单 #1"_qs);
+
+        QWidget *toShip = chip(view, u"待发货"_qs);
+        QTRY_VERIFY(toShip->isVisible());
+        OverlayWindow::tap(toShip->findChild<Clickable *>());
+        QTRY_COMPARE(requestsTo(f.server, "/api/admin/orders").size(), 2); // the switch alone keeps "全部" as it was
+        const RecordedRequest last = requestsTo(f.server, "/api/admin/orders").last();
+        QCOMPARE(last.queryValue("status"), u"1"_qs);
+        QCOMPARE(last.queryValue("page_num"), u"1"_qs);
+        QCOMPARE(last.queryValue("page_size"), u"20"_qs);
+        QCOMPARE(last.hasQuery("delivery_type"), on);
+        if (on) {
+            QCOMPARE(last.queryValue("delivery_type"), u"1"_qs);
+            OverlayWindow::tap(chip(view, u"待自提"_qs)->findChild<Clickable *>());
+            QTRY_COMPARE(requestsTo(f.server, "/api/admin/orders").size(), 3);
+            QCOMPARE(requestsTo(f.server, "/api/admin/orders").last().queryValue("delivery_type"), u"2"_qs);
+        }
+    }
+
+    void aRowVerifiesAndTheListReloads()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/pickup/settings", ok(QJsonObject{{"enabled", true}}));
+        f.server.on("GET", "/api/admin/orders",
+                    ok(QJsonArray{QJsonObject{{"id", 7}, {"status", 1}, {"delivery_type", 2}, {"contact_name", "李先生"}},
+                                  QJsonObject{{"id", 8}, {"status", 1}}}));
+        f.server.on("POST", "/api/admin/orders/7/pickup", ok(QJsonObject{}));
+        OverlayWindow win(WindowSetup{.size = QSize(1000, 800), .activate = true});
+        auto *view = new OrdersView(&win.w);
+        view->resize(960, 760);
+        view->show();
+        QTRY_COMPARE(view->findChildren<ListRowW *>("orderRow").size(), 2);
+        // Only the order that waits for pick-up offers it.
+        QCOMPARE(view->findChildren<QWidget *>("orderRowVerify").size(), 1);
+        QWidget *action = view->findChild<QWidget *>("orderRowVerify");
+        OverlayWindow::tap(action);
+        QTRY_VERIFY(win.route() && win.route()->findChild<QWidget *>("confirm"));
+        QTRY_VERIFY(win.route()->findChild<QWidget *>("confirm")->isVisible());
+        win.clickOn(win.route()->findChild<QWidget *>("confirm"));
+        QTRY_COMPARE(requestsTo(f.server, "/api/admin/orders/7/pickup").size(), 1);
+        QTRY_COMPARE(view->refreshCount(), 1);
+        QTRY_COMPARE(requestsTo(f.server, "/api/admin/orders").size(), 2);
+        QCOMPARE(requestsTo(f.server, "/api/admin/orders").last().queryValue("page_num"), u"1"_qs);
+    }
+
+    void detailFromTheRowThenMerged()
+    {
+        BackendFixture f;
+        auto pending = std::make_shared<DeferredAnswer>();
+        f.server.on("GET", "/api/admin/orders/7", Answer::later(pending));
+        f.server.on("GET", "/api/admin/aftersales",
+                    ok(QJsonArray{QJsonObject{{"id", 1}, {"order_id", 7}, {"status", 1}, {"amount", 5}},
+                                  QJsonObject{{"id", 2}, {"order_id", 8}, {"status", 1}}}));
+        OverlayWindow win(WindowSetup{.size = QSize(1100, 900)});
+        const QJsonObject row{{"id", 7}, {"order_no", "SO7"}, {"status", 3}, {"receiver_name", "李先生"}};
+        auto *detail = new OrderDetail(ViewParams{{"id", "7"}, {"no", "SO7"}, {"order", row}}, &win.w);
+        detail->resize(1060, 860);
+        detail->show();
+        QTRY_VERIFY(detail->box()->content());
+        QVERIFY(texts(detail).contains(u"这单没有商品明细,可能是线下成交后补录的。"_qs));
+        QCOMPARE(detail->findChild<QLabel *>("orderHeading")->text(), u"SO7"_qs);
+        QTRY_VERIFY(pending->isAttached());
+        pending->complete(ok(QJsonObject{
+            {"order", QJsonObject{{"id", 7}, {"status", 3}, {"remark", "轻放"},
+                                  {"items", QJsonArray{QJsonObject{{"goods_name", "猫砂"}, {"price", 10}, {"quantity", 2},
+                                                                   {"total_amount", 20}, {"sku_name", "{\"规格\":\"6L\"}"}}}}}},
+            {"items", "oops"}}));
+        QTRY_VERIFY(detail->findChild<QWidget *>("orderItemRow"));
+        QTRY_VERIFY(detail->findChild<QWidget *>("refund_1"));
+        QVERIFY(!detail->findChild<QWidget *>("refund_2"));
+        const QStringList shown = texts(detail);
+        QVERIFY(shown.contains(u"6L"_qs));
+        QVERIFY(shown.contains(u"轻放"_qs));
+        QVERIFY(shown.contains(u"SO7"_qs)); // the row's number stays under the merged order
+        const QList<RecordedRequest> asked = requestsTo(f.server, "/api/admin/aftersales");
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().queryValue("order_id"), u"7"_qs);
+        QCOMPARE(asked.first().queryValue("keyword"), u"SO7"_qs);
+    }
+
+    void detailAnswers_data()
+    {
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<int>("aftersaleStatus");
+        QTest::addColumn<int>("aftersaleRequests");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("unpaid asks for no after-sales") << QJsonObject{{"id", 7}, {"status", 0}} << 200 << 0 << "订单 #7";
+        QTest::newRow("carried after-sales are not asked for")
+            << QJsonObject{{"id", 7}, {"status", 3}, {"after_sales", QJsonArray{QJsonObject{{"id", 3}}}}} << 200 << 0
+            << "订单 #7";
+        QTest::newRow("a failed after-sales read") << QJsonObject{{"id", 7}, {"status", 3}} << 500 << 1 << "订单 #7";
+        QTest::newRow("malformed")
+            << QJsonObject{{"id", "x"}, {"status", "?"}, {"items", "oops"}, {"refunds", "[1"}, {"pickup_point", 3},
+                           {"created_at", QJsonArray{}}, {"delivery_type", QJsonObject{}}, {"sku_name", 5}}
+            << 200 << 0 << "订单 #0";
+    }
+    void detailAnswers()
+    {
+        QFETCH(QJsonObject, answer);
+        QFETCH(int, aftersaleStatus);
+        QFETCH(int, aftersaleRequests);
+        QFETCH(QString, heading);
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/orders/7", ok(answer));
+        f.server.on("GET", "/api/admin/aftersales",
+                    aftersaleStatus == 200 ? ok(QJsonArray{}) : Answer::status(aftersaleStatus));
+        OverlayWindow win(WindowSetup{.size = QSize(1100, 900)});
+        auto *detail = new OrderDetail(ViewParams{{"id", "7"}}, &win.w);
+        detail->resize(1060, 860);
+        detail->show();
+        QTRY_VERIFY(detail->box()->content());
+        QCOMPARE(detail->findChild<QLabel *>("orderHeading")->text(), heading);
+        QCOMPARE(requestsTo(f.server, "/api/admin/aftersales").size(), aftersaleRequests);
+    }
+
+    void anAnswerWithoutOrderKeepsTheRow()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/orders/7", ok(QJsonObject{{"id", 7}, {"order_no", "OTHER"}}));
+        OverlayWindow win(WindowSetup{.size = QSize(1100, 900)});
+        const QJsonObject row{{"id", 7}, {"order_no", "SO7"}, {"status", 0}};
+        auto *detail = new OrderDetail(ViewParams{{"id", "7"}, {"order", row}}, &win.w);
+        detail->resize(1060, 860);
+        detail->show();
+        QTRY_VERIFY(detail->box()->content());
+        QTRY_COMPARE(requestsTo(f.server, "/api/admin/orders/7").size(), 1);
+        QTRY_COMPARE(detail->reloads(), 1);
+        QTRY_VERIFY(detail->box()->phase() == AsyncBoxBase::Phase::Shown);
+        QCOMPARE(detail->findChild<QLabel *>("orderHeading")->text(), u"SO7"_qs);
+    }
+
+    void verifyingFromTheDetailReloadsIt()
+    {
+        BackendFixture f;
+        auto verified = std::make_shared<bool>(false);
+        f.server.on("GET", "/api/admin/orders/7", [verified](const RecordedRequest &) {
+            return ok(QJsonObject{{"order", QJsonObject{{"id", 7}, {"status", *verified ? 3 : 1}, {"delivery_type", 2},
+                                                        {"pickup_code", "0417"}, {"aftersales", QJsonArray{}}}}});
+        });
+        f.server.on("POST", "/api/admin/orders/7/pickup", [verified](const RecordedRequest &) {
+            *verified = true;
+            return ok(QJsonObject{});
+        });
+        OverlayWindow win(WindowSetup{.size = QSize(1100, 900), .activate = true});
+        auto *detail = new OrderDetail(ViewParams{{"id", "7"}}, &win.w);
+        detail->resize(1060, 860);
+        detail->show();
+        QTRY_VERIFY(detail->findChild<QWidget *>("orderVerify"));
+        QCOMPARE(detail->findChild<QLabel *>("pickupCodeBadge")->text(), u"0417"_qs);
+        QWidget *verify = detail->findChild<QWidget *>("orderVerify");
+        QTRY_VERIFY(verify->isVisible());
+        win.clickOn(verify);
+        QTRY_VERIFY(win.route() && win.route()->findChild<QWidget *>("confirm"));
+        QTRY_VERIFY(win.route()->findChild<QWidget *>("confirm")->isVisible());
+        win.clickOn(win.route()->findChild<QWidget *>("confirm"));
+        QTRY_VERIFY(*verified);
+        QTRY_COMPARE(requestsTo(f.server, "/api/admin/orders/7").size(), 2);
+        QTRY_VERIFY(!detail->findChild<QWidget *>("orderVerify")); // done: nothing to verify
+        QVERIFY(requestsTo(f.server, "/api/admin/orders/7/pickup").first().body.isEmpty());
+    }
+
+    void aRefusedIdSendsNothing()
+    {
+        BackendFixture f;
+        OverlayWindow win(WindowSetup{.size = QSize(1100, 900)});
+        auto *detail = new OrderDetail(ViewParams{{"id", ".."}}, &win.w);
+        detail->resize(1060, 860);
+        detail->show();
+        QTRY_COMPARE(detail->box()->phase(), AsyncBoxBase::Phase::Failed);
+        QVERIFY(f.server.requests().isEmpty());
+    }
+};
+MEWSTEAD_TEST(TestOrdersView)
+
+#include "test_orders_view.moc"
