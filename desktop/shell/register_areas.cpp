@@ -1,6 +1,7 @@
 #include "desktop/shell/register_areas.h"
 
 #include "desktop/app/hooks/breeding_hooks.h"
+#include "desktop/features/assistant/assistant_area.h"
 #include "desktop/features/breeding/breeding_area.h"
 #include "desktop/features/care/care_area.h"
 #include "desktop/features/cats/cat_picker.h"
@@ -46,7 +47,10 @@ void registerAllAreas()
     registerBreedingArea();
     lendCatPickersToBreeding();
     registerMediaWallArea();
+    registerAssistantArea();
     WorkbenchSlots &slots = workbenchSlots();
+    if (!slots.agentPanel)
+        slots.agentPanel = &makeAgentPanel;
     if (!slots.mediaExportDock)
         slots.mediaExportDock = [](WorkbenchController &, QWidget *parent) -> QWidget * {
             return new MediaExportDock(parent);
