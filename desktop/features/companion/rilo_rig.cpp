@@ -448,6 +448,22 @@ void RiloRig::hideEvent(QHideEvent *)
     m_clipTimer->stop();
 }
 
+void RiloRig::setLook(qreal opacity, qreal scale)
+{
+    if (opacity == m_opacity && scale == m_lookScale)
+        return;
+    m_opacity = opacity;
+    m_lookScale = scale;
+    update();
+}
+
+void RiloRig::cancelPress()
+{
+    m_pressed = false;
+    m_holdTimer->stop();
+    m_held = false;
+}
+
 void RiloRig::mousePressEvent(QMouseEvent *e)
 {
     if (e->button() == Qt::RightButton) {
@@ -535,6 +551,12 @@ void RiloRig::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setOpacity(m_opacity);
+    if (m_lookScale != 1) {
+        p.translate(width() / 2.0, height());
+        p.scale(m_lookScale, m_lookScale);
+        p.translate(-width() / 2.0, -height());
+    }
     if (const auto &clip = m_ctl->clip()) {
         const QPixmap frame = Rilo::pixmap(Rilo::clipFrame(*clip, m_ctl->frame()));
         if (!frame.isNull())

@@ -157,6 +157,11 @@ public:
     void pointerAt(QPointF windowPos);
     // The scaled part images made so far (one per part, size and device ratio).
     int scaledParts() const { return m_scaledCount; }
+    // How the whole rig is drawn by its holder: faded and scaled about the bottom centre.
+    void setLook(qreal opacity, qreal scale);
+    qreal opacity() const { return m_opacity; }
+    // A press that became something else (a drag): no tap, no hold.
+    void cancelPress();
 
     QSize sizeHint() const override;
 
@@ -209,4 +214,6 @@ private:
     QSize m_partsFor;
     qreal m_partsRatio = 0;
     int m_scaledCount = 0;
+    qreal m_opacity = 1;
+    qreal m_lookScale = 1;
 };
