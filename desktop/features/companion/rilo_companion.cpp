@@ -559,8 +559,9 @@ void RiloCompanion::openMenu(QPoint globalPos)
     auto *menu = new QMenu(m_stage ? m_stage.data() : this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setObjectName(QStringLiteral("companion-menu"));
+    menu->setFont(kit::uiFont(12));
     menu->setStyleSheet(QStringLiteral("QMenu { background: %1; border: 1px solid %2; border-radius: 10px; padding: 4px; }"
-                                       "QMenu::item { height: 34px; padding: 0 14px 0 8px; color: %3; font-size: 12pt; }"
+                                       "QMenu::item { height: 34px; padding: 0 18px 0 8px; color: %3; }"
                                        "QMenu::item:selected { background: %4; border-radius: 6px; }"
                                        "QMenu::separator { height: 8px; }")
                             .arg(AT::panel.name(QColor::HexArgb), AT::hairline.name(QColor::HexArgb),
