@@ -15,6 +15,7 @@
 #include <QTextFrame>
 #include <QTextList>
 #include <QTextTable>
+#include <tuple>
 
 namespace {
 QFont monoFont(qreal px)
@@ -91,6 +92,8 @@ AgentMarkdown::AgentMarkdown(QWidget *parent) : QTextBrowser(parent)
     viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
     document()->setDocumentMargin(0);
+    // Renders replace the whole text: an undo history would only grow with every styled fragment.
+    document()->setUndoRedoEnabled(false);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -123,10 +126,11 @@ void AgentMarkdown::restyle()
     QFont base = font();
     base.setPixelSize(13);
     doc->setDefaultFont(base);
-    QTextCursor all(doc);
-    all.beginEditBlock();
+    // One cursor and one edit block for every change: the layout runs once, at the end.
+    QTextCursor c(doc);
+    c.beginEditBlock();
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        QTextCursor c(b);
+        c.setPosition(b.position());
         QTextBlockFormat bf = b.blockFormat();
         const int level = bf.headingLevel();
         const bool code = bf.hasProperty(QTextFormat::BlockCodeFence) || bf.nonBreakableLines();
@@ -160,13 +164,21 @@ void AgentMarkdown::restyle()
             bf.setBottomMargin(level > 0 ? 4 : 6);
         c.setBlockFormat(bf);
 
+        // The block's pieces first: restyling one may merge it with its neighbour.
+        QList<std::tuple<int, int, QTextCharFormat>> pieces;
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
-            if (!frag.isValid())
-                continue;
-            QTextCharFormat cf = frag.charFormat();
+            if (frag.isValid())
+                pieces.append({frag.position(), frag.length(), frag.charFormat()});
+        }
+        const bool plainBlock = level == 0 && !table && !code && !quote;
+        for (auto &[position, length, format] : pieces) {
+            QTextCharFormat cf = format;
             const bool inlineCode = cf.fontFixedPitch() || code;
             const bool strong = cf.fontWeight() >= QFont::DemiBold;
+            // Plain text of a paragraph already has the document's font and colour.
+            if (plainBlock && !inlineCode && !strong && !cf.isAnchor())
+                continue;
             QFont f = inlineCode ? monoFont(12) : base;
             if (!inlineCode)
                 f.setPixelSize(int(look.px));
@@ -181,10 +193,9 @@ void AgentMarkdown::restyle()
                 cf.setAnchorHref(QString());
                 cf.setFontUnderline(false);
             }
-            QTextCursor fc(doc);
-            fc.setPosition(frag.position());
-            fc.setPosition(frag.position() + frag.length(), QTextCursor::KeepAnchor);
-            fc.setCharFormat(cf);
+            c.setPosition(position);
+            c.setPosition(position + length, QTextCursor::KeepAnchor);
+            c.setCharFormat(cf);
         }
     }
     // Tables: hairlines around and between the cells; quotes: an accent line on the left.
@@ -200,7 +211,7 @@ void AgentMarkdown::restyle()
             table->setFormat(tf);
         }
     }
-    all.endEditBlock();
+    c.endEditBlock();
     // The list bullets in the accent colour: Qt draws them in the block's first character's colour,
     // so the bullet look follows the list format's own style only.
     QPalette pal = palette();

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QTimer>
 #include <QVariantAnimation>
 
 namespace {
@@ -133,8 +134,30 @@ AgentTextView::AgentTextView(AgentTextTurnPtr turn, QWidget *parent) : QWidget(p
     setObjectName(QStringLiteral("agent-text-view"));
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
+    m_later = new QTimer(this);
+    m_later->setSingleShot(true);
+    connect(m_later, &QTimer::timeout, this, &AgentTextView::refresh);
     connect(m_turn.get(), &ThreadItem::changed, this, &AgentTextView::refresh);
     refresh();
+}
+
+void AgentTextView::renderText()
+{
+    const AgentTextTurn &t = *m_turn;
+    if (t.streaming() && m_sinceRender.isValid()) {
+        const qint64 wait = 2 * m_lastRenderMs - m_sinceRender.elapsed();
+        if (wait > 0) {
+            if (!m_later->isActive())
+                m_later->start(int(wait));
+            return;
+        }
+    }
+    m_later->stop();
+    QElapsedTimer took;
+    took.start();
+    m_markdown->setMarkdownText(t.text());
+    m_lastRenderMs = took.elapsed();
+    m_sinceRender.start();
 }
 
 void AgentTextView::refresh()
@@ -152,7 +175,7 @@ void AgentTextView::refresh()
     }
     if (m_mode != QLatin1String("reply"))
         return;
-    m_markdown->setMarkdownText(t.text());
+    renderText();
     if (m_caret) {
         m_caret->setText(Glyphs::text(t.thinkingOpen() ? kTurnCaretUp : kTurnCaretDown));
         m_foldBody->setVisible(t.thinkingOpen());

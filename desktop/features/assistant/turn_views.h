@@ -8,11 +8,13 @@
 
 #include "desktop/app/assistant/agent_turns.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
 class AgentMarkdown;
 class QLabel;
+class QTimer;
 class QVariantAnimation;
 class WorkbenchController;
 
@@ -29,8 +31,14 @@ public:
 private:
     void refresh();
     void build(const QString &mode);
+    void renderText();
 
     AgentTextTurnPtr m_turn;
+    // A long reply renders slower than it streams: while it streams, a render
+    // waits twice as long as the last one took, so the window keeps answering.
+    QElapsedTimer m_sinceRender;
+    qint64 m_lastRenderMs = 0;
+    QTimer *m_later = nullptr;
     QString m_mode;
     QLabel *m_thinking = nullptr; // the reasoning's tail, or the unfolded reasoning
     QWidget *m_foldBody = nullptr;
