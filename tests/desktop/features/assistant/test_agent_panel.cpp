@@ -181,6 +181,20 @@ private Q_SLOTS:
         QTRY_COMPARE(d.prompts(), AgentPanel::quickPrompts(QStringLiteral("finance")));
     }
 
+    // Closing the stage-context chip hides it until the next answer has ended.
+    void stageContextChip()
+    {
+        PanelDesk d;
+        QTRY_VERIFY(visibleChild<QWidget>(d.panel, QStringLiteral("stage-context")));
+        d.win.clickOn(visibleChild<QWidget>(d.panel, QStringLiteral("stage-context-close")));
+        QTRY_VERIFY(!visibleChild<QWidget>(d.panel, QStringLiteral("stage-context")));
+        d.s.answer(sse({{"content_delta", {{"text", "好"}}}}));
+        d.panel->send(QStringLiteral("查一下"));
+        QTRY_VERIFY(!d.s.c.replying());
+        QVERIFY(!d.s.chats().first().jsonObject().contains("context"));
+        QTRY_VERIFY(visibleChild<QWidget>(d.panel, QStringLiteral("stage-context")));
+    }
+
     void sessionList()
     {
         PanelDesk d;

@@ -1,6 +1,8 @@
 #include "desktop/app/assistant/agent_cards.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/assistant/artifact_card.h"
+#include "desktop/theme/at.h"
+#include "desktop/theme/motion_clock.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/desktop/features/assistant/assistant_fixture.h"
 #include "tests/support/on_screen.h"
@@ -161,6 +163,30 @@ private Q_SLOTS:
         win.clickOn(go);
         QCOMPARE(c.intent().viewId, view);
         QCOMPARE(c.intent().params.value(QStringLiteral("id")).toString(), id);
+    }
+
+    // The header badge holds the shared phase, and pulses, only during an answer.
+    void badgePulsesWhileBusy()
+    {
+        const bool reduced = AT::reduceMotion();
+        QWidget win;
+        auto *mark = new RiloMark(&win);
+        QVERIFY(showExposed(win, QSize(100, 100)));
+        const int users = MotionClock::I().users();
+        QCOMPARE(mark->scale(), 1.0);
+        QVERIFY(!mark->holdsClock());
+        mark->setBusy(true);
+        QVERIFY(mark->holdsClock());
+        QCOMPARE(MotionClock::I().users(), users + 1);
+        QTRY_VERIFY(mark->scale() != 1.0);
+        QVERIFY(mark->scale() >= 0.96 && mark->scale() <= 1.02);
+        mark->setBusy(false);
+        QCOMPARE(MotionClock::I().users(), users);
+        AT::setReduceMotion(true);
+        mark->setBusy(true);
+        QCOMPARE(mark->scale(), 1.0);
+        QVERIFY(!mark->holdsClock());
+        AT::setReduceMotion(reduced);
     }
 };
 
