@@ -113,16 +113,32 @@ void AgentMarkdown::setMarkdownText(const QString &text)
         return;
     m_source = text;
     ++m_renders;
-    document()->setMarkdown(text, QTextDocument::MarkdownDialectGitHub);
-    picturesToAltText(document());
-    restyle();
+    // Imported and styled in a document of its own, then put in as one change: importing into the
+    // shown document lays it out again with every block of the import.
+    QTextDocument scratch;
+    scratch.setUndoRedoEnabled(false);
+    scratch.setDocumentMargin(0);
+    scratch.setMarkdown(text, QTextDocument::MarkdownDialectGitHub);
+    picturesToAltText(&scratch);
+    restyle(&scratch);
+    if (document()->defaultFont() != scratch.defaultFont())
+        document()->setDefaultFont(scratch.defaultFont());
+    QTextCursor c(document());
+    c.beginEditBlock();
+    c.select(QTextCursor::Document);
+    c.removeSelectedText();
+    c.setBlockFormat(scratch.begin().blockFormat());
+    c.insertFragment(QTextDocumentFragment(&scratch));
+    c.endEditBlock();
+    // Laid out now, at the width it is shown at: a render's whole cost is paid (and measured) here.
+    document()->setTextWidth(viewport()->width() > 0 ? viewport()->width() : 360);
+    (void)document()->size();
     m_lastWidth = -1;
     updateGeometry();
 }
 
-void AgentMarkdown::restyle()
+void AgentMarkdown::restyle(QTextDocument *doc)
 {
-    QTextDocument *doc = document();
     QFont base = font();
     base.setPixelSize(13);
     doc->setDefaultFont(base);

@@ -32,7 +32,7 @@ protected:
     void resizeEvent(QResizeEvent *) override;
 
 private:
-    void restyle();
+    void restyle(QTextDocument *doc);
 
     QString m_source;
     int m_renders = 0;

@@ -145,7 +145,7 @@ void AgentTextView::renderText()
 {
     const AgentTextTurn &t = *m_turn;
     if (t.streaming() && m_sinceRender.isValid()) {
-        const qint64 wait = 2 * m_lastRenderMs - m_sinceRender.elapsed();
+        const qint64 wait = 3 * m_lastRenderMs - m_sinceRender.elapsed();
         if (wait > 0) {
             if (!m_later->isActive())
                 m_later->start(int(wait));

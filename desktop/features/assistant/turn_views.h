@@ -35,7 +35,7 @@ private:
 
     AgentTextTurnPtr m_turn;
     // A long reply renders slower than it streams: while it streams, a render
-    // waits twice as long as the last one took, so the window keeps answering.
+    // waits three times as long as the last one took, so the window keeps answering.
     QElapsedTimer m_sinceRender;
     qint64 m_lastRenderMs = 0;
     QTimer *m_later = nullptr;
