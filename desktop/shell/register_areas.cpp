@@ -1,9 +1,12 @@
 #include "desktop/shell/register_areas.h"
 
 #include "desktop/app/hooks/breeding_hooks.h"
+#include "desktop/features/assistant/assistant_area.h"
 #include "desktop/features/breeding/breeding_area.h"
 #include "desktop/features/care/care_area.h"
 #include "desktop/features/cats/cat_picker.h"
+#include "desktop/features/companion/companion_area.h"
+#include "desktop/features/companion/rilo_duty.h"
 #include "desktop/features/cats/cats_area.h"
 #include "desktop/features/cats/multi_cat_picker.h"
 #include "desktop/features/home/home_area.h"
@@ -12,7 +15,9 @@
 #include "desktop/features/retouch/retouch_area.h"
 #include "desktop/features/shop/shop_area.h"
 #include "desktop/features/treatment/treatment_area.h"
+#include "desktop/shell/update_dialog.h"
 #include "desktop/shell/workbench_slots.h"
+#include "shared/core/async/async.h"
 
 namespace {
 
@@ -48,7 +53,17 @@ void registerAllAreas()
     lendCatPickersToBreeding();
     registerMediaWallArea();
     registerShopArea();
+    registerAssistantArea();
     WorkbenchSlots &slots = workbenchSlots();
+    if (!slots.agentPanel)
+        slots.agentPanel = &makeAgentPanel;
+    registerCompanionArea();
+    if (!slots.companion)
+        slots.companion = &makeCompanion;
+    if (!duty::updateDialog())
+        duty::updateDialog() = [](QWidget *context, const UpdateInfo &info) {
+            async::detach(showUpdateDialog(context, info));
+        };
     if (!slots.mediaExportDock)
         slots.mediaExportDock = [](WorkbenchController &, QWidget *parent) -> QWidget * {
             return new MediaExportDock(parent);

@@ -1,11 +1,13 @@
 // The tool events of a turn, the user's decisions on tool calls, and what the
 // stage shows after a turn.
 
+#include "desktop/app/backend/backend.h"
 #include "desktop/app/prefs/prefs.h"
 #include "desktop/app/assistant/agent_chat.h"
 #include "desktop/app/assistant/tool_stage_registry.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "shared/core/json/json_value.h"
+#include "shared/core/json/ordered_json.h"
 #include "shared/core/net/errors.h"
 #include "shared/core/services/analytics.h"
 #include "shared/core/time/clock.h"
@@ -40,6 +42,19 @@ bool isTrue(const QJsonValue &v)
 {
     return v.isBool() && v.toBool();
 }
+
+// The entry `key` of the event's data, read again from the data's text so that
+// the maps inside keep the order the service wrote; none when the text does
+// not read (an event made without one).
+std::optional<ojson::Value> inOrder(const SseEvent &event, const QString &key)
+{
+    if (event.dataText.isEmpty())
+        return std::nullopt;
+    const std::optional<ojson::Value> data = ojson::read(event.dataText);
+    if (!data || !data->isMap())
+        return std::nullopt;
+    return data->toMap().value(key);
+}
 } // namespace
 
 ToolTurnPtr AgentChat::_onToolUse(const SseEvent &event)
@@ -57,6 +72,8 @@ ToolTurnPtr AgentChat::_onToolUse(const SseEvent &event)
 
     const ToolMeta meta = toolMeta(name);
     auto turn = std::make_shared<ToolTurn>(id, name, meta.label, input, nowMs());
+    if (const auto ordered = inOrder(event, QStringLiteral("input")); ordered && ordered->isMap())
+        turn->inputInOrder = ordered->toMap();
     if (name == QLatin1String("open_view")) {
         const QJsonValue view = input.value(QStringLiteral("view"));
         if (view.isString() && !view.toString().isEmpty())
@@ -121,8 +138,10 @@ void AgentChat::_onToolResult(const SseEvent &event, ToolCalls &calls)
                                    {QStringLiteral("ok"), !error},
                                    {QStringLiteral("ms"), turn->elapsedMs()}});
     const QJsonValue result = data.value(QStringLiteral("data"));
-    if (!error && isArtifactTool(turn->tool))
+    if (!error && isArtifactTool(turn->tool)) {
         turn->artifact = result;
+        turn->artifactInOrder = inOrder(event, QStringLiteral("data")).value_or(ojson::fromQt(result));
+    }
     turn->setPhase(error ? ToolPhase::error : ToolPhase::done);
     turn->setSummary(toolResultSummary(result, turn->tool, error));
     if (error)
@@ -131,8 +150,9 @@ void AgentChat::_onToolResult(const SseEvent &event, ToolCalls &calls)
         m_owner->bumpShopEpoch();
     if (turn->tool != QLatin1String("open_view")) {
         if (const auto entity = toolResultEntity(result)) {
+            // The id goes into request paths later: only a plain record id is taken.
             if (!turn->targetId())
-                turn->setTargetId(entity->first);
+                turn->setTargetId(acceptedRecordId(QJsonValue(entity->first)));
             turn->setTargetLabel(entity->second);
         }
     } else if (turn->targetView()) {
@@ -177,6 +197,12 @@ QCoro::Task<> AgentChat::decideTool(ToolTurnPtr turn, bool approved)
 {
     if (!turn || turn->phase() != ToolPhase::pending)
         co_return;
+    // A read-only account may refuse a writing call but never approve it; the
+    // call stays pending, so that it can still be refused.
+    if (approved && Backend::readOnly() && toolMeta(turn->tool).writes) {
+        m_owner->notifyError(QStringLiteral("只读账号,无编辑权限"));
+        co_return;
+    }
     Analytics::track(QStringLiteral("desk.agent.confirm"),
                      AnalyticsMeta{{QStringLiteral("tool"), turn->tool},
                                    {QStringLiteral("d"),

@@ -1,5 +1,7 @@
 #include "desktop/app/assistant/agent_turns.h"
 
+#include "shared/core/json/ordered_json.h"
+
 #include <QTimer>
 
 AgentTextTurn::AgentTextTurn() : ThreadItem(Kind::reply) {}
@@ -66,10 +68,19 @@ void AgentTextTurn::setInterrupted(bool on)
     changedNow();
 }
 
+void AgentTextTurn::setThinkingOpen(bool on)
+{
+    if (m_thinkingOpen == on)
+        return;
+    m_thinkingOpen = on;
+    changedNow();
+}
+
 ToolTurn::ToolTurn(QString toolUseId, QString tool, QString label, QJsonObject input, qint64 startedAt)
     : ThreadItem(Kind::tool), toolUseId(std::move(toolUseId)), tool(std::move(tool)), label(std::move(label)),
       input(std::move(input)), startedAt(startedAt)
 {
+    inputInOrder = ojson::fromQt(QJsonValue(this->input)).toMap();
 }
 
 template <typename T> void ToolTurn::write(T &field, const T &value)

@@ -10,6 +10,7 @@
 // frame, not one per piece.
 
 #include "desktop/app/assistant/tool_stage_registry.h"
+#include "shared/core/json/ordered_value.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -64,6 +65,8 @@ public:
     const QString &thinking() const { return m_thinking; }
     bool streaming() const { return m_streaming; }
     bool interrupted() const { return m_interrupted; }
+    // Whether the reasoning is unfolded in the finished reply; only the user changes it.
+    bool thinkingOpen() const { return m_thinkingOpen; }
 
     // Pieces of a streamed answer: the change signal follows within a frame.
     void appendText(const QString &piece);
@@ -72,6 +75,7 @@ public:
     // Also delivers a change still held for the frame.
     void setStreaming(bool on);
     void setInterrupted(bool on);
+    void setThinkingOpen(bool on);
 
 private:
     void changedSoon();
@@ -81,6 +85,7 @@ private:
     QString m_thinking;
     bool m_streaming = true;
     bool m_interrupted = false;
+    bool m_thinkingOpen = false;
     QTimer *m_frame = nullptr;
 };
 using AgentTextTurnPtr = std::shared_ptr<AgentTextTurn>;
@@ -158,6 +163,10 @@ public:
     // Plain values, no change signal.
     ToolParams viewParams;
     std::optional<QJsonValue> artifact;
+    // `input` and `artifact` with their keys in the order the service sent them
+    // (Qt JSON sorts them): what the thread shows of them walks these.
+    ojson::Map inputInOrder;
+    std::optional<ojson::Value> artifactInOrder;
 
 private:
     template <typename T> void write(T &field, const T &value);

@@ -132,6 +132,11 @@ TemplateApiService *Backend::templates()
     return st().templates.get();
 }
 
+void Backend::setReadyForTests(bool on)
+{
+    st().ready = on;
+}
+
 bool Backend::ready()
 {
     return st().ready;

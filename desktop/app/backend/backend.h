@@ -115,4 +115,6 @@ public:
     // init does the same with the client it makes.
     static void adoptClient(ApiClient *client);
     static void resetForTests();
+    // What init sets once the services are up (tests that adopt a client say it themselves).
+    static void setReadyForTests(bool on);
 };

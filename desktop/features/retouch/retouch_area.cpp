@@ -1,6 +1,8 @@
 #include "desktop/features/retouch/retouch_area.h"
 
+#include "desktop/app/assistant/agent_cards.h"
 #include "desktop/app/retouch/retouch.h"
+#include "desktop/features/retouch/retouch_agent_card.h"
 #include "desktop/features/retouch/retouch_batch.h"
 #include "desktop/features/retouch/retouch_dialog.h"
 #include "desktop/features/retouch/retouch_parts.h"
@@ -22,4 +24,11 @@ void registerRetouchArea()
                                              std::function<void()> onView) -> QWidget * {
         return new RetouchHoverAction(tile, std::move(onRetouch), std::move(onView), true);
     };
+    // The assistant's retouch tool shows its result as this area's card; a
+    // result the card cannot show gets no card at all.
+    AgentCards::add(QStringLiteral("retouch_pet_photo"), [](const QString &, const QJsonValue &result) -> QWidget * {
+        if (!RetouchAgentCard::canRender(result))
+            return nullptr;
+        return new RetouchAgentCard(result.toObject());
+    });
 }

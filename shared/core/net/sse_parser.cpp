@@ -90,9 +90,10 @@ void SseParser::line(QStringView text, QList<SseEvent> &out)
     }
     if (text.startsWith(u"data:") && m_event) {
         QJsonParseError err{};
-        const QJsonDocument doc = QJsonDocument::fromJson(trimmed(text.mid(5)).toUtf8(), &err);
+        QByteArray utf8 = trimmed(text.mid(5)).toUtf8();
+        const QJsonDocument doc = QJsonDocument::fromJson(utf8, &err);
         if (err.error == QJsonParseError::NoError && doc.isObject())
-            out.append(SseEvent{*m_event, doc.object()});
+            out.append(SseEvent{*m_event, doc.object(), std::move(utf8)});
         m_event.reset();
         return;
     }

@@ -13,6 +13,9 @@
 struct SseEvent {
     QString event;
     QJsonObject data;
+    // The data line's JSON text as it came (UTF-8): `data` sorts its keys, and
+    // where the order the service wrote matters the text is read again.
+    QByteArray dataText;
 };
 
 class SseParser {

@@ -37,6 +37,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QInputMethodEvent>
 #include <QTest>
 #include <QTextEdit>
 
@@ -227,7 +228,10 @@ private Q_SLOTS:
         const QString message = QStringLiteral("你好,今天有什么要做的?");
         if (composer) {
             mewstead::test::tapInnermost(composer);
-            QTest::keyClicks(composer, message);
+            // Chinese comes in through the input method (QTest's key clicks take ASCII only).
+            QInputMethodEvent typed;
+            typed.setCommitString(message);
+            QApplication::sendEvent(composer, &typed);
             QTest::keyClick(composer, Qt::Key_Return);
         } else {
             qInfo("no assistant panel in this build: sending to the conversation");

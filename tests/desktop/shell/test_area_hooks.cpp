@@ -32,8 +32,6 @@ const QStringList &notBuiltYet()
         "FinanceHooks.recordDialog",
         // the poster area's dialog
         "PosterDialogHook.opener",
-        // the assistant's chat shows the retouch card
-        "AgentCards.retouch_pet_photo",
         // views, by rail module: home
         "view.opsLog",
         // service

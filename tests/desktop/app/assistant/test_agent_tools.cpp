@@ -283,6 +283,89 @@ private Q_SLOTS:
         await(std::move(turn));
         QCOMPARE(pending->summary(), QStringLiteral("已取消"));
     }
+
+    // The service's key order survives for what the thread shows: the call's
+    // input and an artifact's payload are read from the event's own text.
+    void inputAndArtifactKeepTheServiceOrder()
+    {
+        ChatFixture s;
+        s.answer(QByteArrayLiteral(
+            "event: tool_use\ndata: {\"id\":\"t1\",\"name\":\"simulate_breeding\","
+            "\"input\":{\"sire\":3,\"dam\":4,\"alpha\":\"x\"}}\n\n"
+            "event: tool_result\ndata: {\"toolUseId\":\"t1\","
+            "\"data\":{\"zeta\":1,\"kittens\":[1,2],\"beta\":\"y\"}}\n\n"));
+        await(s.c.send(QStringLiteral("模拟一下")));
+        const auto tool = s.item<ToolTurn>(1);
+        QVERIFY(tool);
+        QStringList inputKeys, dataKeys;
+        for (const auto &[key, value] : tool->inputInOrder)
+            inputKeys << key;
+        QCOMPARE(inputKeys, (QStringList{"sire", "dam", "alpha"}));
+        QVERIFY(tool->artifactInOrder && tool->artifactInOrder->isMap());
+        for (const auto &[key, value] : tool->artifactInOrder->toMap())
+            dataKeys << key;
+        QCOMPARE(dataKeys, (QStringList{"zeta", "kittens", "beta"}));
+        QCOMPARE(tool->input.value("sire").toInt(), 3);
+    }
+
+    // A result's record id becomes the call's target only as a plain number:
+    // the target later goes into request paths.
+    void resultIdMustBeAPlainRecordId_data()
+    {
+        QTest::addColumn<QJsonValue>("id");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("number") << QJsonValue(12) << QStringLiteral("12");
+        QTest::newRow("digits") << QJsonValue(QStringLiteral("12")) << QStringLiteral("12");
+        QTest::newRow("path") << QJsonValue(QStringLiteral("12/../x")) << QString();
+        QTest::newRow("letters") << QJsonValue(QStringLiteral("A1")) << QString();
+    }
+
+    void resultIdMustBeAPlainRecordId()
+    {
+        QFETCH(QJsonValue, id);
+        QFETCH(QString, target);
+        ChatFixture s;
+        s.answer(sse({{"tool_use", use("t1", "query_cats")},
+                      {"tool_result", result("t1", QJsonObject{{"id", id}, {"name", "奶糖"}})}}));
+        await(s.c.send(QStringLiteral("查奶糖")));
+        const auto tool = s.item<ToolTurn>(1);
+        QCOMPARE(tool->targetId().value_or(QString()), target);
+        QCOMPARE(tool->targetLabel(), QStringLiteral("奶糖"));
+    }
+
+    // A read-only account cannot approve a writing call from anywhere: nothing
+    // is posted and the call stays pending; refusing it still goes through.
+    void readOnlyCannotApproveAWrite()
+    {
+        ChatFixture s;
+        QStringList shown;
+        s.c.errorPresenter = [&](const QString &text) { shown << text; };
+        s.f.server.on("POST", "/api/agent/tool-decision", Answer::json(QJsonObject{{"matched", true}}));
+        auto body = std::make_shared<BodyStream>();
+        s.f.server.on("POST", "/api/agent/chat", Answer::streamed(body));
+        auto turn = s.c.send(QStringLiteral("删掉这条账"));
+        QTRY_VERIFY(body->isAttached());
+        body->write(sse({{"tool_use", use("t1", "delete_accounting_record")},
+                         {"tool_pending", QJsonObject{{"id", "t1"}}}}));
+        QTRY_VERIFY(s.c.pendingTool());
+        const ToolTurnPtr pending = s.c.pendingTool();
+        struct ReadOnly {
+            ReadOnly() { Backend::setReadOnly(true); }
+            ~ReadOnly() { Backend::setReadOnly(false); }
+        } readOnly;
+
+        await(s.c.decideTool(pending, true));
+        QCOMPARE(pending->phase(), ToolPhase::pending);
+        QCOMPARE(s.c.pendingTool(), pending);
+        QCOMPARE(s.f.server.count(QStringLiteral("/api/agent/tool-decision")), 0);
+        QCOMPARE(shown, QStringList{QStringLiteral("只读账号,无编辑权限")});
+
+        await(s.c.decideTool(pending, false));
+        QCOMPARE(pending->phase(), ToolPhase::error);
+        QCOMPARE(s.f.server.count(QStringLiteral("/api/agent/tool-decision")), 1);
+        body->end();
+        await(std::move(turn));
+    }
 };
 
 MEWSTEAD_TEST(TestAgentTools)

@@ -1,0 +1,158 @@
+// The assistant panel and the companion:
+//  1. a 20 KB reply with tables and code arriving in 2,000 pieces (one a
+//     millisecond) into a reply view: CPU per piece and the longest single
+//     re-render, against rendering the whole text once;
+//  2. one frame of the mascot rig at 96 and 140 px, device ratio 1 and 2;
+//  3. idle CPU with the companion shown over a stage, as a share of one core,
+//     against the same window without it.
+//
+//   build/bench/bench_assistant_panel
+
+#include "bench/bench_timing.h"
+#include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/features/assistant/agent_markdown.h"
+#include "desktop/features/assistant/turn_views.h"
+#include "desktop/features/companion/rilo_companion.h"
+#include "desktop/features/companion/rilo_rig.h"
+#include "tests/desktop/app/backend_fixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QTimer>
+#include <cstdio>
+#include <sys/resource.h>
+
+using namespace mewstead::test;
+
+namespace {
+double cpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+QString longReply()
+{
+    QString out;
+    int n = 0;
+    while (out.size() < 20'000) {
+        out += QStringLiteral("## 第 %1 节\n\n这一窝的体重都在正常范围,**豆豆**偏轻,记得加餐。\n\n").arg(++n);
+        out += QStringLiteral("| 猫 | 体重 | 备注 |\n|---|---|---|\n| 豆豆 | 3.2 kg | 偏轻 |\n| 年糕 | 3.8 kg | 正常 |\n\n");
+        out += QStringLiteral("```\nweight(kg) = grams / 1000\n```\n\n- 驱虫 `每月`\n- 疫苗 `每年`\n\n");
+    }
+    return out;
+}
+
+// Runs the event loop for `ms` without spinning.
+void pump(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void streamedReply()
+{
+    const QString text = longReply();
+    constexpr int kPieces = 2000;
+    const qsizetype step = (text.size() + kPieces - 1) / kPieces;
+
+    auto turn = std::make_shared<AgentTextTurn>();
+    QElapsedTimer render;
+    qint64 longest = 0;
+    int renders = 0;
+    QObject::connect(turn.get(), &ThreadItem::changed, [&] { render.start(); });
+    AgentTextView view(turn);
+    view.resize(388, 600);
+    view.show();
+    QObject::connect(turn.get(), &ThreadItem::changed, [&] {
+        longest = std::max(longest, render.nsecsElapsed());
+        ++renders;
+    });
+    turn->appendText(QStringLiteral("开"));
+    pump(20);
+    const double cpu0 = cpuMs();
+    QElapsedTimer wall;
+    wall.start();
+    for (qsizetype at = 0; at < text.size(); at += step) {
+        turn->appendText(text.mid(at, step));
+        pump(1);
+    }
+    turn->setStreaming(false);
+    pump(20);
+    const double cpu = cpuMs() - cpu0;
+
+    const double once = bench::medianMs(5, [&] {
+        AgentMarkdown md;
+        md.resize(388, 600);
+        md.setMarkdownText(text);
+        (void)md.heightForWidth(388);
+    });
+    std::printf("reply of %lld chars in %d pieces: %.1f ms wall, %.3f ms CPU per piece, %d renders, "
+                "longest render %.2f ms; whole text once %.2f ms (longest/once %.2f)\n",
+                qint64(text.size()), kPieces, double(wall.elapsed()), cpu / kPieces, renders, longest / 1e6, once,
+                longest / 1e6 / once);
+}
+
+void rigFrames()
+{
+    for (const qreal size : {96.0, 140.0}) {
+        for (const qreal ratio : {1.0, 2.0}) {
+            RiloRig rig({.size = size, .onTap = [] {}});
+            rig.show();
+            QImage image((QSizeF(rig.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            const double ns = bench::medianNs(200, [&] {
+                image.fill(Qt::transparent);
+                QPainter p(&image);
+                rig.render(&p);
+            });
+            std::printf("rig frame at %3.0f px, ratio %.0f: %.3f ms\n", size, ratio, ns / 1e6);
+        }
+    }
+}
+
+void idleCompanion()
+{
+    BackendFixture f;
+    WorkbenchController c;
+    auto measure = [&](bool withCompanion) {
+        QWidget stage;
+        stage.resize(1000, 700);
+        stage.show();
+        RiloCompanion *companion = nullptr;
+        if (withCompanion) {
+            companion = new RiloCompanion(c, &stage);
+            companion->setGeometry(stage.rect());
+            companion->show();
+        }
+        pump(300);
+        const double cpu0 = cpuMs();
+        QElapsedTimer wall;
+        wall.start();
+        pump(3000);
+        const double share = (cpuMs() - cpu0) / double(wall.elapsed());
+        delete companion;
+        return share;
+    };
+    const double without = measure(false);
+    const double with = measure(true);
+    std::printf("idle CPU over 3 s: %.1f %% of a core with the companion, %.1f %% without\n", with * 100,
+                without * 100);
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    streamedReply();
+    rigFrames();
+    idleCompanion();
+    return 0;
+}

@@ -1,0 +1,297 @@
+#include "desktop/features/assistant/agent_markdown.h"
+
+#include "desktop/kit/base/scroll_look.h"
+#include "desktop/theme/at.h"
+#include "shared/core/json/ordered_json.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontDatabase>
+#include <QImage>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
+#include <tuple>
+
+namespace {
+QFont monoFont(qreal px)
+{
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setFamilies({QStringLiteral("JetBrains Mono"), QStringLiteral("DejaVu Sans Mono"), f.family()});
+    f.setPixelSize(int(px));
+    return f;
+}
+
+// The paragraph sizes by role, in pixels as the rest of the panel.
+struct Look {
+    qreal px;
+    int weight;
+    qreal lineHeight; // 0: the font's own
+};
+
+Look headingLook(int level)
+{
+    switch (level) {
+    case 1: return {15, QFont::DemiBold, 1.5};
+    case 2: return {14, QFont::DemiBold, 1.5};
+    case 3: return {13, QFont::DemiBold, 1.5};
+    case 4: return {13, QFont::DemiBold, 0};
+    default: return {13, QFont::Normal, 0}; // 5 and 6 keep the defaults
+    }
+}
+
+void setLineHeight(QTextBlockFormat &f, qreal multiple)
+{
+    if (multiple > 0)
+        f.setLineHeight(multiple * 100, QTextBlockFormat::ProportionalHeight);
+}
+
+// Replaces every picture with its alt text: pictures are never loaded here.
+void picturesToAltText(QTextDocument *doc)
+{
+    QList<std::pair<int, int>> spans; // position, length
+    QList<QString> alts;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            if (!frag.isValid() || !frag.charFormat().isImageFormat())
+                continue;
+            const QTextImageFormat img = frag.charFormat().toImageFormat();
+            spans.append({frag.position(), frag.length()});
+            alts.append(img.property(QTextFormat::ImageAltText).toString());
+        }
+    }
+    // Back to front, so earlier positions stay valid.
+    for (qsizetype i = spans.size() - 1; i >= 0; --i) {
+        QTextCursor c(doc);
+        c.setPosition(spans[i].first);
+        c.setPosition(spans[i].first + spans[i].second, QTextCursor::KeepAnchor);
+        QTextCharFormat plain;
+        plain.setFontItalic(true);
+        plain.setForeground(AT::textMut);
+        c.insertText(alts[i], plain);
+    }
+}
+} // namespace
+
+AgentMarkdown::AgentMarkdown(QWidget *parent) : QTextBrowser(parent)
+{
+    setObjectName(QStringLiteral("agent-markdown"));
+    setReadOnly(true);
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
+    document()->setDocumentMargin(0);
+    // Renders replace the whole text: an undo history would only grow with every styled fragment.
+    document()->setUndoRedoEnabled(false);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+QVariant AgentMarkdown::loadResource(int type, const QUrl &)
+{
+    // An empty answer, not none: for none the document reads local files and resources itself.
+    if (type == QTextDocument::ImageResource)
+        return QVariant::fromValue(QImage());
+    return QVariant::fromValue(QByteArray());
+}
+
+void AgentMarkdown::setMarkdownText(const QString &text)
+{
+    if (text == m_source && m_renders > 0)
+        return;
+    m_source = text;
+    ++m_renders;
+    // Imported and styled in a document of its own, then put in as one change: importing into the
+    // shown document lays it out again with every block of the import.
+    QTextDocument scratch;
+    scratch.setUndoRedoEnabled(false);
+    scratch.setDocumentMargin(0);
+    scratch.setMarkdown(text, QTextDocument::MarkdownDialectGitHub);
+    picturesToAltText(&scratch);
+    restyle(&scratch);
+    if (document()->defaultFont() != scratch.defaultFont())
+        document()->setDefaultFont(scratch.defaultFont());
+    QTextCursor c(document());
+    c.beginEditBlock();
+    c.select(QTextCursor::Document);
+    c.removeSelectedText();
+    c.setBlockFormat(scratch.begin().blockFormat());
+    c.insertFragment(QTextDocumentFragment(&scratch));
+    c.endEditBlock();
+    // Laid out now, at the width it is shown at: a render's whole cost is paid (and measured) here.
+    document()->setTextWidth(viewport()->width() > 0 ? viewport()->width() : 360);
+    (void)document()->size();
+    m_lastWidth = -1;
+    updateGeometry();
+}
+
+void AgentMarkdown::restyle(QTextDocument *doc)
+{
+    QFont base = font();
+    base.setPixelSize(13);
+    doc->setDefaultFont(base);
+    // One cursor and one edit block for every change: the layout runs once, at the end.
+    QTextCursor c(doc);
+    c.beginEditBlock();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        c.setPosition(b.position());
+        QTextBlockFormat bf = b.blockFormat();
+        const int level = bf.headingLevel();
+        const bool code = bf.hasProperty(QTextFormat::BlockCodeFence) || bf.nonBreakableLines();
+        const bool quote = bf.hasProperty(QTextFormat::BlockQuoteLevel) &&
+                           bf.property(QTextFormat::BlockQuoteLevel).toInt() > 0;
+        QTextTable *table = c.currentTable();
+        QColor colour = AT::textBody;
+        Look look{13, QFont::Normal, 1.7};
+        if (level > 0) {
+            look = headingLook(level);
+            colour = level <= 4 ? AT::text : AT::textBody;
+        } else if (table) {
+            const QTextTableCell cell = table->cellAt(b.position());
+            const bool head = cell.isValid() && cell.row() == 0;
+            look = {12, head ? QFont::DemiBold : QFont::Normal, head ? 0 : 1.5};
+        } else if (code) {
+            look = {12, QFont::Normal, 1.4};
+        } else if (quote) {
+            colour = AT::textMut;
+            bf.setLeftMargin(14);
+        }
+        if (b.textList()) {
+            QTextListFormat lf = b.textList()->format();
+            lf.setIndent(1);
+            b.textList()->setFormat(lf);
+        }
+        setLineHeight(bf, look.lineHeight);
+        if (code)
+            bf.setBackground(AT::whiteA05);
+        if (!table)
+            bf.setBottomMargin(level > 0 ? 4 : 6);
+        c.setBlockFormat(bf);
+
+        // The block's pieces first: restyling one may merge it with its neighbour.
+        QList<std::tuple<int, int, QTextCharFormat>> pieces;
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            if (frag.isValid())
+                pieces.append({frag.position(), frag.length(), frag.charFormat()});
+        }
+        const bool plainBlock = level == 0 && !table && !code && !quote;
+        for (auto &[position, length, format] : pieces) {
+            QTextCharFormat cf = format;
+            const bool inlineCode = cf.fontFixedPitch() || code;
+            const bool strong = cf.fontWeight() >= QFont::DemiBold;
+            // Plain text of a paragraph already has the document's font and colour.
+            if (plainBlock && !inlineCode && !strong && !cf.isAnchor())
+                continue;
+            QFont f = inlineCode ? monoFont(12) : base;
+            if (!inlineCode)
+                f.setPixelSize(int(look.px));
+            f.setWeight(QFont::Weight(strong ? QFont::DemiBold : look.weight));
+            f.setItalic(cf.fontItalic());
+            f.setStrikeOut(cf.fontStrikeOut());
+            cf.setFont(f, QTextCharFormat::FontPropertiesAll);
+            cf.setForeground(inlineCode && !code ? AT::accentLight : (strong ? AT::text : colour));
+            if (cf.isAnchor()) {
+                // A link is only its text: no colour, no underline, nothing to follow.
+                cf.setAnchor(false);
+                cf.setAnchorHref(QString());
+                cf.setFontUnderline(false);
+            }
+            c.setPosition(position);
+            c.setPosition(position + length, QTextCursor::KeepAnchor);
+            c.setCharFormat(cf);
+        }
+    }
+    // Tables: hairlines around and between the cells; quotes: an accent line on the left.
+    for (QTextFrame *frame : doc->rootFrame()->childFrames()) {
+        if (auto *table = qobject_cast<QTextTable *>(frame)) {
+            QTextTableFormat tf = table->format();
+            tf.setBorder(1);
+            tf.setBorderBrush(AT::hairline);
+            tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+            tf.setBorderCollapse(true);
+            tf.setCellPadding(4);
+            tf.setCellSpacing(0);
+            table->setFormat(tf);
+        }
+    }
+    c.endEditBlock();
+    // The list bullets in the accent colour: Qt draws them in the block's first character's colour,
+    // so the bullet look follows the list format's own style only.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Text, AT::textBody);
+    pal.setColor(QPalette::Link, AT::textBody);
+    setPalette(pal);
+}
+
+int AgentMarkdown::heightForWidth(int width) const
+{
+    QTextDocument *doc = document();
+    if (doc->textWidth() != width)
+        doc->setTextWidth(width);
+    return int(std::ceil(doc->size().height()));
+}
+
+QSize AgentMarkdown::sizeHint() const
+{
+    const int w = width() > 0 ? width() : 360;
+    return {w, heightForWidth(w)};
+}
+
+QSize AgentMarkdown::minimumSizeHint() const
+{
+    return {40, heightForWidth(std::max(40, width()))};
+}
+
+void AgentMarkdown::resizeEvent(QResizeEvent *e)
+{
+    QTextBrowser::resizeEvent(e);
+    if (width() != m_lastWidth) {
+        m_lastWidth = width();
+        document()->setTextWidth(viewport()->width());
+        const int h = heightForWidth(viewport()->width());
+        if (h != height())
+            updateGeometry();
+    }
+}
+
+QString briefInput(const ojson::Map &input)
+{
+    QStringList parts;
+    for (const auto &[key, value] : input) {
+        if (parts.size() == 6)
+            break;
+        if (value.isNull() || (value.isString() && value.toString().isEmpty()) ||
+            (value.isList() && value.toList().isEmpty()))
+            continue;
+        QString shown;
+        if (value.isList()) {
+            QStringList items;
+            for (const ojson::Value &v : value.toList())
+                items << ojson::textForm(v);
+            shown = items.join(u',');
+        } else {
+            shown = ojson::textForm(value);
+        }
+        if (shown.size() > 40) {
+            qsizetype end = 40;
+            if (shown.at(end - 1).isHighSurrogate())
+                --end;
+            shown = shown.left(end) + u'…';
+        }
+        parts << key + u'=' + shown;
+    }
+    return parts.join(QStringLiteral(" · "));
+}

@@ -1,0 +1,465 @@
+#include "desktop/features/assistant/turn_views.h"
+
+#include "desktop/app/assistant/tool_stage_registry.h"
+#include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/features/assistant/agent_markdown.h"
+#include "desktop/features/assistant/artifact_card.h"
+#include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/overlay/moments.h"
+#include "desktop/kit/pieces/buttons.h"
+#include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
+#include "shared/core/async/async.h"
+
+#include <QEasingCurve>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QTimer>
+#include <QVariantAnimation>
+
+namespace {
+constexpr char32_t kTurnThinkGlyph = 0xE90F;  // lightbulb_outline
+constexpr char32_t kTurnCaretUp = 0xE5CE;
+constexpr char32_t kTurnCaretDown = 0xE5CF;
+constexpr char32_t kTurnRetryGlyph = 0xE5D5;  // refresh
+constexpr char32_t kTurnErrorGlyph = 0xE000;  // error
+constexpr char32_t kTurnCaution = 0xE002;     // warning
+constexpr char32_t kTurnDanger = 0xE160;      // report
+
+void dropContent(QWidget *&content)
+{
+    if (!content)
+        return;
+    content->hide();
+    content->setParent(nullptr);
+    content->deleteLater();
+    content = nullptr;
+}
+
+QLabel *wrapped(const QString &text, qreal px, const QColor &color, int weight = 400)
+{
+    QLabel *l = kit::text(text, px, weight, color);
+    l->setWordWrap(true);
+    return l;
+}
+
+// A line that keeps to one row and ends in "…" when the room runs out.
+class ElidedLabel : public QLabel {
+public:
+    ElidedLabel(QString text, qreal px, const QColor &color, int weight = 400) : m_full(std::move(text))
+    {
+        setTextFormat(Qt::PlainText);
+        setFont(kit::uiFont(px, weight));
+        kit::setColor(this, color);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setMinimumWidth(12);
+        QLabel::setText(m_full);
+    }
+    const QString &full() const { return m_full; }
+    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(m_full) + 2, QLabel::sizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QLabel::setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
+        QLabel::resizeEvent(e);
+    }
+
+private:
+    QString m_full;
+};
+
+// The mark at the start of a tool row: a spinner while running, an emerald
+// check when done, a rose cross on error; a new mark pops in with a short
+// overshooting scale.
+class StatusMark : public QWidget {
+public:
+    StatusMark(ToolPhase phase, bool animate) : m_phase(phase)
+    {
+        setFixedSize(16, 16);
+        if (phase == ToolPhase::running) {
+            auto *h = new QHBoxLayout(this);
+            h->setContentsMargins(1, 1, 1, 1);
+            h->addWidget(new Spinner(14, 2, AT::textDim));
+        }
+        if (animate && AT::dInstant() > 0) {
+            m_anim = new QVariantAnimation(this);
+            m_anim->setStartValue(0.4);
+            m_anim->setEndValue(1.0);
+            m_anim->setDuration(AT::dInstant());
+            m_anim->setEasingCurve(QEasingCurve::OutBack);
+            connect(m_anim, &QVariantAnimation::valueChanged, this, [this] { update(); });
+            m_anim->start();
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (m_phase == ToolPhase::running)
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const qreal s = m_anim ? m_anim->currentValue().toReal() : 1.0;
+        p.translate(8, 8);
+        p.scale(s, s);
+        const QColor c = m_phase == ToolPhase::done ? AT::emerald : AT::rose;
+        p.setPen(QPen(c, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        if (m_phase == ToolPhase::done) {
+            p.drawPolyline(QPolygonF{QPointF(-4.5, 0.2), QPointF(-1.3, 3.4), QPointF(4.6, -3.4)});
+        } else {
+            p.drawLine(QPointF(-3.6, -3.6), QPointF(3.6, 3.6));
+            p.drawLine(QPointF(-3.6, 3.6), QPointF(3.6, -3.6));
+        }
+    }
+
+private:
+    ToolPhase m_phase;
+    QVariantAnimation *m_anim = nullptr;
+};
+
+bool peekable(const QString &view)
+{
+    return isPeekableView(view);
+}
+} // namespace
+
+// --- the reply ---
+
+AgentTextView::AgentTextView(AgentTextTurnPtr turn, QWidget *parent) : QWidget(parent), m_turn(std::move(turn))
+{
+    setObjectName(QStringLiteral("agent-text-view"));
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    m_later = new QTimer(this);
+    m_later->setSingleShot(true);
+    connect(m_later, &QTimer::timeout, this, &AgentTextView::refresh);
+    connect(m_turn.get(), &ThreadItem::changed, this, &AgentTextView::refresh);
+    refresh();
+}
+
+void AgentTextView::renderText()
+{
+    const AgentTextTurn &t = *m_turn;
+    if (t.streaming() && m_sinceRender.isValid()) {
+        const qint64 wait = 3 * m_lastRenderMs - m_sinceRender.elapsed();
+        if (wait > 0) {
+            if (!m_later->isActive())
+                m_later->start(int(wait));
+            return;
+        }
+    }
+    m_later->stop();
+    QElapsedTimer took;
+    took.start();
+    m_markdown->setMarkdownText(t.text());
+    m_lastRenderMs = took.elapsed();
+    m_sinceRender.start();
+}
+
+void AgentTextView::refresh()
+{
+    const AgentTextTurn &t = *m_turn;
+    QString mode = QStringLiteral("reply");
+    if (t.text().isEmpty() && t.streaming())
+        mode = t.thinking().isEmpty() ? QStringLiteral("connecting") : QStringLiteral("thinking");
+    if (mode != m_mode)
+        build(mode);
+    if (m_mode == QLatin1String("thinking")) {
+        const QString &all = t.thinking();
+        m_thinking->setText(all.size() > kThinkingTail ? all.right(kThinkingTail) : all);
+        return;
+    }
+    if (m_mode != QLatin1String("reply"))
+        return;
+    renderText();
+    if (m_caret) {
+        m_caret->setText(Glyphs::text(t.thinkingOpen() ? kTurnCaretUp : kTurnCaretDown));
+        m_foldBody->setVisible(t.thinkingOpen());
+        if (t.thinkingOpen())
+            m_thinking->setText(t.thinking());
+    } else if (!t.thinking().isEmpty()) {
+        build(m_mode); // the reasoning arrived after the text: the fold joins
+        refresh();
+        return;
+    }
+    m_interrupted->setVisible(t.interrupted());
+}
+
+void AgentTextView::build(const QString &mode)
+{
+    m_mode = mode;
+    dropContent(m_content);
+    m_thinking = nullptr;
+    m_foldBody = nullptr;
+    m_caret = nullptr;
+    m_interrupted = nullptr;
+    m_markdown = nullptr;
+    m_content = new QWidget(this);
+    auto *v = new QVBoxLayout(m_content);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(6);
+    if (mode != QLatin1String("reply")) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(8);
+        row->addWidget(new Spinner(12, 1.6, AT::textDim));
+        const bool thinking = mode == QLatin1String("thinking");
+        row->addWidget(kit::text(thinking ? QStringLiteral("思考中…") : QStringLiteral("连接中…"), 12, 400,
+                                 AT::textMut));
+        row->addStretch(1);
+        v->addLayout(row);
+        if (thinking) {
+            m_thinking = wrapped(QString(), 11, AT::textDim);
+            m_thinking->setObjectName(QStringLiteral("thinking-tail"));
+            QFont f = m_thinking->font();
+            f.setItalic(true);
+            m_thinking->setFont(f);
+            v->addWidget(m_thinking);
+        }
+    } else {
+        if (!m_turn->thinking().isEmpty()) {
+            auto *foldRow = new QWidget;
+            auto *h = new QHBoxLayout(foldRow);
+            h->setContentsMargins(2, 2, 2, 2);
+            h->setSpacing(4);
+            h->addWidget(Glyphs::label(Glyphs::text(kTurnThinkGlyph), 13, AT::textDim));
+            h->addWidget(kit::text(QStringLiteral("思考过程"), 11, 500, AT::textDim));
+            m_caret = Glyphs::label(Glyphs::text(kTurnCaretDown), 14, AT::textDim);
+            h->addWidget(m_caret);
+            h->addStretch(1);
+            AgentTextTurnPtr turn = m_turn;
+            auto *fold = new Interactive(foldRow, {.onTap = [turn] { turn->setThinkingOpen(!turn->thinkingOpen()); },
+                                                   .hoverFill = true, .radius = 6});
+            fold->setObjectName(QStringLiteral("thinking-fold"));
+            v->addWidget(fold);
+            m_foldBody = new QWidget;
+            auto *fv = new QVBoxLayout(m_foldBody);
+            fv->setContentsMargins(6, 0, 0, 4);
+            m_thinking = wrapped(QString(), 11, AT::textDim);
+            m_thinking->setObjectName(QStringLiteral("thinking-all"));
+            QFont f = m_thinking->font();
+            f.setItalic(true);
+            m_thinking->setFont(f);
+            m_thinking->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            fv->addWidget(m_thinking);
+            m_foldBody->hide();
+            v->addWidget(m_foldBody);
+        }
+        m_markdown = new AgentMarkdown;
+        v->addWidget(m_markdown);
+        m_interrupted = kit::text(QStringLiteral("⚠ 回复中断"), 11, 500, AT::amber);
+        m_interrupted->setObjectName(QStringLiteral("reply-interrupted"));
+        m_interrupted->hide();
+        v->addWidget(m_interrupted);
+    }
+    layout()->addWidget(m_content);
+    m_content->show();
+}
+
+// --- a failed answer ---
+
+ErrorTurnView::ErrorTurnView(std::shared_ptr<ErrorTurn> turn, WorkbenchController &controller, QWidget *parent)
+    : QWidget(parent), m_turn(std::move(turn))
+{
+    setObjectName(QStringLiteral("error-turn-view"));
+    auto *h = new QHBoxLayout(this);
+    h->setContentsMargins(12, 10, 12, 10);
+    h->setSpacing(8);
+    h->addWidget(Glyphs::label(Glyphs::text(kTurnErrorGlyph), 15, AT::rose), 0, Qt::AlignTop);
+    QLabel *message = wrapped(m_turn->message(), 12, AT::rose);
+    message->setObjectName(QStringLiteral("error-message"));
+    h->addWidget(message, 1, Qt::AlignTop);
+    if (!m_turn->prompt().isEmpty()) {
+        auto *row = new QWidget;
+        auto *r = new QHBoxLayout(row);
+        r->setContentsMargins(4, 0, 4, 0);
+        r->setSpacing(3);
+        r->addWidget(Glyphs::label(Glyphs::text(kTurnRetryGlyph), 13, AT::rose));
+        r->addWidget(kit::text(QStringLiteral("重试"), 12, 500, AT::rose));
+        QPointer<WorkbenchController> c(&controller);
+        std::shared_ptr<ErrorTurn> t = m_turn;
+        auto *retry = new Clickable(row, [c, t] {
+            if (c)
+                async::detach(c->retry(t));
+        });
+        retry->setObjectName(QStringLiteral("error-retry"));
+        h->addWidget(retry, 0, Qt::AlignTop);
+    }
+}
+
+void ErrorTurnView::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(kit::withAlpha(AT::rose, 0.25), 1));
+    p.setBrush(kit::withAlpha(AT::rose, 0.08));
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+}
+
+// --- a tool call ---
+
+ToolTurnView::ToolTurnView(ToolTurnPtr turn, WorkbenchController &controller, QWidget *parent)
+    : QWidget(parent), m_turn(std::move(turn)), m_controller(&controller)
+{
+    setObjectName(QStringLiteral("tool-turn-view"));
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(6);
+    connect(m_turn.get(), &ThreadItem::changed, this, &ToolTurnView::rebuild);
+    rebuild();
+}
+
+QString ToolTurnView::runningText() const
+{
+    if (!m_turn->progressText().isEmpty())
+        return m_turn->progressText();
+    return toolMeta(m_turn->tool).progress;
+}
+
+QString ToolTurnView::linkText() const
+{
+    if (m_turn->phase() != ToolPhase::done || !m_turn->targetView())
+        return QString();
+    if (m_turn->targetId() && peekable(*m_turn->targetView()))
+        return m_turn->targetLabel().isEmpty() ? QStringLiteral("查看")
+                                               : QStringLiteral("查看 ") + m_turn->targetLabel();
+    return QStringLiteral("舞台查看");
+}
+
+void ToolTurnView::followLink()
+{
+    if (!m_controller || linkText().isEmpty())
+        return;
+    const QString view = *m_turn->targetView();
+    if (m_turn->targetId() && peekable(view)) {
+        const QString &label = m_turn->targetLabel();
+        m_controller->openPeek(view, *m_turn->targetId(),
+                               label.isEmpty() ? std::nullopt : std::optional<QString>(label));
+    } else {
+        m_controller->jumpStage(view, m_turn->targetId(), m_turn->viewParams);
+    }
+}
+
+void ToolTurnView::rebuild()
+{
+    const ToolPhase phase = m_turn->phase();
+    const bool animate = m_built && phase != m_builtPhase;
+    m_builtPhase = phase;
+    m_built = true;
+    dropContent(m_content);
+    m_text = nullptr;
+    m_status = nullptr;
+    m_content = new QWidget(this);
+    auto *v = new QVBoxLayout(m_content);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(6);
+    if (phase == ToolPhase::pending) {
+        v->addWidget(new FadeIn(pendingCard(), 0, 8));
+    } else {
+        QWidget *row = statusRow();
+        if (auto *mark = row->findChild<QWidget *>(QStringLiteral("tool-mark"))) {
+            auto *fresh = new StatusMark(phase, animate);
+            fresh->setObjectName(QStringLiteral("tool-mark"));
+            row->layout()->replaceWidget(mark, fresh);
+            delete mark;
+        }
+        v->addWidget(row);
+        if (phase == ToolPhase::done)
+            if (QWidget *card = makeArtifactCard(m_turn))
+                v->addWidget(card);
+    }
+    layout()->addWidget(m_content);
+    m_content->show();
+}
+
+QWidget *ToolTurnView::pendingCard()
+{
+    const bool high = m_turn->risk() == QLatin1String("high");
+    const QColor risk = high ? AT::rose : AT::amber;
+    auto *card = new QWidget;
+    card->setObjectName(QStringLiteral("tool-pending-card"));
+    auto *v = new QVBoxLayout(card);
+    v->setContentsMargins(12, 10, 12, 12);
+    v->setSpacing(6);
+    auto *title = new QHBoxLayout;
+    title->setSpacing(6);
+    title->addWidget(Glyphs::label(Glyphs::text(high ? kTurnDanger : kTurnCaution), 15, risk));
+    QLabel *heading = kit::text(high ? QStringLiteral("确认执行(删除)") : QStringLiteral("确认执行"), 13, 600,
+                                AT::readable(risk));
+    heading->setObjectName(QStringLiteral("tool-pending-title"));
+    title->addWidget(heading);
+    title->addStretch(1);
+    v->addLayout(title);
+    v->addWidget(wrapped(m_turn->label, 12, AT::textBody, 500));
+    const QString brief = briefInput(m_turn->inputInOrder);
+    if (!brief.isEmpty()) {
+        QLabel *args = kit::monoText(brief, 11, AT::textMut);
+        args->setObjectName(QStringLiteral("tool-brief"));
+        args->setWordWrap(true);
+        args->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        v->addWidget(args);
+    }
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    QPointer<WorkbenchController> c = m_controller;
+    ToolTurnPtr turn = m_turn;
+    auto *approve = new Clickable(primaryButton(QStringLiteral("执行  ⌘⏎")), [c, turn] {
+        if (c)
+            async::detach(c->decideTool(turn, true));
+    });
+    approve->setObjectName(QStringLiteral("tool-approve"));
+    auto *reject = new Clickable(ghostButton(QStringLiteral("取消  Esc")), [c, turn] {
+        if (c)
+            async::detach(c->decideTool(turn, false));
+    });
+    reject->setObjectName(QStringLiteral("tool-reject"));
+    buttons->addWidget(approve);
+    buttons->addWidget(reject);
+    buttons->addStretch(1);
+    v->addLayout(buttons);
+    return new kit::Box(card, {.fill = kit::withAlpha(risk, 0.08), .outline = kit::withAlpha(risk, 0.35),
+                               .radius = 12});
+}
+
+QWidget *ToolTurnView::statusRow()
+{
+    const ToolPhase phase = m_turn->phase();
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("tool-row"));
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(2, 2, 2, 2);
+    h->setSpacing(6);
+    auto *mark = new QWidget;
+    mark->setObjectName(QStringLiteral("tool-mark"));
+    h->addWidget(mark);
+    const QString main = phase == ToolPhase::running ? runningText() : m_turn->label;
+    auto *text = new ElidedLabel(main, 12, phase == ToolPhase::running ? AT::textMut : AT::textBody, 500);
+    text->setObjectName(QStringLiteral("tool-text"));
+    m_text = text;
+    h->addWidget(text, 2);
+    if (!m_turn->summary().isEmpty()) {
+        auto *status = new ElidedLabel(QStringLiteral("· ") + m_turn->summary(), 12,
+                                       phase == ToolPhase::error ? AT::rose : AT::textDim);
+        status->setObjectName(QStringLiteral("tool-status"));
+        status->setToolTip(kit::plainToolTip(m_turn->summary()));
+        m_status = status;
+        h->addWidget(status, 1);
+    }
+    h->addStretch(0);
+    if (phase != ToolPhase::running && m_turn->elapsedMs() > 0) {
+        QLabel *ms = kit::monoText(QString::number(m_turn->elapsedMs()) + QStringLiteral("ms"), 10, AT::textFaint);
+        ms->setObjectName(QStringLiteral("tool-ms"));
+        h->addWidget(ms);
+    }
+    const QString link = linkText();
+    if (!link.isEmpty()) {
+        auto *label = kit::text(link, 12, 500, AT::readable(AT::accent));
+        auto *go = new Clickable(label, [this] { followLink(); });
+        go->setObjectName(QStringLiteral("tool-link"));
+        h->addWidget(go);
+    }
+    return row;
+}

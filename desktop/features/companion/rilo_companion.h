@@ -1,0 +1,125 @@
+#pragma once
+// The mascot 小栗 over the workbench stage: it stands in a corner (12 px from
+// the sides and the top, 76 px from the bottom), can be dragged anywhere and
+// docked as a small tab at either edge, and remembers where it was. Every half
+// hour, at start and whenever the offered update changes, it looks for the
+// day's duties and says the most important one not yet said today in a bubble
+// whose button goes where the duty is done. A click says the top duty, a
+// double click opens the assistant panel, a right click opens its menu. It
+// keeps quiet from 22:00 to 07:29 and for an hour when asked.
+//
+// The stage lays this widget over its whole area; it takes no pointer events
+// itself. What shows (the mascot, the bubble, the tab) are small widgets of
+// its own beside it on the stage, raised with it, so the stage under them
+// keeps its clicks.
+
+#include "desktop/features/companion/rilo_duty.h"
+#include "desktop/features/companion/rilo_rig.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+class QPropertyAnimation;
+class QTimer;
+class QVariantAnimation;
+class WorkbenchController;
+
+class RiloCompanion : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr qreal kH = 96;
+    static constexpr qreal kW = 96.0 * 240.0 / 280.0;
+    static constexpr int kBubbleMs = 9000;
+    static constexpr int kPatrolMs = 1'800'000;
+    static constexpr int kHoverMs = 1200;
+
+    RiloCompanion(WorkbenchController &controller, QWidget *stage);
+    ~RiloCompanion() override;
+
+    // Where the mascot stands for the stage's size and the state (left, top).
+    QPointF place() const;
+    // The docked tab's box on the stage.
+    QRectF tabRect() const;
+    // Where the bubble stands for a bubble of `size`.
+    QPointF bubblePlace(QSizeF size) const;
+
+    bool docked() const { return m_docked; }
+    bool dockLeft() const { return m_dockLeft; }
+    bool bubbleOn() const { return m_bubbleOn; }
+    const QString &bubbleText() const { return m_bubbleText; }
+    const QString &bubbleAction() const { return m_bubbleAction; }
+    const QList<DutyItem> &duties() const { return m_duties; }
+    std::optional<double> posX() const { return m_posX; }
+    std::optional<double> posY() const { return m_posY; }
+    bool faded() const { return m_faded; }
+    bool quietHours() const;
+    bool muted() const;
+    int warmUps() const { return m_warmUps; }
+
+    RiloRig *rig() const { return m_rig; }
+    QWidget *mascot() const { return m_mascot; }
+    QWidget *bubble() const { return m_bubble; }
+    QWidget *tab() const { return m_tab; }
+
+    // What the rig, the tab and the menu do; public for the tests and the screenshots.
+    void onTap();
+    void say(const QString &text, const QString &action = {}, std::function<void()> go = {});
+    void hideBubble();
+    QCoro::Task<> patrol(bool announce = false);
+    void warmUp();
+    // One menu choice by its value ("todo", "talk", "quiet", "hide", "dock", "reset", "settings").
+    void choose(const QString &value);
+    // The drag, in stage pixels moved since the last step.
+    void dragStart();
+    void dragBy(QPointF delta);
+    void dragEnd();
+    // Opens the menu at a global position.
+    void openMenu(QPoint globalPos);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *) override;
+    void showEvent(QShowEvent *) override;
+    void hideEvent(QHideEvent *) override;
+
+private:
+    void layoutParts(bool animate);
+    void refreshLook();
+    void rebuildBubble(std::function<void()> go);
+    void refreshTab();
+    void runDuty(const DutyItem &item);
+    bool covered() const;
+    QSizeF stageSize() const;
+
+    QPointer<WorkbenchController> m_controller;
+    QPointer<QWidget> m_stage;
+    RiloController *m_ctl;
+    QWidget *m_mascot = nullptr;
+    RiloRig *m_rig = nullptr;
+    QWidget *m_bubble = nullptr;
+    QWidget *m_tab = nullptr;
+    QPropertyAnimation *m_move = nullptr;
+    QVariantAnimation *m_scale = nullptr;
+    QVariantAnimation *m_fade = nullptr;
+
+    std::optional<double> m_posX, m_posY;
+    bool m_dragging = false;
+    bool m_docked = false;
+    bool m_dockLeft = false;
+    bool m_inside = false;
+    bool m_faded = false;
+    bool m_bubbleOn = false;
+    QString m_bubbleText;
+    QString m_bubbleAction;
+    QList<DutyItem> m_duties;
+    std::optional<QDateTime> m_mutedUntil;
+    int m_warmUps = 0;
+    QTimer *m_warmTimer;
+    QTimer *m_patrolTimer;
+    QTimer *m_hoverTimer;
+    QTimer *m_bubbleTimer;
+    QPointF m_pressAt;
+    bool m_pressed = false;
+    QPointer<QObject> m_dialogLayer;
+};

@@ -1,0 +1,226 @@
+#include "desktop/features/assistant/agent_panel.h"
+#include "desktop/features/assistant/composer.h"
+#include "tests/desktop/app/assistant/chat_fixture.h"
+#include "tests/support/on_screen.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+using namespace mewstead::test;
+
+namespace {
+struct PanelDesk {
+    ChatFixture s;
+    OverlayWindow win{WindowSetup{.size = QSize(440, 640)}};
+    AgentPanel *panel;
+
+    PanelDesk()
+    {
+        panel = new AgentPanel(s.c, &win.w);
+        panel->setGeometry(0, 0, AgentPanel::kWidth, 640);
+        panel->show();
+    }
+
+    ComposerInput *input() const { return panel->composer()->input(); }
+    QScrollBar *bar() const { return panel->threadArea()->verticalScrollBar(); }
+
+    QStringList prompts() const
+    {
+        QStringList out;
+        if (QWidget *box = visibleChild<QWidget>(panel, QStringLiteral("quick-prompts")))
+            for (QWidget *pill : box->findChildren<QWidget *>(QStringLiteral("quick-prompt")))
+                out << pill->findChild<QLabel *>()->text();
+        return out;
+    }
+
+    void wheel()
+    {
+        QWidget *vp = panel->threadArea()->viewport();
+        const QPointF at(vp->width() / 2.0, vp->height() / 2.0);
+        QWheelEvent e(at, vp->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(vp, &e);
+    }
+};
+} // namespace
+
+class TestAgentPanel : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void sendingTrimsIntoHistory()
+    {
+        PanelDesk d;
+        d.s.answer(sse({{"content_delta", {{"text", "好"}}}}));
+        d.input()->setPlainText(QStringLiteral("  今天有哪些待办?  "));
+        QTest::keyClick(d.input(), Qt::Key_Return);
+        QCOMPARE(d.panel->history(), QStringList{QStringLiteral("今天有哪些待办?")});
+        QVERIFY(d.input()->toPlainText().isEmpty());
+        QTRY_COMPARE(d.s.chats().size(), 1);
+        QCOMPARE(d.s.chats().first().jsonObject().value("message").toString(), QStringLiteral("今天有哪些待办?"));
+        QTRY_VERIFY(!d.s.c.replying());
+
+        // While an answer runs nothing is taken.
+        d.s.c.setReplying(true);
+        d.input()->setPlainText(QStringLiteral("再问一句"));
+        d.panel->send();
+        QCOMPARE(d.input()->toPlainText(), QStringLiteral("再问一句"));
+        QCOMPARE(d.panel->history().size(), 1);
+        d.s.c.setReplying(false);
+
+        // Two files and an empty input: the default message goes with them.
+        d.input()->clear();
+        d.s.attach({QStringLiteral("a.png"), QStringLiteral("b.png")});
+        d.panel->send();
+        QTRY_COMPARE(d.s.chats().size(), 2);
+        QCOMPARE(d.s.chats().last().jsonObject().value("message").toString(), QStringLiteral("看看这些附件"));
+    }
+
+    void recall_data()
+    {
+        // u and d: the arrow keys; p and n: the recall steps themselves; c: clear the input.
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("back, back after clearing, forward, forward") << "u c u d d"
+                                                                     << QStringList{"三", "", "二", "三", ""};
+        QTest::newRow("Up in a typed input does not recall") << "u u" << QStringList{"三", "三"};
+        QTest::newRow("not below the oldest") << "p p p p" << QStringList{"三", "二", "一", "一"};
+        QTest::newRow("forward without recall") << "n" << QStringList{""};
+    }
+
+    void recall()
+    {
+        QFETCH(QString, steps);
+        QFETCH(QStringList, shown);
+        PanelDesk d;
+        d.s.answer(sse({{"content_delta", {{"text", "嗯"}}}}));
+        for (const QString &t : {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三")}) {
+            d.panel->send(t);
+            QTRY_VERIFY(!d.s.c.replying());
+        }
+        QStringList seen;
+        for (const QString &step : steps.split(u' ')) {
+            if (step == QLatin1String("u"))
+                QTest::keyClick(d.input(), Qt::Key_Up);
+            else if (step == QLatin1String("d"))
+                QTest::keyClick(d.input(), Qt::Key_Down);
+            else if (step == QLatin1String("p"))
+                d.panel->histPrev();
+            else if (step == QLatin1String("n"))
+                d.panel->histNext();
+            else
+                d.input()->clear();
+            seen << d.input()->toPlainText();
+        }
+        QCOMPARE(seen, shown);
+    }
+
+    void followsTheEnd()
+    {
+        PanelDesk d;
+        auto body = std::make_shared<BodyStream>();
+        d.s.f.server.on("POST", "/api/agent/chat", Answer::streamed(body));
+        d.panel->send(QStringLiteral("讲个长故事"));
+        QTRY_VERIFY(body->isAttached());
+        auto pieces = [&](int n) {
+            for (int i = 0; i < n; ++i)
+                body->write(sse({{"content_delta", {{"text", QStringLiteral("第 %1 段。\n\n").arg(i)}}}}));
+        };
+        auto atEnd = [&] { return d.bar()->maximum() > 0 && d.bar()->value() == d.bar()->maximum(); };
+        pieces(200);
+        QTRY_VERIFY(d.bar()->maximum() > 2000);
+        QTRY_VERIFY(atEnd());
+
+        // Held 200 px above the end, new text leaves the list where it is.
+        d.wheel();
+        d.bar()->setValue(d.bar()->maximum() - 200);
+        QTRY_VERIFY(!d.panel->pointerDown());
+        QVERIFY(!d.panel->stick());
+        const int held = d.bar()->value();
+        const int before = d.bar()->maximum();
+        pieces(20);
+        QTRY_VERIFY(d.bar()->maximum() > before);
+        QCOMPARE(d.bar()->value(), held);
+
+        // Back within 40 px of the end: it follows again.
+        d.bar()->setValue(d.bar()->maximum() - 30);
+        QVERIFY(d.panel->stick());
+        pieces(20);
+        QTRY_VERIFY(atEnd());
+
+        // A wheel at the end pauses following until it has rested.
+        d.wheel();
+        QVERIFY(!d.panel->stick());
+        QVERIFY(d.panel->pointerDown());
+        QTRY_VERIFY(!d.panel->pointerDown());
+        QVERIFY(d.panel->stick());
+        pieces(20);
+        QTRY_VERIFY(atEnd());
+        body->end();
+        QTRY_VERIFY(!d.s.c.replying());
+    }
+
+    void quickPromptsByModule()
+    {
+        PanelDesk d;
+        d.s.c.dispatch(ViewIntent{QStringLiteral("finance"), {}, ViewSource::rail});
+        QTRY_COMPARE(d.prompts(), AgentPanel::quickPrompts(QStringLiteral("finance")));
+        QCOMPARE(d.prompts().first(), QStringLiteral("这个月净结余多少?"));
+        QCOMPARE(AgentPanel::quickPrompts(QStringLiteral("tools")).first(), QStringLiteral("今天有哪些待办?"));
+        d.s.answer(sse({{"content_delta", {{"text", "结余 3 万"}}}}));
+        d.win.clickOn(visibleChild<QWidget>(d.panel, QStringLiteral("quick-prompt")));
+        QTRY_COMPARE(d.s.chats().size(), 1);
+        QVERIFY(d.panel->history().isEmpty());
+        QTRY_VERIFY(d.prompts().isEmpty());
+        QTRY_VERIFY(!d.s.c.replying());
+        d.win.clickOn(visibleChild<QWidget>(d.panel, QStringLiteral("agent-new-chat")));
+        QTRY_COMPARE(d.prompts(), AgentPanel::quickPrompts(QStringLiteral("finance")));
+    }
+
+    // Closing the stage-context chip hides it until the next answer has ended.
+    void stageContextChip()
+    {
+        PanelDesk d;
+        QTRY_VERIFY(visibleChild<QWidget>(d.panel, QStringLiteral("stage-context")));
+        d.win.clickOn(visibleChild<QWidget>(d.panel, QStringLiteral("stage-context-close")));
+        QTRY_VERIFY(!visibleChild<QWidget>(d.panel, QStringLiteral("stage-context")));
+        d.s.answer(sse({{"content_delta", {{"text", "好"}}}}));
+        d.panel->send(QStringLiteral("查一下"));
+        QTRY_VERIFY(!d.s.c.replying());
+        QVERIFY(!d.s.chats().first().jsonObject().contains("context"));
+        QTRY_VERIFY(visibleChild<QWidget>(d.panel, QStringLiteral("stage-context")));
+    }
+
+    void sessionList()
+    {
+        PanelDesk d;
+        d.s.f.server.on("GET", "/api/agent/sessions",
+                        Answer::json(QJsonArray{QJsonObject{{"id", 5}, {"title", ""}},
+                                                QJsonObject{{"id", 6}, {"title", "问库存"},
+                                                            {"updated_at", qint64(1718035200000)}}}));
+        d.s.f.server.on("GET", "/api/agent/session/5/messages",
+                        Answer::json(QJsonArray{QJsonObject{{"role", "user"}, {"content", "早"}},
+                                                QJsonObject{{"role", "assistant"}, {"content", "早上好"}}}));
+        auto opening = d.panel->openSessionList();
+        QTRY_VERIFY(d.win.inRoute<SessionListSheet>() && d.win.inRoute<SessionListSheet>()->state() == "list");
+        QStringList titles, dates;
+        for (QLabel *l : d.win.route()->findChildren<QLabel *>(QStringLiteral("session-title")))
+            titles << l->text();
+        for (QLabel *l : d.win.route()->findChildren<QLabel *>(QStringLiteral("session-date")))
+            dates << l->text();
+        QCOMPARE(titles, (QStringList{"未命名对话", "问库存"}));
+        QCOMPARE(dates, (QStringList{"", "2024-06-11"}));
+        OverlayWindow::tap(d.win.route()->findChildren<QWidget *>(QStringLiteral("session-row")).first());
+        await(std::move(opening));
+        QCOMPARE(d.s.c.thread().size(), 2);
+        QCOMPARE(d.s.c.sessionId(), 5);
+        QCOMPARE(d.panel->rows().size(), 2);
+    }
+};
+
+MEWSTEAD_TEST(TestAgentPanel)
+#include "test_agent_panel.moc"

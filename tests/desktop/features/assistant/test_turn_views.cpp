@@ -1,0 +1,189 @@
+#include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/features/assistant/agent_markdown.h"
+#include "desktop/features/assistant/turn_views.h"
+#include "desktop/theme/at.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/desktop/features/assistant/assistant_fixture.h"
+#include "tests/support/on_screen.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextTable>
+
+using namespace mewstead::test;
+
+namespace {
+QString textOf(QWidget *root, const QString &name)
+{
+    auto *l = root->findChild<QLabel *>(name);
+    return l ? l->text() : QString();
+}
+} // namespace
+
+class TestTurnViews : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void briefInputLine_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("empties skipped, list joined")
+            << QByteArray("{\"catId\":12,\"note\":\"\",\"tags\":[\"a\",\"b\"],\"gone\":null,\"none\":[]}")
+            << QStringLiteral("catId=12 · tags=a,b");
+        QTest::newRow("six of eight, as sent")
+            << QByteArray("{\"h\":1,\"g\":2,\"f\":3,\"e\":4,\"d\":5,\"c\":6,\"b\":7,\"a\":8}")
+            << QStringLiteral("h=1 · g=2 · f=3 · e=4 · d=5 · c=6");
+        QTest::newRow("cut at 40") << QByteArray("{\"q\":\"") + QString(45, u'猫').toUtf8() + "\"}"
+                                   << QStringLiteral("q=") + QString(40, u'猫') + u'…';
+        QTest::newRow("a map's text form") << QByteArray("{\"m\":{\"a\":1}}") << QStringLiteral("m={a: 1}");
+    }
+
+    void briefInputLine()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QString, line);
+        QCOMPARE(briefInput(ojson::read(input)->toMap()), line);
+    }
+
+    void replyStates()
+    {
+        auto reply = std::make_shared<AgentTextTurn>();
+        AgentTextView view(reply);
+        QCOMPARE(view.mode(), QStringLiteral("connecting"));
+        const QString reasoning = QString(740, u'想') + QString(260, u'完');
+        reply->appendThinking(reasoning);
+        QTRY_COMPARE(view.mode(), QStringLiteral("thinking"));
+        QCOMPARE(textOf(&view, QStringLiteral("thinking-tail")), QString(260, u'完'));
+
+        reply->appendText(QStringLiteral("**好的**"));
+        QTRY_COMPARE(view.mode(), QStringLiteral("reply"));
+        QVERIFY(view.findChild<QWidget *>(QStringLiteral("thinking-fold")));
+        QVERIFY(!view.findChild<QWidget *>(QStringLiteral("thinking-all"))->isVisibleTo(&view));
+        reply->setThinkingOpen(true);
+        QVERIFY(view.findChild<QWidget *>(QStringLiteral("thinking-all"))->isVisibleTo(&view));
+        QCOMPARE(textOf(&view, QStringLiteral("thinking-all")), reasoning);
+        QVERIFY(!view.findChild<QWidget *>(QStringLiteral("reply-interrupted"))->isVisibleTo(&view));
+        reply->setStreaming(false);
+        reply->setInterrupted(true);
+        QVERIFY(view.findChild<QWidget *>(QStringLiteral("reply-interrupted"))->isVisibleTo(&view));
+        QCOMPARE(textOf(&view, QStringLiteral("reply-interrupted")), QStringLiteral("⚠ 回复中断"));
+    }
+
+    // Markdown renders tables; a link is its text only; no picture is ever read.
+    void markdownIsInert()
+    {
+        const QString picture = QDir::temp().filePath(QStringLiteral("reply-picture.png"));
+        QImage(4, 4, QImage::Format_RGB32).save(picture);
+        const QUrl address = QUrl::fromLocalFile(picture);
+        OverlayWindow win({.size = QSize(460, 400)});
+        auto *md = new AgentMarkdown(&win.w);
+        md->setGeometry(10, 10, 420, 360);
+        md->setMarkdownText(QStringLiteral("| 猫 | 岁 |\n|---|---|\n| 豆豆 | 2 |\n\n[打开](https://x.test/a) 和 ![图](") +
+                            address.toString() + QStringLiteral(")"));
+        md->show();
+        bool table = false;
+        for (QTextBlock b = md->document()->begin(); b.isValid(); b = b.next())
+            table |= QTextCursor(b).currentTable() != nullptr;
+        QVERIFY(table);
+        const QString plain = md->document()->toPlainText();
+        QVERIFY(plain.contains(QStringLiteral("打开")));
+        QVERIFY2(plain.contains(QStringLiteral("图")), "the picture's alt text shows");
+        // Whoever asks the document for the picture gets nothing read from the file.
+        const QVariant loaded = md->document()->resource(QTextDocument::ImageResource, address);
+        QVERIFY(qvariant_cast<QImage>(loaded).isNull());
+        QVERIFY(loaded.toByteArray().isEmpty());
+        QVERIFY(qvariant_cast<QImage>(md->loadResource(QTextDocument::ImageResource, address)).isNull());
+        QVERIFY(md->document()->toHtml().indexOf(QStringLiteral("href")) < 0);
+        int opened = 0;
+        connect(md, &QTextBrowser::anchorClicked, md, [&] { ++opened; });
+        QTextCursor at(md->document()->find(QStringLiteral("打开")));
+        at.setPosition(at.selectionStart() + 1);
+        const QPoint link = md->cursorRect(at).center();
+        QTest::mouseClick(md->viewport(), Qt::LeftButton, {}, link);
+        QCOMPARE(opened, 0);
+        QFile::remove(picture);
+    }
+
+    void errorTurnRetry()
+    {
+        BackendFixture f;
+        WorkbenchController c;
+        ErrorTurnView withPrompt(std::make_shared<ErrorTurn>(QStringLiteral("agent 服务未就绪"), QStringLiteral("你好")),
+                                 c);
+        QVERIFY(withPrompt.findChild<QWidget *>(QStringLiteral("error-retry")));
+        ErrorTurnView loadFailed(std::make_shared<ErrorTurn>(QStringLiteral("会话加载失败,请重试"), QString()), c);
+        QVERIFY(!loadFailed.findChild<QWidget *>(QStringLiteral("error-retry")));
+    }
+
+    void toolRowLink_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("link");
+        QTest::newRow("stage") << "cats" << QString() << QString() << "舞台查看";
+        QTest::newRow("peek") << "cats" << "12" << "豆豆" << "查看 豆豆";
+        QTest::newRow("peek without a label") << "cats" << "12" << QString() << "查看";
+        QTest::newRow("no peek for the view") << "finance" << "12" << "x" << "舞台查看";
+    }
+
+    void toolRowLink()
+    {
+        QFETCH(QString, view);
+        QFETCH(QString, id);
+        QFETCH(QString, label);
+        QFETCH(QString, link);
+        BackendFixture f;
+        WorkbenchController c;
+        const ToolTurnPtr turn = finishedTool(QStringLiteral("query_cats"), QByteArray());
+        turn->setTargetView(view);
+        if (!id.isEmpty())
+            turn->setTargetId(id);
+        turn->setTargetLabel(label);
+        turn->setElapsedMs(340);
+        ToolTurnView row(turn, c);
+        QCOMPARE(row.linkText(), link);
+        QCOMPARE(textOf(&row, QStringLiteral("tool-ms")), QStringLiteral("340ms"));
+        row.followLink();
+        if (link.startsWith(QStringLiteral("查看"))) {
+            QVERIFY(c.peek());
+            QCOMPARE(c.peek()->itemId, id);
+        } else {
+            QVERIFY(!c.peek());
+            QCOMPARE(c.intent().viewId, view);
+        }
+    }
+
+    void toolRowByPhase()
+    {
+        BackendFixture f;
+        WorkbenchController c;
+        auto turn = std::make_shared<ToolTurn>(QStringLiteral("t1"), QStringLiteral("delete_cat"),
+                                               toolMeta(QStringLiteral("delete_cat")).label,
+                                               QJsonObject{{"catId", 3}}, 0);
+        ToolTurnView row(turn, c);
+        QCOMPARE(row.runningText(), toolMeta(QStringLiteral("delete_cat")).progress);
+        turn->setProgressText(QStringLiteral("正在删除…"));
+        QCOMPARE(row.runningText(), QStringLiteral("正在删除…"));
+        turn->setPhase(ToolPhase::pending);
+        turn->setRisk(QStringLiteral("high"));
+        QCOMPARE(textOf(&row, QStringLiteral("tool-pending-title")), QStringLiteral("确认执行(删除)"));
+        QCOMPARE(textOf(&row, QStringLiteral("tool-brief")), QStringLiteral("catId=3"));
+        QVERIFY(row.findChild<QWidget *>(QStringLiteral("tool-approve")));
+        turn->setPhase(ToolPhase::error);
+        turn->setSummary(QStringLiteral("失败 · 网络断了"));
+        QVERIFY(!row.findChild<QWidget *>(QStringLiteral("tool-approve")));
+        auto *status = row.findChild<QLabel *>(QStringLiteral("tool-status"));
+        QVERIFY(status);
+        QCOMPARE(status->palette().color(QPalette::WindowText), AT::rose);
+        QVERIFY(row.linkText().isEmpty());
+    }
+};
+
+MEWSTEAD_TEST(TestTurnViews)
+#include "test_turn_views.moc"

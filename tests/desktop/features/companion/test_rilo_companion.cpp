@@ -1,0 +1,218 @@
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/prefs/prefs.h"
+#include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/features/companion/rilo_companion.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/fake_clock.h"
+#include "tests/support/on_screen.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QTest>
+
+using namespace mewstead::test;
+
+namespace {
+QJsonObject envelope(const QJsonValue &data)
+{
+    return QJsonObject{{"code", 0}, {"data", data}};
+}
+
+// A stage of 1000 × 700 with the companion over it, the duty sources on the loopback.
+struct Stage {
+    FakeClock clock;
+    BackendFixture f;
+    WorkbenchController c;
+    OverlayWindow win{WindowSetup{.size = QSize(1000, 700)}};
+    QWidget *stage = nullptr;
+    RiloCompanion *companion = nullptr;
+
+    explicit Stage(int overdue = 0)
+    {
+        c.registerAsCurrent();
+        const qint64 now = Clock::instance().now().toMSecsSinceEpoch();
+        QJsonArray todos;
+        for (int i = 0; i < overdue; ++i)
+            todos << QJsonObject{{"id", i}, {"event_status", 0}, {"event_time", now - 3'600'000}};
+        f.server.on("GET", "/api/admin/cat/planes", Answer::json(envelope(QJsonObject{{"list", QJsonArray{}}})));
+        f.server.on("GET", "/api/admin/common/event/reminds", Answer::json(envelope(QJsonObject{{"list", todos}})));
+        f.server.on("GET", "/api/admin/leads", Answer::json(envelope(QJsonObject{{"unhandled_count", 2}})));
+        f.server.on("GET", "/api/admin/content/cat-ledger", Answer::json(envelope(QJsonObject{{"list", QJsonArray{}}})));
+        stage = new QWidget(&win.w);
+        stage->setGeometry(0, 0, 1000, 700);
+        stage->show();
+    }
+    void start()
+    {
+        companion = new RiloCompanion(c, stage);
+        companion->setGeometry(stage->rect());
+        companion->show();
+    }
+    void at(int hour, int minute = 0)
+    {
+        clock.setNow(QDateTime(QDate(2024, 6, 3), QTime(hour, minute)));
+    }
+};
+} // namespace
+
+class TestRiloCompanion : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void firstPlaceAndDocking()
+    {
+        Stage s;
+        s.start();
+        QCOMPARE(s.companion->mascot()->pos(), QPoint(int(1000 - RiloCompanion::kW - 12), 700 - 96 - 76));
+        QVERIFY(s.companion->mascot()->isVisible());
+
+        // Dragged past the right edge: docked there at the same height.
+        s.companion->dragStart();
+        s.companion->dragBy(QPointF(120, -101));
+        s.companion->dragEnd();
+        QVERIFY(s.companion->docked());
+        QVERIFY(!s.companion->dockLeft());
+        QVERIFY(s.companion->tab()->isVisible());
+        QVERIFY(!s.companion->mascot()->isVisible());
+        QCOMPARE(Prefs::companionSide(), QStringLiteral("right"));
+        const double y = *s.companion->posY();
+        Prefs::resetForTests();
+        Prefs::markReady();
+        QVERIFY(Prefs::companionDocked());
+        QCOMPARE(Prefs::companionPos()->first, 1.0);
+        QCOMPARE(Prefs::companionPos()->second, QString::number(y, 'f', 4).toDouble());
+
+        // The next start shows the tab again; a click on it undocks without a word.
+        delete s.companion;
+        s.start();
+        QVERIFY(s.companion->docked());
+        QVERIFY(s.companion->tab()->isVisible());
+        s.win.clickOn(s.companion->tab());
+        QVERIFY(!s.companion->docked());
+        QVERIFY(!s.companion->bubbleOn());
+        QVERIFY(!Prefs::companionDocked());
+
+        // A drop inside the stage pats; "回到右下角" goes back and stores 1, 1.
+        const int pats = s.companion->rig()->controller()->pats();
+        s.companion->dragStart();
+        s.companion->dragBy(QPointF(-400, -200));
+        s.companion->dragEnd();
+        QVERIFY(!s.companion->docked());
+        QCOMPARE(s.companion->rig()->controller()->pats(), pats + 1);
+        s.companion->choose(QStringLiteral("reset"));
+        QVERIFY(!s.companion->posX());
+        QCOMPARE(*Prefs::companionPos(), std::make_pair(1.0, 1.0));
+        s.companion->choose(QStringLiteral("dock"));
+        QVERIFY(s.companion->docked());
+        QVERIFY(Prefs::companionDocked());
+    }
+
+    void bubbleSide()
+    {
+        Stage s;
+        s.start();
+        s.companion->say(QStringLiteral("喵"));
+        const QSizeF size(120, 40);
+        QVERIFY(s.companion->bubblePlace(size).x() + size.width() <= s.companion->place().x());
+        s.companion->dragStart();
+        s.companion->dragBy(QPointF(-700, 0));
+        s.companion->dragEnd();
+        QCOMPARE(s.companion->bubblePlace(size).x(), s.companion->place().x() + RiloCompanion::kW + 8);
+    }
+
+    void clicksAndQuietHours()
+    {
+        Stage s(3);
+        s.at(23);
+        Backend::setReadyForTests(true);
+        s.start();
+        // At 23:00 the patrol finds the duties but says nothing.
+        QTRY_COMPARE(s.companion->duties().size(), 2);
+        QVERIFY(s.companion->quietHours());
+        QVERIFY(!s.companion->bubbleOn());
+        QCOMPARE(s.companion->rig()->controller()->state(), RiloState::note);
+        // A click still says the top duty, with its button.
+        s.companion->onTap();
+        QVERIFY(s.companion->bubbleOn());
+        QCOMPARE(s.companion->bubbleText(), QStringLiteral("3 项待办超期了。"));
+        QCOMPARE(s.companion->bubbleAction(), QStringLiteral("去处理"));
+        QVERIFY(Prefs::companionSaidToday().contains(QStringLiteral("todo_overdue:2024-06-03")));
+        QTRY_VERIFY(visibleChild<QWidget>(s.companion->bubble(), QStringLiteral("bubble-go")));
+        s.win.clickOn(visibleChild<QWidget>(s.companion->bubble(), QStringLiteral("bubble-go")));
+        QVERIFY(!s.companion->bubbleOn());
+        QCOMPARE(s.c.intent().viewId, QStringLiteral("reminder"));
+
+        // By day a patrol says the next duty not said today, then nothing.
+        s.at(9);
+        await(s.companion->patrol(true));
+        QCOMPARE(s.companion->bubbleText(), QStringLiteral("2 条线索还没处理。"));
+        s.companion->hideBubble();
+        await(s.companion->patrol(true));
+        QVERIFY(!s.companion->bubbleOn());
+    }
+
+    void quietHours_data()
+    {
+        QTest::addColumn<int>("hour");
+        QTest::addColumn<int>("minute");
+        QTest::addColumn<bool>("quiet");
+        QTest::newRow("21:59") << 21 << 59 << false;
+        QTest::newRow("22:00") << 22 << 0 << true;
+        QTest::newRow("03:00") << 3 << 0 << true;
+        QTest::newRow("07:29") << 7 << 29 << true;
+        QTest::newRow("07:30") << 7 << 30 << false;
+    }
+
+    void quietHours()
+    {
+        QFETCH(int, hour);
+        QFETCH(int, minute);
+        QFETCH(bool, quiet);
+        Stage s;
+        s.at(hour, minute);
+        s.start();
+        QCOMPARE(s.companion->quietHours(), quiet);
+    }
+
+    void nothingToSay()
+    {
+        Stage s;
+        Backend::setReadyForTests(true);
+        s.f.server.on("GET", "/api/admin/leads", Answer::json(envelope(QJsonObject{{"unhandled_count", 0}})));
+        s.at(10);
+        s.start();
+        s.companion->onTap();
+        QCOMPARE(s.companion->bubbleText(), QStringLiteral("今天没有需要盯的事。"));
+        QCOMPARE(s.companion->bubbleAction(), QString());
+        QVERIFY(!visibleChild<QWidget>(s.companion->bubble(), QStringLiteral("bubble-go")));
+    }
+
+    void warmUpWaitsForTheBackend()
+    {
+        Stage s;
+        s.start();
+        QCOMPARE(s.companion->warmUps(), 1);
+        QVERIFY(s.f.server.requests().isEmpty());
+        for (int i = 0; i < 5; ++i)
+            s.companion->warmUp();
+        QCOMPARE(s.companion->warmUps(), 4);
+        QVERIFY(s.f.server.requests().isEmpty());
+    }
+
+    void hideForADay()
+    {
+        Stage s;
+        s.start();
+        s.c.setCompanionOn(true);
+        s.companion->choose(QStringLiteral("hide"));
+        QVERIFY(!s.c.companionOn());
+        QCOMPARE(Prefs::companionHiddenUntil(), Clock::instance().now().toMSecsSinceEpoch() + 86'400'000);
+        s.companion->choose(QStringLiteral("settings"));
+        QCOMPARE(s.c.intent().viewId, QStringLiteral("preferences"));
+        QCOMPARE(s.c.navOrigin, QStringLiteral("companion"));
+    }
+};
+
+MEWSTEAD_TEST(TestRiloCompanion)
+#include "test_rilo_companion.moc"
