@@ -43,7 +43,7 @@ const QStringList &notBuiltYet()
         // data
         "view.analytics", "view.catAnalytics", "view.leads",
         // customer
-        "view.userList", "view.userDetail", "view.memberLevels", "view.points", "view.feedback", "view.knife",
+        "view.memberLevels", "view.points", "view.feedback", "view.knife",
         "view.staff", "view.memberInvite",
         // marketing
         "view.campaigns", "view.goods", "view.campaignDetail", "view.orders", "view.orderDetail",
@@ -62,7 +62,7 @@ const QStringList &notBuiltYet()
         // tools
         "view.templates", "view.gallery", "view.transfer", "view.receipt", "view.contract", "view.aiScan",
         // peek drawer kinds
-        "peek.orders", "peek.userList", "peek.goods",
+        "peek.orders", "peek.goods",
     };
     return names;
 }

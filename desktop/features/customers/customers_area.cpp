@@ -1,0 +1,12 @@
+#include "desktop/features/customers/customers_area.h"
+
+#include "desktop/app/workbench/view_registry.h"
+#include "desktop/features/customers/customer_detail.h"
+#include "desktop/features/customers/customer_list_view.h"
+
+void registerCustomersArea()
+{
+    registerViewBuilder(QStringLiteral("userList"), userMasterDetail);
+    registerViewBuilder(QStringLiteral("userDetail"), userDetailView);
+    registerPeekBuilder(QStringLiteral("userList"), userPeekPanel);
+}
