@@ -7,6 +7,7 @@
 #include "desktop/features/cats/cats_area.h"
 #include "desktop/features/cats/multi_cat_picker.h"
 #include "desktop/features/customers/customers_area.h"
+#include "desktop/features/finance/finance_area.h"
 #include "desktop/features/home/home_area.h"
 #include "desktop/features/media_wall/media_export_dock.h"
 #include "desktop/features/media_wall/media_wall_area.h"
@@ -48,6 +49,7 @@ void registerAllAreas()
     lendCatPickersToBreeding();
     registerMediaWallArea();
     registerCustomersArea();
+    registerFinanceArea();
     WorkbenchSlots &slots = workbenchSlots();
     if (!slots.mediaExportDock)
         slots.mediaExportDock = [](WorkbenchController &, QWidget *parent) -> QWidget * {

@@ -28,8 +28,6 @@ namespace {
 const QStringList &notBuiltYet()
 {
     static const QStringList names{
-        // the finance area's bookkeeping dialog
-        "FinanceHooks.recordDialog",
         // the poster area's dialog
         "PosterDialogHook.opener",
         // the assistant's chat shows the retouch card
