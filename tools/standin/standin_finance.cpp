@@ -1,0 +1,181 @@
+// Stand-in bookkeeping: the two-level categories of expense and income, the
+// records booked on them (seeded from the world's sold kittens and the
+// cattery's running costs) and their creation, editing and deletion. The
+// overview's statistics are the home area's route, which reads these records.
+
+#include "tools/standin/standin_routes.h"
+
+#include "tests/support/loopback_server.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QJsonArray>
+
+using mewstead::test::Answer;
+using mewstead::test::LoopbackServer;
+using mewstead::test::RecordedRequest;
+
+namespace {
+
+using standin::State;
+
+Answer ok(const QJsonValue &data = QJsonObject{})
+{
+    return Answer::json(QJsonObject{{"code", 0}, {"data", data}});
+}
+
+Answer notFound()
+{
+    return Answer::json(QJsonObject{{"code", 404}, {"message", QStringLiteral("记录不存在")}}, 404);
+}
+
+std::optional<qint64> idOf(const QString &text)
+{
+    bool good = false;
+    const qint64 id = text.toLongLong(&good);
+    if (!good || id < 1 || QString::number(id) != text)
+        return std::nullopt;
+    return id;
+}
+
+QJsonArray &categories(State &state)
+{
+    return standin::table(state, QStringLiteral("accounting_categories"));
+}
+
+QJsonArray &records(State &state)
+{
+    return standin::table(state, QStringLiteral("accounting_records"));
+}
+
+qint64 dayMs(const QDate &d)
+{
+    return QDateTime(d, QTime(10, 0)).toMSecsSinceEpoch();
+}
+
+void seed(State &state)
+{
+    if (!categories(state).isEmpty())
+        return;
+    // (id, type, name, icon, colour, parent)
+    const QList<std::tuple<int, int, QString, QString, QString, int>> cats{
+        {1, 0, QStringLiteral("猫粮"), "0xe91d", "#FFAB40", 0},   {2, 0, QStringLiteral("主粮"), "0xe91d", "#FFAB40", 1},
+        {3, 0, QStringLiteral("零食"), "0xe91d", "#FFD740", 1},   {4, 0, QStringLiteral("医疗"), "0xe548", "#FF5252", 0},
+        {5, 0, QStringLiteral("疫苗"), "0xe548", "#FF4081", 4},   {6, 0, QStringLiteral("猫砂"), "0xe88a", "#64FFDA", 0},
+        {7, 0, QStringLiteral("房租水电"), "0xe88a", "#536DFE", 0}, {11, 1, QStringLiteral("幼猫出售"), "0xe263", "#69F0AE", 0},
+        {12, 1, QStringLiteral("借配"), "0xe87d", "#40C4FF", 0},  {13, 1, QStringLiteral("洗护寄养"), "0xe8f9", "#B2FF59", 0},
+    };
+    for (const auto &[id, type, name, icon, color, parent] : cats) {
+        QJsonObject c{{"id", id}, {"type", type}, {"name", name}, {"icon_code", icon}, {"color", color}};
+        if (parent)
+            c.insert("parent_id", parent);
+        categories(state).append(c);
+    }
+    const QDate today = QDate::currentDate();
+    qint64 id = 1;
+    for (const QJsonValue &v : standin::table(state, QStringLiteral("cats"))) {
+        const QJsonObject cat = v.toObject();
+        if (cat.value("category").toInt() != 5 || id > 12)
+            continue;
+        records(state).append(QJsonObject{{"id", id}, {"type", 1}, {"category_id", 11},
+                                          {"amount", cat.value("sold_price").toString()},
+                                          {"note", QStringLiteral("%1 接走").arg(cat.value("name").toString())},
+                                          {"record_date", dayMs(today.addDays(-int(id) * 9))},
+                                          {"pet_ids", QJsonArray{cat.value("id")}}});
+        ++id;
+    }
+    const QList<std::tuple<int, double, QString>> costs{{2, 860, QStringLiteral("主粮 6 袋")}, {3, 128.5, QStringLiteral("冻干")},
+                                                        {5, 240, QStringLiteral("猫三联")},   {6, 156, QStringLiteral("豆腐砂")},
+                                                        {7, 3200, QStringLiteral("本月房租")}, {4, 420, QStringLiteral("体检")}};
+    int k = 0;
+    for (const auto &[category, amount, note] : costs)
+        records(state).append(QJsonObject{{"id", id++}, {"type", 0}, {"category_id", category},
+                                          {"amount", QString::number(amount, 'f', 2)}, {"note", note},
+                                          {"record_date", dayMs(today.addDays(-(k++ * 5 + 2)))}, {"pet_ids", QJsonArray{}}});
+}
+
+QJsonObject stored(State &state, QJsonObject r, const QJsonObject &body)
+{
+    for (const char *key : {"type", "category_id", "amount", "note", "record_date"})
+        if (body.contains(QLatin1String(key)))
+            r.insert(QLatin1String(key), body.value(QLatin1String(key)));
+    if (body.contains("pet_ids"))
+        r.insert("pet_ids", body.value("pet_ids"));
+    r.insert("created_at", QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    Q_UNUSED(state);
+    return r;
+}
+
+void install(LoopbackServer &server, State &state)
+{
+    // Seeded before any request, so that the home area's statistics read the same records.
+    state.beforeEach.append([&state](const RecordedRequest &) { seed(state); });
+    server.on("GET", QStringLiteral("/api/admin/accounting/categories"), [&state](const RecordedRequest &r) {
+        seed(state);
+        const int type = r.queryValue("type").toInt();
+        QJsonArray tops;
+        for (const QJsonValue &v : std::as_const(categories(state))) {
+            const QJsonObject c = v.toObject();
+            if (c.value("type").toInt() != type || c.contains("parent_id"))
+                continue;
+            QJsonArray subs;
+            for (const QJsonValue &s : std::as_const(categories(state)))
+                if (s.toObject().value("parent_id").toInteger() == c.value("id").toInteger())
+                    subs.append(s);
+            QJsonObject top = c;
+            top.insert("subcategories", subs);
+            tops.append(top);
+        }
+        return ok(QJsonObject{{"list", tops}});
+    });
+    server.on("POST", QStringLiteral("/api/admin/accounting/categories"), [&state](const RecordedRequest &r) {
+        seed(state);
+        QJsonObject c = r.jsonObject();
+        c.insert("id", standin::nextId(state, QStringLiteral("accounting_category"), 100));
+        categories(state).append(c);
+        return ok(QJsonObject{{"id", c.value("id")}});
+    });
+    server.on("PUT", QStringLiteral("/api/admin/accounting/categories/*"), [&state](const RecordedRequest &r) {
+        seed(state);
+        const auto id = idOf(r.rest);
+        const qsizetype at = id ? standin::indexById(categories(state), *id) : -1;
+        if (at < 0)
+            return notFound();
+        QJsonObject c = categories(state).at(at).toObject();
+        const QJsonObject body = r.jsonObject();
+        for (auto it = body.begin(); it != body.end(); ++it)
+            c.insert(it.key(), it.value());
+        if (!body.contains("parent_id"))
+            c.remove("parent_id");
+        categories(state)[at] = c;
+        return ok();
+    });
+    server.on("POST", QStringLiteral("/api/admin/accounting/records"), [&state](const RecordedRequest &r) {
+        seed(state);
+        const qint64 id = standin::nextId(state, QStringLiteral("accounting_record"), 1000);
+        records(state).append(stored(state, QJsonObject{{"id", id}}, r.jsonObject()));
+        return ok(QJsonObject{{"id", id}});
+    });
+    server.on("PUT", QStringLiteral("/api/admin/accounting/records/*"), [&state](const RecordedRequest &r) {
+        seed(state);
+        const auto id = idOf(r.rest);
+        const qsizetype at = id ? standin::indexById(records(state), *id) : -1;
+        if (at < 0)
+            return notFound();
+        records(state)[at] = stored(state, records(state).at(at).toObject(), r.jsonObject());
+        return ok();
+    });
+    server.on("DELETE", QStringLiteral("/api/admin/accounting/records/*"), [&state](const RecordedRequest &r) {
+        seed(state);
+        const auto id = idOf(r.rest);
+        const qsizetype at = id ? standin::indexById(records(state), *id) : -1;
+        if (at < 0)
+            return notFound();
+        records(state).removeAt(at);
+        return ok();
+    });
+}
+
+const standin::Area registered("finance", install);
+
+} // namespace
