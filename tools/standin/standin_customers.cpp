@@ -50,10 +50,12 @@ void seed(State &state, Customers &c)
         return;
     c.seeded = true;
     c.levels = QJsonArray{
-        QJsonObject{{"id", 1}, {"name", QStringLiteral("金卡")}, {"min_points", 500}, {"discount", 0.95},
-                    {"benefits", QStringLiteral("生日礼包 · 免费体检一次")}},
-        QJsonObject{{"id", 2}, {"name", QStringLiteral("黑钻")}, {"min_points", 2000}, {"discount", 0.9},
-                    {"benefits", QStringLiteral("专属顾问 · 寄养九折")}},
+        QJsonObject{{"id", 1}, {"name", QStringLiteral("金卡")}, {"min_spent", "3000"}, {"discount_rate", 0.95},
+                    {"benefits", QStringLiteral("生日礼包 · 免费体检一次")}, {"color", "#A8843A"}, {"icon", "crown"},
+                    {"sort", 1}},
+        QJsonObject{{"id", 2}, {"name", QStringLiteral("黑钻")}, {"min_spent", "10000"}, {"discount_rate", 0.9},
+                    {"benefits", QStringLiteral("专属顾问 · 寄养九折")}, {"color", "#3A3A48"}, {"icon", "diamond"},
+                    {"sort", 2}},
     };
     const QStringList parents{QStringLiteral("林女士"), QStringLiteral("周先生"), QStringLiteral("陈小姐"),
                               QStringLiteral("王女士"), QStringLiteral("赵先生"), QStringLiteral("孙小姐"),
@@ -261,17 +263,47 @@ void install(LoopbackServer &server, State &state)
     });
     server.on("GET", QStringLiteral("/api/admin/membership/levels"),
               [&state](const RecordedRequest &) { return ok(QJsonObject{{"list", customers(state).levels}}); });
-    // "<customer id>/level"
+    server.on("POST", QStringLiteral("/api/admin/membership/levels"), [&state](const RecordedRequest &r) {
+        Customers &c = customers(state);
+        QJsonObject level = r.jsonObject();
+        if (level.value("name").toString().trimmed().isEmpty())
+            return refused(QStringLiteral("请输入等级名称"));
+        level.insert("id", standin::nextId(state, QStringLiteral("member_level"), 10));
+        c.levels.append(level);
+        return ok(QJsonObject{{"id", level.value("id")}});
+    });
+    // "<customer id>/level" sets a customer's level; "levels/<id>" changes a level.
     server.on("PUT", QStringLiteral("/api/admin/membership/*"), [&state](const RecordedRequest &r) {
         const QStringList parts = r.rest.split(u'/');
-        const auto id = parts.size() == 2 && parts.at(1) == u"level" ? idOf(parts.at(0)) : std::nullopt;
         Customers &c = customers(state);
+        if (parts.size() == 2 && parts.at(0) == u"levels") {
+            const auto id = idOf(parts.at(1));
+            const qsizetype at = id ? standin::indexById(c.levels, *id) : -1;
+            if (at < 0)
+                return refused(QStringLiteral("等级不存在"), 404);
+            QJsonObject level = c.levels.at(at).toObject();
+            const QJsonObject body = r.jsonObject();
+            for (auto it = body.begin(); it != body.end(); ++it)
+                level.insert(it.key(), it.value());
+            c.levels[at] = level;
+            return ok();
+        }
+        const auto id = parts.size() == 2 && parts.at(1) == u"level" ? idOf(parts.at(0)) : std::nullopt;
         const qsizetype at = id ? userAt(c, *id) : -1;
         if (at < 0)
             return refused(QStringLiteral("客户不存在"), 404);
         QJsonObject u = c.users.at(at).toObject();
         u.insert("member_level", r.jsonObject().value("level").toInteger());
         c.users[at] = u;
+        return ok();
+    });
+    server.on("DELETE", QStringLiteral("/api/admin/membership/levels/*"), [&state](const RecordedRequest &r) {
+        Customers &c = customers(state);
+        const auto id = idOf(r.rest);
+        const qsizetype at = id ? standin::indexById(c.levels, *id) : -1;
+        if (at < 0)
+            return refused(QStringLiteral("等级不存在"), 404);
+        c.levels.removeAt(at);
         return ok();
     });
     server.on("GET", QStringLiteral("/api/admin/point/logs"), [&state](const RecordedRequest &r) {

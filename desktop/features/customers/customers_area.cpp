@@ -3,10 +3,12 @@
 #include "desktop/app/workbench/view_registry.h"
 #include "desktop/features/customers/customer_detail.h"
 #include "desktop/features/customers/customer_list_view.h"
+#include "desktop/features/customers/member_levels_view.h"
 
 void registerCustomersArea()
 {
     registerViewBuilder(QStringLiteral("userList"), userMasterDetail);
     registerViewBuilder(QStringLiteral("userDetail"), userDetailView);
+    registerViewBuilder(QStringLiteral("memberLevels"), memberLevelsView);
     registerPeekBuilder(QStringLiteral("userList"), userPeekPanel);
 }

@@ -1,4 +1,4 @@
 #pragma once
 // The customer area: the customer list, the customer's file (full view and
-// peek) and the actions on a customer.
+// peek), the actions on a customer and the loyalty levels.
 void registerCustomersArea();
