@@ -326,6 +326,15 @@ void install(LoopbackServer &server, State &state)
             rows.append(matching.at(i));
         return ok(QJsonObject{{"list", rows}, {"total", matching.size()}});
     });
+    server.on("GET", QStringLiteral("/api/admin/point/products"), [](const RecordedRequest &) {
+        return ok(QJsonObject{{"list", QJsonArray{
+            QJsonObject{{"id", 1}, {"name", QStringLiteral("猫条一盒")}, {"points_cost", "200"}, {"stock", 30},
+                        {"exchanged_count", 12}, {"status", 1}},
+            QJsonObject{{"id", 2}, {"name", QStringLiteral("免费洗护一次")}, {"description", QStringLiteral("到店使用,限短毛猫")},
+                        {"points_cost", "800"}, {"stock", 0}, {"exchanged_count", 3}, {"status", 1}},
+            QJsonObject{{"id", 3}, {"name", QStringLiteral("定制猫牌")}, {"points_cost", "1500"}, {"stock", 5},
+                        {"exchanged_count", 5}, {"status", 0}}}}});
+    });
     server.on("POST", QStringLiteral("/api/admin/point/adjust"), [&state](const RecordedRequest &r) {
         Customers &c = customers(state);
         const QJsonObject body = r.jsonObject();

@@ -1,4 +1,4 @@
 #pragma once
 // The customer area: the customer list, the customer's file (full view and
-// peek), the actions on a customer and the loyalty levels.
+// peek), the actions on a customer, the loyalty levels and the points.
 void registerCustomersArea();

@@ -41,7 +41,7 @@ const QStringList &notBuiltYet()
         // data
         "view.analytics", "view.catAnalytics", "view.leads",
         // customer
-        "view.points", "view.feedback", "view.knife",
+        "view.feedback", "view.knife",
         "view.staff", "view.memberInvite",
         // marketing
         "view.campaigns", "view.goods", "view.campaignDetail", "view.orders", "view.orderDetail",
