@@ -5,6 +5,7 @@
 #include "desktop/features/customers/customer_list_view.h"
 #include "desktop/features/customers/member_levels_view.h"
 #include "desktop/features/customers/points_view.h"
+#include "desktop/features/customers/staff_view.h"
 
 void registerCustomersArea()
 {
@@ -12,5 +13,6 @@ void registerCustomersArea()
     registerViewBuilder(QStringLiteral("userDetail"), userDetailView);
     registerViewBuilder(QStringLiteral("memberLevels"), memberLevelsView);
     registerViewBuilder(QStringLiteral("points"), pointsView);
+    registerViewBuilder(QStringLiteral("staff"), staffView);
     registerPeekBuilder(QStringLiteral("userList"), userPeekPanel);
 }

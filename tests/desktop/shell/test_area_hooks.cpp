@@ -42,7 +42,7 @@ const QStringList &notBuiltYet()
         "view.analytics", "view.catAnalytics", "view.leads",
         // customer
         "view.feedback", "view.knife",
-        "view.staff", "view.memberInvite",
+        "view.memberInvite",
         // marketing
         "view.campaigns", "view.goods", "view.campaignDetail", "view.orders", "view.orderDetail",
         // creation
