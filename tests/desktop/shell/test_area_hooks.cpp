@@ -41,8 +41,7 @@ const QStringList &notBuiltYet()
         // data
         "view.analytics", "view.catAnalytics", "view.leads",
         // customer
-        "view.feedback", "view.knife",
-        "view.memberInvite",
+        "view.feedback", "view.knife", "view.memberInvite",
         // marketing
         "view.campaigns", "view.goods", "view.campaignDetail", "view.orders", "view.orderDetail",
         // creation
