@@ -1,7 +1,10 @@
-// Stand-in bookkeeping: the two-level categories of expense and income, the
-// records booked on them (seeded from the world's sold kittens and the
-// cattery's running costs) and their creation, editing and deletion. The
-// overview's statistics are the home area's route, which reads these records.
+// Stand-in bookkeeping and shop statistics: the two-level categories of
+// expense and income, the records booked on them (seeded from the world's sold
+// kittens and the cattery's running costs) and their creation, editing and
+// deletion; the storefront's traffic of today, its visit trend and latest
+// visitors, made up from the date so that every run shows the same figures on
+// the same day. The overview's statistics are the home area's route, which
+// reads these records.
 
 #include "tools/standin/standin_routes.h"
 
@@ -176,6 +179,57 @@ void install(LoopbackServer &server, State &state)
     });
 }
 
-const standin::Area registered("finance", install);
+// A made-up but steady count for a day and a series.
+int visits(const QDate &d, int salt)
+{
+    return 20 + int((d.toJulianDay() * 7919 + salt * 104729) % 60);
+}
+
+void installAnalytics(LoopbackServer &server, State &state)
+{
+    server.on("GET", QStringLiteral("/api/admin/analytics/overview"), [](const RecordedRequest &) {
+        const QDate today = QDate::currentDate();
+        const int pv = visits(today, 1), uv = visits(today, 2) / 2;
+        return ok(QJsonObject{{"today", QJsonObject{{"pv", pv}, {"uv", uv}, {"consult_count", uv / 5}, {"share_count", 3},
+                                                    {"lead_count", 2}}},
+                              {"compare", QJsonObject{{"pv_rate", "+12%"}, {"uv_rate", "-4%"}, {"consult_rate", "0%"},
+                                                      {"basis", "same_time"}}},
+                              {"unmapped_variety_count", 1}});
+    });
+    server.on("GET", QStringLiteral("/api/admin/analytics/trend"), [](const RecordedRequest &r) {
+        const int days = r.queryValue("days").toInt() == 30 ? 30 : 7;
+        QJsonArray dates, pv, uv, consult;
+        const QDate today = QDate::currentDate();
+        for (int i = days - 1; i >= 0; --i) {
+            const QDate d = today.addDays(-i);
+            dates.append(d.toString(QStringLiteral("yyyy-MM-dd")));
+            pv.append(visits(d, 1));
+            uv.append(visits(d, 2) / 2);
+            consult.append(visits(d, 3) / 10);
+        }
+        return ok(QJsonObject{{"dates", dates}, {"pv", pv}, {"uv", uv}, {"consult", consult}});
+    });
+    server.on("GET", QStringLiteral("/api/admin/analytics/visitors"), [&state](const RecordedRequest &) {
+        QJsonArray list;
+        const QStringList names{QStringLiteral("林女士"), QStringLiteral("吴先生"), QStringLiteral("访客 3821"),
+                                QStringLiteral("冯小姐"), QStringLiteral("访客 1207")};
+        const QStringList pages{QStringLiteral("猫咪详情"), QStringLiteral("首页"), QStringLiteral("在售猫咪"),
+                                QStringLiteral("猫咪详情"), QStringLiteral("商城")};
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int i = 0; i < names.size(); ++i)
+            list.append(QJsonObject{{"nickname", names.at(i)}, {"last_page", pages.at(i)},
+                                    {"visited_at", now.addSecs(-i * 2700).toString(QStringLiteral("MM-dd HH:mm"))}});
+        Q_UNUSED(state);
+        return ok(QJsonObject{{"visitors", list}, {"total", 37}});
+    });
+}
+
+void installAll(LoopbackServer &server, State &state)
+{
+    install(server, state);
+    installAnalytics(server, state);
+}
+
+const standin::Area registered("finance", installAll);
 
 } // namespace
