@@ -1,6 +1,7 @@
 #include "desktop/shell/register_areas.h"
 
 #include "desktop/app/hooks/breeding_hooks.h"
+#include "desktop/features/analytics/analytics_area.h"
 #include "desktop/features/breeding/breeding_area.h"
 #include "desktop/features/care/care_area.h"
 #include "desktop/features/cats/cat_picker.h"
@@ -50,6 +51,7 @@ void registerAllAreas()
     registerMediaWallArea();
     registerCustomersArea();
     registerFinanceArea();
+    registerAnalyticsArea();
     WorkbenchSlots &slots = workbenchSlots();
     if (!slots.mediaExportDock)
         slots.mediaExportDock = [](WorkbenchController &, QWidget *parent) -> QWidget * {

@@ -14,6 +14,8 @@
 #include <QDateTime>
 #include <QJsonArray>
 
+#include <algorithm>
+
 using mewstead::test::Answer;
 using mewstead::test::LoopbackServer;
 using mewstead::test::RecordedRequest;
@@ -224,10 +226,62 @@ void installAnalytics(LoopbackServer &server, State &state)
     });
 }
 
+// The register's holding figures and the buyers' favourite cats and litters.
+void installCatStatistics(LoopbackServer &server, State &state)
+{
+    server.on("GET", QStringLiteral("/api/admin/work/cat/statis"), [&state](const RecordedRequest &) {
+        int sale = 0, unsale = 0, fathers = 0, mothers = 0;
+        for (const QJsonValue &v : standin::table(state, QStringLiteral("cats"))) {
+            const QJsonObject cat = v.toObject();
+            const int category = cat.value("category").toInt();
+            if (category == 5 || !(cat.value("deceased_at").isNull() || cat.value("deceased_at").isUndefined()))
+                continue;
+            (category == 1 ? unsale : sale) += 1;
+            if (category == 2)
+                (cat.value("sex").toInt() == 1 ? fathers : mothers) += 1;
+        }
+        return ok(QJsonObject{{"sale_count", sale}, {"unsale_count", unsale}, {"father_count", fathers}, {"mother_count", mothers}});
+    });
+    server.on("GET", QStringLiteral("/api/admin/analytics/cat/ranking"), [&state](const RecordedRequest &r) {
+        const int limit = std::clamp(r.queryValue("limit").toInt(), 1, 20);
+        QJsonArray cats;
+        int i = 0;
+        for (const QJsonValue &v : standin::table(state, QStringLiteral("cats"))) {
+            const QJsonObject cat = v.toObject();
+            if (cat.value("category").toInt() != 1 || cats.size() >= limit)
+                continue;
+            cats.append(QJsonObject{{"cat_name", cat.value("name")}, {"cover_photo", cat.value("thumb")},
+                                    {"view_count", 180 - i * 17}, {"share_count", i % 3}, {"favorite_count", (i * 5) % 7}});
+            ++i;
+        }
+        return ok(QJsonObject{{"cats", cats}});
+    });
+    server.on("GET", QStringLiteral("/api/admin/analytics/breeding/ranking"), [&state](const RecordedRequest &r) {
+        const int limit = std::clamp(r.queryValue("limit").toInt(), 1, 20);
+        QJsonArray list;
+        int i = 0;
+        for (const QJsonValue &v : standin::table(state, QStringLiteral("plans"))) {
+            const QJsonObject p = v.toObject();
+            if (p.value("status").toInt() > 1 || list.size() >= limit)
+                continue;
+            const QJsonObject father = standin::catBrief(state, p.value("father_id").toInteger());
+            const QJsonObject mother = standin::catBrief(state, p.value("mother_id").toInteger());
+            list.append(QJsonObject{{"breeding_name", QStringLiteral("%1 × %2").arg(father.value("name").toString(),
+                                                                                   mother.value("name").toString())},
+                                    {"stud_cat_name", father.value("name")}, {"dam_cat_name", mother.value("name")},
+                                    {"stud_cat_photo", father.value("thumb")}, {"dam_cat_photo", mother.value("thumb")},
+                                    {"view_count", 90 - i * 13}, {"expect_count", 12 - i * 2}});
+            ++i;
+        }
+        return ok(QJsonObject{{"breedings", list}});
+    });
+}
+
 void installAll(LoopbackServer &server, State &state)
 {
     install(server, state);
     installAnalytics(server, state);
+    installCatStatistics(server, state);
 }
 
 const standin::Area registered("finance", installAll);

@@ -23,24 +23,6 @@
 
 using finance::fmtMoney;
 
-namespace {
-
-QWidget *gap(int h)
-{
-    auto *w = new QWidget;
-    w->setFixedHeight(h);
-    return w;
-}
-
-QWidget *empty(const QString &hint, const QString &objectName)
-{
-    EmptyState *e = emptyBento(hint);
-    e->setObjectName(objectName);
-    return e;
-}
-
-} // namespace
-
 namespace stats {
 
 QCoro::Task<QList<QJsonObject>> latestOrders()
@@ -82,7 +64,7 @@ EcommerceSection::EcommerceSection(QWidget *parent) : QWidget(parent)
         {.loader = [] { return stats::latestOrders(); },
          .builder = [](QWidget *, const QList<QJsonObject> &orders) -> QWidget * {
              if (orders.isEmpty())
-                 return empty(QStringLiteral("还没有订单 · 小程序商城成交后这里出报表"), QStringLiteral("ecommerce-empty"));
+                 return stats::emptyBlock(QStringLiteral("还没有订单 · 小程序商城成交后这里出报表"), QStringLiteral("ecommerce-empty"));
              const finance::EcommerceFigures f = finance::ecommerceFigures(orders);
              QList<QWidget *> figures{stats::stat(QStringLiteral("成交 GMV"), QStringLiteral("¥") + fmtMoney(f.gmv)),
                                       stats::stat(QStringLiteral("成交订单"), QString::number(f.dealt)),
@@ -103,7 +85,7 @@ EcommerceSection::EcommerceSection(QWidget *parent) : QWidget(parent)
                                 f.completed / n)},
                  12);
              const QList<finance::GoodsEntry> ranking = finance::goodsRanking(orders);
-             QList<QWidget *> top{kit::text(QStringLiteral("畅销商品 TOP"), 11, 400, AT::textDim), gap(4)};
+             QList<QWidget *> top{kit::text(QStringLiteral("畅销商品 TOP"), 11, 400, AT::textDim), stats::gap(4)};
              if (ranking.isEmpty()) {
                  QLabel *none = kit::text(QStringLiteral("这段时间还没有成交"), 12, 400, AT::textFaint);
                  none->setContentsMargins(0, 16, 0, 16);
@@ -119,7 +101,7 @@ EcommerceSection::EcommerceSection(QWidget *parent) : QWidget(parent)
              h->setSpacing(32);
              h->addWidget(funnel, 1, Qt::AlignTop);
              h->addWidget(kit::column(top, 0), 1, Qt::AlignTop);
-             return kit::column({stats::statRow(figures), gap(20), columns}, 0);
+             return kit::column({stats::statRow(figures), stats::gap(20), columns}, 0);
          },
          .skeletonHeight = 240},
         this);
@@ -164,7 +146,7 @@ AnalyticsView::AnalyticsView(QWidget *parent) : QWidget(parent)
     today->setObjectName(QStringLiteral("analytics-today"));
     v->addWidget(today);
 
-    v->addWidget(gap(30));
+    v->addWidget(stats::gap(30));
     v->addWidget(secHead(QStringLiteral("家底")));
     auto *holdings = new AsyncBox<QJsonObject>(
         {.loader = [] { return Backend::obj(QStringLiteral("/api/admin/work/statis")); },
@@ -179,7 +161,7 @@ AnalyticsView::AnalyticsView(QWidget *parent) : QWidget(parent)
     holdings->setObjectName(QStringLiteral("analytics-holdings"));
     v->addWidget(holdings);
 
-    v->addWidget(gap(30));
+    v->addWidget(stats::gap(30));
     m_trendHeadHolder = kit::holder();
     v->addWidget(m_trendHeadHolder);
     QPointer<AnalyticsView> self(this);
@@ -210,7 +192,7 @@ AnalyticsView::AnalyticsView(QWidget *parent) : QWidget(parent)
     v->addWidget(trend);
     rebuildTrendHead();
 
-    v->addWidget(gap(30));
+    v->addWidget(stats::gap(30));
     v->addWidget(secHead(QStringLiteral("最近访客")));
     auto *visitors = new AsyncBox<QJsonObject>(
         {.loader =
@@ -221,7 +203,7 @@ AnalyticsView::AnalyticsView(QWidget *parent) : QWidget(parent)
          .builder = [](QWidget *, const QJsonObject &o) -> QWidget * {
              const QList<QJsonObject> rows = json::mapElements(o.value(QStringLiteral("visitors")));
              if (rows.isEmpty())
-                 return empty(QStringLiteral("还没有访客记录 · 分享小程序给买家即开始累计"), QStringLiteral("visitors-empty"));
+                 return stats::emptyBlock(QStringLiteral("还没有访客记录 · 分享小程序给买家即开始累计"), QStringLiteral("visitors-empty"));
              QList<QWidget *> parts;
              for (int i = 0; i < rows.size(); ++i) {
                  const QJsonObject &r = rows.at(i);
@@ -249,14 +231,14 @@ AnalyticsView::AnalyticsView(QWidget *parent) : QWidget(parent)
     visitors->setObjectName(QStringLiteral("analytics-visitors"));
     v->addWidget(visitors);
 
-    v->addWidget(gap(30));
+    v->addWidget(stats::gap(30));
     v->addWidget(secHead(QStringLiteral("成交 TOP")));
     auto *top = new AsyncBox<QList<QJsonObject>>(
         {.loader = [] { return stats::latestOrders(); },
          .builder = [](QWidget *, const QList<QJsonObject> &orders) -> QWidget * {
              const QList<finance::GoodsEntry> ranking = finance::goodsRanking(orders);
              if (ranking.isEmpty())
-                 return empty(QStringLiteral("这段时间还没有成交 · 小程序商城下单后这里出榜"), QStringLiteral("top-empty"));
+                 return stats::emptyBlock(QStringLiteral("这段时间还没有成交 · 小程序商城下单后这里出榜"), QStringLiteral("top-empty"));
              QList<QWidget *> rows;
              const int shown = int(std::min<qsizetype>(3, ranking.size()));
              for (int i = 0; i < shown; ++i)
@@ -306,7 +288,7 @@ QWidget *AnalyticsView::trendChart(const QJsonObject &trend) const
     const QList<double> values = finance::trendSeries(trend, m_metric);
     const QStringList labels = finance::trendLabels(trend);
     if (finance::trendEmpty(labels, values))
-        return empty(QStringLiteral("这段时间没有访问数据 · 买家打开你的小程序就会累计"), QStringLiteral("trend-empty"));
+        return stats::emptyBlock(QStringLiteral("这段时间没有访问数据 · 买家打开你的小程序就会累计"), QStringLiteral("trend-empty"));
     return new stats::BarChart(values, labels, int(values.size()) - 1, m_days == 7 ? 1 : 5);
 }
 

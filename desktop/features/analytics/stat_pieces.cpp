@@ -1,6 +1,7 @@
 #include "desktop/features/analytics/stat_pieces.h"
 
 #include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/lists/empty_state.h"
 #include "desktop/theme/at.h"
 #include "shared/domain/finance/shop_stats.h"
 
@@ -43,6 +44,20 @@ private:
     double m_fraction;
 };
 } // namespace
+
+QWidget *gap(int height)
+{
+    auto *w = new QWidget;
+    w->setFixedHeight(height);
+    return w;
+}
+
+QWidget *emptyBlock(const QString &hint, const QString &objectName)
+{
+    EmptyState *e = emptyBento(hint);
+    e->setObjectName(objectName);
+    return e;
+}
 
 QColor rateColor(const QString &change)
 {

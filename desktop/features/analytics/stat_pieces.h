@@ -14,6 +14,10 @@
 namespace stats {
 
 QColor rateColor(const QString &change);
+// A fixed vertical space.
+QWidget *gap(int height);
+// The kit's empty block with an object name for tests and the walk.
+QWidget *emptyBlock(const QString &hint, const QString &objectName);
 // The value over its label (and change text).
 QWidget *stat(const QString &label, const QString &value, std::optional<QColor> color = std::nullopt,
               const QString &change = {});

@@ -39,7 +39,7 @@ const QStringList &notBuiltYet()
         // finance
         "view.finance", "view.transactions", "view.categories",
         // data
-        "view.analytics", "view.catAnalytics", "view.leads",
+        "view.analytics", "view.leads",
         // customer
         "view.feedback", "view.knife", "view.memberInvite",
         // marketing
