@@ -38,19 +38,6 @@ using namespace customers;
 
 namespace {
 
-QWidget *flow(const QList<QWidget *> &items, int h, int v)
-{
-    auto *w = new QWidget;
-    auto *f = new FlowLayout(w, h, v);
-    for (QWidget *i : items)
-        if (i)
-            f->addWidget(i);
-    QSizePolicy p = w->sizePolicy();
-    p.setHeightForWidth(true);
-    w->setSizePolicy(p);
-    return w;
-}
-
 QLabel *oneLine(const QString &text, qreal px, int weight, const QColor &color)
 {
     QLabel *l = kit::text(text, px, weight, color);
@@ -351,7 +338,7 @@ QWidget *CustomerDetail::hero(const CustomerData &d)
         line << pill(levelLabel(level), AT::primary);
     for (const QString &t : extraTags(r))
         line << pill(t, AT::textFaint);
-    col->addWidget(flow(line, 12, 6));
+    col->addWidget(kit::flowRow(line, 12, 6));
     const QString dates = heroDates(r, Clock::instance().now());
     if (!dates.isEmpty()) {
         col->addSpacing(8);
@@ -395,7 +382,7 @@ QWidget *CustomerDetail::hero(const CustomerData &d)
                            self->later([rec](CustomerDetail *d) { return d->setLevel(rec); });
                    }),
             moreButton(r)};
-        v->addWidget(flow(buttons, 8, 8));
+        v->addWidget(kit::flowRow(buttons, 8, 8));
     }
     return w;
 }

@@ -186,8 +186,7 @@ PointsView::PointsView(QWidget *parent) : QWidget(parent)
 void PointsView::rebuildChips()
 {
     QPointer<PointsView> self(this);
-    auto *row = new QWidget;
-    auto *flow = new FlowLayout(row, 8, 8);
+    QList<QWidget *> chips;
     for (const auto &[key, label] : kFilters) {
         const QString k = key;
         auto *chip = new ChipW(label, k == m_filter, [self, k] {
@@ -196,12 +195,9 @@ void PointsView::rebuildChips()
                     self.data(), [self, k] { if (self) self->setFilter(k); }, Qt::QueuedConnection);
         });
         chip->setObjectName(QStringLiteral("points-chip-") + (k.isEmpty() ? QStringLiteral("all") : k));
-        flow->addWidget(chip);
+        chips << chip;
     }
-    QSizePolicy p = row->sizePolicy();
-    p.setHeightForWidth(true);
-    row->setSizePolicy(p);
-    kit::setContent(m_chipsHolder, row);
+    kit::setContent(m_chipsHolder, kit::flowRow(chips, 8, 8));
 }
 
 void PointsView::setFilter(const QString &filter)

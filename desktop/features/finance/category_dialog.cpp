@@ -28,18 +28,6 @@
 
 namespace {
 
-QWidget *wrapped(const QList<QWidget *> &items, int spacing)
-{
-    auto *w = new QWidget;
-    auto *flow = new FlowLayout(w, spacing, spacing);
-    for (QWidget *i : items)
-        flow->addWidget(i);
-    QSizePolicy p = w->sizePolicy();
-    p.setHeightForWidth(true);
-    w->setSizePolicy(p);
-    return w;
-}
-
 template <typename F> std::function<void()> later(CategoryDialog *d, F fn)
 {
     QPointer<CategoryDialog> self(d);
@@ -260,7 +248,7 @@ QWidget *CategoryDialog::iconGrid()
         tap->setToolTip(kit::plainToolTip(options.at(i).label));
         tiles << tap;
     }
-    return wrapped(tiles, 6);
+    return kit::flowRow(tiles, 6, 6);
 }
 
 QWidget *CategoryDialog::colorDots()
@@ -274,7 +262,7 @@ QWidget *CategoryDialog::colorDots()
         tap->setProperty("selected", selected);
         dots << tap;
     }
-    return wrapped(dots, 10);
+    return kit::flowRow(dots, 10, 10);
 }
 
 void CategoryDialog::chooseIcon(qint64 codePoint)

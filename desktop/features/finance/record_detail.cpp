@@ -32,18 +32,6 @@
 
 namespace {
 
-QWidget *flowOf(const QList<QWidget *> &items, int spacing)
-{
-    auto *w = new QWidget;
-    auto *f = new FlowLayout(w, spacing, spacing);
-    for (QWidget *i : items)
-        f->addWidget(i);
-    QSizePolicy p = w->sizePolicy();
-    p.setHeightForWidth(true);
-    w->setSizePolicy(p);
-    return w;
-}
-
 // A fact row: the label in a 72-px dim column, the value beside it.
 QWidget *kv(const QString &label, const QString &value, bool mono = true, bool last = false)
 {
@@ -149,7 +137,7 @@ QWidget *RecordDetailPanel::build()
             chips << assocChip(Glyph::person, finance::customerLabel(c), QString(), {});
         for (const QJsonObject &p : plans)
             chips << assocChip(Glyph::sparkle, finance::planLabel(p), QString(), {});
-        v->addWidget(kit::column({sectionLabel(QStringLiteral("关联")), flowOf(chips, 8)}, 8));
+        v->addWidget(kit::column({sectionLabel(QStringLiteral("关联")), kit::flowRow(chips, 8, 8)}, 8));
     }
 
     const QStringList images = finance::imageUrls(r.value(QStringLiteral("images")));
@@ -165,7 +153,7 @@ QWidget *RecordDetailPanel::build()
             tap->setObjectName(QStringLiteral("record-voucher"));
             thumbs << tap;
         }
-        v->addWidget(kit::column({sectionLabel(QStringLiteral("凭证图片")), flowOf(thumbs, 8)}, 8));
+        v->addWidget(kit::column({sectionLabel(QStringLiteral("凭证图片")), kit::flowRow(thumbs, 8, 8)}, 8));
     }
 
     QPointer<RecordDetailPanel> self(this);
@@ -180,7 +168,7 @@ QWidget *RecordDetailPanel::build()
                 self.data(), [self, action] { if (self) async::detach(action(self.data())); }, Qt::QueuedConnection);
         };
     };
-    v->addWidget(flowOf({button(primaryButton(QStringLiteral("编辑")), QStringLiteral("record-edit"),
+    v->addWidget(kit::flowRow({button(primaryButton(QStringLiteral("编辑")), QStringLiteral("record-edit"),
                                 run([](RecordDetailPanel *p) { return p->edit(false); })),
                          button(ghostButton(QStringLiteral("复制一笔")), QStringLiteral("record-copy"),
                                 run([](RecordDetailPanel *p) { return p->edit(true); })),

@@ -30,18 +30,6 @@
 
 namespace {
 
-QWidget *wrap(const QList<QWidget *> &items, int spacing)
-{
-    auto *w = new QWidget;
-    auto *flow = new FlowLayout(w, spacing, spacing);
-    for (QWidget *i : items)
-        flow->addWidget(i);
-    QSizePolicy p = w->sizePolicy();
-    p.setHeightForWidth(true);
-    w->setSizePolicy(p);
-    return w;
-}
-
 // Runs `fn` on the dialog once the tap that asked for it is over.
 template <typename F> std::function<void()> later(RecordDialog *d, F fn)
 {
@@ -200,7 +188,7 @@ QWidget *RecordDialog::categoryGrid()
             b->setObjectName(QStringLiteral("record-cat-placeholder"));
             blocks << b;
         }
-        return wrap(blocks, 8);
+        return kit::flowRow(blocks, 8, 8);
     }
     if (list->isEmpty()) {
         QLabel *hint = kit::text(QStringLiteral("该类型下暂无分类,请先到「分类」新建"), 12, 400, AT::textDim);
@@ -213,14 +201,14 @@ QWidget *RecordDialog::categoryGrid()
         const qint64 id = finance::idOf(c);
         tiles << catTile(c, id == m_catId || (top && finance::idOf(*top) == id), false);
     }
-    QList<QWidget *> parts{wrap(tiles, 8)};
+    QList<QWidget *> parts{kit::flowRow(tiles, 8, 8)};
     if (top) {
         const QList<QJsonObject> subs = finance::subsOf(*top);
         if (!subs.isEmpty()) {
             QList<QWidget *> small;
             for (const QJsonObject &s : subs)
                 small << catTile(s, finance::idOf(s) == m_catId, true);
-            auto *panel = new kit::Box(wrap(small, 6), kit::BoxLook{.fill = AT::whiteA03, .outline = AT::whiteA08, .radius = 12},
+            auto *panel = new kit::Box(kit::flowRow(small, 6, 6), kit::BoxLook{.fill = AT::whiteA03, .outline = AT::whiteA08, .radius = 12},
                                        QMargins(10, 10, 10, 10));
             panel->setObjectName(QStringLiteral("record-subcats"));
             parts << panel;
@@ -293,7 +281,7 @@ QWidget *RecordDialog::petsRow()
         pick->setObjectName(QStringLiteral("record-pet-add"));
         chips << pick;
     }
-    return wrap(chips, 8);
+    return kit::flowRow(chips, 8, 8);
 }
 
 void RecordDialog::setType(int type)

@@ -7,6 +7,7 @@
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/care/storefront_stats.h"
 #include "shared/domain/cat/cat_money.h"
+#include "shared/domain/finance/bookkeeping.h"
 
 #include <QJsonArray>
 #include <QSet>
@@ -19,18 +20,6 @@ namespace customers {
 
 namespace {
 const QString kMinus = QStringLiteral("\u2212");
-
-QString groupThousands(const QString &digits)
-{
-    QString out;
-    const qsizetype n = digits.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += u',';
-        out += digits.at(i);
-    }
-    return out;
-}
 } // namespace
 
 QString userName(const QJsonObject &customer)
@@ -208,7 +197,7 @@ QString yuan(double x)
     QString fixed = QString::number(std::fabs(x), 'f', 2);
     const bool negative = x < 0 && fixed != u"0.00";
     const qsizetype dot = fixed.indexOf(u'.');
-    QString out = groupThousands(fixed.left(dot)) + fixed.mid(dot);
+    QString out = finance::groupDigits(fixed.left(dot)) + fixed.mid(dot);
     if (out.endsWith(QStringLiteral(".00")))
         out.chop(3);
     return (negative ? kMinus : QString()) + u'¥' + out;

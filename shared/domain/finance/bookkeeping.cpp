@@ -19,6 +19,18 @@ QString twoDecimals(double x)
 }
 } // namespace
 
+QString groupDigits(const QString &digits)
+{
+    QString out;
+    const qsizetype n = digits.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += u',';
+        out += digits.at(i);
+    }
+    return out;
+}
+
 double amountOf(const QJsonValue &value)
 {
     if (value.isDouble())
@@ -33,13 +45,7 @@ QString money(const QJsonValue &value)
     const double x = amountOf(value);
     const QString fixed = twoDecimals(std::fabs(x));
     const qsizetype dot = fixed.indexOf(u'.');
-    const QString whole = fixed.left(dot);
-    QString grouped;
-    for (qsizetype i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0)
-            grouped += u',';
-        grouped += whole.at(i);
-    }
+    const QString grouped = groupDigits(fixed.left(dot));
     // A value that rounds to nothing has no sign (negative zero included).
     const bool negative = x < 0 && fixed != u"0.00";
     return (negative ? QStringLiteral("-") : QString()) + u'¥' + grouped + fixed.mid(dot);

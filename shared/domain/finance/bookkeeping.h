@@ -14,6 +14,8 @@
 
 namespace finance {
 
+// Decimal digits with "," between groups of three from the right ("1234567" → "1,234,567").
+QString groupDigits(const QString &digits);
 // A number as it is, a trimmed decimal text, else 0 (also for an absent value).
 double amountOf(const QJsonValue &value);
 // "¥1,234.50", "-¥5.00", "¥0.00".

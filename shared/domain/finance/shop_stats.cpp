@@ -3,6 +3,7 @@
 #include "shared/core/json/json_value.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/cat/cat_money.h"
+#include "shared/domain/finance/bookkeeping.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -15,14 +16,7 @@ namespace finance {
 QString fmtMoney(double x)
 {
     const long long n = std::llround(x);
-    const QString digits = QString::number(n < 0 ? -n : n);
-    QString out;
-    for (qsizetype i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            out += u',';
-        out += digits.at(i);
-    }
-    return (n < 0 ? QStringLiteral("-") : QString()) + out;
+    return (n < 0 ? QStringLiteral("-") : QString()) + groupDigits(QString::number(n < 0 ? -n : n));
 }
 
 RateTone rateTone(const QString &change)
