@@ -145,6 +145,38 @@ private Q_SLOTS:
         QCOMPARE(t.detail->selectedTab(), u"acts"_qs); // kept for when it comes back
     }
 
+    void theFiguresWrapBelow560_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("oneRow");
+        QTest::newRow("wide") << 1280 << true;
+        QTest::newRow("narrow") << 560 << false; // the card is the width less the margins
+    }
+    void theFiguresWrapBelow560()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, oneRow);
+        DetailWindow t;
+        t.open();
+        t.detail->resize(width, 900);
+        QTRY_VERIFY(t.detail->findChild<QWidget *>("customerFacts"));
+        QWidget *first = t.detail->findChild<QWidget *>(u"customerFact-累计消费"_qs);
+        QWidget *last = t.detail->findChild<QWidget *>(u"customerFact-最近互动"_qs);
+        QTRY_VERIFY(first->isVisible() && last->isVisible());
+        QTRY_COMPARE(first->parentWidget()->y() == last->parentWidget()->y(), oneRow);
+    }
+
+    void thePeekDoesNotScroll()
+    {
+        DetailWindow t;
+        QWidget *peek = userPeekPanel(&t.win.w, QStringLiteral("42"));
+        peek->setParent(&t.win.w);
+        peek->show();
+        QTRY_VERIFY(peek->findChild<QWidget *>("customerHero"));
+        QVERIFY(!peek->findChild<QWidget *>("customerDetailScroll"));
+        QCOMPARE(t.f.server.requestsTo("/api/admin/users").first().queryValue("id"), u"42"_qs);
+    }
+
     void theFullPageWithoutAnIdAsksNothing_data()
     {
         QTest::addColumn<QJsonObject>("params");
