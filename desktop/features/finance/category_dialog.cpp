@@ -22,7 +22,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QHelpEvent>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QToolTip>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -82,6 +85,106 @@ const QStringList &categoryPalette()
                                      "#40C4FF", "#18FFFF", "#64FFDA", "#69F0AE", "#B2FF59", "#EEFF41",
                                      "#FFFF00", "#FFD740", "#FFAB40", "#FF6E40"};
     return palette;
+}
+
+CategoryIconGrid::CategoryIconGrid(qint64 selected, QColor color, std::function<void(qint64)> onPick, QWidget *parent)
+    : QWidget(parent), m_options(CategoryIcons::getAllIcons()), m_selected(selected), m_color(color),
+      m_onPick(std::move(onPick))
+{
+    for (const CategoryIconOption &o : std::as_const(m_options))
+        m_glyphs << CategoryIcons::resolve(QString::number(o.codePoint));
+    QSizePolicy p(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    p.setHeightForWidth(true);
+    setSizePolicy(p);
+    setMouseTracking(true);
+}
+
+int CategoryIconGrid::columnsFor(int width) const
+{
+    return std::max(1, (width + kGap) / (kTile + kGap));
+}
+
+int CategoryIconGrid::heightForWidth(int width) const
+{
+    const int columns = columnsFor(width);
+    const int rows = int((m_options.size() + columns - 1) / columns);
+    return rows > 0 ? rows * kTile + (rows - 1) * kGap : 0;
+}
+
+QSize CategoryIconGrid::sizeHint() const
+{
+    const int width = 12 * (kTile + kGap) - kGap;
+    return QSize(width, heightForWidth(width));
+}
+
+QRect CategoryIconGrid::tileRect(int index) const
+{
+    const int columns = columnsFor(width());
+    return QRect((index % columns) * (kTile + kGap), (index / columns) * (kTile + kGap), kTile, kTile);
+}
+
+int CategoryIconGrid::indexAt(const QPoint &pos) const
+{
+    for (int i = 0; i < m_options.size(); ++i)
+        if (tileRect(i).contains(pos))
+            return i;
+    return -1;
+}
+
+void CategoryIconGrid::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < m_options.size(); ++i) {
+        const QRectF r = QRectF(tileRect(i)).adjusted(0.5, 0.5, -0.5, -0.5);
+        const bool selected = m_options.at(i).codePoint == m_selected;
+        p.setPen(QPen(selected ? m_color : (i == m_hovered ? AT::whiteA15 : AT::whiteA08), 1));
+        p.setBrush(selected ? kit::withAlpha(m_color, 0.18) : AT::whiteA03);
+        p.drawRoundedRect(r, 10, 10);
+        QFont f(m_glyphs.at(i).fontFamily);
+        f.setPixelSize(18);
+        p.setFont(f);
+        p.setPen(selected ? m_color : AT::zinc500);
+        p.drawText(r, Qt::AlignCenter, m_glyphs.at(i).text());
+    }
+}
+
+void CategoryIconGrid::mouseMoveEvent(QMouseEvent *e)
+{
+    const int at = indexAt(e->position().toPoint());
+    if (at != m_hovered) {
+        m_hovered = at;
+        setCursor(at >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        update();
+    }
+}
+
+void CategoryIconGrid::leaveEvent(QEvent *)
+{
+    m_hovered = -1;
+    update();
+}
+
+void CategoryIconGrid::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    const int at = indexAt(e->position().toPoint());
+    if (at >= 0 && m_onPick)
+        m_onPick(m_options.at(at).codePoint);
+}
+
+bool CategoryIconGrid::event(QEvent *e)
+{
+    if (e->type() == QEvent::ToolTip) {
+        const int at = indexAt(static_cast<QHelpEvent *>(e)->pos());
+        if (at >= 0)
+            QToolTip::showText(static_cast<QHelpEvent *>(e)->globalPos(), kit::plainToolTip(m_options.at(at).label), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(e);
 }
 
 CategoryDialog::CategoryDialog(QList<QJsonObject> tops, int type, std::optional<QJsonObject> category,
@@ -227,28 +330,14 @@ QWidget *CategoryDialog::parentPicker()
 
 QWidget *CategoryDialog::iconGrid()
 {
-    const QColor chosen = finance::catColor(m_color);
-    QList<QWidget *> tiles;
-    const QList<CategoryIconOption> options = CategoryIcons::getAllIcons();
-    for (int i = 0; i < options.size(); ++i) {
-        const qint64 cp = options.at(i).codePoint;
-        const bool selected = cp == m_iconCp;
-        const CategoryGlyph g = CategoryIcons::resolve(QString::number(cp));
-        QWidget *glyph = finance::catGlyphLabel(g, 18, selected ? chosen : AT::zinc500);
-        glyph->setFixedSize(36, 36);
-        QColor fill = chosen;
-        fill.setAlphaF(0.18);
-        const kit::BoxLook look = selected ? kit::BoxLook{.fill = fill, .outline = chosen, .radius = 10}
-                                           : kit::BoxLook{.fill = AT::whiteA03, .outline = AT::whiteA08, .radius = 10};
-        auto *box = new kit::Box(glyph, look, QMargins(1, 1, 1, 1));
-        box->setFixedSize(38, 38);
-        auto *tap = new Clickable(box, later(this, [cp](CategoryDialog *d) { d->chooseIcon(cp); }));
-        tap->setObjectName(QStringLiteral("category-icon-%1").arg(i));
-        tap->setProperty("selected", selected);
-        tap->setToolTip(kit::plainToolTip(options.at(i).label));
-        tiles << tap;
-    }
-    return kit::flowRow(tiles, 6, 6);
+    QPointer<CategoryDialog> self(this);
+    auto *grid = new CategoryIconGrid(m_iconCp, finance::catColor(m_color), [self](qint64 cp) {
+        if (self)
+            QMetaObject::invokeMethod(
+                self.data(), [self, cp] { if (self) self->chooseIcon(cp); }, Qt::QueuedConnection);
+    });
+    grid->setObjectName(QStringLiteral("category-icons"));
+    return grid;
 }
 
 QWidget *CategoryDialog::colorDots()

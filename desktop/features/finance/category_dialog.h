@@ -9,6 +9,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "shared/domain/category/category_icons.h"
+
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -18,6 +21,38 @@ class TextController;
 
 // The sixteen colours offered, in their order.
 const QStringList &categoryPalette();
+
+// The icon choices as one painted grid of 38-px tiles (6 px apart) with hit
+// testing: a tap picks the tile's code point; options that share a code point
+// light up together.
+class CategoryIconGrid : public QWidget {
+public:
+    CategoryIconGrid(qint64 selected, QColor color, std::function<void(qint64)> onPick, QWidget *parent = nullptr);
+    QRect tileRect(int index) const;
+    int indexAt(const QPoint &pos) const;
+    int count() const { return int(m_options.size()); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void leaveEvent(QEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    bool event(QEvent *e) override;
+
+private:
+    static constexpr int kTile = 38;
+    static constexpr int kGap = 6;
+    int columnsFor(int width) const;
+    QList<CategoryIconOption> m_options;
+    QList<CategoryGlyph> m_glyphs;
+    qint64 m_selected;
+    QColor m_color;
+    std::function<void(qint64)> m_onPick;
+    int m_hovered = -1;
+};
 
 class CategoryDialog : public QWidget {
     Q_OBJECT

@@ -147,6 +147,25 @@ private Q_SLOTS:
         QCOMPARE(d->color(), u"#1A237E"_qs);
     }
 
+    void aClickOnATilePicksItsIcon()
+    {
+        DialogWindow t;
+        CategoryDialog *d = t.open(0);
+        QVERIFY(d);
+        auto *grid = d->findChild<CategoryIconGrid *>("category-icons");
+        QVERIFY(grid);
+        QCOMPARE(grid->count(), 88);
+        QTRY_VERIFY(grid->isVisible() && grid->width() > 100);
+        // The last tile's code point differs from the first (the one chosen at first).
+        const QList<CategoryIconOption> options = CategoryIcons::getAllIcons();
+        int pick = int(options.size()) - 1;
+        while (pick > 0 && options.at(pick).codePoint == options.first().codePoint)
+            --pick;
+        QTest::mouseClick(grid, Qt::LeftButton, {}, grid->tileRect(pick).center());
+        QTRY_COMPARE(d->iconCodePoint(), options.at(pick).codePoint);
+        QCOMPARE(grid->indexAt(QPoint(grid->tileRect(0).right() + 3, 5)), -1); // the gap between tiles
+    }
+
     void aReadOnlyAccountIsRefused()
     {
         DialogWindow t;
