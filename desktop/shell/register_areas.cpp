@@ -1,14 +1,17 @@
 #include "desktop/shell/register_areas.h"
 
 #include "desktop/app/hooks/breeding_hooks.h"
+#include "desktop/features/analytics/analytics_area.h"
 #include "desktop/features/assistant/assistant_area.h"
 #include "desktop/features/breeding/breeding_area.h"
 #include "desktop/features/care/care_area.h"
 #include "desktop/features/cats/cat_picker.h"
-#include "desktop/features/companion/companion_area.h"
-#include "desktop/features/companion/rilo_duty.h"
 #include "desktop/features/cats/cats_area.h"
 #include "desktop/features/cats/multi_cat_picker.h"
+#include "desktop/features/companion/companion_area.h"
+#include "desktop/features/companion/rilo_duty.h"
+#include "desktop/features/customers/customers_area.h"
+#include "desktop/features/finance/finance_area.h"
 #include "desktop/features/home/home_area.h"
 #include "desktop/features/media_wall/media_export_dock.h"
 #include "desktop/features/media_wall/media_wall_area.h"
@@ -54,6 +57,9 @@ void registerAllAreas()
     registerMediaWallArea();
     registerShopArea();
     registerAssistantArea();
+    registerCustomersArea();
+    registerFinanceArea();
+    registerAnalyticsArea();
     WorkbenchSlots &slots = workbenchSlots();
     if (!slots.agentPanel)
         slots.agentPanel = &makeAgentPanel;

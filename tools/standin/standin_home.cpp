@@ -1,7 +1,7 @@
-// Stand-in home figures, reminders and calendar: the finance statistics, the
-// weight-alert settings, the hot topics, the store services' work figures and
-// the home page's breeding plans (the pregnancies of the world's plans); the
-// reminder detail, its creation, editing and deletion, and taking back one
+// Stand-in home figures, reminders and calendar: the finance statistics (summed
+// over the finance area's records), the weight-alert settings, the hot topics,
+// the store services' work figures and the home page's breeding plans (the
+// pregnancies of the world's plans); the reminder detail, its creation, editing and deletion, and taking back one
 // cat's confirmation (the list itself, its confirmations, status and
 // assignment are the care area's, over the same "reminders"); and the month
 // and day answers of the operations calendar, made from the reminders and the
@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
+#include <QMap>
 
 using mewstead::test::Answer;
 using mewstead::test::LoopbackServer;
@@ -48,15 +49,62 @@ std::optional<qint64> idOf(const QString &text)
     return id;
 }
 
-QJsonObject statistics()
+// The bookkeeping records of the period (epoch milliseconds, both ends
+// included; the whole book without bounds), summed per top-level category.
+QJsonObject statistics(State &state, const RecordedRequest &r)
 {
-    QJsonArray trend;
+    const QJsonArray &cats = standin::table(state, QStringLiteral("accounting_categories"));
+    QHash<qint64, QJsonObject> byId;
+    for (const QJsonValue &v : cats)
+        byId.insert(v.toObject().value("id").toInteger(), v.toObject());
+    const auto topOf = [&byId](qint64 id) {
+        QJsonObject c = byId.value(id);
+        if (c.contains("parent_id"))
+            c = byId.value(c.value("parent_id").toInteger(), c);
+        return c;
+    };
+    bool hasStart = false, hasEnd = false;
+    const qint64 start = r.queryValue("start_date").toLongLong(&hasStart);
+    const qint64 end = r.queryValue("end_date").toLongLong(&hasEnd);
+    double income = 0, expense = 0;
+    QMap<qint64, std::pair<double, int>> sums[2];
+    QHash<int, double> monthIncome;
     const QDate today = QDate::currentDate();
+    for (const QJsonValue &v : standin::table(state, QStringLiteral("accounting_records"))) {
+        const QJsonObject rec = v.toObject();
+        const qint64 at = rec.value("record_date").toInteger();
+        const int type = rec.value("type").toInt() == 1 ? 1 : 0;
+        const double amount = rec.value("amount").isString() ? rec.value("amount").toString().toDouble()
+                                                              : rec.value("amount").toDouble();
+        const QDate on = QDateTime::fromMSecsSinceEpoch(at).date();
+        if (type == 1 && on.daysTo(today) < 200)
+            monthIncome[on.year() * 12 + on.month()] += amount;
+        if ((hasStart && at < start) || (hasEnd && at > end))
+            continue;
+        (type == 1 ? income : expense) += amount;
+        const QJsonObject top = topOf(rec.value("category_id").toInteger());
+        auto &sum = sums[type][top.value("id").toInteger()];
+        sum.first += amount;
+        sum.second += 1;
+    }
+    const auto rows = [&](int type, double total) {
+        QJsonArray out;
+        for (auto it = sums[type].cbegin(); it != sums[type].cend(); ++it) {
+            const QJsonObject c = byId.value(it.key());
+            out.append(QJsonObject{{"category_id", it.key()}, {"category_name", c.value("name")},
+                                   {"category_color", c.value("color")}, {"category_icon_code", c.value("icon_code")},
+                                   {"amount", it.value().first}, {"count", it.value().second},
+                                   {"percentage", total > 0 ? it.value().first * 100 / total : 0.0}});
+        }
+        return out;
+    };
+    QJsonArray trend;
     for (int i = 5; i >= 0; --i) {
         const QDate m = today.addMonths(-i);
-        trend.append(QJsonObject{{"month", m.month()}, {"total_income", 8000 + (m.month() * 1375) % 9000}});
+        trend.append(QJsonObject{{"month", m.month()}, {"total_income", monthIncome.value(m.year() * 12 + m.month())}});
     }
-    return QJsonObject{{"net_income", 12680.5}, {"total_income", 18400}, {"total_expense", 5719.5},
+    return QJsonObject{{"net_income", income - expense}, {"total_income", income}, {"total_expense", expense},
+                       {"income_by_category", rows(1, income)}, {"expense_by_category", rows(0, expense)},
                        {"monthly_trend", trend}};
 }
 
@@ -218,7 +266,8 @@ QJsonObject dateDetail(State &state, const QString &dayKey)
 
 void install(LoopbackServer &server, State &state)
 {
-    server.on("GET", QStringLiteral("/api/admin/accounting/statistics"), [](const RecordedRequest &) { return ok(statistics()); });
+    server.on("GET", QStringLiteral("/api/admin/accounting/statistics"),
+              [&state](const RecordedRequest &r) { return ok(statistics(state, r)); });
     server.on("GET", QStringLiteral("/api/admin/weight-alert/settings"), [](const RecordedRequest &) {
         return ok(QJsonObject{{"enabled", true}, {"min_drop_grams", 50}, {"window_days", 3}, {"notify_app", false}});
     });

@@ -741,8 +741,10 @@ void install(LoopbackServer &server, standin::State &state)
         return saveRecipe(0, r.jsonObject());
     });
     server.on("GET", QStringLiteral("/api/admin/structure/members"), [](const RecordedRequest &) {
-        return Answer::json(QJsonObject{{"list", QJsonArray{QJsonObject{{"admin_id", 1}, {"nickname", QStringLiteral("林晓")}},
-                                                            QJsonObject{{"admin_id", 2}, {"nickname", QStringLiteral("阿梅")}}}}});
+        return Answer::json(QJsonObject{{"list", QJsonArray{QJsonObject{{"admin_id", 1}, {"nickname", QStringLiteral("林晓")},
+                                                                        {"role", "super_admin"}, {"phone", "13800001111"}},
+                                                            QJsonObject{{"admin_id", 2}, {"nickname", QStringLiteral("阿梅")},
+                                                                        {"role", "member"}, {"phone", "13900002222"}}}}});
     });
     server.on("GET", QStringLiteral("/api/admin/treatments"), [](const RecordedRequest &) {
         QJsonArray due, missed, upcoming;

@@ -82,3 +82,16 @@ int FlowLayout::place(const QRect &rect, bool apply) const
     }
     return y + rowHeight - rect.y() + contentsMargins().bottom();
 }
+
+QWidget *kit::flowRow(const QList<QWidget *> &items, int hSpacing, int vSpacing)
+{
+    auto *w = new QWidget;
+    auto *flow = new FlowLayout(w, hSpacing, vSpacing);
+    for (QWidget *i : items)
+        if (i)
+            flow->addWidget(i);
+    QSizePolicy p = w->sizePolicy();
+    p.setHeightForWidth(true);
+    w->setSizePolicy(p);
+    return w;
+}

@@ -28,3 +28,9 @@ private:
     int m_h;
     int m_v;
 };
+
+class QWidget;
+namespace kit {
+// A widget whose items wrap in a FlowLayout; its height follows its width. Null items are skipped.
+QWidget *flowRow(const QList<QWidget *> &items, int hSpacing = 8, int vSpacing = 8);
+} // namespace kit

@@ -354,6 +354,8 @@ DialogShell::DialogShell(DialogShellSettings s, QWidget *parent) : QWidget(paren
     auto *tileGlyph = Glyphs::label(m_s.icon, 18, tint);
     tileGlyph->setFixedSize(36, 36);
     auto *tile = new ButtonBox(tileGlyph, 0, 0, tileFill);
+    m_iconGlyph = tileGlyph;
+    m_iconTile = tile;
     header->addWidget(tile);
     auto *title = kit::text(m_s.title, 15, 600, AT::text);
     header->addWidget(title, 1);
@@ -424,6 +426,18 @@ DialogShell::DialogShell(DialogShellSettings s, QWidget *parent) : QWidget(paren
     col->addLayout(footer);
     escDismissible(this);
     refresh();
+}
+
+void DialogShell::setIconColor(const QColor &color)
+{
+    m_s.iconColor = color;
+    QPalette pal = m_iconGlyph->palette();
+    pal.setColor(QPalette::WindowText, color);
+    m_iconGlyph->setPalette(pal);
+    QColor fill = color;
+    fill.setAlphaF(0.12);
+    static_cast<ButtonBox *>(m_iconTile)->m_fill = fill;
+    m_iconTile->update();
 }
 
 void DialogShell::setBusy(bool busy)

@@ -107,6 +107,9 @@ public:
     explicit DialogShell(DialogShellSettings settings, QWidget *parent = nullptr);
     void setBusy(bool busy);
     void setError(const QString &error);
+    // The header tile's colour (a dialog whose accent follows its content).
+    void setIconColor(const QColor &color);
+    QColor iconColor() const { return m_s.iconColor.value_or(QColor()); }
     // For actions that need the shell itself (its busy state, its error line).
     void setOnPrimary(std::function<void()> onPrimary) { m_s.onPrimary = std::move(onPrimary); }
     bool busy() const { return m_s.busy; }
@@ -141,4 +144,6 @@ private:
     QLabel *m_errorText = nullptr;
     QWidget *m_body = nullptr;
     QWidget *m_scroll = nullptr;
+    QLabel *m_iconGlyph = nullptr;
+    QWidget *m_iconTile = nullptr;
 };

@@ -28,8 +28,6 @@ namespace {
 const QStringList &notBuiltYet()
 {
     static const QStringList names{
-        // the finance area's bookkeeping dialog
-        "FinanceHooks.recordDialog",
         // the poster area's dialog
         "PosterDialogHook.opener",
         // views, by rail module: home
@@ -39,10 +37,9 @@ const QStringList &notBuiltYet()
         // finance
         "view.finance", "view.transactions", "view.categories",
         // data
-        "view.analytics", "view.catAnalytics", "view.leads",
+        "view.analytics", "view.leads",
         // customer
-        "view.userList", "view.userDetail", "view.memberLevels", "view.points", "view.feedback", "view.knife",
-        "view.staff", "view.memberInvite",
+        "view.feedback", "view.knife", "view.memberInvite",
         // creation
         "view.creationToday", "view.creationLibrary", "view.creation", "view.creationCalendar",
         "view.creationMake", "view.growthVideo", "view.growthEditor", "view.creationProjects",
@@ -57,8 +54,6 @@ const QStringList &notBuiltYet()
         "view.miniTools",
         // tools
         "view.templates", "view.gallery", "view.transfer", "view.receipt", "view.contract", "view.aiScan",
-        // peek drawer kinds
-        "peek.userList",
     };
     return names;
 }

@@ -1,0 +1,9 @@
+#include "desktop/features/analytics/analytics_area.h"
+
+#include "desktop/app/workbench/view_registry.h"
+#include "desktop/features/analytics/cat_analytics_view.h"
+
+void registerAnalyticsArea()
+{
+    registerViewBuilder(QStringLiteral("catAnalytics"), catAnalyticsView);
+}

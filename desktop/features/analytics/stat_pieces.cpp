@@ -1,0 +1,218 @@
+#include "desktop/features/analytics/stat_pieces.h"
+
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/lists/empty_state.h"
+#include "desktop/theme/at.h"
+#include "shared/domain/finance/shop_stats.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace stats {
+
+namespace {
+class BarTrack : public QWidget {
+public:
+    BarTrack(QColor color, double fraction) : m_color(color), m_fraction(std::clamp(fraction, 0.0, 1.0))
+    {
+        setFixedHeight(8);
+        setObjectName(QStringLiteral("stat-bar"));
+        setProperty("fraction", m_fraction);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(AT::whiteA05);
+        p.drawRoundedRect(QRectF(rect()), 4, 4);
+        if (m_fraction <= 0)
+            return;
+        p.setBrush(m_color);
+        p.drawRoundedRect(QRectF(0, 0, width() * m_fraction, height()), 4, 4);
+    }
+
+private:
+    QColor m_color;
+    double m_fraction;
+};
+} // namespace
+
+QWidget *gap(int height)
+{
+    auto *w = new QWidget;
+    w->setFixedHeight(height);
+    return w;
+}
+
+QWidget *emptyBlock(const QString &hint, const QString &objectName)
+{
+    EmptyState *e = emptyBento(hint);
+    e->setObjectName(objectName);
+    return e;
+}
+
+QColor rateColor(const QString &change)
+{
+    switch (finance::rateTone(change)) {
+    case finance::RateTone::up:
+        return AT::emerald;
+    case finance::RateTone::down:
+        return AT::rose;
+    case finance::RateTone::neutral:
+        break;
+    }
+    return AT::textFaint;
+}
+
+QWidget *stat(const QString &label, const QString &value, std::optional<QColor> color, const QString &change)
+{
+    auto *w = new QWidget;
+    auto *v = new QVBoxLayout(w);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(4);
+    QLabel *figure = kit::monoText(value, 20, color.value_or(AT::text), 600);
+    figure->setObjectName(QStringLiteral("stat-value"));
+    v->addWidget(figure);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(6);
+    QLabel *l = kit::text(label, 11, 400, AT::textDim);
+    kit::setLetterSpacing(l, 0.5);
+    l->setObjectName(QStringLiteral("stat-label"));
+    row->addWidget(l);
+    if (!change.isEmpty()) {
+        QLabel *c = kit::monoText(change, 10, rateColor(change));
+        c->setObjectName(QStringLiteral("stat-change"));
+        row->addWidget(c);
+    }
+    row->addStretch(1);
+    v->addLayout(row);
+    w->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+    w->setObjectName(QStringLiteral("stat"));
+    return w;
+}
+
+QWidget *statDiv()
+{
+    auto *holder = new QWidget;
+    auto *h = new QHBoxLayout(holder);
+    h->setContentsMargins(24, 0, 24, 0);
+    auto *line = new QWidget;
+    line->setFixedSize(1, 30);
+    line->setAutoFillBackground(true);
+    QPalette pal = line->palette();
+    pal.setColor(QPalette::Window, AT::whiteA05);
+    line->setPalette(pal);
+    h->addWidget(line);
+    return holder;
+}
+
+QWidget *statRow(const QList<QWidget *> &figures)
+{
+    auto *w = new QWidget;
+    auto *h = new QHBoxLayout(w);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(0);
+    for (int i = 0; i < figures.size(); ++i) {
+        if (i > 0)
+            h->addWidget(statDiv());
+        h->addWidget(figures.at(i));
+    }
+    h->addStretch(1);
+    return w;
+}
+
+QWidget *bar(const QColor &color, double fraction)
+{
+    return new BarTrack(color, fraction);
+}
+
+QWidget *funnel(const QString &label, const QString &count, const QColor &color, bool highlighted, double fraction)
+{
+    auto *w = new QWidget;
+    auto *v = new QVBoxLayout(w);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(6);
+    auto *row = new QHBoxLayout;
+    row->addWidget(kit::text(label, 12, 400, highlighted ? AT::emerald : AT::zinc400));
+    row->addStretch(1);
+    row->addWidget(kit::monoText(count, 12, highlighted ? AT::emerald : AT::zinc200));
+    v->addLayout(row);
+    v->addWidget(bar(color, fraction));
+    w->setObjectName(QStringLiteral("stat-funnel"));
+    return w;
+}
+
+BarChart::BarChart(QList<double> values, QStringList labels, int highlighted, int labelEvery, QWidget *parent)
+    : QWidget(parent), m_values(std::move(values)), m_labels(std::move(labels)), m_highlighted(highlighted),
+      m_labelEvery(std::max(1, labelEvery))
+{
+    for (double v : m_values)
+        m_max = std::max(m_max, v);
+    setFixedHeight(150);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setObjectName(QStringLiteral("stat-bars"));
+}
+
+QSize BarChart::sizeHint() const
+{
+    return QSize(int(std::max<qsizetype>(1, m_values.size())) * 16, 150);
+}
+
+qreal BarChart::barHeight(int i) const
+{
+    return m_max > 0 ? m_values.value(i) / m_max * 110 + 2 : 2;
+}
+
+QString BarChart::valueText(int i) const
+{
+    const double v = m_values.value(i);
+    return v > 0 ? QString::number(std::llround(v)) : QString();
+}
+
+QString BarChart::labelText(int i) const
+{
+    return i % m_labelEvery == 0 ? m_labels.value(i) : QString();
+}
+
+void BarChart::paintEvent(QPaintEvent *)
+{
+    if (m_values.isEmpty())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal column = qreal(width()) / m_values.size();
+    const QFont mono = AT::monoStyle(AT::textFaint, 10, 500).font;
+    p.setFont(mono);
+    const QFontMetricsF fm(mono);
+    const qreal labelH = fm.height();
+    const qreal base = height() - labelH - 6; // the bars stand on this line
+    for (int i = 0; i < m_values.size(); ++i) {
+        const QRectF col(i * column + 2, 0, column - 4, height());
+        const bool hi = i == m_highlighted;
+        const qreal h = barHeight(i);
+        const QRectF barRect(col.left(), base - h, col.width(), h);
+        p.setPen(Qt::NoPen);
+        p.setBrush(hi ? AT::accent : AT::zinc700);
+        p.drawRoundedRect(barRect, 3, 3);
+        const QString value = valueText(i);
+        if (!value.isEmpty()) {
+            p.setPen(hi ? AT::text : AT::textFaint);
+            p.drawText(QRectF(col.left() - 8, barRect.top() - 4 - labelH, col.width() + 16, labelH), Qt::AlignCenter, value);
+        }
+        const QString label = labelText(i);
+        if (!label.isEmpty()) {
+            p.setPen(AT::textFaint);
+            p.drawText(QRectF(col.left() - 20, base + 6, col.width() + 40, labelH), Qt::AlignHCenter | Qt::AlignTop, label);
+        }
+    }
+}
+
+} // namespace stats

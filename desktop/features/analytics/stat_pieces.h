@@ -1,0 +1,53 @@
+#pragma once
+// The figure pieces every statistics view draws with: a figure with its
+// label and change, the divider between figures, a progress bar, a funnel
+// step and a painted bar chart.
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <optional>
+
+namespace stats {
+
+QColor rateColor(const QString &change);
+// A fixed vertical space.
+QWidget *gap(int height);
+// The kit's empty block with an object name for tests and the walk.
+QWidget *emptyBlock(const QString &hint, const QString &objectName);
+// The value over its label (and change text).
+QWidget *stat(const QString &label, const QString &value, std::optional<QColor> color = std::nullopt,
+              const QString &change = {});
+QWidget *statDiv();
+// Figures with dividers between them, left-aligned.
+QWidget *statRow(const QList<QWidget *> &figures);
+// An 8-px pill track filled from the left by `fraction` (clamped to 0..1).
+QWidget *bar(const QColor &color, double fraction);
+QWidget *funnel(const QString &label, const QString &count, const QColor &color, bool highlighted, double fraction);
+
+// Columns of equal width standing on a 150-px row: the rounded value, the
+// bar (value / max × 110 + 2 px) and the label of every `labelEvery`-th index.
+class BarChart : public QWidget {
+public:
+    BarChart(QList<double> values, QStringList labels, int highlighted, int labelEvery = 1, QWidget *parent = nullptr);
+    // The bar's height and the two texts of column `i`, as painted.
+    qreal barHeight(int i) const;
+    QString valueText(int i) const;
+    QString labelText(int i) const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QList<double> m_values;
+    QStringList m_labels;
+    int m_highlighted;
+    int m_labelEvery;
+    double m_max = 0;
+};
+
+} // namespace stats

@@ -1,0 +1,137 @@
+#include "shared/domain/finance/bookkeeping.h"
+
+#include "shared/core/json/json_value.h"
+#include "shared/core/text/text.h"
+#include "shared/core/utils/loose_json.h"
+#include "shared/domain/cat/cat_money.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+
+#include <cmath>
+
+namespace finance {
+
+namespace {
+QString twoDecimals(double x)
+{
+    return QString::number(x, 'f', 2);
+}
+} // namespace
+
+QString groupDigits(const QString &digits)
+{
+    QString out;
+    const qsizetype n = digits.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0)
+            out += u',';
+        out += digits.at(i);
+    }
+    return out;
+}
+
+double amountOf(const QJsonValue &value)
+{
+    if (value.isDouble())
+        return value.toDouble();
+    if (json::isAbsent(value))
+        return 0;
+    return cat_money::decimalOf(json::textForm(value)).value_or(0);
+}
+
+QString money(const QJsonValue &value)
+{
+    const double x = amountOf(value);
+    const QString fixed = twoDecimals(std::fabs(x));
+    const qsizetype dot = fixed.indexOf(u'.');
+    const QString grouped = groupDigits(fixed.left(dot));
+    // A value that rounds to nothing has no sign (negative zero included).
+    const bool negative = x < 0 && fixed != u"0.00";
+    return (negative ? QStringLiteral("-") : QString()) + u'¥' + grouped + fixed.mid(dot);
+}
+
+std::optional<QRgb> catColorArgb(const QJsonValue &value)
+{
+    if (json::isAbsent(value))
+        return std::nullopt;
+    QString t = text::trim(json::textForm(value));
+    t.remove(u'#');
+    if (t.startsWith(QStringLiteral("0x")) || t.startsWith(QStringLiteral("0X")))
+        t = t.mid(2);
+    if (t.size() == 6)
+        t.prepend(QStringLiteral("FF"));
+    if (t.size() != 8)
+        return std::nullopt;
+    bool ok = false;
+    const uint argb = t.toUInt(&ok, 16);
+    if (!ok)
+        return std::nullopt;
+    return QRgb(argb);
+}
+
+QString ymd(qint64 ms)
+{
+    if (ms < 1)
+        return QStringLiteral("—");
+    const QDate d = QDateTime::fromMSecsSinceEpoch(ms).toLocalTime().date();
+    return QString::number(d.year()) + u'-' + QString::number(d.month()).rightJustified(2, u'0') + u'-' +
+           QString::number(d.day()).rightJustified(2, u'0');
+}
+
+qint64 idOf(const QJsonObject &category)
+{
+    return mapInt(category, QStringLiteral("id"));
+}
+
+QList<QJsonObject> subsOf(const QJsonObject &category)
+{
+    return json::mapElements(category.value(QStringLiteral("subcategories")));
+}
+
+std::optional<QJsonObject> selectedTop(const QList<QJsonObject> &tops, qint64 catId)
+{
+    for (const QJsonObject &top : tops) {
+        if (idOf(top) == catId)
+            return top;
+        for (const QJsonObject &sub : subsOf(top))
+            if (idOf(sub) == catId)
+                return top;
+    }
+    return std::nullopt;
+}
+
+QString amountFieldText(const QJsonObject &record)
+{
+    const QJsonValue v = record.value(QStringLiteral("amount"));
+    if (json::isAbsent(v))
+        return {};
+    return twoDecimals(amountOf(v));
+}
+
+QString noteOf(const QJsonObject &record)
+{
+    const QString note = mapStr(record, QStringLiteral("note"));
+    return note.isEmpty() ? mapStr(record, QStringLiteral("description")) : note;
+}
+
+std::variant<QJsonObject, QString> recordBody(const RecordDraft &draft)
+{
+    if (draft.categoryId <= 0)
+        return QStringLiteral("请选择分类");
+    const std::optional<double> amount = cat_money::decimalOf(draft.amountText);
+    // Checked as it is sent: an amount that rounds to 0.00 is no amount.
+    if (!amount || *amount <= 0 || twoDecimals(*amount) == u"0.00")
+        return QStringLiteral("请输入有效金额");
+    QJsonArray pets;
+    for (qint64 id : draft.petIds)
+        pets.append(id);
+    return QJsonObject{{QStringLiteral("type"), draft.type},
+                       {QStringLiteral("category_id"), draft.categoryId},
+                       {QStringLiteral("amount"), twoDecimals(*amount)},
+                       {QStringLiteral("note"), text::trim(draft.note)},
+                       {QStringLiteral("record_date"), draft.recordDate},
+                       {QStringLiteral("pet_ids"), pets}};
+}
+
+} // namespace finance

@@ -1,0 +1,51 @@
+#pragma once
+// How the bookkeeping screens read and write amounts, category colours,
+// category trees and record days, and the checks and body of a record before
+// it is saved. Amounts are yuan, read as numbers or decimal texts.
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QRgb>
+#include <QString>
+
+#include <optional>
+#include <variant>
+
+namespace finance {
+
+// Decimal digits with "," between groups of three from the right ("1234567" → "1,234,567").
+QString groupDigits(const QString &digits);
+// A number as it is, a trimmed decimal text, else 0 (also for an absent value).
+double amountOf(const QJsonValue &value);
+// "¥1,234.50", "-¥5.00", "¥0.00".
+QString money(const QJsonValue &value);
+// A stored colour ("#RRGGBB", "RRGGBB", "AARRGGBB", each also after "0x") as ARGB; none otherwise.
+std::optional<QRgb> catColorArgb(const QJsonValue &value);
+// The local day of an instant as "yyyy-MM-dd" (the year unpadded); "—" below 1.
+QString ymd(qint64 ms);
+
+// A category's id read loosely: an integer, a truncated number, a numeric text, else 0.
+qint64 idOf(const QJsonObject &category);
+// The map entries of "subcategories".
+QList<QJsonObject> subsOf(const QJsonObject &category);
+// The top-level category that is or holds `catId`.
+std::optional<QJsonObject> selectedTop(const QList<QJsonObject> &tops, qint64 catId);
+
+// The amount field's first text: empty without "amount", else two decimals (88 as "88.00").
+QString amountFieldText(const QJsonObject &record);
+// "note", else "description".
+QString noteOf(const QJsonObject &record);
+
+struct RecordDraft {
+    int type = 0; // 0 expense, 1 income
+    qint64 categoryId = 0;
+    QString amountText;
+    QString note;
+    qint64 recordDate = 0;
+    QList<qint64> petIds;
+};
+// The body to send, or the text that refuses it ("请选择分类" before "请输入有效金额").
+std::variant<QJsonObject, QString> recordBody(const RecordDraft &draft);
+
+} // namespace finance

@@ -1,0 +1,113 @@
+// The shop analytics: the bar chart's columns, sections that fail alone, the
+// trend's metric and days, and the e-commerce block's figures.
+#include "desktop/features/analytics/analytics_view.h"
+#include "desktop/features/analytics/stat_pieces.h"
+#include "desktop/kit/base/revalidate_scope.h"
+#include "desktop/kit/lists/async_box.h"
+#include "desktop/kit/lists/empty_state.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QTest>
+
+using namespace mewstead::test;
+
+namespace {
+QStringList labelsIn(QWidget *w, const QString &name)
+{
+    QStringList out;
+    for (QLabel *l : w->findChildren<QLabel *>(name))
+        out << l->text();
+    return out;
+}
+} // namespace
+
+class TestAnalyticsView : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void barChartColumns()
+    {
+        QList<double> values(12, 1.0);
+        values[3] = 4;
+        QStringList labels;
+        for (int i = 0; i < 12; ++i)
+            labels << QString::number(i);
+        stats::BarChart chart(values, labels, 11, 5);
+        QCOMPARE(chart.barHeight(3), 112.0);
+        QCOMPARE(chart.barHeight(0), 1.0 / 4 * 110 + 2);
+        QStringList shown;
+        for (int i = 0; i < 12; ++i)
+            if (!chart.labelText(i).isEmpty())
+                shown << chart.labelText(i);
+        QCOMPARE(shown, (QStringList{u"0"_qs, u"5"_qs, u"10"_qs}));
+        stats::BarChart flat({0, 0}, {u"a"_qs, u"b"_qs}, 1);
+        QCOMPARE(flat.barHeight(0), 2.0);
+        QVERIFY(flat.valueText(1).isEmpty());
+    }
+
+    void aFailingSectionFailsAlone()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/analytics/overview", Answer::status(500));
+        f.server.on("GET", "/api/admin/work/statis",
+                    Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"user_count", 120}, {"wish_count", 7}}}}));
+        f.server.on("GET", "/api/admin/analytics/trend", [](const RecordedRequest &r) {
+            const QJsonObject t{{"dates", QJsonArray{"2026-06-01", "2026-06-02"}}, {"pv", QJsonArray{3, 5}}, {"uv", QJsonArray{0, 0}},
+                                {"days", r.queryValue("days")}};
+            return Answer::json(QJsonObject{{"code", 0}, {"data", t}});
+        });
+        f.server.on("GET", "/api/admin/analytics/visitors",
+                    Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"visitors", QJsonArray{QJsonObject{{"nickname", "小周"}}}},
+                                                                               {"total", 25}}}}));
+        f.server.on("GET", "/api/admin/orders", Answer::json(QJsonObject{{"code", 0}, {"list", QJsonArray{}}}));
+        OverlayWindow win(WindowSetup{.size = QSize(1000, 1000)});
+        auto *view = new AnalyticsView(&win.w);
+        view->resize(980, 980);
+        view->show();
+        QWidget *today = view->findChild<QWidget *>("analytics-today");
+        QWidget *holdings = view->findChild<QWidget *>("analytics-holdings");
+        QTRY_VERIFY(today->findChild<ErrorState *>());
+        QTRY_VERIFY(labelsIn(holdings, "stat-value").contains(u"120"_qs));
+        QVERIFY(!holdings->findChild<ErrorState *>());
+        QTRY_VERIFY(view->findChild<QWidget *>("top-empty"));
+        QTRY_VERIFY(view->findChild<QLabel *>("visitors-total"));
+        QCOMPARE(view->findChild<QLabel *>("visitors-total")->text(), u"共 25 位访客,先看最近 10 位"_qs);
+
+        QTRY_VERIFY(view->findChild<stats::BarChart *>());
+        const qsizetype asked = f.server.requestsTo("/api/admin/analytics/trend").size();
+        QCOMPARE(f.server.requestsTo("/api/admin/analytics/trend").first().queryValue("days"), u"7"_qs);
+        view->setMetric(1); // visitors were all zero: the empty block, from the data at hand
+        QTRY_VERIFY(view->findChild<QWidget *>("trend-empty"));
+        QCOMPARE(f.server.requestsTo("/api/admin/analytics/trend").size(), asked);
+        view->setDays(30);
+        QTRY_VERIFY(f.server.requestsTo("/api/admin/analytics/trend").size() > asked);
+        QCOMPARE(f.server.requestsTo("/api/admin/analytics/trend").last().queryValue("days"), u"30"_qs);
+    }
+
+    void theEcommerceFigures()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/orders", [](const RecordedRequest &r) {
+            const QJsonArray orders{QJsonObject{{"status", 3}, {"pay_price", 200}, {"refund_price", "20"},
+                                                {"items", QJsonArray{QJsonObject{{"goods_name", "猫粮"}, {"total_amount", 200}, {"quantity", 2}}}}},
+                                    QJsonObject{{"status", 4}, {"pay_price", 80}}};
+            return Answer::json(QJsonObject{{"code", 0}, {"list", r.queryValue("page_size") == u"300" ? orders : QJsonArray{}}});
+        });
+        OverlayWindow win(WindowSetup{.size = QSize(900, 700)});
+        auto *block = new EcommerceSection(&win.w);
+        block->resize(880, 600);
+        block->show();
+        QTRY_VERIFY(!labelsIn(block, "stat-label").isEmpty());
+        QCOMPARE(labelsIn(block, "stat-label"), (QStringList{u"成交 GMV"_qs, u"成交订单"_qs, u"客单价"_qs, u"退款额"_qs}));
+        QCOMPARE(labelsIn(block, "stat-value"), (QStringList{u"¥200"_qs, u"1"_qs, u"¥200"_qs, u"¥20"_qs}));
+        QCOMPARE(block->findChildren<QWidget *>("stat-funnel").size(), 4);
+        QCOMPARE(block->findChildren<QWidget *>("rank-row").size(), 1);
+        QCOMPARE(f.server.requestsTo("/api/admin/orders").first().queryValue("page_num"), u"0"_qs);
+    }
+};
+MEWSTEAD_TEST(TestAnalyticsView)
+
+#include "test_analytics_view.moc"

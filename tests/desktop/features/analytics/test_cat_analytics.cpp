@@ -1,0 +1,59 @@
+// The cat analytics over the loopback service: figures, rankings and the
+// register's structure, and a failing ranking that leaves the rest.
+#include "desktop/features/analytics/cat_analytics_view.h"
+#include "desktop/features/analytics/stat_pieces.h"
+#include "desktop/kit/base/revalidate_scope.h"
+#include "desktop/kit/lists/async_box.h"
+#include "desktop/kit/lists/empty_state.h"
+#include "desktop/kit/pieces/list_row.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QTest>
+
+using namespace mewstead::test;
+
+class TestCatAnalytics : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void sectionsLoadOnTheirOwn()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/work/cat/statis",
+                    Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"sale_count", 10}, {"unsale_count", "4"}}}}));
+        f.server.on("GET", "/api/admin/analytics/cat/ranking", Answer::status(500));
+        f.server.on("GET", "/api/admin/analytics/breeding/ranking",
+                    Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"breedings", QJsonArray{}}}}}));
+        f.server.on("GET", "/api/admin/cats",
+                    Answer::json(QJsonObject{{"code", 0},
+                                             {"list", QJsonArray{QJsonObject{{"sex", 1}, {"variety", "布偶"}},
+                                                                 QJsonObject{{"sex", 2}}, QJsonObject{{"sex", 0}}}}}));
+        OverlayWindow win(WindowSetup{.size = QSize(1000, 1000)});
+        QWidget *view = catAnalyticsView(&win.w, {});
+        view->resize(980, 980);
+        view->show();
+        QTRY_VERIFY(view->findChild<QWidget *>("cats-viewed")->findChild<ErrorState *>());
+        QTRY_VERIFY(view->findChild<QWidget *>("breeding-empty"));
+        QTRY_VERIFY(view->findChild<QLabel *>("cats-total"));
+        QCOMPARE(view->findChild<QLabel *>("cats-total")->text(), u"3 只"_qs);
+        QStringList counts;
+        for (QLabel *l : view->findChildren<QLabel *>("gender-count"))
+            counts << l->text();
+        QCOMPARE(counts, (QStringList{u"1"_qs, u"1"_qs}));
+        QCOMPARE(view->findChildren<QWidget *>("variety-row").size(), 2);
+        QVERIFY(view->findChild<QWidget *>("births-empty"));
+        QTRY_VERIFY(!view->findChild<QWidget *>("cats-holding")->findChildren<QLabel *>("stat-value").isEmpty());
+        QCOMPARE(view->findChild<QWidget *>("cats-holding")->findChildren<QLabel *>("stat-value").first()->text(), u"14"_qs);
+        const RecordedRequest cats = f.server.requestsTo("/api/admin/cats").first();
+        QCOMPARE(cats.queryValue("page_size"), u"500"_qs);
+        const RecordedRequest ranking = f.server.requestsTo("/api/admin/analytics/cat/ranking").first();
+        QCOMPARE(ranking.queryValue("days"), u"30"_qs);
+        QCOMPARE(ranking.queryValue("limit"), u"10"_qs);
+    }
+};
+MEWSTEAD_TEST(TestCatAnalytics)
+
+#include "test_cat_analytics.moc"

@@ -1,0 +1,336 @@
+// The customer's file: what it asks for, its tabs and their fallback, the
+// error of a missing customer, the full-page view without an id, and the
+// actions with their bodies, refusals and read-only look.
+#include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/features/customers/customer_detail.h"
+#include "desktop/kit/base/revalidate_scope.h"
+#include "desktop/kit/lists/async_box.h"
+#include "desktop/kit/overlay/form_fields.h"
+#include "desktop/kit/lists/empty_state.h"
+#include "desktop/kit/overlay/form_sheet.h"
+#include "shared/core/async/async.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+#include "tests/support/toast_log.h"
+#include "tests/support/view_intents.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QTest>
+
+using namespace mewstead::test;
+
+namespace {
+
+QJsonObject customer()
+{
+    return QJsonObject{{"id", 42},
+                       {"user_name", "林女士"},
+                       {"phone", "13812345678"},
+                       {"member_level", 1},
+                       {"points", 120},
+                       {"visit_count", 3},
+                       {"last_visit", "2026-06-01"},
+                       {"cats", QJsonArray{QJsonObject{{"id", 5}, {"name", "糯米"}, {"category", 3}}}}};
+}
+
+struct DetailWindow {
+    BackendFixture f;
+    WorkbenchController controller;
+    OverlayWindow win{WindowSetup{.size = QSize(1280, 900)}};
+    CustomerDetail *detail = nullptr;
+    QJsonObject record = customer();
+    QJsonArray ledger{QJsonObject{{"type", "redeem"}, {"points", -30}}, QJsonObject{{"type", "refund"}, {"points", -30}}};
+    int ledgerStatus = 200;
+
+    DetailWindow()
+    {
+        controller.registerAsCurrent();
+        controller.dispatch(rail(QStringLiteral("userList")));
+        f.server.on("GET", "/api/admin/users", [this](const RecordedRequest &) {
+            QJsonArray list;
+            if (!record.isEmpty())
+                list.append(record);
+            return Answer::json(QJsonObject{{"code", 0}, {"list", list}});
+        });
+        f.server.on("GET", "/api/admin/point/logs", [this](const RecordedRequest &) {
+            return Answer::json(QJsonObject{{"code", 0}, {"list", ledger}}, ledgerStatus);
+        });
+    }
+    void open(const QString &id = QStringLiteral("42"))
+    {
+        detail = new CustomerDetail(id, true, &win.w);
+        detail->resize(1280, 900);
+        detail->show();
+    }
+    QList<QJsonObject> bodies(const QByteArray &method, const QString &path) const
+    {
+        QList<QJsonObject> out;
+        for (const RecordedRequest &r : f.server.requestsTo(path))
+            if (r.method == method)
+                out << r.jsonObject();
+        return out;
+    }
+    FormSheetView *sheet() const { return win.inRoute<FormSheetView>(); }
+};
+
+} // namespace
+
+class TestCustomerDetail : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void loadsTheRecordAndItsLedger()
+    {
+        DetailWindow t;
+        t.open();
+        QTRY_VERIFY(t.detail->data());
+        const RecordedRequest user = t.f.server.requestsTo("/api/admin/users").first();
+        QCOMPARE(user.queryValue("id"), u"42"_qs);
+        QCOMPARE(user.queryValue("page_num"), u"0"_qs);
+        QCOMPARE(user.queryValue("page_size"), u"1"_qs);
+        QTRY_COMPARE(t.f.server.requestsTo("/api/admin/point/logs").size(), 1);
+        const RecordedRequest logs = t.f.server.requestsTo("/api/admin/point/logs").first();
+        QCOMPARE(logs.queryValue("page"), u"1"_qs);
+        QCOMPARE(logs.queryValue("size"), u"50"_qs);
+        QCOMPARE(logs.queryValue("user_id"), u"42"_qs);
+        QVERIFY(!logs.hasQuery("page_num"));
+        QCOMPARE(t.detail->data()->ledger.size(), 2);
+        QTRY_VERIFY(t.detail->findChild<QWidget *>("customerFacts"));
+        QCOMPARE(t.detail->findChild<QLabel *>("customerPhone")->text(), u"138 **** 5678"_qs);
+
+        t.detail->selectTab(QStringLiteral("logs"));
+        QTRY_VERIFY(t.detail->findChild<QWidget *>("customerSection-logs"));
+        QStringList amounts;
+        for (QWidget *w : t.detail->findChildren<QWidget *>("customerPointsAmount"))
+            amounts << w->findChildren<QLabel *>().first()->text();
+        QCOMPARE(amounts, (QStringList{u"\u221230"_qs, u"+30"_qs}));
+    }
+
+    void aFailingLedgerIsAnEmptyOne()
+    {
+        DetailWindow t;
+        t.ledgerStatus = 500;
+        t.open();
+        QTRY_VERIFY(t.detail->data());
+        QVERIFY(t.detail->data()->ledger.isEmpty());
+        QCOMPARE(t.detail->box()->phase(), AsyncBoxBase::Phase::Shown);
+    }
+
+    void aMissingCustomerShowsTheError()
+    {
+        DetailWindow t;
+        t.record = {};
+        t.open();
+        QTRY_COMPARE(t.detail->box()->phase(), AsyncBoxBase::Phase::Failed);
+        auto *error = t.detail->findChild<ErrorState *>();
+        QTRY_VERIFY(error);
+        QCOMPARE(error->humanText(), u"没有找到这条记录,可能已被删除或不属于当前宠舍"_qs);
+        QCOMPARE(error->rawLine(), u"客户不存在"_qs);
+        QVERIFY(t.f.server.requestsTo("/api/admin/point/logs").isEmpty());
+    }
+
+    void aTabThatGoesAwayFallsBackToTheOverview()
+    {
+        DetailWindow t;
+        t.open();
+        QTRY_VERIFY(t.detail->data());
+        t.detail->selectTab(QStringLiteral("acts"));
+        QCOMPARE(t.detail->shownTab(), u"acts"_qs);
+        t.record = QJsonObject{{"id", 42}, {"user_name", "林女士"}};
+        t.detail->refresh();
+        QTRY_VERIFY(!t.detail->data()->record.contains("visit_count"));
+        QCOMPARE(t.detail->shownTab(), u"overview"_qs);
+        QTRY_VERIFY(t.detail->findChild<QWidget *>("customerNoFacts"));
+        QCOMPARE(t.detail->selectedTab(), u"acts"_qs); // kept for when it comes back
+    }
+
+    void theFiguresWrapBelow560_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("oneRow");
+        QTest::newRow("wide") << 1280 << true;
+        QTest::newRow("narrow") << 560 << false; // the card is the width less the margins
+    }
+    void theFiguresWrapBelow560()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, oneRow);
+        DetailWindow t;
+        t.open();
+        t.detail->resize(width, 900);
+        QTRY_VERIFY(t.detail->findChild<QWidget *>("customerFacts"));
+        QWidget *first = t.detail->findChild<QWidget *>(u"customerFact-累计消费"_qs);
+        QWidget *last = t.detail->findChild<QWidget *>(u"customerFact-最近互动"_qs);
+        QTRY_VERIFY(first->isVisible() && last->isVisible());
+        QTRY_COMPARE(first->parentWidget()->y() == last->parentWidget()->y(), oneRow);
+    }
+
+    void thePeekDoesNotScroll()
+    {
+        DetailWindow t;
+        QWidget *peek = userPeekPanel(&t.win.w, QStringLiteral("42"));
+        peek->setParent(&t.win.w);
+        peek->show();
+        QTRY_VERIFY(peek->findChild<QWidget *>("customerHero"));
+        QVERIFY(!peek->findChild<QWidget *>("customerDetailScroll"));
+        QCOMPARE(t.f.server.requestsTo("/api/admin/users").first().queryValue("id"), u"42"_qs);
+    }
+
+    void theFullPageWithoutAnIdAsksNothing_data()
+    {
+        QTest::addColumn<QJsonObject>("params");
+        QTest::newRow("missing") << QJsonObject{};
+        QTest::newRow("empty") << QJsonObject{{"id", ""}};
+        QTest::newRow("null text") << QJsonObject{{"id", "null"}};
+        QTest::newRow("null") << QJsonObject{{"id", QJsonValue::Null}};
+    }
+    void theFullPageWithoutAnIdAsksNothing()
+    {
+        QFETCH(QJsonObject, params);
+        DetailWindow t;
+        QWidget *view = userDetailView(&t.win.w, params);
+        view->show();
+        auto *empty = view->findChild<EmptyState *>();
+        QVERIFY(empty);
+        QCOMPARE(empty->titleText(), u"这位客户打不开了"_qs);
+        QVERIFY(!view->findChild<CustomerDetail *>());
+        QTest::qWait(0);
+        QVERIFY(t.f.server.requests().isEmpty());
+    }
+
+    void readOnlyAccountsSeeNoActions()
+    {
+        DetailWindow t;
+        Backend::setReadOnly(true);
+        t.open();
+        QTRY_VERIFY(t.detail->findChild<QWidget *>("customerFacts"));
+        const bool none = !t.detail->findChild<QWidget *>("customer-copy-phone") &&
+                          !t.detail->findChild<QWidget *>("customer-more") &&
+                          !t.detail->findChild<QWidget *>("customer-bind-link") &&
+                          !t.detail->findChild<QWidget *>("customer-unbind") &&
+                          !t.detail->findChild<QWidget *>("customer-copy-link");
+        Backend::setReadOnly(false);
+        QVERIFY(none);
+        QVERIFY(t.detail->findChild<QWidget *>("customer-copy-link") == nullptr);
+    }
+
+    void bindingSendsTheChosenCat()
+    {
+        DetailWindow t;
+        t.f.server.on("GET", "/api/admin/cats",
+                      Answer::json(QJsonObject{{"code", 0},
+                                               {"list", QJsonArray{QJsonObject{{"id", 5}, {"name", "糯米"}},
+                                                                   QJsonObject{{"id", "8"}, {"name", "可乐"}}}}}));
+        t.f.server.on("POST", "/api/admin/users/bind/cat", Answer::json(QJsonObject{{"code", 0}}));
+        t.open();
+        QTRY_VERIFY(t.detail->data());
+        async::detach(t.detail->bind(t.detail->data()->record));
+        QTRY_VERIFY(t.sheet());
+        const RecordedRequest cats = t.f.server.requestsTo("/api/admin/cats").first();
+        QCOMPARE(cats.queryValue("page_size"), u"500"_qs);
+        t.sheet()->submit();
+        QTRY_COMPARE(t.sheet()->error(), u"请选择爱宠"_qs);
+        t.sheet()->chooseOption("cat_id", "8");
+        t.sheet()->submit();
+        QTRY_COMPARE(t.bodies("POST", "/api/admin/users/bind/cat").size(), 1);
+        QCOMPARE(t.bodies("POST", "/api/admin/users/bind/cat").first(),
+                 (QJsonObject{{"user_id", 42}, {"cat_id", 8}}));
+        QTRY_COMPARE(t.detail->reloadCounter(), 1);
+    }
+
+    void aFailingCatListOpensNothing()
+    {
+        DetailWindow t;
+        t.f.server.on("GET", "/api/admin/cats", Answer::status(500));
+        QList<std::exception_ptr> escaped;
+        async::setUncaughtHandler([&escaped](std::exception_ptr e) { escaped << e; });
+        t.open();
+        QTRY_VERIFY(t.detail->data());
+        async::detach(t.detail->bind(t.detail->data()->record));
+        QTRY_COMPARE(escaped.size(), 1);
+        async::setUncaughtHandler({});
+        QVERIFY(!t.sheet());
+    }
+
+    void unbindingSendsADeleteWithABody()
+    {
+        DetailWindow t;
+        t.f.server.on("DELETE", "/api/admin/users/unbind/cat", Answer::json(QJsonObject{{"code", 0}}));
+        t.open();
+        QTRY_VERIFY(t.detail->data());
+        auto *log = new ToastLog(t.win.host()->toastLayer());
+        const QJsonObject pet = t.detail->data()->record.value("cats").toArray().first().toObject();
+        async::detach(t.detail->unbind(t.detail->data()->record, pet));
+        QTRY_VERIFY(t.win.route());
+        QTRY_VERIFY(t.win.route()->findChild<QWidget *>("confirm"));
+        t.win.tap(t.win.route()->view()->findChild<QWidget *>("confirm"));
+        QTRY_COMPARE(t.bodies("DELETE", "/api/admin/users/unbind/cat").size(), 1);
+        QCOMPARE(t.bodies("DELETE", "/api/admin/users/unbind/cat").first(),
+                 (QJsonObject{{"user_id", 42}, {"cat_id", 5}}));
+        QTRY_VERIFY(log->shown.contains(u"已解绑"_qs));
+        QCOMPARE(t.detail->reloadCounter(), 1);
+    }
+
+    void levelZeroClearsTheLevel()
+    {
+        DetailWindow t;
+        t.f.server.on("GET", "/api/admin/membership/levels", Answer::status(500));
+        t.f.server.on("PUT", "/api/admin/membership/42/level", Answer::json(QJsonObject{{"code", 0}}));
+        t.open();
+        QTRY_VERIFY(t.detail->data());
+        async::detach(t.detail->setLevel(t.detail->data()->record));
+        QTRY_VERIFY(t.sheet());
+        QCOMPARE(t.sheet()->shownText("level"), u"请选择"_qs); // level 1 is not offered without the list
+        t.sheet()->chooseOption("level", "0");
+        t.sheet()->submit();
+        QTRY_COMPARE(t.bodies("PUT", "/api/admin/membership/42/level").size(), 1);
+        QCOMPARE(t.bodies("PUT", "/api/admin/membership/42/level").first(), (QJsonObject{{"level", 0}}));
+    }
+
+    void pointsAndBalanceAreCheckedBeforeSending()
+    {
+        DetailWindow t;
+        t.f.server.on("POST", "/api/admin/point/adjust", Answer::json(QJsonObject{{"code", 0}}));
+        t.f.server.on("POST", "/api/admin/wallet/adjust", Answer::json(QJsonObject{{"code", 0}}));
+        t.open();
+        QTRY_VERIFY(t.detail->data());
+        auto *log = new ToastLog(t.win.host()->toastLayer());
+
+        async::detach(t.detail->adjustPoints(t.detail->data()->record));
+        QTRY_VERIFY(t.sheet());
+        t.sheet()->controller("points")->setText(QStringLiteral("1.5"));
+        t.sheet()->submit();
+        QTRY_COMPARE(t.sheet()->error(), u"填一个非 0 整数"_qs);
+        t.sheet()->controller("points")->setText(QStringLiteral("+20"));
+        t.sheet()->controller("remark")->setText(QStringLiteral("  活动  "));
+        t.sheet()->submit();
+        QTRY_COMPARE(t.bodies("POST", "/api/admin/point/adjust").size(), 1);
+        QCOMPARE(t.bodies("POST", "/api/admin/point/adjust").first(),
+                 (QJsonObject{{"user_id", 42}, {"points", 20}, {"remark", "活动"}}));
+        QTRY_COMPARE(t.detail->reloadCounter(), 1);
+        QTRY_VERIFY(!t.win.route());
+
+        async::detach(t.detail->adjustBalance(t.detail->data()->record));
+        QTRY_VERIFY(t.sheet());
+        t.sheet()->controller("amount")->setText(QStringLiteral("0.004"));
+        t.sheet()->submit();
+        QTRY_COMPARE(t.sheet()->error(), u"金额要大于 0"_qs);
+        t.sheet()->controller("amount")->setText(QStringLiteral("12.345"));
+        t.sheet()->controller("reason")->setText(QStringLiteral("   "));
+        t.sheet()->submit();
+        QTRY_COMPARE(t.sheet()->error(), u"写一句原因,审批人要看"_qs);
+        QVERIFY(t.bodies("POST", "/api/admin/wallet/adjust").isEmpty());
+        t.sheet()->chooseOption("adjust_type", "DECREASE");
+        t.sheet()->controller("reason")->setText(QStringLiteral("退款"));
+        t.sheet()->submit();
+        QTRY_COMPARE(t.bodies("POST", "/api/admin/wallet/adjust").size(), 1);
+        QCOMPARE(t.bodies("POST", "/api/admin/wallet/adjust").first(),
+                 (QJsonObject{{"user_id", 42}, {"adjust_type", "DECREASE"}, {"amount", "12.35"}, {"reason", "退款"}}));
+        QTRY_VERIFY(log->shown.contains(u"已提交,财务审批通过后生效"_qs));
+        QCOMPARE(t.detail->reloadCounter(), 1); // a request changes no balance yet
+    }
+};
+MEWSTEAD_TEST(TestCustomerDetail)
+
+#include "test_customer_detail.moc"

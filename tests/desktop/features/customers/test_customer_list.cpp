@@ -1,0 +1,177 @@
+// The customer list: its pages and query, the tag tabs that follow the
+// service, the search, the introduction and copying a phone number.
+#include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/features/customers/customer_list_view.h"
+#include "desktop/kit/lists/master_detail.h"
+#include "desktop/kit/lists/paged_list.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+#include "tests/support/toast_log.h"
+#include "tests/support/view_intents.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace mewstead::test;
+
+namespace {
+
+QJsonArray people(int from, int count, bool tags)
+{
+    QJsonArray out;
+    for (int i = from; i < from + count; ++i) {
+        QJsonObject c{{"id", i}, {"user_name", QStringLiteral("客户%1").arg(i)}, {"visit_count", i % 3}};
+        if (tags)
+            c.insert("tags", QJsonArray{"goods_buyer"});
+        out.append(c);
+    }
+    return out;
+}
+
+struct ListWindow {
+    BackendFixture f;
+    WorkbenchController controller;
+    OverlayWindow win{WindowSetup{.size = QSize(1200, 800)}};
+    CustomerListView *view = nullptr;
+
+    void open()
+    {
+        controller.registerAsCurrent();
+        controller.dispatch(rail(QStringLiteral("userList")));
+        view = new CustomerListView(&win.w);
+        view->resize(1200, 800);
+        view->show();
+    }
+    QList<RecordedRequest> pages() const { return f.server.requestsTo("/api/admin/users"); }
+};
+
+} // namespace
+
+class TestCustomerList : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void pagesOfThirtyFromZero()
+    {
+        ListWindow t;
+        t.f.server.on("GET", "/api/admin/users", [](const RecordedRequest &r) {
+            const int page = r.queryValue("page_num").toInt();
+            return Answer::json(QJsonObject{{"code", 0}, {"list", people(page * 30 + 1, page == 0 ? 30 : 5, false)}});
+        });
+        t.open();
+        QTRY_COMPARE(t.view->master()->items().size(), 30);
+        QCOMPARE(t.pages().first().queryValue("page_num"), u"0"_qs);
+        QCOMPARE(t.pages().first().queryValue("page_size"), u"30"_qs);
+        t.view->master()->loadMore();
+        QTRY_COMPARE(t.view->master()->items().size(), 35);
+        QCOMPARE(t.pages().last().queryValue("page_num"), u"1"_qs);
+        // No record carried "tags": the two tag tabs never show.
+        QVERIFY(!t.view->tagsSupported());
+        QCOMPARE(t.view->master()->settings().filters.size(), 5);
+        QVERIFY(!t.view->noCustomers());
+    }
+
+    void tagTabsAppearAndAskTheService()
+    {
+        ListWindow t;
+        t.f.server.on("GET", "/api/admin/users", [](const RecordedRequest &) {
+            return Answer::json(QJsonObject{{"code", 0}, {"list", people(1, 3, true)}});
+        });
+        t.open();
+        QTRY_VERIFY(t.view->tagsSupported());
+        QTRY_COMPARE(t.view->master()->settings().filters.size(), 7);
+        QTRY_COMPARE(t.view->master()->items().size(), 3);
+        QCOMPARE(t.view->master()->settings().filters.at(2).label, u"买过用品"_qs);
+        const qsizetype before = t.pages().size();
+        t.controller.filterStage(QStringLiteral("goods_buyer"));
+        QTRY_VERIFY(t.pages().size() > before);
+        QCOMPARE(t.pages().last().queryValue("tag"), u"goods_buyer"_qs);
+        QCOMPARE(t.pages().last().queryValue("page_num"), u"0"_qs);
+        // A local tab sends nothing of its own.
+        t.controller.filterStage(QStringLiteral("gold"));
+        QTRY_VERIFY(!t.pages().last().hasQuery("tag"));
+    }
+
+    void searchGoesToTheServiceAsUserName()
+    {
+        ListWindow t;
+        t.f.server.on("GET", "/api/admin/users", [](const RecordedRequest &r) {
+            return Answer::json(QJsonObject{{"code", 0}, {"list", r.hasQuery("user_name") ? QJsonArray{} : people(1, 2, false)}});
+        });
+        t.open();
+        QTRY_COMPARE(t.view->master()->items().size(), 2);
+        QCOMPARE(t.view->master()->searchField()->placeholderText(), u"搜客户名 / 手机号…"_qs);
+        QTest::keyClicks(t.view->master()->searchField(), QStringLiteral(" lin "));
+        QTRY_VERIFY(t.pages().last().hasQuery("user_name"));
+        QCOMPARE(t.pages().last().queryValue("user_name"), u"lin"_qs);
+        // An empty searched page is no reason for the introduction.
+        QTRY_COMPARE(t.view->master()->bodyState(), u"nomatch"_qs);
+        QVERIFY(!t.view->noCustomers());
+    }
+
+    void anEmptyFirstPageShowsTheIntroduction()
+    {
+        ListWindow t;
+        t.f.server.on("GET", "/api/admin/users", Answer::json(QJsonObject{{"code", 0}, {"list", QJsonArray{}}}));
+        t.open();
+        QTRY_VERIFY(t.view->noCustomers());
+        QTRY_VERIFY(t.view->findChild<QWidget *>("customersIntro"));
+        QVERIFY(!t.view->master());
+    }
+
+    void rowDescribesTheCustomer()
+    {
+        ListWindow t;
+        t.f.server.on("GET", "/api/admin/users", Answer::json(QJsonObject{{"code", 0}, {"list", QJsonArray{}}}));
+        t.open();
+        const QJsonObject c{{"id", 9}, {"nickname", "周先生"}, {"avatar", "ftp://x"}, {"total_spent", "1234.5"},
+                            {"member_level", 1}, {"tags", QJsonArray{"stored_value", "parent"}}};
+        EntityRow row = t.view->row(c, false);
+        QCOMPARE(row.title, u"周先生"_qs);
+        QVERIFY(row.thumb.isEmpty());
+        QCOMPARE(row.seal, u"周先生"_qs);
+        QCOMPARE(row.status, u"家长"_qs);
+        QCOMPARE(row.value, u"¥1,234.50"_qs);
+        QCOMPARE(row.badge->text, u"储值客户"_qs);
+        QCOMPARE(row.actions.size(), 1);
+        Backend::setReadOnly(true);
+        row = t.view->row(c, false);
+        Backend::setReadOnly(false);
+        QVERIFY(row.actions.isEmpty());
+    }
+
+    void copyingAPhone_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("copied") << 200 << "13812345678" << "手机号已复制:13812345678";
+        QTest::newRow("none filled in") << 200 << "" << "该客户未填手机号";
+        QTest::newRow("forbidden") << 403 << "13812345678" << "获取手机号失败(可能无权限)";
+    }
+    void copyingAPhone()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, phone);
+        QFETCH(QString, toast);
+        ListWindow t;
+        t.f.server.on("GET", "/api/admin/users",
+                      Answer::json(QJsonObject{{"code", 0}, {"list", people(7, 1, false)}}));
+        t.f.server.on("GET", "/api/admin/users/7/phone",
+                      Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"phone", phone}}}}, status));
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        t.open();
+        auto *log = new ToastLog(t.win.host()->toastLayer());
+        QTRY_COMPARE(t.view->master()->items().size(), 1);
+        const EntityRow row = t.view->row(t.view->master()->items().first(), false);
+        row.actions.first().onTap();
+        QTRY_COMPARE(log->shown, QStringList{toast});
+        QCOMPARE(QGuiApplication::clipboard()->text(), status == 200 && !phone.isEmpty() ? phone : u"before"_qs);
+    }
+};
+MEWSTEAD_TEST(TestCustomerList)
+
+#include "test_customer_list.moc"

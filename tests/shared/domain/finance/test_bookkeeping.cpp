@@ -1,0 +1,124 @@
+// Bookkeeping amounts, colours, days, the category tree and the record body.
+#include "shared/domain/finance/bookkeeping.h"
+#include "tests/shared/domain/domain_fixtures.h"
+#include "tests/support/test_registry.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QTest>
+
+using namespace finance;
+using domain_test::jv;
+
+class TestBookkeeping : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void moneyText_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("decimals") << "1234.5" << "¥1,234.50";
+        QTest::newRow("negative") << "-5" << "-¥5.00";
+        QTest::newRow("negative grouped") << "-1234.5" << "-¥1,234.50";
+        QTest::newRow("text with blanks") << "' 12.5 '" << "¥12.50";
+        QTest::newRow("rounds up") << "999.999" << "¥1,000.00";
+        QTest::newRow("half follows the double") << "1.005" << "¥1.00";
+        QTest::newRow("hundred") << "100" << "¥100.00";
+        QTest::newRow("zero") << "0" << "¥0.00";
+        QTest::newRow("negative zero") << "-0.0" << "¥0.00";
+        QTest::newRow("absent") << "null" << "¥0.00";
+        QTest::newRow("separator is unreadable") << "'1,200'" << "¥0.00";
+    }
+    void moneyText()
+    {
+        QFETCH(QString, json);
+        QFETCH(QString, text);
+        QCOMPARE(money(jv(json.toUtf8().constData())), text);
+    }
+
+    void colours_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("argb"); // empty: the grey fallback
+        QTest::newRow("lower case with #") << "'#ff5252'" << "#ffff5252";
+        QTest::newRow("bare") << "'FF5252'" << "#ffff5252";
+        QTest::newRow("alpha") << "'#80FF5252'" << "#80ff5252";
+        QTest::newRow("0x prefix") << "'0xFFFF5252'" << "#ffff5252";
+        QTest::newRow("name") << "'red'" << "";
+        QTest::newRow("empty") << "''" << "";
+        QTest::newRow("three digits") << "'#FFF'" << "";
+        QTest::newRow("absent") << "null" << "";
+    }
+    void colours()
+    {
+        QFETCH(QString, json);
+        QFETCH(QString, argb);
+        const std::optional<QRgb> c = catColorArgb(jv(json.toUtf8().constData()));
+        QCOMPARE(c ? QColor::fromRgba(*c).name(QColor::HexArgb) : QString(), argb);
+    }
+
+    void days()
+    {
+        QCOMPARE(ymd(0), u"—"_qs);
+        QCOMPARE(ymd(-1), u"—"_qs);
+        const QDateTime local(QDate(2025, 3, 7), QTime(23, 30));
+        QCOMPARE(ymd(local.toMSecsSinceEpoch()), u"2025-03-07"_qs);
+        QCOMPARE(ymd(1), QDateTime::fromMSecsSinceEpoch(1).toLocalTime().date().toString(u"yyyy-MM-dd"_qs));
+    }
+
+    void categoryTree()
+    {
+        const QJsonObject food = domain_test::jv("{'id': '3', 'subcategories': [{'id': 31}, 5, {'id': 32.0}]}").toObject();
+        const QJsonObject rent = domain_test::jv("{'id': 4}").toObject();
+        QCOMPARE(subsOf(food).size(), 2);
+        QCOMPARE(selectedTop({rent, food}, 32).value_or(QJsonObject()), food);
+        QCOMPARE(selectedTop({rent, food}, 4).value_or(QJsonObject()), rent);
+        QVERIFY(!selectedTop({rent, food}, 9));
+        QVERIFY(subsOf(rent).isEmpty());
+    }
+
+    void recordFields()
+    {
+        QCOMPARE(amountFieldText(QJsonObject{{"amount", 88}}), u"88.00"_qs);
+        QCOMPARE(amountFieldText(QJsonObject{{"amount", "x"}}), u"0.00"_qs);
+        QCOMPARE(amountFieldText(QJsonObject{}), QString());
+        QCOMPARE(noteOf(QJsonObject{{"note", ""}, {"description", "d"}}), u"d"_qs);
+    }
+
+    void bodies_data()
+    {
+        QTest::addColumn<qint64>("category");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("result"); // the sent amount, or the refusal
+        QTest::newRow("no category first") << qint64(0) << "" << "请选择分类";
+        QTest::newRow("zero") << qint64(3) << "0" << "请输入有效金额";
+        QTest::newRow("zero decimals") << qint64(3) << "0.00" << "请输入有效金额";
+        QTest::newRow("lone point") << qint64(3) << "." << "请输入有效金额";
+        QTest::newRow("two points") << qint64(3) << "1.2.3" << "请输入有效金额";
+        QTest::newRow("rounds to nothing") << qint64(3) << "0.004" << "请输入有效金额";
+        QTest::newRow("one decimal") << qint64(3) << " 12.3 " << "12.30";
+        QTest::newRow("whole") << qint64(3) << "7" << "7.00";
+    }
+    void bodies()
+    {
+        QFETCH(qint64, category);
+        QFETCH(QString, amount);
+        QFETCH(QString, result);
+        const auto body = recordBody(RecordDraft{1, category, amount, u"  疫苗 "_qs, 1700000000000, {5, 6}});
+        if (const QString *refusal = std::get_if<QString>(&body)) {
+            QCOMPARE(*refusal, result);
+            return;
+        }
+        const QJsonObject b = std::get<QJsonObject>(body);
+        QCOMPARE(b.value("amount").toString(), result);
+        QCOMPARE(b.value("note").toString(), u"疫苗"_qs);
+        QCOMPARE(b.value("type").toInt(), 1);
+        QCOMPARE(b.value("category_id").toInteger(), category);
+        QCOMPARE(b.value("record_date").toInteger(), 1700000000000);
+        QCOMPARE(b.value("pet_ids").toArray(), (QJsonArray{5, 6}));
+    }
+};
+MEWSTEAD_TEST(TestBookkeeping)
+
+#include "test_bookkeeping.moc"

@@ -1,0 +1,391 @@
+// Stand-in customers: the buyers of the cattery's sold kittens (each with the
+// kittens bound as pets), members on the two card levels, leads who visited
+// or booked, and visitors; their phone numbers, the points ledger, the loyalty
+// levels and the balance requests. Pets are kept as ids and read from the
+// register on every answer. The list answers the customer list (page_num from
+// 0) and the command palette's search (page from 1).
+
+#include "tools/standin/standin_routes.h"
+
+#include "tests/support/loopback_server.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QJsonArray>
+
+using mewstead::test::Answer;
+using mewstead::test::LoopbackServer;
+using mewstead::test::RecordedRequest;
+
+namespace {
+
+using standin::State;
+
+struct Customers {
+    QJsonArray users;    // each with "cat_ids" in place of "cats"
+    QJsonArray logs;     // the points ledger, newest first
+    QJsonArray levels;   // the loyalty levels
+    QJsonArray requests; // balance adjustments waiting for approval
+    bool seeded = false;
+};
+
+Answer ok(const QJsonValue &data = QJsonObject{})
+{
+    return Answer::json(QJsonObject{{"code", 0}, {"data", data}});
+}
+
+Answer refused(const QString &message, int status = 400)
+{
+    return Answer::json(QJsonObject{{"code", status}, {"message", message}}, status);
+}
+
+QString day(const QDate &d)
+{
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+void seed(State &state, Customers &c)
+{
+    if (c.seeded)
+        return;
+    c.seeded = true;
+    c.levels = QJsonArray{
+        QJsonObject{{"id", 1}, {"name", QStringLiteral("金卡")}, {"min_spent", "3000"}, {"discount_rate", 0.95},
+                    {"benefits", QStringLiteral("生日礼包 · 免费体检一次")}, {"color", "#A8843A"}, {"icon", "crown"},
+                    {"sort", 1}},
+        QJsonObject{{"id", 2}, {"name", QStringLiteral("黑钻")}, {"min_spent", "10000"}, {"discount_rate", 0.9},
+                    {"benefits", QStringLiteral("专属顾问 · 寄养九折")}, {"color", "#3A3A48"}, {"icon", "diamond"},
+                    {"sort", 2}},
+    };
+    const QStringList parents{QStringLiteral("林女士"), QStringLiteral("周先生"), QStringLiteral("陈小姐"),
+                              QStringLiteral("王女士"), QStringLiteral("赵先生"), QStringLiteral("孙小姐"),
+                              QStringLiteral("郑女士"), QStringLiteral("何先生")};
+    const QDate today = QDate::currentDate();
+    // The sold kittens go to the parents two by two at most, in the register's order.
+    QList<QJsonObject> sold;
+    for (const QJsonValue &v : standin::table(state, QStringLiteral("cats")))
+        if (v.toObject().value("category").toInt() == 5)
+            sold << v.toObject();
+    qint64 id = 201;
+    int next = 0;
+    for (int i = 0; i < parents.size(); ++i) {
+        QJsonArray catIds;
+        double spent = 0;
+        QString city = QStringLiteral("杭州市");
+        for (int k = 0; k < (i % 3 == 0 ? 2 : 1) && next < sold.size(); ++k, ++next) {
+            const QJsonObject cat = sold.at(next);
+            catIds.append(cat.value("id"));
+            spent += cat.value("sold_price").toString().toDouble();
+            city = cat.value("buyer_city").toString(city);
+        }
+        QJsonArray tags{QStringLiteral("parent")};
+        if (i % 2 == 0)
+            tags.append(QStringLiteral("goods_buyer"));
+        if (i % 4 == 1)
+            tags.append(QStringLiteral("stored_value"));
+        c.users.append(QJsonObject{{"id", id++},
+                                   {"user_name", parents.at(i)},
+                                   {"nickname", parents.at(i)},
+                                   {"phone", QStringLiteral("1381234%1").arg(5600 + i * 7, 4, 10, QLatin1Char('0'))},
+                                   {"wechat", i % 2 ? QString() : QStringLiteral("nuanyang_%1").arg(i + 1)},
+                                   {"city", city},
+                                   {"total_spent", spent + i * 86.5},
+                                   {"balance", i % 4 == 1 ? 500 - i * 20 : 0},
+                                   {"points", 120 + i * 95},
+                                   {"visit_count", 6 + i * 3},
+                                   {"last_visit", day(today.addDays(-(i * 4 + 1)))},
+                                   {"reserved_at", 0},
+                                   {"created_at", day(today.addDays(-(420 - i * 30)))},
+                                   {"member_level", i < 2 ? 2 - i : 0},
+                                   {"remark", i == 0 ? QStringLiteral("老客户,两只都从我们家接走,喜欢看成长视频") : QString()},
+                                   {"tags", tags},
+                                   {"cat_ids", catIds}});
+    }
+    const QList<std::tuple<QString, int, int, int>> others{
+        {QStringLiteral("吴先生"), 1, 12, 4},  {QStringLiteral("冯小姐"), 1, 8, 9},
+        {QStringLiteral("李先生"), 0, 3, 2},   {QStringLiteral("褚女士"), 0, 1, 15},
+        {QStringLiteral("卫先生"), 0, 0, 0},   {QStringLiteral("蒋小姐"), 0, 0, 0},
+    };
+    int j = 0;
+    for (const auto &[name, level, visits, daysAgo] : others) {
+        QJsonObject u{{"id", id++},
+                      {"user_name", name},
+                      {"phone", j == 5 ? QString() : QStringLiteral("1390571%1").arg(3300 + j * 11, 4, 10, QLatin1Char('0'))},
+                      {"total_spent", level > 0 ? 680.0 + j * 40 : 0.0},
+                      {"balance", 0},
+                      {"points", level > 0 ? 640 + j * 10 : 0},
+                      {"visit_count", visits},
+                      {"last_visit", visits > 0 ? day(today.addDays(-daysAgo)) : QString()},
+                      {"reserved_at", j == 2 ? day(today.addDays(2)) : QString()},
+                      {"created_at", day(today.addDays(-(60 + j * 9)))},
+                      {"member_level", level},
+                      {"tags", level > 0 ? QJsonArray{QStringLiteral("goods_buyer")} : QJsonArray{}},
+                      {"cat_ids", QJsonArray{}}};
+        c.users.append(u);
+        ++j;
+    }
+    // A few ledger entries per customer with points.
+    qint64 logId = 1;
+    for (const QJsonValue &v : std::as_const(c.users)) {
+        const QJsonObject u = v.toObject();
+        const qint64 points = u.value("points").toInteger();
+        if (points <= 0)
+            continue;
+        const qint64 uid = u.value("id").toInteger();
+        const qint64 spent = std::min<qint64>(60, points / 3);
+        c.logs.append(QJsonObject{{"id", logId++}, {"user_id", uid}, {"type", "redeem"}, {"points", -spent},
+                                  {"remark", QStringLiteral("兑换猫条一盒")}, {"source", QStringLiteral("积分商城")},
+                                  {"balance_after", points}, {"created_at", day(today.addDays(-3))}});
+        c.logs.append(QJsonObject{{"id", logId++}, {"user_id", uid}, {"type", "earn"}, {"points", points + spent},
+                                  {"remark", QString()}, {"source", QStringLiteral("消费返积分")},
+                                  {"balance_after", points + spent}, {"created_at", day(today.addDays(-20))}});
+    }
+}
+
+Customers &customers(State &state)
+{
+    Customers &c = standin::slot<Customers>(state, QStringLiteral("customers"));
+    seed(state, c);
+    return c;
+}
+
+// A customer as the service answers it: the pets read from the register.
+QJsonObject answered(State &state, QJsonObject u)
+{
+    QJsonArray cats;
+    for (const QJsonValue &v : u.value("cat_ids").toArray()) {
+        const qint64 id = v.toInteger();
+        QJsonObject pet = standin::catBrief(state, id);
+        if (const std::optional<QJsonObject> cat = standin::catById(state, id)) {
+            pet.insert("category", cat->value("category"));
+            pet.insert("price", cat->value("sold_price").toString(cat->value("price").toString()));
+        }
+        cats.append(pet);
+    }
+    u.remove("cat_ids");
+    u.insert("cats", cats);
+    return u;
+}
+
+qsizetype userAt(Customers &c, qint64 id)
+{
+    return standin::indexById(c.users, id);
+}
+
+std::optional<qint64> idOf(const QString &text)
+{
+    bool good = false;
+    const qint64 id = text.toLongLong(&good);
+    if (!good || id < 1 || QString::number(id) != text)
+        return std::nullopt;
+    return id;
+}
+
+Answer list(State &state, const RecordedRequest &r)
+{
+    Customers &c = customers(state);
+    const QString id = r.queryValue("id");
+    const QString tag = r.queryValue("tag");
+    const QString text = r.queryValue("user_name").trimmed();
+    QJsonArray matching;
+    for (const QJsonValue &v : std::as_const(c.users)) {
+        const QJsonObject u = v.toObject();
+        if (!id.isEmpty() && QString::number(u.value("id").toInteger()) != id)
+            continue;
+        if (!tag.isEmpty() && !u.value("tags").toArray().contains(tag))
+            continue;
+        if (!text.isEmpty() && !u.value("user_name").toString().contains(text) &&
+            !u.value("nickname").toString().contains(text) && !u.value("phone").toString().contains(text))
+            continue;
+        matching.append(u);
+    }
+    bool good = false;
+    int size = r.queryValue("page_size").toInt(&good);
+    if (!good || size <= 0)
+        size = 20;
+    int page = 0;
+    if (r.hasQuery("page_num"))
+        page = std::max(0, r.queryValue("page_num").toInt());
+    else
+        page = std::max(1, r.queryValue("page").toInt()) - 1;
+    QJsonArray rows;
+    for (qsizetype i = qsizetype(page) * size; i < matching.size() && rows.size() < size; ++i)
+        rows.append(answered(state, matching.at(i).toObject()));
+    return ok(QJsonObject{{"list", rows}, {"total", matching.size()}});
+}
+
+void install(LoopbackServer &server, State &state)
+{
+    server.on("GET", QStringLiteral("/api/admin/users"), [&state](const RecordedRequest &r) { return list(state, r); });
+    // "<id>/phone"
+    server.on("GET", QStringLiteral("/api/admin/users/*"), [&state](const RecordedRequest &r) {
+        const QStringList parts = r.rest.split(u'/');
+        const auto id = parts.size() == 2 && parts.at(1) == u"phone" ? idOf(parts.at(0)) : std::nullopt;
+        Customers &c = customers(state);
+        const qsizetype at = id ? userAt(c, *id) : -1;
+        if (at < 0)
+            return refused(QStringLiteral("客户不存在"), 404);
+        return ok(QJsonObject{{"phone", c.users.at(at).toObject().value("phone")}});
+    });
+    server.on("POST", QStringLiteral("/api/admin/users/bind/cat"), [&state](const RecordedRequest &r) {
+        Customers &c = customers(state);
+        const QJsonObject body = r.jsonObject();
+        const qsizetype at = userAt(c, body.value("user_id").toInteger());
+        const qint64 cat = body.value("cat_id").toInteger();
+        if (at < 0 || !standin::catById(state, cat))
+            return refused(QStringLiteral("客户或猫咪不存在"), 404);
+        QJsonObject u = c.users.at(at).toObject();
+        QJsonArray ids = u.value("cat_ids").toArray();
+        if (!ids.contains(cat))
+            ids.append(cat);
+        u.insert("cat_ids", ids);
+        QJsonArray tags = u.value("tags").toArray();
+        if (!tags.contains(QStringLiteral("parent")))
+            tags.prepend(QStringLiteral("parent"));
+        u.insert("tags", tags);
+        c.users[at] = u;
+        return ok();
+    });
+    server.on("DELETE", QStringLiteral("/api/admin/users/unbind/cat"), [&state](const RecordedRequest &r) {
+        Customers &c = customers(state);
+        const QJsonObject body = r.jsonObject();
+        const qsizetype at = userAt(c, body.value("user_id").toInteger());
+        if (at < 0)
+            return refused(QStringLiteral("客户不存在"), 404);
+        QJsonObject u = c.users.at(at).toObject();
+        QJsonArray ids = u.value("cat_ids").toArray();
+        for (qsizetype i = ids.size() - 1; i >= 0; --i)
+            if (ids.at(i).toInteger() == body.value("cat_id").toInteger())
+                ids.removeAt(i);
+        u.insert("cat_ids", ids);
+        c.users[at] = u;
+        return ok();
+    });
+    server.on("GET", QStringLiteral("/api/admin/membership/levels"),
+              [&state](const RecordedRequest &) { return ok(QJsonObject{{"list", customers(state).levels}}); });
+    server.on("POST", QStringLiteral("/api/admin/membership/levels"), [&state](const RecordedRequest &r) {
+        Customers &c = customers(state);
+        QJsonObject level = r.jsonObject();
+        if (level.value("name").toString().trimmed().isEmpty())
+            return refused(QStringLiteral("请输入等级名称"));
+        level.insert("id", standin::nextId(state, QStringLiteral("member_level"), 10));
+        c.levels.append(level);
+        return ok(QJsonObject{{"id", level.value("id")}});
+    });
+    // "<customer id>/level" sets a customer's level; "levels/<id>" changes a level.
+    server.on("PUT", QStringLiteral("/api/admin/membership/*"), [&state](const RecordedRequest &r) {
+        const QStringList parts = r.rest.split(u'/');
+        Customers &c = customers(state);
+        if (parts.size() == 2 && parts.at(0) == u"levels") {
+            const auto id = idOf(parts.at(1));
+            const qsizetype at = id ? standin::indexById(c.levels, *id) : -1;
+            if (at < 0)
+                return refused(QStringLiteral("等级不存在"), 404);
+            QJsonObject level = c.levels.at(at).toObject();
+            const QJsonObject body = r.jsonObject();
+            for (auto it = body.begin(); it != body.end(); ++it)
+                level.insert(it.key(), it.value());
+            c.levels[at] = level;
+            return ok();
+        }
+        const auto id = parts.size() == 2 && parts.at(1) == u"level" ? idOf(parts.at(0)) : std::nullopt;
+        const qsizetype at = id ? userAt(c, *id) : -1;
+        if (at < 0)
+            return refused(QStringLiteral("客户不存在"), 404);
+        QJsonObject u = c.users.at(at).toObject();
+        u.insert("member_level", r.jsonObject().value("level").toInteger());
+        c.users[at] = u;
+        return ok();
+    });
+    server.on("DELETE", QStringLiteral("/api/admin/membership/levels/*"), [&state](const RecordedRequest &r) {
+        Customers &c = customers(state);
+        const auto id = idOf(r.rest);
+        const qsizetype at = id ? standin::indexById(c.levels, *id) : -1;
+        if (at < 0)
+            return refused(QStringLiteral("等级不存在"), 404);
+        c.levels.removeAt(at);
+        return ok();
+    });
+    server.on("GET", QStringLiteral("/api/admin/point/logs"), [&state](const RecordedRequest &r) {
+        Customers &c = customers(state);
+        const QString user = r.queryValue("user_id");
+        const QString type = r.queryValue("type");
+        QJsonArray matching;
+        for (const QJsonValue &v : std::as_const(c.logs)) {
+            const QJsonObject e = v.toObject();
+            if (!user.isEmpty() && QString::number(e.value("user_id").toInteger()) != user)
+                continue;
+            if (!type.isEmpty() && e.value("type").toString() != type)
+                continue;
+            matching.append(e);
+        }
+        const int size = std::max(1, r.queryValue("size").toInt() > 0 ? r.queryValue("size").toInt() : 20);
+        const int page = std::max(1, r.queryValue("page").toInt());
+        QJsonArray rows;
+        for (qsizetype i = qsizetype(page - 1) * size; i < matching.size() && rows.size() < size; ++i)
+            rows.append(matching.at(i));
+        return ok(QJsonObject{{"list", rows}, {"total", matching.size()}});
+    });
+    server.on("GET", QStringLiteral("/api/admin/point/products"), [](const RecordedRequest &) {
+        return ok(QJsonObject{{"list", QJsonArray{
+            QJsonObject{{"id", 1}, {"name", QStringLiteral("猫条一盒")}, {"points_cost", "200"}, {"stock", 30},
+                        {"exchanged_count", 12}, {"status", 1}},
+            QJsonObject{{"id", 2}, {"name", QStringLiteral("免费洗护一次")}, {"description", QStringLiteral("到店使用,限短毛猫")},
+                        {"points_cost", "800"}, {"stock", 0}, {"exchanged_count", 3}, {"status", 1}},
+            QJsonObject{{"id", 3}, {"name", QStringLiteral("定制猫牌")}, {"points_cost", "1500"}, {"stock", 5},
+                        {"exchanged_count", 5}, {"status", 0}}}}});
+    });
+    server.on("POST", QStringLiteral("/api/admin/point/adjust"), [&state](const RecordedRequest &r) {
+        Customers &c = customers(state);
+        const QJsonObject body = r.jsonObject();
+        const qsizetype at = userAt(c, body.value("user_id").toInteger());
+        const qint64 points = body.value("points").toInteger();
+        if (at < 0 || points == 0)
+            return refused(QStringLiteral("参数错误"));
+        QJsonObject u = c.users.at(at).toObject();
+        const qint64 after = std::max<qint64>(0, u.value("points").toInteger() + points);
+        u.insert("points", after);
+        c.users[at] = u;
+        c.logs.prepend(QJsonObject{{"id", standin::nextId(state, QStringLiteral("point_log"), 1000)},
+                                   {"user_id", u.value("id")},
+                                   {"type", points > 0 ? "earn" : "spend"},
+                                   {"points", points},
+                                   {"remark", body.value("remark").toString()},
+                                   {"source", QStringLiteral("商家调整")},
+                                   {"balance_after", after},
+                                   {"created_at", QDateTime::currentDateTime().toString(Qt::ISODate)}});
+        return ok();
+    });
+    server.on("POST", QStringLiteral("/api/admin/wallet/adjust"), [&state](const RecordedRequest &r) {
+        Customers &c = customers(state);
+        QJsonObject body = r.jsonObject();
+        if (userAt(c, body.value("user_id").toInteger()) < 0)
+            return refused(QStringLiteral("客户不存在"), 404);
+        body.insert("id", standin::nextId(state, QStringLiteral("wallet_request"), 1));
+        body.insert("status", "pending");
+        c.requests.append(body);
+        return ok(QJsonObject{{"id", body.value("id")}});
+    });
+}
+
+QJsonValue dump(State &state)
+{
+    const Customers &c = customers(state);
+    return QJsonObject{{"users", c.users}, {"logs", c.logs}, {"levels", c.levels}, {"requests", c.requests}};
+}
+
+void restore(State &state, const QJsonValue &saved)
+{
+    const QJsonObject o = saved.toObject();
+    Customers c;
+    c.users = o.value("users").toArray();
+    c.logs = o.value("logs").toArray();
+    c.levels = o.value("levels").toArray();
+    c.requests = o.value("requests").toArray();
+    c.seeded = true;
+    standin::slot<Customers>(state, QStringLiteral("customers")) = c;
+}
+
+const standin::Area registered("customers", install, dump, restore);
+
+} // namespace

@@ -1,0 +1,289 @@
+// Stand-in bookkeeping and shop statistics: the two-level categories of
+// expense and income, the records booked on them (seeded from the world's sold
+// kittens and the cattery's running costs) and their creation, editing and
+// deletion; the storefront's traffic of today, its visit trend and latest
+// visitors, made up from the date so that every run shows the same figures on
+// the same day. The overview's statistics are the home area's route, which
+// reads these records.
+
+#include "tools/standin/standin_routes.h"
+
+#include "tests/support/loopback_server.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QJsonArray>
+
+#include <algorithm>
+
+using mewstead::test::Answer;
+using mewstead::test::LoopbackServer;
+using mewstead::test::RecordedRequest;
+
+namespace {
+
+using standin::State;
+
+Answer ok(const QJsonValue &data = QJsonObject{})
+{
+    return Answer::json(QJsonObject{{"code", 0}, {"data", data}});
+}
+
+Answer notFound()
+{
+    return Answer::json(QJsonObject{{"code", 404}, {"message", QStringLiteral("记录不存在")}}, 404);
+}
+
+std::optional<qint64> idOf(const QString &text)
+{
+    bool good = false;
+    const qint64 id = text.toLongLong(&good);
+    if (!good || id < 1 || QString::number(id) != text)
+        return std::nullopt;
+    return id;
+}
+
+QJsonArray &categories(State &state)
+{
+    return standin::table(state, QStringLiteral("accounting_categories"));
+}
+
+QJsonArray &records(State &state)
+{
+    return standin::table(state, QStringLiteral("accounting_records"));
+}
+
+qint64 dayMs(const QDate &d)
+{
+    return QDateTime(d, QTime(10, 0)).toMSecsSinceEpoch();
+}
+
+void seed(State &state)
+{
+    if (!categories(state).isEmpty())
+        return;
+    // (id, type, name, icon, colour, parent)
+    const QList<std::tuple<int, int, QString, QString, QString, int>> cats{
+        {1, 0, QStringLiteral("猫粮"), "0xe91d", "#FFAB40", 0},   {2, 0, QStringLiteral("主粮"), "0xe91d", "#FFAB40", 1},
+        {3, 0, QStringLiteral("零食"), "0xe91d", "#FFD740", 1},   {4, 0, QStringLiteral("医疗"), "0xe548", "#FF5252", 0},
+        {5, 0, QStringLiteral("疫苗"), "0xe548", "#FF4081", 4},   {6, 0, QStringLiteral("猫砂"), "0xe88a", "#64FFDA", 0},
+        {7, 0, QStringLiteral("房租水电"), "0xe88a", "#536DFE", 0}, {11, 1, QStringLiteral("幼猫出售"), "0xe263", "#69F0AE", 0},
+        {12, 1, QStringLiteral("借配"), "0xe87d", "#40C4FF", 0},  {13, 1, QStringLiteral("洗护寄养"), "0xe8f9", "#B2FF59", 0},
+    };
+    for (const auto &[id, type, name, icon, color, parent] : cats) {
+        QJsonObject c{{"id", id}, {"type", type}, {"name", name}, {"icon_code", icon}, {"color", color}};
+        if (parent)
+            c.insert("parent_id", parent);
+        categories(state).append(c);
+    }
+    const QDate today = QDate::currentDate();
+    qint64 id = 1;
+    for (const QJsonValue &v : standin::table(state, QStringLiteral("cats"))) {
+        const QJsonObject cat = v.toObject();
+        if (cat.value("category").toInt() != 5 || id > 12)
+            continue;
+        records(state).append(QJsonObject{{"id", id}, {"type", 1}, {"category_id", 11},
+                                          {"amount", cat.value("sold_price").toString()},
+                                          {"note", QStringLiteral("%1 接走").arg(cat.value("name").toString())},
+                                          {"record_date", dayMs(today.addDays(-int(id) * 9))},
+                                          {"pet_ids", QJsonArray{cat.value("id")}}});
+        ++id;
+    }
+    const QList<std::tuple<int, double, QString>> costs{{2, 860, QStringLiteral("主粮 6 袋")}, {3, 128.5, QStringLiteral("冻干")},
+                                                        {5, 240, QStringLiteral("猫三联")},   {6, 156, QStringLiteral("豆腐砂")},
+                                                        {7, 3200, QStringLiteral("本月房租")}, {4, 420, QStringLiteral("体检")}};
+    int k = 0;
+    for (const auto &[category, amount, note] : costs)
+        records(state).append(QJsonObject{{"id", id++}, {"type", 0}, {"category_id", category},
+                                          {"amount", QString::number(amount, 'f', 2)}, {"note", note},
+                                          {"record_date", dayMs(today.addDays(-(k++ * 5 + 2)))}, {"pet_ids", QJsonArray{}}});
+}
+
+QJsonObject stored(State &state, QJsonObject r, const QJsonObject &body)
+{
+    for (const char *key : {"type", "category_id", "amount", "note", "record_date"})
+        if (body.contains(QLatin1String(key)))
+            r.insert(QLatin1String(key), body.value(QLatin1String(key)));
+    if (body.contains("pet_ids"))
+        r.insert("pet_ids", body.value("pet_ids"));
+    r.insert("created_at", QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    Q_UNUSED(state);
+    return r;
+}
+
+void install(LoopbackServer &server, State &state)
+{
+    // Seeded before any request, so that the home area's statistics read the same records.
+    state.beforeEach.append([&state](const RecordedRequest &) { seed(state); });
+    server.on("GET", QStringLiteral("/api/admin/accounting/categories"), [&state](const RecordedRequest &r) {
+        seed(state);
+        const int type = r.queryValue("type").toInt();
+        QJsonArray tops;
+        for (const QJsonValue &v : std::as_const(categories(state))) {
+            const QJsonObject c = v.toObject();
+            if (c.value("type").toInt() != type || c.contains("parent_id"))
+                continue;
+            QJsonArray subs;
+            for (const QJsonValue &s : std::as_const(categories(state)))
+                if (s.toObject().value("parent_id").toInteger() == c.value("id").toInteger())
+                    subs.append(s);
+            QJsonObject top = c;
+            top.insert("subcategories", subs);
+            tops.append(top);
+        }
+        return ok(QJsonObject{{"list", tops}});
+    });
+    server.on("POST", QStringLiteral("/api/admin/accounting/categories"), [&state](const RecordedRequest &r) {
+        seed(state);
+        QJsonObject c = r.jsonObject();
+        c.insert("id", standin::nextId(state, QStringLiteral("accounting_category"), 100));
+        categories(state).append(c);
+        return ok(QJsonObject{{"id", c.value("id")}});
+    });
+    server.on("PUT", QStringLiteral("/api/admin/accounting/categories/*"), [&state](const RecordedRequest &r) {
+        seed(state);
+        const auto id = idOf(r.rest);
+        const qsizetype at = id ? standin::indexById(categories(state), *id) : -1;
+        if (at < 0)
+            return notFound();
+        QJsonObject c = categories(state).at(at).toObject();
+        const QJsonObject body = r.jsonObject();
+        for (auto it = body.begin(); it != body.end(); ++it)
+            c.insert(it.key(), it.value());
+        if (!body.contains("parent_id"))
+            c.remove("parent_id");
+        categories(state)[at] = c;
+        return ok();
+    });
+    server.on("POST", QStringLiteral("/api/admin/accounting/records"), [&state](const RecordedRequest &r) {
+        seed(state);
+        const qint64 id = standin::nextId(state, QStringLiteral("accounting_record"), 1000);
+        records(state).append(stored(state, QJsonObject{{"id", id}}, r.jsonObject()));
+        return ok(QJsonObject{{"id", id}});
+    });
+    server.on("PUT", QStringLiteral("/api/admin/accounting/records/*"), [&state](const RecordedRequest &r) {
+        seed(state);
+        const auto id = idOf(r.rest);
+        const qsizetype at = id ? standin::indexById(records(state), *id) : -1;
+        if (at < 0)
+            return notFound();
+        records(state)[at] = stored(state, records(state).at(at).toObject(), r.jsonObject());
+        return ok();
+    });
+    server.on("DELETE", QStringLiteral("/api/admin/accounting/records/*"), [&state](const RecordedRequest &r) {
+        seed(state);
+        const auto id = idOf(r.rest);
+        const qsizetype at = id ? standin::indexById(records(state), *id) : -1;
+        if (at < 0)
+            return notFound();
+        records(state).removeAt(at);
+        return ok();
+    });
+}
+
+// A made-up but steady count for a day and a series.
+int visits(const QDate &d, int salt)
+{
+    return 20 + int((d.toJulianDay() * 7919 + salt * 104729) % 60);
+}
+
+void installAnalytics(LoopbackServer &server, State &state)
+{
+    server.on("GET", QStringLiteral("/api/admin/analytics/overview"), [](const RecordedRequest &) {
+        const QDate today = QDate::currentDate();
+        const int pv = visits(today, 1), uv = visits(today, 2) / 2;
+        return ok(QJsonObject{{"today", QJsonObject{{"pv", pv}, {"uv", uv}, {"consult_count", uv / 5}, {"share_count", 3},
+                                                    {"lead_count", 2}}},
+                              {"compare", QJsonObject{{"pv_rate", "+12%"}, {"uv_rate", "-4%"}, {"consult_rate", "0%"},
+                                                      {"basis", "same_time"}}},
+                              {"unmapped_variety_count", 1}});
+    });
+    server.on("GET", QStringLiteral("/api/admin/analytics/trend"), [](const RecordedRequest &r) {
+        const int days = r.queryValue("days").toInt() == 30 ? 30 : 7;
+        QJsonArray dates, pv, uv, consult;
+        const QDate today = QDate::currentDate();
+        for (int i = days - 1; i >= 0; --i) {
+            const QDate d = today.addDays(-i);
+            dates.append(d.toString(QStringLiteral("yyyy-MM-dd")));
+            pv.append(visits(d, 1));
+            uv.append(visits(d, 2) / 2);
+            consult.append(visits(d, 3) / 10);
+        }
+        return ok(QJsonObject{{"dates", dates}, {"pv", pv}, {"uv", uv}, {"consult", consult}});
+    });
+    server.on("GET", QStringLiteral("/api/admin/analytics/visitors"), [&state](const RecordedRequest &) {
+        QJsonArray list;
+        const QStringList names{QStringLiteral("林女士"), QStringLiteral("吴先生"), QStringLiteral("访客 3821"),
+                                QStringLiteral("冯小姐"), QStringLiteral("访客 1207")};
+        const QStringList pages{QStringLiteral("猫咪详情"), QStringLiteral("首页"), QStringLiteral("在售猫咪"),
+                                QStringLiteral("猫咪详情"), QStringLiteral("商城")};
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int i = 0; i < names.size(); ++i)
+            list.append(QJsonObject{{"nickname", names.at(i)}, {"last_page", pages.at(i)},
+                                    {"visited_at", now.addSecs(-i * 2700).toString(QStringLiteral("MM-dd HH:mm"))}});
+        Q_UNUSED(state);
+        return ok(QJsonObject{{"visitors", list}, {"total", 37}});
+    });
+}
+
+// The register's holding figures and the buyers' favourite cats and litters.
+void installCatStatistics(LoopbackServer &server, State &state)
+{
+    server.on("GET", QStringLiteral("/api/admin/work/cat/statis"), [&state](const RecordedRequest &) {
+        int sale = 0, unsale = 0, fathers = 0, mothers = 0;
+        for (const QJsonValue &v : standin::table(state, QStringLiteral("cats"))) {
+            const QJsonObject cat = v.toObject();
+            const int category = cat.value("category").toInt();
+            if (category == 5 || !(cat.value("deceased_at").isNull() || cat.value("deceased_at").isUndefined()))
+                continue;
+            (category == 1 ? unsale : sale) += 1;
+            if (category == 2)
+                (cat.value("sex").toInt() == 1 ? fathers : mothers) += 1;
+        }
+        return ok(QJsonObject{{"sale_count", sale}, {"unsale_count", unsale}, {"father_count", fathers}, {"mother_count", mothers}});
+    });
+    server.on("GET", QStringLiteral("/api/admin/analytics/cat/ranking"), [&state](const RecordedRequest &r) {
+        const int limit = std::clamp(r.queryValue("limit").toInt(), 1, 20);
+        QJsonArray cats;
+        int i = 0;
+        for (const QJsonValue &v : standin::table(state, QStringLiteral("cats"))) {
+            const QJsonObject cat = v.toObject();
+            if (cat.value("category").toInt() != 1 || cats.size() >= limit)
+                continue;
+            cats.append(QJsonObject{{"cat_name", cat.value("name")}, {"cover_photo", cat.value("thumb")},
+                                    {"view_count", 180 - i * 17}, {"share_count", i % 3}, {"favorite_count", (i * 5) % 7}});
+            ++i;
+        }
+        return ok(QJsonObject{{"cats", cats}});
+    });
+    server.on("GET", QStringLiteral("/api/admin/analytics/breeding/ranking"), [&state](const RecordedRequest &r) {
+        const int limit = std::clamp(r.queryValue("limit").toInt(), 1, 20);
+        QJsonArray list;
+        int i = 0;
+        for (const QJsonValue &v : standin::table(state, QStringLiteral("plans"))) {
+            const QJsonObject p = v.toObject();
+            if (p.value("status").toInt() > 1 || list.size() >= limit)
+                continue;
+            const QJsonObject father = standin::catBrief(state, p.value("father_id").toInteger());
+            const QJsonObject mother = standin::catBrief(state, p.value("mother_id").toInteger());
+            list.append(QJsonObject{{"breeding_name", QStringLiteral("%1 × %2").arg(father.value("name").toString(),
+                                                                                   mother.value("name").toString())},
+                                    {"stud_cat_name", father.value("name")}, {"dam_cat_name", mother.value("name")},
+                                    {"stud_cat_photo", father.value("thumb")}, {"dam_cat_photo", mother.value("thumb")},
+                                    {"view_count", 90 - i * 13}, {"expect_count", 12 - i * 2}});
+            ++i;
+        }
+        return ok(QJsonObject{{"breedings", list}});
+    });
+}
+
+void installAll(LoopbackServer &server, State &state)
+{
+    install(server, state);
+    installAnalytics(server, state);
+    installCatStatistics(server, state);
+}
+
+const standin::Area registered("finance", installAll);
+
+} // namespace
