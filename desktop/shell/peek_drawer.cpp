@@ -226,6 +226,10 @@ void PeekDrawer::sync()
 {
     const std::optional<PeekTarget> &target = m_controller.peek();
     const bool open = target.has_value();
+    if (open && !m_open) {
+        QWidget *fw = window()->focusWidget();
+        m_returnFocus = fw && !isAncestorOf(fw) ? fw : nullptr;
+    }
     if (open) {
         const QString key = target->viewId + u'_' + target->itemId;
         if (!m_panel || m_panel->key() != key) {
@@ -236,7 +240,10 @@ void PeekDrawer::sync()
             m_panel->show();
         }
     } else if (m_panel) {
-        // The drawer slides out empty.
+        // The drawer slides out empty. The panel had the keyboard: hand it back
+        // before hiding it, or it stays with a hidden widget and the workbench's
+        // shortcuts go nowhere until the next click.
+        giveFocusBack();
         m_panel->hide();
         m_panel->deleteLater();
         m_panel = nullptr;
@@ -270,6 +277,25 @@ void PeekDrawer::sync()
     if (!open && !animating())
         hide();
     update();
+}
+
+void PeekDrawer::giveFocusBack()
+{
+    QWidget *fw = window()->focusWidget();
+    if (!fw || !isAncestorOf(fw))
+        return;
+    if (m_returnFocus && m_returnFocus->isVisible() && !isAncestorOf(m_returnFocus)) {
+        m_returnFocus->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // Else the nearest enclosing widget that takes the keyboard (the workbench page).
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (w->focusPolicy() != Qt::NoFocus) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    fw->clearFocus();
 }
 
 void PeekDrawer::placeDrawer()

@@ -64,10 +64,13 @@ protected:
 private:
     void sync();
     void placeDrawer();
+    void giveFocusBack();
 
     WorkbenchController &m_controller;
     QWidget *m_drawer;
     QPointer<PeekPanel> m_panel;
+    // Where the keyboard was before the drawer took it; it goes back there on close.
+    QPointer<QWidget> m_returnFocus;
     bool m_open = false;
     qreal m_slide = 0; // 0 closed … 1 open
     qreal m_backdrop = 0;

@@ -37,7 +37,7 @@ const QStringList &notBuiltYet()
         // finance
         "view.finance", "view.transactions", "view.categories",
         // data
-        "view.analytics", "view.leads",
+        "view.leads",
         // customer
         "view.feedback", "view.knife", "view.memberInvite",
         // creation
