@@ -3,6 +3,7 @@
 #include "desktop/app/hooks/breeding_hooks.h"
 #include "desktop/features/breeding/breeding_area.h"
 #include "desktop/features/care/care_area.h"
+#include "desktop/features/content/content_area.h"
 #include "desktop/features/cats/cat_picker.h"
 #include "desktop/features/cats/cats_area.h"
 #include "desktop/features/cats/multi_cat_picker.h"
@@ -46,6 +47,7 @@ void registerAllAreas()
     registerBreedingArea();
     lendCatPickersToBreeding();
     registerMediaWallArea();
+    registerContentArea();
     WorkbenchSlots &slots = workbenchSlots();
     if (!slots.mediaExportDock)
         slots.mediaExportDock = [](WorkbenchController &, QWidget *parent) -> QWidget * {
