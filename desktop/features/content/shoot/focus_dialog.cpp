@@ -99,7 +99,7 @@ public:
         l->addWidget(m_picture);
         m_row = new QHBoxLayout;
         l->addLayout(m_row);
-        connect(m_picture, &FocusPicture::pointChanged, this, [this] { buildRow(); });
+        connect(m_picture, &FocusPicture::pointChanged, this, [this] { showLock(); });
         buildRow();
         escDismissible(this);
     }
@@ -117,28 +117,33 @@ protected:
 private:
     void buildRow()
     {
-        while (QLayoutItem *it = m_row->takeAt(0)) {
-            if (QWidget *w = it->widget()) {
-                w->hide();
-                w->deleteLater();
-            }
-            delete it;
-        }
         DialogRoute *route = m_route;
         m_row->addWidget(shoot::control(QStringLiteral("focusClear"), ghostButton(QStringLiteral("满幅 · 模糊填充")),
                                         [route] { route->pop(QStringLiteral("clear")); }));
         m_row->addStretch();
-        const std::optional<QPointF> point = m_picture->point();
-        std::function<void()> lock;
-        if (point)
-            lock = [route, p = *point] { route->pop(p); };
-        QWidget *lockButton = shoot::control(QStringLiteral("focusLock"), primaryButton(QStringLiteral("锁定焦点"), bool(point)), lock);
-        m_row->addWidget(lockButton);
+        // "锁定焦点" is dimmed and inert until a point is set: two looks, one shown.
+        FocusPicture *picture = m_picture;
+        m_lock = shoot::control(QStringLiteral("focusLock"), primaryButton(QStringLiteral("锁定焦点")), [route, picture] {
+            if (const std::optional<QPointF> p = picture->point())
+                route->pop(*p);
+        });
+        m_lockOff = shoot::control(QStringLiteral("focusLockOff"), primaryButton(QStringLiteral("锁定焦点"), false), {});
+        m_row->addWidget(m_lock);
+        m_row->addWidget(m_lockOff);
+        showLock();
+    }
+    void showLock()
+    {
+        const bool on = m_picture->point().has_value();
+        m_lock->setVisible(on);
+        m_lockOff->setVisible(!on);
     }
 
     DialogRoute *m_route;
     FocusPicture *m_picture;
     QHBoxLayout *m_row;
+    QWidget *m_lock = nullptr;
+    QWidget *m_lockOff = nullptr;
 };
 
 } // namespace
