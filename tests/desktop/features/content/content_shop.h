@@ -134,7 +134,18 @@ public:
         board->show();
         if (!drawn.wait(5000))
             qWarning("the board was not drawn");
+        waitShown(board);
         return board;
+    }
+    // The board's content on screen (past its fade-in), so that clicks reach it.
+    static void waitShown(ShootBoard *board)
+    {
+        (void)QTest::qWaitFor([board] {
+            for (const char *name : {"shootFrame", "shootGuard", "shootEditorError"})
+                if (QWidget *w = board->findChild<QWidget *>(QString::fromLatin1(name)); w && w->isVisible())
+                    return true;
+            return false;
+        }, 5000);
     }
     // Reloads and waits for the new draw.
     static void reload(ShootBoard *board)
@@ -143,6 +154,7 @@ public:
         board->bumpReload();
         if (!drawn.wait(5000))
             qWarning("the board was not drawn again");
+        waitShown(board);
     }
 
     QList<RecordedRequest> writes(const QByteArray &method, const QString &tail) const
