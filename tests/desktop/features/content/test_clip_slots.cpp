@@ -32,6 +32,17 @@ void dropFiles(QWidget *target, const QStringList &paths)
     QCoreApplication::sendEvent(target, &drop);
 }
 
+// The control of that name once it is on screen (slots rebuild their controls after a change).
+QWidget *shown(QWidget *root, const char *name)
+{
+    QWidget *w = nullptr;
+    (void)QTest::qWaitFor([&] {
+        w = root->findChild<QWidget *>(QString::fromLatin1(name));
+        return w && w->isVisible();
+    }, 5000);
+    return w;
+}
+
 } // namespace
 
 class TestClipSlots : public QObject {
@@ -189,16 +200,14 @@ private Q_SLOTS:
         QTRY_COMPARE(win.routes().size(), 0);
 
         // × keeps the point; "满幅 · 模糊填充" removes it.
-        win.clickOn(board->slots_().at(0)->findChild<QWidget *>("slotFocus"));
-        QTRY_VERIFY(win.route() && win.route()->view()->findChild<QWidget *>("focusClose"));
-        QTRY_VERIFY(win.route()->view()->findChild<QWidget *>("focusClose")->isVisible());
-        win.clickOn(win.route()->view()->findChild<QWidget *>("focusClose"));
+        win.clickOn(shown(board->slots_().at(0), "slotFocus"));
+        QTRY_VERIFY(win.route());
+        win.clickOn(shown(win.route(), "focusClose"));
         QTRY_COMPARE(win.routes().size(), 0);
         QVERIFY(board->editor()->doc().shotOf(1)->focus.has_value());
-        win.clickOn(board->slots_().at(0)->findChild<QWidget *>("slotFocus"));
-        QTRY_VERIFY(win.route() && win.route()->view()->findChild<QWidget *>("focusClear"));
-        QTRY_VERIFY(win.route()->view()->findChild<QWidget *>("focusClear")->isVisible());
-        win.clickOn(win.route()->view()->findChild<QWidget *>("focusClear"));
+        win.clickOn(shown(board->slots_().at(0), "slotFocus"));
+        QTRY_VERIFY(win.route());
+        win.clickOn(shown(win.route(), "focusClear"));
         QTRY_VERIFY(!board->editor()->doc().shotOf(1)->focus.has_value());
     }
 };
