@@ -4,6 +4,7 @@
 #include "desktop/app/uploads/upload_center.h"
 #include "desktop/app/workbench/view_registry.h"
 #include "desktop/app/workbench/workbench_actions.h"
+#include "desktop/features/content/shoot/batch_dialog.h"
 #include "desktop/features/content/shoot/clip_slot.h"
 #include "desktop/features/content/shoot/shoot_seams.h"
 #include "desktop/features/content/shoot/shoot_text.h"
@@ -63,7 +64,7 @@ QString captionOfPersona(const QString &key)
     return {};
 }
 
-QList<QJsonObject> shotMaps(const ContentProjectAnswer &a)
+QList<QJsonObject> scriptShotMaps(const ContentProjectAnswer &a)
 {
     QList<QJsonObject> out;
     const ojson::Value shots = a.script.value(QStringLiteral("shots"));
@@ -443,6 +444,10 @@ QWidget *ShootBoard::shootBody(const ContentProjectAnswer &answer)
                                          toast(self, QStringLiteral("小程序拍摄回收即将上线;当前请用桌面上传"));
                                  }));
     row->addWidget(banner, 1);
+    row->addWidget(shoot::control(QStringLiteral("batchButton"), ghostButton(QStringLiteral("批量回收 · AI 对位")), [self] {
+        if (self)
+            async::detach(self->openBatch());
+    }));
     l->addLayout(row);
     l->addSpacing(16);
 
@@ -459,7 +464,11 @@ QWidget *ShootBoard::shootBody(const ContentProjectAnswer &answer)
     m_grid = grid;
     m_slotArea = area;
     m_slots.clear();
-    const QList<QJsonObject> shots = shotMaps(answer);
+    const QList<QJsonObject> shots = scriptShotMaps(answer);
+    m_shotMaps.clear();
+    for (const QJsonObject &s : shots)
+        if (!s.contains(QStringLiteral("__skip")))
+            m_shotMaps << s;
     for (int i = 0; i < shots.size(); ++i) {
         if (shots[i].contains(QStringLiteral("__skip")))
             continue;
@@ -645,6 +654,24 @@ QCoro::Task<> ShootBoard::pollTick()
         m_poll->deleteLater();
         m_poll = nullptr;
     }
+}
+
+QCoro::Task<> ShootBoard::openBatch()
+{
+    QPointer<ShootBoard> self(this);
+    QSet<qint64> filled;
+    for (const QJsonObject &s : m_shotMaps) {
+        const QJsonValue no = s.value(QStringLiteral("no"));
+        if (json::isAbsent(no))
+            continue;
+        const qint64 n = mapInt(s, QStringLiteral("no"));
+        if (clipOf(n))
+            filled.insert(n);
+    }
+    auto showing = showBatchRecycle(this, filled, m_id, m_shotMaps);
+    const bool bound = co_await std::move(showing);
+    if (bound && self)
+        self->bumpReload();
 }
 
 // ---- the views ----

@@ -70,6 +70,9 @@ public:
     QCoro::Task<> aiScene(qint64 no, QString visual);
     QCoro::Task<std::optional<QString>> askMotionPrompt(qint64 no);
     void fireClipAnalyze(const QJsonObject &answer, const QString &snapshot);
+    QCoro::Task<> openBatch();
+    // The script's shot maps of the last answer, in order.
+    const QList<QJsonObject> &shotMaps() const { return m_shotMaps; }
 
     // Files dropped on the slot of `no` at `localPos` in `target`'s coordinates.
     void dropOn(qint64 no, const QList<QUrl> &urls, const QWidget *target, QPointF localPos);
@@ -116,6 +119,7 @@ private:
     bool m_hadConfig = false;
     bool m_captionByHand = false;
     QList<QJsonObject> m_clips;
+    QList<QJsonObject> m_shotMaps;
     std::optional<qint64> m_dragOver;
     bool m_guarded = false;
     QString m_editorError;
