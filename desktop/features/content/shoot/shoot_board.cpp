@@ -6,6 +6,7 @@
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/content/shoot/batch_dialog.h"
 #include "desktop/features/content/shoot/clip_slot.h"
+#include "desktop/features/content/shoot/provision_dialog.h"
 #include "desktop/features/content/shoot/shoot_seams.h"
 #include "desktop/features/content/shoot/shoot_text.h"
 #include "desktop/features/media_wall/media_wall_area.h"
@@ -444,6 +445,11 @@ QWidget *ShootBoard::shootBody(const ContentProjectAnswer &answer)
                                          toast(self, QStringLiteral("小程序拍摄回收即将上线;当前请用桌面上传"));
                                  }));
     row->addWidget(banner, 1);
+    if (m_clips.size() < m_shotCount)
+        row->addWidget(shoot::control(QStringLiteral("provisionButton"), primaryButton(QStringLiteral("AI 备料")), [self] {
+            if (self)
+                async::detach(self->openProvision());
+        }));
     row->addWidget(shoot::control(QStringLiteral("batchButton"), ghostButton(QStringLiteral("批量回收 · AI 对位")), [self] {
         if (self)
             async::detach(self->openBatch());
@@ -671,6 +677,20 @@ QCoro::Task<> ShootBoard::openBatch()
     auto showing = showBatchRecycle(this, filled, m_id, m_shotMaps);
     const bool bound = co_await std::move(showing);
     if (bound && self)
+        self->bumpReload();
+}
+
+QCoro::Task<> ShootBoard::openProvision()
+{
+    // Provisioning binds clips: a read-only account is refused before anything opens.
+    if (Backend::readOnly()) {
+        toast(this, QStringLiteral("只读账号,无编辑权限"), {.error = true});
+        co_return;
+    }
+    QPointer<ShootBoard> self(this);
+    auto showing = showProvision(this, m_id);
+    const bool done = co_await std::move(showing);
+    if (done && self)
         self->bumpReload();
 }
 

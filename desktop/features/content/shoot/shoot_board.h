@@ -71,6 +71,7 @@ public:
     QCoro::Task<std::optional<QString>> askMotionPrompt(qint64 no);
     void fireClipAnalyze(const QJsonObject &answer, const QString &snapshot);
     QCoro::Task<> openBatch();
+    QCoro::Task<> openProvision();
     // The script's shot maps of the last answer, in order.
     const QList<QJsonObject> &shotMaps() const { return m_shotMaps; }
 

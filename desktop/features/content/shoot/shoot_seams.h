@@ -6,6 +6,8 @@
 #include "desktop/app/uploads/upload_center.h"
 #include "shared/domain/content/editor_controller.h"
 
+#include <QJsonObject>
+#include <QList>
 #include <QPointF>
 #include <QString>
 #include <functional>
@@ -35,6 +37,10 @@ struct ShootSeams {
     std::function<bool(const QWidget *target, QPointF localPos)> dropTakes;
     // The files picked for batch recovery; none: no picker could open (a platform dialog unless set).
     std::function<QCoro::Task<std::optional<QStringList>>(QWidget *context, QString title)> pickVideos;
+
+    // The pets of a provisioning run (pickCatsMulti unless set); nothing when dismissed.
+    std::function<QCoro::Task<std::optional<QList<QJsonObject>>>(QWidget *context, QString title, QList<QJsonObject> preselected)>
+        pickCats;
 
     static ShootSeams &instance();
 };
