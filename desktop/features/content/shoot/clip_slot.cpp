@@ -24,6 +24,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -170,7 +171,7 @@ void ClipSlot::build()
     bl->addWidget(visual);
     const QString tip = mapStr(m_shot, QStringLiteral("tip"));
     if (!tip.isEmpty()) {
-        auto *t = shoot::plainLabel(QStringLiteral("💡 ") + tip, 11, QStringLiteral("dim"));
+        auto *t = shoot::plainLabel(QStringLiteral("提示:") + tip, 11, QStringLiteral("dim"));
         t->setWordWrap(true);
         bl->addWidget(t);
     }
@@ -315,6 +316,15 @@ void ClipSlot::paintEvent(QPaintEvent *)
     p.setPen(QPen(border, width));
     p.setBrush(fill);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.7, 0.7, -0.7, -0.7), 10, 10);
+}
+
+void ClipSlot::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    // The picture keeps 1.6 : 1 at the column's width.
+    const int h = qRound((e->size().width() - 2) / 1.6);
+    if (m_picture && m_picture->height() != h)
+        m_picture->setFixedHeight(h);
 }
 
 void ClipSlot::dragEnterEvent(QDragEnterEvent *e)

@@ -30,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -483,6 +484,8 @@ QWidget *ShootBoard::shootBody(const ContentProjectAnswer &answer)
         m_slots.append(slot);
     }
     scroll->setWidget(area);
+    m_viewport = scroll->viewport();
+    scroll->viewport()->installEventFilter(this);
     scroll->setAutoFillBackground(false);
     area->setAutoFillBackground(false);
     l->addWidget(scroll, 1);
@@ -512,7 +515,8 @@ void ShootBoard::layoutSlots()
 {
     if (!m_grid || !m_slotArea)
         return;
-    const int areaWidth = m_slotArea->parentWidget() ? m_slotArea->parentWidget()->width() : this->width();
+    auto *viewport = qobject_cast<QWidget *>(m_viewport.data());
+    const int areaWidth = viewport ? viewport->width() : this->width();
     const int cols = columnsFor(areaWidth);
     m_columns = cols;
     for (int i = 0; i < m_slots.size(); ++i)
@@ -523,11 +527,15 @@ void ShootBoard::layoutSlots()
     m_grid->setRowStretch(int(m_slots.size() + cols - 1) / qMax(1, cols), 1);
 }
 
-void ShootBoard::resizeEvent(QResizeEvent *e)
+bool ShootBoard::eventFilter(QObject *watched, QEvent *e)
 {
-    QWidget::resizeEvent(e);
-    if (m_slotArea && m_slotArea->parentWidget() && columnsFor(m_slotArea->parentWidget()->width()) != m_columns)
-        QTimer::singleShot(0, this, [this] { layoutSlots(); });
+    // The viewport is compared as an object: it may be half gone while its window closes.
+    if (e->type() == QEvent::Resize && m_viewport && watched == m_viewport.data()) {
+        const int width = static_cast<QResizeEvent *>(e)->size().width();
+        if (columnsFor(width) != m_columns)
+            QTimer::singleShot(0, this, [this] { layoutSlots(); });
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void ShootBoard::refreshSlots()

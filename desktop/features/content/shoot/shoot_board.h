@@ -88,7 +88,7 @@ Q_SIGNALS:
     void drawn();
 
 protected:
-    void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     QCoro::Task<ContentProjectAnswer> load();
@@ -129,6 +129,7 @@ private:
     int m_columns = 2;
     AsyncBox<ContentProjectAnswer> *m_box = nullptr;
     QPointer<QWidget> m_slotArea;
+    QPointer<QObject> m_viewport; // the slot scroll's viewport, whose width sets the columns
     QPointer<QGridLayout> m_grid;
     QList<QPointer<ClipSlot>> m_slots;
     QMetaObject::Connection m_uploadDone;

@@ -12,6 +12,8 @@
 #include "desktop/app/uploads/upload_center.h"
 #include "desktop/features/content/shoot/shoot_board.h"
 #include "desktop/features/content/shoot/shoot_seams.h"
+#include "desktop/kit/base/revalidate_scope.h"
+#include "desktop/kit/lists/async_box.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/overlay_window.h"
 
@@ -132,9 +134,15 @@ public:
         QSignalSpy drawn(board, &ShootBoard::drawn);
         board->resize(win.w.size());
         board->show();
-        if (!drawn.wait(5000))
+        // Drawn, or a first load that failed (the box's error state).
+        const bool settled = QTest::qWaitFor([&] {
+            auto *box = board->findChild<AsyncBoxBase *>();
+            return drawn.count() > 0 || (box && box->phase() == AsyncBoxBase::Phase::Failed);
+        }, 5000);
+        if (!settled)
             qWarning("the board was not drawn");
-        waitShown(board);
+        if (drawn.count() > 0)
+            waitShown(board);
         return board;
     }
     // The board's content on screen (past its fade-in), so that clicks reach it.
