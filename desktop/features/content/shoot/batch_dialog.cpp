@@ -86,7 +86,7 @@ public:
         f.setPixelSize(13);
         p->setFont(f);
         p->setPen(AT::textDim);
-        p->drawText(QRect(row.left() + 10, row.top(), 20, row.height()), Qt::AlignVCenter, QStringLiteral("🎞"));
+        p->drawText(QRect(row.left() + 10, row.top(), 20, row.height()), Qt::AlignVCenter, QStringLiteral("▶"));
         const int textLeft = row.left() + 34;
         const int textWidth = shotRect(row).left() - 8 - textLeft;
         p->setPen(AT::text);
@@ -243,7 +243,7 @@ BatchDialog::BatchDialog(DialogRoute *route, QSet<qint64> filled, QString projec
     m_empty->setObjectName(QStringLiteral("batchEmpty"));
     auto *el = new QVBoxLayout(m_empty);
     el->addStretch();
-    for (const QString &t : {QStringLiteral("🎞"), QStringLiteral("把视频拖进来(可一次多个,也可拖整个文件夹)"),
+    for (const QString &t : {QStringLiteral("▶"), QStringLiteral("把视频拖进来(可一次多个,也可拖整个文件夹)"),
                              QStringLiteral("或点右下「选择视频」")}) {
         auto *label = shoot::plainLabel(t, t.size() < 3 ? 26 : 13, QStringLiteral("dim"));
         label->setAlignment(Qt::AlignCenter);
