@@ -11,6 +11,7 @@
 #include "desktop/features/content/shoot/shoot_text.h"
 #include "desktop/features/media_wall/media_wall_area.h"
 #include "desktop/kit/base/revalidate_scope.h"
+#include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/toast.h"
@@ -462,6 +463,7 @@ QWidget *ShootBoard::shootBody(const ContentProjectAnswer &answer)
     scroll->setObjectName(QStringLiteral("slotScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    kit::scrollLook(scroll);
     auto *area = new QWidget;
     area->setObjectName(QStringLiteral("slotArea"));
     auto *grid = new QGridLayout(area);
