@@ -1,5 +1,6 @@
 #include "desktop/features/content/shoot/shoot_text.h"
 
+#include "desktop/app/backend/backend.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/theme/at.h"
 #include "shared/core/net/http_types.h"
@@ -15,7 +16,8 @@ QString failureText(const std::exception_ptr &error)
     try {
         std::rethrow_exception(error);
     } catch (const TransportError &e) {
-        return e.text();
+        // The service's own "error" or "message" when it gave one, else the request's failure.
+        return Backend::humanError(e);
     } catch (const AppError &e) {
         return e.message();
     } catch (const std::exception &e) {

@@ -12,7 +12,8 @@ class QLabel;
 
 namespace shoot {
 
-// The failure's own message (without the "Exception: " of a plain failure).
+// The failure's own message (without the "Exception: " of a plain failure); for a failed
+// request the service's "error" or "message" when it sent one.
 QString failureText(const std::exception_ptr &error);
 
 enum class FileKind { video, image, other };

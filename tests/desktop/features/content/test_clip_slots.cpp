@@ -165,7 +165,7 @@ private Q_SLOTS:
         f.server.on("DELETE", "/api/admin/content/*", Answer::json(QJsonObject{{"error", "不在了"}}, 404));
         auto clearing = board->clearClip(41);
         QTRY_VERIFY(log->shown.size() == 1);
-        QVERIFY2(log->shown.first().startsWith(u"删除失败:"), qPrintable(log->shown.first()));
+        QCOMPARE(log->shown.first(), QStringLiteral("删除失败:不在了"));
     }
 
     void focusCorners_data()
@@ -282,6 +282,22 @@ private Q_SLOTS:
         auto composing = board->compose();
         QTRY_VERIFY(log->shown.contains(u"镜 3 缺素材"_qs));
         QVERIFY(!board->polling());
+    }
+
+    // The review board of a project that is composing follows it by itself.
+    void reviewBoardPollsAComposingProject()
+    {
+        BackendFixture f;
+        ContentShop shop(f);
+        shop.project = threeShots({}, "[]", "composing");
+        OverlayWindow win;
+        ShootBoard *shoot = shop.open(win, "5");
+        QTest::qWait(30);
+        QVERIFY(!shoot->polling());
+        ShootBoard *review = shop.open(win, "5", QStringLiteral("review"));
+        QTRY_VERIFY(review->polling());
+        shop.project = threeShots({}, "[]", "done");
+        QTRY_VERIFY(!review->polling());
     }
 
     // A poll ends on "shooting" too.

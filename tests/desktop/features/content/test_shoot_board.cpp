@@ -194,6 +194,39 @@ private Q_SLOTS:
         QTRY_COMPARE(EditorRegistry::openCount(), 0);
     }
 
+    void abandon_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("deleted") << 200 << "已放弃该拍摄任务";
+        QTest::newRow("refused") << 409 << "放弃失败:还在成片";
+    }
+    void abandon()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, toast);
+        BackendFixture f;
+        ContentShop shop(f);
+        f.server.on("DELETE", "/api/admin/content/projects/5",
+                    Answer::json(status == 200 ? QJsonObject{{"ok", true}} : QJsonObject{{"error", "还在成片"}}, status));
+        OverlayWindow win(WindowSetup{.size = QSize(1000, 800), .activate = true});
+        auto *log = new ToastLog(win.host()->toastLayer());
+        ShootBoard *board = shop.open(win, "5");
+        win.clickOn(board->findChild<QWidget *>("shootAbandon"));
+        QTRY_VERIFY(win.route());
+        QWidget *confirm = nullptr;
+        QTRY_VERIFY((confirm = win.route()->view()->findChild<QWidget *>("confirm")) && confirm->isVisible());
+        win.clickOn(confirm);
+        QTRY_VERIFY2(log->shown.contains(toast), qPrintable(log->shown.join(u" / ")));
+        QCOMPARE(f.server.count("DELETE", "/api/admin/content/projects/5"), 1);
+
+        // A read-only account has no "放弃".
+        Backend::setReadOnly(true);
+        ShootBoard *readOnly = shop.open(win, "5");
+        QVERIFY(!readOnly->findChild<QWidget *>("shootAbandon"));
+        Backend::setReadOnly(false);
+    }
+
     void refusedIdsAndConfigsSendNothing_data()
     {
         QTest::addColumn<QString>("id");
