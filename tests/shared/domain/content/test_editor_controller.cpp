@@ -1,7 +1,7 @@
 // The editor's history, gestures and two save channels on a hand-moved clock:
 // which bodies are stored, when, and in which order.
 #include "shared/core/json/ordered_json.h"
-#include "shared/domain/content/editor_controller.h"
+#include "shared/domain/content/edl_doc_source.h"
 #include "tests/support/test_registry.h"
 
 #include <QFuture>
@@ -289,6 +289,27 @@ private Q_SLOTS:
         r.tl.advance(5000);
         QTest::qWait(20);
         QCOMPARE(r.svc.saved.size(), 2);
+    }
+
+    // A source over the editor follows its working document, also across undo; a removed
+    // listener hears nothing more.
+    void docSources()
+    {
+        Rig r;
+        const std::unique_ptr<EdlDocSource> src = EditorControllerDocSource::asDocSource(r.ed.get());
+        int heard = 0;
+        const int handle = src->addListener([&heard] { ++heard; });
+        r.ed->apply(SetSay(1, QStringLiteral("x")));
+        QCOMPARE(src->doc().shotOf(1)->say, QStringLiteral("x"));
+        r.ed->undo();
+        QCOMPARE(src->doc().shotOf(1)->say, QStringLiteral("a"));
+        QCOMPARE(heard, 2);
+        src->removeListener(handle);
+        r.ed->redo();
+        QCOMPARE(heard, 2);
+        StaticDocSource frozen(r.ed->doc().deepCopy());
+        r.ed->apply(SetSay(1, QStringLiteral("y")));
+        QCOMPARE(frozen.doc().shotOf(1)->say, QStringLiteral("x"));
     }
 };
 MEWSTEAD_TEST(TestEditorController)
