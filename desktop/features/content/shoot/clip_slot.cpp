@@ -471,5 +471,4 @@ QCoro::Task<> ShootBoard::openFocus(qint64 no, QString cover)
         self->m_editor->apply(SetFocus(no, std::nullopt));
     else if (answer->point)
         self->m_editor->apply(SetFocus(no, EdlFocus{answer->point->x(), answer->point->y()}));
-    self->refreshSlots();
 }

@@ -219,8 +219,25 @@ EdlDoc ShootBoard::docOf(const ContentProjectAnswer &answer) const
     return doc;
 }
 
+void ShootBoard::followEditor()
+{
+    disconnect(m_editorChanged);
+    if (!m_editor)
+        return;
+    m_editorChanged = connect(m_editor.get(), &EditorController::changed, this, [this] {
+        if (m_refreshQueued)
+            return;
+        m_refreshQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_refreshQueued = false;
+            refreshSlots();
+        });
+    });
+}
+
 void ShootBoard::releaseEditorLater()
 {
+    disconnect(m_editorChanged);
     EditorRegistry::Handle old = std::move(m_editor);
     m_editor.reset();
     QTimer::singleShot(0, this, [old]() mutable { old.reset(); });
@@ -238,6 +255,7 @@ bool ShootBoard::syncEditor(const ContentProjectAnswer &answer)
             m_editor = shared;
             m_editorProject = projectId;
             m_hadConfig = answer.composeConfig.has_value();
+            followEditor();
         } else {
             std::optional<EdlDoc> doc;
             try {
@@ -252,6 +270,7 @@ bool ShootBoard::syncEditor(const ContentProjectAnswer &answer)
             m_editor = EditorRegistry::adopt(
                 projectId, std::make_unique<EditorController>(std::move(*doc), storeAt(m_id, QStringLiteral("/compose-config")),
                                                               storeAt(m_id, QStringLiteral("/script")), shoot::saveTimers()));
+            followEditor();
             if (!m_hadConfig)
                 async::detach(applyPersonaDefaults(m_editor));
             return true;
@@ -277,7 +296,6 @@ bool ShootBoard::syncEditor(const ContentProjectAnswer &answer)
         if (!e || e != m_editor || !resting(e.get()))
             return;
         e->resetTo(std::move(*fresh));
-        refreshSlots();
     });
     return true;
 }

@@ -103,6 +103,8 @@ private:
     void markUploading(qint64 no, bool on);
     void markAiBusy(qint64 no, bool on);
     void refreshSlots();
+    // Follows edits made elsewhere (the project's other board): the slots' focus marks, once a turn.
+    void followEditor();
     void layoutSlots();
     QCoro::Task<> pollTick();
     QCoro::Task<> runAiFill(qint64 no, QString photo, QString motion);
@@ -133,6 +135,8 @@ private:
     QPointer<QGridLayout> m_grid;
     QList<QPointer<ClipSlot>> m_slots;
     QMetaObject::Connection m_uploadDone;
+    QMetaObject::Connection m_editorChanged;
+    bool m_refreshQueued = false;
 };
 
 // The view builders of "creationShoot" and "creationReview".

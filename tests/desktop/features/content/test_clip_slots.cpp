@@ -9,6 +9,7 @@
 #include "tests/support/test_registry.h"
 #include "tests/support/toast_log.h"
 
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QMouseEvent>
 
@@ -266,9 +267,18 @@ private Q_SLOTS:
         QVERIFY(board->polling());
         QTRY_VERIFY(!board->polling());
         QVERIFY(served >= 3);
-        const int gets = f.server.count();
-        QTest::qWait(80);
-        QCOMPARE(f.server.count(), gets); // nothing polls after "done"
+        // Ticks already on their way still reload once each; then nothing more comes, where
+        // a poll that went on would ask every 20 ms.
+        int seen = -1;
+        QElapsedTimer quiet;
+        quiet.start();
+        QVERIFY(QTest::qWaitFor([&] {
+            if (f.server.count() != seen) {
+                seen = f.server.count();
+                quiet.restart();
+            }
+            return quiet.elapsed() > 300;
+        }, 5000));
     }
 
     void failedComposeShowsTheServiceText()

@@ -187,6 +187,16 @@ private Q_SLOTS:
         QTRY_COMPARE(shop.writes("PUT", "/compose-config").size(), 1);
         QVERIFY(shop.writes("PUT", "/compose-config").first().body.contains("\"focus\":{\"1\":{\"x\":0.5"));
 
+        // The shoot board's slots follow a focus change made in review.
+        const auto focusMark = [shoot] {
+            QWidget *c = shoot->slots_().at(0)->findChild<QWidget *>("slotFocus");
+            QLabel *l = c ? c->findChild<QLabel *>() : nullptr;
+            return l ? l->text() : QString();
+        };
+        QTRY_COMPARE(focusMark(), QStringLiteral("焦点 ✓"));
+        review->editor()->apply(SetFocus(1, std::nullopt));
+        QTRY_COMPARE(focusMark(), QStringLiteral("构图"));
+
         // The editor goes when the last board does, once.
         delete shoot;
         QVERIFY(review->editor());
