@@ -133,6 +133,10 @@ QString ShootBoard::pathOf(const QString &tail) const
 
 void ShootBoard::bumpReload()
 {
+    if (m_dragOver) {
+        m_reloadAfterDrag = true;
+        return;
+    }
     ++m_reload;
     m_box->setRefreshKey(m_reload);
 }
@@ -589,6 +593,10 @@ void ShootBoard::setDragOver(std::optional<qint64> no)
         return;
     m_dragOver = no;
     refreshSlots();
+    if (!no && m_reloadAfterDrag) {
+        m_reloadAfterDrag = false;
+        QTimer::singleShot(0, this, [this] { bumpReload(); });
+    }
 }
 
 // ---- abandon, compose ----

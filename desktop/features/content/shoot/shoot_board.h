@@ -40,6 +40,8 @@ public:
     const QString &projectId() const { return m_id; }
     const QString &mode() const { return m_mode; }
     int reloadCounter() const { return m_reload; }
+    // Reloads the project; while files are dragged over a slot the reload waits for the
+    // drag to end (a new frame would take the drop target away under the drag).
     void bumpReload();
     EditorController *editor() const { return m_editor.get(); }
     const QList<QJsonObject> &clips() const { return m_clips; }
@@ -137,6 +139,7 @@ private:
     QMetaObject::Connection m_uploadDone;
     QMetaObject::Connection m_editorChanged;
     bool m_refreshQueued = false;
+    bool m_reloadAfterDrag = false;
 };
 
 // The view builders of "creationShoot" and "creationReview".

@@ -111,6 +111,30 @@ private Q_SLOTS:
             QVERIFY(log->shown.size() == 1);
     }
 
+    // A reload while files hover a slot waits for the drag to end: the new frame would
+    // take the drag's target away under it.
+    void reloadWaitsForTheDrag()
+    {
+        BackendFixture f;
+        ContentShop shop(f);
+        OverlayWindow win;
+        ShootBoard *board = shop.open(win, "5");
+        ClipSlot *slot = board->slots_().at(0);
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile("/in/a.mp4")});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(slot, &enter);
+        QCOMPARE(board->dragOverShot(), std::optional<qint64>(1));
+        const int gets = f.server.count("GET", "/api/admin/content/projects/5");
+        board->bumpReload();
+        QTest::qWait(30);
+        QCOMPARE(f.server.count("GET", "/api/admin/content/projects/5"), gets);
+        QVERIFY(board->slots_().contains(slot));
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(slot, &leave);
+        QTRY_COMPARE(f.server.count("GET", "/api/admin/content/projects/5"), gets + 1);
+    }
+
     // A finished clip upload reloads its own project's board only.
     void uploadDoneReloadsOnlyItsProject()
     {
