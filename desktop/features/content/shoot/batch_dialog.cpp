@@ -210,34 +210,8 @@ BatchDialog::BatchDialog(DialogRoute *route, QSet<qint64> filled, QString projec
     m_list->viewport()->setAcceptDrops(false);
     m_list->viewport()->setAutoFillBackground(false);
     QPointer<BatchDialog> self(this);
-    connect(m_list, &QListView::clicked, this, [self](const QModelIndex &index) {
-        if (!self)
-            return;
-        const QRect row = self->m_list->visualRect(index).adjusted(0, 0, 0, -6);
-        const QPoint at = self->m_list->viewport()->mapFromGlobal(QCursor::pos());
-        const int r = index.row();
-        const BatchItem &it = self->items()[r];
-        if (statusRect(row).contains(at) && it.status == BatchItem::St::failed) {
-            self->retryRow(r);
-            return;
-        }
-        if (!shotRect(row).contains(at) || it.status != BatchItem::St::waiting || self->m_uploadRunning)
-            return;
-        auto *menu = new QMenu(self);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->addAction(QStringLiteral("不传"), self, [self, r] {
-            if (self)
-                self->setShot(r, std::nullopt);
-        });
-        for (qint64 n : self->m_shotNos)
-            menu->addAction(QStringLiteral("镜 ") + QString::number(n) +
-                                (self->m_filled.contains(n) ? QStringLiteral(" · 已有(覆盖)") : QString()),
-                            self, [self, r, n] {
-                                if (self)
-                                    self->setShot(r, n);
-                            });
-        menu->popup(self->m_list->viewport()->mapToGlobal(shotRect(row).bottomLeft()));
-    });
+    m_viewport = m_list->viewport();
+    m_list->viewport()->installEventFilter(this);
     al->addWidget(m_list);
     m_empty = new QWidget;
     m_empty->setObjectName(QStringLiteral("batchEmpty"));
@@ -568,6 +542,43 @@ QCoro::Task<> BatchDialog::start()
         co_return;
     }
     toast(this, QString::number(failed) + QStringLiteral(" 个失败,可重试或调整后再传"), {.error = true});
+}
+
+bool BatchDialog::eventFilter(QObject *watched, QEvent *e)
+{
+    // The viewport is compared as an object: it may be half gone while the dialog closes.
+    if (e->type() != QEvent::MouseButtonRelease || !m_viewport || watched != m_viewport.data())
+        return QWidget::eventFilter(watched, e);
+    const QPoint at = static_cast<QMouseEvent *>(e)->position().toPoint();
+    const QModelIndex index = m_list->indexAt(at);
+    if (!index.isValid())
+        return false;
+    const QRect row = m_list->visualRect(index).adjusted(0, 0, 0, -6);
+    const int r = index.row();
+    const BatchItem &it = items()[r];
+    if (statusRect(row).contains(at) && it.status == BatchItem::St::failed) {
+        retryRow(r);
+        return true;
+    }
+    if (!shotRect(row).contains(at) || it.status != BatchItem::St::waiting || m_uploadRunning)
+        return false;
+    QPointer<BatchDialog> self(this);
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("batchShotMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(QStringLiteral("不传"), this, [self, r] {
+        if (self)
+            self->setShot(r, std::nullopt);
+    });
+    for (qint64 n : m_shotNos)
+        menu->addAction(QStringLiteral("镜 ") + QString::number(n) +
+                            (m_filled.contains(n) ? QStringLiteral(" · 已有(覆盖)") : QString()),
+                        this, [self, r, n] {
+                            if (self)
+                                self->setShot(r, n);
+                        });
+    menu->popup(m_list->viewport()->mapToGlobal(shotRect(row).bottomLeft()));
+    return true;
 }
 
 void BatchDialog::paintEvent(QPaintEvent *)

@@ -74,6 +74,7 @@ public:
     void close();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
     void paintEvent(QPaintEvent *) override;
     void dragEnterEvent(QDragEnterEvent *e) override;
     void dragLeaveEvent(QDragLeaveEvent *e) override;
@@ -91,6 +92,7 @@ private:
     QList<qint64> m_shotNos;
     BatchModel *m_model;
     QListView *m_list = nullptr;
+    QPointer<QObject> m_viewport;
     QWidget *m_empty = nullptr;
     QLabel *m_count = nullptr;
     QWidget *m_buttons = nullptr;

@@ -7,6 +7,9 @@
 #include "tests/support/test_registry.h"
 #include "tests/support/toast_log.h"
 
+#include <QListView>
+#include <QMenu>
+
 using namespace mewstead::test;
 using namespace contentshop;
 
@@ -58,7 +61,16 @@ private Q_SLOTS:
         QCOMPARE(shotsOf(d), (QStringList{"镜 1", "镜 2", "镜 4"}));
         d->addPaths(files({"x.mp4"}));
         QCOMPARE(shotsOf(d).last(), QStringLiteral("不传"));
-        d->setShot(3, 3);
+        // The row's drop-down, by a click on its shot cell.
+        QListView *list = d->list();
+        QTRY_VERIFY(list->isVisible());
+        const QRect row = list->visualRect(d->model()->index(3));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.right() - 52 - 8 - 75, row.center().y() - 3));
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = d->findChild<QMenu *>("batchShotMenu")) != nullptr);
+        QCOMPARE(menu->actions().size(), 5); // "不传" and shots 1 to 4
+        QCOMPARE(menu->actions().at(3)->text(), QStringLiteral("镜 3 · 已有(覆盖)"));
+        menu->actions().at(3)->trigger();
         QCOMPARE(shotsOf(d).last(), QStringLiteral("镜 3 · 已有(覆盖)"));
         QCOMPARE(d->countText(), QStringLiteral("0/4"));
 
