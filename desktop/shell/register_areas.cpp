@@ -10,6 +10,7 @@
 #include "desktop/features/cats/multi_cat_picker.h"
 #include "desktop/features/companion/companion_area.h"
 #include "desktop/features/companion/rilo_duty.h"
+#include "desktop/features/content/content_area.h"
 #include "desktop/features/customers/customers_area.h"
 #include "desktop/features/finance/finance_area.h"
 #include "desktop/features/home/home_area.h"
@@ -60,6 +61,7 @@ void registerAllAreas()
     registerCustomersArea();
     registerFinanceArea();
     registerAnalyticsArea();
+    registerContentArea();
     WorkbenchSlots &slots = workbenchSlots();
     if (!slots.agentPanel)
         slots.agentPanel = &makeAgentPanel;

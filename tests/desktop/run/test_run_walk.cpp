@@ -102,6 +102,7 @@ private Q_SLOTS:
             {QStringLiteral("healthList"), {}},
             {QStringLiteral("catMediaWall"), {{"id", "1001"}, {"name", QStringLiteral("墨砚")}}},
             {QStringLiteral("treatment"), {}},
+            {QStringLiteral("creationShoot"), {{"id", 1}, {"title", QStringLiteral("拍摄任务")}}},
         };
         int shot = 0;
         for (const auto &[id, params] : shots) {

@@ -1,0 +1,9 @@
+#include "desktop/features/content/content_area.h"
+
+#include "desktop/app/workbench/view_registry.h"
+#include "desktop/features/content/shoot/shoot_board.h"
+
+void registerContentArea()
+{
+    registerViewBuilder(QStringLiteral("creationShoot"), creationShootView);
+}

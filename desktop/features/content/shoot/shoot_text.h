@@ -1,0 +1,29 @@
+#pragma once
+// Small pieces the shoot board's files share: the text of a failure for a
+// toast, the file kinds a slot takes, and the look helpers of its controls.
+
+#include <QString>
+#include <QStringList>
+#include <exception>
+#include <functional>
+
+class QWidget;
+class QLabel;
+
+namespace shoot {
+
+// The failure's own message (without the "Exception: " of a plain failure); for a failed
+// request the service's "error" or "message" when it sent one.
+QString failureText(const std::exception_ptr &error);
+
+enum class FileKind { video, image, other };
+// By the text after the last "." of the name (lower case).
+FileKind fileKindOf(const QString &name);
+
+// A tappable control named `name`; inert (dimmed by its look) without a handler.
+QWidget *control(const QString &name, QWidget *look, std::function<void()> onTap);
+// A plain-text label in the given style size and colour role.
+QLabel *plainLabel(const QString &text, qreal size, const QString &colorRole = {}, int weight = 400,
+                   QWidget *parent = nullptr);
+
+} // namespace shoot

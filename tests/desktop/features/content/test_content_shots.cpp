@@ -1,0 +1,65 @@
+// Pictures for a person to look at (build/screenshots/content/): the shoot board
+// with a slot in every state, and the batch dialog with files placed by the matcher.
+#include "desktop/features/content/shoot/batch_dialog.h"
+#include "desktop/features/content/shoot/clip_slot.h"
+#include "desktop/kit/base/revalidate_scope.h"
+#include "tests/desktop/features/content/content_shop.h"
+#include "tests/support/on_screen.h"
+#include "tests/support/test_registry.h"
+
+using namespace mewstead::test;
+using namespace contentshop;
+
+class TestContentShots : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void boardAndBatch()
+    {
+        BackendFixture f;
+        ContentShop shop(f);
+        ShootSeams::instance().i2vPollMs = 60'000;
+        shop.project = "{\"project\":{\"id\":5,\"status\":\"shooting\",\"script\":{\"shots\":["
+                       "{\"no\":1,\"visual\":\"猫窝里伸懒腰\",\"dur\":\"3s\",\"tip\":\"等它自然醒\"},"
+                       "{\"no\":2,\"visual\":\"低头吃饭的侧脸\",\"dur\":\"2.5s\"},{\"no\":3,\"visual\":\"窗台上走过\",\"dur\":\"3s\"},"
+                       "{\"no\":4,\"visual\":\"伸爪子\",\"dur\":\"2s\"},{\"no\":5,\"visual\":\"空猫窝,暖光\",\"dur\":\"2s\"},"
+                       "{\"no\":6,\"visual\":\"晚安\",\"dur\":\"2s\"}]},\"compose_config\":{\"focus\":{\"1\":{\"x\":0.3,\"y\":0.4}}}},"
+                       "\"clips\":[{\"id\":1,\"shot_no\":1,\"raw_url\":\"http://v/1.mp4\",\"source\":\"desktop\"},"
+                       "{\"id\":2,\"shot_no\":2,\"raw_url\":\"http://v/2.mp4\",\"source\":\"i2v\"}]}";
+        f.server.on("POST", "/api/admin/content/projects/5/clips", Answer::json(QJsonObject{}).held());
+        f.server.on("POST", "/api/agent/content/shot-motion", Answer::json(QJsonObject{}));
+        f.server.on("POST", "/api/i2v/generate", Answer::json(QJsonObject{{"task_id", "t"}}));
+        OverlayWindow win(WindowSetup{.size = QSize(1100, 820), .themed = true, .activate = true});
+        ShootBoard *board = shop.open(win, "5");
+        auto uploading = board->uploadFileTo(3, QStringLiteral("/in/3.mp4"), QStringLiteral("3.mp4"));
+        auto filling = board->aiFill(4, QStringLiteral("http://cdn.test/p.jpg"));
+        DialogShell *motion = nullptr;
+        QTRY_VERIFY((motion = win.host()->dialogLayer()->findChild<DialogShell *>("motionDialog")) && motion->isVisible());
+        QVERIFY(win.w.grab().save(screenshotDir(QStringLiteral("content")) + QStringLiteral("/motion-dialog.png")));
+        win.clickOn(motion->primaryButton());
+        QTRY_VERIFY(board->isAiBusy(4) && board->isUploading(3));
+        QTRY_COMPARE(win.routes().size(), 0);
+        board->setDragOver(5);
+        const QList<ClipSlot *> slots = board->slots_();
+        QCOMPARE(slots[2]->stateText(), QStringLiteral("上传中…"));
+        QCOMPARE(slots[3]->stateText(), QStringLiteral("AI 补镜中…"));
+        QTRY_VERIFY(slots[3]->findChild<QWidget *>("slotAiFill") && slots[3]->findChild<QWidget *>("slotAiFill")->isVisible());
+        QTest::qWait(300); // past the fades: a picture for a person
+        QVERIFY(win.w.grab().save(screenshotDir(QStringLiteral("content")) + QStringLiteral("/shoot-board.png")));
+
+        std::optional<QCoro::Task<>> batch;
+        batch.emplace(board->openBatch());
+        BatchDialog *d = nullptr;
+        QTRY_VERIFY((d = win.inRoute<BatchDialog>()) && d->isVisible());
+        QList<QPair<QString, QString>> files;
+        for (const char *n : {"1 晨起.mp4", "07_吃饭.MOV", "窗台.mp4", "夜里.mkv"})
+            files.append({QStringLiteral("/in/") + QString::fromUtf8(n), QString::fromUtf8(n)});
+        d->addPaths(files);
+        QCOMPARE(d->items().size(), 4);
+        QTest::qWait(300);
+        QVERIFY(win.w.grab().save(screenshotDir(QStringLiteral("content")) + QStringLiteral("/batch-dialog.png")));
+        delete board;
+    }
+};
+MEWSTEAD_TEST(TestContentShots)
+
+#include "test_content_shots.moc"
