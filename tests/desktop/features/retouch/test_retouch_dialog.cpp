@@ -453,6 +453,8 @@ private Q_SLOTS:
         RetouchFixture f;
         RetouchDialog *d = openResult(f);
         f.rt.composeFails = true;
+        // Showing the result marks the job seen; the job is compared once that has landed.
+        QTRY_VERIFY(d->job()->seen);
         const RetouchJob before = *d->job();
         await(d->compose(RetouchBackdrop::builtIn().at(2)));
         QCOMPARE(*d->job(), before);
