@@ -2,6 +2,7 @@
 
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/text/text.h"
+#include "shared/domain/storefront/decor_menu.h"
 #include "shared/domain/storefront/goods_readers.h"
 #include "shared/domain/storefront/setting_readers.h"
 
@@ -157,8 +158,7 @@ ParentFoodsColors parentFoodsColors(const ojson::Value &tokensV)
 {
     const ojson::Map t = tokensV.isMap() ? tokensV.toMap() : ojson::Map::frozenEmpty();
     const auto token = [&t](const char16_t *name, const char16_t *fallback) {
-        const QString v = toText(t.value(QString::fromUtf16(name)));
-        return v.isEmpty() ? QString::fromUtf16(fallback) : v;
+        return _tokenOr(t, QString::fromUtf16(name), QString::fromUtf16(fallback));
     };
     return {token(u"surface", u"#FFFFFF"), token(u"line", u"#E4E3DE"), token(u"ink", u"#1A1A1A"),
             token(u"muted", u"#6F6E6A"),   token(u"track", u"#EDECE8"), token(u"inverse", u"#1A1A1A"),

@@ -43,12 +43,6 @@ bool oneOf(const QString &s, std::initializer_list<const char16_t *> list)
     return false;
 }
 
-QString token(const ojson::Map &t, const QString &key, const QString &fallback)
-{
-    const QString v = toText(t.value(key));
-    return v.isEmpty() ? fallback : v;
-}
-
 ojson::Value header(const ModuleHeader &h)
 {
     return h.toJson();
@@ -289,6 +283,12 @@ ojson::Map _tokensOf(const ojson::Value &tokens)
     return tokens.isMap() ? tokens.toMap() : ojson::Map::frozenEmpty();
 }
 
+QString _tokenOr(const ojson::Value &tokens, const QString &name, const QString &fallback)
+{
+    const QString v = toText(_tokensOf(tokens).value(name));
+    return v.isEmpty() ? fallback : v;
+}
+
 bool isDarkTokens(const ojson::Value &tokens)
 {
     const std::optional<double> l = relativeLuminance(_tokensOf(tokens).value(u"bg"_qs));
@@ -297,17 +297,16 @@ bool isDarkTokens(const ojson::Value &tokens)
 
 MenuBadgeColors menuBadgeColors(const MenuBadge &badge, const ojson::Value &tokensV)
 {
-    using decor_menu_impl::token;
     const ojson::Map t = _tokensOf(tokensV);
     if (badge.style == u"gold") {
         if (isDarkTokens(t))
-            return {token(t, u"surface"_qs, u"#1C1C1F"_qs), token(t, u"accent"_qs, u"#C2A167"_qs),
-                    token(t, u"accent"_qs, u"#C2A167"_qs)};
-        return {u"#FCFCFB"_qs, token(t, u"accent"_qs, u"#A8843A"_qs), u"#7E6128"_qs};
+            return {_tokenOr(t, u"surface"_qs, u"#1C1C1F"_qs), _tokenOr(t, u"accent"_qs, u"#C2A167"_qs),
+                    _tokenOr(t, u"accent"_qs, u"#C2A167"_qs)};
+        return {u"#FCFCFB"_qs, _tokenOr(t, u"accent"_qs, u"#A8843A"_qs), u"#7E6128"_qs};
     }
     if (badge.style == u"plate")
-        return {token(t, u"line"_qs, u"#EAE9E4"_qs), {}, token(t, u"ink"_qs, u"#1A1A1A"_qs)};
-    return {token(t, u"inverse"_qs, u"#1A1A1A"_qs), {}, token(t, u"onInverse"_qs, u"#FFFFFF"_qs)};
+        return {_tokenOr(t, u"line"_qs, u"#EAE9E4"_qs), {}, _tokenOr(t, u"ink"_qs, u"#1A1A1A"_qs)};
+    return {_tokenOr(t, u"inverse"_qs, u"#1A1A1A"_qs), {}, _tokenOr(t, u"onInverse"_qs, u"#FFFFFF"_qs)};
 }
 
 MenuView resolveMenuView(const ojson::Value &settings, const ojson::Value &listV, const QString &kindIn,

@@ -113,6 +113,8 @@ QString menuBadgeChoice(const ojson::Value &item);
 MenuBadgeColors menuBadgeColors(const MenuBadge &badge, const ojson::Value &tokens);
 bool isDarkTokens(const ojson::Value &tokens);
 ojson::Map _tokensOf(const ojson::Value &tokens);
+// toText of a page token, or `fallback` when it is missing or empty.
+QString _tokenOr(const ojson::Value &tokens, const QString &name, const QString &fallback);
 
 HScrollView resolveHScrollView(const ojson::Value &settings);
 GuideNavView resolveGuideNavView(const ojson::Value &settings, const ojson::Value &list);

@@ -101,6 +101,22 @@ QString shopText(const ojson::Value &v)
     return v.isString() ? v.toString() : _jsString(v);
 }
 
+// What both number readers share: none, booleans and "" give the fallback, a finite number is
+// itself; anything else is the text `text` gives, without a final "px", read by `read`.
+template <typename Text, typename Read>
+ojson::Value readNumber(const ojson::Value &v, const ojson::Value &fallback, Text text, Read read)
+{
+    if (v.isNull() || v.isBool() || (v.isString() && v.toString().isEmpty()))
+        return fallback;
+    if (v.isNumber())
+        return std::isfinite(v.toDouble()) ? v : fallback;
+    QString s = text(v);
+    if (s.endsWith(u"px"_qs))
+        s.chop(2);
+    const ojson::Value n = read(s);
+    return n.isNull() ? fallback : n;
+}
+
 } // namespace decor_readers_impl
 
 ojson::Value _getPath(const ojson::Value &map, const QString &path)
@@ -273,15 +289,10 @@ bool _linked(const ojson::Value &v)
 
 ojson::Value _num(const ojson::Value &v, const ojson::Value &fallback)
 {
-    if (v.isNull() || v.isBool() || (v.isString() && v.toString().isEmpty()))
-        return fallback;
-    if (v.isNumber())
-        return std::isfinite(v.toDouble()) ? v : fallback;
-    QString s = v.isString() ? v.toString() : toText(v);
-    if (s.endsWith(u"px"_qs))
-        s.chop(2);
-    const ojson::Value n = _jsNumber(s);
-    return n.isNull() ? fallback : n;
+    // The text as it is (a final "px" after a blank stays); lists and maps by toText.
+    return decor_readers_impl::readNumber(
+        v, fallback, [](const ojson::Value &x) { return x.isString() ? x.toString() : toText(x); },
+        [](const QString &t) { return storefront::_jsNumber(t); });
 }
 
 double _numOr(const ojson::Value &v, double fallback)
@@ -309,15 +320,9 @@ ojson::Value _jsNumber(const QString &textIn)
 
 ojson::Value _num(const ojson::Value &v, const ojson::Value &fallback)
 {
-    if (v.isNull() || v.isBool() || (v.isString() && v.toString().isEmpty()))
-        return fallback;
-    if (v.isNumber())
-        return std::isfinite(v.toDouble()) ? v : fallback;
-    QString s = text::trim(decor_readers_impl::shopText(v));
-    if (s.endsWith(u"px"_qs))
-        s.chop(2);
-    const ojson::Value n = _jsNumber(s);
-    return n.isNull() ? fallback : n;
+    return decor_readers_impl::readNumber(
+        v, fallback, [](const ojson::Value &x) { return text::trim(decor_readers_impl::shopText(x)); },
+        [](const QString &t) { return shop::_jsNumber(t); });
 }
 
 double _numOr(const ojson::Value &v, double fallback)

@@ -92,8 +92,7 @@ NoticeColors noticeColors(const NoticeView &view, const ojson::Value &tokensV)
         return {u"#21201B"_qs, true, u"#C9C6BC"_qs, u"#F2F1EC"_qs, tone};
     const ojson::Map t = _tokensOf(tokensV);
     const auto token = [&t](const char16_t *name, const char16_t *fallback) {
-        const QString v = toText(t.value(QString::fromUtf16(name)));
-        return v.isEmpty() ? QString::fromUtf16(fallback) : v;
+        return _tokenOr(t, QString::fromUtf16(name), QString::fromUtf16(fallback));
     };
     return {token(u"track", u"#EFEEEA"), isDarkTokens(t), token(u"muted", u"#858585"), token(u"ink", u"#1A1A1A"), tone};
 }

@@ -251,8 +251,7 @@ FloatButtonLook floatButtonLook(const QString &key, const ojson::Value &tokensV)
 {
     const ojson::Map t = _tokensOf(tokensV);
     const auto token = [&t](const char16_t *name, const char16_t *fallback) {
-        const QString v = toText(t.value(QString::fromUtf16(name)));
-        return v.isEmpty() ? QString::fromUtf16(fallback) : v;
+        return _tokenOr(t, QString::fromUtf16(name), QString::fromUtf16(fallback));
     };
     const bool dark = isDarkTokens(t);
     FloatButtonLook look;
