@@ -233,27 +233,14 @@ namespace space {
 
 QString _jsString(const ojson::Value &v)
 {
-    switch (v.type()) {
-    case ojson::Value::Type::Null:
-        return u"null"_qs;
-    case ojson::Value::Type::Bool:
-        return v.toBool() ? u"true"_qs : u"false"_qs;
-    case ojson::Value::Type::Int:
-        return QString::number(v.toInt());
-    case ojson::Value::Type::Double:
-        return jsNumberText(v.toDouble());
-    case ojson::Value::Type::String:
-        return v.toString();
-    case ojson::Value::Type::List: {
-        QStringList parts;
-        for (const ojson::Value &e : v.toList())
-            parts << (e.isNull() ? QString() : _jsString(e));
-        return parts.join(u',');
-    }
-    case ojson::Value::Type::Map:
+    if (v.isMap())
         return u"[object Object]"_qs;
-    }
-    return {};
+    if (!v.isList())
+        return storefront::_jsString(v);
+    QStringList parts;
+    for (const ojson::Value &e : v.toList())
+        parts << (e.isNull() ? QString() : _jsString(e));
+    return parts.join(u',');
 }
 
 ojson::Value _jsNumber(const QString &text)
