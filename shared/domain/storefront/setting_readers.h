@@ -15,6 +15,11 @@
 
 namespace storefront {
 
+namespace readers_impl {
+// The script's decimal number grammar over a whole text (no blanks, no radix prefix), or none.
+std::optional<double> readDecimal(QStringView s);
+} // namespace readers_impl
+
 // The script's text of a value: "null", "true", digits, "NaN", "1e+21", "[1, 2]"... (not trimmed).
 QString _jsString(const ojson::Value &v);
 // The script's text of a real: shortest digits, fixed from 1e-6 up to below 1e21.
