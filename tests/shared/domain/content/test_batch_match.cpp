@@ -7,7 +7,7 @@
 
 namespace {
 
-QList<QJsonObject> shots(int n)
+QList<QJsonObject> shotRows(int n)
 {
     QList<QJsonObject> out;
     for (int i = 1; i <= n; ++i)
@@ -38,7 +38,7 @@ private Q_SLOTS:
         QFETCH(QStringList, names);
         QFETCH(QList<qint64>, filled);
         QFETCH(QStringList, shots);
-        const QList<qint64> nos = batchShotNos(::shots(4));
+        const QList<qint64> nos = batchShotNos(shotRows(4));
         QSet<qint64> taken(filled.begin(), filled.end());
         QStringList got;
         for (const QString &n : names) {

@@ -43,9 +43,9 @@ private Q_SLOTS:
         QVERIFY(_toNum(true).isNull());
         QVERIFY(_toNum(u"12PX"_qs).isNull());
         QVERIFY(_toNum(u"1e999"_qs).isNull());
-        QCOMPARE(_jsString(J("[1, null, \"a\"]")), u"1,,a"_qs);
-        QCOMPARE(_jsString(1e21), u"1e+21"_qs);
-        QCOMPARE(_jsString(J("{\"a\": 1}")), u"[object Object]"_qs);
+        QCOMPARE(storefront::space::_jsString(J("[1, null, \"a\"]")), u"1,,a"_qs);
+        QCOMPARE(storefront::space::_jsString(1e21), u"1e+21"_qs);
+        QCOMPARE(storefront::space::_jsString(J("{\"a\": 1}")), u"[object Object]"_qs);
         QCOMPARE(W(_parseIntJs(u" -20px"_qs)), QByteArray("-20"));
         QVERIFY(_parseIntJs(u"px"_qs).isNull());
         QCOMPARE(W(_normGap(u"-4"_qs)), QByteArray("0"));

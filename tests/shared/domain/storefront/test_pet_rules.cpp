@@ -12,7 +12,7 @@ using sftest::W;
 
 namespace {
 
-NormalizedPet pet(const char *json)
+NormalizedPet petOf(const char *json)
 {
     return *normalizePet(J(json), 1709611200000);
 }
@@ -129,7 +129,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, pet);
         QFETCH(QByteArray, module);
         QFETCH(QByteArray, display);
-        QCOMPARE(W(resolvePriceDisplay(::pet(pet.constData()), J(module.constData())).toJson()), display);
+        QCOMPARE(W(resolvePriceDisplay(petOf(pet.constData()), J(module.constData())).toJson()), display);
     }
 
     void comparePairs()
