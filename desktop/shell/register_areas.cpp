@@ -10,6 +10,8 @@
 #include "desktop/features/media_wall/media_export_dock.h"
 #include "desktop/features/media_wall/media_wall_area.h"
 #include "desktop/features/retouch/retouch_area.h"
+#include "desktop/features/settings/merchant_onboarding_dialog.h"
+#include "desktop/features/settings/settings_area.h"
 #include "desktop/features/treatment/treatment_area.h"
 #include "desktop/shell/workbench_slots.h"
 
@@ -51,4 +53,7 @@ void registerAllAreas()
         slots.mediaExportDock = [](WorkbenchController &, QWidget *parent) -> QWidget * {
             return new MediaExportDock(parent);
         };
+    registerSettingsArea();
+    if (!slots.onboarding)
+        slots.onboarding = [](QWidget *context, bool complete) { return showMerchantOnboarding(context, complete); };
 }
