@@ -1,12 +1,13 @@
 // The settings side of the stand-in: the merchant-types enumeration, the
 // region list, saving the merchant's species and business mode, and creating
-// a merchant, the merchant profile's edits, and the dictionaries of
-// varieties and tags. The world holds one merchant: a created one is kept in the
+// a merchant, the merchant profile's edits, the dictionaries of varieties
+// and tags, and the store services (boarding, grooming, the queue, door visits). The world holds one merchant: a created one is kept in the
 // world's "created_merchants" list, and switching to it is refused by the
 // sign-in area as for any merchant the account does not belong to.
 
 #include "tools/standin/standin_routes.h"
 
+#include "shared/core/utils/calendar_date.h"
 #include "tests/support/loopback_server.h"
 
 #include <QJsonArray>
@@ -127,8 +128,162 @@ void installDictionary(LoopbackServer &server, standin::State &state, const QStr
     });
 }
 
+// The store services: what buyers of the mini-program booked. The guests are the
+// customers' animals; their owners are customers of the demo merchant.
+QString day(int offset)
+{
+    return CalendarDate::beijingToday().addDays(offset).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+void seedServices(standin::State &state)
+{
+    if (state.values.value("services_seeded").toBool())
+        return;
+    state.values.insert("services_seeded", true);
+    QJsonArray &boarding = standin::table(state, QStringLiteral("boarding_orders"));
+    struct Guest {
+        const char16_t *pet, *variety, *age, *gender, *owner, *phone, *room;
+        int days, start, status, paid;
+        const char *perDay;
+    };
+    const Guest guests[] = {
+        {u"团子", u"英国短毛猫", u"2岁", u"弟弟", u"王女士", u"13700001111", u"阳光标间", 5, -2, 1, 1, "80"},
+        {u"奶盖", u"布偶猫", u"1岁", u"妹妹", u"陈先生", u"13700002222", u"景观套房", 7, 2, 0, 1, "120"},
+        {u"可乐", u"美国短毛猫", u"3岁", u"弟弟", u"李女士", u"", u"阳光标间", 3, 5, -1, 0, "80"},
+        {u"年糕", u"缅因猫", u"4岁", u"妹妹", u"赵先生", u"13700004444", u"景观套房", 4, -10, 2, 1, "120"},
+    };
+    qint64 id = 301;
+    for (const Guest &g : guests) {
+        const int total = g.days * QByteArray(g.perDay).toInt();
+        boarding.append(QJsonObject{{"id", id++},
+                                    {"status", g.status},
+                                    {"pet_name", QString::fromUtf16(g.pet)},
+                                    {"pet_variety", QString::fromUtf16(g.variety)},
+                                    {"pet_age", QString::fromUtf16(g.age)},
+                                    {"pet_gender", QString::fromUtf16(g.gender)},
+                                    {"contact_name", QString::fromUtf16(g.owner)},
+                                    {"contact_phone", QString::fromUtf16(g.phone)},
+                                    {"room_type_name", QString::fromUtf16(g.room)},
+                                    {"days", g.days},
+                                    {"start_date", day(g.start)},
+                                    {"end_date", day(g.start + g.days)},
+                                    {"price_per_day", QString::fromLatin1(g.perDay)},
+                                    {"total_price", QString(QString::number(total) + QStringLiteral(".00"))},
+                                    {"payment_status", g.paid},
+                                    {"remark", g.status == 1 ? QStringLiteral("每天要开一次罐头,怕吹风机") : QString()},
+                                    {"created_at", day(g.start - 6)}});
+    }
+    QJsonArray &logs = standin::table(state, QStringLiteral("boarding_logs"));
+    logs.append(QJsonObject{{"order_id", 301}, {"event_date", day(-2)}, {"event_name", QStringLiteral("入住")},
+                            {"action_name", QStringLiteral("体检")}, {"event_desc", QStringLiteral("精神好,体重 4.6 kg")}});
+    logs.append(QJsonObject{{"order_id", 301}, {"event_date", day(-1)}, {"action_name", QStringLiteral("喂食")},
+                            {"event_desc", QStringLiteral("主粮吃完,加了半罐")}});
+    logs.append(QJsonObject{{"order_id", 301}, {"event_date", day(0)}, {"event_name", QStringLiteral("遛猫")},
+                            {"action_name", QStringLiteral("逗猫棒 20 分钟")}, {"event_desc", QStringLiteral("很黏人")}});
+    QJsonArray &grooming = standin::table(state, QStringLiteral("grooming"));
+    grooming.append(QJsonObject{{"pet_name", QStringLiteral("奶盖")}, {"contact_name", QStringLiteral("陈先生")},
+                                {"appointment_date", day(0)}, {"appointment_time_slot", QStringLiteral("14:00-15:00")},
+                                {"total_price", QStringLiteral("168")}});
+    grooming.append(QJsonObject{{"pet_name", QString()}, {"contact_name", QStringLiteral("周女士")},
+                                {"appointment_date", day(1)}, {"appointment_time_slot", QStringLiteral("10:00-11:00")},
+                                {"price", QStringLiteral("98")}});
+    QJsonArray &queue = standin::table(state, QStringLiteral("queue"));
+    queue.append(QJsonObject{{"id", 1}, {"queue_status", 1}, {"contact_name", QStringLiteral("吴女士")},
+                             {"contact_vx", QStringLiteral("wu_miao")}, {"demand", QStringLiteral("想要金渐层弟弟")},
+                             {"price", QStringLiteral("500")}, {"queue_date", day(0)}});
+    queue.append(QJsonObject{{"id", 2}, {"queue_status", 0}, {"contact_name", QStringLiteral("郑先生")},
+                             {"contact_vx", QStringLiteral("zheng88")}, {"demand", QString()}, {"price", QStringLiteral("0")},
+                             {"queue_date", day(0)}});
+    QJsonArray &doors = standin::table(state, QStringLiteral("door_visits"));
+    doors.append(QJsonObject{{"contact_name", QStringLiteral("孙先生")}, {"cat_name", QStringLiteral("墨砚")},
+                             {"door_date", day(0)}, {"door_time_slot", QStringLiteral("15:30")},
+                             {"remark", QStringLiteral("看猫")}, {"price", QStringLiteral("200")}});
+    doors.append(QJsonObject{{"contact_name", QStringLiteral("快递")}, {"door_date", day(0)},
+                             {"door_time_slot", QStringLiteral("11:05")}, {"remark", QStringLiteral("送猫砂")}});
+}
+
+// One page of a list: "page_num" counts from 0.
+QJsonArray pageOf(const QJsonArray &all, const RecordedRequest &r)
+{
+    const int page = std::max(0, r.queryValue("page_num").toInt());
+    const int size = std::clamp(r.queryValue("page_size").toInt(), 1, 100);
+    QJsonArray out;
+    for (qsizetype i = qsizetype(page) * size; i < all.size() && out.size() < size; ++i)
+        out.append(all.at(i));
+    return out;
+}
+
+void installServices(LoopbackServer &server, standin::State &state)
+{
+    seedServices(state);
+    server.on("GET", QStringLiteral("/api/admin/boarding/list"), [&state](const RecordedRequest &r) {
+        if (!standin::signedIn(r, state))
+            return signInFirst();
+        QJsonArray chosen;
+        for (const QJsonValue &v : standin::table(state, QStringLiteral("boarding_orders")))
+            if (!r.hasQuery("status") || v.toObject().value("status").toInteger() == r.queryValue("status").toLongLong())
+                chosen.append(v);
+        return Answer::json(QJsonObject{{"code", 0}, {"data", pageOf(chosen, r)}});
+    });
+    server.on("GET", QStringLiteral("/api/admin/boarding/detail/*"), [&state](const RecordedRequest &r) {
+        if (!standin::signedIn(r, state))
+            return signInFirst();
+        const QJsonArray &orders = standin::table(state, QStringLiteral("boarding_orders"));
+        const qsizetype at = standin::indexById(orders, r.rest.toLongLong());
+        if (at < 0)
+            return Answer::json(QJsonObject{{"error", QStringLiteral("寄养单不存在")}}, 404);
+        return Answer::json(QJsonObject{{"code", 0}, {"data", orders.at(at)}});
+    });
+    server.on("GET", QStringLiteral("/api/admin/boarding/*"), [&state](const RecordedRequest &r) {
+        if (!standin::signedIn(r, state))
+            return signInFirst();
+        const QStringList parts = r.rest.split(u'/');
+        if (parts.size() != 2 || parts[1] != u"daily-logs")
+            return Answer::json(QJsonObject{{"message", QStringLiteral("stand-in: not served yet")}}, 404);
+        QJsonArray out;
+        for (const QJsonValue &v : standin::table(state, QStringLiteral("boarding_logs")))
+            if (v.toObject().value("order_id").toInteger() == parts[0].toLongLong())
+                out.append(v);
+        return Answer::json(QJsonObject{{"code", 0}, {"data", out}});
+    });
+    server.on("POST", QStringLiteral("/api/admin/queues/add"), [&state](const RecordedRequest &r) {
+        if (!standin::signedIn(r, state))
+            return signInFirst();
+        QJsonObject entry = r.jsonObject();
+        if (entry.value("contact_name").toString().trimmed().isEmpty())
+            return Answer::json(QJsonObject{{"error", QStringLiteral("请输入客户姓名")}}, 422);
+        QJsonArray &queue = standin::table(state, QStringLiteral("queue"));
+        qint64 next = 0;
+        for (const QJsonValue &v : queue)
+            next = std::max(next, v.toObject().value("id").toInteger());
+        entry.insert("id", next + 1);
+        queue.append(entry);
+        return Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"id", next + 1}}}});
+    });
+    server.on("DELETE", QStringLiteral("/api/admin/queues/delete/*"), [&state](const RecordedRequest &r) {
+        if (!standin::signedIn(r, state))
+            return signInFirst();
+        QJsonArray &queue = standin::table(state, QStringLiteral("queue"));
+        const qsizetype at = standin::indexById(queue, r.rest.toLongLong());
+        if (at < 0)
+            return Answer::json(QJsonObject{{"error", QStringLiteral("排队记录不存在")}}, 404);
+        queue.removeAt(at);
+        return Answer::json(QJsonObject{{"code", 0}});
+    });
+    for (const auto &[path, table] : {std::pair{"/api/admin/grooming/list", "grooming"}, std::pair{"/api/admin/doors", "door_visits"},
+                                      std::pair{"/api/admin/queues", "queue"}}) {
+        const QString name = QLatin1String(table);
+        server.on("GET", QLatin1String(path), [&state, name](const RecordedRequest &r) {
+            if (!standin::signedIn(r, state))
+                return signInFirst();
+            return Answer::json(QJsonObject{{"code", 0}, {"data", pageOf(standin::table(state, name), r)}});
+        });
+    }
+}
+
 void install(LoopbackServer &server, standin::State &state)
 {
+    installServices(server, state);
     installDictionary(server, state, QStringLiteral("varieties"));
     installDictionary(server, state, QStringLiteral("tags"));
     const QJsonObject changes = state.values.value(kMerchantChanges).toObject();

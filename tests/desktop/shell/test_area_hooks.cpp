@@ -37,8 +37,6 @@ const QStringList &notBuiltYet()
         "AgentCards.retouch_pet_photo",
         // views, by rail module: home
         "view.opsLog",
-        // service
-        "view.boarding", "view.boardingDetail", "view.grooming", "view.queue", "view.doorLog",
         // finance
         "view.finance", "view.transactions", "view.categories",
         // data
