@@ -122,18 +122,16 @@ QCoro::Task<> runCreation(QPointer<MerchantOnboardingDialog> dialog, QPointer<Di
         co_return;
     }
     // Once switched, every later request speaks for the new merchant: the
-    // workbench must follow it even when the dialog was closed meanwhile, or it
-    // would show the new merchant's data under the old name.
+    // workbench follows it even when the dialog was closed meanwhile, or it would
+    // show the new merchant's data under the old name. Without a switch the stored
+    // merchant is still the old one, and so is the name. Closing drops only the toast.
     QPointer<WorkbenchController> controller(WorkbenchController::current());
     const std::optional<QString> newName = switched ? std::optional<QString>(name) : std::nullopt;
-    if (!routeShows(route) || !dialog) {
-        if (switched && controller)
-            controller->reloadForTenantChange(newName);
-        co_return;
+    if (routeShows(route) && dialog) {
+        route->pop();
+        if (window)
+            toast(window, QStringLiteral("猫舍「") + name + QStringLiteral("」已创建"));
     }
-    route->pop();
-    if (window)
-        toast(window, QStringLiteral("猫舍「") + name + QStringLiteral("」已创建"));
     if (controller)
         controller->reloadForTenantChange(newName);
 }

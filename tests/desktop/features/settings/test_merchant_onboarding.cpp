@@ -252,14 +252,20 @@ private Q_SLOTS:
     void closedMidCreationStillFollowsTheNewMerchant_data()
     {
         QTest::addColumn<QString>("held");
-        QTest::newRow("creation held") << kCreate;
-        QTest::newRow("switch held") << kSwitch;
+        QTest::addColumn<bool>("switchRefused");
+        QTest::newRow("creation held") << kCreate << false;
+        QTest::newRow("switch held") << kSwitch << false;
+        QTest::newRow("creation held, switch refused") << kCreate << true;
     }
     void closedMidCreationStillFollowsTheNewMerchant()
     {
         QFETCH(QString, held);
+        QFETCH(bool, switchRefused);
         Onboarding o;
         QVERIFY(o.dialog);
+        if (switchRefused)
+            o.f.server.on("PUT", kSwitch, Answer::json(QJsonObject{{"message", "无权限"}}, 403));
+        const auto nameBefore = o.c.merchantName();
         if (held == kCreate)
             o.f.server.on("POST", kCreate,
                           Answer::json(data(QJsonObject{{"id", 77}, {"mewstead_name", "新猫舍"}})).held());
@@ -280,7 +286,7 @@ private Q_SLOTS:
         o.f.server.releaseHeld();
         QTRY_COMPARE(o.c.authEpoch(), epoch + 1);
         QCOMPARE(o.f.server.count(kSwitch), 1);
-        QCOMPARE(o.c.merchantName(), std::optional<QString>("新猫舍"));
+        QCOMPARE(o.c.merchantName(), switchRefused ? nameBefore : std::optional<QString>("新猫舍"));
         QVERIFY(!GoodsCatalog::instance().goods().has_value());
         QCOMPARE(o.c.intent().viewId, QStringLiteral("overview"));
         QTest::qWait(50);
