@@ -1,9 +1,10 @@
 #include "desktop/features/settings/merchant_onboarding_dialog.h"
 
+#include "desktop/features/settings/settings_layout.h"
+
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/backend/failure_text.h"
 #include "desktop/app/workbench/workbench_controller.h"
-#include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"
@@ -65,18 +66,6 @@ QWidget *sideBySide(QWidget *a, QWidget *b)
     l->setSpacing(12);
     l->addWidget(a, 1, Qt::AlignTop);
     l->addWidget(b, 1, Qt::AlignTop);
-    return w;
-}
-
-QWidget *wrapping(const QList<QWidget *> &parts)
-{
-    auto *w = new QWidget;
-    auto *l = new FlowLayout(w, 8, 8);
-    for (QWidget *p : parts)
-        l->addWidget(p);
-    QSizePolicy policy = w->sizePolicy();
-    policy.setHeightForWidth(true);
-    w->setSizePolicy(policy);
     return w;
 }
 
@@ -332,19 +321,6 @@ void MerchantOnboardingDialog::rebuild()
         m_route->fit();
 }
 
-QWidget *MerchantOnboardingDialog::pillRow(const QList<OnboardingOption> &options, qint64 current,
-                                           const QString &name, void (MerchantOnboardingDialog::*choose)(qint64))
-{
-    QList<QWidget *> pills;
-    for (const OnboardingOption &o : options) {
-        const qint64 value = o.value;
-        auto *pill = new ChipW(o.label, o.value == current, [this, choose, value] { (this->*choose)(value); });
-        pill->setObjectName(name + u'_' + QString::number(value));
-        pills << pill;
-    }
-    return wrapping(pills);
-}
-
 QWidget *MerchantOnboardingDialog::buildForm()
 {
     QList<QWidget *> parts;
@@ -356,8 +332,8 @@ QWidget *MerchantOnboardingDialog::buildForm()
         name->setObjectName(QStringLiteral("merchantName"));
         parts << accentSection(name, QStringLiteral("基础信息"));
     }
-    parts << accentSection(pillRow(m_speciesOptions, m_species, QStringLiteral("species"),
-                                   &MerchantOnboardingDialog::chooseSpecies),
+    parts << accentSection(optionPills(m_speciesOptions, m_species, QStringLiteral("species"),
+                                       [this](qint64 v) { chooseSpecies(v); }),
                            QStringLiteral("主营物种"), QStringLiteral("更多物种支持持续开发中"));
     if (!m_completion && m_species == 1) {
         QList<QWidget *> chips;
@@ -372,10 +348,10 @@ QWidget *MerchantOnboardingDialog::buildForm()
         }
         // No section for a list that gives no chip at all.
         if (!chips.isEmpty())
-            parts << accentSection(wrapping(chips), QStringLiteral("主营品种(可多选)"));
+            parts << accentSection(wrappingRow(chips), QStringLiteral("主营品种(可多选)"));
     }
-    parts << accentSection(pillRow(m_bizOptions, m_bizMode, QStringLiteral("bizMode"),
-                                   &MerchantOnboardingDialog::chooseBizMode),
+    parts << accentSection(optionPills(m_bizOptions, m_bizMode, QStringLiteral("bizMode"),
+                                       [this](qint64 v) { chooseBizMode(v); }),
                            QStringLiteral("经营模式"));
     if (!m_completion) {
         auto *label = new LabeledText(QStringLiteral("对外展示标签"), m_label, {.hint = QStringLiteral("如:猫舍")});

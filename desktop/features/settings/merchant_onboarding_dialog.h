@@ -84,8 +84,6 @@ private:
     bool stillShown() const;
     void rebuild();
     QWidget *buildForm();
-    QWidget *pillRow(const QList<OnboardingOption> &options, qint64 current, const QString &name,
-                     void (MerchantOnboardingDialog::*choose)(qint64));
     void create(MerchantCreation form);
     void complete();
 

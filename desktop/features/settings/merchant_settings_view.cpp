@@ -1,9 +1,10 @@
 #include "desktop/features/settings/merchant_settings_view.h"
 
+#include "desktop/features/settings/settings_layout.h"
+
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/backend/failure_text.h"
 #include "desktop/features/uploads/image_upload.h"
-#include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"
@@ -77,18 +78,6 @@ QWidget *hbox(const QList<QWidget *> &parts, int spacing = 16)
     l->setSpacing(spacing);
     for (QWidget *p : parts)
         l->addWidget(p, 1, Qt::AlignTop);
-    return w;
-}
-
-QWidget *flowOf(const QList<QWidget *> &parts)
-{
-    auto *w = new QWidget;
-    auto *l = new FlowLayout(w, 8, 8);
-    for (QWidget *p : parts)
-        l->addWidget(p);
-    QSizePolicy policy = w->sizePolicy();
-    policy.setHeightForWidth(true);
-    w->setSizePolicy(policy);
     return w;
 }
 
@@ -422,19 +411,6 @@ void MerchantSettingsView::refreshSaveBar()
     kit::setContent(m_saveBar, bar);
 }
 
-QWidget *MerchantSettingsView::pills(const QList<OnboardingOption> &options, qint64 current, const QString &name,
-                                     void (MerchantSettingsView::*choose)(qint64))
-{
-    QList<QWidget *> chips;
-    for (const OnboardingOption &o : options) {
-        const qint64 value = o.value;
-        auto *chip = new ChipW(o.label, value == current, [this, choose, value] { (this->*choose)(value); });
-        chip->setObjectName(name + u'_' + QString::number(value));
-        chips << chip;
-    }
-    return flowOf(chips);
-}
-
 void MerchantSettingsView::rebuild()
 {
     m_saveBar = nullptr;
@@ -543,12 +519,12 @@ QWidget *MerchantSettingsView::buildForm()
     // Business positioning.
     QList<QWidget *> positioning{
         hbox({kit::column({fieldLabel(QStringLiteral("主营物种")),
-                           pills(m_speciesOptions, m_draft.species, QStringLiteral("species"),
-                                 &MerchantSettingsView::chooseSpecies)},
+                           optionPills(m_speciesOptions, m_draft.species, QStringLiteral("species"),
+                                       [this](qint64 v) { chooseSpecies(v); })},
                           0),
               kit::column({fieldLabel(QStringLiteral("经营模式")),
-                           pills(m_bizOptions, m_draft.bizMode, QStringLiteral("bizMode"),
-                                 &MerchantSettingsView::chooseBizMode)},
+                           optionPills(m_bizOptions, m_draft.bizMode, QStringLiteral("bizMode"),
+                                       [this](qint64 v) { chooseBizMode(v); })},
                           0)})};
     if (m_draft.species == 1 && !m_breedStandards.isEmpty()) {
         QList<QWidget *> chips;
@@ -563,7 +539,7 @@ QWidget *MerchantSettingsView::buildForm()
         }
         positioning << fieldLabel(QStringLiteral("主营品种(已选 ") + QString::number(m_draft.breeds.size()) +
                                   QStringLiteral(")"))
-                    << flowOf(chips);
+                    << wrappingRow(chips);
     }
 
     // Material images.

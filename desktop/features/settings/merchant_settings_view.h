@@ -53,8 +53,6 @@ private:
     void refreshSaveBar();
     void syncFields();
     QWidget *buildForm();
-    QWidget *pills(const QList<OnboardingOption> &options, qint64 current, const QString &name,
-                   void (MerchantSettingsView::*choose)(qint64));
     void readFields();
 
     QWidget *m_body = nullptr;

@@ -2,7 +2,7 @@
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/workbench/workbench_actions.h"
-#include "desktop/kit/base/flow_layout.h"
+#include "desktop/features/settings/settings_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
@@ -73,15 +73,37 @@ struct ServiceRow {
     QString price; // shown after "¥" when not empty
 };
 
+// The hover fill of a painted row.
+void paintHover(QPainter &p, const QRectF &rect, bool hovered)
+{
+    if (!hovered)
+        return;
+    p.setPen(Qt::NoPen);
+    p.setBrush(AT::whiteA05);
+    p.drawRoundedRect(rect.adjusted(2, 2, -2, -2), 12, 12);
+}
+
+// A status pill ending at `right`, centred on `centreY`; gives its left edge.
+qreal paintTagPill(QPainter &p, qreal right, qreal centreY, const QString &label, const QColor &color)
+{
+    p.setFont(kit::uiFont(10, 600, 0));
+    const qreal w = QFontMetricsF(p.font()).horizontalAdvance(label) + 12;
+    const QRectF tag(right - w, centreY - 9, w, 18);
+    QColor fill = color;
+    fill.setAlphaF(0.12);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(tag, 6, 6);
+    p.setPen(AT::readable(color));
+    p.drawText(tag, Qt::AlignCenter, label);
+    return tag.left();
+}
+
 void paintServiceRow(QPainter &p, const QRectF &rect, const ServiceRow &row, bool isLast, bool hovered)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    if (hovered) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(AT::whiteA05);
-        p.drawRoundedRect(rect.adjusted(2, 2, -2, -2), 12, 12);
-    }
+    paintHover(p, rect, hovered);
     const QRectF r = rect.adjusted(12, 8, -12, -8);
     const QRectF tile(r.left(), r.center().y() - 18, 36, 36);
     QColor fill = row.tint;
@@ -103,20 +125,8 @@ void paintServiceRow(QPainter &p, const QRectF &rect, const ServiceRow &row, boo
         p.drawText(QRectF(right - w, r.top(), w, r.height()), Qt::AlignVCenter | Qt::AlignRight, text);
         right -= w + 10;
     }
-    if (row.tag) {
-        p.setFont(kit::uiFont(10, 600, 0));
-        const QFontMetricsF fm(p.font());
-        const qreal w = fm.horizontalAdvance(row.tag->first) + 12;
-        const QRectF tag(right - w, r.center().y() - 9, w, 18);
-        QColor tagFill = row.tag->second;
-        tagFill.setAlphaF(0.12);
-        p.setPen(Qt::NoPen);
-        p.setBrush(tagFill);
-        p.drawRoundedRect(tag, 6, 6);
-        p.setPen(AT::readable(row.tag->second));
-        p.drawText(tag, Qt::AlignCenter, row.tag->first);
-        right = tag.left() - 10;
-    }
+    if (row.tag)
+        right = paintTagPill(p, right, r.center().y(), row.tag->first, row.tag->second) - 10;
     const qreal x = tile.right() + 12;
     const qreal width = std::max<qreal>(0, right - x);
     p.setFont(kit::uiFont(13, 500, 0));
@@ -301,13 +311,7 @@ void BoardingView::rebuild()
         chip->setObjectName(QStringLiteral("filter:") + label);
         chips << chip;
     }
-    auto *row = new QWidget;
-    auto *fl = new FlowLayout(row, 8, 8);
-    for (QWidget *c : chips)
-        fl->addWidget(c);
-    QSizePolicy policy = row->sizePolicy();
-    policy.setHeightForWidth(true);
-    row->setSizePolicy(policy);
+    QWidget *row = wrappingRow(chips);
 
     QPointer<BoardingView> self(this);
     const std::optional<int> filter = m_filter;
@@ -562,11 +566,7 @@ void paintCodeRow(QPainter &p, const QRectF &rect, const QJsonObject &o, bool is
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    if (hovered) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(AT::whiteA05);
-        p.drawRoundedRect(rect.adjusted(2, 2, -2, -2), 12, 12);
-    }
+    paintHover(p, rect, hovered);
     const QRectF r = rect.adjusted(12, 8, -12, -8);
     const auto [label, color] = queueStatus(mapInt(o, QStringLiteral("queue_status")));
     const QFont mono = AT::monoStyle(color, 13, 500).font;
@@ -580,17 +580,7 @@ void paintCodeRow(QPainter &p, const QRectF &rect, const QJsonObject &o, bool is
     p.setPen(AT::zinc400);
     p.drawText(QRectF(right - 20, r.top(), 20, r.height()), Qt::AlignCenter, Glyphs::text(kTrashIcon));
     right -= 30;
-    p.setFont(kit::uiFont(10, 600, 0));
-    const qreal tw = QFontMetricsF(p.font()).horizontalAdvance(label) + 12;
-    const QRectF tag(right - tw, r.center().y() - 9, tw, 18);
-    QColor fill = color;
-    fill.setAlphaF(0.12);
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill);
-    p.drawRoundedRect(tag, 6, 6);
-    p.setPen(AT::readable(color));
-    p.drawText(tag, Qt::AlignCenter, label);
-    right = tag.left() - 10;
+    right = paintTagPill(p, right, r.center().y(), label, color) - 10;
     const QString price = mapStr(o, QStringLiteral("price"));
     if (!price.isEmpty() && price != u"0") {
         const QFont small = AT::monoStyle(AT::textMut, 11, 400).font;
