@@ -344,12 +344,15 @@ QCoro::Task<> MerchantSettingsView::save()
     try {
         auto putting = Backend::put(QStringLiteral("/api/admin/merchant/update"), QJsonValue(body));
         co_await std::move(putting);
-        if (!self || !shown())
+        if (!self)
             co_return;
-        toast(this, QStringLiteral("已保存(") + QString::number(changed.size()) + QStringLiteral(" 项变更)"));
+        // A view the stage hid meanwhile still takes the saved profile in, or it would come
+        // back with its save bar stuck and the saved edits shown as changes.
+        if (shown())
+            toast(this, QStringLiteral("已保存(") + QString::number(changed.size()) + QStringLiteral(" 项变更)"));
         auto reading = Backend::obj(QStringLiteral("/api/admin/merchant"));
         const QJsonObject again = co_await std::move(reading);
-        if (!self || !shown())
+        if (!self)
             co_return;
         m_stored = again;
         m_saving = false;

@@ -178,6 +178,25 @@ private Q_SLOTS:
         QVERIFY(p.find<QWidget>("saveBar"));
     }
 
+    // Hidden by the stage while a save runs: it still takes the saved profile in.
+    void hiddenDuringASaveComesBackClean()
+    {
+        Profile p;
+        QTRY_COMPARE(p.view->phase(), MerchantSettingsView::Phase::form);
+        p.f.server.on("PUT", kUpdate, Answer::json(QJsonObject{{"success", true}}).held());
+        p.find<LabeledText>("short")->lineEdit()->setText(QStringLiteral("雾"));
+        p.click("saveChanges");
+        QTRY_COMPARE(p.f.server.heldCount(), 1);
+        p.view->hide();
+        QJsonObject saved = profile();
+        saved.insert("mewstead_short", "雾");
+        p.f.server.on("GET", kMerchant, Answer::json(data(saved)));
+        p.f.server.releaseHeld();
+        QTRY_COMPARE(p.f.server.count("GET", kMerchant), 2);
+        QTRY_VERIFY(!p.view->saving());
+        QVERIFY(p.view->changes().isEmpty());
+    }
+
     void failedLoadRetries()
     {
         Profile p(Answer::status(500));
