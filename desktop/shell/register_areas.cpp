@@ -17,6 +17,8 @@
 #include "desktop/features/media_wall/media_export_dock.h"
 #include "desktop/features/media_wall/media_wall_area.h"
 #include "desktop/features/retouch/retouch_area.h"
+#include "desktop/features/settings/merchant_onboarding_dialog.h"
+#include "desktop/features/settings/settings_area.h"
 #include "desktop/features/shop/shop_area.h"
 #include "desktop/features/treatment/treatment_area.h"
 #include "desktop/shell/update_dialog.h"
@@ -76,4 +78,7 @@ void registerAllAreas()
         slots.mediaExportDock = [](WorkbenchController &, QWidget *parent) -> QWidget * {
             return new MediaExportDock(parent);
         };
+    registerSettingsArea();
+    if (!slots.onboarding)
+        slots.onboarding = [](QWidget *context, bool complete) { return showMerchantOnboarding(context, complete); };
 }

@@ -219,11 +219,20 @@ Answer offspring(State &state, qint64 id)
     return ok(QJsonObject{{"generations", QJsonArray{QJsonObject{{"offspring", kittens}}}}});
 }
 
-const QHash<qint64, QString> &tagDictionary()
+// The status tags: the world's "cat_tags" list, which the dictionary view edits; seeded with four.
+QHash<qint64, QString> tagDictionary(State &state)
 {
-    static const QHash<qint64, QString> dictionary{{1, QStringLiteral("亲人")}, {2, QStringLiteral("胆小")},
-                                                   {3, QStringLiteral("贪吃")}, {4, QStringLiteral("话痨")}};
-    return dictionary;
+    QJsonArray &list = standin::table(state, QStringLiteral("cat_tags"));
+    if (list.isEmpty() && !state.values.value("cat_tags_seeded").toBool()) {
+        const QStringList names{QStringLiteral("亲人"), QStringLiteral("胆小"), QStringLiteral("贪吃"), QStringLiteral("话痨")};
+        for (int i = 0; i < names.size(); ++i)
+            list.append(QJsonObject{{"id", i + 1}, {"name", names.at(i)}});
+        state.values.insert("cat_tags_seeded", true);
+    }
+    QHash<qint64, QString> out;
+    for (const QJsonValue &v : list)
+        out.insert(v.toObject().value("id").toInteger(), v.toObject().value("name").toString());
+    return out;
 }
 
 // "/api/admin/cat/<id>/<what>": offspring wall, traits, tags.
@@ -245,7 +254,7 @@ Answer catSide(State &state, const RecordedRequest &r)
         const std::optional<QJsonObject> cat = standin::catById(state, *id);
         if (cat && cat->contains("tags"))
             return ok(cat->value("tags"));
-        return ok(QJsonArray{QJsonObject{{"id", 1 + *id % 4}, {"name", tagDictionary().value(1 + *id % 4)}}});
+        return ok(QJsonArray{QJsonObject{{"id", 1 + *id % 4}, {"name", tagDictionary(state).value(1 + *id % 4)}}});
     }
     return notFound();
 }
@@ -335,9 +344,10 @@ Answer tagsRoute(State &state, const RecordedRequest &r)
     if (!id || !exists(state, *id))
         return notFound();
     QJsonArray tags;
+    const QHash<qint64, QString> dictionary = tagDictionary(state);
     for (const QJsonValue &v : r.jsonObject().value("tag_ids").toArray())
-        if (tagDictionary().contains(v.toInteger()))
-            tags.append(QJsonObject{{"id", v.toInteger()}, {"name", tagDictionary().value(v.toInteger())}});
+        if (dictionary.contains(v.toInteger()))
+            tags.append(QJsonObject{{"id", v.toInteger()}, {"name", dictionary.value(v.toInteger())}});
     standin::updateCat(state, *id, {{"tags", tags}});
     return ok(QJsonObject{{"id", *id}});
 }
@@ -443,6 +453,7 @@ void installCatPaths(LoopbackServer &server, State &state, qint64 id)
 
 void install(LoopbackServer &server, State &state)
 {
+    tagDictionary(state); // the settings area's dictionary edits the same list
     // The register, as the list, the pickers and the record search page through it.
     server.on("GET", QStringLiteral("/api/admin/cats"), [&state](const RecordedRequest &r) { return catPage(state, r); });
     server.on("POST", QStringLiteral("/api/admin/cat/breeding-check/batch"),
@@ -460,11 +471,9 @@ void install(LoopbackServer &server, State &state)
                                 QJsonObject{{"id", 2}, {"name", QStringLiteral("赛级")}},
                                 QJsonObject{{"id", 3}, {"name", QStringLiteral("繁育级")}}}}});
     });
-    server.on("GET", QStringLiteral("/api/admin/cat/tags"), [](const RecordedRequest &) {
-        QJsonArray list;
-        for (qint64 id = 1; id <= tagDictionary().size(); ++id)
-            list.append(QJsonObject{{"id", id}, {"name", tagDictionary().value(id)}});
-        return Answer::json(QJsonObject{{"code", 0}, {"data", list}});
+    server.on("GET", QStringLiteral("/api/admin/cat/tags"), [&state](const RecordedRequest &) {
+        tagDictionary(state);
+        return Answer::json(QJsonObject{{"code", 0}, {"data", standin::table(state, QStringLiteral("cat_tags"))}});
     });
     server.on("GET", QStringLiteral("/api/admin/caretakers"), [](const RecordedRequest &) {
         return ok(QJsonObject{{"list", QJsonArray{QJsonObject{{"id", 1}, {"name", QStringLiteral("林晓")}},

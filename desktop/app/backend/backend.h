@@ -88,7 +88,8 @@ public:
     static QCoro::Task<> refreshCurrentMerchant();
     static QCoro::Task<QList<QJsonObject>> merchants();
     static QCoro::Task<> switchMerchant(qint64 merchantId);
-    static QCoro::Task<QJsonObject> createMerchant(QJsonObject form);
+    // Posts the creation form as the JSON text the caller wrote (its key order is kept).
+    static QCoro::Task<QJsonObject> createMerchant(QByteArray json);
     // The merchant map (empty on 404 or a malformed answer); keeps its facts.
     static QCoro::Task<QJsonObject> getMerchant();
     static QCoro::Task<> setMerchantType(QJsonObject form);

@@ -208,9 +208,13 @@ QCoro::Task<> Backend::switchMerchant(qint64 merchantId)
     StorageService::write(StorageService::kMerchantId, merchantId);
 }
 
-QCoro::Task<QJsonObject> Backend::createMerchant(QJsonObject form)
+QCoro::Task<QJsonObject> Backend::createMerchant(QByteArray json)
 {
-    auto sending = sessionClient().post(QStringLiteral("/api/admin/merchant/create"), form);
+    ApiRequest request;
+    request.method = "POST";
+    request.path = QStringLiteral("/api/admin/merchant/create");
+    request.rawBody = std::move(json);
+    auto sending = sessionClient().send(std::move(request));
     const ApiResponse resp = co_await std::move(sending);
     const QJsonObject answer = mapOrEmpty(resp.body);
     const QJsonValue data = answer.value(QStringLiteral("data"));

@@ -1,5 +1,7 @@
 #include "desktop/kit/lists/paged_list.h"
 
+#include <QMouseEvent>
+
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/lists/list_footer.h"
@@ -264,6 +266,9 @@ PagedListView::PagedListView(PagedListSettings settings, QWidget *parent)
         }
         if (m_s.onTap)
             m_s.onTap(m_rows->items().at(index.row()), index.row());
+        if (m_s.onTapAt)
+            m_s.onTapAt(m_rows->items().at(index.row()), index.row(),
+                        QPointF(m_pressAt - m_list->visualRect(index).topLeft()));
     });
     onChanged();
     m_rows->loadMore();
@@ -352,5 +357,7 @@ bool PagedListView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_list->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         scheduleProbe();
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonPress)
+        m_pressAt = static_cast<QMouseEvent *>(event)->position().toPoint();
     return QWidget::eventFilter(watched, event);
 }

@@ -92,6 +92,9 @@ struct PagedListSettings {
         paintItem;
     std::function<qreal(const QJsonObject &row)> itemHeight; // none: 56 px
     std::function<void(const QJsonObject &row, int index)> onTap;
+    // As onTap, with the pressed point inside the row's rectangle (a row that paints
+    // a small action of its own tells it from the rest of the row).
+    std::function<void(const QJsonObject &row, int index, QPointF at)> onTapAt;
     int pageSize = 20;
     QString emptyText;
     QMargins padding{8, 8, 8, 8};
@@ -156,5 +159,6 @@ private:
     QPointer<QWidget> m_stateView;
     Phase m_phase = Phase::Skeleton;
     QVariant m_reloadKey;
+    QPoint m_pressAt;
     NextTurnCall m_probe{this, [this] { checkProbe(); }};
 };

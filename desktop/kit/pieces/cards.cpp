@@ -198,6 +198,11 @@ QWidget *incomeRow(const QString &label, const QColor &color, const QString &amo
     return w;
 }
 
+QWidget *secBlock(const QString &title, QWidget *content)
+{
+    return kit::column({secHead(title), content}, 0);
+}
+
 QWidget *hintFooter(const QString &text)
 {
     auto *w = new QWidget;

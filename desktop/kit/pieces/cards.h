@@ -20,6 +20,8 @@ class QLabel;
 class QVariantAnimation;
 
 QWidget *secHead(const QString &title, QWidget *action = nullptr, const QString &note = {});
+// A full-width column: the section head of `title`, without action, over `content`.
+QWidget *secBlock(const QString &title, QWidget *content);
 QWidget *sectionLabel(const QString &title, QWidget *trailing = nullptr);
 QWidget *fieldW(const QString &label, const QString &value, bool mono = false);
 QWidget *eqRow(const QList<QWidget *> &views);

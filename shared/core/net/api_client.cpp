@@ -1,5 +1,7 @@
 #include "shared/core/net/api_client.h"
 
+#include <QFile>
+
 #include "shared/core/net/interceptor.h"
 #include "shared/core/net/reply_watch.h"
 
@@ -298,4 +300,80 @@ QCoro::Task<ApiResponse> ApiClient::patch(QString path, std::optional<QJsonValue
 QCoro::Task<ApiResponse> ApiClient::del(QString path, std::optional<QJsonValue> body)
 {
     return sendWithBody("DELETE", std::move(path), std::move(body));
+}
+
+QCoro::Task<qint64> ApiClient::downloadToFile(QString pathOrUrl, QString filePath)
+{
+    QPointer<ApiClient> self(this);
+    ApiRequest request;
+    request.method = "GET";
+    request.path = std::move(pathOrUrl);
+    request.headers.set("Accept", "*/*");
+    const QNetworkRequest nr = prepare(request);
+    const QString partPath = filePath + QStringLiteral(".part");
+    // A link at the partial path would be written through: the name is taken afresh.
+    QFile::remove(partPath);
+    auto part = std::make_shared<QFile>(partPath);
+    if (!part->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        fail(TransportError(TransportKind::Unknown, request, std::nullopt,
+                            QStringLiteral("写不进文件:") + part->errorString()));
+    std::unique_ptr<QNetworkReply> reply(m_manager->get(nr));
+    qint64 written = 0;
+    bool writeFailed = false;
+    int status = 0;
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&, r = reply.get()] {
+        status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QByteArray bytes = r->readAll();
+        if (writeFailed || status < 200 || status >= 300 || bytes.isEmpty())
+            return;
+        if (part->write(bytes) != bytes.size()) {
+            writeFailed = true;
+            r->abort();
+            return;
+        }
+        written += bytes.size();
+    });
+    auto ended = replyEnded(reply.get());
+    co_await std::move(ended);
+    if (!self) {
+        part->close();
+        QFile::remove(partPath);
+        throw TransportError(TransportKind::Cancel, request, std::nullopt, QStringLiteral("cancelled"));
+    }
+    status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 200 && status < 300 && !writeFailed) {
+        const QByteArray rest = reply->readAll();
+        if (!rest.isEmpty()) {
+            writeFailed = part->write(rest) != rest.size();
+            written += rest.size();
+        }
+    }
+    bool lengthOk = false;
+    const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&lengthOk);
+    const bool flushed = part->flush();
+    part->close();
+    std::optional<TransportError> failure;
+    if (writeFailed || !flushed) {
+        failure.emplace(TransportKind::Unknown, request, std::nullopt, QStringLiteral("写不进文件:") + part->errorString());
+    } else if (status < 200 || status >= 300) {
+        ApiResponse resp;
+        resp.status = status;
+        failure.emplace(TransportKind::BadResponse, request, std::optional<ApiResponse>(resp),
+                        QStringLiteral("HTTP ") + QString::number(status));
+    } else if (reply->error() != QNetworkReply::NoError || (lengthOk && written != length)) {
+        // Qt 6.4 can finish a cut answer without an error: the length tells.
+        failure.emplace(TransportKind::ConnectionError, request, std::nullopt,
+                        reply->error() != QNetworkReply::NoError ? replyErrorText(reply.get())
+                                                                  : QStringLiteral("下载不完整"));
+    }
+    if (failure) {
+        QFile::remove(partPath);
+        fail(*failure);
+    }
+    QFile::remove(filePath);
+    if (!QFile::rename(partPath, filePath)) {
+        QFile::remove(partPath);
+        fail(TransportError(TransportKind::Unknown, request, std::nullopt, QStringLiteral("文件改名失败")));
+    }
+    co_return written;
 }

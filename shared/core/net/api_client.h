@@ -50,6 +50,14 @@ public:
     QCoro::Task<ApiResponse> patch(QString path, std::optional<QJsonValue> body = std::nullopt);
     QCoro::Task<ApiResponse> del(QString path, std::optional<QJsonValue> body = std::nullopt);
 
+    // GET of `pathOrUrl` (a path on the base address or a whole address) into the file
+    // `filePath`, through the request stages, so credentials go to trusted origins
+    // only. The bytes go to "<filePath>.part" as they arrive, which becomes the file
+    // in one rename once the whole answer is there; every failure (an HTTP error, a
+    // cut or short body, a write that fails) removes the partial file and throws
+    // TransportError. Gives the bytes written.
+    QCoro::Task<qint64> downloadToFile(QString pathOrUrl, QString filePath);
+
     // For streamed answers: resolves the address and runs the request stages
     // (throwing like send), then builds the network request.
     QNetworkRequest prepare(ApiRequest &request);

@@ -1,5 +1,6 @@
 #include "shared/domain/media_wall/media_export_plan.h"
 
+#include "shared/core/text/file_names.h"
 #include "shared/core/text/text.h"
 
 #include <QDir>
@@ -21,82 +22,6 @@ QStringList ManifestRow::cells() const
 
 namespace mediaexport {
 namespace {
-
-bool isReplaced(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u < 0x20 || u == 0x7f)
-        return true;
-    switch (u) {
-    case u'/': case u'\\': case u':': case u'*': case u'?': case u'"': case u'<': case u'>': case u'|':
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Replacement, trim and trailing dots and spaces; may be empty.
-QString cleaned(const QString &name)
-{
-    QString out = name;
-    for (QChar &c : out) {
-        if (isReplaced(c))
-            c = u'_';
-    }
-    out = text::trim(out);
-    while (!out.isEmpty() && (out.endsWith(u'.') || out.endsWith(u' ')))
-        out.chop(1);
-    return out;
-}
-
-bool isReservedBase(const QString &base)
-{
-    const QString b = base.toUpper();
-    if (b == u"CON" || b == u"PRN" || b == u"AUX" || b == u"NUL" || b == u"CONIN$" || b == u"CONOUT$")
-        return true;
-    // Windows reads the superscript digits ¹ ² ³ as ports too.
-    if (b.size() == 4 && (b.startsWith(u"COM") || b.startsWith(u"LPT"))) {
-        const QChar d = b.at(3);
-        return (d >= u'1' && d <= u'9') || d == u'\u00B9' || d == u'\u00B2' || d == u'\u00B3';
-    }
-    return false;
-}
-
-// "CON", "con.jpg", "Lpt1.tar.gz": the base before the first dot gets a "_".
-QString unreserved(const QString &name)
-{
-    const qsizetype dot = name.indexOf(u'.');
-    const QString base = dot < 0 ? name : name.left(dot);
-    if (!isReservedBase(text::trim(base)))
-        return name;
-    return base + u'_' + (dot < 0 ? QString() : name.mid(dot));
-}
-
-// At most `n` UTF-16 units and `bytes` UTF-8 bytes, without splitting a code point.
-QString cutTo(const QString &s, qsizetype n, qsizetype bytes = kMaxNameBytes)
-{
-    qsizetype units = 0;
-    qsizetype used = 0;
-    while (units < s.size()) {
-        const char16_t c = s.at(units).unicode();
-        const bool pair = QChar::isHighSurrogate(c) && units + 1 < s.size() && s.at(units + 1).isLowSurrogate();
-        // A lone half is written as U+FFFD: three bytes.
-        const qsizetype width = pair ? 4 : c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
-        const qsizetype size = pair ? 2 : 1;
-        if (units + size > n || used + width > bytes)
-            break;
-        units += size;
-        used += width;
-    }
-    return s.left(units);
-}
-
-QString dropTrailingDots(QString s)
-{
-    while (!s.isEmpty() && (s.endsWith(u'.') || s.endsWith(u' ')))
-        s.chop(1);
-    return s;
-}
 
 QString extensionOf(const QString &fileName)
 {
@@ -151,10 +76,7 @@ QString dayTextOf(const std::optional<QDate> &day)
 
 QString exportFolderName(const QString &name)
 {
-    QString out = cleaned(name);
-    out = unreserved(out);
-    out = dropTrailingDots(cutTo(out, kMaxNameLength));
-    return out.isEmpty() ? QStringLiteral("cat") : out;
+    return filenames::safeFolderName(name, QStringLiteral("cat"));
 }
 
 bool isMediaExtension(const QString &ext)
@@ -166,26 +88,14 @@ bool isMediaExtension(const QString &ext)
 
 QString safeFileName(const QString &name, const QString &url, bool isVideo)
 {
-    QString out = cleaned(name);
+    QString out = filenames::cleaned(name);
     if (out.isEmpty())
         out = QStringLiteral("cat");
-    QString ext = extensionOf(out);
-    if (!isMediaExtension(ext)) {
+    if (!isMediaExtension(extensionOf(out))) {
         const QString fromUrl = url.isEmpty() ? QString() : extensionOfUrl(url, isVideo);
-        ext = isMediaExtension(fromUrl) ? fromUrl : (isVideo ? QStringLiteral("mp4") : QStringLiteral("jpg"));
-        out += u'.' + ext;
+        out += u'.' + (isMediaExtension(fromUrl) ? fromUrl : (isVideo ? QStringLiteral("mp4") : QStringLiteral("jpg")));
     }
-    out = unreserved(out);
-    if (out.size() > kMaxNameLength || out.toUtf8().size() > kMaxNameBytes) {
-        const qsizetype dot = out.lastIndexOf(u'.');
-        const QString tail = out.mid(dot); // ".ext"
-        QString base = dropTrailingDots(
-            cutTo(out.left(dot), kMaxNameLength - tail.size(), kMaxNameBytes - tail.toUtf8().size()));
-        if (base.isEmpty())
-            base = QStringLiteral("cat");
-        out = base + tail;
-    }
-    return out;
+    return filenames::safeFileName(out, QStringLiteral("cat"));
 }
 
 QString extensionOfUrl(const QString &url, bool isVideo)

@@ -8,6 +8,7 @@
 // suggestions) goes through `safeFileName` or `exportFolderName`, so a path built
 // from them never leaves its folder.
 
+#include "shared/core/text/file_names.h"
 #include "shared/domain/media_wall/media_wall.h"
 
 #include <QDate>
@@ -52,10 +53,9 @@ struct ManifestRow {
 
 namespace mediaexport {
 
-inline constexpr int kMaxNameLength = 120;
-// Linux and macOS allow 255 bytes a name: a name leaves room for the download's ".part"
-// and for the "_2" ... of `uniqueName`.
-inline constexpr int kMaxNameBytes = 255 - 5 - 10;
+// The caps of the shared file-name rule (shared/core/text/file_names.h).
+inline constexpr int kMaxNameLength = filenames::kMaxLength;
+inline constexpr int kMaxNameBytes = filenames::kMaxBytes;
 inline constexpr int kMaxTicketEntries = 1000;
 
 QList<ExportPlanEntry> planExport(const QList<MediaWallItem> &items, bool byMonth, const QString &catName, bool raw);
@@ -95,12 +95,10 @@ QString two(int n);
 QString monthFolderOf(const std::optional<QDate> &day);
 QString dayTextOf(const std::optional<QDate> &day);
 
-// The folder name rule: separators, reserved characters and control characters
-// become "_", the ends are trimmed, trailing dots and spaces dropped, a reserved
-// device name gets "_" after its base, the length is capped (in UTF-16 units and in UTF-8
-// bytes); "cat" when nothing is left.
+// The shared file-name rule (`filenames::safeFolderName`) for a folder; "cat" when
+// nothing is left.
 QString exportFolderName(const QString &name);
-// The same rule for a file name, which also keeps (or gains) a media extension:
+// The same rule for a file name (`filenames::safeFileName`), which also keeps (or gains) a media extension:
 // when the name has none, the extension of `url` (when it is a media one) or
 // "jpg"/"mp4" is added. The length cap keeps the extension.
 QString safeFileName(const QString &name, const QString &url = {}, bool isVideo = false);

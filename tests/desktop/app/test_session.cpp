@@ -453,16 +453,18 @@ private Q_SLOTS:
         QFETCH(Answer, answer);
         BackendFixture f;
         f.server.on("POST", "/api/admin/merchant/create", answer);
-        const QJsonObject form{{"name", "喵屋"}, {"target_species", 1}};
+        // The text goes out as written, its key order included.
+        const QByteArray form = "{\"name\":\"喵屋\",\"target_species\":1,\"biz_mode\":2}";
         QTEST(await(Backend::createMerchant(form)), "merchant");
-        QCOMPARE(f.server.last().jsonObject(), form);
+        QCOMPARE(f.server.last().body, form);
+        QCOMPARE(f.server.last().header("content-type"), QByteArray("application/json"));
     }
 
     void createRefused()
     {
         BackendFixture f;
         f.server.on("POST", "/api/admin/merchant/create", Answer::json(QJsonObject{{"error", "名称已存在"}}, 422));
-        QCOMPARE(errorText([] { await(Backend::createMerchant({{"name", "喵屋"}})); }), QStringLiteral("名称已存在"));
+        QCOMPARE(errorText([] { await(Backend::createMerchant("{\"name\":\"喵屋\"}")); }), QStringLiteral("名称已存在"));
     }
 
     void getMerchantKeepsItsFacts()

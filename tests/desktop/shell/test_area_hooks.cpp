@@ -13,6 +13,7 @@
 #include "desktop/app/hooks/poster_hooks.h"
 #include "desktop/app/retouch/retouch.h"
 #include "desktop/app/workbench/view_registry.h"
+#include "desktop/features/account/account_sheet.h"
 #include "desktop/features/treatment/room/tx_room_page.h"
 #include "desktop/features/uploads/quick_drop.h"
 #include "desktop/shell/register_areas.h"
@@ -32,8 +33,6 @@ const QStringList &notBuiltYet()
         "PosterDialogHook.opener",
         // views, by rail module: home
         "view.opsLog",
-        // service
-        "view.boarding", "view.boardingDetail", "view.grooming", "view.queue", "view.doorLog",
         // finance
         "view.finance", "view.transactions", "view.categories",
         // data
@@ -46,7 +45,7 @@ const QStringList &notBuiltYet()
         "view.workDetail", "view.creationAssets", "view.creationReview",
         "view.creationNote", "view.articleNote", "view.publishChannels",
         // settings
-        "view.creationPersona", "view.merchantSettings", "view.dictionary", "view.rating", "view.dataBackup",
+        "view.creationPersona", "view.rating", "view.dataBackup",
         "view.preferences",
         // miniprogram
         "view.miniOverview", "view.brandSplash", "view.miniTheme", "view.miniCategory", "view.miniDetail",
@@ -74,6 +73,7 @@ struct AreaTables {
     decltype(RetouchDesk::hoverAction) retouchHover = RetouchDesk::instance().hoverAction;
     WorkbenchSlots slots = workbenchSlots();
     TxRoomPage::PrintRoomOpener printRoom = TxRoomPage::printRoomOpener();
+    std::function<void(QWidget *)> onboardingOpener = merchantOnboardingOpener;
     QHash<QString, ViewBuilder> views;
     QHash<QString, PeekBuilder> peeks = peekRegistry();
 
@@ -99,6 +99,7 @@ struct AreaTables {
         RetouchDesk::instance().hoverAction = retouchHover;
         workbenchSlots() = slots;
         TxRoomPage::printRoomOpener() = printRoom;
+        merchantOnboardingOpener = onboardingOpener;
         for (auto it = views.begin(); it != views.end(); ++it)
             registerViewBuilder(it.key(), it.value());
         for (auto it = peeks.begin(); it != peeks.end(); ++it)
@@ -142,6 +143,8 @@ QList<std::pair<QString, bool>> lentPieces()
         {"RetouchDesk.openBatch", bool(r.openBatch)},
         {"RetouchDesk.openSingle", bool(r.openSingle)},
         {"RetouchDesk.hoverAction", bool(r.hoverAction)},
+        {"WorkbenchSlots.onboarding", bool(workbenchSlots().onboarding)},
+        {"merchantOnboardingOpener", bool(merchantOnboardingOpener)},
     };
     // The tools whose results other areas show as their own cards in the chat.
     for (const char *tool : {"create_treatment", "read_treatment_prescription", "retouch_pet_photo"})

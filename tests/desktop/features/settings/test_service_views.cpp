@@ -1,0 +1,211 @@
+#include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/features/settings/services/service_views.h"
+#include "desktop/kit/lists/async_box.h"
+#include "desktop/kit/base/revalidate_scope.h"
+#include "desktop/kit/lists/empty_state.h"
+#include "desktop/kit/lists/paged_list.h"
+#include "desktop/kit/pieces/tags.h"
+#include "desktop/theme/at.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QListView>
+#include <QTest>
+
+using namespace mewstead::test;
+
+namespace {
+
+const QString kBoarding = QStringLiteral("/api/admin/boarding/list");
+
+QJsonObject rows(int n, const QJsonObject &row = QJsonObject{{"id", 7}, {"contact_name", "王女士"}, {"status", 1}})
+{
+    QJsonArray list;
+    for (int i = 0; i < n; ++i)
+        list.append(row);
+    return QJsonObject{{"data", QJsonArray(list)}};
+}
+
+QWidget *build(const QString &view)
+{
+    if (view == u"boarding")
+        return new BoardingView;
+    return view == u"grooming" ? groomingView() : doorLogView();
+}
+
+QStringList labels(QWidget *w)
+{
+    QStringList out;
+    for (QLabel *l : w->findChildren<QLabel *>())
+        if (l->isVisibleTo(w) && !l->text().isEmpty())
+            out << l->text();
+    return out;
+}
+
+} // namespace
+
+class TestServiceViews : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { AT::setReduceMotion(true); }
+    void cleanup() { AT::setReduceMotion(false); }
+
+    // The list's index goes out as it is: 0, then 1; a short page ends the list.
+    void pagesCountFromZero_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("boarding") << "boarding" << kBoarding;
+        QTest::newRow("grooming") << "grooming" << "/api/admin/grooming/list";
+        QTest::newRow("door visits") << "doorLog" << "/api/admin/doors";
+    }
+    void pagesCountFromZero()
+    {
+        QFETCH(QString, view);
+        QFETCH(QString, path);
+        BackendFixture f;
+        f.server.queue("GET", path, {Answer::json(rows(20)), Answer::json(rows(19))});
+        OverlayWindow win({.size = QSize(900, 3000), .activate = true});
+        QWidget *w = build(view);
+        w->setParent(&win.w);
+        w->resize(880, 2900);
+        w->show();
+        QTRY_COMPARE(f.server.count(path), 2);
+        QCOMPARE(f.server.requestsTo(path).at(0).queryValue("page_num"), QStringLiteral("0"));
+        QCOMPARE(f.server.requestsTo(path).at(1).queryValue("page_num"), QStringLiteral("1"));
+        QCOMPARE(f.server.requestsTo(path).at(0).queryValue("page_size"), QStringLiteral("20"));
+        QVERIFY(!f.server.requestsTo(path).at(0).hasQuery(QStringLiteral("status")));
+        auto *list = w->findChild<PagedListView *>();
+        QTRY_COMPARE(list->rows()->items().size(), 39);
+        QVERIFY(!list->rows()->hasMore());
+        QTest::qWait(100);
+        QCOMPARE(f.server.count(path), 2);
+    }
+
+    // An unfiltered empty first page turns the view into the introduction for good;
+    // under a filter an empty page is only an empty list.
+    void emptyBoardingShowsTheIntroduction()
+    {
+        BackendFixture f;
+        f.server.on("GET", kBoarding, Answer::json(rows(0)));
+        OverlayWindow win({.activate = true});
+        auto *view = new BoardingView(&win.w);
+        view->resize(880, 600);
+        view->show();
+        QTRY_VERIFY(view->showsIntro());
+        QTRY_VERIFY(view->findChild<QWidget *>(QStringLiteral("boardingIntro")));
+        QVERIFY(!view->findChild<PagedListView *>());
+    }
+
+    void filterChipsSendTheStatus_data()
+    {
+        QTest::addColumn<QString>("chip");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("申请中") << "申请中" << "-1";
+        QTest::newRow("已完成") << "已完成" << "2";
+        QTest::newRow("全部") << "全部" << QString();
+    }
+    void filterChipsSendTheStatus()
+    {
+        QFETCH(QString, chip);
+        QFETCH(QString, status);
+        BackendFixture f;
+        f.server.on("GET", kBoarding, [](const RecordedRequest &r) {
+            return Answer::json(rows(r.queryValue("status").isEmpty() ? 1 : 0));
+        });
+        OverlayWindow win({.activate = true});
+        auto *view = new BoardingView(&win.w);
+        view->resize(880, 600);
+        view->show();
+        QTRY_COMPARE(f.server.count(kBoarding), 1);
+        if (chip != u"全部") {
+            QWidget *c = nullptr;
+            QTRY_VERIFY((c = view->findChild<QWidget *>(QStringLiteral("filter:") + chip)) && c->isVisible());
+            win.clickOn(c);
+            QTRY_COMPARE(f.server.count(kBoarding), 2);
+            QCOMPARE(f.server.last().queryValue("status"), status);
+            QCOMPARE(f.server.last().queryValue("page_num"), QStringLiteral("0"));
+            QTRY_COMPARE(view->list()->phase(), PagedListView::Phase::Empty);
+            QVERIFY(!view->showsIntro());
+        } else {
+            QVERIFY(!f.server.last().hasQuery("status"));
+            QTRY_COMPARE(view->list()->phase(), PagedListView::Phase::Rows);
+        }
+    }
+
+    // A row without the pet's name opens the detail under "炭炭".
+    void rowOpensTheDetail()
+    {
+        BackendFixture f;
+        WorkbenchController c;
+        c.registerAsCurrent();
+        f.server.on("GET", kBoarding, Answer::json(rows(1)));
+        OverlayWindow win({.activate = true});
+        auto *view = new BoardingView(&win.w);
+        view->resize(880, 600);
+        view->show();
+        QTRY_COMPARE(view->list()->phase(), PagedListView::Phase::Rows);
+        QListView *lv = view->list()->listView();
+        QTRY_VERIFY(lv->isVisible());
+        const QRect r = lv->visualRect(lv->model()->index(0, 0));
+        QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, r.center());
+        QTRY_COMPARE(c.intent().viewId, QStringLiteral("boardingDetail"));
+        QCOMPARE(c.intent().params.value("id").toString(), QStringLiteral("7"));
+        QCOMPARE(c.intent().params.value("name").toString(), QStringLiteral("炭炭"));
+    }
+
+    void detailShowsTheOrder()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/boarding/detail/7",
+                    Answer::json(QJsonObject{{"data", QJsonObject{{"id", 7}, {"days", 3}, {"price_per_day", "80"},
+                                                                  {"total_price", "240.00"}, {"payment_status", 2},
+                                                                  {"contact_name", "王女士"}, {"status", 1}}}}));
+        f.server.on("GET", "/api/admin/boarding/7/daily-logs",
+                    Answer::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"event_name", "喂食"}, {"action_name", "加餐"}},
+                                                                 QJsonObject{{"action_name", "遛猫"}}}}}));
+        OverlayWindow win({.size = QSize(1200, 1200), .activate = true});
+        auto *view = new BoardingDetailView(ViewParams{{"id", "7"}, {"name", "墨砚"}}, &win.w);
+        view->resize(1150, 1100);
+        view->show();
+        QTRY_COMPARE(view->findChildren<QWidget *>(QStringLiteral("logEntry")).size(), 2);
+        const QStringList shown = labels(view);
+        QVERIFY(shown.contains(QStringLiteral("墨砚")));        // the name parameter stands in for the pet's
+        QVERIFY(shown.contains(QStringLiteral("主人 · 王女士")));
+        QVERIFY(shown.contains(QStringLiteral("¥240.00")));
+        auto *paid = view->findChild<QLabel *>(QStringLiteral("kv:支付状态"));
+        QVERIFY(paid);
+        QCOMPARE(paid->text(), QStringLiteral("待支付"));
+        QVERIFY(!view->findChild<QLabel *>(QStringLiteral("kv:备注")));
+        const auto entries = view->findChildren<QWidget *>(QStringLiteral("logEntry"));
+        QVERIFY(labels(entries.at(0)).contains(QStringLiteral("喂食")));
+        QVERIFY(labels(entries.at(0)).contains(QStringLiteral("加餐")));
+        QCOMPARE(labels(entries.at(1)).count(QStringLiteral("遛猫")), 2);
+    }
+
+    // An id that is not one path segment opens the empty state and sends nothing.
+    void detailWithoutAUsableIdSendsNothing_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("dot dot") << QStringLiteral("..");
+        QTest::newRow("slashes") << QStringLiteral("1/../x");
+    }
+    void detailWithoutAUsableIdSendsNothing()
+    {
+        QFETCH(QString, id);
+        BackendFixture f;
+        OverlayWindow win({.activate = true});
+        auto *view = new BoardingDetailView(ViewParams{{"id", id}}, &win.w);
+        view->show();
+        QVERIFY(view->findChild<QWidget *>(QStringLiteral("boardingMissing")));
+        QTest::qWait(50);
+        QCOMPARE(f.server.count(), 0);
+    }
+};
+
+MEWSTEAD_TEST(TestServiceViews)
+#include "test_service_views.moc"
