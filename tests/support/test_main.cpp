@@ -59,16 +59,33 @@ int runRegistered(int argc, char **argv)
 
     std::vector<char *> args(argv, argv + argc);
     const char *only = nullptr;
-    for (size_t i = 1; i + 1 < args.size(); ++i) {
+    // -shard k/n: only every n-th class, starting from the k-th (1-based), so that CTest can run
+    // the parts of a large program side by side, each within its own time-out.
+    int shard = 0;
+    int shards = 1;
+    for (size_t i = 1; i + 1 < args.size();) {
         if (std::strcmp(args[i], "-class") == 0) {
             only = args[i + 1];
             args.erase(args.begin() + long(i), args.begin() + long(i) + 2);
-            break;
+        } else if (std::strcmp(args[i], "-shard") == 0) {
+            if (std::sscanf(args[i + 1], "%d/%d", &shard, &shards) != 2 || shards < 1 || shard < 1
+                || shard > shards) {
+                std::fprintf(stderr, "-shard takes k/n with 1 <= k <= n, not %s\n", args[i + 1]);
+                return 2;
+            }
+            --shard;
+            args.erase(args.begin() + long(i), args.begin() + long(i) + 2);
+        } else {
+            ++i;
         }
     }
     int failed = 0;
+    int index = -1;
     for (const Entry &e : entries()) {
+        ++index;
         if (only && std::strcmp(only, e.name) != 0)
+            continue;
+        if (!only && index % shards != shard)
             continue;
         auto object = e.factory();
         // Qt Test rethrows an exception that escapes a test function (an await()

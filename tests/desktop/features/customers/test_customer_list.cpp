@@ -46,7 +46,16 @@ struct ListWindow {
         view->resize(1200, 800);
         view->show();
     }
-    QList<RecordedRequest> pages() const { return f.server.requestsTo("/api/admin/users"); }
+    // The list's pages only: the detail of the row the wide layout selects asks the same path
+    // for one id, at a moment of its own.
+    QList<RecordedRequest> pages() const
+    {
+        QList<RecordedRequest> out;
+        for (const RecordedRequest &r : f.server.requestsTo("/api/admin/users"))
+            if (r.queryValue("id").isEmpty())
+                out << r;
+        return out;
+    }
 };
 
 } // namespace
