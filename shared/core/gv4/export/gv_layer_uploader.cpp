@@ -114,7 +114,8 @@ QString GvStsLayerUploader::urlOf(const STSCredentials &credentials, const QStri
 QCoro::Task<QString> GvStsLayerUploader::upload(QByteArray bytes, std::shared_ptr<CancelToken> cancel, QString ext,
                                                 QString sha1)
 {
-    const GvUploadIdentity id = co_await m_identity();
+    QCoro::Task<GvUploadIdentity> asking = m_identity();
+    const GvUploadIdentity id = co_await std::move(asking);
     const QString merchant = id.merchantId.value_or(QString()).trimmed();
     if (merchant.isEmpty())
         throw StateError(QStringLiteral("没有商家号,传不了成长视频图层"));
@@ -185,7 +186,8 @@ QCoro::Task<QString> GvStsLayerUploader::put(QByteArray bytes, std::shared_ptr<C
     const QString path = file.fileName();
     file.close();
     try {
-        (void)co_await m_files->uploadToCOS(cancel, key, c, fileName, path);
+        QCoro::Task<QString> sending = m_files->uploadToCOS(cancel, key, c, fileName, path);
+        (void)co_await std::move(sending);
     } catch (...) {
         file.remove();
         if (cancel && cancel->isCancelled())

@@ -5,6 +5,7 @@
 // credentials are fetched once and renewed together by concurrent uploads.
 
 #include "shared/core/async/async.h"
+#include "shared/core/net/errors.h"
 #include "shared/domain/upload/sts_credentials.h"
 
 #include <QByteArray>
