@@ -3,6 +3,7 @@
 // cancellation, the font check, a refused render and the caller's document.
 
 #include "shared/core/gv4/export/gv_exporter.h"
+#include "shared/core/gv4/export/gv_rerender.h"
 #include "shared/data/services/growth/growth_video_v2_api_service.h"
 #include "tests/shared/gv/gv_fixtures.h"
 #include "tests/shared/gv/gv_test_util.h"
@@ -240,5 +241,69 @@ private Q_SLOTS:
     }
 };
 
+// A stored project exported again, with or without the clips of one asset.
+class TestGvRerender : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void tooFew_data()
+    {
+        QTest::addColumn<QStringList>("assets"); // of the stored clips
+        QTest::addColumn<QString>("drop");
+        QTest::addColumn<int>("minimum");
+        QTest::addColumn<bool>("tooFew");
+        QTest::newRow("every clip of the asset") << QStringList{"a", "a", "a"} << "a" << 1 << true;
+        QTest::newRow("two of four, minimum 3") << QStringList{"a", "b", "a", "c"} << "a" << 3 << true;
+        QTest::newRow("one of four, minimum 3") << QStringList{"a", "b", "d", "c"} << "a" << 3 << false;
+        QTest::newRow("an asset no clip uses") << QStringList{"a", "b", "c"} << "z" << 3 << false;
+    }
+    void tooFew()
+    {
+        QFETCH(QStringList, assets);
+        QFETCH(QString, drop);
+        QFETCH(int, minimum);
+        QFETCH(bool, tooFew);
+        ExportRig x;
+        QByteArray clips;
+        for (qsizetype i = 0; i < assets.size(); ++i)
+            clips += (i ? "," : "") + QStringLiteral("{\"id\":\"c%1\",\"asset\":\"%2\",\"kind\":\"photo\"}").arg(i).arg(assets.at(i)).toUtf8();
+        x.rig.fix.server.on("GET", QStringLiteral("/api/admin/growth-video/projects/31"),
+                            Answer::bytes("{\"data\":{\"doc\":{\"v\":2,\"clips\":[" + clips + "]}}}", "application/json"));
+        QStringList asked;
+        GvRerender rerender(x.api.get(), x.exporter.get(), [&](qint64, QStringList keys, QString) -> QCoro::Task<GrowthDraft> {
+            asked = keys;
+            co_return GrowthDraft();
+        });
+        try {
+            const std::optional<GvExportResult> r = await(rerender.run(9, 31, drop, QStringLiteral("tencent"), minimum));
+            QVERIFY(!tooFew);
+            QVERIFY(r && r->result.ok);
+            QVERIFY(!asked.contains(drop));
+            const ojson::Value sent = x.sent();
+            QCOMPARE(gvtest::pick(sent, QStringLiteral("project_id")).toInt(), 31);
+            QVERIFY(gvtest::pick(sent, QStringLiteral("draft_id")).isNull());
+        } catch (const GvRerenderTooFew &) {
+            QVERIFY(tooFew);
+            QCOMPARE(x.rig.fix.server.count("POST", QString::fromLatin1(kRenderPath)), 0);
+        }
+    }
+
+    void noStoredDocument()
+    {
+        ExportRig x;
+        x.rig.fix.server.on("GET", QStringLiteral("/api/admin/growth-video/projects/32"),
+                            Answer::json(QJsonObject{{QStringLiteral("data"), QJsonObject{}}}));
+        bool loaded = false;
+        GvRerender rerender(x.api.get(), x.exporter.get(), [&](qint64, QStringList, QString) -> QCoro::Task<GrowthDraft> {
+            loaded = true;
+            co_return GrowthDraft();
+        });
+        QVERIFY(!await(rerender.run(9, 32, std::nullopt, QStringLiteral("tencent"), 1)));
+        QVERIFY(!loaded);
+        QCOMPARE(x.rig.fix.server.count(), 1);
+    }
+};
+
 MEWSTEAD_TEST(TestGvExporter)
+MEWSTEAD_TEST(TestGvRerender)
 #include "test_gv_exporter.moc"
