@@ -217,6 +217,25 @@ private Q_SLOTS:
         }
     }
 
+    void stillOnlyFromTheWeb()
+    {
+        GvDoc doc;
+        GvClip clip;
+        clip.id = QStringLiteral("c1");
+        clip.asset = QStringLiteral("cat/9/p1.jpg");
+        doc.clips = {clip};
+        GrowthSegInfo info;
+        info.key = clip.asset;
+        info.thumbUrl = QStringLiteral("file:///etc/passwd");
+        info.url = QStringLiteral("https://cdn.mewstead.example/p1.jpg");
+        GrowthDraft d;
+        d.segments = {info};
+        // A thumbnail that is no web address counts as none: the clip's own address serves.
+        QCOMPARE(GvExporter::coverThumbOf(doc, GvFacts(d)), std::optional<QString>(info.url));
+        d.segments.first().url = QStringLiteral("/home/someone/p1.jpg");
+        QCOMPARE(GvExporter::coverThumbOf(doc, GvFacts(d)), std::optional<QString>());
+    }
+
     void stillOtherThanPngOrJpeg()
     {
         ExportRig x;

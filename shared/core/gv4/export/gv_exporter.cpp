@@ -100,8 +100,8 @@ std::optional<QString> GvExporter::coverThumbOf(const GvDoc &doc, const GvFacts 
         return std::nullopt;
     // Only web addresses are fetched; anything else counts as none.
     for (const QString &a : {info->thumbUrl, info->url})
-        if (!a.trimmed().isEmpty())
-            return isWebAddress(a) ? std::optional<QString>(a.trimmed()) : std::nullopt;
+        if (isWebAddress(a))
+            return a.trimmed();
     return std::nullopt;
 }
 
