@@ -5,6 +5,10 @@
 
 #include "tools/standin/standin_routes.h"
 
+#include <QJsonArray>
+#include <algorithm>
+#include <cmath>
+
 #include "tests/support/loopback_server.h"
 
 #include <QBuffer>
@@ -171,6 +175,36 @@ QByteArray frameJpeg()
     return jpeg;
 }
 
+// A soft 440 Hz tone of `ms` milliseconds, 8 kHz mono 16-bit PCM: the voice of the stand-in's TTS.
+QByteArray toneWav(int ms)
+{
+    const int rate = 8000;
+    const int samples = rate * ms / 1000;
+    QByteArray pcm(samples * 2, Qt::Uninitialized);
+    for (int i = 0; i < samples; ++i) {
+        const double fade = std::min({1.0, i / 400.0, (samples - i) / 400.0});
+        const qint16 v = qint16(std::lround(3000 * fade * std::sin(2 * M_PI * 440 * i / rate)));
+        pcm[2 * i] = char(v & 0xff);
+        pcm[2 * i + 1] = char((v >> 8) & 0xff);
+    }
+    auto le32 = [](quint32 v) {
+        const char b[4] = {char(v & 0xff), char((v >> 8) & 0xff), char((v >> 16) & 0xff), char((v >> 24) & 0xff)};
+        return QByteArray(b, 4);
+    };
+    auto le16 = [](quint16 v) {
+        const char b[2] = {char(v & 0xff), char((v >> 8) & 0xff)};
+        return QByteArray(b, 2);
+    };
+    return "RIFF" + le32(36 + pcm.size()) + "WAVEfmt " + le32(16) + le16(1) + le16(1) + le32(rate) + le32(rate * 2)
+        + le16(2) + le16(16) + "data" + le32(pcm.size()) + pcm;
+}
+
+// About a quarter second per character, 1 to 6 s.
+int ttsMs(const QString &say)
+{
+    return std::clamp(int(say.size()) * 250, 1000, 6000);
+}
+
 void install(LoopbackServer &server, standin::State &state)
 {
     const QString base = server.baseUrl();
@@ -254,6 +288,22 @@ void install(LoopbackServer &server, standin::State &state)
                   areaOf(state).drafts.remove(r.rest.toLongLong());
                   return ok(QJsonObject{});
               }));
+    // Voice synthesis: the spoken text comes back as a tone of its reading time.
+    server.on("POST", QStringLiteral("/api/tts/preview"), guarded([base](const RecordedRequest &r) {
+                  QString say;
+                  for (const QJsonValue &shot : r.jsonObject().value(QStringLiteral("shots")).toArray())
+                      say += shot.toObject().value(QStringLiteral("say")).toString();
+                  const int ms = ttsMs(say);
+                  const QString url = base + QStringLiteral("/static/tts/") + QString::number(ms) + QStringLiteral(".wav");
+                  return Answer::json(QJsonObject{{QStringLiteral("url"), url}, {QStringLiteral("duration"), ms / 1000.0}});
+              }));
+    server.on("GET", QStringLiteral("/static/tts/*"), [](const RecordedRequest &r) {
+        bool ok = false;
+        const int ms = r.rest.section(u'.', 0, 0).toInt(&ok, 10);
+        if (!ok || ms < 1000 || ms > 6000)
+            return Answer::status(404);
+        return Answer::bytes(toneWav(ms), "audio/wav");
+    });
     server.on("POST", QStringLiteral("/api/admin/growth-video/frame"),
               guarded([](const RecordedRequest &) { return Answer::bytes(frameJpeg(), "image/jpeg"); }));
     server.on("POST", QStringLiteral("/api/admin/growth-video/focal"), guarded([](const RecordedRequest &r) {

@@ -4,11 +4,13 @@
 // other areas' routes, pictures that decode, and the world kept across a
 // restart (and started again from the seed).
 
+#include "shared/core/gv4/export/gv_voice_synth.h"
 #include "shared/core/net/api_client.h"
 #include "shared/core/net/http_types.h"
 #include "shared/data/services/upload/file_api_service.h"
 #include "shared/core/storage/storage_service.h"
 #include "shared/core/utils/calendar_date.h"
+#include "shared/data/services/growth/growth_video_api_service.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/test_registry.h"
 #include "tools/standin/standin_routes.h"
@@ -320,6 +322,25 @@ private Q_SLOTS:
         QVERIFY(back.loadFromData(answer.body));
         QCOMPARE(back.size(), QSize(64, 48));
         qunsetenv("MEWSTEAD_OSS_HOST");
+    }
+
+    // A voice-over line comes back as a short WAV that plays for the time it says.
+    void voiceLineIsAShortWav()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        std::unique_ptr<ApiClient> client(ApiClientFactory::createClient());
+        GrowthVideoApiService api(client.get());
+        GvTtsVoiceSynth synth(&api);
+        const std::optional<QString> url = await(synth.audition(QStringLiteral("这是小橘的成长日记"), 0, QStringLiteral("v1")));
+        QVERIFY(url);
+        const RawAnswer answer = send(f.server.port(), "GET", QUrl(*url).path(QUrl::FullyEncoded).toUtf8(), {{"Host", hostOf(f.server)}});
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(answer.contentType, QByteArray("audio/wav"));
+        QVERIFY(answer.body.startsWith("RIFF"));
+        QCOMPARE(answer.body.size(), 44 + 2 * 8000 * 2250 / 1000); // nine characters, a quarter second each
     }
 
     // What one area writes the others read: a new cat with parents of the register,

@@ -1,0 +1,159 @@
+#include "shared/core/gv4/player/gv_frame_painter.h"
+
+#include "shared/core/gv4/player/gv_color_math.h"
+
+#include <QPainter>
+#include <QRadialGradient>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+QImage canvasLike(const QImage &a, int w, int h)
+{
+    QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(a.devicePixelRatio());
+    out.fill(Qt::transparent);
+    return out;
+}
+
+struct Compositor {
+    const QImage &a;
+    const QImage &b;
+    QImage operator()(const GvXfadeMix &m) const
+    {
+        QImage out = canvasLike(a, m.w, m.h);
+        {
+            QPainter p(&out);
+            p.drawImage(0, 0, a);
+            const double s = m.a + m.b;
+            const double o = s > 1e-9 ? m.b / s : 1.0;
+            p.setOpacity(std::clamp(o, 0.0, 1.0));
+            p.drawImage(0, 0, b);
+        }
+        if (m.bgLuma) {
+            const double s = m.a + m.b;
+            const std::array<double, 3> rgb = m.bgRgb();
+            const QList<double> matrix{s, 0, 0, 0, rgb[0] * m.bg, 0, s, 0, 0, rgb[1] * m.bg,
+                                       0, 0, s, 0, rgb[2] * m.bg, 0, 0, 0, 1, 0};
+            GvColorMath::apply(out, matrix);
+            out = out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        }
+        return out;
+    }
+    QImage operator()(const GvXfadeWipe &w) const
+    {
+        QImage out = canvasLike(a, w.w, w.h);
+        QPainter p(&out);
+        p.drawImage(0, 0, w.aLeft ? b : a);
+        p.setClipRect(QRect(0, 0, std::clamp(w.split, 0, w.w), w.h));
+        p.drawImage(0, 0, w.aLeft ? a : b);
+        return out;
+    }
+    QImage operator()(const GvXfadeSlide &s) const
+    {
+        QImage out = canvasLike(a, s.w, s.h);
+        QPainter p(&out);
+        p.drawImage(s.ax, s.ay, a);
+        p.drawImage(s.bx, s.by, b);
+        return out;
+    }
+    QImage operator()(const GvXfadeRadial &r) const
+    {
+        QImage out = canvasLike(a, r.w, r.h);
+        QImage masked = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter m(&masked);
+            m.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            QRadialGradient g(QPointF(540, r.h / 2), r.radius());
+            const auto [values, stops] = r.gradient();
+            for (qsizetype i = 0; i < stops.size(); ++i)
+                g.setColorAt(stops.at(i), QColor(255, 255, 255, int(std::lround(std::clamp(values.at(i), 0.0, 1.0) * 255))));
+            g.setSpread(QGradient::PadSpread);
+            m.fillRect(QRect(0, 0, masked.width(), masked.height()), g);
+        }
+        QPainter p(&out);
+        p.drawImage(0, 0, b);
+        p.drawImage(0, 0, masked);
+        return out;
+    }
+    QImage operator()(const GvXfadeZoom &z) const
+    {
+        QImage out = canvasLike(a, z.w, z.h);
+        const double zz = std::max(z.zoom, 1.0 / 4096);
+        const double h = z.h;
+        const double sx = 1 / (1079 * zz / 1080);
+        const double sy = 1 / (zz * (h - 1) / h);
+        const double tx = (1 - sx) * 540.5 + sx * 0.001;
+        const double ty = ((h + 1) / 2) * (1 - sy) + 0.001 * sy;
+        QPainter p(&out);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p.setTransform(QTransform(sx, 0, 0, sy, tx, ty));
+        p.drawImage(0, 0, a);
+        p.resetTransform();
+        p.setOpacity(std::clamp(1 - z.mix, 0.0, 1.0));
+        p.drawImage(0, 0, b);
+        return out;
+    }
+};
+
+} // namespace
+
+QImage GvFramePainter::composite(const GvXfadeLook &look, const QImage &a, const QImage &b)
+{
+    return std::visit(Compositor{a, b}, look);
+}
+
+QImage GvFramePainter::blur(const QImage &image, double sigma)
+{
+    const QImage src = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int w = src.width();
+    const int h = src.height();
+    if (w == 0 || h == 0 || sigma <= 0)
+        return src;
+    const int radius = int(std::ceil(sigma * 3));
+    std::vector<float> kernel(2 * radius + 1);
+    float sum = 0;
+    for (int i = -radius; i <= radius; ++i) {
+        kernel[i + radius] = std::exp(-(i * i) / float(2 * sigma * sigma));
+        sum += kernel[i + radius];
+    }
+    for (float &k : kernel)
+        k /= sum;
+    std::vector<float> tmp(size_t(w) * h * 4);
+    // Horizontal pass into floats, edges clamped.
+    for (int y = 0; y < h; ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(src.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            float acc[4] = {0, 0, 0, 0};
+            for (int k = -radius; k <= radius; ++k) {
+                const QRgb p = line[std::clamp(x + k, 0, w - 1)];
+                const float f = kernel[k + radius];
+                acc[0] += f * qRed(p);
+                acc[1] += f * qGreen(p);
+                acc[2] += f * qBlue(p);
+                acc[3] += f * qAlpha(p);
+            }
+            float *t = &tmp[(size_t(y) * w + x) * 4];
+            std::copy(acc, acc + 4, t);
+        }
+    }
+    QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(image.devicePixelRatio());
+    for (int y = 0; y < h; ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            float acc[4] = {0, 0, 0, 0};
+            for (int k = -radius; k <= radius; ++k) {
+                const float *t = &tmp[(size_t(std::clamp(y + k, 0, h - 1)) * w + x) * 4];
+                const float f = kernel[k + radius];
+                for (int c = 0; c < 4; ++c)
+                    acc[c] += f * t[c];
+            }
+            auto c8 = [](float v) { return int(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
+            line[x] = qRgba(c8(acc[0]), c8(acc[1]), c8(acc[2]), c8(acc[3]));
+        }
+    }
+    return out;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Pure pixel steps of the preview frame: the cross-fade looks combining the
+// outgoing and incoming segment pictures, and the blurred background copy of a
+// contain placement. Works on images, on any thread.
+
+#include "shared/core/gv4/player/gv_xfade.h"
+
+#include <QImage>
+
+class GvFramePainter {
+public:
+    // A and B are the two segment pictures at canvas size; the result is the combined frame.
+    static QImage composite(const GvXfadeLook &look, const QImage &a, const QImage &b);
+    // A Gaussian blur with clamped edges (sigma in pixels), on premultiplied ARGB.
+    static QImage blur(const QImage &image, double sigma = 26);
+};

@@ -1,0 +1,63 @@
+#pragma once
+// A loopback service with the uploads' object store behind "/oss", the
+// credentials route and a file service, for the layer uploader and the export:
+//
+//   gvtest::UploaderRig rig;
+//   GvStsLayerUploader up = rig.uploader();   // admin 7, merchant 1024
+
+#include "shared/core/gv4/export/gv_layer_uploader.h"
+#include "shared/core/net/interceptors.h"
+#include "shared/data/services/upload/file_api_service.h"
+#include "tests/desktop/features/uploads/fake_object_store.h"
+#include "tests/shared/services/api_loopback_fixture.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/scripted_answer.h"
+
+#include <QJsonObject>
+
+namespace gvtest {
+
+using mewstead::test::Answer;
+using mewstead::test::ApiLoopbackFixture;
+using mewstead::test::FakeObjectStore;
+using mewstead::test::RecordedRequest;
+
+struct UploaderRig {
+    UploaderRig()
+    {
+        qputenv("MEWSTEAD_OSS_HOST", store.endpoint().toUtf8());
+        qputenv("MEWSTEAD_GV_CONTENT_HOSTS", "127.0.0.1");
+        files = std::make_unique<FileApiService>(ApiClientFactory::createFileServiceClient());
+        answerSts();
+    }
+    ~UploaderRig()
+    {
+        qunsetenv("MEWSTEAD_OSS_HOST");
+        qunsetenv("MEWSTEAD_GV_CONTENT_HOSTS");
+        files.reset();
+    }
+    void answerSts(qint64 expiresIn = 1800, QString cdnUrl = {})
+    {
+        fix.server.on("GET", "/api/filems/sts", [this, expiresIn, cdnUrl](const RecordedRequest &) {
+            QJsonObject body = store.stsAnswer(QStringLiteral("AKIDtest"), expiresIn);
+            if (!cdnUrl.isEmpty())
+                body.insert(QStringLiteral("cdnUrl"), cdnUrl);
+            return Answer::json(QJsonObject{{QStringLiteral("data"), body}});
+        });
+    }
+    GvStsLayerUploader uploader()
+    {
+        return GvStsLayerUploader(files.get(), []() -> QCoro::Task<GvUploadIdentity> {
+            co_return GvUploadIdentity{QStringLiteral("7"), QStringLiteral(" 1024 ")};
+        });
+    }
+    int puts() const { return store.count(QStringLiteral("put")); }
+    int stsRequests() const { return fix.server.count("GET", QStringLiteral("/api/filems/sts")); }
+
+    ApiLoopbackFixture fix;
+    FakeObjectStore store{fix.server};
+    std::unique_ptr<FileApiService> files;
+};
+
+
+} // namespace gvtest

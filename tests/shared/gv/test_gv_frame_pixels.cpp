@@ -1,0 +1,256 @@
+// Colour grading and the cross-fade looks as pixels: the matrices to four
+// decimals, card colours, photo decode edges, and parity with ffmpeg's xfade
+// and eq filters on synthetic frames (skipped when ffmpeg is not installed).
+
+#include "shared/core/gv4/player/gv_color_math.h"
+#include "shared/core/gv4/player/gv_frame_painter.h"
+#include "shared/core/gv4/player/gv_xfade.h"
+#include "tests/support/test_registry.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+
+namespace {
+
+constexpr int kSide = 1080; // a 1:1 canvas
+
+// Deterministic busy frames: gradients, stripes and blocks, different for A and B.
+QImage synthetic(int seed)
+{
+    QImage img(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < kSide; ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < kSide; ++x) {
+            const int r = (x * (3 + seed) + y) % 256;
+            const int g = ((x / 40 + y / 40 + seed) % 2) ? 200 - seed * 30 : 40 + seed * 20;
+            const int b = (y * (2 + seed) / 3 + seed * 50) % 256;
+            line[x] = qRgb(r, g, b);
+        }
+    }
+    return img;
+}
+
+// The frame `index` of ffmpeg's output of `filter` over A then B, as RGB.
+QByteArray ffmpegRaw(const QString &dir, const QString &filter, int index, const char *pixFmt)
+{
+    QProcess p;
+    const QStringList args{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-loop"), QStringLiteral("1"),
+                           QStringLiteral("-framerate"), QStringLiteral("30"), QStringLiteral("-t"), QStringLiteral("1.3"),
+                           QStringLiteral("-i"), dir + QStringLiteral("/a.png"), QStringLiteral("-loop"), QStringLiteral("1"),
+                           QStringLiteral("-framerate"), QStringLiteral("30"), QStringLiteral("-t"), QStringLiteral("1.3"),
+                           QStringLiteral("-i"), dir + QStringLiteral("/b.png"), QStringLiteral("-filter_complex"),
+                           filter + QStringLiteral(",select=eq(n\\,%1)").arg(index),
+                           QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("rawvideo"),
+                           QStringLiteral("-pix_fmt"), QString::fromLatin1(pixFmt), QStringLiteral("-")};
+    p.start(QStringLiteral("ffmpeg"), args);
+    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+        qWarning("ffmpeg: %s", p.readAllStandardError().constData());
+        return {};
+    }
+    const QByteArray raw = p.readAllStandardOutput();
+    return raw.size() == kSide * kSide * 3 ? raw : QByteArray();
+}
+
+QImage ffmpegFrame(const QString &dir, const QString &filter, int index)
+{
+    const QByteArray raw = ffmpegRaw(dir, filter, index, "rgb24");
+    if (raw.isEmpty())
+        return {};
+    return QImage(reinterpret_cast<const uchar *>(raw.constData()), kSide, kSide, kSide * 3, QImage::Format_RGB888).copy();
+}
+
+// Limited-range BT.709 planes (Y, then Cb, then Cr) of an RGB image, rounded.
+QByteArray tvYuv444(const QImage &image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    const qsizetype n = qsizetype(kSide) * kSide;
+    QByteArray out(n * 3, Qt::Uninitialized);
+    for (int y = 0; y < kSide; ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < kSide; ++x) {
+            const double r = qRed(line[x]) / 255.0, g = qGreen(line[x]) / 255.0, b = qBlue(line[x]) / 255.0;
+            const double ly = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+            const qsizetype i = qsizetype(y) * kSide + x;
+            out[i] = char(std::clamp<long>(std::lround(16 + 219 * ly), 0, 255));
+            out[n + i] = char(std::clamp<long>(std::lround(128 + 224 * (b - ly) / 1.8556), 0, 255));
+            out[2 * n + i] = char(std::clamp<long>(std::lround(128 + 224 * (r - ly) / 1.5748), 0, 255));
+        }
+    }
+    return out;
+}
+
+int maxByteDiff(const QByteArray &a, const QByteArray &b)
+{
+    int worst = 0;
+    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
+        worst = std::max(worst, std::abs(int(uchar(a[i])) - int(uchar(b[i]))));
+    return a.size() == b.size() ? worst : 255;
+}
+
+int maxDiff(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    int worst = 0;
+    for (int r = 0; r < x.height(); ++r) {
+        const QRgb *p = reinterpret_cast<const QRgb *>(x.constScanLine(r));
+        const QRgb *q = reinterpret_cast<const QRgb *>(y.constScanLine(r));
+        for (int c = 0; c < x.width(); ++c) {
+            worst = std::max({worst, std::abs(qRed(p[c]) - qRed(q[c])), std::abs(qGreen(p[c]) - qGreen(q[c])),
+                              std::abs(qBlue(p[c]) - qBlue(q[c]))});
+        }
+    }
+    return worst;
+}
+
+const char *const kToYuv = "scale=out_color_matrix=bt709:out_range=tv:flags=accurate_rnd+full_chroma_int,format=yuv444p";
+const char *const kToRgb = "scale=in_color_matrix=bt709:in_range=tv:flags=accurate_rnd+full_chroma_int,format=rgb24";
+
+} // namespace
+
+class TestGvFramePixels : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QImage m_a;
+    QImage m_b;
+    QImage m_aTv; // A and B after a round trip through limited-range BT.709 YUV
+    QImage m_bTv;
+    bool m_ffmpeg = false;
+    bool m_parity = false;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_a = synthetic(0);
+        m_b = synthetic(1);
+        QVERIFY(m_a.save(m_dir.filePath(QStringLiteral("a.png"))));
+        QVERIFY(m_b.save(m_dir.filePath(QStringLiteral("b.png"))));
+        // The parity checks run in their own CTest entry (test_gv_ffmpeg_parity), once.
+        m_parity = qEnvironmentVariableIsSet("MEWSTEAD_GV_FFMPEG_PARITY");
+        m_ffmpeg = !QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty();
+        if (m_parity && m_ffmpeg) {
+            const QString round = QStringLiteral("%1,%2").arg(QString::fromLatin1(kToYuv), QString::fromLatin1(kToRgb));
+            m_aTv = ffmpegFrame(m_dir.path(), QStringLiteral("[0]") + round, 0);
+            m_bTv = ffmpegFrame(m_dir.path(), QStringLiteral("[1]") + round, 0);
+        }
+    }
+
+    void matrices()
+    {
+        auto fourDecimals = [](const QList<double> &m) {
+            QStringList out;
+            for (int i = 0; i < 15; ++i)
+                out.append(QString::number(m.at(i), 'f', 4));
+            return out.join(u' ');
+        };
+        QCOMPARE(fourDecimals(GvColorMath::film()),
+                 QStringLiteral("0.9296 0.1001 0.0101 0.0000 -9.1801 0.0297 1.0000 0.0101 0.0000 -5.8478 "
+                                "0.0297 0.1001 0.9100 0.0000 -9.5996"));
+        QCOMPARE(fourDecimals(GvColorMath::blurBackground()),
+                 QStringLiteral("0.8818 0.1074 0.0108 0.0000 -25.7406 0.0319 0.9572 0.0108 0.0000 -23.9158 "
+                                "0.0319 0.1074 0.8607 0.0000 -25.9703"));
+        // The defaults darken slightly: not the identity.
+        const QList<double> plain = GvColorMath::eqMatrix(1.0);
+        QCOMPARE(QString::number(plain.at(4), 'f', 3), QStringLiteral("-2.957"));
+        QCOMPARE(QString::number(plain.at(9), 'f', 3), QStringLiteral("-0.418"));
+        QCOMPARE(QString::number(plain.at(14), 'f', 3), QStringLiteral("-3.277"));
+    }
+
+    void colorsAndEdges()
+    {
+        QCOMPARE(GvColorMath::parseColor(QStringLiteral("#1A2B3C")).rgba(), 0xFF1A2B3Cu);
+        QCOMPARE(GvColorMath::parseColor(QStringLiteral("12345678")).rgba(), 0x12345678u);
+        QCOMPARE(GvColorMath::parseColor(QStringLiteral("#zz")).rgba(), 0xFF15130Fu);
+        QCOMPARE(GvColorMath::parseColor(std::nullopt).rgba(), 0xFF15130Fu);
+        // A 540-wide display at pixel ratio 2 draws one physical pixel per canvas pixel.
+        QCOMPARE(GvColorMath::photoEdge(2560, 540.0 / 1080 * 2), 2560);
+        QCOMPARE(GvColorMath::photoEdge(300, 1), 512);
+        QCOMPARE(GvColorMath::photoEdge(100, 1), 256);
+        QCOMPARE(GvColorMath::photoEdge(9000, 1), 4096);
+    }
+
+    void xfadeParity_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("yuv");       // mixed in limited-range YUV
+        QTest::addColumn<bool>("compareRgb"); // compared as RGB (a background below the video range clamps there)
+        QTest::addColumn<int>("tolerance");
+        QTest::newRow("wipeleft") << "wipeleft" << false << true << 0;
+        QTest::newRow("wiperight") << "wiperight" << false << true << 0;
+        QTest::newRow("slideleft") << "slideleft" << false << true << 0;
+        QTest::newRow("slideup") << "slideup" << false << true << 0;
+        QTest::newRow("fade") << "fade" << true << false << 3;
+        QTest::newRow("fadeblack") << "fadeblack" << true << true << 4;
+        QTest::newRow("fadewhite") << "fadewhite" << true << true << 4;
+        QTest::newRow("circleopen") << "circleopen" << true << false << 3;
+    }
+    void xfadeParity()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, yuv);
+        QFETCH(bool, compareRgb);
+        QFETCH(int, tolerance);
+        if (!m_parity)
+            QSKIP("ffmpeg parity runs as test_gv_ffmpeg_parity");
+        if (!m_ffmpeg)
+            QSKIP("ffmpeg is not installed (scripts/setup installs it)");
+        // 0.7 s from 0.5 s at 30 fps: frame 15 + k shows progress 1 - k / 21, never on a pixel boundary.
+        for (int k : {5, 13}) {
+            const double progress = 1.0 - k / 21.0;
+            const QString pre = yuv ? QString::fromLatin1(kToYuv) : QStringLiteral("format=gbrp");
+            const QString filter = QStringLiteral("[0]%1[a];[1]%1[b];[a][b]xfade=transition=%2:duration=0.7:offset=0.5")
+                                       .arg(pre, GvXfade::ffmpegName(type));
+            // The YUV looks start from what the conversion made of A and B, and are compared as YUV.
+            const QImage a = yuv ? m_aTv : m_a;
+            const QImage b = yuv ? m_bTv : m_b;
+            QVERIFY(!a.isNull() && !b.isNull());
+            const QImage ours = GvFramePainter::composite(GvXfade::look(type, kSide, progress),
+                                                          a.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                                                          b.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            int diff = 0;
+            if (!compareRgb) {
+                const QByteArray theirs = ffmpegRaw(m_dir.path(), filter, 15 + k, "yuv444p");
+                QVERIFY2(!theirs.isEmpty(), "ffmpeg gave no frame");
+                diff = maxByteDiff(tvYuv444(ours), theirs);
+            } else {
+                const QString post = yuv ? QString::fromLatin1(kToRgb) : QStringLiteral("format=rgb24");
+                const QImage theirs = ffmpegFrame(m_dir.path(), filter + u',' + post, 15 + k);
+                QVERIFY2(!theirs.isNull(), "ffmpeg gave no frame");
+                diff = maxDiff(ours, theirs);
+            }
+            QVERIFY2(diff <= tolerance, qPrintable(QStringLiteral("%1 at frame %2: off by %3").arg(type).arg(k).arg(diff)));
+        }
+    }
+
+    void eqParity_data()
+    {
+        QTest::addColumn<QString>("eq");
+        QTest::addColumn<bool>("film");
+        QTest::newRow("film") << "eq=saturation=0.9:contrast=1.04" << true;
+        QTest::newRow("blurred background") << "eq=saturation=0.85:brightness=-0.07" << false;
+    }
+    void eqParity()
+    {
+        QFETCH(QString, eq);
+        QFETCH(bool, film);
+        if (!m_parity)
+            QSKIP("ffmpeg parity runs as test_gv_ffmpeg_parity");
+        if (!m_ffmpeg)
+            QSKIP("ffmpeg is not installed (scripts/setup installs it)");
+        const QImage theirs = ffmpegFrame(m_dir.path(),
+                                          QStringLiteral("[0]%1,%2,%3").arg(QString::fromLatin1(kToYuv), eq, QString::fromLatin1(kToRgb)), 0);
+        QVERIFY(!theirs.isNull() && !m_aTv.isNull());
+        QImage ours = m_aTv.convertToFormat(QImage::Format_ARGB32);
+        GvColorMath::apply(ours, film ? GvColorMath::film() : GvColorMath::blurBackground());
+        const int diff = maxDiff(ours, theirs);
+        QVERIFY2(diff <= 3, qPrintable(QStringLiteral("off by %1").arg(diff)));
+    }
+};
+
+MEWSTEAD_TEST(TestGvFramePixels)
+#include "test_gv_frame_pixels.moc"
