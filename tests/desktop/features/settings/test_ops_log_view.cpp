@@ -27,7 +27,7 @@ struct OpsLog {
         f.server.on("GET", "/api/admin/user", user);
         f.server.on("GET", kLogs,
                     Answer::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"method", "PUT"}, {"path", "/api/admin/cats/update/3/price"},
-                                                                             {"admin_id", 7}, {"created_at", 1765000000000}}}}}));
+                                                                             {"admin_id", 7}, {"created_at", qint64(1765000000000)}}}}}));
         view = new OpsLogView(&win.w);
         view->resize(980, 680);
         view->show();
@@ -70,6 +70,7 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(o.f.server.count(kLogs), 3);
         o.tap(QStringLiteral("method:全部"));
+        QTRY_COMPARE(o.f.server.count(kLogs), 4);
         o.tap(QStringLiteral("module:全部模块"));
         QTRY_COMPARE(o.f.server.count(kLogs), 5);
         const RecordedRequest none = o.f.server.requestsTo(kLogs).last();

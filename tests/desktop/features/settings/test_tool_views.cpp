@@ -9,6 +9,7 @@
 #include "desktop/kit/pieces/rolling_number.h"
 #include "desktop/kit/pieces/tags.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/core/net/errors.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/on_screen.h"
@@ -49,11 +50,21 @@ struct Shown {
     template <typename T = QWidget> T *child(const QString &name) const { return visibleChild<T>(view, name); }
 };
 
+// A row's texts in order (title, subtitle, then what the trailing part says), icon glyphs left out.
+QStringList rowTexts(ListRowW *row)
+{
+    QStringList out;
+    for (QLabel *l : row->findChildren<QLabel *>())
+        if (l->font().family() != Glyphs::family())
+            out << l->text();
+    return out;
+}
+
 QStringList rowTitles(QWidget *root)
 {
     QStringList out;
     for (ListRowW *r : root->findChildren<ListRowW *>())
-        out << r->findChildren<QLabel *>().value(0)->text();
+        out << rowTexts(r).value(0);
     return out;
 }
 
@@ -154,7 +165,7 @@ private Q_SLOTS:
         QCOMPARE(rowTitles(s.view), (QStringList{QStringLiteral("团子  ·  交接码 NY7K2Q"), QStringLiteral("猫咪  ·  交接码 NY1C5T")}));
         QStringList subtitles;
         for (ListRowW *r : s.view->findChildren<ListRowW *>())
-            subtitles << r->findChildren<QLabel *>().value(1)->text();
+            subtitles << rowTexts(r).value(1);
         QCOMPARE(subtitles, (QStringList{QStringLiteral("剩 1 天到期 · 浏览 3 次"), QStringLiteral("已完成")}));
         QCOMPARE(s.view->findChildren<QWidget *>(QStringLiteral("copyCode")).size(), 1);
         s.win.clickOn(s.child(QStringLiteral("copyCode")));

@@ -27,7 +27,7 @@ private Q_SLOTS:
         QTest::newRow("other method, no area") << "GET" << "/api/admin/misc" << "GET操作";
         QTest::newRow("short path") << "DELETE" << "/api/admin" << "删除操作";
         QTest::newRow("patch falls back to 更新") << "PATCH" << "/api/admin/member/level/2" << "更新 · 会员";
-        QTest::newRow("lone surrogate") << "POST" << QString(u"/api/admin/cat/record") + QChar(0xD800) << "写日常记录";
+        QTest::newRow("lone surrogate") << "POST" << QString(QStringLiteral("/api/admin/cat/record") + QChar(0xD800)) << "写日常记录";
     }
     void describesRecordedRequests()
     {
