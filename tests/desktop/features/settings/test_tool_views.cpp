@@ -218,7 +218,8 @@ private Q_SLOTS:
         sheet->setToggle(QStringLiteral("is_public"), true);
         sheet->submit();
         QTRY_COMPARE(s.f.server.count("POST", "/api/admin/receipt/add"), 1);
-        QCOMPARE(s.f.server.last().jsonObject(), (QJsonObject{{"name", "定金"}, {"content", ""}, {"is_public", true}}));
+        QCOMPARE(s.f.server.requestsTo("/api/admin/receipt/add").first().jsonObject(),
+                 (QJsonObject{{"name", "定金"}, {"content", ""}, {"is_public", true}}));
         QTRY_COMPARE(view->reloads(), 1);
         QTRY_COMPARE(s.f.server.count(kReceipts), 2);
 
@@ -229,7 +230,8 @@ private Q_SLOTS:
         QCOMPARE(sheet->title(), QStringLiteral("编辑回执模板"));
         sheet->submit();
         QTRY_COMPARE(s.f.server.count("PUT", "/api/admin/receipt/edit/5"), 1);
-        QCOMPARE(s.f.server.last().jsonObject(), (QJsonObject{{"name", "预定回执"}, {"content", "x"}, {"is_public", true}}));
+        QCOMPARE(s.f.server.requestsTo("/api/admin/receipt/edit/5").first().jsonObject(),
+                 (QJsonObject{{"name", "预定回执"}, {"content", "x"}, {"is_public", true}}));
         QTRY_COMPARE(view->reloads(), 2);
     }
 
