@@ -285,6 +285,11 @@ void WorkbenchController::setCompanionOn(bool on)
     write(m_companionOn, on, &WorkbenchController::companionOnChanged);
 }
 
+void WorkbenchController::setQuickPrompts(bool on)
+{
+    write(m_quickPrompts, on, &WorkbenchController::quickPromptsChanged);
+}
+
 // --- session ---
 
 void WorkbenchController::setLoggedIn(bool on)

@@ -83,6 +83,8 @@ public:
     void promotePeek();
     void toggleAgentPanel(std::optional<bool> on = std::nullopt);
     void setCompanionOn(bool on);
+    // The quick prompts above the assistant's input (the caller stores the preference).
+    void setQuickPrompts(bool on);
 
     // --- session ---
     bool loggedIn() const { return m_loggedIn; }
@@ -167,6 +169,7 @@ Q_SIGNALS:
     void stageReloadChanged();
     void agentPanelOnChanged();
     void companionOnChanged();
+    void quickPromptsChanged();
 
     void loggedInChanged();
     void bootingChanged();

@@ -211,6 +211,7 @@ AgentPanel::AgentPanel(WorkbenchController &controller, QWidget *parent)
                         &WorkbenchController::stageSelectionLabelChanged})
         connect(&controller, signal, this, &AgentPanel::rebuildContext);
     connect(&controller, &WorkbenchController::intentChanged, this, &AgentPanel::rebuildPrompts);
+    connect(&controller, &WorkbenchController::quickPromptsChanged, this, &AgentPanel::rebuildPrompts);
     rebuildThread();
     rebuildContext();
 }

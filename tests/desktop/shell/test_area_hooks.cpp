@@ -31,9 +31,7 @@ const QStringList &notBuiltYet()
     static const QStringList names{
         // the poster area's dialog
         "PosterDialogHook.opener",
-        // views, by rail module: home
-        "view.opsLog",
-        // finance
+        // views, by rail module: finance
         "view.finance", "view.transactions", "view.categories",
         // data
         "view.leads",
@@ -45,14 +43,11 @@ const QStringList &notBuiltYet()
         "view.workDetail", "view.creationAssets", "view.creationReview",
         "view.creationNote", "view.articleNote", "view.publishChannels",
         // settings
-        "view.creationPersona", "view.rating", "view.dataBackup",
-        "view.preferences",
+        "view.creationPersona", "view.rating",
         // miniprogram
         "view.miniOverview", "view.brandSplash", "view.miniTheme", "view.miniCategory", "view.miniDetail",
         "view.miniGoods", "view.miniBrand", "view.miniNav", "view.miniShops", "view.miniEditor",
         "view.miniTools",
-        // tools
-        "view.templates", "view.gallery", "view.transfer", "view.receipt", "view.contract", "view.aiScan",
     };
     return names;
 }

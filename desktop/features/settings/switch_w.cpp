@@ -1,0 +1,61 @@
+#include "desktop/features/settings/switch_w.h"
+
+#include "desktop/theme/at.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVariantAnimation>
+
+SwitchW::SwitchW(bool value, std::function<void(bool)> onChanged, QWidget *parent)
+    : QWidget(parent), m_value(value), m_knob(value ? 1 : 0), m_onChanged(std::move(onChanged)),
+      m_anim(new QVariantAnimation(this))
+{
+    setFixedSize(40, 24);
+    setCursor(Qt::PointingHandCursor);
+    m_anim->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_knob = v.toReal();
+        update();
+    });
+}
+
+void SwitchW::setValue(bool value)
+{
+    if (value == m_value)
+        return;
+    m_value = value;
+    m_anim->stop();
+    const int ms = AT::d(140);
+    if (ms <= 0 || !isVisible()) {
+        m_knob = value ? 1 : 0;
+        update();
+        return;
+    }
+    m_anim->setDuration(ms);
+    m_anim->setStartValue(m_knob);
+    m_anim->setEndValue(value ? 1.0 : 0.0);
+    m_anim->start();
+}
+
+void SwitchW::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    // The on fill fades in over the off one while the knob travels.
+    QColor fill = AT::primary;
+    fill.setAlphaF(fill.alphaF() * m_knob);
+    p.setBrush(AT::whiteA10);
+    p.drawRoundedRect(QRectF(0, 0, 40, 24), 12, 12);
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(0, 0, 40, 24), 12, 12);
+    p.setBrush(Qt::white);
+    const qreal x = 2 + m_knob * (40 - 4 - 20);
+    p.drawEllipse(QRectF(x, 2, 20, 20));
+}
+
+void SwitchW::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onChanged)
+        m_onChanged(!m_value);
+}

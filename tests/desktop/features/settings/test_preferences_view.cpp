@@ -1,0 +1,152 @@
+#include "desktop/app/prefs/prefs.h"
+#include "desktop/app/system/updater.h"
+#include "desktop/app/treatment/tx_printing.h"
+#include "desktop/features/settings/preferences_view.h"
+#include "desktop/features/settings/switch_w.h"
+#include "desktop/kit/base/interactive.h"
+#include "desktop/kit/overlay/form_fields.h"
+#include "desktop/kit/overlay/overlay_host.h"
+#include "desktop/kit/pieces/tags.h"
+#include "desktop/theme/at.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/on_screen.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+#include "tests/support/toast_log.h"
+
+#include <QLabel>
+#include <QTest>
+
+using namespace mewstead::test;
+
+namespace {
+
+struct Preferences {
+    BackendFixture f;
+    OverlayWindow win{{.size = QSize(900, 1100), .activate = true}};
+    ToastLog *toasts = nullptr;
+    PreferencesView *view = nullptr;
+
+    Preferences()
+    {
+        qputenv("MEWSTEAD_UPDATE_MANIFEST", f.server.url(QStringLiteral("/desktop/latest.json")).toString().toUtf8());
+        Updater::I().resetForTests();
+        Updater::I().setVersionForTests(QStringLiteral("3.8.20"), 57);
+        TxPrintPrefs::resetForTests();
+        toasts = new ToastLog(win.host()->toastLayer());
+        view = new PreferencesView(&win.w);
+        view->resize(880, 1000);
+        view->show();
+    }
+    ~Preferences()
+    {
+        Updater::I().resetForTests();
+        TxPrintPrefs::resetForTests();
+        qunsetenv("MEWSTEAD_UPDATE_MANIFEST");
+    }
+    // The label texts of the selected pills of a segmented choice.
+    QString chosen(const QString &name) const
+    {
+        auto *seg = view->findChild<Segmented *>(name);
+        for (QLabel *l : seg->findChildren<QLabel *>())
+            if (l->font().weight() >= QFont::DemiBold)
+                return l->text();
+        return {};
+    }
+};
+
+} // namespace
+
+class TestPreferencesView : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { AT::setReduceMotion(true); }
+    void cleanup() { AT::setReduceMotion(false); }
+
+    // An empty store shows every default; a switch writes its key at once.
+    void defaultsThenWrites()
+    {
+        Preferences p;
+        QCOMPARE(p.chosen(QStringLiteral("theme")), QStringLiteral("深色"));
+        QCOMPARE(p.chosen(QStringLiteral("provider")), QStringLiteral("DeepSeek"));
+        QCOMPARE(p.chosen(QStringLiteral("locale")), QStringLiteral("简体中文"));
+        QCOMPARE(p.chosen(QStringLiteral("startView")), QStringLiteral("首页概览"));
+        for (const char *name : {"agentPanel", "agentToStage", "quickPrompts"}) {
+            auto *sw = p.view->findChild<SwitchW *>(QLatin1String(name));
+            QVERIFY2(sw && sw->value(), name);
+        }
+        QCOMPARE(p.view->findChildren<SwitchMark *>().size(), 2);
+        QVERIFY(p.view->findChildren<SwitchMark *>().at(1)->value()); // the companion
+        QCOMPARE(PreferencesView::updateLine(), QStringLiteral("开机后自动检查,之后每 6 小时一次"));
+
+        const int before = p.view->rebuilds();
+        auto *toStage = p.view->findChild<SwitchW *>(QStringLiteral("agentToStage"));
+        p.win.clickOn(toStage);
+        QTRY_VERIFY(p.view->rebuilds() > before);
+        QCOMPARE(Prefs::agentToStage(), false);
+        QVERIFY(!p.view->findChild<SwitchW *>(QStringLiteral("agentToStage"))->value());
+    }
+
+    void printSummary_data()
+    {
+        QTest::addColumn<bool>("ask");
+        QTest::addColumn<bool>("direct");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("asks") << true << true << "每次都问 · 58 mm 卷纸 · 只存在这台电脑上";
+        QTest::newRow("direct") << false << true << "还没选打印机 · 58 mm 卷纸 · 直接打印不弹窗 · 只存在这台电脑上";
+        QTest::newRow("dialog") << false << false << "还没选打印机 · 58 mm 卷纸 · 每次弹窗 · 只存在这台电脑上";
+    }
+    void printSummary()
+    {
+        QFETCH(bool, ask);
+        QFETCH(bool, direct);
+        QFETCH(QString, summary);
+        Preferences p;
+        TxPrintPrefs::setAsk(ask);
+        TxPrintPrefs::setDirect(direct);
+        QCOMPARE(PreferencesView::printSummary(), summary);
+    }
+
+    // While a check runs the button reads "检查中…" and does nothing; then the answer's toast.
+    void updateCheckIsInertWhileChecking()
+    {
+        Preferences p;
+        auto hold = std::make_shared<DeferredAnswer>();
+        p.f.server.on("GET", "/desktop/latest.json", Answer::later(hold));
+        auto checking = p.view->checkUpdate();
+        QTRY_COMPARE(Updater::I().status(), Updater::kChecking);
+        QTRY_COMPARE(PreferencesView::updateButtonLabel(), QStringLiteral("检查中…"));
+        QWidget *button = visibleChild<QWidget>(p.view, QStringLiteral("updateButton"));
+        QTRY_VERIFY(button = visibleChild<QWidget>(p.view, QStringLiteral("updateButton")));
+        QVERIFY(!static_cast<Interactive *>(button)->isActive());
+        p.win.clickOn(button);
+        QTest::qWait(50);
+        QCOMPARE(p.f.server.count("/desktop/latest.json"), 1);
+        hold->complete(Answer::bytes("{\"build\": 57}", "application/json"));
+        await(std::move(checking));
+        QTRY_VERIFY(p.toasts->shown.contains(QStringLiteral("已是最新版本")));
+        QVERIFY(PreferencesView::updateLine().startsWith(QStringLiteral("已是最新 · 上次检查 ")));
+    }
+
+    void screenshots_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("dark") << "dark";
+        QTest::newRow("light") << "light";
+    }
+    void screenshots()
+    {
+        QFETCH(QString, mode);
+        AT::applyMode(mode);
+        {
+            Preferences p;
+            QTRY_VERIFY(visibleChild<QWidget>(p.view, QStringLiteral("updateButton")));
+            QTest::qWait(100);
+            QVERIFY(p.win.w.grab().save(screenshotDir(QStringLiteral("settings")) + QStringLiteral("/preferences_") + mode + QStringLiteral(".png")));
+        }
+        AT::applyMode(QStringLiteral("dark"));
+    }
+};
+
+MEWSTEAD_TEST(TestPreferencesView)
+#include "test_preferences_view.moc"
