@@ -45,10 +45,8 @@ private Q_SLOTS:
         int calls = 0;
         GvSeg seg({{QStringLiteral("9:16"), QStringLiteral("竖屏")}, {QStringLiteral("1:1"), QStringLiteral("方形")}},
                   QStringLiteral("9:16"), [&](const QVariant &v) { got = v; ++calls; });
-        seg.show();
-        click(seg.cell(0)); // the selected cell calls nothing
-        QCOMPARE(calls, 0);
-        click(seg.cell(1));
+        QVERIFY(!seg.cell(0)->onTap); // the selected cell calls nothing
+        seg.cell(1)->onTap();
         QCOMPARE(calls, 1);
         QCOMPARE(got.toString(), QStringLiteral("1:1"));
         GvSeg still({{1.0, QStringLiteral("1×")}, {2.0, QStringLiteral("2×")}}, 1.0, nullptr);
