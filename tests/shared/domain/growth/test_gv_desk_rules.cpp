@@ -54,7 +54,7 @@ private Q_SLOTS:
         QTest::newRow("BOM is white space") << u"\uFEFF好"_qs << QStringList{u"好"_qs};
         QTest::newRow("NEL is not") << u"a\u0085b"_qs << QStringList{u"a"_qs, u"\u0085"_qs, u"b"_qs};
         QTest::newRow("emoji stays whole") << u"猫🐱!"_qs << QStringList{u"猫"_qs, u"🐱"_qs, u"!"_qs};
-        QTest::newRow("lone surrogate") << QString(u"a") + QChar(0xD83D) + u"b" << QStringList{u"a"_qs, QString(QChar(0xD83D)), u"b"_qs};
+        QTest::newRow("lone surrogate") << QString(u"a"_qs + QChar(0xD83D) + u"b"_qs) << QStringList{u"a"_qs, QString(QChar(0xD83D)), u"b"_qs};
         QTest::newRow("full-width digits are not digits") << u"３天"_qs << QStringList{u"３"_qs, u"天"_qs};
         QTest::newRow("empty") << QString() << QStringList{};
     }
