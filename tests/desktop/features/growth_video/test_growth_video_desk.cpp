@@ -240,7 +240,8 @@ private Q_SLOTS:
             QTest::qWait(100);
         }
         QTRY_VERIFY(desk->refreshing());
-        QCOMPARE(f->server.count(kDraftPath), 2);
+        // The request is recorded when the server has read it, a moment after it left.
+        QTRY_COMPARE(f->server.count(kDraftPath), 2);
         QCOMPARE(bodyOf(f->server.requestsTo(kDraftPath).last()).value("config").toObject().value("ratio").toString(),
                  QStringLiteral("4:5"));
         desk->editor().setPlatform(QStringLiteral("xhs")); // while the refresh runs
