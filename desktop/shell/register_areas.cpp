@@ -13,6 +13,7 @@
 #include "desktop/features/content/content_area.h"
 #include "desktop/features/customers/customers_area.h"
 #include "desktop/features/finance/finance_area.h"
+#include "desktop/features/growth_video/growth_video_area.h"
 #include "desktop/features/home/home_area.h"
 #include "desktop/features/media_wall/media_export_dock.h"
 #include "desktop/features/media_wall/media_wall_area.h"
@@ -58,6 +59,7 @@ void registerAllAreas()
     registerBreedingArea();
     lendCatPickersToBreeding();
     registerMediaWallArea();
+    registerGrowthVideoArea();
     registerShopArea();
     registerAssistantArea();
     registerCustomersArea();

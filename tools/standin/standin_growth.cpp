@@ -95,7 +95,7 @@ Answer ok(const QJsonValue &data)
     return Answer::json(QJsonObject{{"code", 0}, {"data", data}});
 }
 
-QJsonObject draftOf(standin::State &state, const QString &base, qint64 catId)
+QJsonObject draftOf(standin::State &state, const QString &base, qint64 catId, const QJsonObject &asked = {})
 {
     const auto photo = [&state, catId](const char *key, int shot, int day, int grams) {
         const QString url = standin::pictureUrl(state, QStringLiteral("p_%1_%2").arg(catId).arg(shot));
@@ -113,8 +113,41 @@ QJsonObject draftOf(standin::State &state, const QString &base, qint64 catId)
     QJsonArray beats;
     for (int i = 0; i < 120; ++i)
         beats.append(0.5 * i);
+    const QStringList known{QStringLiteral("m1"), QStringLiteral("m2"), QStringLiteral("m3")};
+    // The settings sent back come back as they were; else the asked keys (or all) in date order.
+    QJsonObject config = asked.value("config").toObject();
+    QJsonArray missing;
+    if (config.isEmpty()) {
+        QStringList keys = known;
+        if (asked.value("keys").isArray()) {
+            keys.clear();
+            for (const QJsonValue &k : asked.value("keys").toArray()) {
+                if (known.contains(k.toString()))
+                    keys.append(k.toString());
+                else
+                    missing.append(k);
+            }
+        }
+        QJsonArray segs;
+        for (const QString &k : std::as_const(keys))
+            segs.append(QJsonObject{{"key", k}, {"trim_start", -1}, {"dur", 0}, {"speed", 1}});
+        const QString tpl = asked.value("template").toString(QStringLiteral("diary"));
+        config = QJsonObject{{"template", tpl}, {"segments", segs},
+                             {"hook", QJsonObject{{"type", "data"}, {"lines", QJsonArray{QStringLiteral("45 天长到 1300 g")}}}}};
+    }
     return QJsonObject{
         {"cat", QJsonObject{{"id", catId}, {"name", standin::catName(state, catId)}}},
+        {"picked", asked.contains("keys") ? "given" : "auto"},
+        {"config", config},
+        {"missing", missing},
+        {"hooks", QJsonArray{QJsonObject{{"type", "data"}, {"lines", QJsonArray{QStringLiteral("45 天长到 1300 g")}}},
+                             QJsonObject{{"type", "story"}, {"lines", QJsonArray{QStringLiteral("从巴掌大到满地跑")}}}}},
+        {"templates", QJsonArray{QJsonObject{{"key", "diary"}, {"pack", "hud"}, {"accent", "gold"}, {"photo_dur", 2.5}, {"video_dur", 3.5}},
+                                 QJsonObject{{"key", "home"}, {"pack", "film"}, {"accent", "white"}, {"photo_dur", 3.0}, {"video_dur", 4.5}},
+                                 QJsonObject{{"key", "sale"}, {"pack", "poster"}, {"accent", "gold"}, {"photo_dur", 2.0}, {"video_dur", 2.5}}}},
+        {"availability", QJsonObject{{"birthday", true}, {"weights", 3}, {"milestones", 0}, {"music", 1}}},
+        {"limits", QJsonObject{{"min", 3}, {"max", 30}}},
+        {"sample", QJsonObject{{"used", 0}, {"limit", 10}}},
         {"segments", QJsonArray{photo("m1", 1, 3, 420), photo("m2", 2, 20, 760), photo("m3", 3, 45, 1300)}},
         {"music", QJsonArray{QJsonObject{{"id", 11},
                                          {"title", QStringLiteral("晨光")},
@@ -215,7 +248,9 @@ void install(LoopbackServer &server, standin::State &state)
     state.perCat.append([&server, &state, base, guarded](qint64 catId) {
         const QString cat = QStringLiteral("/api/admin/cats/") + QString::number(catId);
         server.on("POST", cat + QStringLiteral("/growth-video/draft"),
-                  guarded([&state, base, catId](const RecordedRequest &) { return ok(draftOf(state, base, catId)); }));
+                  guarded([&state, base, catId](const RecordedRequest &r) {
+                      return ok(draftOf(state, base, catId, r.jsonObject()));
+                  }));
         server.on("POST", cat + QStringLiteral("/growth-video"), guarded([&state, base, catId](const RecordedRequest &r) {
                       return ok(startTask(state, catId, r.jsonObject().value("sample").toBool(), base));
                   }));
@@ -266,6 +301,16 @@ void install(LoopbackServer &server, standin::State &state)
                   if (!areaOf(state).projects.contains(id))
                       return Answer::json(QJsonObject{{"message", "gone"}}, 404);
                   return ok(areaOf(state).projects.value(id));
+              }));
+    // Adding a finished video to the cat's album: the album's id comes back and stays with the project.
+    server.on("POST", QStringLiteral("/api/admin/growth-video/projects/*"), guarded([&state](const RecordedRequest &r) {
+                  GrowthArea &area = areaOf(state);
+                  const qint64 id = r.rest.section(u'/', 0, 0).toLongLong();
+                  if (r.rest.section(u'/', 1) != u"album" || !area.projects.contains(id))
+                      return Answer::json(QJsonObject{{"message", "gone"}}, 404);
+                  const qint64 video = 9000 + id;
+                  area.projects[id].insert(QStringLiteral("album_video_id"), video);
+                  return ok(QJsonObject{{"video_id", video}});
               }));
     server.on("GET", QStringLiteral("/api/admin/growth-video/v2/drafts"), guarded([&state](const RecordedRequest &r) {
                   const QString cat = r.queryValue(QStringLiteral("cat_id"));

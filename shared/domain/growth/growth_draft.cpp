@@ -119,6 +119,9 @@ GrowthDraft GrowthDraft::fromJson(const QJsonObject &m)
     const QJsonObject limits = _map(m.value(QStringLiteral("limits")));
     d.minSegments = _int(limits.value(QStringLiteral("min"))).value_or(3);
     d.maxSegments = _int(limits.value(QStringLiteral("max"))).value_or(30);
+    const QJsonObject sample = _map(m.value(QStringLiteral("sample")));
+    d.sampleUsed = _int(sample.value(QStringLiteral("used"))).value_or(0);
+    d.sampleLimit = _int(sample.value(QStringLiteral("limit"))).value_or(10);
     for (const QJsonObject &mu : listOf(m, QStringLiteral("music")))
         d.music.append(GrowthMusic::fromJson(mu));
     for (const QJsonObject &t : listOf(m, QStringLiteral("templates")))

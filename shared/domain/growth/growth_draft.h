@@ -110,6 +110,8 @@ struct GrowthDraft {
     GrowthAvailability availability;
     qint64 minSegments = 3;
     qint64 maxSegments = 30;
+    qint64 sampleUsed = 0;   // samples used today
+    qint64 sampleLimit = 10; // samples allowed a day
     QList<GrowthMusic> music;
     QList<GrowthTemplate> templates;
 

@@ -15,5 +15,9 @@ GrowthGenerateResult GrowthGenerateResult::fromJson(const QJsonObject &m)
         r.task = GrowthTask::fromJson(task.toObject());
     r.projectId = _int(m.value(QStringLiteral("project_id")));
     r.missing = _strList(m.value(QStringLiteral("missing")));
+    const QJsonValue sample = m.value(QStringLiteral("sample"));
+    const QJsonObject counts = sample.isObject() ? sample.toObject() : m;
+    r.used = _int(counts.value(QStringLiteral("used")));
+    r.limit = _int(counts.value(QStringLiteral("limit")));
     return r;
 }

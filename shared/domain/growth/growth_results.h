@@ -27,6 +27,9 @@ struct GrowthGenerateResult {
     std::optional<GrowthTask> task;
     std::optional<qint64> projectId;
     QStringList missing;
+    // Samples used and allowed today, from the reply's "sample" map or the reply itself.
+    std::optional<qint64> used;
+    std::optional<qint64> limit;
 
     static GrowthGenerateResult fromJson(const QJsonObject &m);
 };

@@ -39,7 +39,7 @@ const QStringList &notBuiltYet()
         "view.feedback", "view.knife", "view.memberInvite",
         // creation
         "view.creationToday", "view.creationLibrary", "view.creation", "view.creationCalendar",
-        "view.creationMake", "view.growthVideo", "view.growthEditor", "view.creationProjects",
+        "view.creationMake", "view.growthEditor", "view.creationProjects",
         "view.workDetail", "view.creationAssets", "view.creationReview",
         "view.creationNote", "view.articleNote", "view.publishChannels",
         // settings

@@ -1,0 +1,105 @@
+// The growth-video desk: one frame of each style pack (and the hook poster)
+// laid out and painted at 200 and 1080 px, warm and cold (cold: a new font
+// size each round, so the glyph caches start empty), as a multiple of drawing
+// the thumbnail alone at that size; the settings fingerprint of 30 segments and
+// one model edit with its re-slot, per call.
+
+#include "bench/bench_timing.h"
+#include "shared/core/media/growth_frame_preview.h"
+#include "shared/domain/growth/growth_editor.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+GvFrameInput frameOf(const QString &pack, double width)
+{
+    GvFrameInput in;
+    in.width = width;
+    in.pack = pack;
+    in.slots.day = 30;
+    in.slots.dayText = QStringLiteral("第30天");
+    in.slots.weightText = QStringLiteral("1.2 kg");
+    in.slots.deltaText = QStringLiteral("▲ +120 g");
+    in.slots.chapter = QStringLiteral("满月");
+    in.slots.dateText = QStringLiteral("5月18日");
+    in.slots.curveIndex = 1;
+    in.slots.progressPos = 0.5;
+    in.slots.progressLabel = QStringLiteral("满月");
+    in.caption = QStringLiteral("满月了,今天吃了 3.5kg");
+    in.curve = GrowthCurve{{{0, 0.2}, {0.5, 0.5}, {1, 0.9}}, QStringLiteral("0.3-1.2 kg")};
+    in.nodes = {GrowthNode{QStringLiteral("出生"), 0}, GrowthNode{QStringLiteral("满月"), 0.5},
+                GrowthNode{QStringLiteral("到家"), 1}};
+    in.catName = QStringLiteral("小橘");
+    in.date = QDate(2024, 5, 18);
+    in.weightG = 1250;
+    return in;
+}
+
+GrowthDraft draftOf(int n)
+{
+    GrowthDraft d;
+    for (int i = 0; i < n; ++i) {
+        GrowthSegInfo s;
+        s.key = QStringLiteral("m%1").arg(i);
+        s.date = QDate(2024, 1, 1).addDays(i * 3);
+        s.weightG = 500 + i * 37;
+        s.slots.weightText = QStringLiteral("%1 g").arg(500 + i * 37);
+        d.segments.append(s);
+        GrowthSegCfg c;
+        c.key = s.key;
+        c.caption.text = QStringLiteral("第 %1 段").arg(i);
+        d.config.segments.append(c);
+    }
+    return d;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QImage thumb(600, 800, QImage::Format_RGB32);
+    thumb.fill(QColor(0xC9, 0xB2, 0x8F));
+    const QStringList packs{"hud", "minimal", "seal", "bubble", "film", "journal", "poster", "editorial", "(hook)"};
+    std::printf("frame preview, ms per frame and x thumbnail alone\n");
+    for (const double width : {200.0, 1080.0}) {
+        QImage canvas(int(width), int(std::ceil(width * 16 / 9)), QImage::Format_ARGB32_Premultiplied);
+        const double base = bench::medianMs(30, [&] {
+            QPainter p(&canvas);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(QRectF(canvas.rect()), thumb);
+        });
+        std::printf("  %4.0f px: thumbnail alone %.3f ms\n", width, base);
+        for (const QString &pack : packs) {
+            GvFrameInput in = frameOf(pack == u"(hook)" ? QStringLiteral("hud") : pack, width);
+            if (pack == u"(hook)")
+                in.hookLines = QStringList{QStringLiteral("45 天"), QStringLiteral("长到 1300 g")};
+            const auto draw = [&] {
+                QPainter p(&canvas);
+                paintGrowthFrame(p, layoutGrowthFrame(in), thumb, in);
+            };
+            const double warm = bench::medianMs(20, draw);
+            int round = 0;
+            const double cold = bench::medianMs(10, [&] {
+                in.width = width + 0.01 * ++round; // another scale: new glyph sizes
+                draw();
+            });
+            std::printf("  %4.0f px %-10s warm %.3f ms (x%.1f)  cold %.3f ms (x%.1f)\n", width, qPrintable(pack), warm,
+                        warm / base, cold, cold / base);
+        }
+    }
+
+    GrowthEditor editor;
+    editor.adopt(draftOf(30));
+    const double fp = bench::medianNs(200, [&] { (void)editor.config.fingerprint(); });
+    std::printf("fingerprint of 30 segments: %.1f us per call\n", fp / 1000);
+    const double edit = bench::medianNs(200, [&] { editor.move(0, 29); });
+    std::printf("one model edit with its re-slot (move, 30 segments): %.1f us per call\n", edit / 1000);
+    return 0;
+}

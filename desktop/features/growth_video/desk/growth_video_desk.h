@@ -1,0 +1,167 @@
+#pragma once
+// The growth-video desk of one cat ("growthVideo"): one `GrowthEditor` over the
+// draft the service proposes, one of four stage screens, the cat's generation
+// task followed through the task center, and a desk session per view id so
+// that a desk the stage dropped comes back where the user left it.
+//
+// Every awaited request checks afterwards that the desk still lives (a hidden
+// desk stays alive on the stage). Draft loads carry a load number: the answer
+// of an older load, or of a refresh sent before a newer load began, is
+// dropped. A refresh whose answer arrives after the user changed something
+// (revision or settings fingerprint moved) keeps the local settings and
+// schedules one more. The compose screen and the result cards are
+// placeholders until their screens are built.
+
+#include "shared/core/async/async.h"
+#include "shared/domain/growth/growth_editor.h"
+
+#include <QJsonObject>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QLabel;
+class QTimer;
+class QVBoxLayout;
+struct GrowthDeskSession;
+
+// The view's parameters, read once.
+struct GvDeskParams {
+    QString id;
+    qint64 catId = 0;
+    QString name;
+    std::optional<QStringList> keys;
+    std::optional<qint64> projectId;
+    std::optional<QString> templateKey;
+    QString from;
+
+    static GvDeskParams of(const QJsonObject &params);
+};
+
+class GrowthVideoDesk : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kRefreshMs = 450;
+
+    GrowthVideoDesk(const QJsonObject &params, QWidget *parent = nullptr);
+    ~GrowthVideoDesk() override;
+
+    const GvDeskParams &params() const { return m_params; }
+    GrowthEditor &editor() { return m_editor; }
+    GvStage stage() const { return m_stage; }
+    bool loading() const { return m_loading; }
+    bool refreshing() const { return m_refreshing; }
+    const std::optional<QString> &loadError() const { return m_loadError; }
+    const QString &catName() const { return m_catName; }
+    const QString &origin() const { return m_origin; }
+    int missingCount() const { return m_missingCount; }
+    std::optional<qint64> projectId() const { return m_projectId; }
+    const std::optional<GrowthTask> &task() const { return m_task; }
+    const std::optional<GrowthProject> &project() const { return m_project; }
+    const QList<GrowthProject> &works() const { return m_works; }
+    qsizetype previewed() const { return m_previewed; }
+    bool handoff() const { return m_handoff || m_restoredProject; }
+    bool tickerRunning() const;
+    bool refreshPending() const;
+    const QString &notice() const { return m_notice; }
+    // The screen on show: "noCat", "skeleton", "error", "compose", "handoff" or "result".
+    QString screen() const { return m_screen; }
+
+    // What the screens call after a change of the settings.
+    void changed(bool refresh = false);
+    void scheduleRefresh();
+    async::Shared<void> refresh();
+    // Waits until the service has seen the current settings.
+    QCoro::Task<> settleDraft();
+
+Q_SIGNALS:
+    // Enter on a segment row: the segment dialog's entry.
+    void segmentEditRequested(int index);
+    void redrawn();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    struct LoadArgs {
+        bool autoDraft = false;
+        std::optional<GrowthConfig> config;
+        QStringList keys;
+        QString origin;
+        std::optional<qint64> projectId;
+        std::optional<QString> templateKey;
+    };
+
+    QCoro::Task<> _init();
+    QCoro::Task<> _loadDraft(LoadArgs args);
+    QCoro::Task<> _loadProject(std::optional<qint64> projectId, bool settle);
+    QCoro::Task<> _restore(std::shared_ptr<GrowthDeskSession> session);
+    QCoro::Task<> _doRefresh();
+    QCoro::Task<> _taskEnded(GrowthTask task);
+    QCoro::Task<> _loadWorks();
+    void _saveSession();
+    void _watch(const GrowthTask &task);
+    void _startTicker();
+    void _stopTicker();
+    void _onCenterTask(const GrowthTask &task);
+    void _onTask(const GrowthTask &update);
+    void _taskGone();
+    void _onSampleTask(const GrowthTask &update);
+    void _focusFailed(const std::optional<GrowthTask> &task);
+    void _remove(qsizetype index);
+    void _undo();
+    bool _typing() const;
+    void _clampPreview();
+    GrowthProject _projectFromTask(const GrowthTask &task) const;
+
+    void redraw();
+    QWidget *buildBody();
+    QWidget *buildSkeleton();
+    QWidget *buildCompose();
+    QWidget *buildHandoff();
+    QWidget *buildResult();
+    void updateProgress();
+
+    GvDeskParams m_params;
+    GrowthEditor m_editor;
+    qint64 m_merchant = 0;
+    bool m_started = false;
+    bool m_loading = true;
+    std::optional<QString> m_loadError;
+    QString m_catName;
+    QString m_origin;
+    int m_missingCount = 0;
+    bool m_refreshing = false;
+    QTimer *m_refreshTimer = nullptr;
+    async::Shared<void> m_running;
+    quint64 m_runningSerial = 0;
+    quint64 m_loadSeq = 0;
+    std::optional<qint64> m_projectId;
+    std::optional<GrowthTask> m_task;
+    std::optional<GrowthProject> m_project;
+    GvStage m_stage = GvStage::compose;
+    QTimer *m_ticker = nullptr;
+    qsizetype m_previewed = 0;
+    bool m_drawerOpen = false;
+    std::optional<GvRemoval> m_lastRemoval;
+    QList<GrowthProject> m_works;
+    bool m_handoff = false;
+    bool m_restoredProject = false;
+    QString m_notice;
+    QString m_screen;
+    QMetaObject::Connection m_updates;
+
+    QVBoxLayout *m_layout = nullptr;
+    QWidget *m_body = nullptr;
+    QPointer<QLabel> m_progress;
+};
+
+// The view builder registered under "growthVideo".
+QWidget *growthVideoView(QWidget *context, const QJsonObject &params);
+// Opens the desk of a cat's work: a new view id of the cat and the time.
+void openGrowthVideo(qint64 catId, const QString &name, std::optional<qint64> projectId);
+// True when the workbench shows the desk of that view id (or when there is no workbench).
+bool gvSessionOnStage(const QString &viewId);

@@ -1,0 +1,452 @@
+#include "desktop/features/growth_video/desk/gv_controls.h"
+
+#include "desktop/kit/base/interactive.h"
+#include "desktop/theme/at.h"
+
+#include <QEnterEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+QFont px(int size, int weight)
+{
+    QFont f = AT::baseFont();
+    f.setPixelSize(size);
+    f.setWeight(QFont::Weight(weight));
+    return f;
+}
+
+QColor mix(const QColor &a, const QColor &b, double t)
+{
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+}
+
+void roundedBox(QPainter &p, const QRectF &r, double radius, const QColor &fill, const QColor &border, double width)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(fill);
+    if (border.isValid() && width > 0)
+        p.setPen(QPen(border, width));
+    else
+        p.setPen(Qt::NoPen);
+    const double inset = border.isValid() ? width / 2 : 0;
+    p.drawRoundedRect(r.adjusted(inset, inset, -inset, -inset), radius, radius);
+}
+
+QLabel *plain(const QString &text, int size, int weight, const QColor &color, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(px(size, weight));
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, color);
+    l->setPalette(p);
+    return l;
+}
+
+} // namespace
+
+void GvPressable::enterEvent(QEnterEvent *)
+{
+    m_hover = true;
+    update();
+}
+
+void GvPressable::leaveEvent(QEvent *)
+{
+    m_hover = false;
+    update();
+}
+
+void GvPressable::mousePressEvent(QMouseEvent *e)
+{
+    m_pressed = e->button() == Qt::LeftButton && onTap;
+    QWidget::mousePressEvent(e);
+}
+
+void GvPressable::mouseReleaseEvent(QMouseEvent *e)
+{
+    const bool click = m_pressed && rect().contains(e->position().toPoint());
+    m_pressed = false;
+    if (click && onTap) {
+        const std::function<void()> tap = onTap; // the tap may rebuild the caller, this control with it
+        tap();
+        return;
+    }
+    QWidget::mouseReleaseEvent(e);
+}
+
+// --- button ---------------------------------------------------------------------
+
+GvButton::GvButton(QString label, std::function<void()> tap, GvButtonOptions o, QWidget *parent)
+    : GvPressable(parent), m_label(std::move(label)), m_tap(std::move(tap)), m_o(o)
+{
+    setObjectName(QStringLiteral("gvButton"));
+    if (active()) {
+        onTap = m_tap;
+        setCursor(Qt::PointingHandCursor);
+    }
+    setSizePolicy(m_o.expand ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFixedHeight(int(m_o.height));
+    setAttribute(Qt::WA_Hover);
+    if (m_o.busy) {
+        auto *spin = new Spinner(12, 1.6, contentColor(), this);
+        spin->move(14, int((m_o.height - 12) / 2));
+    }
+}
+
+bool GvButton::active() const
+{
+    return m_o.enabled && !m_o.busy && m_tap;
+}
+
+QColor GvButton::fillColor() const
+{
+    if (m_o.primary) {
+        if (!m_o.enabled)
+            return AT::whiteA08;
+        return hovered() && active() ? mix(AT::primary, AT::onPrimary, 0.1) : AT::primary;
+    }
+    return m_o.enabled && hovered() && active() ? AT::whiteA05 : AT::surface;
+}
+
+QColor GvButton::contentColor() const
+{
+    if (!m_o.enabled)
+        return AT::textFaint;
+    return m_o.primary ? AT::onPrimary : AT::text;
+}
+
+QSize GvButton::sizeHint() const
+{
+    const QFontMetrics m(px(13, m_o.primary ? 600 : 500));
+    const int lead = (m_o.busy || !m_o.icon.isEmpty()) ? 12 + 6 : 0;
+    return QSize(28 + lead + m.horizontalAdvance(m_label), int(m_o.height));
+}
+
+void GvButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    QColor border;
+    if (!m_o.primary)
+        border = !m_o.enabled ? AT::whiteA05 : hovered() ? AT::whiteA15 : AT::hairline;
+    roundedBox(p, QRectF(rect()), 10, fillColor(), border, 1);
+    const QFont f = px(13, m_o.primary ? 600 : 500);
+    const QFontMetrics m(f);
+    const bool lead = m_o.busy || !m_o.icon.isEmpty();
+    const int leadW = lead ? (m_o.busy ? 12 : 15) + 6 : 0;
+    const QString label = m.elidedText(m_label, Qt::ElideRight, std::max(0, width() - 28 - leadW));
+    const int contentW = leadW + m.horizontalAdvance(label);
+    int x = (width() - contentW) / 2;
+    p.setPen(contentColor());
+    if (!m_o.busy && !m_o.icon.isEmpty()) {
+        p.setFont(px(15, 400));
+        p.drawText(QRect(x, 0, 15, height()), Qt::AlignCenter, m_o.icon);
+    }
+    if (m_o.busy) {
+        if (auto *spin = findChild<Spinner *>())
+            spin->move(x, (height() - 12) / 2);
+    }
+    p.setFont(f);
+    p.drawText(QRect(x + leadW, 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft, label);
+}
+
+// --- dot ------------------------------------------------------------------------
+
+namespace {
+
+class DotView : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(AT::surface, 1.5));
+        p.setBrush(AT::rose);
+        p.drawEllipse(QRectF(0.75, 0.75, 9.5, 9.5));
+    }
+};
+
+} // namespace
+
+QWidget *gvDot(QWidget *parent)
+{
+    auto *d = new DotView(parent);
+    d->setObjectName(QStringLiteral("gvDot"));
+    d->setFixedSize(11, 11);
+    return d;
+}
+
+// --- chip -------------------------------------------------------------------------
+
+GvChip::GvChip(QString label, bool selected, std::function<void()> tap, QWidget *parent)
+    : GvPressable(parent), m_label(std::move(label)), m_selected(selected)
+{
+    setObjectName(QStringLiteral("gvChip"));
+    onTap = std::move(tap);
+    setFixedHeight(30);
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+}
+
+QSize GvChip::sizeHint() const
+{
+    return QSize(24 + QFontMetrics(px(12, m_selected ? 600 : 400)).horizontalAdvance(m_label), 30);
+}
+
+void GvChip::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    QColor fill, border, ink;
+    if (m_selected && AT::dark) {
+        const QColor gold = QColor::fromRgba(0xFFB8924A);
+        fill = gold;
+        fill.setAlphaF(0.12f);
+        border = gold;
+        border.setAlphaF(0.45f);
+        ink = gold;
+    } else if (m_selected) {
+        fill = border = AT::primary;
+        ink = AT::onPrimary;
+    } else {
+        fill = hovered() ? AT::whiteA05 : AT::surface;
+        border = AT::hairline;
+        ink = AT::textMut;
+    }
+    roundedBox(p, QRectF(rect()), height() / 2.0, fill, border, 1);
+    p.setPen(ink);
+    p.setFont(px(12, m_selected ? 600 : 400));
+    p.drawText(rect(), Qt::AlignCenter, m_label);
+}
+
+// --- segmented control --------------------------------------------------------------
+
+namespace {
+
+class SegCell : public GvPressable {
+public:
+    SegCell(QString label, bool selected, bool compact, QWidget *parent)
+        : GvPressable(parent), m_label(std::move(label)), m_selected(selected), m_compact(compact)
+    {
+        setFixedHeight(compact ? 24 : 26);
+    }
+    QSize sizeHint() const override
+    {
+        return QSize((m_compact ? 16 : 20) + QFontMetrics(px(12, m_selected ? 600 : 400)).horizontalAdvance(m_label),
+                     m_compact ? 24 : 26);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        if (m_selected) {
+            roundedBox(p, QRectF(rect()).adjusted(0, 1, 0, 0), 6, QColor::fromRgba(0x1A141414), QColor(), 0);
+            roundedBox(p, QRectF(rect()).adjusted(0, 0, 0, -1), 6, AT::surface, QColor(), 0);
+        }
+        p.setPen(m_selected ? AT::text : AT::textMut);
+        p.setFont(px(12, m_selected ? 600 : 400));
+        p.drawText(rect(), Qt::AlignCenter, m_label);
+    }
+
+private:
+    QString m_label;
+    bool m_selected;
+    bool m_compact;
+};
+
+class SegFrame : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        roundedBox(p, QRectF(rect()), 8, AT::sunken, QColor(), 0);
+    }
+};
+
+} // namespace
+
+GvSeg::GvSeg(QList<GvSegOption> options, QVariant value, std::function<void(const QVariant &)> onChange, bool compact,
+             QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("gvSeg"));
+    auto *outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *frame = new SegFrame(this);
+    auto *row = new QHBoxLayout(frame);
+    row->setContentsMargins(3, 3, 3, 3);
+    row->setSpacing(0);
+    for (const GvSegOption &o : options) {
+        const bool selected = o.value == value;
+        auto *cell = new SegCell(o.label, selected, compact, frame);
+        if (!selected && onChange) {
+            const QVariant v = o.value;
+            cell->onTap = [onChange, v] { onChange(v); };
+            cell->setCursor(Qt::PointingHandCursor);
+        }
+        row->addWidget(cell);
+        m_cells.append(cell);
+    }
+    outer->addWidget(frame);
+    outer->addStretch(1);
+}
+
+GvPressable *GvSeg::cell(int i) const
+{
+    return m_cells.value(i);
+}
+
+// --- pill -------------------------------------------------------------------------
+
+GvPill::GvPill(QString label, bool selected, bool enabled, std::function<void()> tap, std::optional<double> maxWidth,
+               QWidget *parent)
+    : GvPressable(parent), m_label(std::move(label)), m_selected(selected), m_enabled(enabled), m_max(maxWidth)
+{
+    setObjectName(QStringLiteral("gvPill"));
+    if (enabled) {
+        onTap = std::move(tap);
+        setCursor(Qt::PointingHandCursor);
+    }
+    setMinimumHeight(28);
+    setAttribute(Qt::WA_Hover);
+    if (m_max)
+        setMaximumWidth(int(*m_max));
+}
+
+QSize GvPill::sizeHint() const
+{
+    int w = 20 + QFontMetrics(px(12, m_selected ? 600 : 400)).horizontalAdvance(m_label);
+    if (m_max)
+        w = std::min(w, int(*m_max));
+    return QSize(w, 28);
+}
+
+void GvPill::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    if (m_selected)
+        roundedBox(p, QRectF(rect()), height() / 2.0, AT::selectWash, AT::primary, 1.2);
+    else
+        roundedBox(p, QRectF(rect()), height() / 2.0, hovered() && m_enabled ? AT::whiteA05 : AT::surface, AT::hairline, 1);
+    p.setPen(!m_enabled ? AT::textFaint : m_selected ? AT::text : AT::textMut);
+    const QFont f = px(12, m_selected ? 600 : 400);
+    p.setFont(f);
+    p.drawText(rect().adjusted(10, 4, -10, -4), Qt::AlignCenter,
+               QFontMetrics(f).elidedText(m_label, Qt::ElideRight, std::max(0, width() - 20)));
+}
+
+// --- check row --------------------------------------------------------------------
+
+GvCheck::GvCheck(QString label, bool value, std::function<void(bool)> onChange, std::optional<QString> disabledReason,
+                 QWidget *parent)
+    : GvPressable(parent), m_label(std::move(label)), m_value(value), m_reason(std::move(disabledReason))
+{
+    setObjectName(QStringLiteral("gvCheck"));
+    if (!m_reason && onChange) {
+        onTap = [onChange, value] { onChange(!value); };
+        setCursor(Qt::PointingHandCursor);
+    }
+    setMinimumHeight(26);
+}
+
+QSize GvCheck::sizeHint() const
+{
+    int w = 16 + 6 + QFontMetrics(px(12, 400)).horizontalAdvance(m_label);
+    if (m_reason)
+        w += 4 + QFontMetrics(px(11, 400)).horizontalAdvance(QStringLiteral("· ") + *m_reason);
+    return QSize(w, 26);
+}
+
+void GvCheck::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(0.75, (height() - 16) / 2.0 + 0.75, 14.5, 14.5);
+    p.save();
+    if (m_reason)
+        p.setOpacity(0.4);
+    if (shownChecked()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(AT::primary);
+        p.drawRoundedRect(box, 4, 4);
+        p.setPen(QPen(AT::onPrimary, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const QPointF c = box.center();
+        p.drawPolyline(QPolygonF{c + QPointF(-4, 0), c + QPointF(-1.2, 3), c + QPointF(4.2, -3)});
+    } else {
+        p.setPen(QPen(AT::textFaint, 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(box, 4, 4);
+    }
+    p.restore();
+    const QFont f = px(12, 400);
+    p.setFont(f);
+    p.setPen(m_reason ? AT::textFaint : AT::textMut);
+    const int x = 22;
+    p.drawText(QRect(x, 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft, m_label);
+    if (m_reason) {
+        p.setFont(px(11, 400));
+        p.setPen(AT::textFaint);
+        p.drawText(QRect(x + QFontMetrics(f).horizontalAdvance(m_label) + 4, 0, width(), height()),
+                   Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("· ") + *m_reason);
+    }
+}
+
+// --- settings row ------------------------------------------------------------------
+
+GvSetRow::GvSetRow(QString label, QWidget *value, std::function<void()> tap, bool first, QWidget *parent)
+    : GvPressable(parent), m_first(first)
+{
+    setObjectName(QStringLiteral("gvSetRow"));
+    onTap = std::move(tap);
+    if (onTap) {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_Hover);
+    }
+    setMinimumHeight(40);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 4, 0, 4);
+    row->setSpacing(12);
+    row->addWidget(plain(label, 13, 400, AT::textDim, this));
+    row->addStretch(1);
+    if (value) {
+        value->setParent(this);
+        row->addWidget(value, 0, Qt::AlignRight | Qt::AlignVCenter);
+    }
+}
+
+void GvSetRow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    if (onTap && hovered())
+        roundedBox(p, QRectF(rect()), 6, AT::whiteA03, QColor(), 0);
+    if (!m_first)
+        p.fillRect(QRectF(0, 0, width(), 1), AT::whiteA08);
+}
+
+QLabel *gvValue(const QString &text, QWidget *parent)
+{
+    auto *l = plain(text + QStringLiteral(" ›"), 13, 600, AT::text, parent);
+    l->setObjectName(QStringLiteral("gvValue"));
+    l->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    return l;
+}
+
+QLabel *gvLabel(const QString &text, QWidget *parent)
+{
+    auto *l = plain(text, 12, 400, AT::textDim, parent);
+    l->setObjectName(QStringLiteral("gvLabel"));
+    return l;
+}

@@ -1,0 +1,147 @@
+#pragma once
+// The small controls the growth-video desk, its dialogs and its drawer share:
+// a button, the sample's marker dot, a choice chip, a segmented control, a
+// pill, a check row, a settings row with its value and label texts. All are
+// stateless: they paint themselves from their inputs and report clicks through
+// callbacks; the caller keeps the state. Colours follow the theme's palettes.
+
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QLabel;
+
+// Hover and click for the painted controls: a click counts only when pressed and released inside.
+class GvPressable : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    bool hovered() const { return m_hover; }
+    // Reacts to clicks only while there is a callback.
+    std::function<void()> onTap;
+
+protected:
+    void enterEvent(QEnterEvent *) override;
+    void leaveEvent(QEvent *) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+
+private:
+    bool m_hover = false;
+    bool m_pressed = false;
+};
+
+struct GvButtonOptions {
+    bool busy = false;
+    bool enabled = true;
+    bool expand = false;
+    double height = 40;
+    QString icon; // a glyph, or empty
+    bool primary = false;
+};
+
+class GvButton : public GvPressable {
+    Q_OBJECT
+public:
+    GvButton(QString label, std::function<void()> tap, GvButtonOptions o = {}, QWidget *parent = nullptr);
+    // Enabled, not busy and with a callback.
+    bool active() const;
+    QColor fillColor() const;
+    QColor contentColor() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QString m_label;
+    std::function<void()> m_tap;
+    GvButtonOptions m_o;
+};
+
+// An 8-px rose dot in a 1.5-px ring of the surface colour.
+QWidget *gvDot(QWidget *parent = nullptr);
+
+class GvChip : public GvPressable {
+    Q_OBJECT
+public:
+    GvChip(QString label, bool selected, std::function<void()> tap, QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QString m_label;
+    bool m_selected;
+};
+
+struct GvSegOption {
+    QVariant value;
+    QString label;
+};
+
+// One cell per option; only a cell other than the selected one reacts, and only with a callback.
+class GvSeg : public QWidget {
+    Q_OBJECT
+public:
+    GvSeg(QList<GvSegOption> options, QVariant value, std::function<void(const QVariant &)> onChange, bool compact = false,
+          QWidget *parent = nullptr);
+    // The cell of option i (for tests and focus).
+    GvPressable *cell(int i) const;
+
+private:
+    QList<GvPressable *> m_cells;
+};
+
+class GvPill : public GvPressable {
+    Q_OBJECT
+public:
+    GvPill(QString label, bool selected, bool enabled, std::function<void()> tap,
+           std::optional<double> maxWidth = std::nullopt, QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QString m_label;
+    bool m_selected;
+    bool m_enabled;
+    std::optional<double> m_max;
+};
+
+class GvCheck : public GvPressable {
+    Q_OBJECT
+public:
+    GvCheck(QString label, bool value, std::function<void(bool)> onChange, std::optional<QString> disabledReason,
+            QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+    // What the box shows: never checked while disabled.
+    bool shownChecked() const { return m_value && !m_reason; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QString m_label;
+    bool m_value;
+    std::optional<QString> m_reason;
+};
+
+class GvSetRow : public GvPressable {
+    Q_OBJECT
+public:
+    GvSetRow(QString label, QWidget *value, std::function<void()> tap, bool first, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    bool m_first;
+};
+
+// "text ›" for a row that opens a chooser.
+QLabel *gvValue(const QString &text, QWidget *parent = nullptr);
+QLabel *gvLabel(const QString &text, QWidget *parent = nullptr);

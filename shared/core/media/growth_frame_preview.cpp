@@ -1,0 +1,928 @@
+#include "shared/core/media/growth_frame_preview.h"
+
+#include "shared/core/gv4/overlay/gv_overlay_planner.h"
+#include "shared/core/media/gv_frame_painters.h"
+#include "shared/core/text/text.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using Kind = GvFramePlaced::Kind;
+
+constexpr double kW = 1080;
+
+// Low bound wins when the bounds cross.
+double clampLow(double v, double lo, double hi)
+{
+    return std::max(lo, std::min(v, hi));
+}
+
+QString trimmed(const std::optional<QString> &s)
+{
+    return s ? text::trim(*s) : QString();
+}
+
+QStringList graphemes(const QString &s)
+{
+    QStringList out;
+    QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, s);
+    qsizetype at = 0;
+    while (f.toNextBoundary() != -1) {
+        const qsizetype next = f.position();
+        out.append(s.mid(at, next - at));
+        at = next;
+    }
+    return out;
+}
+
+QFont fontOf(const GvFrameText &t)
+{
+    QFont f = gvframe::frameFont(t.size, t.weight);
+    switch (t.family) {
+    case GvFrameFamily::serif:
+        f.setFamilies({QStringLiteral("Noto Serif SC"), QStringLiteral("Songti SC"), QStringLiteral("STSong"),
+                       QStringLiteral("serif")});
+        break;
+    case GvFrameFamily::brush:
+        f.setFamilies({QStringLiteral("Ma Shan Zheng"), QStringLiteral("STKaiti"), QStringLiteral("KaiTi")});
+        break;
+    case GvFrameFamily::playful:
+        f.setFamilies({QStringLiteral("ZCOOL KuaiLe"), QStringLiteral("PingFang SC")});
+        break;
+    case GvFrameFamily::film:
+        f.setFamilies({QStringLiteral("ZCOOL XiaoWei"), QStringLiteral("Noto Serif SC"), QStringLiteral("Songti SC")});
+        break;
+    case GvFrameFamily::stamp:
+        f.setFamilies({QStringLiteral("Share Tech Mono"), QStringLiteral("Menlo"), QStringLiteral("Courier")});
+        break;
+    case GvFrameFamily::hand:
+        f.setFamilies({QStringLiteral("Long Cang"), QStringLiteral("Kaiti SC"), QStringLiteral("STKaiti"),
+                       QStringLiteral("KaiTi")});
+        break;
+    case GvFrameFamily::numeric:
+    case GvFrameFamily::sans:
+        break;
+    }
+    if (t.spacing != 0)
+        f.setLetterSpacing(QFont::AbsoluteSpacing, t.spacing);
+    return f;
+}
+
+// Lines the text takes at that width, at most maxLines (0: no cap).
+int linesAt(const GvFrameText &t, double width)
+{
+    const QString s = t.plain();
+    if (s.isEmpty())
+        return 0;
+    if (t.vertical)
+        return int(graphemes(s).size());
+    QTextLayout layout(s, fontOf(t));
+    layout.beginLayout();
+    int n = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1.0, width));
+        ++n;
+    }
+    layout.endLayout();
+    return t.maxLines > 0 ? std::min(n, t.maxLines) : n;
+}
+
+double heightAt(const GvFrameText &t, double width)
+{
+    return linesAt(t, width) * t.size * t.lineHeight;
+}
+
+double advanceOf(const GvFrameText &t)
+{
+    return QFontMetricsF(fontOf(t)).horizontalAdvance(t.plain());
+}
+
+GvFrameText plainText(const QString &s, double size, int weight = 400, QColor color = Qt::white)
+{
+    GvFrameText t;
+    t.runs = {GvFrameRun{s, false}};
+    t.size = size;
+    t.weight = weight;
+    t.color = color;
+    return t;
+}
+
+GvFrameText numeric(const QString &s, double size, int weight, double spacing = 0, double lineHeight = 1.05,
+                    QColor color = Qt::white)
+{
+    GvFrameText t = plainText(s, size, weight, color);
+    t.family = GvFrameFamily::numeric;
+    t.spacing = spacing;
+    t.lineHeight = lineHeight;
+    return t;
+}
+
+QColor alpha(QColor c, double a)
+{
+    c.setAlphaF(float(a));
+    return c;
+}
+
+GvFramePlaced textAt(const QString &name, const GvFrameText &t, QRectF rect)
+{
+    GvFramePlaced p;
+    p.kind = Kind::text;
+    p.name = name;
+    p.text = t;
+    p.rect = rect;
+    return p;
+}
+
+QString paddedDay(qint64 day)
+{
+    return QStringLiteral("%1").arg(std::max<qint64>(day, 0), 3, 10, QChar(u'0'));
+}
+
+QString dayText(qint64 day)
+{
+    return QStringLiteral("第 ") + QString::number(day) + QStringLiteral(" 天");
+}
+
+QString joinInfo(const QStringList &parts)
+{
+    QStringList present;
+    for (const QString &p : parts) {
+        if (!p.isEmpty())
+            present.append(p);
+    }
+    return present.join(QStringLiteral(" · "));
+}
+
+struct Ctx {
+    const GvFrameInput &in;
+    GrowthLayers layers;
+    double H = 1920;
+    GvFrameSafe safe;
+    double bottomLine = 0;
+    double side = 60;
+    QColor accent;
+    QString caption;
+    QList<GvFramePlaced> out;
+
+    bool dayOn() const { return layers.day && in.slots.day.has_value(); }
+    QString weightText() const { return layers.weight ? in.slots.weightText.value_or(QString()) : QString(); }
+    std::optional<QString> chapterOn() const
+    {
+        if (layers.chapter && in.slots.chapter && !in.slots.chapter->isEmpty())
+            return in.slots.chapter;
+        return std::nullopt;
+    }
+    QList<GvFrameRun> spans(const QString &chapter) const
+    {
+        const QStringList words = in.emphasis ? *in.emphasis : gvFrameDefaultEmphasis(caption, chapter);
+        return gvFrameSpans(caption, words);
+    }
+};
+
+void hud(Ctx &c)
+{
+    const GrowthSlots &sl = c.in.slots;
+    const bool day = c.dayOn();
+    const bool weight = c.layers.weight && sl.weightText.has_value();
+    if (day || weight) {
+        double y = std::max(c.safe.top + 50, 170.0);
+        const auto add = [&](const QString &name, const GvFrameText &t) {
+            const double h = t.size * t.lineHeight;
+            c.out.append(textAt(name, t, QRectF(60, y, 1020 - c.side - 60, h)));
+            y += h;
+        };
+        if (day) {
+            GvFrameText label = numeric(QStringLiteral("DAY"), 26, 600, 8);
+            label.color = alpha(Qt::white, 0.88);
+            add(QStringLiteral("dayLabel"), label);
+            add(QStringLiteral("day"), numeric(paddedDay(*sl.day), 150, 700, 0, 0.95));
+        }
+        if (weight) {
+            add(QStringLiteral("weight"), numeric(*sl.weightText, 52, 600));
+            if (sl.deltaText)
+                add(QStringLiteral("delta"), numeric(*sl.deltaText, 26, 600, 1.5, 1.05, QColor::fromRgba(0xFF9BE7C4)));
+        }
+    }
+    if (c.layers.curve && c.in.curve && c.in.curve->points.size() >= 2 && sl.curveIndex) {
+        GvFramePlaced card;
+        card.kind = Kind::curve;
+        card.name = QStringLiteral("curve");
+        card.rect = QRectF(657.5, std::max(c.safe.top + 60, 180.0), 362.5, 246.5);
+        c.out.append(card);
+    }
+    double bottom = c.bottomLine;
+    if (c.layers.progress && c.in.nodes.size() >= 2 && sl.progressPos) {
+        GvFramePlaced bar;
+        bar.kind = Kind::progress;
+        bar.name = QStringLiteral("progress");
+        bar.rect = QRectF(60, c.bottomLine - 70, 1020 - c.side, 70);
+        c.out.append(bar);
+        bottom -= 94;
+    }
+    const double width = 1032 - c.side;
+    const std::optional<QString> chapter = c.chapterOn();
+    if (!c.caption.isEmpty()) {
+        GvFrameText n;
+        n.runs = c.spans(chapter.value_or(QString()));
+        n.size = 46;
+        n.weight = 700;
+        n.lineHeight = 1.4;
+        n.maxLines = 2;
+        n.highlight = c.accent;
+        const double h = heightAt(n, width - 24) + 24;
+        GvFramePlaced narration = textAt(QStringLiteral("narration"), n, QRectF(48, bottom - h, width, h));
+        if (c.in.markCaption) {
+            narration.border = alpha(Qt::white, 0.9);
+            narration.borderWidth = std::max(3.0, 1 / std::max(c.in.width / kW, 1e-9));
+            narration.radius = 12;
+        }
+        c.out.append(narration);
+        bottom -= h + 8;
+    }
+    if (chapter) {
+        GvFrameText t = plainText(*chapter, 24, 700,
+                                  c.accent.rgba() == 0xFFFFFFFF ? QColor::fromRgba(0xFF1C1C1E) : QColor::fromRgba(0xFF2A2012));
+        t.spacing = 2;
+        t.lineHeight = 1.1;
+        t.align = Qt::AlignCenter;
+        GvFramePlaced chip;
+        chip.kind = Kind::fill;
+        chip.name = QStringLiteral("chip");
+        chip.text = t;
+        chip.fill = c.accent;
+        chip.radius = 22;
+        chip.rect = QRectF(48 + 12, bottom - 44, advanceOf(t) + 40, 44);
+        c.out.append(chip);
+    }
+}
+
+void minimal(Ctx &c)
+{
+    const GrowthSlots &sl = c.in.slots;
+    const QString title = c.dayOn() ? dayText(*sl.day) : sl.chapter.value_or(QString());
+    QList<std::pair<QString, GvFrameText>> items;
+    double h = 2;
+    GvFrameText titleText = plainText(title, 42);
+    titleText.spacing = 12;
+    titleText.align = Qt::AlignHCenter;
+    GvFrameText cap = plainText(c.caption, 28, 400, alpha(Qt::white, 0.95));
+    cap.spacing = 8;
+    cap.lineHeight = 1.5;
+    cap.maxLines = 2;
+    cap.align = Qt::AlignHCenter;
+    if (!title.isEmpty())
+        h += 18 + titleText.size * titleText.lineHeight;
+    const double capH = c.caption.isEmpty() ? 0 : heightAt(cap, kW);
+    if (!c.caption.isEmpty())
+        h += 10 + capH;
+    double top;
+    if (c.in.position == u"top")
+        top = std::max(c.safe.top + 60, 0.12 * c.H);
+    else if (c.in.position == u"middle")
+        top = (c.H - h) / 2;
+    else
+        top = c.bottomLine - h;
+    GvFramePlaced line;
+    line.kind = Kind::rule;
+    line.name = QStringLiteral("line");
+    line.fill = alpha(Qt::white, 0.85);
+    line.rect = QRectF((kW - 60) / 2, top, 60, 2);
+    c.out.append(line);
+    double y = top + 2;
+    if (!title.isEmpty()) {
+        y += 18;
+        c.out.append(textAt(QStringLiteral("title"), titleText, QRectF(0, y, kW, titleText.size * titleText.lineHeight)));
+        y += titleText.size * titleText.lineHeight;
+    }
+    if (!c.caption.isEmpty())
+        c.out.append(textAt(QStringLiteral("caption"), cap, QRectF(0, y + 10, kW, capH)));
+}
+
+void editorial(Ctx &c)
+{
+    const GrowthSlots &sl = c.in.slots;
+    const QString masthead = c.dayOn() ? QStringLiteral("VOL. ") + paddedDay(*sl.day) : QString();
+    const std::optional<QString> chapter = c.chapterOn();
+    QString headline;
+    bool headlineIsCaption = false;
+    if (chapter)
+        headline = *chapter;
+    else if (sl.day)
+        headline = dayText(*sl.day);
+    else {
+        headline = c.caption;
+        headlineIsCaption = true;
+    }
+    const QString info = headlineIsCaption
+                             ? joinInfo({sl.dateText.value_or(QString()), c.weightText()})
+                             : joinInfo({sl.dateText.value_or(QString()), c.weightText(), c.caption});
+    const double top = std::max(c.safe.top + 30, 150.0);
+    c.out.append(textAt(QStringLiteral("masthead"), numeric(masthead, 30, 500, 6), QRectF(60, top, 960, 30 * 1.05)));
+    if (!c.in.catName.isEmpty()) {
+        GvFrameText name = plainText(c.in.catName + QStringLiteral("成长志"), 28, 700);
+        name.spacing = 4;
+        name.family = GvFrameFamily::serif;
+        name.align = Qt::AlignRight;
+        c.out.append(textAt(QStringLiteral("catName"), name, QRectF(60, top, 960, 28 * 1.2)));
+    }
+    GvFramePlaced rule;
+    rule.kind = Kind::rule;
+    rule.name = QStringLiteral("rule");
+    rule.fill = c.accent;
+    rule.rect = QRectF(60, top + 30 * 1.05 + 14, 960, 2);
+    c.out.append(rule);
+
+    GvFrameText head = plainText(headline, 96, 900);
+    head.spacing = 4;
+    head.lineHeight = 1.1;
+    head.family = GvFrameFamily::serif;
+    GvFrameText english = numeric(sl.english.value_or(QString()), 30, 500, 10);
+    english.color = alpha(Qt::white, 0.92);
+    GvFrameText infoText = plainText(info, 30, 400, alpha(Qt::white, 0.9));
+    double y = c.bottomLine;
+    if (!info.isEmpty()) {
+        y -= 30 * 1.2;
+        c.out.append(textAt(QStringLiteral("info"), infoText, QRectF(60, y, 960, 30 * 1.2)));
+        y -= 10;
+    }
+    if (sl.english) {
+        y -= 30 * 1.05;
+        c.out.append(textAt(QStringLiteral("english"), english, QRectF(60, y, 960, 30 * 1.05)));
+    }
+    if (!headline.isEmpty()) {
+        y -= 96 * 1.1;
+        c.out.append(textAt(QStringLiteral("headline"), head, QRectF(60, y, 960, 96 * 1.1)));
+    }
+}
+
+void posterPack(Ctx &c)
+{
+    const GrowthSlots &sl = c.in.slots;
+    QStringList lines;
+    if (const std::optional<QString> chapter = c.chapterOn())
+        lines.append(*chapter);
+    else if (sl.day)
+        lines.append(dayText(*sl.day));
+    if (!c.caption.isEmpty())
+        lines.append(c.caption);
+    else if (!c.weightText().isEmpty())
+        lines.append(c.weightText());
+    if (lines.isEmpty())
+        return;
+    GvFramePlaced p;
+    p.kind = Kind::poster;
+    p.name = QStringLiteral("poster");
+    p.lines = lines;
+    p.rect = QRectF(0, c.H * 0.26, kW, gvframe::PosterLines{lines, 1}.height());
+    c.out.append(p);
+}
+
+void seal(Ctx &c)
+{
+    const GrowthSlots &sl = c.in.slots;
+    QStringList columns;
+    const bool en = c.in.language == u"en";
+    if (c.in.date && !en)
+        columns.append(growthCnNum(c.in.date->month()) + QStringLiteral("月") + growthCnNum(c.in.date->day()) +
+                       QStringLiteral("日"));
+    if (!en && c.layers.weight && c.in.weightG)
+        columns.append(growthCnWeight(*c.in.weightG));
+    double x = 70;
+    const double top = std::max(c.safe.top + 100, 230.0);
+    for (qsizetype i = columns.size() - 1; i >= 0; --i) {
+        GvFrameText t = plainText(columns[i], 94.18);
+        t.lineHeight = 1.12;
+        t.family = GvFrameFamily::brush;
+        t.vertical = true;
+        t.maxLines = 0;
+        c.out.append(textAt(QStringLiteral("column%1").arg(i), t, QRectF(x, top, 94.18, heightAt(t, 94.18))));
+        x += 94.18 + 33.24;
+    }
+    if (const std::optional<QString> chapter = c.chapterOn()) {
+        GvFrameText t = plainText(*chapter, graphemes(*chapter).size() <= 2 ? 127.42 : 83.1);
+        t.lineHeight = 1.05;
+        t.family = GvFrameFamily::brush;
+        t.align = Qt::AlignCenter;
+        t.maxLines = 0;
+        GvFramePlaced stamp;
+        stamp.kind = Kind::fill;
+        stamp.name = QStringLiteral("stamp");
+        stamp.fill = QColor::fromRgba(0xFFC8372D);
+        stamp.radius = 33.24;
+        stamp.border = alpha(Qt::white, 0.85);
+        stamp.borderWidth = 5.54;
+        stamp.text = t;
+        stamp.rotation = 7;
+        stamp.rect = QRectF(kW - c.side - 288.08, 0.38 * c.H - 144.04, 288.08, 288.08);
+        c.out.append(stamp);
+    }
+    double y = c.bottomLine;
+    if (c.dayOn()) {
+        GvFrameText d = plainText(sl.dayText, 41.55, 400, alpha(Qt::white, 0.92));
+        d.spacing = 16.62;
+        d.family = GvFrameFamily::serif;
+        d.align = Qt::AlignHCenter;
+        y -= d.size * d.lineHeight;
+        c.out.append(textAt(QStringLiteral("dayText"), d, QRectF(0, y, kW, d.size * d.lineHeight)));
+    }
+    if (!c.caption.isEmpty()) {
+        GvFrameText cap = plainText(c.caption, 60.94);
+        cap.spacing = 11.08;
+        cap.lineHeight = 1.5;
+        cap.family = GvFrameFamily::serif;
+        cap.align = Qt::AlignHCenter;
+        cap.maxLines = 2;
+        const double h = heightAt(cap, kW);
+        y -= h;
+        c.out.append(textAt(QStringLiteral("caption"), cap, QRectF(0, y, kW, h)));
+    }
+}
+
+void bubble(Ctx &c)
+{
+    const GrowthSlots &sl = c.in.slots;
+    QStringList parts;
+    if (c.dayOn())
+        parts.append(sl.dayText);
+    if (c.layers.weight && sl.weightText) {
+        QString w = *sl.weightText;
+        w.remove(u' ');
+        parts.append(c.in.language == u"en" ? QString(QStringLiteral("I'm ") + w)
+                                             : QString(QStringLiteral("我 ") + w + QStringLiteral("啦")));
+    }
+    const QString pillText = joinInfo(parts);
+    if (!pillText.isEmpty()) {
+        GvFrameText t = plainText(pillText, 44.32, 400, QColor::fromRgba(0xFF3A2E26));
+        t.family = GvFrameFamily::playful;
+        t.align = Qt::AlignCenter;
+        GvFramePlaced pill;
+        pill.kind = Kind::fill;
+        pill.name = QStringLiteral("pill");
+        pill.fill = alpha(Qt::white, 0.92);
+        pill.radius = 44.32;
+        pill.text = t;
+        pill.rect = QRectF(40, std::max(c.safe.top + 40, 150.0), advanceOf(t) + 2 * 38.78, 88.64);
+        c.out.append(pill);
+    }
+    if (c.caption.isEmpty())
+        return;
+    const double left = clampLow(c.in.focal.x() * kW - 142.56, 30, kW - c.side - 608);
+    const double top = clampLow(c.in.focal.y() * c.H - 275.615 - 120, c.safe.top + 150, c.bottomLine - 275.615);
+    GvFrameText t;
+    t.runs = c.spans(sl.chapter.value_or(QString()));
+    t.size = 69.25;
+    t.color = QColor::fromRgba(0xFF3A2E26);
+    t.highlight = QColor::fromRgba(0xFFE0707F);
+    t.lineHeight = 1.35;
+    t.family = GvFrameFamily::playful;
+    t.maxLines = 2;
+    GvFramePlaced box;
+    box.kind = Kind::fill;
+    box.name = QStringLiteral("bubble");
+    box.fill = Qt::white;
+    box.radius = 66.48;
+    box.text = t;
+    const double h = heightAt(t, 648 - 2 * 49.86) + 2 * 38.78;
+    box.rect = QRectF(left, top, 648, h);
+    c.out.append(box);
+    GvFramePlaced tail;
+    tail.kind = Kind::tail;
+    tail.name = QStringLiteral("tail");
+    tail.rect = QRectF(left + 116.64, top + h, 110.8, 83.1);
+    c.out.append(tail);
+}
+
+void film(Ctx &c)
+{
+    const GrowthSlots &sl = c.in.slots;
+    const QString info = joinInfo({c.dayOn() ? sl.dayText : QString(), c.weightText()});
+    double y = c.bottomLine;
+    if (!info.isEmpty()) {
+        GvFrameText t = plainText(info, 38.78, 400, alpha(Qt::white, 0.85));
+        t.spacing = 5.54;
+        t.family = GvFrameFamily::film;
+        y -= t.size * t.lineHeight;
+        c.out.append(textAt(QStringLiteral("info"), t, QRectF(60, y, 712.8, t.size * t.lineHeight)));
+    }
+    if (!c.caption.isEmpty()) {
+        GvFrameText t = plainText(c.caption, 72.02);
+        t.spacing = 8.31;
+        t.lineHeight = 1.35;
+        t.family = GvFrameFamily::film;
+        t.maxLines = 2;
+        const double h = heightAt(t, 712.8);
+        y -= h;
+        c.out.append(textAt(QStringLiteral("caption"), t, QRectF(60, y, 712.8, h)));
+    }
+    if (c.in.date) {
+        const QString stamp = u'\'' + QStringLiteral("%1").arg(c.in.date->year() % 100, 2, 10, QChar(u'0')) + u' ' +
+                              QString::number(c.in.date->month()) + u' ' + QString::number(c.in.date->day());
+        GvFrameText t = plainText(stamp, 66.48, 400, QColor::fromRgba(0xFFFF8C3A));
+        t.spacing = 5.54;
+        t.family = GvFrameFamily::stamp;
+        t.align = Qt::AlignRight;
+        const double h = t.size * t.lineHeight;
+        c.out.append(textAt(QStringLiteral("dateStamp"), t, QRectF(0, c.bottomLine - 6 - h, kW - c.side, h)));
+    }
+}
+
+void journal(Ctx &c)
+{
+    const GrowthSlots &sl = c.in.slots;
+    const QString info = joinInfo({c.dayOn() ? sl.dayText : QString(), c.weightText()});
+    const QString date = sl.dateText.value_or(QString());
+    if (!date.isEmpty() || !info.isEmpty()) {
+        GvFrameText d = plainText(date, 83.1, 400, QColor::fromRgba(0xFF4A3828));
+        d.lineHeight = 1.1;
+        d.family = GvFrameFamily::hand;
+        GvFrameText i = plainText(info, 60.94, 400, QColor::fromRgba(0xFF8A6A4E));
+        i.lineHeight = 1.2;
+        i.family = GvFrameFamily::hand;
+        const double w = std::max(advanceOf(d), advanceOf(i)) + 2 * 49.86;
+        const double h = d.size * d.lineHeight + (info.isEmpty() ? 0 : i.size * i.lineHeight) + 38.78 + 33.24;
+        GvFramePlaced card;
+        card.kind = Kind::fill;
+        card.name = QStringLiteral("dateCard");
+        card.fill = QColor::fromRgba(0xFFFBF4E6);
+        card.radius = 11.08;
+        card.rotation = -3;
+        card.text = d;
+        if (!info.isEmpty())
+            card.lines = {info};
+        card.rect = QRectF(60, std::max(c.safe.top + 70, 180.0), std::min(w, kW - 120), h);
+        c.out.append(card);
+    }
+    if (c.dayOn()) {
+        GvFrameText t = plainText(QStringLiteral("D") + QString::number(*sl.day), 72.02, 400, QColor::fromRgba(0xFFFBF4E6));
+        t.family = GvFrameFamily::hand;
+        t.align = Qt::AlignCenter;
+        GvFramePlaced badge;
+        badge.kind = Kind::fill;
+        badge.name = QStringLiteral("dayBadge");
+        badge.fill = QColor::fromRgba(0xE6E0714F);
+        badge.radius = 188.36 / 2;
+        badge.rotation = 8;
+        badge.text = t;
+        badge.rect = QRectF(kW - c.side - 188.36, std::max(c.safe.top + 90, 220.0), 188.36, 188.36);
+        c.out.append(badge);
+    }
+    if (!c.caption.isEmpty()) {
+        GvFrameText t = plainText(c.caption, 77.56, 400, QColor::fromRgba(0xFF4A3828));
+        t.lineHeight = 1.35;
+        t.family = GvFrameFamily::hand;
+        t.maxLines = 2;
+        const double right = kW - (c.side - 30);
+        const double w = right - 60;
+        const double h = heightAt(t, w - 2 * 49.86) + 38.78 + 33.24;
+        GvFramePlaced card;
+        card.kind = Kind::fill;
+        card.name = QStringLiteral("captionCard");
+        card.fill = QColor::fromRgba(0xFFFBF4E6);
+        card.radius = 11.08;
+        card.rotation = 1.5;
+        card.text = t;
+        card.rect = QRectF(60, c.bottomLine - 30 - h, w, h);
+        c.out.append(card);
+    }
+}
+
+} // namespace
+
+QString GvFrameText::plain() const
+{
+    QString s;
+    for (const GvFrameRun &r : runs)
+        s += r.text;
+    return s;
+}
+
+const GvFramePlaced *GvFrameLayout::find(const QString &name) const
+{
+    for (const GvFramePlaced &e : elements) {
+        if (e.name == name)
+            return &e;
+    }
+    return nullptr;
+}
+
+GvFrameSafe gvFrameSafeOf(const QString &platform, double height)
+{
+    GvFrameSafe s{120, 420, 160};
+    if (platform == u"xhs")
+        s = {40, 300, 140};
+    else if (platform == u"channels")
+        s = {40, 360, 140};
+    else if (platform == u"none")
+        s = {80, 80, 0};
+    if (height >= 1920)
+        return s;
+    return {s.top * 0.5, std::min(s.bottom, 200.0) * 0.6, s.side * 0.6};
+}
+
+QColor gvFrameAccent(const QString &key)
+{
+    if (key == u"mint")
+        return QColor::fromRgba(0xFF9BE7C4);
+    if (key == u"pink")
+        return QColor::fromRgba(0xFFF29BA6);
+    if (key == u"white")
+        return QColor::fromRgba(0xFFFFFFFF);
+    return QColor::fromRgba(0xFFE5C07B);
+}
+
+QStringList gvFrameDefaultEmphasis(const QString &caption, const QString &chapter)
+{
+    static const QRegularExpression number = text::jsRegex(QStringLiteral("[0-9]+(?:\\.[0-9]+)?(?: ?(?:kg|g|克|天|个月|周|针))?"));
+    QStringList words;
+    const QString safe = text::replaceLoneSurrogates(caption);
+    for (auto it = number.globalMatch(safe); it.hasNext();) {
+        const QString w = it.next().captured(0);
+        if (!words.contains(w))
+            words.append(w);
+    }
+    if (!chapter.isEmpty() && caption.contains(chapter) && !words.contains(chapter))
+        words.append(chapter);
+    return words.mid(0, 2);
+}
+
+QList<GvFrameRun> gvFrameSpans(const QString &caption, const QStringList &words)
+{
+    struct Range {
+        qsizetype start, end;
+        int word;
+    };
+    QList<Range> ranges;
+    for (int w = 0; w < words.size(); ++w) {
+        const QString &word = words[w];
+        if (word.isEmpty())
+            continue;
+        for (qsizetype at = caption.indexOf(word); at >= 0; at = caption.indexOf(word, at + word.size()))
+            ranges.append({at, at + word.size(), w});
+    }
+    std::stable_sort(ranges.begin(), ranges.end(), [](const Range &a, const Range &b) {
+        return a.start != b.start ? a.start < b.start : a.word < b.word;
+    });
+    QList<GvFrameRun> out;
+    qsizetype cursor = 0;
+    for (const Range &r : ranges) {
+        if (r.start < cursor)
+            continue;
+        if (r.start > cursor)
+            out.append({caption.mid(cursor, r.start - cursor), false});
+        out.append({caption.mid(r.start, r.end - r.start), true});
+        cursor = r.end;
+    }
+    if (cursor < caption.size())
+        out.append({caption.mid(cursor), false});
+    return out;
+}
+
+QString growthCnNum(qint64 n)
+{
+    return gvCnNum(n);
+}
+
+QString growthCnWeight(qint64 grams)
+{
+    return gvCnWeight(grams);
+}
+
+GvFrameLayout layoutGrowthFrame(const GvFrameInput &in)
+{
+    GvFrameLayout l;
+    l.height = in.ratio == u"1:1" ? 1080 : in.ratio == u"3:4" ? 1440 : 1920;
+    l.s = in.width / kW;
+    l.safe = gvFrameSafeOf(in.platform, l.height);
+    l.accent = gvFrameAccent(in.accent);
+    static const QStringList packs{QStringLiteral("editorial"), QStringLiteral("poster"), QStringLiteral("minimal"),
+                                   QStringLiteral("journal"),   QStringLiteral("film"),   QStringLiteral("bubble"),
+                                   QStringLiteral("seal")};
+    l.pack = packs.contains(in.pack) ? in.pack : QStringLiteral("hud");
+    QStringList hook;
+    for (const QString &line : in.hookLines.value_or(QStringList{})) {
+        if (!text::trim(line).isEmpty())
+            hook.append(line);
+    }
+    l.poster = !hook.isEmpty();
+    l.scrim = l.poster || (l.pack != u"film" && l.pack != u"seal") ? QStringLiteral("standard") : l.pack;
+    if (l.poster) {
+        GvFramePlaced p;
+        p.kind = Kind::poster;
+        p.name = QStringLiteral("hook");
+        p.lines = hook;
+        p.rect = QRectF(0, l.height * (l.height >= 1920 ? 0.26 : 0.3), kW, gvframe::PosterLines{hook, 1}.height());
+        l.elements.append(p);
+        return l;
+    }
+    Ctx c{in, in.layers.value_or(GrowthLayers{}), l.height, l.safe, l.height - l.safe.bottom, std::max(l.safe.side, 60.0),
+          l.accent, trimmed(in.caption), {}};
+    if (l.pack == u"editorial")
+        editorial(c);
+    else if (l.pack == u"poster")
+        posterPack(c);
+    else if (l.pack == u"minimal")
+        minimal(c);
+    else if (l.pack == u"journal")
+        journal(c);
+    else if (l.pack == u"film")
+        film(c);
+    else if (l.pack == u"bubble")
+        bubble(c);
+    else if (l.pack == u"seal")
+        seal(c);
+    else
+        hud(c);
+    l.elements = c.out;
+    return l;
+}
+
+// --- painting -------------------------------------------------------------------
+
+namespace {
+
+void drawText(QPainter &p, const GvFrameText &t, const QRectF &box)
+{
+    const QString s = t.plain();
+    if (s.isEmpty())
+        return;
+    const QFont f = fontOf(t);
+    const double lineStep = t.size * t.lineHeight;
+    if (t.vertical) {
+        p.setFont(f);
+        p.setPen(t.color);
+        double y = box.top();
+        for (const QString &g : graphemes(s)) {
+            p.drawText(QRectF(box.left(), y, box.width(), lineStep), Qt::AlignHCenter | Qt::AlignVCenter, g);
+            y += lineStep;
+        }
+        return;
+    }
+    QTextLayout layout(s, f);
+    QList<QTextLayout::FormatRange> formats;
+    qsizetype at = 0;
+    for (const GvFrameRun &r : t.runs) {
+        QTextCharFormat fmt;
+        fmt.setForeground(r.highlight ? t.highlight : t.color);
+        formats.append({int(at), int(r.text.size()), fmt});
+        at += r.text.size();
+    }
+    layout.setFormats(formats);
+    QTextOption option;
+    option.setAlignment(t.align & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QList<QTextLine> lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(box.width());
+        lines.append(line);
+        if (t.maxLines > 0 && lines.size() >= t.maxLines)
+            break;
+    }
+    layout.endLayout();
+    const double total = lines.size() * lineStep;
+    double y = (t.align & Qt::AlignVCenter) ? box.top() + (box.height() - total) / 2 : box.top();
+    const QFontMetricsF m(f);
+    for (QTextLine &line : lines) {
+        line.setPosition(QPointF(0, y + (lineStep - m.height()) / 2));
+        line.draw(&p, QPointF(box.left(), 0));
+        y += lineStep;
+    }
+}
+
+void drawScrim(QPainter &p, const QString &scrim, const QRectF &frame)
+{
+    if (scrim == u"standard") {
+        QLinearGradient g(frame.topLeft(), frame.bottomLeft());
+        g.setColorAt(0, QColor::fromRgba(0x73000000));
+        g.setColorAt(0.3, Qt::transparent);
+        g.setColorAt(0.6, Qt::transparent);
+        g.setColorAt(1, QColor::fromRgba(0x8C000000));
+        p.fillRect(frame, g);
+    } else if (scrim == u"film") {
+        const double r = std::max(frame.width(), frame.height()) / 2;
+        QRadialGradient leak(frame.topRight(), 1.1 * r);
+        leak.setColorAt(0, QColor::fromRgba(0x57FF8C3A));
+        leak.setColorAt(0.55, QColor::fromRgba(0x00FF8C3A));
+        p.fillRect(frame, leak);
+        QRadialGradient vignette(frame.center(), 0.9 * r);
+        vignette.setColorAt(0.6, Qt::transparent);
+        vignette.setColorAt(1, QColor::fromRgba(0x8C000000));
+        p.fillRect(frame, vignette);
+    } else if (scrim == u"seal") {
+        QLinearGradient left(frame.topLeft(), frame.topRight());
+        left.setColorAt(0, QColor::fromRgba(0x6B000000));
+        left.setColorAt(0.38, Qt::transparent);
+        p.fillRect(frame, left);
+        QLinearGradient bottom(frame.bottomLeft(), frame.topLeft());
+        bottom.setColorAt(0, QColor::fromRgba(0x59000000));
+        bottom.setColorAt(0.3, Qt::transparent);
+        p.fillRect(frame, bottom);
+    }
+}
+
+} // namespace
+
+void paintGrowthFrame(QPainter &p, const GvFrameLayout &l, const QImage &thumb, const GvFrameInput &in)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.scale(l.s, l.s);
+    const QRectF frame(0, 0, kW, l.height);
+    QPainterPath clip;
+    const double r = in.radius / std::max(l.s, 1e-9);
+    clip.addRoundedRect(frame, r, r);
+    p.setClipPath(clip);
+    p.fillRect(frame, QColor::fromRgba(0xFF111111));
+    if (!thumb.isNull()) {
+        // Scaled to cover, centred.
+        const double k = std::max(kW / thumb.width(), l.height / thumb.height());
+        const QSizeF src(kW / k, l.height / k);
+        p.drawImage(frame, thumb,
+                    QRectF(QPointF((thumb.width() - src.width()) / 2, (thumb.height() - src.height()) / 2), src));
+    }
+    drawScrim(p, l.scrim, frame);
+    for (const GvFramePlaced &e : l.elements) {
+        p.save();
+        if (e.rotation != 0) {
+            p.translate(e.rect.center());
+            p.rotate(e.rotation);
+            p.translate(-e.rect.center());
+        }
+        switch (e.kind) {
+        case Kind::text:
+            drawText(p, e.text, e.rect.adjusted(e.name == u"narration" ? 12 : 0, e.name == u"narration" ? 12 : 0,
+                                                e.name == u"narration" ? -12 : 0, e.name == u"narration" ? -12 : 0));
+            if (e.borderWidth > 0) {
+                p.setPen(QPen(e.border, e.borderWidth));
+                p.setBrush(Qt::NoBrush);
+                p.drawRoundedRect(e.rect, e.radius, e.radius);
+            }
+            break;
+        case Kind::fill: {
+            p.setPen(Qt::NoPen);
+            p.setBrush(e.fill);
+            p.drawRoundedRect(e.rect, e.radius, e.radius);
+            QRectF inner = e.rect;
+            if (e.borderWidth > 0) {
+                inner = e.rect.adjusted(19.39, 19.39, -19.39, -19.39);
+                p.setPen(QPen(e.border, e.borderWidth));
+                p.setBrush(Qt::NoBrush);
+                p.drawRoundedRect(inner, 22.16, 22.16);
+            }
+            const bool card = e.name.endsWith(u"Card");
+            if (card || e.name == u"bubble")
+                inner = e.rect.adjusted(49.86, 38.78, -49.86, card ? -33.24 : -38.78);
+            if (e.lines.isEmpty()) {
+                GvFrameText t = e.text;
+                if (!card && e.name != u"bubble")
+                    t.align = Qt::AlignCenter;
+                drawText(p, t, inner);
+            } else {
+                GvFrameText second = plainText(e.lines.first(), 60.94, 400, QColor::fromRgba(0xFF8A6A4E));
+                second.family = GvFrameFamily::hand;
+                const double h = e.text.size * e.text.lineHeight;
+                drawText(p, e.text, QRectF(inner.left(), inner.top(), inner.width(), h));
+                drawText(p, second, QRectF(inner.left(), inner.top() + h, inner.width(), inner.height() - h));
+            }
+            break;
+        }
+        case Kind::rule:
+            p.fillRect(e.rect, e.fill);
+            break;
+        case Kind::curve:
+            if (in.curve) {
+                p.translate(e.rect.topLeft());
+                gvframe::CurvePainter{*in.curve, in.slots.curveIndex.value_or(0), l.accent, 1.45}.paint(p, e.rect.size());
+            }
+            break;
+        case Kind::progress:
+            p.translate(e.rect.topLeft());
+            gvframe::ProgressPainter{in.nodes, in.slots.progressPos.value_or(0), in.slots.progressLabel, l.accent, 1}.paint(
+                p, e.rect.size());
+            break;
+        case Kind::tail:
+            p.translate(e.rect.topLeft());
+            gvframe::paintTail(p, e.rect.size());
+            break;
+        case Kind::poster:
+            p.translate(e.rect.topLeft());
+            gvframe::PosterLines{e.lines, 1}.paint(p, e.rect.width());
+            break;
+        }
+        p.restore();
+    }
+    p.restore();
+}

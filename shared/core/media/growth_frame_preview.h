@@ -1,0 +1,115 @@
+#pragma once
+// One still frame of a growth video as it will look in a style pack, laid out
+// on a reference canvas 1080 wide (height 1080, 1440 or 1920 by ratio): the
+// layout step places every element of the pack in design units, the painter
+// draws the placed elements over the thumbnail at the frame's scale. Pure
+// functions: the same inputs give the same frame, on screen or offscreen.
+
+#include "shared/domain/growth/growth_config.h"
+#include "shared/domain/growth/growth_draft.h"
+
+#include <QColor>
+#include <QDate>
+#include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QStringList>
+#include <optional>
+
+class QPainter;
+
+struct GvFrameInput {
+    QString imageUrl;
+    double width = 200;
+    QString pack = QStringLiteral("hud");
+    QString accent = QStringLiteral("gold");
+    QString ratio = QStringLiteral("9:16");
+    QString platform = QStringLiteral("douyin");
+    GrowthSlots slots;
+    std::optional<QString> caption;
+    std::optional<QStringList> emphasis;
+    std::optional<GrowthLayers> layers;
+    std::optional<GrowthCurve> curve;
+    QList<GrowthNode> nodes;
+    std::optional<QStringList> hookLines;
+    QString catName;
+    QString position = QStringLiteral("auto");
+    double radius = 0;
+    bool markCaption = false;
+    std::optional<QDate> date;
+    std::optional<qint64> weightG;
+    QPointF focal{0.5, 0.55};
+    QString language = QStringLiteral("zh");
+};
+
+struct GvFrameSafe {
+    double top = 0;
+    double bottom = 0;
+    double side = 0;
+};
+
+enum class GvFrameFamily { sans, numeric, serif, brush, playful, film, stamp, hand };
+
+struct GvFrameRun {
+    QString text;
+    bool highlight = false;
+};
+
+struct GvFrameText {
+    QList<GvFrameRun> runs;
+    double size = 30;
+    int weight = 400;
+    QColor color = Qt::white;
+    QColor highlight = Qt::white;
+    double lineHeight = 1.2;
+    double spacing = 0;
+    GvFrameFamily family = GvFrameFamily::sans;
+    int maxLines = 1;
+    Qt::Alignment align = Qt::AlignLeft;
+    bool vertical = false; // one character a line (the seal's columns)
+
+    QString plain() const;
+};
+
+struct GvFramePlaced {
+    enum class Kind { text, fill, rule, curve, progress, tail, poster };
+    Kind kind = Kind::text;
+    QString name;     // which element: "day", "narration", "stamp"…
+    QRectF rect;      // design units
+    double rotation = 0;
+    GvFrameText text; // for text, and the text inside a fill
+    QColor fill;
+    double radius = 0;
+    QColor border;
+    double borderWidth = 0;
+    QStringList lines; // poster lines
+};
+
+struct GvFrameLayout {
+    double height = 1920; // design units
+    double s = 1;         // logical pixels per design unit
+    GvFrameSafe safe;
+    QString pack;        // the pack laid out ("hud" for unknown keys)
+    QColor accent;
+    QString scrim;       // "standard", "film" or "seal"
+    bool poster = false; // hook lines replaced the pack
+    QList<GvFramePlaced> elements;
+
+    const GvFramePlaced *find(const QString &name) const;
+};
+
+// Insets of a platform for a frame height; 9:16 keeps them, shorter frames reduce them once.
+GvFrameSafe gvFrameSafeOf(const QString &platform, double height);
+QColor gvFrameAccent(const QString &key);
+// The numbers with units, then the chapter word; at most two.
+QStringList gvFrameDefaultEmphasis(const QString &caption, const QString &chapter);
+// The caption cut into plain and highlighted runs; overlapping words keep the earlier start.
+QList<GvFrameRun> gvFrameSpans(const QString &caption, const QStringList &words);
+// Chinese numerals and weights, the overlay's own wording.
+QString growthCnNum(qint64 n);
+QString growthCnWeight(qint64 grams);
+
+GvFrameLayout layoutGrowthFrame(const GvFrameInput &in);
+// Draws the frame at width × height·s logical pixels; a null thumbnail leaves the dark background.
+void paintGrowthFrame(QPainter &p, const GvFrameLayout &layout, const QImage &thumb, const GvFrameInput &in);

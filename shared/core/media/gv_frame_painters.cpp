@@ -1,0 +1,206 @@
+#include "shared/core/media/gv_frame_painters.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace gvframe {
+
+QFont frameFont(double pixelSize, int weight)
+{
+    QFont f(QStringLiteral("Noto Sans CJK SC"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(std::max(1, int(std::lround(pixelSize))));
+    f.setWeight(QFont::Weight(weight));
+    return f;
+}
+
+namespace {
+
+QColor white(double alpha)
+{
+    QColor c(Qt::white);
+    c.setAlphaF(float(alpha));
+    return c;
+}
+
+void ring(QPainter &p, QPointF at, double r, const QColor &fill, double stroke)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawEllipse(at, r, r);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::white, stroke));
+    p.drawEllipse(at, r, r);
+}
+
+} // namespace
+
+double ProgressPainter::labelLeft(double nodePos, double boxWidth, double labelWidth, double s)
+{
+    const double anchor = std::clamp(nodePos * boxWidth, 18 * s, std::max(18 * s, boxWidth - 18 * s));
+    return std::clamp(anchor - labelWidth / 2, 0.0, std::max(boxWidth - labelWidth, 0.0));
+}
+
+void ProgressPainter::paint(QPainter &p, QSizeF box) const
+{
+    const double W = box.width();
+    const double at = std::clamp(pos, 0.0, 1.0);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(white(0.3));
+    p.drawRoundedRect(QRectF(0, 13 * s, W, 6 * s), 3 * s, 3 * s);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(0, 13 * s, W * at, 6 * s), 3 * s, 3 * s);
+    for (const GrowthNode &n : nodes) {
+        const bool on = reached(n.pos, pos);
+        const bool isCurrent = current && n.label == *current;
+        if (!isCurrent) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(on ? white(1) : white(0.55));
+            p.drawEllipse(QPointF(n.pos * W, 16 * s), 7 * s, 7 * s);
+        }
+        const QFont f = frameFont(21 * s, isCurrent ? 700 : 400);
+        const QFontMetricsF m(f);
+        const double width = m.horizontalAdvance(n.label);
+        p.setFont(f);
+        p.setPen(isCurrent ? accent : (on ? white(1) : white(0.7)));
+        p.drawText(QPointF(labelLeft(n.pos, W, width, s), 36 * s + m.ascent()), n.label);
+    }
+    ring(p, QPointF(W * at, 16 * s), 11 * s, accent, 3 * s);
+    p.restore();
+}
+
+bool ProgressPainter::shouldRepaint(const ProgressPainter &old) const
+{
+    const auto sameNodes = [](const QList<GrowthNode> &a, const QList<GrowthNode> &b) {
+        return a.size() == b.size() &&
+               std::equal(a.cbegin(), a.cend(), b.cbegin(),
+                          [](const GrowthNode &x, const GrowthNode &y) { return x.label == y.label && x.pos == y.pos; });
+    };
+    return pos != old.pos || current != old.current || !sameNodes(nodes, old.nodes) || accent != old.accent || s != old.s;
+}
+
+QPointF CurvePainter::plot(const GrowthCurvePoint &pt, QSizeF box) const
+{
+    return QPointF(22 * s + pt.x * (box.width() - 44 * s), 64 * s + (1 - pt.y) * (box.height() - 82 * s));
+}
+
+QList<QLineF> CurvePainter::dashes(QPointF a, QPointF b, double dash, double gap)
+{
+    QList<QLineF> out;
+    const QLineF whole(a, b);
+    const double L = whole.length();
+    if (!(L > 0))
+        return out;
+    const QPointF u = (b - a) / L;
+    for (double d = 0; d < L; d += dash + gap)
+        out.append(QLineF(a + u * d, a + u * std::min(d + dash, L)));
+    return out;
+}
+
+void CurvePainter::paint(QPainter &p, QSizeF box) const
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgba(0x47000000));
+    p.drawRoundedRect(QRectF(QPointF(0, 0), box), 18 * s, 18 * s);
+    const QList<GrowthCurvePoint> &pts = curve.points;
+    if (pts.size() < 2) {
+        p.restore();
+        return;
+    }
+    const qsizetype n = std::clamp<qsizetype>(index, 0, pts.size() - 1);
+    const QFont f = frameFont(19 * s, 400);
+    const QFontMetricsF m(f);
+    p.setFont(f);
+    p.setPen(white(0.85));
+    const double half = box.width() / 2;
+    p.drawText(QPointF(22 * s, 14 * s + m.ascent()), m.elidedText(QStringLiteral("体重"), Qt::ElideRight, half));
+    const QString range = m.elidedText(curve.range, Qt::ElideRight, half);
+    p.drawText(QPointF(box.width() - 22 * s - m.horizontalAdvance(range), 14 * s + m.ascent()), range);
+
+    p.setPen(QPen(white(0.3), 3 * s));
+    for (qsizetype i = n; i + 1 < pts.size(); ++i) {
+        for (const QLineF &l : dashes(plot(pts[i], box), plot(pts[i + 1], box), 5 * s, 7 * s))
+            p.drawLine(l);
+    }
+    if (n > 0) {
+        QPolygonF line;
+        for (qsizetype i = 0; i <= n; ++i)
+            line.append(plot(pts[i], box));
+        p.setPen(QPen(Qt::white, 3.5 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(line);
+    }
+    ring(p, plot(pts[n], box), 8 * s, accent, 2.5 * s);
+    p.restore();
+}
+
+bool CurvePainter::shouldRepaint(const CurvePainter &old) const
+{
+    const auto samePoints = [](const QList<GrowthCurvePoint> &a, const QList<GrowthCurvePoint> &b) {
+        return a.size() == b.size() &&
+               std::equal(a.cbegin(), a.cend(), b.cbegin(),
+                          [](const GrowthCurvePoint &x, const GrowthCurvePoint &y) { return x.x == y.x && x.y == y.y; });
+    };
+    return !samePoints(curve.points, old.curve.points) || curve.range != old.curve.range || index != old.index ||
+           accent != old.accent || s != old.s;
+}
+
+void paintTail(QPainter &p, QSizeF box)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawPolygon(QPolygonF{QPointF(0.1 * box.width(), 0), QPointF(0, box.height()), QPointF(box.width(), 0)});
+    p.restore();
+}
+
+double PosterLines::sizeOf(qsizetype line) const
+{
+    const double base = lines.size() > 1 ? 104 : 120;
+    return (line == 0 ? base : base * 0.72) * s;
+}
+
+double PosterLines::height() const
+{
+    double h = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        h += (i > 0 ? 18 * s : 0) + sizeOf(i) * 1.15;
+    return h;
+}
+
+void PosterLines::paint(QPainter &p, double width) const
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    double top = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            top += 18 * s;
+        const double size = sizeOf(i);
+        const QFont f = frameFont(size, 900);
+        const QFontMetricsF m(f);
+        const double lineHeight = size * 1.15;
+        const double x = (width - m.horizontalAdvance(lines[i])) / 2;
+        const double baseline = top + (lineHeight - m.height()) / 2 + m.ascent();
+        QPainterPath path;
+        path.addText(QPointF(x, baseline), f, lines[i]);
+        p.setPen(QPen(QColor::fromRgba(0xE6111111), 14 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(path);
+        p.setPen(Qt::NoPen);
+        p.setBrush(i == 0 ? QColor(Qt::white) : QColor::fromRgba(0xFFFFE14D));
+        p.drawPath(path);
+        top += lineHeight;
+    }
+    p.restore();
+}
+
+} // namespace gvframe

@@ -1,0 +1,432 @@
+// The growth-video desk against a scripted draft service: how it reads its
+// parameters, what its draft requests carry, the debounced refresh and the
+// load numbers, the error screens, the tasks it follows through the real task
+// center, its keys and its desk session.
+
+#include "desktop/app/growth/growth_task_center.h"
+#include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/features/growth_video/desk/growth_video_desk.h"
+#include "desktop/kit/lists/empty_state.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+#include "tests/support/toast_log.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace mewstead::test;
+
+namespace {
+
+const QString kDraftPath = QStringLiteral("/api/admin/cats/12/growth-video/draft");
+
+QJsonObject photoInfo(const QString &key, int day)
+{
+    return QJsonObject{{"key", key},
+                       {"kind", "photo"},
+                       {"url", QString(QStringLiteral("https://img.example/") + key + QStringLiteral(".jpg"))},
+                       {"slots", QJsonObject{{"day_text", QString(QStringLiteral("第%1天").arg(day))}}}};
+}
+
+QJsonObject segCfg(const QString &key)
+{
+    return QJsonObject{{"key", key}, {"trim_start", -1}, {"dur", 0}, {"speed", 1}};
+}
+
+// A draft of cat 12 with `n` photos m1..mn.
+QJsonObject draftOf(int n, const QJsonArray &missing = {})
+{
+    QJsonArray infos, segs;
+    for (int i = 1; i <= n; ++i) {
+        infos.append(photoInfo(QStringLiteral("m%1").arg(i), i * 10));
+        segs.append(segCfg(QStringLiteral("m%1").arg(i)));
+    }
+    return QJsonObject{{"cat", QJsonObject{{"name", "小橘"}}},
+                       {"segments", infos},
+                       {"config", QJsonObject{{"segments", segs}}},
+                       {"missing", missing},
+                       {"end_card", QJsonObject{{"title", "小橘的成长"}}}};
+}
+
+Answer ok(const QJsonValue &data)
+{
+    return Answer::json(QJsonObject{{"code", 0}, {"data", data}});
+}
+
+QJsonObject bodyOf(const RecordedRequest &r)
+{
+    return QJsonDocument::fromJson(r.body).object();
+}
+
+GrowthTask taskOf(qint64 id, const QString &status, bool sample = false)
+{
+    GrowthTask t;
+    t.id = id;
+    t.status = status;
+    t.sample = sample;
+    t.projectId = 90;
+    return t;
+}
+
+} // namespace
+
+class TestGrowthVideoDesk : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<BackendFixture> f;
+    std::unique_ptr<OverlayWindow> win;
+    ToastLog *log = nullptr;
+    QHash<qint64, GrowthTask> polled; // what the task center's fetch answers
+    qint64 account = 1;
+
+    GrowthTaskCenter &center() { return GrowthTaskCenter::instance(); }
+
+    GrowthVideoDesk *open(const QJsonObject &params, bool waitLoaded = true)
+    {
+        auto *desk = new GrowthVideoDesk(params, &win->w);
+        win->w.layout()->addWidget(desk);
+        desk->show();
+        if (waitLoaded)
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(!desk->loading() && desk->screen() != u"skeleton", 10000); }();
+        return desk;
+    }
+    static QJsonObject params(const QString &id, std::optional<qint64> projectId = std::nullopt)
+    {
+        QJsonObject p{{"id", id}, {"name", "小橘"}};
+        if (projectId)
+            p.insert("projectId", *projectId);
+        return p;
+    }
+    void serveDraft(const QJsonObject &draft)
+    {
+        f->server.on("POST", kDraftPath, ok(draft));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        f = std::make_unique<BackendFixture>();
+        win = std::make_unique<OverlayWindow>(WindowSetup{.size = QSize(900, 700)});
+        new QVBoxLayout(&win->w);
+        log = new ToastLog(win->host()->toastLayer());
+        polled.clear();
+        account = 1;
+        center().reset();
+        center().interval = 10;
+        center().fetchTask = [this](QString id) -> QCoro::Task<std::optional<GrowthTask>> {
+            const qint64 n = id.toLongLong();
+            co_return polled.contains(n) ? std::optional<GrowthTask>(polled.value(n)) : std::nullopt;
+        };
+        center().currentAccount = [this] { return account; };
+        f->server.on("GET", QStringLiteral("/api/admin/cats/12/growth-videos"), ok(QJsonObject{{"items", QJsonArray{}}}));
+    }
+    void cleanup()
+    {
+        qDeleteAll(win->w.findChildren<GrowthVideoDesk *>(Qt::FindDirectChildrenOnly));
+        center().reset();
+        win.reset();
+        f.reset();
+    }
+
+    void paramsOf_data()
+    {
+        QTest::addColumn<QJsonObject>("params");
+        QTest::addColumn<qint64>("cat");
+        QTest::newRow("id without catId") << QJsonObject{{"id", "12@1760000000000"}} << qint64(12);
+        QTest::newRow("catId wins") << QJsonObject{{"id", "12@1"}, {"catId", 7}} << qint64(7);
+        QTest::newRow("catId not a number") << QJsonObject{{"id", "12@1"}, {"catId", "x"}} << qint64(12);
+        QTest::newRow("neither") << QJsonObject{{"id", "abc"}} << qint64(0);
+        QTest::newRow("nothing") << QJsonObject{} << qint64(0);
+    }
+    void paramsOf()
+    {
+        QFETCH(QJsonObject, params);
+        QFETCH(qint64, cat);
+        QCOMPARE(GvDeskParams::of(params).catId, cat);
+    }
+
+    void paramKinds()
+    {
+        const GvDeskParams p = GvDeskParams::of(QJsonObject{{"id", "12@1"},
+                                                            {"keys", QJsonArray{"a", 5}},
+                                                            {"projectId", "33"},
+                                                            {"template", "home"},
+                                                            {"from", "make"}});
+        QCOMPARE(p.keys, std::optional<QStringList>(QStringList{"a", "5"}));
+        QCOMPARE(p.projectId, std::optional<qint64>(33));
+        QCOMPARE(p.templateKey, std::optional<QString>(QStringLiteral("home")));
+        const GvDeskParams q = GvDeskParams::of(QJsonObject{{"keys", "a"}, {"projectId", "x"}});
+        QVERIFY(!q.keys && !q.projectId && !q.templateKey);
+    }
+
+    void noCatAsksNothing()
+    {
+        GrowthVideoDesk *desk = open(QJsonObject{{"id", "abc"}});
+        QCOMPARE(desk->screen(), QStringLiteral("noCat"));
+        QCOMPARE(desk->findChild<EmptyState *>()->titleText(), QStringLiteral("没有指定是哪只猫"));
+        QTest::qWait(50);
+        QCOMPARE(f->server.count(), 0);
+    }
+
+    // Keys and template go out; missing keys feed the banner, not a toast; without keys they toast.
+    void firstLoadAndMissing()
+    {
+        serveDraft(draftOf(3, QJsonArray{"gone1"}));
+        QJsonObject p = params("12@1");
+        p.insert("keys", QJsonArray{"m1", "m2", "m3", "gone1"});
+        p.insert("template", "home");
+        p.insert("from", "make");
+        GrowthVideoDesk *desk = open(p);
+        QCOMPARE(desk->screen(), QStringLiteral("compose"));
+        const QJsonObject body = bodyOf(f->server.requestsTo(kDraftPath).first());
+        QCOMPARE(body.value("keys").toArray().size(), 4);
+        QCOMPARE(body.value("template").toString(), QStringLiteral("home"));
+        QVERIFY(!body.contains("config"));
+        QCOMPARE(desk->missingCount(), 1);
+        QCOMPARE(desk->previewed(), 2);
+        QCOMPARE(desk->catName(), QStringLiteral("小橘"));
+        QTest::qWait(30);
+        QVERIFY(log->shown.isEmpty());
+
+        GrowthVideoDesk *plain = open(params("12@2"));
+        QCOMPARE(plain->missingCount(), 0);
+        QTRY_VERIFY(log->shown.contains(QStringLiteral("有 1 段素材已经不在了(可能被删除),已从编排里去掉")));
+    }
+
+    // A session of the view id wins: its settings and project go out, no keys.
+    void restoredSessionSendsSettings()
+    {
+        serveDraft(draftOf(3));
+        f->server.on("GET", QStringLiteral("/api/admin/growth-video/projects/55"),
+                     ok(QJsonObject{{"project_id", 55}, {"status", "done"}}));
+        auto s = center().sessionFor(QStringLiteral("12@1"), 12);
+        GrowthConfig c;
+        c.ratio = QStringLiteral("1:1");
+        s->config = c;
+        s->projectId = 55;
+        s->stage = QStringLiteral("compose");
+        QJsonObject p = params("12@1");
+        p.insert("keys", QJsonArray{"m1"});
+        GrowthVideoDesk *desk = open(p);
+        QTRY_VERIFY(f->server.count(QStringLiteral("/api/admin/growth-video/projects/55")) == 1);
+        const QJsonObject body = bodyOf(f->server.requestsTo(kDraftPath).first());
+        QVERIFY(!body.contains("keys"));
+        QCOMPARE(body.value("project_id").toInteger(), 55);
+        QCOMPARE(body.value("config").toObject().value("ratio").toString(), QStringLiteral("1:1"));
+        QVERIFY(desk->handoff());
+        QCOMPARE(desk->screen(), QStringLiteral("handoff"));
+    }
+
+    // Three changes within 450 ms send one refresh; a change while it runs is kept and sends one more.
+    void debouncedRefreshKeepsEdits()
+    {
+        serveDraft(draftOf(3));
+        GrowthVideoDesk *desk = open(params("12@1"));
+        QCOMPARE(f->server.count(kDraftPath), 1);
+        QJsonObject slow = draftOf(3);
+        QJsonObject cfg = slow.value("config").toObject();
+        cfg.insert("ratio", "16:9");
+        slow.insert("config", cfg);
+        f->server.queue("POST", kDraftPath, {ok(slow).delayed(300), ok(slow)});
+        for (const char *r : {"1:1", "3:4", "4:5"}) {
+            desk->editor().setRatio(QString::fromLatin1(r));
+            desk->changed(true);
+            QTest::qWait(100);
+        }
+        QTRY_VERIFY(desk->refreshing());
+        // The request is recorded when the server has read it, a moment after it left.
+        QTRY_COMPARE(f->server.count(kDraftPath), 2);
+        QCOMPARE(bodyOf(f->server.requestsTo(kDraftPath).last()).value("config").toObject().value("ratio").toString(),
+                 QStringLiteral("4:5"));
+        desk->editor().setPlatform(QStringLiteral("xhs")); // while the refresh runs
+        QTRY_VERIFY(!desk->refreshing());
+        QCOMPARE(desk->editor().config.platform, QStringLiteral("xhs"));
+        QCOMPARE(desk->editor().config.ratio, QStringLiteral("4:5"));
+        QVERIFY(desk->refreshPending());
+        QTRY_COMPARE(f->server.count(kDraftPath), 3);
+        QTRY_VERIFY(!desk->refreshing() && !desk->refreshPending());
+        // Nothing changed during the third: its settings are taken.
+        QCOMPARE(desk->editor().config.ratio, QStringLiteral("16:9"));
+    }
+
+    // "重试" twice: only the last answer counts, even when an older one comes later.
+    void olderLoadIsDropped()
+    {
+        f->server.on("POST", kDraftPath, Answer::status(500));
+        GrowthVideoDesk *desk = open(params("12@1"));
+        QCOMPARE(desk->screen(), QStringLiteral("error"));
+        f->server.queue("POST", kDraftPath, {ok(draftOf(5)).delayed(400), ok(draftOf(3))});
+        const std::function<void()> retry = desk->findChild<EmptyState *>()->settings().onAction;
+        retry();
+        QTRY_COMPARE(f->server.count(kDraftPath), 2);
+        retry();
+        QTRY_VERIFY(desk->editor().draft.has_value());
+        QCOMPARE(desk->editor().config.segments.size(), 3);
+        QTest::qWait(500);
+        QCOMPARE(desk->editor().config.segments.size(), 3);
+    }
+
+    void errorScreens_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("withProject");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("404 with project") << QByteArray("{}") << 404 << true << QStringLiteral("这条成长视频找不到了,可能已经删掉");
+        QTest::newRow("segments as a map") << QByteArray("{\"code\":0,\"data\":{\"segments\":{}}}") << 200 << false
+                                           << QString();
+    }
+    void errorScreens()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(int, status);
+        QFETCH(bool, withProject);
+        QFETCH(QString, body);
+        f->server.on("POST", kDraftPath, Answer::bytes(answer, "application/json", status));
+        GrowthVideoDesk *desk = open(params("12@1", withProject ? std::optional<qint64>(55) : std::nullopt));
+        QCOMPARE(desk->screen(), QStringLiteral("error"));
+        EmptyState *e = desk->findChild<EmptyState *>();
+        QCOMPARE(e->titleText(), QStringLiteral("没读到素材"));
+        if (!body.isEmpty())
+            QCOMPARE(e->bodyText(), body);
+        else
+            QVERIFY(!e->bodyText().isEmpty());
+        QCOMPARE(e->settings().actionLabel, QStringLiteral("重试"));
+        QCOMPARE(e->settings().secondaryLabel, withProject ? QStringLiteral("重新做一条") : QString());
+        QCOMPARE(f->server.count(QStringLiteral("/api/admin/growth-video/projects/55")), 0);
+    }
+
+    // A followed generation: done loads the project; a failed one focuses its segment.
+    void taskEnds_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("handoff");
+        QTest::addColumn<int>("stage");
+        QTest::newRow("done") << "done" << false << int(GvStage::done);
+        QTest::newRow("failed") << "failed" << false << int(GvStage::failed);
+        QTest::newRow("cancelled") << "cancelled" << false << int(GvStage::compose);
+        QTest::newRow("cancelled in hand-off") << "cancelled" << true << int(GvStage::failed);
+    }
+    void taskEnds()
+    {
+        QFETCH(QString, status);
+        QFETCH(bool, handoff);
+        QFETCH(int, stage);
+        serveDraft(draftOf(3));
+        QJsonObject running{{"project_id", 90}, {"status", "composing"},
+                            {"task", QJsonObject{{"id", 7}, {"status", "processing"}, {"project_id", 90}}}};
+        QJsonObject finished{{"project_id", 90}, {"status", "done"}, {"url", "https://v.example/90.mp4"},
+                             {"title", "小橘的成长"}};
+        if (handoff)
+            f->server.queue("GET", QStringLiteral("/api/admin/growth-video/projects/90"), {ok(running), ok(finished)});
+        else
+            f->server.on("GET", QStringLiteral("/api/admin/growth-video/projects/90"), ok(finished));
+        if (!handoff) {
+            // A desk session that says "generating" with the project's task brings the stage back without hand-off.
+            auto s = center().sessionFor(QStringLiteral("12@1"), 12);
+            s->config = GrowthConfig{};
+            s->taskId = 7;
+            s->stage = QStringLiteral("generating");
+            center().watch(taskOf(7, QStringLiteral("processing")), 12, QStringLiteral("小橘"), QStringLiteral("12@1"));
+        }
+        std::optional<GrowthTaskEnd> presented;
+        center().onEnded = [&presented](const GrowthTaskEnd &e) { presented = e; };
+        GrowthVideoDesk *desk = open(params("12@1", handoff ? std::optional<qint64>(90) : std::nullopt));
+        QTRY_COMPARE(desk->stage(), GvStage::generating);
+        QVERIFY(desk->tickerRunning());
+        GrowthTask ended = taskOf(7, status);
+        ended.failedKey = QStringLiteral("m2");
+        polled.insert(7, ended);
+        QTRY_COMPARE(int(desk->stage()), stage);
+        QVERIFY(!desk->tickerRunning());
+        if (status == u"done")
+            QTRY_VERIFY(desk->project() && desk->project()->hasVideo());
+        if (status == u"failed")
+            QCOMPARE(desk->previewed(), 1);
+        QTRY_VERIFY(presented.has_value()); // the center hands it to the presenter, which decides
+        QCOMPARE(center().findSession(QStringLiteral("12@1"), 12)->stage, gvStageName(GvStage(stage)));
+    }
+
+    void taskGone()
+    {
+        serveDraft(draftOf(3));
+        QJsonObject running{{"project_id", 90}, {"task", QJsonObject{{"id", 7}, {"status", "processing"}}}};
+        f->server.on("GET", QStringLiteral("/api/admin/growth-video/projects/90"), ok(running));
+        GrowthVideoDesk *desk = open(params("12@1", 90));
+        QTRY_COMPARE(desk->stage(), GvStage::generating);
+        polled.insert(7, GrowthTask::gone(7));
+        QTRY_COMPARE(desk->stage(), GvStage::compose);
+        QVERIFY(!desk->projectId() && !desk->task());
+        QCOMPARE(desk->notice(), QStringLiteral("这条成长视频已经删掉了"));
+        QTRY_VERIFY(log->shown.contains(QStringLiteral("这条成长视频已经删掉了"))); // no workbench: counts as on stage
+    }
+
+    void keys()
+    {
+        serveDraft(draftOf(3));
+        GrowthVideoDesk *desk = open(params("12@1"));
+        QSignalSpy edits(desk, &GrowthVideoDesk::segmentEditRequested);
+        QCOMPARE(desk->previewed(), 2);
+        QTest::keyClick(desk, Qt::Key_Down);
+        QCOMPARE(desk->previewed(), 2); // the last row stays
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(desk, Qt::Key_Up);
+        QCOMPARE(desk->previewed(), -1); // the hook row
+        QTest::keyClick(desk, Qt::Key_Delete);
+        QTest::keyClick(desk, Qt::Key_Return);
+        QCOMPARE(desk->editor().config.segments.size(), 3);
+        QCOMPARE(edits.size(), 0);
+        QTest::keyClick(desk, Qt::Key_Down);
+        // A held Enter opens the dialog once.
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(desk, &press);
+        QApplication::sendEvent(desk, &repeat);
+        QApplication::sendEvent(desk, &repeat);
+        QCOMPARE(edits.size(), 1);
+        QCOMPARE(edits.first().first().toInt(), 0);
+        // Delete, then Ctrl+Z puts it back.
+        QTest::keyClick(desk, Qt::Key_Delete);
+        QCOMPARE(desk->editor().config.segments.size(), 2);
+        QTest::keyClick(desk, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(desk->editor().config.segments.size(), 3);
+        QCOMPARE(desk->editor().config.segments[0].key, QStringLiteral("m1"));
+    }
+
+    void noSessionAfterMerchantSwitch()
+    {
+        serveDraft(draftOf(3));
+        GrowthVideoDesk *desk = open(params("12@1"));
+        QVERIFY(center().findSession(QStringLiteral("12@1"), 12));
+        center().reset();
+        center().currentAccount = [] { return qint64(2); };
+        desk->refresh();
+        QTRY_VERIFY(!desk->refreshing());
+        delete desk;
+        QCOMPARE(center().sessionCount(), 0);
+    }
+
+    // Leaving stops following a sample, never a generation.
+    void disposeUnwatchesSampleOnly()
+    {
+        serveDraft(draftOf(3));
+        GrowthVideoDesk *desk = open(params("12@1"));
+        const GrowthTask sample = taskOf(8, QStringLiteral("processing"), true);
+        desk->editor().sampleStarted(sample, 1);
+        center().watch(sample, 12, QStringLiteral("小橘"), QStringLiteral("12@1"));
+        center().watch(taskOf(7, QStringLiteral("processing")), 12, QStringLiteral("小橘"), QStringLiteral("12@1"));
+        delete desk;
+        QVERIFY(!center().isWatching(8));
+        QVERIFY(center().isWatching(7));
+        QCOMPARE(center().findSession(QStringLiteral("12@1"), 12)->catName, QStringLiteral("小橘"));
+    }
+};
+
+MEWSTEAD_TEST(TestGrowthVideoDesk)
+#include "test_growth_video_desk.moc"

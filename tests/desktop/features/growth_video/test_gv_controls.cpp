@@ -1,0 +1,112 @@
+// The desk's small controls: which clicks they take, what they show, and a
+// picture of them in both palettes.
+#include "desktop/features/growth_video/desk/gv_controls.h"
+#include "desktop/theme/at.h"
+#include "tests/support/on_screen.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace mewstead::test;
+
+class TestGvControls : public QObject {
+    Q_OBJECT
+
+    static void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+
+private Q_SLOTS:
+    void buttons()
+    {
+        int taps = 0;
+        GvButton busy(QStringLiteral("生成"), [&] { ++taps; }, {.busy = true, .primary = true});
+        click(&busy);
+        QVERIFY(!busy.active());
+        QVERIFY(busy.findChild<QWidget *>()); // the spinner stands for the icon
+        GvButton noCallback(QStringLiteral("看看"), nullptr);
+        click(&noCallback);
+        QVERIFY(!noCallback.active());
+        QCOMPARE(noCallback.fillColor(), AT::surface); // no hover fill without a callback
+        GvButton off(QStringLiteral("生成"), [&] { ++taps; }, {.enabled = false, .primary = true});
+        QCOMPARE(off.fillColor(), AT::whiteA08);
+        QCOMPARE(off.contentColor(), AT::textFaint);
+        click(&off);
+        GvButton on(QStringLiteral("生成"), [&] { ++taps; }, {.primary = true});
+        click(&on);
+        QCOMPARE(taps, 1);
+    }
+
+    void segmentedControl()
+    {
+        QVariant got;
+        int calls = 0;
+        GvSeg seg({{QStringLiteral("9:16"), QStringLiteral("竖屏")}, {QStringLiteral("1:1"), QStringLiteral("方形")}},
+                  QStringLiteral("9:16"), [&](const QVariant &v) { got = v; ++calls; });
+        QVERIFY(!seg.cell(0)->onTap); // the selected cell calls nothing
+        seg.cell(1)->onTap();
+        QCOMPARE(calls, 1);
+        QCOMPARE(got.toString(), QStringLiteral("1:1"));
+        GvSeg still({{1.0, QStringLiteral("1×")}, {2.0, QStringLiteral("2×")}}, 1.0, nullptr);
+        QVERIFY(!still.cell(1)->onTap);
+    }
+
+    void checkAndPill()
+    {
+        std::optional<bool> changed;
+        GvCheck disabled(QStringLiteral("体重"), true, [&](bool v) { changed = v; }, QStringLiteral("没有称重记录"));
+        click(&disabled);
+        QVERIFY(!changed);
+        QVERIFY(!disabled.shownChecked());
+        GvCheck live(QStringLiteral("天数"), true, [&](bool v) { changed = v; }, std::nullopt);
+        click(&live);
+        QCOMPARE(changed, std::optional<bool>(false));
+        int taps = 0;
+        GvPill off(QStringLiteral("抖音"), false, false, [&] { ++taps; });
+        click(&off);
+        GvPill selected(QStringLiteral("小红书"), true, true, [&] { ++taps; });
+        click(&selected); // also when selected
+        QCOMPARE(taps, 1);
+        QCOMPARE(gvValue(QStringLiteral("晨光"))->text(), QStringLiteral("晨光 ›"));
+    }
+
+    void pictures()
+    {
+        for (const bool dark : {true, false}) {
+            AT::applyMode(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            OverlayWindow win(WindowSetup{.size = QSize(520, 300), .themed = true});
+            auto *col = new QVBoxLayout(&win.w);
+            auto *row = new QHBoxLayout;
+            row->addWidget(new GvButton(QStringLiteral("生成成长视频"), [] {}, {.primary = true}));
+            row->addWidget(new GvButton(QStringLiteral("看样片"), [] {}));
+            row->addWidget(new GvButton(QStringLiteral("生成中"), [] {}, {.busy = true, .primary = true}));
+            row->addWidget(new GvButton(QStringLiteral("不可用"), [] {}, {.enabled = false, .primary = true}));
+            row->addWidget(gvDot());
+            col->addLayout(row);
+            auto *chips = new QHBoxLayout;
+            chips->addWidget(new GvChip(QStringLiteral("成长日记"), true, [] {}));
+            chips->addWidget(new GvChip(QStringLiteral("到家纪念"), false, [] {}));
+            chips->addWidget(new GvPill(QStringLiteral("抖音"), true, true, [] {}));
+            chips->addWidget(new GvPill(QStringLiteral("视频号"), false, false, [] {}));
+            chips->addStretch(1);
+            col->addLayout(chips);
+            col->addWidget(new GvSeg({{QStringLiteral("9:16"), QStringLiteral("竖屏")}, {QStringLiteral("1:1"), QStringLiteral("方形")},
+                                      {QStringLiteral("3:4"), QStringLiteral("3:4")}},
+                                     QStringLiteral("9:16"), [](const QVariant &) {}));
+            col->addWidget(new GvCheck(QStringLiteral("体重"), true, [](bool) {}, std::nullopt));
+            col->addWidget(new GvCheck(QStringLiteral("曲线"), true, [](bool) {}, QStringLiteral("称重不到两次")));
+            col->addWidget(new GvSetRow(QStringLiteral("音乐"), gvValue(QStringLiteral("晨光")), [] {}, true));
+            col->addWidget(new GvSetRow(QStringLiteral("比例"), gvValue(QStringLiteral("9:16")), nullptr, false));
+            col->addStretch(1);
+            QTRY_VERIFY(col->itemAt(0)->layout()->itemAt(0)->widget()->isVisible());
+            QVERIFY(win.w.grab().save(screenshotDir(QStringLiteral("growth_video")) +
+                                      (dark ? QStringLiteral("/controls_dark.png") : QStringLiteral("/controls_light.png"))));
+        }
+        AT::applyMode(QStringLiteral("dark"));
+    }
+};
+
+MEWSTEAD_TEST(TestGvControls)
+#include "test_gv_controls.moc"
