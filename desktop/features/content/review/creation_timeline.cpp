@@ -575,7 +575,7 @@ void TimelineCanvas::mousePressEvent(QMouseEvent *e)
             return;
         hoverNo = seg.no;
         const bool hasClip = m_tl->clipOf(seg.no).has_value();
-        const double windowX = e->scenePosition().x();
+        const double windowX = e->globalPosition().x();
         if (pos.x() >= seg.left + seg.width - kHandleW) {
             if (!ed->gestureOpen()) {
                 ed->beginGesture();
@@ -662,7 +662,7 @@ void TimelineCanvas::mouseMoveEvent(QMouseEvent *e)
     case Drag::trim: {
         if (!ed || !ed->gestureOpen())
             return;
-        const qint64 ms = gestureStartMs + std::llround((e->scenePosition().x() - gestureStartX) / gesturePps * 1000.0);
+        const qint64 ms = gestureStartMs + std::llround((e->globalPosition().x() - gestureStartX) / gesturePps * 1000.0);
         const bool alt = e->modifiers() & Qt::AltModifier;
         const qint64 snapped = snapMs(ms, gesturePps, alt);
         if (drag == Drag::resize && resizeNo) {
