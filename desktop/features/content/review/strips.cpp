@@ -3,6 +3,7 @@
 #include "desktop/app/backend/backend.h"
 #include "desktop/kit/base/net_img.h"
 #include "shared/core/async/async.h"
+#include "shared/core/net/errors.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/data/services/content/content_host_service.h"
 
@@ -37,6 +38,8 @@ QCoro::Task<ApiResponse> getWeb(QString webBase, QString path, QueryList query)
 {
     while (webBase.endsWith(u'/'))
         webBase.chop(1);
+    if (webBase.isEmpty() || !Backend::client())
+        throw AppError(QStringLiteral("no web host"));
     ApiRequest r;
     r.path = webBase + path;
     r.query = std::move(query);
@@ -172,7 +175,8 @@ const Filmstrip *FilmstripCache::strip(const QString &clipUrl) const
 
 void FilmstripCache::load(const QString &webBase, const QString &clipUrl)
 {
-    if (clipUrl.isEmpty() || m_cache.contains(clipUrl) || m_pending.contains(clipUrl) || m_failed.contains(clipUrl))
+    // Without a web host nothing is asked (and nothing is marked failed).
+    if (webBase.isEmpty() || clipUrl.isEmpty() || m_cache.contains(clipUrl) || m_pending.contains(clipUrl) || m_failed.contains(clipUrl))
         return;
     m_pending.insert(clipUrl);
     ++m_requests;

@@ -16,6 +16,7 @@
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
+#include "shared/core/net/http_types.h"
 #include "shared/core/net/path_segment.h"
 #include "shared/core/text/text.h"
 #include "shared/domain/content/creation_err.h"
@@ -450,13 +451,19 @@ QCoro::Task<> ReviewDesk::generateBgm()
         if (board) {
             const QString text = shoot::failureText(e);
             QString raw;
+            bool unreachable = false;
             try {
                 std::rethrow_exception(e);
+            } catch (const TransportError &t) {
+                // The host could not be reached at all (not an answer that failed).
+                unreachable = !t.response() && (t.kind() == TransportKind::ConnectionError ||
+                                                 t.kind() == TransportKind::ConnectionTimeout);
+                raw = QString::fromUtf8(t.what());
             } catch (const std::exception &x) {
                 raw = QString::fromUtf8(x.what());
             } catch (...) {
             }
-            if (text.contains(u"connection error") || raw.contains(u"connection error"))
+            if (unreachable || text.contains(u"connection error") || raw.contains(u"connection error"))
                 toast(board, QStringLiteral("本地成片服务(:3001)没在跑 —— 重开 App 会自动拉起,或终端执行 cd file-service && npm run server"),
                       {.error = true});
             else

@@ -621,12 +621,12 @@ QCoro::Task<> ReviewDesk::highlightShot(qint64 no)
         co_return;
     }
     const EdlShot *shot = ed->doc().shotOf(no);
+    // The shot's "visual" is one of the script keys the edit list keeps as they came.
     QString intent;
-    for (const QJsonObject &s : m_board->shotMaps())
-        if (mapInt(s, QStringLiteral("no"), -1) == no) {
-            intent = jsonText(s.value(QStringLiteral("visual")));
-            break;
-        }
+    if (shot) {
+        const ojson::Value visual = shot->extra.value(QStringLiteral("visual"));
+        intent = visual.isString() ? visual.toString() : QString();
+    }
     QJsonObject body{{QStringLiteral("raw_url"), raw},
                      {QStringLiteral("paper_dur"), shot ? double(shot->durMs) / 1000.0 : 3.0},
                      {QStringLiteral("intent"), intent}};

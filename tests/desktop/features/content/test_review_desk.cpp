@@ -13,6 +13,9 @@
 #include "tests/support/test_registry.h"
 #include "tests/support/toast_log.h"
 
+#include <QApplication>
+#include <QJsonDocument>
+#include <QJsonArray>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -139,10 +142,10 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<qint64>("in");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("no best_start") << QByteArray(R"({"reason":"开头最好"})") << qint64(0)
+        QTest::newRow("no best_start") << QByteArray("{\"reason\":\"开头最好\"}") << qint64(0)
                                        << QStringLiteral("AI 选段:从 0.0s 起 — 开头最好");
-        QTest::newRow("0.005 s") << QByteArray(R"({"best_start":0.005})") << qint64(0) << QStringLiteral("AI 选段:从 0.0s 起 — ");
-        QTest::newRow("1.2344 s") << QByteArray(R"({"best_start":1.2344,"reason":"抬头"})") << qint64(1234)
+        QTest::newRow("0.005 s") << QByteArray("{\"best_start\":0.005}") << qint64(0) << QStringLiteral("AI 选段:从 0.0s 起 — ");
+        QTest::newRow("1.2344 s") << QByteArray("{\"best_start\":1.2344,\"reason\":\"抬头\"}") << qint64(1234)
                                   << QStringLiteral("AI 选段:从 1.2s 起 — 抬头");
     }
     void highlight()
@@ -176,7 +179,7 @@ private Q_SLOTS:
                     Answer::json(QJsonObject{{"voices", QJsonArray{QJsonObject{{"id", "101001"}, {"name", "A"}},
                                                                    QJsonObject{{"id", "101004"}}}},
                                              {"default", "101001"}}));
-        shop.project = threeShots(R"({"voice_mode":"sync","tts_voice":"101002"})");
+        shop.project = threeShots("{\"voice_mode\":\"sync\",\"tts_voice\":\"101002\"}");
         OverlayWindow win(WindowSetup{.size = QSize(1280, 860)});
         ShootBoard *board = shop.open(win, "5", QStringLiteral("review"));
         ReviewDesk *desk = board->desk();
@@ -255,13 +258,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("url");
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("blanks around a number") << QStringLiteral(" 800 ") << QString() << QString() << QString()
-                                                << QByteArray(R"({"performance":"hit","platform":"douyin","play":800})");
+                                                << QByteArray("{\"performance\":\"hit\",\"platform\":\"douyin\",\"play\":800}");
         QTest::newRow("thousands separator left out") << QStringLiteral("1,000") << QStringLiteral("12") << QString() << QString()
-                                                      << QByteArray(R"({"like":12,"performance":"hit","platform":"douyin"})");
+                                                      << QByteArray("{\"like\":12,\"performance\":\"hit\",\"platform\":\"douyin\"}");
         QTest::newRow("blank note and link left out") << QString() << QString() << QStringLiteral("  ") << QStringLiteral(" ")
-                                                      << QByteArray(R"({"performance":"hit","platform":"douyin"})");
+                                                      << QByteArray("{\"performance\":\"hit\",\"platform\":\"douyin\"}");
         QTest::newRow("note and link trimmed") << QString() << QString() << QStringLiteral(" 好 ") << QStringLiteral(" http://x ")
-                                               << QByteArray(R"({"note":"好","performance":"hit","platform":"douyin","url":"http://x"})");
+                                               << QByteArray("{\"note\":\"好\",\"performance\":\"hit\",\"platform\":\"douyin\",\"url\":\"http://x\"}");
     }
     void publishBody()
     {
@@ -330,7 +333,7 @@ private Q_SLOTS:
         fakePlayer();
         for (const QString &style : {QStringLiteral("karaoke"), QStringLiteral("stroke"), QStringLiteral("bar"), QStringLiteral("minimal")}) {
             for (int width : {1280, 1000}) {
-                shop.project = threeShots("{\"caption_style\":\"" + style.toUtf8() + "\",\"voice_mode\":\"tts\"}", kTwoClips);
+                shop.project = threeShots("{\"caption\":\"" + style.toUtf8() + "\",\"voice_mode\":\"tts\"}", kTwoClips);
                 OverlayWindow win(WindowSetup{.size = QSize(width, 860)});
                 ShootBoard *board = shop.open(win, "5", QStringLiteral("review"));
                 QCoro::waitFor(board->desk()->player()->ensureBooted());

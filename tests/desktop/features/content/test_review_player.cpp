@@ -216,9 +216,9 @@ private Q_SLOTS:
     void previewBody()
     {
         TtsPreviewRequest req{QStringLiteral("http://web.test"), {{1, 2500, QStringLiteral("早")}}, QStringLiteral("101001"), 0.005};
-        QCOMPARE(ttsPreviewBody(req), QByteArray(R"({"shots":[{"no":1,"dur":2.5,"say":"早"}],"voice":"101001"})"));
+        QCOMPARE(ttsPreviewBody(req), QByteArray("{\"shots\":[{\"no\":1,\"dur\":2.5,\"say\":\"早\"}],\"voice\":\"101001\"}"));
         req.speed = -1;
-        QVERIFY(ttsPreviewBody(req).endsWith(R"("voice":"101001","speed":-1.0})"));
+        QVERIFY(ttsPreviewBody(req).endsWith("\"voice\":\"101001\",\"speed\":-1.0}"));
     }
 
     // Two plays while synthesizing send one request; an unusable answer is noted once and not asked again.

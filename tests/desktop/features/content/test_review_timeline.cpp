@@ -8,6 +8,8 @@
 #include "tests/desktop/features/content/review_fakes.h"
 #include "tests/support/test_registry.h"
 
+#include <QApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -234,7 +236,7 @@ private Q_SLOTS:
             QTest::mouseRelease(l.canvas(), Qt::LeftButton, {}, QPoint(int(x), 8));
         };
         tap(l.seg(1).left + l.seg(1).width / 2);
-        QTRY_COMPARE(player.position(), 4000);
+        QTRY_VERIFY(qAbs(player.position() - 4000) <= 20); // the tap lands on a whole pixel
         tap(l.seg(0).left + l.seg(0).width + 2);
         QTRY_COMPARE(player.position(), 2000);
         tap(l.seg(2).left + 10);
@@ -274,12 +276,12 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<bool>("made");
         QTest::addColumn<qint64>("interval");
-        const QByteArray ok = R"({"url":"http://s/a.png","count":3,"frame_w":160,"frame_h":90)";
-        QTest::newRow("interval 0.05 is 100 ms") << ok + R"(,"interval":0.05})" << true << qint64(100);
+        const QByteArray ok = "{\"url\":\"http://s/a.png\",\"count\":3,\"frame_w\":160,\"frame_h\":90";
+        QTest::newRow("interval 0.05 is 100 ms") << ok + ",\"interval\":0.05}" << true << qint64(100);
         QTest::newRow("no interval is 1 s") << ok + "}" << true << qint64(1000);
-        QTest::newRow("count 0") << QByteArray(R"({"url":"http://s/a.png","count":0,"frame_w":160,"frame_h":90})") << false << qint64(0);
-        QTest::newRow("not http") << QByteArray(R"({"url":"/s/a.png","count":3,"frame_w":160,"frame_h":90})") << false << qint64(0);
-        QTest::newRow("frame_w 0") << QByteArray(R"({"url":"http://s/a.png","count":3,"frame_w":0,"frame_h":90})") << false << qint64(0);
+        QTest::newRow("count 0") << QByteArray("{\"url\":\"http://s/a.png\",\"count\":0,\"frame_w\":160,\"frame_h\":90}") << false << qint64(0);
+        QTest::newRow("not http") << QByteArray("{\"url\":\"/s/a.png\",\"count\":3,\"frame_w\":160,\"frame_h\":90}") << false << qint64(0);
+        QTest::newRow("frame_w 0") << QByteArray("{\"url\":\"http://s/a.png\",\"count\":3,\"frame_w\":0,\"frame_h\":90}") << false << qint64(0);
         QTest::newRow("no map") << QByteArray("[1]") << false << qint64(0);
     }
     void filmstripAnswers()
