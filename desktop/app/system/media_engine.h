@@ -41,6 +41,8 @@ public:
     virtual qint64 position() const = 0;
     virtual qint64 duration() const = 0; // 0 while unknown
     virtual bool isPlaying() const = 0;
+    virtual void setVolume(float volume) = 0; // 0..1
+    virtual void setLooping(bool on) = 0;
 };
 
 class MediaEngineModule {
@@ -50,7 +52,7 @@ public:
     virtual std::unique_ptr<MediaModulePlayer> createPlayer(bool video, MediaPlayerHooks hooks) = 0;
 };
 
-#define MEWSTEAD_MEDIA_ENGINE_IID "org.mewstead.MediaEngineModule/1"
+#define MEWSTEAD_MEDIA_ENGINE_IID "org.mewstead.MediaEngineModule/2"
 Q_DECLARE_INTERFACE(MediaEngineModule, MEWSTEAD_MEDIA_ENGINE_IID)
 
 namespace mediaengine {

@@ -6,4 +6,5 @@
 void registerContentArea()
 {
     registerViewBuilder(QStringLiteral("creationShoot"), creationShootView);
+    registerViewBuilder(QStringLiteral("creationReview"), creationReviewView);
 }

@@ -104,6 +104,7 @@ private Q_SLOTS:
             {QStringLiteral("treatment"), {}},
             {QStringLiteral("creationShoot"), {{"id", 1}, {"title", QStringLiteral("拍摄任务")}}},
             {QStringLiteral("growthVideo"), {{"id", "1001@1"}, {"name", QStringLiteral("墨砚")}}},
+            {QStringLiteral("creationReview"), {{"id", 1}, {"title", QStringLiteral("拍摄任务")}}},
         };
         int shot = 0;
         for (const auto &[id, params] : shots) {

@@ -40,7 +40,7 @@ const QStringList &notBuiltYet()
         // creation
         "view.creationToday", "view.creationLibrary", "view.creation", "view.creationCalendar",
         "view.creationMake", "view.growthEditor", "view.creationProjects",
-        "view.workDetail", "view.creationAssets", "view.creationReview",
+        "view.workDetail", "view.creationAssets",
         "view.creationNote", "view.articleNote", "view.publishChannels",
         // settings
         "view.creationPersona", "view.rating",

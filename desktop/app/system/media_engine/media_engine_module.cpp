@@ -59,6 +59,8 @@ public:
     qint64 position() const override { return m_player.position(); }
     qint64 duration() const override { return m_player.duration(); }
     bool isPlaying() const override { return m_player.playbackState() == QMediaPlayer::PlayingState; }
+    void setVolume(float volume) override { m_output.setVolume(volume); }
+    void setLooping(bool on) override { m_player.setLoops(on ? QMediaPlayer::Infinite : 1); }
 
 private:
     MediaPlayerHooks m_hooks;

@@ -7,6 +7,7 @@
 #include "desktop/features/content/shoot/batch_dialog.h"
 #include "desktop/features/content/shoot/clip_slot.h"
 #include "desktop/features/content/shoot/provision_dialog.h"
+#include "desktop/features/content/shoot/review_desk.h"
 #include "desktop/features/content/shoot/shoot_seams.h"
 #include "desktop/features/content/shoot/shoot_text.h"
 #include "desktop/features/media_wall/media_wall_area.h"
@@ -102,6 +103,8 @@ ShootBoard::ShootBoard(QString id, QString title, QString mode, QWidget *parent)
     : QWidget(parent), m_id(std::move(id)), m_title(std::move(title)), m_mode(std::move(mode))
 {
     setObjectName(QStringLiteral("shootBoard"));
+    if (m_mode == u"review")
+        m_desk = new ReviewDesk(this);
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     m_box = new AsyncBox<ContentProjectAnswer>(
@@ -378,6 +381,10 @@ QWidget *ShootBoard::guardView(const QJsonObject &project)
 
 QString ShootBoard::countText() const
 {
+    if (m_desk) {
+        const auto [filled, total] = m_desk->counts();
+        return QStringLiteral("已回收 ") + QString::number(filled) + u'/' + QString::number(total);
+    }
     return QStringLiteral("已回收 ") + QString::number(m_clips.size()) + u'/' + QString::number(m_shotCount);
 }
 
@@ -419,8 +426,15 @@ QWidget *ShootBoard::frame(const ContentProjectAnswer &answer)
     auto *count = shoot::plainLabel(countText(), 13, QStringLiteral("dim"));
     count->setFont(AT::monoStyle(AT::textDim, 13).font);
     count->setObjectName(QStringLiteral("shootCount"));
-    top->addWidget(count);
     QPointer<ShootBoard> self(this);
+    if (m_desk && m_editor) {
+        top->addWidget(m_desk->topControls());
+        connect(m_editor.get(), &EditorController::changed, count, [self, count] {
+            if (self)
+                count->setText(self->countText());
+        });
+    }
+    top->addWidget(count);
     top->addWidget(shoot::control(QStringLiteral("shootRefresh"), shoot::plainLabel(QStringLiteral("刷新"), 13, QStringLiteral("dim")),
                                   [self] {
                                       if (self)
@@ -442,7 +456,7 @@ QWidget *ShootBoard::frame(const ContentProjectAnswer &answer)
     hint->setWordWrap(true);
     l->addWidget(hint);
     l->addSpacing(12);
-    l->addWidget(shootBody(answer), 1);
+    l->addWidget(m_desk ? m_desk->body(answer) : shootBody(answer), 1);
     return w;
 }
 

@@ -25,6 +25,7 @@
 #include <qcoro/qcorotask.h>
 
 class ClipSlot;
+class ReviewDesk;
 class QLabel;
 class QGridLayout;
 class QTimer;
@@ -81,6 +82,9 @@ public:
     void dropOn(qint64 no, const QList<QUrl> &urls, const QWidget *target, QPointF localPos);
     void setDragOver(std::optional<qint64> no);
 
+    // The review desk (review mode only).
+    ReviewDesk *desk() const { return m_desk; }
+
     // The texts of the shoot body's main button and the count.
     QString mainLabel() const;
     QString countText() const;
@@ -93,6 +97,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
+    friend class ReviewDesk;
     QCoro::Task<ContentProjectAnswer> load();
     QWidget *draw(const ContentProjectAnswer &answer);
     QWidget *guardView(const QJsonObject &project);
@@ -140,6 +145,7 @@ private:
     QMetaObject::Connection m_editorChanged;
     bool m_refreshQueued = false;
     bool m_reloadAfterDrag = false;
+    ReviewDesk *m_desk = nullptr;
 };
 
 // The view builders of "creationShoot" and "creationReview".

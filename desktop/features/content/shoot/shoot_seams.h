@@ -4,6 +4,7 @@
 // The program runs with the defaults.
 
 #include "desktop/app/uploads/upload_center.h"
+#include "desktop/features/content/review/review_player.h"
 #include "shared/domain/content/editor_controller.h"
 
 #include <QJsonObject>
@@ -41,6 +42,16 @@ struct ShootSeams {
     // The pets of a provisioning run (pickCatsMulti unless set); nothing when dismissed.
     std::function<QCoro::Task<std::optional<QList<QJsonObject>>>(QWidget *context, QString title, QList<QJsonObject> preselected)>
         pickCats;
+
+    // The review desk: the own audio file picked (a local path; nothing when none was
+    // chosen; throws when no picker opens), the AI music prompt asked (nothing: dismissed),
+    // and the music job's polls.
+    std::function<QCoro::Task<std::optional<QString>>(QWidget *context, QString title)> pickAudio;
+    std::function<QCoro::Task<std::optional<QString>>(QWidget *context)> askBgmPrompt;
+    int bgmPollMs = 4000;
+    int bgmPolls = 45;
+    // The review player's opener, synthesizer and driver (the program's unless set).
+    ReviewPlayerSeams reviewPlayer;
 
     static ShootSeams &instance();
 };

@@ -1,0 +1,198 @@
+#include "desktop/features/content/review/caption_paint.h"
+
+#include "desktop/features/content/review/review_text.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace review {
+
+namespace {
+
+struct Laid {
+    std::vector<QTextLine> lines;
+    double height = 0;
+};
+
+// Lays `text` out centred in `width`; the lines' positions are relative to the top.
+double layoutCentred(QTextLayout &layout, double width, double lineHeight)
+{
+    QTextOption opt(Qt::AlignHCenter);
+    opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(opt);
+    layout.beginLayout();
+    double y = 0;
+    for (;;) {
+        QTextLine l = layout.createLine();
+        if (!l.isValid())
+            break;
+        l.setLineWidth(width);
+        const double h = l.height() * lineHeight;
+        l.setPosition(QPointF(0, y + (h - l.height()) / 2));
+        y += h;
+    }
+    layout.endLayout();
+    return y;
+}
+
+QFont captionFont(double px, int weight)
+{
+    QFont f;
+    f.setPixelSize(std::max(1, int(std::lround(px))));
+    f.setWeight(QFont::Weight(std::clamp(weight, 100, 900)));
+    return f;
+}
+
+void shadowed(QPainter &p, QTextLayout &layout, QPointF at, const QColor &shadow, QPointF offset, double blur)
+{
+    // A soft shadow: the text drawn a few times around its offset, faintly.
+    QColor c = shadow;
+    const int rings = blur > 0 ? 3 : 1;
+    c.setAlphaF(shadow.alphaF() / rings);
+    QVector<QTextLayout::FormatRange> none;
+    for (int i = 0; i < rings; ++i) {
+        const double r = blur * i / 6.0;
+        p.setPen(c);
+        layout.draw(&p, at + offset + QPointF(r * 0.5, r * 0.5), none);
+    }
+}
+
+} // namespace
+
+void paintCaptions(QPainter &p, const QRectF &stage, const QString &line, const QString &style, qint64 tMs,
+                   qint64 effMs)
+{
+    if (style == u"none" || line.isEmpty() || line == u"null")
+        return;
+    const double base = captionBaseSize(stage.width());
+    const double left = stage.left() + 12;
+    const double width = std::max(1.0, stage.width() - 24);
+    const double bottom = stage.bottom() - stage.height() * 7.0 / 48.0;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    if (style == u"karaoke") {
+        const QStringList chunks = previewChunkWords(line);
+        if (chunks.isEmpty()) {
+            p.restore();
+            return;
+        }
+        const int active = karaokeActive(chunks, double(effMs) / 1000.0, double(tMs) / 1000.0);
+        const QString text = chunks.join(QString());
+        QTextLayout layout(text, captionFont(base, 800));
+        const double h = layoutCentred(layout, width, 1.25);
+        const QPointF at(left, bottom - h);
+        QTextCharFormat white;
+        white.setForeground(QColor(Qt::white));
+        QTextCharFormat gold;
+        gold.setForeground(QColor::fromRgba(0xFFE6C875));
+        QVector<QTextLayout::FormatRange> ranges;
+        int pos = 0;
+        for (int k = 0; k < chunks.size(); ++k) {
+            ranges.push_back({pos, int(chunks[k].size()), k == active ? gold : white});
+            pos += int(chunks[k].size());
+        }
+        QColor shadow(0, 0, 0);
+        shadow.setAlphaF(0.87);
+        QVector<QTextLayout::FormatRange> shadowRange{{0, int(text.size()), [&] {
+                                                           QTextCharFormat f;
+                                                           QColor c = shadow;
+                                                           c.setAlphaF(0.3);
+                                                           f.setForeground(c);
+                                                           return f;
+                                                       }()}};
+        layout.draw(&p, at + QPointF(0, 2), shadowRange);
+        layout.draw(&p, at, ranges);
+    } else if (style == u"stroke") {
+        const QFont font = captionFont(1.08 * base, 900);
+        QTextLayout layout(line, font);
+        const double h = layoutCentred(layout, width, 1.2);
+        QPainterPath path;
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine l = layout.lineAt(i);
+            const QString part = line.mid(l.textStart(), l.textLength());
+            const double x = left + l.position().x() + (width - l.naturalTextWidth()) / 2;
+            path.addText(QPointF(x, bottom - h + l.position().y() + l.ascent()), font, part);
+        }
+        p.setPen(QPen(Qt::black, 0.16 * base * 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(path);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawPath(path);
+    } else if (style == u"bar") {
+        QTextLayout layout(line, captionFont(0.82 * base, 500));
+        const double padX = 0.7 * base, padY = 0.34 * base;
+        const double h = layoutCentred(layout, width - 2 * padX, 1.3);
+        double textW = 0;
+        for (int i = 0; i < layout.lineCount(); ++i)
+            textW = std::max(textW, layout.lineAt(i).naturalTextWidth());
+        const QRectF box(left + (width - textW) / 2 - padX, bottom - h - 2 * padY, textW + 2 * padX, h + 2 * padY);
+        QColor fill(0, 0, 0);
+        fill.setAlphaF(0.55);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRoundedRect(box, 10, 10);
+        p.setPen(Qt::white);
+        layout.draw(&p, QPointF(left + padX, bottom - h - padY));
+    } else {
+        QFont f = captionFont(0.72 * base, 400);
+        f.setLetterSpacing(QFont::AbsoluteSpacing, 2.5);
+        QTextLayout layout(line, f);
+        const double h = layoutCentred(layout, width, 1.3);
+        QColor shadow(0, 0, 0);
+        shadow.setAlphaF(0.54);
+        shadowed(p, layout, QPointF(left, bottom - h), shadow, QPointF(0, 1), 5);
+        QColor c(Qt::white);
+        c.setAlphaF(0.92);
+        p.setPen(c);
+        layout.draw(&p, QPointF(left, bottom - h));
+    }
+    p.restore();
+}
+
+QImage blurred(const QImage &image, const QSize &size, int radius)
+{
+    if (image.isNull() || size.isEmpty())
+        return {};
+    // Downscale so that a small box blur does the work of a wide one.
+    const int scale = std::max(1, radius / 3);
+    QImage small = image.scaled(std::max(1, size.width() / scale), std::max(1, size.height() / scale),
+                                Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                       .convertToFormat(QImage::Format_ARGB32);
+    const int w = small.width(), h = small.height();
+    std::vector<quint32> tmp(size_t(w) * size_t(h));
+    const int r = 2;
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int dir = 0; dir < 2; ++dir) {
+            for (int y = 0; y < h; ++y) {
+                const auto *row = reinterpret_cast<const quint32 *>(small.constScanLine(y));
+                for (int x = 0; x < w; ++x) {
+                    int a = 0, rr = 0, g = 0, b = 0, n = 0;
+                    for (int k = -r; k <= r; ++k) {
+                        const int xx = dir == 0 ? std::clamp(x + k, 0, w - 1) : x;
+                        const int yy = dir == 1 ? std::clamp(y + k, 0, h - 1) : y;
+                        const quint32 px = dir == 0 ? row[xx] : reinterpret_cast<const quint32 *>(small.constScanLine(yy))[x];
+                        a += qAlpha(px);
+                        rr += qRed(px);
+                        g += qGreen(px);
+                        b += qBlue(px);
+                        ++n;
+                    }
+                    tmp[size_t(y) * size_t(w) + size_t(x)] = qRgba(rr / n, g / n, b / n, a / n);
+                }
+            }
+            for (int y = 0; y < h; ++y)
+                std::copy_n(&tmp[size_t(y) * size_t(w)], w, reinterpret_cast<quint32 *>(small.scanLine(y)));
+        }
+    }
+    return small.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace review

@@ -1,0 +1,362 @@
+// The review desk of a shoot board: its keys, the save chip, the AI highlight,
+// the voice list and the stored voice, the AI music job, the publish record's
+// body, the caption copy and the whole-film preview's frozen document and box.
+#include "desktop/features/content/review/creation_timeline.h"
+#include "desktop/features/content/review/review_pane.h"
+#include "desktop/features/content/shoot/preview_dialog.h"
+#include "desktop/features/content/shoot/result_card.h"
+#include "desktop/features/content/shoot/review_desk.h"
+#include "desktop/kit/overlay/overlay_host.h"
+#include "tests/desktop/features/content/content_shop.h"
+#include "tests/desktop/features/content/review_fakes.h"
+#include "tests/support/on_screen.h"
+#include "tests/support/test_registry.h"
+#include "tests/support/toast_log.h"
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QJsonArray>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace mewstead::test;
+using namespace contentshop;
+using namespace reviewfakes;
+
+namespace {
+
+const QByteArray kTwoClips = "[{\"id\":1,\"shot_no\":1,\"raw_url\":\"http://clips.test/1.mp4\",\"duration\":3},"
+                             "{\"id\":2,\"shot_no\":2,\"raw_url\":\"http://clips.test/2.mp4\"},"
+                             "{\"id\":3,\"shot_no\":3,\"raw_url\":\"http://clips.test/3.mp4\"}]";
+
+void key(QWidget *to, int k, Qt::KeyboardModifiers mods = {}, bool repeat = false)
+{
+    QKeyEvent e(QEvent::KeyPress, k, mods, QString(), repeat);
+    QApplication::sendEvent(to, &e);
+}
+
+} // namespace
+
+class TestReviewDesk : public QObject {
+    Q_OBJECT
+
+    FakeMedia m_media;
+
+    void fakePlayer()
+    {
+        for (int i = 1; i <= 3; ++i)
+            m_media.add(clipUrl(i), 3000);
+        ShootSeams::instance().reviewPlayer.open = m_media.opener();
+        ShootSeams::instance().reviewPlayer.driver = [] { return std::make_unique<IdleDriver>(); };
+        ShootSeams::instance().reviewPlayer.ttsBase = QStringLiteral("http://127.0.0.1:1");
+    }
+
+private Q_SLOTS:
+    // ⌘Z and ⌘⇧Z once per press; Space without a player is taken; Delete held removes one shot;
+    // ⌘Z in a text field is the field's.
+    void keys()
+    {
+        BackendFixture f;
+        ContentShop shop(f);
+        OverlayWindow win(WindowSetup{.size = QSize(1280, 860)});
+        ShootBoard *board = shop.open(win, "5", QStringLiteral("review"));
+        ReviewDesk *desk = board->desk();
+        QVERIFY(desk && board->editor());
+        QWidget *scope = board->findChild<QWidget *>(QStringLiteral("reviewDeskKeys"));
+        QVERIFY(scope);
+        QVERIFY(!desk->player());
+        EditorController *ed = board->editor();
+        ed->apply(SetSay(1, QStringLiteral("一")));
+        ed->apply(SetSay(1, QStringLiteral("二")));
+        QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, {});
+        QVERIFY(desk->onKey(&space));
+        key(scope, Qt::Key_Z, Qt::ControlModifier, true);
+        QCOMPARE(ed->undoDepth(), 2);
+        key(scope, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(ed->doc().shots[0].say, QStringLiteral("一"));
+        key(scope, Qt::Key_Z, Qt::MetaModifier);
+        QCOMPARE(ed->doc().shots[0].say, QStringLiteral("早"));
+        key(scope, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(ed->doc().shots[0].say, QStringLiteral("一"));
+        QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, {});
+        QVERIFY(!desk->onKey(&left)); // no player: passed on
+
+        desk->selection()->set(2);
+        key(scope, Qt::Key_Delete);
+        QCOMPARE(ed->doc().shots.size(), size_t(2));
+        QVERIFY(!desk->selection()->value());
+        desk->selection()->set(1);
+        key(scope, Qt::Key_Delete, {}, true);
+        QCOMPARE(ed->doc().shots.size(), size_t(2));
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, {});
+        QVERIFY(desk->onKey(&esc));
+        QVERIFY(!desk->selection()->value());
+
+        auto *field = desk->timeline()->findChild<QLineEdit *>();
+        desk->selection()->set(1);
+        QTRY_VERIFY((field = desk->timeline()->findChild<QLineEdit *>(QStringLiteral("panelSay"))) && field->isVisible());
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        const int depth = ed->undoDepth();
+        QKeyEvent undo(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!desk->onKey(&undo));
+        QCOMPARE(ed->undoDepth(), depth);
+    }
+
+    // Shift+arrows stop at the ends of the axis; an upload gives a new pane, a reorder does not.
+    void stepsAndPlayerEpoch()
+    {
+        BackendFixture f;
+        ContentShop shop(f);
+        fakePlayer();
+        shop.project = threeShots({}, kTwoClips);
+        OverlayWindow win(WindowSetup{.size = QSize(1280, 860)});
+        ShootBoard *board = shop.open(win, "5", QStringLiteral("review"));
+        ReviewDesk *desk = board->desk();
+        QVERIFY(desk->player());
+        QCoro::waitFor(desk->player()->ensureBooted());
+        QWidget *scope = board->findChild<QWidget *>(QStringLiteral("reviewDeskKeys"));
+        key(scope, Qt::Key_Left, Qt::ShiftModifier);
+        QTRY_COMPARE(desk->player()->currentShotNo(), std::optional<qint64>(1));
+        for (int i = 0; i < 4; ++i) {
+            key(scope, Qt::Key_Right, Qt::ShiftModifier, i > 0);
+            QTest::qWait(20);
+        }
+        QTRY_COMPARE(desk->player()->currentShotNo(), std::optional<qint64>(3));
+        const int epoch = desk->playerEpoch();
+        ReviewPlayerPane *pane = desk->pane();
+        QCOMPARE(pane->objectName(), QStringLiteral("clock") + QString::number(epoch));
+        board->editor()->apply(ReorderShot(0, 2));
+        ContentShop::reload(board);
+        QCOMPARE(desk->playerEpoch(), epoch);
+        QCOMPARE(desk->pane(), pane);
+        shop.project = threeShots({}, kTwoClips.left(kTwoClips.size() - 1) + ",{\"id\":4,\"shot_no\":9,\"raw_url\":\"http://clips.test/9.mp4\"}]");
+        ContentShop::reload(board);
+        QCOMPARE(desk->playerEpoch(), epoch + 1);
+        QVERIFY(desk->pane() != pane);
+    }
+
+    void highlight_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<qint64>("in");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("no best_start") << QByteArray("{\"reason\":\"开头最好\"}") << qint64(0)
+                                       << QStringLiteral("AI 选段:从 0.0s 起 — 开头最好");
+        QTest::newRow("0.005 s") << QByteArray("{\"best_start\":0.005}") << qint64(0) << QStringLiteral("AI 选段:从 0.0s 起 — ");
+        QTest::newRow("1.2344 s") << QByteArray("{\"best_start\":1.2344,\"reason\":\"抬头\"}") << qint64(1234)
+                                  << QStringLiteral("AI 选段:从 1.2s 起 — 抬头");
+    }
+    void highlight()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(qint64, in);
+        QFETCH(QString, toast);
+        BackendFixture f;
+        ContentShop shop(f);
+        fakePlayer();
+        shop.project = threeShots({}, kTwoClips);
+        f.server.on("POST", "/api/agent/content/highlight", Answer::bytes(answer, "application/json"));
+        OverlayWindow win(WindowSetup{.size = QSize(1280, 860)});
+        ToastLog log(win.host()->toastLayer());
+        ShootBoard *board = shop.open(win, "5", QStringLiteral("review"));
+        board->editor()->apply(SetSrcIn(2, 700));
+        QCoro::waitFor(board->desk()->highlightShot(2));
+        QCOMPARE(board->editor()->doc().shotOf(2)->srcInMs, in);
+        QVERIFY2(log.shown.contains(toast), qPrintable(log.shown.join(u'|')));
+        const QJsonObject body = f.server.requestsTo("/api/agent/content/highlight").last().jsonObject();
+        QCOMPARE(body.value("paper_dur").toDouble(), 2.5);
+        QCOMPARE(body.value("intent").toString(), QStringLiteral("伸懒腰"));
+    }
+
+    // The stored 101002 gives way to the service's default only in "tts", once the list is in.
+    void storedVoiceReconciled()
+    {
+        BackendFixture f;
+        ContentShop shop(f);
+        f.server.on("GET", "/api/tts/voices",
+                    Answer::json(QJsonObject{{"voices", QJsonArray{QJsonObject{{"id", "101001"}, {"name", "A"}},
+                                                                   QJsonObject{{"id", "101004"}}}},
+                                             {"default", "101001"}}));
+        shop.project = threeShots("{\"voice_mode\":\"sync\",\"tts_voice\":\"101002\"}");
+        OverlayWindow win(WindowSetup{.size = QSize(1280, 860)});
+        ShootBoard *board = shop.open(win, "5", QStringLiteral("review"));
+        ReviewDesk *desk = board->desk();
+        QTRY_COMPARE(desk->voices().size(), 2);
+        QCOMPARE(desk->voices()[1].second, QStringLiteral("101004"));
+        QCOMPARE(board->editor()->doc().ttsVoice, QStringLiteral("101002"));
+        board->editor()->apply(SetVoiceMode(QStringLiteral("tts")));
+        desk->reconcileVoice();
+        QCOMPARE(board->editor()->doc().ttsVoice, QStringLiteral("101001"));
+        board->editor()->undo();
+        QCOMPARE(board->editor()->doc().ttsVoice, QStringLiteral("101002"));
+    }
+
+    // The music job: 45 polls then a time-out; a "done" without an address fails; an unreachable host.
+    void musicJob()
+    {
+        BackendFixture f;
+        ContentShop shop(f);
+        ShootSeams::instance().bgmPollMs = 1;
+        ShootSeams::instance().askBgmPrompt = [](QWidget *) -> QCoro::Task<std::optional<QString>> {
+            co_return QStringLiteral(" 轻快 ");
+        };
+        f.server.on("POST", "/api/bgm/generate", Answer::json(QJsonObject{{"task_id", "t1"}}));
+        f.server.on("GET", "/api/bgm/status/t1", Answer::json(QJsonObject{{"status", "running"}}));
+        OverlayWindow win(WindowSetup{.size = QSize(1280, 860)});
+        ToastLog log(win.host()->toastLayer());
+        ShootBoard *board = shop.open(win, "5", QStringLiteral("review"));
+        ReviewDesk *desk = board->desk();
+        QCoro::waitFor(desk->generateBgm());
+        QCOMPARE(f.server.count("/api/bgm/status/t1"), 45);
+        QVERIFY(log.shown.contains(QStringLiteral("AI 生成 BGM 失败:生成超时,稍后重试")));
+        QCOMPARE(f.server.requestsTo("/api/bgm/generate").last().jsonObject().value("prompt").toString(), QStringLiteral("轻快"));
+        QVERIFY(!desk->musicGenerating());
+
+        f.server.on("GET", "/api/bgm/status/t1", Answer::json(QJsonObject{{"status", "done"}}));
+        QCoro::waitFor(desk->generateBgm());
+        QVERIFY(log.shown.contains(QStringLiteral("AI 生成 BGM 失败:生成失败")));
+        QVERIFY(!board->editor()->doc().bgmUrl);
+        QVERIFY(!log.shown.contains(QStringLiteral("BGM 已生成,随下次出片生效")));
+
+        f.server.on("GET", "/api/bgm/status/t1", Answer::json(QJsonObject{{"status", "done"}, {"url", "http://m.test/a.mp3"}}));
+        QCoro::waitFor(desk->generateBgm());
+        QCOMPARE(board->editor()->doc().bgmUrl, std::optional<QString>(QStringLiteral("http://m.test/a.mp3")));
+        QCOMPARE(board->editor()->doc().bgmLabel, std::optional<QString>(QStringLiteral("AI 生成")));
+
+        f.server.stop();
+        QCoro::waitFor(desk->generateBgm());
+        QTRY_VERIFY(log.shown.contains(
+            QStringLiteral("本地成片服务(:3001)没在跑 —— 重开 App 会自动拉起,或终端执行 cd file-service && npm run server")));
+    }
+
+    // A failed save shows the chip, and a tap on it saves again.
+    void saveChipRetry()
+    {
+        BackendFixture f;
+        ContentShop shop(f);
+        OverlayWindow win(WindowSetup{.size = QSize(1280, 860)});
+        ShootBoard *board = shop.open(win, "5", QStringLiteral("review"));
+        f.server.queue("PUT", "/api/admin/content/projects/*",
+                       {Answer::json(QJsonObject{{"error", "坏了"}}, 500), Answer::json(QJsonObject{{"ok", true}})});
+        board->editor()->apply(SetSay(1, QStringLiteral("改")));
+        shop.timeline.advance(600);
+        auto *chip = board->findChild<QLabel *>(QStringLiteral("saveChipText"));
+        QVERIFY(chip);
+        QTRY_COMPARE(chip->text(), QStringLiteral("保存失败 · 点此重试"));
+        QWidget *control = board->findChild<QWidget *>(QStringLiteral("saveChip"));
+        win.clickOn(control);
+        QTRY_COMPARE(chip->text(), QStringLiteral("已保存"));
+    }
+
+    void publishBody_data()
+    {
+        QTest::addColumn<QString>("play");
+        QTest::addColumn<QString>("like");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("blanks around a number") << QStringLiteral(" 800 ") << QString() << QString() << QString()
+                                                << QByteArray("{\"performance\":\"hit\",\"platform\":\"douyin\",\"play\":800}");
+        QTest::newRow("thousands separator left out") << QStringLiteral("1,000") << QStringLiteral("12") << QString() << QString()
+                                                      << QByteArray("{\"like\":12,\"performance\":\"hit\",\"platform\":\"douyin\"}");
+        QTest::newRow("blank note and link left out") << QString() << QString() << QStringLiteral("  ") << QStringLiteral(" ")
+                                                      << QByteArray("{\"performance\":\"hit\",\"platform\":\"douyin\"}");
+        QTest::newRow("note and link trimmed") << QString() << QString() << QStringLiteral(" 好 ") << QStringLiteral(" http://x ")
+                                               << QByteArray("{\"note\":\"好\",\"performance\":\"hit\",\"platform\":\"douyin\",\"url\":\"http://x\"}");
+    }
+    void publishBody()
+    {
+        QFETCH(QString, play);
+        QFETCH(QString, like);
+        QFETCH(QString, note);
+        QFETCH(QString, url);
+        QFETCH(QByteArray, body);
+        const QJsonObject b = result::publishBody(QStringLiteral("douyin"), QStringLiteral("hit"), note, play, like, url);
+        QCOMPARE(QJsonDocument(b).toJson(QJsonDocument::Compact), body);
+    }
+
+    void captionAndBadge()
+    {
+        const QJsonObject script{{"titles", QJsonArray{"A", "B"}}, {"hook", "H"}, {"tags", QJsonArray{"#x", "#y"}}};
+        QCOMPARE(result::captionText(script), QStringLiteral("A\nH\n\n#x #y"));
+        QCOMPARE(result::captionText(QJsonObject{}), QString());
+        QCOMPARE(result::badgeText(QJsonObject{{"platform", "kuaishou"}, {"performance", "hit"}}), QStringLiteral("kuaishou · 爆了 🔥"));
+    }
+
+    // The preview's frozen document and its box on 800- and 400-px screens.
+    void previewDocAndBox()
+    {
+        TimelinePreviewInput in;
+        in.shots = {ojson::Map{{QStringLiteral("no"), ojson::Value(qint64(1))}, {QStringLiteral("dur"), ojson::Value(QStringLiteral("2.5s"))}},
+                    ojson::Map{{QStringLiteral("no"), ojson::Value(QStringLiteral("x"))}, {QStringLiteral("say"), ojson::Value(QStringLiteral("嗨"))}}};
+        in.trims.insert(1, 0.3337);
+        in.trims.insert(-1, 2.0);
+        in.focus.insert(-1, EdlFocus{0.2, 0.2});
+        in.voiceoverOffsetSec = 0.5;
+        const EdlDoc d = previewDoc(in);
+        QCOMPARE(d.shots[0].srcInMs, 334);
+        QCOMPARE(d.shots[0].durMs, 2500);
+        QCOMPARE(d.shots[1].no, -1);
+        QCOMPARE(d.shots[1].srcInMs, 0);
+        QVERIFY(!d.shots[1].focus);
+        QCOMPARE(d.voiceoverOffsetMs, 500);
+        QCOMPARE(previewBox(800), QSizeF(326.25, 688));
+        QCOMPARE(previewBox(400), QSizeF(180, 352));
+    }
+
+    // The preview plays the copy taken when it opened; later edits do not reach it.
+    void previewFrozen()
+    {
+        BackendFixture f;
+        ContentShop shop(f);
+        fakePlayer();
+        shop.project = threeShots({}, kTwoClips);
+        OverlayWindow win(WindowSetup{.size = QSize(1280, 860)});
+        ShootBoard *board = shop.open(win, "5", QStringLiteral("review"));
+        async::detach(board->desk()->openPreview());
+        ReviewPlayerPane *pane = nullptr;
+        QTRY_VERIFY((pane = win.inRoute<ReviewPlayerPane>()));
+        board->editor()->apply(SetSay(1, QStringLiteral("之后改的")));
+        QCOMPARE(pane->player()->doc().shotOf(1)->say, QStringLiteral("早"));
+        QVERIFY(board->findChild<QWidget *>(QStringLiteral("previewFilm")));
+        win.route()->pop();
+        QTRY_VERIFY(!win.route());
+    }
+
+    // Screenshots for a person: the desk at 1280 and 1000 px in each caption style, and the result card.
+    void screenshots()
+    {
+        BackendFixture f;
+        ContentShop shop(f);
+        fakePlayer();
+        for (const QString &style : {QStringLiteral("karaoke"), QStringLiteral("stroke"), QStringLiteral("bar"), QStringLiteral("minimal")}) {
+            for (int width : {1280, 1000}) {
+                shop.project = threeShots("{\"caption\":\"" + style.toUtf8() + "\",\"voice_mode\":\"tts\"}", kTwoClips);
+                OverlayWindow win(WindowSetup{.size = QSize(width, 860)});
+                ShootBoard *board = shop.open(win, "5", QStringLiteral("review"));
+                QCoro::waitFor(board->desk()->player()->ensureBooted());
+                board->desk()->selection()->set(1);
+                QTest::qWait(150);
+                win.w.grab().save(QStringLiteral("%1/desk-%2-%3.png").arg(screenshotDir(QStringLiteral("content"))).arg(width).arg(style));
+            }
+        }
+        shop.project = "{\"project\":{\"id\":5,\"status\":\"done\",\"output_url\":\"http://film.test/5.mp4\","
+                       "\"compose_result\":{\"duration\":10.5,\"decisions\":[\"开头加速\",\"结尾留白\",3]},"
+                       "\"published\":{\"platform\":\"xhs\",\"performance\":\"hit\"},"
+                       "\"script\":{\"shots\":[{\"no\":1,\"dur\":\"3s\",\"say\":\"早\"}]}},\"clips\":" + kTwoClips + "}";
+        OverlayWindow win(WindowSetup{.size = QSize(1280, 860)});
+        ShootBoard *board = shop.open(win, "5", QStringLiteral("review"));
+        QWidget *card = board->findChild<QWidget *>(QStringLiteral("resultCard"));
+        QVERIFY(card);
+        QTRY_VERIFY(card->isVisible());
+        QVERIFY(board->findChild<QWidget *>(QStringLiteral("resultDecisions")));
+        QCOMPARE(board->findChild<QLabel *>(QStringLiteral("publishedBadge"))->text(), QStringLiteral("小红书 · 爆了 🔥"));
+        QTest::qWait(100);
+        win.w.grab().save(QStringLiteral("%1/result-card.png").arg(screenshotDir(QStringLiteral("content"))));
+    }
+};
+MEWSTEAD_TEST(TestReviewDesk)
+
+#include "test_review_desk.moc"

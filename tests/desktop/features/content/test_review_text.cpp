@@ -1,0 +1,145 @@
+// The review stage's caption rules and clock, and the pane's counter and scrub bar.
+#include "desktop/features/content/review/review_pane.h"
+#include "desktop/features/content/review/review_text.h"
+#include "tests/desktop/features/content/review_fakes.h"
+#include "tests/support/test_registry.h"
+
+#include <QLabel>
+#include <QTest>
+
+using namespace reviewfakes;
+
+class TestReviewText : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void sayPrefix_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("full-width colon") << QStringLiteral("字幕:今天好") << QStringLiteral("今天好");
+        QTest::newRow("ascii colon, blanks") << QStringLiteral("口播:  你好 ") << QStringLiteral("你好");
+        QTest::newRow("label only") << QStringLiteral("旁白:") << QString();
+        QTest::newRow("once only") << QStringLiteral("台词:台词:再来") << QStringLiteral("台词:再来");
+        QTest::newRow("not at the start") << QStringLiteral("说字幕:x") << QStringLiteral("说字幕:x");
+    }
+    void sayPrefix()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, shown);
+        QCOMPARE(review::stripSayPrefix(line), shown);
+    }
+
+    void chunks_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("chunks");
+        QTest::newRow("words and pairs") << QStringLiteral("今天abc真的好")
+                                         << QStringList{QStringLiteral("今天"), QStringLiteral("abc"), QStringLiteral("真的"), QStringLiteral("好")};
+        QTest::newRow("ascii comma attaches") << QStringLiteral("哈,哈") << QStringList{QStringLiteral("哈,"), QStringLiteral("哈")};
+        QTest::newRow("full-width comma stands alone")
+            << QStringLiteral("哈，哈") << QStringList{QStringLiteral("哈"), QStringLiteral("，"), QStringLiteral("哈")};
+        QTest::newRow("five ideographs") << QStringLiteral("一二三四五")
+                                         << QStringList{QStringLiteral("一二"), QStringLiteral("三四"), QStringLiteral("五")};
+        QTest::newRow("leading mark, blanks dropped") << QStringLiteral("!hi @cat #1")
+                                                      << QStringList{QStringLiteral("!"), QStringLiteral("hi"), QStringLiteral("@cat"), QStringLiteral("#1")};
+        QTest::newRow("astral character whole") << QStringLiteral("猫😺") << QStringList{QStringLiteral("猫"), QStringLiteral("😺")};
+    }
+    void chunks()
+    {
+        QFETCH(QString, line);
+        QFETCH(QStringList, chunks);
+        QCOMPARE(review::previewChunkWords(line), chunks);
+    }
+
+    // A 3-s shot: lead 0.12 s, span 2.76 s; before and after the windows the ends are lit.
+    void karaokeWindows()
+    {
+        const QStringList c{QStringLiteral("今天"), QStringLiteral("abc"), QStringLiteral("好")};
+        QCOMPARE(review::karaokeActive(c, 3.0, 0.0), 0);
+        QCOMPARE(review::karaokeActive(c, 3.0, 3.0), 2);
+        // Weights 2, 1.35, 1: the first window ends at 0.12 + 2.76 * 2 / 4.35.
+        const double firstEnd = 0.12 + 2.76 * 2.0 / 4.35;
+        QCOMPARE(review::karaokeActive(c, 3.0, firstEnd - 0.01), 0);
+        QCOMPARE(review::karaokeActive(c, 3.0, firstEnd + 0.01), 1);
+        QCOMPARE(review::previewWordWeight(QStringLiteral("，")), 0.3);
+        QCOMPARE(review::karaokeActive({}, 3.0, 1.0), -1);
+    }
+
+    void baseSize()
+    {
+        QCOMPARE(review::captionBaseSize(540), 22.0);
+        QCOMPARE(review::captionBaseSize(200), 13.0);
+        QCOMPARE(review::captionBaseSize(2000), 30.0);
+    }
+
+    void clock_data()
+    {
+        QTest::addColumn<qint64>("ms");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << qint64(0) << QStringLiteral("0:00.0");
+        QTest::newRow("5000") << qint64(5000) << QStringLiteral("0:05.0");
+        QTest::newRow("65300") << qint64(65300) << QStringLiteral("1:05.3");
+        QTest::newRow("600000") << qint64(600000) << QStringLiteral("10:00.0");
+        QTest::newRow("59960 rounds into the minute") << qint64(59960) << QStringLiteral("1:00.0");
+        QTest::newRow("negative") << qint64(-5) << QStringLiteral("0:00.0");
+    }
+    void clock()
+    {
+        QFETCH(qint64, ms);
+        QFETCH(QString, text);
+        QCOMPARE(review::fmtClock(ms), text);
+    }
+
+    // An empty axis: the stage message and 0/0; the scrub bar seeks only once the drag ends.
+    void paneCounterAndScrub()
+    {
+        {
+            auto none = std::make_unique<ReviewPlayerController>(
+                [](qint64) { return std::optional<QJsonObject>(); }, std::make_unique<StaticDocSource>(docOf({{1, 3000, false}})),
+                ReviewPlayerSeams{.driver = [] { return std::make_unique<IdleDriver>(); }});
+            QCoro::waitFor(none->ensureBooted());
+            ReviewPlayerPane pane(none.get(), {});
+            QCOMPARE(pane.counterText(), QStringLiteral("0/0 镜"));
+            QCOMPARE(none->stageMessage(), std::optional<QString>(QStringLiteral("还没有可预览的素材")));
+        }
+        FakeMedia media;
+        media.add(clipUrl(1), 4000);
+        Clips clips;
+        clips.with->insert(1);
+        ReviewPlayerSeams seams;
+        seams.open = media.opener();
+        seams.driver = [] { return std::make_unique<IdleDriver>(); };
+        ReviewPlayerController player(clips.lookup(), std::make_unique<StaticDocSource>(docOf({{1, 4000, true}})), seams);
+        QCoro::waitFor(player.ensureBooted());
+        ReviewPlayerPane pane(&player, {});
+        pane.resize(340, 700);
+        pane.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pane));
+        QTRY_COMPARE(pane.counterText(), QStringLiteral("1/1 镜"));
+        QCOMPARE(pane.clockText(), QStringLiteral("0:00.0 / 0:04.0"));
+        review::ScrubBar *bar = pane.scrubBar();
+        FakePtr h = media.handles[clipUrl(1)];
+        const int before = int(h->seeks.size());
+        const int y = bar->height() / 2;
+        QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(10, y));
+        QTest::mouseMove(bar, QPoint(bar->width() / 4, y));
+        QTest::mouseMove(bar, QPoint(bar->width() / 2, y));
+        QVERIFY(bar->preview().has_value());
+        QTest::qWait(30);
+        QCOMPARE(h->seeks.size(), before);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, y));
+        QTRY_COMPARE(h->seeks.size(), before + 1);
+        QVERIFY(qAbs(player.position() - 2000) <= 20);
+        QVERIFY(!bar->preview());
+        // A cancelled drag does not seek.
+        QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(10, y));
+        QTest::mouseMove(bar, QPoint(bar->width() - 5, y));
+        bar->cancelDrag();
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->width() - 5, y));
+        QTest::qWait(30);
+        QCOMPARE(h->seeks.size(), before + 1);
+    }
+};
+MEWSTEAD_TEST(TestReviewText)
+
+#include "test_review_text.moc"

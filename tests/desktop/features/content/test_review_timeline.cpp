@@ -1,0 +1,330 @@
+// The three-lane timeline under QTest's mouse and wheel: the fit layout and its
+// floor, zoom, snapping, handle drags as one undo step, the in-point's limit,
+// reordering, ruler taps, the voice-over slide; and the filmstrips' answers,
+// tiles and program-wide failures.
+#include "desktop/features/content/review/creation_timeline.h"
+#include "desktop/features/content/review/strips.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/desktop/features/content/review_fakes.h"
+#include "tests/support/test_registry.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+using namespace reviewfakes;
+using namespace mewstead::test;
+
+namespace {
+
+struct Lane {
+    std::unique_ptr<EditorController> editor;
+    ShotSelection selection;
+    QHash<qint64, QJsonObject> clips;
+    std::unique_ptr<CreationTimeline> view;
+
+    // A timeline whose lanes get `avail` px.
+    void make(EdlDoc doc, double avail, ReviewPlayerController *player = nullptr)
+    {
+        editor = editorOf(std::move(doc));
+        TimelineInputs in;
+        in.editor = editor.get();
+        in.player = player;
+        auto *c = &clips;
+        in.clipOf = [c](qint64 no) -> std::optional<QJsonObject> {
+            if (!c->contains(no))
+                return std::nullopt;
+            return c->value(no);
+        };
+        in.selection = &selection;
+        view = std::make_unique<CreationTimeline>(std::move(in));
+        view->resize(int(avail) + 32 + 64, 420);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    }
+    QWidget *canvas() const { return view->canvas(); }
+    const TimelineSeg &seg(int i) const { return view->segs()[size_t(i)]; }
+    QPoint blockPoint(int i, double dx) const
+    {
+        return QPoint(int(seg(i).left + dx), int(timeline::kLaneTop + 30));
+    }
+    QList<qint64> order() const
+    {
+        QList<qint64> o;
+        for (const EdlShot &s : editor->doc().shots)
+            o << s.no;
+        return o;
+    }
+    void drag(QPoint from, QPoint to, Qt::KeyboardModifiers mods = {})
+    {
+        QTest::mousePress(canvas(), Qt::LeftButton, mods, from);
+        QTest::mouseMove(canvas(), QPoint((from.x() + to.x()) / 2, to.y()));
+        QMouseEvent move(QEvent::MouseMove, to, canvas()->mapTo(canvas()->window(), to), canvas()->mapToGlobal(to),
+                         Qt::NoButton, Qt::LeftButton, mods);
+        QApplication::sendEvent(canvas(), &move);
+        QTest::mouseRelease(canvas(), Qt::LeftButton, mods, to);
+    }
+};
+
+} // namespace
+
+class TestReviewTimeline : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Short shots stop at 88 px and the list grows wider than the lanes; empty lists keep 24 px/s.
+    void fitLayout()
+    {
+        double fit = 0;
+        const std::vector<TimelineSeg> segs =
+            timeline::layout(docOf({{1, 1000, false}, {2, 1000, false}, {3, 20000, false}}), 400, std::nullopt, &fit);
+        QCOMPARE(segs[0].width, 88.0);
+        QCOMPARE(segs[1].left, 94.0);
+        QCOMPARE(segs[2].width, 20000.0 * 388 / 22000);
+        QCOMPARE(fit, 388 / 22.0);
+        QVERIFY(timeline::layout(EdlDoc(), 400, std::nullopt, &fit).empty());
+        QCOMPARE(fit, 24.0);
+        const std::vector<TimelineSeg> zero = timeline::layout(docOf({{1, 0, false}, {2, 0, false}}), 300, std::nullopt, &fit);
+        QCOMPARE(zero[0].width, 294.0);
+        QCOMPARE(fit, 24.0);
+    }
+
+    // From a 30 px/s fit one step in reads 38px/s; steps stop at 8 and 120; Ctrl+wheel zooms, the wheel scrolls.
+    void zoomAndWheel()
+    {
+        Lane l;
+        l.make(docOf({{1, 5000, false}, {2, 5000, false}}), 306);
+        QCOMPARE(l.view->fitPxPerSec(), 30.0);
+        QCOMPARE(l.view->zoomLabel(), QStringLiteral("适配"));
+        l.view->zoomStep(1.25);
+        QCOMPARE(l.view->zoom(), std::optional<double>(37.5));
+        QCOMPARE(l.view->zoomLabel(), QStringLiteral("38px/s"));
+        for (int i = 0; i < 30; ++i)
+            l.view->zoomStep(0.8);
+        QCOMPARE(l.view->zoom(), std::optional<double>(8.0));
+        l.view->zoomFit();
+        QVERIFY(!l.view->zoom());
+        for (int i = 0; i < 30; ++i)
+            l.view->zoomStep(1.25);
+        QCOMPARE(l.view->zoom(), std::optional<double>(120.0));
+
+        QWidget *vp = l.view->scroll()->viewport();
+        QScrollBar *bar = l.view->scroll()->horizontalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        const QPointF at(50, 50);
+        QWheelEvent plain(at, vp->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(vp, &plain);
+        QVERIFY(bar->value() > 0);
+        QCOMPARE(l.view->zoom(), std::optional<double>(120.0));
+        const int scrolled = bar->value();
+        QWheelEvent ctrl(at, vp->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(vp, &ctrl);
+        QVERIFY(*l.view->zoom() < 120.0);
+        QCOMPARE(std::round(*l.view->zoom() * 1000), std::round(120.0 * std::exp(-120.0 / 320.0) * 1000));
+        QVERIFY(bar->value() <= scrolled);
+    }
+
+    void snapping_data()
+    {
+        QTest::addColumn<qint64>("ms");
+        QTest::addColumn<double>("pps");
+        QTest::addColumn<bool>("alt");
+        QTest::addColumn<qint64>("snapped");
+        QTest::newRow("4.8 px at 24 px/s") << qint64(4800) << 24.0 << false << qint64(5000);
+        QTest::newRow("24 px at 120 px/s") << qint64(4800) << 120.0 << false << qint64(4800);
+        QTest::newRow("Alt keeps the grid") << qint64(4800) << 24.0 << true << qint64(4800);
+        QTest::newRow("grid rounding") << qint64(4849) << 120.0 << false << qint64(4800);
+    }
+    void snapping()
+    {
+        QFETCH(qint64, ms);
+        QFETCH(double, pps);
+        QFETCH(bool, alt);
+        QFETCH(qint64, snapped);
+        QCOMPARE(timeline::snapMs(ms, pps, alt), snapped);
+    }
+
+    // A duration drag is one undo step and stays within 500..120000 ms; closing mid-drag keeps it.
+    void durationDrag()
+    {
+        Lane l;
+        l.make(docOf({{1, 3000, false}, {2, 3000, false}}), 400);
+        const double w = l.seg(0).width;
+        l.drag(l.blockPoint(0, w - 4), l.blockPoint(0, -2000));
+        QCOMPARE(l.editor->doc().shots[0].durMs, 500);
+        QCOMPARE(l.editor->undoDepth(), 1);
+        l.drag(l.blockPoint(0, l.seg(0).width - 4), QPoint(40000, int(timeline::kLaneTop + 30)));
+        QCOMPARE(l.editor->doc().shots[0].durMs, 120000);
+        QCOMPARE(l.editor->undoDepth(), 2);
+        // Closing in the middle of a drag leaves the change as one step.
+        const QPoint from = l.blockPoint(1, l.seg(1).width - 4);
+        QTest::mousePress(l.canvas(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(l.canvas(), from + QPoint(60, 0));
+        QVERIFY(l.editor->gestureOpen());
+        const qint64 dragged = l.editor->doc().shots[1].durMs;
+        QVERIFY(dragged > 3000);
+        l.view.reset();
+        QVERIFY(!l.editor->gestureOpen());
+        QCOMPARE(l.editor->undoDepth(), 3);
+        QCOMPARE(l.editor->doc().shots[1].durMs, dragged);
+    }
+
+    // A 6.0-s clip's in-point stops at 5500; a clip without a length at 600000.
+    void inPointLimit()
+    {
+        Lane l;
+        l.clips.insert(1, QJsonObject{{"raw_url", "http://v/1.mp4"}, {"duration", 6.0}});
+        l.clips.insert(2, QJsonObject{{"raw_url", "http://v/2.mp4"}});
+        l.make(docOf({{1, 3000, true}, {2, 3000, true}}), 400);
+        l.drag(l.blockPoint(0, 4), QPoint(30000, int(timeline::kLaneTop + 30)));
+        QCOMPARE(l.editor->doc().shots[0].srcInMs, 5500);
+        QCOMPARE(l.editor->undoDepth(), 1);
+        l.view->zoomStep(4); // wide blocks: a long drag in a few pixels' reach
+        l.drag(l.blockPoint(1, 4), QPoint(200000, int(timeline::kLaneTop + 30)));
+        QCOMPARE(l.editor->doc().shots[1].srcInMs, 600000);
+    }
+
+    // The first of four dropped on the third gives 2, 3, 1, 4; a drop on itself and a tap change nothing.
+    void reorder()
+    {
+        Lane l;
+        l.make(docOf({{1, 2000, false}, {2, 2000, false}, {3, 2000, false}, {4, 2000, false}}), 600);
+        l.drag(l.blockPoint(0, 40), l.blockPoint(0, 44));
+        QCOMPARE(l.order(), (QList<qint64>{1, 2, 3, 4}));
+        QCOMPARE(l.editor->undoDepth(), 0);
+        l.drag(l.blockPoint(0, 40), l.blockPoint(2, 40));
+        QCOMPARE(l.order(), (QList<qint64>{2, 3, 1, 4}));
+        QCOMPARE(l.editor->undoDepth(), 1);
+        // A tap selects, a second tap clears.
+        QTest::mouseClick(l.canvas(), Qt::LeftButton, {}, l.blockPoint(1, 40));
+        QCOMPARE(l.selection.value(), std::optional<qint64>(3));
+        QTest::mouseClick(l.canvas(), Qt::LeftButton, {}, l.blockPoint(1, 40));
+        QVERIFY(!l.selection.value());
+    }
+
+    // Ruler taps: inside a shot, in a gap, past the end over a shot without a clip, and with no clips.
+    void rulerTaps()
+    {
+        FakeMedia media;
+        Clips clips;
+        *clips.with = {1, 2};
+        media.add(clipUrl(1), 2000);
+        media.add(clipUrl(2), 4000);
+        Lane l;
+        l.clips.insert(1, QJsonObject{{"raw_url", clipUrl(1)}});
+        l.clips.insert(2, QJsonObject{{"raw_url", clipUrl(2)}});
+        l.editor = editorOf(docOf({{1, 2000, true}, {2, 4000, true}, {3, 1000, false}}));
+        ReviewPlayerSeams seams;
+        seams.open = media.opener();
+        seams.driver = [] { return std::make_unique<IdleDriver>(); };
+        ReviewPlayerController player(clips.lookup(), EditorControllerDocSource::asDocSource(l.editor.get()), seams);
+        QCoro::waitFor(player.ensureBooted());
+        TimelineInputs in;
+        in.editor = l.editor.get();
+        in.player = &player;
+        in.clipOf = clips.lookup();
+        in.selection = &l.selection;
+        l.view = std::make_unique<CreationTimeline>(std::move(in));
+        l.view->resize(700 + 96, 420);
+        l.view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(l.view.get()));
+        const auto tap = [&](double x) {
+            QTest::mousePress(l.canvas(), Qt::LeftButton, {}, QPoint(int(x), 8));
+            QTest::mouseRelease(l.canvas(), Qt::LeftButton, {}, QPoint(int(x), 8));
+        };
+        tap(l.seg(1).left + l.seg(1).width / 2);
+        QTRY_VERIFY(qAbs(player.position() - 4000) <= 20); // the tap lands on a whole pixel
+        tap(l.seg(0).left + l.seg(0).width + 2);
+        QTRY_COMPARE(player.position(), 2000);
+        tap(l.seg(2).left + 10);
+        QTRY_COMPARE(player.currentShotNo(), std::optional<qint64>(2));
+        QCOMPARE(player.position(), 2000);
+        QVERIFY(timeline::nearestOnAxis(l.editor->doc(), {}, 3) == std::nullopt);
+        QCOMPARE(timeline::nearestOnAxis(l.editor->doc(), {2}, 99), std::optional<qint64>(2));
+    }
+
+    // The voice-over slides by whole 100 ms within ±10 s as one step; a double click puts it back at 0.
+    void voiceSlide()
+    {
+        Lane l;
+        EdlDoc d = docOf({{1, 5000, false}, {2, 5000, false}});
+        d.voiceMode = QStringLiteral("voiceover");
+        d.voiceoverUrl = QStringLiteral("http://audio.test/vo.mp3");
+        l.make(std::move(d), 240);
+        QCOMPARE(l.view->voiceLabel(), QStringLiteral("旁白 · 拖动对位"));
+        const int y = int(timeline::kVoiceTop + 17);
+        QTest::mousePress(l.canvas(), Qt::LeftButton, {}, QPoint(100, y));
+        QTest::mouseMove(l.canvas(), QPoint(101, y));
+        QCOMPARE(l.editor->doc().voiceoverOffsetMs, 0);
+        QTest::mouseMove(l.canvas(), QPoint(103, y));
+        QCOMPARE(l.editor->doc().voiceoverOffsetMs, 100);
+        QTest::mouseMove(l.canvas(), QPoint(-400, y));
+        QCOMPARE(l.editor->doc().voiceoverOffsetMs, -10000);
+        QTest::mouseRelease(l.canvas(), Qt::LeftButton, {}, QPoint(-400, y));
+        QCOMPARE(l.editor->undoDepth(), 1);
+        QCOMPARE(l.view->voiceLabel(), QStringLiteral("旁白 -10.0s · 拖动对位"));
+        QTest::mouseDClick(l.canvas(), Qt::LeftButton, {}, QPoint(100, y));
+        QCOMPARE(l.editor->doc().voiceoverOffsetMs, 0);
+        QCOMPARE(l.editor->undoDepth(), 2);
+    }
+
+    void filmstripAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("made");
+        QTest::addColumn<qint64>("interval");
+        const QByteArray ok = "{\"url\":\"http://s/a.png\",\"count\":3,\"frame_w\":160,\"frame_h\":90";
+        QTest::newRow("interval 0.05 is 100 ms") << ok + ",\"interval\":0.05}" << true << qint64(100);
+        QTest::newRow("no interval is 1 s") << ok + "}" << true << qint64(1000);
+        QTest::newRow("count 0") << QByteArray("{\"url\":\"http://s/a.png\",\"count\":0,\"frame_w\":160,\"frame_h\":90}") << false << qint64(0);
+        QTest::newRow("not http") << QByteArray("{\"url\":\"/s/a.png\",\"count\":3,\"frame_w\":160,\"frame_h\":90}") << false << qint64(0);
+        QTest::newRow("frame_w 0") << QByteArray("{\"url\":\"http://s/a.png\",\"count\":3,\"frame_w\":0,\"frame_h\":90}") << false << qint64(0);
+        QTest::newRow("no map") << QByteArray("[1]") << false << qint64(0);
+    }
+    void filmstripAnswers()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, made);
+        QFETCH(qint64, interval);
+        const QJsonDocument doc = QJsonDocument::fromJson(answer);
+        const QJsonValue v = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
+        const std::optional<Filmstrip> s = readFilmstripAnswer(v, nullptr);
+        QCOMPARE(s.has_value(), made);
+        if (s)
+            QCOMPARE(s->intervalMs, interval);
+    }
+
+    // In-point 2500 over 3000 ms at a 1000-ms interval draws tiles 2 to 5; waveform points must all be numbers.
+    void tilesAndWaves()
+    {
+        QCOMPARE(filmstripTiles(2500, 3000, 1000), (std::pair<qint64, qint64>(2, 6)));
+        QCOMPARE(readWaveAnswer(QJsonObject{{"points", QJsonArray{0.5, 1}}}), std::optional<QList<double>>(QList<double>{0.5, 1.0}));
+        QVERIFY(!readWaveAnswer(QJsonObject{{"points", QJsonArray{0.5, "x"}}}));
+        QCOMPARE(readWaveAnswer(QJsonObject{}), std::optional<QList<double>>(QList<double>{}));
+    }
+
+    // A clip whose strip cannot be made is asked for once in the whole run.
+    void failedStripAskedOnce()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/filmstrip", Answer::json(QJsonObject{{"url", "http://s/a.png"}, {"count", 0}}));
+        FilmstripCache &cache = FilmstripCache::instance();
+        cache.resetForTests();
+        const QString base = f.server.baseUrl();
+        cache.load(base, QStringLiteral("http://v/9.mp4"));
+        cache.load(base, QStringLiteral("http://v/9.mp4"));
+        QTRY_VERIFY(cache.failed(QStringLiteral("http://v/9.mp4")));
+        cache.load(base, QStringLiteral("http://v/9.mp4"));
+        QTest::qWait(20);
+        QCOMPARE(f.server.count("/api/filmstrip"), 1);
+        QCOMPARE(f.server.last().queryValue("fps"), QStringLiteral("1"));
+        QCOMPARE(f.server.last().queryValue("url"), QStringLiteral("http://v/9.mp4"));
+        cache.resetForTests();
+    }
+};
+MEWSTEAD_TEST(TestReviewTimeline)
+
+#include "test_review_timeline.moc"
