@@ -33,19 +33,13 @@ const QStringList &notBuiltYet()
         "PosterDialogHook.opener",
         // views, by rail module: home
         "view.opsLog",
-        // finance
-        "view.finance", "view.transactions", "view.categories",
-        // data
-        "view.leads",
-        // customer
-        "view.feedback", "view.knife", "view.memberInvite",
         // creation
         "view.creationToday", "view.creationLibrary", "view.creation", "view.creationCalendar",
         "view.creationMake", "view.growthVideo", "view.growthEditor", "view.creationProjects",
         "view.workDetail", "view.creationAssets", "view.creationReview",
         "view.creationNote", "view.articleNote", "view.publishChannels",
         // settings
-        "view.creationPersona", "view.rating", "view.dataBackup",
+        "view.creationPersona", "view.dataBackup",
         "view.preferences",
         // miniprogram
         "view.miniOverview", "view.brandSplash", "view.miniTheme", "view.miniCategory", "view.miniDetail",
