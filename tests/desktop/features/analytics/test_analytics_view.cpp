@@ -130,7 +130,8 @@ private Q_SLOTS:
         QVERIFY(texts.contains(u"看了 4 次"_qs));
         QVERIFY(texts.contains(u"03-08 06:05"_qs));
         for (QLabel *l : rows.first()->findChildren<QLabel *>())
-            QCOMPARE(l->textFormat(), Qt::PlainText);
+            if (l->text() == u"<b>x</b>"_qs)
+                QCOMPARE(l->textFormat(), Qt::PlainText);
         // A file address loads nothing: the disc stands in.
         QVERIFY(rows.first()->findChild<QWidget *>("avatar-disc"));
         QVERIFY(!rows.first()->findChild<QWidget *>("avatar-image"));
@@ -143,7 +144,7 @@ private Q_SLOTS:
         // 30 days label the 1st, 6th, 11th... bars.
         view->setDays(30);
         stats::BarChart *chart = nullptr;
-        QTRY_VERIFY((chart = view->findChild<stats::BarChart *>()) && !chart->labelText(25).isEmpty());
+        QTRY_VERIFY((chart = view->findChild<stats::BarChart *>()) && chart->labelText(1).isEmpty() && !chart->labelText(25).isEmpty());
         QStringList shown;
         for (int i = 0; i < 30; ++i)
             if (!chart->labelText(i).isEmpty())

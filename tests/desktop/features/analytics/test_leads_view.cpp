@@ -146,19 +146,12 @@ private Q_SLOTS:
     void handlingOpensTheSheet()
     {
         Leads t;
-        WorkbenchController controller;
-        controller.registerAsCurrent();
-        t.f.server.on("GET", "/api/admin/leads", [](const RecordedRequest &) {
-            return Answer::json(QJsonObject{{"code", 0},
-                                            {"data", QJsonObject{{"leads", QJsonArray{QJsonObject{{"id", 12}, {"user_nickname", "林女士"},
-                                                                                                 {"target_cat", QJsonObject{{"cat_name", "奶糖"}}}}}}}}});
-        });
         t.open();
-        QTRY_COMPARE(t.view->list()->rows()->items().size(), 1);
+        QTRY_COMPARE(t.view->list()->rows()->items().size(), 3);
         async::detach(t.view->handle(t.view->list()->rows()->items().first()));
         FormSheetView *sheet = nullptr;
         QTRY_VERIFY((sheet = t.win.inRoute<FormSheetView>()));
-        QCOMPARE(sheet->title(), u"标记已处理:林女士"_qs);
+        QCOMPARE(sheet->title(), u"标记已处理:客户100"_qs);
     }
 };
 MEWSTEAD_TEST(TestLeadsView)

@@ -83,7 +83,7 @@ private Q_SLOTS:
         QCOMPARE(t.loads().last().queryValue("type"), u"1"_qs);
         t.view->setType(0);
         QTRY_VERIFY(t.find("sub-panel"));
-        QCOMPARE(t.view->expanded(), (QSet<qint64>{4}));
+        QVERIFY(t.view->expanded() == QSet<qint64>{4});
     }
 
     void aNewSubCategoryOpensItsRow()
@@ -94,12 +94,12 @@ private Q_SLOTS:
         async::detach(t.view->addSub(categoryList(0).at(1).toObject()));
         CategoryDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = t.win.inRoute<CategoryDialog>()));
-        QCOMPARE(dialog->parentId(), std::optional<qint64>(6));
+        QVERIFY(dialog->parentId() == std::optional<qint64>(6));
         dialog->nameField()->setText(u"猫砂盆"_qs);
         async::detach(dialog->submit());
-        QTRY_COMPARE(t.view->expanded(), (QSet<qint64>{6}));
-        QTRY_COMPARE(t.loads().size(), 2);
-        QCOMPARE(t.f.server.requestsTo("/api/admin/accounting/categories").at(1).method, QByteArray("POST"));
+        QTRY_VERIFY(t.view->expanded() == QSet<qint64>{6});
+        QTRY_COMPARE(t.f.server.count("GET", "/api/admin/accounting/categories"), 2);
+        QCOMPARE(t.f.server.count("POST", "/api/admin/accounting/categories"), 1);
     }
 
     void aReadOnlyDeleteIsRefused()

@@ -155,7 +155,7 @@ private Q_SLOTS:
         // Picking again offers the run shown.
         async::detach(t.view->pickCustom());
         QTRY_COMPARE(asked.size(), 2);
-        QCOMPARE(asked.last().initial, (DateRange{QDate(2025, 2, 23), QDate(2025, 3, 1)}));
+        QVERIFY(asked.last().initial == (DateRange{QDate(2025, 2, 23), QDate(2025, 3, 1)}));
     }
 
     void aRangeConfirmedAfterClosingIsDropped()
@@ -216,7 +216,7 @@ private Q_SLOTS:
         Overview t(noon(2025, 6, 18));
         t.open();
         OverviewSplit *split = nullptr;
-        QTRY_VERIFY((split = t.view->findChild<OverviewSplit *>()));
+        QTRY_VERIFY((split = t.view->findChild<OverviewSplit *>()) && split->isVisible());
         split->resize(width, 600);
         QCOMPARE(split->sideBySide(), side);
         // In the balance metric a loss draws a rose bar of its own height.

@@ -169,9 +169,9 @@ private Q_SLOTS:
     {
         Journal t;
         auto *log = new ToastLog(t.win.host()->toastLayer());
+        const QJsonArray cats{QJsonObject{{"id", 12}, {"type", 1}, {"name", "借配"}}};
         t.f.server.queue("GET", "/api/admin/accounting/categories",
-                         {Answer::status(500), Answer::json(QJsonObject{{"code", 0},
-                                                                        {"list", QJsonArray{QJsonObject{{"id", 12}, {"type", 1}, {"name", "借配"}}}}}})});
+                         {Answer::status(500), Answer::json(QJsonObject{{"code", 0}, {"list", cats}})});
         t.open();
         async::detach(t.view->pickCategory());
         QTRY_VERIFY(log->shown.contains(u"分类加载失败"_qs));
