@@ -393,9 +393,9 @@ void installBackOffice(LoopbackServer &server, State &state)
         return ok();
     });
     server.on("GET", QStringLiteral("/api/admin/feedback"),
-              [&state](const RecordedRequest &) { return ok(QJsonObject{{"list", worldTable(state, "feedback")}}); });
+              [&state](const RecordedRequest &) { return Answer::json(QJsonObject{{"code", 0}, {"list", worldTable(state, "feedback")}}); });
     server.on("GET", QStringLiteral("/api/admin/rating-tags"),
-              [&state](const RecordedRequest &) { return ok(QJsonObject{{"list", worldTable(state, "rating_tags")}}); });
+              [&state](const RecordedRequest &) { return Answer::json(QJsonObject{{"code", 0}, {"list", worldTable(state, "rating_tags")}}); });
     server.on("POST", QStringLiteral("/api/admin/rating-tags/custom"), [&state](const RecordedRequest &r) {
         QJsonObject tag = ratingTagOf(r.jsonObject(), QJsonObject{{"id", standin::nextId(state, QStringLiteral("rating_tag"), 600)},
                                                                   {"used_count", 0}});
@@ -429,7 +429,7 @@ void installBackOffice(LoopbackServer &server, State &state)
         return ok(QJsonObject{{"invite_code", code}, {"role", role}, {"expires_in", 7 * 24 * 3600}});
     });
     server.on("GET", QStringLiteral("/api/admin/tool/prices"),
-              [&state](const RecordedRequest &) { return ok(QJsonObject{{"list", worldTable(state, "price_requests")}}); });
+              [&state](const RecordedRequest &) { return Answer::json(QJsonObject{{"code", 0}, {"list", worldTable(state, "price_requests")}}); });
     server.on("PUT", QStringLiteral("/api/admin/tool/prices/*"), [&state](const RecordedRequest &r) {
         const auto id = idBefore(r.rest, QStringLiteral("reply"));
         QJsonArray &prices = worldTable(state, "price_requests");

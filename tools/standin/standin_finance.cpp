@@ -191,7 +191,7 @@ void install(LoopbackServer &server, State &state)
             top.insert("subcategories", subs);
             tops.append(top);
         }
-        return ok(QJsonObject{{"list", tops}});
+        return Answer::json(QJsonObject{{"code", 0}, {"list", tops}});
     });
     server.on("POST", QStringLiteral("/api/admin/accounting/categories"), [&state](const RecordedRequest &r) {
         seed(state);
@@ -242,7 +242,7 @@ void install(LoopbackServer &server, State &state)
     });
     server.on("GET", QStringLiteral("/api/admin/accounting/records"), [&state](const RecordedRequest &r) {
         seed(state);
-        return ok(QJsonObject{{"list", recordPage(state, r)}});
+        return Answer::json(QJsonObject{{"code", 0}, {"list", recordPage(state, r)}});
     });
     server.on("POST", QStringLiteral("/api/admin/accounting/records"), [&state](const RecordedRequest &r) {
         seed(state);

@@ -173,7 +173,6 @@ LeadsView::LeadsView(QWidget *parent) : QWidget(parent)
     m_list = new PagedListView(s);
     m_list->setObjectName(QStringLiteral("leads-list"));
     m_list->setMinimumHeight(420);
-    m_list->setReloadKey(listKey());
     v->addWidget(m_list, 1);
     rebuildChips();
 }

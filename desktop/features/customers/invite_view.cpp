@@ -117,7 +117,11 @@ QCoro::Task<> InviteView::generate()
     if (failure) {
         toast(self, QStringLiteral("生成失败:") + errorTextForm(failure), ToastOptions{.error = true});
     } else {
-        self->m_code = json::textOrEmpty(answer.value(QStringLiteral("invite_code")));
+        // The code under "invite_code" of the answer, or of its "data" envelope.
+        QJsonValue code = answer.value(QStringLiteral("invite_code"));
+        if (json::isAbsent(code))
+            code = answer.value(QStringLiteral("data")).toObject().value(QStringLiteral("invite_code"));
+        self->m_code = json::textOrEmpty(code);
         self->m_codeRole = role;
     }
     self->rebuild();

@@ -150,11 +150,12 @@ QJsonObject TransactionsView::pageQuery(int page, int pageSize, const QJsonObjec
         q.insert(QStringLiteral("start_date"), *m_rangeStart);
     if (m_rangeEnd)
         q.insert(QStringLiteral("end_date"), *m_rangeEnd);
-    // Amounts go as reals, with their decimal point (100 as 100.0).
+    // Amounts go as reals, with their decimal point (100 as 100.0): Qt's JSON keeps no
+    // whole real apart from an integer, so they go as their text.
     if (m_minAmount)
-        q.insert(QStringLiteral("min_amount"), QJsonValue(double(*m_minAmount)));
+        q.insert(QStringLiteral("min_amount"), json::realText(*m_minAmount));
     if (m_maxAmount)
-        q.insert(QStringLiteral("max_amount"), QJsonValue(double(*m_maxAmount)));
+        q.insert(QStringLiteral("max_amount"), json::realText(*m_maxAmount));
     return q;
 }
 

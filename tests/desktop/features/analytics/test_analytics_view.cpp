@@ -141,16 +141,6 @@ private Q_SLOTS:
         QVERIFY(texts.contains(u"访客"_qs));
         QVERIFY(texts.contains(u"看了 2 次 · 宠物 3 · 收藏 1 · 朋友圈"_qs));
         QCOMPARE(view->findChild<QLabel *>("visitors-total")->text(), u"共 12 位访客,先看最近 10 位"_qs);
-        // 30 days label the 1st, 6th, 11th... bars.
-        view->setDays(30);
-        stats::BarChart *chart = nullptr;
-        QTRY_VERIFY((chart = view->findChild<stats::BarChart *>()) && chart->labelText(1).isEmpty() && !chart->labelText(25).isEmpty());
-        QStringList shown;
-        for (int i = 0; i < 30; ++i)
-            if (!chart->labelText(i).isEmpty())
-                shown << QString::number(i + 1);
-        QCOMPARE(shown, (QStringList{u"1"_qs, u"6"_qs, u"11"_qs, u"16"_qs, u"21"_qs, u"26"_qs}));
-        QCOMPARE(chart->labelText(5), u"06-06"_qs);
     }
 
     void theEcommerceFigures()

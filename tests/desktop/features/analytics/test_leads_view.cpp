@@ -5,6 +5,7 @@
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/analytics/leads_view.h"
 #include "desktop/features/analytics/stat_pieces.h"
+#include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/lists/paged_list.h"
 #include "desktop/kit/overlay/form_sheet.h"

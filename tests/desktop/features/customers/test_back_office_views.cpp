@@ -5,6 +5,7 @@
 #include "desktop/features/customers/invite_view.h"
 #include "desktop/features/customers/knife_view.h"
 #include "desktop/features/customers/rating_view.h"
+#include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/form_sheet.h"
@@ -32,7 +33,7 @@ QStringList textsOf(QWidget *w, const QString &name)
 
 Answer listOf(const QJsonArray &items)
 {
-    return Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"list", items}}}});
+    return Answer::json(QJsonObject{{"code", 0}, {"list", items}});
 }
 
 } // namespace
@@ -106,7 +107,8 @@ private Q_SLOTS:
         for (QLabel *l : win.route()->findChildren<QLabel *>())
             asked = asked || l->text().startsWith(u"有 3 只猫打过「毛量」"_qs);
         QVERIFY(asked);
-        win.clickOn(win.route()->findChild<QWidget *>(QStringLiteral("confirm")));
+        QTRY_VERIFY(win.route()->findChild<QWidget *>(QStringLiteral("confirm"))->isVisible());
+        OverlayWindow::tap(win.route()->findChild<QWidget *>(QStringLiteral("confirm")));
         QTRY_VERIFY(log->shown.contains(u"删除失败:只读账号,无编辑权限"_qs));
         QCOMPARE(f.server.count("DELETE", "/api/admin/rating-tags/9"), 0);
         Backend::setReadOnly(false);

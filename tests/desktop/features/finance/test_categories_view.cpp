@@ -4,6 +4,8 @@
 #include "desktop/app/backend/backend.h"
 #include "desktop/features/finance/categories_view.h"
 #include "desktop/features/finance/category_dialog.h"
+#include "desktop/kit/overlay/form_fields.h"
+#include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -110,7 +112,8 @@ private Q_SLOTS:
         Backend::setReadOnly(true);
         async::detach(t.view->remove(categoryList(0).at(1).toObject()));
         QTRY_VERIFY(t.win.route());
-        t.win.clickOn(t.win.route()->findChild<QWidget *>(QStringLiteral("confirm")));
+        QTRY_VERIFY(t.win.route()->findChild<QWidget *>(QStringLiteral("confirm"))->isVisible());
+        OverlayWindow::tap(t.win.route()->findChild<QWidget *>(QStringLiteral("confirm")));
         QTRY_VERIFY(log->shown.contains(u"删除失败:只读账号,无编辑权限"_qs));
         QCOMPARE(t.f.server.count("DELETE", "/api/admin/accounting/categories/6"), 0);
         Backend::setReadOnly(false);

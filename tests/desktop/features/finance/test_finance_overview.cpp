@@ -4,6 +4,7 @@
 // confirmed after the view closed.
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/finance/finance_overview_view.h"
+#include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/overlay/date_range_picker.h"
 #include "desktop/kit/pieces/rolling_number.h"
@@ -223,7 +224,13 @@ private Q_SLOTS:
         TrendBars *bars = t.view->findChild<TrendBars *>();
         QVERIFY(!bars->isLoss(0));
         t.view->setTrendMetric(2);
-        QTRY_VERIFY((bars = t.view->findChild<TrendBars *>()) && bars->isLoss(0));
+        const auto lossBars = [&t]() -> TrendBars * {
+            for (TrendBars *b : t.view->findChildren<TrendBars *>())
+                if (b->isLoss(0))
+                    return b;
+            return nullptr;
+        };
+        QTRY_VERIFY((bars = lossBars()));
         QCOMPARE(bars->fraction(0), 1.0);
         QCOMPARE(bars->fraction(1), 0.5);
         QCOMPARE(bars->label(1), u"2月"_qs);

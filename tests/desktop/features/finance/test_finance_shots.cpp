@@ -26,6 +26,11 @@ using namespace mewstead::test;
 
 namespace {
 
+Answer listAnswer(const QJsonArray &rows)
+{
+    return Answer::json(QJsonObject{{"code", 0}, {"list", rows}});
+}
+
 Answer dataOf(const QJsonValue &data)
 {
     return Answer::json(QJsonObject{{"code", 0}, {"data", data}});
@@ -57,14 +62,14 @@ void serveBackOffice(LoopbackServer &s)
                                    {"category_name", i == 1 ? "幼猫出售" : "猫粮"}, {"category_color", i == 1 ? "#69F0AE" : "#FFAB40"},
                                    {"category_icon_code", i == 1 ? "0xe263" : "0xe91d"}, {"note", notes.at(i)},
                                    {"record_date", day - qint64(i) * 86400000 * 3}, {"category_id", 2}});
-    s.on("GET", "/api/admin/accounting/records", dataOf(QJsonObject{{"list", records}}));
+    s.on("GET", "/api/admin/accounting/records", listAnswer(records));
     s.on("GET", "/api/admin/accounting/categories", [](const RecordedRequest &) {
-        return dataOf(QJsonObject{{"list", QJsonArray{
+        return listAnswer(QJsonArray{
             QJsonObject{{"id", 6}, {"type", 0}, {"name", "猫砂"}, {"merchant_id", 2}, {"color", "#64FFDA"}, {"icon_code", "0xe88a"}},
             QJsonObject{{"id", 4}, {"type", 0}, {"name", "医疗"}, {"merchant_id", 1}, {"color", "#FF5252"}, {"icon_code", "0xe548"},
                         {"subcategories", QJsonArray{QJsonObject{{"id", 5}, {"name", "疫苗"}, {"merchant_id", 1}, {"color", "#FF4081"}},
                                                      QJsonObject{{"id", 8}, {"name", "驱虫"}, {"merchant_id", 2}, {"color", "#E040FB"}}}}},
-            QJsonObject{{"id", 1}, {"type", 0}, {"name", "猫粮"}, {"merchant_id", 1}, {"color", "#FFAB40"}, {"icon_code", "0xe91d"}}}}});
+            QJsonObject{{"id", 1}, {"type", 0}, {"name", "猫粮"}, {"merchant_id", 1}, {"color", "#FFAB40"}, {"icon_code", "0xe91d"}}});
     });
     s.on("GET", "/api/admin/analytics/overview",
          dataOf(QJsonObject{{"today", QJsonObject{{"pv", 86}, {"uv", 31}, {"consult_count", 6}, {"share_count", 3}, {"lead_count", 2}}},
@@ -83,18 +88,18 @@ void serveBackOffice(LoopbackServer &s)
                                                     QJsonObject{{"total_views", 2}, {"last_view_time", "2026-03-07 21:40:00"}}}},
                             {"total", 12}}));
     s.on("GET", "/api/admin/feedback",
-         dataOf(QJsonObject{{"list", QJsonArray{
+         listAnswer(QJsonArray{
              QJsonObject{{"status", 2}, {"created_at", "2026-03-08 10:12:00"}, {"detail", "小程序里猫咪视频加载有点慢,能不能先出封面?"},
                          {"reply", "已经换了更快的存储,谢谢反馈!"}},
-             QJsonObject{{"status", 1}, {"created_at", "2026-03-05 18:40:00"}, {"detail", "希望能按毛色筛选在售的猫。"}}}}}));
+             QJsonObject{{"status", 1}, {"created_at", "2026-03-05 18:40:00"}, {"detail", "希望能按毛色筛选在售的猫。"}}}));
     s.on("GET", "/api/admin/tool/prices",
-         dataOf(QJsonObject{{"list", QJsonArray{
+         listAnswer(QJsonArray{
              QJsonObject{{"id", 601}, {"cat_name", "奶糖"}, {"reply_res", 0},
                          {"form", QString::fromUtf8(QJsonDocument(QJsonObject{{"价格", "6800"}, {"联系人", "吴先生"}, {"联系方式", "13905713300"},
                                                                               {"现居城市", "杭州市"}, {"购猫目的", "家庭陪伴"}})
                                                         .toJson(QJsonDocument::Compact))}},
              QJsonObject{{"id", 602}, {"cat_name", "芝麻"}, {"reply_res", 1}, {"reply", "最低可以到这个价,含首针疫苗。"},
-                         {"form", "{\"价格\":\"5200\",\"联系人\":\"冯小姐\"}"}}}}}));
+                         {"form", "{\"价格\":\"5200\",\"联系人\":\"冯小姐\"}"}}}));
     s.on("GET", "/api/admin/leads",
          dataOf(QJsonObject{{"unhandled_count", 2}, {"total", 9},
                             {"leads", QJsonArray{QJsonObject{{"id", 1}, {"user_nickname", "林女士"}, {"lead_type_name", "复制微信"},

@@ -17,6 +17,7 @@
 #include "tests/support/view_intents.h"
 
 #include <QJsonArray>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -181,7 +182,8 @@ private Q_SLOTS:
         // Only the income group: no heading for a type without categories.
         QCOMPARE(t.win.route()->findChildren<QWidget *>("category-group").size(), 1);
         const qsizetype before = t.pages().size();
-        t.win.clickOn(t.win.route()->findChild<QWidget *>("category-12"));
+        QTRY_VERIFY(t.win.route()->findChild<QWidget *>("category-12")->isVisible());
+        OverlayWindow::tap(t.win.route()->findChild<QWidget *>("category-12"));
         QTRY_COMPARE(t.view->chipTexts().at(0), u"分类:借配"_qs);
         QTRY_VERIFY(t.pages().size() > before);
         QCOMPARE(t.pages().last().queryValue("category_id"), u"12"_qs);
@@ -193,7 +195,12 @@ private Q_SLOTS:
         t.open();
         QTRY_COMPARE(t.pages().size(), 1);
         QCOMPARE(t.view->list()->searchField()->placeholderText(), u"搜索分类/备注…"_qs);
-        t.view->list()->searchField()->setText(u"C++ & 猫"_qs);
+        QLineEdit *search = t.view->list()->searchField();
+        search->setFocus();
+        QTest::keyClicks(search, QStringLiteral("C++ & "));
+        QInputMethodEvent typed;
+        typed.setCommitString(u"猫"_qs);
+        QCoreApplication::sendEvent(search, &typed);
         QTRY_VERIFY_WITH_TIMEOUT(t.pages().size() >= 2, 5000);
         QCOMPARE(t.pages().last().queryValue("search"), u"C++ & 猫"_qs);
         QVERIFY(t.pages().last().target.contains("search=C%2B%2B%20%26%20%E7%8C%AB"));
