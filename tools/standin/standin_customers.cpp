@@ -3,7 +3,10 @@
 // or booked, and visitors; their phone numbers, the points ledger, the loyalty
 // levels and the balance requests. Pets are kept as ids and read from the
 // register on every answer. The list answers the customer list (page_num from
-// 0) and the command palette's search (page from 1).
+// 0) and the command palette's search (page from 1). The buyers' leads (about
+// the cats on sale), feedback and bargaining offers, the rating dimensions and
+// the staff invitation codes live in the world's tables, seeded from the same
+// customers and cats.
 
 #include "tools/standin/standin_routes.h"
 
@@ -12,6 +15,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QRandomGenerator>
 
 using mewstead::test::Answer;
 using mewstead::test::LoopbackServer;
@@ -214,8 +219,234 @@ Answer list(State &state, const RecordedRequest &r)
     return ok(QJsonObject{{"list", rows}, {"total", matching.size()}});
 }
 
+// ---- leads, feedback, rating dimensions, invitations, bargaining ----
+
+QJsonArray &worldTable(State &state, const char *name)
+{
+    return standin::table(state, QLatin1String(name));
+}
+
+QString stamp(const QDateTime &t)
+{
+    return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QList<QJsonObject> catsOnSale(State &state)
+{
+    QList<QJsonObject> out;
+    for (const QJsonValue &v : standin::table(state, QStringLiteral("cats")))
+        if (v.toObject().value("category").toInt() == 1)
+            out << v.toObject();
+    return out;
+}
+
+void seedBackOffice(State &state)
+{
+    if (state.values.value("back_office_seeded").toBool())
+        return;
+    state.values.insert("back_office_seeded", true);
+    const Customers &c = customers(state);
+    const QList<QJsonObject> sale = catsOnSale(state);
+    const QDateTime now = QDateTime::currentDateTime();
+    // Leads: the customers who copied the WeChat id, dialled or urged a litter.
+    const QList<std::tuple<QString, int>> kinds{{QStringLiteral("复制微信"), 70}, {QStringLiteral("拨打电话"), 85},
+                                                {QStringLiteral("催繁育"), 60}, {QStringLiteral("查看价格"), 0}};
+    QJsonArray &leads = worldTable(state, "leads");
+    for (int i = 0; i < 9 && i < c.users.size(); ++i) {
+        const QJsonObject u = c.users.at(i).toObject();
+        const auto &[kind, score] = kinds.at(i % kinds.size());
+        QJsonObject lead{{"id", 301 + i},
+                         {"user_id", u.value("id")},
+                         {"user_nickname", u.value("user_name")},
+                         {"user_avatar", QString()},
+                         {"lead_type_name", kind},
+                         {"lead_score", score},
+                         {"is_handled", i >= 5 ? 1 : 0},
+                         {"last_active_time", stamp(now.addSecs(-qint64(i) * 26 * 3600 - 1800))}};
+        if (!sale.isEmpty() && i % 3 != 2) {
+            const QJsonObject cat = sale.at(i % sale.size());
+            lead.insert("target_cat", QJsonObject{{"cat_id", cat.value("id")}, {"cat_name", cat.value("name")},
+                                                  {"cover_photo", cat.value("thumb")}});
+        }
+        leads.append(lead);
+    }
+    // Feedback from the mini-program, two of them answered.
+    const QList<std::tuple<QString, QString, int>> notes{
+        {QStringLiteral("小程序里猫咪视频加载有点慢,能不能先出封面?"), QStringLiteral("已经换了更快的存储,谢谢反馈!"), 2},
+        {QStringLiteral("希望能按毛色筛选在售的猫。"), QString(), 1},
+        {QStringLiteral("预约看猫的时间选择能多几个时段吗"), QStringLiteral("周末加了上午场,欢迎来玩~"), 2},
+        {QStringLiteral("付款成功但订单状态没变"), QString(), 0}};
+    QJsonArray &feedback = worldTable(state, "feedback");
+    for (int i = 0; i < notes.size(); ++i) {
+        const auto &[detail, reply, status] = notes.at(i);
+        QJsonArray images;
+        if (i == 0 && !sale.isEmpty())
+            images.append(QJsonObject{{"url", sale.first().value("thumb")}});
+        feedback.append(QJsonObject{{"id", 401 + i},
+                                    {"detail", detail},
+                                    {"reply", reply},
+                                    {"status", status},
+                                    {"images", QString::fromUtf8(QJsonDocument(images).toJson(QJsonDocument::Compact))},
+                                    {"created_at", stamp(now.addDays(-(i * 3 + 1)))}});
+    }
+    // The rating dimensions the register's cats are scored by.
+    QJsonArray &tags = worldTable(state, "rating_tags");
+    const QList<std::tuple<QString, QString, int, int, QString, QString, int>> dims{
+        {QStringLiteral("五官比例"), QStringLiteral("眼距、鼻梁与耳位是否协调"), 1, 10, QString(), QString(), 14},
+        {QStringLiteral("毛量"), QStringLiteral("底绒厚度与长度"), 1, 5, QString(), QString(), 9},
+        {QStringLiteral("泪痕"), QStringLiteral("1 分为几乎没有"), 2, 5, QString(), QString(), 6},
+        {QStringLiteral("粘人程度"), QString(), 3, 5, QStringLiteral("独立"), QStringLiteral("粘人"), 0}};
+    for (int i = 0; i < dims.size(); ++i) {
+        const auto &[name, description, kind, maxScore, low, high, used] = dims.at(i);
+        tags.append(QJsonObject{{"id", 501 + i}, {"name", name}, {"description", description}, {"kind", kind},
+                                {"max_score", maxScore}, {"low_label", low}, {"high_label", high}, {"used_count", used}});
+    }
+    // Bargaining offers for the cats on sale.
+    QJsonArray &prices = worldTable(state, "price_requests");
+    const QStringList purposes{QStringLiteral("家庭陪伴"), QString(), QStringLiteral("第二只,给老猫作伴")};
+    for (int i = 0; i < 3 && i < c.users.size(); ++i) {
+        const QJsonObject u = c.users.at(c.users.size() - 1 - i).toObject();
+        const QJsonObject cat = sale.isEmpty() ? QJsonObject{} : sale.at((i + 1) % sale.size());
+        const double asking = cat.value("price").toString().toDouble();
+        QJsonObject form{{QStringLiteral("价格"), QString::number(asking > 0 ? asking * 0.85 : 6800, 'f', 0)},
+                         {QStringLiteral("联系人"), u.value("user_name")},
+                         {QStringLiteral("联系方式"), u.value("phone")},
+                         {QStringLiteral("现居城市"), i == 1 ? QString() : QStringLiteral("杭州市")},
+                         {QStringLiteral("购猫目的"), purposes.at(i)}};
+        prices.append(QJsonObject{{"id", 601 + i},
+                                  {"cat_id", cat.value("id")},
+                                  {"cat_name", cat.value("name")},
+                                  {"cat_thumb", cat.value("thumb")},
+                                  {"reply_res", i == 2 ? 1 : 0},
+                                  {"reply", i == 2 ? QStringLiteral("最低可以到这个价,含首针疫苗。") : QString()},
+                                  {"form", QString::fromUtf8(QJsonDocument(form).toJson(QJsonDocument::Compact))},
+                                  {"created_at", stamp(now.addDays(-i))}});
+    }
+}
+
+bool leadHandled(const QJsonObject &lead)
+{
+    const QJsonValue v = lead.value("is_handled");
+    return v.isBool() ? v.toBool() : v.toInt() == 1;
+}
+
+Answer leadsAnswer(State &state, const RecordedRequest &r)
+{
+    const int days = std::max(1, r.queryValue("days").toInt());
+    const QString status = r.queryValue("status");
+    const QDateTime since = QDateTime::currentDateTime().addDays(-days);
+    int unhandled = 0;
+    QJsonArray matching;
+    for (const QJsonValue &v : std::as_const(worldTable(state, "leads"))) {
+        const QJsonObject lead = v.toObject();
+        const QDateTime at = QDateTime::fromString(lead.value("last_active_time").toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (at.isValid() && at < since)
+            continue;
+        const bool handled = leadHandled(lead);
+        if (!handled)
+            ++unhandled;
+        if ((status == u"unhandled" && handled) || (status == u"handled" && !handled))
+            continue;
+        matching.append(lead);
+    }
+    const int size = std::max(1, r.queryValue("page_size").toInt());
+    const int page = std::max(1, r.queryValue("page").toInt()) - 1;
+    QJsonArray rows;
+    for (qsizetype i = qsizetype(page) * size; i < matching.size() && rows.size() < size; ++i)
+        rows.append(matching.at(i));
+    return ok(QJsonObject{{"leads", rows}, {"unhandled_count", unhandled}, {"total", matching.size()}});
+}
+
+// "<id>/<tail>" of a prefix route, with a decimal id.
+std::optional<qint64> idBefore(const QString &rest, const QString &tail)
+{
+    if (!rest.endsWith(u'/' + tail))
+        return std::nullopt;
+    return idOf(rest.chopped(tail.size() + 1));
+}
+
+QJsonObject ratingTagOf(const QJsonObject &body, QJsonObject tag)
+{
+    tag.insert("name", body.value("name").toString().trimmed());
+    tag.insert("description", body.value("description").toString());
+    tag.insert("kind", body.value("kind").toInt(1));
+    tag.insert("low_label", body.value("lowLabel").toString());
+    tag.insert("high_label", body.value("highLabel").toString());
+    tag.insert("max_score", body.value("maxScore").toInt(5));
+    return tag;
+}
+
+void installBackOffice(LoopbackServer &server, State &state)
+{
+    state.beforeEach.append([&state](const RecordedRequest &) { seedBackOffice(state); });
+    server.on("GET", QStringLiteral("/api/admin/leads"), [&state](const RecordedRequest &r) { return leadsAnswer(state, r); });
+    server.on("PUT", QStringLiteral("/api/admin/leads/*"), [&state](const RecordedRequest &r) {
+        const auto id = idBefore(r.rest, QStringLiteral("handle"));
+        QJsonArray &leads = worldTable(state, "leads");
+        const qsizetype at = id ? standin::indexById(leads, *id) : -1;
+        if (at < 0)
+            return refused(QStringLiteral("线索不存在"), 404);
+        QJsonObject lead = leads.at(at).toObject();
+        lead.insert("is_handled", 1);
+        lead.insert("handle_note", r.jsonObject().value("note").toString());
+        leads[at] = lead;
+        return ok();
+    });
+    server.on("GET", QStringLiteral("/api/admin/feedback"),
+              [&state](const RecordedRequest &) { return Answer::json(QJsonObject{{"code", 0}, {"list", worldTable(state, "feedback")}}); });
+    server.on("GET", QStringLiteral("/api/admin/rating-tags"),
+              [&state](const RecordedRequest &) { return Answer::json(QJsonObject{{"code", 0}, {"list", worldTable(state, "rating_tags")}}); });
+    server.on("POST", QStringLiteral("/api/admin/rating-tags/custom"), [&state](const RecordedRequest &r) {
+        QJsonObject tag = ratingTagOf(r.jsonObject(), QJsonObject{{"id", standin::nextId(state, QStringLiteral("rating_tag"), 600)},
+                                                                  {"used_count", 0}});
+        worldTable(state, "rating_tags").append(tag);
+        return ok(QJsonObject{{"id", tag.value("id")}});
+    });
+    server.on("PUT", QStringLiteral("/api/admin/rating-tags/*"), [&state](const RecordedRequest &r) {
+        const auto id = idOf(r.rest);
+        QJsonArray &tags = worldTable(state, "rating_tags");
+        const qsizetype at = id ? standin::indexById(tags, *id) : -1;
+        if (at < 0)
+            return refused(QStringLiteral("评分维度不存在"), 404);
+        tags[at] = ratingTagOf(r.jsonObject(), tags.at(at).toObject());
+        return ok();
+    });
+    server.on("DELETE", QStringLiteral("/api/admin/rating-tags/*"), [&state](const RecordedRequest &r) {
+        const auto id = idOf(r.rest);
+        QJsonArray &tags = worldTable(state, "rating_tags");
+        const qsizetype at = id ? standin::indexById(tags, *id) : -1;
+        if (at < 0)
+            return refused(QStringLiteral("评分维度不存在"), 404);
+        tags.removeAt(at);
+        return ok();
+    });
+    server.on("POST", QStringLiteral("/api/admin/structure/invite-qrcode"), [](const RecordedRequest &r) {
+        static const char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+        QString code;
+        for (int i = 0; i < 8; ++i)
+            code += QLatin1Char(alphabet[QRandomGenerator::global()->bounded(int(sizeof alphabet) - 1)]);
+        const QString role = r.jsonObject().value("role").toString(QStringLiteral("member"));
+        return ok(QJsonObject{{"invite_code", code}, {"role", role}, {"expires_in", 7 * 24 * 3600}});
+    });
+    server.on("GET", QStringLiteral("/api/admin/tool/prices"),
+              [&state](const RecordedRequest &) { return Answer::json(QJsonObject{{"code", 0}, {"list", worldTable(state, "price_requests")}}); });
+    server.on("PUT", QStringLiteral("/api/admin/tool/prices/*"), [&state](const RecordedRequest &r) {
+        const auto id = idBefore(r.rest, QStringLiteral("reply"));
+        QJsonArray &prices = worldTable(state, "price_requests");
+        const qsizetype at = id ? standin::indexById(prices, *id) : -1;
+        if (at < 0)
+            return refused(QStringLiteral("议价不存在"), 404);
+        QJsonObject p = prices.at(at).toObject();
+        p.insert("reply", r.jsonObject().value("reply").toString());
+        p.insert("reply_res", r.jsonObject().value("reply_res").toInt(1));
+        prices[at] = p;
+        return ok();
+    });
+}
+
 void install(LoopbackServer &server, State &state)
 {
+    installBackOffice(server, state);
     server.on("GET", QStringLiteral("/api/admin/users"), [&state](const RecordedRequest &r) { return list(state, r); });
     // "<id>/phone"
     server.on("GET", QStringLiteral("/api/admin/users/*"), [&state](const RecordedRequest &r) {

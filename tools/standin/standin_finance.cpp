@@ -12,6 +12,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 
 #include <algorithm>
@@ -62,16 +63,20 @@ void seed(State &state)
 {
     if (!categories(state).isEmpty())
         return;
-    // (id, type, name, icon, colour, parent)
-    const QList<std::tuple<int, int, QString, QString, QString, int>> cats{
-        {1, 0, QStringLiteral("猫粮"), "0xe91d", "#FFAB40", 0},   {2, 0, QStringLiteral("主粮"), "0xe91d", "#FFAB40", 1},
-        {3, 0, QStringLiteral("零食"), "0xe91d", "#FFD740", 1},   {4, 0, QStringLiteral("医疗"), "0xe548", "#FF5252", 0},
-        {5, 0, QStringLiteral("疫苗"), "0xe548", "#FF4081", 4},   {6, 0, QStringLiteral("猫砂"), "0xe88a", "#64FFDA", 0},
-        {7, 0, QStringLiteral("房租水电"), "0xe88a", "#536DFE", 0}, {11, 1, QStringLiteral("幼猫出售"), "0xe263", "#69F0AE", 0},
-        {12, 1, QStringLiteral("借配"), "0xe87d", "#40C4FF", 0},  {13, 1, QStringLiteral("洗护寄养"), "0xe8f9", "#B2FF59", 0},
+    // (id, type, name, icon, colour, parent, preset): the presets come with every
+    // merchant ("merchant_id" 1), the others are the cattery's own.
+    const qint64 own = state.merchant.value("id").toInteger(2);
+    const QList<std::tuple<int, int, QString, QString, QString, int, bool>> cats{
+        {1, 0, QStringLiteral("猫粮"), "0xe91d", "#FFAB40", 0, true},     {2, 0, QStringLiteral("主粮"), "0xe91d", "#FFAB40", 1, true},
+        {3, 0, QStringLiteral("零食"), "0xe91d", "#FFD740", 1, true},     {4, 0, QStringLiteral("医疗"), "0xe548", "#FF5252", 0, true},
+        {5, 0, QStringLiteral("疫苗"), "0xe548", "#FF4081", 4, true},     {8, 0, QStringLiteral("驱虫"), "0xe548", "#E040FB", 4, false},
+        {6, 0, QStringLiteral("猫砂"), "0xe88a", "#64FFDA", 0, false},    {7, 0, QStringLiteral("房租水电"), "0xe88a", "#536DFE", 0, false},
+        {11, 1, QStringLiteral("幼猫出售"), "0xe263", "#69F0AE", 0, true}, {12, 1, QStringLiteral("借配"), "0xe87d", "#40C4FF", 0, false},
+        {13, 1, QStringLiteral("洗护寄养"), "0xe8f9", "#B2FF59", 0, false},
     };
-    for (const auto &[id, type, name, icon, color, parent] : cats) {
-        QJsonObject c{{"id", id}, {"type", type}, {"name", name}, {"icon_code", icon}, {"color", color}};
+    for (const auto &[id, type, name, icon, color, parent, preset] : cats) {
+        QJsonObject c{{"id", id}, {"type", type}, {"name", name}, {"icon_code", icon}, {"color", color},
+                      {"merchant_id", preset ? 1 : own}};
         if (parent)
             c.insert("parent_id", parent);
         categories(state).append(c);
@@ -111,17 +116,72 @@ QJsonObject stored(State &state, QJsonObject r, const QJsonObject &body)
     return r;
 }
 
+Answer refused(const QString &message)
+{
+    return Answer::json(QJsonObject{{"code", 400}, {"message", message}}, 400);
+}
+
+double amountValue(const QJsonValue &v)
+{
+    return v.isString() ? v.toString().toDouble() : v.toDouble();
+}
+
+// One page of the journal, newest first, with the category's look on each record.
+QJsonArray recordPage(State &state, const RecordedRequest &r)
+{
+    QHash<qint64, QJsonObject> byId;
+    for (const QJsonValue &v : std::as_const(categories(state)))
+        byId.insert(v.toObject().value("id").toInteger(), v.toObject());
+    const auto opt = [&r](const char *key) -> std::optional<double> {
+        bool good = false;
+        const double d = r.queryValue(QLatin1String(key)).toDouble(&good);
+        return good ? std::optional<double>(d) : std::nullopt;
+    };
+    const auto type = opt("type"), category = opt("category_id"), start = opt("start_date"), end = opt("end_date"),
+               low = opt("min_amount"), high = opt("max_amount");
+    const QString search = r.queryValue("search").trimmed();
+    QList<QJsonObject> rows;
+    for (const QJsonValue &v : std::as_const(records(state))) {
+        QJsonObject rec = v.toObject();
+        const QJsonObject cat = byId.value(rec.value("category_id").toInteger());
+        const double amount = amountValue(rec.value("amount"));
+        const qint64 at = rec.value("record_date").toInteger();
+        if (type && rec.value("type").toInt() != int(*type))
+            continue;
+        if (category && cat.value("id").toInteger() != qint64(*category) && cat.value("parent_id").toInteger() != qint64(*category))
+            continue;
+        if ((start && at < *start) || (end && at > *end) || (low && amount < *low) || (high && amount > *high))
+            continue;
+        if (!search.isEmpty() && !cat.value("name").toString().contains(search) && !rec.value("note").toString().contains(search))
+            continue;
+        rec.insert("category_name", cat.value("name"));
+        rec.insert("category_color", cat.value("color"));
+        rec.insert("category_icon_code", cat.value("icon_code"));
+        rows << rec;
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return a.value("record_date").toInteger() > b.value("record_date").toInteger();
+    });
+    const int size = std::max(1, r.queryValue("page_size").toInt());
+    const int page = std::max(1, r.queryValue("page").toInt()) - 1;
+    QJsonArray out;
+    for (qsizetype i = qsizetype(page) * size; i < rows.size() && out.size() < size; ++i)
+        out.append(rows.at(i));
+    return out;
+}
+
 void install(LoopbackServer &server, State &state)
 {
     // Seeded before any request, so that the home area's statistics read the same records.
     state.beforeEach.append([&state](const RecordedRequest &) { seed(state); });
     server.on("GET", QStringLiteral("/api/admin/accounting/categories"), [&state](const RecordedRequest &r) {
         seed(state);
+        const bool anyType = !r.hasQuery("type");
         const int type = r.queryValue("type").toInt();
         QJsonArray tops;
         for (const QJsonValue &v : std::as_const(categories(state))) {
             const QJsonObject c = v.toObject();
-            if (c.value("type").toInt() != type || c.contains("parent_id"))
+            if ((!anyType && c.value("type").toInt() != type) || c.contains("parent_id"))
                 continue;
             QJsonArray subs;
             for (const QJsonValue &s : std::as_const(categories(state)))
@@ -131,12 +191,19 @@ void install(LoopbackServer &server, State &state)
             top.insert("subcategories", subs);
             tops.append(top);
         }
-        return ok(QJsonObject{{"list", tops}});
+        return Answer::json(QJsonObject{{"code", 0}, {"list", tops}});
     });
     server.on("POST", QStringLiteral("/api/admin/accounting/categories"), [&state](const RecordedRequest &r) {
         seed(state);
         QJsonObject c = r.jsonObject();
         c.insert("id", standin::nextId(state, QStringLiteral("accounting_category"), 100));
+        c.insert("merchant_id", state.merchant.value("id").toInteger(2));
+        if (c.contains("parent_id")) {
+            // A sub-category takes its parent's type.
+            const qsizetype parent = standin::indexById(categories(state), c.value("parent_id").toInteger());
+            if (parent >= 0)
+                c.insert("type", categories(state).at(parent).toObject().value("type"));
+        }
         categories(state).append(c);
         return ok(QJsonObject{{"id", c.value("id")}});
     });
@@ -154,6 +221,28 @@ void install(LoopbackServer &server, State &state)
             c.remove("parent_id");
         categories(state)[at] = c;
         return ok();
+    });
+    server.on("DELETE", QStringLiteral("/api/admin/accounting/categories/*"), [&state](const RecordedRequest &r) {
+        seed(state);
+        const auto id = idOf(r.rest);
+        const qsizetype at = id ? standin::indexById(categories(state), *id) : -1;
+        if (at < 0)
+            return notFound();
+        const QJsonObject c = categories(state).at(at).toObject();
+        if (c.value("merchant_id").toInteger() == 1)
+            return refused(QStringLiteral("系统预设分类不能删除"));
+        for (const QJsonValue &v : std::as_const(categories(state)))
+            if (v.toObject().value("parent_id").toInteger() == *id)
+                return refused(QStringLiteral("该分类下还有子分类"));
+        for (const QJsonValue &v : std::as_const(records(state)))
+            if (v.toObject().value("category_id").toInteger() == *id)
+                return refused(QStringLiteral("该分类下还有记账记录"));
+        categories(state).removeAt(at);
+        return ok();
+    });
+    server.on("GET", QStringLiteral("/api/admin/accounting/records"), [&state](const RecordedRequest &r) {
+        seed(state);
+        return Answer::json(QJsonObject{{"code", 0}, {"list", recordPage(state, r)}});
     });
     server.on("POST", QStringLiteral("/api/admin/accounting/records"), [&state](const RecordedRequest &r) {
         seed(state);
@@ -213,14 +302,20 @@ void installAnalytics(LoopbackServer &server, State &state)
     });
     server.on("GET", QStringLiteral("/api/admin/analytics/visitors"), [&state](const RecordedRequest &) {
         QJsonArray list;
-        const QStringList names{QStringLiteral("林女士"), QStringLiteral("吴先生"), QStringLiteral("访客 3821"),
-                                QStringLiteral("冯小姐"), QStringLiteral("访客 1207")};
-        const QStringList pages{QStringLiteral("猫咪详情"), QStringLiteral("首页"), QStringLiteral("在售猫咪"),
-                                QStringLiteral("猫咪详情"), QStringLiteral("商城")};
+        const QStringList names{QStringLiteral("林女士"), QStringLiteral("吴先生"), QString(), QStringLiteral("冯小姐"),
+                                QStringLiteral("周先生"), QString(), QStringLiteral("陈小姐"), QStringLiteral("王女士"),
+                                QString(), QStringLiteral("赵先生")};
+        const QStringList channels{QStringLiteral("朋友圈"), QStringLiteral("分享卡片"), QString(), QStringLiteral("搜索"),
+                                   QStringLiteral("公众号")};
         const QDateTime now = QDateTime::currentDateTime();
         for (int i = 0; i < names.size(); ++i)
-            list.append(QJsonObject{{"nickname", names.at(i)}, {"last_page", pages.at(i)},
-                                    {"visited_at", now.addSecs(-i * 2700).toString(QStringLiteral("MM-dd HH:mm"))}});
+            list.append(QJsonObject{{"user_nickname", names.at(i)},
+                                    {"user_avatar", QString()},
+                                    {"total_views", 3 + (i * 7) % 11},
+                                    {"cat_views", i % 3 == 2 ? 0 : 1 + i % 4},
+                                    {"favorite_count", i % 4 == 0 ? 1 : 0},
+                                    {"source_channel", channels.at(i % channels.size())},
+                                    {"last_visit_time", now.addSecs(-i * 2700).toString(Qt::ISODate)}});
         Q_UNUSED(state);
         return ok(QJsonObject{{"visitors", list}, {"total", 37}});
     });

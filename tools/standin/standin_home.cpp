@@ -68,7 +68,7 @@ QJsonObject statistics(State &state, const RecordedRequest &r)
     const qint64 end = r.queryValue("end_date").toLongLong(&hasEnd);
     double income = 0, expense = 0;
     QMap<qint64, std::pair<double, int>> sums[2];
-    QHash<int, double> monthIncome;
+    QHash<int, double> monthIncome, monthExpense;
     const QDate today = QDate::currentDate();
     for (const QJsonValue &v : standin::table(state, QStringLiteral("accounting_records"))) {
         const QJsonObject rec = v.toObject();
@@ -77,8 +77,8 @@ QJsonObject statistics(State &state, const RecordedRequest &r)
         const double amount = rec.value("amount").isString() ? rec.value("amount").toString().toDouble()
                                                               : rec.value("amount").toDouble();
         const QDate on = QDateTime::fromMSecsSinceEpoch(at).date();
-        if (type == 1 && on.daysTo(today) < 200)
-            monthIncome[on.year() * 12 + on.month()] += amount;
+        if (on.daysTo(today) < 200)
+            (type == 1 ? monthIncome : monthExpense)[on.year() * 12 + on.month()] += amount;
         if ((hasStart && at < start) || (hasEnd && at > end))
             continue;
         (type == 1 ? income : expense) += amount;
@@ -101,7 +101,8 @@ QJsonObject statistics(State &state, const RecordedRequest &r)
     QJsonArray trend;
     for (int i = 5; i >= 0; --i) {
         const QDate m = today.addMonths(-i);
-        trend.append(QJsonObject{{"month", m.month()}, {"total_income", monthIncome.value(m.year() * 12 + m.month())}});
+        const double in = monthIncome.value(m.year() * 12 + m.month()), out = monthExpense.value(m.year() * 12 + m.month());
+        trend.append(QJsonObject{{"month", m.month()}, {"total_income", in}, {"total_expense", out}, {"net_income", in - out}});
     }
     return QJsonObject{{"net_income", income - expense}, {"total_income", income}, {"total_expense", expense},
                        {"income_by_category", rows(1, income)}, {"expense_by_category", rows(0, expense)},

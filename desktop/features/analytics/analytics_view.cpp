@@ -3,6 +3,7 @@
 #include "desktop/app/backend/backend.h"
 #include "desktop/features/analytics/stat_pieces.h"
 #include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/base/net_img.h"
 #include "desktop/kit/base/retire.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
@@ -15,6 +16,7 @@
 #include "desktop/theme/glyphs.h"
 #include "shared/core/json/json_value.h"
 #include "shared/core/utils/loose_json.h"
+#include "shared/domain/finance/visit_time.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -50,6 +52,47 @@ QWidget *rankRow(const finance::GoodsEntry &entry, int rank, bool last, bool com
     s.divider = !last;
     auto *row = new ListRowW(s);
     row->setObjectName(QStringLiteral("rank-row"));
+    return row;
+}
+
+QWidget *roundAvatar(const QString &url, int edge)
+{
+    auto *placeholder = Glyphs::label(Glyph::person, edge * 0.5, AT::textDim);
+    placeholder->setFixedSize(edge, edge);
+    auto *disc = new kit::Box(placeholder, kit::BoxLook{.fill = AT::whiteA05, .radius = edge / 2.0}, QMargins());
+    disc->setFixedSize(edge, edge);
+    disc->setObjectName(QStringLiteral("avatar-disc"));
+    if (!NetImageLoader::isWebAddress(url) || !url.startsWith(QLatin1String("http")))
+        return disc;
+    auto *img = new NetImg(NetImg::Settings{.url = url, .width = qreal(edge), .height = qreal(edge), .radius = edge / 2.0,
+                                            .placeholder = disc});
+    img->setFixedSize(edge, edge);
+    img->setObjectName(QStringLiteral("avatar-image"));
+    return img;
+}
+
+QWidget *visitorRow(const QJsonObject &r, bool divider)
+{
+    ListRowSettings s;
+    s.leading = roundAvatar(mapStr(r, QStringLiteral("user_avatar")), 32);
+    s.title = mapStr(r, QStringLiteral("user_nickname"), QStringLiteral("访客"));
+    QStringList parts{QStringLiteral("看了 ") + QString::number(mapInt(r, QStringLiteral("total_views"))) + QStringLiteral(" 次")};
+    if (const qint64 cats = mapInt(r, QStringLiteral("cat_views")); cats > 0)
+        parts << QStringLiteral("宠物 ") + QString::number(cats);
+    if (const qint64 fav = mapInt(r, QStringLiteral("favorite_count")); fav > 0)
+        parts << QStringLiteral("收藏 ") + QString::number(fav);
+    if (const QString channel = mapStr(r, QStringLiteral("source_channel")); !channel.isEmpty())
+        parts << channel;
+    s.subtitle = parts.join(QStringLiteral(" · "));
+    const QString visit = mapStr(r, QStringLiteral("last_visit_time"));
+    QLabel *when = kit::monoText(finance::shortVisitTime(visit.isEmpty() ? mapStr(r, QStringLiteral("last_view_time")) : visit), 11,
+                                 AT::textDim);
+    when->setTextFormat(Qt::PlainText);
+    when->setObjectName(QStringLiteral("visitor-time"));
+    s.trailing = when;
+    s.divider = divider;
+    auto *row = new ListRowW(s);
+    row->setObjectName(QStringLiteral("visitor-row"));
     return row;
 }
 
@@ -205,18 +248,8 @@ AnalyticsView::AnalyticsView(QWidget *parent) : QWidget(parent)
              if (rows.isEmpty())
                  return stats::emptyBlock(QStringLiteral("还没有访客记录 · 分享小程序给买家即开始累计"), QStringLiteral("visitors-empty"));
              QList<QWidget *> parts;
-             for (int i = 0; i < rows.size(); ++i) {
-                 const QJsonObject &r = rows.at(i);
-                 ListRowSettings s;
-                 s.icon = Glyph::person;
-                 s.tint = AT::textDim;
-                 s.title = mapStr(r, QStringLiteral("nickname"), mapStr(r, QStringLiteral("user_name"), QStringLiteral("访客")));
-                 s.subtitle = mapStr(r, QStringLiteral("last_page"), mapStr(r, QStringLiteral("source")));
-                 s.trailing = kit::monoText(mapStr(r, QStringLiteral("visited_at"), mapDate(r, QStringLiteral("created_at"))), 11,
-                                            AT::textDim);
-                 s.divider = i + 1 < rows.size();
-                 parts << new ListRowW(s);
-             }
+             for (int i = 0; i < rows.size(); ++i)
+                 parts << stats::visitorRow(rows.at(i), i + 1 < rows.size());
              const qint64 total = mapInt(o, QStringLiteral("total"));
              if (total > rows.size()) {
                  QLabel *more = kit::text(QStringLiteral("共 ") + QString::number(total) + QStringLiteral(" 位访客,先看最近 10 位"),

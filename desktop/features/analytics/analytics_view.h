@@ -22,6 +22,10 @@ namespace stats {
 QWidget *rankRow(const finance::GoodsEntry &entry, int rank, bool last, bool compact);
 // The latest orders the rankings and figures are computed from.
 QCoro::Task<QList<QJsonObject>> latestOrders();
+// A round avatar of `edge`: the picture of a web address, else a faint disc with the user icon.
+QWidget *roundAvatar(const QString &url, int edge);
+// One row of the latest visitors.
+QWidget *visitorRow(const QJsonObject &visitor, bool divider);
 } // namespace stats
 
 class EcommerceSection : public QWidget {

@@ -49,21 +49,28 @@ QSize CatIconBlock::sizeHint() const
     return QSize(qCeil(m_edge), qCeil(m_edge));
 }
 
+void paintCatIconBlock(QPainter &p, const QRectF &box, const QColor &color, const CategoryGlyph &glyph)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal edge = box.width();
+    QColor fill = color;
+    fill.setAlphaF(color.alphaF() * 0.14);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(box, edge * 0.3, edge * 0.3);
+    QFont f(glyph.fontFamily);
+    f.setPixelSize(qMax(1, qRound(edge * 0.55)));
+    p.setFont(f);
+    p.setPen(color);
+    p.drawText(box, Qt::AlignCenter, glyph.text());
+    p.restore();
+}
+
 void CatIconBlock::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box(0, 0, m_edge, m_edge);
-    QColor fill = m_color;
-    fill.setAlphaF(m_color.alphaF() * 0.14);
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill);
-    p.drawRoundedRect(box, m_edge * 0.3, m_edge * 0.3);
-    QFont f(m_glyph.fontFamily);
-    f.setPixelSize(qMax(1, qRound(m_edge * 0.55)));
-    p.setFont(f);
-    p.setPen(m_color);
-    p.drawText(box, Qt::AlignCenter, m_glyph.text());
+    paintCatIconBlock(p, QRectF(0, 0, m_edge, m_edge), m_color, m_glyph);
 }
 
 QWidget *catIconBlock(const QJsonObject &category, qreal edge)

@@ -3,11 +3,14 @@
 // icon and the tinted square that stands for it.
 
 #include <QColor>
+#include <QRectF>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QWidget>
 
 #include "shared/domain/category/category_icons.h"
+
+class QPainter;
 
 namespace finance {
 
@@ -17,6 +20,9 @@ QColor catColor(const QJsonValue &value);
 CategoryGlyph catIcon(const QJsonValue &value);
 // A label drawing a category glyph at `px` in `color`.
 QWidget *catGlyphLabel(const CategoryGlyph &glyph, qreal px, const QColor &color);
+
+// The tinted square of a category drawn into `box` (square), for painted rows.
+void paintCatIconBlock(QPainter &p, const QRectF &box, const QColor &color, const CategoryGlyph &glyph);
 
 // A square of `edge` with corners of 0.3 edge, the colour at 14 % behind the icon at 0.55 edge.
 class CatIconBlock : public QWidget {

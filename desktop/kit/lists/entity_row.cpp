@@ -210,7 +210,7 @@ void paintStatus(QPainter &p, const QRectF &r, const EntityRow &row, bool card)
 void paintValue(QPainter &p, const QRectF &r, const EntityRow &row)
 {
     p.setFont(monoFont(kStyle.valueSize));
-    p.setPen(AT::textBody);
+    p.setPen(row.valueColor ? AT::readable(*row.valueColor) : AT::textBody);
     p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, row.value);
 }
 

@@ -63,6 +63,7 @@ struct EntityRow {
     QList<TextSpan> subtitleSpans; // standard rows only; shown while subtitle is not empty
     std::optional<QColor> statusTextColor;
     std::optional<qreal> trailingWidth;
+    std::optional<QColor> valueColor; // none: AT::textBody
 
     bool hasStatus() const { return statusColor.has_value() || !status.isEmpty(); }
     bool hasValue() const { return !value.isEmpty(); }

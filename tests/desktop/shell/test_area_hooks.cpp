@@ -31,19 +31,13 @@ const QStringList &notBuiltYet()
     static const QStringList names{
         // the poster area's dialog
         "PosterDialogHook.opener",
-        // views, by rail module: finance
-        "view.finance", "view.transactions", "view.categories",
-        // data
-        "view.leads",
-        // customer
-        "view.feedback", "view.knife", "view.memberInvite",
-        // creation
+        // views, by rail module: creation
         "view.creationToday", "view.creationLibrary", "view.creation", "view.creationCalendar",
         "view.creationMake", "view.growthEditor", "view.creationProjects",
         "view.workDetail", "view.creationAssets",
         "view.creationNote", "view.articleNote", "view.publishChannels",
         // settings
-        "view.creationPersona", "view.rating",
+        "view.creationPersona",
         // miniprogram
         "view.miniOverview", "view.brandSplash", "view.miniTheme", "view.miniCategory", "view.miniDetail",
         "view.miniGoods", "view.miniBrand", "view.miniNav", "view.miniShops", "view.miniEditor",

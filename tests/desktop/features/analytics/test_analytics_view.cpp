@@ -5,6 +5,7 @@
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/lists/empty_state.h"
+#include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -60,7 +61,7 @@ private Q_SLOTS:
             return Answer::json(QJsonObject{{"code", 0}, {"data", t}});
         });
         f.server.on("GET", "/api/admin/analytics/visitors",
-                    Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"visitors", QJsonArray{QJsonObject{{"nickname", "小周"}}}},
+                    Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"visitors", QJsonArray{QJsonObject{{"user_nickname", "小周"}}}},
                                                                                {"total", 25}}}}));
         f.server.on("GET", "/api/admin/orders", Answer::json(QJsonObject{{"code", 0}, {"list", QJsonArray{}}}));
         OverlayWindow win(WindowSetup{.size = QSize(1000, 1000)});
@@ -85,6 +86,61 @@ private Q_SLOTS:
         view->setDays(30);
         QTRY_VERIFY(f.server.requestsTo("/api/admin/analytics/trend").size() > asked);
         QCOMPARE(f.server.requestsTo("/api/admin/analytics/trend").last().queryValue("days"), u"30"_qs);
+    }
+
+    void todayAndTheVisitors()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/analytics/overview",
+                    Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"today", QJsonObject{{"pv", "12"}}}, {"unmapped_variety_count", 3}}}}));
+        f.server.on("GET", "/api/admin/work/statis", Answer::json(QJsonObject{{"code", 0}, {"data", QJsonArray{1}}}));
+        QJsonArray dates, pv;
+        for (int i = 1; i <= 30; ++i) {
+            dates.append(QStringLiteral("2026-06-%1").arg(i, 2, 10, QLatin1Char('0')));
+            pv.append(i);
+        }
+        f.server.on("GET", "/api/admin/analytics/trend",
+                    Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"dates", dates}, {"pv", pv}}}}));
+        QJsonArray visitors{QJsonObject{{"user_nickname", "<b>x</b>"}, {"user_avatar", "file:///etc/passwd"}, {"total_views", 4},
+                                        {"cat_views", "0"}, {"last_visit_time", ""}, {"last_view_time", "2026-03-08 06:05:00"}},
+                            QJsonObject{{"total_views", "2"}, {"cat_views", 3}, {"favorite_count", 1}, {"source_channel", "朋友圈"}},
+                            "not a map"};
+        f.server.on("GET", "/api/admin/analytics/visitors",
+                    Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"visitors", visitors}, {"total", 12}}}}));
+        f.server.on("GET", "/api/admin/orders", Answer::json(QJsonObject{{"code", 0}, {"list", QJsonArray{}}}));
+        OverlayWindow win(WindowSetup{.size = QSize(1000, 1000)});
+        auto *view = new AnalyticsView(&win.w);
+        view->resize(980, 980);
+        view->show();
+        // No "compare": figures without rates, compared with the whole of yesterday; three breeds unmapped.
+        QLabel *note = nullptr;
+        QTRY_VERIFY((note = view->findChild<QLabel *>("analytics-basis")));
+        QCOMPARE(note->text(), u"环比昨日全天 · 3 个品种词条未对标准,影响买家按品种搜到你"_qs);
+        QCOMPARE(note->palette().color(QPalette::WindowText), AT::amber);
+        QVERIFY(view->findChildren<QLabel *>("stat-change").isEmpty());
+        QCOMPARE(labelsIn(view->findChild<QWidget *>("analytics-today"), "stat-value").first(), u"12"_qs);
+        // A list for the holdings map reads as zeros.
+        QTRY_COMPARE(labelsIn(view->findChild<QWidget *>("analytics-holdings"), "stat-value"), (QStringList{u"0"_qs, u"0"_qs, u"0"_qs}));
+        QTRY_COMPARE(view->findChildren<QWidget *>("visitor-row").size(), 2);
+        const QList<QWidget *> rows = view->findChildren<QWidget *>("visitor-row");
+        QStringList texts;
+        for (QLabel *l : rows.first()->findChildren<QLabel *>())
+            texts << l->text();
+        QVERIFY(texts.contains(u"<b>x</b>"_qs));
+        QVERIFY(texts.contains(u"看了 4 次"_qs));
+        QVERIFY(texts.contains(u"03-08 06:05"_qs));
+        for (QLabel *l : rows.first()->findChildren<QLabel *>())
+            if (l->text() == u"<b>x</b>"_qs)
+                QCOMPARE(l->textFormat(), Qt::PlainText);
+        // A file address loads nothing: the disc stands in.
+        QVERIFY(rows.first()->findChild<QWidget *>("avatar-disc"));
+        QVERIFY(!rows.first()->findChild<QWidget *>("avatar-image"));
+        texts.clear();
+        for (QLabel *l : rows.last()->findChildren<QLabel *>())
+            texts << l->text();
+        QVERIFY(texts.contains(u"访客"_qs));
+        QVERIFY(texts.contains(u"看了 2 次 · 宠物 3 · 收藏 1 · 朋友圈"_qs));
+        QCOMPARE(view->findChild<QLabel *>("visitors-total")->text(), u"共 12 位访客,先看最近 10 位"_qs);
     }
 
     void theEcommerceFigures()

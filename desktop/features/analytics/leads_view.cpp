@@ -1,0 +1,363 @@
+#include "desktop/features/analytics/leads_view.h"
+
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/workbench/workbench_actions.h"
+#include "desktop/features/analytics/lead_handling.h"
+#include "desktop/features/analytics/stat_pieces.h"
+#include "desktop/kit/base/flow_layout.h"
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/base/net_img.h"
+#include "desktop/kit/base/retire.h"
+#include "desktop/kit/base/revalidate_scope.h"
+#include "desktop/kit/lists/async_box.h"
+#include "desktop/kit/lists/paged_list.h"
+#include "desktop/kit/lists/skeletons.h"
+#include "desktop/kit/pieces/tags.h"
+#include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
+#include "shared/core/async/async.h"
+#include "shared/core/utils/loose_json.h"
+#include "shared/domain/finance/visit_time.h"
+
+#include <QFontMetricsF>
+#include <QListView>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr qreal kRowHeight = 66;
+constexpr char32_t kCheck = 0xe5ca;
+
+QString nameOfLead(const QJsonObject &lead)
+{
+    return mapStr(lead, QStringLiteral("user_nickname"), QStringLiteral("客户"));
+}
+
+QString tagOf(const QJsonObject &lead)
+{
+    return mapStr(lead, QStringLiteral("lead_type_name"), QStringLiteral("线索"));
+}
+
+QString scoreOf(const QJsonObject &lead)
+{
+    const qint64 score = mapInt(lead, QStringLiteral("lead_score"));
+    return score > 0 ? QString::number(score) + QStringLiteral(" 分") : QString();
+}
+
+std::optional<QJsonObject> targetCat(const QJsonObject &lead)
+{
+    const QJsonValue v = lead.value(QStringLiteral("target_cat"));
+    if (!v.isObject())
+        return std::nullopt;
+    return v.toObject();
+}
+
+QString catLine(const QJsonObject &lead)
+{
+    const auto cat = targetCat(lead);
+    if (!cat)
+        return QStringLiteral("未指向具体宠物");
+    return QStringLiteral("意向:") + mapStr(*cat, QStringLiteral("cat_name"), QStringLiteral("—"));
+}
+
+QString activeText(const QJsonObject &lead)
+{
+    return QStringLiteral("活跃 ") + finance::shortVisitTime(mapStr(lead, QStringLiteral("last_active_time")));
+}
+
+} // namespace
+
+bool LeadsView::isHandled(const QJsonObject &lead)
+{
+    const QJsonValue v = lead.value(QStringLiteral("is_handled"));
+    if (v.isBool())
+        return v.toBool();
+    if (v.isDouble() || v.isString())
+        return mapInt(lead, QStringLiteral("is_handled")) == 1;
+    return false;
+}
+
+bool LeadsView::offersHandle(const QJsonObject &lead)
+{
+    return !isHandled(lead) && !Backend::readOnly();
+}
+
+LeadRowGeometry LeadsView::rowGeometry(const QRectF &rect, const QJsonObject &lead)
+{
+    LeadRowGeometry g;
+    const QRectF inner = rect.adjusted(16, 0, -16, 0);
+    g.avatar = QRectF(inner.left(), inner.center().y() - 17, 34, 34);
+    const qreal actionW = isHandled(lead) ? 72 : offersHandle(lead) ? 56 : 0;
+    g.action = actionW > 0 ? QRectF(inner.right() - actionW, inner.center().y() - 15, actionW, 30) : QRectF();
+    const qreal textLeft = g.avatar.right() + 12;
+    const qreal textRight = (actionW > 0 ? g.action.left() : inner.right()) - 12;
+    g.title = QRectF(textLeft, inner.center().y() - 20, std::max<qreal>(0, textRight - textLeft), 20);
+    if (targetCat(lead)) {
+        const QFontMetricsF fm(kit::uiFont(12));
+        const qreal w = std::min<qreal>(fm.horizontalAdvance(catLine(lead)) + 22, std::max<qreal>(0, textRight - textLeft) * 0.6);
+        g.cat = QRectF(textLeft, inner.center().y() + 2, w, 18);
+    }
+    return g;
+}
+
+QStringList LeadsView::rowTexts(const QJsonObject &lead)
+{
+    return {nameOfLead(lead), tagOf(lead), scoreOf(lead), catLine(lead), activeText(lead),
+            isHandled(lead) ? QStringLiteral("已处理") : offersHandle(lead) ? QStringLiteral("处理") : QString()};
+}
+
+LeadsView::LeadsView(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("leadsView"));
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(16);
+    auto *summary = new AsyncBox<QJsonObject>(
+        {.loader = [] {
+             return Backend::obj(QStringLiteral("/api/admin/leads"),
+                                 QJsonObject{{QStringLiteral("page"), 1}, {QStringLiteral("page_size"), 1}, {QStringLiteral("days"), 365}});
+         },
+         .builder = [](QWidget *, const QJsonObject &o) -> QWidget * {
+             const qint64 open = mapInt(o, QStringLiteral("unhandled_count"));
+             return stats::statRow({stats::stat(QStringLiteral("待处理"), QString::number(open),
+                                                open >= 1 ? std::optional<QColor>(AT::amber) : std::nullopt),
+                                    stats::stat(QStringLiteral("近一年线索"), QString::number(mapInt(o, QStringLiteral("total"))))});
+         },
+         .skeletonHeight = 60,
+         .placeholder = [](QWidget *parent) { return skeletonStats(2, parent); },
+         .refreshKey = 0},
+        this);
+    summary->setObjectName(QStringLiteral("leads-summary"));
+    m_summary = summary;
+    v->addWidget(summary);
+    m_chipsHolder = kit::holder();
+    v->addWidget(m_chipsHolder);
+
+    m_thumbs = new NetThumbs(this, [this](const QString &) {
+        if (m_list)
+            m_list->listView()->viewport()->update();
+    });
+    QPointer<LeadsView> self(this);
+    PagedListSettings s;
+    s.loader = [self](int page, int pageSize) -> QCoro::Task<QList<QJsonObject>> {
+        if (!self)
+            co_return QList<QJsonObject>{};
+        QJsonObject q{{QStringLiteral("page"), page + 1}, {QStringLiteral("page_size"), pageSize},
+                      {QStringLiteral("days"), self->m_days}};
+        if (self->m_status != u"all")
+            q.insert(QStringLiteral("status"), self->m_status);
+        auto loading = Backend::obj(QStringLiteral("/api/admin/leads"), q);
+        const QJsonObject answer = co_await std::move(loading);
+        QList<QJsonObject> rows;
+        for (const QJsonValue &e : answer.value(QStringLiteral("leads")).toArray())
+            if (e.isObject())
+                rows << e.toObject();
+        co_return rows;
+    };
+    s.paintItem = [self](QPainter &p, const QRectF &rect, const QJsonObject &row, int, bool isLast, bool hovered) {
+        if (self)
+            self->paintRow(p, rect, row, isLast, hovered);
+    };
+    s.itemHeight = [](const QJsonObject &) { return kRowHeight; };
+    s.onTapAt = [self](const QJsonObject &row, int, QPointF at) {
+        if (!self)
+            return;
+        const QRectF rect(0, 0, self->m_list->listView()->viewport()->width(), kRowHeight);
+        self->tapRow(row, at, rect);
+    };
+    s.pageSize = 30;
+    s.emptyText = QStringLiteral("这段时间没有新线索 · 买家复制微信、拨号、催繁育时自动进来");
+    s.padding = QMargins(0, 4, 0, 4);
+    m_list = new PagedListView(s);
+    m_list->setObjectName(QStringLiteral("leads-list"));
+    m_list->setMinimumHeight(420);
+    v->addWidget(m_list, 1);
+    rebuildChips();
+}
+
+QString LeadsView::listKey() const
+{
+    return m_status + u'-' + QString::number(m_days) + u'-' + QString::number(m_reloadSeq);
+}
+
+void LeadsView::bump()
+{
+    ++m_reloadSeq;
+    m_summary->setRefreshKey(m_reloadSeq);
+    m_list->setReloadKey(listKey());
+}
+
+void LeadsView::setStatus(const QString &status)
+{
+    m_status = status;
+    rebuildChips();
+    bump();
+}
+
+void LeadsView::setDays(int days)
+{
+    m_days = days;
+    rebuildChips();
+    bump();
+}
+
+void LeadsView::rebuildChips()
+{
+    QPointer<LeadsView> self(this);
+    QList<QWidget *> chips;
+    const QList<std::pair<QString, QString>> statuses{{QStringLiteral("unhandled"), QStringLiteral("待处理")},
+                                                      {QStringLiteral("handled"), QStringLiteral("已处理")},
+                                                      {QStringLiteral("all"), QStringLiteral("全部")}};
+    for (const auto &[value, label] : statuses) {
+        const QString chosen = value;
+        auto *chip = new ChipW(label, value == m_status, [self, chosen] {
+            if (self)
+                QMetaObject::invokeMethod(
+                    self.data(), [self, chosen] { if (self) self->setStatus(chosen); }, Qt::QueuedConnection);
+        });
+        chip->setObjectName(QStringLiteral("lead-status-") + value);
+        chips << chip;
+    }
+    auto *gap = new QWidget;
+    gap->setFixedSize(4, 1); // with the row's 8 px either side: 12 px between the groups
+    chips << gap;
+    for (int d : {7, 30, 90}) {
+        auto *chip = new ChipW(QString::number(d) + QStringLiteral(" 天"), d == m_days, [self, d] {
+            if (self)
+                QMetaObject::invokeMethod(
+                    self.data(), [self, d] { if (self) self->setDays(d); }, Qt::QueuedConnection);
+        });
+        chip->setObjectName(QStringLiteral("lead-days-%1").arg(d));
+        chips << chip;
+    }
+    kit::setContent(m_chipsHolder, kit::flowRow(chips, 4, 8));
+}
+
+QCoro::Task<> LeadsView::handle(QJsonObject lead)
+{
+    QPointer<LeadsView> self(this);
+    auto handling = handleLead(this, lead);
+    const bool done = co_await std::move(handling);
+    if (self && done)
+        self->bump();
+}
+
+void LeadsView::tapRow(const QJsonObject &lead, QPointF at, const QRectF &rect)
+{
+    const LeadRowGeometry g = rowGeometry(rect, lead);
+    if (offersHandle(lead) && g.action.contains(at)) {
+        async::detach(handle(lead));
+        return;
+    }
+    if (!g.cat.isEmpty() && g.cat.contains(at))
+        goCat(mapStr(*targetCat(lead), QStringLiteral("cat_name")));
+}
+
+void LeadsView::paintRow(QPainter &p, const QRectF &rect, const QJsonObject &lead, bool last, bool hovered)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    if (hovered)
+        p.fillRect(rect, AT::whiteA03);
+    const LeadRowGeometry g = rowGeometry(rect, lead);
+    const bool handled = isHandled(lead);
+    // Avatar: the picture of a web address, else a faint disc with the user icon.
+    const QString avatar = mapStr(lead, QStringLiteral("user_avatar"));
+    QImage img = avatar.startsWith(QLatin1String("http")) ? m_thumbs->image(avatar, g.avatar.size()) : QImage();
+    QPainterPath round;
+    round.addEllipse(g.avatar);
+    if (!img.isNull()) {
+        p.setClipPath(round);
+        p.drawImage(g.avatar, img);
+        p.setClipping(false);
+    } else {
+        p.fillPath(round, AT::whiteA05);
+        p.setFont(Glyphs::font(16));
+        p.setPen(AT::textDim);
+        p.drawText(g.avatar, Qt::AlignCenter, Glyphs::text(Glyph::person));
+    }
+    // First line: name, tag, score.
+    QFont nameFont = kit::uiFont(14, 600);
+    p.setFont(nameFont);
+    QFontMetricsF fm(nameFont);
+    const QString tag = tagOf(lead), score = scoreOf(lead);
+    const QFontMetricsF tagFm(kit::uiFont(10));
+    const qreal tagW = tagFm.horizontalAdvance(tag) + 12;
+    const qreal scoreW = score.isEmpty() ? 0 : QFontMetricsF(AT::monoStyle(AT::textDim, 11).font).horizontalAdvance(score) + 8;
+    const qreal nameW = std::max<qreal>(0, g.title.width() - tagW - scoreW - 8);
+    const QString name = fm.elidedText(nameOfLead(lead), Qt::ElideRight, nameW);
+    p.setPen(handled ? AT::textDim : AT::text);
+    const QRectF nameRect(g.title.left(), g.title.top(), fm.horizontalAdvance(name), g.title.height());
+    p.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, name);
+    const QColor tagColor = handled ? AT::zinc400 : AT::amber;
+    const QRectF tagRect(nameRect.right() + 8, g.title.center().y() - 9, tagW, 18);
+    p.setPen(kit::withAlpha(tagColor, 0.2));
+    p.setBrush(kit::withAlpha(tagColor, 0.1));
+    p.drawRoundedRect(tagRect, 6, 6);
+    p.setFont(kit::uiFont(10));
+    p.setPen(AT::readable(tagColor));
+    p.drawText(tagRect, Qt::AlignCenter, tag);
+    if (!score.isEmpty()) {
+        p.setFont(AT::monoStyle(AT::textDim, 11).font);
+        p.setPen(AT::textDim);
+        p.drawText(QRectF(tagRect.right() + 8, g.title.top(), scoreW, g.title.height()), Qt::AlignLeft | Qt::AlignVCenter, score);
+    }
+    // Second line: the cat (or none), then the last activity.
+    const qreal lineY = rect.center().y() + 2;
+    qreal x = g.title.left();
+    p.setFont(kit::uiFont(12));
+    QFontMetricsF small(kit::uiFont(12));
+    if (const auto cat = targetCat(lead)) {
+        const QString cover = mapStr(*cat, QStringLiteral("cover_photo"));
+        const QRectF thumb(x, lineY + 1, 16, 16);
+        QImage c = cover.startsWith(QLatin1String("http")) ? m_thumbs->image(cover, thumb.size()) : QImage();
+        QPainterPath r;
+        r.addRoundedRect(thumb, 5, 5);
+        if (!c.isNull()) {
+            p.setClipPath(r);
+            p.drawImage(thumb, c);
+            p.setClipping(false);
+        } else {
+            p.fillPath(r, AT::whiteA05);
+        }
+        const QString text = small.elidedText(catLine(lead), Qt::ElideRight, std::max<qreal>(0, g.cat.width() - 22));
+        p.setPen(AT::accent);
+        p.drawText(QRectF(x + 22, lineY, g.cat.width() - 22, 18), Qt::AlignLeft | Qt::AlignVCenter, text);
+        x = g.cat.right() + 10;
+    } else {
+        const QString none = catLine(lead);
+        p.setPen(AT::textFaint);
+        p.drawText(QRectF(x, lineY, small.horizontalAdvance(none) + 1, 18), Qt::AlignLeft | Qt::AlignVCenter, none);
+        x += small.horizontalAdvance(none) + 10;
+    }
+    p.setPen(AT::textDim);
+    const qreal rest = std::max<qreal>(0, g.title.right() - x);
+    p.drawText(QRectF(x, lineY, rest, 18), Qt::AlignLeft | Qt::AlignVCenter, small.elidedText(activeText(lead), Qt::ElideRight, rest));
+    // Trailing: the handled mark or "处理".
+    if (handled) {
+        p.setFont(Glyphs::font(14));
+        p.setPen(AT::emerald);
+        p.drawText(QRectF(g.action.left(), g.action.top(), 18, g.action.height()), Qt::AlignCenter, Glyphs::text(kCheck));
+        p.setFont(kit::uiFont(12));
+        p.drawText(g.action.adjusted(20, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("已处理"));
+    } else if (offersHandle(lead)) {
+        p.setPen(AT::accentBorder);
+        p.setBrush(AT::accentSoft);
+        p.drawRoundedRect(g.action.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        p.setFont(kit::uiFont(12, 500));
+        p.setPen(AT::accent);
+        p.drawText(g.action, Qt::AlignCenter, QStringLiteral("处理"));
+    }
+    if (!last) {
+        p.setPen(QPen(AT::whiteA05, 1));
+        p.drawLine(QPointF(rect.left() + 16, rect.bottom() - 0.5), QPointF(rect.right() - 16, rect.bottom() - 0.5));
+    }
+    p.restore();
+}
+
+QWidget *leadsView(QWidget *context, const ViewParams &)
+{
+    return new LeadsView(context);
+}

@@ -1,0 +1,453 @@
+#include "desktop/features/finance/finance_overview_view.h"
+
+#include "desktop/app/backend/backend.h"
+#include "desktop/features/analytics/analytics_view.h"
+#include "desktop/features/finance/composition_view.h"
+#include "desktop/kit/base/flow_layout.h"
+#include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/base/retire.h"
+#include "desktop/kit/base/revalidate_scope.h"
+#include "desktop/kit/lists/async_box.h"
+#include "desktop/kit/overlay/date_range_picker.h"
+#include "desktop/kit/pieces/cards.h"
+#include "desktop/kit/pieces/rolling_number.h"
+#include "desktop/kit/pieces/tags.h"
+#include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
+#include "shared/core/async/async.h"
+#include "shared/core/json/json_value.h"
+#include "shared/core/utils/loose_json.h"
+#include "shared/domain/finance/bookkeeping.h"
+
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using namespace finance;
+
+namespace {
+
+constexpr char32_t kChevronLeft = 0xe5cb;
+constexpr char32_t kChevronRight = 0xe5cc;
+
+QWidget *vGap(int h)
+{
+    auto *w = new QWidget;
+    w->setFixedHeight(h);
+    return w;
+}
+
+QWidget *hairline()
+{
+    auto *w = new QWidget;
+    w->setFixedWidth(1);
+    w->setMinimumHeight(30);
+    w->setAutoFillBackground(true);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, AT::whiteA10);
+    w->setPalette(pal);
+    return w;
+}
+
+QList<QJsonObject> mapRows(const QJsonValue &v)
+{
+    QList<QJsonObject> out;
+    for (const QJsonValue &e : v.toArray())
+        if (e.isObject())
+            out << e.toObject();
+    return out;
+}
+
+} // namespace
+
+// ---- split ----
+
+OverviewSplit::OverviewSplit(QWidget *trend, QWidget *compositions, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("overview-split"));
+    m_box = new QBoxLayout(QBoxLayout::TopToBottom, this);
+    m_box->setContentsMargins(0, 0, 0, 0);
+    m_box->setSpacing(28);
+    m_box->addWidget(trend, 1, Qt::AlignTop);
+    m_box->addWidget(compositions, 1, Qt::AlignTop);
+}
+
+void OverviewSplit::resizeEvent(QResizeEvent *e)
+{
+    const bool side = width() >= 900;
+    if (side != m_side) {
+        m_side = side;
+        m_box->setDirection(side ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    }
+    QWidget::resizeEvent(e);
+}
+
+// ---- trend bars ----
+
+TrendBars::TrendBars(QList<QJsonObject> rows, int metric, QWidget *parent)
+    : QWidget(parent), m_rows(std::move(rows)), m_metric(metric)
+{
+    setObjectName(QStringLiteral("trend-bars"));
+    for (int i = 0; i < m_rows.size(); ++i)
+        m_max = std::max(m_max, std::abs(valueOf(i)));
+    setMinimumHeight(170 + 28);
+}
+
+double TrendBars::valueOf(int i) const
+{
+    static const char *keys[] = {"total_income", "total_expense", "net_income"};
+    return looseNumber(m_rows.at(i).value(QLatin1String(keys[std::clamp(m_metric, 0, 2)])));
+}
+
+qreal TrendBars::fraction(int i) const
+{
+    if (m_max <= 0)
+        return 0;
+    return std::clamp(std::abs(valueOf(i)) / m_max, 0.0, 1.0);
+}
+
+bool TrendBars::isLoss(int i) const
+{
+    return m_metric == 2 && valueOf(i) < 0;
+}
+
+QString TrendBars::label(int i) const
+{
+    return json::textOrEmpty(m_rows.at(i).value(QStringLiteral("month"))) + QStringLiteral("月");
+}
+
+QSize TrendBars::sizeHint() const
+{
+    return QSize(int(m_rows.size()) * 72, 170 + 28);
+}
+
+void TrendBars::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int n = int(m_rows.size());
+    if (n == 0)
+        return;
+    const qreal gap = 16;
+    const qreal colW = (width() - gap * (n - 1)) / n;
+    const qreal band = 170;
+    for (int i = 0; i < n; ++i) {
+        const qreal x = i * (colW + gap);
+        const qreal trackW = std::min<qreal>(56, colW);
+        const QRectF track(x + (colW - trackW) / 2, 0, trackW, band);
+        const qreal h = band * fraction(i);
+        if (h > 0) {
+            QPainterPath path;
+            const QRectF bar(track.left(), band - h, trackW, h);
+            const qreal r = std::min<qreal>(6, h);
+            path.moveTo(bar.bottomLeft());
+            path.lineTo(bar.left(), bar.top() + r);
+            path.quadTo(bar.topLeft(), QPointF(bar.left() + r, bar.top()));
+            path.lineTo(bar.right() - r, bar.top());
+            path.quadTo(bar.topRight(), QPointF(bar.right(), bar.top() + r));
+            path.lineTo(bar.bottomRight());
+            path.closeSubpath();
+            p.fillPath(path, isLoss(i) ? AT::rose : AT::zinc300);
+        }
+        const bool last = i + 1 == n;
+        p.setFont(kit::uiFont(11, last ? 500 : 400));
+        p.setPen(last ? AT::textBody : AT::textDim);
+        p.drawText(QRectF(x, band + 12, colW, 16), Qt::AlignHCenter | Qt::AlignTop, label(i));
+    }
+}
+
+// ---- the view ----
+
+std::function<QDateTime()> &FinanceOverview::clock()
+{
+    static std::function<QDateTime()> c;
+    return c;
+}
+
+QDateTime FinanceOverview::now() const
+{
+    return clock() ? clock()() : QDateTime::currentDateTime();
+}
+
+FinanceOverview::FinanceOverview(const ViewParams &params, QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("financeOverview"));
+    m_period = periodFromParams(params, now());
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    m_barHolder = kit::holder();
+    v->addWidget(m_barHolder);
+    v->addWidget(vGap(20));
+    QPointer<FinanceOverview> self(this);
+    auto *box = new AsyncBox<OverviewAnswer>(
+        {.loader = [self]() -> QCoro::Task<OverviewAnswer> {
+             if (!self)
+                 co_return OverviewAnswer{};
+             const PeriodRange r = self->range();
+             const QJsonObject q{{QStringLiteral("start_date"), r.startMs()}, {QStringLiteral("end_date"), r.endMs()}};
+             auto loading = Backend::obj(QStringLiteral("/api/admin/accounting/statistics"), q);
+             QJsonObject stats = co_await std::move(loading);
+             co_return OverviewAnswer{stats, r};
+         },
+         .builder = [self](QWidget *, const OverviewAnswer &a) -> QWidget * {
+             return self ? self->content(a) : new QWidget;
+         },
+         .skeletonHeight = 300,
+         .loadKey = loadKey()},
+        this);
+    box->setObjectName(QStringLiteral("finance-stats"));
+    m_box = box;
+    v->addWidget(box);
+    v->addWidget(vGap(32));
+    v->addWidget(sectionLabel(QStringLiteral("电商销售 · 全量订单")));
+    v->addWidget(new Bento(new EcommerceSection));
+    v->addStretch(1);
+    rebuildBar();
+}
+
+PeriodRange FinanceOverview::range() const
+{
+    return periodRange(m_period, now());
+}
+
+QString FinanceOverview::label() const
+{
+    return periodLabel(m_period, now());
+}
+
+bool FinanceOverview::canForward() const
+{
+    return canStepForward(m_period, now());
+}
+
+QString FinanceOverview::loadKey() const
+{
+    const PeriodRange r = range();
+    return QString::number(r.startMs()) + u'-' + QString::number(r.endMs()) + u'-' + QString::number(m_reloadSeq);
+}
+
+void FinanceOverview::changed()
+{
+    rebuildBar();
+    m_box->setLoadKey(loadKey());
+}
+
+void FinanceOverview::shift(int delta)
+{
+    if (delta > 0 && !canForward())
+        return;
+    m_period = shiftPeriod(m_period, delta, now());
+    changed();
+}
+
+void FinanceOverview::chooseMode(int mode)
+{
+    if (mode == kCustom) {
+        async::detach(pickCustom());
+        return;
+    }
+    if (mode == m_period.mode)
+        return;
+    m_period.mode = mode;
+    changed();
+}
+
+QCoro::Task<> FinanceOverview::pickCustom()
+{
+    QPointer<FinanceOverview> self(this);
+    DateRangePickerSettings s;
+    s.firstDay = QDate(2015, 1, 1);
+    s.lastDay = now().date();
+    if (m_period.customStart && m_period.customEnd)
+        s.initial = DateRange{m_period.customStart->date(), m_period.customEnd->date()};
+    auto picking = showDateRangePicker(this, s);
+    const std::optional<DateRange> picked = co_await std::move(picking);
+    // A range confirmed after the view closed is dropped.
+    if (!self || !picked)
+        co_return;
+    self->m_period.mode = kCustom;
+    self->m_period.customStart = picked->first.startOfDay();
+    self->m_period.customEnd = picked->last.startOfDay();
+    self->changed();
+}
+
+void FinanceOverview::setTrendMetric(int metric)
+{
+    if (metric == m_trendMetric)
+        return;
+    m_trendMetric = metric;
+    if (m_trendHolder)
+        kit::setContent(m_trendHolder, trendSection(m_trendRows));
+}
+
+void FinanceOverview::bumpReload()
+{
+    ++m_reloadSeq;
+    m_box->setLoadKey(loadKey());
+}
+
+void FinanceOverview::rebuildBar()
+{
+    QPointer<FinanceOverview> self(this);
+    const auto later = [self](std::function<void(FinanceOverview *)> step) {
+        return [self, step] {
+            if (self)
+                QMetaObject::invokeMethod(
+                    self.data(), [self, step] { if (self) step(self.data()); }, Qt::QueuedConnection);
+        };
+    };
+    auto *modes = new Segmented({{QStringLiteral("0"), QStringLiteral("周")},
+                                 {QStringLiteral("1"), QStringLiteral("月")},
+                                 {QStringLiteral("2"), QStringLiteral("年")},
+                                 {QStringLiteral("3"), QStringLiteral("自定义")}},
+                                QString::number(m_period.mode), [self](const QString &value) {
+                                    const int mode = value.toInt();
+                                    if (self)
+                                        QMetaObject::invokeMethod(
+                                            self.data(), [self, mode] { if (self) self->chooseMode(mode); },
+                                            Qt::QueuedConnection);
+                                });
+    modes->setObjectName(QStringLiteral("period-modes"));
+    modes->setFixedWidth(320);
+
+    auto *arrows = new QWidget;
+    auto *h = new QHBoxLayout(arrows);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(10);
+    auto *back = new Clickable(Glyphs::label(Glyphs::text(kChevronLeft), 20, AT::textBody),
+                               later([](FinanceOverview *o) { o->shift(-1); }));
+    back->setObjectName(QStringLiteral("period-back"));
+    h->addWidget(back);
+    QLabel *text = kit::monoText(label(), 14, AT::text, 500);
+    text->setObjectName(QStringLiteral("period-label"));
+    if (m_period.mode == kCustom) {
+        auto *pick = new Clickable(text, later([](FinanceOverview *o) { async::detach(o->pickCustom()); }));
+        pick->setObjectName(QStringLiteral("period-pick"));
+        h->addWidget(pick);
+    } else {
+        h->addWidget(text);
+    }
+    const bool forward = canForward();
+    QLabel *fwdGlyph = Glyphs::label(Glyphs::text(kChevronRight), 20, forward ? AT::textBody : kit::withAlpha(AT::textDim, 0.35));
+    QWidget *fwd = forward ? static_cast<QWidget *>(new Clickable(fwdGlyph, later([](FinanceOverview *o) { o->shift(1); })))
+                           : fwdGlyph;
+    fwd->setObjectName(QStringLiteral("period-forward"));
+    fwd->setEnabled(forward);
+    h->addWidget(fwd);
+    kit::setContent(m_barHolder, kit::flowRow({modes, arrows}, 16, 10));
+}
+
+QWidget *FinanceOverview::content(const OverviewAnswer &a)
+{
+    const OverviewFigures f = overviewFigures(a.stats, a.range, now());
+    QList<QWidget *> parts{netHero(f, a.range), vGap(24)};
+    const qint64 start = a.range.startMs(), end = a.range.endMs();
+    QPointer<FinanceOverview> self(this);
+    const auto booked = [self] {
+        if (self)
+            self->bumpReload();
+    };
+    auto *comps = kit::column(
+        {new CompositionBlock(CompositionSpec{QStringLiteral("收入构成"), a.stats.value(QStringLiteral("income_by_category")), 1,
+                                              start, end, f.income, booked}),
+         vGap(24),
+         new CompositionBlock(CompositionSpec{QStringLiteral("支出构成"), a.stats.value(QStringLiteral("expense_by_category")), 0,
+                                              start, end, f.expense, booked})},
+        0);
+    m_trendRows = mapRows(a.stats.value(QStringLiteral("monthly_trend")));
+    if (m_trendRows.isEmpty()) {
+        m_trendHolder = nullptr;
+        parts << comps;
+    } else {
+        QWidget *holder = kit::holder();
+        m_trendHolder = holder;
+        kit::setContent(holder, trendSection(m_trendRows));
+        parts << new OverviewSplit(holder, comps);
+    }
+    return kit::column(parts, 0);
+}
+
+QWidget *FinanceOverview::netHero(const OverviewFigures &f, const PeriodRange &r)
+{
+    auto *inner = new QWidget;
+    auto *v = new QVBoxLayout(inner);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(8);
+    v->addWidget(kit::text(QStringLiteral("本期结余"), 13, 400, AT::textDim));
+    auto *net = new RollingNumber(money(f.net), AT::monoStyle(f.net < 0 ? AT::rose : AT::text, 32, 600));
+    net->setObjectName(QStringLiteral("net-figure"));
+    v->addWidget(net);
+    QLabel *line = kit::text(QStringLiteral("利润率 ") + QString::number(std::llround(f.margin)) + QStringLiteral("% · 日均支出 ") +
+                                 money(f.dailyExpense),
+                             12, 400, AT::textDim);
+    line->setObjectName(QStringLiteral("net-line"));
+    v->addWidget(line);
+    v->addWidget(vGap(8));
+
+    const qint64 start = r.startMs(), end = r.endMs();
+    const auto cell = [](const QString &label, const QString &value, const QString &name) {
+        auto *w = new QWidget;
+        auto *c = new QVBoxLayout(w);
+        c->setContentsMargins(0, 0, 0, 0);
+        c->setSpacing(4);
+        auto *figure = new RollingNumber(value, AT::monoStyle(AT::text, 15, 600));
+        figure->setObjectName(QStringLiteral("cell-value"));
+        c->addWidget(figure, 0, Qt::AlignHCenter);
+        QLabel *l = kit::text(label, 11, 400, AT::textDim);
+        l->setObjectName(QStringLiteral("cell-label"));
+        c->addWidget(l, 0, Qt::AlignHCenter);
+        w->setObjectName(name);
+        return w;
+    };
+    auto *row = new QWidget;
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(0);
+    auto *income = new Clickable(cell(QStringLiteral("总收入"), money(f.income), QStringLiteral("cell-income")),
+                                 [start, end] { drillToTransactions(start, end, 1); });
+    income->setObjectName(QStringLiteral("drill-income"));
+    auto *expense = new Clickable(cell(QStringLiteral("总支出"), money(f.expense), QStringLiteral("cell-expense")),
+                                  [start, end] { drillToTransactions(start, end, 0); });
+    expense->setObjectName(QStringLiteral("drill-expense"));
+    h->addWidget(income, 1);
+    h->addWidget(hairline());
+    h->addWidget(expense, 1);
+    h->addWidget(hairline());
+    h->addWidget(cell(QStringLiteral("笔数"), QString::number(f.count), QStringLiteral("cell-count")), 1);
+    h->addWidget(hairline());
+    h->addWidget(cell(QStringLiteral("环比"), f.monthOnMonth, QStringLiteral("cell-mom")), 1);
+    v->addWidget(row);
+    auto *card = new Bento(inner);
+    card->setObjectName(QStringLiteral("net-hero"));
+    return card;
+}
+
+QWidget *FinanceOverview::trendSection(const QList<QJsonObject> &rows)
+{
+    QPointer<FinanceOverview> self(this);
+    auto *metric = new Segmented({{QStringLiteral("0"), QStringLiteral("收入")},
+                                  {QStringLiteral("1"), QStringLiteral("支出")},
+                                  {QStringLiteral("2"), QStringLiteral("结余")}},
+                                 QString::number(m_trendMetric), [self](const QString &value) {
+                                     const int m = value.toInt();
+                                     if (self)
+                                         QMetaObject::invokeMethod(
+                                             self.data(), [self, m] { if (self) self->setTrendMetric(m); },
+                                             Qt::QueuedConnection);
+                                 });
+    metric->setObjectName(QStringLiteral("trend-metric"));
+    auto *bars = new TrendBars(rows, m_trendMetric);
+    return kit::column({secHead(QStringLiteral("月度趋势"), metric), bars}, 8);
+}
+
+QWidget *financeView(QWidget *context, const ViewParams &params)
+{
+    return new FinanceOverview(params, context);
+}

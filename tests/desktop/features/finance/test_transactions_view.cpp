@@ -1,0 +1,223 @@
+// The bookkeeping journal: a drill's opening parameters, the page query with
+// every filter, the amount sheet, the category picker and the search text as
+// it reaches the service.
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/features/finance/transactions_view.h"
+#include "desktop/kit/lists/entity_row.h"
+#include "desktop/kit/lists/master_detail.h"
+#include "desktop/kit/overlay/date_range_picker.h"
+#include "desktop/kit/overlay/form_fields.h"
+#include "desktop/kit/overlay/form_sheet.h"
+#include "shared/core/async/async.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+#include "tests/support/toast_log.h"
+#include "tests/support/view_intents.h"
+
+#include <QJsonArray>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace mewstead::test;
+
+namespace {
+
+struct Journal {
+    BackendFixture f;
+    WorkbenchController controller;
+    OverlayWindow win{WindowSetup{.size = QSize(1200, 800)}};
+    TransactionsView *view = nullptr;
+
+    Journal()
+    {
+        f.server.on("GET", "/api/admin/accounting/records",
+                    Answer::json(QJsonObject{{"code", 0},
+                                             {"list", QJsonArray{QJsonObject{{"id", 7}, {"type", 1}, {"amount", "88"},
+                                                                             {"category_name", "借配"}, {"record_date", 1}}}}}));
+        controller.registerAsCurrent();
+    }
+    ~Journal() { dateRangeAnswerForTests() = nullptr; }
+    void open(const QJsonObject &params = {})
+    {
+        controller.dispatch(rail(QStringLiteral("transactions"), params));
+        view = new TransactionsView(params, &win.w);
+        view->resize(1200, 800);
+        view->show();
+    }
+    QList<RecordedRequest> pages() const { return f.server.requestsTo("/api/admin/accounting/records"); }
+    FormSheetView *sheet() const { return win.inRoute<FormSheetView>(); }
+    void typeAmounts(const QString &lo, const QString &hi)
+    {
+        async::detach(view->pickAmount());
+        QTRY_VERIFY(sheet());
+        sheet()->controller("min")->setText(lo);
+        sheet()->controller("max")->setText(hi);
+        sheet()->submit();
+    }
+};
+
+} // namespace
+
+class TestTransactionsView : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void aDrillOpensOnItsFilters()
+    {
+        Journal t;
+        const qint64 s = QDate(2025, 3, 1).startOfDay().toMSecsSinceEpoch(), e = QDate(2025, 3, 31).endOfDay().toMSecsSinceEpoch();
+        t.open(QJsonObject{{"id", "drill-1-12-1"}, {"type", 1}, {"category_id", 12}, {"category_name", "借配"}, {"start", s}, {"end", e}});
+        QCOMPARE(t.controller.stageFilter(), u"1"_qs);
+        QCOMPARE(t.view->chipTexts(), (QStringList{u"分类:借配"_qs, u"日期:2025-03-01~2025-03-31"_qs, u"金额"_qs}));
+        QTRY_COMPARE(t.pages().size(), 1);
+        const RecordedRequest r = t.pages().first();
+        QCOMPARE(r.queryValue("type"), u"1"_qs);
+        QCOMPARE(r.queryValue("category_id"), u"12"_qs);
+        QCOMPARE(r.queryValue("start_date"), QString::number(s));
+        QCOMPARE(r.queryValue("end_date"), QString::number(e));
+        QCOMPARE(r.queryValue("page"), u"1"_qs);
+        QCOMPARE(r.queryValue("page_size"), u"20"_qs);
+        QVERIFY(!r.hasQuery("min_amount"));
+    }
+
+    void looseParametersAreIgnored()
+    {
+        Journal t;
+        const qint64 s = QDate(2025, 3, 1).startOfDay().toMSecsSinceEpoch();
+        t.open(QJsonObject{{"category_id", "12"}, {"category_name", "借配"}, {"start", s}});
+        QCOMPARE(t.view->chipTexts(), (QStringList{u"分类"_qs, u"日期:2025-03-01~…"_qs, u"金额"_qs}));
+        QTRY_COMPARE(t.pages().size(), 1);
+        QVERIFY(!t.pages().first().hasQuery("category_id"));
+        QVERIFY(!t.pages().first().hasQuery("type"));
+    }
+
+    void amountBounds_data()
+    {
+        QTest::addColumn<QString>("lo");
+        QTest::addColumn<QString>("hi");
+        QTest::addColumn<QString>("chip");
+        QTest::addColumn<QString>("minSent");
+        QTest::newRow("both") << u"100"_qs << u"500"_qs << u"金额:100~500"_qs << u"100.0"_qs;
+        QTest::newRow("upper only") << u""_qs << u" 500 "_qs << u"金额:0~500"_qs << QString();
+        QTest::newRow("lower only") << u"100"_qs << u"abc"_qs << u"金额:100~∞"_qs << u"100.0"_qs;
+    }
+    void amountBounds()
+    {
+        QFETCH(QString, lo);
+        QFETCH(QString, hi);
+        QFETCH(QString, chip);
+        QFETCH(QString, minSent);
+        Journal t;
+        t.open();
+        QTRY_COMPARE(t.pages().size(), 1);
+        t.typeAmounts(lo, hi);
+        QTRY_COMPARE(t.view->chipTexts().at(2), chip);
+        QTRY_VERIFY(t.pages().size() >= 2);
+        const RecordedRequest r = t.pages().last();
+        QCOMPARE(r.hasQuery("min_amount"), !minSent.isEmpty());
+        if (!minSent.isEmpty())
+            QCOMPARE(r.queryValue("min_amount"), minSent);
+    }
+
+    void aLowerBoundAboveTheUpperKeepsTheSheet()
+    {
+        Journal t;
+        t.open();
+        t.typeAmounts(u"100"_qs, u"500"_qs);
+        QTRY_COMPARE(t.view->chipTexts().at(2), u"金额:100~500"_qs);
+        QTRY_VERIFY(!t.sheet());
+        t.typeAmounts(u"500"_qs, u"100"_qs);
+        QTRY_COMPARE(t.sheet()->error(), u"最小金额不能大于最大金额"_qs);
+        t.sheet()->cancel();
+        QTRY_VERIFY(!t.sheet());
+        QCOMPARE(*t.view->minAmount(), 100.0);
+        QCOMPARE(*t.view->maxAmount(), 500.0);
+    }
+
+    void aReadOnlyAccountKeepsItsBounds()
+    {
+        Journal t;
+        t.open();
+        QTRY_COMPARE(t.pages().size(), 1);
+        Backend::setReadOnly(true);
+        auto *log = new ToastLog(t.win.host()->toastLayer());
+        async::detach(t.view->pickAmount());
+        QTRY_VERIFY(log->shown.contains(u"只读账号,无编辑权限"_qs));
+        QTRY_COMPARE(t.pages().size(), 2); // reloaded with the filters unchanged
+        QVERIFY(!t.view->minAmount());
+        Backend::setReadOnly(false);
+    }
+
+    void aRangeOfOneDay()
+    {
+        Journal t;
+        dateRangeAnswerForTests() = [](const DateRangePickerSettings &s) -> QCoro::Task<std::optional<DateRange>> {
+            if (s.initial)
+                co_return std::nullopt;
+            co_return DateRange{QDate(2025, 3, 9), QDate(2025, 3, 9)};
+        };
+        t.open();
+        QTRY_COMPARE(t.pages().size(), 1);
+        async::detach(t.view->pickRange());
+        QTRY_COMPARE(t.pages().size(), 2);
+        QCOMPARE(t.pages().last().queryValue("start_date"), QString::number(QDate(2025, 3, 9).startOfDay().toMSecsSinceEpoch()));
+        QCOMPARE(t.pages().last().queryValue("end_date"), QString::number(QDate(2025, 3, 9).endOfDay().toMSecsSinceEpoch()));
+    }
+
+    void theCategoryPicker()
+    {
+        Journal t;
+        auto *log = new ToastLog(t.win.host()->toastLayer());
+        const QJsonArray cats{QJsonObject{{"id", 12}, {"type", 1}, {"name", "借配"}}};
+        t.f.server.queue("GET", "/api/admin/accounting/categories",
+                         {Answer::status(500), Answer::json(QJsonObject{{"code", 0}, {"list", cats}})});
+        t.open();
+        async::detach(t.view->pickCategory());
+        QTRY_VERIFY(log->shown.contains(u"分类加载失败"_qs));
+        QVERIFY(!t.win.route());
+        async::detach(t.view->pickCategory());
+        QTRY_VERIFY(t.win.route() && t.win.route()->findChild<QWidget *>("category-12"));
+        // Only the income group: no heading for a type without categories.
+        QCOMPARE(t.win.route()->findChildren<QWidget *>("category-group").size(), 1);
+        const qsizetype before = t.pages().size();
+        QTRY_VERIFY(t.win.route()->findChild<QWidget *>("category-12")->isVisible());
+        OverlayWindow::tap(t.win.route()->findChild<QWidget *>("category-12"));
+        QTRY_COMPARE(t.view->chipTexts().at(0), u"分类:借配"_qs);
+        QTRY_VERIFY(t.pages().size() > before);
+        QCOMPARE(t.pages().last().queryValue("category_id"), u"12"_qs);
+    }
+
+    void aSearchArrivesAsTyped()
+    {
+        Journal t;
+        t.open();
+        QTRY_COMPARE(t.pages().size(), 1);
+        QCOMPARE(t.view->list()->searchField()->placeholderText(), u"搜索分类/备注…"_qs);
+        QLineEdit *search = t.view->list()->searchField();
+        search->setFocus();
+        QTest::keyClicks(search, QStringLiteral("C++ & "));
+        QInputMethodEvent typed;
+        typed.setCommitString(u"猫"_qs);
+        QCoreApplication::sendEvent(search, &typed);
+        QTRY_VERIFY_WITH_TIMEOUT(t.pages().size() >= 2, 5000);
+        QCOMPARE(t.pages().last().queryValue("search"), u"C++ & 猫"_qs);
+        QVERIFY(t.pages().last().target.contains("search=C%2B%2B%20%26%20%E7%8C%AB"));
+    }
+
+    void rows()
+    {
+        const EntityRow income = TransactionsView::tile(QJsonObject{{"type", 1}, {"amount", "88"}, {"note", ""}, {"description", "配种费"}}, false);
+        QCOMPARE(income.value, u"+¥88.00"_qs);
+        QCOMPARE(income.subtitle, u"配种费"_qs);
+        QCOMPARE(income.title, u"记账"_qs);
+        const EntityRow untyped = TransactionsView::tile(QJsonObject{{"amount", 1234.5}}, false);
+        QCOMPARE(untyped.value, u"-¥1,234.50"_qs);
+        QCOMPARE(untyped.subtitle, u"—"_qs);
+        QCOMPARE(TransactionsView::tile(QJsonObject{{"type", 0}, {"amount", 5}}, false).value, u"-¥5.00"_qs);
+    }
+};
+MEWSTEAD_TEST(TestTransactionsView)
+
+#include "test_transactions_view.moc"

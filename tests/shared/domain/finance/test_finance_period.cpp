@@ -1,0 +1,217 @@
+// The finance overview's periods in local time (weeks from Monday, months,
+// years, custom runs of days and their steps, the period an opening intent
+// asks for), its figures, and the short visit time. Runs under several zones,
+// America/New_York across its spring-forward week.
+#include "shared/domain/finance/finance_period.h"
+#include "shared/domain/finance/visit_time.h"
+#include "tests/support/test_registry.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+using namespace finance;
+
+namespace {
+
+QDateTime at(int y, int m, int d, int h = 12)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, 0));
+}
+
+Period periodOf(int mode, const QDateTime &anchor)
+{
+    Period p;
+    p.mode = mode;
+    p.anchor = anchor;
+    return p;
+}
+
+Period customOf(QDate first, QDate last)
+{
+    Period p;
+    p.mode = kCustom;
+    p.anchor = first.startOfDay();
+    p.customStart = first.startOfDay();
+    p.customEnd = last.startOfDay();
+    return p;
+}
+
+} // namespace
+
+class TestFinancePeriod : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void ranges_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QDateTime>("anchor");
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("last");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("week of a Sunday") << int(kWeek) << at(2025, 3, 16) << QDate(2025, 3, 10) << QDate(2025, 3, 16)
+                                          << u"03-10 ~ 03-16"_qs;
+        QTest::newRow("week of a Monday") << int(kWeek) << at(2025, 3, 10) << QDate(2025, 3, 10) << QDate(2025, 3, 16)
+                                          << u"03-10 ~ 03-16"_qs;
+        QTest::newRow("spring-forward week") << int(kWeek) << at(2025, 3, 9) << QDate(2025, 3, 3) << QDate(2025, 3, 9)
+                                             << u"03-03 ~ 03-09"_qs;
+        QTest::newRow("month") << int(kMonth) << at(2025, 2, 14) << QDate(2025, 2, 1) << QDate(2025, 2, 28) << u"2025年2月"_qs;
+        QTest::newRow("year") << int(kYear) << at(2024, 7, 1) << QDate(2024, 1, 1) << QDate(2024, 12, 31) << u"2024年"_qs;
+    }
+    void ranges()
+    {
+        QFETCH(int, mode);
+        QFETCH(QDateTime, anchor);
+        QFETCH(QDate, first);
+        QFETCH(QDate, last);
+        QFETCH(QString, label);
+        const Period p = periodOf(mode, anchor);
+        const PeriodRange r = periodRange(p, at(2026, 1, 1));
+        QCOMPARE(r.start, first.startOfDay());
+        QCOMPARE(r.end.date(), last);
+        QCOMPARE(r.end.time(), QTime(23, 59, 59, 999));
+        // The next period starts 1 ms later, whatever the clocks did in between.
+        const PeriodRange next = periodRange(shiftPeriod(p, 1, at(2030, 1, 1)), at(2030, 1, 1));
+        QCOMPARE(next.startMs(), r.endMs() + 1);
+        QCOMPARE(periodLabel(p, at(2026, 1, 1)), label);
+    }
+
+    void stepsAndTheForwardArrow()
+    {
+        // 31 January + one month is February, not March.
+        const Period feb = shiftPeriod(periodOf(kMonth, at(2025, 1, 31)), 1, at(2026, 1, 1));
+        QCOMPARE(periodRange(feb, at(2026, 1, 1)).start.date(), QDate(2025, 2, 1));
+        QCOMPARE(periodRange(shiftPeriod(periodOf(kYear, at(2024, 2, 29)), 1, at(2026, 1, 1)), at(2026, 1, 1)).start.date(),
+                 QDate(2025, 1, 1));
+        // The current period cannot step forward; the one before can.
+        const QDateTime now = at(2025, 6, 18);
+        for (int mode : {int(kWeek), int(kMonth), int(kYear)}) {
+            const Period current = periodOf(mode, now);
+            QVERIFY(!canStepForward(current, now));
+            QVERIFY(canStepForward(shiftPeriod(current, -1, now), now));
+        }
+    }
+
+    void customRunsKeepTheirDays()
+    {
+        const QDateTime now = at(2025, 6, 1);
+        Period p = customOf(QDate(2025, 3, 1), QDate(2025, 3, 7));
+        QCOMPARE(periodLabel(p, now), u"2025-03-01 ~ 2025-03-07"_qs);
+        const QList<std::pair<QDate, QDate>> expected{{QDate(2025, 2, 23), QDate(2025, 3, 1)},
+                                                      {QDate(2025, 2, 17), QDate(2025, 2, 23)},
+                                                      {QDate(2025, 2, 23), QDate(2025, 3, 1)}};
+        const int steps[] = {-1, -1, 1};
+        for (int i = 0; i < 3; ++i) {
+            p = shiftPeriod(p, steps[i], now);
+            const PeriodRange r = periodRange(p, now);
+            QCOMPARE(r.start, expected.at(i).first.startOfDay());
+            QCOMPARE(r.end, expected.at(i).second.endOfDay());
+        }
+        // Without a chosen end the run ends today.
+        Period open;
+        open.mode = kCustom;
+        open.anchor = now;
+        QCOMPARE(periodRange(open, now).start.date(), QDate(2025, 6, 1));
+        QCOMPARE(periodRange(open, now).end, now.date().endOfDay());
+    }
+
+    void openingWithARange_data()
+    {
+        QTest::addColumn<QJsonObject>("params");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QDate>("first");
+        const auto ms = [](QDateTime t) { return QJsonValue(t.toMSecsSinceEpoch()); };
+        QTest::newRow("January opens the year")
+            << QJsonObject{{"start", ms(QDate(2025, 1, 1).startOfDay())}, {"end", ms(QDate(2025, 1, 31).endOfDay())}} << int(kYear)
+            << QDate(2025, 1, 1);
+        QTest::newRow("March opens the month")
+            << QJsonObject{{"start", ms(QDate(2025, 3, 1).startOfDay())}, {"end", ms(QDate(2025, 3, 31).endOfDay())}} << int(kMonth)
+            << QDate(2025, 3, 1);
+        QTest::newRow("5 March is custom")
+            << QJsonObject{{"start", ms(QDate(2025, 3, 5).startOfDay())}, {"end", ms(QDate(2025, 3, 5).endOfDay())}} << int(kCustom)
+            << QDate(2025, 3, 5);
+        QTest::newRow("a text is no integer")
+            << QJsonObject{{"start", QString::number(QDate(2025, 3, 5).startOfDay().toMSecsSinceEpoch())},
+                           {"end", ms(QDate(2025, 3, 5).endOfDay())}}
+            << int(kMonth) << QDate(2025, 6, 1);
+        QTest::newRow("start alone") << QJsonObject{{"start", ms(QDate(2025, 3, 5).startOfDay())}} << int(kMonth) << QDate(2025, 6, 1);
+    }
+    void openingWithARange()
+    {
+        QFETCH(QJsonObject, params);
+        QFETCH(int, mode);
+        QFETCH(QDate, first);
+        const QDateTime now = at(2025, 6, 18);
+        const Period p = periodFromParams(params, now);
+        QCOMPARE(p.mode, mode);
+        QCOMPARE(periodRange(p, now).start.date(), first);
+    }
+
+    void monthOnMonth_data()
+    {
+        QTest::addColumn<QJsonArray>("trend");
+        QTest::addColumn<QString>("text");
+        const auto row = [](QJsonValue net) { return QJsonObject{{"month", 1}, {"net_income", net}}; };
+        QTest::newRow("one month") << QJsonArray{row(100)} << u"—"_qs;
+        QTest::newRow("previous 0") << QJsonArray{row(0), row(100)} << u"—"_qs;
+        QTest::newRow("loss to gain") << QJsonArray{row(-200), row(100)} << u"+150%"_qs;
+        QTest::newRow("down") << QJsonArray{row("400"), row(300)} << u"-25%"_qs;
+        QTest::newRow("rows that are no maps skipped") << QJsonArray{row(200), 7, row(300)} << u"+50%"_qs;
+    }
+    void monthOnMonth()
+    {
+        QFETCH(QJsonArray, trend);
+        QFETCH(QString, text);
+        QCOMPARE(monthOnMonthText(trend), text);
+    }
+
+    void figures()
+    {
+        const QDateTime now = at(2025, 3, 10);
+        // One day: the expense is divided by 1; no income gives a margin of 0.
+        const PeriodRange today = periodRange(customOf(now.date(), now.date()), now);
+        OverviewFigures f = overviewFigures(
+            QJsonObject{{"total_income", 0}, {"total_expense", "90"}, {"net_income", -90},
+                        {"income_by_category", QJsonArray{}},
+                        {"expense_by_category", QJsonArray{QJsonObject{{"count", 2}}, QJsonObject{{"count", "3"}}, "x"}}},
+            today, now);
+        QCOMPARE(f.dailyExpense, 90.0);
+        QCOMPARE(f.margin, 0.0);
+        QCOMPARE(f.count, 5);
+        // The current month counts its days up to today; a list for a number reads as 0.
+        f = overviewFigures(QJsonObject{{"total_income", 200}, {"total_expense", 100}, {"net_income", QJsonArray{1}}},
+                            periodRange(periodOf(kMonth, now), now), now);
+        QCOMPARE(f.dailyExpense, 10.0);
+        QCOMPARE(f.net, 0.0);
+        QCOMPARE(f.monthOnMonth, u"—"_qs);
+    }
+
+    void shortVisitTimes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("local") << u"2025-03-08T06:05:00"_qs << u"03-08 06:05"_qs;
+        QTest::newRow("blank for T") << u"2025-03-08 06:05:09"_qs << u"03-08 06:05"_qs;
+        QTest::newRow("short text") << u"昨天"_qs << u"昨天"_qs;
+        QTest::newRow("20 characters") << u"abcdefghijklmnopqrst"_qs << u"abcdefghijklmnop"_qs;
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void shortVisitTimes()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(shortVisitTime(text), shown);
+    }
+
+    void shortVisitTimeConvertsZones()
+    {
+        // A zone designator converts to the machine's local time.
+        const QDateTime utc(QDate(2025, 3, 8), QTime(6, 5), Qt::UTC);
+        QCOMPARE(shortVisitTime(u"2025-03-08T06:05:00Z"_qs), utc.toLocalTime().toString(u"MM-dd HH:mm"_qs));
+        QCOMPARE(shortVisitTime(u"2025-03-08T14:05:00+08:00"_qs), utc.toLocalTime().toString(u"MM-dd HH:mm"_qs));
+        if (utc.toLocalTime().offsetFromUtc() == 8 * 3600)
+            QCOMPARE(shortVisitTime(u"2025-03-08T06:05:00Z"_qs), u"03-08 14:05"_qs);
+    }
+};
+MEWSTEAD_TEST(TestFinancePeriod)
+
+#include "test_finance_period.moc"
