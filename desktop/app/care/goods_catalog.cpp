@@ -142,7 +142,7 @@ QCoro::Task<> GoodsCatalog::load(quint64 generation)
     if (generation != m_generation)
         co_return;
     if (p) {
-        const storefront::FlashRefs flash = storefront::flashRefsOf(*p, Clock::instance().now());
+        const storefront::FlashRefs flash = storefront::flashRefsOf(*p);
         m_flashRefs = flash.ids;
         if (g)
             g = storefront::withFlashOf(*g, flash.byId);

@@ -4,6 +4,7 @@
 #include "shared/core/text/text.h"
 #include "shared/domain/storefront/decor_menu.h"
 #include "shared/domain/storefront/goods_readers.h"
+#include "shared/domain/storefront/promo_coupon.h"
 #include "shared/domain/storefront/setting_readers.h"
 
 #include <QRegularExpression>
@@ -147,7 +148,8 @@ QList<ParentFoodsCard> groupParentFoods(const ojson::Value &reply)
         ParentFood food;
         food.goodsId = *item;
         food.name = runtimeText(goods.value(u"name"_qs));
-        // The price joins when the shop's fen reading (price_fen, else price in yuan) is here.
+        if (const std::optional<qint64> fen = fenOf(ojson::toQt(goods).toObject(), u"price"_qs))
+            food.priceText = u"¥"_qs + fmtGoodsPrice(double(*fen) / 100);
         food.runOutText = parentFoodRunOutText(runtimeText(row.value(u"run_out_on"_qs)).left(10));
         card.foods << food;
     }

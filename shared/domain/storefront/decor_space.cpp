@@ -4,7 +4,9 @@
 #include "shared/domain/storefront/decor_basic.h"
 #include "shared/domain/storefront/decor_menu.h"
 #include "shared/domain/storefront/decor_readers.h"
+#include "shared/domain/storefront/coupons_view.h"
 #include "shared/domain/storefront/magic_cube.h"
+#include "shared/domain/storefront/shelf_view.h"
 #include "shared/domain/storefront/module_skins.h"
 #include "shared/domain/storefront/notice_bar.h"
 #include "shared/domain/storefront/pet_settings.h"
@@ -953,7 +955,10 @@ bool isHiddenForBuyer(const ojson::Value &module)
         return resolveMagicCubeView(o, list).empty;
     if (kind == u"notice")
         return resolveNoticeView(o, list).empty;
-    // The goods shelf and the coupons module answer once their view models exist.
+    if (kind == u"commerce-commodity")
+        return resolveShelfView(o, list).empty;
+    if (kind == u"coupons")
+        return resolveCouponsView(o, list).pickEmpty;
     return false;
 }
 

@@ -2,7 +2,12 @@
 
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
+#include "shared/core/time/clock.h"
 #include "shared/domain/storefront/goods_readers.h"
+#include "shared/domain/storefront/promo_coupon.h"
+#include "shared/domain/storefront/promo_time.h"
+#include "shared/domain/storefront/setting_readers.h"
+#include "shared/domain/storefront/shelf_source.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,89 +16,12 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace storefront {
 
-namespace {
-
-std::optional<QDateTime> promoInstant(const QJsonValue &v)
-{
-    if (!v.isString())
-        return std::nullopt;
-    QString t = text::trim(v.toString());
-    if (t.isEmpty())
-        return std::nullopt;
-    static const QRegularExpression dayOnly(QStringLiteral("\\A[0-9]{4}-[0-9]{2}-[0-9]{2}\\z"));
-    if (dayOnly.match(t).hasMatch()) {
-        const QDate d = QDate::fromString(t, Qt::ISODate);
-        return d.isValid() ? std::optional<QDateTime>(QDateTime(d, QTime(0, 0), Qt::UTC)) : std::nullopt;
-    }
-    const qsizetype blank = t.indexOf(u' ');
-    if (blank >= 0)
-        t[blank] = u'T';
-    QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
-    if (!dt.isValid())
-        dt = QDateTime::fromString(t, Qt::ISODate);
-    return dt.isValid() ? std::optional<QDateTime>(dt) : std::nullopt;
-}
-
-std::optional<double> looseNumber(const QJsonValue &v)
-{
-    if (v.isDouble())
-        return std::isfinite(v.toDouble()) ? std::optional<double>(v.toDouble()) : std::nullopt;
-    if (v.isString()) {
-        bool ok = false;
-        const double d = text::trim(v.toString()).toDouble(&ok);
-        if (ok && std::isfinite(d))
-            return d;
-    }
-    return std::nullopt;
-}
-
-std::optional<qint64> flashFen(const QJsonObject &p)
-{
-    if (const std::optional<double> fen = looseNumber(p.value(QStringLiteral("price_fen"))))
-        return qint64(std::round(*fen));
-    const QJsonValue price = p.value(QStringLiteral("price"));
-    std::optional<double> yuan;
-    if (price.isDouble()) {
-        yuan = looseNumber(price);
-    } else if (price.isString()) {
-        QString t = price.toString();
-        t.remove(u',').remove(u'¥');
-        static const QRegularExpression blanks = text::jsRegex(QStringLiteral("\\s+"));
-        t.remove(blanks);
-        if (!t.isEmpty())
-            yuan = looseNumber(t);
-    }
-    if (!yuan)
-        return std::nullopt;
-    return qint64(std::round(*yuan * 100));
-}
-
-QList<qint64> idsOf(const QJsonValue &v)
-{
-    QList<qint64> out;
-    QJsonArray list;
-    if (v.isArray()) {
-        list = v.toArray();
-    } else if (v.isString()) {
-        const QString t = text::trim(v.toString());
-        if (t.startsWith(u'[')) {
-            list = QJsonDocument::fromJson(t.toUtf8()).array();
-        } else {
-            for (const QString &part : t.split(u','))
-                list.append(part.trimmed());
-        }
-    } else if (v.isDouble()) {
-        list.append(v);
-    }
-    for (const QJsonValue &e : list)
-        if (const std::optional<qint64> id = toGoodsId(e.isObject() ? e.toObject().value(QStringLiteral("id")) : e))
-            out.append(*id);
-    return out;
-}
+namespace goods_pool_impl {
 
 const QList<QJsonObject> *listFor(const GoodsPool &pool, const QString &linkType)
 {
@@ -116,55 +44,62 @@ QString idKeyOf(const QString &linkType)
         return QStringLiteral("brand_id");
     if (linkType == u"goods_group")
         return QStringLiteral("group_id");
+    if (linkType == u"goods_search")
+        return QStringLiteral("keyword");
     return {};
 }
 
-// The raw value of a parameter in the query part of a link text ("/pages/x?id=3&k=v").
-std::optional<QString> linkParam(const QString &link, const QString &name)
+// `_fenOfField`: "price_fen" by Number(), else the "price" text by parseFloat in yuan.
+std::optional<qint64> flashFen(const QJsonObject &p)
 {
-    const qsizetype q = link.indexOf(u'?');
-    if (q < 0)
-        return std::nullopt;
-    QString query = link.mid(q + 1);
-    const qsizetype hash = query.indexOf(u'#');
-    if (hash >= 0)
-        query.truncate(hash);
-    for (const QString &pair : query.split(u'&')) {
-        const qsizetype eq = pair.indexOf(u'=');
-        const QString key = eq < 0 ? pair : pair.left(eq);
-        if (key == name)
-            return eq < 0 ? QString() : pair.mid(eq + 1);
+    const QJsonValue fen = p.value(QStringLiteral("price_fen"));
+    if (!fen.isUndefined() && !(fen.isString() && fen.toString().isEmpty())) {
+        const double d = promo::_jsNumber(fen);
+        if (std::isfinite(d) && std::fabs(d) < 9.0e15)
+            return qint64(jsRoundReal(d));
     }
-    return std::nullopt;
+    QString t = p.value(QStringLiteral("price")).isNull() || p.value(QStringLiteral("price")).isUndefined()
+                    ? QString()
+                    : goodsText(p.value(QStringLiteral("price")));
+    t.remove(u',').remove(u'\u00A5');
+    static const QRegularExpression blanks = text::jsRegex(QStringLiteral("\\s+"));
+    t.remove(blanks);
+    static const QRegularExpression prefix(QStringLiteral("\\A[+-]?(?:[0-9]+\\.?[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?"));
+    const QRegularExpressionMatch m = prefix.match(t);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const double x = m.captured(0).toDouble();
+    if (!std::isfinite(x) || std::fabs(x) > 9.0e13)
+        return std::nullopt;
+    return qint64(jsRoundReal(x * 100));
 }
 
-} // namespace
+} // namespace goods_pool_impl
 
-FlashRefs flashRefsOf(const QList<QJsonObject> &promotions, const QDateTime &now)
+FlashRefs flashRefsOf(const QList<QJsonObject> &promotions)
 {
+    using namespace goods_pool_impl;
     struct Entry {
         qint64 id;
         qint64 fen;
-        QDateTime end;
+        qint64 end;
         int first;
         QJsonObject promo;
     };
+    const qint64 now = Clock::instance().now().toMSecsSinceEpoch();
     QList<Entry> entries;
     QHash<qint64, qsizetype> at;
     int order = 0;
     for (const QJsonObject &p : promotions) {
         const std::optional<qint64> id = toGoodsId(p.value(QStringLiteral("goods_id")));
-        const std::optional<QDateTime> end = promoInstant(p.value(QStringLiteral("end_at")));
-        if (!id || !end || !(now < *end))
+        const std::optional<qint64> end = _dateParseMs(p.value(QStringLiteral("end_at")));
+        if (!id || !end || now >= *end)
             continue;
-        if (const std::optional<QDateTime> start = promoInstant(p.value(QStringLiteral("start_at"))); start && now < *start)
+        if (const std::optional<qint64> start = _dateParseMs(p.value(QStringLiteral("start_at"))); start && now < *start)
             continue;
-        if (p.contains(QStringLiteral("status"))) {
-            const QJsonValue s = p.value(QStringLiteral("status"));
-            const bool stopped = s.isBool() ? !s.toBool() : looseNumber(s) == 0.0;
-            if (stopped)
-                continue;
-        }
+        const QJsonValue status = p.value(QStringLiteral("status"));
+        if (!status.isNull() && !status.isUndefined() && promo::_jsNumber(status) == 0)
+            continue;
         const std::optional<qint64> fen = flashFen(p);
         if (!fen)
             continue;
@@ -180,16 +115,18 @@ FlashRefs flashRefsOf(const QList<QJsonObject> &promotions, const QDateTime &now
         at.insert(*id, entries.size());
         entries.append({*id, *fen, *end, order++, p});
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.end < b.end; });
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        return a.end != b.end ? a.end < b.end : a.first < b.first;
+    });
     FlashRefs out;
     for (const Entry &e : entries) {
         out.ids.append(e.id);
-        const std::optional<double> limit = looseNumber(e.promo.value(QStringLiteral("per_user_limit")));
+        const double limit = promo::_jsNumber(e.promo.value(QStringLiteral("per_user_limit")));
         out.byId.insert(e.id, QJsonObject{{QStringLiteral("price"), QString::number(double(e.fen) / 100.0, 'f', 2)},
                                           {QStringLiteral("price_fen"), e.fen},
                                           {QStringLiteral("start_at"), e.promo.value(QStringLiteral("start_at"))},
                                           {QStringLiteral("end_at"), e.promo.value(QStringLiteral("end_at"))},
-                                          {QStringLiteral("per_user_limit"), limit.value_or(0)},
+                                          {QStringLiteral("per_user_limit"), std::isfinite(limit) ? limit : 0.0},
                                           {QStringLiteral("sku_id"), e.promo.value(QStringLiteral("sku_id"))}});
     }
     return out;
@@ -216,23 +153,15 @@ QList<QJsonObject> withFlashOf(const QList<QJsonObject> &rows, const QHash<qint6
 
 int goodsCountOf(const GoodsPool &pool, const QString &linkType, qint64 id)
 {
-    const QList<QJsonObject> *list = listFor(pool, linkType);
+    const QList<QJsonObject> *list = goods_pool_impl::listFor(pool, linkType);
     if (!list)
         return 0;
-    for (const QJsonObject &row : *list) {
-        if (toGoodsId(row.value(QStringLiteral("id"))) != id)
-            continue;
-        const std::optional<double> n = looseNumber(row.value(QStringLiteral("on_sale_count")));
+    if (const std::optional<QJsonObject> row = _rowById(*list, id)) {
+        const std::optional<double> n = goodsNum(row->value(QStringLiteral("on_sale_count")));
         if (n && *n >= 0 && *n < 2e9)
             return int(std::trunc(*n));
-        break;
     }
-    QSet<qint64> categories{id};
-    if (linkType == u"goods_category")
-        for (const QJsonObject &c : pool.categories)
-            if (toGoodsId(c.value(QStringLiteral("parent_id"))) == id)
-                if (const std::optional<qint64> child = toGoodsId(c.value(QStringLiteral("id"))))
-                    categories.insert(*child);
+    const QSet<qint64> categories = linkType == u"goods_category" ? categoryScope(id, pool.categories) : QSet<qint64>();
     int count = 0;
     for (const QJsonObject &g : pool.goods) {
         if (!goodsOnSale(g))
@@ -241,9 +170,7 @@ int goodsCountOf(const GoodsPool &pool, const QString &linkType, qint64 id)
         if (linkType == u"goods_brand") {
             in = toGoodsId(g.value(QStringLiteral("brand_id"))) == id;
         } else if (linkType == u"goods_group") {
-            const QJsonValue ids = g.contains(QStringLiteral("group_ids")) ? g.value(QStringLiteral("group_ids"))
-                                                                          : g.value(QStringLiteral("groups"));
-            in = idsOf(ids).contains(id);
+            in = goodsGroupIds(g).contains(id);
         } else {
             const std::optional<qint64> c = toGoodsId(g.value(QStringLiteral("category_id")));
             in = c && categories.contains(*c);
@@ -263,13 +190,9 @@ std::optional<QString> percentDecoded(const QString &text)
             bytes.append(c);
             continue;
         }
-        static const QRegularExpression hex(QStringLiteral("\\A[0-9A-Fa-f]{2}\\z"));
-        if (i + 2 >= utf8.size())
+        if (i + 2 >= utf8.size() || !std::isxdigit(uchar(utf8.at(i + 1))) || !std::isxdigit(uchar(utf8.at(i + 2))))
             return std::nullopt;
-        const QByteArray pair = utf8.mid(i + 1, 2);
-        if (!hex.match(QString::fromLatin1(pair)).hasMatch())
-            return std::nullopt;
-        bytes.append(QByteArray::fromHex(pair));
+        bytes.append(QByteArray::fromHex(utf8.mid(i + 1, 2)));
         i += 2;
     }
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -279,29 +202,131 @@ std::optional<QString> percentDecoded(const QString &text)
     return out;
 }
 
+QString GoodsLinkRef::toString() const
+{
+    return u"GoodsLinkRef("_qs + linkType + u", "_qs + (id ? QString::number(*id) : u"null"_qs) + u", "_qs + keyword + u')';
+}
+
+QJsonObject GoodsLinkTarget::toJson() const
+{
+    return {{QStringLiteral("linkType"), linkType}, {QStringLiteral("link"), link}, {QStringLiteral("query"), query}};
+}
+
+bool GoodsLinkTarget::operator==(const GoodsLinkTarget &o) const
+{
+    return linkType == o.linkType && link == o.link &&
+           QJsonDocument(query).toJson(QJsonDocument::Compact) == QJsonDocument(o.query).toJson(QJsonDocument::Compact);
+}
+
+size_t qHash(const GoodsLinkTarget &t, size_t seed)
+{
+    return qHashMulti(seed, t.linkType, t.link, QJsonDocument(t.query).toJson(QJsonDocument::Compact));
+}
+
+QString GoodsLinkTarget::toString() const
+{
+    return u"GoodsLinkTarget("_qs + linkType + u", "_qs + link + u", "_qs +
+           QString::fromUtf8(QJsonDocument(query).toJson(QJsonDocument::Compact)) + u')';
+}
+
+bool isGoodsLinkType(const QJsonValue &v)
+{
+    return !goodsLinkLabel(goodsText(v)).isEmpty();
+}
+
+std::optional<GoodsLinkTarget> buildGoodsLink(const QJsonValue &kindV, const QJsonValue &value)
+{
+    const QString kind = goodsText(kindV);
+    if (goodsLinkLabel(kind).isEmpty())
+        return std::nullopt;
+    if (kind == u"goods_search") {
+        const QString keyword = goodsText(value);
+        if (keyword.isEmpty())
+            return std::nullopt;
+        return GoodsLinkTarget{kind, QStringLiteral("?keyword=") + encodeUriComponentJs(keyword),
+                               QJsonObject{{QStringLiteral("keyword"), keyword}}};
+    }
+    const std::optional<qint64> id = toGoodsId(value);
+    if (!id)
+        return std::nullopt;
+    const QString key = goods_pool_impl::idKeyOf(kind);
+    return GoodsLinkTarget{kind, u'?' + key + u'=' + QString::number(*id), QJsonObject{{key, *id}}};
+}
+
+GoodsLinkTarget allGoodsLink()
+{
+    return {QStringLiteral("function"), QStringLiteral("/pages/goods/list"), {}};
+}
+
+GoodsLinkTarget flashGoodsLink()
+{
+    return {QStringLiteral("function"), QStringLiteral("/pages/goods/list?flash=1"), {}};
+}
+
+QString encodeUriComponentJs(const QString &text)
+{
+    // A lone surrogate has no UTF-8 form: the script throws there; we write U+FFFD's bytes.
+    const QByteArray utf8 = text.toUtf8();
+    static const char hex[] = "0123456789ABCDEF";
+    QString out;
+    out.reserve(utf8.size() * 3);
+    for (const char ch : utf8) {
+        const uchar c = uchar(ch);
+        if (std::isalnum(c) && c < 128) {
+            out.append(QChar(c));
+        } else if (c == '-' || c == '_' || c == '.' || c == '!' || c == '~' || c == '*' || c == '\'' || c == '(' || c == ')') {
+            out.append(QChar(c));
+        } else {
+            out.append(u'%');
+            out.append(QChar(hex[c >> 4]));
+            out.append(QChar(hex[c & 15]));
+        }
+    }
+    return out;
+}
+
+QString _readQueryParam(const QJsonValue &linkV, const QString &key)
+{
+    QString t = goodsText(linkV);
+    if (const qsizetype q = t.indexOf(u'?'); q >= 0)
+        t = t.mid(q + 1);
+    for (const QString &piece : t.split(u'&')) {
+        const qsizetype eq = piece.indexOf(u'=');
+        if (eq >= 1 && piece.left(eq) == key)
+            return piece.mid(eq + 1);
+    }
+    return {};
+}
+
+QString _safeDecode(const QJsonValue &v)
+{
+    const QString t = goodsText(v);
+    if (!t.contains(u'%'))
+        return t;
+    return percentDecoded(t).value_or(t);
+}
+
 std::optional<GoodsLinkRef> readGoodsLink(const QJsonObject &link)
 {
-    const QString type = json::textOrEmpty(link.value(QStringLiteral("linkType")));
+    const QString type = goodsText(link.value(QStringLiteral("linkType")));
     if (goodsLinkLabel(type).isEmpty())
         return std::nullopt;
-    const QJsonObject query = link.value(QStringLiteral("query")).toObject();
-    const QString text = json::textOrEmpty(link.value(QStringLiteral("link")));
+    const QString key = goods_pool_impl::idKeyOf(type);
+    const QJsonValue v = link.value(QStringLiteral("query")).toObject().value(key);
+    const QJsonValue text = link.value(QStringLiteral("link"));
     GoodsLinkRef ref{type, std::nullopt, {}};
     if (type == u"goods_search") {
-        QString keyword = json::textOrEmpty(query.value(QStringLiteral("keyword")));
+        QString keyword = goodsText(v);
         if (keyword.isEmpty())
-            if (const std::optional<QString> raw = linkParam(text, QStringLiteral("keyword")))
-                keyword = percentDecoded(*raw).value_or(*raw);
+            keyword = _safeDecode(_readQueryParam(text, key));
         if (keyword.isEmpty())
             return std::nullopt;
         ref.keyword = keyword;
         return ref;
     }
-    const QString key = idKeyOf(type);
-    std::optional<qint64> id = toGoodsId(query.value(key));
+    std::optional<qint64> id = toGoodsId(v);
     if (!id)
-        if (const std::optional<QString> raw = linkParam(text, key))
-            id = toGoodsId(QJsonValue(percentDecoded(*raw).value_or(*raw)));
+        id = toGoodsId(_readQueryParam(text, key));
     if (!id)
         return std::nullopt;
     ref.id = id;
@@ -323,10 +348,10 @@ QString goodsLinkText(const QJsonObject &link, const QString &name)
 {
     const std::optional<GoodsLinkRef> ref = readGoodsLink(link);
     if (!ref)
-        return goodsLinkLabel(json::textOrEmpty(link.value(QStringLiteral("linkType"))));
+        return goodsLinkLabel(goodsText(link.value(QStringLiteral("linkType"))));
     const QString label = goodsLinkLabel(ref->linkType);
-    const QString shown = !name.isEmpty() ? name : (ref->linkType == u"goods_search" ? ref->keyword : QString());
-    return shown.isEmpty() ? label : label + QStringLiteral(" · ") + shown;
+    const QString detail = !goodsText(name).isEmpty() ? goodsText(name) : (ref->linkType == u"goods_search" ? ref->keyword : QString());
+    return detail.isEmpty() ? label : label + QStringLiteral(" · ") + detail;
 }
 
 } // namespace storefront

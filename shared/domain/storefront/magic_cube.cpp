@@ -3,6 +3,7 @@
 #include "shared/core/json/ordered_json.h"
 #include "shared/domain/storefront/decor_readers.h"
 #include "shared/domain/storefront/goods_readers.h"
+#include "shared/domain/storefront/shelf_source.h"
 #include "shared/domain/storefront/setting_readers.h"
 
 #include <QHash>
@@ -15,27 +16,6 @@ namespace storefront {
 
 namespace magic_cube_impl {
 
-// A picture address: a text trimmed, a list's first entry, or the first non-empty text of a
-// map's "url", "file_url" and "src".
-QString urlOf(const ojson::Value &v)
-{
-    if (_jsFalsy(v))
-        return {};
-    if (v.isString())
-        return toText(v);
-    if (v.isList()) {
-        const ojson::List l = v.toList();
-        return l.isEmpty() ? QString() : urlOf(l.at(0));
-    }
-    if (v.isMap()) {
-        const ojson::Map m = v.toMap();
-        for (const QString &key : {u"url"_qs, u"file_url"_qs, u"src"_qs})
-            if (const QString t = toText(m.value(key)); !t.isEmpty())
-                return t;
-    }
-    return {};
-}
-
 bool isLayout(const QString &s)
 {
     return s == u"row2" || s == u"row3" || s == u"row4" || s == u"left1right2" || s == u"top1bottom2" ||
@@ -47,7 +27,7 @@ CubeCell readCell(const ojson::Value &entry, qint64 index, bool tiles)
     const ojson::Map m = entry.isMap() ? entry.toMap() : ojson::Map();
     CubeCell c;
     c.index = index;
-    c.image = urlOf(m.contains(u"url"_qs) ? m.value(u"url"_qs) : m.value(u"image"_qs));
+    c.image = _urlOf(m.contains(u"url"_qs) ? m.value(u"url"_qs) : m.value(u"image"_qs));
     c.title = toText(m.value(u"title"_qs));
     c.subtitle = toText(m.value(u"subtitle"_qs));
     c.link = m;
@@ -250,6 +230,110 @@ CubeLayout cubeLayout(const QString &layout, const QList<CubeCell> &cells, doubl
         out.rows << row;
     }
     return out;
+}
+
+QList<CubeCell> autoCubeCells(const QList<QJsonObject> &categories)
+{
+    QJsonArray list;
+    for (const QJsonObject &c : categories)
+        list.append(c);
+    QList<QJsonObject> kept;
+    for (const QJsonObject &c : topGoodsCategories(list)) {
+        const std::optional<qint64> count = _countOf(c);
+        if (count && *count == 0)
+            continue;
+        kept << c;
+        if (kept.size() == 8)
+            break;
+    }
+    if (kept.size() % 2)
+        kept.removeLast();
+    QList<CubeCell> out;
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        const QJsonObject &c = kept.at(i);
+        CubeCell cell;
+        cell.index = i;
+        cell.image = _urlOf(c.value(u"cover"_qs));
+        cell.title = goodsText(c.value(u"name"_qs));
+        const std::optional<qint64> count = _countOf(c);
+        cell.subtitle = count && *count >= 1 ? QString::number(*count) + u" 件"_qs : QString();
+        if (const std::optional<GoodsLinkTarget> link = buildGoodsLink(u"goods_category"_qs, c.value(u"id"_qs)))
+            cell.link = ojson::fromQt(link->toJson()).toMap();
+        cell.empty = false;
+        cell.autoCell = true;
+        out << cell;
+    }
+    return out;
+}
+
+QString categoryCoverOf(qint64 id, const GoodsPool &pool)
+{
+    if (const std::optional<QJsonObject> row = _rowById(pool.categories, id))
+        if (const QString own = _urlOf(row->value(u"cover"_qs)); !own.isEmpty())
+            return own;
+    const QSet<qint64> scope = categoryScope(id, pool.categories);
+    for (const QJsonObject &g : pool.goods) {
+        if (!goodsOnSale(g))
+            continue;
+        const std::optional<qint64> c = toGoodsId(g.value(u"category_id"_qs));
+        if (!c || !scope.contains(*c))
+            continue;
+        if (const QStringList images = goodsImages(g); !images.isEmpty())
+            return images.first();
+    }
+    return {};
+}
+
+QList<QJsonObject> buyerCategoriesOf(const GoodsPool &pool)
+{
+    QList<QJsonObject> out;
+    for (const QJsonObject &c : pool.categories) {
+        const std::optional<qint64> id = toGoodsId(c.value(u"id"_qs));
+        if (!id)
+            continue;
+        QJsonObject copy = c;
+        copy.insert(u"goods_count"_qs, goodsCountOf(pool, u"goods_category"_qs, *id));
+        copy.insert(u"cover"_qs, categoryCoverOf(*id, pool));
+        out << copy;
+    }
+    return out;
+}
+
+GoodsCountMaps goodsCountMapsOf(const GoodsPool &pool)
+{
+    GoodsCountMaps maps;
+    const auto fill = [&pool](const QList<QJsonObject> &rows, const QString &kind, QHash<qint64, int> &into) {
+        for (const QJsonObject &r : rows)
+            if (const std::optional<qint64> id = toGoodsId(r.value(u"id"_qs)))
+                into.insert(*id, goodsCountOf(pool, kind, *id));
+    };
+    fill(pool.categories, u"goods_category"_qs, maps.categories);
+    fill(pool.brands, u"goods_brand"_qs, maps.brands);
+    fill(pool.groups, u"goods_group"_qs, maps.groups);
+    return maps;
+}
+
+QString goodsCountText(const ojson::Map &link, const std::optional<GoodsCountMaps> &maps)
+{
+    const std::optional<GoodsLinkRef> ref = readGoodsLink(ojson::toQt(link).toObject());
+    if (!ref || !ref->id || !maps)
+        return {};
+    const QHash<qint64, int> *counts = ref->linkType == u"goods_category" ? &maps->categories
+                                       : ref->linkType == u"goods_brand"  ? &maps->brands
+                                       : ref->linkType == u"goods_group"  ? &maps->groups
+                                                                          : nullptr;
+    if (!counts)
+        return {};
+    const int n = counts->value(*ref->id, 0);
+    return n >= 1 ? QString::number(n) + u" 件"_qs : QString();
+}
+
+QString cubeTileSubtitle(const CubeCell &cell, const std::optional<GoodsCountMaps> &maps)
+{
+    if (!cell.autoCell)
+        if (const QString count = goodsCountText(cell.link, maps); !count.isEmpty())
+            return count;
+    return cell.subtitle;
 }
 
 } // namespace storefront

@@ -4,7 +4,10 @@
 // wide), its view model, and the exact geometry the phone draws for a width and a gap.
 
 #include "shared/core/json/ordered_value.h"
+#include "shared/domain/storefront/goods_pool.h"
 #include "shared/domain/storefront/module_shell.h"
+
+#include <QHash>
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -74,5 +77,21 @@ std::optional<qint64> _countOf(const QJsonObject &category);
 CubeGeometry cubeGeometry(const QString &layout, qsizetype cells, double width, double gap);
 CubeLayout cubeLayout(const QString &layout, const QList<CubeCell> &cells, double width, double gap);
 double _r2(double x);
+
+// Cells of the shop's top categories that have goods (an even number, at most 8).
+QList<CubeCell> autoCubeCells(const QList<QJsonObject> &buyerCategories);
+// The categories with a valid id, each with its "goods_count" on sale and its "cover".
+QList<QJsonObject> buyerCategoriesOf(const GoodsPool &pool);
+// The category's own cover, else the first picture of its first goods on sale that has one.
+QString categoryCoverOf(qint64 categoryId, const GoodsPool &pool);
+
+struct GoodsCountMaps {
+    QHash<qint64, int> categories, brands, groups;
+};
+GoodsCountMaps goodsCountMapsOf(const GoodsPool &pool);
+// "12 件" for a shop link whose target has goods on sale; "" otherwise or without maps.
+QString goodsCountText(const ojson::Map &link, const std::optional<GoodsCountMaps> &maps);
+// A tile's goods count when its link names one, else its own subtitle.
+QString cubeTileSubtitle(const CubeCell &cell, const std::optional<GoodsCountMaps> &maps);
 
 } // namespace storefront

@@ -76,7 +76,7 @@ private Q_SLOTS:
         QVERIFY(!storefront::goodsOnSale(jo("{}")));
         QCOMPARE(storefront::goodsThumbOf(jo("{'thumb': ' a.png ', 'images': ['b.png']}")), u"a.png"_qs);
         QCOMPARE(storefront::goodsThumbOf(jo("{'thumb': '', 'images': ['', 'b.png']}")), u"b.png"_qs);
-        QCOMPARE(storefront::goodsThumbOf(jo("{'images': 'c.png'}")), QString());
+        QCOMPARE(storefront::goodsThumbOf(jo("{'images': 'c.png'}")), u"c.png"_qs); // one address as a text
         QCOMPARE(storefront::fmtGoodsPrice(jv("12345.678")), u"12,345.68"_qs);
         QCOMPARE(storefront::fmtGoodsPrice(jv("''")), QString());
         QCOMPARE(storefront::fmtGoodsPrice(jv("null")), QString());

@@ -1,19 +1,27 @@
 // Hostile settings through every decor resolver and writer: nothing may crash or hang, and
 // no resolver changes what it reads.
 
+#include "shared/core/json/ordered_json.h"
+#include "shared/domain/storefront/coupons_view.h"
 #include "shared/domain/storefront/decor_basic.h"
 #include "shared/domain/storefront/decor_care.h"
 #include "shared/domain/storefront/decor_menu.h"
 #include "shared/domain/storefront/decor_readers.h"
 #include "shared/domain/storefront/decor_space.h"
+#include "shared/domain/storefront/goods_card.h"
+#include "shared/domain/storefront/goods_readers.h"
+#include "shared/domain/storefront/goods_tabs.h"
 #include "shared/domain/storefront/hotspots.h"
 #include "shared/domain/storefront/magic_cube.h"
 #include "shared/domain/storefront/notice_bar.h"
 #include "shared/domain/storefront/page_settings.h"
+#include "shared/domain/storefront/promo_time.h"
 #include "shared/domain/storefront/setting_readers.h"
+#include "shared/domain/storefront/shelf_view.h"
 #include "tests/shared/domain/storefront/storefront_fixtures.h"
 #include "tests/support/test_registry.h"
 
+#include <QJsonArray>
 #include <QRandomGenerator>
 
 #include <cmath>
@@ -41,7 +49,10 @@ private Q_SLOTS:
             u"button"_qs,  u"text"_qs,    u"name"_qs,      u"badge"_qs,     u"iconKey"_qs,  u"iconMode"_qs,
             u"items"_qs,   u"float"_qs,   u"share"_qs,     u"topbar"_qs,    u"global_config"_qs, u"layout"_qs,
             u"goods"_qs,   u"cat_id"_qs,  u"goods_id"_qs,  u"run_out_on"_qs, u"position"_qs, u"margin"_qs,
-            u"vMargin"_qs, u"marginTop"_qs, u"spacing"_qs, u"skin"_qs,      u"background"_qs, u"inset"_qs};
+            u"vMargin"_qs, u"marginTop"_qs, u"spacing"_qs, u"skin"_qs,      u"background"_qs, u"inset"_qs,
+            u"source"_qs,  u"ids"_qs,     u"show"_qs,      u"status"_qs,    u"price"_qs,    u"flash"_qs,
+            u"specs"_qs,   u"images"_qs,  u"group_ids"_qs, u"tabs"_qs,      u"mode"_qs,     u"amount"_qs,
+            u"end_at"_qs,  u"category_id"_qs, u"parent_id"_qs, u"link"_qs, u"linkType"_qs, u"query"_qs};
         std::function<ojson::Value(int)> any = [&](int depth) -> ojson::Value {
             switch (rng.bounded(depth > 5 ? 9 : 12)) {
             case 0: return {};
@@ -121,6 +132,38 @@ private Q_SLOTS:
             const ojson::List page = w.isList() ? w.toList() : ojson::List{v, w};
             layoutModules(page, v);
             neighborsOf(page, v);
+            // The shop modules, with the values as goods rows and templates too.
+            const QJsonValue qv = round == 0 ? QJsonValue() : ojson::toQt(v);
+            const QJsonValue qw = ojson::toQt(w);
+            GoodsPool pool;
+            for (const QJsonValue &x : {qv, qw})
+                for (const QJsonValue &e : x.isArray() ? x.toArray() : QJsonArray{x})
+                    if (e.isObject())
+                        pool.goods << e.toObject(), pool.categories << e.toObject(), pool.groups << e.toObject();
+            const ShelfView shelf = resolveShelfView(v, w);
+            shelfClassicItems(shelf, pool.goods);
+            for (const ShelfCardItem &item : shelfCardItems(shelf, shelfRowsOf(shelf, pool)))
+                goodsCardModel(item.goods, shelf.show, shelf.card.cap, item.tag);
+            const GoodsTabsView tabs = resolveGoodsTabsView(v, pool.categories);
+            for (const GoodsTab &tab : tabs.tabs)
+                matchTabGoods(tab, tabs.limit, pool);
+            resolveGoodsSearchView(v);
+            autoCubeCells(buyerCategoriesOf(pool));
+            goodsCountMapsOf(pool);
+            couponsPreviewCards(resolveCouponsView(v, w), pool.goods, qint64(rng.generate64() >> 20));
+            couponsColors(w);
+            for (const QJsonObject &row : pool.goods) {
+                readCoupon(row, rng.bounded(2) ? u"mine"_qs : u"template"_qs);
+                couponExpiryText(readCoupon(row), qint64(rng.bounded(1 << 30)) * 1000);
+                readGoodsLink(row);
+                goodsLinkText(row);
+                specOptions(row);
+                goodsGroupIds(row);
+            }
+            buildGoodsLink(qv, qw);
+            encodeUriComponentJs(toText(v));
+            promoTimeMs(qv);
+            _dateParseMs(qw);
             QCOMPARE(W(v) + W(w), before);
 
             // Writers, on copies.

@@ -1,6 +1,7 @@
 // The flash sales that run now and their prices, on-sale counts of categories,
 // brands and groups, and the goods links read from their query or their text.
 #include "shared/domain/storefront/goods_pool.h"
+#include "tests/support/fake_clock.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
@@ -30,14 +31,20 @@ private Q_SLOTS:
         QTest::newRow("status 0 text") << QJsonObject{{"goods_id", 1}, {"price", 1}, {"status", "0"}, {"end_at", end}}
                                        << qint64(-1);
         QTest::newRow("no end") << QJsonObject{{"goods_id", 1}, {"price", 1}} << qint64(-1);
+        QTest::newRow("status blank") << QJsonObject{{"goods_id", 1}, {"price", 1}, {"status", " "}, {"end_at", end}}
+                                      << qint64(-1);
+        QTest::newRow("status abc counts") << QJsonObject{{"goods_id", 1}, {"price", 1}, {"status", "abc"}, {"end_at", end}}
+                                           << qint64(100);
+        QTest::newRow("price read as a prefix") << QJsonObject{{"goods_id", 1}, {"price", "12.5元"}, {"end_at", end}}
+                                                << qint64(1250);
         QTest::newRow("fractional goods id") << QJsonObject{{"goods_id", 1.5}, {"price", 1}, {"end_at", end}} << qint64(-1);
     }
     void flashSales()
     {
         QFETCH(QJsonObject, promo);
         QFETCH(qint64, fen);
-        const QDateTime now(QDate(2024, 6, 1), QTime(10, 0), Qt::UTC);
-        const FlashRefs refs = flashRefsOf({promo}, now);
+        const mewstead::test::FakeClock clock(QDateTime(QDate(2024, 6, 1), QTime(10, 0), Qt::UTC));
+        const FlashRefs refs = flashRefsOf({promo});
         QCOMPARE(refs.ids.isEmpty(), fen < 0);
         if (fen >= 0)
             QCOMPARE(refs.byId.value(1).value("price_fen").toInteger(), fen);
@@ -45,14 +52,13 @@ private Q_SLOTS:
 
     void cheapestAndOrder()
     {
-        const QDateTime now(QDate(2024, 6, 1), QTime(10, 0), Qt::UTC);
+        const mewstead::test::FakeClock clock(QDateTime(QDate(2024, 6, 1), QTime(10, 0), Qt::UTC));
         const FlashRefs refs = flashRefsOf(
             {QJsonObject{{"goods_id", 7}, {"price", 5}, {"end_at", "2024-06-05T00:00:00Z"}},
              QJsonObject{{"goods_id", 8}, {"price", 5}, {"end_at", "2024-06-03T00:00:00Z"}, {"sku_id", 81}},
              QJsonObject{{"goods_id", 9}, {"price", 5}, {"end_at", "2024-06-03T00:00:00Z"}},
              QJsonObject{{"goods_id", 7}, {"price", 5}, {"end_at", "2024-06-02T00:00:00Z"}}, // as cheap, not cheaper
-             QJsonObject{{"goods_id", 8}, {"price", 4}, {"end_at", "2024-06-04T00:00:00Z"}}},
-            now);
+             QJsonObject{{"goods_id", 8}, {"price", 4}, {"end_at", "2024-06-04T00:00:00Z"}}});
         QCOMPARE(refs.ids, (QList<qint64>{9, 8, 7}));
         QCOMPARE(refs.byId.value(8).value("price"), QJsonValue("4.00"));
         QCOMPARE(refs.byId.value(8).value("per_user_limit"), QJsonValue(0));
@@ -78,7 +84,8 @@ private Q_SLOTS:
         pool.groups = {QJsonObject{{"id", 5}, {"on_sale_count", -1}}};
         QCOMPARE(goodsCountOf(pool, "goods_brand", 3), 1);
         QCOMPARE(goodsCountOf(pool, "goods_brand", 4), 12);
-        QCOMPARE(goodsCountOf(pool, "goods_group", 5), 3);
+        // Maps inside a JSON text of group ids are not looked into.
+        QCOMPARE(goodsCountOf(pool, "goods_group", 5), 2);
         QCOMPARE(goodsCountOf(pool, "goods_group", 6), 1);
         QCOMPARE(goodsCountOf(pool, "goods", 1), 0);
     }
