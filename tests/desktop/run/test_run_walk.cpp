@@ -103,6 +103,8 @@ private Q_SLOTS:
             {QStringLiteral("catMediaWall"), {{"id", "1001"}, {"name", QStringLiteral("墨砚")}}},
             {QStringLiteral("treatment"), {}},
             {QStringLiteral("creationShoot"), {{"id", 1}, {"title", QStringLiteral("拍摄任务")}}},
+            {QStringLiteral("creation"), {}},
+            {QStringLiteral("creationPersona"), {}},
         };
         int shot = 0;
         for (const auto &[id, params] : shots) {

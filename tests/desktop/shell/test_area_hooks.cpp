@@ -40,12 +40,12 @@ const QStringList &notBuiltYet()
         // customer
         "view.feedback", "view.knife", "view.memberInvite",
         // creation
-        "view.creationToday", "view.creationLibrary", "view.creation", "view.creationCalendar",
+        "view.creationToday", "view.creationLibrary", "view.creationCalendar",
         "view.creationMake", "view.growthVideo", "view.growthEditor", "view.creationProjects",
         "view.workDetail", "view.creationAssets", "view.creationReview",
         "view.creationNote", "view.articleNote", "view.publishChannels",
         // settings
-        "view.creationPersona", "view.rating", "view.dataBackup",
+        "view.rating", "view.dataBackup",
         "view.preferences",
         // miniprogram
         "view.miniOverview", "view.brandSplash", "view.miniTheme", "view.miniCategory", "view.miniDetail",
