@@ -78,7 +78,12 @@ private Q_SLOTS:
     void roleCardReadAndSave()
     {
         Desk d;
-        d.f.server.on("GET", "/api/admin/content/cats/7/role-card", Answer::json(QJsonObject{{"data", catCard()}}));
+        // Raw, so that the gag's 2.0 reaches the dialog as the service wrote it.
+        d.f.server.on("GET", "/api/admin/content/cats/7/role-card",
+                      Answer::bytes("{\"code\":0,\"data\":{\"archetypes\":[{\"key\":\"boss\",\"name\":\"老大\",\"hint\":\"地盘\"}],"
+                                    "\"card\":{\"archetype\":\"夜猫子\",\"relationships\":[{\"name\":\"可乐\",\"relation\":\"邻居\",\"note\":\"隔壁\"}],"
+                                    "\"running_gags\":[{\"gag\":\"偷吃\",\"times_used\":3,\"weight\":2.0}],\"boundaries\":[\"怕水\"]}}}",
+                                    "application/json"));
         d.f.server.on("PUT", "/api/admin/content/cats/7/role-card", Answer::json(QJsonObject{{"ok", true}}));
         async::detach([](Desk *d) -> QCoro::Task<> { auto showing = showCatRoleCard(&d->win.w, 7, QStringLiteral("墨砚")); d->result = co_await std::move(showing); }(&d));
         QTRY_COMPARE(d.visible("archeChip").size(), 2);
@@ -128,7 +133,7 @@ private Q_SLOTS:
         OverlayWindow::tap(d.visible("draftButton").first());
         QTRY_VERIFY(d.log->shown.contains(u"初稿已填入,改完点保存才落库"_qs));
         QTRY_VERIFY(d.win.route()->findChild<QWidget *>("observed"));
-        QCOMPARE(d.win.route()->findChild<QWidget *>("observed")->findChildren<QLabel *>().size(), 14);
+        QCOMPARE(d.win.route()->findChild<QWidget *>("observed")->findChildren<QWidget *>("tagW").size(), 14);
         // Saving without an archetype is refused.
         d.primary();
         QTRY_COMPARE(d.win.inRoute<DialogShell>()->error(), u"先选一个戏路 —— 它是这只崽的喜剧引擎,角色卡的地基"_qs);
@@ -180,9 +185,10 @@ private Q_SLOTS:
         d.primary();
         QTRY_VERIFY(d.result.has_value());
         const auto body = ojson::read(d.lastPut("/api/admin/content/owner-card"));
-        QCOMPARE(body->toMap().value("on_camera_mode").toString(), QFETCH(QString, mode));
+        QFETCH(QString, mode);
+        QCOMPARE(body->toMap().value("on_camera_mode").toString(), mode);
         QCOMPARE(body->toMap().value("identity_story").toString(), u"我是谁"_qs);
-        QVERIFY(d.f.server.requestsTo("/api/agent/content/role-card-draft").first().jsonObject().value("kind") == u"owner");
+        QVERIFY(d.f.server.requestsTo("/api/agent/content/role-card-draft").first().jsonObject().value("kind").toString() == u"owner");
     }
 
     void wizardPlatforms()
@@ -272,7 +278,8 @@ private Q_SLOTS:
         QTRY_VERIFY(view->findChild<PersonaForm *>());
         auto *form = view->findChild<PersonaForm *>();
         QTRY_COMPARE(d.f.server.count("/api/admin/content/account-plan"), 1);
-        QTest::qWait(50);
+        if (plan.value("configured").toBool())
+            QTRY_VERIFY(form->planConfigured());
         QFETCH(QString, note);
         if (!note.isEmpty()) {
             auto *edit = form->findChild<QPlainTextEdit *>();
@@ -281,8 +288,9 @@ private Q_SLOTS:
         }
         form->save();
         QTRY_VERIFY(!d.lastPut("/api/admin/content/persona").isEmpty());
-        QCOMPARE(QString::fromUtf8(d.lastPut("/api/admin/content/persona")), QFETCH(QString, body));
-        if (QFETCH(QString, body).contains(u"bilibili"))
+        QFETCH(QString, body);
+        QCOMPARE(QString::fromUtf8(d.lastPut("/api/admin/content/persona")), body);
+        if (body.contains(u"bilibili"))
             QTRY_COMPARE(form->findChild<QLabel *>("planSummary")->text(), u"主理人出镜 · 常发 B站 · 抖音"_qs);
         QTRY_VERIFY(d.log->shown.contains(u"人设已保存 · 下次匹配与脚本按此风格"_qs));
         if (QTest::currentDataTag() == QByteArray("plan platforms"))

@@ -40,8 +40,10 @@ private Q_SLOTS:
     {
         QFETCH(qint64, value);
         QFETCH(QString, source);
-        QCOMPARE(creation::heatLabel(value, source), QFETCH(QString, card));
-        QCOMPARE(creation::stripHeat(value), QFETCH(QString, strip));
+        QFETCH(QString, card);
+        QCOMPARE(creation::heatLabel(value, source), card);
+        QFETCH(QString, strip);
+        QCOMPARE(creation::stripHeat(value), strip);
     }
 
     void risingText()
@@ -73,7 +75,8 @@ private Q_SLOTS:
         QString text = then.toString(Qt::ISODate);
         if (space)
             text[10] = u' ';
-        QCOMPARE(creation::relTime(text, Clock::instance().now()), QFETCH(QString, expected));
+        QFETCH(QString, expected);
+        QCOMPARE(creation::relTime(text, Clock::instance().now()), expected);
     }
 
     void relTimeOfGarbage()
@@ -132,13 +135,15 @@ private Q_SLOTS:
         QFETCH(QString, change);
         if (change.isEmpty()) {
             QVERIFY(trend.findChild<QLabel *>("trendCollecting"));
-            QVERIFY(!trend.findChild<TrendSparkline *>());
+            QVERIFY(!trend.findChild<QWidget *>("trendSparkline"));
             return;
         }
         QCOMPARE(trend.findChild<QLabel *>("trendChange")->text(), change);
-        QCOMPARE(trend.rising(), QFETCH(bool, rising));
-        QCOMPARE(trend.findChild<TrendSparkline *>()->color(), trend.rising() ? AT::rose : AT::zinc400);
-        QCOMPARE(trend.findChild<QLabel *>("trendCount")->text(), QFETCH(QString, count));
+        QFETCH(bool, rising);
+        QCOMPARE(trend.rising(), rising);
+        QCOMPARE(static_cast<TrendSparkline *>(trend.findChild<QWidget *>("trendSparkline"))->color(), trend.rising() ? AT::rose : AT::zinc400);
+        QFETCH(QString, count);
+        QCOMPARE(trend.findChild<QLabel *>("trendCount")->text(), count);
     }
 
     void oneRequestPerId()

@@ -334,7 +334,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!s.log->shown.isEmpty());
         QVERIFY2(s.log->shown.last().startsWith(u"创建拍摄任务失败:"_qs), qPrintable(s.log->shown.last()));
         QVERIFY(controller.intent().viewId != u"creationShoot");
-        QCOMPARE(QString::fromUtf8(ojson::write(ojson::read(s.projectBodies.at(0))->toMap().value("cat_ids"))), u"[]"_qs);
+        const QList<RecordedRequest> made = s.f.server.requestsTo("/api/admin/content/projects");
+        QCOMPARE(made.size(), 1);
+        QCOMPARE(QString::fromUtf8(ojson::write(ojson::read(made.first().body)->toMap().value("cat_ids"))), u"[]"_qs);
     }
 
     void pickedCatsAndHook()
@@ -418,7 +420,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!s.log->shown.isEmpty() && s.log->shown.last().startsWith(u"取候选选题失败:"_qs));
         // An earlier pick's late answer changes nothing once another pick came.
         s.f.server.on("POST", "/api/agent/content/radar", [](const RecordedRequest &r) {
-            const bool slow = r.jsonObject().value("slot_constraint").toObject().value("label") == u"慢";
+            const bool slow = r.jsonObject().value("slot_constraint").toObject().value("label").toString() == u"慢";
             return Answer::json(QJsonObject{{"brief", QJsonArray{QJsonObject{{"title", slow ? "慢的" : "快的"}}}}}).delayed(slow ? 400 : 10);
         });
         async::detach(s.ws->onPickSlot(QJsonObject{{"label", "慢"}}));
