@@ -159,7 +159,7 @@ QWidget *CreationWorkspace::whyPanes(const ojson::Map &brief)
     auto [you, yl] = pane(QStringLiteral("whyYou"), QStringLiteral("为什么是你"), AT::amber, ostr(brief, QStringLiteral("why_you")));
     QList<QWidget *> cats;
     for (const QString &c : otexts(brief.value(QStringLiteral("matched_cats"))))
-        cats << detailNamed(chip(QStringLiteral("🐾 ") + c, AT::amber), QStringLiteral("catChip"));
+        cats << detailNamed(chip(c, AT::amber), QStringLiteral("catChip"));
     if (!cats.isEmpty())
         yl->addWidget(kit::flowRow(cats, 5, 5));
     yl->addStretch();
@@ -438,9 +438,9 @@ QWidget *CreationWorkspace::scriptView(const ojson::Map &script)
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(10);
     auto *head = new QHBoxLayout;
-    head->addWidget(label(QStringLiteral("▤ 分镜脚本"), 15, AT::text, 600));
+    head->addWidget(label(QStringLiteral("分镜脚本"), 15, AT::text, 600));
     head->addStretch();
-    head->addWidget(link(QStringLiteral("copyScript"), QStringLiteral("⧉ 复制脚本"), AT::accent, [this] { copyScript(); }));
+    head->addWidget(link(QStringLiteral("copyScript"), QStringLiteral("复制脚本"), AT::accent, [this] { copyScript(); }));
     l->addLayout(head);
     QList<QWidget *> titles;
     for (const QString &t : otexts(script.value(QStringLiteral("titles"))))

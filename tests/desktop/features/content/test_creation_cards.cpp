@@ -33,7 +33,7 @@ namespace {
 
 struct Desk {
     BackendFixture f;
-    OverlayWindow win{{.size = QSize(1100, 900)}};
+    OverlayWindow win{{.size = QSize(1100, 900), .themed = true}};
     ToastLog *log = new ToastLog(win.host()->toastLayer());
     std::optional<bool> result;
 

@@ -42,7 +42,7 @@ QByteArray threeBriefs()
 
 struct Shop {
     BackendFixture f;
-    OverlayWindow win{{.size = QSize(1200, 800)}};
+    OverlayWindow win{{.size = QSize(1200, 800), .themed = true}};
     QByteArray radar = threeBriefs();
     QList<QJsonObject> radarBodies;
     QList<QByteArray> scriptBodies;
