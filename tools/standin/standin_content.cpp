@@ -6,12 +6,14 @@
 // clip analysis, clip matching, provisioning plans, scene images and
 // image-to-video jobs that finish at their second status read.
 //
-// This file owns the prefix "/api/admin/content/projects/*" and
+// This file owns the prefix "/api/admin/content/projects/*" (and the exact
+// "/api/admin/content/projects" that makes one) and
 // "/api/admin/content/clips/*"; other content routes take exact paths or longer
 // prefixes.
 
 #include "tools/standin/standin_routes.h"
 
+#include "shared/core/json/ordered_json.h"
 #include "tests/support/loopback_server.h"
 
 #include <QJsonArray>
@@ -238,8 +240,21 @@ void install(LoopbackServer &server, standin::State &state)
         return before == content().clips.size() ? Answer::json(QJsonObject{{"error", QStringLiteral("没有这段素材")}}, 404)
                                                 : Answer::json(QJsonObject{{"ok", true}});
     });
-    server.on("GET", QStringLiteral("/api/admin/content/persona"), [](const RecordedRequest &) {
-        return Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"persona", QJsonObject{{"persona_key", content().personaKey}}}}}});
+    // A project made from a storyboard script (the creation workspace): the script is kept as sent.
+    server.on("POST", QStringLiteral("/api/admin/content/projects"), [](const RecordedRequest &r) {
+        Content &c = content();
+        const QJsonObject body = r.jsonObject();
+        const std::optional<ojson::Value> raw = ojson::read(r.body);
+        Project p;
+        const qint64 id = c.nextProject++;
+        p.meta = QJsonObject{{"id", id},
+                             {"title", body.value("topic_title").toString()},
+                             {"status", "shooting"},
+                             {"cat_ids", body.value("cat_ids").toArray()}};
+        p.script = raw && raw->isMap() ? ojson::write(raw->toMap().value(QStringLiteral("script"))) : QByteArray("{}");
+        c.projects.insert(id, p);
+        standin::saveWorld(*g_state);
+        return Answer::json(QJsonObject{{"id", id}});
     });
 
     // ---- the web host's AI calls

@@ -1,10 +1,14 @@
 #include "desktop/features/content/content_area.h"
 
 #include "desktop/app/workbench/view_registry.h"
+#include "desktop/features/content/creation/creation_workspace.h"
+#include "desktop/features/content/creation/persona_view.h"
 #include "desktop/features/content/shoot/shoot_board.h"
 
 void registerContentArea()
 {
+    registerViewBuilder(QStringLiteral("creation"), creationView);
+    registerViewBuilder(QStringLiteral("creationPersona"), creationPersonaView);
     registerViewBuilder(QStringLiteral("creationShoot"), creationShootView);
     registerViewBuilder(QStringLiteral("creationReview"), creationReviewView);
 }

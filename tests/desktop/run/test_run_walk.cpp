@@ -105,6 +105,8 @@ private Q_SLOTS:
             {QStringLiteral("creationShoot"), {{"id", 1}, {"title", QStringLiteral("拍摄任务")}}},
             {QStringLiteral("growthVideo"), {{"id", "1001@1"}, {"name", QStringLiteral("墨砚")}}},
             {QStringLiteral("creationReview"), {{"id", 1}, {"title", QStringLiteral("拍摄任务")}}},
+            {QStringLiteral("creation"), {}},
+            {QStringLiteral("creationPersona"), {}},
         };
         int shot = 0;
         for (const auto &[id, params] : shots) {

@@ -32,12 +32,10 @@ const QStringList &notBuiltYet()
         // the poster area's dialog
         "PosterDialogHook.opener",
         // views, by rail module: creation
-        "view.creationToday", "view.creationLibrary", "view.creation", "view.creationCalendar",
+        "view.creationToday", "view.creationLibrary", "view.creationCalendar",
         "view.creationMake", "view.growthEditor", "view.creationProjects",
         "view.workDetail", "view.creationAssets",
         "view.creationNote", "view.articleNote", "view.publishChannels",
-        // settings
-        "view.creationPersona",
         // miniprogram
         "view.miniOverview", "view.brandSplash", "view.miniTheme", "view.miniCategory", "view.miniDetail",
         "view.miniGoods", "view.miniBrand", "view.miniNav", "view.miniShops", "view.miniEditor",

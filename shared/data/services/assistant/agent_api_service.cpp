@@ -1,5 +1,7 @@
 #include "shared/data/services/assistant/agent_api_service.h"
 
+#include "shared/core/json/ordered_json.h"
+
 #include "shared/core/json/json_value.h"
 #include "shared/core/net/api_client.h"
 #include "shared/core/net/path_segment.h"
@@ -389,6 +391,40 @@ QCoro::Task<QJsonObject> AgentApiService::postForMap(QString path, QJsonObject b
         throw JsonTypeError(QString::fromLatin1("the answer of ") + path +
                             QString::fromLatin1(" is not a map"));
     co_return resp.body.toObject();
+}
+
+QCoro::Task<ojson::Map> AgentApiService::postRawForMap(QString path, ojson::Map body, int receiveMs)
+{
+    ApiRequest r;
+    r.method = "POST";
+    r.path = path;
+    r.rawBody = ojson::write(body);
+    r.receiveTimeoutMs = scaled(receiveMs);
+    auto call = client()->send(std::move(r));
+    const ApiResponse resp = co_await std::move(call);
+    const std::optional<ojson::Value> v = ojson::read(resp.raw);
+    if (!v || !v->isMap())
+        throw JsonTypeError(QString::fromLatin1("the answer of ") + path + QString::fromLatin1(" is not a map"));
+    co_return v->toMap();
+}
+
+QCoro::Task<ojson::Map> AgentApiService::contentRadarRaw(bool force, std::optional<ojson::Map> slotConstraint)
+{
+    ojson::Map body{{QStringLiteral("force"), force}};
+    if (slotConstraint)
+        body.insert(QStringLiteral("slot_constraint"), *slotConstraint);
+    return postRawForMap(QString::fromLatin1("/api/agent/content/radar"), std::move(body), kLongMs);
+}
+
+QCoro::Task<ojson::Map> AgentApiService::contentTopicBriefRaw(qint64 hotTopicId)
+{
+    ojson::Map body{{QStringLiteral("hot_topic_id"), hotTopicId}};
+    return postRawForMap(QString::fromLatin1("/api/agent/content/topic-brief"), std::move(body), kLongMs);
+}
+
+QCoro::Task<ojson::Map> AgentApiService::contentScriptRaw(ojson::Map body)
+{
+    return postRawForMap(QString::fromLatin1("/api/agent/content/script"), std::move(body), kLongestMs);
 }
 
 QCoro::Task<QJsonObject> AgentApiService::createSession(QString title)

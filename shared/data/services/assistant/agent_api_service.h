@@ -5,6 +5,7 @@
 
 #include "shared/core/net/http_types.h"
 #include "shared/core/net/sse_parser.h"
+#include "shared/core/json/ordered_value.h"
 #include "shared/data/services/api_service.h"
 
 #include <QJsonArray>
@@ -116,6 +117,11 @@ public:
     QCoro::Task<QJsonObject> contentRadar(bool force = false,
                                           std::optional<QJsonValue> slotConstraint = std::nullopt);
     QCoro::Task<QJsonObject> contentPosterCopy(QJsonValue catId);
+    // The creation views' raw forms: the answer read as order-keeping JSON (the AI's key
+    // order and 1.0 kept), bodies written as text in the order given.
+    QCoro::Task<ojson::Map> contentRadarRaw(bool force = false, std::optional<ojson::Map> slotConstraint = std::nullopt);
+    QCoro::Task<ojson::Map> contentTopicBriefRaw(qint64 hotTopicId);
+    QCoro::Task<ojson::Map> contentScriptRaw(ojson::Map body);
     QCoro::Task<QString> petIntroEnrich(std::optional<QJsonValue> catId, QString draft, QJsonObject facts,
                                         QString previous = {});
 
@@ -127,6 +133,7 @@ private:
                                   int receiveMs);
     QCoro::Task<QJsonArray> getList(QString path);
     QCoro::Task<QJsonObject> postForMap(QString path, QJsonObject body, int receiveMs);
+    QCoro::Task<ojson::Map> postRawForMap(QString path, ojson::Map body, int receiveMs);
     QNetworkAccessManager *streamManager();
 
     QPointer<QNetworkAccessManager> m_streams;

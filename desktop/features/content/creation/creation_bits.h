@@ -1,0 +1,111 @@
+#pragma once
+// The small pieces the creation workspace, its dialogs and the persona view
+// share: loose readers over order-keeping maps, the texts of heat, rise and
+// age of a hot topic, the plain-text copy of a script, and the look helpers
+// (labels, chips, boxes, tappable controls, the auto-growing cell).
+
+#include "desktop/kit/overlay/form_fields.h"
+#include "shared/core/json/ordered_value.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QJsonValue>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <qcoro/qcorotask.h>
+
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+class TextController;
+
+namespace creation {
+
+// GET of an admin path read as order-keeping JSON; a "data" map is unwrapped, anything
+// that is not a map reads as an empty map.
+QCoro::Task<ojson::Map> getRawMap(QString path);
+
+// The value's text when present and not empty (numbers in their text form), else `fallback`.
+QString ostr(const ojson::Map &m, const QString &key, const QString &fallback = {});
+// An integer, a real cut to its integer part, else a text parsed as an integer, else `fallback`.
+qint64 oint(const ojson::Map &m, const QString &key, qint64 fallback = 0);
+qint64 oint(const ojson::Value &v, qint64 fallback = 0);
+// The text entries of a list value, others in their text form.
+QStringList otexts(const ojson::Value &v);
+
+// "B站", "抖音", "微博" for the known platforms, else the name itself.
+QString sourceName(const QString &source);
+// A card's heat: "赞" for douyin, "播放" elsewhere; 10000 and above as "1.2w".
+QString heatLabel(qint64 value, const QString &source);
+// The source strip's heat: always "播放"; empty for 0 or less.
+QString stripHeat(qint64 value);
+// "↑ 1.5w/24h".
+QString risingText(qint64 value);
+// How long ago `value` (a date-time text, "T" or a space) was, against `now`: empty when unreadable.
+QString relTime(const QJsonValue &value, const QDateTime &now);
+// The uniqueness and fit colour bands.
+QColor uniqColor(qint64 score);
+QColor fitColor(qint64 score);
+// The plain-text copy of a script, every line ending in a line feed.
+QString scriptCopyText(const ojson::Map &script);
+
+QLabel *label(const QString &text, qreal px, const QColor &color, int weight = 400, bool wrap = false,
+              QWidget *parent = nullptr);
+// A one-line label whose text is cut with an ellipsis to its width.
+QLabel *elided(const QString &text, qreal px, const QColor &color, int weight = 400);
+// At most `lines` lines, the rest cut.
+QLabel *clamped(const QString &text, qreal px, const QColor &color, int lines);
+// A small rounded label in one colour (text, light fill and border); outline only without fill.
+QWidget *chip(const QString &text, const QColor &color, bool outline = false);
+// A tappable control named `name` over `look`; inert without a handler.
+QWidget *tap(const QString &name, QWidget *look, std::function<void()> onTap);
+// A text link in `color`.
+QWidget *link(const QString &name, const QString &text, const QColor &color, std::function<void()> onTap);
+
+// A rounded box painted with a fill and a border.
+class Box : public QWidget {
+public:
+    explicit Box(QColor fill, QColor border = {}, qreal radius = 10, QWidget *parent = nullptr);
+    void setColors(QColor fill, QColor border);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QColor m_fill, m_border;
+    qreal m_radius;
+};
+
+// A borderless text editor that grows with its text, bound both ways to a controller.
+class GrowEdit : public QPlainTextEdit {
+public:
+    GrowEdit(TextController *controller, const QString &hint, QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    TextController *controller() const { return m_controller; }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void fit();
+    QPointer<TextController> m_controller;
+    bool m_syncing = false;
+};
+
+// A scrolling column whose rows are filled again by `refresh` (the scroll position kept).
+class ListPane : public QWidget {
+public:
+    using Fill = std::function<void(QVBoxLayout *rows)>;
+    explicit ListPane(Fill fill, QWidget *parent = nullptr);
+    void refresh();
+
+private:
+    Fill m_fill;
+    QScrollArea *m_scroll;
+};
+
+} // namespace creation

@@ -1,0 +1,10 @@
+#pragma once
+// Small faint hint text of the module panels and form dialogs (11 px, line
+// height 1.5): empty-list hints and field notes. Plain text, word-wrapped.
+
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+QLabel *panelTip(const QString &text, QWidget *parent = nullptr);

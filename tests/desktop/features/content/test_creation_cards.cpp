@@ -1,0 +1,325 @@
+// The role-card dialogs, the positioning wizard and the persona view over the
+// loopback service: what each reads into its form, what it refuses, and the
+// bodies of its writes.
+
+#include "desktop/app/backend/backend.h"
+#include "desktop/features/content/creation/account_plan_dialog.h"
+#include "desktop/features/content/creation/persona_view.h"
+#include "desktop/features/content/creation/role_card_dialog.h"
+#include "desktop/kit/lists/async_box.h"
+#include "desktop/kit/overlay/desktop_dialog.h"
+#include "shared/core/async/async.h"
+#include "shared/core/json/ordered_json.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/on_screen.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+#include "tests/support/toast_log.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+using mewstead::test::Answer;
+using mewstead::test::BackendFixture;
+using mewstead::test::OverlayWindow;
+using mewstead::test::RecordedRequest;
+using mewstead::test::ToastLog;
+
+namespace {
+
+struct Desk {
+    BackendFixture f;
+    OverlayWindow win{{.size = QSize(1100, 900), .themed = true}};
+    ToastLog *log = new ToastLog(win.host()->toastLayer());
+    std::optional<bool> result;
+
+    QList<QWidget *> visible(const char *name) const
+    {
+        QList<QWidget *> out;
+        if (DialogRoute *r = win.route())
+            for (QWidget *w : r->findChildren<QWidget *>(QString::fromLatin1(name)))
+                if (w->isVisibleTo(r))
+                    out << w;
+        return out;
+    }
+    QByteArray lastPut(const QString &path) const
+    {
+        for (auto i = f.server.requests().size() - 1; i >= 0; --i)
+            if (f.server.requests().at(i).method == "PUT" && f.server.requests().at(i).path == path)
+                return f.server.requests().at(i).body;
+        return {};
+    }
+    void primary()
+    {
+        auto *shell = win.inRoute<DialogShell>();
+        QVERIFY(shell);
+        OverlayWindow::tap(shell->primaryButton());
+    }
+};
+
+QJsonObject catCard()
+{
+    return QJsonObject{{"archetypes", QJsonArray{QJsonObject{{"key", "boss"}, {"name", "老大"}, {"hint", "地盘"}}}},
+                       {"card", QJsonObject{{"archetype", "夜猫子"},
+                                            {"relationships", QJsonArray{QJsonObject{{"name", "可乐"}, {"relation", "邻居"}, {"note", "隔壁"}}}},
+                                            {"running_gags", QJsonArray{QJsonObject{{"gag", "偷吃"}, {"times_used", 3}, {"weight", 2.0}}}},
+                                            {"boundaries", QJsonArray{"怕水"}}}}};
+}
+
+} // namespace
+
+class TestCreationCards : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void roleCardReadAndSave()
+    {
+        Desk d;
+        // Raw, so that the gag's 2.0 reaches the dialog as the service wrote it.
+        d.f.server.on("GET", "/api/admin/content/cats/7/role-card",
+                      Answer::bytes("{\"code\":0,\"data\":{\"archetypes\":[{\"key\":\"boss\",\"name\":\"老大\",\"hint\":\"地盘\"}],"
+                                    "\"card\":{\"archetype\":\"夜猫子\",\"relationships\":[{\"name\":\"可乐\",\"relation\":\"邻居\",\"note\":\"隔壁\"}],"
+                                    "\"running_gags\":[{\"gag\":\"偷吃\",\"times_used\":3,\"weight\":2.0}],\"boundaries\":[\"怕水\"]}}}",
+                                    "application/json"));
+        d.f.server.on("PUT", "/api/admin/content/cats/7/role-card", Answer::json(QJsonObject{{"ok", true}}));
+        async::detach([](Desk *d) -> QCoro::Task<> { auto showing = showCatRoleCard(&d->win.w, 7, QStringLiteral("墨砚")); d->result = co_await std::move(showing); }(&d));
+        QTRY_COMPARE(d.visible("archeChip").size(), 2);
+        // A stored archetype no longer offered shows as its own selected chip.
+        QCOMPARE(d.visible("archeChip").at(1)->property("title").toString(), u"夜猫子"_qs);
+        QVERIFY(d.visible("archeChip").at(1)->property("selected").toBool());
+        // A fifth relation is offered after the four.
+        auto *combo = d.win.route()->findChild<QComboBox *>("relSelect");
+        QCOMPARE(combo->count(), 5);
+        QCOMPARE(combo->currentText(), u"邻居"_qs);
+        OverlayWindow::tap(d.visible("addRelation").first());
+        QTRY_COMPARE(d.visible("relRow").size(), 2);
+        // Boundaries: a repeat and white space add nothing; the input is cleared anyway.
+        auto *input = d.win.route()->findChild<QLineEdit *>("boundariesInput");
+        for (const QString &t : {u"怕水"_qs, u"  "_qs, u"不抱"_qs}) {
+            input = d.win.route()->findChild<QLineEdit *>("boundariesInput");
+            input->setText(t);
+            Q_EMIT input->textEdited(t);
+            Q_EMIT input->returnPressed();
+            QTest::qWait(30);
+        }
+        QTRY_COMPARE(d.win.route()->findChildren<QWidget *>("tagChip").size(), 2);
+        QCOMPARE(d.win.route()->findChild<QLineEdit *>("boundariesInput")->text(), QString());
+        d.primary();
+        QTRY_VERIFY(d.result.has_value());
+        QVERIFY(*d.result);
+        QTRY_VERIFY(d.log->shown.contains(u"墨砚 的角色卡已保存"_qs));
+        // The blank row is dropped; the gags go back as they came (2.0 stays a real).
+        QCOMPARE(QString::fromUtf8(d.lastPut("/api/admin/content/cats/7/role-card")),
+                 u"{\"archetype\":\"夜猫子\",\"desire\":\"\",\"flaw\":\"\",\"voice\":{\"self_ref\":\"\",\"tone\":\"\",\"catchphrase\":\"\",\"taboo\":\"\"},"
+                 "\"relationships\":[{\"name\":\"可乐\",\"relation\":\"邻居\",\"note\":\"隔壁\"}],"
+                 "\"running_gags\":[{\"gag\":\"偷吃\",\"times_used\":3,\"weight\":2.0}],\"boundaries\":[\"怕水\",\"不抱\"],"
+                 "\"status\":\"active\",\"source\":\"edited\"}"_qs);
+    }
+
+    void roleCardDraftKeepsFourteen()
+    {
+        Desk d;
+        d.f.server.on("GET", "/api/admin/content/cats/7/role-card", Answer::json(QJsonObject{{"data", QJsonObject{}}}));
+        QJsonArray seen;
+        for (int i = 0; i < 20; ++i)
+            seen.append(QStringLiteral("动作%1").arg(i));
+        d.f.server.on("POST", "/api/agent/content/role-card-draft",
+                      Answer::json(QJsonObject{{"draft", QJsonObject{{"status", "sleepy"}, {"running_gags", QJsonArray{}}}}, {"observed_behaviors", seen}}));
+        async::detach([](Desk *d) -> QCoro::Task<> { auto showing = showCatRoleCard(&d->win.w, 7, QStringLiteral("墨砚")); d->result = co_await std::move(showing); }(&d));
+        QTRY_COMPARE(d.visible("draftButton").size(), 1);
+        OverlayWindow::tap(d.visible("draftButton").first());
+        QTRY_VERIFY(d.log->shown.contains(u"初稿已填入,改完点保存才落库"_qs));
+        QTRY_VERIFY(d.win.route()->findChild<QWidget *>("observed"));
+        QCOMPARE(d.win.route()->findChild<QWidget *>("observed")->findChildren<QWidget *>("tagW").size(), 14);
+        // Saving without an archetype is refused.
+        d.primary();
+        QTRY_COMPARE(d.win.inRoute<DialogShell>()->error(), u"先选一个戏路 —— 它是这只崽的喜剧引擎,角色卡的地基"_qs);
+        QVERIFY(d.lastPut("/api/admin/content/cats/7/role-card").isEmpty());
+    }
+
+    void readOnlyGetsNoDialog()
+    {
+        Desk d;
+        Backend::setReadOnly(true);
+        async::detach([](Desk *d) -> QCoro::Task<> { auto showing = showCatRoleCard(&d->win.w, 7, QStringLiteral("墨砚")); d->result = co_await std::move(showing); }(&d));
+        QTRY_VERIFY(d.result.has_value());
+        QVERIFY(!*d.result);
+        QVERIFY(!d.win.route());
+        QTRY_VERIFY(d.log->shown.contains(u"只读账号,无编辑权限"_qs));
+        d.result.reset();
+        async::detach([](Desk *d) -> QCoro::Task<> { auto showing = showOwnerCard(&d->win.w); d->result = co_await std::move(showing); }(&d));
+        QTRY_VERIFY(d.result.has_value());
+        QVERIFY(!d.win.route());
+        Backend::setReadOnly(false);
+    }
+
+    void ownerCardModes_data()
+    {
+        QTest::addColumn<QJsonObject>("draft");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("suggested") << QJsonObject{{"suggest_on_camera", "face"}} << u"face"_qs;
+        QTest::newRow("mode wins") << QJsonObject{{"suggest_on_camera", "face"}, {"on_camera_mode", "voice"}} << u"voice"_qs;
+        QTest::newRow("unknown") << QJsonObject{{"on_camera_mode", "dance"}} << u"hands"_qs;
+    }
+    void ownerCardModes()
+    {
+        QFETCH(QJsonObject, draft);
+        Desk d;
+        d.f.server.on("GET", "/api/admin/content/owner-card",
+                      Answer::json(QJsonObject{{"data", QJsonObject{{"facts", QJsonObject{{"years_running", 2.5}, {"cats_now", 3.0}}}}}}));
+        draft.insert("identity_story", "我是谁");
+        d.f.server.on("POST", "/api/agent/content/role-card-draft", Answer::json(QJsonObject{{"draft", draft}}));
+        d.f.server.on("PUT", "/api/admin/content/owner-card", Answer::json(QJsonObject{{"ok", true}}));
+        async::detach([](Desk *d) -> QCoro::Task<> { auto showing = showOwnerCard(&d->win.w); d->result = co_await std::move(showing); }(&d));
+        QTRY_COMPARE(d.visible("factValue").size(), 4);
+        QStringList facts;
+        for (QWidget *w : d.visible("factValue"))
+            facts << static_cast<QLabel *>(w)->text();
+        QCOMPARE(facts, (QStringList{"2.5", "0", "0", "3"}));
+        OverlayWindow::tap(d.visible("draftButton").first());
+        QTRY_VERIFY(d.log->shown.contains(u"初稿已填入,改完点保存才落库"_qs));
+        QTRY_COMPARE(d.visible("draftButton").size(), 1);
+        d.primary();
+        QTRY_VERIFY(d.result.has_value());
+        const auto body = ojson::read(d.lastPut("/api/admin/content/owner-card"));
+        QFETCH(QString, mode);
+        QCOMPARE(body->toMap().value("on_camera_mode").toString(), mode);
+        QCOMPARE(body->toMap().value("identity_story").toString(), u"我是谁"_qs);
+        QVERIFY(d.f.server.requestsTo("/api/agent/content/role-card-draft").first().jsonObject().value("kind").toString() == u"owner");
+    }
+
+    void wizardPlatforms()
+    {
+        Desk d;
+        d.f.server.on("GET", "/api/admin/content/account-plan",
+                      Answer::json(QJsonObject{{"data", QJsonObject{{"presets", QJsonArray{QJsonObject{{"key", "owner_ip"}, {"label", "主理人"},
+                                                                                                      {"cadence_per_week", 5},
+                                                                                                      {"pillars", QJsonArray{QJsonObject{{"key", "a"}, {"ratio", 10}},
+                                                                                                                             QJsonObject{{"key", "b"}, {"ratio", 10}}}}}}},
+                                                                    {"plan", QJsonObject{}}}}}));
+        d.f.server.on("GET", "/api/admin/content/context", Answer::status(500));
+        d.f.server.on("PUT", "/api/admin/content/account-plan", Answer::json(QJsonObject{{"ok", true}}));
+        d.f.server.on("GET", "/api/admin/content/persona", Answer::json(QJsonObject{{"data", QJsonObject{{"persona", QJsonObject{{"persona_key", "pro"}}}}}}));
+        d.f.server.on("PUT", "/api/admin/content/persona", Answer::json(QJsonObject{{"ok", true}}));
+        async::detach([](Desk *d) -> QCoro::Task<> { auto showing = showAccountPlanWizard(&d->win.w); d->result = co_await std::move(showing); }(&d));
+        QTRY_COMPARE(d.visible("platformChip").size(), 3);
+        QCOMPARE(d.win.route()->findChild<QLabel *>("ratioSum")->text(), u"合计 20 / 10"_qs);
+        const auto chipOf = [&d](const QString &text) {
+            for (QWidget *c : d.visible("platformChip"))
+                if (c->property("text").toString() == text)
+                    return c;
+            return static_cast<QWidget *>(nullptr);
+        };
+        // None chosen: refused without a request.
+        OverlayWindow::tap(chipOf(u"小红书"_qs));
+        QTRY_VERIFY(!chipOf(u"小红书"_qs)->property("selected").toBool());
+        OverlayWindow::tap(chipOf(u"抖音"_qs));
+        QTRY_VERIFY(!chipOf(u"抖音"_qs)->property("selected").toBool());
+        d.primary();
+        QTRY_COMPARE(d.win.inRoute<DialogShell>()->error(), u"至少选择一个发布平台"_qs);
+        QVERIFY(d.lastPut("/api/admin/content/account-plan").isEmpty());
+        // "xhs" chosen again goes behind "douyin"; the total of 20 is saved as it is.
+        OverlayWindow::tap(chipOf(u"抖音"_qs));
+        QTRY_VERIFY(chipOf(u"抖音"_qs)->property("selected").toBool());
+        OverlayWindow::tap(chipOf(u"小红书"_qs));
+        QTRY_VERIFY(chipOf(u"小红书"_qs)->property("selected").toBool());
+        d.primary();
+        QTRY_VERIFY(d.result.has_value());
+        QVERIFY(*d.result);
+        QCOMPARE(QString::fromUtf8(d.lastPut("/api/admin/content/account-plan")),
+                 u"{\"archetype\":\"owner_ip\",\"pillars\":[{\"key\":\"a\",\"ratio\":10},{\"key\":\"b\",\"ratio\":10}],\"platforms\":[\"douyin\",\"xhs\"],"
+                 "\"keywords\":[],\"cadence_per_week\":5,\"weekly_hours\":3,\"on_camera\":false}"_qs);
+        QCOMPARE(QString::fromUtf8(d.lastPut("/api/admin/content/persona")),
+                 u"{\"persona_key\":\"pro\",\"custom_note\":\"\",\"on_camera\":false,\"platform\":\"douyin\"}"_qs);
+        QTRY_VERIFY(d.log->shown.contains(u"账号定位已保存"_qs));
+    }
+
+    void wizardOffersNoSaveAfterAFailedLoad()
+    {
+        Desk d;
+        d.f.server.on("GET", "/api/admin/content/account-plan", Answer::status(500));
+        async::detach([](Desk *d) -> QCoro::Task<> { auto showing = showAccountPlanWizard(&d->win.w); d->result = co_await std::move(showing); }(&d));
+        QTRY_COMPARE(d.win.inRoute<DialogShell>() ? d.win.inRoute<DialogShell>()->error() : QString(), u"定位信息加载失败,请重试"_qs);
+        QVERIFY(!d.win.inRoute<DialogShell>()->primaryButton()->isVisible());
+    }
+
+    void personaSaves_data()
+    {
+        QTest::addColumn<QJsonObject>("persona");
+        QTest::addColumn<QJsonObject>("plan");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("defaults") << QJsonObject{} << QJsonObject{} << QString()
+                                  << u"{\"persona_key\":\"meng\",\"on_camera\":false,\"platform\":\"douyin\",\"custom_note\":null}"_qs;
+        QTest::newRow("unknown key kept") << QJsonObject{{"persona_key", "zany"}, {"platform", "xhs"}} << QJsonObject{} << u" 短腿 "_qs
+                                          << u"{\"persona_key\":\"zany\",\"on_camera\":false,\"platform\":\"xhs\",\"custom_note\":\"短腿\"}"_qs;
+        QTest::newRow("plan platforms")
+            << QJsonObject{{"persona_key", "warm"}}
+            << QJsonObject{{"configured", true}, {"plan", QJsonObject{{"on_camera", true}, {"platforms", QJsonArray{"bilibili", "douyin"}}}}} << QString()
+            << u"{\"persona_key\":\"warm\",\"on_camera\":true,\"platform\":\"bilibili\",\"custom_note\":null}"_qs;
+    }
+    void personaSaves()
+    {
+        QFETCH(QJsonObject, persona);
+        QFETCH(QJsonObject, plan);
+        Desk d;
+        QJsonObject reply{{"presets", QJsonArray{QJsonObject{{"key", "meng"}, {"name", "萌"}}, QJsonObject{{"key", "warm"}, {"name", "暖"}}}}};
+        if (!persona.isEmpty())
+            reply.insert("persona", persona);
+        d.f.server.on("GET", "/api/admin/content/persona", Answer::json(QJsonObject{{"data", reply}}));
+        d.f.server.on("GET", "/api/admin/content/account-plan", Answer::json(QJsonObject{{"data", plan}}));
+        d.f.server.on("PUT", "/api/admin/content/persona", Answer::json(QJsonObject{{"ok", true}}));
+        QWidget *view = creationPersonaView(&d.win.w, {});
+        view->resize(800, 860);
+        view->show();
+        QTRY_VERIFY(view->findChild<PersonaForm *>());
+        auto *form = view->findChild<PersonaForm *>();
+        QTRY_COMPARE(d.f.server.count("/api/admin/content/account-plan"), 1);
+        if (plan.value("configured").toBool())
+            QTRY_VERIFY(form->planConfigured());
+        QFETCH(QString, note);
+        if (!note.isEmpty()) {
+            auto *edit = form->findChild<QPlainTextEdit *>();
+            QVERIFY(edit);
+            edit->setPlainText(note);
+        }
+        form->save();
+        QTRY_VERIFY(!d.lastPut("/api/admin/content/persona").isEmpty());
+        QFETCH(QString, body);
+        QCOMPARE(QString::fromUtf8(d.lastPut("/api/admin/content/persona")), body);
+        if (body.contains(u"bilibili"))
+            QTRY_COMPARE(form->findChild<QLabel *>("planSummary")->text(), u"主理人出镜 · 常发 B站 · 抖音"_qs);
+        QTRY_VERIFY(d.log->shown.contains(u"人设已保存 · 下次匹配与脚本按此风格"_qs));
+        if (QTest::currentDataTag() == QByteArray("plan platforms"))
+            QVERIFY(form->grab().save(mewstead::test::screenshotDir(QStringLiteral("content")) + QStringLiteral("/creation-persona.png")));
+    }
+
+    void customPersonaNeedsANote()
+    {
+        Desk d;
+        d.f.server.on("GET", "/api/admin/content/persona", Answer::json(QJsonObject{{"data", QJsonObject{{"persona", QJsonObject{{"persona_key", "custom"}, {"custom_note", "  "}}}}}}));
+        d.f.server.on("GET", "/api/admin/content/account-plan", Answer::status(500));
+        QWidget *view = creationPersonaView(&d.win.w, {});
+        view->show();
+        QTRY_VERIFY(view->findChild<PersonaForm *>());
+        view->findChild<PersonaForm *>()->save();
+        QTRY_VERIFY(d.log->shown.contains(u"自定义人设要先写口吻描述"_qs));
+        QCOMPARE(d.f.server.count("PUT", "/api/admin/content/persona"), 0);
+    }
+
+    void roleCardScreenshot()
+    {
+        Desk d;
+        d.f.server.on("GET", "/api/admin/content/cats/7/role-card", Answer::json(QJsonObject{{"data", catCard()}}));
+        async::detach([](Desk *d) -> QCoro::Task<> { auto showing = showCatRoleCard(&d->win.w, 7, QStringLiteral("墨砚")); d->result = co_await std::move(showing); }(&d));
+        QTRY_COMPARE(d.visible("archeChip").size(), 2);
+        QTest::qWait(400);
+        QVERIFY(d.win.w.grab().save(mewstead::test::screenshotDir(QStringLiteral("content")) + QStringLiteral("/creation-role-card.png")));
+    }
+};
+
+MEWSTEAD_TEST(TestCreationCards)
+#include "test_creation_cards.moc"

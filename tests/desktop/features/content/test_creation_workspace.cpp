@@ -1,0 +1,493 @@
+// The creation workspace over the loopback service: the radar's force flag, the
+// pick cards, the plaza's query and borrowing, schedule slots and series, the
+// gap nudge, the brief's settings, the script body, its table edits and the
+// hand-off to a shoot project.
+
+#include "desktop/app/hooks/care_hooks.h"
+#include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/features/content/creation/creation_workspace.h"
+#include "desktop/kit/lists/async_box.h"
+#include "desktop/kit/overlay/form_fields.h"
+#include "desktop/theme/at.h"
+#include "shared/core/async/async.h"
+#include "shared/core/json/ordered_json.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/on_screen.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+#include "tests/support/toast_log.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+
+using mewstead::test::Answer;
+using mewstead::test::BackendFixture;
+using mewstead::test::OverlayWindow;
+using mewstead::test::RecordedRequest;
+using mewstead::test::ToastLog;
+
+namespace {
+
+QByteArray threeBriefs()
+{
+    return "{\"brief\":[{\"title\":\"甲\",\"uniqueness\":79.9,\"hook\":\"钩甲\",\"hot_topic_id\":11,\"matched_cats\":[\"团子\"],"
+           "\"matched_cat_ids\":[1001,\"x\",2.0]},"
+           "{\"title\":\"乙\",\"uniqueness\":80,\"source\":\"kuaishou\"},{\"title\":\"丙\",\"source\":\"\"}]}";
+}
+
+struct Shop {
+    BackendFixture f;
+    OverlayWindow win{{.size = QSize(1200, 800), .themed = true}};
+    QByteArray radar = threeBriefs();
+    QList<QJsonObject> radarBodies;
+    QList<QByteArray> scriptBodies;
+    QList<QByteArray> projectBodies;
+    ToastLog *log = nullptr;
+    CreationWorkspace *ws = nullptr;
+
+    Shop()
+    {
+        f.server.on("POST", "/api/agent/content/radar", [this](const RecordedRequest &r) {
+            radarBodies << r.jsonObject();
+            return Answer::bytes(radar, "application/json");
+        });
+        f.server.on("GET", "/api/admin/content/schedule", Answer::json(QJsonObject{{"slots", QJsonArray{}}}));
+        f.server.on("GET", "/api/admin/content/series", Answer::json(QJsonObject{{"list", QJsonArray{}}}));
+        f.server.on("GET", "/api/admin/content/cat-ledger",
+                    Answer::json(QJsonObject{{"list", QJsonArray{QJsonObject{{"name", "甲猫"}, {"ledger", QJsonObject{}}},
+                                                                 QJsonObject{{"name", "乙猫"}, {"ledger", QJsonObject{{"gap", 3}}}},
+                                                                 QJsonObject{{"name", "丙猫"}, {"ledger", QJsonObject{{"gap", 1}}}}}}}));
+        f.server.on("GET", "/api/admin/hot-topics/*", Answer::json(QJsonObject{{"points", QJsonArray{}}}));
+        f.server.on("POST", "/api/agent/content/script", [this](const RecordedRequest &r) {
+            scriptBodies << r.body;
+            return Answer::bytes("{\"script\":{\"shots\":[{\"no\":1,\"dur\":\"3s\",\"visual\":\"醒\",\"say\":\"早\",\"move\":\"固定\"},"
+                                 "{\"no\":2,\"dur\":\"2s\",\"visual\":\"吃\",\"say\":\"饭\",\"move\":\"推\"},"
+                                 "{\"no\":3,\"dur\":\"2s\",\"visual\":\"睡\",\"say\":\"晚\",\"move\":\"拉\"}],\"titles\":[\"一天\"],\"hook\":\"钩\"}}",
+                                 "application/json");
+        });
+        f.server.on("POST", "/api/admin/content/projects", [this](const RecordedRequest &r) {
+            projectBodies << r.body;
+            return Answer::json(QJsonObject{{"id", 42}}).delayed(150);
+        });
+        log = new ToastLog(win.host()->toastLayer());
+    }
+    ~Shop() { CareServices::instance().pickCats = nullptr; }
+
+    CreationWorkspace *open()
+    {
+        ws = new CreationWorkspace(&win.w);
+        ws->resize(win.w.size());
+        ws->show();
+        return ws;
+    }
+    AsyncBoxBase *picksBox() const { return ws->findChild<AsyncBoxBase *>("picksBox"); }
+    void waitPicks(int loads)
+    {
+        QVERIFY(QTest::qWaitFor([&] { return radarBodies.size() >= loads && picksBox() && picksBox()->phase() != AsyncBoxBase::Phase::Loading; }, 5000));
+        QTest::qWait(20);
+    }
+    QList<QWidget *> visible(const char *name) const
+    {
+        QList<QWidget *> out;
+        for (QWidget *w : ws->findChildren<QWidget *>(QString::fromLatin1(name)))
+            if (w->isVisibleTo(ws))
+                out << w;
+        return out;
+    }
+};
+
+} // namespace
+
+class TestCreationWorkspace : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void radarForceFlag()
+    {
+        Shop s;
+        s.open();
+        QCOMPARE(s.ws->tab(), u"schedule"_qs);
+        QVERIFY(s.radarBodies.isEmpty()); // the picks load when the radar tab is shown
+        s.ws->rematch();                  // from the schedule tab
+        QVERIFY(s.ws->forceRadar());
+        s.ws->setTab(QStringLiteral("radar"));
+        s.waitPicks(1);
+        QCOMPARE(s.radarBodies.at(0).value("force"), QJsonValue(true));
+        QVERIFY(!s.ws->forceRadar());
+        // A forced load that fails keeps the flag: the next asks with force again.
+        s.radar = "nope";
+        s.ws->rematch();
+        s.waitPicks(2);
+        QCOMPARE(s.radarBodies.at(1).value("force"), QJsonValue(true));
+        QVERIFY(s.ws->forceRadar());
+        s.radar = threeBriefs();
+        s.ws->rematch();
+        s.waitPicks(3);
+        QCOMPARE(s.radarBodies.at(2).value("force"), QJsonValue(true));
+        QTRY_VERIFY(!s.ws->forceRadar());
+        s.ws->setTab(QStringLiteral("series"));
+        s.ws->setTab(QStringLiteral("radar"));
+        s.waitPicks(4);
+        QCOMPARE(s.radarBodies.at(3).value("force"), QJsonValue(false));
+    }
+
+    void firstLoadIsNotForced()
+    {
+        Shop s;
+        s.open();
+        s.ws->setTab(QStringLiteral("radar"));
+        s.waitPicks(1);
+        QCOMPARE(s.radarBodies.at(0).value("force"), QJsonValue(false));
+        QVERIFY(!s.radarBodies.at(0).contains("slot_constraint"));
+    }
+
+    void pickCards()
+    {
+        Shop s;
+        s.open();
+        s.ws->setTab(QStringLiteral("radar"));
+        s.waitPicks(1);
+        QTRY_COMPARE(s.visible("briefCard").size(), 3);
+        QCOMPARE(s.visible("plazaNudge").size(), 1); // three briefs, four rows
+        const QList<QLabel *> uniq = s.ws->findChildren<QLabel *>("uniqueness");
+        QCOMPARE(uniq.size(), 3);
+        QCOMPARE(uniq[0]->text(), u"79"_qs);
+        QCOMPARE(uniq[0]->property("color").value<QColor>(), AT::accent);
+        QCOMPARE(uniq[1]->property("color").value<QColor>(), AT::amber);
+        QCOMPARE(uniq[2]->text(), u"0"_qs);
+        QCOMPARE(uniq[2]->property("color").value<QColor>(), AT::zinc400);
+        // An unknown source is named as it is; an empty one has no chip.
+        QStringList chips;
+        for (QWidget *c : s.ws->findChildren<QWidget *>("chip"))
+            chips << c->property("text").toString();
+        QVERIFY(chips.contains(u"源 · kuaishou"_qs));
+        QCOMPARE(chips.count(u"源 · "_qs), 0);
+        // A brief of the same title is highlighted even when it is another map.
+        s.ws->selectBrief(ojson::Map{{QStringLiteral("title"), QStringLiteral("乙")}});
+        QTRY_VERIFY(s.visible("briefCard").size() == 3 && s.visible("briefCard").at(1)->property("selected").toBool());
+        QVERIFY(!s.visible("briefCard").at(0)->property("selected").toBool());
+    }
+
+    void briefNotAListIsEmpty()
+    {
+        Shop s;
+        s.radar = "{\"brief\":\"x\"}";
+        s.open();
+        s.ws->setTab(QStringLiteral("radar"));
+        s.waitPicks(1);
+        QTRY_COMPARE(s.visible("emptyBrief").size(), 1);
+        QCOMPARE(s.visible("plazaNudge").size(), 0);
+    }
+
+    void plazaDetailUnderAnyTab()
+    {
+        Shop s;
+        s.f.server.on("GET", "/api/admin/hot-topics", Answer::json(QJsonObject{{"data", QJsonArray{}}}));
+        s.open();
+        s.ws->setTab(QStringLiteral("radar"));
+        s.ws->setRadarMode(QStringLiteral("plaza"));
+        s.ws->setTab(QStringLiteral("schedule"));
+        QVERIFY(s.ws->findChild<QWidget *>("plazaDetail"));
+        QCOMPARE(s.ws->findChild<QLabel *>("topSubtitle")->text(), u"自己逛最近热门 · 挑一条一键生成本店选题"_qs);
+    }
+
+    void plazaQuery_data()
+    {
+        QTest::addColumn<QString>("chip");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("first load") << QString() << u"days=3&sort=heat&limit=60"_qs;
+        QTest::newRow("all sources again") << u"全部源"_qs << u"days=3&sort=heat&limit=60"_qs;
+        QTest::newRow("douyin") << u"抖音"_qs << u"days=3&sort=heat&limit=60&source=douyin"_qs;
+        QTest::newRow("trend tier") << u"泛热点"_qs << u"days=3&sort=heat&limit=60&tier=other"_qs;
+        QTest::newRow("24h") << u"24h"_qs << u"days=1&sort=heat&limit=60"_qs;
+        QTest::newRow("rising") << u"上升最快"_qs << u"days=3&sort=rising&limit=60"_qs;
+    }
+    void plazaQuery()
+    {
+        QFETCH(QString, chip);
+        Shop s;
+        s.f.server.on("GET", "/api/admin/hot-topics", Answer::json(QJsonObject{{"data", QJsonArray{}}}).delayed(100));
+        s.open();
+        s.ws->setTab(QStringLiteral("radar"));
+        s.ws->setRadarMode(QStringLiteral("plaza"));
+        QTRY_COMPARE(s.f.server.count("/api/admin/hot-topics"), 1);
+        QTRY_VERIFY(s.visible("plazaEmpty").size() == 1);
+        if (!chip.isEmpty()) {
+            QWidget *target = nullptr;
+            for (QWidget *c : s.visible("filterChip"))
+                if (c->property("text").toString() == chip)
+                    target = c;
+            QVERIFY(target);
+            OverlayWindow::tap(target);
+            // Any tap reloads from scratch: the placeholder shows while it loads.
+            QTRY_VERIFY(s.ws->findChild<QWidget *>("radarSkeleton"));
+            QTRY_COMPARE(s.f.server.count("/api/admin/hot-topics"), 2);
+        }
+        const QList<RecordedRequest> asked = s.f.server.requestsTo("/api/admin/hot-topics");
+        QFETCH(QString, query);
+        QStringList got;
+        for (const QString &key : {u"days"_qs, u"sort"_qs, u"limit"_qs, u"source"_qs, u"tier"_qs})
+            if (const QString v = asked.last().queryValue(key); !v.isEmpty())
+                got << key + u'=' + v;
+        QCOMPARE(got.join(u'&'), query);
+    }
+
+    void borrowWithoutBriefToasts()
+    {
+        Shop s;
+        s.f.server.on("POST", "/api/agent/content/topic-brief", Answer::json(QJsonObject{{"brief", "nothing"}}));
+        s.open();
+        s.ws->setTab(QStringLiteral("radar"));
+        s.ws->setRadarMode(QStringLiteral("plaza"));
+        const QJsonObject topic{{"id", 9}, {"title", "热点"}, {"source", "douyin"}, {"hot_value", 25000}};
+        s.ws->selectPlaza(topic);
+        async::detach(s.ws->borrowTopic(topic));
+        QVERIFY(s.ws->borrowing());
+        QTRY_VERIFY(s.log->shown.contains(u"生成失败:空结果"_qs));
+        QVERIFY(!s.ws->borrowing());
+        QCOMPARE(s.ws->radarMode(), u"plaza"_qs);
+        QVERIFY(!s.ws->brief());
+        QCOMPARE(s.ws->findChild<QLabel *>("stripHeat")->text(), u"2.5w 播放"_qs);
+        // A topic without an id is shown but borrows nothing.
+        s.ws->selectPlaza(QJsonObject{{"title", "无号"}});
+        async::detach(s.ws->borrowTopic(*s.ws->plazaPick()));
+        QVERIFY(!s.ws->borrowing());
+        QTRY_VERIFY(s.ws->findChild<QWidget *>("plazaDetail"));
+        QVERIFY(!s.ws->findChild<QWidget *>("plazaDetail")->findChild<QWidget *>("trendLoader"));
+    }
+
+    void scriptBodyAndProject()
+    {
+        Shop s;
+        WorkbenchController controller;
+        controller.registerAsCurrent();
+        s.open();
+        s.ws->setTab(QStringLiteral("radar"));
+        s.waitPicks(1);
+        QTRY_COMPARE(s.visible("briefCard").size(), 3);
+        OverlayWindow::tap(s.visible("briefCard").first());
+        QTRY_VERIFY(s.ws->brief());
+        s.ws->setMode(QStringLiteral("record"));
+        QVERIFY(s.visible("povRow").isEmpty());
+        s.ws->direction()->setText(QStringLiteral("  "));
+        async::detach(s.ws->genScript());
+        QTRY_VERIFY(s.ws->script());
+        // The protagonist is still sent in record mode; a blank direction and no series are left out.
+        QCOMPARE(QString::fromUtf8(s.scriptBodies.at(0)),
+                 u"{\"title\":\"甲\",\"angle\":null,\"hook\":\"钩甲\",\"matched_cats\":[\"团子\"],\"length\":\"short\",\"mode\":\"record\","
+                 "\"pov\":\"cat\",\"hot_topic_id\":11}"_qs);
+        QTRY_COMPARE(s.visible("shotRow").size(), 3);
+        // Edit the second shot's line, remove the first: the edit stays and the shots renumber.
+        s.ws->cells().value("s1")->setText(QStringLiteral("改过"));
+        s.ws->removeShot(0);
+        QTRY_COMPARE(s.visible("shotRow").size(), 2);
+        const ojson::List shots = s.ws->script()->value("shots").toList();
+        QCOMPARE(shots.at(0).toMap().value("say").toString(), u"改过"_qs);
+        QCOMPARE(shots.at(0).toMap().value("no").toInt(), 1);
+        QCOMPARE(shots.at(1).toMap().value("no").toInt(), 2);
+        s.ws->removeShot(1);
+        QTRY_COMPARE(s.visible("shotRow").size(), 1);
+        s.ws->removeShot(0); // the last shot stays
+        QCOMPARE(s.ws->script()->value("shots").toList().size(), 1);
+        s.ws->addShot();
+        QTRY_COMPARE(s.visible("shotRow").size(), 2);
+        // Two quick presses make one project; the board of the new project opens.
+        QWidget *go = s.visible("toShoot").first();
+        OverlayWindow::tap(go);
+        OverlayWindow::tap(go);
+        QTRY_COMPARE(controller.intent().viewId, u"creationShoot"_qs);
+        QCOMPARE(s.projectBodies.size(), 1);
+        QCOMPARE(controller.intent().params.value("id"), QJsonValue(42));
+        QCOMPARE(controller.intent().params.value("title"), QJsonValue(u"甲"_qs));
+        const auto body = ojson::read(s.projectBodies.at(0));
+        QVERIFY(body && body->isMap());
+        QStringList keys;
+        for (const auto &[k, v] : body->toMap())
+            keys << k;
+        QCOMPARE(keys, (QStringList{"topic_title", "angle", "hook", "script", "cat_ids", "pov"}));
+        QCOMPARE(QString::fromUtf8(ojson::write(body->toMap().value("cat_ids"))), u"[1001,2]"_qs);
+        // A later press makes a further project.
+        OverlayWindow::tap(s.visible("toShoot").first());
+        QTRY_COMPARE(s.projectBodies.size(), 2);
+    }
+
+    void projectWithoutIdFails()
+    {
+        Shop s;
+        WorkbenchController controller;
+        controller.registerAsCurrent();
+        s.f.server.on("POST", "/api/admin/content/projects", Answer::json(QJsonObject{{"ok", true}}));
+        s.radar = "{\"brief\":[{\"title\":\"甲\"}]}";
+        s.open();
+        s.ws->setTab(QStringLiteral("radar"));
+        s.waitPicks(1);
+        QTRY_COMPARE(s.visible("briefCard").size(), 1);
+        OverlayWindow::tap(s.visible("briefCard").first());
+        QTRY_VERIFY(s.ws->brief());
+        async::detach(s.ws->genScript());
+        QTRY_VERIFY(s.ws->script());
+        async::detach(s.ws->toShoot());
+        QTRY_VERIFY(!s.log->shown.isEmpty());
+        QVERIFY2(s.log->shown.last().startsWith(u"创建拍摄任务失败:"_qs), qPrintable(s.log->shown.last()));
+        QVERIFY(controller.intent().viewId != u"creationShoot");
+        const QList<RecordedRequest> made = s.f.server.requestsTo("/api/admin/content/projects");
+        QCOMPARE(made.size(), 1);
+        QCOMPARE(QString::fromUtf8(ojson::write(ojson::read(made.first().body)->toMap().value("cat_ids"))), u"[]"_qs);
+    }
+
+    void pickedCatsAndHook()
+    {
+        Shop s;
+        QList<QJsonObject> answer{QJsonObject{{"id", 7}, {"name", "墨砚"}, {"variety", "英短"}}};
+        CareServices::instance().pickCats = [&answer](QWidget *, QString, QList<QJsonObject>) -> QCoro::Task<std::optional<QList<QJsonObject>>> {
+            co_return std::optional<QList<QJsonObject>>(answer);
+        };
+        s.open();
+        s.ws->setTab(QStringLiteral("radar"));
+        s.waitPicks(1);
+        QTRY_COMPARE(s.visible("briefCard").size(), 3);
+        OverlayWindow::tap(s.visible("briefCard").first());
+        QTRY_VERIFY(s.ws->brief());
+        // The hook box writes into the brief; the edit is there again after choosing another and back.
+        auto *hook = s.ws->findChild<QPlainTextEdit *>("hookEdit");
+        hook->setPlainText(QStringLiteral("新钩子"));
+        QCOMPARE(s.ws->brief()->value("hook").toString(), u"新钩子"_qs);
+        OverlayWindow::tap(s.visible("briefCard").at(1));
+        QTRY_COMPARE(s.ws->brief()->value("title").toString(), u"乙"_qs);
+        OverlayWindow::tap(s.visible("briefCard").at(0));
+        QTRY_COMPARE(s.ws->brief()->value("title").toString(), u"甲"_qs);
+        QCOMPARE(s.ws->findChild<QPlainTextEdit *>("hookEdit")->toPlainText(), u"新钩子"_qs);
+        QVERIFY(s.visible("roleCardLink").isEmpty());
+        async::detach(s.ws->pickShotCats());
+        QTRY_COMPARE(s.ws->shotCats().size(), 1);
+        QTRY_COMPARE(s.visible("roleCardLink").size(), 1);
+        QCOMPARE(s.ws->findChild<QLabel *>("shotCatsText")->property("fullText").toString(), u"墨砚(英短)"_qs);
+        s.ws->setMode(QStringLiteral("record"));
+        QVERIFY(s.visible("roleCardLink").isEmpty());
+        s.ws->setMode(QStringLiteral("drama"));
+        answer << QJsonObject{{"id", 8}, {"name", "可乐"}};
+        async::detach(s.ws->pickShotCats());
+        QTRY_COMPARE(s.ws->shotCats().size(), 2);
+        QVERIFY(s.visible("roleCardLink").isEmpty());
+        QCOMPARE(QString::fromUtf8(ojson::write(s.ws->scriptBody().value("matched_cats"))), u"[\"墨砚(英短)\",\"可乐\"]"_qs);
+        QCOMPARE(QString::fromUtf8(ojson::write(s.ws->projectBody().value("cat_ids"))), u"[7,8]"_qs);
+    }
+
+    void seriesSlot()
+    {
+        Shop s;
+        s.f.server.on("GET", "/api/admin/content/series/*",
+                      Answer::json(QJsonObject{{"series", QJsonObject{{"id", 3}, {"title", "成长记"}}}, {"next_episode_no", 4}}));
+        s.open();
+        async::detach(s.ws->onPickSlot(QJsonObject{{"series_id", 3}, {"label", "第 4 集"}, {"source", "series"}}));
+        QCOMPARE(s.ws->tab(), u"radar"_qs);
+        QVERIFY(s.ws->slotLoading());
+        QTRY_VERIFY(!s.ws->slotLoading());
+        const QList<RecordedRequest> all = s.f.server.requests();
+        int next = -1, radar = -1;
+        for (int i = 0; i < all.size(); ++i) {
+            if (all[i].path == u"/api/admin/content/series/3/next-episode")
+                next = i;
+            if (all[i].path == u"/api/agent/content/radar")
+                radar = i;
+        }
+        QVERIFY(next >= 0 && radar > next);
+        QCOMPARE(s.radarBodies.last().value("slot_constraint").toObject().value("label"), QJsonValue(u"第 4 集"_qs));
+        QCOMPARE(s.radarBodies.last().value("force"), QJsonValue(false));
+        QVERIFY(s.ws->series());
+        QCOMPARE(s.ws->slotPicks()->size(), 3);
+        QTRY_COMPARE(s.ws->findChild<QLabel *>("slotHeader")->property("fullText").toString(), u"为「第 4 集」出候选"_qs);
+        s.ws->selectBrief(s.ws->slotPicks()->first());
+        QVERIFY(s.ws->findChild<QWidget *>("seriesBar"));
+        QCOMPARE(QString::fromUtf8(ojson::write(s.ws->scriptBody().value("series_id"))), u"3"_qs);
+        s.ws->backToPicks();
+        QVERIFY(!s.ws->slotPicks());
+        QVERIFY(s.ws->brief());
+    }
+
+    void slotFailureAndLateReplies()
+    {
+        Shop s;
+        s.open();
+        s.f.server.on("POST", "/api/agent/content/radar", Answer::json(QJsonObject{{"error", "坏了"}}, 500));
+        async::detach(s.ws->onPickSlot(QJsonObject{{"label", "甲格"}}));
+        QTRY_VERIFY(!s.ws->slotLoading());
+        QVERIFY(!s.ws->slotPicks());
+        QTRY_VERIFY(!s.log->shown.isEmpty() && s.log->shown.last().startsWith(u"取候选选题失败:"_qs));
+        // An earlier pick's late answer changes nothing once another pick came.
+        s.f.server.on("POST", "/api/agent/content/radar", [](const RecordedRequest &r) {
+            const bool slow = r.jsonObject().value("slot_constraint").toObject().value("label").toString() == u"慢";
+            return Answer::json(QJsonObject{{"brief", QJsonArray{QJsonObject{{"title", slow ? "慢的" : "快的"}}}}}).delayed(slow ? 400 : 10);
+        });
+        async::detach(s.ws->onPickSlot(QJsonObject{{"label", "慢"}}));
+        async::detach(s.ws->onPickSlot(QJsonObject{{"label", "快"}}));
+        QTRY_VERIFY(!s.ws->slotLoading());
+        QTest::qWait(600);
+        QCOMPARE(s.ws->slotLabel(), u"快"_qs);
+        QCOMPARE(s.ws->slotPicks()->first().value("title").toString(), u"快的"_qs);
+    }
+
+    void writeNextWithoutTitle()
+    {
+        Shop s;
+        s.open();
+        s.ws->onWriteNext(QJsonObject{{"series", QJsonObject{{"id", 5}}}, {"recent_episodes", QJsonArray{}}});
+        QCOMPARE(s.ws->brief()->value("title").toString(), u"连载 · 第 1 集"_qs);
+        QCOMPARE(s.ws->brief()->value("angle").toString(), QString());
+        QCOMPARE(s.ws->radarMode(), u"picks"_qs);
+        QVERIFY(s.ws->findChild<QWidget *>("seriesBar"));
+        QVERIFY(!s.ws->findChild<QLabel *>("angleLine"));
+        s.ws->leaveSeries();
+        QVERIFY(!s.ws->scriptBody().contains("series_id"));
+    }
+
+    void gapNudge()
+    {
+        Shop s;
+        s.open();
+        s.ws->setTab(QStringLiteral("radar"));
+        s.waitPicks(1);
+        QTRY_COMPARE(s.visible("gapNudge").size(), 1);
+        QCOMPARE(s.ws->findChild<QLabel *>("gapText")->property("fullText").toString(), u"乙猫 被看爆了还没内容"_qs);
+        OverlayWindow::tap(s.visible("gapNudge").first());
+        QTRY_COMPARE(s.ws->direction()->text(), u"围绕乙猫拍,它最近被买家看爆了还没内容"_qs);
+        s.waitPicks(2);
+        QCOMPARE(s.radarBodies.at(1).value("force"), QJsonValue(true));
+        QCOMPARE(s.f.server.count("/api/admin/content/cat-ledger"), 1);
+    }
+
+    void screenshot()
+    {
+        Shop s;
+        s.open();
+        s.ws->setTab(QStringLiteral("radar"));
+        s.waitPicks(1);
+        QTRY_COMPARE(s.visible("briefCard").size(), 3);
+        OverlayWindow::tap(s.visible("briefCard").first());
+        QTRY_VERIFY(s.ws->brief());
+        async::detach(s.ws->genScript());
+        QTRY_VERIFY(s.ws->script());
+        QTRY_VERIFY(!s.visible("shotRow").isEmpty());
+        QTest::qWait(300);
+        QVERIFY(s.win.w.grab().save(mewstead::test::screenshotDir(QStringLiteral("content")) + QStringLiteral("/creation-script.png")));
+        s.f.server.on("GET", "/api/admin/hot-topics",
+                      Answer::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"id", 1}, {"title", "小猫第一次见雪"}, {"source", "douyin"},
+                                                                                {"vertical_tier", "cat_daily"}, {"hot_value", 25000}, {"rising", 15000}},
+                                                                    QJsonObject{{"id", 2}, {"title", "英短有多能睡"}, {"source", "bilibili"},
+                                                                                {"vertical_tier", "breed"}, {"cat_breeds", QJsonArray{"英短"}},
+                                                                                {"hot_value", 9999}}}}}));
+        s.ws->setRadarMode(QStringLiteral("plaza"));
+        QTRY_COMPARE(s.visible("plazaCard").size(), 2);
+        OverlayWindow::tap(s.visible("plazaCard").first());
+        QTRY_VERIFY(s.ws->findChild<QWidget *>("plazaDetailTitle"));
+        QTest::qWait(300);
+        QVERIFY(s.win.w.grab().save(mewstead::test::screenshotDir(QStringLiteral("content")) + QStringLiteral("/creation-plaza.png")));
+    }
+};
+
+MEWSTEAD_TEST(TestCreationWorkspace)
+#include "test_creation_workspace.moc"
