@@ -12,6 +12,8 @@
 // logged or stored (a failed poll is dropped without its text, which would
 // carry the request's address).
 
+#include "desktop/kit/base/qr_image.h"
+
 #include <QImage>
 #include <QJsonObject>
 #include <QString>
@@ -45,9 +47,6 @@ struct QrLoginSession {
     bool apply(const QJsonObject &answer);
 };
 
-// The QR code of `text` as black modules on white, `side` pixels square, no
-// quiet zone of its own. A null image when the text cannot be encoded.
-QImage renderQrCode(const QString &text, int side);
 
 class QrLoginPane : public QWidget {
     Q_OBJECT

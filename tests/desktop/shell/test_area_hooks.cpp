@@ -43,7 +43,7 @@ const QStringList &notBuiltYet()
         "view.creationToday", "view.creationLibrary", "view.creation", "view.creationCalendar",
         "view.creationMake", "view.growthVideo", "view.growthEditor", "view.creationProjects",
         "view.workDetail", "view.creationAssets", "view.creationReview",
-        "view.creationNote", "view.articleNote", "view.publishChannels",
+        "view.publishChannels",
         // settings
         "view.creationPersona", "view.rating", "view.dataBackup",
         "view.preferences",

@@ -1,0 +1,10 @@
+#pragma once
+// QR codes drawn as images (libqrencode): the login screen's code, the
+// official-account authorisation and the pick-up pages of articles and notes.
+
+#include <QImage>
+#include <QString>
+
+// The QR code of `text` as black modules on white, `side` pixels square, no
+// quiet zone of its own. A null image when the text cannot be encoded.
+QImage renderQrCode(const QString &text, int side);
