@@ -151,7 +151,7 @@ NoteWorkbench::NoteWorkbench(qint64 id, QString title, QWidget *parent) : QWidge
 {
     setObjectName(QStringLiteral("noteWorkbench"));
     m_saver = std::make_unique<ScriptSaver>(
-        [p = kNoteProjects + QString::number(m_id) + QStringLiteral("/script")](QByteArray body) {
+        [p = QString(kNoteProjects + QString::number(m_id) + QStringLiteral("/script"))](QByteArray body) {
             return putNoteScript(p, std::move(body));
         },
         [this] { return ojson::write(buildScript()); }, ArticleSeams::instance().saveTimers);

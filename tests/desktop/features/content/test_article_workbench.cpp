@@ -18,6 +18,7 @@
 #include <QMimeData>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 
@@ -206,6 +207,8 @@ private Q_SLOTS:
             QTRY_VERIFY(shop.script.contains("\"site\":{\"post_id\":9,\"slug\":\"a-42\",\"url\":\"https://site.test/a-42\"}"));
             QTRY_VERIFY(wb->findChild<QWidget *>(QStringLiteral("openSite")));
         }
+        // Every save of this workbench has landed before the next one opens.
+        QTRY_VERIFY(!wb->busy() && !wb->saver()->dirty());
         delete wb;
 
         // A failed save: the action stops with its error toast and sends nothing.
@@ -419,6 +422,8 @@ private Q_SLOTS:
         shop.syncRunning = true;
         QTRY_VERIFY(f.server.count("GET", QStringLiteral("/api/admin/content/projects/42/sync-mp")) >= 3);
         delete wb;
+        // A read sent just before the close may still arrive; none is sent after it.
+        QTest::qWait(60);
         const int reads = f.server.count();
         QTest::qWait(150);
         QCOMPARE(f.server.count(), reads);
@@ -594,18 +599,18 @@ private Q_SLOTS:
         ArticleWindow win;
         ArticleWorkbench *wb = shop.open(win);
         wb->setTitleText(title);
-        QDir(f.home.root()).mkpath(QStringLiteral("Downloads"));
+        QDir(f.home.home()).mkpath(QStringLiteral("Downloads"));
         async::detach(wb->saveCover(foreign.url(QStringLiteral("/cover.jpg")).toString(), QStringLiteral("主封面2.35x1")));
         QTRY_COMPARE(foreign.count("/cover.jpg"), 1);
         // A foreign host gets no credentials.
         QVERIFY(foreign.last().header("authorization").isEmpty());
-        const QStringList files = QDir(f.home.root() + QStringLiteral("/Downloads")).entryList(QDir::Files);
+        const QStringList files = QDir(f.home.home() + QStringLiteral("/Downloads")).entryList(QDir::Files);
         if (file.isEmpty()) {
             QTRY_VERIFY(shop.toasts->shown.contains(QStringLiteral("封面保存失败,请重试")));
-            QVERIFY(QDir(f.home.root() + QStringLiteral("/Downloads")).entryList(QDir::Files).isEmpty());
+            QVERIFY(QDir(f.home.home() + QStringLiteral("/Downloads")).entryList(QDir::Files).isEmpty());
         } else {
             QTRY_VERIFY(shop.toasts->shown.contains(QStringLiteral("已存到下载文件夹:") + file));
-            QFile saved(f.home.root() + QStringLiteral("/Downloads/") + file);
+            QFile saved(f.home.home() + QStringLiteral("/Downloads/") + file);
             QVERIFY(saved.open(QIODevice::ReadOnly));
             QCOMPARE(saved.readAll(), bytes);
         }
