@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+using bench::medianMs;
+
 namespace {
 
 ArticleScript bigArticle()
