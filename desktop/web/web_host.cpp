@@ -18,9 +18,15 @@ namespace {
 const QString kClearStorage =
     QStringLiteral("try { localStorage.clear(); sessionStorage.clear(); } catch (e) {}");
 
-std::function<void(const QUrl &)> &externalOpener()
+bool openInSystemBrowser(const QUrl &url)
 {
-    static std::function<void(const QUrl &)> opener = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    // The address goes over whole as one argument; no command line is built from it.
+    return QDesktopServices::openUrl(url);
+}
+
+std::function<bool(const QUrl &)> &externalOpener()
+{
+    static std::function<bool(const QUrl &)> opener = openInSystemBrowser;
     return opener;
 }
 
@@ -55,15 +61,14 @@ void DesktopWebData::clear()
     Q_EMIT cleared();
 }
 
-void DesktopWebData::setExternalOpener(std::function<void(const QUrl &)> opener)
+void DesktopWebData::setExternalOpener(std::function<bool(const QUrl &)> opener)
 {
-    externalOpener() = opener ? std::move(opener)
-                              : std::function<void(const QUrl &)>([](const QUrl &url) { QDesktopServices::openUrl(url); });
+    externalOpener() = opener ? std::move(opener) : std::function<bool(const QUrl &)>(openInSystemBrowser);
 }
 
-void DesktopWebData::openOutside(const QUrl &url)
+bool DesktopWebData::openOutside(const QUrl &url)
 {
-    externalOpener()(url);
+    return externalOpener()(url);
 }
 
 // ---------------------------------------------------------------- page

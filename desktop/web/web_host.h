@@ -41,8 +41,9 @@ public:
     int generation() const { return m_generation; }
 
     // How web addresses the embedded pages may not show are opened (system browser by default).
-    static void setExternalOpener(std::function<void(const QUrl &)> opener);
-    static void openOutside(const QUrl &url);
+    // The opener answers whether the address opened (a browser could be started).
+    static void setExternalOpener(std::function<bool(const QUrl &)> opener);
+    static bool openOutside(const QUrl &url);
 
 Q_SIGNALS:
     void cleared();

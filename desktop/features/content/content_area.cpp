@@ -1,6 +1,8 @@
 #include "desktop/features/content/content_area.h"
 
 #include "desktop/app/workbench/view_registry.h"
+#include "desktop/features/content/article/article_workbench.h"
+#include "desktop/features/content/note/note_workbench.h"
 #include "desktop/features/content/creation/creation_workspace.h"
 #include "desktop/features/content/creation/persona_view.h"
 #include "desktop/features/content/shoot/shoot_board.h"
@@ -11,4 +13,6 @@ void registerContentArea()
     registerViewBuilder(QStringLiteral("creationPersona"), creationPersonaView);
     registerViewBuilder(QStringLiteral("creationShoot"), creationShootView);
     registerViewBuilder(QStringLiteral("creationReview"), creationReviewView);
+    registerViewBuilder(QStringLiteral("articleNote"), creationArticleView);
+    registerViewBuilder(QStringLiteral("creationNote"), creationNoteView);
 }

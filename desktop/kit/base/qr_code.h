@@ -1,6 +1,6 @@
 #pragma once
-// QR codes drawn by the program (libqrencode): the login screen's code and the
-// phone pickup of a composed film.
+// QR codes drawn by the program (libqrencode): the login screen's code, the official-account
+// authorisation, the pick-up pages of articles and notes and the phone pickup of a composed film.
 
 #include <QImage>
 #include <QString>

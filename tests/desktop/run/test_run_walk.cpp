@@ -107,6 +107,8 @@ private Q_SLOTS:
             {QStringLiteral("creationReview"), {{"id", 1}, {"title", QStringLiteral("拍摄任务")}}},
             {QStringLiteral("creation"), {}},
             {QStringLiteral("creationPersona"), {}},
+            {QStringLiteral("articleNote"), {{"id", 101}, {"title", QStringLiteral("公众号文章")}}},
+            {QStringLiteral("creationNote"), {{"id", 201}, {"title", QStringLiteral("图文稿")}}},
         };
         int shot = 0;
         for (const auto &[id, params] : shots) {

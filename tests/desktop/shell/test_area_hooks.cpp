@@ -35,7 +35,7 @@ const QStringList &notBuiltYet()
         "view.creationToday", "view.creationLibrary", "view.creationCalendar",
         "view.creationMake", "view.growthEditor", "view.creationProjects",
         "view.workDetail", "view.creationAssets",
-        "view.creationNote", "view.articleNote", "view.publishChannels",
+        "view.publishChannels",
         // miniprogram
         "view.miniOverview", "view.brandSplash", "view.miniTheme", "view.miniCategory", "view.miniDetail",
         "view.miniGoods", "view.miniBrand", "view.miniNav", "view.miniShops", "view.miniEditor",

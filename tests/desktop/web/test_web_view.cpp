@@ -174,7 +174,10 @@ private Q_SLOTS:
         m_server->onAny([](const RecordedRequest &) { return Answer::text(QStringLiteral("ok")); });
         m_server->on("GET", QStringLiteral("/api-page"), html(QString::fromUtf8(kApiPage)));
         QList<QUrl> outside;
-        DesktopWebData::setExternalOpener([&outside](const QUrl &u) { outside << u; });
+        DesktopWebData::setExternalOpener([&outside](const QUrl &u) {
+            outside << u;
+            return true;
+        });
 
         DesktopWebViewSettings s;
         s.url = m_server->baseUrl() + QStringLiteral("/api-page");

@@ -1,0 +1,292 @@
+// The left column of the article workbench: angle, title candidates, title and
+// summary with its counter, one card per section with its dialog, and the
+// search terms.
+
+#include "desktop/features/content/article/article_workbench.h"
+
+#include "desktop/app/workbench/workbench_actions.h"
+#include "desktop/features/content/article/article_kit.h"
+#include "desktop/kit/base/flow_layout.h"
+#include "desktop/kit/base/interactive.h"
+#include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/overlay/form_fields.h"
+#include "desktop/kit/pieces/cards.h"
+#include "desktop/kit/pieces/tags.h"
+#include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
+#include "shared/core/async/async.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSet>
+#include <QVBoxLayout>
+
+namespace {
+
+QString editIcon()
+{
+    return Glyphs::text(char32_t(0xe3c9)); // edit
+}
+
+QPlainTextEdit *columnField(const QString &hint, const QString &text, const QString &name)
+{
+    auto *e = new QPlainTextEdit;
+    e->setObjectName(name);
+    e->setPlaceholderText(hint);
+    e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    QFont f = e->font();
+    f.setPixelSize(13);
+    e->setFont(f);
+    e->setFixedHeight(qRound(13 * 1.6) * 2 + 18);
+    e->setPlainText(text);
+    return e;
+}
+
+QWidget *gap(int h)
+{
+    auto *w = new QWidget;
+    w->setFixedHeight(h);
+    return w;
+}
+
+} // namespace
+
+QWidget *ArticleWorkbench::leftColumn()
+{
+    auto *col = new QWidget;
+    auto *l = new QVBoxLayout(col);
+    l->setContentsMargins(0, 0, 6, 0);
+    l->setSpacing(0);
+    m_angle = new ContentSlot;
+    l->addWidget(m_angle);
+    l->addWidget(gap(16));
+    m_titleChips = new ContentSlot;
+    l->addWidget(m_titleChips);
+    l->addWidget(sectionLabel(QStringLiteral("标题")));
+    m_titleEdit = columnField(QStringLiteral("≤26 字,前 13 字含关键词"), m_s.title, QStringLiteral("articleTitleField"));
+    l->addWidget(m_titleEdit);
+    l->addWidget(gap(16));
+    auto *digestRow = new QWidget;
+    auto *dl = new QHBoxLayout(digestRow);
+    dl->setContentsMargins(0, 0, 0, 6);
+    dl->addWidget(articlekit::label(QStringLiteral("摘要(≤54 字)"), 15, AT::textMut, 500));
+    dl->addStretch(1);
+    m_counter = articlekit::label(QString(), 11, AT::textDim);
+    m_counter->setObjectName(QStringLiteral("digestCounter"));
+    dl->addWidget(m_counter);
+    l->addWidget(digestRow);
+    m_digestEdit = columnField(QStringLiteral("一句话给出数据 + 行动理由"), m_s.digest, QStringLiteral("articleDigestField"));
+    l->addWidget(m_digestEdit);
+    l->addWidget(gap(20));
+    m_sectionsLabel = new ContentSlot;
+    l->addWidget(m_sectionsLabel);
+    l->addWidget(gap(8));
+    m_sections = new ContentSlot;
+    l->addWidget(m_sections);
+    l->addWidget(gap(16));
+    m_keywords = new ContentSlot;
+    l->addWidget(m_keywords);
+    l->addWidget(gap(20));
+    l->addStretch(1);
+    QPointer<ArticleWorkbench> self(this);
+    connect(m_titleEdit, &QPlainTextEdit::textChanged, this, [self] {
+        if (self && !self->m_syncingFields)
+            self->setTitleText(self->m_titleEdit->toPlainText());
+    });
+    connect(m_digestEdit, &QPlainTextEdit::textChanged, this, [self] {
+        if (self && !self->m_syncingFields)
+            self->setDigestText(self->m_digestEdit->toPlainText());
+    });
+    return col;
+}
+
+QWidget *ArticleWorkbench::angleCard()
+{
+    auto *content = new QWidget;
+    auto *l = new QVBoxLayout(content);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(8);
+    auto *head = new QWidget;
+    auto *hl = new QHBoxLayout(head);
+    hl->setContentsMargins(0, 0, 0, 0);
+    hl->setSpacing(6);
+    hl->addWidget(Glyphs::label(Glyph::sparkle, 13, AT::accent));
+    QLabel *caption = articlekit::label(QStringLiteral("本篇角度"), 11, AT::accent, 700);
+    QFont f = caption->font();
+    f.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+    caption->setFont(f);
+    hl->addWidget(caption);
+    hl->addStretch(1);
+    if (!accountReadOnly()) {
+        QPointer<ArticleWorkbench> self(this);
+        std::function<void()> change;
+        if (!m_busy)
+            change = [self] {
+                if (self)
+                    async::detach(self->changeAngle());
+            };
+        hl->addWidget(articlekit::tap(QStringLiteral("changeAngle"),
+                                      articlekit::label(QStringLiteral("换个角度"), 11, m_busy ? AT::textFaint : AT::accent, 600),
+                                      change));
+    }
+    l->addWidget(head);
+    QLabel *angle = m_s.angle.isEmpty()
+                        ? articlekit::label(QStringLiteral("这篇没记录切入角度 —— 点「换个角度」重新落笔"), 13, AT::textDim, 400, true)
+                        : articlekit::label(m_s.angle, 13, AT::text, 400, true);
+    angle->setObjectName(QStringLiteral("angleText"));
+    l->addWidget(angle);
+    return articlekit::card(content, 14, 10, AT::accentFill, AT::accentBorder);
+}
+
+QWidget *ArticleWorkbench::titleChips()
+{
+    if (m_s.titles.size() <= 1)
+        return new QWidget;
+    auto *chips = new QWidget;
+    auto *flow = new FlowLayout(chips, 8, 8);
+    articlekit::followWidth(chips);
+    flow->setContentsMargins(0, 0, 0, 0);
+    QPointer<ArticleWorkbench> self(this);
+    for (const QString &t : m_s.titles) {
+        auto *chip = new ChipW(t, m_s.title == t, [self, t] {
+            if (self)
+                self->chooseTitle(t);
+        });
+        chip->setObjectName(QStringLiteral("titleChip"));
+        chip->setMaximumWidth(340);
+        flow->addWidget(chip);
+    }
+    return articlekit::stack({sectionLabel(QStringLiteral("标题候选(点选替换,可再改)")), chips, gap(16)});
+}
+
+QWidget *ArticleWorkbench::sectionCards()
+{
+    auto *w = new QWidget;
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(8);
+    const bool editable = !accountReadOnly();
+    QPointer<ArticleWorkbench> self(this);
+    for (qint64 i = 0; i < m_s.sections.size(); ++i) {
+        const ojson::Map section = m_s.sections.at(i).toMap();
+        const qint64 no = article::sectionNo(section);
+        auto *content = new QWidget;
+        auto *cl = new QVBoxLayout(content);
+        cl->setContentsMargins(0, 0, 0, 0);
+        cl->setSpacing(8);
+        auto *head = new QWidget;
+        auto *hl = new QHBoxLayout(head);
+        hl->setContentsMargins(0, 0, 0, 0);
+        hl->setSpacing(8);
+        auto *title = new ElideLabel(article::sectionTitle(section), 13, AT::text, 600);
+        title->setObjectName(QStringLiteral("sectionTitle"));
+        hl->addWidget(title, 1);
+        if (section.contains(QStringLiteral("data_block"))) {
+            const ojson::Value kind = section.value(QStringLiteral("data_block"));
+            const QString label = article::dataBlockLabel(kind.isNull() ? QString() : ojson::textForm(kind));
+            auto *badge = new QWidget;
+            auto *bl = new QHBoxLayout(badge);
+            bl->setContentsMargins(0, 0, 0, 0);
+            bl->setSpacing(3);
+            bl->addWidget(Glyphs::label(Glyphs::text(char32_t(0xe871)), 10, AT::accent)); // dashboard
+            bl->addWidget(articlekit::label(label + QStringLiteral(" 组件"), 10, AT::accent, 500));
+            hl->addWidget(articlekit::card(badge, 4, 6, AT::accentFill, AT::accentBorder));
+        }
+        if (editable) {
+            hl->addWidget(articlekit::tap(QStringLiteral("editSection"), Glyphs::label(editIcon(), 14, AT::textDim), [self, i] {
+                if (self)
+                    async::detach(self->editSection(i));
+            }));
+            std::function<void()> rewrite;
+            if (!m_busy)
+                rewrite = [self, no] {
+                    if (self)
+                        async::detach(self->rewriteSection(no));
+                };
+            hl->addWidget(articlekit::tap(QStringLiteral("rewriteSection"), Glyphs::label(Glyph::sparkle, 14, AT::accent), rewrite));
+        }
+        cl->addWidget(head);
+        const QStringList paragraphs = article::paragraphsOf(section);
+        if (!paragraphs.isEmpty()) {
+            QLabel *text = articlekit::label(paragraphs.join(u'\n'), 12, AT::textMut, 400, true);
+            text->setMaximumHeight(QFontMetrics(text->font()).lineSpacing() * 4 + 2);
+            cl->addWidget(text);
+        }
+        l->addWidget(articlekit::card(content, 16, 10));
+    }
+    return w;
+}
+
+QWidget *ArticleWorkbench::keywordsRow()
+{
+    if (m_s.keywords.isEmpty() && m_s.keywordsUsed.isEmpty())
+        return new QWidget;
+    QStringList terms;
+    for (const QString &t : m_s.keywords + m_s.keywordsUsed)
+        if (!terms.contains(t))
+            terms << t;
+    const QSet<QString> used(m_s.keywordsUsed.cbegin(), m_s.keywordsUsed.cend());
+    auto *pills = new QWidget;
+    auto *flow = new FlowLayout(pills, 8, 8);
+    articlekit::followWidth(pills);
+    flow->setContentsMargins(0, 0, 0, 0);
+    for (const QString &t : terms) {
+        const bool in = used.contains(t);
+        QLabel *text = articlekit::label(in ? t : t + QStringLiteral(" · 未埋入"), 11, in ? AT::text : AT::textDim);
+        auto *pill = articlekit::card(text, 0, 12, in ? AT::selectWash : AT::cardHi(),
+                                      in ? QColor(AT::primary.red(), AT::primary.green(), AT::primary.blue(), 89) : AT::hairline);
+        pill->layout()->setContentsMargins(10, 3, 10, 3);
+        pill->setObjectName(in ? QStringLiteral("termUsed") : QStringLiteral("termMissing"));
+        flow->addWidget(pill);
+    }
+    return articlekit::stack({sectionLabel(QStringLiteral("搜索词(绿=已埋入 灰=未埋)")), pills});
+}
+
+QCoro::Task<> ArticleWorkbench::editSection(qint64 index)
+{
+    if (index < 0 || index >= m_s.sections.size())
+        co_return;
+    const ojson::Map section = m_s.sections.at(index).toMap();
+    const qint64 no = article::sectionNo(section);
+    const ojson::Value h = section.value(QStringLiteral("heading"));
+    const QString heading = h.isNull() ? QString() : ojson::textForm(h);
+    const QString body = article::paragraphsOf(section).join(QStringLiteral("\n\n"));
+    const bool body_only = no == 0 || no == 99;
+    QPointer<ArticleWorkbench> self(this);
+    auto showing = showDesktopDialog(this, [no, heading, body, body_only](DialogRoute *route) -> QWidget * {
+        auto *content = new QWidget;
+        auto *l = new QVBoxLayout(content);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(0);
+        auto *headingCtl = new TextController(heading, content);
+        auto *bodyCtl = new TextController(body, content);
+        if (!body_only) {
+            auto *f = new LabeledText(QStringLiteral("小节标题"), headingCtl, {.hint = QStringLiteral("如 崽崽点名")});
+            f->setObjectName(QStringLiteral("sectionHeadingField"));
+            l->addWidget(f);
+            l->addSpacing(16);
+        }
+        auto *b = new LabeledText(QStringLiteral("正文(空行分段)"), bodyCtl,
+                                  {.hint = QStringLiteral("一段一句解读,数字交给数据组件"), .lines = 8});
+        b->setObjectName(QStringLiteral("sectionBodyField"));
+        l->addWidget(b);
+        DialogShellSettings s;
+        s.title = no == 0 ? QStringLiteral("编辑引言") : no == 99 ? QStringLiteral("编辑结尾") : QStringLiteral("编辑小节");
+        s.icon = editIcon();
+        s.children = {content};
+        s.primaryLabel = QStringLiteral("保存");
+        s.onPrimary = [route, headingCtl, bodyCtl] {
+            route->pop(QVariantMap{{QStringLiteral("heading"), headingCtl->text()}, {QStringLiteral("body"), bodyCtl->text()}});
+        };
+        s.width = 560;
+        auto *shell = new DialogShell(s);
+        shell->setObjectName(QStringLiteral("sectionDialog"));
+        return escDismissible(shell);
+    });
+    const QVariant answer = co_await std::move(showing);
+    if (!self || !answer.isValid())
+        co_return;
+    const QVariantMap m = answer.toMap();
+    saveSection(index, m.value(QStringLiteral("heading")).toString(), m.value(QStringLiteral("body")).toString());
+}

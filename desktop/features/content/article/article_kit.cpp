@@ -1,0 +1,171 @@
+#include "desktop/features/content/article/article_kit.h"
+
+#include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/qr_code.h"
+#include "desktop/theme/at.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+ContentSlot::ContentSlot(QWidget *parent) : QWidget(parent), m_lay(new QVBoxLayout(this))
+{
+    m_lay->setContentsMargins(0, 0, 0, 0);
+    m_lay->setSpacing(0);
+}
+
+void ContentSlot::setContent(QWidget *content)
+{
+    if (m_content) {
+        m_content->hide();
+        m_lay->removeWidget(m_content);
+        m_content->setParent(nullptr);
+        m_content->deleteLater();
+    }
+    m_content = content;
+    if (m_content) {
+        m_lay->addWidget(m_content);
+        m_content->show();
+    }
+}
+
+ElideLabel::ElideLabel(const QString &text, qreal px, const QColor &color, int weight, QWidget *parent)
+    : QWidget(parent), m_text(text), m_color(color)
+{
+    QFont f = font();
+    f.setPixelSize(qMax(1, qRound(px)));
+    f.setWeight(QFont::Weight(weight));
+    setFont(f);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void ElideLabel::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
+QSize ElideLabel::sizeHint() const
+{
+    const QFontMetrics fm(font());
+    return {fm.horizontalAdvance(m_text), fm.height()};
+}
+
+QSize ElideLabel::minimumSizeHint() const
+{
+    return {0, QFontMetrics(font()).height()};
+}
+
+void ElideLabel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setPen(m_color);
+    const QFontMetrics fm(font());
+    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(m_text, Qt::ElideRight, width()));
+}
+
+namespace {
+
+class RoundCard : public QWidget {
+public:
+    RoundCard(int radius, QColor fill, QColor border) : m_radius(radius), m_fill(fill), m_border(border) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(m_border.isValid() ? QPen(m_border, 1) : Qt::NoPen);
+        p.setBrush(m_fill.isValid() ? m_fill : AT::cardHi());
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
+    }
+
+private:
+    int m_radius;
+    QColor m_fill, m_border;
+};
+
+class QrTile : public QWidget {
+public:
+    QrTile(const QImage &image, int side) : m_image(image), m_side(side) { setFixedSize(side + 24, side + 24); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(rect(), 12, 12);
+        if (!m_image.isNull())
+            p.drawImage(QRect(12, 12, m_side, m_side), m_image);
+    }
+
+private:
+    QImage m_image;
+    int m_side;
+};
+
+} // namespace
+
+namespace articlekit {
+
+QLabel *label(const QString &text, qreal px, const QColor &color, int weight, bool wrap)
+{
+    auto *l = new QLabel(text);
+    l->setTextFormat(Qt::PlainText);
+    QFont f = l->font();
+    f.setPixelSize(qMax(1, qRound(px)));
+    f.setWeight(QFont::Weight(weight));
+    l->setFont(f);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, color);
+    l->setPalette(pal);
+    l->setWordWrap(wrap);
+    return l;
+}
+
+QWidget *tap(const QString &name, QWidget *look, std::function<void()> onTap)
+{
+    auto *c = new Clickable(look, std::move(onTap));
+    c->setObjectName(name);
+    return c;
+}
+
+QWidget *card(QWidget *content, int padding, int radius, QColor fill, QColor border)
+{
+    auto *c = new RoundCard(radius, fill, border.isValid() ? border : AT::hairline);
+    auto *l = new QVBoxLayout(c);
+    l->setContentsMargins(padding, padding, padding, padding);
+    l->addWidget(content);
+    return c;
+}
+
+void followWidth(QWidget *w)
+{
+    QSizePolicy p = w->sizePolicy();
+    p.setHeightForWidth(true);
+    w->setSizePolicy(p);
+}
+
+QWidget *stack(const QList<QWidget *> &parts, int spacing)
+{
+    auto *w = new QWidget;
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(spacing);
+    for (QWidget *p : parts)
+        if (p)
+            l->addWidget(p);
+    return w;
+}
+
+QWidget *qrTile(const QString &address, int side)
+{
+    return new QrTile(renderQrCode(address, side), side);
+}
+
+} // namespace articlekit

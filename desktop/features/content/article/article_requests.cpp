@@ -1,0 +1,45 @@
+#include "desktop/features/content/article/article_requests.h"
+
+#include "desktop/app/backend/backend.h"
+#include "shared/core/json/ordered_json.h"
+#include "shared/core/net/api_client.h"
+#include "shared/data/services/content/content_host_service.h"
+#include "shared/domain/outputs/format_error.h"
+
+#include <QUrl>
+
+namespace articlereq {
+
+QCoro::Task<ojson::Map> postWeb(QString path, ojson::Map body, int receiveTimeoutMs, bool lenient)
+{
+    const ContentHostService service(Backend::client());
+    ApiRequest r;
+    r.method = "POST";
+    r.path = service.webBase() + path;
+    r.rawBody = ojson::write(body);
+    r.receiveTimeoutMs = receiveTimeoutMs;
+    auto sending = service.send(std::move(r));
+    const ApiResponse resp = co_await std::move(sending);
+    const std::optional<ojson::Value> v = ojson::read(resp.raw);
+    if (v && v->isMap())
+        co_return v->toMap();
+    if (lenient)
+        co_return ojson::Map();
+    throw FormatError(QStringLiteral("answer is not a map"));
+}
+
+QCoro::Task<QByteArray> fetchBytes(QString url, int receiveTimeoutMs)
+{
+    const QUrl address(url);
+    const QString scheme = address.scheme().toLower();
+    if (!address.isValid() || (scheme != u"http" && scheme != u"https"))
+        throw FormatError(QStringLiteral("not a web address"));
+    ApiRequest r;
+    r.path = url;
+    r.receiveTimeoutMs = receiveTimeoutMs;
+    auto sending = Backend::client()->send(std::move(r));
+    const ApiResponse resp = co_await std::move(sending);
+    co_return resp.raw;
+}
+
+} // namespace articlereq

@@ -1,0 +1,20 @@
+#pragma once
+// The web-host calls of the article and note workbenches. Bodies go out as the
+// order-keeping writer wrote them (the script inside keeps its key order and
+// number forms) and answers are read with the order-keeping reader.
+
+#include "shared/core/json/ordered_value.h"
+
+#include <QByteArray>
+#include <QString>
+#include <qcoro/qcorotask.h>
+
+namespace articlereq {
+
+// POST of `body` to the web host's `path`; the answer's map. An answer that is no map
+// fails (FormatError), or reads as an empty map when `lenient`.
+QCoro::Task<ojson::Map> postWeb(QString path, ojson::Map body, int receiveTimeoutMs = 0, bool lenient = false);
+// GET of an absolute http(s) address as bytes (credentials only reach the service's own origins).
+QCoro::Task<QByteArray> fetchBytes(QString url, int receiveTimeoutMs);
+
+} // namespace articlereq
