@@ -102,6 +102,8 @@ TrendBars::TrendBars(QList<QJsonObject> rows, int metric, QWidget *parent)
 double TrendBars::valueOf(int i) const
 {
     static const char *keys[] = {"total_income", "total_expense", "net_income"};
+    if (i < 0 || i >= m_rows.size())
+        return 0; // no such month (yet): the bars of a trend still loading
     return looseNumber(m_rows.at(i).value(QLatin1String(keys[std::clamp(m_metric, 0, 2)])));
 }
 
@@ -119,6 +121,8 @@ bool TrendBars::isLoss(int i) const
 
 QString TrendBars::label(int i) const
 {
+    if (i < 0 || i >= m_rows.size())
+        return {};
     return json::textOrEmpty(m_rows.at(i).value(QStringLiteral("month"))) + QStringLiteral("月");
 }
 

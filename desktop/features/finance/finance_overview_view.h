@@ -42,6 +42,7 @@ private:
 
 // The monthly bars of one figure: |value| of the largest, rose for a loss.
 class TrendBars : public QWidget {
+    Q_OBJECT
 public:
     TrendBars(QList<QJsonObject> rows, int metric, QWidget *parent = nullptr);
     double valueOf(int i) const;

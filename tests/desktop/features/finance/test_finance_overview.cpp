@@ -222,6 +222,7 @@ private Q_SLOTS:
         QCOMPARE(split->sideBySide(), side);
         // In the balance metric a loss draws a rose bar of its own height.
         TrendBars *bars = t.view->findChild<TrendBars *>();
+        QVERIFY(bars);
         QVERIFY(!bars->isLoss(0));
         t.view->setTrendMetric(2);
         const auto lossBars = [&t]() -> TrendBars * {
