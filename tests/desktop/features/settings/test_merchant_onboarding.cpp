@@ -307,7 +307,7 @@ private Q_SLOTS:
         QVERIFY(!o.dialog->shell()->secondaryButton());
         o.win.clickOn(o.dialog->shell()->primaryButton());
         QTRY_VERIFY(o.toasts->shown.contains(QStringLiteral("经营类型已更新")));
-        QVERIFY(o.win.routes().isEmpty());
+        QTRY_VERIFY(o.win.routes().isEmpty()); // the popped route leaves with its fade
         QCOMPARE(server->server.requestsTo(kSetType).value(0).jsonObject(),
                  (QJsonObject{{"target_species", 1}, {"biz_mode", 1}}));
         QStringList order;
