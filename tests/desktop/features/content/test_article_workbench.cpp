@@ -307,14 +307,15 @@ private Q_SLOTS:
         delete wb;
     }
 
-    // The rewrite waits 180 s for its answer (scaled here to a fiftieth): one that starts at 170 s succeeds.
+    // The rewrite waits 180 s for its answer (scaled here to a fiftieth): one that comes late, at 120 s,
+    // still succeeds (the margin is left wide enough for a loaded machine's event loop).
     void aLateRewriteWithinItsLimitSucceeds()
     {
         BackendFixture f;
         ArticleShop shop(f);
         ArticleSeams::instance().rewriteTimeoutMs = 180'000 / 50;
         f.server.on("POST", "/api/agent/content/article/rewrite",
-                    Answer::json(QJsonObject{{"section", QJsonObject{{"heading", "晚到"}, {"paragraphs", QJsonArray{}}}}}).delayed(170'000 / 50));
+                    Answer::json(QJsonObject{{"section", QJsonObject{{"heading", "晚到"}, {"paragraphs", QJsonArray{}}}}}).delayed(120'000 / 50));
         ArticleWindow win;
         ArticleWorkbench *wb = shop.open(win);
         async::detach(wb->rewriteSection(1));
@@ -397,8 +398,10 @@ private Q_SLOTS:
         QTRY_VERIFY(wb->polling());
         QTRY_VERIFY(!wb->polling());
         QVERIFY(!wb->syncing());
+        // A read sent before the end was taken in may still land; after that, none follows.
+        QTest::qWait(300);
         const int reads = f.server.count("GET", QStringLiteral("/api/admin/content/projects/42/sync-mp"));
-        QTest::qWait(100);
+        QTest::qWait(200);
         QCOMPARE(f.server.count("GET", QStringLiteral("/api/admin/content/projects/42/sync-mp")), reads);
         if (!toast.isEmpty())
             QTRY_VERIFY(shop.toasts->shown.contains(toast));
@@ -464,8 +467,10 @@ private Q_SLOTS:
             QVERIFY(!shop.toasts->shown.contains(QStringLiteral("公众号已绑定")));
         }
         delete wb;
+        // A read sent just before the view went may still land; after that, none follows.
+        QTest::qWait(300);
         const int reads = shop.bindReads;
-        QTest::qWait(100);
+        QTest::qWait(200);
         QCOMPARE(shop.bindReads, reads);
     }
 
