@@ -194,7 +194,7 @@ private Q_SLOTS:
             "{\"name\":\"可乐\",\"status\":\"booked\",\"sex\":2,\"weight_g\":290,\"avatar\":\"https://x.test/a.jpg\"}]},"
             "\"checks\":[{\"text\":\"疫苗按时\"}],\"parents\":[{\"role\":\"FATHER\",\"name\":\"墨砚\"},{\"role\":\"MOTHER\",\"name\":\"云朵\"}]},"
             "\"faq\":[{\"q\":\"多大接?\",\"a\":\"三个月\"}]}";
-        for (const QString theme : {QStringLiteral("zadarurivo"), QStringLiteral("royale"), QStringLiteral("whiteview")}) {
+        for (const QString &theme : {QStringLiteral("zadarurivo"), QStringLiteral("royale"), QStringLiteral("whiteview")}) {
             ArticlePreview view;
             view.resize(360, 900);
             view.show();
