@@ -31,6 +31,7 @@ QWidget *funnel(const QString &label, const QString &count, const QColor &color,
 // Columns of equal width standing on a 150-px row: the rounded value, the
 // bar (value / max × 110 + 2 px) and the label of every `labelEvery`-th index.
 class BarChart : public QWidget {
+    Q_OBJECT
 public:
     BarChart(QList<double> values, QStringList labels, int highlighted, int labelEvery = 1, QWidget *parent = nullptr);
     // The bar's height and the two texts of column `i`, as painted.
