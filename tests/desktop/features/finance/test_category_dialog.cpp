@@ -163,6 +163,8 @@ private Q_SLOTS:
             --pick;
         QTest::mouseClick(grid, Qt::LeftButton, {}, grid->tileRect(pick).center());
         QTRY_COMPARE(d->iconCodePoint(), options.at(pick).codePoint);
+        grid = d->findChild<CategoryIconGrid *>("category-icons"); // the pick builds the grid again
+        QVERIFY(grid);
         QCOMPARE(grid->indexAt(QPoint(grid->tileRect(0).right() + 3, 5)), -1); // the gap between tiles
     }
 
