@@ -315,7 +315,11 @@ void BoardingView::rebuild()
 
     QPointer<BoardingView> self(this);
     const std::optional<int> filter = m_filter;
+    // The list may drop this function (a rebuild) while a page is on its way: the coroutine takes
+    // its values as parameters, which live in its own frame, never the lambda's captures.
     PagedRows::Fetch fetch = [self, filter](int page, int size) -> QCoro::Task<QList<QJsonObject>> {
+        return [](QPointer<BoardingView> self, std::optional<int> filter, int page,
+                  int size) -> QCoro::Task<QList<QJsonObject>> {
         auto base = pageOf(QStringLiteral("/api/admin/boarding/list"), [filter] {
             return filter ? QJsonObject{{QStringLiteral("status"), *filter}} : QJsonObject{};
         });
@@ -330,6 +334,7 @@ void BoardingView::rebuild()
                 }
             });
         co_return rows;
+        }(self, filter, page, size);
     };
     m_list = serviceList(fetch, QStringLiteral("这一档没有寄养订单 · 换个状态筛选看看"), boardingRow,
                          [](const QJsonObject &o, int) {

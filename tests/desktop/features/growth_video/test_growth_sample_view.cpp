@@ -19,7 +19,11 @@ struct SampleGate {
 class FakeSamplePlayer final : public GvSamplePlayer {
 public:
     explicit FakeSamplePlayer(SampleGate *gate) : m_gate(gate) { gate->live.append(this); }
-    ~FakeSamplePlayer() override { m_gate->live.removeAll(this); }
+    ~FakeSamplePlayer() override
+    {
+        *m_alive = false;
+        m_gate->live.removeAll(this);
+    }
     QCoro::Task<> open(QUrl url) override
     {
         m_gate->opened.append(url);
