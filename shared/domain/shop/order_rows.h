@@ -1,6 +1,6 @@
 #pragma once
 // The texts of the orders list and the order detail: money, row title and
-// subtitle, the specification of an item, the timeline, the status tone.
+// subtitle, the variant of an item (size, colour), the timeline, the status tone.
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -19,7 +19,7 @@ QString orderRowTitle(const QJsonObject &order);
 QString orderRowSubtitle(const QJsonObject &order);
 // The order number, else "订单 #" and the id.
 QString orderHeading(const QJsonObject &order);
-// A specification sent as a JSON object is reduced to its values joined with " · ".
+// A variant sent as a JSON object is reduced to its values joined with " · ".
 QString orderSpecText(const QString &spec);
 
 struct TimelineEntry {
