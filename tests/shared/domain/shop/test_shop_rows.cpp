@@ -1,4 +1,4 @@
-// The row and detail texts of orders and goods: money, specifications, the
+// The row and detail texts of orders and goods: money, variants, the
 // timeline, images and specs sent as lists or as JSON text.
 #include "shared/domain/shop/goods_rows.h"
 #include "shared/domain/shop/order_rows.h"
