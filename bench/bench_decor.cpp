@@ -5,13 +5,13 @@
 //   build/bench/bench_decor
 
 #include "bench/bench_timing.h"
-#include "shared/domain/storefront/decor_basic.h"
-#include "shared/domain/storefront/decor_care.h"
-#include "shared/domain/storefront/decor_menu.h"
-#include "shared/domain/storefront/decor_space.h"
-#include "shared/domain/storefront/magic_cube.h"
-#include "shared/domain/storefront/notice_bar.h"
-#include "shared/domain/storefront/page_settings.h"
+#include "shared/domain/storefront/modules/decor_basic.h"
+#include "shared/domain/storefront/modules/decor_care.h"
+#include "shared/domain/storefront/modules/decor_menu.h"
+#include "shared/domain/storefront/page/decor_space.h"
+#include "shared/domain/storefront/modules/magic_cube.h"
+#include "shared/domain/storefront/modules/notice_bar.h"
+#include "shared/domain/storefront/page/page_settings.h"
 
 #include <QCoreApplication>
 

@@ -5,7 +5,7 @@
 
 #include "bench/bench_timing.h"
 #include "shared/core/json/ordered_json.h"
-#include "shared/domain/storefront/setting_readers.h"
+#include "shared/domain/storefront/readers/setting_readers.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>

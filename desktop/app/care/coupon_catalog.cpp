@@ -5,8 +5,8 @@
 #include "shared/core/async/async.h"
 #include "shared/core/time/clock.h"
 #include "shared/domain/shop/coupons.h"
-#include "shared/domain/storefront/goods_pool.h"
-#include "shared/domain/storefront/goods_readers.h"
+#include "shared/domain/storefront/goods/goods_pool.h"
+#include "shared/domain/storefront/goods/goods_readers.h"
 
 namespace {
 

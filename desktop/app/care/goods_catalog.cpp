@@ -6,7 +6,7 @@
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
 #include "shared/core/time/clock.h"
-#include "shared/domain/storefront/goods_readers.h"
+#include "shared/domain/storefront/goods/goods_readers.h"
 
 namespace {
 

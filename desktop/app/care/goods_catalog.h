@@ -12,7 +12,7 @@
 #include <QObject>
 #include <QString>
 
-#include "shared/domain/storefront/goods_pool.h"
+#include "shared/domain/storefront/goods/goods_pool.h"
 
 #include <memory>
 #include <optional>

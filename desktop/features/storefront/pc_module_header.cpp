@@ -2,7 +2,7 @@
 
 #include "desktop/features/storefront/pc_module_state.h"
 #include "desktop/features/storefront/pc_text_style.h"
-#include "shared/domain/storefront/setting_readers.h"
+#include "shared/domain/storefront/readers/setting_readers.h"
 
 namespace pc {
 

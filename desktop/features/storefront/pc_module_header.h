@@ -3,8 +3,8 @@
 // and the one-line facts under a pet's name on the pet cards.
 
 #include "desktop/features/storefront/pc_node.h"
-#include "shared/domain/storefront/module_shell.h"
-#include "shared/domain/storefront/pet_record.h"
+#include "shared/domain/storefront/page/module_shell.h"
+#include "shared/domain/storefront/pets/pet_record.h"
 
 #include <optional>
 

@@ -1,8 +1,8 @@
 #include "desktop/features/storefront/pc_module_shell.h"
 
 #include "desktop/features/storefront/pc_module_header.h"
-#include "shared/domain/storefront/pet_settings.h"
-#include "shared/domain/storefront/setting_readers.h"
+#include "shared/domain/storefront/pets/pet_settings.h"
+#include "shared/domain/storefront/readers/setting_readers.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 // body while the content is loading, empty or failed.
 
 #include "desktop/features/storefront/pc_module_state.h"
-#include "shared/domain/storefront/module_shell.h"
+#include "shared/domain/storefront/page/module_shell.h"
 
 #include <functional>
 

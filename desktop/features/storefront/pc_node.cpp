@@ -1,6 +1,6 @@
 #include "desktop/features/storefront/pc_node.h"
 
-#include "shared/domain/storefront/module_shell.h"
+#include "shared/domain/storefront/page/module_shell.h"
 
 #include <QFontMetricsF>
 #include <QImage>

@@ -7,8 +7,8 @@
 // come from a scope handed down the build (`PcScope`), never from globals.
 
 #include "desktop/kit/base/pc_dashed_border_painter.h"
-#include "shared/domain/storefront/css_color.h"
-#include "shared/domain/storefront/page_style.h"
+#include "shared/domain/storefront/readers/css_color.h"
+#include "shared/domain/storefront/page/page_style.h"
 
 #include <QColor>
 #include <QImage>

@@ -4,10 +4,10 @@
 #include "desktop/features/storefront/pc_module_state.h"
 #include "desktop/features/storefront/pc_photo_marks.h"
 #include "desktop/features/storefront/pc_text_style.h"
-#include "shared/domain/storefront/module_shell.h"
-#include "shared/domain/storefront/pet_price.h"
-#include "shared/domain/storefront/pet_settings.h"
-#include "shared/domain/storefront/setting_readers.h"
+#include "shared/domain/storefront/page/module_shell.h"
+#include "shared/domain/storefront/pets/pet_price.h"
+#include "shared/domain/storefront/pets/pet_settings.h"
+#include "shared/domain/storefront/readers/setting_readers.h"
 
 namespace pc {
 

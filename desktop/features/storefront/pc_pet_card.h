@@ -3,7 +3,7 @@
 // (photo at the side) or the stacked card (photo above).
 
 #include "desktop/features/storefront/pc_node.h"
-#include "shared/domain/storefront/pet_record.h"
+#include "shared/domain/storefront/pets/pet_record.h"
 
 #include <optional>
 

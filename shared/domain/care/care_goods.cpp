@@ -2,7 +2,7 @@
 
 #include "shared/core/text/text.h"
 #include "shared/domain/common/json_read.h"
-#include "shared/domain/storefront/goods_readers.h"
+#include "shared/domain/storefront/goods/goods_readers.h"
 
 #include <QJsonArray>
 #include <QLocale>

@@ -10,7 +10,7 @@
 #include <QString>
 #include <optional>
 
-#include "shared/domain/storefront/goods_readers.h"
+#include "shared/domain/storefront/goods/goods_readers.h"
 
 namespace care {
 

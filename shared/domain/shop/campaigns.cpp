@@ -5,7 +5,7 @@
 #include "shared/core/text/text.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/cat/cat_display.h"
-#include "shared/domain/storefront/goods_pool.h"
+#include "shared/domain/storefront/goods/goods_pool.h"
 
 #include <QDateTime>
 #include <QJsonArray>

@@ -2,8 +2,8 @@
 
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
-#include "shared/domain/storefront/promo_coupon.h"
-#include "shared/domain/storefront/promo_time.h"
+#include "shared/domain/storefront/goods/promo_coupon.h"
+#include "shared/domain/storefront/readers/promo_time.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -2,7 +2,7 @@
 
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
-#include "shared/domain/storefront/promo_time.h"
+#include "shared/domain/storefront/readers/promo_time.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -12,7 +12,7 @@
 #include "desktop/features/storefront/pc_photo_marks.h"
 #include "desktop/kit/base/pc_dashed_line_painter.h"
 #include "shared/core/json/ordered_json.h"
-#include "shared/domain/storefront/pet_record.h"
+#include "shared/domain/storefront/pets/pet_record.h"
 #include "desktop/kit/base/net_img.h"
 #include "tests/desktop/kit/png_bytes.h"
 #include "tests/support/loopback_server.h"

@@ -1,6 +1,6 @@
 #include "shared/domain/care/care_goods.h"
 #include "shared/domain/care/goods_pick.h"
-#include "shared/domain/storefront/goods_readers.h"
+#include "shared/domain/storefront/goods/goods_readers.h"
 #include "tests/shared/domain/domain_fixtures.h"
 #include "tests/support/test_registry.h"
 

@@ -1,7 +1,7 @@
 // A coupon's phase, channels, sold-out state, why buyers would not see it, its
 // name and picker subtitle, and the rule line of its template.
 #include "shared/domain/shop/coupons.h"
-#include "shared/domain/storefront/promo_coupon.h"
+#include "shared/domain/storefront/goods/promo_coupon.h"
 #include "tests/support/test_registry.h"
 
 #include <QDateTime>

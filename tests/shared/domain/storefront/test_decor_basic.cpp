@@ -1,8 +1,8 @@
 // The decor readers (samples, pictures, numbers), picture hotspots and the basic module views.
 
-#include "shared/domain/storefront/decor_basic.h"
-#include "shared/domain/storefront/decor_readers.h"
-#include "shared/domain/storefront/hotspots.h"
+#include "shared/domain/storefront/modules/decor_basic.h"
+#include "shared/domain/storefront/readers/decor_readers.h"
+#include "shared/domain/storefront/page/hotspots.h"
 #include "tests/shared/domain/storefront/storefront_fixtures.h"
 #include "tests/support/test_registry.h"
 

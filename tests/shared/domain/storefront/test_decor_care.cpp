@@ -1,6 +1,6 @@
 // The parent-foods module: settings, grouping of the food rows, run-out words and the sample.
 
-#include "shared/domain/storefront/decor_care.h"
+#include "shared/domain/storefront/modules/decor_care.h"
 #include "tests/shared/domain/storefront/storefront_fixtures.h"
 #include "tests/support/test_registry.h"
 

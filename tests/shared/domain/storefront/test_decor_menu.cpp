@@ -1,8 +1,8 @@
 // Menus (icons, letters, badges), the picture scroller, the guide bar and the video grid.
 
-#include "shared/domain/storefront/decor_icons.h"
-#include "shared/domain/storefront/decor_menu.h"
-#include "shared/domain/storefront/decor_readers.h"
+#include "shared/domain/storefront/modules/decor_icons.h"
+#include "shared/domain/storefront/modules/decor_menu.h"
+#include "shared/domain/storefront/readers/decor_readers.h"
 #include "tests/shared/domain/storefront/storefront_fixtures.h"
 #include "tests/support/test_registry.h"
 

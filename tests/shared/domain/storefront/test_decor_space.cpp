@@ -1,7 +1,7 @@
 // Page spacing: the runtime's conversions, kinds, page and module intents, the legacy keys
 // both ways, the page conversion, the layout of a page and the editor's spacing edits.
 
-#include "shared/domain/storefront/decor_space.h"
+#include "shared/domain/storefront/page/decor_space.h"
 #include "tests/shared/domain/storefront/storefront_fixtures.h"
 #include "tests/support/test_registry.h"
 

@@ -1,6 +1,6 @@
 // The magic cube's view model, top-level categories and the exact geometry of its layouts.
 
-#include "shared/domain/storefront/magic_cube.h"
+#include "shared/domain/storefront/modules/magic_cube.h"
 #include "tests/shared/domain/storefront/storefront_fixtures.h"
 #include "tests/support/test_registry.h"
 

@@ -1,8 +1,8 @@
 // Pet module skins, v2 defaults and the upgrade; the module shell resolvers.
 
-#include "shared/domain/storefront/module_shell.h"
-#include "shared/domain/storefront/module_skins.h"
-#include "shared/domain/storefront/setting_readers.h"
+#include "shared/domain/storefront/page/module_shell.h"
+#include "shared/domain/storefront/pets/module_skins.h"
+#include "shared/domain/storefront/readers/setting_readers.h"
 #include "tests/shared/domain/storefront/storefront_fixtures.h"
 #include "tests/support/test_registry.h"
 

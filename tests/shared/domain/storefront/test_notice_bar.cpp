@@ -1,6 +1,6 @@
 // The notice bar's items, links, modes, tone and colours.
 
-#include "shared/domain/storefront/notice_bar.h"
+#include "shared/domain/storefront/modules/notice_bar.h"
 #include "tests/shared/domain/storefront/storefront_fixtures.h"
 #include "tests/support/test_registry.h"
 

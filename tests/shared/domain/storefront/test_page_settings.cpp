@@ -1,6 +1,6 @@
 // The page's top bar, floating buttons and share card: readers and the panels' writers.
 
-#include "shared/domain/storefront/page_settings.h"
+#include "shared/domain/storefront/page/page_settings.h"
 #include "tests/shared/domain/storefront/storefront_fixtures.h"
 #include "tests/support/test_registry.h"
 

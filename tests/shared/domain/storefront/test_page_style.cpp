@@ -1,8 +1,8 @@
 // A page's colour style and tokens, and the two colour grammars.
 
-#include "shared/domain/storefront/css_color.h"
-#include "shared/domain/storefront/module_shell.h"
-#include "shared/domain/storefront/page_style.h"
+#include "shared/domain/storefront/readers/css_color.h"
+#include "shared/domain/storefront/page/module_shell.h"
+#include "shared/domain/storefront/page/page_style.h"
 #include "tests/shared/domain/storefront/storefront_fixtures.h"
 #include "tests/support/test_registry.h"
 

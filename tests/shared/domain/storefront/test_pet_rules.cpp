@@ -1,8 +1,8 @@
 // The pet modules' own settings, price display, before-and-after pairs and category filters.
 
-#include "shared/domain/storefront/pet_price.h"
-#include "shared/domain/storefront/pet_record.h"
-#include "shared/domain/storefront/pet_settings.h"
+#include "shared/domain/storefront/pets/pet_price.h"
+#include "shared/domain/storefront/pets/pet_record.h"
+#include "shared/domain/storefront/pets/pet_settings.h"
 #include "tests/shared/domain/storefront/storefront_fixtures.h"
 #include "tests/support/test_registry.h"
 

@@ -2,11 +2,11 @@
 // times in Beijing, the card texts and claim states; the coupons module's view, its cards
 // from live templates, placeholders or samples, and its colours.
 
-#include "shared/domain/storefront/beijing_dates.h"
-#include "shared/domain/storefront/coupons_view.h"
-#include "shared/domain/storefront/decor_space.h"
-#include "shared/domain/storefront/promo_coupon.h"
-#include "shared/domain/storefront/promo_time.h"
+#include "shared/domain/storefront/readers/beijing_dates.h"
+#include "shared/domain/storefront/goods/coupons_view.h"
+#include "shared/domain/storefront/page/decor_space.h"
+#include "shared/domain/storefront/goods/promo_coupon.h"
+#include "shared/domain/storefront/readers/promo_time.h"
 #include "tests/shared/domain/storefront/storefront_fixtures.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/test_registry.h"

@@ -1,9 +1,9 @@
 // Decor icons, the video wall's media and the footprint map's geometry.
 
 #include "shared/core/config/hosts.h"
-#include "shared/domain/storefront/decor_icons.h"
-#include "shared/domain/storefront/footprint_geo.h"
-#include "shared/domain/storefront/module_media.h"
+#include "shared/domain/storefront/modules/decor_icons.h"
+#include "shared/domain/storefront/modules/footprint_geo.h"
+#include "shared/domain/storefront/modules/module_media.h"
 #include "tests/shared/domain/storefront/storefront_fixtures.h"
 #include "tests/support/test_registry.h"
 

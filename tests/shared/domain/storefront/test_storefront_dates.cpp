@@ -1,8 +1,8 @@
 // Storefront dates and ages in Beijing time, whatever the machine's zone (this program runs
 // under UTC, Asia/Shanghai and America/New_York).
 
-#include "shared/domain/storefront/beijing_dates.h"
-#include "shared/domain/storefront/pet_record.h"
+#include "shared/domain/storefront/readers/beijing_dates.h"
+#include "shared/domain/storefront/pets/pet_record.h"
 #include "tests/shared/domain/storefront/storefront_fixtures.h"
 #include "tests/support/test_registry.h"
 

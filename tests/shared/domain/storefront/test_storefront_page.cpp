@@ -1,8 +1,8 @@
 // The page object that owns a storefront page's roots while it is edited.
 
 #include "shared/core/json/ordered_page.h"
-#include "shared/domain/storefront/page_style.h"
-#include "shared/domain/storefront/setting_readers.h"
+#include "shared/domain/storefront/page/page_style.h"
+#include "shared/domain/storefront/readers/setting_readers.h"
 #include "tests/shared/domain/storefront/storefront_fixtures.h"
 #include "tests/support/test_registry.h"
 
