@@ -151,18 +151,6 @@ void followWidth(QWidget *w)
     w->setSizePolicy(p);
 }
 
-QWidget *stack(const QList<QWidget *> &parts, int spacing)
-{
-    auto *w = new QWidget;
-    auto *l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(spacing);
-    for (QWidget *p : parts)
-        if (p)
-            l->addWidget(p);
-    return w;
-}
-
 QWidget *qrTile(const QString &address, int side)
 {
     return new QrTile(renderQrCode(address, side), side);

@@ -7,6 +7,7 @@
 #include "desktop/features/content/article/article_preview.h"
 #include "desktop/features/content/article/article_seams.h"
 #include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/buttons.h"
@@ -86,16 +87,11 @@ private:
     QWidget *m_inner;
 };
 
-QScrollArea *verticalScroll(QWidget *content)
+QScrollArea *verticalScroll(const QString &name, QWidget *content)
 {
-    auto *s = new QScrollArea;
-    s->setFrameShape(QFrame::NoFrame);
-    s->setWidgetResizable(true);
-    s->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QScrollArea *s = kit::scrollArea(name);
     s->setWidget(content);
-    kit::scrollLook(s);
     content->setAutoFillBackground(false);
-    s->viewport()->setAutoFillBackground(false);
     return s;
 }
 
@@ -340,11 +336,9 @@ void ArticleWorkbench::build()
     m_rowLayout = new QHBoxLayout(m_row);
     m_rowLayout->setContentsMargins(0, 0, 0, 0);
     m_rowLayout->setSpacing(20);
-    m_left = verticalScroll(leftColumn());
-    m_left->setObjectName(QStringLiteral("articleLeft"));
+    m_left = verticalScroll(QStringLiteral("articleLeft"), leftColumn());
     m_middle = middleColumn();
-    m_right = verticalScroll(rightColumn());
-    m_right->setObjectName(QStringLiteral("articleRight"));
+    m_right = verticalScroll(QStringLiteral("articleRight"), rightColumn());
     m_rowLayout->addWidget(m_left);
     m_rowLayout->addWidget(m_middle);
     m_rowLayout->addWidget(m_right);

@@ -8,8 +8,8 @@
 #include "desktop/features/content/article/article_seams.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
-#include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/toast.h"
@@ -62,14 +62,9 @@ QPlainTextEdit *noteField(const QString &hint, const QString &text, const QStrin
 
 QScrollArea *noteScroll(QWidget *content)
 {
-    auto *s = new QScrollArea;
-    s->setFrameShape(QFrame::NoFrame);
-    s->setWidgetResizable(true);
-    s->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QScrollArea *s = kit::scrollArea(QString());
     s->setWidget(content);
-    kit::scrollLook(s);
     content->setAutoFillBackground(false);
-    s->viewport()->setAutoFillBackground(false);
     return s;
 }
 
@@ -545,7 +540,7 @@ QWidget *NoteWorkbench::titleChips()
         chip->setObjectName(QStringLiteral("noteTitleChip"));
         flow->addWidget(chip);
     }
-    return articlekit::stack({sectionLabel(QStringLiteral("标题候选(点选替换,可再改)")), chips, noteGap(16)});
+    return kit::column({sectionLabel(QStringLiteral("标题候选(点选替换,可再改)")), chips, noteGap(16)}, 0);
 }
 
 QWidget *NoteWorkbench::draftPanel()
@@ -721,7 +716,7 @@ QWidget *NoteWorkbench::planHint()
                                            (desc.isNull() ? QString() : ojson::textForm(desc)),
                                        12, AT::textMut, 400, true));
     }
-    return articlekit::stack({articlekit::card(content, 12, 10), noteGap(10)});
+    return kit::column({articlekit::card(content, 12, 10), noteGap(10)}, 0);
 }
 
 QWidget *NoteWorkbench::gallery()
