@@ -19,9 +19,9 @@
 #include "shared/core/async/async.h"
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/net/errors.h"
+#include "shared/core/text/file_names.h"
 #include "shared/domain/outputs/format_error.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -190,8 +190,9 @@ QCoro::Task<> ArticleWorkbench::saveCover(QString address, QString label)
         // An empty download is no cover: nothing is written.
         if (bytes.isEmpty())
             throw PlainException(QStringLiteral("empty download"));
-        const QString folder = QString::fromLocal8Bit(qgetenv("HOME")) + QStringLiteral("/Downloads/");
-        const QString file = folder + name;
+        const QString file = filenames::downloadsTarget(name, QStringLiteral("公众号封面.jpg"));
+        if (file.isEmpty())
+            throw PlainException(QStringLiteral("no downloads folder"));
         // QSaveFile would write through a link at the path into its target.
         if (QFileInfo(file).isSymLink())
             QFile::remove(file);
