@@ -5,6 +5,7 @@
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/content/article/article_kit.h"
 #include "desktop/features/content/article/article_preview.h"
+#include "desktop/features/content/article/article_requests.h"
 #include "desktop/features/content/article/article_seams.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -39,12 +40,6 @@
 namespace {
 
 const QString kProjects = QStringLiteral("/api/admin/content/projects/");
-
-QCoro::Task<> putArticleScript(QString path, QByteArray body)
-{
-    auto putting = Backend::putJsonText(std::move(path), std::move(body));
-    co_await std::move(putting);
-}
 
 // The phone: a white body with a thick faint border, large rounded corners and a
 // soft shadow; its content is clipped to the corners.
@@ -101,10 +96,7 @@ ArticleWorkbench::ArticleWorkbench(qint64 id, QString title, QWidget *parent)
     : QWidget(parent), m_id(id), m_title(std::move(title))
 {
     setObjectName(QStringLiteral("articleWorkbench"));
-    m_saver = std::make_unique<ScriptSaver>(
-        [p = path(QStringLiteral("/script"))](QByteArray body) { return putArticleScript(p, std::move(body)); },
-        [this] { return ojson::write(buildScript()); }, ArticleSeams::instance().saveTimers);
-    m_saver->setWritable([] { return !accountReadOnly(); });
+    m_saver = articlereq::scriptSaver(path(QStringLiteral("/script")), [this] { return ojson::write(buildScript()); });
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(20, 20, 20, 20);
     m_spinner = new Spinner(16, 2, AT::accent);

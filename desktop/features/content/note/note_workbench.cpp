@@ -40,12 +40,6 @@ namespace {
 
 const QString kNoteProjects = QStringLiteral("/api/admin/content/projects/");
 
-QCoro::Task<> putNoteScript(QString path, QByteArray body)
-{
-    auto putting = Backend::putJsonText(std::move(path), std::move(body));
-    co_await std::move(putting);
-}
-
 QPlainTextEdit *noteField(const QString &hint, const QString &text, const QString &name, int lines)
 {
     auto *e = new QPlainTextEdit;
@@ -145,12 +139,8 @@ protected:
 NoteWorkbench::NoteWorkbench(qint64 id, QString title, QWidget *parent) : QWidget(parent), m_id(id), m_title(std::move(title))
 {
     setObjectName(QStringLiteral("noteWorkbench"));
-    m_saver = std::make_unique<ScriptSaver>(
-        [p = QString(kNoteProjects + QString::number(m_id) + QStringLiteral("/script"))](QByteArray body) {
-            return putNoteScript(p, std::move(body));
-        },
-        [this] { return ojson::write(buildScript()); }, ArticleSeams::instance().saveTimers);
-    m_saver->setWritable([] { return !accountReadOnly(); });
+    m_saver = articlereq::scriptSaver(kNoteProjects + QString::number(m_id) + QStringLiteral("/script"),
+                                      [this] { return ojson::write(buildScript()); });
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(20, 20, 20, 20);
     lay->addStretch(1);
