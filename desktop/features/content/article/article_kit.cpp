@@ -2,6 +2,7 @@
 
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/qr_code.h"
+#include "desktop/kit/base/retire.h"
 #include "desktop/theme/at.h"
 
 #include <QLabel>
@@ -17,10 +18,8 @@ ContentSlot::ContentSlot(QWidget *parent) : QWidget(parent), m_lay(new QVBoxLayo
 void ContentSlot::setContent(QWidget *content)
 {
     if (m_content) {
-        m_content->hide();
         m_lay->removeWidget(m_content);
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
+        kit::retire(m_content);
     }
     m_content = content;
     if (m_content) {
