@@ -28,7 +28,6 @@
 #include "shared/core/utils/loose_json.h"
 
 #include <QBoxLayout>
-#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -89,16 +88,7 @@ QString backupDownloadTarget(const QString &address)
         name.truncate(q);
     // Only ever a name inside the folder: separators, "..", device names and
     // control characters cannot take the file elsewhere.
-    name = filenames::safeFileName(name, QStringLiteral("backup"));
-    const QByteArray home = qgetenv("HOME");
-    const QString base = home.isEmpty() ? QStringLiteral(".") : QString::fromLocal8Bit(home);
-    const QString folder = QDir(base).absoluteFilePath(QStringLiteral("Downloads"));
-    if (!QDir().mkpath(folder))
-        return {};
-    const QString target = QDir(folder).absoluteFilePath(name);
-    if (QFileInfo(target).absolutePath() != QDir(folder).absolutePath())
-        return {};
-    return target;
+    return filenames::downloadsTarget(name, QStringLiteral("backup"));
 }
 
 // ---- the automatic card

@@ -2,6 +2,9 @@
 
 #include "shared/core/text/text.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace filenames {
 namespace {
 
@@ -105,6 +108,20 @@ QString safeFileName(const QString &name, const QString &fallback)
     if (base.isEmpty())
         base = fallback;
     return base + tail;
+}
+
+QString downloadsTarget(const QString &name, const QString &fallback)
+{
+    const QString file = safeFileName(name, fallback);
+    const QByteArray home = qgetenv("HOME");
+    const QString base = home.isEmpty() ? QStringLiteral(".") : QString::fromLocal8Bit(home);
+    const QString folder = QDir(base).absoluteFilePath(QStringLiteral("Downloads"));
+    if (!QDir().mkpath(folder))
+        return {};
+    const QString target = QDir(folder).absoluteFilePath(file);
+    if (QFileInfo(target).absolutePath() != QDir(folder).absolutePath())
+        return {};
+    return target;
 }
 
 } // namespace filenames

@@ -26,5 +26,10 @@ QString safeFolderName(const QString &name, const QString &fallback);
 // kept whole when the cap shortens the name, and the base becomes the fallback
 // when nothing of it is left.
 QString safeFileName(const QString &name, const QString &fallback);
+// Where a download named `name` goes: that name made a safe file name (`fallback`
+// when nothing is left) inside HOME's "Downloads" ("./Downloads" without a HOME),
+// the folder created when missing. Empty when the folder cannot be made or the
+// path would leave it.
+QString downloadsTarget(const QString &name, const QString &fallback);
 
 } // namespace filenames

@@ -2,9 +2,9 @@
 
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/net/http_types.h"
+#include "shared/core/text/file_names.h"
 #include "shared/core/text/text.h"
 #include "shared/core/utils/image_url.h"
-#include "shared/domain/media_wall/media_export_plan.h"
 
 #include <QJsonObject>
 #include <QRandomGenerator>
@@ -369,7 +369,7 @@ QString coverFileName(const QString &title, const QString &label)
     QString base = text::trim(title);
     if (base.isEmpty())
         base = QStringLiteral("公众号封面");
-    return mediaexport::safeFileName(base + QStringLiteral("·") + label + QStringLiteral(".jpg"));
+    return filenames::safeFileName(base + QStringLiteral("·") + label + QStringLiteral(".jpg"), QStringLiteral("公众号封面.jpg"));
 }
 
 int bodyCharacters(const ojson::List &sections)

@@ -39,6 +39,29 @@ const QString kRewrite = QStringLiteral("/api/agent/content/article/rewrite");
 
 } // namespace
 
+QCoro::Task<> ArticleWorkbench::assist(QString path, QJsonObject body, int timeoutMs, QString failText,
+                                        std::function<void(const ojson::Map &answer)> apply)
+{
+    QPointer<ArticleWorkbench> self(this);
+    auto saving = savedBefore(failText);
+    const bool saved = co_await std::move(saving);
+    if (!saved || !self)
+        co_return;
+    setBusy(true);
+    try {
+        auto posting = postForMap(std::move(path), body, timeoutMs);
+        const ojson::Map answer = co_await std::move(posting);
+        if (!self)
+            co_return;
+        apply(answer);
+    } catch (...) {
+        if (self)
+            errorToast(article::errText(std::current_exception(), failText));
+    }
+    if (self)
+        setBusy(false);
+}
+
 QCoro::Task<> ArticleWorkbench::rewriteSection(qint64 no)
 {
     if (m_busy)
@@ -48,38 +71,27 @@ QCoro::Task<> ArticleWorkbench::rewriteSection(qint64 no)
     const std::optional<QString> direction = co_await std::move(asking);
     if (!direction || !self)
         co_return;
-    auto saving = savedBefore(QStringLiteral("重写失败"));
-    const bool saved = co_await std::move(saving);
-    if (!saved || !self)
-        co_return;
-    setBusy(true);
-    try {
-        const QJsonObject body{{QStringLiteral("project_id"), m_id},
-                               {QStringLiteral("scope"), QStringLiteral("section")},
-                               {QStringLiteral("section_no"), no},
-                               {QStringLiteral("direction"), *direction}};
-        auto posting = postForMap(kRewrite, body, ArticleSeams::instance().rewriteTimeoutMs);
-        const ojson::Map answer = co_await std::move(posting);
-        if (!self)
-            co_return;
-        if (const std::optional<ojson::Map> section = memberMap(answer, QStringLiteral("section"))) {
-            for (const ojson::Value &v : m_s.sections) {
-                ojson::Map s = v.toMap();
-                if (article::sectionNo(s) != no)
-                    continue;
-                s.insert(QStringLiteral("heading"), section->value(QStringLiteral("heading")));
-                s.insert(QStringLiteral("paragraphs"), section->value(QStringLiteral("paragraphs")));
-                break;
-            }
-            refresh();
-            saveNow();
-        }
-    } catch (...) {
-        if (self)
-            errorToast(article::errText(std::current_exception(), QStringLiteral("重写失败")));
-    }
-    if (self)
-        setBusy(false);
+    const QJsonObject body{{QStringLiteral("project_id"), m_id},
+                           {QStringLiteral("scope"), QStringLiteral("section")},
+                           {QStringLiteral("section_no"), no},
+                           {QStringLiteral("direction"), *direction}};
+    auto assisting = assist(kRewrite, body, ArticleSeams::instance().rewriteTimeoutMs, QStringLiteral("重写失败"),
+                            [this, no](const ojson::Map &answer) {
+                                const std::optional<ojson::Map> section = memberMap(answer, QStringLiteral("section"));
+                                if (!section)
+                                    return;
+                                for (const ojson::Value &v : m_s.sections) {
+                                    ojson::Map s = v.toMap();
+                                    if (article::sectionNo(s) != no)
+                                        continue;
+                                    s.insert(QStringLiteral("heading"), section->value(QStringLiteral("heading")));
+                                    s.insert(QStringLiteral("paragraphs"), section->value(QStringLiteral("paragraphs")));
+                                    break;
+                                }
+                                refresh();
+                                saveNow();
+                            });
+    co_await std::move(assisting);
 }
 
 QCoro::Task<> ArticleWorkbench::rewriteFull()
@@ -97,52 +109,40 @@ QCoro::Task<> ArticleWorkbench::rewriteFull()
 
 QCoro::Task<> ArticleWorkbench::runFullRewrite(QString direction, std::optional<QString> adopted)
 {
-    QPointer<ArticleWorkbench> self(this);
-    auto saving = savedBefore(QStringLiteral("整稿重写失败"));
-    const bool saved = co_await std::move(saving);
-    if (!saved || !self)
-        co_return;
-    setBusy(true);
-    try {
-        const QJsonObject body{{QStringLiteral("project_id"), m_id},
-                               {QStringLiteral("scope"), QStringLiteral("full")},
-                               {QStringLiteral("direction"), direction}};
-        auto posting = postForMap(kRewrite, body, ArticleSeams::instance().rewriteTimeoutMs);
-        const ojson::Map answer = co_await std::move(posting);
-        if (!self)
-            co_return;
-        if (const std::optional<ojson::Map> script = memberMap(answer, QStringLiteral("script"))) {
-            const QString previous = m_s.angle;
-            const auto textOf = [](const ojson::Value &v) { return v.isNull() ? QString() : ojson::textForm(v); };
-            if (script->contains(QStringLiteral("title")))
-                setTitleText(textOf(script->value(QStringLiteral("title"))));
-            if (script->contains(QStringLiteral("digest")))
-                setDigestText(textOf(script->value(QStringLiteral("digest"))));
-            const ojson::Value sections = script->value(QStringLiteral("sections"));
-            if (sections.isList()) {
-                ojson::List kept;
-                for (const ojson::Value &s : sections.toList())
-                    if (s.isMap())
-                        kept.append(s);
-                m_s.sections = kept;
-            }
-            const ojson::Value angle = script->value(QStringLiteral("angle"));
-            const QString candidate = !angle.isNull() ? textOf(angle) : adopted ? *adopted : m_s.angle;
-            if (!candidate.isEmpty())
-                m_s.angle = candidate;
-            if (adopted)
-                m_s.angleAlts = article::nextAngleAlts(previous, m_s.angle, m_s.angleAlts, *adopted);
-            refresh();
-            saveNow();
-            if (adopted)
-                infoToast(QStringLiteral("已换角度重写"));
+    const QJsonObject body{{QStringLiteral("project_id"), m_id},
+                           {QStringLiteral("scope"), QStringLiteral("full")},
+                           {QStringLiteral("direction"), direction}};
+    auto assisting = assist(kRewrite, body, ArticleSeams::instance().rewriteTimeoutMs, QStringLiteral("整稿重写失败"),
+                            [this, adopted](const ojson::Map &answer) {
+        const std::optional<ojson::Map> script = memberMap(answer, QStringLiteral("script"));
+        if (!script)
+            return;
+        const QString previous = m_s.angle;
+        const auto textOf = [](const ojson::Value &v) { return v.isNull() ? QString() : ojson::textForm(v); };
+        if (script->contains(QStringLiteral("title")))
+            setTitleText(textOf(script->value(QStringLiteral("title"))));
+        if (script->contains(QStringLiteral("digest")))
+            setDigestText(textOf(script->value(QStringLiteral("digest"))));
+        const ojson::Value sections = script->value(QStringLiteral("sections"));
+        if (sections.isList()) {
+            ojson::List kept;
+            for (const ojson::Value &s : sections.toList())
+                if (s.isMap())
+                    kept.append(s);
+            m_s.sections = kept;
         }
-    } catch (...) {
-        if (self)
-            errorToast(article::errText(std::current_exception(), QStringLiteral("整稿重写失败")));
-    }
-    if (self)
-        setBusy(false);
+        const ojson::Value angle = script->value(QStringLiteral("angle"));
+        const QString candidate = !angle.isNull() ? textOf(angle) : adopted ? *adopted : m_s.angle;
+        if (!candidate.isEmpty())
+            m_s.angle = candidate;
+        if (adopted)
+            m_s.angleAlts = article::nextAngleAlts(previous, m_s.angle, m_s.angleAlts, *adopted);
+        refresh();
+        saveNow();
+        if (adopted)
+            infoToast(QStringLiteral("已换角度重写"));
+    });
+    co_await std::move(assisting);
 }
 
 QCoro::Task<> ArticleWorkbench::changeAngle()
@@ -168,20 +168,11 @@ QCoro::Task<> ArticleWorkbench::fixFaq()
 {
     if (m_busy)
         co_return;
-    QPointer<ArticleWorkbench> self(this);
-    auto saving = savedBefore(QStringLiteral("FAQ 补充失败"));
-    const bool saved = co_await std::move(saving);
-    if (!saved || !self)
-        co_return;
-    setBusy(true);
-    try {
-        const QJsonObject body{{QStringLiteral("project_id"), m_id},
-                               {QStringLiteral("city"), QString()},
-                               {QStringLiteral("breeds"), QJsonArray()}};
-        auto posting = postForMap(QStringLiteral("/api/agent/content/article/faq"), body, ArticleSeams::instance().faqTimeoutMs);
-        const ojson::Map answer = co_await std::move(posting);
-        if (!self)
-            co_return;
+    const QJsonObject body{{QStringLiteral("project_id"), m_id},
+                           {QStringLiteral("city"), QString()},
+                           {QStringLiteral("breeds"), QJsonArray()}};
+    auto assisting = assist(QStringLiteral("/api/agent/content/article/faq"), body, ArticleSeams::instance().faqTimeoutMs,
+                            QStringLiteral("FAQ 补充失败"), [this](const ojson::Map &answer) {
         const ojson::Value faq = answer.value(QStringLiteral("faq"));
         if (!faq.isNull() && !faq.isList())
             throw FormatError(QStringLiteral("\"faq\" is not a list"));
@@ -189,16 +180,12 @@ QCoro::Task<> ArticleWorkbench::fixFaq()
         for (const ojson::Value &e : faq.toList())
             if (e.isMap())
                 entries.append(e);
-        if (!entries.isEmpty()) {
-            m_s.faq = entries;
-            refresh();
-            saveNow();
-            infoToast(QStringLiteral("已补 ") + QString::number(entries.size()) + QStringLiteral(" 条 FAQ"));
-        }
-    } catch (...) {
-        if (self)
-            errorToast(article::errText(std::current_exception(), QStringLiteral("FAQ 补充失败")));
-    }
-    if (self)
-        setBusy(false);
+        if (entries.isEmpty())
+            return;
+        m_s.faq = entries;
+        refresh();
+        saveNow();
+        infoToast(QStringLiteral("已补 ") + QString::number(entries.size()) + QStringLiteral(" 条 FAQ"));
+    });
+    co_await std::move(assisting);
 }

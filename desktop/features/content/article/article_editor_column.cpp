@@ -6,6 +6,7 @@
 
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/content/article/article_kit.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
@@ -157,7 +158,7 @@ QWidget *ArticleWorkbench::titleChips()
         chip->setMaximumWidth(340);
         flow->addWidget(chip);
     }
-    return articlekit::stack({sectionLabel(QStringLiteral("标题候选(点选替换,可再改)")), chips, gap(16)});
+    return kit::column({sectionLabel(QStringLiteral("标题候选(点选替换,可再改)")), chips, gap(16)}, 0);
 }
 
 QWidget *ArticleWorkbench::sectionCards()
@@ -240,7 +241,7 @@ QWidget *ArticleWorkbench::keywordsRow()
         pill->setObjectName(in ? QStringLiteral("termUsed") : QStringLiteral("termMissing"));
         flow->addWidget(pill);
     }
-    return articlekit::stack({sectionLabel(QStringLiteral("搜索词(绿=已埋入 灰=未埋)")), pills});
+    return kit::column({sectionLabel(QStringLiteral("搜索词(绿=已埋入 灰=未埋)")), pills}, 0);
 }
 
 QCoro::Task<> ArticleWorkbench::editSection(qint64 index)

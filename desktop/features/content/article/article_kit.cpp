@@ -2,6 +2,7 @@
 
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/qr_code.h"
+#include "desktop/kit/base/retire.h"
 #include "desktop/theme/at.h"
 
 #include <QLabel>
@@ -17,10 +18,8 @@ ContentSlot::ContentSlot(QWidget *parent) : QWidget(parent), m_lay(new QVBoxLayo
 void ContentSlot::setContent(QWidget *content)
 {
     if (m_content) {
-        m_content->hide();
         m_lay->removeWidget(m_content);
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
+        kit::retire(m_content);
     }
     m_content = content;
     if (m_content) {
@@ -149,18 +148,6 @@ void followWidth(QWidget *w)
     QSizePolicy p = w->sizePolicy();
     p.setHeightForWidth(true);
     w->setSizePolicy(p);
-}
-
-QWidget *stack(const QList<QWidget *> &parts, int spacing)
-{
-    auto *w = new QWidget;
-    auto *l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(spacing);
-    for (QWidget *p : parts)
-        if (p)
-            l->addWidget(p);
-    return w;
 }
 
 QWidget *qrTile(const QString &address, int side)

@@ -53,8 +53,6 @@ QWidget *tap(const QString &name, QWidget *look, std::function<void()> onTap);
 QWidget *card(QWidget *content, int padding = 16, int radius = 10, QColor fill = {}, QColor border = {});
 // Lets a widget whose layout wraps (a FlowLayout) take its height from its width.
 void followWidth(QWidget *w);
-// A column of widgets with a spacing.
-QWidget *stack(const QList<QWidget *> &parts, int spacing = 0);
 // The QR code of `address` on a white rounded tile (12 px padding).
 QWidget *qrTile(const QString &address, int side);
 

@@ -1,6 +1,8 @@
 #include "desktop/features/content/article/article_requests.h"
 
 #include "desktop/app/backend/backend.h"
+#include "desktop/app/workbench/workbench_actions.h"
+#include "desktop/features/content/article/article_seams.h"
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/net/api_client.h"
 #include "shared/data/services/content/content_host_service.h"
@@ -40,6 +42,25 @@ QCoro::Task<QByteArray> fetchBytes(QString url, int receiveTimeoutMs)
     auto sending = Backend::client()->send(std::move(r));
     const ApiResponse resp = co_await std::move(sending);
     co_return resp.raw;
+}
+
+namespace {
+
+QCoro::Task<> putScript(QString path, QByteArray body)
+{
+    auto putting = Backend::putJsonText(std::move(path), std::move(body));
+    co_await std::move(putting);
+}
+
+} // namespace
+
+std::unique_ptr<ScriptSaver> scriptSaver(QString path, ScriptSaver::Build build)
+{
+    auto saver = std::make_unique<ScriptSaver>(
+        [path = std::move(path)](QByteArray body) { return putScript(path, std::move(body)); }, std::move(build),
+        ArticleSeams::instance().saveTimers);
+    saver->setWritable([] { return !accountReadOnly(); });
+    return saver;
 }
 
 } // namespace articlereq

@@ -4,9 +4,11 @@
 // number forms) and answers are read with the order-keeping reader.
 
 #include "shared/core/json/ordered_value.h"
+#include "shared/domain/content/script_saver.h"
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
 #include <qcoro/qcorotask.h>
 
 namespace articlereq {
@@ -16,5 +18,8 @@ namespace articlereq {
 QCoro::Task<ojson::Map> postWeb(QString path, ojson::Map body, int receiveTimeoutMs = 0, bool lenient = false);
 // GET of an absolute http(s) address as bytes (credentials only reach the service's own origins).
 QCoro::Task<QByteArray> fetchBytes(QString url, int receiveTimeoutMs);
+// The saver of a work's script: `build`'s body PUT as it is to `path`, on the save timers
+// of `ArticleSeams`; nothing is sent while the account is read-only.
+std::unique_ptr<ScriptSaver> scriptSaver(QString path, ScriptSaver::Build build);
 
 } // namespace articlereq

@@ -9,6 +9,7 @@
 #include "desktop/features/content/article/article_kit.h"
 #include "desktop/features/content/article/article_requests.h"
 #include "desktop/features/content/article/article_seams.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/kit/pieces/cards.h"
@@ -18,9 +19,9 @@
 #include "shared/core/async/async.h"
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/net/errors.h"
+#include "shared/core/text/file_names.h"
 #include "shared/domain/outputs/format_error.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,7 +58,7 @@ QWidget *recordRow(const QString &icon, const QString &title, const QString &sub
     t->setObjectName(QStringLiteral("relTitle"));
     auto *s = new ElideLabel(subtitle, 11, AT::textDim);
     s->setObjectName(QStringLiteral("relSubtitle"));
-    l->addWidget(articlekit::stack({t, s}, 2), 1);
+    l->addWidget(kit::column({t, s}, 2), 1);
     return w;
 }
 
@@ -189,8 +190,9 @@ QCoro::Task<> ArticleWorkbench::saveCover(QString address, QString label)
         // An empty download is no cover: nothing is written.
         if (bytes.isEmpty())
             throw PlainException(QStringLiteral("empty download"));
-        const QString folder = QString::fromLocal8Bit(qgetenv("HOME")) + QStringLiteral("/Downloads/");
-        const QString file = folder + name;
+        const QString file = filenames::downloadsTarget(name, QStringLiteral("公众号封面.jpg"));
+        if (file.isEmpty())
+            throw PlainException(QStringLiteral("no downloads folder"));
         // QSaveFile would write through a link at the path into its target.
         if (QFileInfo(file).isSymLink())
             QFile::remove(file);
@@ -217,7 +219,7 @@ QWidget *ArticleWorkbench::multiCard()
     QLabel *sub = articlekit::label(published ? QStringLiteral("已发布 · 可被搜索/AI 引用") : QStringLiteral("发布到品牌官网,可被搜索引擎收录"),
                                     11, published ? AT::emerald : AT::textDim);
     sub->setObjectName(QStringLiteral("siteSubtitle"));
-    l->addWidget(articlekit::stack({articlekit::label(QStringLiteral("官网文章页"), 13, AT::text, 600), sub}, 2), 1);
+    l->addWidget(kit::column({articlekit::label(QStringLiteral("官网文章页"), 13, AT::text, 600), sub}, 2), 1);
     QPointer<ArticleWorkbench> self(this);
     if (url.isEmpty()) {
         const bool readOnly = accountReadOnly();

@@ -8,6 +8,7 @@
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/content/article/article_kit.h"
 #include "desktop/features/content/article/article_seams.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/form_fields.h"
@@ -369,7 +370,7 @@ QWidget *ArticleWorkbench::syncCard()
     const bool verifiedFlag = m_bindInfo && m_bindInfo->value(QStringLiteral("verified")) == QJsonValue(true);
     QLabel *subLabel = articlekit::label(sub, 11, verifiedFlag ? AT::emerald : AT::textDim);
     subLabel->setObjectName(QStringLiteral("syncSubtitle"));
-    auto *names = articlekit::stack({title, subLabel}, 2);
+    auto *names = kit::column({title, subLabel}, 2);
     QWidget *rebind = nullptr;
     if (bound)
         rebind = articlekit::tap(QStringLiteral("rebind"), articlekit::label(QStringLiteral("重绑"), 11, AT::accent, 600), [self] {

@@ -5,8 +5,10 @@
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/content/article/article_kit.h"
 #include "desktop/features/content/article/article_preview.h"
+#include "desktop/features/content/article/article_requests.h"
 #include "desktop/features/content/article/article_seams.h"
 #include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/buttons.h"
@@ -38,12 +40,6 @@
 namespace {
 
 const QString kProjects = QStringLiteral("/api/admin/content/projects/");
-
-QCoro::Task<> putArticleScript(QString path, QByteArray body)
-{
-    auto putting = Backend::putJsonText(std::move(path), std::move(body));
-    co_await std::move(putting);
-}
 
 // The phone: a white body with a thick faint border, large rounded corners and a
 // soft shadow; its content is clipped to the corners.
@@ -86,16 +82,11 @@ private:
     QWidget *m_inner;
 };
 
-QScrollArea *verticalScroll(QWidget *content)
+QScrollArea *verticalScroll(const QString &name, QWidget *content)
 {
-    auto *s = new QScrollArea;
-    s->setFrameShape(QFrame::NoFrame);
-    s->setWidgetResizable(true);
-    s->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QScrollArea *s = kit::scrollArea(name);
     s->setWidget(content);
-    kit::scrollLook(s);
     content->setAutoFillBackground(false);
-    s->viewport()->setAutoFillBackground(false);
     return s;
 }
 
@@ -105,10 +96,7 @@ ArticleWorkbench::ArticleWorkbench(qint64 id, QString title, QWidget *parent)
     : QWidget(parent), m_id(id), m_title(std::move(title))
 {
     setObjectName(QStringLiteral("articleWorkbench"));
-    m_saver = std::make_unique<ScriptSaver>(
-        [p = path(QStringLiteral("/script"))](QByteArray body) { return putArticleScript(p, std::move(body)); },
-        [this] { return ojson::write(buildScript()); }, ArticleSeams::instance().saveTimers);
-    m_saver->setWritable([] { return !accountReadOnly(); });
+    m_saver = articlereq::scriptSaver(path(QStringLiteral("/script")), [this] { return ojson::write(buildScript()); });
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(20, 20, 20, 20);
     m_spinner = new Spinner(16, 2, AT::accent);
@@ -340,11 +328,9 @@ void ArticleWorkbench::build()
     m_rowLayout = new QHBoxLayout(m_row);
     m_rowLayout->setContentsMargins(0, 0, 0, 0);
     m_rowLayout->setSpacing(20);
-    m_left = verticalScroll(leftColumn());
-    m_left->setObjectName(QStringLiteral("articleLeft"));
+    m_left = verticalScroll(QStringLiteral("articleLeft"), leftColumn());
     m_middle = middleColumn();
-    m_right = verticalScroll(rightColumn());
-    m_right->setObjectName(QStringLiteral("articleRight"));
+    m_right = verticalScroll(QStringLiteral("articleRight"), rightColumn());
     m_rowLayout->addWidget(m_left);
     m_rowLayout->addWidget(m_middle);
     m_rowLayout->addWidget(m_right);

@@ -24,6 +24,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -113,6 +114,11 @@ private:
     QCoro::Task<> syncTick();
     // Saves what is unsaved and waits; false (after the toast) when that failed.
     QCoro::Task<bool> savedBefore(QString fallback);
+    // One request to the assistant: saves what is unsaved, marks the workbench busy, posts
+    // `body` to the web host's `path` and hands the answer to `apply` while the workbench
+    // lives; any failure (of `apply` too) shows `failText` or the service's own text.
+    QCoro::Task<> assist(QString path, QJsonObject body, int timeoutMs, QString failText,
+                         std::function<void(const ojson::Map &answer)> apply);
     QCoro::Task<> showTakeaway(QString url);
     QCoro::Task<> showBindDialog(QString url, QStringList permissions);
     void setBusy(bool on);

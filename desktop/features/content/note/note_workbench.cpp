@@ -8,8 +8,8 @@
 #include "desktop/features/content/article/article_seams.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
-#include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/toast.h"
@@ -40,12 +40,6 @@ namespace {
 
 const QString kNoteProjects = QStringLiteral("/api/admin/content/projects/");
 
-QCoro::Task<> putNoteScript(QString path, QByteArray body)
-{
-    auto putting = Backend::putJsonText(std::move(path), std::move(body));
-    co_await std::move(putting);
-}
-
 QPlainTextEdit *noteField(const QString &hint, const QString &text, const QString &name, int lines)
 {
     auto *e = new QPlainTextEdit;
@@ -62,14 +56,9 @@ QPlainTextEdit *noteField(const QString &hint, const QString &text, const QStrin
 
 QScrollArea *noteScroll(QWidget *content)
 {
-    auto *s = new QScrollArea;
-    s->setFrameShape(QFrame::NoFrame);
-    s->setWidgetResizable(true);
-    s->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QScrollArea *s = kit::scrollArea(QString());
     s->setWidget(content);
-    kit::scrollLook(s);
     content->setAutoFillBackground(false);
-    s->viewport()->setAutoFillBackground(false);
     return s;
 }
 
@@ -150,12 +139,8 @@ protected:
 NoteWorkbench::NoteWorkbench(qint64 id, QString title, QWidget *parent) : QWidget(parent), m_id(id), m_title(std::move(title))
 {
     setObjectName(QStringLiteral("noteWorkbench"));
-    m_saver = std::make_unique<ScriptSaver>(
-        [p = QString(kNoteProjects + QString::number(m_id) + QStringLiteral("/script"))](QByteArray body) {
-            return putNoteScript(p, std::move(body));
-        },
-        [this] { return ojson::write(buildScript()); }, ArticleSeams::instance().saveTimers);
-    m_saver->setWritable([] { return !accountReadOnly(); });
+    m_saver = articlereq::scriptSaver(kNoteProjects + QString::number(m_id) + QStringLiteral("/script"),
+                                      [this] { return ojson::write(buildScript()); });
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(20, 20, 20, 20);
     lay->addStretch(1);
@@ -545,7 +530,7 @@ QWidget *NoteWorkbench::titleChips()
         chip->setObjectName(QStringLiteral("noteTitleChip"));
         flow->addWidget(chip);
     }
-    return articlekit::stack({sectionLabel(QStringLiteral("标题候选(点选替换,可再改)")), chips, noteGap(16)});
+    return kit::column({sectionLabel(QStringLiteral("标题候选(点选替换,可再改)")), chips, noteGap(16)}, 0);
 }
 
 QWidget *NoteWorkbench::draftPanel()
@@ -721,7 +706,7 @@ QWidget *NoteWorkbench::planHint()
                                            (desc.isNull() ? QString() : ojson::textForm(desc)),
                                        12, AT::textMut, 400, true));
     }
-    return articlekit::stack({articlekit::card(content, 12, 10), noteGap(10)});
+    return kit::column({articlekit::card(content, 12, 10), noteGap(10)}, 0);
 }
 
 QWidget *NoteWorkbench::gallery()

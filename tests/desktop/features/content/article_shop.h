@@ -15,6 +15,7 @@
 #include "desktop/web/web_host.h"
 #include "shared/domain/content/script_saver.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/hand_timers.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/toast_log.h"
 
@@ -31,44 +32,7 @@ using mewstead::test::OverlayWindow;
 using mewstead::test::RecordedRequest;
 
 // Save timers that fire only when the test moves time.
-class HandClock {
-public:
-    struct Entry {
-        qint64 due = -1;
-        std::function<void()> fire;
-    };
-    qint64 now = 0;
-    std::vector<std::shared_ptr<Entry>> entries;
-
-    SaveTimers timers()
-    {
-        return [this] {
-            struct T final : SaveTimer {
-                HandClock *c = nullptr;
-                std::shared_ptr<Entry> e = std::make_shared<Entry>();
-                void start(int ms, std::function<void()> fire) override
-                {
-                    e->due = c->now + ms;
-                    e->fire = std::move(fire);
-                }
-                void cancel() override { e->due = -1; }
-            };
-            auto t = std::make_unique<T>();
-            t->c = this;
-            entries.push_back(t->e);
-            return t;
-        };
-    }
-    void advance(qint64 ms)
-    {
-        now += ms;
-        for (const auto &e : entries)
-            if (e->due >= 0 && e->due <= now) {
-                e->due = -1;
-                e->fire();
-            }
-    }
-};
+using HandClock = mewstead::test::HandTimers;
 
 inline QByteArray twoSections()
 {

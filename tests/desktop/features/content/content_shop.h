@@ -15,6 +15,7 @@
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/hand_timers.h"
 #include "tests/support/overlay_window.h"
 
 #include <QJsonDocument>
@@ -29,51 +30,7 @@ using mewstead::test::OverlayWindow;
 using mewstead::test::RecordedRequest;
 
 // Save timers that fire only when the test moves time.
-class Timeline {
-public:
-    struct Entry {
-        qint64 due = -1;
-        std::function<void()> fire;
-    };
-    qint64 now = 0;
-    std::vector<std::shared_ptr<Entry>> entries;
-
-    SaveTimers timers()
-    {
-        return [this] {
-            struct T final : SaveTimer {
-                Timeline *tl = nullptr;
-                std::shared_ptr<Entry> e = std::make_shared<Entry>();
-                void start(int ms, std::function<void()> fire) override
-                {
-                    e->due = tl->now + ms;
-                    e->fire = std::move(fire);
-                }
-                void cancel() override { e->due = -1; }
-            };
-            auto t = std::make_unique<T>();
-            t->tl = this;
-            entries.push_back(t->e);
-            return t;
-        };
-    }
-    void advance(qint64 ms)
-    {
-        const qint64 end = now + ms;
-        for (;;) {
-            std::shared_ptr<Entry> next;
-            for (const auto &e : entries)
-                if (e->due >= 0 && e->due <= end && (!next || e->due < next->due))
-                    next = e;
-            if (!next)
-                break;
-            now = next->due;
-            next->due = -1;
-            next->fire();
-        }
-        now = end;
-    }
-};
+using Timeline = mewstead::test::HandTimers;
 
 inline QByteArray threeShots(const QByteArray &config = {}, const QByteArray &clips = "[]",
                              const QByteArray &status = "shooting")

@@ -2,6 +2,7 @@
 // which bodies are stored, when, and in which order.
 #include "shared/core/json/ordered_json.h"
 #include "shared/domain/content/edl_doc_source.h"
+#include "tests/support/hand_timers.h"
 #include "tests/support/test_registry.h"
 
 #include <QFuture>
@@ -12,51 +13,7 @@
 namespace {
 
 // Timers that fire only when the test moves time.
-class Timeline {
-public:
-    struct Entry {
-        qint64 due = -1;
-        std::function<void()> fire;
-    };
-    qint64 now = 0;
-    std::vector<std::shared_ptr<Entry>> entries;
-
-    SaveTimers timers()
-    {
-        return [this] {
-            struct T final : SaveTimer {
-                Timeline *tl;
-                std::shared_ptr<Entry> e = std::make_shared<Entry>();
-                void start(int ms, std::function<void()> fire) override
-                {
-                    e->due = tl->now + ms;
-                    e->fire = std::move(fire);
-                }
-                void cancel() override { e->due = -1; }
-            };
-            auto t = std::make_unique<T>();
-            t->tl = this;
-            entries.push_back(t->e);
-            return t;
-        };
-    }
-    void advance(qint64 ms)
-    {
-        const qint64 end = now + ms;
-        for (;;) {
-            std::shared_ptr<Entry> next;
-            for (const auto &e : entries)
-                if (e->due >= 0 && e->due <= end && (!next || e->due < next->due))
-                    next = e;
-            if (!next)
-                break;
-            now = next->due;
-            next->due = -1;
-            next->fire();
-        }
-        now = end;
-    }
-};
+using Timeline = mewstead::test::HandTimers;
 
 struct Saved {
     QString channel;

@@ -4,6 +4,7 @@
 #include "shared/core/net/errors.h"
 #include "shared/domain/content/script_saver.h"
 #include "tests/support/await.h"
+#include "tests/support/hand_timers.h"
 #include "tests/support/test_registry.h"
 
 #include <QFuture>
@@ -16,43 +17,7 @@ using mewstead::test::await;
 namespace {
 
 // Timers that fire only when the test moves time.
-struct SaverClock {
-    struct Entry {
-        qint64 due = -1;
-        std::function<void()> fire;
-    };
-    qint64 now = 0;
-    std::vector<std::shared_ptr<Entry>> entries;
-
-    SaveTimers timers()
-    {
-        return [this] {
-            struct T final : SaveTimer {
-                SaverClock *c = nullptr;
-                std::shared_ptr<Entry> e = std::make_shared<Entry>();
-                void start(int ms, std::function<void()> fire) override
-                {
-                    e->due = c->now + ms;
-                    e->fire = std::move(fire);
-                }
-                void cancel() override { e->due = -1; }
-            };
-            auto t = std::make_unique<T>();
-            t->c = this;
-            entries.push_back(t->e);
-            return t;
-        };
-    }
-    void advance(qint64 ms)
-    {
-        now += ms;
-        for (const auto &e : entries)
-            if (e->due >= 0 && e->due <= now) {
-                e->due = -1;
-                e->fire();
-            }
-    }
-};
+using SaverClock = mewstead::test::HandTimers;
 
 // A store whose saves end when the test says so.
 struct GatedStore {
