@@ -394,10 +394,10 @@ void seal(Ctx &c)
     QStringList columns;
     const bool en = c.in.language == u"en";
     if (c.in.date && !en)
-        columns.append(growthCnNum(c.in.date->month()) + QStringLiteral("月") + growthCnNum(c.in.date->day()) +
+        columns.append(gvCnNum(c.in.date->month()) + QStringLiteral("月") + gvCnNum(c.in.date->day()) +
                        QStringLiteral("日"));
     if (!en && c.layers.weight && c.in.weightG)
-        columns.append(growthCnWeight(*c.in.weightG));
+        columns.append(gvCnWeight(*c.in.weightG));
     double x = 70;
     const double top = std::max(c.safe.top + 100, 230.0);
     for (qsizetype i = columns.size() - 1; i >= 0; --i) {
@@ -686,16 +686,6 @@ QList<GvFrameRun> gvFrameSpans(const QString &caption, const QStringList &words)
     if (cursor < caption.size())
         out.append({caption.mid(cursor), false});
     return out;
-}
-
-QString growthCnNum(qint64 n)
-{
-    return gvCnNum(n);
-}
-
-QString growthCnWeight(qint64 grams)
-{
-    return gvCnWeight(grams);
 }
 
 GvFrameLayout layoutGrowthFrame(const GvFrameInput &in)

@@ -106,9 +106,6 @@ QColor gvFrameAccent(const QString &key);
 QStringList gvFrameDefaultEmphasis(const QString &caption, const QString &chapter);
 // The caption cut into plain and highlighted runs; overlapping words keep the earlier start.
 QList<GvFrameRun> gvFrameSpans(const QString &caption, const QStringList &words);
-// Chinese numerals and weights, the overlay's own wording.
-QString growthCnNum(qint64 n);
-QString growthCnWeight(qint64 grams);
 
 GvFrameLayout layoutGrowthFrame(const GvFrameInput &in);
 // Draws the frame at width × height·s logical pixels; a null thumbnail leaves the dark background.

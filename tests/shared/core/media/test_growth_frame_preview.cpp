@@ -1,4 +1,5 @@
 // The frame preview's layout step per style pack, and the painters drawing it.
+#include "shared/core/gv4/overlay/gv_overlay_planner.h"
 #include "shared/core/media/gv_cover_frame_painter.h"
 #include "shared/core/media/growth_frame_preview.h"
 #include "tests/support/on_screen.h"
@@ -200,12 +201,12 @@ private Q_SLOTS:
     {
         QFETCH(qint64, grams);
         QFETCH(QString, weight);
-        QCOMPARE(growthCnWeight(grams), weight);
-        QCOMPARE(growthCnNum(-5), QStringLiteral("零"));
-        QCOMPARE(growthCnNum(1005), QStringLiteral("一千零五"));
-        QCOMPARE(growthCnNum(110), QStringLiteral("一百一十"));
+        QCOMPARE(gvCnWeight(grams), weight);
+        QCOMPARE(gvCnNum(-5), QStringLiteral("零"));
+        QCOMPARE(gvCnNum(1005), QStringLiteral("一千零五"));
+        QCOMPARE(gvCnNum(110), QStringLiteral("一百一十"));
         // A broken record of 12,000 kg stays within the digit table.
-        const QString huge = growthCnWeight(12'000'000);
+        const QString huge = gvCnWeight(12'000'000);
         QVERIFY(huge.endsWith(QStringLiteral("公斤")));
         for (QChar ch : huge)
             QVERIFY(QStringLiteral("零一二三四五六七八九十百千点公斤").contains(ch));
