@@ -1,4 +1,5 @@
 // The frame preview's layout step per style pack, and the painters drawing it.
+#include "shared/core/gv4/edit/gv_defaults.h"
 #include "shared/core/gv4/overlay/gv_overlay_planner.h"
 #include "shared/core/media/gv_cover_frame_painter.h"
 #include "shared/core/media/growth_frame_preview.h"
@@ -134,7 +135,7 @@ private Q_SLOTS:
 
     void emphasisSpans()
     {
-        QCOMPARE(gvFrameDefaultEmphasis(QStringLiteral("3.2kg了,第12天"), QString()),
+        QCOMPARE(GvDefaults::defaultEmphasis(QStringLiteral("3.2kg了,第12天"), QString()),
                  (QStringList{QStringLiteral("3.2kg"), QStringLiteral("12天")}));
         const auto highlighted = [](const QList<GvFrameRun> &runs) {
             QStringList out;
