@@ -7,6 +7,7 @@
 #include "bench/bench_timing.h"
 #include "shared/core/media/growth_frame_preview.h"
 #include "shared/domain/growth/growth_editor.h"
+#include "tests/shared/core/media/growth_frame_sample.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -15,30 +16,6 @@
 #include <cstdio>
 
 namespace {
-
-GvFrameInput frameOf(const QString &pack, double width)
-{
-    GvFrameInput in;
-    in.width = width;
-    in.pack = pack;
-    in.slots.day = 30;
-    in.slots.dayText = QStringLiteral("第30天");
-    in.slots.weightText = QStringLiteral("1.2 kg");
-    in.slots.deltaText = QStringLiteral("▲ +120 g");
-    in.slots.chapter = QStringLiteral("满月");
-    in.slots.dateText = QStringLiteral("5月18日");
-    in.slots.curveIndex = 1;
-    in.slots.progressPos = 0.5;
-    in.slots.progressLabel = QStringLiteral("满月");
-    in.caption = QStringLiteral("满月了,今天吃了 3.5kg");
-    in.curve = GrowthCurve{{{0, 0.2}, {0.5, 0.5}, {1, 0.9}}, QStringLiteral("0.3-1.2 kg")};
-    in.nodes = {GrowthNode{QStringLiteral("出生"), 0}, GrowthNode{QStringLiteral("满月"), 0.5},
-                GrowthNode{QStringLiteral("到家"), 1}};
-    in.catName = QStringLiteral("小橘");
-    in.date = QDate(2024, 5, 18);
-    in.weightG = 1250;
-    return in;
-}
 
 GrowthDraft draftOf(int n)
 {
@@ -77,7 +54,7 @@ int main(int argc, char **argv)
         });
         std::printf("  %4.0f px: thumbnail alone %.3f ms\n", width, base);
         for (const QString &pack : packs) {
-            GvFrameInput in = frameOf(pack == u"(hook)" ? QStringLiteral("hud") : pack, width);
+            GvFrameInput in = gvtest::fullFrame(pack == u"(hook)" ? QStringLiteral("hud") : pack, width);
             if (pack == u"(hook)")
                 in.hookLines = QStringList{QStringLiteral("45 天"), QStringLiteral("长到 1300 g")};
             const auto draw = [&] {

@@ -13,6 +13,20 @@ QUrl pick(const char *env, const char *builtIn)
     }
     return QUrl(QString::fromUtf8(builtIn));
 }
+
+QStringList hostList(const char *env, const char *builtIn)
+{
+    QString text = qEnvironmentVariable(env);
+    if (text.trimmed().isEmpty())
+        text = QString::fromUtf8(builtIn);
+    QStringList out;
+    for (const QString &part : text.split(u',')) {
+        const QString host = part.trimmed().toLower();
+        if (!host.isEmpty())
+            out.append(host);
+    }
+    return out;
+}
 } // namespace
 
 bool Hosts::acceptable(const QUrl &url)
@@ -34,3 +48,12 @@ QUrl Hosts::webHost() { return pick("MEWSTEAD_WEB_HOST", MEWSTEAD_DEFAULT_WEB_HO
 QUrl Hosts::cdnHost() { return pick("MEWSTEAD_CDN_HOST", MEWSTEAD_DEFAULT_CDN_HOST); }
 QUrl Hosts::ossHost() { return pick("MEWSTEAD_OSS_HOST", MEWSTEAD_DEFAULT_OSS_HOST); }
 QUrl Hosts::siteOrigin() { return pick("MEWSTEAD_SITE_ORIGIN", MEWSTEAD_DEFAULT_SITE_ORIGIN); }
+
+QStringList Hosts::gvContentHosts()
+{
+    return hostList("MEWSTEAD_GV_CONTENT_HOSTS", MEWSTEAD_DEFAULT_GV_CONTENT_HOSTS);
+}
+QStringList Hosts::gvBucketHosts()
+{
+    return hostList("MEWSTEAD_GV_BUCKET_HOSTS", MEWSTEAD_DEFAULT_GV_BUCKET_HOSTS);
+}

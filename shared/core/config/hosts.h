@@ -3,6 +3,7 @@
 // tests and the local stand-in point the program at loopback. Plain http is
 // accepted for loopback addresses only.
 
+#include <QStringList>
 #include <QUrl>
 
 class Hosts {
@@ -13,6 +14,10 @@ public:
     static QUrl ossHost();  // MEWSTEAD_OSS_HOST
     // The storefront's public web origin (a cat's public page is "/cat/" + id there).
     static QUrl siteOrigin(); // MEWSTEAD_SITE_ORIGIN
+    // The storage hosts a growth-video render accepts layer images from (host
+    // names, comma-separated in the setting, given in lower case).
+    static QStringList gvContentHosts(); // MEWSTEAD_GV_CONTENT_HOSTS
+    static QStringList gvBucketHosts();  // MEWSTEAD_GV_BUCKET_HOSTS
     // An address is acceptable when it is https, or http to a loopback host.
     static bool acceptable(const QUrl &url);
 };

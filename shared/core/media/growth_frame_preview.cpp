@@ -1,5 +1,7 @@
 #include "shared/core/media/growth_frame_preview.h"
 
+#include "shared/core/gv4/edit/gv_defaults.h"
+#include "shared/core/gv4/overlay/elements/gv_kit.h"
 #include "shared/core/gv4/overlay/gv_overlay_planner.h"
 #include "shared/core/media/gv_frame_painters.h"
 #include "shared/core/text/text.h"
@@ -185,7 +187,7 @@ struct Ctx {
     }
     QList<GvFrameRun> spans(const QString &chapter) const
     {
-        const QStringList words = in.emphasis ? *in.emphasis : gvFrameDefaultEmphasis(caption, chapter);
+        const QStringList words = in.emphasis ? *in.emphasis : GvDefaults::defaultEmphasis(caption, chapter);
         return gvFrameSpans(caption, words);
     }
 };
@@ -394,10 +396,10 @@ void seal(Ctx &c)
     QStringList columns;
     const bool en = c.in.language == u"en";
     if (c.in.date && !en)
-        columns.append(growthCnNum(c.in.date->month()) + QStringLiteral("月") + growthCnNum(c.in.date->day()) +
+        columns.append(gvCnNum(c.in.date->month()) + QStringLiteral("月") + gvCnNum(c.in.date->day()) +
                        QStringLiteral("日"));
     if (!en && c.layers.weight && c.in.weightG)
-        columns.append(growthCnWeight(*c.in.weightG));
+        columns.append(gvCnWeight(*c.in.weightG));
     double x = 70;
     const double top = std::max(c.safe.top + 100, 230.0);
     for (qsizetype i = columns.size() - 1; i >= 0; --i) {
@@ -630,32 +632,6 @@ GvFrameSafe gvFrameSafeOf(const QString &platform, double height)
     return {s.top * 0.5, std::min(s.bottom, 200.0) * 0.6, s.side * 0.6};
 }
 
-QColor gvFrameAccent(const QString &key)
-{
-    if (key == u"mint")
-        return QColor::fromRgba(0xFF9BE7C4);
-    if (key == u"pink")
-        return QColor::fromRgba(0xFFF29BA6);
-    if (key == u"white")
-        return QColor::fromRgba(0xFFFFFFFF);
-    return QColor::fromRgba(0xFFE5C07B);
-}
-
-QStringList gvFrameDefaultEmphasis(const QString &caption, const QString &chapter)
-{
-    static const QRegularExpression number = text::jsRegex(QStringLiteral("[0-9]+(?:\\.[0-9]+)?(?: ?(?:kg|g|克|天|个月|周|针))?"));
-    QStringList words;
-    const QString safe = text::replaceLoneSurrogates(caption);
-    for (auto it = number.globalMatch(safe); it.hasNext();) {
-        const QString w = it.next().captured(0);
-        if (!words.contains(w))
-            words.append(w);
-    }
-    if (!chapter.isEmpty() && caption.contains(chapter) && !words.contains(chapter))
-        words.append(chapter);
-    return words.mid(0, 2);
-}
-
 QList<GvFrameRun> gvFrameSpans(const QString &caption, const QStringList &words)
 {
     struct Range {
@@ -688,23 +664,13 @@ QList<GvFrameRun> gvFrameSpans(const QString &caption, const QStringList &words)
     return out;
 }
 
-QString growthCnNum(qint64 n)
-{
-    return gvCnNum(n);
-}
-
-QString growthCnWeight(qint64 grams)
-{
-    return gvCnWeight(grams);
-}
-
 GvFrameLayout layoutGrowthFrame(const GvFrameInput &in)
 {
     GvFrameLayout l;
     l.height = in.ratio == u"1:1" ? 1080 : in.ratio == u"3:4" ? 1440 : 1920;
     l.s = in.width / kW;
     l.safe = gvFrameSafeOf(in.platform, l.height);
-    l.accent = gvFrameAccent(in.accent);
+    l.accent = GvColors::accent(in.accent);
     static const QStringList packs{QStringLiteral("editorial"), QStringLiteral("poster"), QStringLiteral("minimal"),
                                    QStringLiteral("journal"),   QStringLiteral("film"),   QStringLiteral("bubble"),
                                    QStringLiteral("seal")};

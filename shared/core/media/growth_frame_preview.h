@@ -101,14 +101,8 @@ struct GvFrameLayout {
 
 // Insets of a platform for a frame height; 9:16 keeps them, shorter frames reduce them once.
 GvFrameSafe gvFrameSafeOf(const QString &platform, double height);
-QColor gvFrameAccent(const QString &key);
-// The numbers with units, then the chapter word; at most two.
-QStringList gvFrameDefaultEmphasis(const QString &caption, const QString &chapter);
 // The caption cut into plain and highlighted runs; overlapping words keep the earlier start.
 QList<GvFrameRun> gvFrameSpans(const QString &caption, const QStringList &words);
-// Chinese numerals and weights, the overlay's own wording.
-QString growthCnNum(qint64 n);
-QString growthCnWeight(qint64 grams);
 
 GvFrameLayout layoutGrowthFrame(const GvFrameInput &in);
 // Draws the frame at width × height·s logical pixels; a null thumbnail leaves the dark background.

@@ -1,5 +1,6 @@
 #include "shared/core/gv4/export/gv_draft_store.h"
 
+#include "shared/core/gv4/model/gv_json.h"
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/net/http_types.h"
 #include "shared/core/storage/kv_box.h"
@@ -125,48 +126,6 @@ QString GvDraftStore::keyOf(qint64 catId, std::optional<qint64> draftId, std::op
     return kLivePrefix + QString::number(catId) + u':' + rest;
 }
 
-bool GvDraftStore::sameDoc(const ojson::Value &a, const ojson::Value &b)
-{
-    if (a.type() != b.type()) {
-        // 1 and 1.0 are the same number.
-        if (a.isNumber() && b.isNumber())
-            return a.toDouble() == b.toDouble();
-        return false;
-    }
-    switch (a.type()) {
-    case ojson::Value::Type::Null:
-        return true;
-    case ojson::Value::Type::Bool:
-        return a.toBool() == b.toBool();
-    case ojson::Value::Type::Int:
-        return a.toInt() == b.toInt();
-    case ojson::Value::Type::Double:
-        return a.toDouble() == b.toDouble();
-    case ojson::Value::Type::String:
-        return a.toString() == b.toString();
-    case ojson::Value::Type::List: {
-        const ojson::List x = a.toList(), y = b.toList();
-        if (x.size() != y.size())
-            return false;
-        for (qsizetype i = 0; i < x.size(); ++i)
-            if (!sameDoc(x.at(i), y.at(i)))
-                return false;
-        return true;
-    }
-    case ojson::Value::Type::Map: {
-        const ojson::Map x = a.toMap(), y = b.toMap();
-        if (x.size() != y.size())
-            return false;
-        for (const auto &[k, v] : x) {
-            if (!y.contains(k) || !sameDoc(v, y.value(k)))
-                return false;
-        }
-        return true;
-    }
-    }
-    return false;
-}
-
 void GvDraftStore::set(GvSaveStatus s)
 {
     if (m_disposed || m_status == s)
@@ -245,7 +204,7 @@ QCoro::Task<bool> GvDraftStore::saveOnce()
     m_retry->stop();
     const qint64 a = m_counter;
     const ojson::Map snapshot = m_pending->toJson();
-    if (m_savedSnapshot && sameDoc(snapshot, *m_savedSnapshot)) {
+    if (m_savedSnapshot && gvJsonEquals(snapshot, *m_savedSnapshot)) {
         co_await dropLocal();
         if (self && m_counter == a)
             set(GvSaveStatus::saved);
@@ -386,11 +345,11 @@ QCoro::Task<> GvDraftStore::writeLocal()
         co_return;
     const QString k = key();
     const ojson::Map snapshot = m_pending->toJson();
-    if (m_savedSnapshot && sameDoc(snapshot, *m_savedSnapshot)) {
+    if (m_savedSnapshot && gvJsonEquals(snapshot, *m_savedSnapshot)) {
         co_await dropLocal();
         co_return;
     }
-    if (m_lastLocalKey == k && m_lastLocalSnapshot && sameDoc(snapshot, *m_lastLocalSnapshot))
+    if (m_lastLocalKey == k && m_lastLocalSnapshot && gvJsonEquals(snapshot, *m_lastLocalSnapshot))
         co_return;
     const std::optional<QString> previous = m_lastLocalKey;
     m_lastLocalKey = k;

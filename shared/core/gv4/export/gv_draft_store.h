@@ -81,8 +81,6 @@ public:
     QString key() const { return keyOf(m_catId, m_draftId, m_projectId); }
 
     static QString keyOf(qint64 catId, std::optional<qint64> draftId, std::optional<qint64> projectId);
-    // Deep equality of two documents' JSON.
-    static bool sameDoc(const ojson::Value &a, const ojson::Value &b);
 
 Q_SIGNALS:
     void statusChanged(GvSaveStatus status);

@@ -1,6 +1,6 @@
 #include "shared/core/gv4/export/gv_layer_uploader.h"
 
-#include "shared/core/config/gv_layer_hosts.h"
+#include "shared/core/config/hosts.h"
 #include "shared/core/net/http_types.h"
 #include "shared/data/services/upload/file_api_service.h"
 
@@ -93,7 +93,7 @@ QString GvStsLayerUploader::cosKeyOf(const std::optional<QString> &adminId, cons
 QString GvStsLayerUploader::urlOf(const STSCredentials &credentials, const QString &key)
 {
     const QString cdnHost = QUrl(credentials.cdnUrl.trimmed()).host().toLower();
-    const QStringList content = gvhosts::contentHosts();
+    const QStringList content = Hosts::gvContentHosts();
     if (!cdnHost.isEmpty() && content.contains(cdnHost))
         return QStringLiteral("https://") + cdnHost + key;
     QString bucketHost;
@@ -105,7 +105,7 @@ QString GvStsLayerUploader::urlOf(const STSCredentials &credentials, const QStri
     } catch (const std::exception &) {
         bucketHost.clear();
     }
-    if (!bucketHost.isEmpty() && (content.contains(bucketHost) || gvhosts::bucketHosts().contains(bucketHost)))
+    if (!bucketHost.isEmpty() && (content.contains(bucketHost) || Hosts::gvBucketHosts().contains(bucketHost)))
         return QStringLiteral("https://") + bucketHost + key;
     const QString shown = bucketHost.isEmpty() ? cdnHost : bucketHost;
     throw StateError(QStringLiteral("图层存储 ") + shown + QStringLiteral(" 不在出片认的主机里"));

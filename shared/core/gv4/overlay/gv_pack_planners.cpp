@@ -42,6 +42,21 @@ AddOpts opts(std::optional<QString> target, qint64 fadeIn = 0, qint64 fadeOut = 
 
 } // namespace
 
+bool SegPlanner::showsDay() const
+{
+    return slots().day && isOn(kDay);
+}
+
+std::optional<QString> SegPlanner::shownWeight() const
+{
+    return isOn(kWeight) ? slots().weightText : std::nullopt;
+}
+
+std::optional<QString> SegPlanner::shownChapter() const
+{
+    return isOn(kChapter) ? chapter() : std::nullopt;
+}
+
 void SegPlanner::hud()
 {
     const double w = ctx.w;
@@ -194,9 +209,8 @@ void SegPlanner::hud()
 
 void SegPlanner::minimal()
 {
-    const GrowthSlots &sl = slots();
-    const bool showDay = sl.day && isOn(kDay);
-    const std::optional<QString> chap = isOn(kChapter) ? chapter() : std::nullopt;
+    const bool showDay = showsDay();
+    const std::optional<QString> chap = shownChapter();
     const QString headline = showDay ? dayText().value_or(QString()) : chap.value_or(QString());
     if (coverMode && headline.isEmpty())
         return;
@@ -229,7 +243,6 @@ void SegPlanner::seal()
 {
     const double w = ctx.w, h = ctx.h;
     const GvSafeArea &safe = ctx.safe;
-    const GrowthSlots &sl = slots();
     const GrowthSegInfo *inf = info();
     if (lang() != u"en" && inf && inf->date && inf->date->isValid()) {
         std::optional<QString> weight;
@@ -262,7 +275,7 @@ void SegPlanner::seal()
         place({a, c}, c ? c : a, owner.pos);
     }
     std::optional<QString> sub;
-    if (sl.day && isOn(kDay))
+    if (showsDay())
         sub = dayText();
     const QString t = text();
     if (t.isEmpty() && !sub)
@@ -294,7 +307,7 @@ void SegPlanner::bubble()
         weight = wt;
     }
     std::optional<QString> day;
-    if (sl.day && isOn(kDay))
+    if (showsDay())
         day = dayText();
     std::optional<QString> weightPart;
     if (weight)
@@ -330,9 +343,8 @@ void SegPlanner::film()
 {
     const double w = ctx.w, h = ctx.h;
     const GvSafeArea &safe = ctx.safe;
-    const GrowthSlots &sl = slots();
-    const bool showDay = sl.day && isOn(kDay);
-    const std::optional<QString> weight = isOn(kWeight) ? sl.weightText : std::nullopt;
+    const bool showDay = showsDay();
+    const std::optional<QString> weight = shownWeight();
     const QString sub = joinPresent({showDay ? dayText() : std::nullopt, weight});
     const QString t = text();
     if (!t.isEmpty() || !sub.isEmpty()) {
@@ -370,8 +382,8 @@ void SegPlanner::journal()
     const double w = ctx.w, h = ctx.h;
     const GvSafeArea &safe = ctx.safe;
     const GrowthSlots &sl = slots();
-    const bool showDay = sl.day && isOn(kDay);
-    const std::optional<QString> weight = isOn(kWeight) ? sl.weightText : std::nullopt;
+    const bool showDay = showsDay();
+    const std::optional<QString> weight = shownWeight();
     const QString sub = joinPresent({showDay ? dayText() : std::nullopt, weight});
     const QString date = dateText().value_or(QString());
     if (!date.isEmpty() || !sub.isEmpty()) {
@@ -411,10 +423,9 @@ void SegPlanner::journal()
 
 void SegPlanner::poster()
 {
-    const GrowthSlots &sl = slots();
-    const bool showDay = sl.day && isOn(kDay);
-    const std::optional<QString> weight = isOn(kWeight) ? sl.weightText : std::nullopt;
-    const std::optional<QString> chap = isOn(kChapter) ? chapter() : std::nullopt;
+    const bool showDay = showsDay();
+    const std::optional<QString> weight = shownWeight();
+    const std::optional<QString> chap = shownChapter();
     const QString head = chap ? *chap : (showDay ? dayText().value_or(QString()) : QString());
     const QString t = text();
     const QString body = !t.isEmpty() ? t : weight.value_or(QString());
@@ -450,9 +461,9 @@ void SegPlanner::editorial()
     const double w = ctx.w, h = ctx.h;
     const GvSafeArea &safe = ctx.safe;
     const GrowthSlots &sl = slots();
-    const bool showDay = sl.day && isOn(kDay);
-    const std::optional<QString> weight = isOn(kWeight) ? sl.weightText : std::nullopt;
-    const std::optional<QString> chap = isOn(kChapter) ? chapter() : std::nullopt;
+    const bool showDay = showsDay();
+    const std::optional<QString> weight = shownWeight();
+    const std::optional<QString> chap = shownChapter();
     const QString vol = showDay ? QStringLiteral("VOL. ") + QString::number(std::max<qint64>(0, *sl.day)).rightJustified(3, u'0') : QString();
     add(QStringLiteral("mhead"),
         spec(QStringLiteral("mag_header"), Map{{QStringLiteral("vol"), vol},

@@ -95,6 +95,10 @@ public:
     GvFocal focal() const;
     std::optional<QString> dayText() const;
     std::optional<QString> dateText() const;
+    // What a pack shows of the slots: the day when known, the weight and chapter when given, each if on.
+    bool showsDay() const;
+    std::optional<QString> shownWeight() const;
+    std::optional<QString> shownChapter() const;
     qint64 g() const { return std::max<qint64>(0, seg.hookEnd); }
     qint64 dur() const { return seg.dur; }
     const GrowthSlots &slots() const { return seg.slots; }

@@ -1,6 +1,7 @@
 // The desk's small controls: which clicks they take, what they show, and a
 // picture of them in both palettes.
 #include "desktop/features/growth_video/desk/gv_controls.h"
+#include "desktop/kit/base/interactive.h"
 #include "desktop/theme/at.h"
 #include "tests/support/on_screen.h"
 #include "tests/support/overlay_window.h"
@@ -25,7 +26,7 @@ private Q_SLOTS:
         GvButton busy(QStringLiteral("生成"), [&] { ++taps; }, {.busy = true, .primary = true});
         click(&busy);
         QVERIFY(!busy.active());
-        QVERIFY(busy.findChild<QWidget *>()); // the spinner stands for the icon
+        QVERIFY(busy.findChild<Spinner *>()); // the spinner stands for the icon
         GvButton noCallback(QStringLiteral("看看"), nullptr);
         click(&noCallback);
         QVERIFY(!noCallback.active());

@@ -1,6 +1,9 @@
 // The frame preview's layout step per style pack, and the painters drawing it.
+#include "shared/core/gv4/edit/gv_defaults.h"
+#include "shared/core/gv4/overlay/gv_overlay_planner.h"
 #include "shared/core/media/gv_cover_frame_painter.h"
 #include "shared/core/media/growth_frame_preview.h"
+#include "tests/shared/core/media/growth_frame_sample.h"
 #include "tests/support/on_screen.h"
 #include "tests/support/test_registry.h"
 
@@ -8,36 +11,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QTest>
-
-namespace {
-
-GvFrameInput frameOf(const QString &pack, const QString &ratio = QStringLiteral("9:16"))
-{
-    GvFrameInput in;
-    in.width = 1080;
-    in.pack = pack;
-    in.ratio = ratio;
-    in.slots.day = 30;
-    in.slots.dayText = QStringLiteral("第30天");
-    in.slots.weightText = QStringLiteral("1.2 kg");
-    in.slots.deltaText = QStringLiteral("▲ +120 g");
-    in.slots.chapter = QStringLiteral("满月");
-    in.slots.dateText = QStringLiteral("5月18日");
-    in.slots.english = QStringLiteral("ONE MONTH");
-    in.slots.curveIndex = 1;
-    in.slots.progressPos = 0.5;
-    in.slots.progressLabel = QStringLiteral("满月");
-    in.caption = QStringLiteral("满月了,今天吃了 3.5kg");
-    in.curve = GrowthCurve{{{0, 0.2}, {0.5, 0.5}, {1, 0.9}}, QStringLiteral("0.3-1.2 kg")};
-    in.nodes = {GrowthNode{QStringLiteral("出生"), 0}, GrowthNode{QStringLiteral("满月"), 0.5},
-                GrowthNode{QStringLiteral("到家"), 1}};
-    in.catName = QStringLiteral("小橘");
-    in.date = QDate(2024, 5, 18);
-    in.weightG = 1250;
-    return in;
-}
-
-} // namespace
 
 class TestGrowthFramePreview : public QObject {
     Q_OBJECT
@@ -71,7 +44,7 @@ private Q_SLOTS:
 
     void unknownKeysAndHookLines()
     {
-        GvFrameInput in = frameOf(QStringLiteral("glitter"));
+        GvFrameInput in = gvtest::fullFrame(QStringLiteral("glitter"));
         in.accent = QStringLiteral("teal");
         GvFrameLayout l = layoutGrowthFrame(in);
         QCOMPARE(l.pack, QStringLiteral("hud"));
@@ -97,7 +70,7 @@ private Q_SLOTS:
     // With the progress bar the caption block stands 94 higher; with one node there is no bar.
     void hudProgressLift()
     {
-        GvFrameInput in = frameOf(QStringLiteral("hud"));
+        GvFrameInput in = gvtest::fullFrame(QStringLiteral("hud"));
         GvFrameLayout l = layoutGrowthFrame(in);
         const double bottomLine = 1920 - 420;
         QVERIFY(l.find(QStringLiteral("progress")));
@@ -129,7 +102,7 @@ private Q_SLOTS:
     {
         QFETCH(double, focalY);
         QFETCH(double, top);
-        GvFrameInput in = frameOf(QStringLiteral("bubble"));
+        GvFrameInput in = gvtest::fullFrame(QStringLiteral("bubble"));
         in.focal = QPointF(1, focalY);
         const GvFrameLayout l = layoutGrowthFrame(in);
         const GvFramePlaced *b = l.find(QStringLiteral("bubble"));
@@ -142,7 +115,7 @@ private Q_SLOTS:
 
     void sealStampAndLanguage()
     {
-        GvFrameInput in = frameOf(QStringLiteral("seal"));
+        GvFrameInput in = gvtest::fullFrame(QStringLiteral("seal"));
         in.platform = QStringLiteral("none"); // side 0, raised to 60
         GvFrameLayout l = layoutGrowthFrame(in);
         const GvFramePlaced *stamp = l.find(QStringLiteral("stamp"));
@@ -162,7 +135,7 @@ private Q_SLOTS:
 
     void emphasisSpans()
     {
-        QCOMPARE(gvFrameDefaultEmphasis(QStringLiteral("3.2kg了,第12天"), QString()),
+        QCOMPARE(GvDefaults::defaultEmphasis(QStringLiteral("3.2kg了,第12天"), QString()),
                  (QStringList{QStringLiteral("3.2kg"), QStringLiteral("12天")}));
         const auto highlighted = [](const QList<GvFrameRun> &runs) {
             QStringList out;
@@ -181,7 +154,7 @@ private Q_SLOTS:
             joined += r.text;
         QCOMPARE(joined, c);
         // An explicitly empty list highlights nothing in the frame either.
-        GvFrameInput in = frameOf(QStringLiteral("hud"));
+        GvFrameInput in = gvtest::fullFrame(QStringLiteral("hud"));
         in.emphasis = QStringList{};
         QVERIFY(highlighted(layoutGrowthFrame(in).find(QStringLiteral("narration"))->text.runs).isEmpty());
     }
@@ -200,12 +173,12 @@ private Q_SLOTS:
     {
         QFETCH(qint64, grams);
         QFETCH(QString, weight);
-        QCOMPARE(growthCnWeight(grams), weight);
-        QCOMPARE(growthCnNum(-5), QStringLiteral("零"));
-        QCOMPARE(growthCnNum(1005), QStringLiteral("一千零五"));
-        QCOMPARE(growthCnNum(110), QStringLiteral("一百一十"));
+        QCOMPARE(gvCnWeight(grams), weight);
+        QCOMPARE(gvCnNum(-5), QStringLiteral("零"));
+        QCOMPARE(gvCnNum(1005), QStringLiteral("一千零五"));
+        QCOMPARE(gvCnNum(110), QStringLiteral("一百一十"));
         // A broken record of 12,000 kg stays within the digit table.
-        const QString huge = growthCnWeight(12'000'000);
+        const QString huge = gvCnWeight(12'000'000);
         QVERIFY(huge.endsWith(QStringLiteral("公斤")));
         for (QChar ch : huge)
             QVERIFY(QStringLiteral("零一二三四五六七八九十百千点公斤").contains(ch));
@@ -241,7 +214,7 @@ private Q_SLOTS:
         thumb.fill(QColor(0xC9, 0xB2, 0x8F));
         for (const char *pack : {"hud", "minimal", "seal", "bubble", "film", "journal", "poster", "editorial"}) {
             for (const char *ratio : {"9:16", "3:4", "1:1"}) {
-                GvFrameInput in = frameOf(QString::fromLatin1(pack), QString::fromLatin1(ratio));
+                GvFrameInput in = gvtest::fullFrame(QString::fromLatin1(pack), 1080, QString::fromLatin1(ratio));
                 in.width = 200;
                 in.radius = 8;
                 const GvFrameLayout l = layoutGrowthFrame(in);
@@ -254,7 +227,7 @@ private Q_SLOTS:
                                                                               QString(QString::fromLatin1(ratio)).replace(u':', u'x'))));
             }
         }
-        GvFrameInput hook = frameOf(QStringLiteral("hud"));
+        GvFrameInput hook = gvtest::fullFrame(QStringLiteral("hud"));
         hook.width = 200;
         hook.hookLines = QStringList{QStringLiteral("45 天"), QStringLiteral("长到 1300 g")};
         const GvFrameLayout l = layoutGrowthFrame(hook);
