@@ -26,6 +26,7 @@ const QStringList &categoryPalette();
 // testing: a tap picks the tile's code point; options that share a code point
 // light up together.
 class CategoryIconGrid : public QWidget {
+    Q_OBJECT
 public:
     CategoryIconGrid(qint64 selected, QColor color, std::function<void(qint64)> onPick, QWidget *parent = nullptr);
     QRect tileRect(int index) const;
