@@ -36,7 +36,8 @@ class QStackedLayout;
 class PagedRows : public QObject {
     Q_OBJECT
 public:
-    // Page index counts from 0; callers send it as "page_num" = index + 1.
+    // Page index counts from 0; each fetch turns it into its route's "page_num"
+    // (most routes take the index as it is, some count their pages from 1).
     using Fetch = std::function<QCoro::Task<QList<QJsonObject>>(int page, int pageSize)>;
 
     PagedRows(Fetch fetch, int pageSize, QObject *parent = nullptr);
