@@ -241,7 +241,8 @@ RiloCompanion::RiloCompanion(WorkbenchController &controller, QWidget *stage)
     m_fade->setEndValue(1.0);
     for (QVariantAnimation *a : {m_scale, m_fade})
         connect(a, &QVariantAnimation::valueChanged, this, [this] {
-            m_rig->setLook(m_fade->currentValue().toReal(), m_scale->currentValue().toReal());
+            if (m_rig)
+                m_rig->setLook(m_fade->currentValue().toReal(), m_scale->currentValue().toReal());
         });
 
     auto timer = [this](bool single) {
@@ -283,7 +284,7 @@ RiloCompanion::~RiloCompanion()
 {
     if (m_dialogLayer)
         m_dialogLayer->removeEventFilter(this);
-    // The parts stand on the stage beside this layer and go with it.
+    // The parts go with this layer; the stage may have deleted them already, in either order.
     delete m_bubble;
     delete m_tab;
     delete m_mascot;
@@ -322,7 +323,7 @@ QPointF RiloCompanion::bubblePlace(QSizeF size) const
 
 void RiloCompanion::layoutParts(bool animate)
 {
-    if (!m_stage)
+    if (!m_stage || !m_mascot || !m_tab)
         return;
     const bool shown = !isHidden();
     m_mascot->setVisible(shown && !m_docked);
@@ -330,7 +331,7 @@ void RiloCompanion::layoutParts(bool animate)
     if (m_docked) {
         const QRectF r = tabRect();
         m_tab->move(int(m_dockLeft ? r.left() : r.left() - kShadow), int(r.top() - kShadow));
-        static_cast<CompanionTab *>(m_tab)->set(m_dockLeft, int(m_duties.size()));
+        static_cast<CompanionTab *>(m_tab.data())->set(m_dockLeft, int(m_duties.size()));
         m_tab->raise();
     } else {
         // Whole pixels towards the top left: the mascot keeps at least its margins.
@@ -368,6 +369,8 @@ bool RiloCompanion::covered() const
 
 void RiloCompanion::refreshLook()
 {
+    if (!m_rig)
+        return;
     const qreal opacity = (m_faded || covered()) && !m_dragging ? 0.3 : 1.0;
     const qreal scale = m_dragging ? 1.04 : 1.0;
     auto drive = [](QVariantAnimation *a, qreal to) {
@@ -389,7 +392,8 @@ void RiloCompanion::refreshLook()
 
 void RiloCompanion::refreshTab()
 {
-    static_cast<CompanionTab *>(m_tab)->set(m_dockLeft, int(m_duties.size()));
+    if (m_tab)
+        static_cast<CompanionTab *>(m_tab.data())->set(m_dockLeft, int(m_duties.size()));
 }
 
 void RiloCompanion::resizeEvent(QResizeEvent *)
@@ -404,8 +408,9 @@ void RiloCompanion::showEvent(QShowEvent *)
 
 void RiloCompanion::hideEvent(QHideEvent *)
 {
-    m_mascot->hide();
-    m_tab->hide();
+    for (QWidget *part : {m_mascot.data(), m_tab.data()})
+        if (part)
+            part->hide();
     if (m_bubble)
         m_bubble->hide();
 }

@@ -95,10 +95,11 @@ private:
     QPointer<WorkbenchController> m_controller;
     QPointer<QWidget> m_stage;
     RiloController *m_ctl;
-    QWidget *m_mascot = nullptr;
-    RiloRig *m_rig = nullptr;
-    QWidget *m_bubble = nullptr;
-    QWidget *m_tab = nullptr;
+    // The parts stand on the stage beside this layer, so the stage may delete them first.
+    QPointer<QWidget> m_mascot;
+    QPointer<RiloRig> m_rig;
+    QPointer<QWidget> m_bubble;
+    QPointer<QWidget> m_tab;
     QPropertyAnimation *m_move = nullptr;
     QVariantAnimation *m_scale = nullptr;
     QVariantAnimation *m_fade = nullptr;

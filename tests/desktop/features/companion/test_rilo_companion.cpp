@@ -212,6 +212,43 @@ private Q_SLOTS:
         QCOMPARE(s.c.intent().viewId, QStringLiteral("preferences"));
         QCOMPARE(s.c.navOrigin, QStringLiteral("companion"));
     }
+
+    // The mascot, its tab and its bubble stand on the stage beside the companion's layer:
+    // whichever the stage deletes first, the others go without a crash.
+    void stageGoesWithItsChildrenInAnyOrder_data()
+    {
+        QTest::addColumn<bool>("layerLast");
+        QTest::addColumn<bool>("docked");
+        QTest::newRow("layer first") << false << false;
+        QTest::newRow("parts first") << true << false;
+        QTest::newRow("parts first, docked") << true << true;
+    }
+    void stageGoesWithItsChildrenInAnyOrder()
+    {
+        QFETCH(bool, layerLast);
+        QFETCH(bool, docked);
+        Stage s;
+        s.start();
+        if (docked)
+            s.companion->choose(QStringLiteral("dock"));
+        else
+            s.companion->say(QStringLiteral("喵"));
+        QVERIFY(s.companion->tab());
+        QVERIFY(docked || s.companion->bubble());
+        // raise() moves a child to the end of its parent's children, which go in that order.
+        if (layerLast)
+            s.companion->raise();
+        else
+            s.companion->stackUnder(s.companion->mascot());
+        const QList<QObject *> parts = s.stage->children();
+        const qsizetype layerAt = parts.indexOf(s.companion);
+        QCOMPARE(layerAt < parts.indexOf(s.companion->mascot()), !layerLast);
+        QPointer<RiloCompanion> companion(s.companion);
+        QPointer<QWidget> mascot(s.companion->mascot());
+        delete s.stage;
+        QVERIFY(!companion);
+        QVERIFY(!mascot);
+    }
 };
 
 MEWSTEAD_TEST(TestRiloCompanion)
