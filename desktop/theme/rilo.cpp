@@ -3,6 +3,8 @@
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
 
+#include <QFileInfo>
+#include <QImageReader>
 #include <QPixmapCache>
 
 namespace {
@@ -159,7 +161,11 @@ QPixmap Rilo::pixmap(const QString &assetPath)
     QPixmap pm;
     const QString key = resource(assetPath);
     if (!QPixmapCache::find(key, &pm)) {
-        pm.load(key);
+        // With no format given Qt asks every image plugin about the bytes (loading them all,
+        // and the libraries they pull in) before it tries its own PNG reader.
+        QImageReader reader(key, QFileInfo(key).suffix().toLatin1());
+        reader.setAutoDetectImageFormat(false);
+        pm = QPixmap::fromImage(reader.read());
         if (!pm.isNull())
             QPixmapCache::insert(key, pm);
     }

@@ -4,6 +4,7 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "desktop/theme/motion_clock.h"
+#include "shared/core/media/image_format.h"
 #include "shared/core/text/text.h"
 #include "shared/core/utils/image_url.h"
 
@@ -57,6 +58,7 @@ QSize decodeSizeOf(QSize size, QSize fit, int maxSide)
 QImage decode(QIODevice *device, QSize fit)
 {
     QImageReader reader(device);
+    imageformat::pin(reader, device);
     reader.setAutoTransform(true);
     // The scaled size applies before the picture is turned upright.
     const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;

@@ -2,7 +2,10 @@
 // sound and video until something plays: with the login screen and then the
 // workbench shown, no library of Qt WebEngine (nor Qt Quick or Qml that it pulls
 // in) and none of Qt Multimedia (nor the sound server's) is mapped into the
-// process. The sound module, once asked for, loads and makes a player.
+// process; the login screen maps no image-format plugin (its pictures are PNG,
+// which Qt reads itself). The sound module, once asked for, loads and makes a
+// player. Run alone too (test_shell_start_libraries): in the whole program an
+// earlier class may have mapped these already.
 
 #include "desktop/app/system/media_engine.h"
 #include "desktop/app/workbench/workbench_controller.h"
@@ -15,21 +18,35 @@
 #include <QTest>
 
 namespace {
-QStringList laterLibrariesMapped()
+// Libraries mapped into the process whose file name starts with one of `names`, or that
+// lie in a folder named `folder`.
+QStringList mapped(std::initializer_list<const char *> names, const char *folder = nullptr)
 {
     QFile maps(QStringLiteral("/proc/self/maps"));
     if (!maps.open(QIODevice::ReadOnly))
         return {QStringLiteral("(no /proc/self/maps)")};
     QStringList found;
     for (const QByteArray &line : maps.readAll().split('\n')) {
+        if (!line.contains('/'))
+            continue;
         const QString path = QString::fromLocal8Bit(line.mid(line.indexOf('/')));
-        for (const char *name :
-             {"libQt6WebEngine", "libQt6Quick", "libQt6Qml", "libQt6WebChannel", "libQt6Multimedia", "libpulse"}) {
-            if (line.contains('/') && path.section(u'/', -1).startsWith(QLatin1String(name)) && !found.contains(path))
-                found << path;
-        }
+        bool hit = folder && path.section(u'/', -2, -2) == QLatin1String(folder);
+        for (const char *name : names)
+            hit = hit || path.section(u'/', -1).startsWith(QLatin1String(name));
+        if (hit && !found.contains(path))
+            found << path;
     }
     return found;
+}
+
+QStringList laterLibrariesMapped()
+{
+    return mapped({"libQt6WebEngine", "libQt6Quick", "libQt6Qml", "libQt6WebChannel", "libQt6Multimedia", "libpulse"});
+}
+
+QStringList imagePluginsMapped()
+{
+    return mapped({}, "imageformats");
 }
 } // namespace
 
@@ -44,10 +61,12 @@ private Q_SLOTS:
         RootView root(&c);
         root.resize(1200, 800);
         root.show();
+        root.grab();
         mewstead::test::await(c._bootstrap());
         QCOMPARE(root.gate()->screen(), AuthGate::Screen::login);
         QCoreApplication::processEvents();
         QVERIFY2(laterLibrariesMapped().isEmpty(), qPrintable(laterLibrariesMapped().join(u' ')));
+        QVERIFY2(imagePluginsMapped().isEmpty(), qPrintable(imagePluginsMapped().join(u' ')));
         c.setLoggedIn(true);
         QCOMPARE(root.gate()->screen(), AuthGate::Screen::workbench);
         QCoreApplication::processEvents();
