@@ -34,10 +34,6 @@ WorkbenchPage::WorkbenchPage(WorkbenchController &controller, QWidget *parent)
     m_row->addWidget(m_stage, 1);
 
     WorkbenchSlots &slots = workbenchSlots();
-    if (slots.agentPanel)
-        m_agentPanel = slots.agentPanel(controller, this);
-    if (m_agentPanel)
-        m_row->addWidget(m_agentPanel);
     if (slots.quickDropLayer)
         m_quickDrop = slots.quickDropLayer(controller, this);
     else
@@ -82,9 +78,18 @@ WorkbenchPage::~WorkbenchPage() = default;
 
 void WorkbenchPage::refreshAgentPanel()
 {
-    // The panel stays in the tree with its state; off, it is hidden and takes no space.
+    // Built the first time it is shown (a user who keeps it off never pays for it); then it
+    // stays in the tree with its state, and off it is hidden and takes no space.
+    const bool on = m_controller.agentPanelOn();
+    if (on && !m_agentPanelAsked) {
+        m_agentPanelAsked = true;
+        if (const auto &make = workbenchSlots().agentPanel)
+            m_agentPanel = make(m_controller, this);
+        if (m_agentPanel)
+            m_row->addWidget(m_agentPanel);
+    }
     if (m_agentPanel)
-        m_agentPanel->setVisible(m_controller.agentPanelOn());
+        m_agentPanel->setVisible(on);
 }
 
 void WorkbenchPage::_maybeOnboard(int state)

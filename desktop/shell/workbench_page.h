@@ -46,6 +46,7 @@ private:
     NavRail *m_rail;
     StageFrame *m_stage;
     QPointer<QWidget> m_agentPanel;
+    bool m_agentPanelAsked = false;
     QPointer<QWidget> m_quickDrop;
     QPointer<QWidget> m_uploadDock;
     bool m_onboardingOpen = false;

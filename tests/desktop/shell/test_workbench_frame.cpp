@@ -445,26 +445,36 @@ private Q_SLOTS:
         QCOMPARE(none->text(), QStringLiteral("该类型暂不支持预览,可在舞台打开查看"));
     }
 
+    // The panel is built the first time it is shown, then kept with its state.
     void agentPanelPlace()
     {
-        workbenchSlots().agentPanel = [](WorkbenchController &, QWidget *parent) -> QWidget * {
+        int built = 0;
+        workbenchSlots().agentPanel = [&built](WorkbenchController &, QWidget *parent) -> QWidget * {
+            ++built;
             auto *panel = new QWidget(parent);
             panel->setObjectName(QStringLiteral("fakeAgentPanel"));
             panel->setFixedWidth(360);
             return panel;
         };
         WorkbenchController c;
-        c.toggleAgentPanel(true);
+        c.toggleAgentPanel(false);
         WorkbenchPage page(c);
         QVERIFY(showExposed(page, QSize(1440, 900)));
+        QCOMPARE(built, 0);
+        QVERIFY(!page.agentPanel());
+        const int withoutPanel = page.stageFrame()->width();
+        c.toggleAgentPanel(true);
+        QCOMPARE(built, 1);
         QPointer<QWidget> panel = page.agentPanel();
         QVERIFY(panel && panel->isVisible());
+        QTRY_COMPARE(page.stageFrame()->width(), withoutPanel - 360);
         const int withPanel = page.stageFrame()->width();
         c.toggleAgentPanel(false);
         QTRY_COMPARE(page.stageFrame()->width(), withPanel + 360);
         QVERIFY(panel && panel->isHidden()); // kept with its state
         c.toggleAgentPanel(true);
         QCOMPARE(page.agentPanel(), panel.data());
+        QCOMPARE(built, 1);
         workbenchSlots().agentPanel = nullptr;
     }
 
