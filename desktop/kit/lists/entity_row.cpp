@@ -27,27 +27,38 @@ namespace {
 const EntityRowStyle kStyle;
 constexpr int kTooltipMs = 400;
 
-// Rows paint thousands of times: fonts are made once per size and weight.
-const QFont &cachedFont(int kind, qreal px, int weight)
+bool onUiThread();
+
+QFont makeFont(int kind, int size, int weight)
 {
-    static QHash<quint64, QFont> fonts;
+    QFont f;
+    if (kind == 0) {
+        f = AT::baseFont();
+        f.setPixelSize(size);
+        f.setWeight(QFont::Weight(weight));
+    } else if (kind == 1) {
+        f = QFont(CategoryIcons::fontFamily());
+        f.setPixelSize(size);
+    } else {
+        f = AT::monoStyle(AT::textBody, size).font;
+    }
+    return f;
+}
+
+// Rows paint thousands of times: fonts are made once per size and weight. The cache is the UI
+// thread's: a QFont copy shares its private part, where each thread that lays text out with it
+// swaps in font engines of its own, so a font shared with a worker can pull the engine out from
+// under the UI thread's text (a crash in FreeType). Off the UI thread each font is made afresh.
+QFont cachedFont(int kind, qreal px, int weight)
+{
     const int size = std::max(1, qRound(px));
+    if (!onUiThread())
+        return makeFont(kind, size, weight);
+    static QHash<quint64, QFont> fonts;
     const quint64 key = (quint64(kind) << 40) | (quint64(weight) << 20) | quint64(size);
     auto it = fonts.find(key);
-    if (it == fonts.end()) {
-        QFont f;
-        if (kind == 0) {
-            f = AT::baseFont();
-            f.setPixelSize(size);
-            f.setWeight(QFont::Weight(weight));
-        } else if (kind == 1) {
-            f = QFont(CategoryIcons::fontFamily());
-            f.setPixelSize(size);
-        } else {
-            f = AT::monoStyle(AT::textBody, size).font;
-        }
-        it = fonts.insert(key, f);
-    }
+    if (it == fonts.end())
+        it = fonts.insert(key, makeFont(kind, size, weight));
     return *it;
 }
 
