@@ -85,8 +85,11 @@ void WorkbenchPage::refreshAgentPanel()
         m_agentPanelAsked = true;
         if (const auto &make = workbenchSlots().agentPanel)
             m_agentPanel = make(m_controller, this);
-        if (m_agentPanel)
+        if (m_agentPanel) {
             m_row->addWidget(m_agentPanel);
+            // Under the page's floating layers (the quick drop, the upload chip), as when it came first.
+            m_agentPanel->lower();
+        }
     }
     if (m_agentPanel)
         m_agentPanel->setVisible(on);
