@@ -61,9 +61,9 @@ private Q_SLOTS:
         RootView root(&c);
         root.resize(1200, 800);
         root.show();
-        root.grab();
         mewstead::test::await(c._bootstrap());
         QCOMPARE(root.gate()->screen(), AuthGate::Screen::login);
+        root.grab(); // the login screen painted whole, its pictures and glyphs with it
         QCoreApplication::processEvents();
         QVERIFY2(laterLibrariesMapped().isEmpty(), qPrintable(laterLibrariesMapped().join(u' ')));
         QVERIFY2(imagePluginsMapped().isEmpty(), qPrintable(imagePluginsMapped().join(u' ')));
