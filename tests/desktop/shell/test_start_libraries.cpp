@@ -5,7 +5,7 @@
 // process; the login screen maps no image-format plugin (its pictures are PNG,
 // which Qt reads itself). The sound module, once asked for, loads and makes a
 // player. Run alone too (test_shell_start_libraries): in the whole program an
-// earlier class may have mapped these already.
+// earlier class may have mapped the plugins already.
 
 #include "desktop/app/system/media_engine.h"
 #include "desktop/app/workbench/workbench_controller.h"
@@ -55,6 +55,8 @@ class TestStartLibraries : public QObject {
 private Q_SLOTS:
     void noBrowserNorSoundAtStart()
     {
+        // Plugins that earlier classes of this program mapped do not count.
+        const QStringList pluginsBefore = imagePluginsMapped();
         mewstead::test::TempHome home;
         WorkbenchController c;
         c.setTrustTestRunner(false);
@@ -66,7 +68,9 @@ private Q_SLOTS:
         root.grab(); // the login screen painted whole, its pictures and glyphs with it
         QCoreApplication::processEvents();
         QVERIFY2(laterLibrariesMapped().isEmpty(), qPrintable(laterLibrariesMapped().join(u' ')));
-        QVERIFY2(imagePluginsMapped().isEmpty(), qPrintable(imagePluginsMapped().join(u' ')));
+        QStringList newPlugins = imagePluginsMapped();
+        newPlugins.removeIf([&pluginsBefore](const QString &path) { return pluginsBefore.contains(path); });
+        QVERIFY2(newPlugins.isEmpty(), qPrintable(newPlugins.join(u' ')));
         c.setLoggedIn(true);
         QCOMPARE(root.gate()->screen(), AuthGate::Screen::workbench);
         QCoreApplication::processEvents();
