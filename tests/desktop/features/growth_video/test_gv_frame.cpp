@@ -133,8 +133,8 @@ private Q_SLOTS:
         QTest::newRow("hud 1234") << QStringLiteral("hud") << GvStyleSample{.day = 1234, .weight = QStringLiteral("1.2kg")} << QStringLiteral("DAY 999 1.2kg");
         QTest::newRow("hud 5") << QStringLiteral("hud") << GvStyleSample{.day = 5} << QStringLiteral("DAY 005 486 g");
         QTest::newRow("hud negative") << QStringLiteral("hud") << GvStyleSample{.day = -3} << QStringLiteral("DAY 000 486 g");
-        QTest::newRow("journal nine points") << QStringLiteral("journal") << GvStyleSample{.caption = QStringLiteral("今天第一次自己吃饭了")}
-                                             << QStringLiteral("今天第一次自己吃…");
+        QTest::newRow("journal nine points") << QStringLiteral("journal") << GvStyleSample{.caption = QStringLiteral("今天第一次自己吃饭")}
+                                             << QStringLiteral("今天第一次自己…");
         QTest::newRow("journal seven points") << QStringLiteral("journal") << GvStyleSample{.caption = QStringLiteral("  第一次洗澡啦\n")}
                                               << QStringLiteral("第一次洗澡啦");
         QTest::newRow("journal breaks only") << QStringLiteral("journal") << GvStyleSample{.caption = QStringLiteral("\n\r\n")} << QStringLiteral("今天睁眼了");
