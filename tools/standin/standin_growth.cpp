@@ -1,7 +1,12 @@
 // Stand-in growth videos: a draft built from the demo cat's sample media, a
-// generation (or render) task that is done after a few polls, projects, the
-// document drafts, a frame grab as JPEG and focal points. Tasks, projects and
-// drafts are kept with the world.
+// generation (or render) task that is done after a few polls, projects (two
+// finished ones of the demo cat seeded), the album, deleting, the document
+// drafts, a frame grab as JPEG and focal points. Tasks, projects and drafts
+// are kept with the world.
+//
+// A growth video is deleted at "/api/admin/content/projects/<id>", under the
+// content area's prefix route: each project gets that exact DELETE route, which
+// wins over the prefix.
 
 #include "tools/standin/standin_routes.h"
 
@@ -39,6 +44,7 @@ struct GrowthArea {
     qint64 nextTask = 501;
     qint64 nextProject = 801;
     qint64 nextDraft = 301;
+    bool seeded = false;
 };
 
 GrowthArea &areaOf(standin::State &state)
@@ -62,7 +68,7 @@ QJsonValue dumpGrowth(standin::State &state)
     for (const QJsonObject &d : a.drafts)
         drafts.append(d);
     return QJsonObject{{"tasks", tasks}, {"projects", projects}, {"drafts", drafts}, {"next_task", a.nextTask},
-                       {"next_project", a.nextProject}, {"next_draft", a.nextDraft}};
+                       {"next_project", a.nextProject}, {"next_draft", a.nextDraft}, {"seeded", a.seeded}};
 }
 
 void restoreGrowth(standin::State &state, const QJsonValue &saved)
@@ -82,6 +88,7 @@ void restoreGrowth(standin::State &state, const QJsonValue &saved)
     a.nextTask = o.value("next_task").toInteger(501);
     a.nextProject = o.value("next_project").toInteger(801);
     a.nextDraft = o.value("next_draft").toInteger(301);
+    a.seeded = o.value("seeded").toBool();
     areaOf(state) = a;
 }
 
@@ -194,6 +201,65 @@ QJsonObject startTask(standin::State &state, qint64 catId, bool sample, const QS
     return QJsonObject{{"ok", true}, {"task", taskJson(id, t, base)}, {"project_id", t.projectId}};
 }
 
+// A finished project's addresses are the stand-in's own, filled in as it answers
+// (the world outlives its port): the cat's clip as the film, its photo as the covers.
+QJsonObject projectAnswer(const standin::State &state, const QString &base, QJsonObject p)
+{
+    if (p.value("status").toString() != u"done" || p.contains("url"))
+        return p;
+    const qint64 cat = p.value("cat_id").toInteger();
+    const QString cover = standin::pictureUrl(state, QStringLiteral("p_%1_1").arg(cat));
+    p.insert(QStringLiteral("url"), QString(base + QStringLiteral("/standin-media/v_%1_0.avi").arg(cat)));
+    p.insert(QStringLiteral("cover_url"), cover);
+    p.insert(QStringLiteral("cover_xhs_url"), cover);
+    if (!p.contains("duration"))
+        p.insert(QStringLiteral("duration"), 2.0);
+    return p;
+}
+
+// Two finished growth videos of the demo cat, made a month and a week before the first run.
+void seedProjects(standin::State &state, GrowthArea &a)
+{
+    const qint64 cat = 1001;
+    const QString name = standin::catName(state, cat);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const struct {
+        const char *title;
+        const char *hook;
+        const char *ratio;
+        qint64 daysAgo;
+    } seeds[] = {{"满月记", "从巴掌大到满地跑", "9:16", 30}, {"第一次洗澡", "45 天长到 1300 g", "3:4", 7}};
+    for (const auto &seed : seeds) {
+        const qint64 id = a.nextProject++;
+        const qint64 at = now - seed.daysAgo * 86'400'000;
+        a.projects.insert(id, QJsonObject{{"project_id", id},
+                                          {"cat_id", cat},
+                                          {"cat_name", name},
+                                          {"title", QString(name + QString::fromUtf8(seed.title))},
+                                          {"hook", QString::fromUtf8(seed.hook)},
+                                          {"ratio", QString::fromLatin1(seed.ratio)},
+                                          {"status", "done"},
+                                          {"decisions", QJsonArray{QStringLiteral("按日期排了 3 段素材"), QStringLiteral("配了暖色音乐")}},
+                                          {"created_at", at},
+                                          {"updated_at", at}});
+    }
+    a.seeded = true;
+}
+
+// The exact DELETE of one growth project: the project goes, and its tasks with it (their polls answer "gone").
+void routeProject(LoopbackServer &server, standin::State &state, qint64 id)
+{
+    server.on("DELETE", QStringLiteral("/api/admin/content/projects/%1").arg(id), [&state, id](const RecordedRequest &r) {
+        if (!standin::signedIn(r, state))
+            return unauthorized();
+        GrowthArea &area = areaOf(state);
+        if (!area.projects.remove(id))
+            return Answer::json(QJsonObject{{"error", QStringLiteral("这条成长视频已经删掉了")}}, 404);
+        area.tasks.removeIf([id](const auto &entry) { return entry.value().projectId == id; });
+        return ok(QJsonObject{});
+    });
+}
+
 QByteArray frameJpeg()
 {
     static const QByteArray jpeg = [] {
@@ -244,23 +310,33 @@ void install(LoopbackServer &server, standin::State &state)
     const auto guarded = [&state](auto handler) {
         return [&state, handler](const RecordedRequest &r) { return standin::signedIn(r, state) ? handler(r) : unauthorized(); };
     };
+    if (!areaOf(state).seeded)
+        seedProjects(state, areaOf(state));
+    for (auto it = areaOf(state).projects.cbegin(); it != areaOf(state).projects.cend(); ++it)
+        routeProject(server, state, it.key());
+    // A generation makes a project, which gets its delete route at once.
+    const auto started = [&server, &state](QJsonObject answer) {
+        routeProject(server, state, answer.value("project_id").toInteger());
+        return ok(answer);
+    };
     // Exact routes per cat: the cats' own prefix routes serve their other writes.
-    state.perCat.append([&server, &state, base, guarded](qint64 catId) {
+    state.perCat.append([&server, &state, base, guarded, started](qint64 catId) {
         const QString cat = QStringLiteral("/api/admin/cats/") + QString::number(catId);
         server.on("POST", cat + QStringLiteral("/growth-video/draft"),
                   guarded([&state, base, catId](const RecordedRequest &r) {
                       return ok(draftOf(state, base, catId, r.jsonObject()));
                   }));
-        server.on("POST", cat + QStringLiteral("/growth-video"), guarded([&state, base, catId](const RecordedRequest &r) {
-                      return ok(startTask(state, catId, r.jsonObject().value("sample").toBool(), base));
+        server.on("POST", cat + QStringLiteral("/growth-video"), guarded([&state, base, catId, started](const RecordedRequest &r) {
+                      return started(startTask(state, catId, r.jsonObject().value("sample").toBool(), base));
                   }));
-        server.on("POST", cat + QStringLiteral("/growth-video/v2/render"),
-                  guarded([&state, base, catId](const RecordedRequest &) { return ok(startTask(state, catId, false, base)); }));
-        server.on("GET", cat + QStringLiteral("/growth-videos"), guarded([&state, catId](const RecordedRequest &) {
+        server.on("POST", cat + QStringLiteral("/growth-video/v2/render"), guarded([&state, base, catId, started](const RecordedRequest &) {
+                      return started(startTask(state, catId, false, base));
+                  }));
+        server.on("GET", cat + QStringLiteral("/growth-videos"), guarded([&state, base, catId](const RecordedRequest &) {
                       QJsonArray items;
                       for (const QJsonObject &p : std::as_const(areaOf(state).projects)) {
                           if (p.value("cat_id").toInteger() == catId)
-                              items.append(p);
+                              items.append(projectAnswer(state, base, p));
                       }
                       return ok(QJsonObject{{"items", items}});
                   }));
@@ -296,11 +372,11 @@ void install(LoopbackServer &server, standin::State &state)
                   it->cancelled = true;
                   return ok(QJsonObject{{"task", taskJson(id, *it, base)}});
               }));
-    server.on("GET", QStringLiteral("/api/admin/growth-video/projects/*"), guarded([&state](const RecordedRequest &r) {
+    server.on("GET", QStringLiteral("/api/admin/growth-video/projects/*"), guarded([&state, base](const RecordedRequest &r) {
                   const qint64 id = r.rest.toLongLong();
                   if (!areaOf(state).projects.contains(id))
                       return Answer::json(QJsonObject{{"message", "gone"}}, 404);
-                  return ok(areaOf(state).projects.value(id));
+                  return ok(projectAnswer(state, base, areaOf(state).projects.value(id)));
               }));
     // Adding a finished video to the cat's album: the album's id comes back and stays with the project.
     server.on("POST", QStringLiteral("/api/admin/growth-video/projects/*"), guarded([&state](const RecordedRequest &r) {

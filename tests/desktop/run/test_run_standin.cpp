@@ -438,6 +438,44 @@ private Q_SLOTS:
         }
     }
 
+    // The demo cat has finished growth videos to show; one made now is deleted at
+    // its content path (not by the content area's prefix route), its task then
+    // reads as gone, and a second delete is refused. The album keeps its id.
+    void growthVideoDeleted()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        GrowthVideoApiService &api = *Backend::growth();
+
+        const QList<GrowthProject> seeded = await(api.listForCat(1001));
+        QCOMPARE(seeded.size(), 2);
+        for (const GrowthProject &p : seeded) {
+            QCOMPARE(p.status, QStringLiteral("done"));
+            QVERIFY(p.hasVideo());
+            QVERIFY(p.createdAt.has_value());
+            QCOMPARE(send(f.server.port(), "GET", QUrl(*p.url).path().toUtf8(), {{"Host", hostOf(f.server)}}).status, 200);
+        }
+        const qint64 album = await(api.addToAlbum(seeded.first().id));
+        QVERIFY(album > 0);
+        QCOMPARE(await(api.project(seeded.first().id)).albumVideoId, std::optional<qint64>(album));
+
+        const GrowthDraft draft = await(api.draft(1001));
+        const GrowthGenerateResult made = await(api.generate(1001, draft.config));
+        QVERIFY(made.ok && made.task && made.projectId);
+        await(api.deleteProject(*made.projectId));
+        QCOMPARE(f.server.count("DELETE", QStringLiteral("/api/admin/content/projects/%1").arg(*made.projectId)), 1);
+        QVERIFY_THROWS_EXCEPTION(TransportError, await(api.project(*made.projectId)));
+        const std::optional<GrowthTask> polled = await(api.task(QString::number(made.task->id)));
+        QVERIFY(polled && polled->isGone());
+        QVERIFY_THROWS_EXCEPTION(TransportError, await(api.deleteProject(*made.projectId)));
+        // A seeded one goes the same way; the other stays listed.
+        await(api.deleteProject(seeded.last().id));
+        QCOMPARE(await(api.listForCat(1001)).size(), 1);
+        QVERIFY(state.unserved.isEmpty());
+    }
+
     // What the account, assistant and growth-video areas keep is the world's: a
     // changed password, a restored account, a chat and a saved draft are there
     // after a restart, and a second world beside the first has none of them.

@@ -592,7 +592,7 @@ private Q_SLOTS:
         const QList<std::pair<qint64, const char *>> nums = {
             {0, "零"}, {9, "九"}, {10, "十"}, {16, "十六"}, {19, "十九"}, {20, "二十"}, {31, "三十一"}, {100, "一百"},
             {105, "一百零五"}, {110, "一百一十"}, {1000, "一千"}, {1001, "一千零一"}, {1010, "一千零一十"},
-            {2024, "二千零二十四"}, {9999, "九千九百九十九"}, {-4, "零"}};
+            {2024, "二千零二十四"}, {9999, "九千九百九十九"}, {-4, "零"}, {12000, "二千"}, {10000, ""}};
         for (const auto &[n, text] : nums)
             QCOMPARE(gvCnNum(n), QString::fromUtf8(text));
         const QList<std::pair<qint64, const char *>> weights = {

@@ -4,6 +4,7 @@
 #include "desktop/app/growth/growth_task_center.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/features/growth_video/desk/gv_controls.h"
 #include "desktop/features/media_wall/media_wall_area.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/lists/skeletons.h"
@@ -125,6 +126,8 @@ GrowthVideoDesk::GrowthVideoDesk(const QJsonObject &params, QWidget *parent)
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setSingleShot(true);
     connect(m_refreshTimer, &QTimer::timeout, this, [this] { refresh(); });
+    m_drawerHost = new GvDrawerHost(this);
+    m_drawerHost->onScrimClicked = [this] { closeDrawer(); };
     redraw();
 }
 
@@ -650,8 +653,7 @@ void GrowthVideoDesk::keyPressEvent(QKeyEvent *event)
     const int key = event->key();
     if (m_drawerOpen) {
         if (key == Qt::Key_Escape && !event->isAutoRepeat()) {
-            m_drawerOpen = false;
-            redraw();
+            closeDrawer();
             return;
         }
         event->ignore();
@@ -698,7 +700,65 @@ void GrowthVideoDesk::redraw()
     m_layout->addWidget(m_body);
     if (isVisible())
         m_body->show();
+    syncDrawer();
     Q_EMIT redrawn();
+}
+
+void GrowthVideoDesk::openDrawer(GvDrawerTab tab)
+{
+    m_drawerOpen = true;
+    m_drawerTab = tab;
+    if (tab == GvDrawerTab::hook)
+        m_previewed = -1;
+    redraw();
+}
+
+void GrowthVideoDesk::closeDrawer()
+{
+    if (!m_drawerOpen)
+        return;
+    m_drawerOpen = false;
+    redraw();
+}
+
+void GrowthVideoDesk::syncDrawer()
+{
+    // Only over the compose screen; the open flag outlives a stage away from it.
+    if (m_drawerOpen && m_screen == u"compose")
+        m_drawerHost->open(buildDrawer());
+    else if (m_drawerHost->isOpen())
+        m_drawerHost->close();
+}
+
+// The drawer's frame until its pages are built: the tab's title and a way out.
+QWidget *GrowthVideoDesk::buildDrawer()
+{
+    auto *w = new QWidget;
+    w->setObjectName(QStringLiteral("gvDrawer"));
+    w->setAutoFillBackground(true);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, AT::card());
+    w->setPalette(pal);
+    auto *col = new QVBoxLayout(w);
+    col->setContentsMargins(20, 18, 20, 18);
+    col->setSpacing(10);
+    auto *head = new QHBoxLayout;
+    auto *title = plainLabel(gvDrawerTabLabel(m_drawerTab), w, "gvDrawerTitle");
+    title->setWordWrap(false);
+    QFont tf = title->font();
+    tf.setPixelSize(15);
+    tf.setWeight(QFont::DemiBold);
+    title->setFont(tf);
+    head->addWidget(title, 1);
+    QPointer<GrowthVideoDesk> self(this);
+    head->addWidget(new GvButton(QStringLiteral("收起"), [self] {
+        if (self)
+            self->closeDrawer();
+    }, {.height = 30}, w));
+    col->addLayout(head);
+    col->addWidget(plainLabel(QStringLiteral("风格、开头和封面的选择下一版就来。"), w, "gvDrawerPlaceholder"));
+    col->addStretch(1);
+    return w;
 }
 
 QWidget *GrowthVideoDesk::buildBody()

@@ -12,6 +12,7 @@
 // schedules one more. The compose screen and the result cards are
 // placeholders until their screens are built.
 
+#include "desktop/features/growth_video/desk/gv_drawer_host.h"
 #include "shared/core/async/async.h"
 #include "shared/domain/growth/growth_editor.h"
 
@@ -76,6 +77,14 @@ public:
     // Waits until the service has seen the current settings.
     QCoro::Task<> settleDraft();
 
+    // The style drawer, over a scrim, while the compose screen shows; the hook tab
+    // previews the opening row.
+    void openDrawer(GvDrawerTab tab);
+    void closeDrawer();
+    bool drawerOpen() const { return m_drawerOpen; }
+    GvDrawerTab drawerTab() const { return m_drawerTab; }
+    GvDrawerHost *drawerHost() const { return m_drawerHost; }
+
 Q_SIGNALS:
     // Enter on a segment row: the segment dialog's entry.
     void segmentEditRequested(int index);
@@ -123,6 +132,8 @@ private:
     QWidget *buildCompose();
     QWidget *buildHandoff();
     QWidget *buildResult();
+    QWidget *buildDrawer();
+    void syncDrawer();
     void updateProgress();
 
     GvDeskParams m_params;
@@ -146,6 +157,8 @@ private:
     QTimer *m_ticker = nullptr;
     qsizetype m_previewed = 0;
     bool m_drawerOpen = false;
+    GvDrawerTab m_drawerTab = GvDrawerTab::style;
+    GvDrawerHost *m_drawerHost = nullptr;
     std::optional<GvRemoval> m_lastRemoval;
     QList<GrowthProject> m_works;
     bool m_handoff = false;

@@ -1,5 +1,6 @@
 #include "desktop/features/growth_video/desk/gv_controls.h"
 
+#include "desktop/kit/base/ease_look.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/theme/at.h"
 
@@ -18,12 +19,6 @@ QFont px(int size, int weight)
     f.setPixelSize(size);
     f.setWeight(QFont::Weight(weight));
     return f;
-}
-
-QColor mix(const QColor &a, const QColor &b, double t)
-{
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
 }
 
 void roundedBox(QPainter &p, const QRectF &r, double radius, const QColor &fill, const QColor &border, double width)
@@ -51,15 +46,24 @@ QLabel *plain(const QString &text, int size, int weight, const QColor &color, QW
 
 } // namespace
 
+GvPressable::GvPressable(QWidget *parent) : QWidget(parent), m_hoverTween(ease_look::fade(this, kHoverMs)) {}
+
+qreal GvPressable::hoverLevel() const
+{
+    return m_hoverTween->value();
+}
+
 void GvPressable::enterEvent(QEnterEvent *)
 {
     m_hover = true;
+    ease_look::follow(m_hoverTween, this, true);
     update();
 }
 
 void GvPressable::leaveEvent(QEvent *)
 {
     m_hover = false;
+    ease_look::follow(m_hoverTween, this, false);
     update();
 }
 
@@ -107,12 +111,23 @@ bool GvButton::active() const
 
 QColor GvButton::fillColor() const
 {
+    // Only an active button shows a hover fill; the border follows the pointer either way.
+    const qreal hover = active() ? hoverLevel() : 0;
     if (m_o.primary) {
         if (!m_o.enabled)
             return AT::whiteA08;
-        return hovered() && active() ? mix(AT::primary, AT::onPrimary, 0.1) : AT::primary;
+        return mix(AT::primary, mix(AT::primary, AT::onPrimary, 0.1), hover);
     }
-    return m_o.enabled && hovered() && active() ? AT::whiteA05 : AT::surface;
+    return mix(AT::surface, AT::whiteA05, hover);
+}
+
+QColor GvButton::borderColor() const
+{
+    if (m_o.primary)
+        return QColor();
+    if (!m_o.enabled)
+        return AT::whiteA05;
+    return mix(AT::hairline, AT::whiteA15, hoverLevel());
 }
 
 QColor GvButton::contentColor() const
@@ -132,10 +147,7 @@ QSize GvButton::sizeHint() const
 void GvButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    QColor border;
-    if (!m_o.primary)
-        border = !m_o.enabled ? AT::whiteA05 : hovered() ? AT::whiteA15 : AT::hairline;
-    roundedBox(p, QRectF(rect()), 10, fillColor(), border, 1);
+    roundedBox(p, QRectF(rect()), 10, fillColor(), borderColor(), 1);
     const QFont f = px(13, m_o.primary ? 600 : 500);
     const QFontMetrics m(f);
     const bool lead = m_o.busy || !m_o.icon.isEmpty();
@@ -217,7 +229,7 @@ void GvChip::paintEvent(QPaintEvent *)
         fill = border = AT::primary;
         ink = AT::onPrimary;
     } else {
-        fill = hovered() ? AT::whiteA05 : AT::surface;
+        fill = mix(AT::surface, AT::whiteA05, hoverLevel());
         border = AT::hairline;
         ink = AT::textMut;
     }
@@ -339,7 +351,8 @@ void GvPill::paintEvent(QPaintEvent *)
     if (m_selected)
         roundedBox(p, QRectF(rect()), height() / 2.0, AT::selectWash, AT::primary, 1.2);
     else
-        roundedBox(p, QRectF(rect()), height() / 2.0, hovered() && m_enabled ? AT::whiteA05 : AT::surface, AT::hairline, 1);
+        roundedBox(p, QRectF(rect()), height() / 2.0, mix(AT::surface, AT::whiteA05, m_enabled ? hoverLevel() : 0),
+                   AT::hairline, 1);
     p.setPen(!m_enabled ? AT::textFaint : m_selected ? AT::text : AT::textMut);
     const QFont f = px(12, m_selected ? 600 : 400);
     p.setFont(f);

@@ -12,12 +12,20 @@
 
 class QLabel;
 
+class Tween;
+
 // Hover and click for the painted controls: a click counts only when pressed and released inside.
+// The hover look eases in and out over 120 ms (none under reduce-motion); a change of the
+// selected state is not eased, since the caller builds the control again for it.
 class GvPressable : public QWidget {
     Q_OBJECT
 public:
-    using QWidget::QWidget;
+    static constexpr int kHoverMs = 120;
+
+    explicit GvPressable(QWidget *parent = nullptr);
     bool hovered() const { return m_hover; }
+    // 0 at rest, 1 fully hovered, in between while easing.
+    qreal hoverLevel() const;
     // Reacts to clicks only while there is a callback.
     std::function<void()> onTap;
 
@@ -30,6 +38,7 @@ protected:
 private:
     bool m_hover = false;
     bool m_pressed = false;
+    Tween *m_hoverTween;
 };
 
 struct GvButtonOptions {
@@ -48,6 +57,7 @@ public:
     // Enabled, not busy and with a callback.
     bool active() const;
     QColor fillColor() const;
+    QColor borderColor() const; // invalid for a primary button
     QColor contentColor() const;
     QSize sizeHint() const override;
 

@@ -688,8 +688,8 @@ QString gvCnNum(qint64 n)
     static const QString digits = QStringLiteral("零一二三四五六七八九");
     if (n < 0)
         n = 0;
-    if (n > 9999)
-        n = 9999;
+    // Each place is read as (n / place) mod 10, so a number past 9999 (a broken
+    // weighing) drops its higher places instead of reading past the digit table.
     if (n < 10)
         return digits.at(n);
     if (n < 20)

@@ -7,7 +7,9 @@
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/growth_video/desk/growth_video_desk.h"
 #include "desktop/kit/lists/empty_state.h"
+#include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/toast_log.h"
@@ -397,6 +399,76 @@ private Q_SLOTS:
         QTest::keyClick(desk, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(desk->editor().config.segments.size(), 3);
         QCOMPARE(desk->editor().config.segments[0].key, QStringLiteral("m1"));
+    }
+
+    // The drawer over its scrim: the hook tab previews the opening row, the keys
+    // reach only Esc, and a click on the scrim closes it as Esc does.
+    void drawerAndScrim()
+    {
+        serveDraft(draftOf(3));
+        GrowthVideoDesk *desk = open(params("12@1"));
+        GvDrawerHost *host = desk->drawerHost();
+        QVERIFY(!host->isVisible());
+        desk->openDrawer(GvDrawerTab::hook);
+        QCOMPARE(desk->previewed(), -1);
+        QVERIFY(host->isVisible());
+        QCOMPARE(host->geometry(), desk->rect());
+        QTRY_COMPARE(host->entering(), 1.0);
+        QTRY_VERIFY(host->drawer()->isVisible());
+        const QRect drawer = host->drawer()->geometry();
+        QCOMPARE(drawer.width(), 600); // 900 − 24, at most 600
+        QCOMPARE(drawer.right(), desk->width() - 1);
+        QCOMPARE(drawer.height(), desk->height());
+        QCOMPARE(host->scrimColor().alpha(), AT::isDark() ? 115 : 71);
+        QTest::keyClick(desk, Qt::Key_Down);
+        QCOMPARE(desk->previewed(), -1);
+        QTest::keyClick(desk, Qt::Key_Escape);
+        QVERIFY(!desk->drawerOpen());
+        QVERIFY(!host->isVisible());
+
+        desk->openDrawer(GvDrawerTab::style);
+        QCOMPARE(desk->previewed(), -1); // the style tab leaves the row as it was
+        QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(20, 20));
+        QVERIFY(!desk->drawerOpen());
+        QVERIFY(!host->isVisible());
+    }
+
+    void drawerWidth_data()
+    {
+        QTest::addColumn<int>("available");
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow") << 300 << 320;
+        QTest::newRow("between") << 500 << 476;
+        QTest::newRow("wide") << 1400 << 600;
+    }
+    void drawerWidth()
+    {
+        QFETCH(int, available);
+        QFETCH(int, width);
+        QCOMPARE(GvDrawerHost::drawerWidth(available), width);
+    }
+
+    // For a person to look at: the skeleton, both error screens and the drawer over the desk.
+    void pictures()
+    {
+        const QString dir = screenshotDir(QStringLiteral("growth_video"));
+        const auto shoot = [&](GrowthVideoDesk *desk, const QString &name, const char *part) {
+            QTRY_VERIFY(desk->findChild<QWidget *>(QString::fromLatin1(part)) &&
+                        desk->findChild<QWidget *>(QString::fromLatin1(part))->isVisible());
+            QVERIFY(win->w.grab().save(dir + u'/' + name));
+            delete desk;
+        };
+        f->server.on("POST", kDraftPath, Answer::status(200).held());
+        shoot(open(params("12@1"), false), QStringLiteral("desk_skeleton.png"), "gvDeskSkeleton");
+        f->server.releaseHeld();
+        f->server.on("POST", kDraftPath, Answer::bytes("{}", "application/json", 404));
+        shoot(open(params("12@2", 55)), QStringLiteral("desk_error_404.png"), "emptyState");
+        shoot(open(QJsonObject{{"id", "abc"}}), QStringLiteral("desk_no_cat.png"), "emptyState");
+        serveDraft(draftOf(3));
+        GrowthVideoDesk *desk = open(params("12@3"));
+        desk->openDrawer(GvDrawerTab::style);
+        QTRY_COMPARE(desk->drawerHost()->entering(), 1.0);
+        shoot(desk, QStringLiteral("desk_drawer.png"), "gvDrawer");
     }
 
     void noSessionAfterMerchantSwitch()

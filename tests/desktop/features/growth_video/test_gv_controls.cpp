@@ -7,6 +7,8 @@
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTest>
@@ -71,6 +73,43 @@ private Q_SLOTS:
         click(&selected); // also when selected
         QCOMPARE(taps, 1);
         QCOMPARE(gvValue(QStringLiteral("晨光"))->text(), QStringLiteral("晨光 ›"));
+    }
+
+    // The hover look eases over 120 ms, both ways, and jumps under reduce-motion.
+    void hoverEases()
+    {
+        OverlayWindow win(WindowSetup{.size = QSize(300, 120)});
+        auto *col = new QVBoxLayout(&win.w);
+        auto *button = new GvButton(QStringLiteral("看样片"), [] {});
+        auto *chip = new GvChip(QStringLiteral("到家纪念"), false, [] {});
+        col->addWidget(button);
+        col->addWidget(chip);
+        QTRY_VERIFY(button->isVisible() && chip->isVisible());
+        const auto enter = [](QWidget *w) {
+            QEnterEvent e(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+            QApplication::sendEvent(w, &e);
+        };
+        const auto leave = [](QWidget *w) {
+            QEvent e(QEvent::Leave);
+            QApplication::sendEvent(w, &e);
+        };
+        enter(button);
+        enter(chip);
+        QVERIFY(button->hovered());
+        QVERIFY(button->hoverLevel() < 1); // not at once
+        QTRY_COMPARE(button->hoverLevel(), 1.0);
+        QCOMPARE(button->fillColor(), AT::whiteA05);
+        QCOMPARE(button->borderColor(), AT::whiteA15);
+        QTRY_COMPARE(chip->hoverLevel(), 1.0);
+        leave(button);
+        QVERIFY(button->hoverLevel() > 0);
+        QTRY_COMPARE(button->fillColor(), AT::surface);
+        AT::setReduceMotion(true);
+        leave(chip);
+        QCOMPARE(chip->hoverLevel(), 0.0);
+        enter(button);
+        QCOMPARE(button->fillColor(), AT::whiteA05);
+        AT::setReduceMotion(false);
     }
 
     void pictures()
