@@ -10,6 +10,7 @@
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"
+#include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
@@ -176,7 +177,7 @@ CalendarBoard::CalendarBoard(QWidget *parent) : QWidget(parent)
                  return screen;
              },
          .skeletonHeight = 420,
-         .loadKey = QString::number(m_year) + u'-' + QString::number(m_month),
+         .loadKey = QString(QString::number(m_year) + u'-' + QString::number(m_month)),
          .refreshKey = 0},
         this);
     m_box = box;
@@ -206,7 +207,7 @@ void CalendarBoard::shiftMonth(int delta)
     m_year = y;
     m_month = m;
     m_selected = calendar::dateKey(y, m, 1);
-    m_box->setLoadKey(QString::number(m_year) + u'-' + QString::number(m_month));
+    m_box->setLoadKey(QString(QString::number(m_year) + u'-' + QString::number(m_month)));
 }
 
 void CalendarBoard::jumpToday()
@@ -219,7 +220,7 @@ void CalendarBoard::jumpToday()
     if (same)
         reshow();
     else
-        m_box->setLoadKey(QString::number(m_year) + u'-' + QString::number(m_month));
+        m_box->setLoadKey(QString(QString::number(m_year) + u'-' + QString::number(m_month)));
 }
 
 void CalendarBoard::select(const QString &key)
@@ -292,11 +293,11 @@ QWidget *CalendarBoard::header(const QJsonObject &planResp)
     QLabel *title = label(QString::number(m_year) + QStringLiteral(" 年 ") + QString::number(m_month) + QStringLiteral(" 月"), 17, AT::text, 700);
     title->setObjectName(QStringLiteral("calendarTitle"));
     l->addWidget(title);
-    l->addWidget(tap(QStringLiteral("prevMonth"), Glyphs::label(Glyphs::text(char32_t(0xe5cb)), 20, AT::textDim), [this] {
+    l->addWidget(creation::tap(QStringLiteral("prevMonth"), Glyphs::label(Glyphs::text(char32_t(0xe5cb)), 20, AT::textDim), [this] {
         QTimer::singleShot(0, this, [this] { shiftMonth(-1); });
     }));
     l->addWidget(link(QStringLiteral("jumpToday"), QStringLiteral("今天"), AT::textDim, [this] { QTimer::singleShot(0, this, [this] { jumpToday(); }); }));
-    l->addWidget(tap(QStringLiteral("nextMonth"), Glyphs::label(Glyphs::text(char32_t(0xe5cc)), 20, AT::textDim), [this] {
+    l->addWidget(creation::tap(QStringLiteral("nextMonth"), Glyphs::label(Glyphs::text(char32_t(0xe5cc)), 20, AT::textDim), [this] {
         QTimer::singleShot(0, this, [this] { shiftMonth(1); });
     }));
     l->addSpacing(12);
@@ -306,7 +307,7 @@ QWidget *CalendarBoard::header(const QJsonObject &planResp)
     rl->setSpacing(4);
     rl->addWidget(Glyphs::label(Glyphs::text(char32_t(0xe6e1)), 14, AT::textDim));
     rl->addWidget(label(QStringLiteral("上月复盘"), 12, AT::textBody));
-    l->addWidget(tap(QStringLiteral("reviewChip"), review, [this] { async::detach(showReview()); }));
+    l->addWidget(creation::tap(QStringLiteral("reviewChip"), review, [this] { async::detach(showReview()); }));
     const bool configured = planResp.value(QStringLiteral("configured")) == QJsonValue(true);
     const QString planText = configured ? calendar::archetypeLabel(calStr(planResp.value(QStringLiteral("plan")).toObject(), "archetype"))
                                         : QStringLiteral("未定位");
@@ -314,7 +315,7 @@ QWidget *CalendarBoard::header(const QJsonObject &planResp)
     auto *pl = new QHBoxLayout(plan);
     pl->setContentsMargins(10, 4, 10, 4);
     pl->addWidget(label(planText, 12, configured ? AT::textDim : AT::accent, 500));
-    QWidget *planChip = tap(QStringLiteral("planChip"), plan, [this] { async::detach(editPlan()); });
+    QWidget *planChip = creation::tap(QStringLiteral("planChip"), plan, [this] { async::detach(editPlan()); });
     planChip->setProperty("text", planText);
     l->addWidget(planChip);
     l->addStretch();
@@ -325,7 +326,7 @@ QWidget *CalendarBoard::header(const QJsonObject &planResp)
 
 QWidget *CalendarBoard::generateButton(const QJsonObject &planResp, bool)
 {
-    QWidget *b = tap(QStringLiteral("generateMonth"),
+    QWidget *b = creation::tap(QStringLiteral("generateMonth"),
                      primaryButton(m_generating ? QStringLiteral("编排中…约 1 分钟") : QStringLiteral("AI 编排本月"), !m_generating),
                      [this, planResp] { async::detach(generate(planResp)); });
     return b;
@@ -351,7 +352,7 @@ QWidget *CalendarBoard::grid(const QHash<QString, QList<QJsonObject>> &byDay)
     for (int d = 1; d <= days; ++d) {
         const QString key = calendar::dateKey(m_year, m_month, d);
         const bool isToday = today == QDate(m_year, m_month, d);
-        QWidget *cell = tap(QStringLiteral("dayCell"), cellFace(d, calendar::dotSources(byDay.value(key)), key == m_selected, isToday), [this, key] {
+        QWidget *cell = creation::tap(QStringLiteral("dayCell"), cellFace(d, calendar::dotSources(byDay.value(key)), key == m_selected, isToday), [this, key] {
             QTimer::singleShot(0, this, [this, key] { select(key); });
         });
         cell->setProperty("key", key);
@@ -393,7 +394,7 @@ QWidget *CalendarBoard::emptyCta(const QJsonObject &planResp)
     if (!Backend::readOnly()) {
         QWidget *face = m_generating ? static_cast<QWidget *>(ghostButton(QStringLiteral("编排中…约 1 分钟")))
                                      : primaryButton(configured ? QStringLiteral("AI 编排本月") : QStringLiteral("开始定位"));
-        l->addWidget(tap(QStringLiteral("ctaGenerate"), face, [this, planResp] { async::detach(generate(planResp)); }), 0, Qt::AlignCenter);
+        l->addWidget(creation::tap(QStringLiteral("ctaGenerate"), face, [this, planResp] { async::detach(generate(planResp)); }), 0, Qt::AlignCenter);
     }
     return w;
 }
@@ -461,7 +462,7 @@ QWidget *CalendarBoard::itemCard(const QJsonObject &item)
     if (readOnly)
         l->addWidget(title);
     else
-        l->addWidget(tap(QStringLiteral("itemEdit"), title, [this, item] { async::detach(editOrAdd(item)); }));
+        l->addWidget(creation::tap(QStringLiteral("itemEdit"), title, [this, item] { async::detach(editOrAdd(item)); }));
     if (const QString brief = calStr(item, "brief"); !brief.isEmpty())
         l->addWidget(label(brief, 11.5, AT::textDim, 400, true));
     const QJsonObject ref = item.value(QStringLiteral("event_ref")).toObject();
@@ -502,7 +503,7 @@ QWidget *CalendarBoard::itemCard(const QJsonObject &item)
                 async::detach(setStatus(item, QStringLiteral("planned")));
             }));
         al->addStretch();
-        al->addWidget(tap(QStringLiteral("deleteItem"), Glyphs::label(Glyphs::text(char32_t(0xe872)), 16, kit::withAlpha(AT::rose, 0.7)),
+        al->addWidget(creation::tap(QStringLiteral("deleteItem"), Glyphs::label(Glyphs::text(char32_t(0xe872)), 16, kit::withAlpha(AT::rose, 0.7)),
                           [this, item] { async::detach(remove(item)); }));
         l->addWidget(actions);
     }

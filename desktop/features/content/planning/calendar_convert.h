@@ -5,6 +5,7 @@
 // closes with {"pid", "view"} once the work exists; the calendar marks the item
 // and opens the work. A new choice of cats drops the script.
 
+#include "desktop/features/content/planning/shot_table_editor.h"
 #include "shared/core/json/ordered_value.h"
 
 #include <QJsonObject>
@@ -18,7 +19,6 @@
 
 class DialogRoute;
 class DialogShell;
-class ShotTableEditor;
 
 class CalendarConvertDialog : public QWidget {
     Q_OBJECT
