@@ -117,7 +117,7 @@ QWidget *ShotTableEditor::shotCard(qsizetype position)
     dur->setFixedWidth(64);
     head->addWidget(dur);
     head->addStretch();
-    head->addWidget(tap(QStringLiteral("removeShot"), Glyphs::label(Glyph::close, 14, AT::textFaint), [this, position] {
+    head->addWidget(creation::tap(QStringLiteral("removeShot"), Glyphs::label(Glyph::close, 14, AT::textFaint), [this, position] {
         QTimer::singleShot(0, this, [this, position] { removeShot(position); });
     }));
     l->addLayout(head);
@@ -154,7 +154,7 @@ void ShotTableEditor::rebuild()
     al->addWidget(Glyphs::label(Glyph::plus, 14, AT::textDim));
     al->addWidget(label(QStringLiteral("加一镜"), 12, AT::textDim));
     al->addStretch();
-    l->addWidget(tap(QStringLiteral("addShot"), add, [this] { QTimer::singleShot(0, this, [this] { addShot(); }); }));
+    l->addWidget(creation::tap(QStringLiteral("addShot"), add, [this] { QTimer::singleShot(0, this, [this] { addShot(); }); }));
     kit::setContent(m_holder, w);
     Q_EMIT rebuilt();
 }

@@ -136,7 +136,7 @@ QWidget *photoTile(const QString &url, bool marked, const QString &name, std::fu
         cl->addWidget(Glyphs::label(Glyph::check, 11, Qt::white), 0, Qt::AlignCenter);
         fl->addWidget(check, 0, 0, Qt::AlignTop | Qt::AlignRight);
     }
-    QWidget *t = tap(name, frame, std::move(onTap));
+    QWidget *t = creation::tap(name, frame, std::move(onTap));
     t->setProperty("url", url);
     t->setProperty("marked", marked);
     return t;
@@ -151,7 +151,7 @@ QWidget *styleTile(const QWidget *, QWidget *face, const QString &name, bool cho
     l->setSpacing(4);
     l->addWidget(face, 0, Qt::AlignHCenter);
     l->addWidget(label(name, 11.5, chosen ? AT::text : AT::textBody, chosen ? 700 : 400), 0, Qt::AlignHCenter);
-    QWidget *t = tap(objectName, frame, std::move(onTap));
+    QWidget *t = creation::tap(objectName, frame, std::move(onTap));
     t->setProperty("key", key);
     t->setProperty("chosen", chosen);
     return t;
@@ -171,7 +171,7 @@ QWidget *coverFace(const QString &cover)
 
 QWidget *footerButton(const QString &name, QWidget *face, std::function<void()> onTap)
 {
-    return tap(name, face, std::move(onTap));
+    return creation::tap(name, face, std::move(onTap));
 }
 
 } // namespace
@@ -295,7 +295,7 @@ QWidget *PosterDialog::makeFrame()
     tl->addWidget(Glyphs::label(Glyphs::text(char32_t(0xe3f4)), 18, AT::accent), 0, Qt::AlignCenter);
     header->addWidget(tile);
     header->addWidget(kit::text(QStringLiteral("生成介绍图 · ") + m_catName, 15, 600, AT::text), 1);
-    header->addWidget(tap(QStringLiteral("posterClose"), Glyphs::label(Glyph::close, 18, AT::zinc500), [this] {
+    header->addWidget(creation::tap(QStringLiteral("posterClose"), Glyphs::label(Glyph::close, 18, AT::zinc500), [this] {
         if (m_route)
             m_route->pop();
     }));
@@ -453,13 +453,13 @@ QWidget *PosterDialog::presetRow()
         pl->setContentsMargins(10, 3, 6, 3);
         pl->setSpacing(6);
         const QString name = posterStr(p, "name");
-        pl->addWidget(tap(QStringLiteral("presetApply"), label(name, 12, AT::textBody), [this, p] {
+        pl->addWidget(creation::tap(QStringLiteral("presetApply"), label(name, 12, AT::textBody), [this, p] {
             later([this, p] {
                 if (!m_presetBusy)
                     applyPreset(p);
             });
         }));
-        pl->addWidget(tap(QStringLiteral("presetDelete"), Glyphs::label(Glyph::close, 12, AT::textFaint), [this, p] {
+        pl->addWidget(creation::tap(QStringLiteral("presetDelete"), Glyphs::label(Glyph::close, 12, AT::textFaint), [this, p] {
             if (!m_presetBusy)
                 async::detach(deletePreset(p));
         }));

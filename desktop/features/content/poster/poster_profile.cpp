@@ -188,7 +188,7 @@ QWidget *PosterDialog::profileSection()
         draftFace = face;
     }
     auto *draftRow = new QHBoxLayout;
-    draftRow->addWidget(tap(QStringLiteral("posterDraft"), draftFace, [this] { async::detach(draft()); }));
+    draftRow->addWidget(creation::tap(QStringLiteral("posterDraft"), draftFace, [this] { async::detach(draft()); }));
     draftRow->addStretch();
     l->addLayout(draftRow);
     l->addWidget(new LabeledText(QStringLiteral("一句话简介 tagline"), m_tagline, {.hint = QStringLiteral("如:安静黏人的布偶小公主")}));
@@ -220,7 +220,7 @@ QWidget *PosterDialog::traitsField()
         TextController *key = m_traits[i].label;
         const int score = m_traits[i].score;
         for (int d = 0; d < 5; ++d) {
-            QWidget *dot = tap(QStringLiteral("scoreDot"), new ScoreDot(d < score), [this, key, d] {
+            QWidget *dot = creation::tap(QStringLiteral("scoreDot"), new ScoreDot(d < score), [this, key, d] {
                 later([this, key, d] {
                     for (Trait &t : m_traits)
                         if (t.label == key)
@@ -231,7 +231,7 @@ QWidget *PosterDialog::traitsField()
             dot->setProperty("index", d);
             rl->addWidget(dot);
         }
-        rl->addWidget(tap(QStringLiteral("traitRemove"), Glyphs::label(Glyph::close, 14, AT::textFaint), [this, key] {
+        rl->addWidget(creation::tap(QStringLiteral("traitRemove"), Glyphs::label(Glyph::close, 14, AT::textFaint), [this, key] {
             later([this, key] {
                 for (qsizetype j = 0; j < m_traits.size(); ++j)
                     if (m_traits[j].label == key) {
@@ -266,7 +266,7 @@ QWidget *PosterDialog::observationsField()
         auto *rl = new QHBoxLayout(row);
         rl->setContentsMargins(0, 0, 0, 0);
         rl->addWidget(profileInput(o, QStringLiteral("如:早上最爱趴窗台晒太阳"), QStringLiteral("obsText")), 1);
-        rl->addWidget(tap(QStringLiteral("obsRemove"), Glyphs::label(Glyph::close, 14, AT::textFaint), [this, o] {
+        rl->addWidget(creation::tap(QStringLiteral("obsRemove"), Glyphs::label(Glyph::close, 14, AT::textFaint), [this, o] {
             later([this, o] {
                 if (m_observations.removeOne(o))
                     o->deleteLater();
@@ -300,7 +300,7 @@ QWidget *PosterDialog::tagsField()
             auto *cl = new QHBoxLayout(c);
             cl->setContentsMargins(8, 2, 4, 2);
             cl->addWidget(label(t, 11.5, AT::textBody));
-            cl->addWidget(tap(QStringLiteral("tagRemove"), label(QStringLiteral("×"), 11, AT::textFaint), [this, t] {
+            cl->addWidget(creation::tap(QStringLiteral("tagRemove"), label(QStringLiteral("×"), 11, AT::textFaint), [this, t] {
                 later([this, t] {
                     m_tags.removeOne(t);
                     rebuild();
@@ -315,7 +315,7 @@ QWidget *PosterDialog::tagsField()
     row->addWidget(Glyphs::label(Glyphs::text(char32_t(0xe54e)), 14, AT::textDim));
     const auto enter = [this] { later([this] { addTag(m_tagInput->text()); }); };
     row->addWidget(profileInput(m_tagInput, QStringLiteral("输入后回车添加,如:布偶 / 海双"), QStringLiteral("tagInput"), enter), 1);
-    row->addWidget(tap(QStringLiteral("tagAdd"), Glyphs::label(Glyph::plus, 18, AT::accent), enter));
+    row->addWidget(creation::tap(QStringLiteral("tagAdd"), Glyphs::label(Glyph::plus, 18, AT::accent), enter));
     l->addLayout(row);
     return w;
 }
