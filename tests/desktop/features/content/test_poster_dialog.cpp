@@ -183,7 +183,7 @@ private Q_SLOTS:
         sheet->submit();
         QTRY_COMPARE(d.f.server.count("/api/admin/poster/presets"), loads + 2);
         QCOMPARE(QString::fromUtf8(d.f.server.requestsTo("/api/admin/poster/presets").at(loads).body),
-                 u"{\"name\":\"薄荷展示\",\"style\":\"mint\",\"mode\":\"showcase\",\"custom_style\":\"xmas\"}"_qs);
+                 u"{\"name\":\"薄荷展示\",\"style\":\"mint\",\"mode\":\"showcase\"}"_qs);
 
         // Deleting: the id enters the path as one segment, after the confirmation.
         QTRY_COMPARE(d.visible("presetDelete").size(), 2);
