@@ -1,8 +1,11 @@
 #include "desktop/features/content/content_area.h"
 
+#include "desktop/app/hooks/poster_hooks.h"
 #include "desktop/app/workbench/view_registry.h"
 #include "desktop/features/content/article/article_workbench.h"
 #include "desktop/features/content/note/note_workbench.h"
+#include "desktop/features/content/planning/calendar_board.h"
+#include "desktop/features/content/poster/poster_dialog.h"
 #include "desktop/features/content/creation/creation_workspace.h"
 #include "desktop/features/content/creation/persona_view.h"
 #include "desktop/features/content/shoot/shoot_board.h"
@@ -15,4 +18,6 @@ void registerContentArea()
     registerViewBuilder(QStringLiteral("creationReview"), creationReviewView);
     registerViewBuilder(QStringLiteral("articleNote"), creationArticleView);
     registerViewBuilder(QStringLiteral("creationNote"), creationNoteView);
+    registerViewBuilder(QStringLiteral("creationCalendar"), creationCalendarView);
+    PosterDialogHook::opener() = openPosterDialog;
 }

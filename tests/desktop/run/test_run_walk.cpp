@@ -8,6 +8,7 @@
 // a later area in the list below.
 
 #include "desktop/app/hooks/dossier_hooks.h"
+#include "desktop/app/hooks/poster_hooks.h"
 #include "desktop/app/workbench/session_hooks.h"
 #include "desktop/app/workbench/view_registry.h"
 #include "desktop/app/workbench/workbench_controller.h"
@@ -109,6 +110,7 @@ private Q_SLOTS:
             {QStringLiteral("creationPersona"), {}},
             {QStringLiteral("articleNote"), {{"id", 101}, {"title", QStringLiteral("公众号文章")}}},
             {QStringLiteral("creationNote"), {{"id", 201}, {"title", QStringLiteral("图文稿")}}},
+            {QStringLiteral("creationCalendar"), {}},
         };
         int shot = 0;
         for (const auto &[id, params] : shots) {
@@ -178,6 +180,14 @@ private Q_SLOTS:
             settle(f.server);
             QTest::keyClick(root.window()->windowHandle(), Qt::Key_Escape);
         }
+        // The poster dialog of the first founder, pictured in its setup stage.
+        async::detach([](QWidget *w) -> QCoro::Task<> {
+            co_await showPosterDialog(w, 1001, QStringLiteral("墨砚"), {});
+        }(context));
+        settle(f.server);
+        QTest::qWait(400);
+        root.grab().save(QStringLiteral("%1/%2-poster.png").arg(mewstead::test::screenshotDir(QStringLiteral("demo"))).arg(++shot));
+        QTest::keyClick(root.window()->windowHandle(), Qt::Key_Escape);
         settle(f.server);
 
         QStringList missing;

@@ -29,11 +29,8 @@ namespace {
 const QStringList &notBuiltYet()
 {
     static const QStringList names{
-        // the poster area's dialog
-        "PosterDialogHook.opener",
         // views, by rail module: creation
-        "view.creationToday", "view.creationLibrary", "view.creationCalendar",
-        "view.creationMake", "view.growthEditor", "view.creationProjects",
+        "view.creationToday", "view.creationLibrary", "view.creationMake", "view.growthEditor", "view.creationProjects",
         "view.workDetail", "view.creationAssets",
         "view.publishChannels",
         // miniprogram

@@ -130,7 +130,7 @@ QWidget *CreationSchedule::slotCard(const QJsonObject &slot)
     col->addWidget(label(QStringLiteral("出选题 →"), 11, free ? AT::zinc500 : AT::accent, 600), 0, Qt::AlignRight);
     l->addLayout(col, 1);
     QPointer<CreationSchedule> self(this);
-    return tap(QStringLiteral("slotCard"), box, [self, slot] {
+    return creation::tap(QStringLiteral("slotCard"), box, [self, slot] {
         if (self && self->m_onPickSlot) {
             auto pick = self->m_onPickSlot;
             QTimer::singleShot(0, self, [pick, slot] { async::detach(pick(slot)); });

@@ -1,0 +1,79 @@
+#pragma once
+// The content calendar ("creationCalendar", 内容日历): one month of planned
+// topics. The month grid on the left marks each day's first three items that
+// are not skipped by their source; the day panel on the right lists the
+// selected day's items with their actions. The month loads through an
+// `AsyncBox` keyed by the month (a new month reloads behind the placeholder)
+// and refreshed by a counter that every change made here raises (reloads in
+// place). The assistant fills a month on request, after the account
+// positioning; one generation runs at a time.
+
+#include <QDate>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+class AsyncBoxBase;
+
+struct CalendarMonth {
+    QJsonObject cal;      // the month reply
+    QJsonObject planResp; // the account-plan reply
+};
+
+class CalendarBoard : public QWidget {
+    Q_OBJECT
+public:
+    explicit CalendarBoard(QWidget *parent = nullptr);
+
+    int year() const { return m_year; }
+    int month() const { return m_month; }
+    const QString &selected() const { return m_selected; }
+    int reloads() const { return m_reloads; }
+    bool generating() const { return m_generating; }
+
+    void shiftMonth(int delta);
+    void jumpToday();
+    void select(const QString &key);
+    QCoro::Task<> generate(QJsonObject planResp);
+    QCoro::Task<> showReview();
+
+Q_SIGNALS:
+    // After the shown month was built from a load (tests wait on it).
+    void monthShown();
+
+private:
+    void bump();
+    void reshow();
+    QWidget *build(const CalendarMonth &m);
+    QWidget *monthPanel(const CalendarMonth &m, const QHash<QString, QList<QJsonObject>> &byDay);
+    QWidget *header(const QJsonObject &planResp);
+    QWidget *grid(const QHash<QString, QList<QJsonObject>> &byDay);
+    QWidget *legend();
+    QWidget *emptyCta(const QJsonObject &planResp);
+    QWidget *dayPanel(const QHash<QString, QList<QJsonObject>> &byDay);
+    QWidget *itemCard(const QJsonObject &item);
+    QWidget *generateButton(const QJsonObject &planResp, bool configured);
+
+    QCoro::Task<> editOrAdd(std::optional<QJsonObject> existing);
+    QCoro::Task<> setStatus(QJsonObject item, QString status);
+    QCoro::Task<> remove(QJsonObject item);
+    QCoro::Task<> convert(QJsonObject item);
+    QCoro::Task<> editPlan();
+
+    int m_year;
+    int m_month;
+    QString m_selected;
+    int m_reloads = 0;
+    bool m_generating = false;
+    QHash<QString, QString> m_pillarLabels;
+    AsyncBoxBase *m_box = nullptr;
+    QPointer<QWidget> m_screen;
+    std::optional<CalendarMonth> m_shown;
+};
+
+QWidget *creationCalendarView(QWidget *context, const QJsonObject &params);

@@ -1,0 +1,78 @@
+// The shot table editor edits its owner's list in place: adding, removing and
+// renumbering, typed text kept by row key across rebuilds, the last shot kept,
+// numbers that become text once edited, and row keys never handed out twice.
+
+#include "desktop/features/content/planning/shot_table_editor.h"
+#include "desktop/kit/overlay/form_fields.h"
+#include "shared/core/json/ordered_json.h"
+#include "tests/support/test_registry.h"
+
+#include <QTest>
+
+namespace {
+
+ojson::List shotsOf(const QByteArray &json)
+{
+    return ojson::read(json)->toList();
+}
+
+QByteArray text(const ojson::List &shots)
+{
+    return ojson::write(shots);
+}
+
+} // namespace
+
+class TestShotTableEditor : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void addRemoveAndRenumber()
+    {
+        ojson::List shots = shotsOf("[{\"no\":1,\"say\":\"一\",\"x\":true},{\"no\":2,\"say\":\"二\"},{\"no\":5,\"dur\":3,\"say\":\"三\"}]");
+        ShotTableEditor editor(shots);
+        // Keys are given out on first display; numbers stay as they came.
+        QCOMPARE(text(shots), QByteArray("[{\"no\":1,\"say\":\"一\",\"x\":true,\"_k\":1},{\"no\":2,\"say\":\"二\",\"_k\":2},{\"no\":5,\"dur\":3,\"say\":\"三\",\"_k\":3}]"));
+        editor.cell("3:say")->setText(u"三改"_qs);
+        editor.cell("3:dur")->setText(u"4s"_qs);
+        editor.removeShot(1);
+        // The third shot moves up, keeps what was typed; its duration is text now.
+        QCOMPARE(text(shots), QByteArray("[{\"no\":1,\"say\":\"一\",\"x\":true,\"_k\":1},{\"no\":2,\"dur\":\"4s\",\"say\":\"三改\",\"_k\":3}]"));
+        QCOMPARE(editor.cell("3:say")->text(), u"三改"_qs);
+        QVERIFY(!editor.cell("2:say"));
+        editor.addShot();
+        QCOMPARE(QString::fromUtf8(ojson::write(shots.at(2))), u"{\"_k\":4,\"no\":3,\"dur\":\"3s\",\"visual\":\"\",\"say\":\"\",\"move\":\"固定\",\"tip\":\"\"}"_qs);
+        QCOMPARE(editor.findChildren<QWidget *>("shotCard").size(), 3);
+    }
+
+    void theLastShotStays()
+    {
+        ojson::List shots = shotsOf("[{\"no\":1}]");
+        ShotTableEditor editor(shots);
+        editor.removeShot(0);
+        QCOMPARE(shots.size(), 1);
+        ojson::List none;
+        ShotTableEditor empty(none);
+        empty.addShot();
+        QCOMPARE(none.at(0).toMap().value("no").toInt(), 1);
+    }
+
+    void keysAboveThoseHandedIn()
+    {
+        // Keys 1 to 3 present: the next shot gets 4; removing key 1 keeps key 11's fields.
+        ojson::List shots = shotsOf("[{\"_k\":1,\"say\":\"a\"},{\"_k\":11,\"say\":\"b\"},{\"_k\":3}]");
+        ShotTableEditor editor(shots);
+        editor.addShot();
+        QCOMPARE(shots.at(3).toMap().value("_k").toInt(), 12);
+        ojson::List three = shotsOf("[{\"_k\":1},{\"_k\":2},{\"_k\":3}]");
+        ShotTableEditor other(three);
+        other.addShot();
+        QCOMPARE(three.at(3).toMap().value("_k").toInt(), 4);
+        editor.removeShot(0);
+        QVERIFY(!editor.cell("1:say"));
+        QCOMPARE(editor.cell("11:say")->text(), u"b"_qs);
+    }
+};
+
+MEWSTEAD_TEST(TestShotTableEditor)
+
+#include "test_shot_table_editor.moc"
