@@ -11,6 +11,7 @@
 
 #include "bench/bench_timing.h"
 #include "desktop/app/system/media_engine.h"
+#include "desktop/features/content/review/caption_paint.h"
 #include "desktop/features/content/review/creation_timeline.h"
 #include "desktop/features/content/review/review_pane.h"
 #include "desktop/features/content/review/review_player.h"
@@ -93,6 +94,20 @@ void stageBench(int rounds)
         });
         std::printf("  stage frame, caption \"%s\": %.3f ms (%.1fx plain)\n", qPrintable(style), t / 1e6, t / plain);
         player.dispose();
+    }
+    // The stroke captions alone: from the cached image, and drawn as outlines each frame (a
+    // painter scaled by a hair takes that road), as every frame did before the cache.
+    const QString line = QStringLiteral("今天阳光正好,小橘在窗台上伸了一个大大的懒腰");
+    const QRectF stageRect(QPointF(0, 0), QSizeF(box));
+    for (const bool outlines : {false, true}) {
+        const double t = bench::medianNs(rounds, [&] {
+            QPainter p(&out);
+            if (outlines)
+                p.scale(1.000001, 1.000001);
+            review::paintCaptions(p, stageRect, line, QStringLiteral("stroke"), 0, 3000);
+        });
+        std::printf("  stroke captions alone, %s: %.3f ms (%.1fx plain)\n",
+                    outlines ? "outlines stroked each frame" : "from the cached image", t / 1e6, t / plain);
     }
 }
 
