@@ -401,6 +401,32 @@ void seedOperations(standin::State &state)
     }
 }
 
+// Every write of the program that an admin route served joins the log, newest first, under the
+// signed-in user: the 运营日志 view then shows what was just done in the demo. Sign-in steps,
+// the web host's calls and paths the stand-in does not serve stay out.
+void logProgramWrites(LoopbackServer &server, standin::State &state)
+{
+    QObject::connect(&server, &LoopbackServer::requestArrived, &server, [&state](const RecordedRequest &r) {
+        static const QList<QByteArray> writes{"POST", "PUT", "PATCH", "DELETE"};
+        if (!writes.contains(r.method.toUpper()) || !r.path.startsWith(QLatin1String("/api/admin/")))
+            return;
+        if (!standin::signedIn(r, state) || state.unserved.contains(r.path))
+            return;
+        seedOperations(state);
+        const QJsonObject entry{{"id", standin::nextId(state, QStringLiteral("operation_log"), 1000)},
+                                {"method", QString::fromLatin1(r.method.toUpper())},
+                                {"path", r.path},
+                                {"admin_id", state.user.value("id").toInteger(1)},
+                                {"created_at", nowMs()},
+                                {"actor", QJsonObject{{"nickname", state.user.value("name").toString()}}}};
+        QJsonArray &log = standin::table(state, QStringLiteral("operation_logs"));
+        log.prepend(entry);
+        // A long demo keeps its latest writes; the world file stays small.
+        while (log.size() > 2000)
+            log.removeLast();
+    });
+}
+
 // ---- the archives
 
 void seedArchives(standin::State &state)
@@ -570,6 +596,7 @@ void install(LoopbackServer &server, standin::State &state)
 {
     installBackups(server, state);
     installArchives(server, state);
+    logProgramWrites(server, state);
 }
 
 const standin::Area registered("settings_tools", install);

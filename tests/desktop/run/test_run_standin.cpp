@@ -4,6 +4,7 @@
 // other areas' routes, pictures that decode, and the world kept across a
 // restart (and started again from the seed).
 
+#include "desktop/features/settings/ops_log_view.h"
 #include "shared/core/gv4/export/gv_voice_synth.h"
 #include "shared/core/net/api_client.h"
 #include "shared/core/net/http_types.h"
@@ -393,6 +394,51 @@ private Q_SLOTS:
         const QJsonObject detail = await(Backend::obj(QStringLiteral("/api/admin/cats/detail/") +
                                                       QString::number(createdId(grandchild))));
         QCOMPARE(detail.value("mother").toObject().value("name"), QJsonValue(QStringLiteral("小汤圆")));
+    }
+
+    // The program's own writes join the operations log, newest first, under the signed-in
+    // user; a read and a write to a path the stand-in does not serve stay out.
+    void programWritesAreLogged()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const auto log = [] {
+            return await(Backend::list(QStringLiteral("/api/admin/operation/logs"),
+                                       QJsonObject{{"page_num", 0}, {"page_size", 50}}));
+        };
+        const QList<QJsonObject> seeded = log();
+        QVERIFY(!seeded.isEmpty());
+        const qint64 id = createdId(await(Backend::post(QStringLiteral("/api/admin/cats/add"),
+                                                        QJsonObject{{"name", QStringLiteral("小汤圆")}, {"sex", 2}})));
+        const QString sale = QStringLiteral("/api/admin/cats/update/%1/category/sale").arg(id);
+        await(Backend::put(sale, QJsonObject{{"sold_price", "4200.00"}}));
+        (void)await(Backend::obj(QStringLiteral("/api/admin/cats/detail/") + QString::number(id)));
+        bool refused = false;
+        try {
+            await(Backend::post(QStringLiteral("/api/admin/nowhere/add"), QJsonObject{}));
+        } catch (...) {
+            refused = true;
+        }
+        QVERIFY(refused);
+
+        const QList<QJsonObject> now = log();
+        QCOMPARE(now.size(), seeded.size() + 2);
+        QCOMPARE(now.mid(2), seeded);
+        QCOMPARE(now[0].value("method").toString(), QStringLiteral("PUT"));
+        QCOMPARE(now[0].value("path").toString(), sale);
+        QCOMPARE(OpsLogView::descriptionOf(now[0]), QStringLiteral("标记售出"));
+        QCOMPARE(OpsLogView::descriptionOf(now[1]), QStringLiteral("新增宠物档案"));
+        QCOMPARE(OpsLogView::authorOf(now[1], state.user.value("id").toInteger()), QStringLiteral("我"));
+        QVERIFY(now[0].value("created_at").toInteger() >= now[1].value("created_at").toInteger());
+        QVERIFY(now[0].value("created_at").toInteger() > seeded.first().value("created_at").toInteger());
+        // The log's filters find them as they find the seeded entries.
+        const QList<QJsonObject> puts = await(Backend::list(QStringLiteral("/api/admin/operation/logs"),
+                                                            QJsonObject{{"page_num", 0}, {"page_size", 50},
+                                                                        {"method", "PUT"}, {"q", "/category/sale"}}));
+        QCOMPARE(puts.size(), 1);
+        QCOMPARE(puts.first(), now[0]);
     }
 
     // The world in its data folder: what was written is there after a restart on

@@ -63,6 +63,81 @@ void shadowed(QPainter &p, QTextLayout &layout, QPointF at, const QColor &shadow
     }
 }
 
+// The stroke style's outlines, centred in `width` above the bottom-left `origin`.
+QPainterPath strokePath(const QString &line, double base, double width, QPointF origin)
+{
+    const QFont font = captionFont(1.08 * base, 900);
+    QTextLayout layout(line, font);
+    const double h = layoutCentred(layout, width, 1.2);
+    QPainterPath path;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine l = layout.lineAt(i);
+        const QString part = line.mid(l.textStart(), l.textLength());
+        const double x = origin.x() + l.position().x() + (width - l.naturalTextWidth()) / 2;
+        path.addText(QPointF(x, origin.y() - h + l.position().y() + l.ascent()), font, part);
+    }
+    return path;
+}
+
+double strokeWidth(double base)
+{
+    return 0.16 * base * 2;
+}
+
+void drawStroked(QPainter &p, const QPainterPath &path, double penW)
+{
+    p.setPen(QPen(Qt::black, penW, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(path);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    p.drawPath(path);
+}
+
+// The stroke style's caption, painted once per text, size, width, sub-pixel origin and
+// pixel ratio: stroking the outline of every glyph with a wide pen costs a hundred
+// plain image draws, and the same line stays on the stage for the whole shot.
+struct StrokedCaption {
+    QString line;
+    double base = 0;
+    double width = 0;
+    QPointF frac;
+    qreal dpr = 1;
+    QImage image;
+    QPoint at; // of the image, from the whole-pixel part of the caption's bottom-left origin
+};
+
+const StrokedCaption &strokedCaption(const QString &line, double base, double width, QPointF origin, qreal dpr)
+{
+    // A few per thread: the desk's stage and the preview's may show different lines at once.
+    thread_local std::vector<StrokedCaption> cache;
+    const QPointF frac(origin.x() - std::floor(origin.x()), origin.y() - std::floor(origin.y()));
+    for (size_t i = 0; i < cache.size(); ++i) {
+        const StrokedCaption &c = cache[i];
+        if (c.line == line && c.base == base && c.width == width && c.frac == frac && c.dpr == dpr) {
+            std::rotate(cache.begin(), cache.begin() + long(i), cache.begin() + long(i) + 1);
+            return cache.front();
+        }
+    }
+    const QPainterPath path = strokePath(line, base, width, frac);
+    const double penW = strokeWidth(base);
+    const QRect box = path.boundingRect().adjusted(-penW, -penW, penW, penW).toAlignedRect();
+    StrokedCaption c{line, base, width, frac, dpr, {}, box.topLeft()};
+    if (!box.isEmpty()) {
+        c.image = QImage((QSizeF(box.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        c.image.setDevicePixelRatio(dpr);
+        c.image.fill(Qt::transparent);
+        QPainter ip(&c.image);
+        ip.setRenderHint(QPainter::Antialiasing);
+        ip.translate(-box.topLeft());
+        drawStroked(ip, path, penW);
+    }
+    cache.insert(cache.begin(), std::move(c));
+    if (cache.size() > 8)
+        cache.pop_back();
+    return cache.front();
+}
+
 } // namespace
 
 void paintCaptions(QPainter &p, const QRectF &stage, const QString &line, const QString &style, qint64 tMs,
@@ -110,22 +185,16 @@ void paintCaptions(QPainter &p, const QRectF &stage, const QString &line, const 
         layout.draw(&p, at + QPointF(0, 2), shadowRange);
         layout.draw(&p, at, ranges);
     } else if (style == u"stroke") {
-        const QFont font = captionFont(1.08 * base, 900);
-        QTextLayout layout(line, font);
-        const double h = layoutCentred(layout, width, 1.2);
-        QPainterPath path;
-        for (int i = 0; i < layout.lineCount(); ++i) {
-            const QTextLine l = layout.lineAt(i);
-            const QString part = line.mid(l.textStart(), l.textLength());
-            const double x = left + l.position().x() + (width - l.naturalTextWidth()) / 2;
-            path.addText(QPointF(x, bottom - h + l.position().y() + l.ascent()), font, part);
+        const QPointF origin(left, bottom);
+        if (p.transform().type() > QTransform::TxTranslate || !p.device()) {
+            // Scaled or turned: an image drawn from the cache would blur.
+            drawStroked(p, strokePath(line, base, width, origin), strokeWidth(base));
+        } else {
+            const QPointF at = p.transform().map(origin);
+            const QPointF whole(std::floor(at.x()), std::floor(at.y()));
+            const StrokedCaption &c = strokedCaption(line, base, width, at, p.device()->devicePixelRatioF());
+            p.drawImage(whole - (at - origin) + QPointF(c.at), c.image);
         }
-        p.setPen(QPen(Qt::black, 0.16 * base * 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(path);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        p.drawPath(path);
     } else if (style == u"bar") {
         QTextLayout layout(line, captionFont(0.82 * base, 500));
         const double padX = 0.7 * base, padY = 0.34 * base;

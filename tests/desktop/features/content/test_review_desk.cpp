@@ -1,11 +1,14 @@
 // The review desk of a shoot board: its keys, the save chip, the AI highlight,
 // the voice list and the stored voice, the AI music job, the publish record's
-// body, the caption copy and the whole-film preview's frozen document and box.
+// body, the caption copy, the whole-film preview's frozen document and box, and
+// files from the disk dropped on the timeline.
 #include "desktop/features/content/review/creation_timeline.h"
 #include "desktop/features/content/review/review_pane.h"
 #include "desktop/features/content/shoot/preview_dialog.h"
 #include "desktop/features/content/shoot/result_card.h"
 #include "desktop/features/content/shoot/review_desk.h"
+#include "desktop/features/uploads/quick_drop_guard.h"
+#include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/overlay_host.h"
 #include "tests/desktop/features/content/content_shop.h"
 #include "tests/desktop/features/content/review_fakes.h"
@@ -19,6 +22,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QTemporaryDir>
 
 using namespace mewstead::test;
 using namespace contentshop;
@@ -135,6 +140,75 @@ private Q_SLOTS:
         ContentShop::reload(board);
         QCOMPARE(desk->playerEpoch(), epoch + 1);
         QVERIFY(desk->pane() != pane);
+    }
+
+    // Files from the disk dropped on a shot's block: the first video goes to that shot's
+    // upload, whatever its case; no video shows the toast; under a dialog or inside the
+    // quick-drop panel the timeline leaves the drop alone.
+    void filesDroppedOnTheTimeline_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("where"); // "", "dialog" or "quickdrop"
+        QTest::addColumn<QString>("enqueued");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("upper case MOV") << QStringList{"CLIP.MOV"} << "" << "CLIP.MOV" << "镜 2 已回收";
+        QTest::newRow("two videos") << QStringList{"a.mp4", "b.webm"} << "" << "a.mp4" << "镜 2 已回收";
+        QTest::newRow("an image before the video") << QStringList{"p.jpg", "v.mkv"} << "" << "v.mkv" << "镜 2 已回收";
+        QTest::newRow("images only") << QStringList{"p.PNG", "q.jpg"} << "" << "" << "请放视频文件";
+        QTest::newRow("no extension") << QStringList{"movie"} << "" << "" << "请放视频文件";
+        QTest::newRow("under a dialog") << QStringList{"a.mp4"} << "dialog" << "" << "";
+        QTest::newRow("inside the quick-drop panel") << QStringList{"a.mp4"} << "quickdrop" << "" << "";
+    }
+    void filesDroppedOnTheTimeline()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, where);
+        QFETCH(QString, enqueued);
+        QFETCH(QString, toast);
+        QTemporaryDir dir;
+        QList<QUrl> urls;
+        for (const QString &name : files) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("clip");
+            urls << QUrl::fromLocalFile(file.fileName());
+        }
+        BackendFixture f;
+        ContentShop shop(f);
+        OverlayWindow win(WindowSetup{.size = QSize(1280, 860), .activate = true});
+        ToastLog log(win.host()->toastLayer());
+        ShootBoard *board = shop.open(win, "5", QStringLiteral("review"));
+        CreationTimeline *timeline = board->desk()->timeline();
+        QVERIFY(timeline);
+        QWidget *canvas = timeline->canvas();
+        QTRY_VERIFY(canvas->isVisible() && timeline->segs().size() == 3);
+        const TimelineSeg seg = timeline->segs()[1];
+        QCOMPARE(seg.no, 2);
+        if (where == u"dialog") {
+            (void)confirmDialog(&win.w, QStringLiteral("别的对话框"));
+            QTRY_VERIFY(win.route());
+        }
+        QuickDropGuard::reset();
+        if (where == u"quickdrop")
+            QuickDropGuard::setPanelRect(QRectF(QPointF(0, 0), QSizeF(win.w.size())));
+        QMimeData mime;
+        mime.setUrls(urls);
+        const QPoint at(int(seg.left + seg.width / 2), int(timeline::kLaneTop + timeline::kBlockH / 2));
+        QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &enter);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &drop);
+        QuickDropGuard::reset();
+        if (!toast.isEmpty())
+            QTRY_VERIFY2(log.shown.contains(toast), qPrintable(log.shown.join(u" / ")));
+        QTest::qWait(20);
+        QCOMPARE(shop.enqueued, enqueued.isEmpty() ? QStringList{} : QStringList{enqueued + u'|' + dir.filePath(enqueued)});
+        if (!enqueued.isEmpty()) {
+            QTRY_COMPARE(shop.writes("POST", "/projects/5/clips").size(), 1);
+            QCOMPARE(shop.writes("POST", "/projects/5/clips").first().jsonObject().value("shot_no").toInt(), 2);
+        } else if (toast.isEmpty()) {
+            QVERIFY2(log.shown.isEmpty(), qPrintable(log.shown.join(u" / ")));
+        }
     }
 
     void highlight_data()

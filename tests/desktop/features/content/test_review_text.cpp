@@ -1,11 +1,31 @@
-// The review stage's caption rules and clock, and the pane's counter and scrub bar.
+// The review stage's caption rules and clock, the stroke captions' reuse, and the
+// pane's counter and scrub bar.
+#include "desktop/features/content/review/caption_paint.h"
 #include "desktop/features/content/review/review_pane.h"
 #include "desktop/features/content/review/review_text.h"
 #include "tests/desktop/features/content/review_fakes.h"
 #include "tests/support/test_registry.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QTest>
+
+namespace {
+
+// The stroke captions of `line` on a stage at `stage` (the painter moved by `shift`), in a
+// transparent image of `size`.
+QImage strokeCaptions(const QString &line, QSize size, QRectF stage, QPointF shift = {})
+{
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.translate(shift);
+    review::paintCaptions(p, stage, line, QStringLiteral("stroke"), 0, 3000);
+    return img;
+}
+
+} // namespace
 
 using namespace reviewfakes;
 
@@ -63,6 +83,38 @@ private Q_SLOTS:
         QCOMPARE(review::karaokeActive(c, 3.0, firstEnd + 0.01), 1);
         QCOMPARE(review::previewWordWeight(QStringLiteral("，")), 0.3);
         QCOMPARE(review::karaokeActive({}, 3.0, 1.0), -1);
+    }
+
+    // A stroked line is drawn once and reused: wherever the stage stands (moved whole
+    // pixels by its box or by the painter), the same pixels come out shifted; another
+    // text, or the same text on a stage of another width, is drawn anew.
+    void strokeCaptionsFollowTheirStage()
+    {
+        const QString line = QStringLiteral("今天阳光正好,小橘在窗台上伸了一个大大的懒腰");
+        const QImage first = strokeCaptions(line, QSize(340, 604), QRectF(0, 0, 340, 604));
+        QImage blank(first.size(), first.format());
+        blank.fill(Qt::transparent);
+        QVERIFY(first != blank);
+        QCOMPARE(strokeCaptions(line, QSize(340, 604), QRectF(0, 0, 340, 604)), first);
+        QCOMPARE(strokeCaptions(line, QSize(400, 700), QRectF(37, 20, 340, 604)).copy(37, 20, 340, 604), first);
+        QCOMPARE(strokeCaptions(line, QSize(400, 700), QRectF(0, 0, 340, 604), QPointF(11, 9)).copy(11, 9, 340, 604),
+                 first);
+        // Half a pixel over: not the whole-pixel picture moved.
+        const QImage half = strokeCaptions(line, QSize(400, 700), QRectF(0.5, 0, 340, 604)).copy(0, 0, 340, 604);
+        QVERIFY(half != first);
+        QVERIFY(strokeCaptions(QStringLiteral("换了一句"), QSize(340, 604), QRectF(0, 0, 340, 604)) != first);
+        const QImage narrow = strokeCaptions(line, QSize(340, 604), QRectF(0, 0, 300, 604));
+        QVERIFY(narrow != first);
+        // Scaled, the outlines are drawn as paths, still inside the stage.
+        QImage scaled(680, 1208, QImage::Format_ARGB32_Premultiplied);
+        scaled.fill(Qt::transparent);
+        QPainter p(&scaled);
+        p.scale(2, 2);
+        review::paintCaptions(p, QRectF(0, 0, 340, 604), line, QStringLiteral("stroke"), 0, 3000);
+        p.end();
+        QImage scaledBlank(scaled.size(), scaled.format());
+        scaledBlank.fill(Qt::transparent);
+        QVERIFY(scaled != scaledBlank);
     }
 
     void baseSize()
