@@ -1,5 +1,7 @@
 #include "desktop/app/care/goods_catalog.h"
 
+#include "shared/domain/storefront/goods/goods_index.h"
+
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "shared/core/async/async.h"
@@ -80,6 +82,7 @@ void GoodsCatalog::resetForTests()
     c.m_brands.reset();
     c.m_groups.reset();
     c.m_flashRefs.reset();
+    c.m_pool.reset();
     c.m_error.clear();
     c.m_loading = false;
     c.m_flight.reset();
@@ -98,6 +101,7 @@ void GoodsCatalog::adoptForTests(QList<QJsonObject> goods, QList<QJsonObject> ca
     GoodsCatalog &c = instance();
     c.m_goods = std::move(goods);
     c.m_categories = std::move(categories);
+    c.m_pool.reset();
     Q_EMIT c.changed();
 }
 
@@ -153,6 +157,7 @@ QCoro::Task<> GoodsCatalog::load(quint64 generation)
     m_categories = std::move(c);
     m_brands = std::move(b);
     m_groups = std::move(gr);
+    m_pool.reset();
     if (!m_goods || !m_categories)
         m_error = QStringLiteral("商品没读到,检查网络后重试");
     m_loading = false;
@@ -181,8 +186,12 @@ std::optional<QJsonObject> GoodsCatalog::groupById(qint64 id) const
 
 storefront::GoodsPool GoodsCatalog::pool() const
 {
-    return {m_goods.value_or(QList<QJsonObject>{}), m_categories.value_or(QList<QJsonObject>{}),
-            m_brands.value_or(QList<QJsonObject>{}), m_groups.value_or(QList<QJsonObject>{}), m_flashRefs};
+    if (!m_pool)
+        m_pool = storefront::indexedPool({m_goods.value_or(QList<QJsonObject>{}),
+                                          m_categories.value_or(QList<QJsonObject>{}),
+                                          m_brands.value_or(QList<QJsonObject>{}),
+                                          m_groups.value_or(QList<QJsonObject>{}), m_flashRefs});
+    return *m_pool;
 }
 
 const std::optional<QList<QJsonObject>> *GoodsCatalog::listFor(const QString &linkType) const

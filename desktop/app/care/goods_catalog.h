@@ -43,7 +43,8 @@ public:
     std::optional<QJsonObject> brandById(qint64 id) const;
     std::optional<QJsonObject> groupById(qint64 id) const;
 
-    // The snapshot the storefront's previews draw from (missing lists empty).
+    // The snapshot the storefront's previews draw from (missing lists empty), with its side
+    // index: one per loaded state, made at the first call after a change.
     storefront::GoodsPool pool() const;
     // The trimmed name of a goods, category, brand or group; none when unknown or blank.
     std::optional<QString> nameOf(const QString &linkType, qint64 id) const;
@@ -74,6 +75,7 @@ private:
 
     std::optional<QList<QJsonObject>> m_goods, m_categories, m_brands, m_groups;
     std::optional<QList<qint64>> m_flashRefs;
+    mutable std::optional<storefront::GoodsPool> m_pool;
     QString m_error;
     bool m_loading = false;
     quint64 m_generation = 0;

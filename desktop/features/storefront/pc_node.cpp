@@ -387,7 +387,33 @@ void paintChildren(const Node &n, QPainter &p)
         paintNode(*c, p);
 }
 
+void paintNodeAsIs(const Node &n, QPainter &p);
+
 void paintNode(const Node &n, QPainter &p)
+{
+    if (n.opacity >= 1 || n.rect.isEmpty()) {
+        paintNodeAsIs(n, p);
+        return;
+    }
+    if (n.opacity <= 0)
+        return;
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1;
+    QImage layer(QSize(int(std::ceil(n.rect.width() * dpr)), int(std::ceil(n.rect.height() * dpr))),
+                 QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(dpr);
+    layer.fill(Qt::transparent);
+    {
+        QPainter lp(&layer);
+        lp.translate(-n.rect.topLeft());
+        paintNodeAsIs(n, lp);
+    }
+    p.save();
+    p.setOpacity(p.opacity() * n.opacity);
+    p.drawImage(n.rect.topLeft(), layer);
+    p.restore();
+}
+
+void paintNodeAsIs(const Node &n, QPainter &p)
 {
     if (n.rect.width() <= 0 && n.rect.height() <= 0 && n.children.empty())
         return;

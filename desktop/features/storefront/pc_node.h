@@ -66,6 +66,9 @@ struct Node {
     qreal radius = 0;
     bool clip = false;
     std::optional<PcDashedBorderPainter> dashed;
+    // Below 1: the whole subtree is drawn through one layer at this opacity (a dim of the
+    // module as one picture, not of each primitive).
+    qreal opacity = 1;
 
     // Rows and columns: gap, and alignment across the main axis (a row may align texts on
     // their baseline). A row that `overflows` lays its children out without a width limit

@@ -1,4 +1,5 @@
 #include "desktop/app/care/goods_catalog.h"
+#include "shared/domain/storefront/goods/goods_index.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/fake_clock.h"
@@ -140,6 +141,11 @@ private Q_SLOTS:
         QCOMPARE(asked.queryValue("status"), u"active"_qs);
         QCOMPARE(asked.queryValue("page_size"), u"100"_qs);
 
+        // One indexed snapshot per loaded state.
+        const storefront::GoodsPool before = c.pool();
+        QVERIFY(storefront::indexOf(before));
+        QCOMPARE(c.pool().index.get(), before.index.get());
+
         // Failed promotions: no flash refs and no error.
         f.server.on("GET", "/api/admin/promotions", Answer::status(500));
         await(c.ensure(true));
@@ -147,6 +153,11 @@ private Q_SLOTS:
         QVERIFY(!c.flashRefs());
         QVERIFY(c.error().isEmpty());
         QVERIFY(!c.goodsById(1)->contains("flash"));
+        // The next load's snapshot has its own index, without the flash prices.
+        const storefront::GoodsPool after = c.pool();
+        QVERIFY(storefront::indexOf(after) && after.index.get() != before.index.get());
+        QVERIFY(!after.flashRefs);
+        QVERIFY(!after.goods.first().contains("flash"));
     }
 
     void linkTexts_data()
@@ -201,6 +212,11 @@ private Q_SLOTS:
                                     {QJsonObject{{"id", 1}}, QJsonObject{{"id", 3}, {"parent_id", 1}}});
         GoodsCatalog &c = GoodsCatalog::instance();
         QCOMPARE(c.countOf("goods_category", 1), 3); // with its sub-category
+        QCOMPARE(storefront::goodsCountOf(c.pool(), "goods_category", 1), 3);
+        const storefront::GoodsPool adopted = c.pool();
+        GoodsCatalog::adoptForTests({QJsonObject{{"id", 4}, {"status", 1}, {"category_id", 3}}}, {QJsonObject{{"id", 3}}});
+        QVERIFY(c.pool().index.get() != adopted.index.get());
+        QCOMPARE(storefront::goodsCountOf(c.pool(), "goods_category", 3), 1);
         QVERIFY(!c.goodsById(0));
         QVERIFY(c.knows("goods") && !c.knows("goods_brand"));
         QSignalSpy changed(&c, &GoodsCatalog::changed);

@@ -3,6 +3,7 @@
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
 #include "shared/core/time/clock.h"
+#include "shared/domain/storefront/goods/goods_index.h"
 #include "shared/domain/storefront/goods/goods_readers.h"
 #include "shared/domain/storefront/goods/promo_coupon.h"
 #include "shared/domain/storefront/readers/promo_time.h"
@@ -156,10 +157,35 @@ int goodsCountOf(const GoodsPool &pool, const QString &linkType, qint64 id)
     const QList<QJsonObject> *list = goods_pool_impl::listFor(pool, linkType);
     if (!list)
         return 0;
-    if (const std::optional<QJsonObject> row = _rowById(*list, id)) {
+    const GoodsIndex *ix = indexOf(pool);
+    std::optional<QJsonObject> row;
+    if (ix) {
+        const QHash<qint64, int> &rows = linkType == u"goods_category" ? ix->categoryRow
+                                         : linkType == u"goods_brand"  ? ix->brandRow
+                                                                       : ix->groupRow;
+        if (const auto it = rows.constFind(id); it != rows.constEnd())
+            row = list->at(*it);
+    } else {
+        row = _rowById(*list, id);
+    }
+    if (row) {
         const std::optional<double> n = goodsNum(row->value(QStringLiteral("on_sale_count")));
         if (n && *n >= 0 && *n < 2e9)
             return int(std::trunc(*n));
+    }
+    if (ix) {
+        if (linkType == u"goods_brand")
+            return ix->brandCount.value(id);
+        if (linkType == u"goods_group")
+            return ix->groupCount.value(id);
+        int count = ix->categoryCount.value(id);
+        QSet<qint64> seen{id};
+        for (const qint64 child : ix->childrenOf.value(id))
+            if (!seen.contains(child)) {
+                seen.insert(child);
+                count += ix->categoryCount.value(child);
+            }
+        return count;
     }
     const QSet<qint64> categories = linkType == u"goods_category" ? categoryScope(id, pool.categories) : QSet<qint64>();
     int count = 0;

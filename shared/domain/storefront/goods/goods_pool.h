@@ -11,9 +11,12 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace storefront {
+
+struct GoodsIndex;
 
 struct GoodsPool {
     QList<QJsonObject> goods;
@@ -21,6 +24,8 @@ struct GoodsPool {
     QList<QJsonObject> brands;
     QList<QJsonObject> groups;
     std::optional<QList<qint64>> flashRefs;
+    // Built by `indexedPool` (goods_index.h); read only while it matches the lists above.
+    std::shared_ptr<const GoodsIndex> index;
 };
 
 struct FlashRefs {

@@ -3,6 +3,7 @@
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/text/text.h"
 #include "shared/domain/storefront/readers/decor_readers.h"
+#include "shared/domain/storefront/goods/goods_index.h"
 #include "shared/domain/storefront/goods/goods_readers.h"
 #include "shared/domain/storefront/modules/magic_cube.h"
 #include "shared/domain/storefront/readers/setting_readers.h"
@@ -109,6 +110,12 @@ GoodsMatch matchTabGoods(const GoodsTab &tab, int n, const GoodsPool &pool)
 {
     if (tab.type == u"all") {
         GoodsMatch out;
+        if (const GoodsIndex *ix = indexOf(pool)) {
+            out.total = int(ix->onSale.size());
+            for (qsizetype i = 0; i < ix->onSale.size() && i < n; ++i)
+                out.goods.append(pool.goods.at(ix->onSale.at(i)));
+            return out;
+        }
         for (const QJsonObject &r : pool.goods)
             if (goodsOnSale(r))
                 out.goods.append(r);

@@ -1,4 +1,5 @@
 #include "shared/domain/storefront/goods/shelf_source.h"
+#include "shared/domain/storefront/goods/goods_index.h"
 
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/text/text.h"
@@ -301,9 +302,86 @@ std::optional<QJsonObject> _rowById(const QList<QJsonObject> &rows, qint64 id)
     return std::nullopt;
 }
 
+namespace shelf_source_impl {
+
+// `matchGoods` over the pool's index: the same selection, the same stable order by the same keys.
+GoodsMatch matchIndexed(const ShelfSource &source, const GoodsPool &pool, const GoodsIndex &ix)
+{
+    GoodsMatch out;
+    // As `QList::mid(0, limit)`: a negative limit keeps every row.
+    const auto rowsAt = [&pool](const QList<int> &at, qsizetype limit) {
+        if (limit < 0)
+            limit = at.size();
+        QList<QJsonObject> rows;
+        rows.reserve(qMin(at.size(), qMax<qsizetype>(0, limit)));
+        for (qsizetype i = 0; i < at.size() && i < limit; ++i)
+            rows.append(pool.goods.at(at.at(i)));
+        return rows;
+    };
+    if (source.type == u"manual") {
+        QList<int> at;
+        for (const qint64 id : source.ids)
+            if (const auto it = ix.onSaleById.constFind(id); it != ix.onSaleById.constEnd())
+                at.append(*it);
+        out.goods = rowsAt(at, at.size());
+        out.total = int(out.goods.size());
+        return out;
+    }
+    QList<int> kept;
+    const std::optional<qint64> target = source.targetId();
+    if (source.type == u"category") {
+        if (target) {
+            QSet<qint64> scope{*target};
+            if (source.includeChildren)
+                for (const qint64 child : ix.childrenOf.value(*target))
+                    scope.insert(child);
+            for (const int i : ix.onSale)
+                if (const std::optional<qint64> c = ix.rows.at(i).category; c && scope.contains(*c))
+                    kept.append(i);
+        }
+    } else if (source.type == u"brand") {
+        if (target)
+            for (const int i : ix.onSale)
+                if (ix.rows.at(i).brand == *target)
+                    kept.append(i);
+    } else if (source.type == u"group") {
+        if (target)
+            for (const int i : ix.onSale)
+                if (ix.rows.at(i).groups.contains(*target))
+                    kept.append(i);
+    } else if (source.type == u"recommend") {
+        for (const int i : ix.onSale)
+            if (ix.rows.at(i).recommended)
+                kept.append(i);
+    } else {
+        kept = ix.onSale;
+    }
+    const QString sort = source.type == u"new" ? u"new"_qs : source.type == u"hot" ? u"sales"_qs : source.sort;
+    if (sort == u"sales" || sort == u"new" || sort == u"price_asc" || sort == u"price_desc") {
+        const auto keyOf = [&ix, &sort](int i) -> std::optional<double> {
+            const GoodsIndex::Row &r = ix.rows.at(i);
+            return sort == u"sales" ? std::optional<double>(r.sales) : sort == u"new" ? std::optional<double>(r.newKey) : r.price;
+        };
+        const bool ascending = sort == u"price_asc";
+        std::stable_sort(kept.begin(), kept.end(), [&](int a, int b) {
+            const std::optional<double> ka = keyOf(a), kb = keyOf(b);
+            if (!ka || !kb)
+                return ka.has_value() && !kb.has_value();
+            return ascending ? *ka < *kb : *ka > *kb;
+        });
+    }
+    out.total = int(kept.size());
+    out.goods = rowsAt(kept, source.limit);
+    return out;
+}
+
+} // namespace shelf_source_impl
+
 GoodsMatch matchGoods(const ShelfSource &source, const GoodsPool &pool)
 {
     using namespace shelf_source_impl;
+    if (const GoodsIndex *ix = indexOf(pool); ix && source.type != u"flash")
+        return matchIndexed(source, pool, *ix);
     QList<QJsonObject> onSale;
     for (const QJsonObject &r : pool.goods)
         if (goodsOnSale(r))

@@ -2,6 +2,7 @@
 
 #include "shared/core/json/ordered_json.h"
 #include "shared/domain/storefront/readers/decor_readers.h"
+#include "shared/domain/storefront/goods/goods_index.h"
 #include "shared/domain/storefront/goods/goods_readers.h"
 #include "shared/domain/storefront/goods/shelf_source.h"
 #include "shared/domain/storefront/readers/setting_readers.h"
@@ -268,6 +269,20 @@ QList<CubeCell> autoCubeCells(const QList<QJsonObject> &categories)
 
 QString categoryCoverOf(qint64 id, const GoodsPool &pool)
 {
+    const GoodsIndex *ix = indexOf(pool);
+    if (ix) {
+        if (const auto it = ix->categoryRow.constFind(id); it != ix->categoryRow.constEnd())
+            if (const QString own = _urlOf(pool.categories.at(*it).value(u"cover"_qs)); !own.isEmpty())
+                return own;
+        QSet<qint64> scope{id};
+        for (const qint64 child : ix->childrenOf.value(id))
+            scope.insert(child);
+        for (const int i : ix->onSale)
+            if (const std::optional<qint64> c = ix->rows.at(i).category; c && scope.contains(*c))
+                if (const QStringList images = goodsImages(pool.goods.at(i)); !images.isEmpty())
+                    return images.first();
+        return {};
+    }
     if (const std::optional<QJsonObject> row = _rowById(pool.categories, id))
         if (const QString own = _urlOf(row->value(u"cover"_qs)); !own.isEmpty())
             return own;

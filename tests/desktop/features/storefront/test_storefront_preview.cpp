@@ -542,12 +542,12 @@ private Q_SLOTS:
 
     void serifFace()
     {
-        const TextStyle serif = pcSerifStyle(Qt::black, 15);
+        const pc::TextStyle serif = pcSerifStyle(Qt::black, 15);
         QCOMPARE(serif.families.first(), QStringLiteral("NotoSerifSC"));
         QCOMPARE(serif.height, 1.4);
         QCOMPARE(serif.weight, 600);
         QCOMPARE(QFontInfo(serif.font()).family(), QStringLiteral("Noto Serif CJK SC"));
-        const TextStyle sans = pcSansStyle(Qt::black, 12);
+        const pc::TextStyle sans = pcSansStyle(Qt::black, 12);
         QVERIFY(sans.families.isEmpty());
         QCOMPARE(sans.height, 1.5);
         // Without any scope a piece is drawn with the paper style and the fallback palette.

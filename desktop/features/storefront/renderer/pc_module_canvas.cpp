@@ -1,0 +1,557 @@
+#include "desktop/features/storefront/renderer/pc_module_canvas.h"
+
+#include "desktop/features/storefront/renderer/pc_module_previews.h"
+#include "desktop/features/storefront/pc_text_style.h"
+#include "desktop/features/storefront/renderer/pc_topbars.h"
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/base/net_img.h"
+#include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
+#include "shared/core/json/ordered_json.h"
+#include "shared/core/json/ordered_page.h"
+#include "shared/core/utils/image_url.h"
+#include "shared/domain/storefront/page/decor_space.h"
+#include "shared/domain/storefront/page/page_style.h"
+
+#include <QEasingCurve>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVariantAnimation>
+
+#include <cmath>
+
+namespace pc {
+
+namespace canvas_impl {
+
+constexpr qreal kScreenWidth = 375;
+constexpr qreal kRadius = 28;
+constexpr char32_t kDragGlyph = 0xE945;    // drag_indicator
+constexpr char32_t kPictureGlyph = 0xE3F4; // image
+
+// The ease curve of the reveal, as cubic-bezier(0.25, 0.1, 0.25, 1).
+QEasingCurve easeCurve()
+{
+    QEasingCurve c(QEasingCurve::BezierSpline);
+    c.addCubicBezierSegment(QPointF(0.25, 0.1), QPointF(0.25, 1.0), QPointF(1, 1));
+    return c;
+}
+
+QByteArray styleKeyOf(const PcScope &scope)
+{
+    return QByteArray::number(quint64(storefront::qHash(scope.style)));
+}
+
+} // namespace canvas_impl
+
+PcModuleCanvas::PcModuleCanvas(QWidget *parent) : QAbstractScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    setFixedWidth(int(kFrameWidth));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    m_revealAnim = new QVariantAnimation(this);
+    m_revealAnim->setEasingCurve(canvas_impl::easeCurve());
+    connect(m_revealAnim, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &v) { verticalScrollBar()->setValue(qRound(v.toReal())); });
+    resolve();
+}
+
+PcModuleCanvas::~PcModuleCanvas() = default;
+
+QSize PcModuleCanvas::sizeHint() const
+{
+    return QSize(int(kFrameWidth), 760);
+}
+
+void PcModuleCanvas::setPage(ojson::Page *page)
+{
+    if (m_page == page)
+        return;
+    if (m_page)
+        disconnect(m_page, nullptr, this, nullptr);
+    m_page = page;
+    if (page) {
+        connect(page, &ojson::Page::changed, this, &PcModuleCanvas::resolve);
+        connect(page, &ojson::Page::replaced, this, &PcModuleCanvas::resolve);
+        connect(page, &QObject::destroyed, this, &PcModuleCanvas::resolve, Qt::QueuedConnection);
+    }
+    resolve();
+}
+
+void PcModuleCanvas::setBackground(const std::optional<QColor> &color)
+{
+    m_background = color;
+    resolve();
+}
+
+void PcModuleCanvas::setBackgroundImage(const QString &url)
+{
+    m_backgroundImage = url;
+    viewport()->update();
+}
+
+void PcModuleCanvas::setStoreName(const QString &name)
+{
+    m_storeName = name;
+    viewport()->update();
+}
+
+void PcModuleCanvas::setSelectedIndex(int index)
+{
+    const int old = m_selected;
+    m_selected = index;
+    viewport()->update();
+    const bool first = !m_selectionSeen;
+    m_selectionSeen = true;
+    if (!first && index != old)
+        scheduleReveal(index);
+}
+
+void PcModuleCanvas::resolve()
+{
+    const ojson::List modules = m_page ? m_page->modules() : ojson::List();
+    const ojson::Map config = m_page ? m_page->globalConfig() : ojson::Map();
+    const storefront::PageStyle style = storefront::resolvePageStyle(config);
+    m_scope = PcScope::forPage(style);
+    m_topbar = storefront::resolvePageTopbar(config);
+    m_float = storefront::resolvePageFloat(config);
+    m_frameColor = frameColorOf(config, m_background);
+    const QList<storefront::ModuleLayout> layouts = storefront::layoutModules(modules, config);
+    const QByteArray styleKey = canvas_impl::styleKeyOf(m_scope);
+
+    std::vector<Item> old = std::move(m_items);
+    m_items.clear();
+    m_items.reserve(size_t(modules.size()));
+    for (qsizetype i = 0; i < modules.size(); ++i) {
+        Item item;
+        item.module = modules.at(i).toMap();
+        if (i < layouts.size())
+            item.placement = placeOf(layouts.at(i));
+        else
+            item.placement = {0, 0, item.module};
+        item.key = ojson::write(item.placement.module) + '|' + styleKey;
+        // The same map keeps its drawing while what it draws is unchanged.
+        for (Item &was : old)
+            if (was.node && was.module.sameAs(item.module)) {
+                if (was.key == item.key) {
+                    item.node = std::move(was.node);
+                    item.height = was.height;
+                }
+                was.node.reset();
+                break;
+            }
+        if (!item.node) {
+            item.node = pcModulePreview(item.placement.module, m_scope, canvas_impl::kScreenWidth);
+            if (!item.node)
+                item.node = nothing();
+            // Whole pixels, so modules and their outlines sit on the pixel grid.
+            item.height = std::ceil(pc::layout(*item.node, canvas_impl::kScreenWidth).height());
+            ++m_builds;
+        }
+        m_items.push_back(std::move(item));
+    }
+    if (m_hovered >= moduleCount())
+        m_hovered = -1;
+    if (m_drag && m_drag->index >= moduleCount())
+        m_drag.reset();
+    relayoutColumn();
+}
+
+void PcModuleCanvas::relayoutColumn()
+{
+    qreal y = 0;
+    for (Item &item : m_items) {
+        item.top = y;
+        y += item.placement.above + item.height + item.placement.below;
+    }
+    m_contentHeight = y;
+    updateScrollRange();
+    viewport()->update();
+}
+
+QRectF PcModuleCanvas::bodyRect() const
+{
+    const qreal top = kBorder + kStatusHeight + (m_topbar.mode == u"search" ? kSearchBarHeight : 0);
+    return QRectF(kBorder, top, canvas_impl::kScreenWidth, std::max<qreal>(0, height() - kBorder - top));
+}
+
+void PcModuleCanvas::updateScrollRange()
+{
+    const QRectF body = bodyRect();
+    QScrollBar *bar = verticalScrollBar();
+    bar->setRange(0, std::max(0, int(std::ceil(m_contentHeight - body.height()))));
+    bar->setPageStep(std::max(1, int(body.height())));
+    bar->setSingleStep(40);
+}
+
+int PcModuleCanvas::scrollOffset() const
+{
+    return verticalScrollBar()->value();
+}
+
+QRectF PcModuleCanvas::itemRect(int index) const
+{
+    if (index < 0 || index >= moduleCount())
+        return {};
+    const Item &item = m_items[size_t(index)];
+    const QRectF body = bodyRect();
+    return QRectF(body.left(), body.top() + item.top - scrollOffset(), canvas_impl::kScreenWidth,
+                  item.placement.above + item.height + item.placement.below);
+}
+
+QRectF PcModuleCanvas::moduleRect(int index) const
+{
+    const QRectF r = itemRect(index);
+    if (r.isNull())
+        return r;
+    const Item &item = m_items[size_t(index)];
+    return QRectF(r.left(), r.top() + item.placement.above, r.width(), item.height);
+}
+
+QRectF PcModuleCanvas::handleRect(int index) const
+{
+    const QRectF m = moduleRect(index);
+    if (m.isNull())
+        return m;
+    const qreal side = 13 + 8;
+    return QRectF(m.right() - 4 - side, m.top() + 4, side, side);
+}
+
+const Node *PcModuleCanvas::moduleNode(int index) const
+{
+    return index >= 0 && index < moduleCount() ? m_items[size_t(index)].node.get() : nullptr;
+}
+
+const PcPlacement *PcModuleCanvas::placement(int index) const
+{
+    return index >= 0 && index < moduleCount() ? &m_items[size_t(index)].placement : nullptr;
+}
+
+int PcModuleCanvas::itemAt(const QPointF &pos, bool boxOnly) const
+{
+    if (!bodyRect().contains(pos))
+        return -1;
+    for (int i = 0; i < moduleCount(); ++i)
+        if ((boxOnly ? moduleRect(i) : itemRect(i)).contains(pos))
+            return i;
+    return -1;
+}
+
+int PcModuleCanvas::dropIndexAt(const QPointF &pos) const
+{
+    // The place among the modules as they stand, the dragged one still in the list.
+    int slot = 0;
+    for (int i = 0; i < moduleCount(); ++i)
+        if (moduleRect(i).center().y() < pos.y())
+            slot = i + 1;
+    return slot;
+}
+
+void PcModuleCanvas::setHovered(int index)
+{
+    if (index == m_hovered)
+        return;
+    m_hovered = index;
+    viewport()->update();
+}
+
+void PcModuleCanvas::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    const QPointF pos = e->position();
+    for (const int i : {m_hovered, m_selected})
+        if (i >= 0 && i < moduleCount() && handleRect(i).contains(pos)) {
+            m_drag = Drag{i, pos - moduleRect(i).topLeft(), pos, false};
+            viewport()->setCursor(Qt::ClosedHandCursor);
+            return;
+        }
+    const int at = itemAt(pos, true);
+    m_pressed = at >= 0 ? std::optional<int>(at) : std::nullopt;
+}
+
+void PcModuleCanvas::mouseMoveEvent(QMouseEvent *e)
+{
+    const QPointF pos = e->position();
+    if (m_drag) {
+        m_drag->moved = m_drag->moved || pos != m_drag->at;
+        m_drag->at = pos;
+        viewport()->update();
+        return;
+    }
+    const int at = itemAt(pos, true);
+    setHovered(at);
+    const bool onHandle = (at >= 0 && handleRect(at).contains(pos)) ||
+                          (m_selected >= 0 && m_selected < moduleCount() && handleRect(m_selected).contains(pos));
+    viewport()->setCursor(onHandle ? Qt::OpenHandCursor : Qt::ArrowCursor);
+}
+
+void PcModuleCanvas::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    const QPointF pos = e->position();
+    if (m_drag) {
+        const Drag drag = *m_drag;
+        m_drag.reset();
+        viewport()->setCursor(Qt::ArrowCursor);
+        viewport()->update();
+        if (!drag.moved) {
+            Q_EMIT selectRequested(drag.index);
+            return;
+        }
+        const int to = dropIndexAt(pos);
+        // A drop on its own place moves nothing.
+        if (to != drag.index && to != drag.index + 1)
+            Q_EMIT reorderRequested(drag.index, to);
+        return;
+    }
+    const std::optional<int> pressed = m_pressed;
+    m_pressed.reset();
+    if (pressed && itemAt(pos, true) == *pressed)
+        Q_EMIT selectRequested(*pressed);
+}
+
+void PcModuleCanvas::leaveEvent(QEvent *e)
+{
+    QAbstractScrollArea::leaveEvent(e);
+    setHovered(-1);
+}
+
+bool PcModuleCanvas::viewportEvent(QEvent *e)
+{
+    if (e->type() == QEvent::Leave && !m_drag)
+        setHovered(-1);
+    return QAbstractScrollArea::viewportEvent(e);
+}
+
+void PcModuleCanvas::hideEvent(QHideEvent *e)
+{
+    QAbstractScrollArea::hideEvent(e);
+    m_revealAnim->stop();
+    m_drag.reset();
+    m_hovered = -1;
+}
+
+void PcModuleCanvas::resizeEvent(QResizeEvent *e)
+{
+    QAbstractScrollArea::resizeEvent(e);
+    updateScrollRange();
+}
+
+void PcModuleCanvas::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+void PcModuleCanvas::scheduleReveal(int index)
+{
+    const quint64 generation = ++m_revealGeneration;
+    // After the frame being built: a page change in the same turn is laid out first.
+    QTimer::singleShot(0, this, [this, generation, index] {
+        if (generation == m_revealGeneration)
+            reveal(index);
+    });
+}
+
+bool PcModuleCanvas::revealRunning() const
+{
+    return m_revealAnim->state() == QAbstractAnimation::Running;
+}
+
+void PcModuleCanvas::reveal(int index)
+{
+    if (!isVisible() || index < 0 || index >= moduleCount())
+        return;
+    const Item &item = m_items[size_t(index)];
+    const qreal viewH = bodyRect().height();
+    const qreal offset = scrollOffset();
+    const qreal itemH = item.placement.above + item.height + item.placement.below;
+    // A module far outside the visible part is not laid out by the list: nothing to reveal.
+    if (item.top + itemH < offset - kCacheExtent || item.top > offset + viewH + kCacheExtent)
+        return;
+    const qreal target = std::clamp<qreal>(item.top - (viewH - itemH) * 0.25, 0, verticalScrollBar()->maximum());
+    if (qRound(target) == int(offset))
+        return;
+    m_revealAnim->stop();
+    const int ms = AT::d(240);
+    if (ms <= 0) {
+        verticalScrollBar()->setValue(qRound(target));
+        return;
+    }
+    m_revealAnim->setDuration(ms);
+    m_revealAnim->setStartValue(offset);
+    m_revealAnim->setEndValue(target);
+    m_revealAnim->start();
+}
+
+QImage PcModuleCanvas::pictureFor(const QString &url, QSize fit)
+{
+    const QString address = cdnThumbForBox(url, fit.width() / 2.0, fit.height() / 2.0);
+    NetImageLoader &loader = NetImageLoader::instance();
+    const QImage img = loader.cached(address, fit);
+    if (img.isNull() && NetImageLoader::isWebAddress(address) && !m_asked.contains(address)) {
+        m_asked.insert(address);
+        QPointer<QWidget> view = viewport();
+        loader.load(address, this, [view](const QImage &) {
+            if (view)
+                view->update();
+        }, fit);
+    }
+    return img;
+}
+
+void PcModuleCanvas::paintModule(QPainter &p, const Item &item, const QPointF &at)
+{
+    p.save();
+    p.translate(at);
+    pc::paint(*item.node, p, [this](const QString &url, QSize fit) { return pictureFor(url, fit); });
+    p.restore();
+}
+
+void PcModuleCanvas::paintFrame(QPainter &p)
+{
+    using namespace canvas_impl;
+    const QRectF frame(0, 0, kFrameWidth, height());
+    const QRectF body = bodyRect();
+    const auto pictures = [this](const QString &url, QSize fit) { return pictureFor(url, fit); };
+
+    // The screen, drawn on a layer that the rounded frame then clips with smooth edges.
+    const qreal dpr = devicePixelRatioF();
+    QImage layer(QSize(int(std::ceil(frame.width() * dpr)), int(std::ceil(frame.height() * dpr))),
+                 QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(dpr);
+    layer.fill(m_frameColor);
+    {
+        QPainter lp(&layer);
+        lp.setRenderHint(QPainter::Antialiasing);
+        // Status strip.
+        const PcStatusStripLook strip = statusStripOf(m_scope.tokens, m_topbar.mode);
+        const QRectF stripRect(kBorder, kBorder, kScreenWidth, kStatusHeight);
+        lp.fillRect(stripRect, strip.fill);
+        lp.setPen(Qt::NoPen);
+        lp.setBrush(strip.pill);
+        lp.drawRoundedRect(QRectF(stripRect.center() - QPointF(45, 2.5), QSizeF(90, 5)), 3, 3);
+        if (m_topbar.mode == u"search") {
+            NodeP bar = pcTopbarSearch(m_topbar, storeNameOf(ojson::Value(m_storeName)), m_scope);
+            pc::layout(*bar, kScreenWidth);
+            lp.save();
+            lp.translate(kBorder, kBorder + kStatusHeight);
+            pc::paint(*bar, lp, pictures);
+            lp.restore();
+        }
+
+        lp.save();
+        lp.setClipRect(body);
+        if (!m_backgroundImage.isEmpty()) {
+            const QSize fit(int(body.width() * 2), int(body.height() * 2));
+            const QImage img = m_backgroundImage.startsWith(QLatin1String("http")) ? pictureFor(m_backgroundImage, fit) : QImage();
+            if (!img.isNull()) {
+                const QSizeF scaled = QSizeF(img.size()).scaled(body.size(), Qt::KeepAspectRatioByExpanding);
+                lp.drawImage(QRectF(body.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled), img);
+            } else {
+                lp.setFont(Glyphs::font(28));
+                lp.setPen(AT::zinc600);
+                lp.drawText(body, Qt::AlignCenter, Glyphs::text(kPictureGlyph));
+            }
+        }
+        if (m_items.empty()) {
+            lp.setFont(pcSansStyle(QColor(0x9E, 0x9E, 0x9E), 12).font());
+            lp.setPen(QColor(0x9E, 0x9E, 0x9E));
+            lp.drawText(body, Qt::AlignCenter, QStringLiteral("空页面 · 从左侧添加或编辑模块"));
+        }
+        for (int i = 0; i < moduleCount(); ++i) {
+            const QRectF m = moduleRect(i);
+            if (m.bottom() < body.top() || m.top() > body.bottom())
+                continue;
+            if (m_drag && m_drag->moved && m_drag->index == i)
+                lp.setOpacity(0.35);
+            paintModule(lp, m_items[size_t(i)], m.topLeft());
+            lp.setOpacity(1);
+        }
+        // Outlines and handles: the selected module, and the hovered one when it is another.
+        const auto outline = [&](int i, bool selected) {
+            const QRectF m = moduleRect(i);
+            const qreal w = selected ? 1.6 : 1.0;
+            QColor c = AT::accent;
+            if (!selected)
+                c.setAlphaF(0.45f);
+            lp.setBrush(Qt::NoBrush);
+            lp.setPen(QPen(c, w));
+            lp.drawRect(m.adjusted(w / 2, w / 2, -w / 2, -w / 2));
+            const QRectF h = handleRect(i);
+            QColor fill = AT::accent;
+            fill.setAlphaF(0.92f);
+            lp.setPen(Qt::NoPen);
+            lp.setBrush(fill);
+            lp.drawRoundedRect(h, 6, 6);
+            lp.setFont(Glyphs::font(13));
+            lp.setPen(Qt::white);
+            lp.drawText(h, Qt::AlignCenter, Glyphs::text(kDragGlyph));
+        };
+        if (!(m_drag && m_drag->moved)) {
+            if (m_hovered >= 0 && m_hovered != m_selected && m_hovered < moduleCount())
+                outline(m_hovered, false);
+            if (m_selected >= 0 && m_selected < moduleCount())
+                outline(m_selected, true);
+        }
+        if (m_drag && m_drag->moved) {
+            // Where the module would land, and its lifted copy under the pointer.
+            const int slot = dropIndexAt(m_drag->at);
+            const qreal y = slot < moduleCount() ? moduleRect(slot).top()
+                                                 : (moduleCount() ? moduleRect(moduleCount() - 1).bottom() : body.top());
+            lp.fillRect(QRectF(body.left(), y - 1, body.width(), 2), AT::accent);
+            const Item &item = m_items[size_t(m_drag->index)];
+            const QRectF copy(QPointF(body.left(), m_drag->at.y() - m_drag->grab.y()), QSizeF(kScreenWidth, item.height));
+            kit::paintShadow(lp, copy, 0, QColor(0, 0, 0, 97), QPointF(0, 3), 12);
+            lp.fillRect(copy, m_scope.tokens.bg);
+            paintModule(lp, item, copy.topLeft());
+        }
+        lp.restore();
+
+        if (m_topbar.mode == u"immersive") {
+            NodeP bar = pcTopbarImmersive(m_topbar);
+            pc::layout(*bar, kScreenWidth);
+            lp.save();
+            lp.translate(body.topLeft());
+            pc::paint(*bar, lp, pictures);
+            lp.restore();
+        }
+        if (!m_float.hidden) {
+            NodeP floats = pcPageFloat(m_float, m_scope);
+            const QSizeF s = pc::layout(*floats, kScreenWidth);
+            lp.save();
+            lp.translate(body.right() - 14 - s.width(), body.bottom() - 16 - s.height());
+            pc::paint(*floats, lp, pictures);
+            lp.restore();
+        }
+    }
+
+    QPainterPath shape;
+    shape.addRoundedRect(frame, kRadius, kRadius);
+    QBrush brush(layer);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(shape, brush);
+    // The border ring over the frame fill.
+    QPainterPath ring = shape - [&] {
+        QPainterPath inner;
+        inner.addRoundedRect(frame.adjusted(kBorder, kBorder, -kBorder, -kBorder), kRadius - kBorder, kRadius - kBorder);
+        return inner;
+    }();
+    p.fillPath(ring, AT::whiteA10);
+}
+
+void PcModuleCanvas::paintEvent(QPaintEvent *)
+{
+    QPainter p(viewport());
+    paintFrame(p);
+}
+
+} // namespace pc

@@ -1,0 +1,146 @@
+#pragma once
+// The shop page designer's live preview: the page as the buyer's phone shows it, inside a phone
+// frame (status strip, the page's top bar, background picture, floating buttons) with every
+// module placed by the page's spacing and drawn by its type. The designer keeps one canvas and
+// hands it its page object; every change of the page is a new resolve of it.
+//
+// The module column is one painted list, not a widget per module. The pointer over a module
+// outlines it, a click selects it and the handle on the outlined module drags it to another
+// place; the canvas reports both (`selectRequested`, `reorderRequested`) and changes nothing:
+// selection and order belong to the designer. A new selection from outside is revealed (scrolled
+// into view) after the layout it belongs to.
+//
+// Each module's drawing is kept by the identity of its map and rebuilt only when the written
+// text of what it draws, the page style or the width changes, so one edit rebuilds one module;
+// a map that leaves the page drops its drawing, and a map the designer replaces starts afresh.
+
+#include "desktop/features/storefront/pc_node.h"
+#include "desktop/features/storefront/renderer/pc_renderer_rules.h"
+#include "shared/core/json/ordered_value.h"
+#include "shared/domain/storefront/page/page_settings.h"
+
+#include <QAbstractScrollArea>
+#include <QPointer>
+#include <QSet>
+
+#include <optional>
+
+class QVariantAnimation;
+
+namespace ojson {
+class Page;
+}
+
+namespace pc {
+
+class PcModuleCanvas : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    // The frame: 375 px of phone screen and a 6-px border on each side.
+    static constexpr qreal kFrameWidth = 387;
+    static constexpr qreal kBorder = 6;
+    static constexpr qreal kStatusHeight = 26;
+    static constexpr qreal kSearchBarHeight = 88;
+    // How far outside the visible part modules count as laid out (for the reveal).
+    static constexpr qreal kCacheExtent = 250;
+
+    explicit PcModuleCanvas(QWidget *parent = nullptr);
+    ~PcModuleCanvas() override;
+
+    // The page whose modules and configuration are drawn; followed on `changed` and `replaced`.
+    void setPage(ojson::Page *page);
+    void setBackground(const std::optional<QColor> &color);
+    void setBackgroundImage(const QString &url);
+    void setStoreName(const QString &name);
+    // Any value that is not an index selects nothing. A change after the first is revealed.
+    void setSelectedIndex(int index);
+    int selectedIndex() const { return m_selected; }
+
+    // What the canvas shows, for tests and the designer.
+    int moduleCount() const { return int(m_items.size()); }
+    // The module's box (without its gaps) and its whole item (with them), in widget pixels.
+    QRectF moduleRect(int index) const;
+    QRectF itemRect(int index) const;
+    QRectF bodyRect() const;
+    QRectF handleRect(int index) const;
+    int hoveredIndex() const { return m_hovered; }
+    int draggedIndex() const { return m_drag ? m_drag->index : -1; }
+    // The built module tree (laid out at the module's top left, 0 0).
+    const Node *moduleNode(int index) const;
+    const PcPlacement *placement(int index) const;
+    QColor frameColor() const { return m_frameColor; }
+    const storefront::TopbarView &topbar() const { return m_topbar; }
+    const PcScope &scope() const { return m_scope; }
+    // How many module drawings were built since the canvas was made.
+    int moduleBuilds() const { return m_builds; }
+    bool revealRunning() const;
+    int scrollOffset() const;
+
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void selectRequested(int index);
+    // `to` counts places in the list before the dragged module is taken out.
+    void reorderRequested(int from, int to);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
+    void mousePressEvent(QMouseEvent *) override;
+    void mouseMoveEvent(QMouseEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+    void leaveEvent(QEvent *) override;
+    void hideEvent(QHideEvent *) override;
+    bool viewportEvent(QEvent *) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    struct Item {
+        ojson::Map module; // the designer's map: its identity is the item's
+        PcPlacement placement;
+        NodeP node;
+        QByteArray key; // what the drawing was built from
+        qreal height = 0;
+        qreal top = 0; // the item's top in the column, gaps included
+    };
+    struct Drag {
+        int index = -1;
+        QPointF grab;  // the pointer within the module's box
+        QPointF at;    // the pointer now, widget pixels
+        bool moved = false;
+    };
+
+    void resolve();
+    void relayoutColumn();
+    void updateScrollRange();
+    int itemAt(const QPointF &pos, bool boxOnly) const;
+    int dropIndexAt(const QPointF &pos) const;
+    void setHovered(int index);
+    void scheduleReveal(int index);
+    void reveal(int index);
+    QImage pictureFor(const QString &url, QSize fit);
+    void paintModule(QPainter &p, const Item &item, const QPointF &at);
+    void paintFrame(QPainter &p);
+
+    QPointer<ojson::Page> m_page;
+    std::optional<QColor> m_background;
+    QString m_backgroundImage, m_storeName;
+    int m_selected = -1;
+    bool m_selectionSeen = false;
+    int m_hovered = -1;
+    std::optional<Drag> m_drag;
+    std::optional<int> m_pressed; // the module a press began on, until the release
+
+    PcScope m_scope;
+    storefront::TopbarView m_topbar;
+    storefront::PageFloatView m_float;
+    QColor m_frameColor;
+    std::vector<Item> m_items;
+    qreal m_contentHeight = 0;
+    int m_builds = 0;
+    quint64 m_revealGeneration = 0;
+    QVariantAnimation *m_revealAnim = nullptr;
+    QSet<QString> m_asked;
+};
+
+} // namespace pc

@@ -1,0 +1,517 @@
+// The designer's live preview: placements by the page's spacing, the phone frame and its
+// bars, selecting, hovering and dragging modules, the reveal of a new selection, the module
+// drawings kept by map identity, and the basic previews drawn so far.
+
+#include "desktop/features/storefront/renderer/pc_module_canvas.h"
+#include "desktop/features/storefront/renderer/pc_module_previews.h"
+#include "desktop/features/storefront/renderer/pc_renderer_rules.h"
+#include "desktop/features/storefront/renderer/pc_topbars.h"
+#include "desktop/theme/at.h"
+#include "shared/core/json/ordered_json.h"
+#include "shared/core/json/ordered_page.h"
+#include "shared/domain/storefront/page/decor_space.h"
+#include "tests/support/on_screen.h"
+#include "tests/support/test_registry.h"
+
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+
+using namespace pc;
+using mewstead::test::screenshotDir;
+using mewstead::test::showExposed;
+
+namespace {
+
+ojson::Value J(const char *json)
+{
+    return *ojson::read(QByteArray(json));
+}
+
+ojson::Map mod(const char *key, const char *object = "{}")
+{
+    return ojson::Map{{u"key"_qs, QString::fromUtf8(key)}, {u"object"_qs, J(object)}};
+}
+
+ojson::Map typed(int type, const char *object = "{}")
+{
+    return ojson::Map{{u"type"_qs, qint64(type)}, {u"object"_qs, J(object)}};
+}
+
+ojson::Map v2Config()
+{
+    return J("{\"space\": {\"v\": 2, \"gap\": \"standard\"}}").toMap();
+}
+
+// A page of `n` placeholder modules (type 7) that the page's spacing places as texts.
+ojson::List placeholders(int n)
+{
+    ojson::List l;
+    for (int i = 0; i < n; ++i) {
+        ojson::Map m = typed(7);
+        m.insert(u"key"_qs, u"text"_qs);
+        l.append(m);
+    }
+    return l;
+}
+
+// `top` over `under` at `alpha`, as the painter blends an opaque colour.
+QColor blend(const QColor &top, qreal alpha, const QColor &under)
+{
+    const auto mix = [alpha](int a, int b) { return qRound(a * alpha + b * (1 - alpha)); };
+    return QColor(mix(top.red(), under.red()), mix(top.green(), under.green()), mix(top.blue(), under.blue()));
+}
+
+bool near(const QColor &a, const QColor &b, int tolerance = 3)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+void send(QWidget *w, QEvent::Type type, const QPointF &at, Qt::MouseButton button = Qt::LeftButton)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent e(type, at, w->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+void click(QWidget *w, const QPointF &at)
+{
+    send(w, QEvent::MouseMove, at);
+    send(w, QEvent::MouseButtonPress, at);
+    send(w, QEvent::MouseButtonRelease, at);
+}
+
+void drag(QWidget *w, const QPointF &from, const QPointF &to)
+{
+    send(w, QEvent::MouseMove, from);
+    send(w, QEvent::MouseButtonPress, from);
+    const QPointF step = (to - from) / 4;
+    for (int i = 1; i <= 4; ++i) {
+        QMouseEvent e(QEvent::MouseMove, from + step * i, w->mapToGlobal(from + step * i), Qt::NoButton,
+                      Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &e);
+    }
+    send(w, QEvent::MouseButtonRelease, to);
+}
+
+QRectF rectOf(const Node &root, const QString &tag)
+{
+    const Node *n = find(root, tag);
+    return n ? n->rect : QRectF(-1, -1, -1, -1);
+}
+
+QString textOf(const Node &root, const QString &tag)
+{
+    const Node *n = find(root, tag);
+    return n ? n->text : u"(no "_qs + tag + u')';
+}
+
+QColor pixelAt(QWidget &w, const QPointF &at)
+{
+    return w.grab().toImage().pixelColor(at.toPoint());
+}
+
+} // namespace
+
+class TestModuleCanvas : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { AT::setReduceMotion(true); }
+    void cleanup() { AT::setReduceMotion(false); }
+
+    void placements()
+    {
+        // Without spacing of version 2 every module keeps its own margins.
+        const ojson::List modules{mod("text", "{\"content\": \"x\"}"), mod("compose-cats"), mod("text", "{\"content\": \"y\"}")};
+        for (const storefront::ModuleLayout &entry : storefront::layoutModules(modules, J("{}"))) {
+            const PcPlacement p = placeOf(entry);
+            QCOMPARE(p.above, 0.0);
+            QCOMPARE(p.below, 0.0);
+            QVERIFY(p.module.sameAs(entry.module));
+        }
+
+        // A module that keeps its gaps in its frame: the list draws them, from a copy.
+        const QByteArray before = ojson::write(modules);
+        const QList<storefront::ModuleLayout> l = storefront::layoutModules(modules, v2Config());
+        const PcPlacement pet = placeOf(l.at(1));
+        QCOMPARE(pet.above, 24.0);
+        QCOMPARE(pet.below, 0.0); // not the last
+        QCOMPARE(ojson::write(pet.module.value(u"object"_qs).toMap().value(u"spacing"_qs)),
+                 QByteArray("{\"top\":0,\"bottom\":0,\"inset\":16}"));
+        QVERIFY(!pet.module.sameAs(modules.at(1).toMap()));
+        QCOMPARE(ojson::write(l.at(1).module.value(u"object"_qs).toMap().value(u"spacing"_qs)),
+                 QByteArray("{\"top\":24,\"bottom\":0,\"inset\":16}"));
+        QCOMPARE(ojson::write(modules), before);
+        // The others: the gaps the page draws, the gap between two drawn once.
+        QCOMPARE(placeOf(l.at(0)).above, l.at(0).gapTop);
+        QCOMPARE(placeOf(l.at(2)).above, 24.0);
+        QCOMPARE(placeOf(l.at(2)).below, l.at(2).belowPx); // the last of the chain
+
+        // The last of the chain keeping its own gap gets the gap below.
+        const ojson::List petLast{mod("text", "{\"content\": \"x\"}"), mod("compose-cats")};
+        const QList<storefront::ModuleLayout> l2 = storefront::layoutModules(petLast, v2Config());
+        QVERIFY(l2.at(1).isLast);
+        QCOMPARE(placeOf(l2.at(1)).below, l2.at(1).belowPx);
+        QVERIFY(l2.at(1).belowPx > 0);
+    }
+
+    void frameAndBars_data()
+    {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QColor>("strip");
+        QTest::addColumn<QColor>("pill");
+        const QColor grey(0xE0, 0xE0, 0xE0);
+        QTest::newRow("title on paper") << QByteArray("{}") << u"title"_qs << QColor(Qt::white) << grey;
+        QTest::newRow("search on paper") << QByteArray("{\"topbar\": {\"mode\": \"search\"}}") << u"search"_qs
+                                         << storefront::PcPageTokens::paper().bg << grey;
+        QTest::newRow("immersive on ink")
+            << QByteArray("{\"pageStyle\": \"ink\", \"topbar\": {\"mode\": \"immersive\"}}") << u"immersive"_qs
+            << storefront::PcPageTokens::from(storefront::PageStyle::inkPreset()).bg
+            << storefront::PcPageTokens::from(storefront::PageStyle::inkPreset()).line;
+        QTest::newRow("unknown mode") << QByteArray("{\"topbar\": {\"mode\": \"fancy\"}}") << u"title"_qs
+                                      << QColor(Qt::white) << grey;
+    }
+    void frameAndBars()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(QString, mode);
+        QFETCH(QColor, strip);
+        QFETCH(QColor, pill);
+        ojson::Page page;
+        page.setGlobalConfig(ojson::read(config)->toMap());
+        PcModuleCanvas canvas;
+        canvas.setPage(&page);
+        QCOMPARE(canvas.topbar().mode, mode);
+        const PcStatusStripLook look = statusStripOf(canvas.scope().tokens, mode);
+        QCOMPARE(look.fill, strip);
+        QCOMPARE(look.pill, pill);
+        QCOMPARE(canvas.bodyRect().top(), qreal(6 + 26 + (mode == u"search" ? 88 : 0)));
+        QVERIFY(showExposed(canvas, QSize(387, 700)));
+        QCOMPARE(pixelAt(canvas, QPointF(30, 6 + 13)), strip);
+        QCOMPARE(pixelAt(canvas, QPointF(387 / 2.0, 6 + 13)), pill);
+    }
+
+    void frameColour()
+    {
+        QCOMPARE(frameColorOf(J("{\"background\": \"#102030\"}"), QColor(Qt::red)), QColor(0x10, 0x20, 0x30));
+        QCOMPARE(frameColorOf(J("{\"background\": \"nope\", \"pageStyle\": \"none\"}"), QColor(Qt::red)).isValid(), true);
+        QCOMPARE(storeNameOf(ojson::Value(u""_qs)), u"店铺名称"_qs);
+    }
+
+    void searchBarSizes()
+    {
+        storefront::TopbarView v;
+        v.mode = u"search"_qs;
+        v.left = u"none"_qs;
+        v.right = u"none"_qs;
+        NodeP bar = pcTopbarSearch(v, u"猫"_qs, PcScope::forPage(storefront::PageStyle::paperPreset()));
+        layout(*bar, 375);
+        QCOMPARE(bar->rect.height(), 88.0);
+        const Node *field = find(*bar, u"search-field"_qs);
+        QVERIFY(field);
+        QCOMPARE(field->rect.left(), 12.0 + 8 + 4);
+        QCOMPARE(field->rect.right(), 375.0 - 4 - 8 - 12);
+        v.left = u"category"_qs;
+        bar = pcTopbarSearch(v, QString(60, u'长'), PcScope::forPage(storefront::PageStyle::paperPreset()));
+        layout(*bar, 375);
+        QCOMPARE(find(*bar, u"search-field"_qs)->rect.left(), 12.0 + 40 + 4);
+        const Node *name = find(*bar, u"store-name"_qs);
+        QCOMPARE(name->lines.size(), size_t(1));
+        QVERIFY(name->lines.front().text.endsWith(u'\u2026'));
+        QVERIFY(name->rect.right() <= find(*bar, u"capsule"_qs)->rect.left() - 8 + 0.01);
+    }
+
+    void placeholderCard()
+    {
+        NodeP card = pcPlaceholderCard(typed(7, "{\"loadMode\": 1}"));
+        layout(*card, 375);
+        QCOMPARE(find(*card, u"placeholder-name"_qs)->text, u"模块 7 · 真机含动效/数据"_qs);
+        QCOMPARE(find(*card, u"placeholder-summary"_qs)->text, u"本地数据"_qs);
+        QCOMPARE(card->rect.left(), 12.0);
+        QCOMPARE(card->rect.width(), 375.0 - 24);
+        card = pcPlaceholderCard(ojson::Map{{u"type"_qs, 200.0}, {u"name"_qs, u""_qs}, {u"object"_qs, J("{\"loadMode\": 0}")}});
+        layout(*card, 375);
+        QCOMPARE(find(*card, u"placeholder-name"_qs)->text, u"商品橱窗 · 真机含动效/数据"_qs);
+        QCOMPARE(find(*card, u"placeholder-summary"_qs)->text, u"远程数据"_qs);
+        card = pcPlaceholderCard(typed(3));
+        layout(*card, 375);
+        QVERIFY(!find(*card, u"placeholder-summary"_qs));
+    }
+
+    void selectHoverAndOutline()
+    {
+        ojson::Page page;
+        page.setGlobalConfig(v2Config());
+        page.setModules(placeholders(3));
+        PcModuleCanvas canvas;
+        canvas.setPage(&page);
+        QVERIFY(showExposed(canvas, QSize(387, 700)));
+        QSignalSpy selects(&canvas, &PcModuleCanvas::selectRequested);
+
+        const QRectF m1 = canvas.moduleRect(1);
+        QVERIFY(canvas.itemRect(1).top() < m1.top()); // the page's gap above it
+        click(canvas.viewport(), m1.center());
+        QCOMPARE(selects.size(), 1);
+        QCOMPARE(selects.first().first().toInt(), 1);
+        // The gap above the module selects nothing.
+        click(canvas.viewport(), QPointF(m1.center().x(), (canvas.itemRect(1).top() + m1.top()) / 2));
+        QCOMPARE(selects.size(), 1);
+        // A press on one module and a release on another is no click.
+        send(canvas.viewport(), QEvent::MouseButtonPress, canvas.moduleRect(0).center());
+        send(canvas.viewport(), QEvent::MouseButtonRelease, canvas.moduleRect(2).center());
+        QCOMPARE(selects.size(), 1);
+
+        // Outlines by pixel: hovered 1.0 px of the accent at 45 %, selected 1.6 px of it; modules
+        // sit on whole pixels, so the top row of each outline is covered whole.
+        canvas.setSelectedIndex(2);
+        send(canvas.viewport(), QEvent::MouseMove, canvas.moduleRect(0).center());
+        QCOMPARE(canvas.hoveredIndex(), 0);
+        const QImage img = canvas.grab().toImage();
+        const QRectF m0 = canvas.moduleRect(0), m2 = canvas.moduleRect(2);
+        QCOMPARE(m0.top(), std::floor(m0.top()));
+        const int x = int(m0.center().x());
+        const QColor under0 = img.pixelColor(x, int(m0.top()) + 3); // the card's outer margin
+        QVERIFY2(near(img.pixelColor(x, int(m0.top())), blend(AT::accent, 0.45, under0)),
+                 qPrintable(img.pixelColor(x, int(m0.top())).name()));
+        QCOMPARE(img.pixelColor(x, int(m0.top()) + 1), under0);
+        QCOMPARE(img.pixelColor(x, int(m2.top())).rgb(), AT::accent.rgb());
+        QVERIFY(img.pixelColor(x, int(m2.top()) + 1) != img.pixelColor(x, int(m2.top()) + 3)); // the 0.6 px more
+        QCOMPARE(img.pixelColor(x, int(canvas.moduleRect(1).top())), img.pixelColor(x, int(canvas.moduleRect(1).top()) + 3));
+        // Both handles show.
+        const QColor handle0 = img.pixelColor(canvas.handleRect(0).topLeft().toPoint() + QPoint(8, 1));
+        QVERIFY(near(handle0, blend(AT::accent, 0.92, under0), 4));
+        // Leaving the module ends its hover; the selection stays outlined.
+        send(canvas.viewport(), QEvent::MouseMove, QPointF(canvas.moduleRect(0).center().x(), (canvas.itemRect(1).top() + canvas.moduleRect(1).top()) / 2));
+        QCOMPARE(canvas.hoveredIndex(), -1);
+        send(canvas.viewport(), QEvent::MouseMove, canvas.moduleRect(0).center());
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(canvas.viewport(), &leave);
+        QCOMPARE(canvas.hoveredIndex(), -1);
+        QVERIFY(canvas.grab().save(screenshotDir(u"storefront"_qs) + u"/canvas_outlines.png"_qs));
+    }
+
+    void dragsReportPlacesBeforeRemoval_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("over"); // the module whose lower half the drop is on, -1 above all
+        QTest::addColumn<int>("to");   // -1: nothing reported
+        QTest::newRow("first below the second") << 0 << 1 << 2;
+        QTest::newRow("third to the top") << 2 << -1 << 0;
+        QTest::newRow("second on itself") << 1 << 1 << -1;
+        QTest::newRow("first to the end") << 0 << 2 << 3;
+    }
+    void dragsReportPlacesBeforeRemoval()
+    {
+        QFETCH(int, from);
+        QFETCH(int, over);
+        QFETCH(int, to);
+        ojson::Page page;
+        page.setModules(placeholders(3));
+        PcModuleCanvas canvas;
+        canvas.setPage(&page);
+        QVERIFY(showExposed(canvas, QSize(387, 700)));
+        QSignalSpy reorders(&canvas, &PcModuleCanvas::reorderRequested);
+        QSignalSpy selects(&canvas, &PcModuleCanvas::selectRequested);
+        send(canvas.viewport(), QEvent::MouseMove, canvas.moduleRect(from).center());
+        QCOMPARE(canvas.hoveredIndex(), from);
+        const QPointF handle = canvas.handleRect(from).center();
+        const QPointF target = over < 0 ? QPointF(100, canvas.moduleRect(0).top() + 2)
+                                        : QPointF(100, canvas.moduleRect(over).bottom() - 2);
+        drag(canvas.viewport(), handle, target);
+        QCOMPARE(canvas.draggedIndex(), -1);
+        QCOMPARE(selects.size(), 0);
+        if (to < 0) {
+            QCOMPARE(reorders.size(), 0);
+            return;
+        }
+        QCOMPARE(reorders.size(), 1);
+        QCOMPARE(reorders.first().at(0).toInt(), from);
+        QCOMPARE(reorders.first().at(1).toInt(), to);
+        // Nothing moved by the canvas itself.
+        QCOMPARE(page.modules().size(), 3);
+    }
+
+    void draggedCopyKeepsThePageColours()
+    {
+        ojson::Page page;
+        page.setGlobalConfig(J("{\"pageStyle\": \"ink\"}").toMap());
+        page.setModules(ojson::List{typed(5, "{\"button\": {\"text\": \"买\", \"link\": \"/p\"}}"), typed(7)});
+        PcModuleCanvas canvas;
+        canvas.setPage(&page);
+        QVERIFY(showExposed(canvas, QSize(387, 700)));
+        send(canvas.viewport(), QEvent::MouseMove, canvas.moduleRect(0).center());
+        const QPointF grab = canvas.handleRect(0).center();
+        send(canvas.viewport(), QEvent::MouseButtonPress, grab);
+        const QPointF low(200, canvas.moduleRect(1).bottom() + 80);
+        QMouseEvent move(QEvent::MouseMove, low, canvas.mapToGlobal(low), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas.viewport(), &move);
+        QCOMPARE(canvas.draggedIndex(), 0);
+        // The lifted copy's solid button keeps the ink page's inverse fill.
+        const QColor inverse = storefront::PcPageTokens::from(storefront::PageStyle::inkPreset()).inverse;
+        const qreal copyTop = low.y() - (grab.y() - canvas.moduleRect(0).top());
+        QCOMPARE(pixelAt(canvas, QPointF(40, copyTop + 30)).rgb(), inverse.rgb());
+        send(canvas.viewport(), QEvent::MouseButtonRelease, low);
+        QCOMPARE(canvas.draggedIndex(), -1);
+    }
+
+    void revealScrollsOnlyToANewSelection()
+    {
+        AT::setReduceMotion(false);
+        ojson::Page page;
+        page.setModules(placeholders(30));
+        PcModuleCanvas canvas;
+        canvas.setPage(&page);
+        QVERIFY(showExposed(canvas, QSize(387, 600)));
+        canvas.setSelectedIndex(0); // the first selection reveals nothing
+        QTest::qWait(20);
+        QCOMPARE(canvas.scrollOffset(), 0);
+
+        // A module just below the visible part: scrolled to, over the ease curve.
+        const int below = [&] {
+            for (int i = 0; i < canvas.moduleCount(); ++i)
+                if (canvas.moduleRect(i).top() > canvas.bodyRect().bottom())
+                    return i;
+            return -1;
+        }();
+        QVERIFY(below > 0);
+        const qreal itemTop = canvas.itemRect(below).top() - canvas.bodyRect().top();
+        const qreal itemH = canvas.itemRect(below).height();
+        canvas.setSelectedIndex(below);
+        QTRY_VERIFY(canvas.revealRunning());
+        QTRY_VERIFY(!canvas.revealRunning());
+        const int expected = qRound(itemTop - (canvas.bodyRect().height() - itemH) * 0.25);
+        QCOMPARE(canvas.scrollOffset(), expected);
+        // The same selection again scrolls nothing; nor do -1 and N.
+        canvas.setSelectedIndex(below);
+        canvas.setSelectedIndex(-1);
+        canvas.setSelectedIndex(canvas.moduleCount());
+        QTest::qWait(20);
+        QVERIFY(!canvas.revealRunning());
+        QCOMPARE(canvas.scrollOffset(), expected);
+        // A module far below what the list has laid out is not revealed.
+        canvas.setSelectedIndex(canvas.moduleCount() - 1);
+        QTest::qWait(20);
+        QVERIFY(!canvas.revealRunning());
+        QCOMPARE(canvas.scrollOffset(), expected);
+        // The wheel scrolls the column.
+        QWheelEvent wheel(QPointF(100, 300), canvas.mapToGlobal(QPointF(100, 300)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(canvas.viewport(), &wheel);
+        QVERIFY(canvas.scrollOffset() > expected);
+    }
+
+    void oneEditRebuildsOneModule()
+    {
+        ojson::Page page;
+        page.setModules(ojson::List{typed(9), typed(5, "{\"button\": {\"text\": \"买\"}}"), typed(7)});
+        PcModuleCanvas canvas;
+        canvas.setPage(&page);
+        QCOMPARE(canvas.moduleBuilds(), 3);
+        page.edit([&] {
+            page.modules().at(1).toMap().value(u"object"_qs).toMap().insert(u"fit"_qs, u"center"_qs);
+        });
+        QCOMPARE(canvas.moduleBuilds(), 4);
+        QCOMPARE(find(*canvas.moduleNode(1), u"button"_qs)->rect.width(), 160.0);
+        page.touch();
+        QCOMPARE(canvas.moduleBuilds(), 4);
+        // A map the designer replaces starts afresh, even with the same text.
+        page.edit([&] {
+            ojson::List l = page.modules();
+            l[2] = typed(7);
+        });
+        QCOMPARE(canvas.moduleBuilds(), 5);
+        // A new page style rebuilds every module.
+        page.setGlobalConfig(J("{\"pageStyle\": \"ink\"}").toMap());
+        QCOMPARE(canvas.moduleBuilds(), 8);
+    }
+
+    void buttonsAndSeparators()
+    {
+        const PcScope scope = PcScope::forPage(storefront::PageStyle::paperPreset());
+        const auto boxOf = [&](const char *object, const QString &tag) {
+            NodeP n = pcModulePreview(typed(5, object), scope, 375);
+            layout(*n, 375);
+            const Node *b = find(*n, tag);
+            return b ? b->rect : QRectF();
+        };
+        // A centred solid button of two characters: 160 × 44 in the middle.
+        const QRectF centred = boxOf("{\"button\": {\"text\": \"购买\", \"link\": \"/p\"}, \"fit\": \"center\"}", u"button"_qs);
+        QCOMPARE(centred.size(), QSizeF(160, 44));
+        QCOMPARE(centred.center().x(), 375 / 2.0);
+        QCOMPARE(boxOf("{\"button\": {\"text\": \"购买\", \"link\": \"/p\"}}", u"button"_qs), QRectF(20, 10, 335, 44));
+        // An empty button: the sample label, dimmed, and the notice.
+        NodeP empty = pcModulePreview(typed(5), scope, 375);
+        layout(*empty, 375);
+        QCOMPARE(find(*empty, u"button-label"_qs)->text, u"按钮文字"_qs);
+        QCOMPARE(find(*empty, u"buyer-notice"_qs)->text, u"没写字或没配去处,买家看不到"_qs);
+
+        const auto line = [&](const char *object) {
+            NodeP n = pcModulePreview(typed(9, object), scope, 375);
+            layout(*n, 375);
+            return std::make_pair(find(*n, u"separator-line"_qs)->rect, n->rect.height());
+        };
+        QCOMPARE(line("{}").first, QRectF(16, 10, 343, 1));
+        QCOMPARE(line("{\"width\": 50}").first, QRectF(375 / 4.0, 10, 375 / 2.0, 2));
+        QCOMPARE(line("{\"style\": \"space\", \"paddingTop\": 8, \"paddingBottom\": 4}").second, 12.0);
+        QCOMPARE(line("{\"style\": \"short\"}").first, QRectF((375 - 24) / 2.0, 10, 24, 2));
+    }
+
+    void banners()
+    {
+        const PcScope scope = PcScope::forPage(storefront::PageStyle::paperPreset());
+        NodeP blank = pcModulePreview(typed(12), scope, 375);
+        layout(*blank, 375);
+        QCOMPARE(textOf(*blank, u"banner-title"_qs), u"还没写 Banner 内容"_qs);
+        QCOMPARE(textOf(*blank, u"buyer-notice"_qs), u"还没写内容,买家看不到"_qs);
+        QVERIFY(find(*blank, u"banner"_qs));
+        QCOMPARE(find(*blank, u"banner"_qs)->opacity, 1.0); // the dim is on the whole padded module
+        QVERIFY(blank->children.front()->opacity < 1);
+
+        // Side layout: a 100-px picture, 12-px side margins at least, the text after it.
+        NodeP side = pcModulePreview(
+            typed(12, "{\"hMargin\": 4, \"title\": \"到店礼\", \"image\": \"https://cdn.example/b.jpg\"}"), scope, 375);
+        layout(*side, 375);
+        QCOMPARE(rectOf(*side, u"banner"_qs).topLeft(), QPointF(12, 10));
+        QCOMPARE(rectOf(*side, u"banner"_qs).width(), 351.0);
+        QCOMPARE(rectOf(*side, u"banner-picture"_qs), QRectF(24, 22, 100, 100));
+        QCOMPARE(rectOf(*side, u"banner-title"_qs).left(), 24.0 + 100 + 14);
+        QVERIFY(!find(*side, u"buyer-notice"_qs));
+        // A button text without a destination is dropped once the banner has content of its own.
+        NodeP unlinked = pcModulePreview(typed(12, "{\"title\": \"到店礼\", \"button\": {\"text\": \"去看看\"}}"), scope, 375);
+        layout(*unlinked, 375);
+        QVERIFY(!find(*unlinked, u"banner-button"_qs));
+        // Top layout: the picture across the card at 16:9.
+        NodeP top = pcModulePreview(
+            typed(12, "{\"layout\": \"top\", \"title\": \"到店礼\", \"image\": \"https://cdn.example/b.jpg\"}"), scope, 375);
+        layout(*top, 375);
+        const QRectF pic = rectOf(*top, u"banner-picture"_qs);
+        QCOMPARE(pic.width(), 375.0 - 32 - 24);
+        QCOMPARE(pic.height(), pic.width() * 9 / 16);
+    }
+
+    void screenshots()
+    {
+        for (const char *config : {"{\"topbar\": {\"mode\": \"search\"}, \"float\": {\"items\": [\"cart\", \"top\"]}}",
+                                   "{\"pageStyle\": \"ink\", \"topbar\": {\"mode\": \"immersive\"}}", "{}"}) {
+            ojson::Page page;
+            page.setGlobalConfig(J(config).toMap());
+            page.setModules(ojson::List{typed(5, "{\"button\": {\"text\": \"立即预约\", \"link\": \"/p\"}}"), typed(9),
+                                        typed(200), typed(12, "{\"title\": \"到店礼\", \"description\": \"新客到店领一份猫条\"}"), typed(202),
+                                        typed(5, "{\"variant\": \"outline\", \"fit\": \"center\"}")});
+            PcModuleCanvas canvas;
+            canvas.setPage(&page);
+            canvas.setStoreName(u"栖爪猫舍"_qs);
+            canvas.setSelectedIndex(0);
+            QVERIFY(showExposed(canvas, QSize(387, 700)));
+            const QString name = u"/canvas_"_qs + canvas.topbar().mode + u".png"_qs;
+            QVERIFY(canvas.grab().save(screenshotDir(u"storefront"_qs) + name));
+        }
+    }
+};
+MEWSTEAD_TEST(TestModuleCanvas)
+#include "test_module_canvas.moc"
