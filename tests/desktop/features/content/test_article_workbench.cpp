@@ -394,10 +394,14 @@ private Q_SLOTS:
         ArticleWorkbench *wb = shop.open(win);
         QTRY_VERIFY(wb->bindInfo().has_value());
         QTRY_COMPARE(wb->findChild<QLabel *>(QStringLiteral("phoneName"))->text(), QStringLiteral("暖阳"));
+        // A short run may start and end its polling between two looks: a read of the state
+        // sent after the start shows that it started.
+        const QString syncPath = QStringLiteral("/api/admin/content/projects/42/sync-mp");
+        const int readsBefore = f.server.count("GET", syncPath);
         async::detach(wb->startSync());
-        QTRY_VERIFY(wb->polling());
+        QTRY_VERIFY(wb->polling() || f.server.count("GET", syncPath) > readsBefore);
         QTRY_VERIFY(!wb->polling());
-        QVERIFY(!wb->syncing());
+        QTRY_VERIFY(!wb->syncing());
         // A read sent before the end was taken in may still land; after that, none follows.
         QTest::qWait(300);
         const int reads = f.server.count("GET", QStringLiteral("/api/admin/content/projects/42/sync-mp"));
