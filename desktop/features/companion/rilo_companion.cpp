@@ -217,6 +217,7 @@ RiloCompanion::RiloCompanion(WorkbenchController &controller, QWidget *stage)
                          }},
                         m_mascot);
     m_rig->move(0, 0);
+    m_rigObject = m_rig.data();
     m_rig->installEventFilter(this);
     m_mascot->installEventFilter(this);
 
@@ -711,7 +712,9 @@ bool RiloCompanion::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
-    if (watched != m_rig)
+    // Compared as a plain object: the rig sends its last events from ~QWidget, when a
+    // QPointer<RiloRig> would downcast a half-destroyed object.
+    if (watched != m_rigObject)
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress: {

@@ -98,6 +98,7 @@ private:
     // The parts stand on the stage beside this layer, so the stage may delete them first.
     QPointer<QWidget> m_mascot;
     QPointer<RiloRig> m_rig;
+    QPointer<QObject> m_rigObject; // the same rig, for the event filter
     QPointer<QWidget> m_bubble;
     QPointer<QWidget> m_tab;
     QPropertyAnimation *m_move = nullptr;
