@@ -39,9 +39,20 @@ private Q_SLOTS:
     void sameWordsOneRequest()
     {
         ApiLoopbackFixture f;
-        f.server.queue("POST", QStringLiteral("/api/tts/preview"),
-                       {ttsAnswer(QStringLiteral("https://cdn.mewstead.example/a.mp3"), 75.4),
-                        ttsAnswer(QString(), 2.0)});
+        // The two groups are asked side by side: each answer goes by the words asked, never by
+        // which request reaches the server first.
+        f.server.on("POST", QStringLiteral("/api/tts/preview"), [](const RecordedRequest &request) {
+            const QString say = request.json()
+                                    .toObject()
+                                    .value(QStringLiteral("shots"))
+                                    .toArray()
+                                    .first()
+                                    .toObject()
+                                    .value(QStringLiteral("say"))
+                                    .toString();
+            return say.contains(QStringLiteral("洗澡")) ? ttsAnswer(QString(), 2.0)
+                                                        : ttsAnswer(QStringLiteral("https://cdn.mewstead.example/a.mp3"), 75.4);
+        });
         GrowthVideoApiService api(f.client.get());
         GvDoc doc;
         doc.voice.on = true;
@@ -70,8 +81,10 @@ private Q_SLOTS:
         QCOMPARE(QStringList({r.lines.at(0).text, r.lines.at(1).text, r.lines.at(2).text}),
                  QStringList({QStringLiteral("t1"), QStringLiteral("t2"), QStringLiteral("t3")}));
         QCOMPARE(r.failed, QStringList({QStringLiteral("t4")})); // an answer without address fails its group
+        // One step per group, in whichever order the answers come back.
+        QCOMPARE(progress.size(), 3);
         QCOMPARE(progress.first(), (std::pair<qint64, qint64>(0, 4)));
-        QVERIFY(progress.contains(std::pair<qint64, qint64>(3, 4)));
+        QVERIFY(progress.at(1) == (std::pair<qint64, qint64>(3, 4)) || progress.at(1) == (std::pair<qint64, qint64>(1, 4)));
         QCOMPARE(progress.last(), (std::pair<qint64, qint64>(4, 4)));
 
         // With the lines in place nothing is pending: no request, the fresh lines come back.
