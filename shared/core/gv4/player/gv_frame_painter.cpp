@@ -100,6 +100,94 @@ struct Compositor {
 
 } // namespace
 
+namespace {
+
+// The looks drawn on pictures of any common size: canvas coordinates times `k`.
+struct ScaledCompositor {
+    const QImage &a;
+    const QImage &b;
+    double k;
+
+    QImage blank() const
+    {
+        QImage out(a.size(), QImage::Format_ARGB32_Premultiplied);
+        out.fill(Qt::transparent);
+        return out;
+    }
+    QImage operator()(const GvXfadeMix &m) const
+    {
+        // Size-independent: the canvas path serves as it is.
+        return Compositor{a, b}(GvXfadeMix{a.width(), a.height(), m.a, m.b, m.bg, m.bgLuma});
+    }
+    QImage operator()(const GvXfadeWipe &w) const
+    {
+        QImage out = blank();
+        QPainter p(&out);
+        p.drawImage(0, 0, w.aLeft ? b : a);
+        p.setClipRect(QRect(0, 0, int(std::lround(std::clamp(w.split, 0, w.w) * k)), out.height()));
+        p.drawImage(0, 0, w.aLeft ? a : b);
+        return out;
+    }
+    QImage operator()(const GvXfadeSlide &s) const
+    {
+        QImage out = blank();
+        QPainter p(&out);
+        p.drawImage(QPointF(s.ax * k, s.ay * k), a);
+        p.drawImage(QPointF(s.bx * k, s.by * k), b);
+        return out;
+    }
+    QImage operator()(const GvXfadeRadial &r) const
+    {
+        QImage out = blank();
+        QImage masked = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter m(&masked);
+            m.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            QRadialGradient g(QPointF(540 * k, r.h / 2.0 * k), r.radius() * k);
+            const auto [values, stops] = r.gradient();
+            for (qsizetype i = 0; i < stops.size(); ++i)
+                g.setColorAt(stops.at(i),
+                             QColor(255, 255, 255, int(std::lround(std::clamp(values.at(i), 0.0, 1.0) * 255))));
+            g.setSpread(QGradient::PadSpread);
+            m.fillRect(QRect(0, 0, masked.width(), masked.height()), g);
+        }
+        QPainter p(&out);
+        p.drawImage(0, 0, b);
+        p.drawImage(0, 0, masked);
+        return out;
+    }
+    QImage operator()(const GvXfadeZoom &z) const
+    {
+        QImage out = blank();
+        const double zz = std::max(z.zoom, 1.0 / 4096);
+        const double h = z.h;
+        const double sx = 1 / (1079 * zz / 1080);
+        const double sy = 1 / (zz * (h - 1) / h);
+        const double tx = (1 - sx) * 540.5 + sx * 0.001;
+        const double ty = ((h + 1) / 2) * (1 - sy) + 0.001 * sy;
+        const QTransform canvas(sx, 0, 0, sy, tx, ty);
+        QPainter p(&out);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p.setTransform(QTransform::fromScale(1 / k, 1 / k) * canvas * QTransform::fromScale(k, k));
+        p.drawImage(0, 0, a);
+        p.resetTransform();
+        p.setOpacity(std::clamp(1 - z.mix, 0.0, 1.0));
+        p.drawImage(0, 0, b);
+        return out;
+    }
+};
+
+} // namespace
+
+QImage GvFramePainter::compositeAt(const GvXfadeLook &look, const QImage &a, const QImage &b)
+{
+    const int canvasWidth = std::visit([](const auto &l) { return l.w; }, look);
+    if (a.width() == canvasWidth || canvasWidth < 1)
+        return composite(look, a, b);
+    const QImage bb = b.size() == a.size() ? b : b.scaled(a.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return std::visit(ScaledCompositor{a, bb, double(a.width()) / canvasWidth}, look);
+}
+
 QImage GvFramePainter::composite(const GvXfadeLook &look, const QImage &a, const QImage &b)
 {
     return std::visit(Compositor{a, b}, look);

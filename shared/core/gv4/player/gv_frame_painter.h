@@ -11,6 +11,9 @@ class GvFramePainter {
 public:
     // A and B are the two segment pictures at canvas size; the result is the combined frame.
     static QImage composite(const GvXfadeLook &look, const QImage &a, const QImage &b);
+    // The same on pictures of any common size (a display's physical pixels): the look's canvas
+    // columns, offsets and radii scaled to it. At canvas size it is `composite`.
+    static QImage compositeAt(const GvXfadeLook &look, const QImage &a, const QImage &b);
     // A Gaussian blur with clamped edges (sigma in pixels), on premultiplied ARGB.
     static QImage blur(const QImage &image, double sigma = 26);
 };
