@@ -11,6 +11,7 @@
 #include "tests/support/on_screen.h"
 #include "tests/support/test_registry.h"
 
+#include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
