@@ -1,0 +1,22 @@
+#pragma once
+// Sample cats for the storefront's phone previews, fetched once per request
+// query and kept for the run. The cache belongs to one shop: it is dropped on
+// every login and merchant change, so no merchant sees another's cats. A
+// failed request gives, and keeps, an empty list.
+
+#include "shared/domain/storefront/links/cat_filter.h"
+
+#include <QJsonValue>
+#include <QList>
+
+#include <qcoro/qcorotask.h>
+
+namespace storefront {
+
+// The filter's first category and sex select the cats; its other keys are ignored.
+QCoro::Task<QList<MiniCat>> fetchPreviewCats(QJsonValue filter, int n = 6);
+
+// Tests: empty the cache.
+void resetPreviewCatsForTests();
+
+} // namespace storefront

@@ -1,0 +1,155 @@
+#include "desktop/features/storefront/link_picker/link_rows.h"
+
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/base/net_img.h"
+#include "desktop/kit/base/scroll_look.h"
+#include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace storefront {
+
+namespace {
+constexpr int kRowHeight = 58;
+constexpr qreal kLead = 34;
+} // namespace
+
+LinkRowsModel::LinkRowsModel(QList<LinkRow> rows, QObject *parent)
+    : QAbstractListModel(parent), m_all(std::move(rows)), m_shown(m_all)
+{
+}
+
+int LinkRowsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_shown.size());
+}
+
+QVariant LinkRowsModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_shown.size())
+        return {};
+    const LinkRow &r = m_shown.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole: return r.title;
+    case SubtitleRole: return r.subtitle;
+    case ThumbRole: return r.thumb;
+    case GlyphRole: return r.glyph;
+    case LeadingRole: return r.leading;
+    default: return {};
+    }
+}
+
+void LinkRowsModel::filter(const QString &needle)
+{
+    beginResetModel();
+    if (needle.isEmpty()) {
+        m_shown = m_all;
+    } else {
+        m_shown.clear();
+        for (const LinkRow &r : m_all)
+            if (r.searchText.contains(needle) || r.searchAlt.contains(needle))
+                m_shown << r;
+    }
+    endResetModel();
+}
+
+LinkRowDelegate::LinkRowDelegate(QAbstractItemView *view)
+    : QStyledItemDelegate(view),
+      m_thumbs(new NetThumbs(this, [v = QPointer<QAbstractItemView>(view)](const QString &) {
+          if (v)
+              v->viewport()->update();
+      }))
+{
+}
+
+QSize LinkRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+{
+    return QSize(option.rect.width(), kRowHeight);
+}
+
+void LinkRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(option.rect).adjusted(0, 3, 0, -3);
+    const bool hovered = option.state.testFlag(QStyle::State_MouseOver);
+    p->setPen(Qt::NoPen);
+    p->setBrush(hovered ? AT::whiteA08 : AT::whiteA03);
+    p->drawRoundedRect(r, 10, 10);
+
+    qreal x = r.left() + 12;
+    if (index.data(LinkRowsModel::LeadingRole).toBool()) {
+        const QRectF box(x, r.center().y() - kLead / 2, kLead, kLead);
+        QPainterPath clip;
+        clip.addRoundedRect(box, 8, 8);
+        const QString url = index.data(LinkRowsModel::ThumbRole).toString();
+        const QImage img = url.isEmpty() ? QImage() : m_thumbs->image(url, box.size());
+        if (!img.isNull()) {
+            p->save();
+            p->setClipPath(clip);
+            const QSizeF scaled = QSizeF(img.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
+            p->drawImage(QRectF(box.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled), img);
+            p->restore();
+        } else {
+            p->fillPath(clip, AT::whiteA08);
+            QString glyph = index.data(LinkRowsModel::GlyphRole).toString();
+            if (glyph.isEmpty())
+                glyph = Glyphs::text(Glyph::pets);
+            p->setFont(Glyphs::font(18));
+            p->setPen(AT::textDim);
+            p->drawText(box, Qt::AlignCenter, glyph);
+        }
+        x = box.right() + 12;
+    }
+
+    const QRectF chevron(r.right() - 28, r.top(), 20, r.height());
+    p->setFont(Glyphs::font(16));
+    p->setPen(AT::textFaint);
+    p->drawText(chevron, Qt::AlignCenter, Glyphs::text(Glyph::caretRight));
+
+    const qreal width = chevron.left() - 8 - x;
+    const QString title = index.data(Qt::DisplayRole).toString();
+    const QString sub = index.data(LinkRowsModel::SubtitleRole).toString();
+    const QFont titleFont = kit::uiFont(13, 500);
+    const QFont subFont = kit::uiFont(11);
+    p->setFont(titleFont);
+    p->setPen(AT::text);
+    const QFontMetricsF tm(titleFont);
+    const QString titleShown = tm.elidedText(title, Qt::ElideRight, width);
+    if (sub.isEmpty()) {
+        p->drawText(QRectF(x, r.top(), width, r.height()), Qt::AlignVCenter | Qt::AlignLeft, titleShown);
+    } else {
+        p->drawText(QRectF(x, r.top() + 8, width, r.height() / 2 - 6), Qt::AlignBottom | Qt::AlignLeft, titleShown);
+        p->setFont(subFont);
+        p->setPen(AT::textFaint);
+        const QString subShown = QFontMetricsF(subFont).elidedText(sub, Qt::ElideRight, width);
+        p->drawText(QRectF(x, r.center().y() + 2, width, r.height() / 2 - 8), Qt::AlignTop | Qt::AlignLeft, subShown);
+    }
+    p->restore();
+}
+
+QListView *linkRowList(LinkRowsModel *model, std::function<void(const LinkResult &)> onPick)
+{
+    auto *view = new QListView;
+    view->setObjectName(QStringLiteral("linkRows"));
+    model->setParent(view);
+    view->setModel(model);
+    view->setItemDelegate(new LinkRowDelegate(view));
+    view->setFrameShape(QFrame::NoFrame);
+    view->setMouseTracking(true);
+    view->setSelectionMode(QAbstractItemView::NoSelection);
+    view->setUniformItemSizes(true);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    kit::scrollLook(view);
+    view->viewport()->setAutoFillBackground(false);
+    view->setAutoFillBackground(false);
+    QObject::connect(view, &QListView::clicked, view, [model, onPick = std::move(onPick)](const QModelIndex &index) {
+        if (index.isValid() && index.row() < model->rowCount())
+            onPick(model->rowAt(index.row()).pick);
+    });
+    return view;
+}
+
+} // namespace storefront

@@ -1,0 +1,61 @@
+#pragma once
+// The pickable lines of the link picker's tabs as one list model and a painted
+// delegate: an optional leading picture (a network thumbnail or a glyph tile),
+// a one-line title, a fainter second line when it is not empty and a chevron.
+// The cat tab filters its rows in place, so typing never rebuilds the list.
+
+#include "shared/domain/storefront/links/link_kinds.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QListView>
+#include <QStyledItemDelegate>
+
+#include <functional>
+
+class NetThumbs;
+
+namespace storefront {
+
+struct LinkRow {
+    QString title;
+    QString subtitle;
+    QString thumb;     // a picture address (with `leading`)
+    QString glyph;     // an icon-font glyph for the leading tile, when no picture
+    bool leading = false;
+    QString searchText; // what the cat search looks in ("name" and "variety")
+    QString searchAlt;
+    LinkResult pick;
+};
+
+class LinkRowsModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role { SubtitleRole = Qt::UserRole + 1, ThumbRole, GlyphRole, LeadingRole };
+    explicit LinkRowsModel(QList<LinkRow> rows, QObject *parent = nullptr);
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    const LinkRow &rowAt(int row) const { return m_shown.at(row); }
+    // Keeps the rows whose search texts contain `needle` (as typed, case-sensitive); "" keeps all.
+    void filter(const QString &needle);
+
+private:
+    QList<LinkRow> m_all;
+    QList<LinkRow> m_shown;
+};
+
+class LinkRowDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit LinkRowDelegate(QAbstractItemView *view);
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    NetThumbs *m_thumbs;
+};
+
+// A list view of the rows; a click on a row calls `onPick` with its link.
+QListView *linkRowList(LinkRowsModel *model, std::function<void(const LinkResult &)> onPick);
+
+} // namespace storefront

@@ -1,0 +1,240 @@
+#include "desktop/features/storefront/module_panels/panel_kit.h"
+
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/overlay/form_fields.h"
+#include "desktop/kit/overlay/section_form.h"
+#include "desktop/kit/panels/panel_tip.h"
+#include "desktop/kit/pieces/tags.h"
+#include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
+#include "shared/core/text/text.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+
+#include <algorithm>
+#include <cmath>
+
+namespace storefront {
+
+QWidget *panelGap(const QString &text)
+{
+    auto *w = new QWidget;
+    w->setObjectName(QStringLiteral("panelGap"));
+    auto *lay = new QHBoxLayout(w);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(6);
+    lay->addWidget(Glyphs::label(Glyph::warning, 13, AT::amber), 0, Qt::AlignTop);
+    QColor c = AT::amber;
+    c.setAlphaF(0.85);
+    auto *label = kit::text(text, 11, 400, c);
+    label->setWordWrap(true);
+    lay->addWidget(label, 1, Qt::AlignTop);
+    return w;
+}
+
+ojson::Map panelMap(ojson::Map map, const QString &key)
+{
+    const ojson::Value v = map.value(key);
+    if (v.isMap())
+        return v.toMap();
+    ojson::Map made;
+    map.insert(key, made);
+    return made;
+}
+
+QWidget *panelSeg(const QString &label, std::function<void(const QString &)> onChange,
+                  const QList<std::pair<QString, QString>> &options, const QString &value, const QString &tip)
+{
+    auto *seg = new Segmented(options, value, std::move(onChange));
+    QList<QWidget *> parts{fieldLabel(label), seg};
+    if (!tip.isEmpty())
+        parts << panelTip(tip);
+    auto *w = kit::column(parts, 0);
+    if (!tip.isEmpty())
+        static_cast<QBoxLayout *>(w->layout())->insertSpacing(2, 6);
+    return w;
+}
+
+QWidget *panelSwitch(const QString &label, std::function<void(bool)> onChange, bool value, const QString &tip)
+{
+    auto *row = new QWidget;
+    auto *lay = new QHBoxLayout(row);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(fieldLabel(label), 1);
+    auto *sw = new SwitchMark(value, AT::accent, 1.0, std::move(onChange));
+    sw->setObjectName(QStringLiteral("panelSwitch"));
+    lay->addWidget(sw, 0, Qt::AlignVCenter);
+    if (tip.isEmpty())
+        return row;
+    auto *w = kit::column({row, panelTip(tip)}, 2);
+    return w;
+}
+
+PanelTextField::PanelTextField(Settings s, QWidget *parent)
+    : QWidget(parent), m_controller(new TextController(s.text, this)), m_given(s.text), m_onChanged(std::move(s.onChanged))
+{
+    m_field = new LabeledText(s.label, m_controller,
+                              {.hint = s.hint, .numeric = s.numeric, .lines = s.lines, .onChanged = [this](const QString &t) {
+                                   if (m_onChanged)
+                                       m_onChanged(t);
+                               }});
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(6);
+    lay->addWidget(m_field);
+    if (!s.tip.isEmpty())
+        lay->addWidget(panelTip(s.tip));
+}
+
+void PanelTextField::setText(const QString &text)
+{
+    if (text != m_given && text != m_controller->text())
+        m_controller->setText(text);
+    m_given = text;
+}
+
+void PanelTextField::setOnChanged(std::function<void(const QString &)> onChanged)
+{
+    m_onChanged = std::move(onChanged);
+}
+
+QString PanelTextField::text() const
+{
+    return m_controller->text();
+}
+
+QLineEdit *PanelTextField::lineEdit() const
+{
+    return m_field->lineEdit();
+}
+
+ojson::Map colorHexMap(const QString &typed)
+{
+    QString t = text::trim(typed);
+    if (!t.isEmpty() && !t.startsWith(u'#'))
+        t.prepend(u'#');
+    return ojson::Map{{QStringLiteral("hex"), t}};
+}
+
+PanelTextField *panelColorField(const QString &label, const QString &value, const QString &hint,
+                                std::function<void(ojson::Map)> onChange, const QString &tip)
+{
+    return new PanelTextField({.label = label, .text = value, .hint = hint, .tip = tip,
+                               .onChanged = [onChange = std::move(onChange)](const QString &t) { onChange(colorHexMap(t)); }});
+}
+
+int LimitedTextField::runes(const QString &text)
+{
+    return int(text.toUcs4().size());
+}
+
+QString LimitedTextField::cutToRunes(const QString &text, int limit)
+{
+    int units = 0;
+    int seen = 0;
+    while (units < text.size() && seen < limit) {
+        units += (text.at(units).isHighSurrogate() && units + 1 < text.size() && text.at(units + 1).isLowSurrogate()) ? 2 : 1;
+        ++seen;
+    }
+    return text.left(units);
+}
+
+LimitedTextField::LimitedTextField(const QString &label, const QString &text, const QString &hint, int limit,
+                                   std::function<void(const QString &)> onChanged, QWidget *parent)
+    : QWidget(parent), m_limit(limit), m_onChanged(std::move(onChanged))
+{
+    m_edit = new QLineEdit(cutToRunes(text, limit));
+    m_edit->setPlaceholderText(hint);
+    m_edit->setFrame(false);
+    m_edit->setFont(kit::uiFont(13));
+    QPalette pal = m_edit->palette();
+    pal.setColor(QPalette::Base, Qt::transparent);
+    pal.setColor(QPalette::Text, AT::text);
+    pal.setColor(QPalette::PlaceholderText, AT::textFaint);
+    m_edit->setPalette(pal);
+    m_counter = kit::monoText({}, 11, AT::textFaint);
+    m_counter->setObjectName(QStringLiteral("limitCounter"));
+
+    auto *head = new QWidget;
+    auto *headLay = new QHBoxLayout(head);
+    headLay->setContentsMargins(0, 0, 0, 0);
+    headLay->addWidget(fieldLabel(label), 1);
+    headLay->addWidget(m_counter, 0, Qt::AlignTop);
+
+    auto *box = new kit::Box(m_edit, {AT::whiteA03, AT::whiteA08, 10, 1}, QMargins(12, 8, 12, 8));
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->addWidget(head);
+    lay->addWidget(box);
+
+    connect(m_edit, &QLineEdit::textEdited, this, [this](const QString &typed) {
+        QString t = typed;
+        if (runes(t) > m_limit) {
+            t = cutToRunes(t, m_limit);
+            m_edit->setText(t);
+            m_edit->setCursorPosition(int(t.size()));
+        }
+        refreshCounter();
+        if (m_onChanged)
+            m_onChanged(t);
+    });
+    refreshCounter();
+}
+
+QString LimitedTextField::counterText() const
+{
+    return m_counter->text();
+}
+
+void LimitedTextField::refreshCounter()
+{
+    const int used = runes(m_edit->text());
+    m_counter->setText(QStringLiteral("%1/%2").arg(used).arg(m_limit));
+    kit::setColor(m_counter, used >= m_limit ? AT::amber : AT::textFaint);
+}
+
+QString _px(double v)
+{
+    if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15)
+        return QString::number(qint64(v)) + QStringLiteral("px");
+    return QString::number(v, 'g', QLocale::FloatingPointShortest) + QStringLiteral("px");
+}
+
+QWidget *_valueRow(const QString &label, const QString &valueText)
+{
+    auto *w = new QWidget;
+    auto *lay = new QHBoxLayout(w);
+    lay->setContentsMargins(0, 0, 0, 6);
+    lay->addWidget(fieldLabel(label), 1);
+    auto *value = kit::text(valueText, 12, 400, AT::textMut);
+    value->setObjectName(QStringLiteral("sliderValue"));
+    lay->addWidget(value, 0, Qt::AlignTop);
+    return w;
+}
+
+QSlider *_slider(double value, int min, int max, std::function<void(int)> onChange)
+{
+    auto *s = new QSlider(Qt::Horizontal);
+    s->setObjectName(QStringLiteral("panelSlider"));
+    s->setRange(min, max);
+    s->setSingleStep(1);
+    s->setPageStep(1);
+    const double shown = std::isfinite(value) ? std::clamp(value, double(min), double(max)) : double(min);
+    s->setValue(int(std::lround(shown)));
+    QPalette pal = s->palette();
+    pal.setColor(QPalette::Highlight, AT::accent);
+    s->setPalette(pal);
+    QObject::connect(s, &QSlider::valueChanged, s, [onChange = std::move(onChange)](int v) { onChange(v); });
+    return s;
+}
+
+QWidget *panelSlider(const QString &label, int max, std::function<void(int)> onChange, double value)
+{
+    return kit::column({_valueRow(label, _px(value)), _slider(value, 0, max, std::move(onChange))}, 0);
+}
+
+} // namespace storefront

@@ -1,0 +1,103 @@
+#pragma once
+// The small controls every module panel is built from. Panels edit a module's
+// settings map (an `ojson::Map` of the page value) in place and call their
+// change callback after each write; a control never keeps a copy of the
+// settings and reads them afresh whenever it is drawn. Stored forms: a colour
+// is {"hex": "#A8843A"} (an empty text means unset), numbers are numbers,
+// switches booleans, choices their option key.
+
+#include "shared/core/json/ordered_value.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+class QLabel;
+class QLineEdit;
+class QSlider;
+class TextController;
+class LabeledText;
+
+namespace storefront {
+
+// A notice that something is missing or not shown: an amber icon and text.
+QWidget *panelGap(const QString &text);
+// The child map under `key`, made and stored when the value there is no map.
+ojson::Map panelMap(ojson::Map map, const QString &key);
+// A caption, a segmented choice and an optional tip.
+QWidget *panelSeg(const QString &label, std::function<void(const QString &)> onChange,
+                  const QList<std::pair<QString, QString>> &options, const QString &value,
+                  const QString &tip = {});
+// A caption with a switch on the right and an optional tip below.
+QWidget *panelSwitch(const QString &label, std::function<void(bool)> onChange, bool value, const QString &tip = {});
+
+// A caption over a boxed text input that reports every edit. Shown again with a new
+// text, it takes that text only when it differs both from the text it was last given
+// and from what it holds: an outside change shows at once, the user's own typing
+// (written and handed back unchanged) never moves the cursor.
+class PanelTextField : public QWidget {
+    Q_OBJECT
+public:
+    struct Settings {
+        QString label;
+        QString text;
+        QString hint;
+        int lines = 1;
+        bool numeric = false;
+        QString tip;
+        std::function<void(const QString &)> onChanged;
+    };
+    explicit PanelTextField(Settings s, QWidget *parent = nullptr);
+    // The text from the settings, as on a rebuild.
+    void setText(const QString &text);
+    void setOnChanged(std::function<void(const QString &)> onChanged);
+    QString text() const;
+    QLineEdit *lineEdit() const;
+    TextController *controller() const { return m_controller; }
+
+private:
+    TextController *m_controller;
+    LabeledText *m_field;
+    QString m_given;
+    std::function<void(const QString &)> m_onChanged;
+};
+
+// A colour typed as text and stored as a hex map; "#" is put in front when missing.
+ojson::Map colorHexMap(const QString &typed);
+PanelTextField *panelColorField(const QString &label, const QString &value, const QString &hint,
+                                std::function<void(ojson::Map)> onChange, const QString &tip = {});
+
+// A one-line input capped at `limit` code points, with a used-of-limit counter.
+class LimitedTextField : public QWidget {
+    Q_OBJECT
+public:
+    LimitedTextField(const QString &label, const QString &text, const QString &hint, int limit,
+                     std::function<void(const QString &)> onChanged, QWidget *parent = nullptr);
+    QLineEdit *lineEdit() const { return m_edit; }
+    QString counterText() const;
+    // Code points of a text.
+    static int runes(const QString &text);
+    // The text cut to `limit` code points (never inside a surrogate pair).
+    static QString cutToRunes(const QString &text, int limit);
+
+private:
+    void refreshCounter();
+    QLineEdit *m_edit;
+    QLabel *m_counter;
+    int m_limit;
+    std::function<void(const QString &)> m_onChanged;
+};
+
+// "16px", "12.5px".
+QString _px(double v);
+// A caption with the value text on the right.
+QWidget *_valueRow(const QString &label, const QString &valueText);
+// A slider in whole steps from min to max; the value shown clamped; moves report integers.
+QSlider *_slider(double value, int min, int max, std::function<void(int)> onChange);
+QWidget *panelSlider(const QString &label, int max, std::function<void(int)> onChange, double value);
+
+} // namespace storefront

@@ -1,0 +1,341 @@
+// The link picker and its cat filter form against a loopback service.
+
+#include "desktop/features/storefront/link_picker/cat_filter_form.h"
+#include "desktop/features/storefront/link_picker/link_picker.h"
+#include "desktop/features/storefront/link_picker/link_rows.h"
+#include "desktop/features/storefront/link_picker/link_summary_text.h"
+#include "desktop/kit/overlay/form_fields.h"
+#include "desktop/kit/pieces/tags.h"
+#include "desktop/theme/at.h"
+#include "shared/core/async/async.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/on_screen.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+#include "tests/support/toast_log.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+
+using namespace mewstead::test;
+using namespace storefront;
+
+namespace {
+
+struct Rig : OverlayWindow {
+    Rig() : OverlayWindow(WindowSetup{.size = QSize(1000, 760), .themed = true}) {}
+    BackendFixture f;
+    std::optional<std::optional<LinkResult>> result;
+
+    void open(LinkPickerSetup setup)
+    {
+        result.reset();
+        async::detach([](Rig *rig, LinkPickerSetup s) -> QCoro::Task<> {
+            std::optional<LinkResult> r = co_await pickLink(&rig->w, s);
+            rig->result = r;
+        }(this, std::move(setup)));
+        QTRY_VERIFY(dialog() && dialog()->isVisible());
+    }
+    LinkPickerDialog *dialog() const { return route() ? route()->findChild<LinkPickerDialog *>() : nullptr; }
+    template <typename T = QWidget> T *find(const QString &name) const
+    {
+        return dialog() ? visibleChild<T>(dialog(), name) : nullptr;
+    }
+    void clickRow(int row)
+    {
+        QListView *list = find<QListView>(QStringLiteral("linkRows"));
+        QVERIFY(list);
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+    LinkResult picked()
+    {
+        if (!QTest::qWaitFor([&] { return result.has_value(); }, 5000) || !*result)
+            return {};
+        return **result;
+    }
+};
+
+void typeInto(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QCoreApplication::sendEvent(edit, &commit);
+}
+
+QLineEdit *lineOf(QWidget *labeledText)
+{
+    return labeledText ? static_cast<LabeledText *>(labeledText)->lineEdit() : nullptr;
+}
+
+QJsonArray cats()
+{
+    QJsonArray out;
+    out.append(QJsonObject{{"id", 3}, {"name", "团子"}, {"variety", "布偶"}, {"thumb", ""}});
+    out.append(QJsonObject{{"id", "8"}, {"name", "Mochi"}, {"variety", "英短"}});
+    out.append(QJsonObject{{"variety", "布偶猫"}});
+    return out;
+}
+
+} // namespace
+
+class TestLinkPicker : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void railFollowsTheAllowedKinds()
+    {
+        Rig rig;
+        rig.open({.allowed = {QStringLiteral("category")}, .currentType = QStringLiteral("category"),
+                  .currentQuery = QJsonObject{{"category", QJsonArray{2}}, {"sex", 2}}});
+        QVERIFY(!rig.find(QStringLiteral("linkRail")));
+        auto *form = rig.find<CatFilterForm>(QStringLiteral("catFilterForm"));
+        QVERIFY(form);
+        QCOMPARE(form->draft().categories, (std::set<qint64>{2}));
+        QCOMPARE(form->draft().sex, std::optional<qint64>(2));
+        OverlayWindow::tap(rig.find(QStringLiteral("closeLinkPicker")));
+        QTRY_VERIFY(rig.result.has_value());
+        QVERIFY(!*rig.result);
+
+        // A current kind that is not allowed opens the first allowed kind; an unlabelled kind gets no entry.
+        rig.open({.allowed = {QStringLiteral("nope"), QStringLiteral("wechat"), QStringLiteral("action")},
+                  .currentType = QStringLiteral("cat")});
+        QCOMPARE(rig.dialog()->tabs(), (QStringList{u"wechat"_qs, u"action"_qs}));
+        QCOMPARE(rig.dialog()->currentTab(), u"nope"_qs);
+        QVERIFY(rig.find(QStringLiteral("rail-wechat")));
+        QVERIFY(!rig.find(QStringLiteral("webAddress")));
+        // Escape and the backdrop give none too.
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : rig.dialog(), Qt::Key_Escape);
+        QTRY_VERIFY(rig.result.has_value());
+        QVERIFY(!*rig.result);
+        QTRY_VERIFY(!rig.route());
+        rig.open({.allowed = {QStringLiteral("action")}});
+        rig.clickAt(QPoint(5, 5));
+        QTRY_VERIFY(rig.result.has_value());
+        QVERIFY(!*rig.result);
+    }
+
+    void webAddressIsTrimmedAndEncoded()
+    {
+        Rig rig;
+        auto *log = new ToastLog(rig.host()->toastLayer());
+        rig.open({.allowed = {QStringLiteral("wechat")}});
+        QLineEdit *edit = lineOf(rig.find(QStringLiteral("webAddress")));
+        QVERIFY(edit);
+        OverlayWindow::tap(rig.find(QStringLiteral("confirmWebAddress")));
+        QTRY_VERIFY(log->shown.contains(u"请填写网页地址"_qs));
+        QVERIFY(!rig.result);
+        typeInto(edit, u" a b/c: "_qs);
+        OverlayWindow::tap(rig.find(QStringLiteral("confirmWebAddress")));
+        QCOMPARE(rig.picked(), (LinkResult{u"wechat"_qs, u"?url=a%20b%2Fc%3A"_qs, {}}));
+
+        // The current web link starts the form decoded, or as it stands when its encoding is bad.
+        rig.open({.currentType = QStringLiteral("wechat"), .currentLink = QStringLiteral("?url=https%3A%2F%2Fx%2F%E7%8C%AB")});
+        QCOMPARE(lineOf(rig.find(QStringLiteral("webAddress")))->text(), u"https://x/猫"_qs);
+        QCOMPARE(rig.dialog()->tabs(), defaultLinkKinds());
+        rig.route()->pop();
+        QTRY_VERIFY(rig.result.has_value());
+        rig.open({.currentType = QStringLiteral("wechat"), .currentLink = QStringLiteral("?url=%zz")});
+        QCOMPARE(lineOf(rig.find(QStringLiteral("webAddress")))->text(), u"%zz"_qs);
+    }
+
+    void catTabSearchesTheLoadedCats()
+    {
+        Rig rig;
+        rig.f.server.on("GET", "/api/admin/cats", Answer::json(QJsonObject{{"data", cats()}}));
+        rig.open({});
+        QTRY_VERIFY(rig.find<QListView>(QStringLiteral("linkRows")));
+        const RecordedRequest sent = rig.f.server.requestsTo("/api/admin/cats").first();
+        QCOMPARE(sent.queryValue("page_num"), u"0"_qs);
+        QCOMPARE(sent.queryValue("page_size"), u"300"_qs);
+        QListView *list = rig.find<QListView>(QStringLiteral("linkRows"));
+        QCOMPARE(list->model()->rowCount(), 3);
+        QCOMPARE(list->model()->index(2, 0).data().toString(), u"未命名"_qs);
+        QCOMPARE(list->model()->index(1, 0).data(LinkRowsModel::SubtitleRole).toString(), u"英短 · ID 8"_qs);
+
+        QLineEdit *search = lineOf(rig.find(QStringLiteral("catSearch")));
+        typeInto(search, u"布偶"_qs);
+        QCOMPARE(list->model()->rowCount(), 2);
+        QCOMPARE(search->text(), u"布偶"_qs);
+        QVERIFY(search->hasFocus());
+        typeInto(search, u"x"_qs);
+        QVERIFY(rig.find(QStringLiteral("noCats")));
+        search->clear();
+        typeInto(search, u"mochi"_qs); // case-sensitive
+        QVERIFY(rig.find(QStringLiteral("noCats")));
+        search->clear();
+        typeInto(search, u"Mo"_qs);
+        QTRY_VERIFY(rig.find<QListView>(QStringLiteral("linkRows")));
+        QCOMPARE(rig.f.server.count("/api/admin/cats"), 1);
+        rig.clickRow(0);
+        QCOMPARE(rig.picked(), (LinkResult{u"cat"_qs, u"?id=8"_qs, {}}));
+    }
+
+    void listTabsAndAFailedLoad()
+    {
+        Rig rig;
+        rig.f.server.queue("GET", "/api/admin/articles",
+                           {Answer::status(500), Answer::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"id", "a7"}, {"title", "春季"}}}}})});
+        rig.f.server.on("GET", "/api/admin/shops",
+                        Answer::json(QJsonObject{{"data", QJsonObject{{"list", QJsonArray{QJsonObject{{"id", 4}, {"name", "首页"}, {"is_default", 1}},
+                                                                                        QJsonObject{{"id", 5}, {"is_default", 0}}}}}}}));
+        rig.open({.currentType = QStringLiteral("article")});
+        QTRY_VERIFY(rig.find(QStringLiteral("linkError")));
+        QVERIFY(rig.find<QLabel>(QStringLiteral("linkError"))->text().startsWith(u"加载失败:"_qs));
+        // The error stays whatever else rebuilds, until a rail click.
+        QCOMPARE(rig.f.server.count("/api/admin/articles"), 1);
+        OverlayWindow::tap(rig.find(QStringLiteral("rail-article")));
+        QTRY_VERIFY(rig.find<QListView>(QStringLiteral("linkRows")));
+        QCOMPARE(rig.f.server.count("/api/admin/articles"), 2);
+        QListView *list = rig.find<QListView>(QStringLiteral("linkRows"));
+        QCOMPARE(list->model()->index(0, 0).data(LinkRowsModel::SubtitleRole).toString(), u"ID a7"_qs);
+
+        OverlayWindow::tap(rig.find(QStringLiteral("rail-shop")));
+        QTRY_COMPARE(rig.find<QListView>(QStringLiteral("linkRows")) ? rig.find<QListView>(QStringLiteral("linkRows"))->model()->rowCount() : 0, 2);
+        list = rig.find<QListView>(QStringLiteral("linkRows"));
+        QCOMPARE(list->model()->index(0, 0).data(LinkRowsModel::SubtitleRole).toString(), u"ID 4 · 默认"_qs);
+        QCOMPARE(list->model()->index(1, 0).data().toString(), u"未命名"_qs);
+        QCOMPARE(list->model()->index(1, 0).data(LinkRowsModel::SubtitleRole).toString(), u"ID 5"_qs);
+        const RecordedRequest sent = rig.f.server.requestsTo("/api/admin/shops").first();
+        QCOMPARE(sent.queryValue("page_num"), u"1"_qs);
+        QCOMPARE(sent.queryValue("page_size"), u"999"_qs);
+        // Back on a loaded tab nothing is asked again.
+        OverlayWindow::tap(rig.find(QStringLiteral("rail-article")));
+        QTRY_VERIFY(rig.find<QListView>(QStringLiteral("linkRows")));
+        QCOMPARE(rig.f.server.count("/api/admin/articles"), 2);
+        rig.clickRow(0);
+        QCOMPARE(rig.picked(), (LinkResult{u"article"_qs, u"?id=a7"_qs, {}}));
+    }
+
+    void actionsAndEmptyLists()
+    {
+        Rig rig;
+        rig.f.server.on("GET", "/api/admin/weixin/mini/pages", Answer::json(QJsonObject{{"data", QJsonArray{}}}));
+        rig.open({.allowed = {QStringLiteral("function"), QStringLiteral("action")}});
+        QTRY_VERIFY(rig.find(QStringLiteral("noItems")));
+        OverlayWindow::tap(rig.find(QStringLiteral("rail-action")));
+        QTRY_VERIFY(rig.find<QListView>(QStringLiteral("linkRows")));
+        rig.clickRow(1);
+        QCOMPARE(rig.picked(), (LinkResult{u"action"_qs, u"image-gallery"_qs, {}}));
+    }
+
+    void categoryTabPicksTheFilter()
+    {
+        Rig rig;
+        rig.f.server.on("GET", "/api/admin/cat/varieties",
+                        Answer::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"id", 3}, {"name", "英短"}}, QJsonObject{{"id", 9}}}}}));
+        rig.f.server.on("GET", "/api/admin/cat/levels", Answer::json(QJsonObject{{"data", QJsonArray{}}}));
+        rig.f.server.on("GET", "/api/admin/cat/tags", Answer::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"id", "5"}, {"name", "亲人"}}}}}));
+        rig.f.server.on("GET", "/api/admin/cat-colors",
+                        Answer::json(QJsonObject{{"data", QJsonObject{{"used", QJsonArray{QJsonObject{{"color", "蓝猫"}, {"count", "4"}},
+                                                                                       QJsonObject{{"color", " "}},
+                                                                                       QJsonObject{{"color", "白"}}}}}}}));
+        rig.open({.currentType = QStringLiteral("category"),
+                  .currentQuery = QJsonObject{{"price", "0,3000"}, {"color", "金渐层"}, {"sex", "1"}}});
+        QTRY_VERIFY(rig.find(QStringLiteral("color-白")));
+        const RecordedRequest colors = rig.f.server.requestsTo("/api/admin/cat-colors").first();
+        QCOMPARE(colors.queryValue("used"), u"1"_qs);
+        // The service's colours first, then a chosen one it does not list; the count after two spaces.
+        QVERIFY(rig.find(QStringLiteral("color-蓝猫")));
+        QVERIFY(rig.find(QStringLiteral("color-金渐层")));
+        QVERIFY(!rig.find(QStringLiteral("level-0"))); // an empty option list hides its section
+        QVERIFY(rig.find(QStringLiteral("tag-5")));
+        QVERIFY(rig.find(QStringLiteral("priceValue")));
+        QVERIFY(!rig.find(QStringLiteral("priceLow")));
+        QCOMPARE(lineOf(rig.find(QStringLiteral("priceValue")))->text(), u"3000"_qs);
+
+        OverlayWindow::tap(rig.find(QStringLiteral("variety-9")));
+        QTRY_VERIFY(rig.find(QStringLiteral("variety-3")));
+        OverlayWindow::tap(rig.find(QStringLiteral("variety-3")));
+        QTRY_VERIFY(rig.find<CatFilterForm>(QStringLiteral("catFilterForm"))->draft().varieties.size() == 2);
+        QTRY_VERIFY(rig.find(QStringLiteral("color-金渐层")));
+        OverlayWindow::tap(rig.find(QStringLiteral("color-金渐层"))); // unchosen: no longer listed
+        QTRY_VERIFY(!rig.find(QStringLiteral("color-金渐层")));
+        typeInto(lineOf(rig.find(QStringLiteral("customColor"))), u" 玳瑁 "_qs);
+        OverlayWindow::tap(rig.find(QStringLiteral("confirmFilter")));
+        const LinkResult r = rig.picked();
+        QCOMPARE(r.linkType, u"category"_qs);
+        QCOMPARE(r.link, u"?sex=1&variety_type=3,9&color=玳瑁&price=0,3000"_qs);
+        QVERIFY(r.query);
+        QCOMPARE(r.query->value("variety_type"), QJsonValue(QJsonArray{3, 9}));
+        QCOMPARE(r.query->value("priceCondition"), QJsonValue(u"less"_qs));
+    }
+
+    void failedOptionsHideTheirSections()
+    {
+        Rig rig;
+        rig.f.server.on("GET", "/api/admin/cat/varieties", Answer::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"id", 3}}}}}));
+        rig.f.server.on("GET", "/api/admin/cat/levels", Answer::status(500));
+        rig.f.server.on("GET", "/api/admin/cat/tags", Answer::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"id", 1}}}}}));
+        rig.f.server.on("GET", "/api/admin/cat-colors", Answer::status(404));
+        rig.open({.allowed = {QStringLiteral("category")}});
+        QTRY_VERIFY(rig.find(QStringLiteral("noColors")));
+        QVERIFY(!rig.find(QStringLiteral("variety-3")));
+        QVERIFY(!rig.find(QStringLiteral("tag-1")));
+        QVERIFY(rig.find(QStringLiteral("category-5")));
+    }
+
+    void screenshots()
+    {
+        for (const bool dark : {true, false}) {
+            AT::applyMode(dark ? u"dark"_qs : u"light"_qs);
+            Rig rig;
+            rig.f.server.on("GET", "/api/admin/cats", Answer::json(QJsonObject{{"data", cats()}}));
+            rig.f.server.on("GET", "/api/admin/cat/varieties", Answer::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"id", 3}, {"name", "英短"}}}}}));
+            rig.f.server.on("GET", "/api/admin/cat/levels", Answer::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"id", 1}, {"name", "A 级"}}}}}));
+            rig.f.server.on("GET", "/api/admin/cat/tags", Answer::json(QJsonObject{{"data", QJsonArray{}}}));
+            rig.f.server.on("GET", "/api/admin/cat-colors", Answer::json(QJsonObject{{"data", QJsonObject{{"used", QJsonArray{QJsonObject{{"color", "蓝猫"}, {"count", 4}}}}}}}));
+            rig.f.server.on("GET", "/api/admin/articles", Answer::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"id", 1}, {"title", "春季护理"}}}}}));
+            rig.f.server.on("GET", "/api/admin/shops", Answer::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"id", 1}, {"name", "首页"}, {"is_default", 1}}}}}));
+            rig.f.server.on("GET", "/api/admin/weixin/mini/pages", Answer::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"name", "商城"}, {"page", "pages/mall/index"}}}}}));
+            rig.open({.allowed = defaultLinkKinds() + QStringList{u"action"_qs}});
+            for (const QString &kind : rig.dialog()->tabs()) {
+                OverlayWindow::tap(rig.find(QStringLiteral("rail-") + kind));
+                QTRY_VERIFY(!rig.find(QStringLiteral("linkLoading")));
+                QTest::qWait(50);
+                rig.w.grab().save(screenshotDir(u"storefront"_qs) + QStringLiteral("/link_picker_%1_%2.png").arg(kind, dark ? u"dark"_qs : u"light"_qs));
+            }
+        }
+        AT::applyMode(u"dark"_qs);
+    }
+};
+
+MEWSTEAD_TEST(TestLinkPicker)
+
+class TestLinkSummaryText : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void namesShopTargetsFromTheCatalogue()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/goods", Answer::json(QJsonObject{{"data", QJsonArray{}}}));
+        f.server.on("GET", "/api/admin/goods/categories", Answer::status(500));
+        QWidget host;
+        host.resize(400, 100);
+        auto *kept = new LinkSummaryText(u"goods"_qs, u"?id=12"_qs, QJsonObject{{"id", 12}}, AT::body(), &host);
+        auto *gone = new LinkSummaryText(u"goods"_qs, u"?id=99"_qs, std::nullopt, AT::body(), &host);
+        auto *plain = new LinkSummaryText(u"cat"_qs, u"?id=3"_qs, std::nullopt, AT::body(), &host);
+        auto *search = new LinkSummaryText(u"goods_search"_qs, u"?keyword=%E7%8C%AB%E7%A0%82"_qs, std::nullopt, AT::body(), &host);
+        QCOMPARE(kept->line(), u"商品 · …"_qs);
+        QCOMPARE(linkSummary(u"goods"_qs, u"?id=12"_qs), u"商品"_qs);
+        QCOMPARE(plain->line(), u"崽崽详情 · ?id=3"_qs);
+        QCOMPARE(search->line(), u"搜索 · 猫砂"_qs);
+        host.show();
+        // Shown once, the catalogue is asked to load (once for both lines).
+        QVERIFY(f.server.waitForPath("/api/admin/goods", 1));
+        QTRY_VERIFY(!GoodsCatalog::instance().loading());
+        QCOMPARE(f.server.count("/api/admin/goods"), 1);
+        GoodsCatalog::adoptForTests({QJsonObject{{"id", 12}, {"name", " 猫砂 "}, {"status", 1}}}, {QJsonObject{{"id", 1}}});
+        QCOMPARE(kept->line(), u"商品 · 猫砂"_qs);
+        QCOMPARE(kept->accessibleName(), u"商品 · 猫砂"_qs);
+        QCOMPARE(gone->accessibleName(), u"商品 · 已删除"_qs);
+    }
+};
+
+MEWSTEAD_TEST(TestLinkSummaryText)
+#include "test_link_picker.moc"
