@@ -79,8 +79,8 @@ private Q_SLOTS:
 
     void linkTextAndPriceBounds()
     {
-        const QJsonObject f = js(R"({"id": "", "name": " 团 ", "sex": 2, "variety_type": [3, 9], "color": "蓝猫,白",
-            "tag": [], "category": [1, 2], "tags": [], "priceCondition": "range", "priceRange": [100.0, 500.0], "price": "100,500"})")
+        const QJsonObject f = js(R"({"id": "", "name": " 团 ", "sex": 2, "variety_type": [3, 9], "color": "蓝猫,白",)"
+            R"( "tag": [], "category": [1, 2], "tags": [], "priceCondition": "range", "priceRange": [100.0, 500.0], "price": "100,500"})")
                                   .toObject();
         QCOMPARE(catFilterLinkText(f), u"?name= 团 &sex=2&variety_type=3,9&color=蓝猫,白&category=1,2&price=100,500"_qs);
         QCOMPARE(catFilterLinkText(js(R"({"tag": [], "priceCondition": "empty"})").toObject()), QString());
@@ -220,8 +220,8 @@ private Q_SLOTS:
 
     void restoresChoices()
     {
-        CatFilterDraft d = CatFilterDraft::restored(js(R"({"category": [2, "x", 2], "sex": 2, "tag": "3, 1", "tags": 4,
-            "variety_type": [" 9 "], "color": "蓝猫，白,蓝猫", "id": 12, "name": null})"));
+        CatFilterDraft d = CatFilterDraft::restored(js(R"({"category": [2, "x", 2], "sex": 2, "tag": "3, 1", "tags": 4,)"
+            R"( "variety_type": [" 9 "], "color": "蓝猫，白,蓝猫", "id": 12, "name": null})"));
         QCOMPARE(d.sex, std::optional<qint64>(2));
         QCOMPARE(d.categories, (std::set<qint64>{2}));
         QCOMPARE(d.levels, (std::set<qint64>{1, 3}));
@@ -239,8 +239,8 @@ private Q_SLOTS:
     {
         CatFilterDraft d;
         QCOMPARE(d.linkText(), QString());
-        QCOMPARE(d.query(), js(R"({"variety_type": [], "tag": [], "category": [], "tags": [], "priceCondition": "empty",
-            "priceRange": [0.0, 0.0], "priceValue": 0.0})").toObject());
+        QCOMPARE(d.query(), js(R"({"variety_type": [], "tag": [], "category": [], "tags": [], "priceCondition": "empty",)"
+            R"( "priceRange": [0.0, 0.0], "priceValue": 0.0})").toObject());
         QVERIFY(d.query().value("priceValue").toVariant().typeId() == QMetaType::Double);
 
         d.sex = 2;
