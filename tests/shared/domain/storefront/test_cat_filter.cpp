@@ -147,7 +147,7 @@ private Q_SLOTS:
         QTest::newRow("ASCII comma") << R"("亲人,粘人")" << u"亲人"_qs;
         QTest::newRow("full-width comma") << R"("亲人，粘人")" << u"亲人，粘人"_qs;
         QTest::newRow("JSON list text") << "\"[\\\" 亲人\\\", \\\"粘人\\\"]\"" << u"亲人"_qs;
-        QTest::newRow("bad JSON") << R"("[亲人")" << QString();
+        QTest::newRow("bad JSON") << "\"[亲人\"" << QString();
         QTest::newRow("empty JSON list") << R"("[]")" << QString();
         QTest::newRow("a list") << R"([" 粘人 ", "x"])" << u"粘人"_qs;
         QTest::newRow("null") << "null" << QString();
