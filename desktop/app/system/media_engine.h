@@ -11,6 +11,7 @@
 // build that made the program.
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 #include <QtPlugin>
@@ -43,6 +44,9 @@ public:
     virtual bool isPlaying() const = 0;
     virtual void setVolume(float volume) = 0; // 0..1
     virtual void setLooping(bool on) = 0;
+    virtual void setPlaybackRate(double rate) = 0; // 1 is normal speed
+    // The video's picture size once known (from the media's facts, else the first picture); empty before.
+    virtual QSize videoSize() const = 0;
 };
 
 class MediaEngineModule {
@@ -52,7 +56,7 @@ public:
     virtual std::unique_ptr<MediaModulePlayer> createPlayer(bool video, MediaPlayerHooks hooks) = 0;
 };
 
-#define MEWSTEAD_MEDIA_ENGINE_IID "org.mewstead.MediaEngineModule/2"
+#define MEWSTEAD_MEDIA_ENGINE_IID "org.mewstead.MediaEngineModule/3"
 Q_DECLARE_INTERFACE(MediaEngineModule, MEWSTEAD_MEDIA_ENGINE_IID)
 
 namespace mediaengine {

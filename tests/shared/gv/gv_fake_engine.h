@@ -64,7 +64,8 @@ public:
         record(QStringLiteral("dispose"));
         disposed = true;
     }
-    QImage frame() const override { return {}; }
+    QImage picture; // what the engine shows
+    QImage frame() const override { return picture; }
 
     // Completes initialising (an error text makes it fail).
     void ready(qint64 durationMs = 0, QSize natural = {}, const QString &error = {})

@@ -4,6 +4,7 @@
 #include "desktop/app/system/media_engine.h"
 
 #include <QAudioOutput>
+#include <QMediaMetaData>
 #include <QMediaPlayer>
 #include <QObject>
 #include <QVideoFrame>
@@ -61,6 +62,12 @@ public:
     bool isPlaying() const override { return m_player.playbackState() == QMediaPlayer::PlayingState; }
     void setVolume(float volume) override { m_output.setVolume(volume); }
     void setLooping(bool on) override { m_player.setLoops(on ? QMediaPlayer::Infinite : 1); }
+    void setPlaybackRate(double rate) override { m_player.setPlaybackRate(rate); }
+    QSize videoSize() const override
+    {
+        const QSize known = m_player.metaData().value(QMediaMetaData::Resolution).toSize();
+        return known.isValid() && !known.isEmpty() ? known : m_sink.videoSize();
+    }
 
 private:
     MediaPlayerHooks m_hooks;
