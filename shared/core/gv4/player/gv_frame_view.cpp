@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -25,6 +26,17 @@ void drawPicture(QPainter &p, const QImage &picture, const QRectF &rect)
 {
     if (picture.isNull())
         return;
+    // A picture decoded at the size it is drawn goes on whole pixels: the raster engine's
+    // filtered path for a fractional offset at scale 1 costs many times a plain copy.
+    const QRectF device = p.transform().mapRect(rect);
+    if (std::abs(device.width() - picture.width()) < 0.5 && std::abs(device.height() - picture.height()) < 0.5
+        && p.transform().type() <= QTransform::TxScale) {
+        const QTransform kept = p.transform();
+        p.resetTransform();
+        p.drawImage(QPoint(int(std::lround(device.x())), int(std::lround(device.y()))), picture);
+        p.setTransform(kept);
+        return;
+    }
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(rect, picture);
 }
@@ -42,17 +54,22 @@ QImage GvFrameView::segment(const GvSegDraw &d, int canvasH, QSize pixels, const
     } else if (d.placement) {
         const QImage picture = in.picture ? in.picture(d) : QImage();
         if (d.placement->blur) {
-            QImage behind = blankOf(pixels);
+            // Blurred at a scale where sigma is a few pixels and drawn enlarged: a blur this wide
+            // keeps no detail that the smaller picture loses, and costs a fraction of one at size.
+            const double scale = std::min(pixels.width() / 1080.0, kBlurWorkSigma / kBlurSigma);
+            const QSize work(std::max(1, int(std::ceil(1080 * scale))), std::max(1, int(std::ceil(canvasH * scale))));
+            QImage behind = blankOf(work);
             {
                 QPainter p(&behind);
-                toCanvas(p, pixels, canvasH);
+                toCanvas(p, work, canvasH);
                 p.setClipRect(QRectF(QPointF(), canvas));
                 drawPicture(p, picture, *d.placement->blur);
             }
-            behind = GvFramePainter::blur(behind, kBlurSigma * pixels.width() / 1080.0);
+            behind = GvFramePainter::blur(behind, kBlurSigma * work.width() / 1080.0);
             GvColorMath::apply(behind, GvColorMath::blurBackground());
             QPainter p(&out);
-            p.drawImage(0, 0, behind);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(QRectF(QPointF(), QSizeF(pixels)), behind);
         }
         {
             QPainter p(&out);

@@ -31,6 +31,7 @@ struct GvFrameInputs {
 class GvFrameView {
 public:
     static constexpr double kBlurSigma = 26; // canvas pixels
+    static constexpr double kBlurWorkSigma = 4; // pixels of the smaller picture it is blurred at
 
     // The frame at `pixels` (the 1080 × h canvas scaled to it).
     static QImage render(const GvFrameDesc &desc, QSize pixels, const GvFrameInputs &in);

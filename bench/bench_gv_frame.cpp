@@ -1,0 +1,98 @@
+// The preview's frame as the player view draws it: ms per frame at display
+// widths 405 and 540 and pixel ratios 1 and 2, for a photo (the baseline), a
+// video shown whole over its blurred copy with the film grade, and the costly
+// cross-fade looks between two photos, each as a multiple of the photo frame.
+
+#include "bench/bench_timing.h"
+#include "shared/core/gv4/player/gv_color_math.h"
+#include "shared/core/gv4/player/gv_frame_view.h"
+#include "shared/core/gv4/player/gv_framing.h"
+#include "shared/core/gv4/player/gv_xfade.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <cstdio>
+
+namespace {
+
+QImage busy(QSize size, int seed)
+{
+    QImage img(size, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = qRgb((x * (3 + seed) + y) % 256, ((x / 40 + y / 40 + seed) % 2) ? 190 : 60,
+                           (y * (2 + seed) / 3 + seed * 50) % 256);
+    }
+    return img;
+}
+
+GvSegDraw photoDraw(const QString &id)
+{
+    GvSegDraw d;
+    d.seg.id = id;
+    d.seg.kind = QStringLiteral("photo");
+    d.seg.asset = id;
+    d.seg.dur = 3000;
+    d.local = 1500;
+    d.placement = GvFraming::place(d.seg, 1920, d.local, 3000, 4000);
+    return d;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const char *looks[] = {"fade", "fadeblack", "wipeleft", "slideleft", "circleopen", "zoomin"};
+    std::printf("ms per frame (photo) and multiples of it\n");
+    std::printf("%-6s %-4s %8s %12s", "width", "dpr", "photo", "film+blur");
+    for (const char *l : looks)
+        std::printf(" %10s", l);
+    std::printf("\n");
+    for (int width : {405, 540}) {
+        for (double dpr : {1.0, 2.0}) {
+            const QSize pixels(int(width * dpr), int(width * dpr * 1920 / 1080));
+            const double scale = width * dpr / 1080.0;
+            // Pictures as the view asks for them: photos at their decode edge, video at its own size.
+            const int edge = GvColorMath::photoEdge(2560, scale);
+            const QImage photoA = busy(QSize(edge, edge * 3 / 4), 1);
+            const QImage photoB = busy(QSize(edge, edge * 3 / 4), 2);
+            const QImage video = busy(QSize(1280, 720), 3);
+            GvFrameInputs in;
+            in.picture = [&](const GvSegDraw &d) {
+                return d.seg.kind == u"video" ? video : d.seg.id == u"b" ? photoB : photoA;
+            };
+            GvFrameDesc photo;
+            photo.a = photoDraw(QStringLiteral("a"));
+            const int rounds = dpr > 1 ? 8 : 15;
+            GvFrameView::render(photo, pixels, in);
+            const double base = bench::medianMs(rounds, [&] { GvFrameView::render(photo, pixels, in); });
+
+            GvFrameDesc graded;
+            GvSegDraw v;
+            v.seg.id = QStringLiteral("v");
+            v.seg.kind = QStringLiteral("video");
+            v.seg.frame.fit = QStringLiteral("contain");
+            v.seg.grade = QStringLiteral("film");
+            v.seg.dur = 3000;
+            v.placement = GvFraming::contain(1920, 720, 1280);
+            graded.a = v;
+            const double film = bench::medianMs(rounds, [&] { GvFrameView::render(graded, pixels, in); });
+
+            std::printf("%-6d %-4.0f %8.2f %11.1fx", width, dpr, base, film / base);
+            for (const char *l : looks) {
+                GvFrameDesc x;
+                x.a = photoDraw(QStringLiteral("a"));
+                x.b = photoDraw(QStringLiteral("b"));
+                x.look = GvXfade::look(QString::fromLatin1(l), 1920, 0.5);
+                const double ms = bench::medianMs(rounds, [&] { GvFrameView::render(x, pixels, in); });
+                std::printf(" %9.1fx", ms / base);
+            }
+            std::printf("\n");
+        }
+    }
+    return 0;
+}
