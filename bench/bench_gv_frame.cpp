@@ -47,10 +47,10 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const char *looks[] = {"fade", "fadeblack", "wipeleft", "slideleft", "circleopen", "zoomin"};
-    std::printf("ms per frame (photo) and multiples of it\n");
-    std::printf("%-6s %-4s %8s %12s", "width", "dpr", "photo", "film+blur");
+    std::printf("ms per frame, and as a multiple of the photo frame\n");
+    std::printf("%-6s %-4s %8s %18s", "width", "dpr", "photo", "film+blur");
     for (const char *l : looks)
-        std::printf(" %10s", l);
+        std::printf(" %16s", l);
     std::printf("\n");
     for (int width : {405, 540}) {
         for (double dpr : {1.0, 2.0}) {
@@ -82,14 +82,14 @@ int main(int argc, char **argv)
             graded.a = v;
             const double film = bench::medianMs(rounds, [&] { GvFrameView::render(graded, pixels, in); });
 
-            std::printf("%-6d %-4.0f %8.2f %11.1fx", width, dpr, base, film / base);
+            std::printf("%-6d %-4.0f %8.2f %9.2f (%5.1fx)", width, dpr, base, film, film / base);
             for (const char *l : looks) {
                 GvFrameDesc x;
                 x.a = photoDraw(QStringLiteral("a"));
                 x.b = photoDraw(QStringLiteral("b"));
                 x.look = GvXfade::look(QString::fromLatin1(l), 1920, 0.5);
                 const double ms = bench::medianMs(rounds, [&] { GvFrameView::render(x, pixels, in); });
-                std::printf(" %9.1fx", ms / base);
+                std::printf(" %8.2f (%5.1fx)", ms, ms / base);
             }
             std::printf("\n");
         }
