@@ -101,13 +101,14 @@ private Q_SLOTS:
         QTRY_COMPARE(s.view->rowCount(), 2); // rows without a project map are dropped
         QVERIFY(!s.view->loading());
         QTRY_COMPARE(s.cards().size(), 2);
-        s.f.server.on("GET", s.path, list({row("{'id': 3}")}).delayed(200));
+        s.f.server.on("GET", s.path, list({row("{'id': 3}")}).held());
         QWidget *refresh = s.view->findChild<QWidget *>(QStringLiteral("worksRefresh"));
         QVERIFY(refresh);
         mewstead::test::tap(refresh);
         QTRY_COMPARE(s.f.server.count(s.path), 2);
         QVERIFY(!s.view->loading());
         QCOMPARE(s.cards().size(), 2);
+        s.f.server.releaseHeld();
         QTRY_COMPARE(s.view->rowCount(), 1);
         QVERIFY(!s.view->polling());
     }
