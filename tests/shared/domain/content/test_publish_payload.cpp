@@ -223,6 +223,18 @@ private Q_SLOTS:
         QVERIFY(publishPlatformOf(QStringLiteral("xhs"))->uploadUrl.endsWith(
             QStringLiteral("/publish/publish?source=official")));
     }
+
+    void creatorHostOverrides()
+    {
+        const QString builtIn = publishPlatformOf(QStringLiteral("bilibili"))->host;
+        qputenv("MEWSTEAD_CREATOR_HOST_BILIBILI", "http://127.0.0.1:8123");
+        QCOMPARE(publishPlatformOf(QStringLiteral("bilibili"))->uploadUrl,
+                 QStringLiteral("http://127.0.0.1:8123/platform/upload/video/frame"));
+        // Plain http only to loopback: anything else keeps the built-in host.
+        qputenv("MEWSTEAD_CREATOR_HOST_BILIBILI", "http://member.example.com");
+        QCOMPARE(publishPlatformOf(QStringLiteral("bilibili"))->host, builtIn);
+        qunsetenv("MEWSTEAD_CREATOR_HOST_BILIBILI");
+    }
 };
 MEWSTEAD_TEST(TestPublishPayload)
 
