@@ -99,6 +99,7 @@ void seedContent(Content &c, standin::State &state)
     const qint64 b = second.value("id").toInteger();
     Project growth;
     growth.meta = QJsonObject{{"id", 2}, {"title", QString(second.value("name").toString() + QStringLiteral("的成长"))},
+                              {"topic_title", QString(second.value("name").toString() + QStringLiteral("的成长"))},
                               {"status", "done"}, {"cat_ids", QJsonArray{b}}, {"output_url", videoUrl(state, b, 10)}};
     growth.script = "{\"shots\":[]}";
     growth.config = "{\"v\":2,\"doc\":{\"layers\":[]}}";

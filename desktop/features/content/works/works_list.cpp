@@ -191,7 +191,8 @@ QWidget *WorksList::buildHeader()
     auto *l = new QHBoxLayout(trailing);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(16);
-    auto *refresh = new Clickable(Glyphs::label(Glyph::update, 18, AT::textDim), [this] { async::detach(load()); });
+    auto *refresh = new Clickable(Glyphs::label(Glyphs::text(char32_t(0xe5d5)), 18, AT::textDim), // refresh
+                                  [this] { async::detach(load()); });
     refresh->setObjectName(QStringLiteral("worksRefresh"));
     l->addWidget(refresh);
     if (hasBuilder(QStringLiteral("creationMake"))) {
@@ -237,7 +238,9 @@ QWidget *WorksList::buildBody()
             cards << buildCard(row);
     if (!cards.isEmpty()) {
         QScrollArea *scroll = kit::scrollArea(QStringLiteral("worksScroll"));
-        scroll->setWidget(new WorkGrid(cards));
+        auto *grid = new WorkGrid(cards);
+        scroll->setWidget(grid);
+        grid->setAutoFillBackground(false); // setWidget turned it on: the card's fill shows through
         return scroll;
     }
     EmptyBentoOptions options;
@@ -258,6 +261,10 @@ QWidget *WorksList::buildCard(const QJsonObject &row)
 {
     const QJsonObject project = row.value(QLatin1String("project")).toObject();
     const WorkInfo info = workInfoOf(project, filledOf(row));
+
+    // A card whose next place is not built yet stays inert, without a next-step button.
+    const WorkRoute route = workRouteOf(project, info);
+    const bool routable = route.growthCatId > 0 || hasBuilder(route.viewId);
 
     auto *face = new QWidget;
     auto *h = new QHBoxLayout(face);
@@ -284,25 +291,25 @@ QWidget *WorksList::buildCard(const QJsonObject &row)
     summary->setObjectName(QStringLiteral("workSummary"));
     right->addWidget(summary);
     right->addStretch(1);
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(kit::text(QStringLiteral("下一步"), 11, 400, AT::textFaint));
-    bottom->addStretch(1);
-    const bool strong =
-        info.state == WorkState::ready || info.state == WorkState::done || info.state == WorkState::failed;
-    QWidget *next = strong ? static_cast<QWidget *>(primaryButton(info.next()))
-                           : ghostButton(info.next(), info.state != WorkState::working);
-    next->setObjectName(QStringLiteral("workNext"));
-    bottom->addWidget(next);
-    right->addLayout(bottom);
+    if (routable) {
+        auto *bottom = new QHBoxLayout;
+        bottom->addWidget(kit::text(QStringLiteral("下一步"), 11, 400, AT::textFaint));
+        bottom->addStretch(1);
+        const bool strong =
+            info.state == WorkState::ready || info.state == WorkState::done || info.state == WorkState::failed;
+        QWidget *next = strong ? static_cast<QWidget *>(primaryButton(info.next()))
+                               : ghostButton(info.next(), info.state != WorkState::working);
+        next->setObjectName(QStringLiteral("workNext"));
+        bottom->addWidget(next);
+        right->addLayout(bottom);
+    }
     h->addLayout(right, 1);
 
     const QColor border = info.state == WorkState::failed ? kit::withAlpha(AT::rose, 0.3) : AT::hairline;
     auto *box = new kit::Box(face, kit::BoxLook{AT::whiteA03, border, 16, 1});
 
-    // A card whose next place is not built yet stays inert rather than open a placeholder.
-    const WorkRoute route = workRouteOf(project, info);
     std::function<void()> onTap;
-    if (route.growthCatId > 0 || hasBuilder(route.viewId))
+    if (routable)
         onTap = [this, project, info] { open(project, info); };
     auto *card = new Clickable(box, onTap);
     card->setObjectName(QStringLiteral("workCard"));

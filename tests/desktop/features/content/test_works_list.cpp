@@ -224,6 +224,8 @@ private Q_SLOTS:
         s.f.server.on("GET", s.path, list({row("{'id': 4}", 2), row("{'id': 5}")}));
         s.open();
         QTRY_COMPARE(s.cards().size(), 2);
+        QVERIFY(!labelTexts(s.cards().at(0)).contains(QStringLiteral("出片"))); // no next step to press
+        QVERIFY(labelTexts(s.cards().at(1)).contains(QStringLiteral("添加素材")));
         mewstead::test::tap(s.cards().at(0)); // the click is delivered at once
         QVERIFY(s.controller.intent().viewId != QLatin1String("workDetail"));
         mewstead::test::tap(s.cards().at(1));
