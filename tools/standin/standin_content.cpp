@@ -7,7 +7,7 @@
 // image-to-video jobs that finish at their second status read.
 //
 // This file owns the prefix "/api/admin/content/projects/*" (and the exact
-// "/api/admin/content/projects" that makes one) and
+// "/api/admin/content/projects" that lists them and makes one) and
 // "/api/admin/content/clips/*"; other content routes take exact paths or longer
 // prefixes.
 
@@ -19,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMap>
+#include <QSet>
 
 using mewstead::test::Answer;
 using mewstead::test::LoopbackServer;
@@ -98,6 +99,7 @@ void seedContent(Content &c, standin::State &state)
     const qint64 b = second.value("id").toInteger();
     Project growth;
     growth.meta = QJsonObject{{"id", 2}, {"title", QString(second.value("name").toString() + QStringLiteral("的成长"))},
+                              {"topic_title", QString(second.value("name").toString() + QStringLiteral("的成长"))},
                               {"status", "done"}, {"cat_ids", QJsonArray{b}}, {"output_url", videoUrl(state, b, 10)}};
     growth.script = "{\"shots\":[]}";
     growth.config = "{\"v\":2,\"doc\":{\"layers\":[]}}";
@@ -117,13 +119,9 @@ Answer notFound()
     return Answer::json(QJsonObject{{"error", QStringLiteral("没有这个项目")}}, 404);
 }
 
-Answer projectAnswer(qint64 id)
+// A compose runs for two reads (of the project or of the list), then the film is there.
+void advanceCompose(Project &p)
 {
-    Content &c = content();
-    if (!c.projects.contains(id))
-        return notFound();
-    Project &p = c.projects[id];
-    // A compose runs for two reads, then the film is there.
     if (p.meta.value("status").toString() == u"composing" && ++p.composeReads >= 2) {
         const qint64 cat = p.meta.value("cat_ids").toArray().at(0).toInteger();
         p.meta.insert("status", "done");
@@ -132,6 +130,15 @@ Answer projectAnswer(qint64 id)
         p.meta.insert("compose_result", QJsonObject{{"duration", 10.5}, {"decisions", QJsonArray{"按脚本顺序拼接", "字幕卡拉OK"}}});
         standin::saveWorld(*g_state);
     }
+}
+
+Answer projectAnswer(qint64 id)
+{
+    Content &c = content();
+    if (!c.projects.contains(id))
+        return notFound();
+    Project &p = c.projects[id];
+    advanceCompose(p);
     QByteArray meta = compact(p.meta);
     meta.chop(1);
     meta += ",\"script\":" + (p.script.isEmpty() ? QByteArray("{}") : p.script);
@@ -239,6 +246,25 @@ void install(LoopbackServer &server, standin::State &state)
         content().clips.removeIf([id](const QJsonObject &clip) { return clip.value("id").toInteger() == id; });
         return before == content().clips.size() ? Answer::json(QJsonObject{{"error", QStringLiteral("没有这段素材")}}, 404)
                                                 : Answer::json(QJsonObject{{"ok", true}});
+    });
+    // The works list: every project with its script, the shots that have a clip and the shots.
+    server.on("GET", QStringLiteral("/api/admin/content/projects"), [](const RecordedRequest &) {
+        Content &c = content();
+        QJsonArray list;
+        for (auto it = c.projects.begin(); it != c.projects.end(); ++it) {
+            advanceCompose(it.value());
+            QJsonObject project = it.value().meta;
+            const QJsonObject script = QJsonDocument::fromJson(it.value().script).object();
+            project.insert("script", script);
+            QSet<qint64> filled;
+            for (const QJsonObject &clip : c.clips)
+                if (clip.value("project_id").toInteger() == it.key())
+                    filled.insert(clip.value("shot_no").toInteger());
+            list.append(QJsonObject{{"project", project},
+                                    {"filled", int(filled.size())},
+                                    {"total", script.value("shots").toArray().size()}});
+        }
+        return Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"list", list}}}});
     });
     // A project made from a storyboard script (the creation workspace): the script is kept as sent.
     server.on("POST", QStringLiteral("/api/admin/content/projects"), [](const RecordedRequest &r) {

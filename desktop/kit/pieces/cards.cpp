@@ -136,8 +136,10 @@ QWidget *panelHeader(const QString &title, QWidget *trailing, std::optional<Glyp
 {
     auto *w = new QWidget;
     auto *outer = vbox(w);
-    auto *strip = new kit::Box(nullptr, {AT::whiteA03, QColor(), 0, 1});
-    auto *row = hbox(strip, QMargins(20, 20, 20, 20));
+    // The row lives in a plain widget: a Box lays out its one child itself.
+    auto *inner = new QWidget;
+    auto *row = hbox(inner, QMargins(20, 20, 20, 20));
+    auto *strip = new kit::Box(inner, {AT::whiteA03, QColor(), 0, 1});
     if (icon) {
         row->addWidget(Glyphs::label(*icon, 16, AT::zinc400));
         row->addSpacing(8);

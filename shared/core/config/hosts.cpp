@@ -57,3 +57,16 @@ QStringList Hosts::gvBucketHosts()
 {
     return hostList("MEWSTEAD_GV_BUCKET_HOSTS", MEWSTEAD_DEFAULT_GV_BUCKET_HOSTS);
 }
+
+QUrl Hosts::creatorHost(const QString &platformKey)
+{
+    if (platformKey == QLatin1String("douyin"))
+        return pick("MEWSTEAD_CREATOR_HOST_DOUYIN", MEWSTEAD_DEFAULT_CREATOR_HOST_DOUYIN);
+    if (platformKey == QLatin1String("xhs"))
+        return pick("MEWSTEAD_CREATOR_HOST_XHS", MEWSTEAD_DEFAULT_CREATOR_HOST_XHS);
+    if (platformKey == QLatin1String("bilibili"))
+        return pick("MEWSTEAD_CREATOR_HOST_BILIBILI", MEWSTEAD_DEFAULT_CREATOR_HOST_BILIBILI);
+    if (platformKey == QLatin1String("shipinhao"))
+        return pick("MEWSTEAD_CREATOR_HOST_SHIPINHAO", MEWSTEAD_DEFAULT_CREATOR_HOST_SHIPINHAO);
+    return {};
+}

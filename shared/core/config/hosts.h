@@ -18,6 +18,9 @@ public:
     // names, comma-separated in the setting, given in lower case).
     static QStringList gvContentHosts(); // MEWSTEAD_GV_CONTENT_HOSTS
     static QStringList gvBucketHosts();  // MEWSTEAD_GV_BUCKET_HOSTS
+    // The creator site of a publishing platform ("douyin", "xhs", "bilibili",
+    // "shipinhao"): MEWSTEAD_CREATOR_HOST_<KEY>; an empty address for another key.
+    static QUrl creatorHost(const QString &platformKey);
     // An address is acceptable when it is https, or http to a loopback host.
     static bool acceptable(const QUrl &url);
 };

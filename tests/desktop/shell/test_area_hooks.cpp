@@ -30,7 +30,7 @@ const QStringList &notBuiltYet()
 {
     static const QStringList names{
         // views, by rail module: creation
-        "view.creationToday", "view.creationLibrary", "view.creationMake", "view.growthEditor", "view.creationProjects",
+        "view.creationToday", "view.creationLibrary", "view.creationMake", "view.growthEditor",
         "view.workDetail", "view.creationAssets",
         "view.publishChannels",
         // miniprogram

@@ -1,0 +1,59 @@
+#include "desktop/features/content/works/work_pieces.h"
+
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/overlay/toast.h"
+#include "desktop/kit/pieces/tags.h"
+#include "desktop/theme/at.h"
+
+#include <QLabel>
+
+QColor workStateColor(WorkState state)
+{
+    switch (state) {
+    case WorkState::needMaterial: return AT::zinc500;
+    case WorkState::ready: return AT::accent;
+    case WorkState::working: return AT::amber;
+    case WorkState::done:
+    case WorkState::published: return AT::emerald;
+    case WorkState::failed: return AT::rose;
+    }
+    return AT::zinc500;
+}
+
+QWidget *statePill(const WorkInfo &info)
+{
+    const QColor color = workStateColor(info.state);
+    QLabel *label = kit::text(workStateLabel(info.state), 11, 500, AT::readable(color));
+    auto *pill = new kit::Box(label, kit::BoxLook{kit::withAlpha(color, 0.12), kit::withAlpha(color, 0.35), 6, 1},
+                              QMargins(7, 2, 7, 2));
+    pill->setObjectName(QStringLiteral("statePill"));
+    pill->setProperty("pillColor", color.name(QColor::HexArgb));
+    return pill;
+}
+
+QWidget *kindTag(const QString &kind)
+{
+    if (kind == QLatin1String("note"))
+        return tagW(QStringLiteral("图文"), AT::blue);
+    if (kind == QLatin1String("poster"))
+        return tagW(QStringLiteral("海报"), AT::violet);
+    if (kind == QLatin1String("article"))
+        return tagW(QStringLiteral("文章"));
+    return tagW(QStringLiteral("成片"));
+}
+
+char32_t kindIcon(const QString &kind)
+{
+    if (kind == QLatin1String("video"))
+        return 0xe02c; // movie
+    if (kind == QLatin1String("note"))
+        return 0xe410; // photo
+    if (kind == QLatin1String("poster"))
+        return 0xe3f4; // image
+    return 0xe873;     // description
+}
+
+void toastCreationError(QWidget *context, const QString &text)
+{
+    toast(context, text, ToastOptions{.error = true});
+}

@@ -1,0 +1,337 @@
+#include "desktop/features/content/works/works_list.h"
+
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/workbench/workbench_actions.h"
+#include "desktop/features/content/works/work_pieces.h"
+#include "desktop/features/growth_video/desk/growth_video_desk.h"
+#include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/base/net_img.h"
+#include "desktop/kit/base/retire.h"
+#include "desktop/kit/lists/empty_state.h"
+#include "desktop/kit/lists/skeletons.h"
+#include "desktop/kit/pieces/buttons.h"
+#include "desktop/kit/pieces/cards.h"
+#include "desktop/kit/pieces/tags.h"
+#include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
+#include "shared/core/async/async.h"
+#include "shared/domain/content/creation_err.h"
+#include "shared/domain/content/work_card.h"
+
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kCardHeight = 176;
+constexpr int kGap = 12;
+constexpr int kPad = 20;
+
+bool hasBuilder(const QString &viewId)
+{
+    if (const auto &routable = WorksSeams::instance().routable)
+        return routable(viewId);
+    const ViewSpec *spec = findViewSpec(viewId);
+    return spec && spec->builder;
+}
+
+int filledOf(const QJsonObject &row)
+{
+    return row.value(QLatin1String("filled")).toInt();
+}
+
+WorkInfo infoOf(const QJsonObject &row)
+{
+    return workInfoOf(row.value(QLatin1String("project")).toObject(), filledOf(row));
+}
+
+// The cards placed by hand: the column count follows the width, every card is
+// as wide as its column, the grid as tall as its rows.
+class WorkGrid : public QWidget {
+public:
+    explicit WorkGrid(QList<QWidget *> cards) : m_cards(std::move(cards))
+    {
+        for (QWidget *c : m_cards)
+            c->setParent(this);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        const int columns = WorksList::columnsFor(e->size().width());
+        const int width = (e->size().width() - 2 * kPad - kGap * (columns - 1)) / columns;
+        for (int i = 0; i < m_cards.size(); ++i)
+            m_cards[i]->setGeometry(kPad + (i % columns) * (width + kGap), kPad + (i / columns) * (kCardHeight + kGap),
+                                    width, kCardHeight);
+        const int rows = (int(m_cards.size()) + columns - 1) / columns;
+        setMinimumHeight(2 * kPad + rows * kCardHeight + std::max(0, rows - 1) * kGap);
+    }
+
+private:
+    QList<QWidget *> m_cards;
+};
+
+QWidget *coverOf(const QString &address, const QString &kind)
+{
+    NetImg::Settings s;
+    s.url = address.startsWith(QLatin1String("http")) ? address : QString();
+    s.width = 96;
+    s.height = kCardHeight - 32;
+    s.radius = 10;
+    s.icon = Glyphs::text(kindIcon(kind));
+    return new NetImg(s);
+}
+
+} // namespace
+
+WorksSeams &WorksSeams::instance()
+{
+    static WorksSeams seams;
+    return seams;
+}
+
+WorksList::WorksList(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("worksList"));
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(kPad, kPad, kPad, kPad);
+    rebuild();
+    async::detach(load());
+}
+
+int WorksList::columnsFor(int width)
+{
+    return width >= 1080 ? 3 : (width >= 720 ? 2 : 1);
+}
+
+QCoro::Task<> WorksList::load(bool quiet)
+{
+    QPointer<WorksList> self(this);
+    if (!quiet && m_loading != m_rows.isEmpty()) {
+        m_loading = m_rows.isEmpty();
+        rebuild();
+    }
+    try {
+        auto asking = Backend::obj(QStringLiteral("/api/admin/content/projects"));
+        const QJsonObject reply = co_await std::move(asking);
+        if (!self)
+            co_return;
+        QList<QJsonObject> rows;
+        for (const QJsonValue &v : reply.value(QLatin1String("list")).toArray())
+            if (v.isObject() && v.toObject().value(QLatin1String("project")).isObject())
+                rows << v.toObject();
+        m_rows = rows;
+        m_loading = false;
+        m_error.reset();
+        rebuild();
+        syncPoll();
+    } catch (...) {
+        const QString text = creationErr(std::current_exception(), QStringLiteral("加载失败"));
+        if (!self)
+            co_return;
+        m_loading = false;
+        m_error = text;
+        rebuild();
+    }
+}
+
+void WorksList::syncPoll()
+{
+    bool working = false;
+    for (const QJsonObject &row : std::as_const(m_rows))
+        working = working || infoOf(row).state == WorkState::working;
+    if (!working) {
+        if (m_poll)
+            m_poll->deleteLater();
+        m_poll = nullptr;
+        return;
+    }
+    if (m_poll)
+        return;
+    m_poll = new QTimer(this);
+    m_poll->setInterval(WorksSeams::instance().pollMs);
+    connect(m_poll, &QTimer::timeout, this, [this] { async::detach(load(true)); });
+    m_poll->start();
+}
+
+void WorksList::setFilter(std::optional<WorkState> filter)
+{
+    m_filter = filter;
+    rebuild();
+}
+
+void WorksList::rebuild()
+{
+    auto *content = new QWidget;
+    auto *frame = new QVBoxLayout(content);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->setSpacing(0);
+    frame->addWidget(buildHeader());
+    frame->addWidget(buildChips());
+    frame->addWidget(buildBody(), 1);
+    auto *card = new kit::Box(content, kit::BoxLook{AT::card(), AT::hairline, 16, 1});
+    if (m_content) {
+        m_layout->removeWidget(m_content);
+        kit::retire(m_content);
+    }
+    m_content = card;
+    m_layout->addWidget(card);
+    Q_EMIT rebuilt();
+}
+
+QWidget *WorksList::buildHeader()
+{
+    auto *trailing = new QWidget;
+    auto *l = new QHBoxLayout(trailing);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(16);
+    auto *refresh = new Clickable(Glyphs::label(Glyphs::text(char32_t(0xe5d5)), 18, AT::textDim), // refresh
+                                  [this] { async::detach(load()); });
+    refresh->setObjectName(QStringLiteral("worksRefresh"));
+    l->addWidget(refresh);
+    if (hasBuilder(QStringLiteral("creationMake"))) {
+        auto *make = new Clickable(primaryButton(QStringLiteral("做一条"), true, false, Glyph::plus),
+                                   [] { goView(QStringLiteral("creationMake")); });
+        make->setObjectName(QStringLiteral("worksMake"));
+        l->addWidget(make);
+    }
+    return panelHeader(QStringLiteral("我的作品"), trailing, Glyph::sparkle);
+}
+
+QWidget *WorksList::buildChips()
+{
+    auto *row = new QWidget;
+    auto *l = new QHBoxLayout(row);
+    l->setContentsMargins(kPad, 12, kPad, 0);
+    l->setSpacing(6);
+    const auto add = [&](const QString &label, std::optional<WorkState> state) {
+        auto *chip = new ChipW(label, m_filter == state, [this, state] { setFilter(state); });
+        chip->setObjectName(QStringLiteral("worksChip:") + label);
+        l->addWidget(chip);
+    };
+    add(QStringLiteral("全部"), std::nullopt);
+    for (WorkState s : {WorkState::needMaterial, WorkState::ready, WorkState::working, WorkState::done,
+                        WorkState::published, WorkState::failed})
+        add(workStateLabel(s), s);
+    l->addStretch(1);
+    return row;
+}
+
+QWidget *WorksList::buildBody()
+{
+    if (m_loading)
+        return skeletonRows(320);
+    if (m_error) {
+        auto *empty = emptyBento(*m_error);
+        empty->setObjectName(QStringLiteral("worksError"));
+        return empty;
+    }
+    QList<QWidget *> cards;
+    for (const QJsonObject &row : std::as_const(m_rows))
+        if (!m_filter || infoOf(row).state == *m_filter)
+            cards << buildCard(row);
+    if (!cards.isEmpty()) {
+        QScrollArea *scroll = kit::scrollArea(QStringLiteral("worksScroll"));
+        auto *grid = new WorkGrid(cards);
+        scroll->setWidget(grid);
+        grid->setAutoFillBackground(false); // setWidget turned it on: the card's fill shows through
+        return scroll;
+    }
+    EmptyBentoOptions options;
+    QString hint = QStringLiteral("这个状态下没有作品");
+    if (m_rows.isEmpty()) {
+        hint = QStringLiteral("还没有作品。选一只猫,把它的视频或照片交给「做一条」。");
+        if (hasBuilder(QStringLiteral("creationMake"))) {
+            options.actionLabel = QStringLiteral("做一条");
+            options.onAction = [] { goView(QStringLiteral("creationMake")); };
+        }
+    }
+    auto *empty = emptyBento(hint, options);
+    empty->setObjectName(QStringLiteral("worksEmpty"));
+    return empty;
+}
+
+QWidget *WorksList::buildCard(const QJsonObject &row)
+{
+    const QJsonObject project = row.value(QLatin1String("project")).toObject();
+    const WorkInfo info = workInfoOf(project, filledOf(row));
+
+    // A card whose next place is not built yet stays inert, without a next-step button.
+    const WorkRoute route = workRouteOf(project, info);
+    const bool routable = route.growthCatId > 0 || hasBuilder(route.viewId);
+
+    auto *face = new QWidget;
+    auto *h = new QHBoxLayout(face);
+    h->setContentsMargins(16, 16, 16, 16);
+    h->setSpacing(14);
+    h->addWidget(coverOf(workCardCover(project, info.kind), info.kind), 0, Qt::AlignTop);
+
+    auto *right = new QVBoxLayout;
+    right->setSpacing(6);
+    QLabel *title = kit::text(workCardTitle(project), 14, 600, AT::text);
+    title->setWordWrap(true);
+    title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 2);
+    title->setObjectName(QStringLiteral("workTitle"));
+    right->addWidget(title);
+    auto *tags = new QHBoxLayout;
+    tags->setSpacing(6);
+    tags->addWidget(kindTag(info.kind));
+    tags->addWidget(statePill(info));
+    tags->addStretch(1);
+    right->addLayout(tags);
+    QLabel *summary = kit::text(workCardSummary(project, info), 12, 400, AT::textDim);
+    summary->setWordWrap(true);
+    summary->setMaximumHeight(summary->fontMetrics().lineSpacing() * 2 + 2);
+    summary->setObjectName(QStringLiteral("workSummary"));
+    right->addWidget(summary);
+    right->addStretch(1);
+    if (routable) {
+        auto *bottom = new QHBoxLayout;
+        bottom->addWidget(kit::text(QStringLiteral("下一步"), 11, 400, AT::textFaint));
+        bottom->addStretch(1);
+        const bool strong =
+            info.state == WorkState::ready || info.state == WorkState::done || info.state == WorkState::failed;
+        QWidget *next = strong ? static_cast<QWidget *>(primaryButton(info.next()))
+                               : ghostButton(info.next(), info.state != WorkState::working);
+        next->setObjectName(QStringLiteral("workNext"));
+        bottom->addWidget(next);
+        right->addLayout(bottom);
+    }
+    h->addLayout(right, 1);
+
+    const QColor border = info.state == WorkState::failed ? kit::withAlpha(AT::rose, 0.3) : AT::hairline;
+    auto *box = new kit::Box(face, kit::BoxLook{AT::whiteA03, border, 16, 1});
+
+    std::function<void()> onTap;
+    if (routable)
+        onTap = [this, project, info] { open(project, info); };
+    auto *card = new Clickable(box, onTap);
+    card->setObjectName(QStringLiteral("workCard"));
+    card->setProperty("workState", workStateName(info.state));
+    return card;
+}
+
+void WorksList::open(const QJsonObject &project, const WorkInfo &info)
+{
+    const WorkRoute route = workRouteOf(project, info);
+    if (route.growthCatId > 0) {
+        const auto &opener = WorksSeams::instance().openGrowthVideo;
+        if (opener)
+            opener(route.growthCatId, *route.workId);
+        else
+            openGrowthVideo(route.growthCatId, QString(), route.workId);
+        return;
+    }
+    goView(route.viewId, route.params);
+}
+
+QWidget *worksView(QWidget *context, const ViewParams &)
+{
+    return new WorksList(context);
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The works list, the view "creationProjects" (我的作品): every content project
+// of the merchant as a card (cover, title, kind, derived state, a summary line
+// and the next step). A tap opens the place where the work continues; the list
+// reloads quietly every few seconds while any work is being made.
+//
+// The rows are the service's maps as they came ({"project", "filled"}); the
+// state of a row is derived afresh wherever it is needed (`workInfoOf`), never
+// kept. Loads are not serialised: whichever answer arrives last decides the
+// rows, and an answer after the view is gone changes nothing.
+
+#include "desktop/app/workbench/view_registry.h"
+#include "shared/domain/content/work_state.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QTimer;
+class QVBoxLayout;
+
+// What tests replace: the poll period, whether a view can be opened (none: it
+// has a builder) and how the growth-video desk is opened.
+struct WorksSeams {
+    int pollMs = 5000;
+    std::function<bool(const QString &viewId)> routable;
+    std::function<void(qint64 catId, qint64 workId)> openGrowthVideo; // none: the growth-video desk's own
+    static WorksSeams &instance();
+};
+
+class WorksList : public QWidget {
+    Q_OBJECT
+public:
+    explicit WorksList(QWidget *parent = nullptr);
+
+    // A load; a quiet one never shows the skeleton.
+    QCoro::Task<> load(bool quiet = false);
+    void setFilter(std::optional<WorkState> filter);
+
+    bool loading() const { return m_loading; }
+    const std::optional<QString> &error() const { return m_error; }
+    bool polling() const { return m_poll != nullptr; }
+    int rowCount() const { return int(m_rows.size()); }
+    // Columns of the card grid at a width of the view.
+    static int columnsFor(int width);
+
+Q_SIGNALS:
+    void rebuilt();
+
+private:
+    void rebuild();
+    void syncPoll();
+    QWidget *buildBody();
+    QWidget *buildHeader();
+    QWidget *buildChips();
+    QWidget *buildCard(const QJsonObject &row);
+    void open(const QJsonObject &project, const WorkInfo &info);
+
+    QList<QJsonObject> m_rows;
+    bool m_loading = true;
+    std::optional<QString> m_error;
+    std::optional<WorkState> m_filter;
+    QPointer<QTimer> m_poll;
+    QVBoxLayout *m_layout = nullptr;
+    QWidget *m_content = nullptr;
+};
+
+QWidget *worksView(QWidget *context, const ViewParams &params);

@@ -1,0 +1,255 @@
+// The works list over the loopback service: first load and refresh, the quiet
+// poll while a work is being made, filters and empty states, cards and where a
+// tap leads, the grid's columns.
+#include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/features/content/works/works_list.h"
+#include "desktop/kit/lists/empty_state.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "shared/core/async/async.h"
+#include "tests/support/on_screen.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QTest>
+
+using mewstead::test::Answer;
+using mewstead::test::BackendFixture;
+using mewstead::test::OverlayWindow;
+using mewstead::test::WindowSetup;
+
+namespace {
+
+QJsonObject obj(const char *json)
+{
+    return QJsonDocument::fromJson(QByteArray(json).replace('\'', '"')).object();
+}
+
+Answer list(const QJsonArray &rows)
+{
+    return Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"list", rows}}}});
+}
+
+QJsonObject row(const char *project, int filled = 0)
+{
+    return QJsonObject{{"project", obj(project)}, {"filled", filled}};
+}
+
+const char *kComposing = "{'id': 1, 'status': 'composing', 'script': {'title': '早安'}}";
+const char *kDone = "{'id': 1, 'status': 'done', 'output_url': 'https://c/v.mp4', 'script': {'title': '早安'}}";
+
+QStringList labelTexts(QWidget *root)
+{
+    QStringList out;
+    for (QLabel *l : root->findChildren<QLabel *>())
+        if (l->isVisibleTo(root))
+            out << l->text();
+    return out;
+}
+
+struct Shelf {
+    BackendFixture f;
+    WorkbenchController controller;
+    OverlayWindow win{WindowSetup{.size = QSize(1000, 800)}};
+    WorksList *view = nullptr;
+    QList<std::pair<qint64, qint64>> growthOpened;
+    const QString path = QStringLiteral("/api/admin/content/projects");
+
+    Shelf()
+    {
+        WorksSeams &s = WorksSeams::instance();
+        s = WorksSeams{};
+        s.pollMs = 20;
+        s.routable = [](const QString &) { return true; };
+        s.openGrowthVideo = [this](qint64 cat, qint64 work) { growthOpened.append({cat, work}); };
+        controller.registerAsCurrent();
+    }
+    ~Shelf()
+    {
+        delete view;
+        WorksSeams::instance() = WorksSeams{};
+    }
+    void open()
+    {
+        view = new WorksList(&win.w);
+        view->resize(1000, 800);
+        view->show();
+    }
+    QList<QWidget *> cards() const
+    {
+        QList<QWidget *> out;
+        for (QWidget *c : view->findChildren<QWidget *>(QStringLiteral("workCard")))
+            if (c->isVisibleTo(view))
+                out << c;
+        return out;
+    }
+};
+
+} // namespace
+
+class TestWorksList : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void firstLoadShowsTheSkeletonRefreshKeepsTheCards()
+    {
+        Shelf s;
+        s.f.server.on("GET", s.path, list({row("{'id': 3}"), row("{'id': 4}", 2), QJsonObject{{"project", 5}}, 7}));
+        s.open();
+        QVERIFY(s.view->loading());
+        QTRY_COMPARE(s.view->rowCount(), 2); // rows without a project map are dropped
+        QVERIFY(!s.view->loading());
+        QTRY_COMPARE(s.cards().size(), 2);
+        s.f.server.on("GET", s.path, list({row("{'id': 3}")}).held());
+        QWidget *refresh = s.view->findChild<QWidget *>(QStringLiteral("worksRefresh"));
+        QVERIFY(refresh);
+        mewstead::test::tap(refresh);
+        QTRY_COMPARE(s.f.server.count(s.path), 2);
+        QVERIFY(!s.view->loading());
+        QCOMPARE(s.cards().size(), 2);
+        s.f.server.releaseHeld();
+        QTRY_COMPARE(s.view->rowCount(), 1);
+        QVERIFY(!s.view->polling());
+    }
+
+    void pollsWhileAWorkIsBeingMade()
+    {
+        // Loads are not serialised, so the service answers by the stage the test has reached.
+        int stage = 0;
+        Shelf s;
+        s.f.server.on("GET", s.path, [&stage](const mewstead::test::RecordedRequest &) {
+            if (stage == 1)
+                return Answer::json(QJsonObject{{"error", "服务忙"}}, 500);
+            return list({row(stage == 0 ? kComposing : kDone)});
+        });
+        s.open();
+        QTRY_VERIFY(s.view->polling());
+        const int first = s.f.server.count(s.path);
+        QTRY_VERIFY(s.f.server.count(s.path) > first); // quiet reloads, no skeleton
+        QVERIFY(!s.view->loading());
+        // A failed quiet reload shows the error and leaves the timer running.
+        stage = 1;
+        QTRY_COMPARE(s.view->error(), std::optional<QString>(QStringLiteral("服务忙")));
+        QVERIFY(s.view->findChild<QWidget *>(QStringLiteral("worksError")));
+        QVERIFY(s.view->polling());
+        // The next good tick brings the grid back; once nothing is working the poll stops.
+        stage = 2;
+        QTRY_VERIFY(!s.view->polling());
+        QTRY_COMPARE(s.cards().size(), 1);
+        QVERIFY(!s.view->error());
+        QCOMPARE(s.cards().first()->property("workState").toString(), QStringLiteral("WorkState.done"));
+    }
+
+    void aPosterWithoutItsPictureKeepsPolling()
+    {
+        bool painted = false;
+        Shelf s;
+        s.f.server.on("GET", s.path, [&painted](const mewstead::test::RecordedRequest &) {
+            return list({row(painted ? "{'id': 9, 'kind': 'poster', 'script': {'poster_url': 'https://p/9.jpg'}}"
+                                     : "{'id': 9, 'kind': 'poster', 'script': {}}")});
+        });
+        s.open();
+        QTRY_VERIFY(s.f.server.count(s.path) >= 3);
+        QVERIFY(s.view->polling());
+        painted = true;
+        QTRY_VERIFY(!s.view->polling());
+    }
+
+    void failedFirstLoad()
+    {
+        Shelf s;
+        s.f.server.on("GET", s.path, Answer::status(502));
+        s.open();
+        QTRY_VERIFY(s.view->error());
+        QCOMPARE(s.view->error()->left(5), QStringLiteral("加载失败:"));
+        QVERIFY(!s.view->loading());
+    }
+
+    void filtersAndEmptyStates()
+    {
+        Shelf s;
+        s.f.server.on("GET", s.path, list({row("{'id': 3}"), row(kDone)}));
+        s.open();
+        QTRY_COMPARE(s.cards().size(), 2);
+        mewstead::test::tapInnermost(s.view->findChild<QWidget *>(QStringLiteral("worksChip:已出片")));
+        QTRY_COMPARE(s.cards().size(), 1);
+        QCOMPARE(s.f.server.count(s.path), 1); // a filter loads nothing
+        s.view->setFilter(WorkState::failed);
+        QTRY_VERIFY(s.view->findChild<QWidget *>(QStringLiteral("worksEmpty")));
+        auto *empty = s.view->findChild<QWidget *>(QStringLiteral("worksEmpty"));
+        QVERIFY(labelTexts(empty).contains(QStringLiteral("这个状态下没有作品")));
+        QVERIFY(s.cards().isEmpty());
+
+        // No works at all: the first-work message under every filter.
+        s.f.server.on("GET", s.path, list({}));
+        async::detach(s.view->load());
+        QTRY_COMPARE(s.view->rowCount(), 0);
+        QTRY_VERIFY(s.view->findChild<QWidget *>(QStringLiteral("worksEmpty")));
+        QVERIFY(labelTexts(s.view->findChild<QWidget *>(QStringLiteral("worksEmpty")))
+                    .join(QString())
+                    .contains(QStringLiteral("还没有作品")));
+    }
+
+    void cardsAndWhereTheyLead()
+    {
+        Shelf s;
+        s.f.server.on("GET", s.path,
+                      list({row("{'id': 4, 'script': {'title': '出门'}}", 2),
+                            row("{'id': 7, 'cat_ids': [12], 'script': {'source': 'growth'}}", 1),
+                            row("{'status': 'done', 'output_url': 'https://c/v.mp4', 'compose_result': {}}")}));
+        s.open();
+        QTRY_COMPARE(s.cards().size(), 3);
+        QWidget *ready = s.cards().at(0);
+        QVERIFY(labelTexts(ready).contains(QStringLiteral("已有 2 段素材,可补也可直接出")));
+        QVERIFY(labelTexts(ready).contains(QStringLiteral("出片")));
+        QVERIFY(labelTexts(ready).contains(QStringLiteral("可出片")));
+        mewstead::test::tap(ready);
+        QTRY_COMPARE(s.controller.intent().viewId, QStringLiteral("workDetail"));
+        QCOMPARE(s.controller.intent().params, (QJsonObject{{"id", 4}, {"title", "出门"}}));
+
+        mewstead::test::tap(s.cards().at(1));
+        QTRY_COMPARE(s.growthOpened.size(), 1);
+        QCOMPARE(s.growthOpened.first(), (std::pair<qint64, qint64>(12, 7)));
+
+        mewstead::test::tap(s.cards().at(2));
+        QTRY_COMPARE(s.controller.intent().viewId, QStringLiteral("publishChannels"));
+        QCOMPARE(s.controller.intent().params, (QJsonObject{{"projectId", QJsonValue::Null}}));
+    }
+
+    void aCardWhosePlaceIsNotBuiltIsInert()
+    {
+        Shelf s;
+        WorksSeams::instance().routable = [](const QString &id) { return id != QLatin1String("workDetail"); };
+        s.f.server.on("GET", s.path, list({row("{'id': 4}", 2), row("{'id': 5}")}));
+        s.open();
+        QTRY_COMPARE(s.cards().size(), 2);
+        QVERIFY(!labelTexts(s.cards().at(0)).contains(QStringLiteral("出片"))); // no next step to press
+        QVERIFY(labelTexts(s.cards().at(1)).contains(QStringLiteral("添加素材")));
+        mewstead::test::tap(s.cards().at(0)); // the click is delivered at once
+        QVERIFY(s.controller.intent().viewId != QLatin1String("workDetail"));
+        mewstead::test::tap(s.cards().at(1));
+        QTRY_COMPARE(s.controller.intent().viewId, QStringLiteral("creationShoot"));
+    }
+
+    void gridColumns()
+    {
+        QCOMPARE(WorksList::columnsFor(1080), 3);
+        QCOMPARE(WorksList::columnsFor(1079), 2);
+        QCOMPARE(WorksList::columnsFor(720), 2);
+        QCOMPARE(WorksList::columnsFor(719), 1);
+        Shelf s;
+        s.f.server.on("GET", s.path, list({row("{'id': 1}"), row("{'id': 2}"), row("{'id': 3}")}));
+        s.open();
+        QTRY_COMPARE(s.cards().size(), 3);
+        auto *scroll = s.view->findChild<QWidget *>(QStringLiteral("worksScroll"));
+        QTRY_VERIFY(s.cards().at(0)->width() > 0);
+        const int width = scroll->width();
+        const int columns = WorksList::columnsFor(width);
+        QCOMPARE(s.cards().at(0)->width(), (width - 40 - 12 * (columns - 1)) / columns);
+        QCOMPARE(s.cards().at(1)->y() == s.cards().at(0)->y(), columns > 1);
+    }
+};
+MEWSTEAD_TEST(TestWorksList)
+
+#include "test_works_list.moc"
