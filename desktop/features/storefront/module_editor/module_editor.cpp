@@ -190,9 +190,9 @@ QWidget *ModuleEditor::_readonly()
     return view;
 }
 
-QList<EditorSection> ModuleEditor::_sections(QList<EditorSection> sections) const
+QList<EditorSection> ModuleEditor::_sections(QList<EditorSection> sections)
 {
-    if (QWidget *space = const_cast<ModuleEditor *>(this)->spaceSection())
+    if (QWidget *space = spaceSection())
         sections << EditorSection{QStringLiteral("间距"), {space}};
     return sections;
 }

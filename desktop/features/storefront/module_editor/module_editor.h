@@ -159,7 +159,7 @@ public:
     };
     QList<EditorSection> _shellSections(const ShellOptions &options);
     // The form as a column of section cards, the spacing section last.
-    QList<EditorSection> _sections(QList<EditorSection> sections) const;
+    QList<EditorSection> _sections(QList<EditorSection> sections);
 
 private:
     void rebuild();
