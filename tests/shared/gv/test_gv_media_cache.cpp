@@ -197,7 +197,9 @@ private Q_SLOTS:
         rig.cache->prefetch({rig.url("/v/new.mp4")});
         QTRY_COMPARE(trimmed.count(), 1);
         const QString name = GvMediaCache::fileNameOf(rig.url("/v/new.mp4"));
-        QCOMPARE(filesIn(rig.dir()), (QStringList{name, "c_recent"}));
+        QStringList kept{name, "c_recent"};
+        kept.sort(); // as filesIn lists them: the new file's name comes from the server's port
+        QCOMPARE(filesIn(rig.dir()), kept);
         QVERIFY(rig.cache->fileFor(rig.url("/v/new.mp4")));
     }
 

@@ -423,7 +423,7 @@ void LinkPickerDialog::pick(const LinkResult &result)
 QCoro::Task<std::optional<LinkResult>> pickLink(QWidget *context, LinkPickerSetup setup)
 {
     auto chosen = std::make_shared<std::optional<LinkResult>>();
-    const QVariant answer = co_await showDesktopDialog(context, [setup, chosen](DialogRoute *route) {
+    DialogBuilder builder = [setup, chosen](DialogRoute *route) {
         QPointer<DialogRoute> r(route);
         auto *dialog = new LinkPickerDialog(
             setup,
@@ -437,7 +437,10 @@ QCoro::Task<std::optional<LinkResult>> pickLink(QWidget *context, LinkPickerSetu
                     r->pop();
             });
         return escDismissible(dialog);
-    });
+    };
+    // Named before the await: a temporary in a co_await expression can be destroyed twice.
+    QCoro::Task<QVariant> showing = showDesktopDialog(context, std::move(builder));
+    const QVariant answer = co_await std::move(showing);
     if (!answer.isValid() || !*chosen)
         co_return std::nullopt;
     std::optional<LinkResult> out = *chosen;

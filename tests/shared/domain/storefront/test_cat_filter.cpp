@@ -241,7 +241,7 @@ private Q_SLOTS:
         QCOMPARE(d.linkText(), QString());
         QCOMPARE(d.query(), js(R"({"variety_type": [], "tag": [], "category": [], "tags": [], "priceCondition": "empty",)"
             R"( "priceRange": [0.0, 0.0], "priceValue": 0.0})").toObject());
-        QVERIFY(d.query().value("priceValue").toVariant().typeId() == QMetaType::Double);
+        QVERIFY(d.query().value("priceValue").isDouble()); // a number, never its text
 
         d.sex = 2;
         d.sex.reset(); // "全部" after "母"

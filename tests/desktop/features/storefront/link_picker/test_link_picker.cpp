@@ -4,6 +4,7 @@
 #include "desktop/features/storefront/link_picker/link_picker.h"
 #include "desktop/features/storefront/link_picker/link_rows.h"
 #include "desktop/features/storefront/link_picker/link_summary_text.h"
+#include "desktop/kit/base/interactive.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/pieces/tags.h"
 #include "desktop/theme/at.h"
@@ -15,6 +16,7 @@
 #include "tests/support/toast_log.h"
 
 #include <QApplication>
+#include <memory>
 #include <QInputMethodEvent>
 #include <QJsonArray>
 #include <QLabel>
@@ -31,14 +33,19 @@ struct Rig : OverlayWindow {
     Rig() : OverlayWindow(WindowSetup{.size = QSize(1000, 760), .themed = true}) {}
     BackendFixture f;
     std::optional<std::optional<LinkResult>> result;
+    std::shared_ptr<int> life = std::make_shared<int>(0); // last, so gone first
 
     void open(LinkPickerSetup setup)
     {
         result.reset();
-        async::detach([](Rig *rig, LinkPickerSetup s) -> QCoro::Task<> {
-            std::optional<LinkResult> r = co_await pickLink(&rig->w, s);
-            rig->result = r;
-        }(this, std::move(setup)));
+        // A dialog still open when the test ends answers after the rig is gone: the answer then
+        // goes nowhere.
+        async::detach([](Rig *rig, std::weak_ptr<int> life, LinkPickerSetup s) -> QCoro::Task<> {
+            QCoro::Task<std::optional<LinkResult>> picking = pickLink(&rig->w, std::move(s));
+            std::optional<LinkResult> r = co_await std::move(picking);
+            if (!life.expired())
+                rig->result = r;
+        }(this, life, std::move(setup)));
         QTRY_VERIFY(dialog() && dialog()->isVisible());
     }
     LinkPickerDialog *dialog() const { return route() ? route()->findChild<LinkPickerDialog *>() : nullptr; }
@@ -67,6 +74,16 @@ void typeInto(QLineEdit *edit, const QString &text)
     QInputMethodEvent commit;
     commit.setCommitString(text);
     QCoreApplication::sendEvent(edit, &commit);
+}
+
+// A chip takes its taps in the control inside it: a click sent to the chip itself would only
+// travel up from there.
+void tapChip(QWidget *chip)
+{
+    QVERIFY(chip);
+    Clickable *control = chip->findChild<Clickable *>();
+    QVERIFY(control);
+    OverlayWindow::tap(control);
 }
 
 QLineEdit *lineOf(QWidget *labeledText)
@@ -162,7 +179,7 @@ private Q_SLOTS:
         typeInto(search, u"布偶"_qs);
         QCOMPARE(list->model()->rowCount(), 2);
         QCOMPARE(search->text(), u"布偶"_qs);
-        QVERIFY(search->hasFocus());
+        QCOMPARE(search->window()->focusWidget(), static_cast<QWidget *>(search)); // the field keeps the focus while the list filters
         typeInto(search, u"x"_qs);
         QVERIFY(rig.find(QStringLiteral("noCats")));
         search->clear();
@@ -182,8 +199,8 @@ private Q_SLOTS:
         rig.f.server.queue("GET", "/api/admin/articles",
                            {Answer::status(500), Answer::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"id", "a7"}, {"title", "春季"}}}}})});
         rig.f.server.on("GET", "/api/admin/shops",
-                        Answer::json(QJsonObject{{"data", QJsonObject{{"list", QJsonArray{QJsonObject{{"id", 4}, {"name", "首页"}, {"is_default", 1}},
-                                                                                        QJsonObject{{"id", 5}, {"is_default", 0}}}}}}}));
+                        Answer::json(QJsonObject{{"list", QJsonArray{QJsonObject{{"id", 4}, {"name", "首页"}, {"is_default", 1}},
+                                                                        QJsonObject{{"id", 5}, {"is_default", 0}}}}}));
         rig.open({.currentType = QStringLiteral("article")});
         QTRY_VERIFY(rig.find(QStringLiteral("linkError")));
         QVERIFY(rig.find<QLabel>(QStringLiteral("linkError"))->text().startsWith(u"加载失败:"_qs));
@@ -249,12 +266,12 @@ private Q_SLOTS:
         QVERIFY(!rig.find(QStringLiteral("priceLow")));
         QCOMPARE(lineOf(rig.find(QStringLiteral("priceValue")))->text(), u"3000"_qs);
 
-        OverlayWindow::tap(rig.find(QStringLiteral("variety-9")));
+        tapChip(rig.find(QStringLiteral("variety-9")));
         QTRY_VERIFY(rig.find(QStringLiteral("variety-3")));
-        OverlayWindow::tap(rig.find(QStringLiteral("variety-3")));
+        tapChip(rig.find(QStringLiteral("variety-3")));
         QTRY_VERIFY(rig.find<CatFilterForm>(QStringLiteral("catFilterForm"))->draft().varieties.size() == 2);
         QTRY_VERIFY(rig.find(QStringLiteral("color-金渐层")));
-        OverlayWindow::tap(rig.find(QStringLiteral("color-金渐层"))); // unchosen: no longer listed
+        tapChip(rig.find(QStringLiteral("color-金渐层"))); // unchosen: no longer listed
         QTRY_VERIFY(!rig.find(QStringLiteral("color-金渐层")));
         typeInto(lineOf(rig.find(QStringLiteral("customColor"))), u" 玳瑁 "_qs);
         OverlayWindow::tap(rig.find(QStringLiteral("confirmFilter")));

@@ -59,6 +59,10 @@ private Q_SLOTS:
         ojson::Map settings = mapOf("{\"fontColor\": \"#222222\", \"background\": {\"hex\": \"transparent\"}}");
         int changes = 0;
         auto *panel = new ColorsPanel(settings, u"compose-planet"_qs, [&] { ++changes; }, {}, &host);
+        // In a column, as in the editor: the panel grows with its six colour fields.
+        auto *column = new QVBoxLayout(&host);
+        column->addWidget(panel);
+        column->addStretch();
         QVERIFY(showExposed(host, QSize(420, 900)));
         QVERIFY(!panel->findChild<QWidget *>(u"color-accent"_qs));
         QVERIFY(tapLabel(panel, u"自定义"_qs));
