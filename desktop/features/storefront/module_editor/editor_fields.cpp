@@ -120,11 +120,16 @@ QWidget *ModuleEditor::_switchField(const QString &label, const QString &key, bo
 {
     const ojson::Map s = settings();
     const bool on = s.contains(key) ? (s.value(key).isBool() && s.value(key).toBool()) : fallback;
-    QWidget *w = panelSwitch(label, [this, key](bool v) {
-        settings().insert(key, v);
-        _bump();
-    }, on);
-    w->setObjectName(QStringLiteral("switch-") + key);
+    QWidget *w = keep<QWidget>(QStringLiteral("switch#") + key + u'#' + label, [&] {
+        QWidget *made = panelSwitch(label, [this, key](bool v) {
+            settings().insert(key, v);
+            _bump();
+        }, on);
+        made->setObjectName(QStringLiteral("switch-") + key);
+        return made;
+    });
+    if (auto *mark = w->findChild<SwitchMark *>())
+        mark->setValue(on);
     return w;
 }
 
@@ -133,12 +138,15 @@ QWidget *ModuleEditor::_segField(const QString &label, const QString &key, const
 {
     const ojson::Map s = settings();
     const QString selected = s.contains(key) ? fieldText(s.value(key)) : fallback;
-    QWidget *w = panelSeg(label, [this, key](const QString &v) {
-        settings().insert(key, v);
-        _bump();
-    }, options, selected);
-    w->setObjectName(QStringLiteral("seg-") + key);
-    return w;
+    // A choice draws its selection once: kept while the selection stays, made anew when it moves.
+    return keep<QWidget>(QStringLiteral("seg#") + key + u'#' + label + u'#' + selected, [&] {
+        QWidget *w = panelSeg(label, [this, key](const QString &v) {
+            settings().insert(key, v);
+            _bump();
+        }, options, selected);
+        w->setObjectName(QStringLiteral("seg-") + key);
+        return w;
+    });
 }
 
 QWidget *ModuleEditor::_sliderField(const QString &label, const QString &key, double min, double max, double fallback)
@@ -175,6 +183,18 @@ QWidget *ModuleEditor::_sliderField(const QString &label, const QString &key, do
     return row;
 }
 
+QWidget *ModuleEditor::imageRow(const QString &key, const QString &label, ImageUploadFieldSettings settings)
+{
+    QWidget *row = keep<QWidget>(QStringLiteral("img#") + key + u'#' + label, [&] {
+        auto *field = new ImageUploadField(settings);
+        field->setObjectName(QStringLiteral("img-") + key);
+        return kit::column({fieldLabel(label), field}, 0);
+    });
+    if (auto *field = row->findChild<ImageUploadField *>())
+        field->setSettings(std::move(settings));
+    return row;
+}
+
 QWidget *ModuleEditor::_imgStr(const QString &label, const QString &key)
 {
     const QString url = fieldText(settings().value(key));
@@ -197,10 +217,7 @@ QWidget *ModuleEditor::_imgStr(const QString &label, const QString &key)
             self->_bump();
         }
     };
-    auto *field = keep<ImageUploadField>(QStringLiteral("img#") + key, [&] { return new ImageUploadField(s); });
-    field->setSettings(s);
-    field->setObjectName(QStringLiteral("img-") + key);
-    return kit::column({fieldLabel(label), field}, 0);
+    return imageRow(key, label, std::move(s));
 }
 
 QWidget *ModuleEditor::_imgList()
@@ -234,10 +251,7 @@ QWidget *ModuleEditor::_imgList()
             self->_bump();
         }
     };
-    auto *field = keep<ImageUploadField>(QStringLiteral("img#") + key, [&] { return new ImageUploadField(s); });
-    field->setSettings(s);
-    field->setObjectName(QStringLiteral("img-") + key);
-    return kit::column({fieldLabel(QStringLiteral("背景图")), field}, 0);
+    return imageRow(key, QStringLiteral("背景图"), std::move(s));
 }
 
 QWidget *ModuleEditor::_pageSizeField(const QString &label, int max, int min, const QString &tip)
@@ -258,13 +272,15 @@ QWidget *ModuleEditor::_pageSizeField(const QString &label, int max, int min, co
 
 QWidget *ModuleEditor::_loadModeField()
 {
-    QWidget *w = panelSeg(QStringLiteral("数据来源"), [this](const QString &v) {
-        settings().insert(QStringLiteral("loadMode"), qint64(v.toInt()));
-        _bump();
-    }, {{QStringLiteral("1"), QStringLiteral("本地")}, {QStringLiteral("2"), QStringLiteral("远程")}},
-                          QString::number(resolveLoadMode(settings())));
-    w->setObjectName(QStringLiteral("loadMode"));
-    return w;
+    const QString selected = QString::number(resolveLoadMode(settings()));
+    return keep<QWidget>(QStringLiteral("seg#loadMode#") + selected, [&] {
+        QWidget *w = panelSeg(QStringLiteral("数据来源"), [this](const QString &v) {
+            settings().insert(QStringLiteral("loadMode"), qint64(v.toInt()));
+            _bump();
+        }, {{QStringLiteral("1"), QStringLiteral("本地")}, {QStringLiteral("2"), QStringLiteral("远程")}}, selected);
+        w->setObjectName(QStringLiteral("loadMode"));
+        return w;
+    });
 }
 
 bool ModuleEditor::_remote() const

@@ -36,6 +36,7 @@
 
 class QScrollArea;
 class TextController;
+struct ImageUploadFieldSettings;
 
 namespace storefront {
 
@@ -168,6 +169,7 @@ private:
     QWidget *sectionCard(const EditorSection &section, int index);
     QWidget *textField(const QString &ctrlKey, const QString &label, const QString &initial, const QString &hint,
                        bool numeric, std::function<void(const QString &)> onChanged);
+    QWidget *imageRow(const QString &key, const QString &label, ImageUploadFieldSettings settings);
     void pickInto(QStringList allowed, ojson::Map shown, std::function<ojson::Map()> ensure);
     void clearLink(ojson::Map shown, std::function<ojson::Map()> ensure);
 
