@@ -1,5 +1,7 @@
 #include "shared/core/json/ordered_value.h"
 
+#include <atomic>
+
 #include "shared/core/json/json_value.h"
 
 #include <QStringList>
@@ -11,6 +13,7 @@ namespace ojson {
 struct Map::Data {
     static constexpr size_t kIndexFrom = 16;
     bool frozen = false;
+    mutable quint64 identity = 0;
     std::vector<Entry> entries;
     QHash<QString, qsizetype> index;
 
@@ -112,6 +115,14 @@ Map Map::frozenEmpty()
         return d;
     }();
     return Map(shared);
+}
+
+quint64 Map::identity() const
+{
+    static std::atomic<quint64> next{0};
+    if (!d->identity)
+        d->identity = ++next;
+    return d->identity;
 }
 
 bool Map::isFrozen() const

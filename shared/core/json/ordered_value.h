@@ -66,6 +66,9 @@ public:
     std::vector<Entry>::const_iterator end() const;
 
     bool sameAs(const Map &o) const { return d == o.d; }
+    // A number that names this map object for its whole life (handles to one map share it,
+    // a copy gets its own); given out in order of first request, never reused.
+    quint64 identity() const;
 
     // One shared empty map that no write reaches: a write through a handle to it first
     // gives that handle a new map of its own, so every other holder still sees it empty.
