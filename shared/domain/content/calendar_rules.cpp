@@ -10,6 +10,13 @@ namespace {
 
 QString calText(const QJsonValue &v)
 {
+    return v.isNull() ? QStringLiteral("null") : fieldText(v);
+}
+
+} // namespace
+
+QString fieldText(const QJsonValue &v)
+{
     if (v.isString())
         return v.toString();
     if (v.isDouble()) {
@@ -18,12 +25,8 @@ QString calText(const QJsonValue &v)
     }
     if (v.isBool())
         return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    if (v.isNull())
-        return QStringLiteral("null");
     return {};
 }
-
-} // namespace
 
 QString dateKey(int year, int month, int day)
 {

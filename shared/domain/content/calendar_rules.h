@@ -23,6 +23,10 @@ QString prevMonthKey(int year, int month);
 // "yyyy-MM" of a month.
 QString monthKey(int year, int month);
 
+// A field of an item or a form as text: texts as they are, whole numbers without a decimal point,
+// other numbers as Qt writes them, "true"/"false"; anything else (null, missing, a list) empty.
+QString fieldText(const QJsonValue &v);
+
 // The sources of the first three items of a day that are not skipped, in order.
 QStringList dotSources(const QList<QJsonObject> &dayItems);
 // "主理人 IP 号" and its kin; any other archetype as it is.

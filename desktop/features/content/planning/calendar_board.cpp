@@ -41,16 +41,7 @@ namespace {
 
 QString calStr(const QJsonObject &m, const char *key)
 {
-    const QJsonValue v = m.value(QString::fromLatin1(key));
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble()) {
-        const double d = v.toDouble();
-        return std::isfinite(d) && d == std::trunc(d) && std::abs(d) < 1e15 ? QString::number(qint64(d)) : QString::number(d);
-    }
-    if (v.isBool())
-        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    return {};
+    return calendar::fieldText(m.value(QString::fromLatin1(key)));
 }
 
 qint64 calId(const QJsonObject &item, const char *key = "id")

@@ -16,6 +16,7 @@
 #include "shared/core/net/http_types.h"
 #include "shared/core/text/text.h"
 #include "shared/data/services/assistant/agent_api_service.h"
+#include "shared/domain/content/calendar_rules.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -31,15 +32,7 @@ namespace {
 
 QString convText(const QJsonValue &v)
 {
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble()) {
-        const double d = v.toDouble();
-        return std::isfinite(d) && d == std::trunc(d) && std::abs(d) < 1e15 ? QString::number(qint64(d)) : QString::number(d);
-    }
-    if (v.isBool())
-        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    return {};
+    return calendar::fieldText(v);
 }
 
 // A work id: a positive whole number, else none.

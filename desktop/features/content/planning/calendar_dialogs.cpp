@@ -14,6 +14,7 @@
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 #include "shared/core/text/text.h"
+#include "shared/domain/content/calendar_rules.h"
 #include "shared/domain/outputs/format_error.h"
 
 #include <QHBoxLayout>
@@ -32,16 +33,7 @@ namespace {
 
 QString formText(const QJsonObject &m, const char *key)
 {
-    const QJsonValue v = m.value(QString::fromLatin1(key));
-    if (v.isString())
-        return v.toString();
-    if (v.isDouble()) {
-        const double d = v.toDouble();
-        return std::isfinite(d) && d == std::trunc(d) && std::abs(d) < 1e15 ? QString::number(qint64(d)) : QString::number(d);
-    }
-    if (v.isBool())
-        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    return {};
+    return calendar::fieldText(m.value(QString::fromLatin1(key)));
 }
 
 qint64 reviewInt(const QJsonObject &m, const char *key)
