@@ -11,6 +11,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -417,6 +418,28 @@ void ListPane::refresh()
     m_scroll->viewport()->setAutoFillBackground(false);
     kit::retire(old);
     m_scroll->verticalScrollBar()->setValue(at);
+}
+
+QWidget *boundInput(TextController *c, const QString &hint, const QString &name, qreal radius,
+                    std::function<void()> onEnter)
+{
+    auto *box = new Box(AT::cardHi(), AT::hairline, radius);
+    auto *l = new QHBoxLayout(box);
+    l->setContentsMargins(10, 4, 10, 4);
+    auto *e = new QLineEdit(c->text());
+    e->setObjectName(name);
+    e->setFrame(false);
+    e->setPlaceholderText(hint);
+    e->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    QObject::connect(e, &QLineEdit::textEdited, c, &TextController::setText);
+    QObject::connect(c, &TextController::textChanged, e, [e](const QString &t) {
+        if (e->text() != t)
+            e->setText(t);
+    });
+    if (onEnter)
+        QObject::connect(e, &QLineEdit::returnPressed, e, [onEnter] { onEnter(); });
+    l->addWidget(e);
+    return box;
 }
 
 } // namespace creation

@@ -79,6 +79,11 @@ private:
     qreal m_radius;
 };
 
+// A one-line borderless input in a soft box of the given corner radius, bound both ways to its
+// controller; `onEnter` runs on Return.
+QWidget *boundInput(TextController *c, const QString &hint, const QString &name, qreal radius,
+                    std::function<void()> onEnter = {});
+
 // A borderless text editor that grows with its text, bound both ways to a controller.
 class GrowEdit : public QPlainTextEdit {
 public:

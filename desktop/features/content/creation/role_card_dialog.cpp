@@ -85,23 +85,7 @@ QString textOf(const ojson::Value &v)
 // A one-line borderless input in a cell frame, bound to its controller.
 QWidget *cellInput(TextController *c, const QString &hint, const QString &name, std::function<void()> onEnter = {})
 {
-    auto *box = new Box(AT::cardHi(), AT::hairline, 10);
-    auto *l = new QHBoxLayout(box);
-    l->setContentsMargins(10, 4, 10, 4);
-    auto *e = new QLineEdit(c->text());
-    e->setObjectName(name);
-    e->setFrame(false);
-    e->setPlaceholderText(hint);
-    e->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
-    QObject::connect(e, &QLineEdit::textEdited, c, &TextController::setText);
-    QObject::connect(c, &TextController::textChanged, e, [e](const QString &t) {
-        if (e->text() != t)
-            e->setText(t);
-    });
-    if (onEnter)
-        QObject::connect(e, &QLineEdit::returnPressed, e, [onEnter] { onEnter(); });
-    l->addWidget(e);
-    return box;
+    return boundInput(c, hint, name, 10, std::move(onEnter));
 }
 
 QWidget *section(const QString &title, const QString &tipText, QList<QWidget *> children)

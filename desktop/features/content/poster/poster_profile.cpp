@@ -47,23 +47,7 @@ QString profileText(const QJsonValue &v)
 // A one-line borderless input in a soft box, bound both ways to its controller.
 QWidget *profileInput(TextController *c, const QString &hint, const QString &name, std::function<void()> onEnter = {})
 {
-    auto *box = new Box(AT::cardHi(), AT::hairline, 8);
-    auto *l = new QHBoxLayout(box);
-    l->setContentsMargins(10, 4, 10, 4);
-    auto *e = new QLineEdit(c->text());
-    e->setObjectName(name);
-    e->setFrame(false);
-    e->setPlaceholderText(hint);
-    e->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
-    QObject::connect(e, &QLineEdit::textEdited, c, &TextController::setText);
-    QObject::connect(c, &TextController::textChanged, e, [e](const QString &t) {
-        if (e->text() != t)
-            e->setText(t);
-    });
-    if (onEnter)
-        QObject::connect(e, &QLineEdit::returnPressed, e, [onEnter] { onEnter(); });
-    l->addWidget(e);
-    return box;
+    return boundInput(c, hint, name, 8, std::move(onEnter));
 }
 
 // One score dot: filled in the accent colour below the score, else an empty faint ring.
