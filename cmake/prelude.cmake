@@ -4,6 +4,10 @@
 # uses one: -DMEWSTEAD_PCH=OFF makes them a plain forced include of the same list instead, whose
 # text is the same in every checkout, so side-by-side checkouts share the cache.
 option(MEWSTEAD_PCH "Precompile each library's common headers" ON)
+# CMake's own switch for precompiled headers means the same here: the files still read the list.
+if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
+  set(MEWSTEAD_PCH OFF)
+endif()
 
 # mewstead_prelude(<target> <header>...): the target's common headers.
 # mewstead_prelude_reuse(<target> <from>): the same headers as <from>.
