@@ -1,8 +1,9 @@
 // Stand-in growth videos: a draft built from the demo cat's sample media, a
 // generation (or render) task that is done after a few polls, projects (two
 // finished ones of the demo cat seeded), the album, deleting, the document
-// drafts, a frame grab as JPEG and focal points. Tasks, projects and drafts
-// are kept with the world.
+// drafts, a frame grab as JPEG, focal points, AI captions (the whole film or
+// one line) and AI music, whose job is done after a few polls. Tasks, projects
+// and drafts are kept with the world; music jobs last one run.
 //
 // A growth video is deleted at "/api/admin/content/projects/<id>", under the
 // content area's prefix route: each project gets that exact DELETE route, which
@@ -45,6 +46,8 @@ struct GrowthArea {
     qint64 nextProject = 801;
     qint64 nextDraft = 301;
     bool seeded = false;
+    QMap<qint64, int> musicJobs; // job id -> polls so far
+    qint64 nextMusicJob = 41;
 };
 
 GrowthArea &areaOf(standin::State &state)
@@ -425,6 +428,56 @@ void install(LoopbackServer &server, standin::State &state)
             return Answer::status(404);
         return Answer::bytes(toneWav(ms), "audio/wav");
     });
+    // AI captions: a line per material of the settings, or one line when asked for one.
+    server.on("POST", QStringLiteral("/api/agent/content/growth-captions"), guarded([](const RecordedRequest &r) {
+                  const QJsonObject body = r.jsonObject();
+                  const bool cat = body.value("pov").toString() == u"cat";
+                  const QString only = body.value("only_key").toString();
+                  if (!only.isEmpty())
+                      return Answer::json(QJsonObject{{"text", cat ? QStringLiteral("本喵又长大了一点") : QStringLiteral("又是长大的一天")}});
+                  static const QStringList owner{QStringLiteral("刚到家的小不点"), QStringLiteral("第一次自己爬上沙发"),
+                                                 QStringLiteral("吃饭越来越香"), QStringLiteral("已经是大猫的样子了")};
+                  static const QStringList mine{QStringLiteral("本喵驾到"), QStringLiteral("沙发是我的了"),
+                                                QStringLiteral("饭要大碗的"), QStringLiteral("看我多威风")};
+                  QJsonArray lines;
+                  int i = 0;
+                  for (const QJsonValue &seg : body.value("config").toObject().value("segments").toArray()) {
+                      const QStringList &words = cat ? mine : owner;
+                      lines.append(QJsonObject{{"key", seg.toObject().value("key")}, {"text", words.at(i++ % words.size())}});
+                  }
+                  const QJsonArray hooks{QJsonObject{{"type", "story"}, {"lines", QJsonArray{QStringLiteral("它是怎么一天天长大的")}}}};
+                  return Answer::json(QJsonObject{
+                      {"session", QString(QStringLiteral("ai-") + QString::number(lines.size()))}, {"lines", lines}, {"hooks", hooks}});
+              }));
+    // AI music: the job runs for a few polls, then brings the sample track back as a new one.
+    server.on("POST", QStringLiteral("/api/admin/growth-video/music/generate"), guarded([&state](const RecordedRequest &) {
+                  GrowthArea &a = areaOf(state);
+                  int running = 0;
+                  for (int polls : std::as_const(a.musicJobs))
+                      running += polls < kPollsUntilDone;
+                  if (running >= 2)
+                      return Answer::json(QJsonObject{{"code", "TOO_MANY"}}, 429);
+                  const qint64 id = a.nextMusicJob++;
+                  a.musicJobs.insert(id, 0);
+                  return ok(QJsonObject{{"job", QJsonObject{{"id", id}, {"status", "queued"}}}});
+              }));
+    server.on("GET", QStringLiteral("/api/admin/growth-video/music/jobs/*"), guarded([&state, base](const RecordedRequest &r) {
+                  GrowthArea &a = areaOf(state);
+                  const qint64 id = r.rest.toLongLong();
+                  if (!a.musicJobs.contains(id))
+                      return Answer::json(QJsonObject{{"message", "gone"}}, 404);
+                  const int polls = ++a.musicJobs[id];
+                  QJsonObject job{{"id", id}, {"status", polls < kPollsUntilDone ? "running" : "done"}};
+                  if (polls >= kPollsUntilDone)
+                      job.insert("music", QJsonObject{{"id", 900 + id},
+                                                      {"title", QStringLiteral("为你写的小调 ") + QString::number(id)},
+                                                      {"mood", "warm"},
+                                                      {"url", QString(base + QStringLiteral("/oss/mewstead-mini/sample/morning.mp3"))},
+                                                      {"duration", 60.0},
+                                                      {"ai_generated", true},
+                                                      {"mine", true}});
+                  return ok(QJsonObject{{"job", job}});
+              }));
     server.on("POST", QStringLiteral("/api/admin/growth-video/frame"),
               guarded([](const RecordedRequest &) { return Answer::bytes(frameJpeg(), "image/jpeg"); }));
     server.on("POST", QStringLiteral("/api/admin/growth-video/focal"), guarded([](const RecordedRequest &r) {

@@ -201,15 +201,99 @@ public:
     void fitVoice();
     QCoro::Task<> audition(QString voiceId);
     bool voiceTimerActive() const;
+    // True when the export may go on: pending lines synthesized once more, else the host asked.
+    QCoro::Task<bool> voiceReadyForExport();
 
     // Start and loading.
     void skipDrafting();
+
+    // Clips.
+    QCoro::Task<> addFromWall();
+    QCoro::Task<> replaceClip();
+    void deleteClip();
+    void duplicate();
+    std::optional<qint64> splitAt() const;
+    void split();
+    void freezeAtPlayhead();
+    void reorder(int from, int to);
+    void setSpeed(double speed, bool live = false);
+    void setClipAudio(std::optional<double> volume, std::optional<qint64> fadeIn = std::nullopt,
+                      std::optional<qint64> fadeOut = std::nullopt);
+    void setFrame(const GvFrame &frame, bool live = false);
+    void resetFrame();
+    void selectClipAtPlayhead();
+    GvNotice explainClipLimit();
+    void setKeepOriginal(bool keep);
+    void toggleOriginal();
+
+    // Texts, hook, stickers and end card.
+    std::optional<QString> addFreeText();
+    void saveText(const std::optional<QString> &clipId, const QStringList &emphasis, const QString &text,
+                  const std::optional<QString> &textId, bool fromAi = false);
+    void removeText(const QString &textId);
+    bool resetTextPos(const QString &textId);
+    void setTextTime(const QString &textId, qint64 start, std::optional<qint64> end, bool live = false);
+    void setEmphasis(const QString &textId, const QStringList &emphasis);
+    QList<GrowthHook> hookCandidates() const;
+    void typeCustomHook(const QString &line);
+    void pickHook(const GrowthHook &hook);
+    bool removeHook();
+    void resetHookPos();
+    bool setStickerOn(const QString &kind, bool on);
+    void setStickerRange(const QString &kind, const std::optional<QString> &firstId, const QString &lastId);
+    bool resetStickerPos(const QString &kind);
+    void setEndCardOn(bool on);
+    void typeEndCard(const QString &title, const QString &subtitle);
+    QString dataLineOf(const QString &clipId) const;
+    std::optional<QString> chapterOf(const QString &clipId) const;
+    std::optional<QString> recordNoteOf(const QString &clipId) const;
+
+    // Dragging on the canvas: a live edit of the item's place and scale.
+    void moveTarget(const GeSel &sel, GvPos pos, double scale);
+    double scaleOf(const GeSel &sel) const;
+
+    // Style, transitions and cover.
+    bool setRatio(const QString &ratio);
+    bool setPlatform(const QString &platform);
+    bool setAccent(const QString &accent);
+    void setPack(const QString &pack);
+    QCoro::Task<> setTemplate(QString templateName);
+    QString transitionMode() const;
+    void setTransitionMode(const QString &mode);
+    qint64 transitionCap(int junction) const;
+    GvTransitionSpec transitionAt(int junction) const;
+    void openTransition(int clipIndex);
+    void setTransition(const std::optional<GvTransition> &transition, bool live = false);
+    void applyTransitionToAll();
+    std::optional<std::pair<QString, qint64>> coverSource() const { return coverSourceOf(doc()); }
+    std::optional<std::pair<QString, qint64>> defaultCoverSource() const { return defaultCoverSourceOf(doc()); }
+    static std::optional<std::pair<QString, qint64>> coverSourceOf(const GvDoc &doc);
+    static std::optional<std::pair<QString, qint64>> defaultCoverSourceOf(const GvDoc &doc);
+    void saveCover(const GvCover &cover, const std::optional<QByteArray> &frame = std::nullopt,
+                   const std::optional<QString> &frameKey = std::nullopt);
+
+    // Music.
+    QList<GrowthMusic> musicList() const;
+    bool beatsOf(qint64 musicId) const;
+    QString templateMood() const;
+    bool aiMusicRunning() const;
+    bool pickMusic(const GrowthMusic &entry);
+    QCoro::Task<> previewMusic(GrowthMusic entry);
+    void setMusicParams(const SetMusicParams::Args &args);
+    void musicMove(qint64 start);
+    void noMusic();
+    void beatSync();
+    virtual QCoro::Task<> startAiMusic(std::optional<QString> mood = std::nullopt);
 
     // Export.
     virtual QCoro::Task<> openExport();
     QCoro::Task<> runExport();
     void closeExportError();
     void locateRejected(const GvRenderRejected &rejection);
+    // How a refused render request and a failed export are worded.
+    void explainRejected(const GvRenderRejected &rejection);
+    void explainRefusal(const GrowthGenerateResult &reply);
+    QString exportErrorText(std::exception_ptr error, GvExportStage stage) const;
     void useExternalCoverFrame(const QByteArray &bytes);
 
     // Captions and AI (a host may refuse these for a read-only account).
@@ -301,7 +385,6 @@ private:
 
     // Voice.
     void kickVoice(qint64 delayMs = kVoiceDelayMs);
-    QCoro::Task<bool> voiceReadyForExport();
     void seedVoiceCache(const GvDoc &doc);
     QList<GvVoiceLine> freshCachedLines() const;
     QCoro::Task<> loadVoices();
@@ -315,12 +398,16 @@ private:
 
     // Export.
     bool clipCountOk();
-    QString exportErrorText(std::exception_ptr error, GvExportStage stage) const;
-    void explainRejected(const GvRenderRejected &rejection);
-    void explainRefusal(const GrowthGenerateResult &reply);
     bool dropMissingClips(const QStringList &assets);
     QCoro::Task<std::optional<QByteArray>> coverFrameFor(GvDoc doc);
     static QString coverSigOf(const GvDoc &doc);
+
+    // Clips and music.
+    bool roomFor(int n);
+    GvOpPtr musicOp(const GrowthMusic &entry) const;
+    void setAiMusicJob(std::optional<GrowthMusicJob> job);
+    void pollAiMusic(qint64 jobId, qint64 startedAt);
+    QCoro::Task<> pollAiMusicOnce(qint64 jobId, qint64 startedAt);
 
     // Captions.
     void explainAi(const GrowthAiResult &reply);

@@ -345,21 +345,10 @@ QCoro::Task<std::optional<QByteArray>> GvEditSession::coverFrameFor(GvDoc d)
 {
     if (m_externalCover && m_externalCoverSig == coverSigOf(d))
         co_return m_externalCover;
-    QString asset;
-    qint64 at = 0;
-    if (d.cover && d.cover->asset) {
-        asset = *d.cover->asset;
-        at = d.cover->at;
-    } else if (!d.clips.isEmpty()) {
-        const GvClip &c = d.clips.first();
-        asset = c.asset;
-        if (c.isVideo() && !c.freeze)
-            at = c.inMs + gvRoundHalfAway(double(c.dur) * c.speed * 0.4);
-        else if (c.isVideo())
-            at = c.inMs;
-    } else {
+    const std::optional<std::pair<QString, qint64>> source = coverSourceOf(d);
+    if (!source)
         co_return std::nullopt;
-    }
+    const auto &[asset, at] = *source;
     const QString key = asset + u'@' + QString::number(at);
     if (m_coverFrame && m_coverFrameKey == key)
         co_return m_coverFrame;

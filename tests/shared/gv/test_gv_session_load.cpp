@@ -1,0 +1,225 @@
+// Loading an edit session: where the document comes from, the clips that had
+// to go and the one notice about them, the resume offer with its set-aside
+// copies, start choices and the one-tap first draft.
+
+#include "shared/core/gv4/player/gv_player.h"
+#include "shared/core/gv4/session/gv_edit_session.h"
+#include "shared/core/json/ordered_json.h"
+#include "tests/shared/gv/gv_session_rig.h"
+#include "tests/support/test_registry.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace gvtest;
+using namespace mewstead::test;
+
+namespace {
+
+GvDoc docOf(const QStringList &assets, const QString &ratio = QStringLiteral("9:16"))
+{
+    GvDoc d;
+    d.ratio = ratio;
+    int i = 0;
+    for (const QString &a : assets) {
+        GvClip c;
+        c.id = QStringLiteral("c_") + QString::number(100 + i++);
+        c.asset = a;
+        d.clips.append(c);
+    }
+    return d;
+}
+
+QJsonObject jsonOf(const GvDoc &d)
+{
+    return QJsonDocument::fromJson(ojson::write(d.toJson())).object();
+}
+
+} // namespace
+
+class TestGvSessionLoad : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void draftBeatsProject()
+    {
+        SessionRig rig;
+        rig.fix.server.on("GET", "/api/admin/growth-video/v2/drafts/5",
+                          data(QJsonObject{{"draft_id", 5}, {"project_id", 8},
+                                           {"doc", jsonOf(docOf({"p1", "p2", "p3"}, "1:1"))}}));
+        GvEditSession &s = rig.open({{"draft_id", "5"}, {"project_id", 7}});
+        QVERIFY(!s.loadError());
+        QCOMPARE(s.doc().ratio, QStringLiteral("1:1"));
+        QCOMPARE(s.doc().clips.size(), 3);
+        QCOMPARE(s.draftId(), 5);
+        QCOMPARE(s.projectId(), 7);
+        QCOMPARE(rig.fix.server.count("/api/admin/growth-video/projects/7"), 0);
+        QCOMPARE(s.catName(), QStringLiteral("团子"));
+    }
+
+    void nonNumericDraftIdIsIgnored()
+    {
+        SessionRig rig;
+        GvEditSession &s = rig.open({{"draft_id", "x5"}, {"keys", QVariantList{"p1", "p2"}}});
+        QVERIFY(!s.draftId());
+        QCOMPARE(rig.fix.server.count("/api/admin/growth-video/v2/drafts/x5"), 0);
+        const QJsonObject body =
+            QJsonDocument::fromJson(rig.fix.server.requestsTo("/api/admin/cats/9/growth-video/draft").first().body).object();
+        QCOMPARE(body.value("keys").toArray().size(), 2);
+        QCOMPARE(s.doc().clips.size(), 5);
+    }
+
+    void failedProjectDocumentGivesAFreshDraft()
+    {
+        SessionRig rig;
+        rig.fix.server.on("GET", "/api/admin/growth-video/projects/7", Answer::status(500));
+        GvEditSession &s = rig.open({{"project_id", 7}});
+        QVERIFY(!s.loadError());
+        QVERIFY(s.editor());
+        const QJsonObject body =
+            QJsonDocument::fromJson(rig.fix.server.requestsTo("/api/admin/cats/9/growth-video/draft").first().body).object();
+        QCOMPARE(body.value("project_id").toInt(), 7);
+        QVERIFY(rig.host.notices.isEmpty());
+    }
+
+    void dropKeysOverEveryClipLeaveOne()
+    {
+        SessionRig rig;
+        GvEditSession &s = rig.open({{"drop_keys", QVariantList{"p1", "p2", "p3", "p4", "p5"}}});
+        QCOMPARE(s.doc().clips.size(), 1);
+        QCOMPARE(rig.host.texts(), QStringList{QStringLiteral("已去掉 4 段,生成后再发给家长")});
+    }
+
+    void onlyOneNotice_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QVariantList>("drop");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("focus gone") << "zz" << QVariantList{"p5"} << QStringLiteral("失败的那一段素材已经不在了,已从编排里去掉")
+                                    << false;
+        QTest::newRow("focus found, dropped") << "p2" << QVariantList{"p5"} << QStringLiteral("已去掉 1 段,生成后再发给家长")
+                                              << true;
+    }
+    void onlyOneNotice()
+    {
+        QFETCH(QString, focus);
+        QFETCH(QVariantList, drop);
+        QFETCH(QString, notice);
+        QFETCH(bool, marked);
+        SessionRig rig;
+        GvEditSession &s = rig.open({{"focus_key", focus}, {"drop_keys", drop}});
+        QCOMPARE(rig.host.texts(), QStringList{notice});
+        QCOMPARE(s.failedClip().has_value(), marked);
+        if (marked)
+            QCOMPARE(s.sel(), GeSel::clip(s.doc().clips.at(1).id));
+    }
+
+    void missingDraftKeysAreCounted()
+    {
+        SessionRig rig;
+        QJsonObject draft = draftJson(photos(4));
+        draft.insert("missing", QJsonArray{"gone1", "gone2"});
+        rig.serveDraft(draft);
+        rig.open();
+        QCOMPARE(rig.host.texts(), QStringList{QStringLiteral("有 2 段素材已经不在了(可能被删除),已从编排里去掉")});
+    }
+
+    void resumeOnlyWhenTheCopyDiffers()
+    {
+        SessionRig rig(true);
+        rig.fix.server.on("GET", "/api/admin/growth-video/v2/drafts/5",
+                          data(QJsonObject{{"draft_id", 5}, {"doc", jsonOf(docOf({"p1", "p2", "p3"}))}}));
+        const QVariantMap byId{{"draft_id", 5}};
+        {
+            GvEditSession &s = rig.open(byId);
+            s.apply(SetRatio(QStringLiteral("1:1")));
+            s.undo();
+            rig.timers.advance(1500);
+        }
+        rig.open(byId);
+        QTest::qWait(50);
+        QCOMPARE(rig.host.resumeAsked, 0);
+        {
+            GvEditSession &s = rig.open(byId);
+            s.apply(SetRatio(QStringLiteral("1:1")));
+            rig.timers.advance(1500);
+        }
+        rig.host.resume = {true};
+        GvEditSession &s = rig.open(byId);
+        QTRY_COMPARE(rig.host.resumeAsked, 1);
+        QTRY_COMPARE(s.doc().ratio, QStringLiteral("1:1"));
+        QVERIFY(!s.canUndo());
+    }
+
+    void dismissedCopyIsKeptAsideAndOfferedLater()
+    {
+        SessionRig rig(true);
+        rig.fix.server.on("PUT", "/api/admin/cats/9/growth-video/v2/draft", data(QJsonObject{{"draft_id", 77}}));
+        {
+            GvEditSession &s = rig.open();
+            s.apply(SetRatio(QStringLiteral("1:1")));
+            rig.timers.advance(1500);
+        }
+        {
+            rig.host.resume = {std::nullopt};
+            GvEditSession &s = rig.open();
+            QTRY_COMPARE(rig.host.resumeAsked, 1);
+            QCOMPARE(s.doc().ratio, QStringLiteral("9:16"));
+            rig.settle();
+            s.apply(SetRatio(QStringLiteral("3:4")));
+            rig.timers.advance(1500);
+            rig.timers.advance(5000);
+            QTRY_COMPARE(rig.fix.server.count("PUT", "/api/admin/cats/9/growth-video/v2/draft"), 1);
+            QTRY_COMPARE(s.saveStatus(), GvSaveStatus::saved);
+        }
+        rig.host.resume = {true};
+        GvEditSession &s = rig.open();
+        QTRY_COMPARE(rig.host.resumeAsked, 2);
+        QTRY_COMPARE(s.doc().ratio, QStringLiteral("1:1"));
+    }
+
+    void startVoiceSpeedIsClamped()
+    {
+        SessionRig rig;
+        GvEditSession &s =
+            rig.open({{"voice", QVariantMap{{"mode", "tts"}, {"voice", "101002"}, {"speed", 5}}}, {"music_id", -1}});
+        QVERIFY(s.doc().voice.on);
+        QCOMPARE(s.doc().voice.speed, 2);
+        QCOMPARE(s.doc().voice.voice, QStringLiteral("101002"));
+        QVERIFY(!s.doc().music);
+        QVERIFY(s.doc().keepOriginal);
+    }
+
+    void oneTapRunsItsStepsThenPlays_data()
+    {
+        QTest::addColumn<bool>("skip");
+        QTest::newRow("watched") << false;
+        QTest::newRow("skipped") << true;
+    }
+    void oneTapRunsItsStepsThenPlays()
+    {
+        QFETCH(bool, skip);
+        SessionRig rig;
+        auto session = std::make_unique<GvEditSession>(&rig.host, rig.deps(), QVariantMap{{"cat_id", 9}, {"auto_ai", true}});
+        QList<int> steps;
+        connect(session.get(), &GvEditSession::draftStepChanged, this,
+                [&] { steps.append(session->draftStep() ? int(*session->draftStep()) : -1); });
+        session->start();
+        QCOMPARE(session->draftStep(), GeDraftStep::pick);
+        QTRY_COMPARE(session->draftStep(), GeDraftStep::music);
+        if (skip)
+            session->skipDrafting();
+        QVERIFY(!session->drafting() || !skip);
+        rig.timers.advance(350);
+        QTRY_VERIFY(!session->draftStep());
+        QCOMPARE(session->player()->isPlaying(), !skip);
+        steps.removeAll(int(GeDraftStep::music));
+        steps.append(int(GeDraftStep::music));
+        QVERIFY(steps.contains(int(GeDraftStep::caption)));
+        QVERIFY(steps.contains(int(GeDraftStep::voice)));
+    }
+};
+
+MEWSTEAD_TEST(TestGvSessionLoad)
+#include "test_gv_session_load.moc"

@@ -1,0 +1,461 @@
+// The edit session's operations: clips from the media wall, split and freeze,
+// free texts, templates, transitions, captions and AI, music and AI music,
+// revealing, and moving items on the canvas.
+
+#include "shared/core/gv4/player/gv_player.h"
+#include "shared/core/gv4/session/gv_edit_session.h"
+#include "tests/shared/gv/gv_session_rig.h"
+#include "tests/support/test_registry.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace gvtest;
+using namespace mewstead::test;
+
+namespace {
+
+MediaWallItem item(const QString &key, std::optional<QDate> date = std::nullopt)
+{
+    MediaWallItem m;
+    m.key = key;
+    m.date = date;
+    return m;
+}
+
+QStringList assetsOf(const GvDoc &d)
+{
+    QStringList out;
+    for (const GvClip &c : d.clips)
+        out.append(c.asset);
+    return out;
+}
+
+QJsonArray twoTracks()
+{
+    return QJsonArray{QJsonObject{{"id", 1}, {"title", QStringLiteral("晨光")}, {"url", "https://cdn.test/m1.mp3"},
+                                  {"duration", 60}, {"beats", QJsonArray{1.0}}},
+                      QJsonObject{{"id", 2}, {"title", QStringLiteral("午后")}, {"url", "https://cdn.test/m2.mp3"},
+                                  {"duration", 60}}};
+}
+
+} // namespace
+
+class TestGvSessionClips : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void addFromWallKeepsTheRoom()
+    {
+        SessionRig rig;
+        QStringList first30;
+        for (int i = 1; i <= 30; ++i)
+            first30.append(QStringLiteral("p") + QString::number(i));
+        rig.serveDraft(draftJson(photos(33), 30, 3, first30));
+        GvEditSession &s = rig.open();
+        QCOMPARE(s.doc().clips.size(), 30);
+        QList<MediaWallItem> picked;
+        for (int i = 2; i <= 33; ++i)
+            picked.append(item(QStringLiteral("p") + QString::number(i)));
+        rig.host.picks = {picked};
+        await(s.addFromWall());
+        QCOMPARE(rig.host.pickAsked.first().size(), 30);
+        QVERIFY(rig.host.texts().contains(QStringLiteral("一条成片最多 30 段,多的没加进来")));
+        const QStringList assets = assetsOf(s.doc());
+        QCOMPARE(assets.size(), 30);
+        QVERIFY(!assets.contains("p1"));
+        QVERIFY(assets.contains("p31"));
+        QCOMPARE(s.editor()->undoLabel(), QStringLiteral("添加 1 段"));
+        s.undo();
+        QCOMPARE(assetsOf(s.doc()).first(), QStringLiteral("p1"));
+    }
+
+    void addFromWallInsertsByDate_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("between") << "2024-01-05" << QStringList{"p1", "p2", "n", "p3"};
+        QTest::newRow("same day goes after") << "2024-01-04" << QStringList{"p1", "p2", "n", "p3"};
+        QTest::newRow("undated at the end") << "" << QStringList{"p1", "p2", "p3", "n"};
+    }
+    void addFromWallInsertsByDate()
+    {
+        QFETCH(QString, date);
+        QFETCH(QStringList, order);
+        SessionRig rig;
+        QList<Seg> segs = photos(3); // dated 01-02, 01-04, 01-06
+        segs.append(Seg{"n", "photo", date});
+        rig.serveDraft(draftJson(segs, 30, 3, {"p1", "p2", "p3"}));
+        GvEditSession &s = rig.open();
+        rig.host.picks = {QList<MediaWallItem>{item("p1"), item("p2"), item("p3"), item("n")}};
+        await(s.addFromWall());
+        QCOMPARE(assetsOf(s.doc()), order);
+    }
+
+    void splitNeedsRoomOnBothSides()
+    {
+        SessionRig rig;
+        GvEditSession &s = rig.open();
+        const QString id = s.doc().clips.at(1).id;
+        s.select(GeSel::clip(id));
+        const qint64 start = s.segOf(id)->start;
+        s.player()->seek(start + 299);
+        QCOMPARE(s.splitAt(), std::nullopt);
+        s.player()->seek(start + 300);
+        QCOMPARE(s.splitAt(), 300);
+        s.split();
+        QCOMPARE(s.doc().clips.size(), 6);
+        QCOMPARE(s.sel(), GeSel::clip(id));
+    }
+
+    void freezeNearTheStartGoesBefore()
+    {
+        SessionRig rig;
+        rig.serveDraft(draftJson({Seg{"v1", "video", "2024-01-02", 10}, Seg{"p2", "photo", "2024-01-03"},
+                                  Seg{"p3", "photo", "2024-01-04"}}));
+        GvEditSession &s = rig.open();
+        const GvClip video = s.doc().clips.first();
+        QVERIFY(video.isVideo());
+        s.select(GeSel::clip(video.id));
+        const GvSegment seg = *s.segOf(video.id);
+        s.player()->seek(seg.start + 100);
+        s.freezeAtPlayhead();
+        QCOMPARE(s.doc().clips.size(), 4);
+        const GvClip &frozen = s.doc().clips.first();
+        QVERIFY(frozen.freeze);
+        QCOMPARE(frozen.inMs, seg.sourceAt(100));
+        QCOMPARE(frozen.dur, 2000);
+        QCOMPARE(s.doc().clips.at(1).id, video.id);
+        QCOMPARE(s.sel(), GeSel::clip(frozen.id));
+        QCOMPARE(s.editor()->undoLabel(), QStringLiteral("插入定格"));
+        s.select(GeSel::clip(frozen.id));
+        s.freezeAtPlayhead(); // already a freeze frame
+        QCOMPARE(s.doc().clips.size(), 4);
+    }
+
+    void deleteShowsAnUndoThatExpires()
+    {
+        SessionRig rig;
+        GvEditSession &s = rig.open();
+        s.select(GeSel::clip(s.doc().clips.first().id));
+        s.deleteClip();
+        QCOMPARE(s.doc().clips.size(), 4);
+        QCOMPARE(rig.host.notices.last().text, QStringLiteral("已去掉一段"));
+        QCOMPARE(rig.host.notices.last().action, QStringLiteral("撤销"));
+        const auto undoIt = rig.host.notices.last().onAction;
+        s.apply(SetRatio(QStringLiteral("1:1")));
+        QVERIFY(rig.host.notices.last().closed);
+        undoIt();
+        QCOMPARE(s.doc().clips.size(), 4);
+    }
+
+    void keepOriginalNeedsMusic()
+    {
+        SessionRig rig;
+        GvEditSession &s = rig.open();
+        s.setKeepOriginal(false);
+        QCOMPARE(rig.host.texts().last(), QStringLiteral("没选音乐时原声一直保留"));
+        QVERIFY(s.doc().keepOriginal);
+    }
+};
+
+class TestGvSessionTexts : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void freeTextAtThePlayhead()
+    {
+        SessionRig rig;
+        GvEditSession &s = rig.open();
+        const qint64 total = s.timeline().total;
+        QVERIFY(total > 4000);
+        const auto first = s.addFreeText();
+        QVERIFY(first);
+        QCOMPARE(s.doc().textById(*first)->start, 0);
+        QCOMPARE(s.doc().textById(*first)->end, 3000);
+        QCOMPARE(s.doc().textById(*first)->text, QStringLiteral("输入文字"));
+        rig.settle();
+        s.player()->seek(total - 100);
+        const auto late = s.addFreeText();
+        QCOMPARE(s.doc().textById(*late)->start, total - 300);
+        QCOMPARE(s.doc().textById(*late)->end, total);
+    }
+
+    void revealATextSeeksAThirdIn_data()
+    {
+        QTest::addColumn<qint64>("start");
+        QTest::addColumn<qint64>("end");
+        QTest::addColumn<qint64>("at");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("long") << qint64(2000) << qint64(5000) << qint64(6000) << qint64(2400);
+        QTest::newRow("short") << qint64(2000) << qint64(2600) << qint64(6000) << qint64(2200);
+        QTest::newRow("inside") << qint64(2000) << qint64(5000) << qint64(3000) << qint64(3000);
+    }
+    void revealATextSeeksAThirdIn()
+    {
+        QFETCH(qint64, start);
+        QFETCH(qint64, end);
+        QFETCH(qint64, at);
+        QFETCH(qint64, expected);
+        SessionRig rig;
+        GvEditSession &s = rig.open();
+        GvText t;
+        t.id = QStringLiteral("t_free1");
+        t.role = QStringLiteral("free");
+        t.text = QStringLiteral("喵");
+        t.start = start;
+        t.end = end;
+        t.speak = false;
+        QVERIFY(s.apply(AddText(t)));
+        rig.settle();
+        s.player()->seek(at);
+        s.selectAndReveal(GeSel::text(t.id));
+        QCOMPARE(s.playhead(), expected);
+    }
+
+    void moveTargetClampsThePlace()
+    {
+        SessionRig rig;
+        GvEditSession &s = rig.open();
+        const QString id = *s.addFreeText();
+        s.moveTarget(GeSel::text(id), GvPos{1.4, -0.2}, 1.5);
+        QVERIFY(s.editor()->inTransient());
+        s.commitLive();
+        QCOMPARE(s.doc().textById(id)->pos->x, 1.0);
+        QCOMPARE(s.doc().textById(id)->pos->y, 0.0);
+        QCOMPARE(s.scaleOf(GeSel::text(id)), 1.5);
+        QCOMPARE(s.scaleOf(GeSel::of(GeSelKind::hook)), s.doc().hook ? s.doc().hook->scale : 1.0);
+        const qint64 rev = s.editor()->revision();
+        s.moveTarget(GeSel::of(GeSelKind::music), GvPos{0.5, 0.5}, 1);
+        QCOMPARE(s.editor()->revision(), rev);
+    }
+};
+
+class TestGvSessionStyle : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void templateRetrimsVideosAndKeepsTheUsersPack()
+    {
+        SessionRig rig;
+        rig.serveDraft(draftJson({Seg{"v1", "video", "2024-01-02", 10}, Seg{"v2", "video", "2024-01-03", 2},
+                                  Seg{"p3", "photo", "2024-01-04"}}));
+        GvEditSession &s = rig.open();
+        s.setPack(QStringLiteral("film"));
+        await(s.setTemplate(QStringLiteral("sale")));
+        rig.settle();
+        QCOMPARE(rig.host.confirmAsked, 1);
+        const GvDoc &d = s.doc();
+        QCOMPARE(d.style.templateName, QStringLiteral("sale"));
+        QCOMPARE(d.style.pack, QStringLiteral("film"));
+        QCOMPARE(d.clips.at(0).dur, 2500);
+        QCOMPARE(d.clips.at(0).inMs, 3750);
+        QCOMPARE(d.clips.at(1).dur, 2000);
+        QCOMPARE(d.clips.at(1).inMs, 0);
+        QCOMPARE(d.clips.at(2).dur, 2000);
+        QCOMPARE(s.editor()->undoLabel(), QStringLiteral("换用途"));
+        await(s.setTemplate(QStringLiteral("sale")));
+        await(s.setTemplate(QStringLiteral("party")));
+        QCOMPARE(rig.host.confirmAsked, 1);
+    }
+
+    void transitionCap()
+    {
+        SessionRig rig;
+        GvEditSession &s = rig.open();
+        const QList<GvClip> clips = s.doc().clips;
+        s.apply(TrimClip(clips.at(0).id, 0, 900, *s.facts()));
+        s.apply(TrimClip(clips.at(1).id, 0, 5000, *s.facts()));
+        rig.settle();
+        QCOMPARE(s.transitionCap(0), 360);
+        QCOMPARE(s.transitionCap(int(clips.size()) - 1), 100);
+        QCOMPARE(s.transitionCap(-1), 100);
+    }
+
+    void applyTransitionToAllFromAStyleClip()
+    {
+        SessionRig rig;
+        GvEditSession &s = rig.open();
+        s.setOpenJunction(1);
+        s.setTransition(GvTransition{QStringLiteral("fade"), 400});
+        s.setOpenJunction(0);
+        QCOMPARE(s.transitionMode(), QStringLiteral("mixed"));
+        s.applyTransitionToAll();
+        QCOMPARE(s.transitionMode(), QStringLiteral("auto"));
+        QCOMPARE(rig.host.texts().last(), QStringLiteral("全片都用这个转场了"));
+    }
+};
+
+class TestGvSessionAi : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void recordKeepsEditedCaptions()
+    {
+        SessionRig rig;
+        GvEditSession &s = rig.open();
+        const QString c1 = s.doc().clips.at(0).id, c2 = s.doc().clips.at(1).id;
+        s.saveText(c1, {}, QStringLiteral("我写的"), std::nullopt);
+        s.saveText(c2, {}, QStringLiteral("旧字幕"), std::nullopt, true);
+        QJsonObject refreshed = draftJson(photos(5));
+        QJsonObject config = refreshed.value("config").toObject();
+        config.insert("segments", QJsonArray{QJsonObject{{"key", "p1"}, {"caption", QJsonObject{{"text", QStringLiteral("档案一")}}}},
+                                             QJsonObject{{"key", "p3"}, {"caption", QJsonObject{{"text", QStringLiteral("档案三")}}}}});
+        refreshed.insert("config", config);
+        rig.serveDraft(refreshed);
+        await(s.setCaptionSource(QStringLiteral("record")));
+        const GvDoc &d = s.doc();
+        QCOMPARE(d.captionSource, QStringLiteral("record"));
+        QCOMPARE(d.captionOf(c1)->text, QStringLiteral("我写的"));
+        QVERIFY(!d.captionOf(c2)); // no note proposed: the AI caption goes
+        QCOMPARE(d.captionOf(d.clips.at(2).id)->text, QStringLiteral("档案三"));
+        QCOMPARE(s.editor()->undoLabel(), QStringLiteral("换字幕来源"));
+    }
+
+    void languageSwapsTheDraftHook()
+    {
+        SessionRig rig;
+        QJsonObject draft = draftJson(photos(5));
+        draft.insert("hooks", QJsonArray{QJsonObject{{"type", "data"}, {"lines", QJsonArray{QStringLiteral("一")}}},
+                                         QJsonObject{{"type", "story"}, {"lines", QJsonArray{QStringLiteral("二")}}}});
+        rig.serveDraft(draft);
+        GvEditSession &s = rig.open();
+        s.pickHook(s.hookCandidates().at(1));
+        QJsonObject en = draft;
+        en.insert("hooks", QJsonArray{QJsonObject{{"type", "data"}, {"lines", QJsonArray{"one"}}},
+                                      QJsonObject{{"type", "story"}, {"lines", QJsonArray{"two"}}}});
+        rig.serveDraft(en);
+        await(s.setLanguage(QStringLiteral("en")));
+        QCOMPARE(s.doc().style.language, QStringLiteral("en"));
+        QCOMPARE(s.doc().hook->lines, QStringList{"two"});
+        QCOMPARE(s.editor()->undoLabel(), QStringLiteral("换字幕语言"));
+    }
+
+    void languageOfflineStillSwitches()
+    {
+        SessionRig rig;
+        GvEditSession &s = rig.open();
+        rig.fix.server.on("POST", "/api/admin/cats/9/growth-video/draft", Answer::status(503));
+        await(s.setLanguage(QStringLiteral("en")));
+        QCOMPARE(s.doc().style.language, QStringLiteral("en"));
+        QVERIFY(rig.host.notices.isEmpty());
+    }
+
+    void refusalCodes_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("429") << 429 << QStringLiteral("这一段已经换了 5 次,可以自己改一改");
+        QTest::newRow("422") << 422 << QStringLiteral("这次写出来的内容不合规,已拦下,换个口吻试试");
+        QTest::newRow("500") << 500 << gvStrZh(GvStr::aiFailed);
+    }
+    void refusalCodes()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, notice);
+        SessionRig rig;
+        rig.fix.server.on("POST", "/api/agent/content/growth-captions", Answer::json(QJsonObject{}, status));
+        GvEditSession &s = rig.open();
+        QVERIFY(!await(s.generateAiCaptions()));
+        QCOMPARE(rig.host.texts().last(), notice);
+        QVERIFY(!s.aiWriting());
+    }
+
+    void aiCaptionsAreWritten()
+    {
+        SessionRig rig;
+        rig.fix.server.on("POST", "/api/agent/content/growth-captions",
+                          Answer::json(QJsonObject{{"session", "s1"},
+                                                   {"lines", QJsonArray{QJsonObject{{"key", "p1"}, {"text", QStringLiteral("第一天")}},
+                                                                        QJsonObject{{"key", "p2"}, {"text", QStringLiteral("第二天")}}}}}));
+        GvEditSession &s = rig.open();
+        QVERIFY(await(s.generateAiCaptions()));
+        QCOMPARE(rig.host.texts().last(), QStringLiteral("已写好 2 段字幕"));
+        QCOMPARE(rig.host.notices.last().level, GvNoticeLevel::success);
+        QCOMPARE(s.aiSession(), QStringLiteral("s1"));
+        QCOMPARE(s.doc().captionSource, QStringLiteral("ai"));
+    }
+
+    void rerollNeedsAnAiSession()
+    {
+        SessionRig rig;
+        GvEditSession &s = rig.open();
+        s.saveText(s.doc().clips.first().id, {}, QStringLiteral("旧"), std::nullopt);
+        const QString id = s.doc().captionOf(s.doc().clips.first().id)->id;
+        QCOMPARE(await(s.rerollLine(id)), std::nullopt);
+        QCOMPARE(rig.host.texts().last(), gvStrZh(GvStr::aiRerollNeedsSession));
+        QCOMPARE(rig.fix.server.count("/api/agent/content/growth-captions"), 0);
+    }
+};
+
+class TestGvSessionMusic : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pickKeepsVolumeAndFades()
+    {
+        SessionRig rig;
+        rig.serveDraft(draftJson(photos(5), 30, 3, {}, twoTracks()));
+        GvEditSession &s = rig.open();
+        QVERIFY(s.pickMusic(s.musicList().at(0)));
+        SetMusicParams::Args a;
+        a.volume = 0.6;
+        a.fadeIn = 800;
+        s.setMusicParams(a);
+        s.commitLive();
+        QVERIFY(s.pickMusic(s.musicList().at(1)));
+        QCOMPARE(s.doc().music->id, 2);
+        QCOMPARE(s.doc().music->volume, 0.6);
+        QCOMPARE(s.doc().music->fadeIn, 800);
+        s.beatSync();
+        QCOMPARE(rig.host.texts().last(), QStringLiteral("这首没有节拍数据,不能卡点"));
+    }
+
+    void aiMusic_data()
+    {
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("done") << "done" << QStringLiteral("写好了:新歌,已经用上");
+        QTest::newRow("failed") << "failed" << gvStrZh(GvStr::aiMusicFailed);
+        QTest::newRow("slow") << "running" << QStringLiteral("这首写得比平常久,好了会出现在列表里");
+    }
+    void aiMusic()
+    {
+        QFETCH(QString, outcome);
+        QFETCH(QString, notice);
+        SessionRig rig;
+        rig.serveDraft(draftJson(photos(5), 30, 3, {}, twoTracks()));
+        rig.fix.server.on("POST", "/api/admin/growth-video/music/generate",
+                          data(QJsonObject{{"job", QJsonObject{{"id", 4}, {"status", "queued"}}}}));
+        QJsonObject job{{"id", 4}, {"status", outcome}};
+        if (outcome == u"done")
+            job.insert("music", QJsonObject{{"id", 90}, {"title", QStringLiteral("新歌")}, {"url", "https://cdn.test/m90.mp3"}});
+        rig.fix.server.on("GET", "/api/admin/growth-video/music/jobs/4",
+                          data(QJsonObject{{"job", job}}));
+        GvEditSession &s = rig.open();
+        s.pickMusic(s.musicList().at(0));
+        QSignalSpy jobs(&s, &GvEditSession::aiMusicJobChanged);
+        await(s.startAiMusic());
+        QVERIFY(s.aiMusicRunning());
+        await(s.startAiMusic());
+        QCOMPARE(rig.fix.server.count("/api/admin/growth-video/music/generate"), 1);
+        const int polls = outcome == u"running" ? 84 : 1;
+        for (int i = 0; i < polls; ++i) {
+            rig.timers.advance(5000);
+            QTRY_COMPARE(jobs.count(), i + 2); // the answer was read and the next poll armed
+        }
+        QTRY_COMPARE(rig.host.texts().last(), notice);
+        rig.timers.advance(5000);
+        QTest::qWait(20);
+        QCOMPARE(rig.fix.server.count("/api/admin/growth-video/music/jobs/4"), polls);
+        QCOMPARE(s.doc().music->id, outcome == u"done" ? 90 : 1);
+        QCOMPARE(s.aiMusicRunning(), outcome == u"running");
+    }
+};
+
+MEWSTEAD_TEST(TestGvSessionClips)
+MEWSTEAD_TEST(TestGvSessionTexts)
+MEWSTEAD_TEST(TestGvSessionStyle)
+MEWSTEAD_TEST(TestGvSessionAi)
+MEWSTEAD_TEST(TestGvSessionMusic)
+#include "test_gv_session_ops.moc"
