@@ -470,7 +470,7 @@ void install(LoopbackServer &server, standin::State &state)
                   QJsonObject job{{"id", id}, {"status", polls < kPollsUntilDone ? "running" : "done"}};
                   if (polls >= kPollsUntilDone)
                       job.insert("music", QJsonObject{{"id", 900 + id},
-                                                      {"title", QStringLiteral("为你写的小调 ") + QString::number(id)},
+                                                      {"title", QString(QStringLiteral("为你写的小调 ") + QString::number(id))},
                                                       {"mood", "warm"},
                                                       {"url", QString(base + QStringLiteral("/oss/mewstead-mini/sample/morning.mp3"))},
                                                       {"duration", 60.0},
