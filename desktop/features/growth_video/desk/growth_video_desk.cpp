@@ -4,10 +4,12 @@
 #include "desktop/app/growth/growth_task_center.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/features/growth_video/desk/growth_sample_view.h"
 #include "desktop/features/growth_video/desk/gv_controls.h"
 #include "desktop/features/media_wall/media_wall_area.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/lists/skeletons.h"
+#include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/theme/rilo.h"
 #include "desktop/theme/at.h"
@@ -26,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -35,7 +38,6 @@ using gvdesk::GvText;
 namespace {
 
 const QString kViewId = QStringLiteral("growthVideo");
-const QString kReadOnly = QStringLiteral("只读账号,无编辑权限");
 
 std::optional<qint64> parseInteger(const QString &s)
 {
@@ -91,6 +93,8 @@ QLabel *plainLabel(const QString &text, QWidget *parent, const char *name = null
 }
 
 } // namespace
+
+const QString kGvReadOnly = QStringLiteral("只读账号,无编辑权限");
 
 GvDeskParams GvDeskParams::of(const QJsonObject &params)
 {
@@ -590,7 +594,9 @@ void GrowthVideoDesk::_taskGone()
 
 void GrowthVideoDesk::_onSampleTask(const GrowthTask &update)
 {
-    m_editor.sampleUpdated(update);
+    // A sample that finishes in front of the user is not marked as new.
+    if (m_editor.sampleUpdated(update) && m_drawerOpen && m_drawerSample)
+        m_editor.sampleJustDone = false;
     redraw();
     if (update.isFailed() || update.isCancelled() || update.isGone())
         refresh();
@@ -623,7 +629,7 @@ bool GrowthVideoDesk::_typing() const
 void GrowthVideoDesk::_remove(qsizetype index)
 {
     if (accountReadOnly()) {
-        toast(this, kReadOnly, {.error = true});
+        toast(this, kGvReadOnly, {.error = true});
         return;
     }
     std::optional<GvRemoval> removal = m_editor.removeAt(index);
@@ -708,6 +714,7 @@ void GrowthVideoDesk::openDrawer(GvDrawerTab tab)
 {
     m_drawerOpen = true;
     m_drawerTab = tab;
+    m_drawerSample = false;
     if (tab == GvDrawerTab::hook)
         m_previewed = -1;
     redraw();
@@ -718,16 +725,28 @@ void GrowthVideoDesk::closeDrawer()
     if (!m_drawerOpen)
         return;
     m_drawerOpen = false;
+    m_drawerSample = false;
     redraw();
+    setFocus();
 }
 
 void GrowthVideoDesk::syncDrawer()
 {
-    // Only over the compose screen; the open flag outlives a stage away from it.
-    if (m_drawerOpen && m_screen == u"compose")
-        m_drawerHost->open(buildDrawer());
-    else if (m_drawerHost->isOpen())
-        m_drawerHost->close();
+    // Only over the compose screen; the open flag outlives a stage away from it. The drawer
+    // is built again only for another tab or view, so a sample playing in it keeps playing.
+    if (m_drawerOpen && m_screen == u"compose") {
+        const std::pair<GvDrawerTab, bool> built{m_drawerTab, m_drawerSample};
+        if (!m_drawerHost->isOpen() || m_drawerBuilt != built) {
+            m_drawerBuilt = built;
+            m_drawerHost->open(buildDrawer());
+        } else if (m_sampleView) {
+            m_sampleView->sync(m_sampling);
+        }
+    } else {
+        m_drawerBuilt.reset();
+        if (m_drawerHost->isOpen())
+            m_drawerHost->close();
+    }
 }
 
 // The drawer's frame until its pages are built: the tab's title and a way out.
@@ -756,7 +775,25 @@ QWidget *GrowthVideoDesk::buildDrawer()
             self->closeDrawer();
     }, {.height = 30}, w));
     col->addLayout(head);
-    col->addWidget(plainLabel(QStringLiteral("风格、开头和封面的选择下一版就来。"), w, "gvDrawerPlaceholder"));
+    if (m_drawerSample) {
+        GrowthSampleView::Fields fields;
+        fields.editor = &m_editor;
+        fields.width = 280;
+        fields.starting = m_sampling;
+        fields.players = samplePlayers;
+        fields.onStart = [self] {
+            if (self)
+                async::detach(self->startSample());
+        };
+        fields.onBack = [self] {
+            if (self)
+                self->showSampleView(false);
+        };
+        m_sampleView = new GrowthSampleView(std::move(fields), w);
+        col->addWidget(m_sampleView, 0, Qt::AlignHCenter);
+    } else {
+        col->addWidget(plainLabel(QStringLiteral("风格、开头和封面的选择下一版就来。"), w, "gvDrawerPlaceholder"));
+    }
     col->addStretch(1);
     return w;
 }
@@ -859,6 +896,9 @@ QWidget *GrowthVideoDesk::buildCompose()
     if (m_refreshing)
         summary += QStringLiteral(" · 正在同步…");
     col->addWidget(plainLabel(summary, w, "gvComposeSummary"));
+    if (!m_notice.isEmpty())
+        col->addWidget(plainLabel(m_notice, w, "gvNotice"));
+    col->addWidget(buildActions(w));
     if (m_missingCount > 0)
         col->addWidget(plainLabel(QStringLiteral("有 ") + QString::number(m_missingCount) +
                                       QStringLiteral(" 段素材没能放进来(可能被删除)"),
@@ -909,42 +949,83 @@ QWidget *GrowthVideoDesk::buildResult()
     auto *w = new QWidget(this);
     w->setObjectName(QStringLiteral("gvResult"));
     auto *col = new QVBoxLayout(w);
-    col->setContentsMargins(24, 24, 24, 24);
-    QString head;
-    switch (m_stage) {
-    case GvStage::generating:
-        head = QStringLiteral("正在生成");
-        break;
-    case GvStage::done:
-        head = QStringLiteral("成长视频好了");
-        break;
-    case GvStage::failed:
-        head = QStringLiteral("这一版没生成出来");
-        break;
-    case GvStage::compose:
-        break;
-    }
-    col->addWidget(plainLabel(head, w, "gvResultTitle"));
-    if (m_stage == GvStage::generating) {
-        m_progress = plainLabel(QString(), w, "gvProgress");
-        col->addWidget(m_progress);
-        updateProgress();
-    } else if (m_stage == GvStage::done && m_project && !m_project->title.isEmpty()) {
-        col->addWidget(plainLabel(m_project->title, w, "gvResultLine"));
-    } else if (m_stage == GvStage::failed && m_task && m_task->error) {
-        col->addWidget(plainLabel(*m_task->error, w, "gvResultLine"));
-    }
-    col->addStretch(1);
-    return w;
-}
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
 
-void GrowthVideoDesk::updateProgress()
-{
-    if (!m_progress || !m_task)
-        return;
-    const QDateTime now = QDateTime::currentDateTime();
-    const int percent = int(std::lround(gvProgress(*m_task, now) * 100));
-    m_progress->setText(QString::number(percent) + QStringLiteral("% · ") + gvQueueText(*m_task, now));
+    auto *bar = new QWidget(w);
+    bar->setObjectName(QStringLiteral("gvResultBar"));
+    bar->setFixedHeight(48);
+    auto *barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(24, 0, 24, 0);
+    if (m_stage == GvStage::generating) {
+        barRow->addWidget(gvText(QStringLiteral("生成中可以离开,好了会提醒你"), 12, 400, AT::textDim, bar));
+    } else {
+        // The arrangement stays as it was; a work of the editor goes back there.
+        QPointer<GrowthVideoDesk> self(this);
+        const bool toEditor = handoff();
+        auto *back = new GvButton(toEditor ? QStringLiteral("‹ 回去剪辑") : QStringLiteral("‹ 回到编排"), [self, toEditor] {
+            if (!self)
+                return;
+            if (toEditor) {
+                self->_openEditor();
+                return;
+            }
+            self->m_stage = GvStage::compose;
+            self->redraw();
+            self->_saveSession();
+        }, {.height = 30}, bar);
+        back->setObjectName(QStringLiteral("gvBackToCompose"));
+        barRow->addWidget(back);
+    }
+    barRow->addStretch(1);
+    col->addWidget(bar);
+    auto *rule = new QWidget(w);
+    rule->setFixedHeight(1);
+    rule->setAutoFillBackground(true);
+    QPalette rp = rule->palette();
+    rp.setColor(QPalette::Window, AT::hairline);
+    rule->setPalette(rp);
+    col->addWidget(rule);
+
+    auto *scroll = new QScrollArea(w);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto *page = new QWidget;
+    auto *pageCol = new QVBoxLayout(page);
+    const int pad = width() >= 820 ? 24 : 16;
+    pageCol->setContentsMargins(pad, pad, pad, pad);
+    QWidget *card = nullptr;
+    if (m_stage == GvStage::generating) {
+        card = buildGeneratingCard(page);
+    } else if (m_stage == GvStage::failed) {
+        card = buildFailedCard(page);
+    } else {
+        // The finished card comes with its actions; until then, the work's title.
+        auto *content = new QWidget;
+        auto *cc = new QVBoxLayout(content);
+        cc->setContentsMargins(0, 0, 0, 0);
+        QLabel *head = gvText(QStringLiteral("成长视频好了"), 18, 600, AT::text, content);
+        head->setObjectName(QStringLiteral("gvResultTitle"));
+        cc->addWidget(head);
+        const QString line = m_project ? title() : QString();
+        if (!line.isEmpty()) {
+            QLabel *l = gvText(line, 13, 400, AT::textMut, content);
+            l->setObjectName(QStringLiteral("gvResultLine"));
+            l->setWordWrap(true);
+            cc->addWidget(l);
+        }
+        card = new Bento(content, 24, 16, page);
+    }
+    card->setMaximumWidth(980);
+    auto *centre = new QHBoxLayout;
+    centre->addStretch(1);
+    centre->addWidget(card, 1000);
+    centre->addStretch(1);
+    pageCol->addLayout(centre);
+    pageCol->addStretch(1);
+    scroll->setWidget(page);
+    col->addWidget(scroll, 1);
+    return w;
 }
 
 // --- entry points -----------------------------------------------------------------

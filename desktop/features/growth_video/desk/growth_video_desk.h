@@ -9,9 +9,12 @@
 // of an older load, or of a refresh sent before a newer load began, is
 // dropped. A refresh whose answer arrives after the user changed something
 // (revision or settings fingerprint moved) keeps the local settings and
-// schedules one more. The compose screen and the result cards are
-// placeholders until their screens are built.
+// schedules one more. Generation, the sample and the AI captions each have
+// their own in-flight flag, so a second press while one runs does nothing. The
+// compose screen and the finished card are placeholders until their screens
+// are built.
 
+#include "desktop/features/growth_video/desk/growth_sample_view.h"
 #include "desktop/features/growth_video/desk/gv_drawer_host.h"
 #include "shared/core/async/async.h"
 #include "shared/domain/growth/growth_editor.h"
@@ -25,8 +28,13 @@
 
 class QLabel;
 class QTimer;
+struct GrowthAiResult;
+struct GrowthGenerateResult;
 class QVBoxLayout;
 struct GrowthDeskSession;
+
+// The refusal of every change for a read-only account.
+extern const QString kGvReadOnly;
 
 // The view's parameters, read once.
 struct GvDeskParams {
@@ -45,6 +53,8 @@ class GrowthVideoDesk : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kRefreshMs = 450;
+    // The players of the drawer's sample view; the program's when empty (tests set their own).
+    static inline GvSamplePlayerFactory samplePlayers;
 
     GrowthVideoDesk(const QJsonObject &params, QWidget *parent = nullptr);
     ~GrowthVideoDesk() override;
@@ -84,6 +94,20 @@ public:
     bool drawerOpen() const { return m_drawerOpen; }
     GvDrawerTab drawerTab() const { return m_drawerTab; }
     GvDrawerHost *drawerHost() const { return m_drawerHost; }
+    // The drawer shows the five-second sample; showing it counts the sample as seen.
+    bool drawerSampleView() const { return m_drawerSample; }
+    void showSampleView(bool on);
+
+    // Generation, sample and AI captions.
+    bool busy() const { return m_busy; }
+    bool sampling() const { return m_sampling; }
+    bool aiBusy() const { return m_aiBusy; }
+    QCoro::Task<> generate();
+    QCoro::Task<> startSample();
+    QCoro::Task<> generateAi();
+    QCoro::Task<> cancelGenerate();
+    // The work's title: the project's own, else the cat's name and "的成长视频".
+    QString title() const;
 
 Q_SIGNALS:
     // Enter on a segment row: the segment dialog's entry.
@@ -120,6 +144,8 @@ private:
     void _taskGone();
     void _onSampleTask(const GrowthTask &update);
     void _focusFailed(const std::optional<GrowthTask> &task);
+    void _refused(const GrowthGenerateResult &reply);
+    void _aiRefused(const GrowthAiResult &reply);
     void _remove(qsizetype index);
     void _undo();
     bool _typing() const;
@@ -134,6 +160,13 @@ private:
     QWidget *buildResult();
     QWidget *buildDrawer();
     void syncDrawer();
+    QWidget *buildActions(QWidget *parent);
+    QWidget *buildGeneratingCard(QWidget *parent);
+    QWidget *buildFailedCard(QWidget *parent);
+    QWidget *backButton(QWidget *parent);
+    void _openEditor(std::optional<QString> focusKey = std::nullopt);
+    QCoro::Task<> _dropFailedAndRegenerate(QString key);
+    QWidget *buildProgressColumn();
     void updateProgress();
 
     GvDeskParams m_params;
@@ -159,6 +192,13 @@ private:
     bool m_drawerOpen = false;
     GvDrawerTab m_drawerTab = GvDrawerTab::style;
     GvDrawerHost *m_drawerHost = nullptr;
+    bool m_drawerSample = false;
+    // What the drawer on show was built for: it is built again only when that changes.
+    std::optional<std::pair<GvDrawerTab, bool>> m_drawerBuilt;
+    QPointer<GrowthSampleView> m_sampleView;
+    bool m_busy = false;
+    bool m_sampling = false;
+    bool m_aiBusy = false;
     std::optional<GvRemoval> m_lastRemoval;
     QList<GrowthProject> m_works;
     bool m_handoff = false;
@@ -169,7 +209,7 @@ private:
 
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_body = nullptr;
-    QPointer<QLabel> m_progress;
+    QPointer<QWidget> m_progress;
 };
 
 // The view builder registered under "growthVideo".

@@ -463,3 +463,8 @@ QLabel *gvLabel(const QString &text, QWidget *parent)
     l->setObjectName(QStringLiteral("gvLabel"));
     return l;
 }
+
+QLabel *gvText(const QString &text, int size, int weight, const QColor &color, QWidget *parent)
+{
+    return plain(text, size, weight, color, parent);
+}

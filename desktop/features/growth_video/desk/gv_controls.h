@@ -56,6 +56,8 @@ public:
     GvButton(QString label, std::function<void()> tap, GvButtonOptions o = {}, QWidget *parent = nullptr);
     // Enabled, not busy and with a callback.
     bool active() const;
+    const QString &label() const { return m_label; }
+    bool busy() const { return m_o.busy; }
     QColor fillColor() const;
     QColor borderColor() const; // invalid for a primary button
     QColor contentColor() const;
@@ -155,3 +157,5 @@ private:
 // "text ›" for a row that opens a chooser.
 QLabel *gvValue(const QString &text, QWidget *parent = nullptr);
 QLabel *gvLabel(const QString &text, QWidget *parent = nullptr);
+// A plain-text line at a pixel size, weight and colour (service texts show literally).
+QLabel *gvText(const QString &text, int size, int weight, const QColor &color, QWidget *parent = nullptr);

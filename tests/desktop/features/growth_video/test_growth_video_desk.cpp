@@ -1,11 +1,13 @@
 // The growth-video desk against a scripted draft service: how it reads its
 // parameters, what its draft requests carry, the debounced refresh and the
 // load numbers, the error screens, the tasks it follows through the real task
-// center, its keys and its desk session.
+// center, its keys and its desk session; generation, the sample, the AI
+// captions, the progress card and cancelling, read on the request bodies.
 
 #include "desktop/app/growth/growth_task_center.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/growth_video/desk/growth_video_desk.h"
+#include "desktop/features/growth_video/desk/gv_controls.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -18,6 +20,7 @@
 #include <QJsonDocument>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -27,6 +30,8 @@ using namespace mewstead::test;
 namespace {
 
 const QString kDraftPath = QStringLiteral("/api/admin/cats/12/growth-video/draft");
+const QString kGeneratePath = QStringLiteral("/api/admin/cats/12/growth-video");
+const QString kCaptionsPath = QStringLiteral("/api/agent/content/growth-captions");
 
 QJsonObject photoInfo(const QString &key, int day)
 {
@@ -76,6 +81,27 @@ GrowthTask taskOf(qint64 id, const QString &status, bool sample = false)
     return t;
 }
 
+// The drawer's sample player here: counts its openings and opens nothing.
+class CountingSamplePlayer final : public GvSamplePlayer {
+public:
+    explicit CountingSamplePlayer(int *opened) : m_opened(opened) {}
+    QCoro::Task<> open(QUrl) override
+    {
+        ++*m_opened;
+        co_return;
+    }
+    void setLooping(bool) override {}
+    void play() override {}
+    void pause() override {}
+    bool isInitialized() const override { return false; }
+    bool isPlaying() const override { return false; }
+    std::optional<double> aspectRatio() const override { return std::nullopt; }
+    QImage frame() const override { return {}; }
+
+private:
+    int *m_opened;
+};
+
 } // namespace
 
 class TestGrowthVideoDesk : public QObject {
@@ -86,6 +112,7 @@ class TestGrowthVideoDesk : public QObject {
     ToastLog *log = nullptr;
     QHash<qint64, GrowthTask> polled; // what the task center's fetch answers
     qint64 account = 1;
+    int sampleOpens = 0;
 
     GrowthTaskCenter &center() { return GrowthTaskCenter::instance(); }
 
@@ -109,6 +136,47 @@ class TestGrowthVideoDesk : public QObject {
     {
         f->server.on("POST", kDraftPath, ok(draft));
     }
+    static GvButton *button(GrowthVideoDesk *desk, const char *name)
+    {
+        return desk->findChild<GvButton *>(QString::fromLatin1(name));
+    }
+    static void tap(QWidget *w)
+    {
+        QVERIFY(w);
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    }
+    static QJsonObject started(qint64 task, std::optional<qint64> project, bool sample = false)
+    {
+        QJsonObject r{{"ok", true}, {"task", QJsonObject{{"id", task}, {"status", "pending"}, {"sample", sample}}}};
+        if (project)
+            r.insert("project_id", *project);
+        return r;
+    }
+    // A desk in the generating stage of task 8; with `video`, one that holds a finished work (project 90).
+    GrowthVideoDesk *generatingDesk(bool video)
+    {
+        serveDraft(draftOf(3));
+        f->server.on("POST", kGeneratePath, ok(started(8, std::nullopt)));
+        GrowthVideoDesk *desk = nullptr;
+        if (video) {
+            f->server.on("GET", QStringLiteral("/api/admin/growth-video/projects/90"),
+                         ok(QJsonObject{{"project_id", 90}, {"status", "done"}, {"url", "https://v.example/90.mp4"}}));
+            auto s = center().sessionFor(QStringLiteral("12@1"), 12);
+            s->config = GrowthConfig{};
+            s->taskId = 7;
+            s->stage = QStringLiteral("generating");
+            center().watch(taskOf(7, QStringLiteral("processing")), 12, QStringLiteral("小橘"), QStringLiteral("12@1"));
+            desk = open(params("12@1"));
+            polled.insert(7, taskOf(7, QStringLiteral("done")));
+            [&] { QTRY_COMPARE(desk->stage(), GvStage::done); }();
+            tap(button(desk, "gvBackToCompose"));
+        } else {
+            desk = open(params("12@1"));
+        }
+        tap(button(desk, "gvGenerateButton"));
+        [&] { QTRY_COMPARE(desk->stage(), GvStage::generating); }();
+        return desk;
+    }
 
 private Q_SLOTS:
     void init()
@@ -126,12 +194,15 @@ private Q_SLOTS:
             co_return polled.contains(n) ? std::optional<GrowthTask>(polled.value(n)) : std::nullopt;
         };
         center().currentAccount = [this] { return account; };
+        sampleOpens = 0;
+        GrowthVideoDesk::samplePlayers = [this] { return std::make_unique<CountingSamplePlayer>(&sampleOpens); };
         f->server.on("GET", QStringLiteral("/api/admin/cats/12/growth-videos"), ok(QJsonObject{{"items", QJsonArray{}}}));
     }
     void cleanup()
     {
         qDeleteAll(win->w.findChildren<GrowthVideoDesk *>(Qt::FindDirectChildrenOnly));
         center().reset();
+        GrowthVideoDesk::samplePlayers = nullptr;
         win.reset();
         f.reset();
     }
@@ -344,13 +415,18 @@ private Q_SLOTS:
         QVERIFY(desk->tickerRunning());
         GrowthTask ended = taskOf(7, status);
         ended.failedKey = QStringLiteral("m2");
+        ended.error = QStringLiteral("<img src=x><b>没出来</b>");
         polled.insert(7, ended);
         QTRY_COMPARE(int(desk->stage()), stage);
         QVERIFY(!desk->tickerRunning());
         if (status == u"done")
             QTRY_VERIFY(desk->project() && desk->project()->hasVideo());
-        if (status == u"failed")
+        if (status == u"failed") {
             QCOMPARE(desk->previewed(), 1);
+            QLabel *line = desk->findChild<QLabel *>("gvResultLine");
+            QCOMPARE(line->text(), QStringLiteral("<img src=x><b>没出来</b>"));
+            QCOMPARE(line->textFormat(), Qt::PlainText);
+        }
         QTRY_VERIFY(presented.has_value()); // the center hands it to the presenter, which decides
         QCOMPARE(center().findSession(QStringLiteral("12@1"), 12)->stage, gvStageName(GvStage(stage)));
     }
@@ -448,6 +524,308 @@ private Q_SLOTS:
         QCOMPARE(GvDrawerHost::drawerWidth(available), width);
     }
 
+    // --- generation, sample and progress ------------------------------------------
+
+    // The pending refresh goes first, then the settings with "sample" false; the project id
+    // of the answer is sent with the next generation. The card starts at 5 % without a
+    // creation time; a cancel answered "cancelled" goes back to compose with its notice.
+    void generateAndCancel()
+    {
+        serveDraft(draftOf(3));
+        f->server.on("POST", kGeneratePath, ok(started(8, 90)));
+        f->server.on("POST", QStringLiteral("/api/admin/growth-video/tasks/8/cancel"),
+                     ok(QJsonObject{{"task", QJsonObject{{"id", 8}, {"status", "cancelled"}}}}));
+        GrowthVideoDesk *desk = open(params("12@1"));
+        desk->editor().setPack(QStringLiteral("film"));
+        desk->changed(true);
+        QVERIFY(desk->refreshPending());
+        f->server.clear();
+        tap(button(desk, "gvGenerateButton"));
+        QTRY_COMPARE(desk->stage(), GvStage::generating);
+        const QList<RecordedRequest> sent = f->server.requests();
+        QCOMPARE(sent.size() >= 2, true);
+        QCOMPARE(sent[0].path, kDraftPath);
+        QCOMPARE(sent[1].path, kGeneratePath);
+        const QJsonObject body = bodyOf(sent[1]);
+        QStringList keys = desk->editor().config.toJson().keys();
+        keys.append(QStringLiteral("sample"));
+        keys.sort();
+        QCOMPARE(body.keys(), keys); // the settings as they are, and no project yet
+        QCOMPARE(body.value("sample"), QJsonValue(false));
+        QCOMPARE(body.value("segments").toArray().size(), 3);
+        QCOMPARE(desk->projectId(), std::optional<qint64>(90));
+        QVERIFY(center().isWatching(8));
+        QVERIFY(desk->tickerRunning());
+        QVERIFY(!desk->drawerOpen());
+
+        QCOMPARE(desk->findChild<QLabel *>("gvPercent")->text(), QStringLiteral("5%"));
+        QCOMPARE(desk->findChild<QLabel *>("gvProgressState")->text(), QStringLiteral("正在生成"));
+        QCOMPARE(desk->findChild<QLabel *>("gvStep1")->text(), QStringLiteral("取素材 · 3 段"));
+        for (const char *step : {"gvStep1", "gvStep5"})
+            QVERIFY(!desk->findChild<QLabel *>(step)->property("reached").toBool());
+
+        tap(button(desk, "gvCancelButton"));
+        QTRY_COMPARE(desk->stage(), GvStage::compose);
+        QCOMPARE(desk->notice(), QStringLiteral("已取消生成"));
+        QVERIFY(!center().isWatching(8));
+        QVERIFY(!desk->tickerRunning());
+        QTRY_VERIFY(log->shown.contains(QStringLiteral("已取消")));
+
+        f->server.clear();
+        tap(button(desk, "gvGenerateButton"));
+        QTRY_COMPARE(f->server.count("POST", kGeneratePath), 1);
+        QCOMPARE(bodyOf(f->server.requestsTo(kGeneratePath).first()).value("project_id").toInteger(), 90);
+        QTRY_COMPARE(desk->stage(), GvStage::generating);
+    }
+
+    // How a cancel ends by its answer and by what the desk holds.
+    void cancelEnds_data()
+    {
+        QTest::addColumn<bool>("video");
+        QTest::addColumn<QString>("answer"); // the task's status in the answer; "500" for a failure
+        QTest::addColumn<int>("stage");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("not cancelled, video held") << true << "processing" << int(GvStage::done) << "已取消";
+        QTest::newRow("cancelled, video held") << true << "cancelled" << int(GvStage::compose) << "已取消";
+        QTest::newRow("done meanwhile, no video") << false << "done" << int(GvStage::done) << "";
+        QTest::newRow("failure") << false << "500" << int(GvStage::generating) << "没取消成功,稍后再试";
+    }
+    void cancelEnds()
+    {
+        QFETCH(bool, video);
+        QFETCH(QString, answer);
+        QFETCH(int, stage);
+        QFETCH(QString, toast);
+        const QString cancelPath = QStringLiteral("/api/admin/growth-video/tasks/8/cancel");
+        if (answer == u"500")
+            f->server.on("POST", cancelPath, Answer::status(500));
+        else
+            f->server.on("POST", cancelPath,
+                         ok(QJsonObject{{"task", QJsonObject{{"id", 8}, {"status", answer}, {"project_id", 91}}}}));
+        f->server.on("GET", QStringLiteral("/api/admin/growth-video/projects/91"),
+                     ok(QJsonObject{{"project_id", 91}, {"status", "done"}, {"url", "https://v.example/91.mp4"}}));
+        GrowthVideoDesk *desk = generatingDesk(video);
+        const int worksBefore = f->server.count(QStringLiteral("/api/admin/cats/12/growth-videos"));
+        tap(button(desk, "gvCancelButton"));
+        QTRY_VERIFY(!desk->busy());
+        QTRY_COMPARE(int(desk->stage()), stage);
+        if (!toast.isEmpty())
+            QTRY_VERIFY(log->shown.contains(toast));
+        QCOMPARE(center().isWatching(8), answer == u"500");
+        if (answer == u"done") {
+            // The task-ended path: the work loaded, the works reloaded, nothing said of cancelling.
+            QTRY_VERIFY(desk->project() && desk->project()->hasVideo());
+            QTRY_VERIFY(f->server.count(QStringLiteral("/api/admin/cats/12/growth-videos")) > worksBefore);
+            QVERIFY(!log->shown.contains(QStringLiteral("已取消")));
+        }
+    }
+
+    // Refusals of a generation, and a failed request, leave the stage; only "missing" changes the arrangement.
+    void refusals_data()
+    {
+        QTest::addColumn<QJsonObject>("reply"); // empty: the service answers 500
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<int>("segments");
+        QTest::newRow("missing") << QJsonObject{{"ok", false}, {"reason", "missing"}, {"missing", QJsonArray{"m2"}}}
+                                 << "有 1 段素材已经不在了(可能被删除),已从编排里去掉" << 2;
+        QTest::newRow("too few") << QJsonObject{{"ok", false}, {"reason", "too_few"}, {"message", "<b>至少 5 段</b>"}}
+                                 << "<b>至少 5 段</b>" << 3;
+        QTest::newRow("busy") << QJsonObject{{"ok", false}, {"reason", "busy"}} << "这条正在生成,等这一版出完再改" << 3;
+        QTest::newRow("service down") << QJsonObject{{"ok", false}, {"reason", "service_down"}}
+                                      << "视频服务暂时连不上,稍后再试" << 3;
+        QTest::newRow("ok without a task") << QJsonObject{{"ok", true}} << "这次没生成出来,稍后再试" << 3;
+        QTest::newRow("500") << QJsonObject{} << "这次没生成出来,稍后再试" << 3;
+    }
+    void refusals()
+    {
+        QFETCH(QJsonObject, reply);
+        QFETCH(QString, toast);
+        QFETCH(int, segments);
+        serveDraft(draftOf(3));
+        f->server.on("POST", kGeneratePath, reply.isEmpty() ? Answer::status(500) : ok(reply));
+        GrowthVideoDesk *desk = open(params("12@1"));
+        tap(button(desk, "gvGenerateButton"));
+        QTRY_VERIFY(log->shown.contains(toast));
+        QVERIFY(!desk->busy());
+        QCOMPARE(desk->stage(), GvStage::compose);
+        QCOMPARE(desk->editor().config.segments.size(), segments);
+        QCOMPARE(desk->refreshPending(), segments == 2);
+        QVERIFY(!desk->projectId() && !desk->task());
+    }
+
+    // Nothing to send without segments, below the minimum, or for a read-only account.
+    void refusedBeforeSending()
+    {
+        serveDraft(draftOf(0));
+        GrowthVideoDesk *desk = open(params("12@1"));
+        QVERIFY(!button(desk, "gvGenerateButton")->active());
+        QVERIFY(!button(desk, "gvSampleButton")->active());
+        delete desk;
+        serveDraft(draftOf(2));
+        desk = open(params("12@2"));
+        QVERIFY(button(desk, "gvGenerateButton")->active());
+        tap(button(desk, "gvGenerateButton"));
+        QTRY_VERIFY(log->shown.contains(QStringLiteral("至少要 3 段素材,先换素材加几段")));
+        Backend::setReadOnly(true);
+        desk->changed();
+        QVERIFY(!button(desk, "gvGenerateButton")->active());
+        QVERIFY(!button(desk, "gvSampleButton")->active());
+        desk->editor().config.segments.append(desk->editor().config.segments.first());
+        async::detach(desk->generate());
+        async::detach(desk->startSample());
+        async::detach(desk->generateAi());
+        QTRY_COMPARE(log->shown.count(QStringLiteral("只读账号,无编辑权限")), 3);
+        QCOMPARE(f->server.count(kGeneratePath), 0);
+        QCOMPARE(f->server.count(kCaptionsPath), 0);
+        Backend::setReadOnly(false);
+    }
+
+    // The sample: sent with "sample" true and no project; it opens the drawer's sample view;
+    // finished while the drawer is closed it marks the button, and "看样片" sends nothing.
+    void sample()
+    {
+        serveDraft(draftOf(3));
+        f->server.on("POST", kGeneratePath,
+                     ok(QJsonObject{{"ok", true}, {"task", QJsonObject{{"id", 9}, {"status", "processing"}, {"sample", true}}},
+                                    {"sample", QJsonObject{{"used", 1}, {"limit", 10}}}}));
+        GrowthVideoDesk *desk = open(params("12@1"));
+        tap(button(desk, "gvSampleButton"));
+        QVERIFY(desk->drawerOpen() && desk->drawerSampleView());
+        QTRY_VERIFY(desk->editor().sampleActive());
+        const QJsonObject body = bodyOf(f->server.requestsTo(kGeneratePath).first());
+        QCOMPARE(body.value("sample").toBool(), true);
+        QVERIFY(!body.contains("project_id"));
+        QCOMPARE(desk->editor().sampleUsed, 1);
+        QCOMPARE(button(desk, "gvSampleButton")->label(), QStringLiteral("样片生成中…"));
+        QCOMPARE(desk->stage(), GvStage::compose);
+        desk->closeDrawer();
+        GrowthTask done = taskOf(9, QStringLiteral("done"), true);
+        done.resultUrl = QStringLiteral("https://v.example/s9.mp4");
+        polled.insert(9, done);
+        QTRY_VERIFY(desk->editor().sampleReady());
+        QCOMPARE(button(desk, "gvSampleButton")->label(), QStringLiteral("看样片"));
+        QVERIFY(desk->findChild<QWidget *>("gvDot"));
+        tap(button(desk, "gvSampleButton"));
+        QVERIFY(desk->drawerSampleView());
+        QVERIFY(!desk->findChild<QWidget *>("gvDot"));
+        QCOMPARE(f->server.count(kGeneratePath), 1);
+        // The drawer is not built again on a redraw: its sample is opened once.
+        QTRY_COMPARE(sampleOpens, 1);
+        desk->changed();
+        QTest::qWait(50);
+        QCOMPARE(sampleOpens, 1);
+    }
+
+    // A sample refused for the day's limit disables the button at once, with the limit as its tooltip.
+    void sampleLimit()
+    {
+        serveDraft(draftOf(3));
+        f->server.on("POST", kGeneratePath, ok(QJsonObject{{"ok", false}, {"reason", "sample_limit"}, {"limit", 4}}));
+        GrowthVideoDesk *desk = open(params("12@1"));
+        tap(button(desk, "gvSampleButton"));
+        QTRY_VERIFY(log->shown.contains(QStringLiteral("今天的样片次数用完了,可以直接生成")));
+        QTRY_VERIFY(!desk->sampling());
+        QCOMPARE(desk->editor().sampleUsed, 4);
+        GvButton *sample = button(desk, "gvSampleButton");
+        QVERIFY(!sample->active());
+        QCOMPARE(sample->toolTip(), QStringLiteral("今天的样片次数用完了,可以直接生成"));
+        QVERIFY(button(desk, "gvGenerateButton")->active());
+    }
+
+    // AI captions: the point of view and persona sent; hand-edited captions stay; the
+    // settings are sent again; a 409 clears the AI session.
+    void aiCaptions()
+    {
+        serveDraft(draftOf(3));
+        f->server.queue("POST", kCaptionsPath,
+                        {ok(QJsonObject{{"reply", QJsonObject{{"lines", QJsonArray{QJsonObject{{"key", "m1"}, {"text", "AI 一"}},
+                                                                                    QJsonObject{{"key", "m2"}, {"text", "AI 二"}}}},
+                                                              {"session", "s1"}}}}),
+                         Answer::status(409)});
+        GrowthVideoDesk *desk = open(params("12@1"));
+        desk->editor().setCaptionSource(QStringLiteral("cat_pov"));
+        desk->editor().personaKey = QStringLiteral("shy");
+        desk->editor().setCaptionText(QStringLiteral("m1"), QStringLiteral("我自己写的"));
+        const int drafts = f->server.count(kDraftPath);
+        async::detach(desk->generateAi());
+        QVERIFY(desk->aiBusy());
+        QTRY_VERIFY(!desk->aiBusy());
+        const QJsonObject body = bodyOf(f->server.requestsTo(kCaptionsPath).first());
+        QCOMPARE(body.value("pov").toString(), QStringLiteral("cat"));
+        QCOMPARE(body.value("persona_key").toString(), QStringLiteral("shy"));
+        const QList<GrowthSegCfg> &segs = desk->editor().config.segments;
+        QCOMPARE(*segs[0].caption.text, QStringLiteral("我自己写的"));
+        QCOMPARE(*segs[1].caption.text, QStringLiteral("AI 二"));
+        QCOMPARE(desk->editor().aiSession, std::optional<QString>(QStringLiteral("s1")));
+        QTRY_VERIFY(log->shown.contains(QStringLiteral("字幕写好了 · 手改过的段保留原样")));
+        QTRY_VERIFY(f->server.count(kDraftPath) > drafts);
+
+        async::detach(desk->generateAi());
+        QTRY_VERIFY(!desk->aiBusy());
+        QVERIFY(!desk->editor().aiSession);
+        QTRY_VERIFY(log->shown.contains(QStringLiteral("先给整条视频生成一次字幕,之后就能单独换某一段的说法")));
+    }
+
+    // The failure card: dropping the failed segment regenerates without it, or goes back to
+    // compose when too few would be left; a failed material no longer arranged offers
+    // "重新生成"; a work of the editor is repaired there only.
+    void failedCard_data()
+    {
+        QTest::addColumn<int>("segments");
+        QTest::addColumn<QString>("failedKey");
+        QTest::addColumn<bool>("handoff");
+        QTest::addColumn<QString>("control");
+        QTest::newRow("drop, enough left") << 4 << "m2" << false << "gvDropFailed";
+        QTest::newRow("drop, too few left") << 3 << "m2" << false << "gvDropFailed";
+        QTest::newRow("material gone") << 3 << "m9" << false << "gvRegenerate";
+        QTest::newRow("hand-off") << 3 << "m2" << true << "gvSwapInEditor";
+    }
+    void failedCard()
+    {
+        QFETCH(int, segments);
+        QFETCH(QString, failedKey);
+        QFETCH(bool, handoff);
+        QFETCH(QString, control);
+        serveDraft(draftOf(segments));
+        f->server.on("POST", kGeneratePath, ok(started(8, std::nullopt)));
+        if (handoff) {
+            f->server.on("GET", QStringLiteral("/api/admin/growth-video/projects/90"),
+                         ok(QJsonObject{{"project_id", 90}, {"task", QJsonObject{{"id", 7}, {"status", "processing"}}}}));
+        } else {
+            auto s = center().sessionFor(QStringLiteral("12@1"), 12);
+            s->config = GrowthConfig{};
+            s->taskId = 7;
+            s->stage = QStringLiteral("generating");
+            center().watch(taskOf(7, QStringLiteral("processing")), 12, QStringLiteral("小橘"), QStringLiteral("12@1"));
+        }
+        GrowthVideoDesk *desk = open(params("12@1", handoff ? std::optional<qint64>(90) : std::nullopt));
+        QTRY_COMPARE(desk->stage(), GvStage::generating);
+        GrowthTask failed = taskOf(7, QStringLiteral("failed"));
+        failed.failedKey = failedKey;
+        polled.insert(7, failed);
+        QTRY_COMPARE(desk->stage(), GvStage::failed);
+        QTRY_VERIFY(button(desk, qPrintable(control)));
+        for (const char *other : {"gvDropFailed", "gvRegenerate", "gvSwapInEditor"})
+            QCOMPARE(button(desk, other) != nullptr, control == QLatin1String(other));
+        QVERIFY(button(desk, "gvFailedBack"));
+        if (handoff)
+            return;
+        f->server.clear();
+        tap(button(desk, qPrintable(control)));
+        if (control == u"gvDropFailed" && segments == 3) {
+            QTRY_VERIFY(log->shown.contains(QStringLiteral("去掉之后不够 3 段了,先换素材加几段")));
+            QCOMPARE(desk->stage(), GvStage::compose);
+            QCOMPARE(f->server.count(kGeneratePath), 0);
+            return;
+        }
+        QTRY_COMPARE(desk->stage(), GvStage::generating);
+        QStringList keys;
+        for (const QJsonValue &seg : bodyOf(f->server.requestsTo(kGeneratePath).first()).value("segments").toArray())
+            keys.append(seg.toObject().value("key").toString());
+        QCOMPARE(keys.contains(QStringLiteral("m2")), control != u"gvDropFailed");
+        QCOMPARE(keys.size(), control == u"gvDropFailed" ? segments - 1 : segments);
+    }
+
     // For a person to look at: the skeleton, both error screens and the drawer over the desk.
     void pictures()
     {
@@ -469,6 +847,23 @@ private Q_SLOTS:
         desk->openDrawer(GvDrawerTab::style);
         QTRY_COMPARE(desk->drawerHost()->entering(), 1.0);
         shoot(desk, QStringLiteral("desk_drawer.png"), "gvDrawer");
+        // The compose placeholder with its action row, then the progress card at 40 % in the queue.
+        GrowthTask queued = taskOf(8, QStringLiteral("processing"));
+        queued.createdAt = QDateTime::currentDateTime().addSecs(-40);
+        queued.etaSeconds = 100;
+        queued.queueAhead = 2;
+        f->server.on("POST", kGeneratePath, ok(QJsonObject{{"ok", true}, {"task", queued.toJson()}}));
+        desk = open(params("12@4"));
+        QVERIFY(win->w.grab().save(dir + QStringLiteral("/desk_compose_actions.png")));
+        tap(button(desk, "gvGenerateButton"));
+        QTRY_COMPARE(desk->stage(), GvStage::generating);
+        // The clock runs on between the answer and the card: 40 % and a little.
+        const int percent = desk->findChild<QLabel *>("gvPercent")->text().chopped(1).toInt();
+        QVERIFY2(percent >= 40 && percent < 70, qPrintable(QString::number(percent)));
+        QCOMPARE(desk->findChild<QLabel *>("gvProgressState")->text(), QStringLiteral("排队中"));
+        QVERIFY(desk->findChild<QLabel *>("gvStep2")->property("reached").toBool());
+        QVERIFY(!desk->findChild<QLabel *>("gvStep3")->property("reached").toBool());
+        shoot(desk, QStringLiteral("desk_progress_40.png"), "gvGeneratingCard");
     }
 
     void noSessionAfterMerchantSwitch()
