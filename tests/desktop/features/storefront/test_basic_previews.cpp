@@ -203,7 +203,7 @@ private Q_SLOTS:
         layout(*wrapped, 327);
         const qreal h = find(*wrapped, QStringLiteral("rich-p"))->rect.height();
         QVERIFY(h >= 3 * 14 * 1.85);
-        QCOMPARE(std::fmod(h, 14 * 1.85), 0.0);
+        QCOMPARE(h, std::round(h / (14 * 1.85)) * (14 * 1.85));
         // A quote has its rule on the left and its text 12 px in.
         NodeP q = pcRichBody(u"<blockquote>引</blockquote>"_qs, Qt::AlignLeft, scope);
         layout(*q, 327);
@@ -430,6 +430,22 @@ private Q_SLOTS:
             QCOMPARE(pictures(*n), QStringList{u"https://via.placeholder.com/640x640"_qs});
     }
 
+    // A rich text picture that is no web address is never asked for and takes no room.
+    void localPicturesAreNeverAsked()
+    {
+        const int asked = NetImageLoader::instance().requestCount();
+        ojson::Page page;
+        page.setModules(ojson::List{typed(2, "{\"content\": \"<img src='file:///etc/hosts'><p>x</p><img src='data:image/png;base64,AA'>\"}")});
+        PcModuleCanvas canvas;
+        canvas.setPage(&page);
+        QVERIFY(showExposed(canvas, QSize(387, 400)));
+        canvas.repaint();
+        QCOMPARE(NetImageLoader::instance().requestCount(), asked);
+        for (const Node *pic : findAll(*canvas.moduleNode(0), QStringLiteral("rich-img")))
+            QCOMPARE(pic->rect.height(), 0.0);
+        QCOMPARE(int(findAll(*canvas.moduleNode(0), QStringLiteral("rich-img")).size()), 2);
+    }
+
     // The canvas learns a picture's proportions when it first has it and builds again only
     // the modules that draw it.
     void picturesTakeTheirOwnProportions()
@@ -448,30 +464,15 @@ private Q_SLOTS:
         page.setModules(ojson::List{photo, typed(1, "{\"title\": \"猫\"}")});
         PcModuleCanvas canvas;
         canvas.setPage(&page);
-        QVERIFY(showExposed(canvas, QSize(387, 700)));
         QCOMPARE(canvas.moduleRect(0).height(), 210.0);
         const int builds = canvas.moduleBuilds();
+        QVERIFY(showExposed(canvas, QSize(387, 700)));
         // Whole pixels in the column.
         QTRY_COMPARE(canvas.moduleRect(0).height(), std::ceil(375.0 / 4));
         QCOMPARE(canvas.moduleBuilds(), builds + 1);
         QCOMPARE(canvas.moduleRect(1).top(), canvas.moduleRect(0).bottom());
     }
 
-    // A rich text picture that is no web address is never asked for and takes no room.
-    void localPicturesAreNeverAsked()
-    {
-        const int asked = NetImageLoader::instance().requestCount();
-        ojson::Page page;
-        page.setModules(ojson::List{typed(2, "{\"content\": \"<img src='file:///etc/hosts'><p>x</p><img src='data:image/png;base64,AA'>\"}")});
-        PcModuleCanvas canvas;
-        canvas.setPage(&page);
-        QVERIFY(showExposed(canvas, QSize(387, 400)));
-        canvas.repaint();
-        QCOMPARE(NetImageLoader::instance().requestCount(), asked);
-        for (const Node *pic : findAll(*canvas.moduleNode(0), QStringLiteral("rich-img")))
-            QCOMPARE(pic->rect.height(), 0.0);
-        QCOMPARE(int(findAll(*canvas.moduleNode(0), QStringLiteral("rich-img")).size()), 2);
-    }
 
     void menus()
     {
