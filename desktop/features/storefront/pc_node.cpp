@@ -192,7 +192,8 @@ QSizeF layoutNode(Node &n, qreal avail, bool loose, std::optional<qreal> forcedH
     case Node::Kind::Picture:
     case Node::Kind::Custom: {
         w = fixedW ? *fixedW : (bounded(avail) && !loose ? avail : 0);
-        h = givenHeight(n, w, 0, forcedHeight);
+        const qreal content = n.heightFor && bounded(w) ? n.heightFor(std::max<qreal>(0, w - ph)) + pv : 0;
+        h = givenHeight(n, w, content, forcedHeight);
         break;
     }
     case Node::Kind::Box: {
@@ -391,6 +392,15 @@ void paintNodeAsIs(const Node &n, QPainter &p);
 
 void paintNode(const Node &n, QPainter &p)
 {
+    if (!n.paintShift.isNull()) {
+        Node moved = n;
+        moved.paintShift = QPointF();
+        p.save();
+        p.translate(n.paintShift);
+        paintNode(moved, p);
+        p.restore();
+        return;
+    }
     if (n.opacity >= 1 || n.rect.isEmpty()) {
         paintNodeAsIs(n, p);
         return;
@@ -448,7 +458,7 @@ void paintNodeAsIs(const Node &n, QPainter &p)
         const QSize fit(int(std::ceil(n.rect.width() * 2)), int(std::ceil(n.rect.height() * 2)));
         const QImage img = tPictures && *tPictures ? (*tPictures)(n.url, fit) : QImage();
         if (!img.isNull()) {
-            const QSizeF scaled = QSizeF(img.size()).scaled(n.rect.size(), Qt::KeepAspectRatioByExpanding);
+            const QSizeF scaled = QSizeF(img.size()).scaled(n.rect.size(), n.contain ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
             const QRectF target(n.rect.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled);
             p.setClipRect(n.rect, Qt::IntersectClip);
             p.drawImage(target, img);

@@ -69,6 +69,8 @@ struct Node {
     // Below 1: the whole subtree is drawn through one layer at this opacity (a dim of the
     // module as one picture, not of each primitive).
     qreal opacity = 1;
+    // Drawn moved by this much, taking no room for it (a picture pulled over its neighbour).
+    QPointF paintShift;
 
     // Rows and columns: gap, and alignment across the main axis (a row may align texts on
     // their baseline). A row that `overflows` lays its children out without a width limit
@@ -93,11 +95,14 @@ struct Node {
     bool wrap = true;
     Qt::Alignment textAlign = Qt::AlignLeft;
 
-    // Pictures: the address, drawn to cover the box.
+    // Pictures: the address, drawn to cover the box (or, `contain`, whole inside it).
     QString url;
+    bool contain = false;
 
-    // Custom paint into the node's rectangle.
+    // Custom paint into the node's rectangle; a custom node without a height may take the
+    // height its content needs at the width it gets.
     std::function<void(QPainter &, const QRectF &)> paint;
+    std::function<qreal(qreal width)> heightFor;
 
     // Layout results: the rectangle in the root's coordinates, a text's lines and baseline.
     QRectF rect;
@@ -149,6 +154,10 @@ struct PcScope {
     storefront::PageStyle style = storefront::PageStyle::paperPreset();
     storefront::PcPageTokens tokens = storefront::PcPageTokens::paper();
     storefront::PcPalette palette = storefront::PcPalette::fallback();
+
+    // The width-to-height ratio of a picture whose size is known (loaded once), else none:
+    // pictures drawn at their own proportions ask it, and take a stand-in ratio until then.
+    std::function<std::optional<qreal>(const QString &url)> pictureAspect;
 
     // A page scope with the page palette under it.
     static PcScope forPage(const storefront::PageStyle &style);

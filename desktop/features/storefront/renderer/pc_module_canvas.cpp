@@ -12,6 +12,7 @@
 #include "shared/core/utils/image_url.h"
 #include "shared/domain/storefront/page/decor_space.h"
 #include "shared/domain/storefront/page/page_style.h"
+#include "shared/domain/storefront/page/module_meta.h"
 
 #include <QEasingCurve>
 #include <QMouseEvent>
@@ -120,6 +121,10 @@ void PcModuleCanvas::resolve()
     const ojson::Map config = m_page ? m_page->globalConfig() : ojson::Map();
     const storefront::PageStyle style = storefront::resolvePageStyle(config);
     m_scope = PcScope::forPage(style);
+    m_scope.pictureAspect = [this](const QString &url) -> std::optional<qreal> {
+        const auto it = m_aspects.constFind(url);
+        return it == m_aspects.cend() ? std::nullopt : std::optional<qreal>(*it);
+    };
     m_topbar = storefront::resolvePageTopbar(config);
     m_float = storefront::resolvePageFloat(config);
     m_frameColor = frameColorOf(config, m_background);
@@ -138,15 +143,40 @@ void PcModuleCanvas::resolve()
             item.placement = {0, 0, item.module};
         item.key = ojson::write(item.placement.module) + '|' + styleKey;
         // The same map keeps its drawing while what it draws is unchanged.
+        const auto drawsNewAspect = [this](const Node &node) {
+            if (m_newAspects.isEmpty())
+                return false;
+            for (const QString &url : pictures(node))
+                if (m_newAspects.contains(url))
+                    return true;
+            return false;
+        };
+        item.type = storefront::moduleType(item.module);
         for (Item &was : old)
             if (was.node && was.module.sameAs(item.module)) {
-                if (was.key == item.key) {
+                if (was.key == item.key && !drawsNewAspect(*was.node)) {
                     item.node = std::move(was.node);
                     item.height = was.height;
                 }
+                if (was.type == item.type)
+                    item.state = std::move(was.state);
                 was.node.reset();
                 break;
             }
+        if (!item.state) {
+            item.state = pcPreviewStateFor(item.type);
+            if (item.state) {
+                PcPreviewState *state = item.state.get();
+                state->setShown(isVisible());
+                connect(state, &PcPreviewState::posed, this, [this, state] {
+                    for (Item &it : m_items)
+                        if (it.state.get() == state && it.node) {
+                            state->pose(*it.node);
+                            viewport()->update();
+                        }
+                });
+            }
+        }
         if (!item.node) {
             item.node = pcModulePreview(item.placement.module, m_scope, canvas_impl::kScreenWidth);
             if (!item.node)
@@ -155,8 +185,13 @@ void PcModuleCanvas::resolve()
             item.height = std::ceil(pc::layout(*item.node, canvas_impl::kScreenWidth).height());
             ++m_builds;
         }
+        if (item.state) {
+            item.state->arm(item.placement.module);
+            item.state->pose(*item.node);
+        }
         m_items.push_back(std::move(item));
     }
+    m_newAspects.clear();
     if (m_hovered >= moduleCount())
         m_hovered = -1;
     if (m_drag && m_drag->index >= moduleCount())
@@ -227,6 +262,11 @@ QRectF PcModuleCanvas::handleRect(int index) const
 const Node *PcModuleCanvas::moduleNode(int index) const
 {
     return index >= 0 && index < moduleCount() ? m_items[size_t(index)].node.get() : nullptr;
+}
+
+PcPreviewState *PcModuleCanvas::previewState(int index) const
+{
+    return index >= 0 && index < moduleCount() ? m_items[size_t(index)].state.get() : nullptr;
 }
 
 const PcPlacement *PcModuleCanvas::placement(int index) const
@@ -332,9 +372,20 @@ bool PcModuleCanvas::viewportEvent(QEvent *e)
     return QAbstractScrollArea::viewportEvent(e);
 }
 
+void PcModuleCanvas::showEvent(QShowEvent *e)
+{
+    QAbstractScrollArea::showEvent(e);
+    for (Item &item : m_items)
+        if (item.state)
+            item.state->setShown(true);
+}
+
 void PcModuleCanvas::hideEvent(QHideEvent *e)
 {
     QAbstractScrollArea::hideEvent(e);
+    for (Item &item : m_items)
+        if (item.state)
+            item.state->setShown(false);
     m_revealAnim->stop();
     m_drag.reset();
     m_hovered = -1;
@@ -397,15 +448,32 @@ QImage PcModuleCanvas::pictureFor(const QString &url, QSize fit)
     const QString address = cdnThumbForBox(url, fit.width() / 2.0, fit.height() / 2.0);
     NetImageLoader &loader = NetImageLoader::instance();
     const QImage img = loader.cached(address, fit);
+    if (!img.isNull())
+        learnAspect(url, img);
     if (img.isNull() && NetImageLoader::isWebAddress(address) && !m_asked.contains(address)) {
         m_asked.insert(address);
-        QPointer<QWidget> view = viewport();
-        loader.load(address, this, [view](const QImage &) {
-            if (view)
-                view->update();
+        loader.load(address, this, [this, url](const QImage &loaded) {
+            learnAspect(url, loaded);
+            viewport()->update();
         }, fit);
     }
     return img;
+}
+
+void PcModuleCanvas::learnAspect(const QString &url, const QImage &img)
+{
+    if (img.isNull() || img.height() <= 0 || m_aspects.contains(url))
+        return;
+    m_aspects.insert(url, qreal(img.width()) / img.height());
+    m_newAspects.insert(url);
+    // Not inside a paint: the modules that draw the picture are built again one turn later.
+    if (m_aspectResolveQueued)
+        return;
+    m_aspectResolveQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_aspectResolveQueued = false;
+        resolve();
+    });
 }
 
 void PcModuleCanvas::paintModule(QPainter &p, const Item &item, const QPointF &at)

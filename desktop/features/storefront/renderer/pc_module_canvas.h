@@ -15,11 +15,13 @@
 // a map that leaves the page drops its drawing, and a map the designer replaces starts afresh.
 
 #include "desktop/features/storefront/pc_node.h"
+#include "desktop/features/storefront/renderer/pc_preview_state.h"
 #include "desktop/features/storefront/renderer/pc_renderer_rules.h"
 #include "shared/core/json/ordered_value.h"
 #include "shared/domain/storefront/page/page_settings.h"
 
 #include <QAbstractScrollArea>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 
@@ -67,6 +69,8 @@ public:
     int draggedIndex() const { return m_drag ? m_drag->index : -1; }
     // The built module tree (laid out at the module's top left, 0 0).
     const Node *moduleNode(int index) const;
+    // The module's moving state (the notice's line), or null.
+    PcPreviewState *previewState(int index) const;
     const PcPlacement *placement(int index) const;
     QColor frameColor() const { return m_frameColor; }
     const storefront::TopbarView &topbar() const { return m_topbar; }
@@ -91,6 +95,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *) override;
     void leaveEvent(QEvent *) override;
     void hideEvent(QHideEvent *) override;
+    void showEvent(QShowEvent *) override;
     bool viewportEvent(QEvent *) override;
     void scrollContentsBy(int dx, int dy) override;
 
@@ -99,6 +104,8 @@ private:
         ojson::Map module; // the designer's map: its identity is the item's
         PcPlacement placement;
         NodeP node;
+        int type = -1;
+        std::unique_ptr<PcPreviewState> state; // what moves on its own, kept with the map
         QByteArray key; // what the drawing was built from
         qreal height = 0;
         qreal top = 0; // the item's top in the column, gaps included
@@ -141,6 +148,12 @@ private:
     quint64 m_revealGeneration = 0;
     QVariantAnimation *m_revealAnim = nullptr;
     QSet<QString> m_asked;
+    // Pictures drawn in their own proportions: the ratio of each once it has been seen, and the
+    // ones learnt since the last resolve (their modules are built again).
+    QHash<QString, qreal> m_aspects;
+    QSet<QString> m_newAspects;
+    bool m_aspectResolveQueued = false;
+    void learnAspect(const QString &url, const QImage &img);
 };
 
 } // namespace pc

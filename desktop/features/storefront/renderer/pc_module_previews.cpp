@@ -4,12 +4,17 @@
 #include "desktop/features/storefront/pc_text_style.h"
 #include "desktop/kit/base/pc_dashed_line_painter.h"
 #include "desktop/theme/glyphs.h"
+#include "desktop/features/storefront/renderer/pc_basic_menu.h"
+#include "desktop/features/storefront/renderer/pc_basic_photo.h"
+#include "desktop/features/storefront/renderer/pc_basic_text.h"
+#include "desktop/features/storefront/renderer/pc_notice.h"
 #include "desktop/features/storefront/renderer/pc_renderer_rules.h"
 #include "shared/domain/storefront/modules/decor_basic.h"
 #include "shared/domain/storefront/page/module_meta.h"
 #include "shared/domain/storefront/readers/css_color.h"
 #include "shared/domain/storefront/readers/decor_readers.h"
 #include "shared/domain/storefront/readers/setting_readers.h"
+#include "shared/core/text/text.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -41,6 +46,61 @@ NodeP pcGlyph(char32_t codePoint, qreal size, const QColor &color)
     b->height = size;
     b->tag = QStringLiteral("glyph");
     return b;
+}
+
+NodeP pcImgEmpty(const QString &message)
+{
+    const QColor ink(0x8E, 0x91, 0x98);
+    NodeP stripes = custom(0, 0, [](QPainter &p, const QRectF &r) {
+        p.save();
+        p.setClipRect(r, Qt::IntersectClip);
+        p.translate(r.topLeft());
+        p.setPen(QPen(QColor(0x1C, 0x1C, 0x1E, 0x09), 8));
+        const qreal w = r.width(), h = r.height();
+        for (qreal x = -h; x < w + h; x += 22)
+            p.drawLine(QPointF(x, h), QPointF(x + h, 0));
+        p.restore();
+    });
+    stripes->width.reset();
+    stripes->height.reset();
+    NodeP text = textNode(message, pcSansStyle(ink, 12), 0, true);
+    text->textAlign = Qt::AlignHCenter;
+    text->tag = QStringLiteral("img-empty-text");
+    NodeP middle = column({pcGlyph(kPcPictureGlyph, 22, ink), gapNode(0, 6), text}, 0, Align::Center);
+    NodeP centred = column({filler(), middle, filler()}, 0, Align::Center);
+    centred->flex = 1;
+    NodeP layers = stack({{stripes, Node::Place{.fill = true}}, {column({centred}, 0, Align::Stretch), Node::Place{.fill = true}}});
+    NodeP b = box(layers);
+    b->fill = QColor(0xF1, 0xF1, 0xF3);
+    b->minHeight = 120;
+    b->tag = QStringLiteral("img-empty");
+    return b;
+}
+
+std::optional<double> _toNum(const ojson::Value &value)
+{
+    if (value.isNumber()) {
+        const double d = value.toDouble();
+        return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
+    }
+    if (!value.isString())
+        return std::nullopt;
+    QString t = text::trim(value.toString());
+    if (t.endsWith(QLatin1String("px")))
+        t.chop(2);
+    const std::optional<double> d = storefront::readers_impl::readDecimal(t);
+    return d && std::isfinite(*d) ? d : std::nullopt;
+}
+
+double _or(const ojson::Value &value, double fallback)
+{
+    const std::optional<double> d = _toNum(value);
+    return d && *d != 0 ? *d : fallback;
+}
+
+double _nullish(const ojson::Value &value, double fallback)
+{
+    return _toNum(value).value_or(fallback);
 }
 
 NodeP pcPlaceholderCard(const ojson::Value &module)
@@ -261,18 +321,36 @@ NodeP pcBasicBanner(const ojson::Value &module, const PcScope &scope)
 
 bool pcHasPreview(int type)
 {
-    return type == 5 || type == 9 || type == 12;
+    switch (type) {
+    case 0: // swiper
+    case 1: // title
+    case 2: // text
+    case 3: // picture
+    case 5: // button
+    case 9: // separator
+    case 11: // multi-row menu
+    case 12: // banner
+    case 20: // single-row menu
+    case 26: // notice
+        return true;
+    default:
+        return false;
+    }
 }
 
 NodeP pcModulePreview(const ojson::Map &module, const PcScope &scope, qreal)
 {
     switch (storefront::moduleType(module)) {
-    case 5:
-        return pcBasicButton(module, scope);
-    case 9:
-        return pcBasicSeparator(module, scope);
-    case 12:
-        return pcBasicBanner(module, scope);
+    case 0: return pcBasicSwiper(module, scope);
+    case 1: return pcBasicTitle(module, scope);
+    case 2: return pcBasicText(module, scope);
+    case 3: return pcBasicPhoto(module, scope);
+    case 5: return pcBasicButton(module, scope);
+    case 9: return pcBasicSeparator(module, scope);
+    case 11: return pcBasicMenu(module, true, scope);
+    case 12: return pcBasicBanner(module, scope);
+    case 20: return pcBasicMenu(module, false, scope);
+    case 26: return pcNotice(module, scope);
     default:
         return pcPlaceholderCard(module);
     }

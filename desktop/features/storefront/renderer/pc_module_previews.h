@@ -7,7 +7,12 @@
 #include "desktop/features/storefront/pc_node.h"
 #include "shared/core/json/ordered_value.h"
 
+#include <optional>
+
 namespace pc {
+
+// The picture symbol of the shipped icon font (Material Icons "image").
+inline constexpr char32_t kPcPictureGlyph = 0xE3F4;
 
 // The module (its "object" and "list" read loosely) drawn for `width`.
 NodeP pcModulePreview(const ojson::Map &module, const PcScope &scope, qreal width);
@@ -23,6 +28,15 @@ NodeP pcBuyerHidden(bool hidden, const QString &message, bool dim, NodeP child, 
 NodeP pcWithBgImage(const ojson::Value &value, NodeP child);
 // A glyph of the shipped icon font, `size` px, centred in a square box.
 NodeP pcGlyph(char32_t codePoint, qreal size, const QColor &color);
+// The striped box of a missing picture with the picture symbol and `message`, at least 120 high.
+NodeP pcImgEmpty(const QString &message);
+
+// The basic previews' loose numbers: a finite number as itself; a text trimmed, one trailing
+// "px" cut and read as a decimal; anything else none. `_or` takes the fallback for none and
+// for 0 (a zero setting is unset); `_nullish` only for none.
+std::optional<double> _toNum(const ojson::Value &value);
+double _or(const ojson::Value &value, double fallback);
+double _nullish(const ojson::Value &value, double fallback);
 
 NodeP pcBasicBanner(const ojson::Value &module, const PcScope &scope);
 NodeP pcBasicButton(const ojson::Value &module, const PcScope &scope);

@@ -2,6 +2,7 @@
 
 #include "desktop/features/storefront/pc_text_style.h"
 #include "desktop/features/storefront/renderer/pc_module_previews.h"
+#include "desktop/features/storefront/renderer/pc_stroke_icons.h"
 #include "shared/domain/storefront/readers/css_color.h"
 
 #include <QPainter>
@@ -19,19 +20,6 @@ char32_t buttonGlyph(const QString &key)
         return 0xF0E2; // support_agent
     if (key == u"orders")
         return 0xE8B0; // receipt
-    return 0xE8CC;     // shopping_cart
-}
-
-char32_t floatGlyph(const QString &key)
-{
-    if (key == u"top")
-        return 0xE5D8; // arrow_upward
-    if (key == u"phone")
-        return 0xE0B0; // call
-    if (key == u"wechat" || key == u"service")
-        return 0xE0B7; // chat
-    if (key == u"home")
-        return 0xE88A; // home
     return 0xE8CC;     // shopping_cart
 }
 
@@ -147,7 +135,7 @@ NodeP pcPageFloat(const storefront::PageFloatView &view, const PcScope &scope)
         const storefront::FloatButtonLook look = storefront::floatButtonLook(key, tokens);
         const QColor fill = storefront::pcParseCssColor(look.background).value_or(Qt::white);
         const QColor icon = storefront::pcParseCssColor(look.iconColor).value_or(scope.tokens.ink);
-        NodeP b = box(column({pcGlyph(floatGlyph(key), 20, icon)}, 0, Align::Center));
+        NodeP b = box(column({pcStrokeIcon(key, 20, icon)}, 0, Align::Center));
         b->width = 44;
         b->height = 44;
         b->radius = 22;

@@ -1,0 +1,59 @@
+#pragma once
+// The notice module (type 26): a rounded bar of short announcements, one line at a time that
+// rises into place every 3.5 s ("scroll"), or all of them stacked ("block").
+
+#include "desktop/features/storefront/renderer/pc_preview_state.h"
+
+
+class QTimer;
+class QVariantAnimation;
+
+namespace pc {
+
+// The bar; its rotating lines are tagged "notice-line", in list order, all at rest on line 0.
+NodeP pcNotice(const ojson::Value &module, const PcScope &scope);
+
+struct PcNoticePose {
+    qreal opacity = 1;
+    qreal shift = 0;
+};
+// Line `p` of `n` at rest while line `index` is on show: the current one in place, the one
+// before it 10 px up, every other 10 px down, both invisible.
+PcNoticePose noticeLinePose(int p, int index, int n);
+// The lines of a built bar between their rest on `from` and on `to`, `t` of the way (eased).
+void poseNoticeLines(Node &root, int from, int to, qreal t);
+
+class PcNoticeState : public PcPreviewState {
+    Q_OBJECT
+public:
+    explicit PcNoticeState(QObject *parent = nullptr);
+    void arm(const ojson::Value &module) override;
+    void pose(Node &root) const override;
+    void setShown(bool shown) override;
+
+    int index() const { return m_index; }
+    bool timerRunning() const;
+    // Time to the next step, ms (-1 when no timer runs).
+    int remainingMs() const;
+    // One step, as the timer takes it.
+    void step();
+
+private:
+    struct Key {
+        bool scrolling = false;
+        qsizetype count = 0;
+        qint64 interval = 0;
+        bool operator==(const Key &) const = default;
+    };
+    void restartTimer();
+
+    int m_index = 0, m_from = 0;
+    qreal m_progress = 1;
+    qint64 m_duration = 400;
+    std::optional<Key> m_key;
+    bool m_shown = false;
+    QTimer *m_timer = nullptr;
+    QVariantAnimation *m_move = nullptr;
+};
+
+} // namespace pc
