@@ -6,6 +6,8 @@
 #include "desktop/features/storefront/link_picker/cat_filter_form.h"
 #include "desktop/features/storefront/link_picker/link_rows.h"
 #include "desktop/features/storefront/link_picker/new_tag.h"
+#include "desktop/features/storefront/link_picker/picker_parts.h"
+#include "desktop/features/storefront/link_picker/shop_link_tabs.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"
@@ -28,12 +30,6 @@ namespace storefront {
 
 namespace {
 
-ShopLinkTabBuilder &shopTabBuilder()
-{
-    static ShopLinkTabBuilder builder;
-    return builder;
-}
-
 Glyph kindGlyph(const QString &kind)
 {
     if (kind == u"cat" || kind == u"category")
@@ -47,65 +43,12 @@ Glyph kindGlyph(const QString &kind)
     return Glyph::caretRight;
 }
 
-QWidget *tipBox(const QString &text)
-{
-    auto *label = kit::text(text, 12, 400, AT::textDim);
-    label->setWordWrap(true);
-    return new kit::Box(label, {AT::whiteA05, QColor(), 10, 1}, QMargins(12, 10, 12, 10));
-}
-
-QWidget *centred(const QString &text, const QString &name)
-{
-    auto *label = kit::text(text, 13, 400, AT::textMut);
-    label->setObjectName(name);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    return label;
-}
-
-QWidget *spinnerBox()
-{
-    auto *w = new QWidget;
-    auto *lay = new QVBoxLayout(w);
-    lay->addStretch(1);
-    lay->addWidget(new Spinner(20, 2), 0, Qt::AlignCenter);
-    lay->addStretch(2);
-    w->setObjectName(QStringLiteral("linkLoading"));
-    return w;
-}
-
-QWidget *padded(QList<QWidget *> parts, QWidget *fill = nullptr)
-{
-    auto *w = new QWidget;
-    auto *lay = new QVBoxLayout(w);
-    lay->setContentsMargins(20, 16, 20, 16);
-    lay->setSpacing(12);
-    for (QWidget *p : parts)
-        if (p)
-            lay->addWidget(p);
-    if (fill)
-        lay->addWidget(fill, 1);
-    else
-        lay->addStretch(1);
-    return w;
-}
-
 QString idText(const QJsonValue &v)
 {
     return json::textOrEmpty(v);
 }
 
 } // namespace
-
-void setShopLinkTabBuilder(ShopLinkTabBuilder builder)
-{
-    shopTabBuilder() = std::move(builder);
-}
-
-bool hasShopLinkTabs()
-{
-    return bool(shopTabBuilder());
-}
 
 LinkPickerDialog::LinkPickerDialog(LinkPickerSetup setup, std::function<void(const LinkResult &)> onPick,
                                    std::function<void()> onClose, QWidget *parent)
@@ -118,12 +61,11 @@ LinkPickerDialog::LinkPickerDialog(LinkPickerSetup setup, std::function<void(con
     for (const QString &kind : m_setup.allowed) {
         if (linkKindLabel(kind).isEmpty() || m_tabs.contains(kind))
             continue;
-        if (isShopLinkKind(kind) && !hasShopLinkTabs())
-            continue; // their tabs come with the shop catalogues' pickers
         m_tabs << kind;
     }
     m_tab = m_setup.allowed.contains(m_setup.currentType) ? m_setup.currentType : m_setup.allowed.first();
     m_catSearch = new TextController({}, this);
+    m_goodsSearch = new TextController({}, this);
     m_webAddress = new TextController(m_setup.currentType == u"wechat" ? webAddressOf(m_setup.currentLink) : QString(), this);
 
     auto *header = new QWidget;
@@ -222,7 +164,7 @@ QWidget *LinkPickerDialog::rail()
 QWidget *LinkPickerDialog::body()
 {
     if (!m_error.isEmpty())
-        return centred(QStringLiteral("加载失败:") + m_error, QStringLiteral("linkError"));
+        return pickerCentred(QStringLiteral("加载失败:") + m_error, QStringLiteral("linkError"));
     if (m_tab == u"cat")
         return catTab();
     if (m_tab == u"category") {
@@ -239,8 +181,8 @@ QWidget *LinkPickerDialog::body()
         return webAddressForm();
     if (m_tab == u"action")
         return actionTab();
-    if (isShopLinkKind(m_tab) && hasShopLinkTabs())
-        return shopTabBuilder()(m_tab, m_setup, [this](const LinkResult &r) { pick(r); });
+    if (isShopLinkKind(m_tab))
+        return shopLinkTab(m_tab, m_setup, m_goodsSearch, [this](const LinkResult &r) { pick(r); });
     return new QWidget;
 }
 
@@ -248,7 +190,7 @@ QWidget *LinkPickerDialog::catTab()
 {
     const auto it = m_lists.constFind(QStringLiteral("cat"));
     if (it == m_lists.cend())
-        return spinnerBox();
+        return pickerSpinner();
     QList<LinkRow> rows;
     for (const QJsonObject &cat : *it) {
         LinkRow r;
@@ -267,7 +209,7 @@ QWidget *LinkPickerDialog::catTab()
     }
     auto *model = new LinkRowsModel(rows);
     auto *list = linkRowList(model, [this](const LinkResult &r) { pick(r); });
-    auto *none = centred(QStringLiteral("无匹配崽崽"), QStringLiteral("noCats"));
+    auto *none = pickerCentred(QStringLiteral("无匹配崽崽"), QStringLiteral("noCats"));
     auto *search = new LabeledText(QString(), m_catSearch, {.hint = QStringLiteral("搜索名字 / 品种")});
     search->setObjectName(QStringLiteral("catSearch"));
     const auto apply = [model, list, none](const QString &needle) {
@@ -280,14 +222,14 @@ QWidget *LinkPickerDialog::catTab()
     apply(m_catSearch->text());
     auto *stack = kit::column({list, none}, 0);
     stack->layout()->setAlignment(none, Qt::AlignTop);
-    return padded({tipBox(QStringLiteral("选择崽崽后跳转到崽崽详情页")), search}, stack);
+    return pickerPadded({pickerTip(QStringLiteral("选择崽崽后跳转到崽崽详情页")), search}, stack);
 }
 
 QWidget *LinkPickerDialog::listTab(const QString &kind)
 {
     const auto it = m_lists.constFind(kind);
     if (it == m_lists.cend())
-        return spinnerBox();
+        return pickerSpinner();
     QString tip;
     QList<LinkRow> rows;
     for (const QJsonObject &item : *it) {
@@ -315,9 +257,9 @@ QWidget *LinkPickerDialog::listTab(const QString &kind)
         tip = QStringLiteral("选择功能后跳转到对应的系统页面");
     else
         tip = QStringLiteral("选择店铺页面后跳转到对应装修页");
-    QWidget *content = rows.isEmpty() ? centred(QStringLiteral("暂无数据"), QStringLiteral("noItems"))
+    QWidget *content = rows.isEmpty() ? pickerCentred(QStringLiteral("暂无数据"), QStringLiteral("noItems"))
                                       : static_cast<QWidget *>(linkRowList(new LinkRowsModel(rows), [this](const LinkResult &r) { pick(r); }));
-    return padded({tipBox(tip)}, content);
+    return pickerPadded({pickerTip(tip)}, content);
 }
 
 QWidget *LinkPickerDialog::webAddressForm()
@@ -334,7 +276,7 @@ QWidget *LinkPickerDialog::webAddressForm()
         pick(LinkResult{QStringLiteral("wechat"), *link, {}});
     });
     confirm->setObjectName(QStringLiteral("confirmWebAddress"));
-    return padded({tipBox(QStringLiteral("填写公众号文章等网页地址,买家端在内嵌网页中打开")), field, confirm});
+    return pickerPadded({pickerTip(QStringLiteral("填写公众号文章等网页地址,买家端在内嵌网页中打开")), field, confirm});
 }
 
 QWidget *LinkPickerDialog::actionTab()
@@ -353,7 +295,7 @@ QWidget *LinkPickerDialog::actionTab()
         r.pick = LinkResult{QStringLiteral("action"), id, {}};
         rows << r;
     }
-    return padded({tipBox(QStringLiteral("选择内置事件触发小程序弹窗或功能"))},
+    return pickerPadded({pickerTip(QStringLiteral("选择内置事件触发小程序弹窗或功能"))},
                   linkRowList(new LinkRowsModel(rows), [this](const LinkResult &r) { pick(r); }));
 }
 
@@ -365,11 +307,9 @@ void LinkPickerDialog::load()
         && !m_loading.contains(m_tab))
         async::detach(fetch(m_tab));
     else if (isShopLinkKind(m_tab) && m_tabs.contains(m_tab)) {
-        // The shop tabs read the shared catalogues, which announce their loads.
-        if (m_tab == u"coupon")
-            async::detach(CouponCatalog::instance().ensure());
-        else
-            async::detach(GoodsCatalog::instance().ensure());
+        // The shop tabs read the shared catalogues, which announce their loads; a failure stays
+        // on screen until its "重试", so a rebuild never asks again by itself.
+        ensureShopCatalog(m_tab);
     }
 }
 

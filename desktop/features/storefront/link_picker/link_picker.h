@@ -32,13 +32,6 @@ struct LinkPickerSetup {
     std::optional<QJsonObject> currentQuery;
 };
 
-// Builds the body of a shop kind's tab (goods, categories, coupons…); without one
-// the shop kinds are left out of the rail.
-using ShopLinkTabBuilder =
-    std::function<QWidget *(const QString &kind, const LinkPickerSetup &setup, std::function<void(const LinkResult &)> pick)>;
-void setShopLinkTabBuilder(ShopLinkTabBuilder builder);
-bool hasShopLinkTabs();
-
 class LinkPickerDialog : public QWidget {
     Q_OBJECT
 public:
@@ -73,6 +66,7 @@ private:
     QSet<QString> m_loading;
     QString m_error;
     TextController *m_catSearch;
+    TextController *m_goodsSearch;
     TextController *m_webAddress;
     QWidget *m_railHolder = nullptr;
     QWidget *m_bodyHolder = nullptr;

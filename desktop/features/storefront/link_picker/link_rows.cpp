@@ -14,6 +14,7 @@ namespace storefront {
 namespace {
 constexpr int kRowHeight = 58;
 constexpr qreal kLead = 34;
+constexpr qreal kFaceWidth = 44;
 } // namespace
 
 LinkRowsModel::LinkRowsModel(QList<LinkRow> rows, QObject *parent)
@@ -37,6 +38,10 @@ QVariant LinkRowsModel::data(const QModelIndex &index, int role) const
     case ThumbRole: return r.thumb;
     case GlyphRole: return r.glyph;
     case LeadingRole: return r.leading;
+    case FaceRole: return r.face;
+    case IndentRole: return r.indent;
+    case CurrentRole: return r.current;
+    case DimmedRole: return r.dimmed;
     default: return {};
     }
 }
@@ -79,8 +84,19 @@ void LinkRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, con
     p->setBrush(hovered ? AT::whiteA08 : AT::whiteA03);
     p->drawRoundedRect(r, 10, 10);
 
-    qreal x = r.left() + 12;
-    if (index.data(LinkRowsModel::LeadingRole).toBool()) {
+    if (index.data(LinkRowsModel::DimmedRole).toBool())
+        p->setOpacity(0.55);
+    qreal x = r.left() + 12 + index.data(LinkRowsModel::IndentRole).toInt();
+    const QString face = index.data(LinkRowsModel::FaceRole).toString();
+    if (!face.isEmpty()) {
+        const QRectF box(x, r.center().y() - kLead / 2, kFaceWidth, kLead);
+        p->setBrush(AT::accentSoft);
+        p->drawRoundedRect(box, 8, 8);
+        p->setFont(kit::uiFont(13, 700));
+        p->setPen(AT::accent);
+        p->drawText(box, Qt::AlignCenter, QFontMetricsF(p->font()).elidedText(face, Qt::ElideRight, box.width() - 4));
+        x = box.right() + 12;
+    } else if (index.data(LinkRowsModel::LeadingRole).toBool()) {
         const QRectF box(x, r.center().y() - kLead / 2, kLead, kLead);
         QPainterPath clip;
         clip.addRoundedRect(box, 8, 8);
@@ -105,9 +121,10 @@ void LinkRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, con
     }
 
     const QRectF chevron(r.right() - 28, r.top(), 20, r.height());
-    p->setFont(Glyphs::font(16));
-    p->setPen(AT::textFaint);
-    p->drawText(chevron, Qt::AlignCenter, Glyphs::text(Glyph::caretRight));
+    const bool current = index.data(LinkRowsModel::CurrentRole).toBool();
+    p->setFont(Glyphs::font(current ? 18 : 16));
+    p->setPen(current ? AT::accent : AT::textFaint);
+    p->drawText(chevron, Qt::AlignCenter, Glyphs::text(current ? Glyph::check : Glyph::caretRight));
 
     const qreal width = chevron.left() - 8 - x;
     const QString title = index.data(Qt::DisplayRole).toString();

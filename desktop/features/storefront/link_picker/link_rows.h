@@ -1,7 +1,8 @@
 #pragma once
 // The pickable lines of the link picker's tabs as one list model and a painted
 // delegate: an optional leading picture (a network thumbnail or a glyph tile),
-// a one-line title, a fainter second line when it is not empty and a chevron.
+// a one-line title, a fainter second line when it is not empty and a chevron
+// (a check mark on the current item).
 // The cat tab filters its rows in place, so typing never rebuilds the list.
 
 #include "shared/domain/storefront/links/link_kinds.h"
@@ -25,13 +26,17 @@ struct LinkRow {
     bool leading = false;
     QString searchText; // what the cat search looks in ("name" and "variety")
     QString searchAlt;
+    QString face;      // a coupon's face ("¥20", "8.8折"), drawn in a wider leading box
+    int indent = 0;    // px, a sub-category under its parent
+    bool current = false; // the item the current link points to: a check mark
+    bool dimmed = false;  // off sale or stopped: drawn faint, still pickable
     LinkResult pick;
 };
 
 class LinkRowsModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Role { SubtitleRole = Qt::UserRole + 1, ThumbRole, GlyphRole, LeadingRole };
+    enum Role { SubtitleRole = Qt::UserRole + 1, ThumbRole, GlyphRole, LeadingRole, FaceRole, IndentRole, CurrentRole, DimmedRole };
     explicit LinkRowsModel(QList<LinkRow> rows, QObject *parent = nullptr);
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

@@ -178,7 +178,7 @@ QList<EditorSection> ModuleEditor::_shellSections(const ShellOptions &o)
     skin->setSettings(s);
     skin->refresh();
     out << EditorSection{QStringLiteral("风格"), {skin}};
-    if (!isV2(s))
+    if (!isV2(s) || o.skinOnly)
         return out;
 
     auto *header = keep<HeaderPanel>(QStringLiteral("panel#header"), [&] {

@@ -157,6 +157,7 @@ public:
         bool motion = true;
         QString motionTip;
         QString spacingTip;
+        bool skinOnly = false; // the "风格" section alone, whatever the style
     };
     QList<EditorSection> _shellSections(const ShellOptions &options);
     // The form as a column of section cards, the spacing section last.

@@ -1,5 +1,7 @@
 // The link picker and its cat filter form against a loopback service.
 
+#include "desktop/app/care/coupon_catalog.h"
+#include "desktop/app/care/goods_catalog.h"
 #include "desktop/features/storefront/link_picker/cat_filter_form.h"
 #include "desktop/features/storefront/link_picker/link_picker.h"
 #include "desktop/features/storefront/link_picker/link_rows.h"
@@ -9,6 +11,7 @@
 #include "desktop/kit/pieces/tags.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
+#include "shared/domain/storefront/goods/goods_pool.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/on_screen.h"
 #include "tests/support/overlay_window.h"
@@ -323,6 +326,178 @@ private Q_SLOTS:
 };
 
 MEWSTEAD_TEST(TestLinkPicker)
+
+namespace {
+
+QVariant rowData(QListView *list, int row, int role = Qt::DisplayRole)
+{
+    return list ? list->model()->index(row, 0).data(role) : QVariant();
+}
+
+QString shopLink(const char *kind, const QJsonValue &id)
+{
+    return buildGoodsLink(QString::fromLatin1(kind), id)->link;
+}
+
+} // namespace
+
+class TestShopLinkTabs : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void aStoppedCurrentCouponComesFirst()
+    {
+        Rig rig;
+        rig.f.server.on("GET", "/api/admin/coupons",
+                        Answer::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"id", 1}, {"name", "新人券"}, {"amount", 20}, {"status", 1}},
+                                                                     QJsonObject{{"id", 2}, {"name", "老券"}, {"amount", 5}, {"status", 0}},
+                                                                     QJsonObject{{"id", 3}, {"name", "满减"}, {"amount", 10}}}}}));
+        rig.open({.allowed = editorLinkKinds(), .currentType = u"coupon"_qs, .currentLink = shopLink("coupon", 2)});
+        QTRY_VERIFY(rig.find<QListView>(u"linkRows"_qs));
+        QListView *list = rig.find<QListView>(u"linkRows"_qs);
+        QCOMPARE(list->model()->rowCount(), 3);
+        QCOMPARE(rowData(list, 0).toString(), u"老券"_qs);
+        QVERIFY(rowData(list, 0, LinkRowsModel::CurrentRole).toBool());
+        QVERIFY(rowData(list, 0, LinkRowsModel::DimmedRole).toBool());
+        QCOMPARE(rowData(list, 1).toString(), u"新人券"_qs);
+        QCOMPARE(rowData(list, 1, LinkRowsModel::FaceRole).toString(), u"¥20"_qs);
+        QVERIFY(!rowData(list, 1, LinkRowsModel::CurrentRole).toBool());
+        QVERIFY(!rowData(list, 1, LinkRowsModel::DimmedRole).toBool());
+        QVERIFY(rig.find(u"shopHeading"_qs));
+        rig.clickRow(2);
+        QCOMPARE(rig.picked(), (LinkResult{u"coupon"_qs, u"?id=3"_qs, QJsonObject{{"id", 3}}}));
+        QCOMPARE(rig.f.server.count("/api/admin/coupons"), 1);
+    }
+
+    void keywordsAreCountedInCodePoints()
+    {
+        Rig rig;
+        auto *log = new ToastLog(rig.host()->toastLayer());
+        // The keyword only in the link, percent-encoded: the field starts decoded.
+        rig.open({.allowed = {u"goods_search"_qs}, .currentType = u"goods_search"_qs, .currentLink = u"?keyword=%E5%B9%BC%E7%8C%AB%E7%B2%AE"_qs});
+        QLineEdit *edit = lineOf(rig.find(u"searchKeyword"_qs));
+        QVERIFY(edit);
+        QCOMPARE(edit->text(), u"幼猫粮"_qs);
+        QCOMPARE(rig.f.server.count("/api/admin/goods") + rig.f.server.count("/api/admin/coupons"), 0); // no catalogue needed
+        edit->clear();
+        OverlayWindow::tap(rig.find(u"confirmKeyword"_qs));
+        QTRY_VERIFY(log->shown.contains(u"先填一个词"_qs));
+        const QString twenty = QString(19, u'猫') + QString::fromUcs4(U"\U0001F431"); // 21 UTF-16 units
+        typeInto(edit, u" x"_qs + twenty + u" "_qs);
+        OverlayWindow::tap(rig.find(u"confirmKeyword"_qs));
+        QTRY_VERIFY(log->shown.contains(u"搜索词最多 20 个字"_qs));
+        QVERIFY(!rig.result);
+        edit->clear();
+        typeInto(edit, u" "_qs + twenty + u" "_qs);
+        OverlayWindow::tap(rig.find(u"confirmKeyword"_qs));
+        const LinkResult r = rig.picked();
+        QCOMPARE(r.linkType, u"goods_search"_qs);
+        QCOMPARE(r.query, std::optional<QJsonObject>(QJsonObject{{"keyword", twenty}}));
+        QCOMPARE(r.link, shopLink("goods_search", twenty));
+    }
+
+    void anOfflineCatalogueWaitsForRetry()
+    {
+        Rig rig;
+        rig.f.server.on("GET", "/api/admin/goods", Answer::status(500));
+        rig.f.server.on("GET", "/api/admin/goods/categories", Answer::json(QJsonObject{{"data", QJsonArray{}}}));
+        rig.open({.allowed = {u"goods"_qs, u"goods_category"_qs}, .currentType = u"goods"_qs});
+        QTRY_VERIFY(rig.find(u"shopRetry"_qs));
+        QCOMPARE(rig.find<QLabel>(u"shopLoadError"_qs)->text(), GoodsCatalog::instance().error());
+        // Rebuilds (another tab, its rail click) ask nothing until "重试".
+        OverlayWindow::tap(rig.find(u"rail-goods_category"_qs));
+        QTRY_VERIFY(rig.find(u"shopRetry"_qs));
+        QTest::qWait(50);
+        QCOMPARE(rig.f.server.count("/api/admin/goods"), 1);
+
+        rig.f.server.on("GET", "/api/admin/goods",
+                        Answer::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"id", 4}, {"name", "旧猫砂"}, {"price", 30}, {"status", 0}},
+                                                                     QJsonObject{{"id", 5}, {"name", "幼猫粮"}, {"price", "12.5"}, {"status", 1}},
+                                                                     QJsonObject{{"id", 6}, {"status", 1}}}}}));
+        OverlayWindow::tap(rig.find(u"rail-goods"_qs));
+        QTRY_VERIFY(rig.find(u"shopRetry"_qs));
+        OverlayWindow::tap(rig.find(u"shopRetry"_qs));
+        QTRY_VERIFY(rig.find<QListView>(u"linkRows"_qs));
+        QCOMPARE(rig.f.server.count("/api/admin/goods"), 2);
+        QListView *list = rig.find<QListView>(u"linkRows"_qs);
+        // Off sale last, faint, with "已下架".
+        QCOMPARE(list->model()->rowCount(), 3);
+        QCOMPARE(rowData(list, 0).toString(), u"幼猫粮"_qs);
+        QCOMPARE(rowData(list, 0, LinkRowsModel::SubtitleRole).toString(), u"¥12.5"_qs);
+        QCOMPARE(rowData(list, 1).toString(), u"未命名商品"_qs);
+        QCOMPARE(rowData(list, 2).toString(), u"旧猫砂"_qs);
+        QCOMPARE(rowData(list, 2, LinkRowsModel::SubtitleRole).toString(), u"¥30 · 已下架"_qs);
+        QVERIFY(rowData(list, 2, LinkRowsModel::DimmedRole).toBool());
+
+        // The search filters by the trimmed text, in place.
+        QLineEdit *search = lineOf(rig.find(u"goodsSearch"_qs));
+        typeInto(search, u" 猫 "_qs);
+        QCOMPARE(list->model()->rowCount(), 2);
+        search->clear();
+        typeInto(search, u" 狗 "_qs);
+        QTRY_VERIFY(rig.find(u"shopEmpty"_qs));
+        QCOMPARE(rig.find<QLabel>(u"shopEmpty"_qs)->text(), u"没有名字里带「狗」的商品。"_qs);
+        search->clear();
+        QTRY_VERIFY(rig.find<QListView>(u"linkRows"_qs));
+        rig.clickRow(2);
+        QCOMPARE(rig.picked(), (LinkResult{u"goods"_qs, u"?id=4"_qs, QJsonObject{{"id", 4}}}));
+    }
+
+    void categoriesShowTwoLevelsAndTheCurrent()
+    {
+        Rig rig;
+        GoodsCatalog::adoptForTests({QJsonObject{{"id", 1}, {"status", 1}, {"category_id", 5}}},
+                                    {QJsonObject{{"id", 1}, {"name", "主粮"}}, QJsonObject{{"id", 2}, {"name", "猫砂"}},
+                                     QJsonObject{{"id", 5}, {"name", "幼猫粮"}, {"parent_id", 1}},
+                                     QJsonObject{{"id", 9}, {"name", "更深"}, {"parent_id", 5}},
+                                     QJsonObject{{"id", 7}, {"name", "散装"}, {"parent_id", 40}}});
+        rig.open({.allowed = editorLinkKinds(), .currentType = u"goods_category"_qs, .currentLink = shopLink("goods_category", 5)});
+        QTRY_VERIFY(rig.find<QListView>(u"linkRows"_qs));
+        QListView *list = rig.find<QListView>(u"linkRows"_qs);
+        QStringList titles;
+        QList<int> current;
+        for (int i = 0; i < list->model()->rowCount(); ++i) {
+            titles << rowData(list, i).toString();
+            if (rowData(list, i, LinkRowsModel::CurrentRole).toBool())
+                current << i;
+        }
+        QCOMPARE(titles, (QStringList{u"主粮"_qs, u"幼猫粮"_qs, u"猫砂"_qs, u"散装"_qs}));
+        QCOMPARE(current, QList<int>{1});
+        QCOMPARE(rowData(list, 1, LinkRowsModel::IndentRole).toInt(), 24);
+        QVERIFY(rowData(list, 1, LinkRowsModel::SubtitleRole).toString().startsWith(u"二级分类 · "_qs));
+        // On the goods tab nothing is marked; brands that were never read say so.
+        OverlayWindow::tap(rig.find(u"rail-goods"_qs));
+        QTRY_VERIFY(rig.find<QListView>(u"linkRows"_qs) && rig.find<QListView>(u"linkRows"_qs) != list);
+        QVERIFY(!rowData(rig.find<QListView>(u"linkRows"_qs), 0, LinkRowsModel::CurrentRole).toBool());
+        OverlayWindow::tap(rig.find(u"rail-goods_brand"_qs));
+        QTRY_VERIFY(rig.find(u"shopEmpty"_qs));
+        QCOMPARE(rig.find<QLabel>(u"shopEmpty"_qs)->text(), u"品牌没读到。"_qs);
+        rig.clickAt(QPoint(5, 5));
+        QTRY_VERIFY(rig.result.has_value());
+    }
+
+    void screenshots()
+    {
+        for (const bool dark : {true, false}) {
+            AT::applyMode(dark ? u"dark"_qs : u"light"_qs);
+            Rig rig;
+            GoodsCatalog::adoptForTests({QJsonObject{{"id", 1}, {"name", "幼猫粮 2kg"}, {"price", 89}, {"status", 1}, {"category_id", 1}},
+                                         QJsonObject{{"id", 2}, {"name", "豆腐猫砂"}, {"price", 45.5}, {"status", 0}}},
+                                        {QJsonObject{{"id", 1}, {"name", "主粮"}}, QJsonObject{{"id", 3}, {"name", "幼猫"}, {"parent_id", 1}}});
+            rig.f.server.on("GET", "/api/admin/coupons",
+                            Answer::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"id", 1}, {"name", "新人券"}, {"amount", 20}}}}}));
+            rig.open({.allowed = {u"goods_category"_qs, u"goods"_qs, u"goods_brand"_qs, u"goods_search"_qs, u"coupon"_qs}});
+            for (const QString &kind : rig.dialog()->tabs()) {
+                OverlayWindow::tap(rig.find(QStringLiteral("rail-") + kind));
+                QTRY_VERIFY(!rig.find(QStringLiteral("linkLoading")));
+                QTest::qWait(50);
+                rig.w.grab().save(screenshotDir(u"storefront"_qs) + QStringLiteral("/link_picker_%1_%2.png").arg(kind, dark ? u"dark"_qs : u"light"_qs));
+            }
+        }
+        AT::applyMode(u"dark"_qs);
+    }
+};
+
+MEWSTEAD_TEST(TestShopLinkTabs)
 
 class TestLinkSummaryText : public QObject {
     Q_OBJECT

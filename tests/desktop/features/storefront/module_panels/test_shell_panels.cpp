@@ -87,6 +87,18 @@ private Q_SLOTS:
         QCOMPARE(textOf(settings.value(u"background"_qs)), u"{\"hex\":\"transparent\"}"_qs);
         QTRY_VERIFY(!panel->findChild<QWidget *>(u"moduleBackground"_qs));
         QCOMPARE(changes, 9);
+
+        // "单独配" again and a colour typed into its field, key by key: each key writes, the field stays.
+        QVERIFY(tapLabel(panel, u"单独配"_qs));
+        QTRY_VERIFY(panel->findChild<PanelTextField *>(u"moduleBackground"_qs));
+        bg = panel->findChild<PanelTextField *>(u"moduleBackground"_qs);
+        bg->lineEdit()->setFocus();
+        bg->lineEdit()->selectAll();
+        typeKeys(bg->lineEdit(), u"123abc"_qs);
+        QCOMPARE(textOf(settings.value(u"background"_qs)), u"{\"hex\":\"#123abc\"}"_qs);
+        QCOMPARE(panel->findChild<PanelTextField *>(u"moduleBackground"_qs), bg);
+        QCOMPARE(bg->lineEdit()->text(), u"123abc"_qs);
+        QCOMPARE(changes, 16);
     }
 
     void nearestInset_data()

@@ -1,0 +1,41 @@
+#include "desktop/features/storefront/module_forms/form_parts.h"
+
+#include "desktop/features/storefront/module_panels/panel_kit.h"
+#include "shared/domain/storefront/readers/setting_readers.h"
+
+namespace storefront {
+
+QWidget *remoteNotice()
+{
+    return panelGap(QStringLiteral("「远程」模式下右边只画版式骨架,不画具体宠物 —— 桌面这一层没有买家口径的取数通道。实际取到几只、长什么样以真机为准。"));
+}
+
+QWidget *formColor(ModuleEditor &e, const QString &label, const QString &key)
+{
+    return e._colorField(label, key, e.settings().value(key));
+}
+
+QString formText(const ojson::Value &v)
+{
+    if (v.isNull())
+        return {};
+    return v.isString() ? v.toString() : _jsString(v);
+}
+
+EditorSection formDataSection(ModuleEditor &e, QList<QWidget *> remoteExtra, QList<QWidget *> localExtra, QList<QWidget *> after)
+{
+    QList<QWidget *> rows{e._loadModeField()};
+    if (e._remote())
+        rows << remoteNotice() << remoteExtra;
+    else
+        rows << localExtra;
+    rows << after << e._dataNote();
+    return {QStringLiteral("数据"), rows};
+}
+
+EditorSection formLinkSection(ModuleEditor &e)
+{
+    return {QStringLiteral("链接"), {e._categoryLinkRow()}};
+}
+
+} // namespace storefront

@@ -1,0 +1,487 @@
+// The pet module forms as a merchant meets them: which sections and fields a
+// module shows for its style and settings, and what a pick stores.
+
+#include "desktop/features/storefront/module_editor/module_editor.h"
+#include "desktop/features/storefront/module_forms/module_forms.h"
+#include "desktop/kit/overlay/form_fields.h"
+#include "desktop/theme/at.h"
+#include "shared/core/json/ordered_json.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/on_screen.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace mewstead::test;
+using namespace storefront;
+
+namespace {
+
+ojson::Map mapOf(const QString &text)
+{
+    return ojson::read(text.toUtf8())->toMap();
+}
+
+QString textOf(const ojson::Value &v)
+{
+    return QString::fromUtf8(ojson::write(v));
+}
+
+struct Rig : OverlayWindow {
+    Rig() : OverlayWindow(WindowSetup{.size = QSize(1000, 900), .themed = true, .activate = true}) { installModuleForms(); }
+    BackendFixture f;
+    ModuleEditor *editor = nullptr;
+    int changes = 0;
+
+    ModuleEditor *open(ojson::Map module)
+    {
+        delete editor;
+        editor = new ModuleEditor(std::move(module), [this] { ++changes; }, std::nullopt, &w);
+        editor->setGeometry(0, 0, 420, 880);
+        editor->show();
+        return editor;
+    }
+    void settle()
+    {
+        QCoreApplication::processEvents();
+        editor->flush();
+    }
+};
+
+QLabel *visibleLabel(QWidget *root, const QString &text, bool prefix = false)
+{
+    for (QLabel *l : root->findChildren<QLabel *>())
+        if ((prefix ? l->text().startsWith(text) : l->text() == text) && l->isVisibleTo(root))
+            return l;
+    return nullptr;
+}
+
+bool chipSelected(QWidget *root, const QString &label)
+{
+    QLabel *l = visibleLabel(root, label);
+    return l && l->font().weight() >= QFont::DemiBold;
+}
+
+QStringList sectionTitles(QWidget *editor)
+{
+    QStringList out;
+    for (QWidget *w : editor->findChildren<QWidget *>())
+        if (w->objectName().startsWith(u"section-") && w->isVisibleTo(editor))
+            out << w->objectName().mid(8);
+    return out;
+}
+
+// What a row expects to see: an object name, "!name" (absent), "text:…" (a label beginning so),
+// "selected:…" (a chosen segment), "!selected:…" (a segment shown, not chosen), "field:key=text" (a text
+// field's text).
+void expectShown(QWidget *editor, const QStringList &checks)
+{
+    for (const QString &c : checks) {
+        if (c.startsWith(u"!selected:")) {
+            QVERIFY2(visibleLabel(editor, c.mid(10)) && !chipSelected(editor, c.mid(10)), qPrintable(c));
+        } else if (c.startsWith(u"!text:")) {
+            QVERIFY2(!visibleLabel(editor, c.mid(6), true), qPrintable(c));
+        } else if (c.startsWith(u"text:")) {
+            QVERIFY2(visibleLabel(editor, c.mid(5), true), qPrintable(c));
+        } else if (c.startsWith(u"selected:")) {
+            QVERIFY2(chipSelected(editor, c.mid(9)), qPrintable(c));
+        } else if (c.startsWith(u"slider:")) {
+            const QStringList kv = c.mid(7).split(u'=');
+            auto *row = editor->findChild<QWidget *>(QStringLiteral("slider-") + kv.at(0));
+            auto *value = row ? row->findChild<QLabel *>(u"sliderValue"_qs) : nullptr;
+            QVERIFY2(value, qPrintable(c));
+            QCOMPARE(value->text(), kv.at(1));
+        } else if (c.startsWith(u"field:")) {
+            const QStringList kv = c.mid(6).split(u'=');
+            auto *f = editor->findChild<LabeledText *>(QStringLiteral("field-") + kv.at(0));
+            QVERIFY2(f && f->lineEdit(), qPrintable(c));
+            QCOMPARE(f->lineEdit()->text(), kv.at(1));
+        } else if (c.startsWith(u'!')) {
+            auto *w = editor->findChild<QWidget *>(c.mid(1));
+            QVERIFY2(!w || !w->isVisibleTo(editor), qPrintable(c));
+        } else {
+            auto *w = editor->findChild<QWidget *>(c);
+            QVERIFY2(w && w->isVisibleTo(editor), qPrintable(c));
+        }
+    }
+}
+
+} // namespace
+
+class TestPetForms : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void formsBySkinAndSettings_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("tap");
+        // "key=stored text" in the settings map; "module.key=…" in the module map.
+        QTest::addColumn<QStringList>("stored");
+        const QStringList v2Shell{"风格", "标题组", "配色", "间距", "卡片字段", "动效"};
+        const QString remote = "text:「远程」模式下右边只画版式骨架";
+
+        QTest::newRow("100 new style, remote by default")
+            << "{\"type\": 100, \"key\": \"compose-cats\", \"object\": {}}"
+            << v2Shell + QStringList{"版式", "链接", "数据"}
+            << QStringList{"seg-cardRatio", "selected:横幅", "pageSize", "switch-showCategoryCount", remote,
+                           "text:买家侧的取猫接口不返回宠物的「介绍」"}
+            << "方图" << QStringList{"card={\"ratio\":\"1:1\"}"};
+        QTest::newRow("100 unlisted ratio shows the default, unwritten")
+            << "{\"type\": 100, \"key\": \"compose-cats\", \"object\": {\"card\": {\"ratio\": \"9:9\"}, \"loadMode\": 1}}"
+            << v2Shell + QStringList{"版式", "链接", "数据"} << QStringList{"selected:横幅", "!text:「远程」"}
+            << "" << QStringList{"card={\"ratio\":\"9:9\"}"};
+        QTest::newRow("100 old style")
+            << "{\"type\": 100, \"key\": \"compose-cats\", \"object\": {\"skin\": \"legacy\"}}"
+            << QStringList{"风格", "外观", "链接", "数据"} << QStringList{"field-background", "field-itemBackground", "!seg-cardRatio"}
+            << "本地" << QStringList{"loadMode=1"};
+        QTest::newRow("101 old style")
+            << "{\"type\": 101, \"key\": \"compose-statis\", \"object\": {\"skin\": \"legacy\", \"variant\": \"inline\"}}"
+            << QStringList{"风格", "外观", "说明"} << QStringList{"field-color", "switch-reality", "!seg-position"}
+            << "" << QStringList{};
+        QTest::newRow("101 inline")
+            << "{\"type\": 101, \"key\": \"compose-statis\", \"object\": {}}"
+            << QStringList{"风格", "标题组", "配色", "间距", "位置", "外观", "说明"}
+            << QStringList{"!field-color", "selected:页面流内", "text:新版风格的默认位置"}
+            << "首页顶部浮层" << QStringList{"variant=\"absolute\"", "module.position=\"absolute\""};
+        QTest::newRow("101 absolute")
+            << "{\"type\": 101, \"key\": \"compose-statis\", \"position\": \"absolute\", \"object\": {\"variant\": \"absolute\"}}"
+            << QStringList{"风格", "位置", "外观", "说明"} << QStringList{"field-color", "text:浮在首图上"}
+            << "页面流内" << QStringList{"variant=\"inline\"", "module.position=\"\""};
+        QTest::newRow("102 old style with card tabs")
+            << "{\"type\": 102, \"key\": \"compose-cat-list\", \"object\": {\"skin\": \"legacy\", \"styleType\": \"card-tab\"}}"
+            << QStringList{"风格", "外观", "卡片颜色", "分类样式", "卡片标签风格", "链接", "数据"}
+            << QStringList{"field-itemRadius", "field:itemRadius=16.0", "field:categoryRadius=100.0", "img-prefixIcon"}
+            << "默认列表" << QStringList{"styleType=\"default\""};
+        QTest::newRow("102 new style, local")
+            << "{\"type\": 102, \"key\": \"compose-cat-list\", \"object\": {\"loadMode\": 1}}"
+            << QStringList{"风格", "标题组", "配色", "间距", "卡片字段", "外观", "链接", "数据"}
+            << QStringList{"text:手动挑猫时", "!text:「远程」", "selected:竖版", "!field-itemRadius", "text:文字色在新版里仍然生效"}
+            << "单列" << QStringList{"variant=\"single\"", "layoutMode=\"single\""};
+        QTest::newRow("103 mode \"0\" reads 普通")
+            << "{\"type\": 103, \"key\": \"compose-cat-slide\", \"object\": {\"skin\": \"legacy\", \"mode\": \"0\"}}"
+            << QStringList{"风格", "外观", "尺寸", "播放", "数据", "链接"}
+            << QStringList{"selected:普通", "field:width=750.0", "field:interval=5000.0"}
+            << "过渡动画" << QStringList{"mode=\"transformer\""};
+        QTest::newRow("103 普通 stores the number 0")
+            << "{\"type\": 103, \"key\": \"compose-cat-slide\", \"object\": {\"skin\": \"legacy\", \"mode\": \"tinder\"}}"
+            << QStringList{"风格", "外观", "尺寸", "播放", "数据", "链接"} << QStringList{"selected:滑动卡片"}
+            << "普通" << QStringList{"mode=0"};
+        QTest::newRow("103 new style")
+            << "{\"type\": 103, \"key\": \"compose-cat-slide\", \"object\": {}}"
+            << v2Shell + QStringList{"版式", "数据", "链接"} << QStringList{"switch-showThumbs", "selected:4:5 竖幅", "!seg-mode"}
+            << "16:9 横幅" << QStringList{"card={\"ratio\":\"16:9\"}"};
+        QTest::newRow("104 old style")
+            << "{\"type\": 104, \"key\": \"compose-auto-scroll\", \"object\": {\"skin\": \"legacy\"}}"
+            << QStringList{"风格", "内容", "外观", "背景", "链接", "数据"}
+            << QStringList{"field:duration=50000.0", "selected:正向", "text:反向", "field-t_title", "field-button#text"}
+            << "反向" << QStringList{"direction=2"};
+        QTest::newRow("104 new style")
+            << "{\"type\": 104, \"key\": \"compose-auto-scroll\", \"object\": {}}"
+            << v2Shell + QStringList{"版式", "内容", "背景", "链接", "数据"}
+            << QStringList{"selected:标准", "selected:向右", "text:向左", "!field-t_title", "!field-duration"}
+            << "宽" << QStringList{"cardWidth=320"};
+        QTest::newRow("105 old style")
+            << "{\"type\": 105, \"key\": \"compose-cat-introduce\", \"object\": {\"skin\": \"legacy\"}}"
+            << QStringList{"风格", "外观", "尺寸/播放", "特性列表 · 0", "按钮/数据", "链接"}
+            << QStringList{"field:radius=0.0", "field:interval=5000.0", "switch-autoplay", "addItem"}
+            << "" << QStringList{"breadList=[]"};
+        QTest::newRow("105 four lines matches no option")
+            << "{\"type\": 105, \"key\": \"compose-cat-introduce\", \"object\": {\"introMaxLines\": 4}}"
+            << v2Shell + QStringList{"版式", "特性列表 · 0", "按钮/数据", "链接"}
+            << QStringList{"!selected:2 行", "!selected:3 行", "!selected:5 行", "switch-showFacts", remote,
+                           "text:买家侧的取猫接口不返回宠物的「介绍」"}
+            << "5 行" << QStringList{"introMaxLines=5"};
+        QTest::newRow("106 frame picture, then a plain border keeps the picture area")
+            << "{\"type\": 106, \"key\": \"compose-pet-showcase\", \"object\": {\"borderType\": \"image\", \"photoSizeMode\": \"manual\"}}"
+            << v2Shell + QStringList{"版式", "数据", "分类器", "背景", "角落图标", "分类列表 · 0", "链接"}
+            << QStringList{"seg-photoSizeMode", "selected:保持组件原样", "addItem", "corner-topLeft", "!field-ci_topLeft_s"}
+            << "纯色描边" << QStringList{"borderType=\"solid\"", "photoSizeMode=\"manual\"", "categories=[]"};
+        QTest::newRow("106 unlisted ratio, five categories")
+            << "{\"type\": 106, \"key\": \"compose-pet-showcase\", \"object\": {\"card\": {\"ratio\": \"4:5\"}, "
+               "\"categories\": [{\"name\": \"a\"}, {\"name\": \"b\"}, 3, {\"name\": \"c\"}, {\"name\": \"d\"}]}}"
+            << v2Shell + QStringList{"版式", "数据", "分类器", "背景", "角落图标", "分类列表 · 5", "链接"}
+            << QStringList{"selected:竖幅(默认)", "!addItem", "!seg-photoSizeMode", "text:分类 5"}
+            << "" << QStringList{"card={\"ratio\":\"4:5\"}"};
+        QTest::newRow("106 old style")
+            << "{\"type\": 106, \"key\": \"compose-pet-showcase\", \"object\": {\"skin\": \"legacy\", \"cornerIcons\": {\"topLeft\": \"x\"}}}"
+            << QStringList{"风格", "数据", "卡片颜色", "分类器", "卡片/播放", "背景", "角落图标", "分类列表 · 0", "链接"}
+            << QStringList{"slider-categoryFontSize", "slider-cardGap", "slider-autoPlayInterval", "field-borderColor"}
+            << "" << QStringList{"cornerIcons={\"topLeft\":{\"enabled\":false,\"icon\":[],\"size\":24},\"topRight\":{\"enabled\":false,\"icon\":[],\"size\":24},"
+                                 "\"bottomLeft\":{\"enabled\":false,\"icon\":[],\"size\":24},\"bottomRight\":{\"enabled\":false,\"icon\":[],\"size\":24}}"};
+        QTest::newRow("107 old style without a spacing context")
+            << "{\"type\": 107, \"key\": \"compose-magic-record\", \"object\": {\"skin\": \"legacy\"}}"
+            << QStringList{"风格", "外观", "魔镜列表 · 0"} << QStringList{"field:vMarginTop=0.0", "text:添加魔镜项"}
+            << "" << QStringList{"module.list=[]"};
+        QTest::newRow("107 new style")
+            << "{\"type\": 107, \"key\": \"compose-magic-record\", \"object\": {}, \"list\": []}"
+            << QStringList{"风格", "标题组", "配色", "间距", "对比列表 · 0"} << QStringList{"text:添加对比项", "text:配了不止一项时"}
+            << "" << QStringList{};
+        QTest::newRow("108 litter")
+            << "{\"type\": 108, \"key\": \"compose-planet\", \"object\": {\"variant\": \"litter\"}}"
+            << QStringList{"风格", "标题组", "配色", "间距", "版式", "背景", "链接", "数据"}
+            << QStringList{"text:右边的预览仍按血统树画", "!seg-generations", "!switch-showLegend", "selected:一窝的来处"}
+            << "血统树" << QStringList{"variant=\"tree\""};
+        QTest::newRow("108 generations 3.0")
+            << "{\"type\": 108, \"key\": \"compose-planet\", \"object\": {\"generations\": 3.0}}"
+            << QStringList{"风格", "标题组", "配色", "间距", "版式", "背景", "链接", "数据"}
+            << QStringList{"selected:3 代", "switch-showLegend", "!text:右边的预览仍按血统树画"} << "2 代" << QStringList{"generations=2"};
+        QTest::newRow("108 generations 4")
+            << "{\"type\": 108, \"key\": \"compose-planet\", \"object\": {\"generations\": 4}}"
+            << QStringList{"风格", "标题组", "配色", "间距", "版式", "背景", "链接", "数据"} << QStringList{"selected:2 代"}
+            << "" << QStringList{"generations=4"};
+        QTest::newRow("108 old style, a picture as text")
+            << "{\"type\": 108, \"key\": \"compose-planet\", \"object\": {\"skin\": \"legacy\", \"backgroundImage\": \" http://x/a.png \"}}"
+            << QStringList{"风格", "颜色", "星球色", "尺寸/时长", "背景", "链接", "数据"}
+            << QStringList{"field-planetOtherColor", "field:orbit2Duration=0.0", "field-vMarginBottom"}
+            << "" << QStringList{"backgroundImage=[{\"url\":\"http://x/a.png\"}]"};
+        QTest::newRow("109 remote")
+            << "{\"type\": 109, \"key\": \"compose-cat-scroll\", \"object\": {}}"
+            << QStringList{"风格", "标题组", "配色", "间距", "卡片字段", "版式", "内容", "链接", "数据"}
+            << QStringList{remote, "!text:分类条只在", "selected:标准", "selected:价格", "linkRow-查看全部链接"}
+            << "紧凑" << QStringList{"cardWidth=180"};
+        QTest::newRow("109 local, old style")
+            << "{\"type\": 109, \"key\": \"compose-cat-scroll\", \"object\": {\"loadMode\": 1, \"skin\": \"legacy\"}}"
+            << QStringList{"风格", "内容", "颜色", "链接", "数据"} << QStringList{"!text:分类条只在", "!text:「远程」", "field-t_title", "field-sectionBgColor"}
+            << "" << QStringList{};
+        QTest::newRow("109 local, new style")
+            << "{\"type\": 109, \"key\": \"compose-cat-scroll\", \"object\": {\"loadMode\": 1}}"
+            << QStringList{"风格", "标题组", "配色", "间距", "卡片字段", "版式", "内容", "链接", "数据"}
+            << QStringList{"text:分类条只在", "!text:「远程」"} << "" << QStringList{};
+        QTest::newRow("110 ten items match no option")
+            << "{\"type\": 110, \"key\": \"compose-video-wall\", \"object\": {\"maxItems\": 10}}"
+            << QStringList{"风格", "标题组", "配色", "间距", "版式", "背景", "链接", "数据"}
+            << QStringList{"!selected:4 张", "!selected:6 张", "!selected:8 张", "!selected:12 张", "selected:全部", "pageSize", "img-backgroundImage"}
+            << "8 张" << QStringList{"maxItems=8"};
+        QTest::newRow("110 old style, rotation over the range")
+            << "{\"type\": 110, \"key\": \"compose-video-wall\", \"object\": {\"skin\": \"legacy\", \"rotateZ\": 120}}"
+            << QStringList{"风格", "文案", "颜色", "3D 效果", "尺寸", "背景", "链接", "数据"}
+            << QStringList{"slider:rotateZ=90", "field-t_stat3Value", "!pageSize"}
+            << "" << QStringList{"rotateZ=120"};
+        QTest::newRow("111 new style, light by default")
+            << "{\"type\": 111, \"key\": \"compose-footprint\", \"object\": {}}"
+            << QStringList{"风格", "标题组", "配色", "间距", "版图", "版图颜色", "说明"}
+            << QStringList{"selected:浅色", "text:版图换成浅底灰点", "text:这几项两种主题下都生效", "field:accentColor=#C9A24B",
+                           "field:mutedColor=#9A948A", "!field-numColor", "!loadMode"}
+            << "墨底金点" << QStringList{"theme=\"ink\""};
+        QTest::newRow("111 ink")
+            << "{\"type\": 111, \"key\": \"compose-footprint\", \"object\": {\"theme\": \"ink\"}}"
+            << QStringList{"风格", "标题组", "配色", "间距", "版图", "版图颜色", "说明"}
+            << QStringList{"text:保持星图原本的墨底金点", "!text:这几项两种主题下都生效"} << "" << QStringList{};
+        QTest::newRow("111 old style")
+            << "{\"type\": 111, \"key\": \"compose-footprint\", \"object\": {\"skin\": \"legacy\"}}"
+            << QStringList{"风格", "内容", "版图颜色", "外观", "说明"}
+            << QStringList{"field:background=", "field:numColor=#C3A356", "text:还没有任何已点亮的城市时"} << "" << QStringList{};
+    }
+
+    void formsBySkinAndSettings()
+    {
+        QFETCH(QString, module);
+        QFETCH(QStringList, titles);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, tap);
+        QFETCH(QStringList, stored);
+        Rig rig;
+        ojson::Map m = mapOf(module);
+        rig.open(m);
+        QVERIFY(!rig.editor->readOnly());
+        QCOMPARE(sectionTitles(rig.editor), titles);
+        expectShown(rig.editor, shown);
+        if (!tap.isEmpty()) {
+            QLabel *label = visibleLabel(rig.editor, tap);
+            QVERIFY2(label, qPrintable(tap));
+            mewstead::test::tap(label);
+            rig.settle();
+            QVERIFY(rig.changes >= 1);
+        }
+        const ojson::Map object = m.value(u"object"_qs).toMap();
+        for (const QString &s : stored) {
+            const qsizetype eq = s.indexOf(u'=');
+            const QString key = s.left(eq);
+            const ojson::Value v = key.startsWith(u"module.") ? m.value(key.mid(7)) : object.value(key);
+            QCOMPARE(textOf(v), s.mid(eq + 1));
+        }
+    }
+
+    void sectionsFollowTheChoices()
+    {
+        // Picking 卡片标签 adds its section; 远程 adds the notice.
+        Rig rig;
+        ojson::Map m = mapOf("{\"type\": 102, \"key\": \"compose-cat-list\", \"object\": {\"skin\": \"legacy\", \"loadMode\": 1}}");
+        rig.open(m);
+        QVERIFY(!sectionTitles(rig.editor).contains(u"卡片标签风格"_qs));
+        QVERIFY(!visibleLabel(rig.editor, u"「远程」"_qs, true));
+        tap(visibleLabel(rig.editor, u"卡片标签"_qs));
+        rig.settle();
+        QVERIFY(sectionTitles(rig.editor).contains(u"卡片标签风格"_qs));
+        tap(visibleLabel(rig.editor, u"远程"_qs));
+        rig.settle();
+        QCOMPARE(textOf(m.value(u"object"_qs).toMap().value(u"loadMode"_qs)), u"2"_qs);
+        QTRY_VERIFY(visibleLabel(rig.editor, u"「远程」"_qs, true));
+        QCOMPARE(rig.changes, 2);
+    }
+
+    void compareItemsAreIndependentCopies()
+    {
+        Rig rig;
+        ojson::Map m = mapOf("{\"type\": 107, \"key\": \"compose-magic-record\", \"object\": {}}");
+        rig.open(m);
+        tap(visibleLabel(rig.editor, u"添加对比项"_qs));
+        rig.settle();
+        tap(visibleLabel(rig.editor, u"添加对比项"_qs));
+        rig.settle();
+        const ojson::List list = m.value(u"list"_qs).toList();
+        QCOMPARE(list.size(), 2);
+        QCOMPARE(textOf(list.at(0)), u"{\"mode\":\"manual\",\"recordIndexStart\":0,\"recordIndexEnd\":-1,\"beforeImage\":\"\",\"afterImage\":\"\","
+                                     "\"beforeLabel\":\"Before\",\"afterLabel\":\"After\",\"beforeSubLabel\":\"3 Months\",\"afterSubLabel\":\"2 Years\"}"_qs);
+        ojson::Map first = list.at(0).toMap();
+        const ojson::Map second = list.at(1).toMap();
+        QVERIFY(first.identity() != second.identity());
+        const QString id = u"mg_"_qs + ModuleEditor::itemKey(first) + u'_';
+        auto *label = rig.editor->findChild<LabeledText *>(u"field-"_qs + id + u"beforeLabel"_qs);
+        QVERIFY(label);
+        label->lineEdit()->setText(u"Kitten"_qs);
+        QCOMPARE(first.value(u"beforeLabel"_qs).toString(), u"Kitten"_qs);
+        QCOMPARE(second.value(u"beforeLabel"_qs).toString(), u"Before"_qs);
+
+        // Record mode: a cleared index stores its default, "2" the integer 2.
+        first.insert(u"cat"_qs, ojson::Map{{u"name"_qs, u"团子"_qs}});
+        auto *mode = rig.editor->findChild<QWidget *>(u"seg-"_qs + id + u"mode"_qs);
+        QVERIFY(mode);
+        tap(visibleLabel(mode, u"宠物记录"_qs));
+        rig.settle();
+        QCOMPARE(first.value(u"mode"_qs).toString(), u"auto"_qs);
+        QVERIFY(visibleLabel(rig.editor, u"「宠物记录」模式需先在 App/web 装修台选定宠物(cat 已选:团子)"_qs, true));
+        auto *start = rig.editor->findChild<LabeledText *>(u"field-"_qs + id + u"recordIndexStart"_qs);
+        auto *end = rig.editor->findChild<LabeledText *>(u"field-"_qs + id + u"recordIndexEnd"_qs);
+        QVERIFY(start && end);
+        QCOMPARE(end->lineEdit()->text(), u"-1"_qs);
+        start->lineEdit()->setText(u" 2 "_qs);
+        QCOMPARE(textOf(first.value(u"recordIndexStart"_qs)), u"2"_qs);
+        end->lineEdit()->setText(QString());
+        QCOMPARE(textOf(first.value(u"recordIndexEnd"_qs)), u"-1"_qs);
+        start->lineEdit()->setText(u"x"_qs);
+        QCOMPARE(textOf(first.value(u"recordIndexStart"_qs)), u"0"_qs);
+        QVERIFY(!rig.editor->findChild<QWidget *>(u"img-"_qs + id + u"beforeImage"_qs));
+    }
+
+    void aCardKeepsItsTextWhenAnEarlierOneGoes()
+    {
+        Rig rig;
+        ojson::Map m = mapOf("{\"type\": 105, \"key\": \"compose-cat-introduce\", \"object\": {\"breadList\": "
+                             "[{\"title\": \"亲人\"}, {\"title\": \"安静\"}]}}");
+        rig.open(m);
+        const ojson::List list = m.value(u"object"_qs).toMap().value(u"breadList"_qs).toList();
+        const ojson::Map second = list.at(1).toMap();
+        const QString key = u"field-bl_"_qs + ModuleEditor::itemKey(second) + u"_t"_qs;
+        auto *title = rig.editor->findChild<LabeledText *>(key);
+        QVERIFY(title);
+        title->lineEdit()->setFocus();
+        title->lineEdit()->end(false);
+        QTest::keyClicks(title->lineEdit(), u"温顺"_qs);
+        QCOMPARE(second.value(u"title"_qs).toString(), u"安静温顺"_qs);
+        QList<QWidget *> cards;
+        for (QWidget *w : rig.editor->findChildren<QWidget *>(u"itemCard"_qs))
+            if (w->isVisibleTo(rig.editor))
+                cards << w;
+        QCOMPARE(cards.size(), 2);
+        std::sort(cards.begin(), cards.end(), [&](QWidget *a, QWidget *b) {
+            return a->mapTo(rig.editor, QPoint()).y() < b->mapTo(rig.editor, QPoint()).y();
+        });
+        tap(cards.first()->findChild<QWidget *>(u"removeItem"_qs));
+        rig.settle();
+        QCOMPARE(list.size(), 1);
+        QVERIFY(sectionTitles(rig.editor).contains(u"特性列表 · 1"_qs));
+        auto *kept = rig.editor->findChild<LabeledText *>(key);
+        QVERIFY(kept);
+        QCOMPARE(kept->lineEdit()->text(), u"安静温顺"_qs);
+        QVERIFY(visibleLabel(rig.editor, u"特性 1"_qs));
+    }
+
+    void aCornerSwitchedOnShowsItsSize()
+    {
+        Rig rig;
+        ojson::Map m = mapOf("{\"type\": 106, \"key\": \"compose-pet-showcase\", \"object\": {}}");
+        rig.open(m);
+        QVERIFY(!rig.editor->findChild<QWidget *>(u"field-ci_topRight_s"_qs));
+        tap(rig.editor->findChild<QWidget *>(u"corner-topRight"_qs)->findChild<SwitchMark *>());
+        rig.settle();
+        auto *size = rig.editor->findChild<LabeledText *>(u"field-ci_topRight_s"_qs);
+        QVERIFY(size);
+        QCOMPARE(size->lineEdit()->text(), u"24.0"_qs);
+        QVERIFY(rig.editor->findChild<QWidget *>(u"img-ci_topRight_icon"_qs));
+        size->lineEdit()->setText(u"30.5"_qs);
+        QCOMPARE(textOf(m.value(u"object"_qs).toMap().value(u"cornerIcons"_qs).toMap().value(u"topRight"_qs)),
+                 u"{\"enabled\":true,\"icon\":[],\"size\":30.5}"_qs);
+        size->lineEdit()->setText(u"abc"_qs);
+        QCOMPARE(textOf(m.value(u"object"_qs).toMap().value(u"cornerIcons"_qs).toMap().value(u"topRight"_qs).toMap().value(u"size"_qs)), u"24.0"_qs);
+    }
+
+    void priceSlotRewritesTheFields()
+    {
+        Rig rig;
+        ojson::Map m = mapOf("{\"type\": 109, \"key\": \"compose-cat-scroll\", \"object\": {}}");
+        rig.open(m);
+        tap(visibleLabel(rig.editor, u"等级"_qs));
+        rig.settle();
+        const auto fields = [&] { return textOf(m.value(u"object"_qs).toMap().value(u"fields"_qs)); };
+        QCOMPARE(fields(), u"{\"sex\":true,\"age\":true,\"variety\":true,\"color\":false,\"status\":true,\"price\":true,\"priceAs\":\"level\"}"_qs);
+        QVERIFY(chipSelected(rig.editor, u"等级"_qs));
+        tap(visibleLabel(rig.editor, u"价格"_qs));
+        rig.settle();
+        QCOMPARE(fields(), u"{\"sex\":true,\"age\":true,\"variety\":true,\"color\":false,\"status\":true,\"price\":true}"_qs);
+        // A stored map is the start: its own keys stay.
+        m.value(u"object"_qs).toMap().insert(u"fields"_qs, ojson::Map{{u"age"_qs, false}});
+        rig.editor->refresh();
+        rig.settle();
+        tap(visibleLabel(rig.editor, u"等级"_qs));
+        rig.settle();
+        QCOMPARE(fields(), u"{\"age\":false,\"priceAs\":\"level\"}"_qs);
+    }
+
+    void footprintColoursAreStoredAsTyped()
+    {
+        Rig rig;
+        ojson::Map m = mapOf("{\"type\": 111, \"key\": \"compose-footprint\", \"object\": {\"skin\": \"legacy\", \"background\": {\"hex\": \"#111111\"}}}");
+        rig.open(m);
+        const ojson::Map object = m.value(u"object"_qs).toMap();
+        QVERIFY(!object.contains(u"accentColor"_qs));
+        auto *accent = rig.editor->findChild<LabeledText *>(u"field-accentColor"_qs);
+        accent->lineEdit()->setText(u"#123456"_qs);
+        QCOMPARE(textOf(object.value(u"accentColor"_qs)), u"{\"hex\":\"#123456\"}"_qs);
+        auto *card = rig.editor->findChild<LabeledText *>(u"field-background"_qs);
+        QCOMPARE(card->lineEdit()->text(), u"#111111"_qs);
+        card->lineEdit()->setText(QString());
+        QCOMPARE(textOf(object.value(u"background"_qs)), u"{\"hex\":\"\"}"_qs);
+    }
+
+    void screenshots()
+    {
+        for (const bool dark : {true, false}) {
+            AT::applyMode(dark ? u"dark"_qs : u"light"_qs);
+            for (const auto &[code, key] : QList<std::pair<int, QString>>{{100, u"compose-cats"_qs}, {101, u"compose-statis"_qs},
+                                                                          {102, u"compose-cat-list"_qs}, {103, u"compose-cat-slide"_qs},
+                                                                          {104, u"compose-auto-scroll"_qs}, {105, u"compose-cat-introduce"_qs},
+                                                                          {106, u"compose-pet-showcase"_qs}, {107, u"compose-magic-record"_qs},
+                                                                          {108, u"compose-planet"_qs}, {109, u"compose-cat-scroll"_qs},
+                                                                          {110, u"compose-video-wall"_qs}, {111, u"compose-footprint"_qs}}) {
+                for (const QString skin : {u"v2"_qs, u"legacy"_qs}) {
+                    Rig rig;
+                    rig.open(mapOf(QStringLiteral("{\"type\": %1, \"key\": \"%2\", \"object\": {\"skin\": \"%3\"}}").arg(code).arg(key, skin)));
+                    rig.editor->setGeometry(0, 0, 420, 2600);
+                    QTest::qWait(30);
+                    rig.editor->grab().save(screenshotDir(u"storefront"_qs)
+                                            + QStringLiteral("/form_%1_%2_%3.png").arg(code).arg(skin, dark ? u"dark"_qs : u"light"_qs));
+                }
+            }
+        }
+        AT::applyMode(u"dark"_qs);
+    }
+};
+
+MEWSTEAD_TEST(TestPetForms)
+#include "test_pet_forms.moc"
