@@ -231,9 +231,46 @@ void restoreContent(standin::State &state, const QJsonValue &saved)
     standin::slot<Content>(state, QStringLiteral("content")) = c;
 }
 
+// The one-click video of the asset library: a shoot project with one shot per clip (six at
+// most; the rest are dropped), each clip already on its shot, ready to compose.
+void installAutoCreate(LoopbackServer &server)
+{
+    server.on("POST", QStringLiteral("/api/agent/content/auto-create"), [](const RecordedRequest &r) {
+        Content &c = content();
+        const QJsonArray clips = r.jsonObject().value("clips").toArray();
+        if (clips.size() < 2)
+            return Answer::json(QJsonObject{{"error", QStringLiteral("至少要两段素材")}});
+        const qint64 id = c.nextProject++;
+        QJsonArray shots, dropped;
+        for (qsizetype i = 0; i < clips.size(); ++i) {
+            const QJsonObject clip = clips.at(i).toObject();
+            if (i >= 6) {
+                dropped.append(clip.value("url"));
+                continue;
+            }
+            const QString action = clip.value("vision").toObject().value("action").toString();
+            const int no = int(shots.size()) + 1;
+            shots.append(QJsonObject{{"no", no}, {"dur", "3s"}, {"visual", action.isEmpty() ? QStringLiteral("素材 %1").arg(no) : action},
+                                     {"say", no == 1 ? QStringLiteral("今天的猫舍是这样的") : QString()}});
+            c.clips.append(QJsonObject{{"id", c.nextClip++}, {"project_id", id}, {"shot_no", no}, {"raw_url", clip.value("url")},
+                                       {"snapshot_url", clip.value("snapshot_url")}, {"source", "library"}, {"duration", 3.0},
+                                       {"vision", clip.value("vision")}});
+        }
+        const QString title = QStringLiteral("猫舍的一天 · 一键成片");
+        Project p;
+        const qint64 firstCat = standin::table(*g_state, QStringLiteral("cats")).at(0).toObject().value("id").toInteger();
+        p.meta = QJsonObject{{"id", id}, {"title", title}, {"topic_title", title}, {"status", "shooting"}, {"cat_ids", QJsonArray{firstCat}}};
+        p.script = "{\"shots\":" + compact(shots) + ",\"hook\":\"一键成片\",\"on_camera\":false}";
+        c.projects.insert(id, p);
+        standin::saveWorld(*g_state);
+        return Answer::json(QJsonObject{{"project_id", id}, {"topic_title", title}, {"dropped", dropped}});
+    });
+}
+
 void install(LoopbackServer &server, standin::State &state)
 {
     g_state = &state;
+    installAutoCreate(server);
     if (!content().seeded)
         seedContent(content(), state);
     server.on("GET", QStringLiteral("/api/admin/content/projects/*"),

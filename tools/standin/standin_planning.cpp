@@ -3,10 +3,16 @@
 // converted item), the items the merchant adds, edits, skips and deletes, the
 // assistant's month generation (a few pillar topics added to the asked month)
 // and the previous month's review. Items are kept in this area's slot.
+// Also the asset library: every cat's album clip and a few clips kept in the
+// library itself, half of them recognised; the tag backfill recognises the rest,
+// and a library clip can be deleted. Assets keep no address: each answer makes
+// them from the run's own address, so they follow a new port.
 //
-// Exact "/api/admin/content/calendar" and "/api/admin/content/review", the
-// prefix "/api/admin/content/calendar/*", and the web host's
-// "/api/agent/content/calendar/generate", which no other area serves.
+// Exact "/api/admin/content/calendar", "/api/admin/content/review" and
+// "/api/admin/content/assets", the prefixes "/api/admin/content/calendar/*" and
+// "/api/admin/content/assets/*", and the web host's
+// "/api/agent/content/calendar/generate" and "/api/agent/content/backfill-tags",
+// which no other area serves.
 
 #include "tools/standin/standin_routes.h"
 
@@ -24,6 +30,9 @@ namespace {
 struct Planning {
     QJsonArray items;
     bool seeded = false;
+    // {"id", "cat_id", "n", "kind", "origin", "vision"?}: no addresses.
+    QJsonArray assets;
+    bool assetsSeeded = false;
 };
 
 standin::State *g_planning = nullptr;
@@ -90,9 +99,106 @@ QJsonObject review()
                                               QJsonObject{{"label", QStringLiteral("在售")}, {"planned", 3}, {"published", 1}, {"hits", 0}, {"skipped", 2}}}}};
 }
 
+const QList<std::pair<const char16_t *, QStringList>> &visions()
+{
+    static const QList<std::pair<const char16_t *, QStringList>> v{
+        {u"在猫爬架上伸懒腰", {QStringLiteral("伸懒腰"), QStringLiteral("猫爬架"), QStringLiteral("日常")}},
+        {u"低头认真吃猫粮", {QStringLiteral("吃饭"), QStringLiteral("日常")}},
+        {u"追着逗猫棒扑来扑去", {QStringLiteral("玩耍"), QStringLiteral("逗猫棒"), QStringLiteral("日常")}},
+        {u"窗台上晒太阳打盹", {QStringLiteral("睡觉"), QStringLiteral("窗台")}},
+        {u"两只猫互相舔毛", {QStringLiteral("互动"), QStringLiteral("日常")}}};
+    return v;
+}
+
+QJsonObject visionOf(int i)
+{
+    const auto &[action, tags] = visions().at(i % visions().size());
+    return QJsonObject{{"action", QString::fromUtf16(action)}, {"cats", i % 5 == 4 ? 2 : 1}, {"tags", QJsonArray::fromStringList(tags)}};
+}
+
+// Twelve clips: the first eight cats' album clips (dossier and care records), four kept in the library.
+void seedAssets(standin::State &state)
+{
+    Planning &p = planning();
+    if (p.assetsSeeded)
+        return;
+    const QJsonArray &cats = standin::table(state, QStringLiteral("cats"));
+    const char *kinds[] = {"cat_video", "record_video", "live-photo-video"};
+    for (int i = 0; i < 12 && !cats.isEmpty(); ++i) {
+        const qint64 cat = cats.at(i % std::min<qsizetype>(cats.size(), 8)).toObject().value("id").toInteger();
+        QJsonObject a{{"id", i + 1}, {"cat_id", cat}, {"n", 3 + i / 8}, {"kind", kinds[i % 3]}, {"origin", i >= 8 ? "asset" : (i % 2 ? "record" : "dossier")}};
+        if (i % 2 == 0)
+            a.insert("vision", visionOf(i));
+        p.assets.append(a);
+    }
+    p.assetsSeeded = true;
+}
+
+QJsonObject assetAnswer(const standin::State &state, const QJsonObject &a, const QJsonArray &cats)
+{
+    const qint64 cat = a.value("cat_id").toInteger();
+    const int n = a.value("n").toInt();
+    QJsonObject out{{"id", a.value("id")},
+                    {"raw_url", QString(state.base + QStringLiteral("/standin-media/v_%1_%2.mp4").arg(cat).arg(n))},
+                    {"snapshot_url", standin::pictureUrl(state, QStringLiteral("v_%1_%2").arg(cat).arg(n))},
+                    {"kind", a.value("kind")},
+                    {"origin", a.value("origin")},
+                    {"vision", a.contains("vision") ? a.value("vision") : QJsonValue()}};
+    const qsizetype at = standin::indexById(cats, cat);
+    // Only a recognised clip names its cat.
+    if (at >= 0 && a.contains("vision")) {
+        out.insert("cat_name", cats.at(at).toObject().value("name"));
+        out.insert("cat_avatar", cats.at(at).toObject().value("thumb"));
+    }
+    return out;
+}
+
+void installAssets(LoopbackServer &server, standin::State &state)
+{
+    server.on("GET", QStringLiteral("/api/admin/content/assets"), [&state](const RecordedRequest &) {
+        seedAssets(state);
+        const QJsonArray &cats = standin::table(state, QStringLiteral("cats"));
+        QJsonArray list;
+        int tagged = 0;
+        for (const QJsonValue &v : planning().assets) {
+            list.append(assetAnswer(state, v.toObject(), cats));
+            tagged += v.toObject().contains("vision") ? 1 : 0;
+        }
+        return ok(QJsonObject{{"list", list}, {"total", list.size()}, {"tagged", tagged}});
+    });
+    server.on("DELETE", QStringLiteral("/api/admin/content/assets/*"), [&state](const RecordedRequest &r) {
+        seedAssets(state);
+        QJsonArray &assets = planning().assets;
+        const qsizetype i = standin::indexById(assets, r.rest.toLongLong());
+        if (i < 0)
+            return Answer::json(QJsonObject{{"error", QStringLiteral("素材不存在")}}, 404);
+        if (assets.at(i).toObject().value("origin").toString() != u"asset")
+            return Answer::json(QJsonObject{{"error", QStringLiteral("这段视频在宠物档案里,不能从素材库删除")}}, 400);
+        assets.removeAt(i);
+        standin::saveWorld(state);
+        return ok(QJsonObject{{"ok", true}});
+    });
+    server.on("POST", QStringLiteral("/api/agent/content/backfill-tags"), [&state](const RecordedRequest &) {
+        seedAssets(state);
+        QJsonArray &assets = planning().assets;
+        int done = 0;
+        for (qsizetype i = 0; i < assets.size(); ++i) {
+            QJsonObject a = assets.at(i).toObject();
+            if (a.contains("vision"))
+                continue;
+            a.insert("vision", visionOf(int(i)));
+            assets.replace(i, a);
+            ++done;
+        }
+        standin::saveWorld(state);
+        return Answer::json(QJsonObject{{"tagged", done}, {"total", done}});
+    });
+}
+
 void install(LoopbackServer &server, standin::State &state)
 {
     g_planning = &state;
+    installAssets(server, state);
     server.on("GET", QStringLiteral("/api/admin/content/calendar"), [&state](const RecordedRequest &r) {
         seedMonth(state);
         const QString from = r.queryValue(QStringLiteral("from")), to = r.queryValue(QStringLiteral("to"));
@@ -159,7 +265,7 @@ void install(LoopbackServer &server, standin::State &state)
 QJsonValue dump(standin::State &state)
 {
     const Planning &p = standin::slot<Planning>(state, QStringLiteral("planning"));
-    return QJsonObject{{"items", p.items}, {"seeded", p.seeded}};
+    return QJsonObject{{"items", p.items}, {"seeded", p.seeded}, {"assets", p.assets}, {"assetsSeeded", p.assetsSeeded}};
 }
 
 void restore(standin::State &state, const QJsonValue &saved)
@@ -167,6 +273,8 @@ void restore(standin::State &state, const QJsonValue &saved)
     Planning &p = standin::slot<Planning>(state, QStringLiteral("planning"));
     p.items = saved.toObject().value("items").toArray();
     p.seeded = saved.toObject().value("seeded").toBool();
+    p.assets = saved.toObject().value("assets").toArray();
+    p.assetsSeeded = saved.toObject().value("assetsSeeded").toBool();
 }
 
 } // namespace

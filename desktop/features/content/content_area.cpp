@@ -4,6 +4,7 @@
 #include "desktop/app/workbench/view_registry.h"
 #include "desktop/features/content/article/article_workbench.h"
 #include "desktop/features/content/note/note_workbench.h"
+#include "desktop/features/content/planning/asset_library.h"
 #include "desktop/features/content/planning/calendar_board.h"
 #include "desktop/features/content/poster/poster_dialog.h"
 #include "desktop/features/content/creation/creation_workspace.h"
@@ -20,6 +21,7 @@ void registerContentArea()
     registerViewBuilder(QStringLiteral("articleNote"), creationArticleView);
     registerViewBuilder(QStringLiteral("creationNote"), creationNoteView);
     registerViewBuilder(QStringLiteral("creationCalendar"), creationCalendarView);
+    registerViewBuilder(QStringLiteral("creationAssets"), creationAssetsView);
     registerViewBuilder(QStringLiteral("creationProjects"), worksView);
     PosterDialogHook::opener() = openPosterDialog;
 }

@@ -111,6 +111,7 @@ private Q_SLOTS:
             {QStringLiteral("articleNote"), {{"id", 101}, {"title", QStringLiteral("公众号文章")}}},
             {QStringLiteral("creationNote"), {{"id", 201}, {"title", QStringLiteral("图文稿")}}},
             {QStringLiteral("creationCalendar"), {}},
+            {QStringLiteral("creationAssets"), {}},
             {QStringLiteral("creationProjects"), {}},
         };
         int shot = 0;

@@ -343,6 +343,9 @@ QCoro::Task<> CalendarConvertDialog::submit()
                                                          catList.isEmpty() ? std::nullopt : std::optional<QJsonArray>(catList), title,
                                                          keywords.isEmpty() ? std::nullopt : std::optional<QStringList>(keywords));
             const QJsonObject answer = co_await std::move(writing);
+            // Closed meanwhile: no work is made from the note.
+            if (!self)
+                co_return;
             const QJsonObject n = answer.value(QStringLiteral("note")).toObject();
             if (!answer.value(QStringLiteral("note")).isObject() || text::trim(convText(n.value(QStringLiteral("body")))).isEmpty())
                 throw ConvertFailure(QStringLiteral("图文稿生成失败,请重试"));

@@ -1,0 +1,106 @@
+// The asset library with 2,000 assets:
+// 1. first paint: the view made, the list answered and the grid painted, against
+//    the same with an empty library; the difference per asset;
+// 2. a filter switch (a kind chip) and a resize reflow, each with its repaint, per asset;
+// 3. the thumbnail memory of one visible card (what the loader keeps at card size).
+//
+//   build/bench/bench_assets [rounds]
+
+#include "bench/bench_timing.h"
+#include "desktop/features/content/planning/asset_library.h"
+#include "desktop/kit/base/net_img.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/overlay_window.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QJsonArray>
+#include <QTest>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace mewstead::test;
+
+namespace {
+
+QJsonObject library(int n, const QString &base)
+{
+    const char *kinds[] = {"cat_video", "record_video", "live-photo-video"};
+    QJsonArray list;
+    for (int i = 0; i < n; ++i) {
+        QJsonObject a{{"id", i + 1}, {"raw_url", QStringLiteral("%1/v/%2.mp4").arg(base).arg(i)}, {"kind", kinds[i % 3]}, {"origin", i % 4 ? "dossier" : "asset"},
+                      {"snapshot_url", QStringLiteral("%1/img/%2.png").arg(base).arg(i % 40)}};
+        if (i % 2)
+            a.insert("vision", QJsonObject{{"action", QStringLiteral("第 %1 段:小猫在猫爬架上扑逗猫棒").arg(i)}, {"cats", 1 + i % 3},
+                                           {"tags", QJsonArray{QStringLiteral("标签%1").arg(i % 30), QStringLiteral("日常")}}});
+        if (i % 5 == 0) {
+            a.insert("cat_name", QStringLiteral("团子%1").arg(i % 9));
+            a.insert("cat_avatar", QStringLiteral("%1/img/a%2.png").arg(base).arg(i % 9));
+        }
+        list.append(a);
+    }
+    return QJsonObject{{"code", 0}, {"data", QJsonObject{{"list", list}, {"total", n}, {"tagged", n / 2}}}};
+}
+
+double openNs(OverlayWindow &win, int rounds)
+{
+    return bench::medianNs(rounds, [&win] {
+        auto *lib = new AssetLibrary(&win.w);
+        lib->resize(win.w.size());
+        lib->show();
+        (void)QTest::qWaitFor([lib] { return lib->grid() && lib->grid()->isVisible(); }, 20000);
+        lib->grid()->viewport()->repaint();
+        delete lib;
+    });
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 20;
+    const int n = 2000;
+    BackendFixture f;
+    QImage png(240, 320, QImage::Format_RGB32);
+    png.fill(QColor(120, 90, 60));
+    QByteArray bytes;
+    {
+        QBuffer b(&bytes);
+        b.open(QIODevice::WriteOnly);
+        png.save(&b, "PNG");
+    }
+    f.server.on("GET", "/img/*", Answer::bytes(bytes, "image/png"));
+    OverlayWindow win({.size = QSize(1280, 900)});
+
+    f.server.on("GET", "/api/admin/content/assets", Answer::json(library(0, f.server.baseUrl())));
+    const double empty = openNs(win, rounds);
+    f.server.on("GET", "/api/admin/content/assets", Answer::json(library(n, f.server.baseUrl())));
+    const double full = openNs(win, rounds);
+    std::printf("first paint: %d assets %8.2f ms, empty library %8.2f ms, %6.2f us per asset\n", n, full / 1e6, empty / 1e6, (full - empty) / n / 1e3);
+
+    auto *lib = new AssetLibrary(&win.w);
+    lib->resize(win.w.size());
+    lib->show();
+    (void)QTest::qWaitFor([lib] { return lib->grid() && lib->grid()->isVisible(); }, 20000);
+    int k = 0;
+    const QStringList kinds{"cat_video", "", "record_video", ""};
+    const double filter = bench::medianNs(rounds, [&] {
+        lib->setKind(kinds.at(k++ % kinds.size()));
+        QApplication::processEvents();
+        lib->grid()->viewport()->repaint();
+    });
+    std::printf("filter switch: %8.2f ms, %6.3f us per asset\n", filter / 1e6, filter / n / 1e3);
+    int w = 0;
+    const double reflow = bench::medianNs(rounds, [&] {
+        lib->resize(win.w.width() - (w++ % 2) * 300, win.w.height());
+        QApplication::processEvents();
+        lib->grid()->viewport()->repaint();
+    });
+    std::printf("resize reflow: %8.2f ms, %6.3f us per asset\n", reflow / 1e6, reflow / n / 1e3);
+    const QSize decoded = NetThumbs::fitFor(QSizeF(lib->grid()->cardWidth(), lib->grid()->cardWidth() * 4 / 3));
+    std::printf("thumbnail per visible card: decoded at %dx%d, %.1f KiB (card %.0f px wide, %d columns)\n", decoded.width(), decoded.height(),
+                decoded.width() * decoded.height() * 4 / 1024.0, lib->grid()->cardWidth(), lib->grid()->columns());
+    return 0;
+}
