@@ -112,6 +112,8 @@ private Q_SLOTS:
             {QStringLiteral("creationNote"), {{"id", 201}, {"title", QStringLiteral("图文稿")}}},
             {QStringLiteral("creationCalendar"), {}},
             {QStringLiteral("creationProjects"), {}},
+            {QStringLiteral("workDetail"), {{"id", 1}, {"title", QStringLiteral("作品")}}},
+            {QStringLiteral("workDetail"), {{"id", 3}, {"title", QStringLiteral("作品")}}},
         };
         int shot = 0;
         for (const auto &[id, params] : shots) {

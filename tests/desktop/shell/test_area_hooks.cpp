@@ -31,7 +31,7 @@ const QStringList &notBuiltYet()
     static const QStringList names{
         // views, by rail module: creation
         "view.creationToday", "view.creationLibrary", "view.creationMake", "view.growthEditor",
-        "view.workDetail", "view.creationAssets",
+        "view.creationAssets",
         "view.publishChannels",
         // miniprogram
         "view.miniOverview", "view.brandSplash", "view.miniTheme", "view.miniCategory", "view.miniDetail",
