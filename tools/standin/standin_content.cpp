@@ -81,6 +81,24 @@ QByteArray shotsScript(const QString &name)
            "\"hook\":\"一只猫的早晨\",\"on_camera\":false}";
 }
 
+// A film of the first cat that went out on Douyin and did fairly well: the work
+// detail's published state in the demo.
+Project publishedFilm(const QJsonObject &cat, const standin::State &state)
+{
+    const qint64 id = cat.value("id").toInteger();
+    const QString name = cat.value("name").toString();
+    Project p;
+    p.meta = QJsonObject{{"id", 3}, {"title", QString(name + QStringLiteral("的早饭"))},
+                         {"topic_title", QString(name + QStringLiteral("的早饭"))}, {"status", "done"},
+                         {"cat_ids", QJsonArray{id}}, {"output_url", videoUrl(state, id, 12)},
+                         {"cover", standin::pictureUrl(state, QStringLiteral("v_%1_12").arg(id))},
+                         {"compose_result", QJsonObject{{"duration", 12.4}, {"decisions", QJsonArray{"按脚本顺序拼接"}}}},
+                         {"published", QJsonObject{{"platform", "douyin"}, {"performance", "ok"},
+                                                   {"platforms", QJsonObject{{"douyin", QJsonObject{}}}}}}};
+    p.script = "{\"shots\":[],\"titles\":[\"" + name.toUtf8() + "的早饭\"],\"hook\":\"早饭吃什么\",\"tags\":[\"猫舍日常\",\"早饭\"]}";
+    return p;
+}
+
 void seedContent(Content &c, standin::State &state)
 {
     const QJsonArray &cats = standin::table(state, QStringLiteral("cats"));
@@ -104,7 +122,8 @@ void seedContent(Content &c, standin::State &state)
     growth.script = "{\"shots\":[]}";
     growth.config = "{\"v\":2,\"doc\":{\"layers\":[]}}";
     c.projects.insert(2, growth);
-    c.nextProject = 3;
+    c.projects.insert(3, publishedFilm(first, state));
+    c.nextProject = 4;
     c.nextClip = 2;
     c.seeded = true;
 }
@@ -181,6 +200,30 @@ Answer projectWrite(const RecordedRequest &r)
         p.composeReads = 0;
         return Answer::json(QJsonObject{{"ok", true}});
     }
+    if (r.method == "POST" && tail == u"compose/cancel") {
+        if (p.meta.value("status").toString() != u"composing")
+            return Answer::json(QJsonObject{{"error", QStringLiteral("没有在出片")}}, 409);
+        p.meta.insert("status", "cancelled");
+        p.meta.insert("compose_result", QJsonObject{{"error", QStringLiteral("出片已取消")}});
+        return Answer::json(QJsonObject{{"ok", true}});
+    }
+    if (r.method == "PUT" && tail == u"publish") {
+        // The publication record: the latest platform, how it did, and every platform it went out on.
+        const QJsonObject body = r.jsonObject();
+        const QString platform = body.value("platform").toString();
+        if (platform.isEmpty())
+            return Answer::json(QJsonObject{{"error", QStringLiteral("缺少平台")}}, 422);
+        QJsonObject published = p.meta.value("published").toObject();
+        for (const char *key : {"platform", "performance", "note", "url", "play", "like"})
+            if (body.contains(QLatin1String(key)))
+                published.insert(QLatin1String(key), body.value(QLatin1String(key)));
+        QJsonObject platforms = published.value("platforms").toObject();
+        platforms.insert(platform, QJsonObject{});
+        published.insert("platforms", platforms);
+        p.meta.insert("published", published);
+        standin::saveWorld(*g_state);
+        return Answer::json(QJsonObject{{"ok", true}});
+    }
     if (r.method == "POST" && tail == u"clips") {
         QJsonObject clip = r.jsonObject();
         const qint64 shot = clip.value("shot_no").toInteger();
@@ -224,7 +267,7 @@ void restoreContent(standin::State &state, const QJsonValue &saved)
     for (const QJsonValue &v : o.value("clips").toArray())
         c.clips.append(v.toObject());
     c.personaKey = o.value("persona").toString(QStringLiteral("warm"));
-    c.nextProject = o.value("next_project").toInteger(3);
+    c.nextProject = o.value("next_project").toInteger(4);
     c.nextClip = o.value("next_clip").toInteger(2);
     c.nextJob = o.value("next_job").toInteger(1);
     c.seeded = true;

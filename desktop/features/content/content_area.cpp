@@ -10,6 +10,7 @@
 #include "desktop/features/content/creation/creation_workspace.h"
 #include "desktop/features/content/creation/persona_view.h"
 #include "desktop/features/content/shoot/shoot_board.h"
+#include "desktop/features/content/works/work_detail.h"
 #include "desktop/features/content/works/works_list.h"
 
 void registerContentArea()
@@ -23,5 +24,6 @@ void registerContentArea()
     registerViewBuilder(QStringLiteral("creationCalendar"), creationCalendarView);
     registerViewBuilder(QStringLiteral("creationAssets"), creationAssetsView);
     registerViewBuilder(QStringLiteral("creationProjects"), worksView);
+    registerViewBuilder(QStringLiteral("workDetail"), workDetailView);
     PosterDialogHook::opener() = openPosterDialog;
 }

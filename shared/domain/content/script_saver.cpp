@@ -85,10 +85,15 @@ bool ScriptSaver::canSend() const
 
 void ScriptSaver::schedule()
 {
+    schedule(m_delayMs);
+}
+
+void ScriptSaver::schedule(int delayMs)
+{
     if (!canSend())
         return;
     m_pending = true;
-    m_timer->start(m_delayMs, [this] {
+    m_timer->start(delayMs, [this] {
         if (m_pending)
             submitNow();
     });

@@ -38,6 +38,8 @@ public:
     bool armed() const;
 
     void schedule();
+    // The same with a delay of its own (a reorder waits less than typing).
+    void schedule(int delayMs);
     void saveNow();
     QCoro::Task<> flush();
 

@@ -113,6 +113,8 @@ private Q_SLOTS:
             {QStringLiteral("creationCalendar"), {}},
             {QStringLiteral("creationAssets"), {}},
             {QStringLiteral("creationProjects"), {}},
+            {QStringLiteral("workDetail"), {{"id", 1}, {"title", QStringLiteral("作品")}}},
+            {QStringLiteral("workDetail"), {{"id", 3}, {"title", QStringLiteral("作品")}}},
         };
         int shot = 0;
         for (const auto &[id, params] : shots) {

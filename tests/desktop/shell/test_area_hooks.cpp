@@ -31,7 +31,6 @@ const QStringList &notBuiltYet()
     static const QStringList names{
         // views, by rail module: creation
         "view.creationToday", "view.creationLibrary", "view.creationMake", "view.growthEditor",
-        "view.workDetail",
         "view.publishChannels",
         // miniprogram
         "view.miniOverview", "view.brandSplash", "view.miniTheme", "view.miniCategory", "view.miniDetail",

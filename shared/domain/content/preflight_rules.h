@@ -1,0 +1,52 @@
+#pragma once
+// The rules of the last check before a video is composed, without widgets: a
+// shot's planned duration and its stepper, the estimate of the finished length,
+// the titles a save writes, the compose request's body, the AI music prompt and
+// the order after a row is dragged.
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace preflight {
+
+// A shot's "dur" ("3s", 2.5, "3.5秒"): every character but digits and points
+// removed, the rest read as a decimal number; none when that does not read.
+std::optional<double> parseDur(const QJsonValue &dur);
+// The parsed duration, or 3 s.
+double durOrDefault(const QJsonValue &dur);
+// "4" for a whole number, else one decimal ("2.5").
+QString durText(double seconds);
+// One step of the duration stepper: d + delta kept within 2..15; none when that
+// equals d (nothing changes, nothing is saved).
+std::optional<double> bumpDur(double d, int delta);
+
+// One shot with a clip, as the length estimate reads it.
+struct ShotLine {
+    QString say;    // the line as typed (or stored)
+    QJsonValue dur; // the planned duration
+};
+// "整片约 N 秒", and "(K 镜按台词长度自动对齐,画面短了会定格补足)" when K ≥ 1 shots
+// have a line (their length is the line's spoken length; the others count their
+// duration, 3 s when it does not read).
+QString lengthHint(const QList<ShotLine> &shots);
+
+// The script's titles after a save: the trimmed title field replaces the first
+// title (or is the only one); an empty field leaves them as they are.
+QJsonArray savedTitles(const QJsonValue &titles, const QString &titleField);
+
+// The compose request: "caption", "voice_mode", "tts_voice" (only for "tts"),
+// "bgm_url" only for a web address, "bgm_label" only with it and when not empty.
+QJsonObject composeBody(const QString &caption, const QString &voiceMode, const QString &bgmUrl,
+                        const QString &bgmLabel);
+// The AI music prompt from the script's suggested style.
+QString bgmPrompt(const QString &scriptBgm);
+
+// The positions after the row at `from` is dropped at `to` (counted before it
+// was taken out): a permutation of 0..count-1; unchanged for positions out of range.
+QList<int> movedOrder(int count, int from, int to);
+
+} // namespace preflight
