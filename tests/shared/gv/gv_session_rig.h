@@ -25,6 +25,7 @@
 #include <QDateTime>
 #include <QTimeZone>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
 #include <deque>
@@ -41,6 +42,12 @@ public:
     struct Timer final : GvOneShot {
         HandOneShots *clock = nullptr;
         std::shared_ptr<Entry> e = std::make_shared<Entry>();
+        // A timer that goes never fires afterwards (its owner is gone too).
+        ~Timer() override
+        {
+            e->due = -1;
+            e->fire = {};
+        }
         void start(qint64 ms, std::function<void()> fire) override
         {
             e->due = clock->now + ms;
