@@ -38,7 +38,9 @@ ojson::Map moduleOf(int i)
         "{\"type\": 12, \"object\": {\"title\": \"到店礼 %1\", \"description\": \"新客到店领一份猫条\"}}",
         "{\"type\": 20, \"list\": [{\"name\": \"一\", \"link\": \"/a\"}, {\"name\": \"二\", \"link\": \"/b\"}]}",
     };
-    const QString text = QString::fromUtf8(kinds[i % 10]).arg(i);
+    QString text = QString::fromUtf8(kinds[i % 10]);
+    if (text.contains(QLatin1String("%1")))
+        text = text.arg(i);
     return ojson::read(text.toUtf8())->toMap();
 }
 
