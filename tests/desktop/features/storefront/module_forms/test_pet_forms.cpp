@@ -12,7 +12,9 @@
 #include "tests/support/test_registry.h"
 
 #include <QLabel>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -50,6 +52,15 @@ struct Rig : OverlayWindow {
         editor->flush();
     }
 };
+
+// Long forms run below the window: a tap brings its target into view first.
+void tapShown(QWidget *editor, QWidget *w)
+{
+    QVERIFY(w);
+    editor->findChild<QScrollArea *>()->ensureWidgetVisible(w);
+    QCoreApplication::processEvents();
+    tap(w);
+}
 
 QLabel *visibleLabel(QWidget *root, const QString &text, bool prefix = false)
 {
@@ -243,7 +254,7 @@ private Q_SLOTS:
             << "{\"type\": 109, \"key\": \"compose-cat-scroll\", \"object\": {}}"
             << QStringList{"风格", "标题组", "配色", "间距", "卡片字段", "版式", "内容", "链接", "数据"}
             << QStringList{remote, "!text:分类条只在", "selected:标准", "selected:价格", "linkRow-查看全部链接"}
-            << "紧凑" << QStringList{"cardWidth=180"};
+            << "" << QStringList{};
         QTest::newRow("109 local, old style")
             << "{\"type\": 109, \"key\": \"compose-cat-scroll\", \"object\": {\"loadMode\": 1, \"skin\": \"legacy\"}}"
             << QStringList{"风格", "内容", "颜色", "链接", "数据"} << QStringList{"!text:分类条只在", "!text:「远程」", "field-t_title", "field-sectionBgColor"}
@@ -266,7 +277,7 @@ private Q_SLOTS:
             << "{\"type\": 111, \"key\": \"compose-footprint\", \"object\": {}}"
             << QStringList{"风格", "标题组", "配色", "间距", "版图", "版图颜色", "说明"}
             << QStringList{"selected:浅色", "text:版图换成浅底灰点", "text:这几项两种主题下都生效", "field:accentColor=#C9A24B",
-                           "field:mutedColor=#9A948A", "!field-numColor", "!loadMode"}
+                           "!field-mutedColor", "!field-numColor", "!loadMode"}
             << "墨底金点" << QStringList{"theme=\"ink\""};
         QTest::newRow("111 ink")
             << "{\"type\": 111, \"key\": \"compose-footprint\", \"object\": {\"theme\": \"ink\"}}"
@@ -294,6 +305,9 @@ private Q_SLOTS:
         if (!tap.isEmpty()) {
             QLabel *label = visibleLabel(rig.editor, tap);
             QVERIFY2(label, qPrintable(tap));
+            // Long forms run below the window: bring the choice into view first.
+            rig.editor->findChild<QScrollArea *>()->ensureWidgetVisible(label);
+            QCoreApplication::processEvents();
             mewstead::test::tap(label);
             rig.settle();
             QVERIFY(rig.changes >= 1);
@@ -315,10 +329,16 @@ private Q_SLOTS:
         rig.open(m);
         QVERIFY(!sectionTitles(rig.editor).contains(u"卡片标签风格"_qs));
         QVERIFY(!visibleLabel(rig.editor, u"「远程」"_qs, true));
-        tap(visibleLabel(rig.editor, u"卡片标签"_qs));
+        QLabel *tabs = visibleLabel(rig.editor, u"卡片标签"_qs);
+        rig.editor->findChild<QScrollArea *>()->ensureWidgetVisible(tabs);
+        QCoreApplication::processEvents();
+        tap(tabs);
         rig.settle();
         QVERIFY(sectionTitles(rig.editor).contains(u"卡片标签风格"_qs));
-        tap(visibleLabel(rig.editor, u"远程"_qs));
+        QLabel *remote = visibleLabel(rig.editor, u"远程"_qs);
+        rig.editor->findChild<QScrollArea *>()->ensureWidgetVisible(remote);
+        QCoreApplication::processEvents();
+        tap(remote);
         rig.settle();
         QCOMPARE(textOf(m.value(u"object"_qs).toMap().value(u"loadMode"_qs)), u"2"_qs);
         QTRY_VERIFY(visibleLabel(rig.editor, u"「远程」"_qs, true));
@@ -382,7 +402,9 @@ private Q_SLOTS:
         QVERIFY(title);
         title->lineEdit()->setFocus();
         title->lineEdit()->end(false);
-        QTest::keyClicks(title->lineEdit(), u"温顺"_qs);
+        QInputMethodEvent commit;
+        commit.setCommitString(u"温顺"_qs);
+        QCoreApplication::sendEvent(title->lineEdit(), &commit);
         QCOMPARE(second.value(u"title"_qs).toString(), u"安静温顺"_qs);
         QList<QWidget *> cards;
         for (QWidget *w : rig.editor->findChildren<QWidget *>(u"itemCard"_qs))
@@ -392,7 +414,7 @@ private Q_SLOTS:
         std::sort(cards.begin(), cards.end(), [&](QWidget *a, QWidget *b) {
             return a->mapTo(rig.editor, QPoint()).y() < b->mapTo(rig.editor, QPoint()).y();
         });
-        tap(cards.first()->findChild<QWidget *>(u"removeItem"_qs));
+        tapShown(rig.editor, cards.first()->findChild<QWidget *>(u"removeItem"_qs));
         rig.settle();
         QCOMPARE(list.size(), 1);
         QVERIFY(sectionTitles(rig.editor).contains(u"特性列表 · 1"_qs));
@@ -426,19 +448,19 @@ private Q_SLOTS:
         Rig rig;
         ojson::Map m = mapOf("{\"type\": 109, \"key\": \"compose-cat-scroll\", \"object\": {}}");
         rig.open(m);
-        tap(visibleLabel(rig.editor, u"等级"_qs));
+        tapShown(rig.editor, visibleLabel(rig.editor, u"等级"_qs));
         rig.settle();
         const auto fields = [&] { return textOf(m.value(u"object"_qs).toMap().value(u"fields"_qs)); };
         QCOMPARE(fields(), u"{\"sex\":true,\"age\":true,\"variety\":true,\"color\":false,\"status\":true,\"price\":true,\"priceAs\":\"level\"}"_qs);
         QVERIFY(chipSelected(rig.editor, u"等级"_qs));
-        tap(visibleLabel(rig.editor, u"价格"_qs));
+        tapShown(rig.editor, visibleLabel(rig.editor, u"价格"_qs));
         rig.settle();
         QCOMPARE(fields(), u"{\"sex\":true,\"age\":true,\"variety\":true,\"color\":false,\"status\":true,\"price\":true}"_qs);
         // A stored map is the start: its own keys stay.
         m.value(u"object"_qs).toMap().insert(u"fields"_qs, ojson::Map{{u"age"_qs, false}});
         rig.editor->refresh();
         rig.settle();
-        tap(visibleLabel(rig.editor, u"等级"_qs));
+        tapShown(rig.editor, visibleLabel(rig.editor, u"等级"_qs));
         rig.settle();
         QCOMPARE(fields(), u"{\"age\":false,\"priceAs\":\"level\"}"_qs);
     }

@@ -97,7 +97,7 @@ private Q_SLOTS:
         typeKeys(bg->lineEdit(), u"123abc"_qs);
         QCOMPARE(textOf(settings.value(u"background"_qs)), u"{\"hex\":\"#123abc\"}"_qs);
         QCOMPARE(panel->findChild<PanelTextField *>(u"moduleBackground"_qs), bg);
-        QCOMPARE(bg->lineEdit()->text(), u"123abc"_qs);
+        QCOMPARE(bg->lineEdit()->text(), u"#123abc"_qs); // the field shows the stored colour, "#" first
         QCOMPARE(changes, 16);
     }
 

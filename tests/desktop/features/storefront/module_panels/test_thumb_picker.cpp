@@ -53,7 +53,8 @@ private Q_SLOTS:
     {
         ojson::Map item = mapOf("{}");
         int changes = 0;
-        DecorIconPicker picker(item, ojson::List{item}, [&] { ++changes; });
+        // A module whose items are not in letter mode.
+        DecorIconPicker picker(item, ojson::Value(), [&] { ++changes; });
         QCOMPARE(picker.mode(), u"auto"_qs);
         QCOMPARE(picker.firstChar(), u"·"_qs);
         QCOMPARE(selectedOf(&picker, u"icon-"_qs), QStringList{u"auto"_qs});
