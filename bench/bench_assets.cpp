@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QJsonArray>
+#include <QSignalSpy>
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
@@ -46,10 +47,11 @@ double openNs(OverlayWindow &win, int rounds)
 {
     return bench::medianNs(rounds, [&win] {
         auto *lib = new AssetLibrary(&win.w);
+        QSignalSpy shown(lib, &AssetLibrary::shown);
         lib->resize(win.w.size());
         lib->show();
-        (void)QTest::qWaitFor([lib] { return lib->grid() && lib->grid()->isVisible(); }, 20000);
-        lib->grid()->viewport()->repaint();
+        (void)shown.wait(20000);
+        lib->repaint();
         delete lib;
     });
 }

@@ -12,6 +12,7 @@
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/await.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/toast_log.h"
@@ -83,7 +84,8 @@ struct AssetDesk {
     void tapOn(const char *name, int index = 0)
     {
         QTRY_VERIFY2(shown(name).size() > index, name);
-        OverlayWindow::tap(shown(name).at(index));
+        // The innermost widget: a chip's click belongs to its inner control.
+        mewstead::test::tapInnermost(shown(name).at(index));
     }
     QString textOf(const char *name) const
     {
@@ -206,8 +208,8 @@ private Q_SLOTS:
         d.f.server.on("DELETE", "/api/admin/content/assets/3", data({}));
         d.open();
         d.hit(2, AssetGrid::Part::Delete);
-        QTRY_VERIFY(d.win.route());
-        d.win.clickOn(d.win.route()->view()->findChild<QWidget *>(QStringLiteral("confirm")));
+        QTRY_VERIFY(d.win.route() && d.win.route()->view() && d.win.route()->view()->findChild<QWidget *>(QStringLiteral("confirm")));
+        OverlayWindow::tap(d.win.route()->view()->findChild<QWidget *>(QStringLiteral("confirm")));
         QTRY_VERIFY(d.log->shown.contains(u"已删除"_qs));
         QCOMPARE(d.f.server.count("DELETE", "/api/admin/content/assets/3"), 1);
         QTRY_COMPARE(d.f.server.count("/api/admin/content/assets"), 2);
