@@ -89,7 +89,7 @@ private Q_SLOTS:
         QCOMPARE(rig.preview("cat-name")->text, u"示例"_qs);
         QCOMPARE(rig.preview("media-pill")->children.front()->text, u"照片 · 1/4"_qs);
         // Not decorated: no notice.
-        QVERIFY(!rig.page->findChild<DecorTemplateNotice *>()->isVisible());
+        QVERIFY(!rig.page->findChild<DecorTemplateNotice *>()->row());
     }
 
     void heroGoesThroughAFreshDocument()
@@ -116,7 +116,7 @@ private Q_SLOTS:
         QCOMPARE(rig.page->saver()->state(), PtSaveState::saved);
     }
 
-    void buttonTextKeepsTheOtherKeysAndItsOrder()
+    void buttonTextKeepsTheOtherKeys()
     {
         Rig rig;
         QVERIFY(rig.load());
