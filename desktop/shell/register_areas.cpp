@@ -21,6 +21,7 @@
 #include "desktop/features/settings/merchant_onboarding_dialog.h"
 #include "desktop/features/settings/settings_area.h"
 #include "desktop/features/shop/shop_area.h"
+#include "desktop/features/storefront/storefront_area.h"
 #include "desktop/features/treatment/treatment_area.h"
 #include "desktop/shell/update_dialog.h"
 #include "desktop/shell/workbench_slots.h"
@@ -81,6 +82,7 @@ void registerAllAreas()
             return new MediaExportDock(parent);
         };
     registerSettingsArea();
+    registerStorefrontArea();
     if (!slots.onboarding)
         slots.onboarding = [](QWidget *context, bool complete) { return showMerchantOnboarding(context, complete); };
 }

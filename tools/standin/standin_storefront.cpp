@@ -1,14 +1,23 @@
-// Stand-in storefront: what the designer's link picker and cat filter read.
-// The varieties and the colours in use come from the world's cats (so a filter
-// picked here matches cats of the register); the articles, the decorated pages
-// and the mini-program's system pages are a small fixed set.
+// Stand-in storefront: what the designer's link picker and cat filter read, and
+// the storefront's settings. The varieties and the colours in use come from the
+// world's cats (so a filter picked here matches cats of the register); the
+// articles and the mini-program's system pages are a small fixed set. The brand
+// page's columns are shown or hidden one by one (the columns themselves are
+// edited in the web admin, so the world seeds a few of each kind); the
+// category-page document is absent until first saved, as for a new shop; the cat
+// detail page keeps its configuration; the decorated pages are kept with their
+// template rows (none yet: the category and detail pages show the platform's
+// default).
 
 #include "tools/standin/standin_routes.h"
 
 #include "tests/support/loopback_server.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QMap>
+
+#include <algorithm>
 
 using mewstead::test::Answer;
 using mewstead::test::LoopbackServer;
@@ -16,12 +25,18 @@ using mewstead::test::RecordedRequest;
 
 namespace {
 
+Answer ok(const QJsonValue &data = QJsonValue())
+{
+    QJsonObject o{{"code", 0}};
+    if (!data.isUndefined() && !data.isNull())
+        o.insert("data", data);
+    return Answer::json(o);
+}
+
+// ---- the link picker's lists
+
 using standin::State;
 
-Answer ok(const QJsonValue &data)
-{
-    return Answer::json(QJsonObject{{"code", 0}, {"data", data}});
-}
 
 // The cats' varieties in the order the register first shows them, numbered from 1.
 QJsonArray varieties(State &state)
@@ -65,13 +80,6 @@ QJsonArray articles()
                       QJsonObject{{"id", 303}, {"title", QStringLiteral("暖阳猫舍的繁育理念")}}};
 }
 
-QJsonArray decoratedPages()
-{
-    return QJsonArray{QJsonObject{{"id", 1}, {"name", QStringLiteral("首页")}, {"is_default", 1}},
-                      QJsonObject{{"id", 2}, {"name", QStringLiteral("春季上新")}, {"is_default", 0}},
-                      QJsonObject{{"id", 3}, {"name", QStringLiteral("待售崽崽专场")}, {"is_default", 0}}};
-}
-
 QJsonArray miniPages()
 {
     return QJsonArray{QJsonObject{{"name", QStringLiteral("商城")}, {"page", "pages/goods/list"}},
@@ -80,15 +88,150 @@ QJsonArray miniPages()
                       QJsonObject{{"name", QStringLiteral("我的")}, {"page", "pages/mine/index"}}};
 }
 
-void install(LoopbackServer &server, State &state)
+void installPickerLists(LoopbackServer &server, State &state)
 {
     server.on("GET", QStringLiteral("/api/admin/cat/varieties"), [&state](const RecordedRequest &) { return ok(varieties(state)); });
     server.on("GET", QStringLiteral("/api/admin/cat-colors"), [&state](const RecordedRequest &) { return ok(colours(state)); });
     server.on("GET", QStringLiteral("/api/admin/articles"), [](const RecordedRequest &) { return ok(articles()); });
-    server.on("GET", QStringLiteral("/api/admin/shops"), [](const RecordedRequest &) { return ok(decoratedPages()); });
     server.on("GET", QStringLiteral("/api/admin/weixin/mini/pages"), [](const RecordedRequest &) { return ok(miniPages()); });
 }
 
-const standin::Area registered("storefront", install);
+// ---- the brand page
+
+QJsonArray &brandColumns(standin::State &state)
+{
+    const QString name = QStringLiteral("brand_columns");
+    if (!state.tables.contains(name)) {
+        const QJsonObject poster{{"background", QJsonArray{QJsonObject{{"url", standin::pictureUrl(state, "brand-poster")}}}},
+                                 {"buttons", QJsonArray{QJsonObject{{"text", QStringLiteral("预约看猫")}},
+                                                        QJsonObject{{"text", QStringLiteral("联系主理人")}}}}};
+        const QJsonObject story{{"content", QStringLiteral("<p>我们是一家小小的家庭猫舍,</p><p>只养&nbsp;英短和布偶。</p>")}};
+        state.tables.insert(name, QJsonArray{
+            QJsonObject{{"id", 1}, {"type", 0}, {"title", QStringLiteral("猫舍海报")}, {"is_show", 1}, {"data", poster}},
+            QJsonObject{{"id", 2}, {"type", 3}, {"title", QStringLiteral("猫舍故事")}, {"is_show", 1},
+                        {"data", QString::fromUtf8(QJsonDocument(story).toJson(QJsonDocument::Compact))}},
+            QJsonObject{{"id", 3}, {"type", 1}, {"title", QStringLiteral("公众号:新窝日记")}, {"is_show", 0},
+                        {"data", QJsonObject{}}},
+            QJsonObject{{"id", 4}, {"type", 2}, {"title", QStringLiteral("新手养猫须知")}, {"is_show", true},
+                        {"data", QJsonObject{}}},
+        });
+    }
+    return state.tables[name];
+}
+
+void installBrand(LoopbackServer &server, standin::State &state)
+{
+    server.on("GET", QStringLiteral("/api/admin/brands"), [&state](const RecordedRequest &) {
+        return ok(brandColumns(state));
+    });
+    server.on("PUT", QStringLiteral("/api/admin/brands/update/*"), [&state](const RecordedRequest &r) {
+        // "<id>/show"
+        const QStringList parts = r.rest.split(u'/');
+        if (parts.size() != 2 || parts[1] != u"show")
+            return Answer::json(QJsonObject{{"message", QStringLiteral("接口不存在")}}, 404);
+        QJsonArray &columns = brandColumns(state);
+        const qsizetype at = standin::indexById(columns, parts[0].toLongLong());
+        if (at < 0)
+            return Answer::json(QJsonObject{{"message", QStringLiteral("栏目不存在")}}, 404);
+        QJsonObject column = columns.at(at).toObject();
+        const QJsonValue show = r.jsonObject().value("is_show");
+        column.insert("is_show", show.toInt() == 1 || show.toBool() ? 1 : 0);
+        columns.replace(at, column);
+        return ok();
+    });
+}
+
+// ---- the category-page document and the detail page's configuration
+
+QJsonValue decoded(const QJsonValue &v)
+{
+    if (!v.isString())
+        return v;
+    const QJsonDocument doc = QJsonDocument::fromJson(v.toString().toUtf8());
+    return doc.isArray() ? QJsonValue(doc.array()) : doc.isObject() ? QJsonValue(doc.object()) : QJsonValue();
+}
+
+void installCategoryDoc(LoopbackServer &server, standin::State &state)
+{
+    server.on("GET", QStringLiteral("/api/admin/category"), [&state](const RecordedRequest &) {
+        return ok(state.values.value("category_doc").toObject());
+    });
+    server.on("PUT", QStringLiteral("/api/admin/category/update"), [&state](const RecordedRequest &r) {
+        const QJsonObject body = r.jsonObject();
+        QJsonObject doc = state.values.value("category_doc").toObject();
+        doc.insert("category", decoded(body.value("category")));
+        doc.insert("color", decoded(body.value("color")));
+        for (const char *key : {"style_type", "is_hidden_total", "header_config"}) {
+            if (body.contains(QLatin1String(key)))
+                doc.insert(QLatin1String(key), body.value(QLatin1String(key)));
+        }
+        state.values.insert("category_doc", doc);
+        return ok();
+    });
+}
+
+void installDetailConfig(LoopbackServer &server, standin::State &state)
+{
+    const QString path = QStringLiteral("/api/admin/shops/detail/config");
+    server.on("GET", path, [&state](const RecordedRequest &) {
+        // A shop that never changed it still holds the older default text.
+        const QJsonValue config = state.values.value("detail_config");
+        return ok(QJsonObject{
+            {"config", config.isObject() ? config : QJsonObject{{"contactBtnText", QStringLiteral("添加微信")}}}});
+    });
+    server.on("PUT", path, [&state](const RecordedRequest &r) {
+        const QJsonValue config = decoded(r.jsonObject().value("config"));
+        if (!config.isObject())
+            return Answer::json(QJsonObject{{"message", QStringLiteral("config 不是对象")}}, 422);
+        state.values.insert("detail_config", config);
+        return ok();
+    });
+}
+
+// ---- decorated pages and the template rows of the category and detail pages
+
+QJsonArray &decoratedPages(standin::State &state)
+{
+    const QString name = QStringLiteral("decorated_pages");
+    if (!state.tables.contains(name)) {
+        state.tables.insert(name, QJsonArray{
+            QJsonObject{{"id", 10}, {"page_type", "custom"}, {"title", QStringLiteral("首页")}, {"is_default", 1},
+                        {"updated_at", "2026-01-12 18:40:00"}, {"created_at", "2025-11-02 09:00:00"}},
+            QJsonObject{{"id", 11}, {"page_type", "custom"}, {"title", QStringLiteral("春季上新")}, {"is_default", 0},
+                        {"updated_at", "2026-03-02 10:20:00"}, {"created_at", "2026-02-20 09:00:00"}},
+            QJsonObject{{"id", 12}, {"page_type", "custom"}, {"title", QStringLiteral("待售崽崽专场")}, {"is_default", 0},
+                        {"updated_at", "2026-04-18 21:05:00"}, {"created_at", "2026-04-15 14:30:00"}},
+        });
+    }
+    return state.tables[name];
+}
+
+void installDecoratedPages(LoopbackServer &server, standin::State &state)
+{
+    // The page rows come as a bare list (no envelope).
+    server.on("GET", QStringLiteral("/api/admin/shops"), [&state](const RecordedRequest &r) {
+        const QStringList types = r.queryValue("types").split(u',', Qt::SkipEmptyParts);
+        QJsonArray out;
+        for (const QJsonValue &v : decoratedPages(state)) {
+            if (types.isEmpty() || types.contains(v.toObject().value("page_type").toString()))
+                out.append(v);
+        }
+        return Answer::json(out);
+    });
+    server.on("GET", QStringLiteral("/api/admin/shops/deleted"), [](const RecordedRequest &) {
+        return Answer::json(QJsonObject{{"revisions", QJsonArray{}}});
+    });
+}
+
+void install(LoopbackServer &server, standin::State &state)
+{
+    installPickerLists(server, state);
+    installBrand(server, state);
+    installCategoryDoc(server, state);
+    installDetailConfig(server, state);
+    installDecoratedPages(server, state);
+}
 
 } // namespace
+
+static standin::Area area("storefront", install);

@@ -33,8 +33,8 @@ const QStringList &notBuiltYet()
         "view.creationToday", "view.creationLibrary", "view.creationMake", "view.growthEditor",
         "view.publishChannels",
         // miniprogram
-        "view.miniOverview", "view.brandSplash", "view.miniTheme", "view.miniCategory", "view.miniDetail",
-        "view.miniGoods", "view.miniBrand", "view.miniNav", "view.miniShops", "view.miniEditor",
+        "view.miniOverview", "view.brandSplash", "view.miniTheme", "view.miniCategory",
+        "view.miniGoods", "view.miniNav", "view.miniShops", "view.miniEditor",
         "view.miniTools",
     };
     return names;
