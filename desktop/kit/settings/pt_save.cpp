@@ -83,14 +83,32 @@ QString ptErrorText(const std::exception_ptr &error)
     return QStringLiteral("没保存上,稍后再试");
 }
 
+namespace {
+// The answer's status when the failure is the service's answer. Our transport error's text is
+// the mapped message ("请求的资源不存在"), which holds no status code, so the load words read it here.
+std::optional<int> answerStatus(const std::exception_ptr &error)
+{
+    if (!error)
+        return std::nullopt;
+    try {
+        std::rethrow_exception(error);
+    } catch (const TransportError &e) {
+        return e.status();
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+} // namespace
+
 QString ptLoadErrorText(const std::exception_ptr &error)
 {
     const QString form = ptFailureTextForm(error);
+    const std::optional<int> status = answerStatus(error);
     if (networkWords(form))
         return QStringLiteral("网络不通");
-    if (form.contains(QLatin1String("404")))
+    if (status == 404 || form.contains(QLatin1String("404")))
         return QStringLiteral("接口不存在");
-    if (form.contains(QLatin1String("401")) || form.contains(QLatin1String("403")))
+    if (status == 401 || status == 403 || form.contains(QLatin1String("401")) || form.contains(QLatin1String("403")))
         return QStringLiteral("登录过期或没有权限");
     return QStringLiteral("服务暂时不稳定");
 }

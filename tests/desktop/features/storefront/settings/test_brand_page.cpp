@@ -170,7 +170,6 @@ private Q_SLOTS:
         PtRow *retry = nullptr;
         QVERIFY(QTest::qWaitFor([&] { return (retry = view->findChild<PtRow *>(QStringLiteral("ptRetryRow"))); }, 5000));
         QCOMPARE(retry->settings().title, u"没拉到品牌页,点这里重试"_qs);
-        QEXPECT_FAIL("", "a bare 404 reaches the loader as a failure text without the status; the kit's load words key on \"404\"", Continue);
         QCOMPARE(retry->settings().subtitle, u"接口不存在"_qs);
     }
 
