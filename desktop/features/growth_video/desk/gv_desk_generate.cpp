@@ -195,7 +195,10 @@ void GrowthVideoDesk::_refused(const GrowthGenerateResult &reply)
         toast(this, r.message);
         break;
     case GvRefusalKind::sampleLimit:
-        m_editor.sampleUsed = reply.limit.value_or(m_editor.sampleLimit);
+        // The service's limit of the day is the one that holds: the button turns disabled now.
+        if (reply.limit)
+            m_editor.sampleLimit = *reply.limit;
+        m_editor.sampleUsed = m_editor.sampleLimit;
         toast(this, r.message);
         break;
     case GvRefusalKind::tooFew:
