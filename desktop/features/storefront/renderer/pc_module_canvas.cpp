@@ -15,6 +15,7 @@
 
 #include <QEasingCurve>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -137,16 +138,34 @@ void PcModuleCanvas::resolve()
         else
             item.placement = {0, 0, item.module};
         item.key = ojson::write(item.placement.module) + '|' + styleKey;
-        // The same map keeps its drawing while what it draws is unchanged.
+        item.liveKind = pcLiveKindOf(item.placement.module);
+        // The same map keeps its drawing while what it draws is unchanged, and its state.
         for (Item &was : old)
             if (was.node && was.module.sameAs(item.module)) {
-                if (was.key == item.key) {
+                if (was.key == item.key && was.liveKind == item.liveKind) {
                     item.node = std::move(was.node);
                     item.height = was.height;
                 }
+                if (was.liveKind == item.liveKind)
+                    item.live = std::move(was.live);
                 was.node.reset();
                 break;
             }
+        if (!item.live && !item.liveKind.isEmpty()) {
+            item.live = pcLiveModuleFor(item.placement.module);
+            if (item.live) {
+                PcLiveModule *live = item.live.get();
+                connect(live, &PcLiveModule::changed, this, [this, live] { liveChanged(live); });
+                live->setRunning(isVisible());
+                item.node.reset();
+            }
+        }
+        if (!item.node && item.live) {
+            item.live->setInputs(item.placement.module, m_scope, canvas_impl::kScreenWidth);
+            item.node = item.live->node();
+            item.height = std::ceil(pc::layout(*item.node, canvas_impl::kScreenWidth).height());
+            ++m_builds;
+        }
         if (!item.node) {
             item.node = pcModulePreview(item.placement.module, m_scope, canvas_impl::kScreenWidth);
             if (!item.node)
@@ -229,6 +248,37 @@ const Node *PcModuleCanvas::moduleNode(int index) const
     return index >= 0 && index < moduleCount() ? m_items[size_t(index)].node.get() : nullptr;
 }
 
+PcLiveModule *PcModuleCanvas::liveModule(int index) const
+{
+    return index >= 0 && index < moduleCount() ? m_items[size_t(index)].live.get() : nullptr;
+}
+
+void PcModuleCanvas::liveChanged(PcLiveModule *live)
+{
+    for (Item &item : m_items)
+        if (item.live.get() == live) {
+            item.node = live->node();
+            const qreal h = std::ceil(pc::layout(*item.node, canvas_impl::kScreenWidth).height());
+            if (h != item.height) {
+                item.height = h;
+                relayoutColumn();
+            } else {
+                viewport()->update();
+            }
+            return;
+        }
+}
+
+void PcModuleCanvas::hoverLive(int index, const QPointF &pos)
+{
+    PcLiveModule *live = liveModule(index);
+    if (m_hoverLive && m_hoverLive != live)
+        m_hoverLive->hover(std::nullopt);
+    m_hoverLive = live;
+    if (live)
+        live->hover(pos - moduleRect(index).topLeft());
+}
+
 const PcPlacement *PcModuleCanvas::placement(int index) const
 {
     return index >= 0 && index < moduleCount() ? &m_items[size_t(index)].placement : nullptr;
@@ -288,9 +338,13 @@ void PcModuleCanvas::mouseMoveEvent(QMouseEvent *e)
     }
     const int at = itemAt(pos, true);
     setHovered(at);
+    hoverLive(at, pos);
     const bool onHandle = (at >= 0 && handleRect(at).contains(pos)) ||
                           (m_selected >= 0 && m_selected < moduleCount() && handleRect(m_selected).contains(pos));
-    viewport()->setCursor(onHandle ? Qt::OpenHandCursor : Qt::ArrowCursor);
+    // The regions a preview acts on (tabs, marks, layout buttons) show the click cursor.
+    const PcLiveModule *live = liveModule(at);
+    const bool onRegion = live && live->root() && !hitTest(*live->root(), pos - moduleRect(at).topLeft()).isEmpty();
+    viewport()->setCursor(onHandle ? Qt::OpenHandCursor : onRegion ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void PcModuleCanvas::mouseReleaseEvent(QMouseEvent *e)
@@ -315,20 +369,26 @@ void PcModuleCanvas::mouseReleaseEvent(QMouseEvent *e)
     }
     const std::optional<int> pressed = m_pressed;
     m_pressed.reset();
-    if (pressed && itemAt(pos, true) == *pressed)
+    if (pressed && itemAt(pos, true) == *pressed) {
+        if (PcLiveModule *live = liveModule(*pressed))
+            live->tap(pos - moduleRect(*pressed).topLeft());
         Q_EMIT selectRequested(*pressed);
+    }
 }
 
 void PcModuleCanvas::leaveEvent(QEvent *e)
 {
     QAbstractScrollArea::leaveEvent(e);
     setHovered(-1);
+    hoverLive(-1, {});
 }
 
 bool PcModuleCanvas::viewportEvent(QEvent *e)
 {
-    if (e->type() == QEvent::Leave && !m_drag)
+    if (e->type() == QEvent::Leave && !m_drag) {
         setHovered(-1);
+        hoverLive(-1, {});
+    }
     return QAbstractScrollArea::viewportEvent(e);
 }
 
@@ -338,6 +398,31 @@ void PcModuleCanvas::hideEvent(QHideEvent *e)
     m_revealAnim->stop();
     m_drag.reset();
     m_hovered = -1;
+    hoverLive(-1, {});
+    // Nothing moves on its own while nobody sees it.
+    for (Item &item : m_items)
+        if (item.live)
+            item.live->setRunning(false);
+}
+
+void PcModuleCanvas::wheelEvent(QWheelEvent *e)
+{
+    // A module that moves sideways (a rail) takes the wheel over it; elsewhere the page scrolls.
+    const QPointF pos = e->position();
+    const int at = itemAt(pos, true);
+    if (PcLiveModule *live = liveModule(at); live && live->wheel(pos - moduleRect(at).topLeft(), e->angleDelta())) {
+        e->accept();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(e);
+}
+
+void PcModuleCanvas::showEvent(QShowEvent *e)
+{
+    QAbstractScrollArea::showEvent(e);
+    for (Item &item : m_items)
+        if (item.live)
+            item.live->setRunning(true);
 }
 
 void PcModuleCanvas::resizeEvent(QResizeEvent *e)
