@@ -65,7 +65,7 @@ private Q_SLOTS:
         NodeP price = laidOut(miniPrice(u"1,200"_qs));
         QCOMPARE(price->text, u"¥1,200"_qs);
         // Tabular figures: every digit the same advance.
-        const TextStyle s = miniSans(mini::kInk, 15, 600);
+        const pc::TextStyle s = miniSans(mini::kInk, 15, 600);
         QCOMPARE(pcTabularWidth(u"111"_qs, s), pcTabularWidth(u"888"_qs, s));
 
         QVERIFY(!find(*laidOut(miniPhoto(u"file:///etc/passwd"_qs, 100, 80)), u"photo-image"_qs));
@@ -77,7 +77,8 @@ private Q_SLOTS:
         QVERIFY(!find(*laidOut(miniTopBar(false)), u"topbar-back"_qs));
         NodeP back = laidOut(miniTopBar(true));
         QVERIFY(find(*back, u"topbar-back"_qs));
-        QCOMPARE(find(*back, u"topbar-capsule"_qs)->rect, QRectF(375 - 10 - 88, 44, 88, 32));
+        // Centred in the 44 px under the status bar's room.
+        QCOMPARE(find(*back, u"topbar-capsule"_qs)->rect, QRectF(375 - 10 - 88, 44 + 6, 88, 32));
 
         // A long name gives way; the sex text stays on the line.
         MiniCat longName{QString(300, u'喵'), {}, u"妹妹"_qs};

@@ -39,6 +39,13 @@ QByteArray petJson(int id, const char *name, const char *extra = "")
            "\", \"variety\": \"英短\", \"sex\": 1" + extra + "}}";
 }
 
+// A pet entry filed under a category of the module.
+QByteArray filed(int id, const char *name, const char *categoryId)
+{
+    return QByteArray("{\"categoryId\": \"") + categoryId + "\", \"cat\": {\"id\": " + QByteArray::number(id) + ", \"name\": \"" +
+           name + "\"}}";
+}
+
 QByteArray pets(int n, const char *extra = "")
 {
     QByteArray out = "[";
@@ -314,8 +321,7 @@ private Q_SLOTS:
         QCOMPARE(std::round(photo.height() / photo.width() * 100), 106.0);
         QCOMPARE(photo.width(), (343 - 12) / 2.0);
 
-        const QByteArray items = "[" + petJson(1, "A1", ", \"categoryId\": \"a\"") + ", " + petJson(2, "A2", ", \"categoryId\": \"a\"") +
-                                 ", " + petJson(3, "B1", ", \"categoryId\": \"b\"") + ", " + petJson(4, "X") + "]";
+        const QByteArray items = "[" + filed(1, "A1", "a") + ", " + filed(2, "A2", "a") + ", " + filed(3, "B1", "b") + ", " + petJson(4, "X") + "]";
         // A category's id falls back to its name; an empty name drops it.
         PcCatList list;
         list.setInputs(listModule("{\"loadMode\": 1, \"categories\": [{\"id\": \"a\", \"name\": \"A\"}, {\"name\": \"b\"}, {\"id\": \"c\", \"name\": \"\"}]}", items),
@@ -357,7 +363,7 @@ private Q_SLOTS:
         QVERIFY(!has(remote, u"tab-count"_qs) && !has(remote, u"count-line"_qs) && !has(remote, u"pet-card"_qs));
         QCOMPARE(textIn(remote.root(), u"foot"_qs), u"远程分类 · 买家端按分类实时加载,这里只画结构"_qs);
 
-        const QByteArray items = "[" + petJson(1, "A1", ", \"categoryId\": \"a\"") + "]";
+        const QByteArray items = "[" + filed(1, "A1", "a") + "]";
         PcCatList list;
         list.setInputs(listModule("{\"loadMode\": 1, \"categories\": [{\"id\": \"a\", \"name\": \"A\"}, {\"id\": \"b\", \"name\": \"B\"}]}", items),
                        paper(), 375);
