@@ -105,7 +105,13 @@ private Q_SLOTS:
         HomePreview h = sample();
         h.name = name;
         NodeP page = laidOut(h.build());
-        QCOMPARE(find(*page, u"disc-letter"_qs)->text, letter);
+        const Node *l = find(*page, u"disc-letter"_qs);
+        QCOMPARE(l->text, letter);
+        // Centred in the disc.
+        const QPointF mid = find(*page, u"letter-disc"_qs)->rect.center();
+        if (!letter.isEmpty())
+            QVERIFY2(QLineF(l->rect.center(), mid).length() < 1,
+                     qPrintable(QStringLiteral("%1,%2 vs %3,%4").arg(l->rect.center().x()).arg(l->rect.center().y()).arg(mid.x()).arg(mid.y())));
     }
 
     void homeSections()
@@ -155,6 +161,9 @@ private Q_SLOTS:
         QVERIFY(name->rect.right() <= 375 - 20 + 0.5);
         QVERIFY(find(*page, u"avatar-image"_qs));
 
+        NodeP disc = miniLetterDisc(u"栖爪"_qs, 60, 22);
+        QVERIFY(pc::render(*disc, 60, 1, Qt::white).save(screenshotDir(u"storefront"_qs) + u"/page_disc1.png"_qs));
+        QVERIFY(pc::render(*disc, 60, 2, Qt::white).save(screenshotDir(u"storefront"_qs) + u"/page_disc2.png"_qs));
         QImage img = pc::render(*sample().build(), 375, 2, mini::kPage);
         QCOMPARE(img.size(), QSize(750, 1624));
         QVERIFY(img.save(screenshotDir(u"storefront"_qs) + u"/page_home.png"_qs));
