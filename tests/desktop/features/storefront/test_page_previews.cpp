@@ -144,6 +144,33 @@ private Q_SLOTS:
         QVERIFY(!find(*laidOut(h.build()), u"stats"_qs));
     }
 
+    void roundedClipAwayFromTheOrigin_data()
+    {
+        QTest::addColumn<qreal>("dpr");
+        QTest::newRow("1") << 1.0;
+        QTest::newRow("2") << 2.0;
+    }
+    void roundedClipAwayFromTheOrigin()
+    {
+        // A clipped rounded box whose left half is red, laid out 23 px right and 37 px down.
+        QFETCH(qreal, dpr);
+        NodeP half = box();
+        half->width = 30;
+        half->height = 60;
+        half->fill = Qt::red;
+        NodeP clipped = box(row({half}, 0, Align::Start));
+        clipped->width = 60;
+        clipped->height = 60;
+        clipped->radius = 10;
+        clipped->clip = true;
+        NodeP root = column({gapNode(0, 37), row({gapNode(23, 0), clipped}, 0, Align::Start)}, 0, Align::Start);
+        const QImage img = pc::render(*root, 100, dpr, Qt::white);
+        const auto at = [&](qreal x, qreal y) { return img.pixelColor(QPointF((23 + x) * dpr, (37 + y) * dpr).toPoint()); };
+        QCOMPARE(at(25, 30), QColor(Qt::red));
+        QCOMPARE(at(35, 30), QColor(Qt::white));
+        QCOMPARE(at(1, 1), QColor(Qt::white)); // outside the rounded corner
+    }
+
     void homeCustomAndLongNames()
     {
         HomePreview h = sample();
