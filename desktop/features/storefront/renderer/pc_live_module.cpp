@@ -3,6 +3,7 @@
 #include "desktop/features/storefront/pets/pc_cat_list.h"
 #include "desktop/features/storefront/pets/pc_cat_scroll.h"
 #include "desktop/features/storefront/pets/pc_cats.h"
+#include "desktop/features/storefront/renderer/pc_notice.h"
 #include "desktop/theme/at.h"
 #include "shared/domain/storefront/page/module_meta.h"
 #include "shared/domain/storefront/pets/module_skins.h"
@@ -40,6 +41,7 @@ void PcLiveModule::rebuild()
     m_node = buildTree(m_module, m_scope, m_width);
     if (!m_node)
         m_node = nothing();
+    pose(*m_node);
     applySplash(*m_node);
     pc::layout(*m_node, m_width);
     ++m_builds;
@@ -49,6 +51,14 @@ void PcLiveModule::refresh()
 {
     rebuild();
     Q_EMIT changed();
+}
+
+void PcLiveModule::repose()
+{
+    if (!m_node)
+        return;
+    pose(*m_node);
+    Q_EMIT posed();
 }
 
 void PcLiveModule::hover(const std::optional<QPointF> &at)
@@ -114,30 +124,49 @@ void PcLiveModule::applySplash(Node &root) const
     }
 }
 
-QString pcLiveKindOf(const ojson::Map &module)
+namespace live_impl {
+
+template <class T>
+std::unique_ptr<PcLiveModule> make()
+{
+    return std::make_unique<T>();
+}
+
+struct LiveType {
+    int type;
+    const char *kind;
+    bool petSkins; // a "legacy" skin draws the old way, without state
+    std::unique_ptr<PcLiveModule> (*make)();
+};
+
+const LiveType kLiveTypes[] = {
+    {26, "notice", false, &make<PcNoticeState>},
+    {100, "cats", true, &make<PcCats>},
+    {102, "cat-list", true, &make<PcCatList>},
+    {109, "cat-scroll", true, &make<PcCatScroll>},
+};
+
+const LiveType *liveTypeOf(const ojson::Map &module)
 {
     const int type = storefront::moduleType(module);
-    const bool legacy = storefront::getModuleSkin(module) == u"legacy";
-    if (legacy)
-        return {};
-    switch (type) {
-    case 100: return QStringLiteral("cats");
-    case 102: return QStringLiteral("cat-list");
-    case 109: return QStringLiteral("cat-scroll");
-    default: return {};
-    }
+    for (const LiveType &t : kLiveTypes)
+        if (t.type == type)
+            return t.petSkins && storefront::getModuleSkin(module) == u"legacy" ? nullptr : &t;
+    return nullptr;
+}
+
+} // namespace live_impl
+
+QString pcLiveKindOf(const ojson::Map &module)
+{
+    const live_impl::LiveType *t = live_impl::liveTypeOf(module);
+    return t ? QString::fromLatin1(t->kind) : QString();
 }
 
 std::unique_ptr<PcLiveModule> pcLiveModuleFor(const ojson::Map &module)
 {
-    const QString kind = pcLiveKindOf(module);
-    if (kind == u"cats")
-        return std::make_unique<PcCats>();
-    if (kind == u"cat-list")
-        return std::make_unique<PcCatList>();
-    if (kind == u"cat-scroll")
-        return std::make_unique<PcCatScroll>();
-    return {};
+    const live_impl::LiveType *t = live_impl::liveTypeOf(module);
+    return t ? t->make() : nullptr;
 }
 
 } // namespace pc

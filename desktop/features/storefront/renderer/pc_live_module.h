@@ -1,11 +1,13 @@
 #pragma once
 // A module preview that keeps state of its own while its module stays on the page: the pages
-// of a swiper, a chosen tab, a layout switched in the preview. The canvas keeps one per module
-// map (by the map's identity, like its drawings), hands it the module, the page scope and the
-// width whenever what it draws from changes, and forwards the pointer over the module: hover
-// (the pointer resting on a swiper stands for the buyer's finger) and taps. The preview builds
-// its node tree from its inputs and its state; when its state changes on its own (a tap, an
-// autoplay tick, a page animation frame) it builds again and says so with `changed`.
+// of a swiper, a chosen tab, a layout switched in the preview, the notice's rotating line. The
+// canvas keeps one per module map (by the map's identity, like its drawings), hands it the
+// module, the page scope and the width whenever what it draws from changes, and forwards the
+// pointer over the module: hover (the pointer resting on a swiper stands for the buyer's finger)
+// and taps. The preview builds its node tree from its inputs and its state; when its state
+// changes on its own (a tap, an autoplay tick, a page animation frame) it builds again and says
+// so with `changed`. A preview whose moving parts only change opacity and shift (`pose`) moves
+// them in the built tree instead and says `posed`: such a frame builds nothing.
 //
 // Timers are children of the preview, so a module taken off the page ticks no more; while the
 // canvas is hidden the canvas switches them off (`setRunning`). Nothing here writes into the
@@ -52,19 +54,25 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The moving parts of the tree were posed again: paint, nothing to lay out.
+    void posed();
 
 protected:
     virtual NodeP buildTree(const ojson::Map &module, const PcScope &scope, qreal width) = 0;
+    // Puts the moving parts of a freshly built tree where the state has them now.
+    virtual void pose(Node &) const {}
     // After new inputs and before the tree is built.
     virtual void inputsChanged() {}
     virtual void hoverChanged(const std::optional<QPointF> &) {}
     // A tap on the hit region `tag` at `at` (module coordinates); `region` is its laid-out node.
-    virtual bool tapped(const QString &tag, const Node &region, const QPointF &at) = 0;
+    virtual bool tapped(const QString &, const Node &, const QPointF &) { return false; }
     virtual bool wheeled(const QPointF &, const QPoint &) { return false; }
     virtual void runningChanged() {}
 
     // Builds again from the stored inputs and reports the change.
     void refresh();
+    // Poses the tree last built again and reports it.
+    void repose();
     int scaled(int ms) const;
     const PcScope &scope() const { return m_scope; }
     qreal width() const { return m_width; }
@@ -87,8 +95,9 @@ private:
     QVariantAnimation *m_splashAnim = nullptr;
 };
 
-// The live preview of a module, or none when its type draws without state. `kind` names the
-// preview made, so a module whose type or skin changes in place gets a new one.
+// The live preview of a module, or none when its type draws without state (one table, a line a
+// type). `kind` names the preview made, so a module whose type or skin changes in place gets a
+// new one.
 std::unique_ptr<PcLiveModule> pcLiveModuleFor(const ojson::Map &module);
 QString pcLiveKindOf(const ojson::Map &module);
 

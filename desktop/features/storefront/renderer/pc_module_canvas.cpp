@@ -152,7 +152,6 @@ void PcModuleCanvas::resolve()
                     return true;
             return false;
         };
-        item.type = storefront::moduleType(item.module);
         item.liveKind = pcLiveKindOf(item.placement.module);
         for (Item &was : old)
             if (was.node && was.module.sameAs(item.module)) {
@@ -160,32 +159,17 @@ void PcModuleCanvas::resolve()
                     item.node = std::move(was.node);
                     item.height = was.height;
                 }
-                if (was.type == item.type)
-                    item.state = std::move(was.state);
                 if (was.liveKind == item.liveKind)
                     item.live = std::move(was.live);
                 was.node.reset();
                 break;
             }
-        if (!item.state) {
-            item.state = pcPreviewStateFor(item.type);
-            if (item.state) {
-                PcPreviewState *state = item.state.get();
-                state->setShown(isVisible());
-                connect(state, &PcPreviewState::posed, this, [this, state] {
-                    for (Item &it : m_items)
-                        if (it.state.get() == state && it.node) {
-                            state->pose(*it.node);
-                            viewport()->update();
-                        }
-                });
-            }
-        }
         if (!item.live && !item.liveKind.isEmpty()) {
             item.live = pcLiveModuleFor(item.placement.module);
             if (item.live) {
                 PcLiveModule *live = item.live.get();
                 connect(live, &PcLiveModule::changed, this, [this, live] { liveChanged(live); });
+                connect(live, &PcLiveModule::posed, viewport(), qOverload<>(&QWidget::update));
                 live->setRunning(isVisible());
                 item.node.reset();
             }
@@ -203,10 +187,6 @@ void PcModuleCanvas::resolve()
             // Whole pixels, so modules and their outlines sit on the pixel grid.
             item.height = std::ceil(pc::layout(*item.node, canvas_impl::kScreenWidth).height());
             ++m_builds;
-        }
-        if (item.state) {
-            item.state->arm(item.placement.module);
-            item.state->pose(*item.node);
         }
         m_items.push_back(std::move(item));
     }
@@ -281,11 +261,6 @@ QRectF PcModuleCanvas::handleRect(int index) const
 const Node *PcModuleCanvas::moduleNode(int index) const
 {
     return index >= 0 && index < moduleCount() ? m_items[size_t(index)].node.get() : nullptr;
-}
-
-PcPreviewState *PcModuleCanvas::previewState(int index) const
-{
-    return index >= 0 && index < moduleCount() ? m_items[size_t(index)].state.get() : nullptr;
 }
 
 PcLiveModule *PcModuleCanvas::liveModule(int index) const
@@ -436,9 +411,6 @@ void PcModuleCanvas::showEvent(QShowEvent *e)
 {
     QAbstractScrollArea::showEvent(e);
     for (Item &item : m_items)
-        if (item.state)
-            item.state->setShown(true);
-    for (Item &item : m_items)
         if (item.live)
             item.live->setRunning(true);
 }
@@ -446,9 +418,6 @@ void PcModuleCanvas::showEvent(QShowEvent *e)
 void PcModuleCanvas::hideEvent(QHideEvent *e)
 {
     QAbstractScrollArea::hideEvent(e);
-    for (Item &item : m_items)
-        if (item.state)
-            item.state->setShown(false);
     m_revealAnim->stop();
     m_drag.reset();
     m_hovered = -1;

@@ -16,7 +16,6 @@
 
 #include "desktop/features/storefront/pc_node.h"
 #include "desktop/features/storefront/renderer/pc_live_module.h"
-#include "desktop/features/storefront/renderer/pc_preview_state.h"
 #include "desktop/features/storefront/renderer/pc_renderer_rules.h"
 #include "shared/core/json/ordered_value.h"
 #include "shared/domain/storefront/page/page_settings.h"
@@ -70,13 +69,11 @@ public:
     int draggedIndex() const { return m_drag ? m_drag->index : -1; }
     // The built module tree (laid out at the module's top left, 0 0).
     const Node *moduleNode(int index) const;
-    // The module's moving state (the notice's line), or null.
-    PcPreviewState *previewState(int index) const;
     const PcPlacement *placement(int index) const;
     QColor frameColor() const { return m_frameColor; }
     const storefront::TopbarView &topbar() const { return m_topbar; }
     const PcScope &scope() const { return m_scope; }
-    // The stateful preview of a module (none for a drawing without state).
+    // The stateful preview of a module (the notice's line, the pet modules), or none.
     PcLiveModule *liveModule(int index) const;
     // How many module drawings were built since the canvas was made.
     int moduleBuilds() const { return m_builds; }
@@ -108,8 +105,6 @@ private:
         ojson::Map module; // the designer's map: its identity is the item's
         PcPlacement placement;
         NodeP node;
-        int type = -1;
-        std::unique_ptr<PcPreviewState> state; // what moves on its own, kept with the map
         std::unique_ptr<PcLiveModule> live; // a preview with state of its own, if its type has one
         QString liveKind;
         QByteArray key; // what the drawing was built from
