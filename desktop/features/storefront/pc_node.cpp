@@ -482,17 +482,27 @@ void paintNodeAsIs(const Node &n, QPainter &p)
             layer.fill(Qt::transparent);
             {
                 QPainter lp(&layer);
+                lp.setRenderHint(QPainter::Antialiasing);
                 lp.translate(-n.rect.topLeft());
                 paintChildren(n, lp);
+                // The rounded shape cuts the layer (anti-aliased) before it is drawn. A texture
+                // brush would tile a layer of pixel ratio 2 from a shifted origin once the box
+                // is away from the painter's origin.
+                QImage mask(layer.size(), QImage::Format_ARGB32_Premultiplied);
+                mask.setDevicePixelRatio(dpr);
+                mask.fill(Qt::transparent);
+                {
+                    QPainter mp(&mask);
+                    mp.setRenderHint(QPainter::Antialiasing);
+                    mp.setPen(Qt::NoPen);
+                    mp.setBrush(Qt::black);
+                    mp.drawRoundedRect(QRectF(QPointF(0, 0), n.rect.size()), n.radius, n.radius);
+                }
+                lp.resetTransform();
+                lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+                lp.drawImage(QPointF(0, 0), mask);
             }
-            // The texture brush draws the layer at its own pixel ratio.
-            QBrush brush(layer);
-            QTransform t;
-            t.translate(n.rect.x(), n.rect.y());
-            brush.setTransform(t);
-            p.setPen(Qt::NoPen);
-            p.setBrush(brush);
-            p.drawRoundedRect(n.rect, n.radius, n.radius);
+            p.drawImage(n.rect.topLeft(), layer);
         } else {
             if (n.clip || n.overflows)
                 p.setClipRect(n.rect, Qt::IntersectClip);

@@ -74,29 +74,6 @@ struct Card {
         return a;
     }
 
-    NodeP price(const storefront::PriceDisplay &d) const
-    {
-        const QColor accent = scope.palette.accent;
-        NodeP yen = textNode(QStringLiteral("¥"), pcSerifStyle(accent, 11, 1.2, std::nullopt, 400), 1, false);
-        NodeP amount = textNode(d.amount, pcSerifStyle(accent, 15, 1.2, std::nullopt, 700), 1, false);
-        amount->shrink = true;
-        amount->tag = QStringLiteral("price-amount");
-        std::vector<NodeP> parts{yen, gapNode(2, 0), amount};
-        if (!d.original.isEmpty()) {
-            TextStyle struck = pcSansStyle(scope.palette.muted, 11, 1.2);
-            struck.strike = true;
-            NodeP o = textNode(d.original, struck, 1, false);
-            o->tag = QStringLiteral("price-original");
-            parts.push_back(gapNode(6, 0));
-            parts.push_back(o);
-        }
-        NodeP r = row(parts, 0, Align::Baseline);
-        r->shrink = true;
-        r->hug = true;
-        r->tag = QStringLiteral("price");
-        return r;
-    }
-
     NodeP foot() const
     {
         const QString slot = storefront::resolvePriceSlot(object);
@@ -108,7 +85,7 @@ struct Card {
             level->tag = QStringLiteral("level");
             parts.push_back(level);
         } else if (d.show && slot != u"level") {
-            parts.push_back(price(d));
+            parts.push_back(pcPriceGroup(d, scope));
         } else if (!showArrow) {
             return nullptr;
         }
@@ -135,6 +112,29 @@ struct Card {
 };
 
 } // namespace petcard_impl
+
+NodeP pcPriceGroup(const storefront::PriceDisplay &d, const PcScope &scope, std::optional<qreal> letterSpacing)
+{
+    const QColor accent = scope.palette.accent;
+    NodeP yen = textNode(QStringLiteral("¥"), pcSerifStyle(accent, 11, 1.2, letterSpacing, 400), 1, false);
+    NodeP amount = textNode(d.amount, pcSerifStyle(accent, 15, 1.2, letterSpacing, 700), 1, false);
+    amount->shrink = true;
+    amount->tag = QStringLiteral("price-amount");
+    std::vector<NodeP> parts{yen, gapNode(2, 0), amount};
+    if (!d.original.isEmpty()) {
+        TextStyle struck = pcSansStyle(scope.palette.muted, 11, 1.2);
+        struck.strike = true;
+        NodeP o = textNode(d.original, struck, 1, false);
+        o->tag = QStringLiteral("price-original");
+        parts.push_back(gapNode(6, 0));
+        parts.push_back(o);
+    }
+    NodeP r = row(parts, 0, Align::Baseline);
+    r->shrink = true;
+    r->hug = true;
+    r->tag = QStringLiteral("price");
+    return r;
+}
 
 NodeP pcPetCard(const PcPetCardParams &params, const PcScope &scope)
 {

@@ -3,6 +3,7 @@
 // (photo at the side) or the stacked card (photo above).
 
 #include "desktop/features/storefront/pc_node.h"
+#include "shared/domain/storefront/pets/pet_price.h"
 #include "shared/domain/storefront/pets/pet_record.h"
 
 #include <optional>
@@ -17,5 +18,9 @@ struct PcPetCardParams {
 };
 
 NodeP pcPetCard(const PcPetCardParams &params, const PcScope &scope);
+// The price as the pet previews draw it: "¥", the amount and a struck-through list price under a
+// lower promotion, in the accent colour, aligned on the baseline; serif letter spacing as given.
+NodeP pcPriceGroup(const storefront::PriceDisplay &d, const PcScope &scope,
+                   std::optional<qreal> letterSpacing = std::nullopt);
 
 } // namespace pc

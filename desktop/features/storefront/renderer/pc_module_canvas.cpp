@@ -16,6 +16,7 @@
 
 #include <QEasingCurve>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -142,7 +143,7 @@ void PcModuleCanvas::resolve()
         else
             item.placement = {0, 0, item.module};
         item.key = ojson::write(item.placement.module) + '|' + styleKey;
-        // The same map keeps its drawing while what it draws is unchanged.
+        // The same map keeps its drawing while what it draws is unchanged, and its state.
         const auto drawsNewAspect = [this](const Node &node) {
             if (m_newAspects.isEmpty())
                 return false;
@@ -151,31 +152,33 @@ void PcModuleCanvas::resolve()
                     return true;
             return false;
         };
-        item.type = storefront::moduleType(item.module);
+        item.liveKind = pcLiveKindOf(item.placement.module);
         for (Item &was : old)
             if (was.node && was.module.sameAs(item.module)) {
-                if (was.key == item.key && !drawsNewAspect(*was.node)) {
+                if (was.key == item.key && was.liveKind == item.liveKind && !drawsNewAspect(*was.node)) {
                     item.node = std::move(was.node);
                     item.height = was.height;
                 }
-                if (was.type == item.type)
-                    item.state = std::move(was.state);
+                if (was.liveKind == item.liveKind)
+                    item.live = std::move(was.live);
                 was.node.reset();
                 break;
             }
-        if (!item.state) {
-            item.state = pcPreviewStateFor(item.type);
-            if (item.state) {
-                PcPreviewState *state = item.state.get();
-                state->setShown(isVisible());
-                connect(state, &PcPreviewState::posed, this, [this, state] {
-                    for (Item &it : m_items)
-                        if (it.state.get() == state && it.node) {
-                            state->pose(*it.node);
-                            viewport()->update();
-                        }
-                });
+        if (!item.live && !item.liveKind.isEmpty()) {
+            item.live = pcLiveModuleFor(item.placement.module);
+            if (item.live) {
+                PcLiveModule *live = item.live.get();
+                connect(live, &PcLiveModule::changed, this, [this, live] { liveChanged(live); });
+                connect(live, &PcLiveModule::posed, viewport(), qOverload<>(&QWidget::update));
+                live->setRunning(isVisible());
+                item.node.reset();
             }
+        }
+        if (!item.node && item.live) {
+            item.live->setInputs(item.placement.module, m_scope, canvas_impl::kScreenWidth);
+            item.node = item.live->node();
+            item.height = std::ceil(pc::layout(*item.node, canvas_impl::kScreenWidth).height());
+            ++m_builds;
         }
         if (!item.node) {
             item.node = pcModulePreview(item.placement.module, m_scope, canvas_impl::kScreenWidth);
@@ -184,10 +187,6 @@ void PcModuleCanvas::resolve()
             // Whole pixels, so modules and their outlines sit on the pixel grid.
             item.height = std::ceil(pc::layout(*item.node, canvas_impl::kScreenWidth).height());
             ++m_builds;
-        }
-        if (item.state) {
-            item.state->arm(item.placement.module);
-            item.state->pose(*item.node);
         }
         m_items.push_back(std::move(item));
     }
@@ -264,9 +263,35 @@ const Node *PcModuleCanvas::moduleNode(int index) const
     return index >= 0 && index < moduleCount() ? m_items[size_t(index)].node.get() : nullptr;
 }
 
-PcPreviewState *PcModuleCanvas::previewState(int index) const
+PcLiveModule *PcModuleCanvas::liveModule(int index) const
 {
-    return index >= 0 && index < moduleCount() ? m_items[size_t(index)].state.get() : nullptr;
+    return index >= 0 && index < moduleCount() ? m_items[size_t(index)].live.get() : nullptr;
+}
+
+void PcModuleCanvas::liveChanged(PcLiveModule *live)
+{
+    for (Item &item : m_items)
+        if (item.live.get() == live) {
+            item.node = live->node();
+            const qreal h = std::ceil(pc::layout(*item.node, canvas_impl::kScreenWidth).height());
+            if (h != item.height) {
+                item.height = h;
+                relayoutColumn();
+            } else {
+                viewport()->update();
+            }
+            return;
+        }
+}
+
+void PcModuleCanvas::hoverLive(int index, const QPointF &pos)
+{
+    PcLiveModule *live = liveModule(index);
+    if (m_hoverLive && m_hoverLive != live)
+        m_hoverLive->hover(std::nullopt);
+    m_hoverLive = live;
+    if (live)
+        live->hover(pos - moduleRect(index).topLeft());
 }
 
 const PcPlacement *PcModuleCanvas::placement(int index) const
@@ -328,9 +353,13 @@ void PcModuleCanvas::mouseMoveEvent(QMouseEvent *e)
     }
     const int at = itemAt(pos, true);
     setHovered(at);
+    hoverLive(at, pos);
     const bool onHandle = (at >= 0 && handleRect(at).contains(pos)) ||
                           (m_selected >= 0 && m_selected < moduleCount() && handleRect(m_selected).contains(pos));
-    viewport()->setCursor(onHandle ? Qt::OpenHandCursor : Qt::ArrowCursor);
+    // The regions a preview acts on (tabs, marks, layout buttons) show the click cursor.
+    const PcLiveModule *live = liveModule(at);
+    const bool onRegion = live && live->root() && !hitTest(*live->root(), pos - moduleRect(at).topLeft()).isEmpty();
+    viewport()->setCursor(onHandle ? Qt::OpenHandCursor : onRegion ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void PcModuleCanvas::mouseReleaseEvent(QMouseEvent *e)
@@ -355,20 +384,26 @@ void PcModuleCanvas::mouseReleaseEvent(QMouseEvent *e)
     }
     const std::optional<int> pressed = m_pressed;
     m_pressed.reset();
-    if (pressed && itemAt(pos, true) == *pressed)
+    if (pressed && itemAt(pos, true) == *pressed) {
+        if (PcLiveModule *live = liveModule(*pressed))
+            live->tap(pos - moduleRect(*pressed).topLeft());
         Q_EMIT selectRequested(*pressed);
+    }
 }
 
 void PcModuleCanvas::leaveEvent(QEvent *e)
 {
     QAbstractScrollArea::leaveEvent(e);
     setHovered(-1);
+    hoverLive(-1, {});
 }
 
 bool PcModuleCanvas::viewportEvent(QEvent *e)
 {
-    if (e->type() == QEvent::Leave && !m_drag)
+    if (e->type() == QEvent::Leave && !m_drag) {
         setHovered(-1);
+        hoverLive(-1, {});
+    }
     return QAbstractScrollArea::viewportEvent(e);
 }
 
@@ -376,19 +411,33 @@ void PcModuleCanvas::showEvent(QShowEvent *e)
 {
     QAbstractScrollArea::showEvent(e);
     for (Item &item : m_items)
-        if (item.state)
-            item.state->setShown(true);
+        if (item.live)
+            item.live->setRunning(true);
 }
 
 void PcModuleCanvas::hideEvent(QHideEvent *e)
 {
     QAbstractScrollArea::hideEvent(e);
-    for (Item &item : m_items)
-        if (item.state)
-            item.state->setShown(false);
     m_revealAnim->stop();
     m_drag.reset();
     m_hovered = -1;
+    hoverLive(-1, {});
+    // Nothing moves on its own while nobody sees it.
+    for (Item &item : m_items)
+        if (item.live)
+            item.live->setRunning(false);
+}
+
+void PcModuleCanvas::wheelEvent(QWheelEvent *e)
+{
+    // A module that moves sideways (a rail) takes the wheel over it; elsewhere the page scrolls.
+    const QPointF pos = e->position();
+    const int at = itemAt(pos, true);
+    if (PcLiveModule *live = liveModule(at); live && live->wheel(pos - moduleRect(at).topLeft(), e->angleDelta())) {
+        e->accept();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(e);
 }
 
 void PcModuleCanvas::resizeEvent(QResizeEvent *e)

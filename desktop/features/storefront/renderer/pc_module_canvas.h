@@ -15,7 +15,7 @@
 // a map that leaves the page drops its drawing, and a map the designer replaces starts afresh.
 
 #include "desktop/features/storefront/pc_node.h"
-#include "desktop/features/storefront/renderer/pc_preview_state.h"
+#include "desktop/features/storefront/renderer/pc_live_module.h"
 #include "desktop/features/storefront/renderer/pc_renderer_rules.h"
 #include "shared/core/json/ordered_value.h"
 #include "shared/domain/storefront/page/page_settings.h"
@@ -69,12 +69,12 @@ public:
     int draggedIndex() const { return m_drag ? m_drag->index : -1; }
     // The built module tree (laid out at the module's top left, 0 0).
     const Node *moduleNode(int index) const;
-    // The module's moving state (the notice's line), or null.
-    PcPreviewState *previewState(int index) const;
     const PcPlacement *placement(int index) const;
     QColor frameColor() const { return m_frameColor; }
     const storefront::TopbarView &topbar() const { return m_topbar; }
     const PcScope &scope() const { return m_scope; }
+    // The stateful preview of a module (the notice's line, the pet modules), or none.
+    PcLiveModule *liveModule(int index) const;
     // How many module drawings were built since the canvas was made.
     int moduleBuilds() const { return m_builds; }
     bool revealRunning() const;
@@ -96,6 +96,7 @@ protected:
     void leaveEvent(QEvent *) override;
     void hideEvent(QHideEvent *) override;
     void showEvent(QShowEvent *) override;
+    void wheelEvent(QWheelEvent *) override;
     bool viewportEvent(QEvent *) override;
     void scrollContentsBy(int dx, int dy) override;
 
@@ -104,8 +105,8 @@ private:
         ojson::Map module; // the designer's map: its identity is the item's
         PcPlacement placement;
         NodeP node;
-        int type = -1;
-        std::unique_ptr<PcPreviewState> state; // what moves on its own, kept with the map
+        std::unique_ptr<PcLiveModule> live; // a preview with state of its own, if its type has one
+        QString liveKind;
         QByteArray key; // what the drawing was built from
         qreal height = 0;
         qreal top = 0; // the item's top in the column, gaps included
@@ -123,6 +124,8 @@ private:
     int itemAt(const QPointF &pos, bool boxOnly) const;
     int dropIndexAt(const QPointF &pos) const;
     void setHovered(int index);
+    void liveChanged(PcLiveModule *live);
+    void hoverLive(int index, const QPointF &pos);
     void scheduleReveal(int index);
     void reveal(int index);
     QImage pictureFor(const QString &url, QSize fit);
@@ -137,6 +140,7 @@ private:
     int m_hovered = -1;
     std::optional<Drag> m_drag;
     std::optional<int> m_pressed; // the module a press began on, until the release
+    QPointer<PcLiveModule> m_hoverLive;
 
     PcScope m_scope;
     storefront::TopbarView m_topbar;

@@ -154,7 +154,7 @@ NodeP pcNotice(const ojson::Value &module, const PcScope &scope)
     return drawn;
 }
 
-PcNoticeState::PcNoticeState(QObject *parent) : PcPreviewState(parent)
+PcNoticeState::PcNoticeState(QObject *parent) : PcLiveModule(parent)
 {
     m_timer = new QTimer(this);
     m_timer->setTimerType(Qt::PreciseTimer);
@@ -164,12 +164,18 @@ PcNoticeState::PcNoticeState(QObject *parent) : PcPreviewState(parent)
     m_move->setEndValue(1.0);
     connect(m_move, &QVariantAnimation::valueChanged, this, [this](const QVariant &t) {
         m_progress = t.toReal();
-        Q_EMIT posed();
+        repose();
     });
 }
 
-void PcNoticeState::arm(const ojson::Value &module)
+NodeP PcNoticeState::buildTree(const ojson::Map &module, const PcScope &scope, qreal)
 {
+    return pcNotice(module, scope);
+}
+
+void PcNoticeState::inputsChanged()
+{
+    const ojson::Value module = this->module();
     const storefront::NoticeView v =
         storefront::resolveNoticeView(module, module.toMap().value(QStringLiteral("list")));
     m_duration = v.duration;
@@ -190,21 +196,18 @@ void PcNoticeState::arm(const ojson::Value &module)
 void PcNoticeState::restartTimer()
 {
     m_timer->stop();
-    if (m_shown && m_key && m_key->scrolling)
+    if (running() && m_key && m_key->scrolling)
         m_timer->start(int(std::clamp<qint64>(m_key->interval, 1, INT_MAX)));
 }
 
-void PcNoticeState::setShown(bool shown)
+void PcNoticeState::runningChanged()
 {
-    if (shown == m_shown)
-        return;
-    m_shown = shown;
-    if (!shown) {
+    if (!running()) {
         m_timer->stop();
         m_move->stop();
         if (m_progress < 1) {
             m_progress = 1;
-            Q_EMIT posed();
+            repose();
         }
         return;
     }
@@ -222,13 +225,13 @@ void PcNoticeState::step()
     const int ms = AT::d(int(m_duration));
     if (ms <= 0) {
         m_progress = 1;
-        Q_EMIT posed();
+        repose();
         return;
     }
     m_progress = 0;
     m_move->setDuration(ms);
     m_move->start();
-    Q_EMIT posed();
+    repose();
 }
 
 bool PcNoticeState::timerRunning() const

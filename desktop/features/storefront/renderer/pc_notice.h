@@ -2,8 +2,7 @@
 // The notice module (type 26): a rounded bar of short announcements, one line at a time that
 // rises into place every 3.5 s ("scroll"), or all of them stacked ("block").
 
-#include "desktop/features/storefront/renderer/pc_preview_state.h"
-
+#include "desktop/features/storefront/renderer/pc_live_module.h"
 
 class QTimer;
 class QVariantAnimation;
@@ -23,13 +22,13 @@ PcNoticePose noticeLinePose(int p, int index, int n);
 // The lines of a built bar between their rest on `from` and on `to`, `t` of the way (eased).
 void poseNoticeLines(Node &root, int from, int to, qreal t);
 
-class PcNoticeState : public PcPreviewState {
+// The rotating line's state: the index on show, the 3500-ms period (running only while the
+// canvas is shown and the notice rotates) and the slide between lines, which only poses the
+// built lines.
+class PcNoticeState : public PcLiveModule {
     Q_OBJECT
 public:
     explicit PcNoticeState(QObject *parent = nullptr);
-    void arm(const ojson::Value &module) override;
-    void pose(Node &root) const override;
-    void setShown(bool shown) override;
 
     int index() const { return m_index; }
     bool timerRunning() const;
@@ -37,6 +36,12 @@ public:
     int remainingMs() const;
     // One step, as the timer takes it.
     void step();
+
+protected:
+    NodeP buildTree(const ojson::Map &module, const PcScope &scope, qreal width) override;
+    void pose(Node &root) const override;
+    void inputsChanged() override;
+    void runningChanged() override;
 
 private:
     struct Key {
@@ -51,7 +56,6 @@ private:
     qreal m_progress = 1;
     qint64 m_duration = 400;
     std::optional<Key> m_key;
-    bool m_shown = false;
     QTimer *m_timer = nullptr;
     QVariantAnimation *m_move = nullptr;
 };

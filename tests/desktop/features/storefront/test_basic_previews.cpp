@@ -693,15 +693,15 @@ private Q_SLOTS:
         page.setModules(ojson::List{typed(1, "{\"title\": \"猫\"}"), notice});
         PcModuleCanvas canvas;
         canvas.setPage(&page);
-        QVERIFY(!canvas.previewState(0));
-        auto *state = qobject_cast<PcNoticeState *>(canvas.previewState(1));
+        QVERIFY(!canvas.liveModule(0));
+        auto *state = qobject_cast<PcNoticeState *>(canvas.liveModule(1));
         QVERIFY(state);
         QVERIFY(showExposed(canvas, QSize(387, 500)));
         QVERIFY(!state->timerRunning()); // one line stands still
 
         const auto lines = [&] { return page.modules().at(1).toMap().value(QStringLiteral("list")).toList(); };
         page.edit([&] { lines().append(u"二"_qs); });
-        QCOMPARE(canvas.previewState(1), state);
+        QCOMPARE(canvas.liveModule(1), state);
         QVERIFY(state->timerRunning());
         QVERIFY(state->remainingMs() <= 3500 && state->remainingMs() > 3000);
         state->step();
@@ -735,7 +735,7 @@ private Q_SLOTS:
         QVERIFY(!state->timerRunning());
         QCOMPARE(state->index(), 0);
         // The module leaves the page: its state goes with it.
-        QPointer<PcPreviewState> gone = canvas.previewState(1);
+        QPointer<PcLiveModule> gone = canvas.liveModule(1);
         page.setModules(ojson::List{typed(1)});
         QVERIFY(gone.isNull());
     }
@@ -750,7 +750,7 @@ private Q_SLOTS:
         PcModuleCanvas canvas;
         canvas.setPage(&page);
         QVERIFY(showExposed(canvas, QSize(387, 300)));
-        auto *state = qobject_cast<PcNoticeState *>(canvas.previewState(0));
+        auto *state = qobject_cast<PcNoticeState *>(canvas.liveModule(0));
         state->step();
         const auto line = [&](int i) { return findAll(*canvas.moduleNode(0), QStringLiteral("notice-line"))[size_t(i)]; };
         // On its way: the new line rises from below and fades in, the old one rises away.

@@ -1,0 +1,22 @@
+#pragma once
+// The category tabs every pet module preview draws above its pets: the label (ink and medium
+// weight when chosen, muted otherwise), an optional count, the accent underline of the chosen
+// tab, at most 160 px wide; and the two ways a bar lays them out (one row that runs on past
+// the edge, or lines wrapped to the width). A tab is a hit region named by its tag.
+
+#include "desktop/features/storefront/pc_node.h"
+
+namespace pc {
+
+NodeP pcPetTab(const QString &label, const QString &count, bool selected, const PcScope &scope, const QString &tag,
+               qreal maxWidth = 160);
+// One row, clipped at the width it gets.
+NodeP pcPetTabRow(std::vector<NodeP> tabs, qreal gap);
+// Lines of at most `width`, `gap` apart within a line, aligned at their bottoms.
+NodeP pcPetTabLines(std::vector<NodeP> tabs, qreal gap, qreal width);
+// The tag of tab `index` of a bar.
+QString pcPetTabTag(int index);
+// The index of a tab's tag; -1 for any other tag.
+int pcPetTabIndex(const QString &tag);
+
+} // namespace pc

@@ -1,0 +1,201 @@
+// The page previews of the storefront settings: the shared pieces (top bar, photo, cat name,
+// price with tabular figures, the letter disc) and the home page, checked on the laid-out tree.
+
+#include "desktop/features/storefront/pages/pc_home_preview.h"
+#include "desktop/features/storefront/pages/pc_mini_previews.h"
+#include "desktop/features/storefront/pc_tabular_text.h"
+#include "tests/support/on_screen.h"
+#include "tests/support/test_registry.h"
+
+#include <QTest>
+
+#include <functional>
+
+using namespace pc;
+using mewstead::test::screenshotDir;
+
+namespace {
+
+NodeP laidOut(NodeP n, qreal width = 375)
+{
+    pc::layout(*n, width);
+    return n;
+}
+
+QStringList sectionsOf(const Node &root)
+{
+    QStringList out;
+    // Depth first, in order: the sections are children of the page's column.
+    const std::function<void(const Node &)> walk = [&](const Node &n) {
+        if (n.tag.startsWith(u"section-") && n.tag != u"section-title")
+            out << n.tag.mid(8);
+        for (const NodeP &c : n.children)
+            walk(*c);
+    };
+    walk(root);
+    return out;
+}
+
+HomePreview sample()
+{
+    HomePreview h;
+    h.name = QStringLiteral("栖爪猫舍");
+    h.nameEn = QStringLiteral("Mewstead Cattery");
+    h.infoLine = QStringLiteral("始于 2016 · 杭州");
+    h.slogan = QStringLiteral("每一只都亲手养大");
+    h.stats = {{QStringLiteral("12 只"), QStringLiteral("在售")}, {QStringLiteral("8 年"), QStringLiteral("立舍")}};
+    h.saleCats = {MiniCat{QStringLiteral("团子"), {}, QStringLiteral("弟弟"), {}, QStringLiteral("3,200"), false}};
+    return h;
+}
+
+} // namespace
+
+class TestPagePreviews : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void pieces()
+    {
+        QCOMPARE(miniFill({}, 4).size(), 4);
+        QCOMPARE(miniFill({}, 4).first().name, u"\u3000\u3000\u3000"_qs);
+        const QList<MiniCat> two{MiniCat{u"A"_qs}, MiniCat{u"B"_qs}};
+        QCOMPARE(miniFill(two, 4).size(), 2);
+
+        NodeP none = laidOut(miniPrice({}));
+        QCOMPARE(none->rect.size(), QSizeF(0, 0));
+        NodeP price = laidOut(miniPrice(u"1,200"_qs));
+        QCOMPARE(price->text, u"¥1,200"_qs);
+        // Tabular figures: every digit the same advance.
+        const pc::TextStyle s = miniSans(mini::kInk, 15, 600);
+        QCOMPARE(pcTabularWidth(u"111"_qs, s), pcTabularWidth(u"888"_qs, s));
+
+        QVERIFY(!find(*laidOut(miniPhoto(u"file:///etc/passwd"_qs, 100, 80)), u"photo-image"_qs));
+        QVERIFY(!find(*laidOut(miniPhoto({}, 100, 80)), u"photo-image"_qs));
+        NodeP photo = laidOut(miniPhoto(u"https://cdn.example/a.jpg"_qs, 100, 80));
+        QVERIFY(find(*photo, u"photo-image"_qs));
+        QCOMPARE(photo->rect.size(), QSizeF(100, 80));
+
+        QVERIFY(!find(*laidOut(miniTopBar(false)), u"topbar-back"_qs));
+        NodeP back = laidOut(miniTopBar(true));
+        QVERIFY(find(*back, u"topbar-back"_qs));
+        // Centred in the 44 px under the status bar's room.
+        QCOMPARE(find(*back, u"topbar-capsule"_qs)->rect, QRectF(375 - 10 - 88, 44 + 6, 88, 32));
+
+        // A long name gives way; the sex text stays on the line.
+        MiniCat longName{QString(300, u'喵'), {}, u"妹妹"_qs};
+        NodeP line = laidOut(miniCatName(longName), 200);
+        QVERIFY(find(*line, u"cat-sex"_qs)->rect.right() <= 200.5);
+        QVERIFY(find(*line, u"cat-name"_qs)->lines.front().text.endsWith(u'…'));
+        QVERIFY(!find(*laidOut(miniCatName(MiniCat{u"A"_qs}), 200), u"cat-sex"_qs));
+    }
+
+    void letterDiscKeepsTheGrapheme_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("letter");
+        QTest::newRow("family") << u"👨‍👩‍👧猫舍"_qs << u"👨‍👩‍👧"_qs;
+        QTest::newRow("han") << u"栖爪"_qs << u"栖"_qs;
+        QTest::newRow("combining") << u"e\u0301lan"_qs << u"e\u0301"_qs;
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void letterDiscKeepsTheGrapheme()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, letter);
+        QCOMPARE(miniFirstGrapheme(name), letter);
+        HomePreview h = sample();
+        h.name = name;
+        NodeP page = laidOut(h.build());
+        const Node *l = find(*page, u"disc-letter"_qs);
+        QCOMPARE(l->text, letter);
+        // Centred in the disc.
+        const QPointF mid = find(*page, u"letter-disc"_qs)->rect.center();
+        if (!letter.isEmpty())
+            QVERIFY2(QLineF(l->rect.center(), mid).length() < 1,
+                     qPrintable(QStringLiteral("%1,%2 vs %3,%4").arg(l->rect.center().x()).arg(l->rect.center().y()).arg(mid.x()).arg(mid.y())));
+    }
+
+    void homeSections()
+    {
+        // No switches: every section; the voice only with words; the page cut at 812.
+        HomePreview h = sample();
+        NodeP page = laidOut(h.build());
+        QCOMPARE(sectionsOf(*page), (QStringList{u"sale"_qs, u"kings"_qs, u"plans"_qs, u"graduates"_qs, u"contact"_qs}));
+        QCOMPARE(page->rect.size(), QSizeF(375, 812));
+        QVERIFY(page->children.front()->rect.height() > 812);
+        QVERIFY(find(*page, u"footprint-line"_qs));
+        QCOMPARE(find(*find(*page, u"section-kings"_qs), u"section-title"_qs)->text, u"种猫"_qs);
+        QCOMPARE(find(*page, u"stats"_qs)->children.front()->children.size(), size_t(2));
+        const std::vector<const Node *> stats = findAll(*page, u"stat"_qs);
+        QCOMPARE(stats.size(), size_t(2));
+        QCOMPARE(stats[0]->rect.width(), stats[1]->rect.width());
+
+        h.sections = {{u"sale"_qs, false}, {u"graduates"_qs, false}, {u"footprint"_qs, true}};
+        h.titles = {{u"plans"_qs, u"配种"_qs}};
+        h.voiceB = u"我们只养布偶"_qs;
+        h.stats = {{u"12 只"_qs, u"在售"_qs}};
+        page = laidOut(h.build());
+        QCOMPARE(sectionsOf(*page), (QStringList{u"kings"_qs, u"plans"_qs, u"voice"_qs, u"contact"_qs}));
+        QVERIFY(!find(*page, u"footprint-line"_qs));
+        QVERIFY(!find(*page, u"stats"_qs));
+        QCOMPARE(findAll(*page, u"voice"_qs).size(), size_t(1));
+        QCOMPARE(find(*find(*page, u"section-plans"_qs), u"section-title"_qs)->text, u"配种"_qs);
+        h.sections.insert(u"statis"_qs, false);
+        h.stats = sample().stats;
+        QVERIFY(!find(*laidOut(h.build()), u"stats"_qs));
+    }
+
+    void roundedClipAwayFromTheOrigin_data()
+    {
+        QTest::addColumn<qreal>("dpr");
+        QTest::newRow("1") << 1.0;
+        QTest::newRow("2") << 2.0;
+    }
+    void roundedClipAwayFromTheOrigin()
+    {
+        // A clipped rounded box whose left half is red, laid out 23 px right and 37 px down.
+        QFETCH(qreal, dpr);
+        NodeP half = box();
+        half->width = 30;
+        half->height = 60;
+        half->fill = Qt::red;
+        NodeP clipped = box(row({half}, 0, Align::Start));
+        clipped->width = 60;
+        clipped->height = 60;
+        clipped->radius = 10;
+        clipped->clip = true;
+        NodeP root = column({gapNode(0, 37), row({gapNode(23, 0), clipped}, 0, Align::Start)}, 0, Align::Start);
+        const QImage img = pc::render(*root, 100, dpr, Qt::white);
+        const auto at = [&](qreal x, qreal y) { return img.pixelColor(QPointF((23 + x) * dpr, (37 + y) * dpr).toPoint()); };
+        QCOMPARE(at(25, 30), QColor(Qt::red));
+        QCOMPARE(at(35, 30), QColor(Qt::white));
+        QCOMPARE(at(1, 1), QColor(Qt::white)); // outside the rounded corner
+    }
+
+    void homeCustomAndLongNames()
+    {
+        HomePreview h = sample();
+        h.mode = u"custom"_qs;
+        NodeP page = laidOut(h.build());
+        QVERIFY(find(*page, u"topbar"_qs) && find(*page, u"custom-note"_qs));
+        QVERIFY(!find(*page, u"identity"_qs) && !find(*page, u"cover"_qs));
+
+        HomePreview big = sample();
+        big.name = QString(10000, u'猫');
+        big.avatarUrl = u"https://cdn.example/avatar.png"_qs;
+        page = laidOut(big.build());
+        const Node *name = find(*page, u"shop-name"_qs);
+        QCOMPARE(name->lines.size(), size_t(1));
+        QVERIFY(name->rect.right() <= 375 - 20 + 0.5);
+        QVERIFY(find(*page, u"avatar-image"_qs));
+
+        NodeP disc = miniLetterDisc(u"栖爪"_qs, 60, 22);
+        QVERIFY(pc::render(*disc, 60, 1, Qt::white).save(screenshotDir(u"storefront"_qs) + u"/page_disc1.png"_qs));
+        QVERIFY(pc::render(*disc, 60, 2, Qt::white).save(screenshotDir(u"storefront"_qs) + u"/page_disc2.png"_qs));
+        QImage img = pc::render(*sample().build(), 375, 2, mini::kPage);
+        QCOMPARE(img.size(), QSize(750, 1624));
+        QVERIFY(img.save(screenshotDir(u"storefront"_qs) + u"/page_home.png"_qs));
+    }
+};
+
+MEWSTEAD_TEST(TestPagePreviews)
+#include "test_page_previews.moc"
