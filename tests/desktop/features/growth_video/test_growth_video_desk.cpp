@@ -745,9 +745,9 @@ private Q_SLOTS:
             return ok(d);
         });
         f->server.queue("POST", kCaptionsPath,
-                        {ok(QJsonObject{{"reply", QJsonObject{{"lines", QJsonArray{QJsonObject{{"key", "m1"}, {"text", "AI 一"}},
-                                                                                    QJsonObject{{"key", "m2"}, {"text", "AI 二"}}}},
-                                                              {"session", "s1"}}}}),
+                        {ok(QJsonObject{{"lines", QJsonArray{QJsonObject{{"key", "m1"}, {"text", "AI 一"}},
+                                                             QJsonObject{{"key", "m2"}, {"text", "AI 二"}}}},
+                                        {"session", "s1"}}),
                          Answer::status(409)});
         GrowthVideoDesk *desk = open(params("12@1"));
         desk->editor().setCaptionSource(QStringLiteral("cat_pov"));
@@ -762,7 +762,6 @@ private Q_SLOTS:
         QCOMPARE(body.value("persona_key").toString(), QStringLiteral("shy"));
         const QList<GrowthSegCfg> segs = desk->editor().config.segments;
         QCOMPARE(segs[0].caption.text, std::optional<QString>(QStringLiteral("我自己写的")));
-        QEXPECT_FAIL("", "the unedited segment does not show the AI text here yet: not found in time", Continue);
         QCOMPARE(segs[1].caption.text, std::optional<QString>(QStringLiteral("AI 二")));
         QCOMPARE(desk->editor().aiSession, std::optional<QString>(QStringLiteral("s1")));
         QTRY_VERIFY(log->shown.contains(QStringLiteral("字幕写好了 · 手改过的段保留原样")));
