@@ -53,7 +53,7 @@ QStringList wdTexts(QWidget *root)
 struct DetailDesk {
     BackendFixture f;
     WorkbenchController controller;
-    OverlayWindow win{WindowSetup{.size = QSize(1200, 860)}};
+    OverlayWindow win{WindowSetup{.size = QSize(1200, 860), .activate = true}};
     FakeClock clock;
     ToastLog *toasts = nullptr;
     WorkDetail *view = nullptr;
@@ -92,6 +92,12 @@ struct DetailDesk {
         return nullptr;
     }
     bool loaded() const { return !view->loading(); }
+    // The stage row is rebuilt when the stage changes and shows one turn later: -1 until then.
+    int stage() const
+    {
+        QWidget *row = named(QStringLiteral("detailStages"));
+        return row ? row->property("stage").toInt() : -1;
+    }
 };
 
 const char *kComposingAt = "{'id': 7, 'status': 'composing', 'updated_at': '%1', 'script': {'titles': ['早安']}}";
@@ -167,10 +173,11 @@ private Q_SLOTS:
         QVERIFY(d.view->polling());
         QVERIFY(d.view->ticking());
         QCOMPARE(d.view->composeStart()->secsTo(d.clock.now()), 300);
+        QTRY_VERIFY(d.named<QLabel>(QStringLiteral("detailClock"))); // a rebuilt part shows one turn later
         QLabel *clock = d.named<QLabel>(QStringLiteral("detailClock"));
         QVERIFY(clock);
         QCOMPARE(clock->text(), QStringLiteral("已等待 05:00 · 通常 2 到 4 分钟"));
-        QCOMPARE(d.named(QStringLiteral("detailStages"))->property("stage").toInt(), 2);
+        QCOMPARE(d.stage(), 2);
         // Later loads of the same compose do not move its start, whatever they say.
         const int reads = d.f.server.count(d.path);
         d.f.server.on("GET", d.path, Answer::bytes("{\"code\":0,\"data\":{\"project\":" + wdQuoted(composingAt(d.clock.now())) + "}}",
@@ -198,14 +205,15 @@ private Q_SLOTS:
         d.f.server.on("GET", d.path, wdDetail(composingAt(d.clock.now().addSecs(-19))));
         d.open();
         QTRY_COMPARE(d.view->panelName(), QStringLiteral("working"));
-        QCOMPARE(d.named(QStringLiteral("detailStages"))->property("stage").toInt(), 0);
+        QTRY_VERIFY(d.named(QStringLiteral("detailStages")));
+        QCOMPARE(d.stage(), 0);
         d.clock.advance(1'000);
-        QTRY_COMPARE(d.named(QStringLiteral("detailStages"))->property("stage").toInt(), 1);
+        QTRY_COMPARE(d.stage(), 1);
         d.clock.advance(219'000); // 3:59
         QTest::qWait(80);
-        QCOMPARE(d.named(QStringLiteral("detailStages"))->property("stage").toInt(), 1);
+        QCOMPARE(d.stage(), 1);
         d.clock.advance(1'000);
-        QTRY_COMPARE(d.named(QStringLiteral("detailStages"))->property("stage").toInt(), 2);
+        QTRY_COMPARE(d.stage(), 2);
     }
 
     void retrySendsOneComposeWithTheStoredConfig()
@@ -305,7 +313,7 @@ private Q_SLOTS:
         QCOMPARE(d.controller.intent().params, (QJsonObject{{"projectId", 7}}));
 
         // The highlighted chip records again; the note goes with it.
-        mewstead::test::tap(d.named(QStringLiteral("detailPerformance:ok")));
+        mewstead::test::tapInnermost(d.named(QStringLiteral("detailPerformance:ok")));
         QTRY_COMPARE(d.f.server.count("PUT", d.path + QStringLiteral("/publish")), 1);
         QCOMPARE(d.f.server.requestsTo(d.path + QStringLiteral("/publish")).first().jsonObject(),
                  (QJsonObject{{"platform", "douyin"}, {"performance", "ok"}, {"note", QStringLiteral("周末")}}));
@@ -323,7 +331,7 @@ private Q_SLOTS:
         QVERIFY(wdTexts(d.view).contains(QStringLiteral("—")));
         QVERIFY(!d.named(QStringLiteral("detailDecisions")));
         // Without a platform on the record a chip sends nothing.
-        mewstead::test::tap(d.named(QStringLiteral("detailPerformance:hit")));
+        mewstead::test::tapInnermost(d.named(QStringLiteral("detailPerformance:hit")));
         QTest::qWait(100);
         QCOMPARE(d.f.server.count("PUT", d.path + QStringLiteral("/publish")), 0);
         QVERIFY(d.toasts->shown.isEmpty());
@@ -338,7 +346,7 @@ private Q_SLOTS:
         d.f.server.on("PUT", d.path + QStringLiteral("/publish"), Answer::status(500));
         d.open();
         QTRY_COMPARE(d.view->panelName(), QStringLiteral("result"));
-        mewstead::test::tap(d.named(QStringLiteral("detailPerformance:hit")));
+        mewstead::test::tapInnermost(d.named(QStringLiteral("detailPerformance:hit")));
         QTRY_VERIFY(!d.toasts->shown.isEmpty());
         QVERIFY(d.toasts->shown.last().startsWith(QStringLiteral("更新失败:")));
         QCOMPARE(d.f.server.count(d.path), 1);
