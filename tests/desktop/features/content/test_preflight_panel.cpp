@@ -264,7 +264,7 @@ private Q_SLOTS:
         b.open();
         b.panel->moveRow(0, 3);
         QCOMPARE(b.panel->order(), (QList<qint64>{2, 3, 1, 4}));
-        QCOMPARE(b.rowLabels(), (QStringList{"镜 1", "镜 2", "镜 3"}));
+        QTRY_COMPARE(b.rowLabels(), (QStringList{"镜 1", "镜 2", "镜 3"})); // rebuilt rows show one turn later
         QVERIFY(b.named(QStringLiteral("pfSay:1")));
         b.timers.advance(400);
         QTRY_COMPARE(b.f.server.count("PUT", b.base + QStringLiteral("/script")), 1);
@@ -380,6 +380,7 @@ private Q_SLOTS:
         b.f.server.on("DELETE", QStringLiteral("/api/admin/content/clips/13"), Answer::json(QJsonObject{{"ok", true}}));
         b.open();
         b.panel->moveRow(2, 0); // shot 3 first: its row says 镜 1, the picker and toast say 镜 3
+        QTRY_VERIFY(b.named(QStringLiteral("pfSwap:3"))); // rebuilt rows show one turn later
         mewstead::test::tap(b.named(QStringLiteral("pfSwap:3")));
         QTRY_COMPARE(b.changed, 1);
         QCOMPARE(titles, QStringList{QStringLiteral("镜 3 · 换一段素材")});
@@ -387,8 +388,10 @@ private Q_SLOTS:
                  (QJsonObject{{"shot_no", 3}, {"raw_url", "https://m/new.mp4"}, {"source", "desktop"}}));
         QVERIFY(b.toasts->shown.contains(QStringLiteral("镜 3 已换素材")));
 
+        QTRY_VERIFY(b.named(QStringLiteral("pfDrop:3")));
         mewstead::test::tap(b.named(QStringLiteral("pfDrop:3")));
         QTRY_VERIFY(b.win.route() && b.win.route()->findChild<QWidget *>(QStringLiteral("confirm")));
+        QTRY_VERIFY(b.win.route()->findChild<QWidget *>(QStringLiteral("confirm"))->isVisible());
         b.win.clickOn(b.win.route()->findChild<QWidget *>(QStringLiteral("confirm")));
         QTRY_COMPARE(b.changed, 2);
         QCOMPARE(b.f.server.count("DELETE", QStringLiteral("/api/admin/content/clips/13")), 1);
@@ -396,7 +399,7 @@ private Q_SLOTS:
         QList<QJsonObject> clips = pfClips();
         clips.removeLast();
         b.panel->setClips(clips);
-        QCOMPARE(b.rowLabels().size(), 2);
+        QTRY_COMPARE(b.rowLabels().size(), 2);
         QCOMPARE(b.named<QLabel>(QStringLiteral("pfMissing"))->text().left(6), QStringLiteral("还有 2 镜"));
     }
 
