@@ -74,6 +74,9 @@ struct Bench {
     }
     ~Bench()
     {
+        // A save still waiting behind one in flight goes out when that one ends, through whatever
+        // client is current by then: the next case's. Let the one in flight end first.
+        QTest::qWaitFor([this] { return !panel || !panel->saving(); }, 5000);
         delete panel;
         PreflightSeams::instance() = PreflightSeams{};
     }
@@ -349,7 +352,7 @@ private Q_SLOTS:
         b.open();
         async::detach(b.panel->compose());
         async::detach(b.panel->compose()); // a second press while the first runs
-        QTRY_COMPARE(b.composed, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(b.composed, 1, 30000); // up to 45 polls, each answer late under jitter
         QVERIFY(b.toasts->shown.contains(toast));
         QCOMPARE(b.f.server.count("POST", b.base + QStringLiteral("/compose")), 1);
         QCOMPARE(b.f.server.count("/api/bgm/status/t1"), status == u"running" ? 45 : (status.isEmpty() ? 0 : 1));
