@@ -315,13 +315,17 @@ QCoro::Task<> WorkDetail::load()
         rebuild();
         co_return;
     }
+    const quint64 ticket = ++m_loadsStarted;
     try {
         // Read raw: the compose config a retry sends back keeps its key order and number forms.
         const ContentHostService service(Backend::client());
         auto asking = service.project(QString::number(m_id));
         ContentProjectAnswer reply = co_await std::move(asking);
-        if (!self)
+        // Loads overlap (the poll does not wait): an answer older than the one shown would bring back
+        // a compose that has ended, and restart its timers.
+        if (!self || ticket <= m_loadShown)
             co_return;
+        m_loadShown = ticket;
         const QJsonObject project = reply.project;
         const QString kind = textAt(project, "kind").isEmpty() ? QStringLiteral("video") : textAt(project, "kind");
         if (kind == QLatin1String("note") || kind == QLatin1String("article")) {
@@ -339,8 +343,9 @@ QCoro::Task<> WorkDetail::load()
         rebuild();
     } catch (...) {
         const QString text = creationErr(std::current_exception(), QStringLiteral("加载失败"));
-        if (!self)
+        if (!self || ticket <= m_loadShown)
             co_return;
+        m_loadShown = ticket;
         m_loading = false;
         m_error = text;
         if (!m_project)

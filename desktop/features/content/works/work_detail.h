@@ -8,9 +8,9 @@
 // review desk, and how a published post performed). Notes and articles go to
 // their editors at once.
 //
-// Loads are not serialised: a poll tick may start one while another waits,
-// and whichever answer arrives last decides what is shown. An answer after the
-// view is gone changes nothing.
+// Loads are not serialised: a poll tick may start one while another waits.
+// The answer of the newest load that has come back decides what is shown; an
+// older one arriving later, or one after the view is gone, changes nothing.
 
 #include "desktop/app/workbench/view_registry.h"
 #include "shared/core/json/ordered_value.h"
@@ -90,6 +90,8 @@ private:
     ojson::Map m_script;        // the script, order and number forms kept
     QPointer<PreflightPanel> m_preflight;
     bool m_loading = true;
+    quint64 m_loadsStarted = 0;
+    quint64 m_loadShown = 0; // the newest load whose answer is shown
     std::optional<QString> m_error;
     bool m_submitting = false;
     std::optional<QDateTime> m_composeStart;

@@ -54,7 +54,7 @@ QList<QJsonObject> pfClips()
 struct Bench {
     BackendFixture f;
     WorkbenchController controller;
-    OverlayWindow win{WindowSetup{.size = QSize(1200, 900)}};
+    OverlayWindow win{WindowSetup{.size = QSize(1200, 900), .activate = true}};
     HandTimers timers;
     ToastLog *toasts = nullptr;
     PreflightPanel *panel = nullptr;
@@ -74,6 +74,9 @@ struct Bench {
     }
     ~Bench()
     {
+        // A save still waiting behind one in flight goes out when that one ends, through whatever
+        // client is current by then: the next case's. Let the one in flight end first.
+        QTest::qWaitFor([this] { return !panel || !panel->saving(); }, 5000);
         delete panel;
         PreflightSeams::instance() = PreflightSeams{};
     }
@@ -99,6 +102,13 @@ struct Bench {
                 out << l->text();
         return out;
     }
+    // A rebuilt cell shows one turn later: empty until it does.
+    QString durValue(qint64 shot) const
+    {
+        QWidget *cell = named(QStringLiteral("pfDur:") + QString::number(shot));
+        QLabel *value = cell ? cell->findChild<QLabel *>(QStringLiteral("pfDurValue")) : nullptr;
+        return value ? value->text() : QString();
+    }
     QJsonObject lastSaved() const
     {
         return f.server.requestsTo(base + QStringLiteral("/script")).last().jsonObject();
@@ -107,10 +117,9 @@ struct Bench {
     {
         QLineEdit *e = named<QLineEdit>(QStringLiteral("pfSay:") + QString::number(shot));
         QVERIFY(e);
-        e->selectAll();
-        QTest::keyClicks(e, text);
-        if (text.isEmpty())
-            QTest::keyClick(e, Qt::Key_Backspace);
+        // As typed (the test keys cannot type Chinese): the field's edit signal carries it.
+        e->setText(text);
+        Q_EMIT e->textEdited(text);
     }
 };
 
@@ -154,7 +163,7 @@ private Q_SLOTS:
             QVERIFY(!b.named(QStringLiteral("pfChoice:music:last")));
             QCOMPARE(b.rowLabels(), QStringList{});
             QCOMPARE(b.panel->lengthHintText(), QStringLiteral("整片约 0 秒"));
-            QCOMPARE(b.named<QLabel>(QStringLiteral("pfMissing"))->text().left(5), QStringLiteral("还有 1 镜"));
+            QCOMPARE(b.named<QLabel>(QStringLiteral("pfMissing"))->text().left(6), QStringLiteral("还有 1 镜"));
             // Without a clip nothing can be composed.
             mewstead::test::tap(b.named(QStringLiteral("pfCompose")));
             QTest::qWait(50);
@@ -185,8 +194,9 @@ private Q_SLOTS:
         b.timers.advance(600);
         QTRY_COMPARE(b.f.server.count("PUT", b.base + QStringLiteral("/script")), 2);
         QTRY_VERIFY(b.panel->saving());
-        b.named<QLineEdit>(QStringLiteral("pfTitle"))->clear(); // an emptied title keeps the stored one
-        QTest::keyClicks(b.named<QLineEdit>(QStringLiteral("pfTitle")), QStringLiteral(" "));
+        QLineEdit *title = b.named<QLineEdit>(QStringLiteral("pfTitle")); // an emptied title keeps the stored one
+        title->setText(QStringLiteral(" "));
+        Q_EMIT title->textEdited(title->text());
         b.type(1, QStringLiteral("早安"));
         b.timers.advance(600);
         QTest::qWait(50);
@@ -230,7 +240,7 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(b.f.server.count("PUT", b.base + QStringLiteral("/script")), 0);
         mewstead::test::tap(cell2->findChild<QWidget *>(QStringLiteral("pfMinus")));
-        QTRY_COMPARE(b.named(QStringLiteral("pfDur:2"))->findChild<QLabel *>(QStringLiteral("pfDurValue"))->text(),
+        QTRY_COMPARE(b.durValue(2),
                      QStringLiteral("14s"));
         b.timers.advance(399);
         QCOMPARE(b.f.server.count("PUT", b.base + QStringLiteral("/script")), 0);
@@ -238,15 +248,16 @@ private Q_SLOTS:
         QTRY_COMPARE(b.f.server.count("PUT", b.base + QStringLiteral("/script")), 1);
         QCOMPARE(b.lastSaved().value("shots").toArray().at(1).toObject().value("dur").toString(), QStringLiteral("14s"));
         // A stored 20 becomes 15 on either button.
+        QTRY_VERIFY(b.named(QStringLiteral("pfDur:3")));
         mewstead::test::tap(b.named(QStringLiteral("pfDur:3"))->findChild<QWidget *>(QStringLiteral("pfPlus")));
-        QTRY_COMPARE(b.named(QStringLiteral("pfDur:3"))->findChild<QLabel *>(QStringLiteral("pfDurValue"))->text(),
+        QTRY_COMPARE(b.durValue(3),
                      QStringLiteral("15s"));
         // A line turns the stepper into its estimate; clearing it brings the stepper back.
         b.type(3, QString(300, u'喵'));
-        QTRY_COMPARE(b.named(QStringLiteral("pfDur:3"))->findChild<QLabel *>(QStringLiteral("pfDurValue"))->text(),
+        QTRY_COMPARE(b.durValue(3),
                      QStringLiteral("≈30.0s"));
         b.type(3, QString());
-        QTRY_COMPARE(b.named(QStringLiteral("pfDur:3"))->findChild<QLabel *>(QStringLiteral("pfDurValue"))->text(),
+        QTRY_COMPARE(b.durValue(3),
                      QStringLiteral("15s"));
     }
 
@@ -256,7 +267,7 @@ private Q_SLOTS:
         b.open();
         b.panel->moveRow(0, 3);
         QCOMPARE(b.panel->order(), (QList<qint64>{2, 3, 1, 4}));
-        QCOMPARE(b.rowLabels(), (QStringList{"镜 1", "镜 2", "镜 3"}));
+        QTRY_COMPARE(b.rowLabels(), (QStringList{"镜 1", "镜 2", "镜 3"})); // rebuilt rows show one turn later
         QVERIFY(b.named(QStringLiteral("pfSay:1")));
         b.timers.advance(400);
         QTRY_COMPARE(b.f.server.count("PUT", b.base + QStringLiteral("/script")), 1);
@@ -341,7 +352,7 @@ private Q_SLOTS:
         b.open();
         async::detach(b.panel->compose());
         async::detach(b.panel->compose()); // a second press while the first runs
-        QTRY_COMPARE(b.composed, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(b.composed, 1, 30000); // up to 45 polls, each answer late under jitter
         QVERIFY(b.toasts->shown.contains(toast));
         QCOMPARE(b.f.server.count("POST", b.base + QStringLiteral("/compose")), 1);
         QCOMPARE(b.f.server.count("/api/bgm/status/t1"), status == u"running" ? 45 : (status.isEmpty() ? 0 : 1));
@@ -372,6 +383,7 @@ private Q_SLOTS:
         b.f.server.on("DELETE", QStringLiteral("/api/admin/content/clips/13"), Answer::json(QJsonObject{{"ok", true}}));
         b.open();
         b.panel->moveRow(2, 0); // shot 3 first: its row says 镜 1, the picker and toast say 镜 3
+        QTRY_VERIFY(b.named(QStringLiteral("pfSwap:3"))); // rebuilt rows show one turn later
         mewstead::test::tap(b.named(QStringLiteral("pfSwap:3")));
         QTRY_COMPARE(b.changed, 1);
         QCOMPARE(titles, QStringList{QStringLiteral("镜 3 · 换一段素材")});
@@ -379,8 +391,10 @@ private Q_SLOTS:
                  (QJsonObject{{"shot_no", 3}, {"raw_url", "https://m/new.mp4"}, {"source", "desktop"}}));
         QVERIFY(b.toasts->shown.contains(QStringLiteral("镜 3 已换素材")));
 
+        QTRY_VERIFY(b.named(QStringLiteral("pfDrop:3")));
         mewstead::test::tap(b.named(QStringLiteral("pfDrop:3")));
         QTRY_VERIFY(b.win.route() && b.win.route()->findChild<QWidget *>(QStringLiteral("confirm")));
+        QTRY_VERIFY(b.win.route()->findChild<QWidget *>(QStringLiteral("confirm"))->isVisible());
         b.win.clickOn(b.win.route()->findChild<QWidget *>(QStringLiteral("confirm")));
         QTRY_COMPARE(b.changed, 2);
         QCOMPARE(b.f.server.count("DELETE", QStringLiteral("/api/admin/content/clips/13")), 1);
@@ -388,8 +402,8 @@ private Q_SLOTS:
         QList<QJsonObject> clips = pfClips();
         clips.removeLast();
         b.panel->setClips(clips);
-        QCOMPARE(b.rowLabels().size(), 2);
-        QCOMPARE(b.named<QLabel>(QStringLiteral("pfMissing"))->text().left(5), QStringLiteral("还有 2 镜"));
+        QTRY_COMPARE(b.rowLabels().size(), 2);
+        QCOMPARE(b.named<QLabel>(QStringLiteral("pfMissing"))->text().left(6), QStringLiteral("还有 2 镜"));
     }
 
     void theDetailShowsItForAReadyWork()

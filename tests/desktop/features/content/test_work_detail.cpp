@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLayout>
 #include <QTest>
 
 using mewstead::test::Answer;
@@ -53,7 +54,7 @@ QStringList wdTexts(QWidget *root)
 struct DetailDesk {
     BackendFixture f;
     WorkbenchController controller;
-    OverlayWindow win{WindowSetup{.size = QSize(1200, 860)}};
+    OverlayWindow win{WindowSetup{.size = QSize(1200, 860), .activate = true}};
     FakeClock clock;
     ToastLog *toasts = nullptr;
     WorkDetail *view = nullptr;
@@ -91,7 +92,25 @@ struct DetailDesk {
                 return w;
         return nullptr;
     }
+    // The text of the shown label `name`; empty while a rebuilt part is not shown yet.
+    QString textOf(const QString &name) const
+    {
+        QLabel *l = named<QLabel>(name);
+        return l ? l->text() : QString();
+    }
+    // The panel once its content shows (a rebuilt part shows one turn later); empty until then.
+    QString shownPanel() const
+    {
+        QLayoutItem *item = view->layout()->itemAt(0);
+        return item && item->widget() && item->widget()->isVisible() ? view->panelName() : QString();
+    }
     bool loaded() const { return !view->loading(); }
+    // The stage row is rebuilt when the stage changes and shows one turn later: -1 until then.
+    int stage() const
+    {
+        QWidget *row = named(QStringLiteral("detailStages"));
+        return row ? row->property("stage").toInt() : -1;
+    }
 };
 
 const char *kComposingAt = "{'id': 7, 'status': 'composing', 'updated_at': '%1', 'script': {'titles': ['早安']}}";
@@ -111,7 +130,7 @@ private Q_SLOTS:
         {
             DetailDesk d;
             d.open({});
-            QTRY_COMPARE(d.view->panelName(), QStringLiteral("empty"));
+            QTRY_COMPARE(d.shownPanel(), QStringLiteral("empty"));
             QCOMPARE(d.view->error().value_or(QString()), QStringLiteral("没有指定作品"));
             QVERIFY(wdTexts(d.view).join(u'|').contains(QStringLiteral("没有指定作品")));
             QTest::qWait(50);
@@ -121,7 +140,7 @@ private Q_SLOTS:
             DetailDesk d;
             d.f.server.on("GET", QStringLiteral("/api/admin/content/projects/12"), wdDetail("{'id': 12, 'status': 'shooting'}"));
             d.open({{"id", "12"}}); // the id as text
-            QTRY_COMPARE(d.view->panelName(), QStringLiteral("needMaterial"));
+            QTRY_COMPARE(d.shownPanel(), QStringLiteral("needMaterial"));
             QCOMPARE(d.f.server.count(QStringLiteral("/api/admin/content/projects/12")), 1);
         }
         for (const auto &[kind, viewId] : {std::pair{"note", "creationNote"}, std::pair{"article", "articleNote"}}) {
@@ -142,12 +161,12 @@ private Q_SLOTS:
         DetailDesk d;
         d.f.server.on("GET", d.path, Answer::json(QJsonObject{{"error", QStringLiteral("作品不存在")}}, 404));
         d.open();
-        QTRY_COMPARE(d.view->panelName(), QStringLiteral("empty"));
+        QTRY_COMPARE(d.shownPanel(), QStringLiteral("empty"));
         QVERIFY(wdTexts(d.view).contains(QStringLiteral("作品不存在")));
         // A later failure keeps the project on screen.
         d.f.server.on("GET", d.path, wdDetail("{'id': 7, 'status': 'shooting'}"));
         async::detach(d.view->load());
-        QTRY_COMPARE(d.view->panelName(), QStringLiteral("needMaterial"));
+        QTRY_COMPARE(d.shownPanel(), QStringLiteral("needMaterial"));
         d.f.server.on("GET", d.path, Answer::status(500));
         async::detach(d.view->load());
         QTRY_COMPARE(d.f.server.count(d.path), 3);
@@ -163,14 +182,12 @@ private Q_SLOTS:
         d.f.server.on("GET", d.path, Answer::bytes("{\"code\":0,\"data\":{\"project\":" + wdQuoted(composingAt(fiveBack)) + "}}",
                                                    "application/json"));
         d.open();
-        QTRY_COMPARE(d.view->panelName(), QStringLiteral("working"));
+        QTRY_COMPARE(d.shownPanel(), QStringLiteral("working"));
         QVERIFY(d.view->polling());
         QVERIFY(d.view->ticking());
         QCOMPARE(d.view->composeStart()->secsTo(d.clock.now()), 300);
-        QLabel *clock = d.named<QLabel>(QStringLiteral("detailClock"));
-        QVERIFY(clock);
-        QCOMPARE(clock->text(), QStringLiteral("已等待 05:00 · 通常 2 到 4 分钟"));
-        QCOMPARE(d.named(QStringLiteral("detailStages"))->property("stage").toInt(), 2);
+        QCOMPARE(d.textOf(QStringLiteral("detailClock")), QStringLiteral("已等待 05:00 · 通常 2 到 4 分钟"));
+        QCOMPARE(d.stage(), 2);
         // Later loads of the same compose do not move its start, whatever they say.
         const int reads = d.f.server.count(d.path);
         d.f.server.on("GET", d.path, Answer::bytes("{\"code\":0,\"data\":{\"project\":" + wdQuoted(composingAt(d.clock.now())) + "}}",
@@ -178,12 +195,12 @@ private Q_SLOTS:
         QTRY_VERIFY(d.f.server.count(d.path) > reads + 1);
         QCOMPARE(d.view->composeStart()->secsTo(d.clock.now()), 300);
         d.clock.advance(70 * 60'000 - 300'000 + 7'000);
-        QTRY_COMPARE(d.named<QLabel>(QStringLiteral("detailClock"))->text(), QStringLiteral("已等待 70:07 · 通常 2 到 4 分钟"));
+        QTRY_COMPARE(d.textOf(QStringLiteral("detailClock")), QStringLiteral("已等待 70:07 · 通常 2 到 4 分钟"));
 
         // The first load that finds the film stops both timers and shows the result.
         d.f.server.on("GET", d.path,
                       wdDetail("{'id': 7, 'status': 'done', 'output_url': 'https://c/v.mp4', 'script': {'titles': ['早安']}}"));
-        QTRY_COMPARE(d.view->panelName(), QStringLiteral("result"));
+        QTRY_COMPARE(d.shownPanel(), QStringLiteral("result"));
         QVERIFY(!d.view->polling());
         QVERIFY(!d.view->ticking());
         QVERIFY(!d.view->composeStart());
@@ -197,15 +214,16 @@ private Q_SLOTS:
         DetailDesk d;
         d.f.server.on("GET", d.path, wdDetail(composingAt(d.clock.now().addSecs(-19))));
         d.open();
-        QTRY_COMPARE(d.view->panelName(), QStringLiteral("working"));
-        QCOMPARE(d.named(QStringLiteral("detailStages"))->property("stage").toInt(), 0);
+        QTRY_COMPARE(d.shownPanel(), QStringLiteral("working"));
+        QTRY_VERIFY(d.named(QStringLiteral("detailStages")));
+        QCOMPARE(d.stage(), 0);
         d.clock.advance(1'000);
-        QTRY_COMPARE(d.named(QStringLiteral("detailStages"))->property("stage").toInt(), 1);
+        QTRY_COMPARE(d.stage(), 1);
         d.clock.advance(219'000); // 3:59
         QTest::qWait(80);
-        QCOMPARE(d.named(QStringLiteral("detailStages"))->property("stage").toInt(), 1);
+        QCOMPARE(d.stage(), 1);
         d.clock.advance(1'000);
-        QTRY_COMPARE(d.named(QStringLiteral("detailStages"))->property("stage").toInt(), 2);
+        QTRY_COMPARE(d.stage(), 2);
     }
 
     void retrySendsOneComposeWithTheStoredConfig()
@@ -216,7 +234,7 @@ private Q_SLOTS:
                              "'compose_config': {'zeta': 1, 'alpha': 2.0}}"));
         d.f.server.on("POST", d.path + QStringLiteral("/compose"), Answer::json(QJsonObject{{"ok", true}}).held());
         d.open();
-        QTRY_COMPARE(d.view->panelName(), QStringLiteral("failed"));
+        QTRY_COMPARE(d.shownPanel(), QStringLiteral("failed"));
         QVERIFY(wdTexts(d.view).contains(QStringLiteral("素材下载失败")));
         mewstead::test::tap(d.named(QStringLiteral("detailRetry")));
         QTRY_VERIFY(d.view->submitting());
@@ -227,7 +245,7 @@ private Q_SLOTS:
         QCOMPARE(d.f.server.requestsTo(d.path + QStringLiteral("/compose")).first().body, QByteArray("{\"zeta\":1,\"alpha\":2.0}"));
         d.f.server.on("GET", d.path, wdDetail(composingAt(d.clock.now())));
         d.f.server.releaseHeld();
-        QTRY_COMPARE(d.view->panelName(), QStringLiteral("working"));
+        QTRY_COMPARE(d.shownPanel(), QStringLiteral("working"));
         QTRY_VERIFY(d.toasts->shown.contains(QStringLiteral("已重新开始出片")));
         QVERIFY(!d.view->submitting());
         QCOMPARE(d.f.server.count("POST", d.path + QStringLiteral("/compose")), 1);
@@ -239,7 +257,7 @@ private Q_SLOTS:
         d.f.server.on("GET", d.path, wdDetail("{'id': 7, 'status': 'failed', 'compose_result': {'error': '超时'}}"));
         d.f.server.on("POST", d.path + QStringLiteral("/compose"), Answer::status(502));
         d.open();
-        QTRY_COMPARE(d.view->panelName(), QStringLiteral("failed"));
+        QTRY_COMPARE(d.shownPanel(), QStringLiteral("failed"));
         async::detach(d.view->retry());
         QTRY_VERIFY(!d.toasts->shown.isEmpty());
         QVERIFY2(d.toasts->shown.last().startsWith(QStringLiteral("重试没有开始:")), qPrintable(d.toasts->shown.last()));
@@ -247,7 +265,7 @@ private Q_SLOTS:
         QCOMPARE(d.f.server.requestsTo(d.path + QStringLiteral("/compose")).first().body, QByteArray("{}"));
         QTRY_VERIFY(!d.view->submitting());
         QCOMPARE(d.view->panelName(), QStringLiteral("failed"));
-        QVERIFY(d.named(QStringLiteral("detailRetry")));
+        QTRY_VERIFY(d.named(QStringLiteral("detailRetry"))); // the last rebuild shows one turn later
         QCOMPARE(d.f.server.count(d.path), 1);
     }
 
@@ -257,10 +275,11 @@ private Q_SLOTS:
         d.f.server.on("GET", d.path, wdDetail(composingAt(d.clock.now())));
         d.f.server.on("POST", d.path + QStringLiteral("/compose/cancel"), Answer::status(404));
         d.open();
-        QTRY_COMPARE(d.view->panelName(), QStringLiteral("working"));
+        QTRY_COMPARE(d.shownPanel(), QStringLiteral("working"));
         mewstead::test::tap(d.named(QStringLiteral("detailCancel")));
         QTRY_VERIFY(d.win.route());
         QTRY_VERIFY(d.win.route()->findChild<QWidget *>(QStringLiteral("confirm")));
+        QTRY_VERIFY(d.win.route()->findChild<QWidget *>(QStringLiteral("confirm"))->isVisible());
         d.win.clickOn(d.win.route()->findChild<QWidget *>(QStringLiteral("confirm")));
         QTRY_COMPARE(d.f.server.count("POST", d.path + QStringLiteral("/compose/cancel")), 1);
         // An old service without the endpoint is explained by the fallback text.
@@ -283,7 +302,7 @@ private Q_SLOTS:
                              "[{'id': 1}, {'id': 2}, 3]"));
         d.f.server.on("PUT", d.path + QStringLiteral("/publish"), Answer::json(QJsonObject{{"ok", true}}));
         d.open();
-        QTRY_COMPARE(d.view->panelName(), QStringLiteral("result"));
+        QTRY_COMPARE(d.shownPanel(), QStringLiteral("result"));
         const QStringList texts = wdTexts(d.view);
         for (const char *t : {"23.4s", "2 段", "1080×1920", "剪辑师 3 条决策,在审片台可以逐条看。"})
             QVERIFY2(texts.contains(QString::fromUtf8(t)), t);
@@ -305,7 +324,7 @@ private Q_SLOTS:
         QCOMPARE(d.controller.intent().params, (QJsonObject{{"projectId", 7}}));
 
         // The highlighted chip records again; the note goes with it.
-        mewstead::test::tap(d.named(QStringLiteral("detailPerformance:ok")));
+        mewstead::test::tapInnermost(d.named(QStringLiteral("detailPerformance:ok")));
         QTRY_COMPARE(d.f.server.count("PUT", d.path + QStringLiteral("/publish")), 1);
         QCOMPARE(d.f.server.requestsTo(d.path + QStringLiteral("/publish")).first().jsonObject(),
                  (QJsonObject{{"platform", "douyin"}, {"performance", "ok"}, {"note", QStringLiteral("周末")}}));
@@ -319,11 +338,11 @@ private Q_SLOTS:
                       wdDetail("{'id': 7, 'status': 'done', 'output_url': 'https://c/v.mp4', 'script': {}, "
                              "'published': {'platforms': {'douyin': {}}}}"));
         d.open();
-        QTRY_COMPARE(d.view->panelName(), QStringLiteral("result"));
+        QTRY_COMPARE(d.shownPanel(), QStringLiteral("result"));
         QVERIFY(wdTexts(d.view).contains(QStringLiteral("—")));
         QVERIFY(!d.named(QStringLiteral("detailDecisions")));
         // Without a platform on the record a chip sends nothing.
-        mewstead::test::tap(d.named(QStringLiteral("detailPerformance:hit")));
+        mewstead::test::tapInnermost(d.named(QStringLiteral("detailPerformance:hit")));
         QTest::qWait(100);
         QCOMPARE(d.f.server.count("PUT", d.path + QStringLiteral("/publish")), 0);
         QVERIFY(d.toasts->shown.isEmpty());
@@ -337,8 +356,8 @@ private Q_SLOTS:
                              "'published': {'platform': 'xhs', 'performance': 'flop', 'platforms': {'xhs': {}}}}"));
         d.f.server.on("PUT", d.path + QStringLiteral("/publish"), Answer::status(500));
         d.open();
-        QTRY_COMPARE(d.view->panelName(), QStringLiteral("result"));
-        mewstead::test::tap(d.named(QStringLiteral("detailPerformance:hit")));
+        QTRY_COMPARE(d.shownPanel(), QStringLiteral("result"));
+        mewstead::test::tapInnermost(d.named(QStringLiteral("detailPerformance:hit")));
         QTRY_VERIFY(!d.toasts->shown.isEmpty());
         QVERIFY(d.toasts->shown.last().startsWith(QStringLiteral("更新失败:")));
         QCOMPARE(d.f.server.count(d.path), 1);
@@ -353,7 +372,7 @@ private Q_SLOTS:
                           wdDetail("{'id': 7, 'kind': 'poster', 'status': 'done', 'cover': 'https://c/p.png', "
                                  "'script': {'style': '奶油风'}}"));
             d.open();
-            QTRY_COMPARE(d.view->panelName(), QStringLiteral("poster"));
+            QTRY_COMPARE(d.shownPanel(), QStringLiteral("poster"));
             QVERIFY(wdTexts(d.view).contains(QStringLiteral("奶油风")));
             mewstead::test::tap(d.named(QStringLiteral("detailPoster")));
             mewstead::test::tap(d.named(QStringLiteral("detailBigImage")));
@@ -363,7 +382,7 @@ private Q_SLOTS:
             DetailDesk d;
             d.f.server.on("GET", d.path, wdDetail("{'id': 7, 'kind': 'poster', 'script': {'poster_url': ''}, 'cover': 'https://c/p.png'}"));
             d.open();
-            QTRY_COMPARE(d.view->panelName(), QStringLiteral("posterPending"));
+            QTRY_COMPARE(d.shownPanel(), QStringLiteral("posterPending"));
             QVERIFY(wdTexts(d.view).contains(QStringLiteral("海报还在生成,好了会出现在「我的作品」。")));
             QVERIFY(!d.view->polling());
         }
@@ -374,7 +393,7 @@ private Q_SLOTS:
         DetailDesk d;
         d.f.server.on("GET", d.path, wdDetail("{'id': 7, 'status': 'done', 'output_url': 'https://c/v.mp4'}"));
         d.open();
-        QTRY_COMPARE(d.view->panelName(), QStringLiteral("result"));
+        QTRY_COMPARE(d.shownPanel(), QStringLiteral("result"));
         QWidget *columns = d.named(QStringLiteral("detailColumns"));
         QVERIFY(columns);
         columns->resize(859, columns->height());
@@ -408,7 +427,7 @@ private Q_SLOTS:
             DetailDesk d;
             d.f.server.on("GET", d.path, wdDetail(project));
             d.open();
-            QTRY_COMPARE(d.view->panelName(), name);
+            QTRY_COMPARE(d.shownPanel(), name);
             QTest::qWait(50);
             d.view->grab().save(QStringLiteral("%1/work-detail-%2-%3.png")
                                     .arg(mewstead::test::screenshotDir(QStringLiteral("content")), name, mode));
