@@ -745,9 +745,9 @@ private Q_SLOTS:
             return ok(d);
         });
         f->server.queue("POST", kCaptionsPath,
-                        {ok(QJsonObject{{"lines", QJsonArray{QJsonObject{{"key", "m1"}, {"text", "AI 一"}},
-                                                             QJsonObject{{"key", "m2"}, {"text", "AI 二"}}}},
-                                        {"session", "s1"}}),
+                        {Answer::json(QJsonObject{{"lines", QJsonArray{QJsonObject{{"key", "m1"}, {"text", "AI 一"}},
+                                                                       QJsonObject{{"key", "m2"}, {"text", "AI 二"}}}},
+                                                  {"session", "s1"}}),
                          Answer::status(409)});
         GrowthVideoDesk *desk = open(params("12@1"));
         desk->editor().setCaptionSource(QStringLiteral("cat_pov"));
