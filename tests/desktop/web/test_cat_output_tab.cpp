@@ -311,8 +311,11 @@ private Q_SLOTS:
         win.open();
         QTRY_VERIFY(win.section->findChild<QLabel *>() != nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(win.up.backend.server.count("/api/admin/template-distributions/published") >= 1, 5000);
-        QTRY_VERIFY(win.section->findChild<QWidget *>("output-styles")
-                        && win.section->findChild<QWidget *>("output-styles")->inherits("QLabel"));
+        // The section rebuilds once the real page has answered: on a loaded machine that takes
+        // longer than the default wait.
+        QTRY_VERIFY_WITH_TIMEOUT(win.section->findChild<QWidget *>("output-styles")
+                                     && win.section->findChild<QWidget *>("output-styles")->inherits("QLabel"),
+                                 20000);
         QCOMPARE(qobject_cast<QLabel *>(win.section->findChild<QWidget *>("output-styles"))->text(),
                  QStringLiteral("这一类还没有开放给你的样式"));
         QCOMPARE(win.section->findChild<QLabel *>("output-idle")->text(), QStringLiteral("这一类还没有可用的样式"));

@@ -542,7 +542,12 @@ private Q_SLOTS:
         f->server.clear();
         tap(button(desk, "gvGenerateButton"));
         QTRY_COMPARE(desk->stage(), GvStage::generating);
-        const QList<RecordedRequest> sent = f->server.requests();
+        // The desk's opening reads (its cat's videos among them) may still be answered late:
+        // only the refresh and the generation count here.
+        QList<RecordedRequest> sent;
+        for (const RecordedRequest &r : f->server.requests())
+            if (r.path == kDraftPath || r.path == kGeneratePath)
+                sent.append(r);
         QCOMPARE(sent.size() >= 2, true);
         QCOMPARE(sent[0].path, kDraftPath);
         QCOMPARE(sent[1].path, kGeneratePath);
