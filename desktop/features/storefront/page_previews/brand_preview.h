@@ -2,19 +2,12 @@
 // The brand page on the buyer's phone: the shown columns' titles down the left,
 // the first column's picture (or its text) beside them.
 
-#include "desktop/features/storefront/pc_node.h"
+#include "desktop/features/storefront/page_previews/pc_mini_previews.h"
 
 #include <QList>
-#include <QString>
 
-namespace mini {
+namespace pc {
 
-struct MiniBrandColumn {
-    QString title;         // trimmed
-    QString backgroundUrl; // may be empty
-    QString content;       // one plain line
-};
+NodeP brandPreview(const QList<MiniBrandColumn> &columns);
 
-pc::NodeP brandPreview(const QList<MiniBrandColumn> &columns);
-
-} // namespace mini
+} // namespace pc

@@ -1,14 +1,12 @@
 #include "desktop/features/storefront/page_previews/detail_preview.h"
 
-#include "desktop/features/storefront/page_previews/mini_previews.h"
+#include "desktop/features/storefront/page_previews/pc_mini_previews.h"
 #include "desktop/features/storefront/pc_text_style.h"
 #include "desktop/features/storefront/renderer/pc_module_previews.h"
 
-namespace mini {
+namespace pc {
 
-using namespace pc;
-
-namespace {
+namespace detail_impl {
 constexpr char32_t kPlayGlyph = 0xE037;  // play_arrow
 constexpr char32_t kShopGlyph = 0xE8D1;  // storefront
 constexpr char32_t kHeartGlyph = 0xE87E; // favorite_border
@@ -16,7 +14,7 @@ constexpr qreal kHeroH = 400;
 
 NodeP dossierRow(const QString &text)
 {
-    NodeP label = textNode(text, pcSansStyle(kInk2, 14), 1, false);
+    NodeP label = textNode(text, pcSansStyle(mini::kInk2, 14), 1, false);
     NodeP r = box(column({label}));
     r->height = 52;
     r->radius = 10;
@@ -24,12 +22,13 @@ NodeP dossierRow(const QString &text)
     r->padding = QMarginsF(14, (52 - 14 * 1.5) / 2, 14, 0);
     return r;
 }
-} // namespace
+} // namespace detail_impl
 
-NodeP detailPreview(const storefront::MiniCat &cat, bool videoFirst, const QString &buttonText)
+NodeP detailPreview(const MiniCat &cat, bool videoFirst, const QString &buttonText)
 {
+    using namespace detail_impl;
     const bool veil = videoFirst && cat.hasVideo;
-    std::vector<std::pair<NodeP, Node::Place>> hero{{miniPhoto(cat.thumb, kPhoneW, kHeroH, 0), {.fill = true}}};
+    std::vector<std::pair<NodeP, Node::Place>> hero{{miniPhoto(cat.thumb, mini::kPageW, kHeroH, 0), {.fill = true}}};
     if (veil) {
         NodeP cover = box(column({gapNode(0, kHeroH / 2 - 22), pcGlyph(kPlayGlyph, 44, Qt::white)}, 0, Align::Center));
         cover->fill = QColor(0, 0, 0, 0x33);
@@ -47,8 +46,8 @@ NodeP detailPreview(const storefront::MiniCat &cat, bool videoFirst, const QStri
     NodeP heroStack = stack(hero);
     heroStack->height = kHeroH;
 
-    NodeP info = box(column({miniCatName(cat, 22), gapNode(0, 6), textNode(cat.meta, pcSansStyle(kMuted, 13), 0),
-                             gapNode(0, 12), miniPrice(cat.priceText, 15), gapNode(0, 22), dossierRow(QStringLiteral("档案")),
+    NodeP info = box(column({miniCatName(cat, false, 22), gapNode(0, 6), textNode(cat.meta, pcSansStyle(mini::kMuted, 13), 0),
+                             gapNode(0, 12), miniPrice(cat.priceText, false, 15), gapNode(0, 22), dossierRow(QStringLiteral("档案")),
                              gapNode(0, 10), dossierRow(QStringLiteral("父母")), gapNode(0, 10),
                              dossierRow(QStringLiteral("日常记录")), gapNode(0, 10)}));
     info->padding = QMarginsF(20, 18, 20, 0);
@@ -58,11 +57,11 @@ NodeP detailPreview(const storefront::MiniCat &cat, bool videoFirst, const QStri
                               0, Align::Center));
     button->height = 44;
     button->radius = 22;
-    button->fill = kInk;
+    button->fill = mini::kInk;
     button->padding = QMarginsF(0, (44 - 15 * 1.5) / 2, 0, 0);
     button->flex = 1;
     button->tag = QStringLiteral("contact-button");
-    NodeP bar = box(row({pcGlyph(kShopGlyph, 22, kInk2), gapNode(18, 0), pcGlyph(kHeartGlyph, 22, kInk2), gapNode(18, 0),
+    NodeP bar = box(row({pcGlyph(kShopGlyph, 22, mini::kInk2), gapNode(18, 0), pcGlyph(kHeartGlyph, 22, mini::kInk2), gapNode(18, 0),
                          button},
                         0, Align::Center));
     bar->fill = QColor(Qt::white);
@@ -70,11 +69,11 @@ NodeP detailPreview(const storefront::MiniCat &cat, bool videoFirst, const QStri
 
     NodeP layers = stack({{content, {.fill = true}}, {bar, {.left = 0, .right = 0, .bottom = 0}}});
     NodeP page = box(layers);
-    page->width = kPhoneW;
-    page->height = kPhoneH;
-    page->fill = kPage;
+    page->width = mini::kPageW;
+    page->height = mini::kPageH;
+    page->fill = mini::kPage;
     page->clip = true;
     return page;
 }
 
-} // namespace mini
+} // namespace pc

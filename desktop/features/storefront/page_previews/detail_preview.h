@@ -3,11 +3,10 @@
 // when the page opens on videos and the cat has one), name, details and price,
 // the dossier entries, and the action bar with the contact button.
 
-#include "desktop/features/storefront/pc_node.h"
-#include "shared/domain/storefront/links/cat_filter.h"
+#include "desktop/features/storefront/page_previews/pc_mini_previews.h"
 
-namespace mini {
+namespace pc {
 
-pc::NodeP detailPreview(const storefront::MiniCat &cat, bool videoFirst, const QString &buttonText);
+NodeP detailPreview(const MiniCat &cat, bool videoFirst, const QString &buttonText);
 
-} // namespace mini
+} // namespace pc

@@ -3,7 +3,7 @@
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/storefront/page_previews/brand_preview.h"
-#include "desktop/features/storefront/page_previews/mini_previews.h"
+#include "desktop/features/storefront/page_previews/pc_mini_previews.h"
 #include "desktop/kit/settings/pt_page.h"
 #include "desktop/kit/settings/pt_row.h"
 #include "desktop/kit/settings/pt_save.h"
@@ -48,13 +48,13 @@ struct BrandPage::State {
     // Per column: what its switches' saves leave on screen.
     QList<FieldSaves<bool>> saves;
     QList<QPointer<PtSwitch>> switches;
-    QList<QPointer<mini::MiniPageView>> previews;
+    QList<QPointer<pc::MiniPageView>> previews;
     PtSaver *saver = nullptr;
     int inFlight = 0;
 
-    QList<mini::MiniBrandColumn> shownColumns() const
+    QList<pc::MiniBrandColumn> shownColumns() const
     {
-        QList<mini::MiniBrandColumn> out;
+        QList<pc::MiniBrandColumn> out;
         for (const QJsonObject &row : rows) {
             if (!brandShown(row))
                 continue;
@@ -72,7 +72,7 @@ struct BrandPage::State {
             if (switches[i])
                 switches[i]->setValue(brandShown(rows[i]));
         }
-        for (const QPointer<mini::MiniPageView> &v : previews) {
+        for (const QPointer<pc::MiniPageView> &v : previews) {
             if (v)
                 v->rebuild();
         }
@@ -136,9 +136,9 @@ BrandPage::BrandPage(QList<QJsonObject> columns, QWidget *parent)
     ps.groups = groups;
     ps.caption = QStringLiteral("预览 · 和买家看到的一样");
     ps.preview = [weak]() -> QWidget * {
-        auto view = new mini::MiniPageView([weak]() -> pc::NodeP {
+        auto view = new pc::MiniPageView([weak]() -> pc::NodeP {
             const std::shared_ptr<State> st = weak.lock();
-            return mini::brandPreview(st ? st->shownColumns() : QList<mini::MiniBrandColumn>{});
+            return pc::brandPreview(st ? st->shownColumns() : QList<pc::MiniBrandColumn>{});
         });
         view->setObjectName(QStringLiteral("brandPreview"));
         if (const std::shared_ptr<State> st = weak.lock())

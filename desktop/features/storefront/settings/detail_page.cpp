@@ -7,7 +7,7 @@
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/storefront/decor/decor_template_notice.h"
 #include "desktop/features/storefront/page_previews/detail_preview.h"
-#include "desktop/features/storefront/page_previews/mini_previews.h"
+#include "desktop/features/storefront/page_previews/pc_mini_previews.h"
 #include "desktop/kit/settings/pt_choices.h"
 #include "desktop/kit/settings/pt_input.h"
 #include "desktop/kit/settings/pt_page.h"
@@ -109,7 +109,7 @@ struct DetailPage::State {
     QPointer<QWidget> chooser;
     QList<QPointer<PtChoiceTile>> tiles;
     QPointer<PtInput> input;
-    QList<QPointer<mini::MiniPageView>> previews;
+    QList<QPointer<pc::MiniPageView>> previews;
 
     explicit State(DetailBundle b)
         : bundle(std::move(b)), hero(bundle.doc.detailHero()), buttonText(contactBtnOf(bundle.config)),
@@ -138,7 +138,7 @@ struct DetailPage::State {
         }
         if (input)
             input->setValue(buttonText);
-        for (const QPointer<mini::MiniPageView> &v : previews) {
+        for (const QPointer<pc::MiniPageView> &v : previews) {
             if (v)
                 v->rebuild();
         }
@@ -215,12 +215,12 @@ DetailPage::DetailPage(DetailBundle bundle, QWidget *parent)
     ps.groups = groups;
     ps.caption = QStringLiteral("预览 · 和买家看到的一样");
     ps.preview = [weak]() -> QWidget * {
-        auto *view = new mini::MiniPageView([weak]() -> pc::NodeP {
+        auto *view = new pc::MiniPageView([weak]() -> pc::NodeP {
             const std::shared_ptr<State> st = weak.lock();
             if (!st)
                 return pc::nothing();
             const QString text = st->buttonText.isEmpty() ? QStringLiteral("微信咨询") : st->buttonText;
-            return mini::detailPreview(st->sampleCat(), st->hero == kVideoFirst, text);
+            return pc::detailPreview(st->sampleCat(), st->hero == kVideoFirst, text);
         });
         view->setObjectName(QStringLiteral("detailPreview"));
         if (const std::shared_ptr<State> st = weak.lock())

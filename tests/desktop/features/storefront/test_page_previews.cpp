@@ -1,8 +1,8 @@
 // The page previews of the storefront settings: the shared pieces (top bar, photo, cat name,
 // price with tabular figures, the letter disc) and the home page, checked on the laid-out tree.
 
-#include "desktop/features/storefront/pages/pc_home_preview.h"
-#include "desktop/features/storefront/pages/pc_mini_previews.h"
+#include "desktop/features/storefront/page_previews/pc_home_preview.h"
+#include "desktop/features/storefront/page_previews/pc_mini_previews.h"
 #include "desktop/features/storefront/pc_tabular_text.h"
 #include "tests/support/on_screen.h"
 #include "tests/support/test_registry.h"

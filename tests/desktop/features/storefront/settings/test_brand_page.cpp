@@ -1,5 +1,5 @@
 #include "desktop/app/backend/backend.h"
-#include "desktop/features/storefront/page_previews/mini_previews.h"
+#include "desktop/features/storefront/page_previews/pc_mini_previews.h"
 #include "desktop/features/storefront/settings/brand_page.h"
 #include "desktop/kit/settings/pt_row.h"
 #include "desktop/kit/settings/pt_save.h"
@@ -46,11 +46,11 @@ struct Rig {
     QList<PtRow *> rows() const { return page->findChildren<PtRow *>(QStringLiteral("brandRow")); }
     QStringList previewTitles() const
     {
-        auto *preview = page->window()->findChild<mini::MiniPageView *>(QStringLiteral("brandPreview"));
+        auto *preview = page->window()->findChild<pc::MiniPageView *>(QStringLiteral("brandPreview"));
         if (!preview) {
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (w->objectName() == QStringLiteral("brandPreview"))
-                    preview = static_cast<mini::MiniPageView *>(w);
+                    preview = static_cast<pc::MiniPageView *>(w);
         }
         QStringList out;
         if (!preview || !preview->root())

@@ -1,7 +1,7 @@
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/storefront/preview_cats.h"
 #include "desktop/features/storefront/decor/decor_template_notice.h"
-#include "desktop/features/storefront/page_previews/mini_previews.h"
+#include "desktop/features/storefront/page_previews/pc_mini_previews.h"
 #include "desktop/features/storefront/settings/detail_page.h"
 #include "desktop/kit/settings/pt_choices.h"
 #include "desktop/kit/settings/pt_input.h"
@@ -56,7 +56,7 @@ struct Rig {
     const pc::Node *preview(const QString &tag) const
     {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *v = qobject_cast<mini::MiniPageView *>(w); v && v->objectName() == u"detailPreview" && v->root())
+            if (auto *v = qobject_cast<pc::MiniPageView *>(w); v && v->objectName() == u"detailPreview" && v->root())
                 return pc::find(*v->root(), tag);
         return nullptr;
     }

@@ -1,4 +1,4 @@
-#include "desktop/features/storefront/pages/pc_mini_previews.h"
+#include "desktop/features/storefront/page_previews/pc_mini_previews.h"
 
 #include "desktop/features/storefront/pc_centred_box.h"
 #include "desktop/features/storefront/pc_tabular_text.h"
@@ -17,7 +17,7 @@ constexpr char32_t kCloseGlyph = 0xE5CD; // close
 
 } // namespace mini_impl
 
-MiniCat MiniCat::blank()
+MiniCat miniBlankCat()
 {
     MiniCat c;
     c.name = QStringLiteral("\u3000\u3000\u3000");
@@ -66,7 +66,7 @@ NodeP miniTopBar(bool back)
     parts.push_back(capsule);
     NodeP r = row(parts, 0, Align::Center);
     NodeP bar = box(r);
-    bar->height = 88;
+    bar->height = mini::kTopBarH;
     bar->padding = QMarginsF(12, 44, 10, 0);
     bar->tag = QStringLiteral("topbar");
     return bar;
@@ -75,7 +75,7 @@ NodeP miniTopBar(bool back)
 QList<MiniCat> miniFill(const QList<MiniCat> &cats, int n)
 {
     if (cats.isEmpty())
-        return QList<MiniCat>(std::max(0, n), MiniCat::blank());
+        return QList<MiniCat>(std::max(0, n), miniBlankCat());
     return cats.mid(0, std::max(0, n));
 }
 
@@ -158,6 +158,12 @@ NodeP miniLetterDisc(const QString &name, qreal size, qreal fontSize)
     disc->clip = true;
     disc->tag = QStringLiteral("letter-disc");
     return disc;
+}
+
+MiniPageView::MiniPageView(PageBuilder builder, QWidget *parent)
+    : PcNodeView([builder = std::move(builder)](const PcScope &, std::optional<qreal>) { return builder(); }, parent)
+{
+    resize(int(mini::kPageW), int(mini::kPageH));
 }
 
 } // namespace pc

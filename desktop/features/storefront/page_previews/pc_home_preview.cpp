@@ -1,4 +1,4 @@
-#include "desktop/features/storefront/pages/pc_home_preview.h"
+#include "desktop/features/storefront/page_previews/pc_home_preview.h"
 
 #include "desktop/features/storefront/pc_centred_box.h"
 #include "desktop/features/storefront/pc_tabular_text.h"
@@ -58,7 +58,7 @@ NodeP twoCats(const QList<MiniCat> &cats)
     for (int i = 0; i < 2; ++i) {
         if (i)
             parts.push_back(gapNode(10, 0));
-        parts.push_back(miniPhoto(i < cats.size() ? cats.at(i).thumbUrl : QString(), w, 180, 6));
+        parts.push_back(miniPhoto(i < cats.size() ? cats.at(i).thumb : QString(), w, 180, 6));
     }
     NodeP r = row(parts, 0, Align::Start);
     r->tag = QStringLiteral("two-cats");

@@ -1,10 +1,16 @@
 #pragma once
 // What the page previews of the storefront settings share: the records the settings views
 // fill, the fixed palette (these previews do not follow the page style), the phone's top bar,
-// and the photo, cat name and price pieces. A page preview is a pure function of its record: a
-// page of 375 × 812 px in the phone pane (`PtPhonePane`), cut at the bottom, never scrolled.
+// the photo, cat name and price pieces, and the widget that shows a page at phone size. A page
+// preview is a pure function of its record: a page of 375 × 812 px in the phone pane
+// (`PtPhonePane`), cut at the bottom, never scrolled; the settings page builds it anew from the
+// form on every change (`MiniPageView::rebuild`).
 
 #include "desktop/features/storefront/pc_node.h"
+#include "desktop/features/storefront/pc_node_view.h"
+#include "shared/domain/storefront/links/cat_filter.h"
+
+#include <functional>
 
 #include <QList>
 #include <optional>
@@ -25,19 +31,14 @@ inline const QColor kGold{0xA8, 0x84, 0x3A};
 
 constexpr qreal kPageW = 375;
 constexpr qreal kPageH = 812;
+constexpr qreal kTopBarH = 88;
 
 } // namespace mini
 
-struct MiniCat {
-    QString name;
-    QString thumbUrl;
-    QString sexText;
-    QString meta;
-    QString priceText;
-    bool hasVideo = false;
-    // Three ideographic spaces: keeps a name line's height while showing nothing.
-    static MiniCat blank();
-};
+// The sample cat the cats area hands the previews (`fetchPreviewCats`).
+using MiniCat = storefront::MiniCat;
+// Three ideographic spaces for a name: keeps a name line's height while showing nothing.
+MiniCat miniBlankCat();
 
 struct MiniGoods {
     QString name, imageUrl, priceText;
@@ -61,7 +62,9 @@ struct MiniTab {
 };
 
 struct MiniBrandColumn {
-    QString title, backgroundUrl, content;
+    QString title;         // trimmed
+    QString backgroundUrl; // may be empty
+    QString content;       // one plain line
 };
 
 // The phone's top bar: 88 px, the mini-program capsule at the right, a back chevron when asked.
@@ -82,5 +85,13 @@ QString miniFirstGrapheme(const QString &text);
 // The sans and serif text styles of the page previews.
 TextStyle miniSans(const QColor &color, qreal size, int weight = 400, qreal height = 1.4);
 TextStyle miniSerif(const QColor &color, qreal size, int weight = 400, qreal height = 1.4);
+
+// The widget of one page preview, as large as the phone.
+class MiniPageView : public PcNodeView {
+    Q_OBJECT
+public:
+    using PageBuilder = std::function<NodeP()>;
+    explicit MiniPageView(PageBuilder builder, QWidget *parent = nullptr);
+};
 
 } // namespace pc

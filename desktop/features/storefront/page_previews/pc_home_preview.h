@@ -4,7 +4,7 @@
 // sections (for sale, breeding cats, plans, gone home, the shop's words, contact). A decorated
 // home page ("custom") only says so. Built anew from the record on every change of the form.
 
-#include "desktop/features/storefront/pages/pc_mini_previews.h"
+#include "desktop/features/storefront/page_previews/pc_mini_previews.h"
 
 #include <QHash>
 #include <QPair>
