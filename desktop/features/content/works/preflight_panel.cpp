@@ -50,7 +50,6 @@
 namespace {
 
 constexpr int kRowHeight = 86;
-constexpr int kPfWide = 860;
 const char *const kShotMime = "application/x-mewstead-preflight-row";
 
 QLabel *pfText(const QString &text, qreal px, const QColor &color, int weight = 400)
@@ -159,56 +158,6 @@ protected:
 private:
     std::function<void(int, int)> m_onMove;
 };
-
-// Two cards side by side from 860 px (16 px apart), else stacked 12 px apart.
-class PfColumns : public QWidget {
-public:
-    PfColumns(QWidget *left, QWidget *right) : m_right(right)
-    {
-        setObjectName(QStringLiteral("pfColumns"));
-        m_box = new QBoxLayout(QBoxLayout::TopToBottom, this);
-        m_box->setContentsMargins(0, 0, 0, 0);
-        m_box->addWidget(left, 1);
-        m_box->addWidget(right, 0);
-        arrange(0);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *e) override
-    {
-        arrange(e->size().width());
-        QWidget::resizeEvent(e);
-    }
-
-private:
-    void arrange(int width)
-    {
-        const bool wide = width >= kPfWide;
-        m_box->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-        m_box->setSpacing(wide ? 16 : 12);
-        m_box->setAlignment(m_right, wide ? Qt::AlignTop : Qt::Alignment());
-        if (wide)
-            m_right->setFixedWidth(300);
-        else {
-            m_right->setMinimumWidth(0);
-            m_right->setMaximumWidth(QWIDGETSIZE_MAX);
-        }
-        setProperty("sideBySide", wide);
-    }
-    QBoxLayout *m_box = nullptr;
-    QWidget *m_right = nullptr;
-};
-
-QWidget *pfCard(QWidget *head, QWidget *content)
-{
-    auto *w = new QWidget;
-    auto *l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(12);
-    l->addWidget(head);
-    l->addWidget(content);
-    return new kit::Box(w, kit::BoxLook{AT::card(), AT::hairline, 14, 1}, QMargins(16, 14, 16, 16));
-}
 
 struct Choice {
     const char *key;
@@ -319,8 +268,9 @@ PreflightPanel::PreflightPanel(qint64 id, const QJsonObject &project, const ojso
     composeHolder->layout()->setContentsMargins(0, 0, 0, 0);
     m_composeHolder = composeHolder;
 
-    auto *columns = new PfColumns(pfCard(secHead(QStringLiteral("出片前 · 核对一下"), saveState), check),
-                                  pfCard(secHead(QStringLiteral("出片")), composeHolder));
+    auto *columns = new WorkColumns(QStringLiteral("pfColumns"),
+                                    workCard(secHead(QStringLiteral("出片前 · 核对一下"), saveState), check),
+                                    workCard(secHead(QStringLiteral("出片")), composeHolder));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(columns);

@@ -46,7 +46,6 @@
 namespace {
 
 constexpr char32_t kPlayGlyph = 0xe037;  // play_arrow
-constexpr int kWide = 860;
 
 QString textAt(const QJsonObject &o, const char *key)
 {
@@ -91,9 +90,7 @@ QWidget *column(QList<QWidget *> children, int spacing = 10)
 // A section stretched to the full width: its head, then its content.
 QWidget *section(const QString &title, QWidget *content, QWidget *trailing = nullptr)
 {
-    auto *box = new kit::Box(column({secHead(title, trailing), content}, 12),
-                             kit::BoxLook{AT::card(), AT::hairline, 14, 1}, QMargins(16, 14, 16, 16));
-    return box;
+    return workCard(secHead(title, trailing), content);
 }
 
 // The thin bar of a compose whose progress nobody reports: a segment sliding
@@ -175,47 +172,6 @@ QWidget *stageRow(int current)
     }
     return row;
 }
-
-// Two sections side by side from 860 px of width (the right one 300 px wide,
-// 16 px apart), else stacked 12 px apart at full width.
-class TwoColumns : public QWidget {
-public:
-    TwoColumns(QWidget *left, QWidget *right) : m_right(right)
-    {
-        setObjectName(QStringLiteral("detailColumns"));
-        m_box = new QBoxLayout(QBoxLayout::TopToBottom, this);
-        m_box->setContentsMargins(0, 0, 0, 0);
-        m_box->addWidget(left, 1);
-        m_box->addWidget(right, 0);
-        arrange(0);
-    }
-    bool sideBySide() const { return m_box->direction() == QBoxLayout::LeftToRight; }
-
-protected:
-    void resizeEvent(QResizeEvent *e) override
-    {
-        arrange(e->size().width());
-        QWidget::resizeEvent(e);
-    }
-
-private:
-    void arrange(int width)
-    {
-        const bool wide = width >= kWide;
-        m_box->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-        m_box->setSpacing(wide ? 16 : 12);
-        m_box->setAlignment(m_right, wide ? Qt::AlignTop : Qt::Alignment());
-        if (wide)
-            m_right->setFixedWidth(300);
-        else {
-            m_right->setMinimumWidth(0);
-            m_right->setMaximumWidth(QWIDGETSIZE_MAX);
-        }
-        setProperty("sideBySide", wide);
-    }
-    QBoxLayout *m_box = nullptr;
-    QWidget *m_right = nullptr;
-};
 
 QWidget *figure(const QString &caption, const QString &value)
 {
@@ -806,7 +762,8 @@ QWidget *WorkDetail::resultPanel()
     if (info.state == WorkState::published)
         next << publishedBlock();
 
-    auto *panel = new TwoColumns(section(QStringLiteral("作品"), leftBody), section(QStringLiteral("下一步"), column(next, 10)));
+    auto *panel = new WorkColumns(QStringLiteral("detailColumns"), section(QStringLiteral("作品"), leftBody),
+                                  section(QStringLiteral("下一步"), column(next, 10)));
     return column({panel});
 }
 
@@ -855,7 +812,8 @@ QWidget *WorkDetail::posterPanel()
     if (info.state == WorkState::published)
         next << publishedBlock();
     QWidget *styleTag = style.isEmpty() ? nullptr : tagW(style);
-    auto *panel = new TwoColumns(section(QStringLiteral("海报"), leftBody, styleTag), section(QStringLiteral("下一步"), column(next, 10)));
+    auto *panel = new WorkColumns(QStringLiteral("detailColumns"), section(QStringLiteral("海报"), leftBody, styleTag),
+                                  section(QStringLiteral("下一步"), column(next, 10)));
     return column({panel});
 }
 

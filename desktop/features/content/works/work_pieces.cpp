@@ -5,7 +5,14 @@
 #include "desktop/kit/pieces/tags.h"
 #include "desktop/theme/at.h"
 
+#include <QBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kWideColumns = 860;
+}
 
 QColor workStateColor(WorkState state)
 {
@@ -56,4 +63,51 @@ char32_t kindIcon(const QString &kind)
 void toastCreationError(QWidget *context, const QString &text)
 {
     toast(context, text, ToastOptions{.error = true});
+}
+
+WorkColumns::WorkColumns(const QString &name, QWidget *left, QWidget *right) : m_right(right)
+{
+    setObjectName(name);
+    m_box = new QBoxLayout(QBoxLayout::TopToBottom, this);
+    m_box->setContentsMargins(0, 0, 0, 0);
+    m_box->addWidget(left, 1);
+    m_box->addWidget(right, 0);
+    arrange(0);
+}
+
+bool WorkColumns::sideBySide() const
+{
+    return m_box->direction() == QBoxLayout::LeftToRight;
+}
+
+void WorkColumns::resizeEvent(QResizeEvent *e)
+{
+    arrange(e->size().width());
+    QWidget::resizeEvent(e);
+}
+
+void WorkColumns::arrange(int width)
+{
+    const bool wide = width >= kWideColumns;
+    m_box->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_box->setSpacing(wide ? 16 : 12);
+    m_box->setAlignment(m_right, wide ? Qt::AlignTop : Qt::Alignment());
+    if (wide)
+        m_right->setFixedWidth(300);
+    else {
+        m_right->setMinimumWidth(0);
+        m_right->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+    setProperty("sideBySide", wide);
+}
+
+QWidget *workCard(QWidget *head, QWidget *content)
+{
+    auto *w = new QWidget;
+    auto *l = new QVBoxLayout(w);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(12);
+    l->addWidget(head);
+    l->addWidget(content);
+    return new kit::Box(w, kit::BoxLook{AT::card(), AT::hairline, 14, 1}, QMargins(16, 14, 16, 16));
 }
