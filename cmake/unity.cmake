@@ -93,11 +93,14 @@ function(mewstead_test_unity target)
           continue()
         endif()
         # The batch is compiled from the build folder: a quoted include next to the file is
-        # written with its full path.
+        # written from the source root (an include folder of every test program), never with a
+        # full path, so that the batch's text is the same in every checkout and side-by-side
+        # checkouts share the compiler cache.
         if(open STREQUAL "<")
           string(APPEND text "#include <${inc}>\n")
         elseif(EXISTS ${dir}/${inc})
-          string(APPEND text "#include \"${dir}/${inc}\"\n")
+          file(RELATIVE_PATH from_root ${PROJECT_SOURCE_DIR} ${dir}/${inc})
+          string(APPEND text "#include \"${from_root}\"\n")
         else()
           string(APPEND text "#include \"${inc}\"\n")
         endif()
@@ -109,7 +112,8 @@ function(mewstead_test_unity target)
       continue()
     endif()
     string(MAKE_C_IDENTIFIER ${name} ns)
-    string(APPEND text "namespace ${ns} {\n#include \"${src}\"\n} // namespace ${ns}\n\n")
+    file(RELATIVE_PATH src_from_root ${PROJECT_SOURCE_DIR} ${src})
+    string(APPEND text "namespace ${ns} {\n#include \"${src_from_root}\"\n} // namespace ${ns}\n\n")
     file(RELATIVE_PATH rel ${base} ${dir})
     string(MAKE_C_IDENTIFIER "${target}_${rel}" key)
     list(APPEND dirs ${key})

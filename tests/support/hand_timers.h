@@ -8,7 +8,7 @@
 // a firing one counts from that moment and fires within the same step when it
 // falls due before its end.
 
-#include "shared/domain/content/editor_controller.h"
+#include "shared/domain/content/editing/editor_controller.h"
 
 #include <functional>
 #include <memory>

@@ -10,8 +10,11 @@
 #include <QTest>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QFile>
+#include <QStringList>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -79,6 +82,18 @@ int runRegistered(int argc, char **argv)
             ++i;
         }
     }
+    // Each class also writes a TAP record of its own, so that the failed functions can be
+    // named once more at the end: CI shows the start and the end of a long output only.
+    const bool ownLoggers = std::none_of(args.begin() + 1, args.end(),
+                                         [](const char *a) { return std::strcmp(a, "-o") == 0; });
+    const QByteArray tapPath = QFile::encodeName(tmp.path()) + "/class.tap";
+    const QByteArray tapArg = tapPath + ",tap";
+    QByteArray stdoutArg("-,txt");
+    QByteArray dashO("-o");
+    if (ownLoggers && tmp.isValid()) {
+        args.insert(args.begin() + 1, {dashO.data(), stdoutArg.data(), dashO.data(), const_cast<char *>(tapArg.constData())});
+    }
+    QStringList failures;
     int failed = 0;
     int index = -1;
     for (const Entry &e : entries()) {
@@ -91,15 +106,53 @@ int runRegistered(int argc, char **argv)
         // Qt Test rethrows an exception that escapes a test function (an await()
         // that timed out, an unexpected error), which would end the whole
         // executable; the class is already marked failed, so go on with the next.
+        int classFailed = 0;
         try {
-            failed += QTest::qExec(object.get(), int(args.size()), args.data());
+            classFailed = QTest::qExec(object.get(), int(args.size()), args.data());
         } catch (const std::exception &error) {
             std::fprintf(stderr, "%s stopped by an exception: %s\n", e.name, error.what());
-            ++failed;
+            failures.append(QString::fromUtf8(e.name) + QStringLiteral(" (stopped by an exception)"));
+            classFailed = 1;
         } catch (...) {
             std::fprintf(stderr, "%s stopped by an exception\n", e.name);
-            ++failed;
+            failures.append(QString::fromUtf8(e.name) + QStringLiteral(" (stopped by an exception)"));
+            classFailed = 1;
         }
+        if (classFailed != 0 && ownLoggers) {
+            QFile tap(QFile::decodeName(tapPath));
+            if (tap.open(QIODevice::ReadOnly)) {
+                bool named = false;
+                bool inFailure = false;
+                while (!tap.atEnd()) {
+                    const QString line = QString::fromUtf8(tap.readLine()).trimmed();
+                    if (line.startsWith(QStringLiteral("not ok "))) {
+                        // "not ok 4 - vectors(two blocks)"
+                        const qsizetype dash = line.indexOf(QStringLiteral(" - "));
+                        const QString fn = dash < 0 ? line.mid(7) : line.mid(dash + 3);
+                        failures.append(QString::fromUtf8(e.name) + QStringLiteral("::") + fn);
+                        named = true;
+                        inFailure = true;
+                    } else if (inFailure && line == u"...") {
+                        inFailure = false;
+                    } else if (inFailure && (line.startsWith(u"message:") || line.startsWith(u"file:") || line.startsWith(u"line:"))) {
+                        // The failure's own words and place, from its YAML block (the
+                        // messages logged before it follow, and are left out).
+                        failures.append(QStringLiteral("    ") + line);
+                        if (line.startsWith(u"line:"))
+                            inFailure = false;
+                    }
+                }
+                if (!named)
+                    failures.append(QString::fromUtf8(e.name));
+            }
+        }
+        failed += classFailed;
+    }
+    if (!failures.isEmpty()) {
+        std::fprintf(stdout, "\nFailed in this run:\n");
+        for (const QString &f : std::as_const(failures))
+            std::fprintf(stdout, "  %s\n", f.toUtf8().constData());
+        std::fflush(stdout);
     }
 #if defined(__SANITIZE_ADDRESS__)
     // Before the leak check: the windows the tests left go, and for a moment the event loop

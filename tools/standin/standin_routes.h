@@ -103,9 +103,15 @@ QString catName(State &state, qint64 id);
 std::pair<double, qint64> latestWeight(State &state, qint64 catId);
 // The address of the painted picture of a name ("cat-1001", "p_1001_3"...), under /standin-media/.
 QString pictureUrl(const State &state, const QString &name);
+// The merchant's recent archive clips as content-library rows without ids (the make
+// desk's videos): one album clip of each of the first eight cats, "days_ago" 0 to 5
+// (the library dates them when it answers), "cover_key" and a relative "asset_url".
+QJsonArray recentArchiveClips(State &state);
 // A decodable JPEG of a painted cat: the same `seed` gives the same cat, `variant` another shot of it.
 QByteArray pictureOf(const QString &seed, const QString &label, int variant = 0, int width = 480, int height = 480);
 
+// One item of a cat's media wall by its key, as the wall's pages list it.
+std::optional<QJsonObject> wallItem(State &state, qint64 catId, const QString &key);
 // The media lists of a cat, created empty on first use.
 QJsonObject &catMedia(State &state, qint64 id);
 // The goods of the shop (seeded by standin_world.cpp), which the care goods read too.

@@ -61,16 +61,55 @@ public:
     virtual void runScript(const QString &script, std::function<void()> done) = 0;
 };
 
+// What a third-party page (a platform's own publishing site) tells its owner.
+// Every hook may be empty.
+struct WebPlatformPageHooks {
+    std::function<void(const WebLoadEvent &event)> loading;
+    // The main frame's address changed without a load (history push, hash).
+    std::function<void(const QUrl &url)> urlChanged;
+    // A call of a named host handler from the adapter's world in the main frame:
+    // `reply` answers it (once; later calls do nothing, a dropped reply answers null).
+    std::function<void(const QString &name, const QJsonValue &argument, std::function<void(const QJsonValue &)> reply)>
+        handlerCall;
+};
+
+struct WebPlatformPageOptions {
+    // The persistent profile the page lives in (its cookies and site storage are
+    // kept on disk between runs under this name).
+    QString storageName;
+    // Scripts run at document creation in the adapter's world of the main frame,
+    // after the host shim that offers `window.__mewsteadHost.call(name, argument)`
+    // (a promise of the handler's answer).
+    QStringList startScripts;
+};
+
+// A page of a third-party site. It carries nothing of ours but the host shim: no
+// login, no bridge of the web host. Its console is dropped; downloads,
+// permission requests and top-level navigation off http(s) are refused; a page
+// asking for a new window gets its address loaded in the same page.
+class WebPlatformPage {
+public:
+    virtual ~WebPlatformPage() = default;
+    virtual QWidget *widget() = 0;
+    virtual void load(const QUrl &url) = 0;
+    virtual QUrl url() const = 0;
+    // Evaluates a script in the adapter's world of the main frame; `done` gets its
+    // result as JSON (undefined results as null), or is dropped when the page goes.
+    virtual void evaluate(const QString &script, std::function<void(const QJsonValue &)> done) = 0;
+};
+
 class WebEngineModule {
 public:
     virtual ~WebEngineModule() = default;
     virtual WebModulePage *createPage(QWidget *parent, WebPageHooks hooks, WebPageOptions options) = 0;
+    virtual WebPlatformPage *createPlatformPage(QWidget *parent, WebPlatformPageHooks hooks,
+                                                WebPlatformPageOptions options) = 0;
     // Drops the cookies, cache and visited links of the present profile; pages
     // made later get a fresh profile, open pages keep theirs until they go.
     virtual void clearData() = 0;
 };
 
-#define MEWSTEAD_WEB_ENGINE_IID "org.mewstead.WebEngineModule/1"
+#define MEWSTEAD_WEB_ENGINE_IID "org.mewstead.WebEngineModule/2"
 Q_DECLARE_INTERFACE(WebEngineModule, MEWSTEAD_WEB_ENGINE_IID)
 
 namespace webengine {

@@ -1,5 +1,6 @@
 #include "desktop/features/storefront/pc_node.h"
 
+#include "desktop/kit/base/kit_paint.h"
 #include "shared/domain/storefront/page/module_shell.h"
 
 #include <QFontMetricsF>
@@ -380,6 +381,43 @@ void toAbsolute(Node &n, QPointF origin)
 
 thread_local const PictureSource *tPictures = nullptr;
 
+// The CSS filter saturate(0.35) (luma weights 0.213, 0.715, 0.072), kept per address and size:
+// a sold-out picture is filtered once, not on every frame.
+QImage soldTinted(const QString &url, const QImage &src)
+{
+    struct Entry {
+        QString url;
+        QSize size;
+        qint64 key;
+        QImage out;
+    };
+    static std::vector<Entry> cache; // UI thread only, a few pictures
+    for (const Entry &e : cache)
+        if (e.key == src.cacheKey() && e.url == url && e.size == src.size())
+            return e.out;
+    constexpr double s = 0.35;
+    const double m[3][3] = {{0.213 + 0.787 * s, 0.715 - 0.715 * s, 0.072 - 0.072 * s},
+                            {0.213 - 0.213 * s, 0.715 + 0.285 * s, 0.072 - 0.072 * s},
+                            {0.213 - 0.213 * s, 0.715 - 0.715 * s, 0.072 + 0.928 * s}};
+    QImage out = src.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const QRgb c = line[x];
+            const double r = qRed(c), g = qGreen(c), b = qBlue(c);
+            const auto ch = [](double v) { return int(std::clamp(std::lround(v), 0L, 255L)); };
+            line[x] = qRgba(ch(m[0][0] * r + m[0][1] * g + m[0][2] * b), ch(m[1][0] * r + m[1][1] * g + m[1][2] * b),
+                            ch(m[2][0] * r + m[2][1] * g + m[2][2] * b), int(std::lround(qAlpha(c) * 0.85)));
+        }
+    }
+    out = out.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(src.devicePixelRatio());
+    if (cache.size() >= 64)
+        cache.erase(cache.begin());
+    cache.push_back({url, src.size(), src.cacheKey(), out});
+    return out;
+}
+
 void paintNode(const Node &n, QPainter &p);
 
 void paintChildren(const Node &n, QPainter &p)
@@ -430,6 +468,8 @@ void paintNodeAsIs(const Node &n, QPainter &p)
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
+    if (n.shadow && !n.rect.isEmpty())
+        kit::paintShadow(p, n.rect, n.radius, n.shadow->color, n.shadow->offset, n.shadow->blur);
     if (n.fill) {
         p.setPen(Qt::NoPen);
         p.setBrush(*n.fill);
@@ -456,7 +496,9 @@ void paintNodeAsIs(const Node &n, QPainter &p)
         if (n.url.isEmpty())
             break;
         const QSize fit(int(std::ceil(n.rect.width() * 2)), int(std::ceil(n.rect.height() * 2)));
-        const QImage img = tPictures && *tPictures ? (*tPictures)(n.url, fit) : QImage();
+        QImage img = tPictures && *tPictures ? (*tPictures)(n.url, fit) : QImage();
+        if (!img.isNull() && n.soldTint)
+            img = soldTinted(n.url, img);
         if (!img.isNull()) {
             const QSizeF scaled = QSizeF(img.size()).scaled(n.rect.size(), n.contain ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
             const QRectF target(n.rect.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled);
@@ -698,14 +740,16 @@ std::vector<const Node *> findAll(const Node &root, const QString &tag)
 
 QString hitTest(const Node &root, const QPointF &at)
 {
-    if (!root.rect.contains(at) && !root.overflows)
+    // A node drawn shifted (a rail the wheel moved, a marquee's row) is hit where it is drawn.
+    const QPointF p = at - root.paintShift;
+    if (!root.rect.contains(p) && !root.overflows)
         return {};
     for (auto it = root.children.rbegin(); it != root.children.rend(); ++it) {
-        const QString inner = hitTest(**it, at);
+        const QString inner = hitTest(**it, p);
         if (!inner.isEmpty())
             return inner;
     }
-    return root.hitRegion && root.rect.contains(at) ? root.tag : QString();
+    return root.hitRegion && root.rect.contains(p) ? root.tag : QString();
 }
 
 QStringList pictures(const Node &root)

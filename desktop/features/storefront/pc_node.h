@@ -8,6 +8,7 @@
 
 #include "desktop/kit/base/pc_dashed_border_painter.h"
 #include "shared/domain/storefront/readers/css_color.h"
+#include "shared/domain/storefront/goods/goods_pool.h"
 #include "shared/domain/storefront/page/page_style.h"
 
 #include <QColor>
@@ -71,6 +72,13 @@ struct Node {
     qreal opacity = 1;
     // Drawn moved by this much, taking no room for it (a picture pulled over its neighbour).
     QPointF paintShift;
+    // A soft shadow under the box (`blur` is a blur radius), drawn outside it.
+    struct Shadow {
+        QColor color;
+        QPointF offset;
+        qreal blur = 0;
+    };
+    std::optional<Shadow> shadow;
 
     // Rows and columns: gap, and alignment across the main axis (a row may align texts on
     // their baseline). A row that `overflows` lays its children out without a width limit
@@ -98,6 +106,8 @@ struct Node {
     // Pictures: the address, drawn to cover the box (or, `contain`, whole inside it).
     QString url;
     bool contain = false;
+    // Drawn as sold out: the colours at saturate(0.35), then at 85 %.
+    bool soldTint = false;
 
     // Custom paint into the node's rectangle; a custom node without a height may take the
     // height its content needs at the width it gets.
@@ -158,6 +168,11 @@ struct PcScope {
     // The width-to-height ratio of a picture whose size is known (loaded once), else none:
     // pictures drawn at their own proportions ask it, and take a stand-in ratio until then.
     std::function<std::optional<qreal>(const QString &url)> pictureAspect;
+
+    // The shop's catalogues as the designer has them loaded; none outside the designer, while
+    // loading and after a failed load: the goods pool and the coupon records.
+    std::shared_ptr<const storefront::GoodsPool> goods;
+    std::shared_ptr<const QList<QJsonObject>> coupons;
 
     // A page scope with the page palette under it.
     static PcScope forPage(const storefront::PageStyle &style);

@@ -17,6 +17,8 @@
 
 #include <QPointer>
 #include <QVariant>
+#include "desktop/kit/base/revalidate_scope.h"
+
 #include <QWidget>
 
 #include <exception>
@@ -24,7 +26,6 @@
 #include <memory>
 #include <qcoro/qcorotask.h>
 
-class RevalidateScope;
 class QVBoxLayout;
 
 class AsyncBoxBase : public QWidget {

@@ -4,6 +4,10 @@
 
 #include "desktop/app/system/web_engine.h"
 
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonValue>
 #include <QMetaEnum>
 #include <QPointer>
@@ -12,8 +16,11 @@
 #include <QVariantMap>
 #include <QWebChannel>
 #include <QWebEngineCookieStore>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
+#include <QWebEngineSettings>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -89,6 +96,18 @@ WebLoadEvent::Status statusOf(QWebEngineLoadingInfo::LoadStatus status)
     return WebLoadEvent::Status::failed;
 }
 
+WebLoadEvent loadEventOf(const QWebEngineLoadingInfo &info)
+{
+    WebLoadEvent e;
+    e.status = statusOf(info.status());
+    e.url = info.url();
+    if (e.status == WebLoadEvent::Status::failed) {
+        e.error = info.errorString();
+        e.errorDomain = domainName(info.errorDomain());
+    }
+    return e;
+}
+
 class ModulePage : public QWidget, public WebModulePage {
 public:
     ModulePage(QSharedPointer<QWebEngineProfile> profile, WebPageHooks hooks, bool passive, QWidget *parent)
@@ -113,16 +132,8 @@ public:
         layout->addWidget(m_view);
 
         connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
-            if (!m_hooks.loading)
-                return;
-            WebLoadEvent e;
-            e.status = statusOf(info.status());
-            e.url = info.url();
-            if (e.status == WebLoadEvent::Status::failed) {
-                e.error = info.errorString();
-                e.errorDomain = domainName(info.errorDomain());
-            }
-            m_hooks.loading(e);
+            if (m_hooks.loading)
+                m_hooks.loading(loadEventOf(info));
         });
         connect(m_page, &QWebEnginePage::loadProgress, this, [this](int progress) {
             if (m_hooks.progress)
@@ -179,6 +190,182 @@ private:
     HookedPage *m_page = nullptr;
 };
 
+// ---------------------------------------------------------------- platform pages
+
+// The host shim of a platform page, in the adapter's world: the page's own scripts
+// (the main world) and its frames never see `qt.webChannelTransport` there. A call
+// gets a request id; the host answers it through `answered`, at once or later.
+const char *const kHostShim = R"JS(
+(function () {
+  if (window.__mewsteadHost) return;
+  var pending = {}, next = 1, endpoint = null, waiting = [];
+  new QWebChannel(qt.webChannelTransport, function (channel) {
+    endpoint = channel.objects.mewsteadHost;
+    endpoint.answered.connect(function (id, json) {
+      var settle = pending[id];
+      if (!settle) return;
+      delete pending[id];
+      settle(JSON.parse(json)[0]);
+    });
+    waiting.forEach(function (go) { go(); });
+    waiting = [];
+  });
+  window.__mewsteadHost = {
+    call: function (name, argument) {
+      return new Promise(function (resolve) {
+        var id = next++;
+        pending[id] = resolve;
+        var go = function () { endpoint.call(String(name), argument === undefined ? null : argument, id); };
+        if (endpoint) go(); else waiting.push(go);
+      });
+    }
+  };
+})();
+)JS";
+
+const QString &webChannelSource()
+{
+    static const QString source = [] {
+        QFile f(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }();
+    return source;
+}
+
+// The object the shim calls; answers go back by request id.
+class HostEndpoint : public QObject {
+    Q_OBJECT
+public:
+    explicit HostEndpoint(const WebPlatformPageHooks *hooks, QObject *parent) : QObject(parent), m_hooks(hooks) {}
+
+    Q_INVOKABLE void call(const QString &name, const QJsonValue &argument, int requestId)
+    {
+        if (!m_hooks->handlerCall) {
+            Q_EMIT answered(requestId, answerText(QJsonValue()));
+            return;
+        }
+        QPointer<HostEndpoint> self(this);
+        auto once = std::make_shared<bool>(false);
+        m_hooks->handlerCall(name, argument, [self, requestId, once](const QJsonValue &value) {
+            if (*once || !self)
+                return;
+            *once = true;
+            Q_EMIT self->answered(requestId, answerText(value));
+        });
+    }
+
+Q_SIGNALS:
+    // The answer as JSON text of a one-item array: the channel hands a QJsonValue
+    // argument of a signal to the page as an empty array, whatever it holds.
+    void answered(int requestId, const QString &json);
+
+private:
+    static QString answerText(const QJsonValue &value)
+    {
+        return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
+    }
+
+    const WebPlatformPageHooks *m_hooks;
+};
+
+class PlatformEnginePage : public QWebEnginePage {
+public:
+    PlatformEnginePage(QWebEngineProfile *profile, QObject *parent) : QWebEnginePage(profile, parent)
+    {
+        connect(this, &QWebEnginePage::featurePermissionRequested, this,
+                [this](const QUrl &origin, QWebEnginePage::Feature feature) {
+                    setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
+                });
+        connect(this, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest &request) {
+            const QUrl url = request.requestedUrl();
+            if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+                load(url);
+        });
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override
+    {
+        if (!isMainFrame)
+            return true;
+        const QString scheme = url.scheme();
+        return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+    }
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int, const QString &) override {}
+};
+
+class PlatformModulePage : public QWidget, public WebPlatformPage {
+public:
+    PlatformModulePage(QSharedPointer<QWebEngineProfile> profile, WebPlatformPageHooks hooks,
+                       const QStringList &startScripts, QWidget *parent)
+        : QWidget(parent), m_hooks(std::move(hooks)), m_profile(std::move(profile))
+    {
+        m_view = new QWebEngineView(this);
+        m_page = new PlatformEnginePage(m_profile.get(), this);
+        QWebEngineSettings *settings = m_page->settings();
+        settings->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+        settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+
+        auto *channel = new QWebChannel(m_page);
+        channel->registerObject(QStringLiteral("mewsteadHost"), new HostEndpoint(&m_hooks, channel));
+        m_page->setWebChannel(channel, QWebEngineScript::ApplicationWorld);
+
+        QStringList sources{webChannelSource() + QStringLiteral("\n") + QString::fromUtf8(kHostShim)};
+        sources += startScripts;
+        int i = 0;
+        for (const QString &source : sources) {
+            QWebEngineScript s;
+            s.setName(QStringLiteral("mewstead-platform-") + QString::number(i++));
+            s.setSourceCode(source);
+            s.setInjectionPoint(QWebEngineScript::DocumentCreation);
+            s.setRunsOnSubFrames(false);
+            s.setWorldId(QWebEngineScript::ApplicationWorld);
+            m_page->scripts().insert(s);
+        }
+        m_view->setPage(m_page);
+
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_view);
+
+        connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+            if (m_hooks.loading)
+                m_hooks.loading(loadEventOf(info));
+        });
+        connect(m_page, &QWebEnginePage::urlChanged, this, [this](const QUrl &url) {
+            if (m_hooks.urlChanged)
+                m_hooks.urlChanged(url);
+        });
+    }
+
+    ~PlatformModulePage() override
+    {
+        delete m_view;
+        m_view = nullptr;
+        delete m_page;
+        m_page = nullptr;
+    }
+
+    QWidget *widget() override { return this; }
+    void load(const QUrl &url) override { m_page->load(url); }
+    QUrl url() const override { return m_page->url(); }
+
+    void evaluate(const QString &script, std::function<void(const QJsonValue &)> done) override
+    {
+        m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                              [done = std::move(done)](const QVariant &value) {
+                                  if (done)
+                                      done(QJsonValue::fromVariant(value));
+                              });
+    }
+
+private:
+    WebPlatformPageHooks m_hooks;
+    QSharedPointer<QWebEngineProfile> m_profile;
+    QWebEngineView *m_view = nullptr;
+    PlatformEnginePage *m_page = nullptr;
+};
+
 class EngineModule : public QObject, public WebEngineModule {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID MEWSTEAD_WEB_ENGINE_IID)
@@ -190,6 +377,13 @@ public:
         if (!options.userAgent.isEmpty() && p->httpUserAgent() != options.userAgent)
             p->setHttpUserAgent(options.userAgent);
         return new ModulePage(p, std::move(hooks), options.passive, parent);
+    }
+
+    WebPlatformPage *createPlatformPage(QWidget *parent, WebPlatformPageHooks hooks,
+                                        WebPlatformPageOptions options) override
+    {
+        return new PlatformModulePage(platformProfile(options.storageName), std::move(hooks), options.startScripts,
+                                      parent);
     }
 
     void clearData() override
@@ -211,7 +405,23 @@ private:
         return m_profile;
     }
 
+    // A profile on disk per storage name, apart from the program's own pages:
+    // a platform login is remembered between runs. Downloads are refused.
+    QSharedPointer<QWebEngineProfile> platformProfile(const QString &storageName)
+    {
+        const QString name = storageName.isEmpty() ? QStringLiteral("platform") : storageName;
+        QSharedPointer<QWebEngineProfile> &p = m_platformProfiles[name];
+        if (!p) {
+            p = QSharedPointer<QWebEngineProfile>(new QWebEngineProfile(name), &QObject::deleteLater);
+            p->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
+            QObject::connect(p.get(), &QWebEngineProfile::downloadRequested, p.get(),
+                             [](QWebEngineDownloadRequest *download) { download->cancel(); });
+        }
+        return p;
+    }
+
     QSharedPointer<QWebEngineProfile> m_profile;
+    QHash<QString, QSharedPointer<QWebEngineProfile>> m_platformProfiles;
 };
 
 } // namespace

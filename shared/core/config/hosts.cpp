@@ -70,3 +70,16 @@ QUrl Hosts::creatorHost(const QString &platformKey)
         return pick("MEWSTEAD_CREATOR_HOST_SHIPINHAO", MEWSTEAD_DEFAULT_CREATOR_HOST_SHIPINHAO);
     return {};
 }
+
+QStringList Hosts::creatorLoginHosts(const QString &platformKey)
+{
+    if (platformKey == QLatin1String("douyin"))
+        return hostList("MEWSTEAD_CREATOR_LOGIN_HOSTS_DOUYIN", MEWSTEAD_DEFAULT_CREATOR_LOGIN_HOSTS_DOUYIN);
+    if (platformKey == QLatin1String("xhs"))
+        return hostList("MEWSTEAD_CREATOR_LOGIN_HOSTS_XHS", MEWSTEAD_DEFAULT_CREATOR_LOGIN_HOSTS_XHS);
+    if (platformKey == QLatin1String("bilibili"))
+        return hostList("MEWSTEAD_CREATOR_LOGIN_HOSTS_BILIBILI", MEWSTEAD_DEFAULT_CREATOR_LOGIN_HOSTS_BILIBILI);
+    if (platformKey == QLatin1String("shipinhao"))
+        return hostList("MEWSTEAD_CREATOR_LOGIN_HOSTS_SHIPINHAO", MEWSTEAD_DEFAULT_CREATOR_LOGIN_HOSTS_SHIPINHAO);
+    return {};
+}

@@ -21,6 +21,9 @@ public:
     // The creator site of a publishing platform ("douyin", "xhs", "bilibili",
     // "shipinhao"): MEWSTEAD_CREATOR_HOST_<KEY>; an empty address for another key.
     static QUrl creatorHost(const QString &platformKey);
+    // The hosts beside the creator site where a platform's login pages live (host
+    // names, comma-separated): MEWSTEAD_CREATOR_LOGIN_HOSTS_<KEY>; empty for another key.
+    static QStringList creatorLoginHosts(const QString &platformKey);
     // An address is acceptable when it is https, or http to a loopback host.
     static bool acceptable(const QUrl &url);
 };

@@ -340,8 +340,14 @@ void writeString(QByteArray &out, const QString &t)
     out += '"';
 }
 
-void writeValue(QByteArray &out, const Value &v)
+// Writes `v`; with `indent` above 0 every list entry and map entry stands on its own line,
+// `indent` spaces deeper per level, with ": " after a key (empty lists and maps stay "[]", "{}").
+void writeValue(QByteArray &out, const Value &v, int indent, int depth)
 {
+    const auto newline = [&](int level) {
+        out += '\n';
+        out += QByteArray(qsizetype(indent) * level, ' ');
+    };
     switch (v.type()) {
     case Value::Type::Null:
         out += "null";
@@ -364,28 +370,38 @@ void writeValue(QByteArray &out, const Value &v)
         writeString(out, v.toString());
         return;
     case Value::Type::List: {
+        const List list = v.toList();
         out += '[';
         bool first = true;
-        for (const Value &e : v.toList()) {
+        for (const Value &e : list) {
             if (!first)
                 out += ',';
             first = false;
-            writeValue(out, e);
+            if (indent > 0)
+                newline(depth + 1);
+            writeValue(out, e, indent, depth + 1);
         }
+        if (indent > 0 && !list.isEmpty())
+            newline(depth);
         out += ']';
         return;
     }
     case Value::Type::Map: {
+        const Map map = v.toMap();
         out += '{';
         bool first = true;
-        for (const auto &[k, e] : v.toMap()) {
+        for (const auto &[k, e] : map) {
             if (!first)
                 out += ',';
             first = false;
+            if (indent > 0)
+                newline(depth + 1);
             writeString(out, k);
-            out += ':';
-            writeValue(out, e);
+            out += indent > 0 ? ": " : ":";
+            writeValue(out, e, indent, depth + 1);
         }
+        if (indent > 0 && !map.isEmpty())
+            newline(depth);
         out += '}';
         return;
     }
@@ -399,10 +415,10 @@ std::optional<Value> read(QByteArrayView utf8, QString *error, int maxDepth)
     return Parser(utf8, maxDepth).run(error);
 }
 
-QByteArray write(const Value &v)
+QByteArray write(const Value &v, int indent)
 {
     QByteArray out;
-    writeValue(out, v);
+    writeValue(out, v, qMax(0, indent), 0);
     return out;
 }
 

@@ -6,7 +6,9 @@
 // exponent that fits in 64 bits reads as an integer, any other as a real.
 // The writer is compact, writes keys in their order, integers as integers and
 // reals always with a fraction or exponent ("1.0", "1e+21"); a real that is
-// not finite has no JSON form and is written as null.
+// not finite has no JSON form and is written as null. With an `indent` above 0
+// it writes each entry on its own line, that many spaces deeper per level, and
+// ": " after each key, keys still in their order.
 
 #include "shared/core/json/ordered_value.h"
 
@@ -22,7 +24,7 @@ constexpr int kMaxDepth = 200;
 // The value of a JSON text; nothing on a syntax error or when lists and maps nest
 // deeper than `maxDepth`, with a message naming the offset in `error`.
 std::optional<Value> read(QByteArrayView utf8, QString *error = nullptr, int maxDepth = kMaxDepth);
-QByteArray write(const Value &v);
+QByteArray write(const Value &v, int indent = 0);
 
 // Bridges to Qt JSON for the service clients. Qt loses the key order and reads
 // whole reals as integers; these keep what each side can hold.

@@ -1,5 +1,6 @@
 #include "shared/domain/care/storefront_stats.h"
 
+#include "shared/core/json/ordered_json.h"
 #include "shared/core/text/text.h"
 #include "shared/domain/common/json_read.h"
 
@@ -157,6 +158,15 @@ QString decorModuleKey(const QJsonObject &module, int index)
     if (!key.isEmpty())
         return key;
     return QStringLiteral("idx:") + QString::number(index);
+}
+
+QString decorModuleKey(const ojson::Map &module, int index)
+{
+    // One rule: the id read as Qt JSON reads it (a real and an integer are both numbers there).
+    QJsonObject asQt;
+    if (module.contains(QStringLiteral("id")))
+        asQt.insert(QStringLiteral("id"), ojson::toQt(module.value(QStringLiteral("id"))));
+    return decorModuleKey(asQt, index);
 }
 
 QString clicksCount(qint64 n)

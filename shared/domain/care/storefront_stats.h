@@ -4,6 +4,8 @@
 // the shop page editor shows beside each module (a row's count, and one hint
 // on the module far fewer buyers press than the others).
 
+#include "shared/core/json/ordered_value.h"
+
 #include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -37,6 +39,8 @@ struct DecorClicks {
 
 // A module's statistics key: its id as text, else "idx:" and its position.
 QString decorModuleKey(const QJsonObject &module, int index);
+// The same key of a module of the page value (7.0 gives "7").
+QString decorModuleKey(const ojson::Map &module, int index);
 // The count with "," between groups of three; negative counts show as 0.
 QString clicksCount(qint64 n);
 // "近 7 天 1,234 次", or empty (no count, or none on a module buyers do not press).

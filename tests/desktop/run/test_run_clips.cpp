@@ -6,7 +6,7 @@
 #include "tests/support/loopback_server.h"
 #include "tests/support/test_registry.h"
 #include "tools/standin/standin_routes.h"
-#include "tools/standin/standin_video.h"
+#include "tools/standin/media/standin_video.h"
 
 #include <QFile>
 #include <QImage>

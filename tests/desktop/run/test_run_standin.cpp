@@ -561,7 +561,10 @@ private Q_SLOTS:
             const QList<QPair<QByteArray, QByteArray>> signedIn{{"Host", hostOf(other)}, {"Authorization", second.token.toUtf8()}};
             QCOMPARE(QJsonDocument::fromJson(send(other.port(), "GET", "/api/agent/sessions", signedIn).body).array().size(), 0);
             const QJsonObject drafts = QJsonDocument::fromJson(send(other.port(), "GET", "/api/admin/growth-video/v2/drafts", signedIn).body).object();
-            QCOMPARE(drafts.value("data").toObject().value("items").toArray().size(), 0);
+            // Only the seeded draft of the demo cat.
+            const QJsonArray seededDrafts = drafts.value("data").toObject().value("items").toArray();
+            QCOMPARE(seededDrafts.size(), 1);
+            QCOMPARE(seededDrafts.first().toObject().value("cat_id").toInteger(), 1001);
         }
         BackendFixture f;
         standin::State state = standin::seed();

@@ -115,6 +115,7 @@ private Q_SLOTS:
             {QStringLiteral("creationProjects"), {}},
             {QStringLiteral("workDetail"), {{"id", 1}, {"title", QStringLiteral("作品")}}},
             {QStringLiteral("workDetail"), {{"id", 3}, {"title", QStringLiteral("作品")}}},
+            {QStringLiteral("publishChannels"), {{"projectId", 3}}},
         };
         int shot = 0;
         for (const auto &[id, params] : shots) {

@@ -28,15 +28,7 @@ namespace {
 // lands removes its own names; when every area is in, the list is empty.
 const QStringList &notBuiltYet()
 {
-    static const QStringList names{
-        // views, by rail module: creation
-        "view.creationToday", "view.creationLibrary", "view.creationMake", "view.growthEditor",
-        "view.publishChannels",
-        // miniprogram
-        "view.miniOverview", "view.brandSplash", "view.miniTheme", "view.miniCategory",
-        "view.miniGoods", "view.miniNav", "view.miniShops", "view.miniEditor",
-        "view.miniTools",
-    };
+    static const QStringList names;
     return names;
 }
 

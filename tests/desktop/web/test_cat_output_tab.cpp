@@ -14,6 +14,8 @@
 #include "tests/support/test_registry.h"
 
 #include "desktop/web/web_host.h"
+#include "shared/core/net/api_client.h"
+#include "shared/core/net/interceptor.h"
 
 #include <QBuffer>
 #include <QLabel>
@@ -259,6 +261,16 @@ private Q_SLOTS:
         QFETCH(bool, firstDraws);
         OutputWindow win({QJsonObject{{"purpose", "dossier"}, {"template_id", 12}}},
                          {entry(firstDraws ? 15 : 11, "先来的"), entry(12, "经典")});
+        // The held answer waits for the first render, which a loaded machine (the sanitizer
+        // run) can draw more slowly than the client's 10-s receive time.
+        struct PatientReads : Interceptor {
+            void onRequest(ApiRequest &r) override
+            {
+                if (r.receiveTimeoutMs == 0)
+                    r.receiveTimeoutMs = 60'000;
+            }
+        };
+        win.up.backend.client->insertInterceptor(0, std::make_shared<PatientReads>());
         win.up.backend.server.on(
             "GET", "/api/admin/output-defaults",
             Answer::json(QJsonObject{{"data", QJsonObject{{"items", QJsonArray{QJsonObject{

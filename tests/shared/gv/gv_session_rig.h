@@ -105,10 +105,10 @@ public:
     };
     QList<Notice> notices;
     std::deque<std::optional<bool>> resume;
-    std::deque<std::optional<QString>> leaveAnswers, exportAnswers, voiceAnswers;
+    std::deque<std::optional<QString>> leaveAnswers, exportAnswers, voiceAnswers, aiGateAnswers;
     std::deque<std::optional<QList<MediaWallItem>>> picks;
     bool confirmAnswer = true;
-    int resumeAsked = 0, leaveAsked = 0, leaves = 0, confirmAsked = 0;
+    int resumeAsked = 0, leaveAsked = 0, leaves = 0, confirmAsked = 0, aiGateAsked = 0;
     QList<qint64> voiceAsked;
     QList<QStringList> pickAsked;
     QList<GrowthTask> accepted;
@@ -148,6 +148,11 @@ public:
     {
         ++leaveAsked;
         co_return next(leaveAnswers);
+    }
+    QCoro::Task<std::optional<QString>> askAiGate() override
+    {
+        ++aiGateAsked;
+        co_return next(aiGateAnswers);
     }
     QCoro::Task<std::optional<QString>> askExportConfirm() override { co_return next(exportAnswers); }
     QCoro::Task<bool> confirmTemplate(QString) override

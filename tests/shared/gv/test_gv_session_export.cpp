@@ -208,6 +208,55 @@ private Q_SLOTS:
         QVERIFY(!s.exporting());
     }
 
+    // Export while AI captions are chosen and none is written: the question comes before the
+    // confirmation; "直接导出" is remembered for the session, "先写字幕" writes instead.
+    void aiGate_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<bool>("wrote");
+        QTest::newRow("dismissed") << QString() << false << false;
+        QTest::newRow("skip") << QStringLiteral("skip") << true << false;
+        QTest::newRow("write") << QStringLiteral("write") << false << true;
+    }
+    void aiGate()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, confirmed);
+        QFETCH(bool, wrote);
+        SessionRig rig;
+        rig.fix.server.on("POST", "/api/agent/content/growth-captions", Answer::json(QJsonObject{}, 500));
+        GvEditSession &s = rig.open();
+        await(s.setCaptionSource(QStringLiteral("ai")));
+        QVERIFY(s.aiPending());
+        rig.host.aiGateAnswers = {answer.isEmpty() ? std::optional<QString>() : std::optional<QString>(answer)};
+        rig.host.exportAnswers = {std::nullopt, std::nullopt};
+        await(s.openExport());
+        QCOMPARE(rig.host.aiGateAsked, 1);
+        QCOMPARE(rig.host.exportAnswers.size(), size_t(confirmed ? 1 : 2));
+        const auto wroteCaptions = [&] {
+            for (const RecordedRequest &r : rig.fix.server.requests())
+                if (r.path == u"/api/agent/content/growth-captions")
+                    return true;
+            return false;
+        };
+        QCOMPARE(wroteCaptions(), wrote);
+        // Asked again next time, unless it was answered "直接导出".
+        await(s.openExport());
+        QCOMPARE(rig.host.aiGateAsked, answer == u"skip" ? 1 : 2);
+    }
+
+    void noAiGateWithoutAiCaptions()
+    {
+        SessionRig rig;
+        GvEditSession &s = rig.open();
+        QVERIFY(!s.aiPending());
+        rig.host.exportAnswers = {std::nullopt};
+        await(s.openExport());
+        QCOMPARE(rig.host.aiGateAsked, 0);
+        QVERIFY(rig.host.exportAnswers.empty());
+    }
+
     void noExporter()
     {
         SessionRig rig;

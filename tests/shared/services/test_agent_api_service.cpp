@@ -339,13 +339,14 @@ private Q_SLOTS:
 
     void perRequestReceiveTimeouts()
     {
-        // 10 s, 120 s and 180 s become 100 ms, 1.2 s and 1.8 s.
+        // 10 s, 120 s, 180 s and 240 s become 100 ms, 1.2 s, 1.8 s and 2.4 s.
         ScaleGuard scale(0.01);
         BackendFixture f;
         const Answer ok = Answer::json(QJsonObject{{QStringLiteral("ok"), true}});
         f.server.on("POST", "/api/agent/session", ok.delayed(400));
         f.server.queue("POST", "/api/agent/content/topic-brief", {ok.delayed(400), ok.delayed(1500)});
         f.server.on("POST", "/api/agent/content/script", ok.delayed(1500));
+        f.server.on("POST", "/api/agent/content/auto-create", ok.delayed(1500));
         AgentApiService *agent = Backend::agent();
         QCOMPARE(transportFailure(agent->createSession(QStringLiteral("t"))),
                  std::optional(TransportKind::ReceiveTimeout));
@@ -353,6 +354,9 @@ private Q_SLOTS:
         QCOMPARE(transportFailure(agent->contentTopicBrief(QJsonValue(1))),
                  std::optional(TransportKind::ReceiveTimeout));
         QCOMPARE(transportFailure(agent->contentScript(QJsonObject{})), std::nullopt);
+        const QJsonObject plan{{QStringLiteral("clips"), QJsonArray{}}};
+        QCOMPARE(transportFailure(agent->contentAutoCreate(plan)), std::nullopt);
+        QCOMPARE(f.server.last().jsonObject(), plan);
     }
 };
 MEWSTEAD_TEST(TestAgentEndpoints)

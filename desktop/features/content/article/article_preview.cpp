@@ -1,7 +1,7 @@
 #include "desktop/features/content/article/article_preview.h"
 
 #include "shared/core/text/text.h"
-#include "shared/domain/content/article_script.h"
+#include "shared/domain/content/editing/article_script.h"
 
 #include <QPainter>
 #include <QPainterPath>

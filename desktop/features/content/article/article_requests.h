@@ -4,7 +4,7 @@
 // number forms) and answers are read with the order-keeping reader.
 
 #include "shared/core/json/ordered_value.h"
-#include "shared/domain/content/script_saver.h"
+#include "shared/domain/content/editing/script_saver.h"
 
 #include <QByteArray>
 #include <QString>

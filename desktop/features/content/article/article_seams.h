@@ -4,7 +4,7 @@
 // clipboard and the dialogs that ask the user. Tests set them; the defaults
 // are the program's own.
 
-#include "shared/domain/content/editor_controller.h"
+#include "shared/domain/content/editing/editor_controller.h"
 
 #include <QString>
 #include <QStringList>

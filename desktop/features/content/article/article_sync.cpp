@@ -19,7 +19,7 @@
 #include "shared/core/json/json_value.h"
 #include "shared/core/net/http_types.h"
 #include "shared/core/utils/loose_json.h"
-#include "shared/domain/content/script_saver.h"
+#include "shared/domain/content/editing/script_saver.h"
 #include "shared/domain/outputs/format_error.h"
 
 #include <QHBoxLayout>

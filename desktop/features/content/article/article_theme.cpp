@@ -1,6 +1,6 @@
 #include "desktop/features/content/article/article_theme.h"
 
-#include "shared/domain/content/article_script.h"
+#include "shared/domain/content/editing/article_script.h"
 
 namespace {
 

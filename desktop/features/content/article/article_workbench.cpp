@@ -23,7 +23,7 @@
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/data/services/content/content_host_service.h"
-#include "shared/domain/content/script_saver.h"
+#include "shared/domain/content/editing/script_saver.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

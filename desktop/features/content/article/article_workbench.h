@@ -4,7 +4,7 @@
 // right column (official-account sync, covers, site publishing, SEO check).
 //
 // Data flow: the work is read raw once when the view opens; its script fills
-// `ArticleScript` (shared/domain/content/article_script.h), which is the whole
+// `ArticleScript` (shared/domain/content/editing/article_script.h), which is the whole
 // state the columns read. Edits change that record and call `scheduleSave`
 // (600 ms debounce) or `saveNow`; both go through one latest-wins
 // `ScriptSaver`, which sends nothing before the load succeeded nor for a
@@ -19,7 +19,7 @@
 // anything; a late answer changes nothing and shows no toast. The two polls
 // are one QTimer each and stop with the view.
 
-#include "shared/domain/content/article_script.h"
+#include "shared/domain/content/editing/article_script.h"
 
 #include <QJsonObject>
 #include <QPointer>

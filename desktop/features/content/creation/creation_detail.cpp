@@ -21,7 +21,7 @@
 #include "shared/core/text/text.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/data/services/assistant/agent_api_service.h"
-#include "shared/domain/content/creation_err.h"
+#include "shared/domain/content/editing/creation_err.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -25,8 +25,8 @@
 #include "shared/core/utils/image_url.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/data/services/content/content_host_service.h"
-#include "shared/domain/content/creation_err.h"
-#include "shared/domain/content/script_saver.h"
+#include "shared/domain/content/editing/creation_err.h"
+#include "shared/domain/content/editing/script_saver.h"
 #include "shared/domain/outputs/format_error.h"
 
 #include <QHBoxLayout>

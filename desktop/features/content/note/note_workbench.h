@@ -4,7 +4,7 @@
 // four styles) and its gallery on the right; packed by the service into a
 // pick-up page shown as a QR code for the phone.
 //
-// The note lives in `NoteScript` (shared/domain/content/note_script.h) and is
+// The note lives in `NoteScript` (shared/domain/content/editing/note_script.h) and is
 // written back whole through one latest-wins `ScriptSaver`: typing, title
 // candidates, tags and styles save 600 ms after the last change; a picked cover
 // photo, a gallery change, a composed cover and a pick-up address save at once
@@ -12,7 +12,7 @@
 // before the load succeeded nor for a read-only account; a pending save goes
 // out when the view closes. Every asynchronous step checks the view still lives.
 
-#include "shared/domain/content/note_script.h"
+#include "shared/domain/content/editing/note_script.h"
 
 #include <QJsonObject>
 #include <QPointer>

@@ -25,8 +25,8 @@
 #include "shared/core/net/path_segment.h"
 #include "shared/data/services/content/content_host_service.h"
 #include "shared/core/utils/loose_json.h"
-#include "shared/domain/content/asset_rules.h"
-#include "shared/domain/content/creation_err.h"
+#include "shared/domain/content/planning/asset_rules.h"
+#include "shared/domain/content/editing/creation_err.h"
 
 #include <QAbstractListModel>
 #include <QJsonArray>

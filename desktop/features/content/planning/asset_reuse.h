@@ -7,7 +7,7 @@
 // A work's detail is loaded each time it is opened and kept only while that work
 // is still the chosen one: "返回" or another work before the answer drops it.
 
-#include "shared/domain/content/asset_rules.h"
+#include "shared/domain/content/planning/asset_rules.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -23,7 +23,7 @@
 #include "shared/core/async/async.h"
 #include "shared/core/net/http_types.h"
 #include "shared/data/services/assistant/agent_api_service.h"
-#include "shared/domain/content/calendar_rules.h"
+#include "shared/domain/content/planning/calendar_rules.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

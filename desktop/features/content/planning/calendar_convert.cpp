@@ -16,7 +16,7 @@
 #include "shared/core/net/http_types.h"
 #include "shared/core/text/text.h"
 #include "shared/data/services/assistant/agent_api_service.h"
-#include "shared/domain/content/calendar_rules.h"
+#include "shared/domain/content/planning/calendar_rules.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>

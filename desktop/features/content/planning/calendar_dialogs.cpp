@@ -14,7 +14,7 @@
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 #include "shared/core/text/text.h"
-#include "shared/domain/content/calendar_rules.h"
+#include "shared/domain/content/planning/calendar_rules.h"
 #include "shared/domain/outputs/format_error.h"
 
 #include <QHBoxLayout>

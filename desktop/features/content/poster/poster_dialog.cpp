@@ -23,7 +23,7 @@
 #include "shared/core/net/http_types.h"
 #include "shared/core/net/path_segment.h"
 #include "shared/core/text/text.h"
-#include "shared/domain/content/poster_rules.h"
+#include "shared/domain/content/planning/poster_rules.h"
 #include "shared/domain/outputs/format_error.h"
 
 #include <QHBoxLayout>

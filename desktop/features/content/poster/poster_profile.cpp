@@ -19,7 +19,7 @@
 #include "shared/core/net/http_types.h"
 #include "shared/core/text/text.h"
 #include "shared/data/services/assistant/agent_api_service.h"
-#include "shared/domain/content/poster_rules.h"
+#include "shared/domain/content/planning/poster_rules.h"
 #include "shared/domain/outputs/format_error.h"
 
 #include <QHBoxLayout>

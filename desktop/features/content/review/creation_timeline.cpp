@@ -14,7 +14,7 @@
 #include "shared/core/async/async.h"
 #include "shared/core/text/text.h"
 #include "shared/core/utils/image_url.h"
-#include "shared/domain/content/editor_controller.h"
+#include "shared/domain/content/editing/editor_controller.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>

@@ -16,7 +16,7 @@
 // The opener, the voice synthesizer and the playhead driver are seams.
 
 #include "desktop/features/content/review/media_handle.h"
-#include "shared/domain/content/edl_doc_source.h"
+#include "shared/domain/content/editing/edl_doc_source.h"
 #include "shared/core/async/async.h"
 
 #include <QHash>

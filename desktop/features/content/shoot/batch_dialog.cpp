@@ -11,7 +11,7 @@
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "shared/data/services/content/content_host_service.h"
-#include "shared/domain/content/batch_match.h"
+#include "shared/domain/content/editing/batch_match.h"
 
 #include <QDragEnterEvent>
 #include <QFileInfo>

@@ -19,8 +19,8 @@
 #include "shared/core/net/http_types.h"
 #include "shared/core/net/path_segment.h"
 #include "shared/core/text/text.h"
-#include "shared/domain/content/creation_err.h"
-#include "shared/domain/content/editor_controller.h"
+#include "shared/domain/content/editing/creation_err.h"
+#include "shared/domain/content/editing/editor_controller.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

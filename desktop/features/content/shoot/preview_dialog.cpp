@@ -4,7 +4,7 @@
 #include "desktop/features/content/review/review_player.h"
 #include "desktop/features/content/shoot/shoot_seams.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
-#include "shared/domain/content/edl_doc_source.h"
+#include "shared/domain/content/editing/edl_doc_source.h"
 
 #include <QPainter>
 #include <QPointer>

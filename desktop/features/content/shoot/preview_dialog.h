@@ -3,7 +3,7 @@
 // edit list, taken when it opens, with the review player, and offers to compose
 // from there. Edits made on the board meanwhile do not reach it.
 
-#include "shared/domain/content/edl_doc.h"
+#include "shared/domain/content/editing/edl_doc.h"
 
 #include <QHash>
 #include <QJsonObject>

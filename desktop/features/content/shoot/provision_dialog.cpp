@@ -11,7 +11,7 @@
 #include "shared/core/net/path_segment.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/data/services/content/content_host_service.h"
-#include "shared/domain/content/creation_err.h"
+#include "shared/domain/content/editing/creation_err.h"
 
 #include <QDir>
 #include <QJsonArray>

@@ -15,8 +15,8 @@
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "shared/core/utils/loose_json.h"
-#include "shared/domain/content/editor_controller.h"
-#include "shared/domain/content/edl_doc_source.h"
+#include "shared/domain/content/editing/editor_controller.h"
+#include "shared/domain/content/editing/edl_doc_source.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

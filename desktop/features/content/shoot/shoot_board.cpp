@@ -23,7 +23,7 @@
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/net/path_segment.h"
 #include "shared/core/utils/loose_json.h"
-#include "shared/domain/content/creation_err.h"
+#include "shared/domain/content/editing/creation_err.h"
 
 #include <QGridLayout>
 #include <QJsonArray>

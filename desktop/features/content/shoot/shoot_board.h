@@ -13,7 +13,7 @@
 // loses its drop target. Every asynchronous step checks the board still lives.
 
 #include "shared/data/services/content/content_host_service.h"
-#include "shared/domain/content/editor_registry.h"
+#include "shared/domain/content/editing/editor_registry.h"
 
 #include <QJsonObject>
 #include <QList>

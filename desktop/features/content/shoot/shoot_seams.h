@@ -5,7 +5,7 @@
 
 #include "desktop/app/uploads/upload_center.h"
 #include "desktop/features/content/review/review_player.h"
-#include "shared/domain/content/editor_controller.h"
+#include "shared/domain/content/editing/editor_controller.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -25,10 +25,10 @@
 #include "shared/core/net/path_segment.h"
 #include "shared/core/text/text.h"
 #include "shared/data/services/content/content_host_service.h"
-#include "shared/domain/content/creation_err.h"
-#include "shared/domain/content/preflight_rules.h"
-#include "shared/domain/content/script_saver.h"
-#include "shared/domain/content/spoken_line.h"
+#include "shared/domain/content/editing/creation_err.h"
+#include "shared/domain/content/works/preflight_rules.h"
+#include "shared/domain/content/editing/script_saver.h"
+#include "shared/domain/content/editing/spoken_line.h"
 
 #include <QBoxLayout>
 #include <QDrag>

@@ -25,10 +25,10 @@
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/time/clock.h"
 #include "shared/data/services/content/content_host_service.h"
-#include "shared/domain/content/creation_err.h"
-#include "shared/domain/content/publish_payload.h"
-#include "shared/domain/content/work_detail_rules.h"
-#include "shared/domain/content/work_state.h"
+#include "shared/domain/content/editing/creation_err.h"
+#include "shared/domain/content/works/publish_payload.h"
+#include "shared/domain/content/works/work_detail_rules.h"
+#include "shared/domain/content/works/work_state.h"
 
 #include <QBoxLayout>
 #include <QClipboard>

@@ -4,7 +4,7 @@
 // toast of the creation views, and the two-column frame and card the work
 // detail and its last check lay out with.
 
-#include "shared/domain/content/work_state.h"
+#include "shared/domain/content/works/work_state.h"
 
 #include <QColor>
 #include <QString>

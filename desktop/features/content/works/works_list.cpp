@@ -16,8 +16,8 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
-#include "shared/domain/content/creation_err.h"
-#include "shared/domain/content/work_card.h"
+#include "shared/domain/content/editing/creation_err.h"
+#include "shared/domain/content/works/work_card.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>

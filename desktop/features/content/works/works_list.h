@@ -10,7 +10,7 @@
 // rows, and an answer after the view is gone changes nothing.
 
 #include "desktop/app/workbench/view_registry.h"
-#include "shared/domain/content/work_state.h"
+#include "shared/domain/content/works/work_state.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -5,7 +5,10 @@
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/growth_video/desk/growth_sample_view.h"
+#include "desktop/features/growth_video/desk/gv_compose.h"
 #include "desktop/features/growth_video/desk/gv_controls.h"
+#include "desktop/features/growth_video/desk/gv_style_drawer.h"
+#include "desktop/kit/base/retire.h"
 #include "desktop/features/media_wall/media_wall_area.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/lists/skeletons.h"
@@ -18,6 +21,7 @@
 #include "shared/core/text/text.h"
 #include "shared/data/services/growth/growth_video_api_service.h"
 #include "shared/domain/growth/gv_desk_text.h"
+#include "shared/domain/growth/gv_desk_rules.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -27,13 +31,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
-using gvdesk::GvText;
 
 namespace {
 
@@ -82,16 +86,6 @@ GrowthEditor::Memo memoOf(const GrowthDeskSession &s)
     return m;
 }
 
-QLabel *plainLabel(const QString &text, QWidget *parent, const char *name = nullptr)
-{
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    if (name)
-        l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-
 } // namespace
 
 const QString kGvReadOnly = QStringLiteral("只读账号,无编辑权限");
@@ -130,8 +124,19 @@ GrowthVideoDesk::GrowthVideoDesk(const QJsonObject &params, QWidget *parent)
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setSingleShot(true);
     connect(m_refreshTimer, &QTimer::timeout, this, [this] { refresh(); });
+    m_redrawSoon = new QTimer(this);
+    m_redrawSoon->setSingleShot(true);
+    m_redrawSoon->setInterval(0);
+    connect(m_redrawSoon, &QTimer::timeout, this, [this] { redraw(); });
     m_drawerHost = new GvDrawerHost(this);
     m_drawerHost->onScrimClicked = [this] { closeDrawer(); };
+    // The dialog and pickers the compose screen asks for; the dialog rewords a caption through
+    // the desk while the editor holds an AI session.
+    connect(this, &GrowthVideoDesk::segmentEditRequested, this, [this](int index) { async::detach(openSegmentDialog(index)); });
+    connect(this, &GrowthVideoDesk::segmentSwapRequested, this, [this](const QString &key) { async::detach(openSwapPicker(key)); });
+    connect(this, &GrowthVideoDesk::materialsPickRequested, this, [this] { async::detach(openMaterialsPicker()); });
+    connect(this, &GrowthVideoDesk::musicPickRequested, this, [this] { async::detach(openMusicPicker()); });
+    rerollCaption = [this](QString key, QString text) { return reroll(std::move(key), std::move(text)); };
     redraw();
 }
 
@@ -626,7 +631,7 @@ bool GrowthVideoDesk::_typing() const
            qobject_cast<QAbstractSpinBox *>(f);
 }
 
-void GrowthVideoDesk::_remove(qsizetype index)
+void GrowthVideoDesk::removeSegment(qsizetype index)
 {
     if (accountReadOnly()) {
         toast(this, kGvReadOnly, {.error = true});
@@ -638,16 +643,224 @@ void GrowthVideoDesk::_remove(qsizetype index)
     m_lastRemoval = removal;
     _clampPreview();
     changed();
+    scheduleRefresh();
+    QPointer<GrowthVideoDesk> self(this);
+    const GvRemoval kept = *removal;
+    toast(this, QStringLiteral("已去掉第 ") + QString::number(index + 1) + QStringLiteral(" 段"),
+          {.actionLabel = QStringLiteral("撤销"), .duration = 5000, .onAction = [self, kept] {
+               if (self)
+                   self->undoRemoval(kept);
+           }});
 }
 
-void GrowthVideoDesk::_undo()
+void GrowthVideoDesk::undoRemoval(std::optional<GvRemoval> given)
 {
-    if (!m_lastRemoval)
+    const std::optional<GvRemoval> removal = given ? given : m_lastRemoval;
+    if (!removal)
         return;
-    const GvRemoval removal = *m_lastRemoval;
-    m_lastRemoval.reset();
-    m_editor.undoRemove(removal);
+    m_editor.undoRemove(*removal);
+    if (m_lastRemoval && m_lastRemoval->segment.key == removal->segment.key && m_lastRemoval->index == removal->index)
+        m_lastRemoval.reset();
+    const qsizetype n = m_editor.config.segments.size();
+    m_previewed = std::clamp<qsizetype>(removal->index, 0, std::max<qsizetype>(0, n - 1));
     changed();
+    scheduleRefresh();
+}
+
+void GrowthVideoDesk::select(qsizetype index, bool takeFocus)
+{
+    if (takeFocus)
+        setFocus(Qt::MouseFocusReason);
+    if (index != m_previewed) {
+        m_previewed = index;
+        redraw();
+    }
+}
+
+void GrowthVideoDesk::setPreviewed(qsizetype index)
+{
+    m_previewed = index;
+    redrawSoon();
+}
+
+void GrowthVideoDesk::redrawSoon()
+{
+    m_redrawSoon->start();
+}
+
+void GrowthVideoDesk::reorder(qsizetype oldIndex, qsizetype newIndex)
+{
+    if (accountReadOnly()) {
+        toast(this, kGvReadOnly, {.error = true});
+        redraw();
+        return;
+    }
+    m_editor.reorderFromList(oldIndex, newIndex);
+    changed();
+    scheduleRefresh();
+}
+
+void GrowthVideoDesk::commitCaption(const QString &key, const QString &text)
+{
+    if (accountReadOnly()) {
+        toast(this, kGvReadOnly, {.error = true});
+        redraw();
+        return;
+    }
+    if (m_editor.setCaptionText(key, text))
+        redraw();
+}
+
+bool GrowthVideoDesk::canEditSegments() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&GrowthVideoDesk::segmentEditRequested));
+}
+
+void GrowthVideoDesk::editSegment(int index)
+{
+    select(index, true);
+    if (index >= 0 && index < m_editor.config.segments.size())
+        Q_EMIT segmentEditRequested(index);
+}
+
+QCoro::Task<std::optional<QString>> GrowthVideoDesk::reroll(QString key, QString text)
+{
+    if (!m_editor.aiSession) {
+        toast(this, QStringLiteral("先让 AI 把整条的字幕写一遍,再换单句"));
+        co_return std::nullopt;
+    }
+    GrowthConfig copy = gvCopyConfig(m_editor.config);
+    auto seg = std::find_if(copy.segments.begin(), copy.segments.end(), [&key](const GrowthSegCfg &s) { return s.key == key; });
+    if (m_aiBusy || seg == copy.segments.end())
+        co_return std::nullopt;
+    seg->caption.text = text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+    QPointer<GrowthVideoDesk> self(this);
+    m_aiBusy = true;
+    redraw();
+    const qint64 catId = m_params.catId;
+    const std::optional<QString> persona = m_editor.personaKey;
+    const QString pov = copy.captionSource == u"cat_pov" ? QStringLiteral("cat") : QStringLiteral("owner");
+    GrowthVideoApiService::CaptionArgs args;
+    args.onlyKey = key;
+    args.session = m_editor.aiSession;
+    std::optional<GrowthAiResult> reply;
+    try {
+        GrowthAiResult r = co_await Backend::growth()->aiCaptions(catId, copy, persona, pov, args);
+        reply = std::move(r);
+    } catch (...) {
+    }
+    if (!self)
+        co_return std::nullopt;
+    m_aiBusy = false;
+    const QString got = reply && reply->text ? text::trim(*reply->text) : QString();
+    if (reply && reply->ok && !got.isEmpty()) {
+        redraw();
+        co_return got;
+    }
+    if (reply)
+        _aiRefused(*reply);
+    else
+        toast(this, QStringLiteral("这次没换出新说法,先用按数据写的这句"), {.error = true});
+    redraw();
+    co_return std::nullopt;
+}
+
+bool GrowthVideoDesk::canSwap() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&GrowthVideoDesk::segmentSwapRequested));
+}
+
+void GrowthVideoDesk::swapSegment(const QString &key)
+{
+    const qsizetype index = m_editor.indexOfKey(key);
+    if (index < 0)
+        return;
+    m_stage = GvStage::compose;
+    m_previewed = index;
+    redraw();
+    Q_EMIT segmentSwapRequested(key);
+}
+
+bool GrowthVideoDesk::canPickMaterials() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&GrowthVideoDesk::materialsPickRequested));
+}
+
+void GrowthVideoDesk::pickMaterials()
+{
+    Q_EMIT materialsPickRequested();
+}
+
+bool GrowthVideoDesk::canPickMusic() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&GrowthVideoDesk::musicPickRequested));
+}
+
+void GrowthVideoDesk::pickMusic()
+{
+    if (m_editor.draft)
+        Q_EMIT musicPickRequested();
+}
+
+void GrowthVideoDesk::applyPicked(const QStringList &keys, const QList<GvPickedItem> &items)
+{
+    m_editor.mergePicked(keys, items);
+    m_missingCount = 0;
+    _clampPreview();
+    redraw();
+    refresh();
+}
+
+void GrowthVideoDesk::applySwap(const QString &key, const QString &picked)
+{
+    const qsizetype index = m_editor.indexOfKey(key);
+    if (index < 0) {
+        toast(this, QStringLiteral("这一段已经不在编排里了"));
+        return;
+    }
+    m_editor.replaceAt(index, picked);
+    redraw();
+    refresh();
+}
+
+void GrowthVideoDesk::applyMusic(std::optional<qint64> musicId)
+{
+    const bool before = m_editor.config.beatSync;
+    m_editor.setMusic(musicId);
+    changed(before || m_editor.config.beatSync);
+}
+
+void GrowthVideoDesk::chooseWork(const GrowthProject &work)
+{
+    if (m_projectId && work.id == *m_projectId) {
+        if ((m_project && m_project->hasVideo()) || m_task) {
+            m_stage = gvStageOf(m_task, m_project);
+            redraw();
+        }
+        return;
+    }
+    openGrowthVideo(m_params.catId, m_catName, work.id);
+}
+
+void GrowthVideoDesk::_leaveResult()
+{
+    if (handoff()) {
+        _openEditor();
+        return;
+    }
+    m_stage = GvStage::compose;
+    redraw();
+    _saveSession();
+}
+
+GvComposeView *GrowthVideoDesk::composeView() const
+{
+    return m_compose;
+}
+
+GrowthStyleDrawer *GrowthVideoDesk::styleDrawer() const
+{
+    return m_drawer;
 }
 
 void GrowthVideoDesk::keyPressEvent(QKeyEvent *event)
@@ -667,7 +880,7 @@ void GrowthVideoDesk::keyPressEvent(QKeyEvent *event)
     }
     const bool command = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
     if (command && key == Qt::Key_Z && m_lastRemoval) {
-        _undo();
+        undoRemoval();
         return;
     }
     const qsizetype n = m_editor.config.segments.size();
@@ -681,7 +894,7 @@ void GrowthVideoDesk::keyPressEvent(QKeyEvent *event)
         return;
     }
     if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
-        _remove(m_previewed);
+        removeSegment(m_previewed);
         return;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -695,17 +908,22 @@ void GrowthVideoDesk::keyPressEvent(QKeyEvent *event)
 
 void GrowthVideoDesk::redraw()
 {
+    m_redrawSoon->stop();
     QWidget *next = buildBody();
-    if (m_body) {
+    if (next != m_body && m_body == m_compose)
+        m_compose = nullptr;
+    if (m_body && next != m_body) {
         m_layout->removeWidget(m_body);
         m_body->hide();
         m_body->setParent(nullptr);
         m_body->deleteLater();
     }
-    m_body = next;
-    m_layout->addWidget(m_body);
-    if (isVisible())
-        m_body->show();
+    if (next != m_body) {
+        m_body = next;
+        m_layout->addWidget(m_body);
+        if (isVisible())
+            m_body->show();
+    }
     syncDrawer();
     Q_EMIT redrawn();
 }
@@ -732,70 +950,78 @@ void GrowthVideoDesk::closeDrawer()
 
 void GrowthVideoDesk::syncDrawer()
 {
-    // Only over the compose screen; the open flag outlives a stage away from it. The drawer
-    // is built again only for another tab or view, so a sample playing in it keeps playing.
+    // Only over the compose screen; the open flag outlives a stage away from it. The drawer is
+    // made once per opening and handed new inputs on every redraw.
     if (m_drawerOpen && m_screen == u"compose") {
-        const std::pair<GvDrawerTab, bool> built{m_drawerTab, m_drawerSample};
-        if (!m_drawerHost->isOpen() || m_drawerBuilt != built) {
-            m_drawerBuilt = built;
-            m_drawerHost->open(buildDrawer());
-        } else if (m_sampleView) {
-            m_sampleView->sync(m_sampling);
+        if (!m_drawerHost->isOpen() || !m_drawer) {
+            m_drawer = buildDrawer();
+            m_drawerHost->open(m_drawer);
+        } else {
+            GvDrawerInputs in = m_drawer->inputs();
+            in.tab = m_drawerTab;
+            in.index = int(m_previewed);
+            in.sampleView = m_drawerSample;
+            in.sampling = m_sampling;
+            in.aiBusy = m_aiBusy;
+            in.readOnly = accountReadOnly();
+            m_drawer->setInputs(std::move(in));
         }
     } else {
-        m_drawerBuilt.reset();
+        m_drawer = nullptr;
         if (m_drawerHost->isOpen())
             m_drawerHost->close();
     }
 }
 
-// The drawer's frame until its pages are built: the tab's title and a way out.
-QWidget *GrowthVideoDesk::buildDrawer()
+GrowthStyleDrawer *GrowthVideoDesk::buildDrawer()
 {
-    auto *w = new QWidget;
-    w->setObjectName(QStringLiteral("gvDrawer"));
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, AT::card());
-    w->setPalette(pal);
-    auto *col = new QVBoxLayout(w);
-    col->setContentsMargins(20, 18, 20, 18);
-    col->setSpacing(10);
-    auto *head = new QHBoxLayout;
-    auto *title = plainLabel(gvDrawerTabLabel(m_drawerTab), w, "gvDrawerTitle");
-    title->setWordWrap(false);
-    QFont tf = title->font();
-    tf.setPixelSize(15);
-    tf.setWeight(QFont::DemiBold);
-    title->setFont(tf);
-    head->addWidget(title, 1);
     QPointer<GrowthVideoDesk> self(this);
-    head->addWidget(new GvButton(QStringLiteral("收起"), [self] {
+    GvDrawerInputs in;
+    in.editor = &m_editor;
+    in.tab = m_drawerTab;
+    in.onTab = [self](GvDrawerTab tab) {
+        if (!self)
+            return;
+        self->m_drawerTab = tab;
+        if (tab == GvDrawerTab::hook)
+            self->m_previewed = -1;
+        self->redraw();
+    };
+    in.index = int(m_previewed);
+    in.onIndex = [self](int index) {
+        if (self)
+            self->setPreviewed(index);
+    };
+    in.onChanged = [self](bool refresh) {
+        if (self)
+            self->changed(refresh);
+    };
+    in.onClose = [self] {
         if (self)
             self->closeDrawer();
-    }, {.height = 30}, w));
-    col->addLayout(head);
-    if (m_drawerSample) {
-        GrowthSampleView::Fields fields;
-        fields.editor = &m_editor;
-        fields.width = 280;
-        fields.starting = m_sampling;
-        fields.players = samplePlayers;
-        fields.onStart = [self] {
-            if (self)
-                async::detach(self->startSample());
-        };
-        fields.onBack = [self] {
-            if (self)
-                self->showSampleView(false);
-        };
-        m_sampleView = new GrowthSampleView(std::move(fields), w);
-        col->addWidget(m_sampleView, 0, Qt::AlignHCenter);
-    } else {
-        col->addWidget(plainLabel(QStringLiteral("风格、开头和封面的选择下一版就来。"), w, "gvDrawerPlaceholder"));
-    }
-    col->addStretch(1);
-    return w;
+    };
+    in.sampleView = m_drawerSample;
+    in.onSampleView = [self](bool on) {
+        if (self)
+            self->showSampleView(on);
+    };
+    in.onSample = [self] {
+        if (self)
+            async::detach(self->startSample());
+    };
+    in.onGenerate = [self] {
+        if (self)
+            async::detach(self->generate());
+    };
+    in.onAi = [self] {
+        if (self)
+            async::detach(self->generateAi());
+    };
+    in.sampling = m_sampling;
+    in.aiBusy = m_aiBusy;
+    in.readOnly = accountReadOnly();
+    in.players = samplePlayers;
+    return new GrowthStyleDrawer(std::move(in));
 }
 
 QWidget *GrowthVideoDesk::buildBody()
@@ -875,73 +1101,11 @@ QWidget *GrowthVideoDesk::buildSkeleton()
 
 QWidget *GrowthVideoDesk::buildCompose()
 {
-    auto *w = new QWidget(this);
-    w->setObjectName(QStringLiteral("gvCompose"));
-    auto *col = new QVBoxLayout(w);
-    col->setContentsMargins(24, 20, 24, 20);
-    col->setSpacing(8);
-    auto *title = plainLabel(m_catName.isEmpty() ? QStringLiteral("成长视频") : m_catName + QStringLiteral(" · 成长视频"),
-                             w, "gvComposeTitle");
-    QFont f = title->font();
-    f.setPixelSize(18);
-    f.setWeight(QFont::DemiBold);
-    title->setFont(f);
-    col->addWidget(title);
-    col->addWidget(plainLabel(QStringLiteral("编排台还在搭建:改素材、字幕和风格的画面下一版就来。现在可以用 ↑↓ 看各段。"),
-                              w, "gvComposePlaceholder"));
-    const GrowthConfig &c = m_editor.config;
-    QString summary = QString::number(c.segments.size()) + QStringLiteral(" 段 · 约 ") +
-                      GvText::secs(m_editor.estSeconds()) + QStringLiteral(" 秒 · ") + GvText::pack(c.pack) +
-                      QStringLiteral(" · ") + c.ratio;
-    if (m_refreshing)
-        summary += QStringLiteral(" · 正在同步…");
-    col->addWidget(plainLabel(summary, w, "gvComposeSummary"));
-    if (!m_notice.isEmpty())
-        col->addWidget(plainLabel(m_notice, w, "gvNotice"));
-    col->addWidget(buildActions(w));
-    if (m_missingCount > 0)
-        col->addWidget(plainLabel(QStringLiteral("有 ") + QString::number(m_missingCount) +
-                                      QStringLiteral(" 段素材没能放进来(可能被删除)"),
-                                  w, "gvMissingBanner"));
-    const auto row = [&](qsizetype index, const QString &text) {
-        auto *l = plainLabel(text, w);
-        l->setObjectName(index == m_previewed ? QStringLiteral("gvRowSelected") : QStringLiteral("gvRow"));
-        l->setProperty("row", qlonglong(index));
-        l->setContentsMargins(10, 8, 10, 8);
-        if (index == m_previewed) {
-            l->setAutoFillBackground(true);
-            QPalette p = l->palette();
-            p.setColor(QPalette::Window, AT::selectWash);
-            l->setPalette(p);
-        }
-        col->addWidget(l);
-    };
-    row(-1, QStringLiteral("开头 · ") + (c.hook ? c.hook->text() : QStringLiteral("还没选开头")));
-    for (qsizetype i = 0; i < c.segments.size(); ++i) {
-        const GrowthSegCfg &s = c.segments[i];
-        QString source = m_editor.sourceText(i);
-        if (source.isEmpty())
-            source = s.key;
-        QString text = QString::number(i + 1) + QStringLiteral(". ") + source + QStringLiteral(" · ") + m_editor.lengthText(i);
-        if (s.caption.hasText())
-            text += QStringLiteral("\n") + *s.caption.text;
-        row(i, text);
-    }
-    col->addStretch(1);
-    return w;
-}
-
-QWidget *GrowthVideoDesk::buildHandoff()
-{
-    auto *w = new QWidget(this);
-    w->setObjectName(QStringLiteral("gvHandoff"));
-    auto *col = new QVBoxLayout(w);
-    col->setContentsMargins(24, 24, 24, 24);
-    col->addWidget(plainLabel(QStringLiteral("这条成长视频在编辑器里编辑"), w, "gvHandoffTitle"));
-    if (!m_notice.isEmpty())
-        col->addWidget(plainLabel(m_notice, w, "gvNotice"));
-    col->addStretch(1);
-    return w;
+    // Kept while the stage stays compose: its rows and a caption being typed survive a redraw.
+    if (!m_compose)
+        m_compose = new GvComposeView(this, this);
+    m_compose->sync();
+    return m_compose;
 }
 
 QWidget *GrowthVideoDesk::buildResult()
@@ -963,21 +1127,17 @@ QWidget *GrowthVideoDesk::buildResult()
         // The arrangement stays as it was; a work of the editor goes back there.
         QPointer<GrowthVideoDesk> self(this);
         const bool toEditor = handoff();
-        auto *back = new GvButton(toEditor ? QStringLiteral("‹ 回去剪辑") : QStringLiteral("‹ 回到编排"), [self, toEditor] {
-            if (!self)
-                return;
-            if (toEditor) {
-                self->_openEditor();
-                return;
-            }
-            self->m_stage = GvStage::compose;
-            self->redraw();
-            self->_saveSession();
+        auto *back = new GvButton(toEditor ? QStringLiteral("‹ 回去剪辑") : QStringLiteral("‹ 回到编排"), [self] {
+            if (self)
+                self->_leaveResult();
         }, {.height = 30}, bar);
         back->setObjectName(QStringLiteral("gvBackToCompose"));
         barRow->addWidget(back);
     }
     barRow->addStretch(1);
+    if (m_works.size() > 1)
+        if (QWidget *works = GvComposeView::worksMenu(this, bar))
+            barRow->addWidget(works);
     col->addWidget(bar);
     auto *rule = new QWidget(w);
     rule->setFixedHeight(1);
@@ -1000,21 +1160,7 @@ QWidget *GrowthVideoDesk::buildResult()
     } else if (m_stage == GvStage::failed) {
         card = buildFailedCard(page);
     } else {
-        // The finished card comes with its actions; until then, the work's title.
-        auto *content = new QWidget;
-        auto *cc = new QVBoxLayout(content);
-        cc->setContentsMargins(0, 0, 0, 0);
-        QLabel *head = gvText(QStringLiteral("成长视频好了"), 18, 600, AT::text, content);
-        head->setObjectName(QStringLiteral("gvResultTitle"));
-        cc->addWidget(head);
-        const QString line = m_project ? title() : QString();
-        if (!line.isEmpty()) {
-            QLabel *l = gvText(line, 13, 400, AT::textMut, content);
-            l->setObjectName(QStringLiteral("gvResultLine"));
-            l->setWordWrap(true);
-            cc->addWidget(l);
-        }
-        card = new Bento(content, 24, 16, page);
+        card = buildDoneCard(page);
     }
     card->setMaximumWidth(980);
     auto *centre = new QHBoxLayout;

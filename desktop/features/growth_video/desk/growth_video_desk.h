@@ -10,10 +10,14 @@
 // dropped. A refresh whose answer arrives after the user changed something
 // (revision or settings fingerprint moved) keeps the local settings and
 // schedules one more. Generation, the sample and the AI captions each have
-// their own in-flight flag, so a second press while one runs does nothing. The
-// compose screen and the finished card are placeholders until their screens
-// are built.
+// their own in-flight flag, so a second press while one runs does nothing.
+//
+// The compose screen (`GvComposeView`) is kept while the stage stays compose and
+// brought in line on every redraw, so its segment rows and a caption being typed
+// survive; the other screens are built again. The style drawer is created when
+// it opens and deleted when it closes, and gets new inputs on every redraw.
 
+#include "desktop/app/media/media_save_spec.h"
 #include "desktop/features/growth_video/desk/growth_sample_view.h"
 #include "desktop/features/growth_video/desk/gv_drawer_host.h"
 #include "shared/core/async/async.h"
@@ -22,12 +26,17 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
 class QLabel;
 class QTimer;
+class GvComposeView;
+class GrowthStyleDrawer;
+struct MediaExportRequest;
+struct GvRerenderTool;
 struct GrowthAiResult;
 struct GrowthGenerateResult;
 class QVBoxLayout;
@@ -49,12 +58,23 @@ struct GvDeskParams {
     static GvDeskParams of(const QJsonObject &params);
 };
 
+// What the finished card hands to the media wall's pieces; tests record them. Empty members
+// call the media wall's own (`MediaExportFlow::open`, `saveMediaAs`, `showVideoPlayer`).
+struct GvDeskLinks {
+    std::function<QCoro::Task<bool>(QWidget *, MediaExportRequest)> exportToFolder;
+    std::function<QCoro::Task<>(QWidget *, bool, MediaSaveSpec, QString)> saveAs;
+    std::function<QCoro::Task<>(QWidget *, QString, QString, std::optional<MediaSaveSpec>)> play;
+};
+
 class GrowthVideoDesk : public QWidget {
     Q_OBJECT
+    friend class GvComposeView;
+
 public:
     static constexpr int kRefreshMs = 450;
     // The players of the drawer's sample view; the program's when empty (tests set their own).
     static inline GvSamplePlayerFactory samplePlayers;
+    static inline GvDeskLinks links;
 
     GrowthVideoDesk(const QJsonObject &params, QWidget *parent = nullptr);
     ~GrowthVideoDesk() override;
@@ -98,6 +118,38 @@ public:
     bool drawerSampleView() const { return m_drawerSample; }
     void showSampleView(bool on);
 
+    // The segment table's operations. `select` with `takeFocus` gives the desk the keyboard
+    // focus; a removal toasts "已去掉第 N 段" with "撤销", which restores that removal even
+    // after later ones, while Ctrl+Z restores only the last one, once.
+    void select(qsizetype index, bool takeFocus = true);
+    void setPreviewed(qsizetype index);
+    void removeSegment(qsizetype index);
+    void undoRemoval(std::optional<GvRemoval> removal = std::nullopt);
+    const std::optional<GvRemoval> &lastRemoval() const { return m_lastRemoval; }
+    void reorder(qsizetype oldIndex, qsizetype newIndex);
+    void commitCaption(const QString &key, const QString &text);
+    // Opening a segment, swapping its material, picking materials or music: each shows only
+    // while something listens to its request.
+    bool canEditSegments() const;
+    void editSegment(int index);
+    bool canSwap() const;
+    void swapSegment(const QString &key);
+    bool canPickMaterials() const;
+    void pickMaterials();
+    bool canPickMusic() const;
+    void pickMusic();
+    // What the pickers hand back.
+    void applyPicked(const QStringList &keys, const QList<GvPickedItem> &items);
+    void applySwap(const QString &key, const QString &picked);
+    void applyMusic(std::optional<qint64> musicId);
+    // Another wording of one caption for the segment dialog (only while an AI session exists):
+    // the trimmed text, or none after a refusal, a failure or while another AI request runs.
+    QCoro::Task<std::optional<QString>> reroll(QString key, QString text);
+    // A work chosen in the works menu.
+    void chooseWork(const GrowthProject &work);
+    GvComposeView *composeView() const;
+    GrowthStyleDrawer *styleDrawer() const;
+
     // Generation, sample and AI captions.
     bool busy() const { return m_busy; }
     bool sampling() const { return m_sampling; }
@@ -109,9 +161,30 @@ public:
     // The work's title: the project's own, else the cat's name and "的成长视频".
     QString title() const;
 
+    // The segment dialog for one segment (`segmentEditRequested`); its patch is applied when it closes.
+    QCoro::Task<> openSegmentDialog(int index);
+    // The rewording of one caption the segment dialog offers while the editor holds an AI
+    // session (the segment table sets it): (key, text now) → the new text or none.
+    std::function<QCoro::Task<std::optional<QString>>(QString, QString)> rerollCaption;
+    // Back to compose on that segment, then the material picker replaces its material
+    // (`segmentSwapRequested`).
+    QCoro::Task<> openSwapPicker(QString key);
+    // The material picker over the whole arrangement (`materialsPickRequested`) and the music
+    // picker over the draft's library (`musicPickRequested`); what they hand back is applied.
+    QCoro::Task<> openMaterialsPicker();
+    QCoro::Task<> openMusicPicker();
+    // A work of the growth editor rendered again from its stored document.
+    bool rerendering() const { return m_rerendering; }
+    // What builds the re-render's tools; none: the live ones over the editor's services.
+    static std::function<std::unique_ptr<GvRerenderTool>()> &rerenderTools();
+
 Q_SIGNALS:
     // Enter on a segment row: the segment dialog's entry.
     void segmentEditRequested(int index);
+    // The material picker: for the whole arrangement, or to replace one segment.
+    void materialsPickRequested();
+    void segmentSwapRequested(const QString &key);
+    void musicPickRequested();
     void redrawn();
 
 protected:
@@ -146,8 +219,7 @@ private:
     void _focusFailed(const std::optional<GrowthTask> &task);
     void _refused(const GrowthGenerateResult &reply);
     void _aiRefused(const GrowthAiResult &reply);
-    void _remove(qsizetype index);
-    void _undo();
+    void redrawSoon();
     bool _typing() const;
     void _clampPreview();
     GrowthProject _projectFromTask(const GrowthTask &task) const;
@@ -158,14 +230,28 @@ private:
     QWidget *buildCompose();
     QWidget *buildHandoff();
     QWidget *buildResult();
-    QWidget *buildDrawer();
+    GrowthStyleDrawer *buildDrawer();
     void syncDrawer();
+    QWidget *buildDoneCard(QWidget *parent);
+    QWidget *buildCoversRow(const GrowthProject &p, QWidget *parent);
+    QWidget *buildDoneActions(const GrowthProject &p, QWidget *parent);
+    MediaSaveSpec _videoSpec(const GrowthProject &p) const;
+    QCoro::Task<> _exportToFolder(bool video);
+    QCoro::Task<> _saveAs();
+    QCoro::Task<> _play();
+    void _copyText();
+    QCoro::Task<> _addToAlbum();
+    QCoro::Task<> _delete();
     QWidget *buildActions(QWidget *parent);
     QWidget *buildGeneratingCard(QWidget *parent);
     QWidget *buildFailedCard(QWidget *parent);
     QWidget *backButton(QWidget *parent);
     void _openEditor(std::optional<QString> focusKey = std::nullopt);
+    // Back from the result: into the editor in hand-off mode, else to compose with the arrangement as it was.
+    void _leaveResult();
     QCoro::Task<> _dropFailedAndRegenerate(QString key);
+    QCoro::Task<> _regenerate();
+    QCoro::Task<bool> _rerenderV2(std::optional<QString> dropAsset);
     QWidget *buildProgressColumn();
     void updateProgress();
 
@@ -194,11 +280,15 @@ private:
     GvDrawerHost *m_drawerHost = nullptr;
     bool m_drawerSample = false;
     // What the drawer on show was built for: it is built again only when that changes.
-    std::optional<std::pair<GvDrawerTab, bool>> m_drawerBuilt;
-    QPointer<GrowthSampleView> m_sampleView;
+    QPointer<GrowthStyleDrawer> m_drawer;
+    QPointer<GvComposeView> m_compose;
+    QTimer *m_redrawSoon = nullptr;
+    bool m_albumBusy = false;
+    std::optional<qint64> m_draftId;
     bool m_busy = false;
     bool m_sampling = false;
     bool m_aiBusy = false;
+    bool m_rerendering = false;
     std::optional<GvRemoval> m_lastRemoval;
     QList<GrowthProject> m_works;
     bool m_handoff = false;

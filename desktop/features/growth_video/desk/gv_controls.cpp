@@ -1,8 +1,10 @@
 #include "desktop/features/growth_video/desk/gv_controls.h"
+#include "desktop/features/growth_video/desk/gv_desk_ui.h"
 
 #include "desktop/kit/base/ease_look.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -15,23 +17,10 @@ namespace {
 
 QFont px(int size, int weight)
 {
-    QFont f = AT::baseFont();
-    f.setPixelSize(size);
-    f.setWeight(QFont::Weight(weight));
-    return f;
+    return gvui::font(size, weight);
 }
 
-void roundedBox(QPainter &p, const QRectF &r, double radius, const QColor &fill, const QColor &border, double width)
-{
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(fill);
-    if (border.isValid() && width > 0)
-        p.setPen(QPen(border, width));
-    else
-        p.setPen(Qt::NoPen);
-    const double inset = border.isValid() ? width / 2 : 0;
-    p.drawRoundedRect(r.adjusted(inset, inset, -inset, -inset), radius, radius);
-}
+using gvui::roundedBox;
 
 QLabel *plain(const QString &text, int size, int weight, const QColor &color, QWidget *parent)
 {
@@ -157,7 +146,7 @@ void GvButton::paintEvent(QPaintEvent *)
     int x = (width() - contentW) / 2;
     p.setPen(contentColor());
     if (!m_o.busy && !m_o.icon.isEmpty()) {
-        p.setFont(px(15, 400));
+        p.setFont(Glyphs::font(15));
         p.drawText(QRect(x, 0, 15, height()), Qt::AlignCenter, m_o.icon);
     }
     if (m_o.busy) {

@@ -46,7 +46,7 @@ struct GvButtonOptions {
     bool enabled = true;
     bool expand = false;
     double height = 40;
-    QString icon; // a glyph, or empty
+    QString icon; // a glyph of the icon font (Glyphs::text), or empty
     bool primary = false;
 };
 

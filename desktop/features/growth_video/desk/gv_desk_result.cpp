@@ -1,8 +1,8 @@
 // The failure card of the desk's result area: what went wrong, the segment it
 // went wrong on when that is still in the arrangement, and the ways out. A
-// work of the growth editor (hand-off mode) is repaired in the editor; its
-// re-render from the stored document is not offered here yet, so neither
-// "重新生成" nor dropping the segment shows for it.
+// work of the growth editor (hand-off mode) swaps its segment in the editor,
+// and "重新生成" or dropping the segment renders it again from its stored
+// document (falling back to the plain generation when it has none).
 
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/growth_video/desk/growth_video_desk.h"
@@ -52,6 +52,8 @@ void GrowthVideoDesk::_openEditor(std::optional<QString> focusKey)
     if (m_projectId) {
         open.projectId = m_projectId;
         open.focusKey = focusKey;
+    } else if (m_draftId) {
+        open.draftId = m_draftId;
     } else if (m_editor.config.segments.size() >= 3) {
         for (const GrowthSegCfg &s : m_editor.config.segments)
             open.keys.append(s.key);
@@ -110,14 +112,12 @@ QWidget *GrowthVideoDesk::buildFailedCard(QWidget *parent)
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     if (!at) {
-        if (!handoff()) {
-            auto *again = new GvButton(QStringLiteral("重新生成"), [self] {
-                if (self)
-                    async::detach(self->generate());
-            }, {.busy = m_busy, .enabled = !readOnly, .primary = true}, content);
-            again->setObjectName(QStringLiteral("gvRegenerate"));
-            buttons->addWidget(again);
-        }
+        auto *again = new GvButton(QStringLiteral("重新生成"), [self] {
+            if (self)
+                async::detach(self->_regenerate());
+        }, {.busy = m_busy || m_rerendering, .enabled = !readOnly, .primary = true}, content);
+        again->setObjectName(QStringLiteral("gvRegenerate"));
+        buttons->addWidget(again);
     } else {
         const GrowthSegCfg &seg = m_editor.config.segments[*at];
         const std::optional<GrowthSegInfo> info = m_editor.infoOf(seg.key);
@@ -156,13 +156,19 @@ QWidget *GrowthVideoDesk::buildFailedCard(QWidget *parent)
             swap->setObjectName(QStringLiteral("gvSwapInEditor"));
             buttons->addWidget(swap);
         } else {
-            auto *drop = new GvButton(QStringLiteral("去掉这一段,直接重新生成"), [self, key] {
+            auto *swap = new GvButton(QStringLiteral("换一段再生成"), [self, key] {
                 if (self)
-                    async::detach(self->_dropFailedAndRegenerate(key));
-            }, {.busy = m_busy, .enabled = !readOnly, .primary = true}, content);
-            drop->setObjectName(QStringLiteral("gvDropFailed"));
-            buttons->addWidget(drop);
+                    self->swapSegment(key);
+            }, {.primary = true}, content);
+            swap->setObjectName(QStringLiteral("gvSwapSegment"));
+            buttons->addWidget(swap);
         }
+        auto *drop = new GvButton(QStringLiteral("去掉这一段,直接重新生成"), [self, key] {
+            if (self)
+                async::detach(self->_dropFailedAndRegenerate(key));
+        }, {.busy = m_busy || m_rerendering, .enabled = !readOnly}, content);
+        drop->setObjectName(QStringLiteral("gvDropFailed"));
+        buttons->addWidget(drop);
     }
     buttons->addWidget(backButton(content));
     buttons->addStretch(1);
@@ -179,6 +185,10 @@ QCoro::Task<> GrowthVideoDesk::_dropFailedAndRegenerate(QString key)
         toast(this, kGvReadOnly, {.error = true});
         co_return;
     }
+    QPointer<GrowthVideoDesk> self(this);
+    const bool handled = co_await _rerenderV2(key);
+    if (handled || !self)
+        co_return;
     const qsizetype at = m_editor.indexOfKey(key);
     if (at < 0) {
         m_editor.focusKey.reset();

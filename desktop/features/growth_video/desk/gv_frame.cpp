@@ -74,7 +74,12 @@ std::optional<GvFrameInput> GvFrame::inputOf(const GrowthEditor &editor, int ind
 }
 
 GvFrame::GvFrame(const GrowthEditor &editor, int index, double width, double radius, QWidget *parent)
-    : QWidget(parent), m_input(inputOf(editor, index, width, radius)), m_ratio(editor.config.ratio), m_radius(radius)
+    : GvFrame(inputOf(editor, index, width, radius), editor.config.ratio, width, radius, parent)
+{
+}
+
+GvFrame::GvFrame(std::optional<GvFrameInput> input, const QString &ratio, double width, double radius, QWidget *parent)
+    : QWidget(parent), m_input(std::move(input)), m_ratio(ratio), m_radius(radius)
 {
     setObjectName(QStringLiteral("gvFrame"));
     setFixedSize(int(std::lround(width)), int(std::lround(gvFrameHeight(m_ratio, width))));
@@ -83,6 +88,11 @@ GvFrame::GvFrame(const GrowthEditor &editor, int index, double width, double rad
         if (NetImageLoader::isWebAddress(m_input->imageUrl))
             m_thumbs = new NetThumbs(this, [this](const QString &) { update(); });
     }
+}
+
+GvFrame::GvFrame(GvFrameInput input, QWidget *parent)
+    : GvFrame(std::optional<GvFrameInput>(input), input.ratio, input.width, input.radius, parent)
+{
 }
 
 void GvFrame::paintEvent(QPaintEvent *)

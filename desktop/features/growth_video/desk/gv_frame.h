@@ -36,6 +36,8 @@ public:
     // `index` < 0: the opening frame (the first segment under the hook's lines);
     // otherwise clamped to the segments.
     GvFrame(const GrowthEditor &editor, int index, double width, double radius, QWidget *parent = nullptr);
+    // A frame of a given input (the drawer's cover previews, a dialog's working copy of a segment).
+    explicit GvFrame(GvFrameInput input, QWidget *parent = nullptr);
 
     // No segments: the placeholder "还没有段" instead of a frame.
     bool placeholder() const { return !m_input.has_value(); }
@@ -48,6 +50,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    GvFrame(std::optional<GvFrameInput> input, const QString &ratio, double width, double radius, QWidget *parent);
+
     std::optional<GvFrameInput> m_input;
     std::optional<GvFrameLayout> m_layout;
     QString m_ratio;

@@ -58,6 +58,19 @@ std::unique_ptr<ApiClient> GeDeskServices::pinnedDio(ApiClient &base, std::optio
     return client;
 }
 
+std::unique_ptr<GvDraftStore> GeDeskServices::draftStore(qint64 catId, std::optional<qint64> draftId,
+                                                         std::optional<qint64> projectId, std::optional<GvDoc> saved,
+                                                         std::function<GvDraftMetaOf(const GvDoc &)> meta) const
+{
+    GvDraftStore::Options o;
+    o.catId = catId;
+    o.draftId = draftId;
+    o.projectId = projectId;
+    o.saved = std::move(saved);
+    o.meta = std::move(meta);
+    return std::make_unique<GvDraftStore>(m_v2.get(), std::move(o));
+}
+
 QCoro::Task<GvUploadIdentity> GeDeskServices::uploadIds(std::optional<qint64> merchantId)
 {
     std::optional<QJsonObject> user = StorageService::getUserInfo();

@@ -11,9 +11,11 @@
 // never receives this editor's requests. It has connections of its own, with
 // the program's proxy setting.
 
+#include "shared/core/gv4/export/gv_draft_store.h"
 #include "shared/core/gv4/export/gv_layer_uploader.h"
 
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -37,6 +39,12 @@ public:
     static QCoro::Task<GvUploadIdentity> uploadIds(std::optional<qint64> merchantId);
 
     ~GeDeskServices();
+
+    // The autosave of one document over this bundle's v2 client (the edit session's factory).
+    std::unique_ptr<GvDraftStore> draftStore(qint64 catId, std::optional<qint64> draftId = std::nullopt,
+                                             std::optional<qint64> projectId = std::nullopt,
+                                             std::optional<GvDoc> saved = std::nullopt,
+                                             std::function<GvDraftMetaOf(const GvDoc &)> meta = {}) const;
 
     std::optional<qint64> merchantId() const { return m_merchant; }
     ApiClient &client() const { return *m_client; }

@@ -1,6 +1,8 @@
 #include "desktop/features/storefront/decor/decor_template_notice.h"
 
+#include "desktop/app/backend/backend.h"
 #include "desktop/app/storefront/decor_templates.h"
+#include "desktop/features/storefront/decor/decor_window.h"
 #include "desktop/kit/settings/pt_page.h"
 #include "desktop/kit/settings/pt_row.h"
 #include "desktop/theme/glyphs.h"
@@ -29,13 +31,36 @@ void DecorTemplateNotice::rebuild()
     if (!m_row)
         return;
     const QString when = decorWhen(m_row->when());
+    QPointer<DecorTemplateNotice> self(this);
+    std::function<void()> onTap;
+    if (!Backend::readOnly())
+        onTap = [self] {
+            if (self)
+                self->open();
+        };
     auto *row = new PtRow({.icon = Glyphs::text(char32_t(0xE40A)), // palette
                            .title = QStringLiteral("继续装修") + decorTemplateTitle(m_pageType),
                            .subtitle = when.isEmpty() ? QString() : when + QStringLiteral(" 改过"),
                            .value = QStringLiteral("已装修"),
-                           .tone = PtTone::gold});
+                           .tone = PtTone::gold,
+                           .onTap = onTap,
+                           .chevron = true});
     row->setObjectName(QStringLiteral("decorNoticeRow"));
     m_box->addWidget(new PtGroup({.title = QStringLiteral("装修"), .rows = {row}, .note = decorLegacyNote(m_pageType)}));
+}
+
+void DecorTemplateNotice::open()
+{
+    if (m_opening)
+        return;
+    m_opening = true;
+    QPointer<DecorTemplateNotice> self(this);
+    async::detach([](QPointer<DecorTemplateNotice> self, QString pageType) -> QCoro::Task<> {
+        auto opening = openDecorTemplateWindow(self, pageType);
+        co_await std::move(opening);
+        if (self)
+            self->m_opening = false;
+    }(self, m_pageType));
 }
 
 void DecorTemplateNotice::reload()

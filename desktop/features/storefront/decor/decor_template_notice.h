@@ -3,8 +3,8 @@
 // row "继续装修…" with when it was last changed, and under it which settings
 // moved into the decorator. Nothing shows while the page is not decorated.
 // The notice reloads its row whenever `DecorTemplates::epoch` changes (the
-// latest load wins). The row opens no window yet: the decoration window is
-// not in the program, so the row is a status line without a tap.
+// latest load wins). For an account that may edit, a tap on the row opens the
+// decorator of the page (`openDecorTemplateWindow`), one window at a time.
 
 #include "shared/domain/storefront/settings/decor_template.h"
 
@@ -18,6 +18,8 @@ public:
     DecorTemplateNotice(QString pageType, std::optional<storefront::DecorTemplateRow> initial,
                         QWidget *parent = nullptr);
     const std::optional<storefront::DecorTemplateRow> &row() const { return m_row; }
+    // Opens the decorator; ignored while one opened here is still open.
+    void open();
 
 private:
     void rebuild();
@@ -26,4 +28,5 @@ private:
     std::optional<storefront::DecorTemplateRow> m_row;
     QVBoxLayout *m_box;
     int m_loads = 0;
+    bool m_opening = false;
 };

@@ -42,6 +42,9 @@ QVariant LinkRowsModel::data(const QModelIndex &index, int role) const
     case IndentRole: return r.indent;
     case CurrentRole: return r.current;
     case DimmedRole: return r.dimmed;
+    case SubAmberRole: return r.subAmber;
+    case MultiRole: return r.multi;
+    case BadgeRole: return r.badge;
     default: return {};
     }
 }
@@ -58,6 +61,17 @@ void LinkRowsModel::filter(const QString &needle)
                 m_shown << r;
     }
     endResetModel();
+}
+
+void LinkRowsModel::setPicked(const QList<qint64> &picked)
+{
+    const auto number = [&](LinkRow &r) { r.badge = int(picked.indexOf(r.key)) + 1; };
+    for (LinkRow &r : m_all)
+        number(r);
+    for (LinkRow &r : m_shown)
+        number(r);
+    if (!m_shown.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_shown.size()) - 1), {BadgeRole});
 }
 
 LinkRowDelegate::LinkRowDelegate(QAbstractItemView *view)
@@ -81,8 +95,12 @@ void LinkRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, con
     const QRectF r = QRectF(option.rect).adjusted(0, 3, 0, -3);
     const bool hovered = option.state.testFlag(QStyle::State_MouseOver);
     p->setPen(Qt::NoPen);
-    p->setBrush(hovered ? AT::whiteA08 : AT::whiteA03);
-    p->drawRoundedRect(r, 10, 10);
+    const int badge = index.data(LinkRowsModel::BadgeRole).toInt();
+    p->setBrush(badge > 0 ? AT::accentSoft : hovered ? AT::whiteA08 : AT::whiteA03);
+    if (badge > 0)
+        p->setPen(QPen(kit::withAlpha(AT::accent, 0.5), 1));
+    p->drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    p->setPen(Qt::NoPen);
 
     if (index.data(LinkRowsModel::DimmedRole).toBool())
         p->setOpacity(0.55);
@@ -121,10 +139,23 @@ void LinkRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, con
     }
 
     const QRectF chevron(r.right() - 28, r.top(), 20, r.height());
-    const bool current = index.data(LinkRowsModel::CurrentRole).toBool();
-    p->setFont(Glyphs::font(current ? 18 : 16));
-    p->setPen(current ? AT::accent : AT::textFaint);
-    p->drawText(chevron, Qt::AlignCenter, Glyphs::text(current ? Glyph::check : Glyph::caretRight));
+    if (badge > 0) {
+        // Drawn fully opaque, also on a dimmed row.
+        p->save();
+        p->setOpacity(1);
+        const QRectF disc(chevron.center() - QPointF(10, 10), QSizeF(20, 20));
+        p->setBrush(AT::accent);
+        p->drawEllipse(disc);
+        p->setFont(kit::uiFont(11, 600));
+        p->setPen(Qt::white);
+        p->drawText(disc, Qt::AlignCenter, QString::number(badge));
+        p->restore();
+    } else if (!index.data(LinkRowsModel::MultiRole).toBool()) {
+        const bool current = index.data(LinkRowsModel::CurrentRole).toBool();
+        p->setFont(Glyphs::font(current ? 18 : 16));
+        p->setPen(current ? AT::accent : AT::textFaint);
+        p->drawText(chevron, Qt::AlignCenter, Glyphs::text(current ? Glyph::check : Glyph::caretRight));
+    }
 
     const qreal width = chevron.left() - 8 - x;
     const QString title = index.data(Qt::DisplayRole).toString();
@@ -140,7 +171,7 @@ void LinkRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, con
     } else {
         p->drawText(QRectF(x, r.top() + 8, width, r.height() / 2 - 6), Qt::AlignBottom | Qt::AlignLeft, titleShown);
         p->setFont(subFont);
-        p->setPen(AT::textFaint);
+        p->setPen(index.data(LinkRowsModel::SubAmberRole).toBool() ? AT::amber : AT::textFaint);
         const QString subShown = QFontMetricsF(subFont).elidedText(sub, Qt::ElideRight, width);
         p->drawText(QRectF(x, r.center().y() + 2, width, r.height() / 2 - 8), Qt::AlignTop | Qt::AlignLeft, subShown);
     }

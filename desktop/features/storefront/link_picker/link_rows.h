@@ -30,19 +30,28 @@ struct LinkRow {
     int indent = 0;    // px, a sub-category under its parent
     bool current = false; // the item the current link points to: a check mark
     bool dimmed = false;  // off sale or stopped: drawn faint, still pickable
+    bool subAmber = false; // the second line says why buyers do not see it
     LinkResult pick;
+    // Rows of a multiple choice: the item's id, and its 1-based place among the picked (0: not picked),
+    // drawn as a numbered badge on a tinted row in place of the chevron.
+    qint64 key = 0;
+    bool multi = false;
+    int badge = 0;
 };
 
 class LinkRowsModel : public QAbstractListModel {
     Q_OBJECT
 public:
-    enum Role { SubtitleRole = Qt::UserRole + 1, ThumbRole, GlyphRole, LeadingRole, FaceRole, IndentRole, CurrentRole, DimmedRole };
+    enum Role { SubtitleRole = Qt::UserRole + 1, ThumbRole, GlyphRole, LeadingRole, FaceRole, IndentRole, CurrentRole, DimmedRole,
+                SubAmberRole, MultiRole, BadgeRole };
     explicit LinkRowsModel(QList<LinkRow> rows, QObject *parent = nullptr);
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     const LinkRow &rowAt(int row) const { return m_shown.at(row); }
     // Keeps the rows whose search texts contain `needle` (as typed, case-sensitive); "" keeps all.
     void filter(const QString &needle);
+    // Numbers the rows whose key is in `picked` by their place there (from 1); the others lose their badge.
+    void setPicked(const QList<qint64> &picked);
 
 private:
     QList<LinkRow> m_all;

@@ -310,18 +310,7 @@ QWidget *ModuleEditor::_nbText()
 
 QWidget *ModuleEditor::_addItemRow(const QString &label, std::function<void()> onTap)
 {
-    auto *inner = new QWidget;
-    auto *lay = new QHBoxLayout(inner);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->setSpacing(6);
-    lay->addStretch(1);
-    lay->addWidget(Glyphs::label(Glyph::plus, 14, AT::textMut));
-    lay->addWidget(kit::text(label, 12, 500, AT::textMut));
-    lay->addStretch(1);
-    auto *box = new kit::Box(inner, {AT::whiteA03, AT::whiteA08, 10, 1}, QMargins(12, 10, 12, 10));
-    auto *row = new Clickable(box, std::move(onTap));
-    row->setObjectName(QStringLiteral("addItem"));
-    return row;
+    return panelAddRow(label, std::move(onTap));
 }
 
 QWidget *ModuleEditor::_itemCard(const QString &title, std::function<void()> onRemove, const QList<QWidget *> &controls)

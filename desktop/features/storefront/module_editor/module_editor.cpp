@@ -89,6 +89,16 @@ ModuleEditor::ModuleEditor(ojson::Map module, std::function<void()> onChanged,
 
 ModuleEditor::~ModuleEditor() = default;
 
+void ModuleEditor::setEditable(bool on)
+{
+    m_column->setEnabled(on);
+}
+
+bool ModuleEditor::editable() const
+{
+    return m_column->isEnabled();
+}
+
 ojson::Map ModuleEditor::settings() const
 {
     return panelMap(m_module, QStringLiteral("object"));

@@ -86,6 +86,9 @@ public:
     void flush();
     int builds() const { return m_builds; }
     bool readOnly() const { return m_readOnly; }
+    // Off: every control of the form is disabled (a read-only account); the form still scrolls.
+    void setEditable(bool on);
+    bool editable() const;
 
     // ---- the frame ----
     ojson::Map settings() const;

@@ -3,6 +3,8 @@
 #include "desktop/features/storefront/module_panels/panel_kit.h"
 #include "shared/domain/storefront/readers/setting_readers.h"
 
+#include <QPointer>
+
 namespace storefront {
 
 QWidget *remoteNotice()
@@ -13,6 +15,28 @@ QWidget *remoteNotice()
 QWidget *formColor(ModuleEditor &e, const QString &label, const QString &key)
 {
     return e._colorField(label, key, e.settings().value(key));
+}
+
+std::function<void()> formBump(ModuleEditor &e)
+{
+    return [self = QPointer<ModuleEditor>(&e)] {
+        if (self)
+            self->_bump();
+    };
+}
+
+ojson::Map newListItem(const ojson::Map &module, ojson::Map fallback)
+{
+    const ojson::Value d = module.value(QStringLiteral("defaultItem"));
+    return d.isMap() ? ojson::deepCopy(d).toMap() : fallback;
+}
+
+void setItemIcon(ojson::Map item, const QString &url)
+{
+    ojson::List icon = panelList(item, QStringLiteral("icon"));
+    icon.clear();
+    if (!url.isEmpty())
+        icon.append(ojson::Map{{QStringLiteral("url"), url}});
 }
 
 QString formText(const ojson::Value &v)

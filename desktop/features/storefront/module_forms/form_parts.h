@@ -10,6 +10,12 @@ namespace storefront {
 QWidget *remoteNotice();
 // A colour field over the settings key `key`, showing what is stored.
 QWidget *formColor(ModuleEditor &e, const QString &label, const QString &key);
+// The editor's `_bump` for a panel or list control, doing nothing once the editor is gone.
+std::function<void()> formBump(ModuleEditor &e);
+// A new entry of a module's list: a deep copy of its "defaultItem" when that is a map, else `fallback`.
+ojson::Map newListItem(const ojson::Map &module, ojson::Map fallback);
+// An entry's own icon: "icon" holds at most one {"url"}; "" empties it.
+void setItemIcon(ojson::Map item, const QString &url);
 // A setting as the text a field starts with: texts as they stand, nothing as "".
 QString formText(const ojson::Value &v);
 // "数据": the load mode, then while remote the notice and `remoteExtra`, else `localExtra`; then

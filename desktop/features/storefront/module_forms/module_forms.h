@@ -29,6 +29,62 @@ QList<EditorSection> petForm109(ModuleEditor &e);
 QList<EditorSection> petForm110(ModuleEditor &e);
 QList<EditorSection> petForm111(ModuleEditor &e);
 
+// The shop modules: goods shelf (200), goods tabs (201), coupons (202), parent foods (203); the notice (26).
+QList<EditorSection> shopForm200(ModuleEditor &e);
+QList<EditorSection> shopForm201(ModuleEditor &e);
+QList<EditorSection> shopForm202(ModuleEditor &e);
+QList<EditorSection> shopForm203(ModuleEditor &e);
+QList<EditorSection> noticeForm26(ModuleEditor &e);
+
+// The basic modules: slide show (0), title (1), text (2), picture (3), video (4), button (5),
+// separator (9).
+QList<EditorSection> basicForm0(ModuleEditor &e);
+QList<EditorSection> basicForm1(ModuleEditor &e);
+QList<EditorSection> basicForm2(ModuleEditor &e);
+QList<EditorSection> basicForm3(ModuleEditor &e);
+QList<EditorSection> basicForm4(ModuleEditor &e);
+QList<EditorSection> basicForm5(ModuleEditor &e);
+QList<EditorSection> basicForm9(ModuleEditor &e);
+void installBasicForms();
+
+// The menus (11 and 20 share one form), banner (12), horizontal scroll (21), video grid (22).
+QList<EditorSection> menuForm(ModuleEditor &e);
+QList<EditorSection> bannerForm(ModuleEditor &e);
+QList<EditorSection> hscrollForm(ModuleEditor &e);
+QList<EditorSection> videoGridForm(ModuleEditor &e);
+// Guide navigation (23), magic cube (24), goods search (25).
+QList<EditorSection> guideNavForm(ModuleEditor &e);
+QList<EditorSection> magicCubeForm(ModuleEditor &e);
+QList<EditorSection> goodsSearchForm(ModuleEditor &e);
+// The cell at `index` of a cube's list, made (blank cells padded before it) when missing.
+ojson::Map cubeItemAt(ojson::List list, qsizetype index);
+void installItemForms();
+// The first row of a list item's group: its title and, with `onRemove`, the remove mark.
+// Item groups are flat rows of their section, so the fields they keep stay put on a redraw.
+QWidget *itemHead(const QString &title, std::function<void()> onRemove, const QString &removeLabel = {});
+
+// ---- fields the basic forms share ----
+// The settings value under `key`, or `fallback` when it is missing or "".
+ojson::Value bfValue(ModuleEditor &e, const QString &key, const ojson::Value &fallback);
+// Stores `value` under `key` (none removes the key) and reports.
+void setBf(ModuleEditor &e, const QString &key, const std::optional<ojson::Value> &value);
+// A choice showing the stored value when it is one of `choices`, else `fallback`; a pick of
+// `unset` removes the key.
+QWidget *bfSeg(ModuleEditor &e, const QString &label, const QString &key, const QList<std::pair<QString, QString>> &choices,
+               const QString &fallback, const QString &tip = {}, const std::optional<QString> &unset = std::nullopt);
+// A number field limited to 0..40; text that is no number changes nothing.
+QWidget *bfNum(ModuleEditor &e, const QString &label, const QString &key, double fallback);
+// Pictures of `list` as {"url"} entries; removing one removes every entry of that address.
+QWidget *picsField(ModuleEditor &e, ojson::List list, const QString &label = QStringLiteral("图片(第一张主显)"), int most = 9);
+// "内缩圆角" over "inset".
+QWidget *insetSwitch(ModuleEditor &e, const QString &tip);
+// 整张一个链接 / 分区域,各去各的 over `map`'s "heatmapEnabled" (an empty area list made when on).
+QWidget *hotModeField(ModuleEditor &e, std::function<void()> onChange, ojson::Map map);
+// The picture module's side margin: the laid-out copy's under the spacing model v2.
+double photoMargin(ModuleEditor &e);
+// The title's size S / M / L: the header's, else read from "fontSize".
+QString titleSize(const ojson::Map &settings);
+
 // ---- fields the pet forms share ----
 // A segmented choice named "seg-<name>" showing `selected`. It draws its selection once: kept while
 // the selection stays, made anew when it moves.

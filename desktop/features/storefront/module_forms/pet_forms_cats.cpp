@@ -253,6 +253,13 @@ void installModuleForms()
     setModuleForm(109, petForm109);
     setModuleForm(110, petForm110);
     setModuleForm(111, petForm111);
+    setModuleForm(200, shopForm200);
+    setModuleForm(201, shopForm201);
+    setModuleForm(202, shopForm202);
+    setModuleForm(203, shopForm203);
+    setModuleForm(26, noticeForm26);
+    installBasicForms();
+    installItemForms();
 }
 
 } // namespace storefront

@@ -1,5 +1,6 @@
 #include "desktop/features/storefront/module_panels/panel_kit.h"
 
+#include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/section_form.h"
@@ -43,6 +44,25 @@ ojson::Map panelMap(ojson::Map map, const QString &key)
     ojson::Map made;
     map.insert(key, made);
     return made;
+}
+
+ojson::List panelList(ojson::Map map, const QString &key)
+{
+    const ojson::Value v = map.value(key);
+    if (v.isList())
+        return v.toList();
+    ojson::List made;
+    map.insert(key, made);
+    return made;
+}
+
+void panelMoveItem(ojson::List list, int from, int to)
+{
+    QList<ojson::Value> all(list.begin(), list.end());
+    all.move(from, to);
+    list.clear();
+    for (const ojson::Value &v : std::as_const(all))
+        list.append(v);
 }
 
 QWidget *panelSeg(const QString &label, std::function<void(const QString &)> onChange,
@@ -126,27 +146,11 @@ PanelTextField *panelColorField(const QString &label, const QString &value, cons
                                .onChanged = [onChange = std::move(onChange)](const QString &t) { onChange(colorHexMap(t)); }});
 }
 
-int LimitedTextField::runes(const QString &text)
-{
-    return int(text.toUcs4().size());
-}
-
-QString LimitedTextField::cutToRunes(const QString &text, int limit)
-{
-    int units = 0;
-    int seen = 0;
-    while (units < text.size() && seen < limit) {
-        units += (text.at(units).isHighSurrogate() && units + 1 < text.size() && text.at(units + 1).isLowSurrogate()) ? 2 : 1;
-        ++seen;
-    }
-    return text.left(units);
-}
-
 LimitedTextField::LimitedTextField(const QString &label, const QString &text, const QString &hint, int limit,
                                    std::function<void(const QString &)> onChanged, QWidget *parent)
     : QWidget(parent), m_limit(limit), m_onChanged(std::move(onChanged))
 {
-    m_edit = new QLineEdit(cutToRunes(text, limit));
+    m_edit = new QLineEdit(text::leftCodePoints(text, limit));
     m_edit->setPlaceholderText(hint);
     m_edit->setFrame(false);
     m_edit->setFont(kit::uiFont(13));
@@ -173,8 +177,8 @@ LimitedTextField::LimitedTextField(const QString &label, const QString &text, co
 
     connect(m_edit, &QLineEdit::textEdited, this, [this](const QString &typed) {
         QString t = typed;
-        if (runes(t) > m_limit) {
-            t = cutToRunes(t, m_limit);
+        if (text::codePoints(t) > m_limit) {
+            t = text::leftCodePoints(t, m_limit);
             m_edit->setText(t);
             m_edit->setCursorPosition(int(t.size()));
         }
@@ -192,9 +196,25 @@ QString LimitedTextField::counterText() const
 
 void LimitedTextField::refreshCounter()
 {
-    const int used = runes(m_edit->text());
+    const qsizetype used = text::codePoints(m_edit->text());
     m_counter->setText(QStringLiteral("%1/%2").arg(used).arg(m_limit));
     kit::setColor(m_counter, used >= m_limit ? AT::amber : AT::textFaint);
+}
+
+QWidget *panelAddRow(const QString &label, std::function<void()> onTap, const QString &objectName)
+{
+    auto *inner = new QWidget;
+    auto *lay = new QHBoxLayout(inner);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(6);
+    lay->addStretch(1);
+    lay->addWidget(Glyphs::label(Glyph::plus, 14, AT::textMut));
+    lay->addWidget(kit::text(label, 12, 500, AT::textMut));
+    lay->addStretch(1);
+    auto *box = new kit::Box(inner, {AT::whiteA03, AT::whiteA08, 10, 1}, QMargins(12, 10, 12, 10));
+    auto *row = new Clickable(box, std::move(onTap));
+    row->setObjectName(objectName);
+    return row;
 }
 
 QString _px(double v)

@@ -28,6 +28,10 @@ namespace storefront {
 QWidget *panelGap(const QString &text);
 // The child map under `key`, made and stored when the value there is no map.
 ojson::Map panelMap(ojson::Map map, const QString &key);
+// The list under `key`, made and stored when the value there is no list.
+ojson::List panelList(ojson::Map map, const QString &key);
+// Takes the entry at `from` out of `list` and puts it back at `to`, in place.
+void panelMoveItem(ojson::List list, int from, int to);
 // A caption, a segmented choice and an optional tip.
 QWidget *panelSeg(const QString &label, std::function<void(const QString &)> onChange,
                   const QList<std::pair<QString, QString>> &options, const QString &value,
@@ -71,18 +75,17 @@ ojson::Map colorHexMap(const QString &typed);
 PanelTextField *panelColorField(const QString &label, const QString &value, const QString &hint,
                                 std::function<void(ojson::Map)> onChange, const QString &tip = {});
 
-// A one-line input capped at `limit` code points, with a used-of-limit counter.
+// A one-line input capped at `limit` code points, with a used-of-limit counter. An edit past the
+// cap keeps its first `limit` code points with the caret at the end; text an input method is still
+// composing is never cut (the cut runs on `textEdited`, which the preedit does not send).
 class LimitedTextField : public QWidget {
     Q_OBJECT
 public:
     LimitedTextField(const QString &label, const QString &text, const QString &hint, int limit,
                      std::function<void(const QString &)> onChanged, QWidget *parent = nullptr);
     QLineEdit *lineEdit() const { return m_edit; }
+    void setOnChanged(std::function<void(const QString &)> onChanged) { m_onChanged = std::move(onChanged); }
     QString counterText() const;
-    // Code points of a text.
-    static int runes(const QString &text);
-    // The text cut to `limit` code points (never inside a surrogate pair).
-    static QString cutToRunes(const QString &text, int limit);
 
 private:
     void refreshCounter();
@@ -91,6 +94,9 @@ private:
     int m_limit;
     std::function<void(const QString &)> m_onChanged;
 };
+
+// The boxed "+ label" row that adds an item to a list.
+QWidget *panelAddRow(const QString &label, std::function<void()> onTap, const QString &objectName = QStringLiteral("addItem"));
 
 // "16px", "12.5px".
 QString _px(double v);

@@ -18,6 +18,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace storefront {
 
 namespace {
@@ -59,11 +61,12 @@ protected:
             fill.setAlphaF(0.4);
         const qreal border = m_selected ? 2 : 1;
         const QRectF outer = QRectF(rect()).adjusted(border / 2, border / 2, -border / 2, -border / 2);
-        p.setPen(QPen(m_selected ? AT::text : QColor(255, 255, 255, 26), border));
+        // The theme's overlay tones: a fixed white one vanished on the light theme.
+        p.setPen(QPen(m_selected ? AT::text : AT::whiteA10, border));
         p.setBrush(fill);
         p.drawRoundedRect(outer, 8, 8);
         if (m_art) {
-            const QColor ink = m_selected ? AT::zinc400 : QColor(255, 255, 255, 26);
+            const QColor ink = m_selected ? AT::zinc400 : AT::whiteA20;
             p.setPen(Qt::NoPen);
             p.setBrush(ink);
             p.save();
@@ -188,6 +191,46 @@ void commodityLayoutArt(QPainter &p, const QRectF &box, const QString &key, cons
             block(p, QRectF(box.left() + i * 21, box.top(), 17, 26), 3);
     } else {
         gridArt(p, box, 2, 2);
+    }
+}
+
+void magicCubeLayoutArt(QPainter &p, const QRectF &box, const QString &key, const QColor &color)
+{
+    p.setBrush(color);
+    // A strip of `n` blocks `h` high, `gap` apart, centred in the box.
+    const auto strip = [&](int n, qreal h, qreal gap) {
+        gridArt(p, QRectF(box.left(), box.center().y() - h / 2, box.width(), h), n, 1, gap);
+    };
+    const qreal gap = 3;
+    if (key == u"row2") {
+        strip(2, 22, 3);
+    } else if (key == u"row3") {
+        strip(3, 14, 3);
+    } else if (key == u"row4") {
+        strip(4, 10, 2);
+    } else if (key == u"left1right2") {
+        const qreal w = (box.width() - gap) / 2;
+        block(p, QRectF(box.left(), box.top(), w, box.height()));
+        gridArt(p, QRectF(box.left() + w + gap, box.top(), w, box.height()), 1, 2, gap);
+    } else if (key == u"top1bottom2") {
+        const qreal h = (box.height() - gap) / 2;
+        block(p, QRectF(box.left(), box.top(), box.width(), h));
+        gridArt(p, QRectF(box.left(), box.top() + h + gap, box.width(), h), 2, 1, gap);
+    } else {
+        const qreal w = (box.width() - gap) / 2;
+        const qreal h = (box.height() - 2 * gap) / 3;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 2; ++c) {
+                const QRectF cell(box.left() + c * (w + gap), box.top() + r * (h + gap), w, h);
+                p.save();
+                p.setPen(QPen(color, 1));
+                p.setBrush(Qt::NoBrush);
+                p.drawRoundedRect(cell.adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+                p.restore();
+                const QRectF inner = cell.adjusted(2, 2, -2, -2);
+                const qreal side = std::min<qreal>(6, inner.height());
+                block(p, QRectF(inner.right() - side, inner.center().y() - side / 2, side, side));
+            }
     }
 }
 

@@ -42,6 +42,8 @@ private:
 // layouts ("big", "three", "list", "scroll", other: "two").
 void topbarModeArt(QPainter &p, const QRectF &box, const QString &key, const QColor &color);
 void commodityLayoutArt(QPainter &p, const QRectF &box, const QString &key, const QColor &color);
+// The magic cube's layouts ("row2", "row3", "row4", "left1right2", "top1bottom2", other: "tiles").
+void magicCubeLayoutArt(QPainter &p, const QRectF &box, const QString &key, const QColor &color);
 
 class DecorIconPicker : public QWidget {
     Q_OBJECT

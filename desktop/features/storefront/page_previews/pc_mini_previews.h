@@ -9,8 +9,10 @@
 #include "desktop/features/storefront/pc_node.h"
 #include "desktop/features/storefront/pc_node_view.h"
 #include "shared/domain/storefront/links/cat_filter.h"
+#include "shared/domain/storefront/settings/goods_config.h"
 
 #include <functional>
+#include <memory>
 
 #include <QList>
 #include <optional>
@@ -40,10 +42,8 @@ using MiniCat = storefront::MiniCat;
 // Three ideographic spaces for a name: keeps a name line's height while showing nothing.
 MiniCat miniBlankCat();
 
-struct MiniGoods {
-    QString name, imageUrl, priceText;
-    qint64 sales = 0, stock = 0, specCount = 1;
-};
+// A sample goods item of the shop, as the goods page settings read it.
+using MiniGoods = storefront::MiniGoods;
 
 struct MiniRing {
     QString name, thumbUrl;
@@ -93,5 +93,22 @@ public:
     using PageBuilder = std::function<NodeP()>;
     explicit MiniPageView(PageBuilder builder, QWidget *parent = nullptr);
 };
+
+// The phone preview of a settings page whose state `State` keeps its views in `previews` (so a
+// change repaints them): a view named `name` that draws `build(state)` while the state lives.
+template <typename State, typename Build>
+std::function<QWidget *()> miniPreviewOf(std::weak_ptr<State> weak, QString name, Build build)
+{
+    return [weak, name, build]() -> QWidget * {
+        auto *view = new MiniPageView([weak, build]() -> NodeP {
+            const std::shared_ptr<State> st = weak.lock();
+            return st ? build(*st) : nothing();
+        });
+        view->setObjectName(name);
+        if (const std::shared_ptr<State> st = weak.lock())
+            st->previews.append(view);
+        return view;
+    };
+}
 
 } // namespace pc

@@ -5,6 +5,7 @@
 #include "desktop/features/storefront/pc_module_state.h"
 #include "desktop/features/storefront/pc_pet_card.h"
 #include "desktop/features/storefront/pc_text_style.h"
+#include "desktop/features/storefront/pets/pc_pet_motion.h"
 #include "desktop/features/storefront/pets/pc_pet_tabs.h"
 #include "desktop/features/storefront/renderer/pc_module_previews.h"
 #include "shared/domain/storefront/pets/pet_settings.h"
@@ -81,13 +82,7 @@ void PcCatScroll::inputsChanged()
     m_shellModule = mod;
     if (viewAll && action.text.isEmpty()) {
         // A copy, so the designer's map is never written: the frame's header shows the label.
-        m_shellModule = ojson::deepCopy(mod).toMap();
-        ojson::Map object = m_shellModule.value(QStringLiteral("object")).toMap();
-        ojson::Map header = object.value(QStringLiteral("header")).isMap() ? object.value(QStringLiteral("header")).toMap() : ojson::Map();
-        ojson::Map a{{u"text"_qs, u"查看全部"_qs}, {u"linkType"_qs, action.linkType}, {u"link"_qs, action.link}, {u"query"_qs, action.query}};
-        header.insert(QStringLiteral("action"), a);
-        object.insert(QStringLiteral("header"), header);
-        m_shellModule.insert(QStringLiteral("object"), object);
+        m_shellModule = pcWithHeaderAction(mod, pcActionWithText(action, u"查看全部"_qs));
     }
 }
 

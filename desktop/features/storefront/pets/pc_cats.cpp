@@ -6,6 +6,7 @@
 #include "desktop/features/storefront/pc_pet_card.h"
 #include "desktop/features/storefront/pc_photo_marks.h"
 #include "desktop/features/storefront/pc_text_style.h"
+#include "desktop/features/storefront/pets/pc_pet_motion.h"
 #include "desktop/features/storefront/pets/pc_pet_tabs.h"
 #include "desktop/theme/at.h"
 #include "shared/core/text/text.h"
@@ -22,20 +23,6 @@
 namespace pc {
 
 namespace cats_impl {
-
-// ease-out: cubic-bezier(0, 0, 0.58, 1).
-QEasingCurve easeOut()
-{
-    QEasingCurve c(QEasingCurve::BezierSpline);
-    c.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
-    return c;
-}
-
-ojson::Map objectOf(const ojson::Map &module)
-{
-    const ojson::Value o = module.value(QStringLiteral("object"));
-    return o.isMap() ? o.toMap() : ojson::Map::frozenEmpty();
-}
 
 // A category's label: nothing for a missing or false name, else its text trimmed.
 QString categoryName(const ojson::Value &category)
@@ -54,7 +41,7 @@ PcCats::PcCats(QObject *parent) : PcLiveModule(parent)
     m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, &PcCats::tick);
     m_pager = new QVariantAnimation(this);
-    m_pager->setEasingCurve(cats_impl::easeOut());
+    m_pager->setEasingCurve(pcEaseOut());
     connect(m_pager, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
         m_offset = v.toReal();
         refresh();
@@ -72,14 +59,11 @@ void PcCats::read()
 {
     using namespace storefront;
     const ojson::Map &mod = module();
-    m_object = cats_impl::objectOf(mod);
+    m_object = pcObjectOf(mod);
     m_remote = isRemoteLoadMode(m_object);
     m_pets.clear();
-    const ojson::Value list = mod.value(QStringLiteral("list"));
-    if (!m_remote && list.isList())
-        for (const ojson::Value &item : list.toList())
-            if (std::optional<NormalizedPet> pet = normalizePet(item))
-                m_pets.push_back(std::move(*pet));
+    if (!m_remote)
+        m_pets = pcListPets(mod);
     const ojson::Value card = m_object.value(QStringLiteral("card"));
     const ojson::Value ratio = card.isMap() ? card.toMap().value(QStringLiteral("ratio")) : ojson::Value();
     m_ratio = resolveCardRatioPercent(toText(ratio).isEmpty() ? ojson::Value(u"4:3"_qs) : ratio).toDouble();
@@ -128,8 +112,7 @@ void PcCats::syncTimer()
     m_period = 0;
     if (!running() || !autoplayOn() || m_page >= petCount() - 1)
         return;
-    const double ms = m_motion.intervalMs.toDouble();
-    m_period = ms > 0 ? int(std::clamp<double>(ms, 1000, 60000)) : 5000;
+    m_period = pcAutoplayPeriod(m_motion);
     m_timer->start(scaled(m_period));
 }
 
@@ -147,17 +130,7 @@ void PcCats::goTo(int index)
 {
     if (index < 0 || index >= petCount())
         return;
-    const qreal from = m_offset;
-    m_pager->stop();
-    const int ms = AT::d(240);
-    if (ms > 0 && std::abs(from - index) > 1e-9) {
-        m_pager->setDuration(scaled(ms));
-        m_pager->setStartValue(from);
-        m_pager->setEndValue(qreal(index));
-        m_pager->start();
-    } else {
-        m_offset = index;
-    }
+    pcRunPager(m_pager, m_offset, index, animationMs(AT::d(240)));
     onPageChanged(index);
 }
 
@@ -207,6 +180,52 @@ bool PcCats::tapped(const QString &tag, const Node &region, const QPointF &at)
         return true;
     }
     return false;
+}
+
+bool PcCats::dragStarts(const QString &tag, const QPointF &)
+{
+    const Node *sw = root() ? find(*root(), QStringLiteral("cats-swiper")) : nullptr;
+    if (tag != u"cats-swiper" || !sw || petCount() < 2)
+        return false;
+    // The pages follow the hand; autoplay waits until it lets go.
+    m_pager->stop();
+    m_timer->stop();
+    m_period = 0;
+    m_drag = PcPagerDrag{m_offset, 0};
+    m_dragWidth = sw->rect.width();
+    return true;
+}
+
+void PcCats::dragMoves(const QPointF &delta)
+{
+    if (!m_drag)
+        return;
+    m_drag->dx += delta.x();
+    m_offset = m_drag->offset(m_dragWidth, petCount());
+    refresh();
+}
+
+void PcCats::dragEnds()
+{
+    if (!m_drag)
+        return;
+    m_drag.reset();
+    const int target = std::clamp(int(std::lround(m_offset)), 0, petCount() - 1);
+    if (target != m_page) {
+        goTo(target);
+        return;
+    }
+    // Not far enough: back to the page on show.
+    pcRunPager(m_pager, m_offset, target, animationMs(AT::d(240)));
+    refresh();
+    syncTimer();
+}
+
+std::optional<Qt::CursorShape> PcCats::cursorFor(const QString &tag) const
+{
+    if (tag == u"cats-swiper")
+        return Qt::OpenHandCursor;
+    return std::nullopt;
 }
 
 void PcCats::runningChanged()
@@ -325,6 +344,7 @@ NodeP PcCats::swiper(const PcScope &scope, qreal width) const
     NodeP s = stack(layers);
     s->height = 12 + photoH + cardHeight();
     s->clip = true;
+    s->hitRegion = petCount() >= 2; // a hand drag pages
     s->tag = QStringLiteral("cats-swiper");
     return s;
 }

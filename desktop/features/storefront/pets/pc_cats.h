@@ -9,6 +9,7 @@
 // timer is re-armed by every page, hover, tab and input change, so the interval always counts
 // from the last change.
 
+#include "desktop/features/storefront/pets/pc_pet_motion.h"
 #include "desktop/features/storefront/renderer/pc_live_module.h"
 #include "shared/domain/storefront/page/module_shell.h"
 #include "shared/domain/storefront/pets/pet_record.h"
@@ -46,6 +47,11 @@ protected:
     void hoverChanged(const std::optional<QPointF> &at) override;
     bool tapped(const QString &tag, const Node &region, const QPointF &at) override;
     void runningChanged() override;
+    // The pages follow a hand drag on the swiper; on release the nearest page shows.
+    bool dragStarts(const QString &tag, const QPointF &at) override;
+    void dragMoves(const QPointF &delta) override;
+    void dragEnds() override;
+    std::optional<Qt::CursorShape> cursorFor(const QString &tag) const override;
 
 private:
     void read();
@@ -78,6 +84,8 @@ private:
     QSet<int> m_visited{0};
     int m_page = 0;
     qreal m_offset = 0;
+    std::optional<PcPagerDrag> m_drag; // while the swiper is dragged by hand
+    qreal m_dragWidth = 0;
     bool m_hovering = false;
     QTimer *m_timer = nullptr;
     int m_period = 0;

@@ -1,12 +1,26 @@
 #include "desktop/features/storefront/renderer/pc_live_module.h"
 
+#include "desktop/features/storefront/pets/pc_auto_scroll.h"
+#include "desktop/features/storefront/pets/pc_cat_introduce.h"
 #include "desktop/features/storefront/pets/pc_cat_list.h"
 #include "desktop/features/storefront/pets/pc_cat_scroll.h"
+#include "desktop/features/storefront/pets/pc_cat_slide.h"
 #include "desktop/features/storefront/pets/pc_cats.h"
+#include "desktop/features/storefront/renderer/pc_basic_media.h"
+#include "desktop/features/storefront/renderer/pc_goods_tabs.h"
+#include "desktop/features/storefront/pets/pc_footprint.h"
+#include "desktop/features/storefront/pets/pc_magic_record.h"
+#include "desktop/features/storefront/pets/pc_pet_showcase.h"
+#include "desktop/features/storefront/pets/pc_planet.h"
+#include "desktop/features/storefront/pets/pc_statis.h"
+#include "desktop/features/storefront/pets/pc_video_wall.h"
 #include "desktop/features/storefront/renderer/pc_notice.h"
+#include "desktop/features/storefront/renderer/pc_sell_modules.h"
+#include "desktop/features/storefront/renderer/pc_shop_modules.h"
 #include "desktop/theme/at.h"
 #include "shared/domain/storefront/page/module_meta.h"
 #include "shared/domain/storefront/pets/module_skins.h"
+#include "shared/domain/storefront/pets/pet_settings.h"
 
 #include <QVariantAnimation>
 
@@ -77,6 +91,22 @@ bool PcLiveModule::tap(const QPointF &at)
     return region && tapped(tag, *region, at);
 }
 
+bool PcLiveModule::beginDrag(const QPointF &at)
+{
+    if (!m_node)
+        return false;
+    const QString tag = hitTest(*m_node, at);
+    return !tag.isEmpty() && dragStarts(tag, at);
+}
+
+std::optional<Qt::CursorShape> PcLiveModule::cursorAt(const QPointF &at) const
+{
+    if (!m_node)
+        return std::nullopt;
+    const QString tag = hitTest(*m_node, at);
+    return tag.isEmpty() ? std::nullopt : cursorFor(tag);
+}
+
 void PcLiveModule::setRunning(bool on)
 {
     if (m_running == on)
@@ -132,18 +162,41 @@ std::unique_ptr<PcLiveModule> make()
     return std::make_unique<T>();
 }
 
+// A preview without state of its own whose rows move sideways with the wheel.
+template <NodeP (*Build)(const ojson::Value &, const PcScope &)>
+std::unique_ptr<PcLiveModule> rails()
+{
+    return std::make_unique<PcRails>(Build);
+}
+
 struct LiveType {
     int type;
     const char *kind;
     bool petSkins; // a "legacy" skin draws the old way, without state
     std::unique_ptr<PcLiveModule> (*make)();
+    bool (*takes)(const ojson::Value &module) = nullptr; // none: every module of the type
 };
 
 const LiveType kLiveTypes[] = {
+    {21, "rails", false, &rails<&pcBasicHScroll>},
+    {23, "rails", false, &rails<&pcBasicGuideNav>},
     {26, "notice", false, &make<PcNoticeState>},
     {100, "cats", true, &make<PcCats>},
+    {101, "statis", true, &make<PcStatis>, &storefront::isStatisInline},
     {102, "cat-list", true, &make<PcCatList>},
+    {103, "cat-slide", true, &make<PcCatSlide>},
+    {104, "auto-scroll", true, &make<PcAutoScroll>},
+    {105, "cat-introduce", true, &make<PcCatIntroduce>},
+    {106, "pet-showcase", true, &make<PcPetShowcase>},
+    {107, "magic-record", true, &make<PcMagicRecord>},
+    {108, "planet", true, &make<PcPlanet>},
     {109, "cat-scroll", true, &make<PcCatScroll>},
+    {110, "video-wall", true, &make<PcVideoWall>},
+    {111, "footprint", true, &make<PcFootprint>},
+    {200, "rails", false, &rails<&pcCommodity>},
+    {201, "goods-tabs", false, &make<PcGoodsTabs>},
+    {202, "rails", false, &rails<&pcCoupons>},
+    {203, "rails", false, &rails<&pcParentFoods>},
 };
 
 const LiveType *liveTypeOf(const ojson::Map &module)
@@ -151,7 +204,7 @@ const LiveType *liveTypeOf(const ojson::Map &module)
     const int type = storefront::moduleType(module);
     for (const LiveType &t : kLiveTypes)
         if (t.type == type)
-            return t.petSkins && storefront::getModuleSkin(module) == u"legacy" ? nullptr : &t;
+            return (t.petSkins && storefront::getModuleSkin(module) == u"legacy") || (t.takes && !t.takes(module)) ? nullptr : &t;
     return nullptr;
 }
 

@@ -19,6 +19,7 @@
 #include <QObject>
 
 #include <memory>
+#include <optional>
 
 class QVariantAnimation;
 
@@ -45,6 +46,13 @@ public:
     bool tap(const QPointF &at);
     // A wheel turn over the module; true when the preview took it (a rail moving sideways).
     bool wheel(const QPointF &at, const QPoint &angleDelta) { return wheeled(at, angleDelta); }
+    // A press that may start a drag inside the preview (a divider, a stage paged by hand): true
+    // when the preview takes it; then `dragBy` with each move and `endDrag` on the release.
+    bool beginDrag(const QPointF &at);
+    void dragBy(const QPointF &delta) { dragMoves(delta); }
+    void endDrag() { dragEnds(); }
+    // The cursor the preview wants over a point of it, if any.
+    std::optional<Qt::CursorShape> cursorAt(const QPointF &at) const;
     // Whether timers may run (the canvas is shown).
     void setRunning(bool on);
     bool running() const { return m_running; }
@@ -67,6 +75,10 @@ protected:
     // A tap on the hit region `tag` at `at` (module coordinates); `region` is its laid-out node.
     virtual bool tapped(const QString &, const Node &, const QPointF &) { return false; }
     virtual bool wheeled(const QPointF &, const QPoint &) { return false; }
+    virtual bool dragStarts(const QString &, const QPointF &) { return false; }
+    virtual void dragMoves(const QPointF &) {}
+    virtual void dragEnds() {}
+    virtual std::optional<Qt::CursorShape> cursorFor(const QString &) const { return std::nullopt; }
     virtual void runningChanged() {}
 
     // Builds again from the stored inputs and reports the change.
@@ -74,6 +86,8 @@ protected:
     // Poses the tree last built again and reports it.
     void repose();
     int scaled(int ms) const;
+    // An animation's length in the preview's time: 0 (none) when animations are off.
+    int animationMs(int ms) const { return ms > 0 ? scaled(ms) : 0; }
     const PcScope &scope() const { return m_scope; }
     qreal width() const { return m_width; }
     // A faint press splash over the region that was tapped, fading over 200 ms.

@@ -1,14 +1,18 @@
 #include "desktop/features/storefront/renderer/pc_module_canvas.h"
 
+#include "desktop/features/storefront/pets/pc_legacy_pets.h"
 #include "desktop/features/storefront/renderer/pc_module_previews.h"
 #include "desktop/features/storefront/pc_text_style.h"
 #include "desktop/features/storefront/renderer/pc_topbars.h"
+#include "desktop/app/care/coupon_catalog.h"
+#include "desktop/app/care/goods_catalog.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/json/ordered_page.h"
+#include "shared/core/time/clock.h"
 #include "shared/core/utils/image_url.h"
 #include "shared/domain/storefront/page/decor_space.h"
 #include "shared/domain/storefront/page/page_style.h"
@@ -96,13 +100,40 @@ void PcModuleCanvas::setBackground(const std::optional<QColor> &color)
 void PcModuleCanvas::setBackgroundImage(const QString &url)
 {
     m_backgroundImage = url;
-    viewport()->update();
+    repaintScreen();
 }
 
 void PcModuleCanvas::setStoreName(const QString &name)
 {
     m_storeName = name;
-    viewport()->update();
+    repaintScreen();
+}
+
+void PcModuleCanvas::setCatalogs(GoodsCatalog *goods, CouponCatalog *coupons)
+{
+    if (m_goodsCatalog)
+        disconnect(m_goodsCatalog, nullptr, this, nullptr);
+    if (m_couponCatalog)
+        disconnect(m_couponCatalog, nullptr, this, nullptr);
+    m_goodsCatalog = goods;
+    m_couponCatalog = coupons;
+    if (goods)
+        connect(goods, &GoodsCatalog::changed, this, &PcModuleCanvas::catalogsChanged);
+    if (coupons)
+        connect(coupons, &CouponCatalog::changed, this, &PcModuleCanvas::catalogsChanged);
+    catalogsChanged();
+}
+
+void PcModuleCanvas::catalogsChanged()
+{
+    m_goods.reset();
+    m_coupons.reset();
+    if (m_goodsCatalog && m_goodsCatalog->loaded())
+        m_goods = std::make_shared<const storefront::GoodsPool>(m_goodsCatalog->pool());
+    if (m_couponCatalog && m_couponCatalog->coupons())
+        m_coupons = std::make_shared<const QList<QJsonObject>>(*m_couponCatalog->coupons());
+    ++m_catalogEpoch;
+    resolve();
 }
 
 void PcModuleCanvas::setSelectedIndex(int index)
@@ -126,11 +157,16 @@ void PcModuleCanvas::resolve()
         const auto it = m_aspects.constFind(url);
         return it == m_aspects.cend() ? std::nullopt : std::optional<qreal>(*it);
     };
+    m_scope.goods = m_goods;
+    m_scope.coupons = m_coupons;
     m_topbar = storefront::resolvePageTopbar(config);
     m_float = storefront::resolvePageFloat(config);
     m_frameColor = frameColorOf(config, m_background);
     const QList<storefront::ModuleLayout> layouts = storefront::layoutModules(modules, config);
     const QByteArray styleKey = canvas_impl::styleKeyOf(m_scope);
+    // Shop modules draw the catalogues and today's dates as well.
+    const QByteArray shopKey = styleKey + '|' + QByteArray::number(m_catalogEpoch) + '|' +
+                               Clock::instance().now().date().toString(Qt::ISODate).toLatin1();
 
     std::vector<Item> old = std::move(m_items);
     m_items.clear();
@@ -142,7 +178,8 @@ void PcModuleCanvas::resolve()
             item.placement = placeOf(layouts.at(i));
         else
             item.placement = {0, 0, item.module};
-        item.key = ojson::write(item.placement.module) + '|' + styleKey;
+        item.key = ojson::write(item.placement.module) + '|' +
+                   (pcReadsShopData(storefront::moduleType(item.module)) ? shopKey : styleKey);
         // The same map keeps its drawing while what it draws is unchanged, and its state.
         const auto drawsNewAspect = [this](const Node &node) {
             if (m_newAspects.isEmpty())
@@ -169,7 +206,7 @@ void PcModuleCanvas::resolve()
             if (item.live) {
                 PcLiveModule *live = item.live.get();
                 connect(live, &PcLiveModule::changed, this, [this, live] { liveChanged(live); });
-                connect(live, &PcLiveModule::posed, viewport(), qOverload<>(&QWidget::update));
+                connect(live, &PcLiveModule::posed, this, [this, live] { reposeScreen(live); });
                 live->setRunning(isVisible());
                 item.node.reset();
             }
@@ -181,7 +218,10 @@ void PcModuleCanvas::resolve()
             ++m_builds;
         }
         if (!item.node) {
-            item.node = pcModulePreview(item.placement.module, m_scope, canvas_impl::kScreenWidth);
+            // The older skin of the pet modules has drawings of its own.
+            item.node = pcLegacyPetPreview(item.placement.module);
+            if (!item.node)
+                item.node = pcModulePreview(item.placement.module, m_scope, canvas_impl::kScreenWidth);
             if (!item.node)
                 item.node = nothing();
             // Whole pixels, so modules and their outlines sit on the pixel grid.
@@ -207,7 +247,7 @@ void PcModuleCanvas::relayoutColumn()
     }
     m_contentHeight = y;
     updateScrollRange();
-    viewport()->update();
+    repaintScreen();
 }
 
 QRectF PcModuleCanvas::bodyRect() const
@@ -278,7 +318,7 @@ void PcModuleCanvas::liveChanged(PcLiveModule *live)
                 item.height = h;
                 relayoutColumn();
             } else {
-                viewport()->update();
+                repaintScreen();
             }
             return;
         }
@@ -340,6 +380,8 @@ void PcModuleCanvas::mousePressEvent(QMouseEvent *e)
         }
     const int at = itemAt(pos, true);
     m_pressed = at >= 0 ? std::optional<int>(at) : std::nullopt;
+    if (PcLiveModule *live = liveModule(at); live && live->beginDrag(pos - moduleRect(at).topLeft()))
+        m_liveDrag = LiveDrag{live, pos, false};
 }
 
 void PcModuleCanvas::mouseMoveEvent(QMouseEvent *e)
@@ -351,6 +393,14 @@ void PcModuleCanvas::mouseMoveEvent(QMouseEvent *e)
         viewport()->update();
         return;
     }
+    if (m_liveDrag) {
+        if (m_liveDrag->live && pos != m_liveDrag->at) {
+            m_liveDrag->moved = true;
+            m_liveDrag->live->dragBy(pos - m_liveDrag->at);
+        }
+        m_liveDrag->at = pos;
+        return;
+    }
     const int at = itemAt(pos, true);
     setHovered(at);
     hoverLive(at, pos);
@@ -359,7 +409,8 @@ void PcModuleCanvas::mouseMoveEvent(QMouseEvent *e)
     // The regions a preview acts on (tabs, marks, layout buttons) show the click cursor.
     const PcLiveModule *live = liveModule(at);
     const bool onRegion = live && live->root() && !hitTest(*live->root(), pos - moduleRect(at).topLeft()).isEmpty();
-    viewport()->setCursor(onHandle ? Qt::OpenHandCursor : onRegion ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const std::optional<Qt::CursorShape> own = onRegion ? live->cursorAt(pos - moduleRect(at).topLeft()) : std::nullopt;
+    viewport()->setCursor(onHandle ? Qt::OpenHandCursor : own ? *own : onRegion ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void PcModuleCanvas::mouseReleaseEvent(QMouseEvent *e)
@@ -384,6 +435,14 @@ void PcModuleCanvas::mouseReleaseEvent(QMouseEvent *e)
     }
     const std::optional<int> pressed = m_pressed;
     m_pressed.reset();
+    if (m_liveDrag) {
+        const LiveDrag drag = *m_liveDrag;
+        m_liveDrag.reset();
+        if (drag.live)
+            drag.live->endDrag();
+        if (drag.moved) // the preview's own drag: no tap
+            return;
+    }
     if (pressed && itemAt(pos, true) == *pressed) {
         if (PcLiveModule *live = liveModule(*pressed))
             live->tap(pos - moduleRect(*pressed).topLeft());
@@ -448,7 +507,7 @@ void PcModuleCanvas::resizeEvent(QResizeEvent *e)
 
 void PcModuleCanvas::scrollContentsBy(int, int)
 {
-    viewport()->update();
+    repaintScreen();
 }
 
 void PcModuleCanvas::scheduleReveal(int index)
@@ -503,7 +562,7 @@ QImage PcModuleCanvas::pictureFor(const QString &url, QSize fit)
         m_asked.insert(address);
         loader.load(address, this, [this, url](const QImage &loaded) {
             learnAspect(url, loaded);
-            viewport()->update();
+            repaintScreen();
         }, fit);
     }
     return img;
@@ -533,122 +592,202 @@ void PcModuleCanvas::paintModule(QPainter &p, const Item &item, const QPointF &a
     p.restore();
 }
 
+void PcModuleCanvas::repaintScreen()
+{
+    ++m_screenGeneration;
+    viewport()->update();
+}
+
+void PcModuleCanvas::reposeScreen(const PcLiveModule *live)
+{
+    for (int i = 0; i < moduleCount(); ++i) {
+        if (m_items[size_t(i)].live.get() != live)
+            continue;
+        const QRect r = moduleRect(i).intersected(bodyRect()).toAlignedRect();
+        if (r.isEmpty())
+            return; // scrolled out of sight
+        m_underDirty += r;
+        viewport()->update(r);
+        return;
+    }
+    repaintScreen();
+}
+
+void PcModuleCanvas::paintUnder(QPainter &lp)
+{
+    using namespace canvas_impl;
+    const QRectF body = bodyRect();
+    const auto pictures = [this](const QString &url, QSize fit) { return pictureFor(url, fit); };
+    lp.setRenderHint(QPainter::Antialiasing);
+    // Status strip.
+    const PcStatusStripLook strip = statusStripOf(m_scope.tokens, m_topbar.mode);
+    const QRectF stripRect(kBorder, kBorder, kScreenWidth, kStatusHeight);
+    lp.fillRect(stripRect, strip.fill);
+    lp.setPen(Qt::NoPen);
+    lp.setBrush(strip.pill);
+    lp.drawRoundedRect(QRectF(stripRect.center() - QPointF(45, 2.5), QSizeF(90, 5)), 3, 3);
+    if (m_topbar.mode == u"search") {
+        NodeP bar = pcTopbarSearch(m_topbar, storeNameOf(ojson::Value(m_storeName)), m_scope);
+        pc::layout(*bar, kScreenWidth);
+        lp.save();
+        lp.translate(kBorder, kBorder + kStatusHeight);
+        pc::paint(*bar, lp, pictures);
+        lp.restore();
+    }
+
+    lp.save();
+    lp.setClipRect(body, Qt::IntersectClip);
+    if (!m_backgroundImage.isEmpty()) {
+        const QSize fit(int(body.width() * 2), int(body.height() * 2));
+        const QImage img = m_backgroundImage.startsWith(QLatin1String("http")) ? pictureFor(m_backgroundImage, fit) : QImage();
+        if (!img.isNull()) {
+            const QSizeF scaled = QSizeF(img.size()).scaled(body.size(), Qt::KeepAspectRatioByExpanding);
+            lp.drawImage(QRectF(body.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled), img);
+        } else {
+            lp.setFont(Glyphs::font(28));
+            lp.setPen(AT::zinc600);
+            lp.drawText(body, Qt::AlignCenter, Glyphs::text(kPictureGlyph));
+        }
+    }
+    if (m_items.empty()) {
+        lp.setFont(pcSansStyle(QColor(0x9E, 0x9E, 0x9E), 12).font());
+        lp.setPen(QColor(0x9E, 0x9E, 0x9E));
+        lp.drawText(body, Qt::AlignCenter, QStringLiteral("空页面 · 从左侧添加或编辑模块"));
+    }
+    for (int i = 0; i < moduleCount(); ++i) {
+        const QRectF m = moduleRect(i);
+        if (m.bottom() < body.top() || m.top() > body.bottom())
+            continue;
+        if (m_underClip && !m_underClip->intersects(m))
+            continue;
+        if (m_drag && m_drag->moved && m_drag->index == i)
+            lp.setOpacity(0.35);
+        paintModule(lp, m_items[size_t(i)], m.topLeft());
+        lp.setOpacity(1);
+    }
+    lp.restore();
+}
+
+void PcModuleCanvas::paintPointer(QPainter &lp)
+{
+    using namespace canvas_impl;
+    const QRectF body = bodyRect();
+    lp.setRenderHint(QPainter::Antialiasing);
+    lp.save();
+    lp.setClipRect(body);
+    // Outlines and handles: the selected module, and the hovered one when it is another.
+    const auto outline = [&](int i, bool selected) {
+        const QRectF m = moduleRect(i);
+        const qreal w = selected ? 1.6 : 1.0;
+        QColor c = AT::accent;
+        if (!selected)
+            c.setAlphaF(0.45f);
+        lp.setBrush(Qt::NoBrush);
+        lp.setPen(QPen(c, w));
+        lp.drawRect(m.adjusted(w / 2, w / 2, -w / 2, -w / 2));
+        const QRectF h = handleRect(i);
+        QColor fill = AT::accent;
+        fill.setAlphaF(0.92f);
+        lp.setPen(Qt::NoPen);
+        lp.setBrush(fill);
+        lp.drawRoundedRect(h, 6, 6);
+        lp.setFont(Glyphs::font(13));
+        lp.setPen(Qt::white);
+        lp.drawText(h, Qt::AlignCenter, Glyphs::text(kDragGlyph));
+    };
+    if (!(m_drag && m_drag->moved)) {
+        if (m_hovered >= 0 && m_hovered != m_selected && m_hovered < moduleCount())
+            outline(m_hovered, false);
+        if (m_selected >= 0 && m_selected < moduleCount())
+            outline(m_selected, true);
+    }
+    if (m_drag && m_drag->moved) {
+        // Where the module would land, and its lifted copy under the pointer.
+        const int slot = dropIndexAt(m_drag->at);
+        const qreal y = slot < moduleCount() ? moduleRect(slot).top()
+                                             : (moduleCount() ? moduleRect(moduleCount() - 1).bottom() : body.top());
+        lp.fillRect(QRectF(body.left(), y - 1, body.width(), 2), AT::accent);
+        const Item &item = m_items[size_t(m_drag->index)];
+        const QRectF copy(QPointF(body.left(), m_drag->at.y() - m_drag->grab.y()), QSizeF(kScreenWidth, item.height));
+        kit::paintShadow(lp, copy, 0, QColor(0, 0, 0, 97), QPointF(0, 3), 12);
+        lp.fillRect(copy, m_scope.tokens.bg);
+        paintModule(lp, item, copy.topLeft());
+    }
+    lp.restore();
+}
+
+void PcModuleCanvas::paintOver(QPainter &lp)
+{
+    using namespace canvas_impl;
+    const QRectF body = bodyRect();
+    const auto pictures = [this](const QString &url, QSize fit) { return pictureFor(url, fit); };
+    lp.setRenderHint(QPainter::Antialiasing);
+    if (m_topbar.mode == u"immersive") {
+        NodeP bar = pcTopbarImmersive(m_topbar);
+        pc::layout(*bar, kScreenWidth);
+        lp.save();
+        lp.translate(body.topLeft());
+        pc::paint(*bar, lp, pictures);
+        lp.restore();
+    }
+    if (!m_float.hidden) {
+        NodeP floats = pcPageFloat(m_float, m_scope);
+        const QSizeF s = pc::layout(*floats, kScreenWidth);
+        lp.save();
+        lp.translate(body.right() - 14 - s.width(), body.bottom() - 16 - s.height());
+        pc::paint(*floats, lp, pictures);
+        lp.restore();
+    }
+}
+
 void PcModuleCanvas::paintFrame(QPainter &p)
 {
     using namespace canvas_impl;
     const QRectF frame(0, 0, kFrameWidth, height());
-    const QRectF body = bodyRect();
-    const auto pictures = [this](const QString &url, QSize fit) { return pictureFor(url, fit); };
 
-    // The screen, drawn on a layer that the rounded frame then clips with smooth edges.
+    // The screen, drawn on a layer that the rounded frame then clips with smooth edges. What lies
+    // under the pointer's outlines and over them is kept between frames: a hover or drag frame
+    // paints the outlines (and the lifted copy) between the two kept layers.
     const qreal dpr = devicePixelRatioF();
-    QImage layer(QSize(int(std::ceil(frame.width() * dpr)), int(std::ceil(frame.height() * dpr))),
-                 QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(dpr);
-    layer.fill(m_frameColor);
+    const QSize px(int(std::ceil(frame.width() * dpr)), int(std::ceil(frame.height() * dpr)));
+    const ScreenKey key{m_screenGeneration, px, dpr, scrollOffset(), m_drag && m_drag->moved ? m_drag->index : -1,
+                        AT::zinc600.rgba()};
+    if (!m_screenKey || !(*m_screenKey == key)) {
+        m_under = QImage(px, QImage::Format_ARGB32_Premultiplied);
+        m_under.setDevicePixelRatio(dpr);
+        m_under.fill(m_frameColor);
+        {
+            QPainter lp(&m_under);
+            paintUnder(lp);
+        }
+        m_over = QImage(px, QImage::Format_ARGB32_Premultiplied);
+        m_over.setDevicePixelRatio(dpr);
+        m_over.fill(Qt::transparent);
+        {
+            QPainter lp(&m_over);
+            paintOver(lp);
+        }
+        m_screenKey = key;
+        m_underDirty = QRegion();
+        ++m_screenPaints;
+    } else if (!m_underDirty.isEmpty()) {
+        // A module moved on its own: its place is painted again over what lies under it.
+        QPainter lp(&m_under);
+        lp.setClipRegion(m_underDirty);
+        lp.setCompositionMode(QPainter::CompositionMode_Source);
+        lp.fillRect(m_underDirty.boundingRect(), m_frameColor);
+        lp.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        m_underClip = QRectF(m_underDirty.boundingRect());
+        paintUnder(lp);
+        m_underClip.reset();
+        m_underDirty = QRegion();
+        ++m_partialPaints;
+    }
+    QImage layer = m_under;
     {
         QPainter lp(&layer);
-        lp.setRenderHint(QPainter::Antialiasing);
-        // Status strip.
-        const PcStatusStripLook strip = statusStripOf(m_scope.tokens, m_topbar.mode);
-        const QRectF stripRect(kBorder, kBorder, kScreenWidth, kStatusHeight);
-        lp.fillRect(stripRect, strip.fill);
-        lp.setPen(Qt::NoPen);
-        lp.setBrush(strip.pill);
-        lp.drawRoundedRect(QRectF(stripRect.center() - QPointF(45, 2.5), QSizeF(90, 5)), 3, 3);
-        if (m_topbar.mode == u"search") {
-            NodeP bar = pcTopbarSearch(m_topbar, storeNameOf(ojson::Value(m_storeName)), m_scope);
-            pc::layout(*bar, kScreenWidth);
-            lp.save();
-            lp.translate(kBorder, kBorder + kStatusHeight);
-            pc::paint(*bar, lp, pictures);
-            lp.restore();
-        }
-
-        lp.save();
-        lp.setClipRect(body);
-        if (!m_backgroundImage.isEmpty()) {
-            const QSize fit(int(body.width() * 2), int(body.height() * 2));
-            const QImage img = m_backgroundImage.startsWith(QLatin1String("http")) ? pictureFor(m_backgroundImage, fit) : QImage();
-            if (!img.isNull()) {
-                const QSizeF scaled = QSizeF(img.size()).scaled(body.size(), Qt::KeepAspectRatioByExpanding);
-                lp.drawImage(QRectF(body.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled), img);
-            } else {
-                lp.setFont(Glyphs::font(28));
-                lp.setPen(AT::zinc600);
-                lp.drawText(body, Qt::AlignCenter, Glyphs::text(kPictureGlyph));
-            }
-        }
-        if (m_items.empty()) {
-            lp.setFont(pcSansStyle(QColor(0x9E, 0x9E, 0x9E), 12).font());
-            lp.setPen(QColor(0x9E, 0x9E, 0x9E));
-            lp.drawText(body, Qt::AlignCenter, QStringLiteral("空页面 · 从左侧添加或编辑模块"));
-        }
-        for (int i = 0; i < moduleCount(); ++i) {
-            const QRectF m = moduleRect(i);
-            if (m.bottom() < body.top() || m.top() > body.bottom())
-                continue;
-            if (m_drag && m_drag->moved && m_drag->index == i)
-                lp.setOpacity(0.35);
-            paintModule(lp, m_items[size_t(i)], m.topLeft());
-            lp.setOpacity(1);
-        }
-        // Outlines and handles: the selected module, and the hovered one when it is another.
-        const auto outline = [&](int i, bool selected) {
-            const QRectF m = moduleRect(i);
-            const qreal w = selected ? 1.6 : 1.0;
-            QColor c = AT::accent;
-            if (!selected)
-                c.setAlphaF(0.45f);
-            lp.setBrush(Qt::NoBrush);
-            lp.setPen(QPen(c, w));
-            lp.drawRect(m.adjusted(w / 2, w / 2, -w / 2, -w / 2));
-            const QRectF h = handleRect(i);
-            QColor fill = AT::accent;
-            fill.setAlphaF(0.92f);
-            lp.setPen(Qt::NoPen);
-            lp.setBrush(fill);
-            lp.drawRoundedRect(h, 6, 6);
-            lp.setFont(Glyphs::font(13));
-            lp.setPen(Qt::white);
-            lp.drawText(h, Qt::AlignCenter, Glyphs::text(kDragGlyph));
-        };
-        if (!(m_drag && m_drag->moved)) {
-            if (m_hovered >= 0 && m_hovered != m_selected && m_hovered < moduleCount())
-                outline(m_hovered, false);
-            if (m_selected >= 0 && m_selected < moduleCount())
-                outline(m_selected, true);
-        }
-        if (m_drag && m_drag->moved) {
-            // Where the module would land, and its lifted copy under the pointer.
-            const int slot = dropIndexAt(m_drag->at);
-            const qreal y = slot < moduleCount() ? moduleRect(slot).top()
-                                                 : (moduleCount() ? moduleRect(moduleCount() - 1).bottom() : body.top());
-            lp.fillRect(QRectF(body.left(), y - 1, body.width(), 2), AT::accent);
-            const Item &item = m_items[size_t(m_drag->index)];
-            const QRectF copy(QPointF(body.left(), m_drag->at.y() - m_drag->grab.y()), QSizeF(kScreenWidth, item.height));
-            kit::paintShadow(lp, copy, 0, QColor(0, 0, 0, 97), QPointF(0, 3), 12);
-            lp.fillRect(copy, m_scope.tokens.bg);
-            paintModule(lp, item, copy.topLeft());
-        }
-        lp.restore();
-
-        if (m_topbar.mode == u"immersive") {
-            NodeP bar = pcTopbarImmersive(m_topbar);
-            pc::layout(*bar, kScreenWidth);
-            lp.save();
-            lp.translate(body.topLeft());
-            pc::paint(*bar, lp, pictures);
-            lp.restore();
-        }
-        if (!m_float.hidden) {
-            NodeP floats = pcPageFloat(m_float, m_scope);
-            const QSizeF s = pc::layout(*floats, kScreenWidth);
-            lp.save();
-            lp.translate(body.right() - 14 - s.width(), body.bottom() - 16 - s.height());
-            pc::paint(*floats, lp, pictures);
-            lp.restore();
-        }
+        paintPointer(lp);
+        lp.drawImage(QPointF(0, 0), m_over);
     }
 
     QPainterPath shape;

@@ -28,6 +28,8 @@
 #include <optional>
 
 class QVariantAnimation;
+class GoodsCatalog;
+class CouponCatalog;
 
 namespace ojson {
 class Page;
@@ -54,6 +56,9 @@ public:
     void setBackground(const std::optional<QColor> &color);
     void setBackgroundImage(const QString &url);
     void setStoreName(const QString &name);
+    // The shop's catalogues the shop modules draw from; none outside the designer. They are read
+    // only when loaded, and a change (a load ending, a reset) draws those modules again.
+    void setCatalogs(GoodsCatalog *goods, CouponCatalog *coupons);
     // Any value that is not an index selects nothing. A change after the first is revealed.
     void setSelectedIndex(int index);
     int selectedIndex() const { return m_selected; }
@@ -77,6 +82,12 @@ public:
     PcLiveModule *liveModule(int index) const;
     // How many module drawings were built since the canvas was made.
     int moduleBuilds() const { return m_builds; }
+    // How many times the phone screen under the outlines was painted: a frame that only moves
+    // the hover outline or a dragged copy draws the kept screen.
+    int screenPaints() const { return m_screenPaints; }
+    // How many times a moving module (a marquee step, a pager) was painted again into the kept
+    // screen on its own, the rest of the screen left as it was.
+    int partialPaints() const { return m_partialPaints; }
     bool revealRunning() const;
     int scrollOffset() const;
 
@@ -131,8 +142,23 @@ private:
     QImage pictureFor(const QString &url, QSize fit);
     void paintModule(QPainter &p, const Item &item, const QPointF &at);
     void paintFrame(QPainter &p);
+    // The screen up to the modules, and the bars and buttons over them.
+    void paintUnder(QPainter &lp);
+    void paintOver(QPainter &lp);
+    void paintPointer(QPainter &lp);
+    // Something the kept screen shows changed: it is painted again on the next frame.
+    void repaintScreen();
+    // A live module's moving parts were posed again: only its place on the screen is painted.
+    void reposeScreen(const PcLiveModule *live);
+
+    void catalogsChanged();
 
     QPointer<ojson::Page> m_page;
+    QPointer<GoodsCatalog> m_goodsCatalog;
+    QPointer<CouponCatalog> m_couponCatalog;
+    std::shared_ptr<const storefront::GoodsPool> m_goods;
+    std::shared_ptr<const QList<QJsonObject>> m_coupons;
+    quint64 m_catalogEpoch = 0;
     std::optional<QColor> m_background;
     QString m_backgroundImage, m_storeName;
     int m_selected = -1;
@@ -140,6 +166,12 @@ private:
     int m_hovered = -1;
     std::optional<Drag> m_drag;
     std::optional<int> m_pressed; // the module a press began on, until the release
+    struct LiveDrag {
+        QPointer<PcLiveModule> live;
+        QPointF at;
+        bool moved = false;
+    };
+    std::optional<LiveDrag> m_liveDrag; // a drag a preview took (a divider)
     QPointer<PcLiveModule> m_hoverLive;
 
     PcScope m_scope;
@@ -152,6 +184,25 @@ private:
     quint64 m_revealGeneration = 0;
     QVariantAnimation *m_revealAnim = nullptr;
     QSet<QString> m_asked;
+    // The kept screen (under and over the pointer's outlines) and what it was painted for.
+    struct ScreenKey {
+        quint64 generation = 0;
+        QSize size;
+        qreal dpr = 0;
+        int scroll = 0;
+        int dimmed = -1;
+        QRgb ink = 0;
+        bool operator==(const ScreenKey &) const = default;
+    };
+    QImage m_under, m_over;
+    std::optional<ScreenKey> m_screenKey;
+    quint64 m_screenGeneration = 0;
+    int m_screenPaints = 0;
+    int m_partialPaints = 0;
+    // Parts of the kept screen to paint again before it is shown; while painting them, the only
+    // modules drawn are those that meet `m_underClip`.
+    QRegion m_underDirty;
+    std::optional<QRectF> m_underClip;
     // Pictures drawn in their own proportions: the ratio of each once it has been seen, and the
     // ones learnt since the last resolve (their modules are built again).
     QHash<QString, qreal> m_aspects;

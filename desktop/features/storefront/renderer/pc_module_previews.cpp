@@ -4,7 +4,11 @@
 #include "desktop/features/storefront/pc_text_style.h"
 #include "desktop/kit/base/pc_dashed_line_painter.h"
 #include "desktop/theme/glyphs.h"
+#include "desktop/features/storefront/renderer/pc_basic_media.h"
 #include "desktop/features/storefront/renderer/pc_basic_menu.h"
+#include "desktop/features/storefront/renderer/pc_goods_tabs.h"
+#include "desktop/features/storefront/renderer/pc_sell_modules.h"
+#include "desktop/features/storefront/renderer/pc_shop_modules.h"
 #include "desktop/features/storefront/renderer/pc_basic_photo.h"
 #include "desktop/features/storefront/renderer/pc_basic_text.h"
 #include "desktop/features/storefront/renderer/pc_notice.h"
@@ -101,6 +105,16 @@ double _or(const ojson::Value &value, double fallback)
 double _nullish(const ojson::Value &value, double fallback)
 {
     return _toNum(value).value_or(fallback);
+}
+
+qreal pcSpacingPx(const ojson::Value &value)
+{
+    return value.isNumber() ? std::max(0.0, value.toDouble()) : 0.0;
+}
+
+bool pcReadsShopData(int type)
+{
+    return type == 24 || type == 200 || type == 201 || type == 202 || type == 203;
 }
 
 NodeP pcPlaceholderCard(const ojson::Value &module)
@@ -326,12 +340,22 @@ bool pcHasPreview(int type)
     case 1: // title
     case 2: // text
     case 3: // picture
+    case 4: // video
     case 5: // button
     case 9: // separator
     case 11: // multi-row menu
     case 12: // banner
     case 20: // single-row menu
+    case 21: // picture row
+    case 22: // video grid
+    case 23: // guide bar
+    case 24: // magic cube
+    case 25: // goods search
     case 26: // notice
+    case 200: // goods shelf
+    case 201: // goods tabs
+    case 202: // coupons
+    case 203: // parent foods
         return true;
     default:
         return false;
@@ -345,12 +369,22 @@ NodeP pcModulePreview(const ojson::Map &module, const PcScope &scope, qreal)
     case 1: return pcBasicTitle(module, scope);
     case 2: return pcBasicText(module, scope);
     case 3: return pcBasicPhoto(module, scope);
+    case 4: return pcBasicVideo(module, scope);
     case 5: return pcBasicButton(module, scope);
     case 9: return pcBasicSeparator(module, scope);
     case 11: return pcBasicMenu(module, true, scope);
     case 12: return pcBasicBanner(module, scope);
     case 20: return pcBasicMenu(module, false, scope);
+    case 21: return pcBasicHScroll(module, scope);
+    case 22: return pcBasicVideoGrid(module, scope);
+    case 23: return pcBasicGuideNav(module, scope);
+    case 24: return pcMagicCube(module, scope);
+    case 25: return pcGoodsSearch(module, scope);
     case 26: return pcNotice(module, scope);
+    case 200: return pcCommodity(module, scope);
+    case 201: return pcGoodsTabs(module, scope);
+    case 202: return pcCoupons(module, scope);
+    case 203: return pcParentFoods(module, scope);
     default:
         return pcPlaceholderCard(module);
     }

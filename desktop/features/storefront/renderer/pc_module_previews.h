@@ -37,6 +37,11 @@ NodeP pcImgEmpty(const QString &message);
 std::optional<double> _toNum(const ojson::Value &value);
 double _or(const ojson::Value &value, double fallback);
 double _nullish(const ojson::Value &value, double fallback);
+// A module spacing value (top, bottom, inset) in px: a number, never below 0; else 0.
+qreal pcSpacingPx(const ojson::Value &value);
+// True when the type's drawing reads the shop's catalogues or the clock (it is built again
+// when they change, or on another day).
+bool pcReadsShopData(int type);
 
 NodeP pcBasicBanner(const ojson::Value &module, const PcScope &scope);
 NodeP pcBasicButton(const ojson::Value &module, const PcScope &scope);

@@ -30,11 +30,6 @@ QEasingCurve ease()
     return c;
 }
 
-double spacingPx(const ojson::Value &v)
-{
-    return v.isNumber() ? std::max(0.0, v.toDouble()) : 0.0;
-}
-
 } // namespace notice_impl
 
 PcNoticePose noticeLinePose(int p, int index, int n)
@@ -147,8 +142,8 @@ NodeP pcNotice(const ojson::Value &module, const PcScope &scope)
     bar->radius = 8;
     bar->tag = QStringLiteral("notice");
     NodeP outer = box(bar);
-    const qreal inset = notice_impl::spacingPx(v.spacing.inset);
-    outer->padding = QMarginsF(inset, notice_impl::spacingPx(v.spacing.top), inset, notice_impl::spacingPx(v.spacing.bottom));
+    const qreal inset = pcSpacingPx(v.spacing.inset);
+    outer->padding = QMarginsF(inset, pcSpacingPx(v.spacing.top), inset, pcSpacingPx(v.spacing.bottom));
     NodeP drawn = pcBuyerHidden(v.empty, QStringLiteral("还没写公告,买家看不到"), true, outer, scope);
     poseNoticeLines(*drawn, 0, 0, 1);
     return drawn;

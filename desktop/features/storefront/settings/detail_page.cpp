@@ -8,6 +8,7 @@
 #include "desktop/features/storefront/decor/decor_template_notice.h"
 #include "desktop/features/storefront/page_previews/detail_preview.h"
 #include "desktop/features/storefront/page_previews/pc_mini_previews.h"
+#include "desktop/features/storefront/settings/queued_save.h"
 #include "desktop/kit/settings/pt_choices.h"
 #include "desktop/kit/settings/pt_input.h"
 #include "desktop/kit/settings/pt_page.h"
@@ -214,19 +215,10 @@ DetailPage::DetailPage(DetailBundle bundle, QWidget *parent)
     PtPageSettings ps;
     ps.groups = groups;
     ps.caption = QStringLiteral("预览 · 和买家看到的一样");
-    ps.preview = [weak]() -> QWidget * {
-        auto *view = new pc::MiniPageView([weak]() -> pc::NodeP {
-            const std::shared_ptr<State> st = weak.lock();
-            if (!st)
-                return pc::nothing();
-            const QString text = st->buttonText.isEmpty() ? QStringLiteral("微信咨询") : st->buttonText;
-            return pc::detailPreview(st->sampleCat(), st->hero == kVideoFirst, text);
-        });
-        view->setObjectName(QStringLiteral("detailPreview"));
-        if (const std::shared_ptr<State> st = weak.lock())
-            st->previews.append(view);
-        return view;
-    };
+    ps.preview = pc::miniPreviewOf(weak, QStringLiteral("detailPreview"), [](State &st) {
+        const QString text = st.buttonText.isEmpty() ? QStringLiteral("微信咨询") : st.buttonText;
+        return pc::detailPreview(st.sampleCat(), st.hero == kVideoFirst, text);
+    });
     auto *page = new PtPage(std::move(ps), this);
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
@@ -271,39 +263,6 @@ void DetailPage::toggleChooser()
     m_state->redraw();
 }
 
-namespace {
-
-// Runs one save on the page's queue and hands its outcome to `done` (while the state lives).
-void queueSave(const std::shared_ptr<void> &owner, async::SerialQueue &queue, int &queued, PtSaver *saver,
-               QWidget *page, std::function<QCoro::Task<>()> save, std::function<void(bool)> done)
-{
-    ++queued;
-    std::weak_ptr<void> weak = owner;
-    QPointer<PtSaver> saverGuard(saver);
-    QPointer<QWidget> pageGuard(page);
-    async::detach([](QCoro::Task<bool> run, std::weak_ptr<void> weak, std::function<void(bool)> done) -> QCoro::Task<> {
-        const bool ok = co_await std::move(run);
-        if (weak.lock())
-            done(ok);
-    }(queue.run([saverGuard, pageGuard, save]() -> QCoro::Task<bool> {
-          // The page may be gone when the queue reaches this save: it still goes out.
-          if (!saverGuard)
-              return [](std::function<QCoro::Task<>()> save) -> QCoro::Task<bool> {
-                  try {
-                      QCoro::Task<> s = save();
-                      co_await std::move(s);
-                      co_return true;
-                  } catch (...) {
-                      co_return false;
-                  }
-              }(save);
-          return saverGuard->run(pageGuard.data(), save);
-      }),
-      weak, std::move(done)));
-}
-
-} // namespace
-
 void DetailPage::chooseHero(const QString &hero)
 {
     State &s = *m_state;
@@ -319,7 +278,8 @@ void DetailPage::chooseHero(const QString &hero)
     const int change = s.heroSaves.changed();
     s.redraw();
     std::weak_ptr<State> weak = m_state;
-    queueSave(m_state, s.queue, s.queued, s.saver, this, [hero] { return saveHero(hero); },
+    ++s.queued;
+    queueSettingSave(m_state, s.queue, s.saver, this, [hero] { return saveHero(hero); },
               [weak, change, hero](bool ok) {
                   const std::shared_ptr<State> st = weak.lock();
                   --st->queued;
@@ -341,7 +301,8 @@ void DetailPage::commitButtonText(const QString &text)
     const int change = s.textSaves.changed();
     s.redraw();
     std::weak_ptr<State> weak = m_state;
-    queueSave(m_state, s.queue, s.queued, s.saver, this, [value] { return saveButtonText(value); },
+    ++s.queued;
+    queueSettingSave(m_state, s.queue, s.saver, this, [value] { return saveButtonText(value); },
               [weak, change, value](bool ok) {
                   const std::shared_ptr<State> st = weak.lock();
                   --st->queued;

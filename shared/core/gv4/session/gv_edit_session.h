@@ -118,6 +118,10 @@ public:
     const std::optional<qint64> &previewingMusic() const { return m_previewingMusic; }
     const std::optional<GeExportState> &exportState() const { return m_exportState; }
     bool leaving() const { return m_leaving; }
+    // A request that an editor focus one of its fields ("hook", "endTitle"); the editor that
+    // takes it clears it.
+    const std::optional<QString> &focusField() const { return m_focusField; }
+    void setFocusField(const std::optional<QString> &field);
 
     // Plain state.
     qint64 catId() const { return m_catId; }
@@ -127,6 +131,8 @@ public:
     GvEditor *editor() const { return m_editor.get(); }
     const GvFacts *facts() const { return m_facts.get(); }
     GvPlayer *player() const { return m_player.get(); }
+    // What the player draws from (none before loading); views of the player draw from it too.
+    GvFactsMediaSource *media() const { return m_media.get(); }
     GvDraftStore *draftStore() const { return m_draftStore.get(); }
     const GvTimeline &timeline() const { return m_timeline; }
     const GvLayerPlan &plan() const { return m_plan; }
@@ -188,6 +194,10 @@ public:
     QCoro::Task<> refreshFacts();
     void focusAsset(const QString &asset);
     QCoro::Task<std::optional<QByteArray>> grabFrame(QString asset, qint64 ms);
+    // Makes sure the facts know these assets (an outside photo picked for the cover).
+    QCoro::Task<> knowAssets(QStringList keys) { return ensureFacts(std::move(keys)); }
+    // A single-shot timer on the session's clock (the injected one in tests).
+    std::unique_ptr<GvOneShot> newTimer() const { return makeTimer(); }
     const QSet<QString> &focalAsked() const { return m_focalAsked; }
 
     // Voice.
@@ -206,6 +216,8 @@ public:
 
     // Start and loading.
     void skipDrafting();
+    // Loads again after a failed load (the failed screen's retry); nothing while loading or once closed.
+    void reload();
 
     // Clips.
     QCoro::Task<> addFromWall();
@@ -335,6 +347,7 @@ Q_SIGNALS:
     void aiMusicJobChanged();
     void previewingMusicChanged();
     void exportStateChanged();
+    void focusFieldChanged();
 
 protected:
     GvSessionHost *host() const { return m_host; }
@@ -482,10 +495,13 @@ private:
     std::unique_ptr<GvOneShot> m_audioPoll;
     std::optional<GeExportState> m_exportState;
     std::shared_ptr<CancelToken> m_exportCancel;
+    // "直接导出" at the AI-caption question: not asked again in this session.
+    bool m_aiGateSkipped = false;
     std::optional<QByteArray> m_coverFrame;
     std::optional<QString> m_coverFrameKey;
     QList<GvOpPtr> m_deferred;
     bool m_leaving = false;
+    std::optional<QString> m_focusField;
     GvNotice m_undoToast;
     std::optional<qint64> m_undoToastRev;
     QSet<QString> m_focalAsked;

@@ -56,6 +56,24 @@ QCoro::Task<> GvEditSession::openExport()
     if (!clipCountOk())
         co_return;
     std::optional<QString> answer;
+    if (aiPending() && !m_aiGateSkipped) {
+        try {
+            auto gate = m_host->askAiGate();
+            answer = co_await std::move(gate);
+        } catch (...) {
+        }
+        if (l->closed)
+            co_return;
+        if (answer == u"write") {
+            auto writing = generateAiCaptions(true);
+            co_await std::move(writing);
+            co_return;
+        }
+        if (answer != u"skip")
+            co_return;
+        m_aiGateSkipped = true;
+        answer.reset();
+    }
     try {
         auto asking = m_host->askExportConfirm();
         answer = co_await std::move(asking);

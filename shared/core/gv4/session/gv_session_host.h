@@ -43,6 +43,9 @@ public:
     virtual QCoro::Task<std::optional<bool>> askResume() = 0;
     // "retry" saves again; anything else leaves.
     virtual QCoro::Task<std::optional<QString>> askLeaveUnsaved() = 0;
+    // Export while AI captions are chosen but not written: "skip" exports without them (not asked
+    // again in this session), "write" writes them instead; anything else cancels.
+    virtual QCoro::Task<std::optional<QString>> askAiGate() = 0;
     // "export" or "write"; anything else cancels.
     virtual QCoro::Task<std::optional<QString>> askExportConfirm() = 0;
     virtual QCoro::Task<bool> confirmTemplate(QString templateName) = 0;

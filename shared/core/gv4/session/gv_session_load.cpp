@@ -16,6 +16,13 @@
 #include <QTimer>
 #include <qcoro/qcorotimer.h>
 
+void GvEditSession::reload()
+{
+    if (m_loading || m_life->closed)
+        return;
+    async::detach(load());
+}
+
 QCoro::Task<> GvEditSession::load()
 {
     const LifeRef l = life();

@@ -33,6 +33,14 @@ void GvEditSession::select(const std::optional<GeSel> &sel)
         setPanel(std::nullopt);
 }
 
+void GvEditSession::setFocusField(const std::optional<QString> &field)
+{
+    if (m_focusField == field)
+        return;
+    m_focusField = field;
+    Q_EMIT focusFieldChanged();
+}
+
 void GvEditSession::validateSelection(const GvDoc &d)
 {
     if (!m_sel)

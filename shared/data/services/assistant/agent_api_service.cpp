@@ -19,6 +19,7 @@ namespace {
 constexpr int kChatReceiveMs = 120'000;
 constexpr int kShortMs = 10'000;
 constexpr int kLongMs = 120'000;
+constexpr int kAutoCreateMs = 240'000;
 constexpr int kLongestMs = 180'000;
 
 double &timeScale()
@@ -514,6 +515,11 @@ QCoro::Task<QJsonObject> AgentApiService::contentNote(QString angle, std::option
     if (cats && !cats->isEmpty())
         body.insert(QLatin1String("cats"), *cats);
     return postForMap(QString::fromLatin1("/api/agent/content/note"), std::move(body), kLongMs);
+}
+
+QCoro::Task<QJsonObject> AgentApiService::contentAutoCreate(QJsonObject body)
+{
+    return postForMap(QString::fromLatin1("/api/agent/content/auto-create"), std::move(body), kAutoCreateMs);
 }
 
 QCoro::Task<QJsonObject> AgentApiService::contentRadar(bool force, std::optional<QJsonValue> slotConstraint)

@@ -114,6 +114,9 @@ public:
     QCoro::Task<QJsonObject> contentCalendarGenerate(QString month);
     QCoro::Task<QJsonObject> contentNote(QString angle, std::optional<QJsonArray> cats, QString title,
                                          std::optional<QStringList> keywords = std::nullopt);
+    // The make desk's video plan from picked clips and cat facts (body as the desk builds it);
+    // the assistant may think for up to four minutes.
+    QCoro::Task<QJsonObject> contentAutoCreate(QJsonObject body);
     QCoro::Task<QJsonObject> contentRadar(bool force = false,
                                           std::optional<QJsonValue> slotConstraint = std::nullopt);
     QCoro::Task<QJsonObject> contentPosterCopy(QJsonValue catId);

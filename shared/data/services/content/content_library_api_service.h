@@ -6,14 +6,14 @@
 // It holds nothing but the shared API client (headers, time-outs and error
 // mapping come from there): a view makes one whenever it needs it. Replies are
 // unwrapped from a non-null "data" and read leniently into the records of
-// shared/domain/content/content_library.h; nothing is retried or cached. A
+// shared/domain/content/works/content_library.h; nothing is retried or cached. A
 // failed request reaches the caller as the client's TransportError, except the
 // two refusals this file names; `contentErrorText` is how a view shows either.
 // Writes of a read-only account are refused before anything is sent.
 
 #include "shared/core/net/errors.h"
 #include "shared/data/services/api_service.h"
-#include "shared/domain/content/content_library.h"
+#include "shared/domain/content/works/content_library.h"
 
 #include <exception>
 #include <optional>

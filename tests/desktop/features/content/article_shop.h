@@ -13,7 +13,7 @@
 #include "desktop/features/content/article/article_seams.h"
 #include "desktop/features/content/article/article_workbench.h"
 #include "desktop/web/web_host.h"
-#include "shared/domain/content/script_saver.h"
+#include "shared/domain/content/editing/script_saver.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/hand_timers.h"
 #include "tests/support/overlay_window.h"

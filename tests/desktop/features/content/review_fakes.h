@@ -4,7 +4,7 @@
 // the test lets it go), a driver that never ticks, and documents built in a line.
 
 #include "desktop/features/content/review/review_player.h"
-#include "shared/domain/content/editor_controller.h"
+#include "shared/domain/content/editing/editor_controller.h"
 
 #include <QFuture>
 #include <QHash>

@@ -817,8 +817,12 @@ private Q_SLOTS:
         polled.insert(7, failed);
         QTRY_COMPARE(desk->stage(), GvStage::failed);
         QTRY_VERIFY(button(desk, qPrintable(control)));
-        for (const char *other : {"gvDropFailed", "gvRegenerate", "gvSwapInEditor"})
+        // Dropping is offered while the failed material is still arranged, in either mode.
+        const bool arranged = failedKey != u"m9";
+        for (const char *other : {"gvRegenerate", "gvSwapInEditor"})
             QCOMPARE(button(desk, other) != nullptr, control == QLatin1String(other));
+        QCOMPARE(button(desk, "gvDropFailed") != nullptr, arranged);
+        QCOMPARE(button(desk, "gvSwapSegment") != nullptr, arranged && !handoff);
         QVERIFY(button(desk, "gvFailedBack"));
         if (handoff)
             return;

@@ -1,8 +1,11 @@
 // The page previews of the storefront settings: the shared pieces (top bar, photo, cat name,
-// price with tabular figures, the letter disc) and the home page, checked on the laid-out tree.
+// price with tabular figures, the letter disc), the home and the goods page, checked on the laid-out tree.
 
+#include "desktop/features/storefront/page_previews/forward_preview.h"
+#include "desktop/features/storefront/page_previews/goods_preview.h"
 #include "desktop/features/storefront/page_previews/pc_home_preview.h"
 #include "desktop/features/storefront/page_previews/pc_mini_previews.h"
+#include "desktop/features/storefront/page_previews/watermark_preview.h"
 #include "desktop/features/storefront/pc_tabular_text.h"
 #include "tests/support/on_screen.h"
 #include "tests/support/test_registry.h"
@@ -194,6 +197,166 @@ private Q_SLOTS:
         QImage img = pc::render(*sample().build(), 375, 2, mini::kPage);
         QCOMPARE(img.size(), QSize(750, 1624));
         QVERIFY(img.save(screenshotDir(u"storefront"_qs) + u"/page_home.png"_qs));
+    }
+
+    void goodsMeta_data()
+    {
+        QTest::addColumn<qint64>("specs");
+        QTest::addColumn<qint64>("sales");
+        QTest::addColumn<qint64>("stock");
+        QTest::addColumn<bool>("showStock");
+        QTest::addColumn<QString>("meta");
+        QTest::newRow("four specs, none sold") << qint64(4) << qint64(0) << qint64(0) << false << "4 种规格";
+        QTest::newRow("all three") << qint64(2) << qint64(9) << qint64(3) << true << "2 种规格 · 已售 9 · 库存 3";
+        QTest::newRow("stock switched off") << qint64(1) << qint64(9) << qint64(3) << false << "已售 9";
+        QTest::newRow("nothing") << qint64(1) << qint64(0) << qint64(5) << false << "";
+    }
+    void goodsMeta()
+    {
+        QFETCH(QString, meta);
+        QFETCH(bool, showStock);
+        QFETCH(qint64, specs);
+        QFETCH(qint64, sales);
+        QFETCH(qint64, stock);
+        GoodsPreview g;
+        g.showStock = showStock;
+        MiniGoods item;
+        item.name = u"猫粮"_qs;
+        item.priceText = u"12"_qs;
+        item.specCount = specs;
+        item.sales = sales;
+        item.stock = stock;
+        g.goods = {item};
+        QCOMPARE(g.meta(item), meta);
+        NodeP page = laidOut(g.build());
+        const Node *line = find(*page, u"goods-meta"_qs);
+        QCOMPARE(line != nullptr, !meta.isEmpty());
+        // Without a meta line the price follows the name's 4-px gap only.
+        const Node *name = find(*page, u"goods-name"_qs);
+        const Node *price = find(*page, u"price"_qs);
+        QVERIFY(name && price);
+        const qreal gap = price->rect.top() - name->rect.bottom();
+        if (meta.isEmpty())
+            QCOMPARE(gap, 4.0);
+        else
+            QVERIFY(gap > 7);
+    }
+
+    void goodsLayouts()
+    {
+        GoodsPreview g;
+        QStringList ten{u"全部"_qs};
+        for (int i = 1; i < 10; ++i)
+            ten << QStringLiteral("类%1").arg(i);
+        g.categories = ten;
+        MiniGoods a, b, c;
+        a.name = u"甲"_qs;
+        b.name = QString();
+        c.name = u"丙"_qs;
+        g.goods = {a, b, c};
+        // On top: six tabs, two rows of the grid, the second with its right half empty.
+        NodeP page = laidOut(g.build());
+        QCOMPARE(findAll(*page, u"goods-tab"_qs).size(), size_t(6));
+        const std::vector<const Node *> cells = findAll(*page, u"goods-cell"_qs);
+        QCOMPARE(cells.size(), size_t(3));
+        QCOMPARE(cells[0]->rect.top(), cells[1]->rect.top());
+        QVERIFY(cells[2]->rect.top() > cells[0]->rect.bottom());
+        QCOMPARE(cells[2]->rect.left(), cells[0]->rect.left());
+        // An empty name keeps the line's height.
+        const std::vector<const Node *> names = findAll(*page, u"goods-name"_qs);
+        QCOMPARE(names[1]->rect.height(), names[0]->rect.height());
+        QCOMPARE(cells[1]->rect.height(), cells[0]->rect.height());
+        // On top with the list style: two big cards.
+        g.goodsStyle = u"list"_qs;
+        page = laidOut(g.build());
+        QCOMPARE(findAll(*page, u"goods-big"_qs).size(), size_t(2));
+        // Down the left: the style is not used; eight names, rows.
+        g.layout = u"horizontal"_qs;
+        page = laidOut(g.build());
+        QCOMPARE(findAll(*page, u"goods-side-name"_qs).size(), size_t(8));
+        QCOMPARE(findAll(*page, u"goods-row"_qs).size(), size_t(3));
+        QVERIFY(findAll(*page, u"goods-big"_qs).empty());
+        const Node *row = find(*page, u"goods-row"_qs);
+        const std::vector<const Node *> prices = findAll(*row, u"price"_qs);
+        QVERIFY(prices.empty()); // blank goods have no price
+        QVERIFY(pc::render(*page, 375, 2, mini::kPage).save(screenshotDir(u"storefront"_qs) + u"/page_goods_side.png"_qs));
+        // No goods and no categories: the samples.
+        GoodsPreview empty;
+        page = laidOut(empty.build());
+        QCOMPARE(findAll(*page, u"goods-tab"_qs).size(), size_t(4));
+        QCOMPARE(findAll(*page, u"goods-cell"_qs).size(), size_t(4));
+        QVERIFY(pc::render(*page, 375, 2, mini::kPage).save(screenshotDir(u"storefront"_qs) + u"/page_goods.png"_qs));
+    }
+
+    // The mark stands inside the 12-px margin of the 220-px photo where its key says; any
+    // other key (and "bottom-right") at the bottom right.
+    void watermarkPlaces_data()
+    {
+        QTest::addColumn<QString>("position");
+        QTest::addColumn<bool>("logo");
+        QTest::addColumn<int>("across"); // -1 left, 0 centre, 1 right
+        QTest::addColumn<int>("down");
+        QTest::newRow("top-left text") << "top-left" << false << -1 << -1;
+        QTest::newRow("top logo") << "top" << true << 0 << -1;
+        QTest::newRow("center text") << "center" << false << 0 << 0;
+        QTest::newRow("right logo") << "right" << true << 1 << 0;
+        QTest::newRow("bottom text") << "bottom" << false << 0 << 1;
+        QTest::newRow("middle is no key") << "middle" << false << 1 << 1;
+        QTest::newRow("empty") << "" << true << 1 << 1;
+    }
+    void watermarkPlaces()
+    {
+        QFETCH(QString, position);
+        QFETCH(bool, logo);
+        QFETCH(int, across);
+        QFETCH(int, down);
+        WatermarkPreview w{u"https://x.cn/cat.jpg"_qs, true, u"暖阳猫舍"_qs, logo ? u"https://x.cn/logo.png"_qs : u"logo.png"_qs,
+                           position, 220};
+        NodeP card = laidOut(w.build(), 343);
+        QCOMPARE(card->rect.size(), QSizeF(343, 220));
+        const Node *mark = find(*card, logo ? u"watermark-logo"_qs : u"watermark-text"_qs);
+        QVERIFY(mark);
+        QVERIFY(!find(*card, logo ? u"watermark-text"_qs : u"watermark-logo"_qs));
+        const QRectF r = mark->rect;
+        const qreal left = across < 0 ? 12 : across == 0 ? (343 - r.width()) / 2 : 343 - 12 - r.width();
+        const qreal top = down < 0 ? 12 : down == 0 ? (220 - r.height()) / 2 : 220 - 12 - r.height();
+        QVERIFY2(qAbs(r.left() - left) < 0.6 && qAbs(r.top() - top) < 0.6,
+                 qPrintable(QStringLiteral("at %1,%2 want %3,%4").arg(r.left()).arg(r.top()).arg(left).arg(top)));
+        if (logo)
+            QCOMPARE(r.size(), QSizeF(56, 56));
+    }
+
+    void watermarkOffAndShareCard()
+    {
+        // Off: the photo alone.
+        WatermarkPreview off{u"https://x.cn/cat.jpg"_qs, false, u"暖阳猫舍"_qs, {}, u"top"_qs, 220};
+        NodeP card = laidOut(off.build(), 343);
+        QVERIFY(find(*card, u"watermark-photo"_qs));
+        QVERIFY(!find(*card, u"watermark-text"_qs));
+        QVERIFY(pc::render(*laidOut(WatermarkPreview{{}, true, u"暖阳猫舍"_qs, {}, u"bottom-right"_qs, 220}.build(), 343),
+                           343, 2, mini::kPage)
+                    .save(screenshotDir(u"storefront"_qs) + u"/page_watermark.png"_qs));
+
+        // The share card: off with a cover set shows "页面截图"; on with an "http" cover shows it.
+        ForwardPreview share{u"暖阳猫舍"_qs, {}, u"https://x.cn/cover.jpg"_qs, false};
+        NodeP chat = laidOut(share.build(), 343);
+        QVERIFY(find(*chat, u"forward-cover-empty"_qs));
+        QVERIFY(!find(*chat, u"forward-cover-photo"_qs));
+        QCOMPARE(find(*chat, u"forward-title"_qs)->text, u"猫舍 | 暖阳猫舍"_qs);
+        const Node *cover = find(*chat, u"forward-cover"_qs);
+        QVERIFY(qAbs(cover->rect.width() / cover->rect.height() - 1.25) < 0.01);
+        // The cover is as wide as the card's content: 343 − 28 (chat) − 44 (sender and gap) − 24 (card).
+        QCOMPARE(cover->rect.width(), 247.0);
+        QVERIFY(pc::render(*chat, 343, 2, mini::kPage).save(screenshotDir(u"storefront"_qs) + u"/page_forward.png"_qs));
+        share.enabled = true;
+        chat = laidOut(share.build(), 343);
+        QVERIFY(find(*chat, u"forward-cover-photo"_qs));
+        QVERIFY(!find(*chat, u"forward-cover-empty"_qs));
+        // A name of 10,000 characters stays on one line.
+        share.shopName = QString(10000, u'猫');
+        chat = laidOut(share.build(), 343);
+        QCOMPARE(find(*chat, u"forward-title"_qs)->lines.size(), size_t(1));
+        QCOMPARE(find(*chat, u"forward-name"_qs)->lines.size(), size_t(1));
     }
 };
 

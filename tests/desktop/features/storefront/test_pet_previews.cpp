@@ -1,10 +1,23 @@
 // The pet module previews with state of their own: the cat swiper (pages, marks, autoplay,
-// hover pause, tabs and counts, remote structure) and the cat list (tabs filed by category id,
-// the grid and list switch, the empty tab), alone and inside the designer's canvas.
+// hover pause, tabs and counts, remote structure), the cat list (tabs filed by category id,
+// the grid and list switch, the empty tab), the rail, the slide (stage, thumbnail strip) and the
+// introduction (fold, facts, stepper, notes), alone and inside the designer's canvas. What the
+// moving previews share (autoplay, hover pause, a shrinking list) runs as one table over them.
 
+#include "desktop/features/storefront/pets/pc_auto_scroll.h"
+#include "desktop/features/storefront/pets/pc_cat_introduce.h"
 #include "desktop/features/storefront/pets/pc_cat_list.h"
+#include "desktop/features/storefront/pets/pc_cat_slide.h"
 #include "desktop/features/storefront/pets/pc_cat_scroll.h"
 #include "desktop/features/storefront/pets/pc_cats.h"
+#include "desktop/features/storefront/pets/pc_footprint.h"
+#include "desktop/features/storefront/pets/pc_legacy_pets.h"
+#include "desktop/features/storefront/pets/pc_magic_record.h"
+#include "desktop/features/storefront/pets/pc_pet_showcase.h"
+#include "desktop/features/storefront/pets/pc_planet.h"
+#include "desktop/features/storefront/renderer/pc_rails.h"
+#include "desktop/features/storefront/pets/pc_statis.h"
+#include "desktop/features/storefront/pets/pc_video_wall.h"
 #include "desktop/features/storefront/pets/pc_pet_tabs.h"
 #include "desktop/features/storefront/renderer/pc_module_canvas.h"
 #include "desktop/theme/at.h"
@@ -14,6 +27,7 @@
 #include "tests/support/test_registry.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -67,6 +81,45 @@ ojson::Map railModule(const QByteArray &object, const QByteArray &list)
 ojson::Map listModule(const QByteArray &object, const QByteArray &list)
 {
     return ojson::Map{{u"type"_qs, qint64(102)}, {u"key"_qs, u"compose-cat-list"_qs}, {u"object"_qs, J(object)}, {u"list"_qs, J(list)}};
+}
+
+ojson::Map petModule(int type, const QByteArray &object, const QByteArray &list)
+{
+    static const QHash<int, QString> keys{{100, u"compose-cats"_qs}, {102, u"compose-cat-list"_qs}, {103, u"compose-cat-slide"_qs}, {104, u"compose-auto-scroll"_qs},
+                                          {105, u"compose-cat-introduce"_qs},
+                                          {106, u"compose-pet-showcase"_qs}, {107, u"compose-magic-record"_qs},
+                                          {108, u"compose-planet"_qs}, {110, u"compose-video-wall"_qs},
+                                          {111, u"compose-footprint"_qs}, {101, u"compose-statis"_qs}, {109, u"compose-cat-scroll"_qs}};
+    return ojson::Map{{u"type"_qs, qint64(type)}, {u"key"_qs, keys.value(type)}, {u"object"_qs, J(object)}, {u"list"_qs, J(list)}};
+}
+
+// The cat on show of the previews that page through their cats.
+int shownIndex(const PcLiveModule *m)
+{
+    if (auto *c = qobject_cast<const PcCats *>(m))
+        return c->currentPage();
+    if (auto *s = qobject_cast<const PcCatSlide *>(m))
+        return s->currentIndex();
+    if (auto *i = qobject_cast<const PcCatIntroduce *>(m))
+        return i->currentIndex();
+    return -1;
+}
+
+bool timerOn(const PcLiveModule *m)
+{
+    if (auto *c = qobject_cast<const PcCats *>(m))
+        return c->timerActive();
+    if (auto *s = qobject_cast<const PcCatSlide *>(m))
+        return s->timerActive();
+    if (auto *i = qobject_cast<const PcCatIntroduce *>(m))
+        return i->timerActive();
+    return false;
+}
+
+// Where the pointer rests on each to stand for the buyer's finger.
+QString hoverTagOf(int type)
+{
+    return type == 100 ? u"cats-swiper"_qs : type == 103 ? u"slide-stage"_qs : u"intro-card"_qs;
 }
 
 const PcScope &paper()
@@ -188,6 +241,45 @@ private Q_SLOTS:
         // Not running (the canvas hidden): no timer at all.
         cats.setRunning(false);
         QVERIFY(!cats.timerActive());
+    }
+
+    // A hand drag on the swiper pages: past half a page to the next, less back to the same; the
+    // first page goes no further left.
+    void swiperDragPages()
+    {
+        PcCats cats;
+        cats.setRunning(true);
+        cats.setInputs(swiperModule(kLocal, pets(3)), paper(), 375);
+        const QPointF mid = rectOf(cats, u"cats-swiper"_qs).center();
+        QCOMPARE(cats.cursorAt(mid), std::optional(Qt::OpenHandCursor));
+        QVERIFY(cats.beginDrag(mid));
+        cats.dragBy(QPointF(-200, 0));
+        QVERIFY(cats.pagerOffset() > 0.5 && !cats.timerActive());
+        cats.endDrag();
+        QCOMPARE(cats.currentPage(), 1);
+        QVERIFY(cats.timerActive());
+        QVERIFY(cats.beginDrag(mid));
+        cats.dragBy(QPointF(100, 0));
+        cats.endDrag();
+        QCOMPARE(cats.currentPage(), 1);
+        QTRY_COMPARE(cats.pagerOffset(), 1.0);
+        QVERIFY(cats.beginDrag(mid));
+        cats.dragBy(QPointF(900, 0));
+        QCOMPARE(cats.pagerOffset(), 0.0);
+        cats.endDrag();
+        QCOMPARE(cats.currentPage(), 0);
+        // With the page animation on, the drag's page counts at once and the pager glides there.
+        AT::setReduceMotion(false);
+        cats.setTimeScale(0.05);
+        QVERIFY(cats.beginDrag(mid));
+        cats.dragBy(QPointF(-250, 0));
+        cats.endDrag();
+        QCOMPARE(cats.currentPage(), 1);
+        QTRY_COMPARE(cats.pagerOffset(), 1.0);
+        AT::setReduceMotion(true);
+        // One pet: nothing to page.
+        cats.setInputs(swiperModule(kLocal, pets(1)), paper(), 375);
+        QVERIFY(!cats.beginDrag(rectOf(cats, u"cats-swiper"_qs).center()));
     }
 
     void hoverPausesOnlyWithPauseOnTouch()
@@ -492,6 +584,924 @@ private Q_SLOTS:
         page.edit([&] { page.modules().removeAt(0); });
         QVERIFY(gone.isNull());
         QCOMPARE(canvas.moduleCount(), 1);
+    }
+
+    void movingPreviews_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QList<int>>("sequence");
+        QTest::newRow("swiper stops on the last") << 100 << QList<int>{0, 1, 2};
+        QTest::newRow("slide stops on the last") << 103 << QList<int>{0, 1, 2};
+        QTest::newRow("introduction wraps") << 105 << QList<int>{0, 1, 2, 0};
+    }
+    void movingPreviews()
+    {
+        QFETCH(int, type);
+        QFETCH(QList<int>, sequence);
+        std::unique_ptr<PcLiveModule> m = pcLiveModuleFor(petModule(type, kLocal, pets(3)));
+        QVERIFY(m);
+        m->setTimeScale(0.01);
+        m->setRunning(true);
+        m->setInputs(petModule(type, kLocal, pets(3)), paper(), 375);
+        QList<int> seen{shownIndex(m.get())};
+        connect(m.get(), &PcLiveModule::changed, this, [&] {
+            if (seen.last() != shownIndex(m.get()))
+                seen << shownIndex(m.get());
+        });
+        QTRY_VERIFY(seen.size() >= sequence.size());
+        QCOMPARE(seen.mid(0, sequence.size()), sequence);
+        QCOMPARE(timerOn(m.get()), type == 105); // the others rest on the last cat
+        m->setRunning(false);
+        QVERIFY(!timerOn(m.get()));
+
+        // Hover with pause on touch stops the timer; leaving starts it again.
+        const QByteArray fresh = "{\"loadMode\": 1, \"motion\": {\"autoplay\": true, \"intervalMs\": 2000}, \"introMaxLines\": 3}";
+        std::unique_ptr<PcLiveModule> h = pcLiveModuleFor(petModule(type, fresh, pets(3)));
+        h->setRunning(true);
+        h->setInputs(petModule(type, fresh, pets(3)), paper(), 375);
+        QVERIFY(timerOn(h.get()));
+        const QPointF inside = rectOf(*h, hoverTagOf(type)).center();
+        h->hover(inside);
+        QVERIFY(!timerOn(h.get()));
+        h->hover(std::nullopt);
+        QVERIFY(timerOn(h.get()));
+        // Without pause on touch the pointer changes nothing.
+        const QByteArray noPause = "{\"loadMode\": 1, \"motion\": {\"autoplay\": true, \"pauseOnTouch\": false}}";
+        h->setInputs(petModule(type, noPause, pets(3)), paper(), 375);
+        h->hover(inside);
+        QVERIFY(timerOn(h.get()));
+        // One cat never moves.
+        h->setInputs(petModule(type, noPause, pets(1)), paper(), 375);
+        QVERIFY(!timerOn(h.get()));
+
+        // Five cats on the fifth, then two: the second shows, in the name row too.
+        std::unique_ptr<PcLiveModule> s = pcLiveModuleFor(petModule(type, "{\"loadMode\": 1}", pets(5)));
+        s->setInputs(petModule(type, "{\"loadMode\": 1}", pets(5)), paper(), 375);
+        for (int i = 0; i < 4; ++i) {
+            if (auto *c = qobject_cast<PcCats *>(s.get()))
+                c->goTo(c->currentPage() + 1);
+            else if (auto *sl = qobject_cast<PcCatSlide *>(s.get()))
+                sl->goTo(sl->currentIndex() + 1);
+            else
+                qobject_cast<PcCatIntroduce *>(s.get())->step(1);
+        }
+        QCOMPARE(shownIndex(s.get()), 4);
+        s->setInputs(petModule(type, "{\"loadMode\": 1}", pets(2)), paper(), 375);
+        QCOMPARE(shownIndex(s.get()), 1);
+        QCOMPARE(textIn(s->root(), u"name"_qs), u"猫2"_qs);
+    }
+
+    void movingPreviewRemovedMidPeriodTicksNothing()
+    {
+        ojson::Page page;
+        page.setModules(ojson::List{petModule(103, kLocal, pets(3)), petModule(105, kLocal, pets(3))});
+        PcModuleCanvas canvas;
+        canvas.setPage(&page);
+        QVERIFY(showExposed(canvas, QSize(387, 1400)));
+        QPointer<PcLiveModule> slide = canvas.liveModule(0);
+        QPointer<PcLiveModule> intro = canvas.liveModule(1);
+        QVERIFY(qobject_cast<PcCatSlide *>(slide.data()) && qobject_cast<PcCatIntroduce *>(intro.data()));
+        QVERIFY(timerOn(slide) && timerOn(intro));
+        QVERIFY(canvas.grab().save(screenshotDir(u"storefront"_qs) + u"/pet_slide_and_introduce.png"_qs));
+        page.edit([&] { page.modules().removeAt(0); });
+        QVERIFY(slide.isNull());
+        QCOMPARE(canvas.liveModule(0), intro.data());
+        // A legacy skin draws without state.
+        page.edit([&] { page.modules().at(0).toMap().value(u"object"_qs).toMap().insert(u"skin"_qs, u"legacy"_qs); });
+        QVERIFY(intro.isNull() || canvas.liveModule(0) != intro.data());
+    }
+
+    void slideStageStripAndMarks_data()
+    {
+        QTest::addColumn<QByteArray>("object");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("strip");
+        QTest::addColumn<bool>("marks");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("strip by default") << QByteArray("{\"loadMode\": 1}") << 3 << true << false << 125.0;
+        QTest::newRow("one cat: neither") << QByteArray("{\"loadMode\": 1}") << 1 << false << false << 125.0;
+        QTest::newRow("strip off: dots") << QByteArray("{\"loadMode\": 1, \"showThumbs\": false}") << 4 << false << true << 125.0;
+        QTest::newRow("strip off, nine: bar") << QByteArray("{\"loadMode\": 1, \"showThumbs\": false}") << 9 << false << true << 125.0;
+        QTest::newRow("strip \"false\" still shows") << QByteArray("{\"loadMode\": 1, \"showThumbs\": \"false\"}") << 2 << true << false << 125.0;
+        QTest::newRow("ratio 3:4") << QByteArray("{\"loadMode\": 1, \"card\": {\"ratio\": \"3:4\"}}") << 2 << true << false << 133.33;
+        QTest::newRow("ratio unreadable") << QByteArray("{\"loadMode\": 1, \"card\": {\"ratio\": \"abc\"}}") << 2 << true << false << 106.0;
+        QTest::newRow("card no map") << QByteArray("{\"loadMode\": 1, \"card\": 3}") << 2 << true << false << 125.0;
+    }
+    void slideStageStripAndMarks()
+    {
+        QFETCH(QByteArray, object);
+        QFETCH(int, count);
+        QFETCH(bool, strip);
+        QFETCH(bool, marks);
+        QFETCH(double, ratio);
+        PcCatSlide slide;
+        slide.setInputs(petModule(103, object, pets(count)), paper(), 375);
+        QCOMPARE(has(slide, u"slide-thumbs"_qs), strip);
+        QCOMPARE(has(slide, u"slide-marks"_qs), marks);
+        const QRectF stage = rectOf(slide, u"slide-stage"_qs);
+        QCOMPARE(stage.width(), 343.0);
+        QCOMPARE(std::round(stage.height() / 343 * 10000) / 100, ratio);
+        QCOMPARE(rectOf(slide, u"slide-id"_qs).top() - stage.bottom(), 14.0);
+        if (marks)
+            QCOMPARE(stage.bottom() - rectOf(slide, u"slide-marks"_qs).bottom(), 12.0);
+        if (strip) {
+            QCOMPARE(rectOf(slide, u"slide-thumbs"_qs).height(), 76.0);
+            QCOMPARE(rectOf(slide, u"pcs-thumb-1"_qs).left() - rectOf(slide, u"pcs-thumb-0"_qs).left(), 72.0);
+        }
+    }
+
+    void slideThumbsFollowThePage_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<qreal>("offset");
+        QTest::addColumn<qreal>("target");
+        // A strip of ten thumbnails (712 wide) in a 343 viewport.
+        QTest::newRow("in view: stays") << 2 << 0.0 << 0.0;
+        QTest::newRow("right of view") << 6 << 0.0 << 6 * 72 + 64 - 343.0;
+        QTest::newRow("left of view") << 1 << 200.0 << 72.0;
+        QTest::newRow("last: clamped to the end") << 9 << 0.0 << 712 - 343.0;
+    }
+    void slideThumbsFollowThePage()
+    {
+        QFETCH(int, index);
+        QFETCH(qreal, offset);
+        QFETCH(qreal, target);
+        QCOMPARE(PcCatSlide::followOffset(index, offset, 343, 712), target);
+    }
+
+    void slideThumbTapsAndRemote()
+    {
+        PcCatSlide slide;
+        slide.setRunning(true);
+        slide.setInputs(petModule(103, kLocal, pets(10, ", \"age\": \"3月\"")), paper(), 375);
+        QVERIFY(slide.tap(rectOf(slide, u"pcs-thumb-4"_qs).center()));
+        QCOMPARE(slide.currentIndex(), 4);
+        QCOMPARE(slide.pagerOffset(), 4.0);
+        QCOMPARE(slide.thumbOffset(), 4 * 72 + 64 - 343.0);
+        QCOMPARE(textIn(slide.root(), u"name"_qs), u"猫5"_qs);
+        QVERIFY(slide.timerActive());
+        // The wheel moves the strip sideways up to its end.
+        const QPointF over = rectOf(slide, u"slide-thumbs"_qs).center();
+        for (int i = 0; i < 10; ++i)
+            slide.wheel(over, QPoint(0, -120));
+        QCOMPARE(slide.thumbOffset(), 712 - 343.0);
+        QVERIFY(!slide.wheel(rectOf(slide, u"slide-stage"_qs).center(), QPoint(0, -120)));
+        // A hand drag on the stage pages: past half a slide to the next, less back to the same.
+        QVERIFY(slide.beginDrag(rectOf(slide, u"slide-stage"_qs).center()));
+        slide.dragBy(QPointF(-200, 0));
+        QVERIFY(slide.pagerOffset() > 4.5 && !slide.timerActive());
+        slide.endDrag();
+        QCOMPARE(slide.currentIndex(), 5);
+        QVERIFY(slide.timerActive());
+        QVERIFY(slide.beginDrag(rectOf(slide, u"slide-stage"_qs).center()));
+        slide.dragBy(QPointF(100, 0));
+        slide.endDrag();
+        QCOMPARE(slide.currentIndex(), 5);
+        QCOMPARE(slide.pagerOffset(), 5.0);
+
+        // An empty name and every fact off: "未命名" and no meta line.
+        const QByteArray bare = "{\"loadMode\": 1, \"fields\": {\"sex\": false, \"age\": false, \"variety\": false}}";
+        slide.setInputs(petModule(103, bare, "[{\"cat\": {\"id\": 1, \"name\": \"\"}}]"), paper(), 375);
+        QCOMPARE(textIn(slide.root(), u"name"_qs), u"未命名"_qs);
+        QVERIFY(!has(slide, u"meta"_qs));
+        QVERIFY(!slide.timerActive());
+        // Remote: the structure with its strip blocks and note, never the empty box.
+        slide.setInputs(petModule(103, "{\"loadMode\": 2}", pets(3)), paper(), 375);
+        QCOMPARE(slide.petCount(), 0);
+        QVERIFY(has(slide, u"slide-remote"_qs) && has(slide, u"slide-remote-thumbs"_qs) && !has(slide, u"slide-empty"_qs));
+        QCOMPARE(textIn(slide.root(), u"remote-note"_qs), u"照片在小程序里按分类实时加载"_qs);
+        slide.setInputs(petModule(103, "{\"showThumbs\": false}", "[]"), paper(), 375);
+        QVERIFY(!has(slide, u"slide-remote-thumbs"_qs));
+        slide.setInputs(petModule(103, "{\"loadMode\": 1}", "[]"), paper(), 375);
+        QVERIFY(has(slide, u"slide-empty"_qs));
+    }
+
+    void introEstimatesAndLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("30 CJK") << QString(30, QChar(0x732B)) << 2;
+        QTest::newRow("59 Latin") << QString(59, u'a') << 1;
+        QTest::newRow("three paragraphs, middle empty") << u"短\n\n短"_qs << 3;
+        QTest::newRow("empty") << QString() << 1;
+    }
+    void introEstimatesAndLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, lines);
+        QCOMPARE(PcCatIntroduce::estimateLines(text, 343), lines);
+    }
+
+    void introMaxLinesReads_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("\"2.5\"") << QByteArray("\"2.5\"") << 3;
+        QTest::newRow("0") << QByteArray("0") << 1;
+        QTest::newRow("-4") << QByteArray("-4") << 1;
+        QTest::newRow("25") << QByteArray("25") << 10;
+        QTest::newRow("no number") << QByteArray("\"多\"") << 3;
+        QTest::newRow("absent") << QByteArray("null") << 3;
+    }
+    void introMaxLinesReads()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(int, lines);
+        QCOMPARE(PcCatIntroduce::readMaxLines(J(value)), lines);
+    }
+
+    void introFoldFactsStepperAndNotes()
+    {
+        // 29 CJK characters on two lines allowed: no fold link; one line more (60): "展开".
+        const QByteArray two = "{\"loadMode\": 1, \"introMaxLines\": 2}";
+        const QByteArray exact = "[" + petJson(1, "A", QByteArray(", \"introduce\": \"" + QString(59, QChar(0x732B)).toUtf8() + "\"").constData()) + "]";
+        PcCatIntroduce intro;
+        intro.setInputs(petModule(105, two, exact), paper(), 375);
+        QVERIFY(has(intro, u"introduce"_qs));
+        QVERIFY(!has(intro, u"intro-more"_qs));
+        const QByteArray longer = "[" + petJson(1, "A", QByteArray(", \"introduce\": \"" + QString(60, QChar(0x732B)).toUtf8() + "\"").constData()) +
+                                  ", " + petJson(2, "B") + "]";
+        intro.setInputs(petModule(105, two, longer), paper(), 375);
+        QCOMPARE(textIn(intro.root(), u"more-label"_qs), u"展开"_qs);
+        QCOMPARE(find(*intro.root(), u"introduce"_qs)->maxLines, 2);
+        QVERIFY(intro.tap(rectOf(intro, u"intro-more"_qs).center()));
+        QCOMPARE(textIn(intro.root(), u"more-label"_qs), u"收起"_qs);
+        QCOMPARE(find(*intro.root(), u"introduce"_qs)->maxLines, 0);
+        // A step folds it again; the counter reads "02 / 02" and the next button is gone.
+        QVERIFY(intro.tap(rectOf(intro, u"intro-next"_qs).center()));
+        QCOMPARE(intro.currentIndex(), 1);
+        QVERIFY(!intro.expanded());
+        QCOMPARE(textIn(intro.root(), u"step-current"_qs), u"02"_qs);
+        QCOMPARE(textIn(intro.root(), u"step-count"_qs), u"02"_qs);
+        QVERIFY(!has(intro, u"intro-next"_qs) && has(intro, u"intro-prev"_qs));
+        QVERIFY(!intro.tap(rectOf(intro, u"intro-stepper"_qs).topRight() + QPointF(-60, 20)));
+
+        // Facts: only with showFacts on, and the age gate closes the birth date.
+        const QByteArray facts = "{\"loadMode\": 1, \"showFacts\": true}";
+        const QByteArray dated = "[{\"cat\": {\"id\": 1, \"name\": \"A\", \"birthday\": \"2024-03-01\", \"level\": \"赛级\", \"age\": \"1岁\"}}]";
+        intro.setInputs(petModule(105, "{\"loadMode\": 1}", dated), paper(), 375);
+        QVERIFY(!has(intro, u"intro-facts"_qs));
+        QCOMPARE(rectOf(intro, u"intro-enter"_qs).height(), 44.0);
+        QCOMPARE(textIn(intro.root(), u"enter-text"_qs), u"查看完整档案"_qs);
+        intro.setInputs(petModule(105, facts, dated), paper(), 375);
+        const std::vector<const Node *> shown = findAll(*intro.root(), u"fact"_qs);
+        QVERIFY(!shown.empty());
+        const QByteArray hidden = "[{\"cat\": {\"id\": 1, \"name\": \"A\", \"birthday\": \"2024-03-01\", \"age\": \"1岁\", \"is_show_age\": 0}}]";
+        intro.setInputs(petModule(105, facts, hidden), paper(), 375);
+        QVERIFY(!has(intro, u"intro-facts"_qs));
+        QVERIFY(!textIn(intro.root(), u"meta"_qs).contains(u"1岁"_qs));
+        QVERIFY(!has(intro, u"intro-stepper"_qs)); // one cat
+
+        // Notes under the remote card: only those with a title or description, non-maps skipped.
+        const QByteArray notes = "{\"breadList\": [{\"title\": \" 说明 \"}, 3, {\"title\": false, \"description\": \"\"}, {\"description\": 12}]}";
+        intro.setInputs(petModule(105, notes, pets(2)), paper(), 375);
+        QCOMPARE(intro.petCount(), 0);
+        QVERIFY(has(intro, u"intro-remote"_qs) && has(intro, u"remote-note"_qs));
+        QCOMPARE(findAll(*intro.root(), u"note"_qs).size(), size_t(2));
+        QVERIFY(rectOf(intro, u"intro-notes"_qs).top() > rectOf(intro, u"remote-note"_qs).bottom());
+    }
+
+    void movingPreviewsBadInput_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("object");
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QString>("shows");
+        QTest::newRow("slide: object as a list") << 103 << QByteArray("[1]") << pets(2) << u"slide-remote"_qs;
+        QTest::newRow("slide: list as a map") << 103 << QByteArray("{\"loadMode\": 1}") << QByteArray("{\"a\": 1}") << u"slide-empty"_qs;
+        QTest::newRow("slide: pets no maps") << 103 << QByteArray("{\"loadMode\": 1}") << QByteArray("[1, null]") << u"slide-empty"_qs;
+        QTest::newRow("slide: ratio NaN") << 103 << QByteArray("{\"loadMode\": 1, \"card\": {\"ratio\": \"NaN\"}}") << pets(2) << u"slide-stage"_qs;
+        QTest::newRow("intro: object as a list") << 105 << QByteArray("[1]") << pets(2) << u"intro-remote"_qs;
+        QTest::newRow("intro: list as a map") << 105 << QByteArray("{\"loadMode\": 1}") << QByteArray("{\"a\": 1}") << u"intro-empty"_qs;
+        QTest::newRow("intro: notes no list") << 105 << QByteArray("{\"loadMode\": 1, \"breadList\": {\"title\": \"x\"}}") << pets(1) << u"intro-card"_qs;
+    }
+    void movingPreviewsBadInput()
+    {
+        QFETCH(int, type);
+        QFETCH(QByteArray, object);
+        QFETCH(QByteArray, list);
+        QFETCH(QString, shows);
+        std::unique_ptr<PcLiveModule> m = pcLiveModuleFor(petModule(type, object, list));
+        m->setRunning(true);
+        m->setInputs(petModule(type, object, list), paper(), 375);
+        QVERIFY(has(*m, shows));
+        const QRectF r = rectOf(*m, shows);
+        QVERIFY(std::isfinite(r.height()) && r.height() > 0);
+        QVERIFY(!has(*m, u"intro-notes"_qs));
+    }
+
+    void showcaseGeometry_data()
+    {
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<QList<qreal>>("expect"); // side, slot, card, photo, stage
+        QTest::newRow("343 at 120") << 343.0 << 120.0 << QList<qreal>{59, 225, 217, 261, 299};
+        QTest::newRow("250") << 250.0 << 120.0 << QList<qreal>{45, 160, 152, 183, 221};
+        QTest::newRow("150: wider than the stage") << 150.0 << 120.0 << QList<qreal>{0, 160, 152, 183, 221};
+        QTest::newRow("negative width") << -20.0 << 100.0 << QList<qreal>{0, 160, 152, 152, 190};
+    }
+    void showcaseGeometry()
+    {
+        QFETCH(qreal, width);
+        QFETCH(double, ratio);
+        QFETCH(QList<qreal>, expect);
+        const PcShowcaseGeometry g = PcShowcaseGeometry::of(ratio, width);
+        QCOMPARE((QList<qreal>{g.side, g.slot, g.cardWidth, g.photoHeight, g.stageHeight}), expect);
+    }
+
+    void showcaseSegmentsCornersAndFrame()
+    {
+        const QByteArray cats = "\"categories\": [{\"id\": \"m\", \"name\": \"种公\"}, {\"id\": \"f\", \"name\": \"种母\"}]";
+        const QByteArray items = "[" + filed(1, "公1", "m") + ", " + filed(2, "母1", "f") + ", " + filed(3, "母2", "f") + ", " + petJson(4, "X") + "]";
+        PcPetShowcase show;
+        show.setInputs(petModule(106, "{\"loadMode\": 1, " + cats + "}", items), paper(), 375);
+        QCOMPARE(show.segments().size(), size_t(2));
+        QCOMPARE(show.segmentPets().size(), size_t(2)); // 公1 and the one without a category
+        QCOMPARE(show.segmentCount(1), u"3"_qs);
+        QCOMPARE(show.itemCount(), 4);
+        QCOMPARE(rectOf(show, u"showcase-stage"_qs).height(), 299.0);
+        QCOMPARE(rectOf(show, u"showcase-card"_qs).left() - rectOf(show, u"showcase-stage"_qs).left(), 59 + 4.0);
+        // A faded side card tapped becomes current; a segment resets to its first cat.
+        QVERIFY(show.tap(rectOf(show, u"showcase-side-1"_qs).topLeft() + QPointF(10, 40))); // its part on the stage
+        QCOMPARE(show.currentIndex(), 1);
+        QCOMPARE(textIn(find(*show.root(), u"showcase-info"_qs), u"meta"_qs).isEmpty(), true);
+        QVERIFY(show.tap(rectOf(show, u"showcase-seg-1"_qs).center()));
+        QCOMPARE(show.segmentIndex(), 1);
+        QCOMPARE(show.currentIndex(), 0);
+        QCOMPARE(show.segmentPets().size(), size_t(3));
+        // Counts off; one category in local mode: no bar; two but no item filed: no bar, all cats.
+        show.setInputs(petModule(106, "{\"loadMode\": 1, \"showCategoryCount\": false, " + cats + "}", items), paper(), 375);
+        QVERIFY(!has(show, u"seg-count"_qs) && has(show, u"showcase-segs"_qs));
+        show.setInputs(petModule(106, "{\"loadMode\": 1, \"categories\": [{\"name\": \"A\"}]}", items), paper(), 375);
+        QVERIFY(!has(show, u"showcase-segs"_qs));
+        show.setInputs(petModule(106, "{\"loadMode\": 1, " + cats + "}", pets(3)), paper(), 375);
+        QVERIFY(!has(show, u"showcase-segs"_qs));
+        QCOMPARE(show.segmentPets().size(), size_t(3));
+        // Remote: the three fixed segments, three grey cards, never a count or the empty box.
+        show.setInputs(petModule(106, "{\"categories\": [{\"name\": \"A\"}]}", items), paper(), 375);
+        QCOMPARE(show.itemCount(), 0);
+        QCOMPARE(show.segments().size(), size_t(3));
+        QCOMPARE(show.segments()[2].name, u"种母"_qs);
+        QCOMPARE(findAll(*show.root(), u"remote-card"_qs).size(), size_t(3));
+        QVERIFY(!has(show, u"seg-count"_qs) && !has(show, u"showcase-empty"_qs));
+
+        // The frame caption hides the badge; corners: enabled with an address only, half their size.
+        const QByteArray framed = "{\"loadMode\": 1, \"borderType\": \"image\", \"frameImage\": [{\"url\": \"http://x/f.png\"}], "
+                                  "\"cornerIcons\": {\"topLeft\": {\"enabled\": true, \"icon\": \"http://x/a.png\", \"size\": 48}, "
+                                  "\"topRight\": {\"enabled\": true, \"icon\": \"\"}, \"bottomLeft\": {\"enabled\": true, \"icon\": {\"url\": \"http://x/b.png\"}, \"size\": -3}, "
+                                  "\"bottomRight\": 5}}";
+        show.setInputs(petModule(106, framed, "[" + petJson(1, "A", ", \"categoryText\": \"待售\"") + "]"), paper(), 375);
+        QVERIFY(has(show, u"frame-note"_qs) && !has(show, u"badge-text"_qs));
+        const std::vector<const Node *> corners = findAll(*show.root(), u"corner-icon"_qs);
+        QCOMPARE(corners.size(), size_t(2));
+        QCOMPARE(corners[0]->rect.width(), 24.0);
+        QCOMPARE(corners[1]->rect.width(), 12.0);
+        QCOMPARE(corners[1]->rect.bottom(), rectOf(show, u"photo"_qs).bottom() - 6);
+        show.setInputs(petModule(106, "{\"loadMode\": 1}", "[" + petJson(1, "A", ", \"categoryText\": \"待售\"") + "]"), paper(), 375);
+        QVERIFY(!has(show, u"frame-note"_qs) && has(show, u"badge-text"_qs));
+        QCOMPARE(std::round(rectOf(show, u"photo"_qs).height()), 261.0);
+        QCOMPARE(pcShowcaseImageUrl(J("[]")), QString());
+        QCOMPARE(pcShowcaseImageUrl(J("\" http://x \"")), u"http://x"_qs);
+    }
+
+    void recordGroupsAndDivider()
+    {
+        const QByteArray manual = "{\"beforeImage\": \"http://x/1.jpg\", \"beforeLabel\": \"3月\", \"afterImage\": \"http://x/2.jpg\", \"afterLabel\": \"6月\"}";
+        const QByteArray records = "{\"mode\": \"auto\", \"cat\": {\"id\": 7, \"name\": \"团子\", \"birthday\": \"2024-01-01\"}, "
+                                   "\"beforeImage\": \"http://x/b.jpg\", \"beforeSubLabel\": \"2024-06-01\", "
+                                   "\"afterImage\": \"http://x/a.jpg\", \"afterSubLabel\": \"2024-03-01\"}";
+        const QByteArray object = "{\"header\": {\"show\": true, \"title\": \"对比\", \"action\": {\"text\": \"更多\"}}}";
+        PcMagicRecord mr;
+        // Before the first layout a drag does nothing.
+        mr.dragDivider(40);
+        QCOMPARE(mr.split(), 0.5);
+        mr.setInputs(petModule(107, object, "[" + manual + ", " + records + ", {\"beforeImage\": \"   \"}, 5]"), paper(), 375);
+        QCOMPARE(mr.items().size(), size_t(2)); // the empty groups drop out
+        QVERIFY(has(mr, u"mr-seg"_qs) && !has(mr, u"mr-name"_qs));
+        QCOMPARE(rectOf(mr, u"mr-frame"_qs).height(), 343 / 0.8);
+        QCOMPARE(textIn(mr.root(), u"mr-source"_qs), u"两张对比图"_qs);
+        QVERIFY(!has(mr, u"mr-row"_qs));
+        // A manual group cannot open: the header's link-less action is blanked on a copy.
+        QVERIFY(mr.shellModule().value(u"object"_qs).toMap().value(u"header"_qs).toMap().value(u"action"_qs).toMap().value(u"text"_qs).toString().isEmpty());
+        QCOMPARE(mr.module().value(u"object"_qs).toMap().value(u"header"_qs).toMap().value(u"action"_qs).toMap().value(u"text"_qs).toString(), u"更多"_qs);
+
+        // The divider clamps to both edges.
+        mr.dragDivider(343 * 0.25);
+        QCOMPARE(mr.split(), 0.75);
+        QCOMPARE(rectOf(mr, u"mr-before"_qs).width(), 343 * 0.75);
+        mr.dragDivider(1000);
+        QCOMPARE(mr.split(), 1.0);
+        mr.dragDivider(-5000);
+        QCOMPARE(mr.split(), 0.0);
+
+        // The record group: the earlier date is the before side, it can open, the divider is centred.
+        QVERIFY(mr.tap(rectOf(mr, u"mr-seg-1"_qs).center()));
+        QCOMPARE(mr.selectedIndex(), 1);
+        QCOMPARE(mr.split(), 0.5);
+        QCOMPARE(mr.items()[1].before->subLabel, u"2024-03-01"_qs);
+        QCOMPARE(textIn(mr.root(), u"mr-source"_qs), u"两条公开记录"_qs);
+        QVERIFY(has(mr, u"mr-row"_qs));
+        QCOMPARE(mr.shellModule().value(u"object"_qs).toMap().value(u"header"_qs).toMap().value(u"action"_qs).toMap().value(u"text"_qs).toString(), u"更多"_qs);
+
+        // One group with a name: the name line; only an after picture: the single layout.
+        mr.setInputs(petModule(107, "{}", "[{\"cat\": {\"name\": \"团子\"}, \"afterImage\": \"http://x/2.jpg\", \"afterLabel\": \"6月\", \"afterSubLabel\": \"满半岁\"}]"),
+                     paper(), 375);
+        QCOMPARE(mr.selectedIndex(), 1); // kept until the next choice; the first group shows
+        QCOMPARE(textIn(mr.root(), u"mr-name"_qs), u"团子"_qs);
+        QVERIFY(has(mr, u"mr-single"_qs) && !has(mr, u"mr-seg"_qs));
+        QCOMPARE(textIn(mr.root(), u"mr-label"_qs), u"6月"_qs);
+        QCOMPARE(textIn(mr.root(), u"mr-desc"_qs), u"满半岁"_qs);
+        // "auto" without a pet id is a manual group; one snapshot picture of a record pair: first record.
+        QVERIFY(!buildMrItem(J("{\"mode\": \"auto\", \"cat\": {\"id\": 0}, \"beforeImage\": \"http://x\"}")).fromRecords);
+        const MrItem sole = buildMrItem(J("{\"mode\": \"auto\", \"cat\": {\"id\": 3}, \"beforeImage\": \"http://x\", \"beforeSubLabel\": \"2024-05-02\"}"));
+        QCOMPARE(sole.mode, u"single"_qs);
+        QVERIFY(sole.soleFirst);
+        // Nothing to compare: the empty box and no frame.
+        mr.setInputs(petModule(107, "{}", "{}"), paper(), 375);
+        QVERIFY(has(mr, u"mr-empty"_qs));
+        QVERIFY(!has(mr, u"mr-frame"_qs));
+    }
+
+    void recordDividerDragsInTheCanvas()
+    {
+        const QByteArray manual = "[{\"beforeImage\": \"http://x/1.jpg\", \"afterImage\": \"http://x/2.jpg\"}]";
+        ojson::Page page;
+        page.setModules(ojson::List{petModule(107, "{}", manual), petModule(106, "{\"loadMode\": 1}", pets(3))});
+        PcModuleCanvas canvas;
+        canvas.setPage(&page);
+        QVERIFY(showExposed(canvas, QSize(387, 1400)));
+        auto *mr = qobject_cast<PcMagicRecord *>(canvas.liveModule(0));
+        QVERIFY(mr && qobject_cast<PcPetShowcase *>(canvas.liveModule(1)));
+        const QPointF handle = canvas.moduleRect(0).topLeft() + rectOf(*mr, u"mr-handle"_qs).center();
+        send(canvas.viewport(), QEvent::MouseMove, handle);
+        QCOMPARE(canvas.viewport()->cursor().shape(), Qt::SizeHorCursor);
+        send(canvas.viewport(), QEvent::MouseButtonPress, handle);
+        QMouseEvent move(QEvent::MouseMove, handle + QPointF(34.3, 0), canvas.viewport()->mapToGlobal(handle + QPointF(34.3, 0)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas.viewport(), &move);
+        send(canvas.viewport(), QEvent::MouseButtonRelease, handle + QPointF(34.3, 0));
+        QCOMPARE(std::round(mr->split() * 1000) / 1000, 0.6);
+        QCOMPARE(canvas.draggedIndex(), -1);
+        QVERIFY(canvas.grab().save(screenshotDir(u"storefront"_qs) + u"/pet_record_and_showcase.png"_qs));
+    }
+
+    // A marquee step paints only its own module into the kept screen, and the screen then shows
+    // what painting it whole would.
+    void marqueeStepsPaintTheirModuleOnly()
+    {
+        const QByteArray on = "{\"loadMode\": 1, \"motion\": {\"autoplay\": true, \"intervalMs\": 2000}}";
+        ojson::Page page;
+        page.setModules(ojson::List{petModule(106, "{\"loadMode\": 1}", pets(3)), petModule(104, on, pets(3))});
+        PcModuleCanvas canvas;
+        canvas.setPage(&page);
+        QVERIFY(showExposed(canvas, QSize(387, 1400)));
+        auto *marquee = qobject_cast<PcAutoScroll *>(canvas.liveModule(1));
+        QVERIFY(marquee && marquee->timerActive());
+        canvas.grab();
+        const int full = canvas.screenPaints();
+        const int partial = canvas.partialPaints();
+        for (int i = 0; i < 7; ++i)
+            marquee->step();
+        const QImage stepped = canvas.grab().toImage();
+        QCOMPARE(canvas.screenPaints(), full);
+        QCOMPARE(canvas.partialPaints(), partial + 1);
+        // The same screen painted whole (a new size paints it all).
+        canvas.resize(387, 1401);
+        canvas.grab();
+        canvas.resize(387, 1400);
+        const QImage whole = canvas.grab().toImage();
+        QVERIFY(canvas.screenPaints() > full);
+        QCOMPARE(stepped, whole);
+    }
+
+    // Pet tabs wider than the module move with the wheel, never past their ends, and a tap lands
+    // on the tab drawn under it.
+    void planetTabsMoveWithTheWheel()
+    {
+        PcPlanet planet;
+        planet.setInputs(petModule(108, "{}", pets(16)), paper(), 375);
+        const QPointF over = rectOf(planet, u"planet-tabs"_qs).center();
+        QVERIFY(!planet.wheel(over, QPoint(0, 120))); // already at the start
+        QVERIFY(planet.wheel(over, QPoint(0, -120)));
+        QCOMPARE(planet.tabOffset(), 120.0);
+        for (int i = 0; i < 20; ++i)
+            planet.wheel(over, QPoint(0, -120));
+        const Node *row = find(*planet.root(), u"planet-tabs"_qs);
+        QCOMPARE(planet.tabOffset(), pcRailOverflow(*row));
+        QVERIFY(planet.tabOffset() > 0);
+        // The last tab is drawn at its place less the offset: tapping there picks it.
+        const QRectF last = rectOf(planet, pcPetTabTag(15)).translated(-planet.tabOffset(), 0);
+        QVERIFY(planet.tap(last.center()));
+        QCOMPARE(planet.selectedIndex(), 15);
+        // Fewer cats: the offset comes back within the shorter row.
+        planet.setInputs(petModule(108, "{}", pets(3)), paper(), 375);
+        QCOMPARE(planet.tabOffset(), 0.0);
+    }
+
+    void planetGenerationsTabsAndLegend()
+    {
+        PcPlanet planet;
+        planet.setInputs(petModule(108, "{\"generations\": 3, \"header\": {\"show\": true, \"title\": \"家族\", \"action\": {\"text\": \"更多\"}}}",
+                                   pets(2)),
+                         paper(), 375);
+        QCOMPARE(planet.generations(), 3);
+        QCOMPARE(findAll(*planet.root(), u"planet-grand"_qs).size(), size_t(4));
+        QCOMPARE(findAll(*planet.root(), u"planet-parent"_qs).size(), size_t(2));
+        QCOMPARE(textIn(find(*planet.root(), u"planet-parent"_qs), u"member-name"_qs), u"示例"_qs);
+        QCOMPARE(textIn(findAll(*planet.root(), u"planet-parent"_qs)[1], u"member-name"_qs), u"资料未公开"_qs);
+        // The link-less header action is blanked on a copy.
+        QVERIFY(planet.shellModule().value(u"object"_qs).toMap().value(u"header"_qs).toMap().value(u"action"_qs).toMap().value(u"text"_qs).toString().isEmpty());
+        // The line under the cat runs from the father's centre to the mother's.
+        const std::vector<const Node *> parents = findAll(*planet.root(), u"planet-parent"_qs);
+        const QRectF line = rectOf(planet, u"planet-hline"_qs);
+        QCOMPARE(line.width() / 2 + 7, parents[1]->rect.center().x() - parents[0]->rect.center().x());
+        QVERIFY(has(planet, u"planet-tabs"_qs) && has(planet, u"planet-legend"_qs));
+        QVERIFY(planet.tap(rectOf(planet, pcPetTabTag(1)).center()));
+        QCOMPARE(planet.selectedIndex(), 1);
+        QCOMPARE(textIn(find(*planet.root(), u"planet-root"_qs), u"name"_qs), u"猫2"_qs);
+
+        // "3 代" chosen wins over a later setting of 2; before a choice the setting shows at once.
+        planet.setInputs(petModule(108, "{\"generations\": 2}", pets(2)), paper(), 375);
+        QCOMPARE(planet.generations(), 2);
+        QVERIFY(planet.tap(rectOf(planet, u"planet-gen-3"_qs).center()));
+        QCOMPARE(planet.generations(), 3);
+        planet.setInputs(petModule(108, "{\"generations\": 2, \"showLegend\": false}", pets(2)), paper(), 375);
+        QCOMPARE(planet.generations(), 3);
+        QVERIFY(!has(planet, u"planet-legend"_qs));
+        // The selected last cat removed: the first shows; one cat: no tabs.
+        planet.setInputs(petModule(108, "{}", "[{\"cat\": {\"id\": 1, \"name\": \"\"}}]"), paper(), 375);
+        QCOMPARE(planet.selectedIndex(), 0);
+        QVERIFY(!has(planet, u"planet-tabs"_qs));
+        QCOMPARE(textIn(find(*planet.root(), u"planet-root"_qs), u"name"_qs), u"未命名"_qs);
+        planet.setInputs(petModule(108, "{}", "[]"), paper(), 375);
+        QVERIFY(has(planet, u"planet-empty"_qs) && !has(planet, u"planet-root"_qs));
+    }
+
+    void planetGenerationsRead_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<int>("generations");
+        QTest::newRow("3") << QByteArray("3") << 3;
+        QTest::newRow("text 3") << QByteArray("\"3\"") << 2;
+        QTest::newRow("4") << QByteArray("4") << 2;
+        QTest::newRow("absent") << QByteArray("null") << 2;
+    }
+    void planetGenerationsRead()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(int, generations);
+        QCOMPARE(PcPlanet::readGenerations(J(value)), generations);
+    }
+
+    void footprintLooks_data()
+    {
+        QTest::addColumn<QByteArray>("object");
+        QTest::addColumn<bool>("inkPage");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("stats");
+        QTest::newRow("paper, no theme") << QByteArray("{}") << false << false << true;
+        QTest::newRow("paper, ink theme: the dark card") << QByteArray("{\"theme\": \"ink\"}") << false << true << true;
+        QTest::newRow("ink page, any theme") << QByteArray("{\"theme\": \"light\", \"showStats\": false}") << true << false << false;
+    }
+    void footprintLooks()
+    {
+        QFETCH(QByteArray, object);
+        QFETCH(bool, inkPage);
+        QFETCH(bool, dark);
+        QFETCH(bool, stats);
+        const PcScope scope = inkPage ? PcScope::forPage(storefront::PageStyle::inkPreset()) : paper();
+        PcFootprint fp;
+        fp.setInputs(petModule(111, object, "[]"), scope, 375);
+        QCOMPARE(fp.darkCard(), dark);
+        QCOMPARE(has(fp, u"footprint-stats"_qs), stats);
+        QCOMPARE(rectOf(fp, u"footprint-map"_qs).height(), 196.0);
+        QVERIFY(has(fp, u"footprint-tabs"_qs) && has(fp, u"footprint-cards"_qs) && has(fp, u"remote-note"_qs));
+        const QColor base = dark ? QColor(0x2C, 0x2E, 0x37) : PcFootprint::mix(scope.tokens.bg, scope.tokens.ink, inkPage ? 0.17 : 0.12);
+        QCOMPARE(fp.painted().base.rgb(), base.rgb());
+        // The dots are laid out once per box size, not per paint.
+        QImage img(375, 700, QImage::Format_ARGB32_Premultiplied);
+        for (int i = 0; i < 2; ++i) {
+            img.fill(Qt::transparent);
+            QPainter p(&img);
+            paint(*fp.root(), p);
+        }
+        QCOMPARE(fp.dotLayouts(), 1);
+        if (dark)
+            QVERIFY(fp.root()->rect.width() > 0 && render(*fp.node(), 375, 1, Qt::white).save(screenshotDir(u"storefront"_qs) + u"/pet_footprint_dark.png"_qs));
+    }
+
+    void footprintPalette_data()
+    {
+        QTest::addColumn<QByteArray>("object");
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("lit");
+        QTest::addColumn<QString>("accent");
+        QTest::newRow("ink, default accent") << QByteArray("{\"accentColor\": \"#C9A24B\"}") << u"ink"_qs << u"#4a4338"_qs << u"#c9a24b"_qs;
+        QTest::newRow("ink, own accent") << QByteArray("{\"accentColor\": \"#FF0000\"}") << u"ink"_qs
+                                         << PcFootprint::mix(QColor(0x2C, 0x2E, 0x37), QColor(0xFF, 0, 0), 0.24).name() << u"#ff0000"_qs;
+        QTest::newRow("light, the ink default counts as unset") << QByteArray("{\"accentColor\": \"#c9a24b\"}") << u"light"_qs
+                                                                << PcFootprint::mix(QColor(0xDA, 0xD6, 0xCC), QColor(0xA8, 0x84, 0x3A), 0.24).name()
+                                                                << u"#a8843a"_qs;
+    }
+    void footprintPalette()
+    {
+        QFETCH(QByteArray, object);
+        QFETCH(QString, theme);
+        QFETCH(QString, lit);
+        QFETCH(QString, accent);
+        const PcFootprintPalette p = PcFootprintPalette::from(J(object).toMap(), theme);
+        QCOMPARE(p.lit.name(), lit);
+        QCOMPARE(p.accent.name(), accent);
+        QCOMPARE(PcFootprint::mix(QColor(0, 0, 0), QColor(255, 255, 255), 0.5).name(), u"#808080"_qs);
+    }
+
+    void autoScrollGeometry_data()
+    {
+        QTest::addColumn<QByteArray>("object");
+        QTest::addColumn<qreal>("card");
+        QTest::addColumn<qreal>("photo");
+        QTest::addColumn<qreal>("rail");
+        QTest::newRow("defaults") << QByteArray("{\"loadMode\": 1}") << 280.0 << 350.0 << 402.0;
+        QTest::newRow("meta off") << QByteArray("{\"loadMode\": 1, \"fields\": {\"sex\": false, \"age\": false, \"variety\": false}}") << 280.0
+                                  << 350.0 << 381.0;
+        QTest::newRow("width NaN") << QByteArray("{\"loadMode\": 1, \"cardWidth\": \"NaN\"}") << 280.0 << 350.0 << 402.0;
+        QTest::newRow("width -5") << QByteArray("{\"loadMode\": 1, \"cardWidth\": -5}") << 280.0 << 350.0 << 402.0;
+        QTest::newRow("width 1e400") << QByteArray("{\"loadMode\": 1, \"cardWidth\": \"1e400\"}") << 280.0 << 350.0 << 402.0;
+        QTest::newRow("object as a list") << QByteArray("[1]") << 280.0 << 350.0 << 402.0;
+    }
+    void autoScrollGeometry()
+    {
+        QFETCH(QByteArray, object);
+        QFETCH(qreal, card);
+        QFETCH(qreal, photo);
+        QFETCH(qreal, rail);
+        PcAutoScroll a;
+        a.setInputs(petModule(104, object, pets(3)), paper(), 375);
+        QCOMPARE(a.cardWidth(), card);
+        QCOMPARE(a.photoHeight(), photo);
+        QCOMPARE(a.railHeight(), rail);
+        const QString body = a.petCount() ? u"auto-rail"_qs : u"auto-remote"_qs;
+        QCOMPARE(rectOf(a, body).height(), rail);
+    }
+
+    void autoScrollMarquee()
+    {
+        const QByteArray on = "{\"loadMode\": 1, \"motion\": {\"autoplay\": true, \"intervalMs\": 2000}}";
+        PcAutoScroll a;
+        a.setInputs(petModule(104, on, pets(3)), paper(), 375);
+        QCOMPARE(a.stepPx(), 2.336);
+        QCOMPARE(a.trackCount(), 6);
+        QVERIFY(!a.timerActive()); // the canvas is not shown
+        a.setRunning(true);
+        QVERIFY(a.timerActive());
+        const int builds = a.builds();
+        a.step();
+        QCOMPARE(a.offset(), 2.336);
+        QCOMPARE(a.builds(), builds); // a step shifts the row and builds nothing
+        QCOMPARE(find(*a.root(), u"auto-row"_qs)->paintShift.x(), -2.336);
+        // Forward past one pass wraps back by one pass.
+        for (int i = 0; i < 375; ++i)
+            a.step();
+        QVERIFY(a.offset() >= 0 && a.offset() < 3 * 292);
+        QCOMPARE(std::round((375 + 1) * 2.336 - 3 * 292 - a.offset()), 0.0);
+        // Backwards from 0 wraps to one pass.
+        const QByteArray back = "{\"loadMode\": 1, \"direction\": 1, \"motion\": {\"autoplay\": true, \"intervalMs\": 2000}}";
+        PcAutoScroll b;
+        b.setRunning(true);
+        b.setInputs(petModule(104, back, pets(3)), paper(), 375);
+        b.step();
+        QCOMPARE(b.offset(), 3 * 292 - 2.336);
+
+        // Hover with pause on touch stops it and says so; leaving restarts from the same offset.
+        const qreal at = a.offset();
+        a.hover(rectOf(a, u"auto-rail"_qs).center());
+        QVERIFY(a.paused() && !a.timerActive());
+        QCOMPARE(find(*a.root(), u"auto-note"_qs)->children.front()->text, u"自动滚动已开 · 鼠标停在上面先停住,移开继续"_qs);
+        a.hover(std::nullopt);
+        QVERIFY(a.timerActive());
+        QCOMPARE(a.offset(), at);
+        QTRY_VERIFY(a.offset() != at); // the real timer moves it
+
+        // One pass narrower than the rail: stands still; one pet: no doubling, no note.
+        PcAutoScroll narrow;
+        narrow.setRunning(true);
+        narrow.setInputs(petModule(104, "{\"loadMode\": 1, \"cardWidth\": 100, \"motion\": {\"autoplay\": true}}", pets(3)), paper(), 375);
+        narrow.step();
+        QCOMPARE(narrow.offset(), 0.0);
+        QVERIFY(has(narrow, u"auto-note"_qs));
+        narrow.setInputs(petModule(104, "{\"loadMode\": 1, \"motion\": {\"autoplay\": true}}", pets(1)), paper(), 375);
+        QCOMPARE(narrow.trackCount(), 1);
+        QVERIFY(!has(narrow, u"auto-note"_qs) && !narrow.timerActive());
+        // Remote: grey cards and the note, no timer even with autoplay; frames labelled.
+        narrow.setInputs(petModule(104, "{\"motion\": {\"autoplay\": true}}", pets(3)), paper(), 375);
+        QVERIFY(has(narrow, u"auto-remote"_qs) && !narrow.timerActive());
+        narrow.setInputs(petModule(104, "{\"loadMode\": 1, \"borderType\": \"image\"}", pets(2)), paper(), 375);
+        QCOMPARE(findAll(*narrow.root(), u"frame-note"_qs).size(), size_t(2));
+    }
+
+    void videoWallTabsMoreAndStructure()
+    {
+        // Three cats of three photos each: nine pictures, no video.
+        QByteArray photos = "[";
+        for (int c = 0; c < 3; ++c) {
+            photos += QByteArray(c ? ", " : "") + "{\"cat\": {\"id\": " + QByteArray::number(c + 1) + ", \"name\": \"" + (c == 2 ? "" : "猫") + "\", \"photos\": [";
+            for (int k = 0; k < 3; ++k)
+                photos += QByteArray(k ? ", " : "") + "\"http://x/" + QByteArray::number(c * 3 + k) + ".jpg\"";
+            photos += "]}}";
+        }
+        photos += "]";
+        PcVideoWall wall;
+        ojson::Map mod = petModule(110, "{\"loadMode\": 1, \"maxItems\": 6, \"mediaFilter\": \"video\"}", photos);
+        wall.setInputs(mod, paper(), 375);
+        QCOMPARE(wall.activeFilter(), u"all"_qs); // no video: all
+        QVERIFY(!has(wall, u"vw-tabs"_qs));
+        QVERIFY(has(wall, u"vw-hero"_qs));
+        QCOMPARE(findAll(*wall.root(), u"vw-tile"_qs).size(), size_t(5));
+        QVERIFY(has(wall, u"vw-more"_qs) && !has(wall, u"foot"_qs));
+        QVERIFY(wall.tap(rectOf(wall, u"vw-more"_qs).center()));
+        QCOMPARE(wall.shownCount(), 9);
+        QVERIFY(!has(wall, u"vw-more"_qs));
+        QCOMPARE(textIn(wall.root(), u"foot"_qs), u"共 9 张"_qs);
+        QCOMPARE(textIn(findAll(*wall.root(), u"vw-tile"_qs).back(), u"vw-name"_qs), u"宠舍日常"_qs);
+        QVERIFY(rectOf(wall, u"vw-label"_qs).height() > 0);
+        // maxItems edited in place: the wall closes again.
+        mod.value(u"object"_qs).toMap().insert(u"maxItems"_qs, qint64(4));
+        wall.setInputs(mod, paper(), 375);
+        QCOMPARE(wall.expandedLimit(), 0);
+        QCOMPARE(wall.shownCount(), 4);
+
+        // A linked header without text: no "展开更多", the rest counted in the foot.
+        wall.setInputs(petModule(110, "{\"loadMode\": 1, \"header\": {\"action\": {\"link\": \"/pages/x\"}}}", photos), paper(), 375);
+        QVERIFY(!has(wall, u"vw-more"_qs));
+        QCOMPARE(textIn(wall.root(), u"foot"_qs), u"另有 3 张"_qs);
+        // Remote, 20 items with a hero: one hero and eleven empty frames.
+        wall.setInputs(petModule(110, "{\"maxItems\": 20}", photos), paper(), 375);
+        QCOMPARE(findAll(*wall.root(), u"vw-tile"_qs).size(), size_t(11));
+        QCOMPARE(textIn(wall.root(), u"foot"_qs), u"远程分类 · 买家端按当前条件实时加载,这里只画结构"_qs);
+        QVERIFY(has(wall, u"vw-play"_qs));
+        // Captions from records, photos only: "记录", no play marks.
+        wall.setInputs(petModule(110, "{\"loadMode\": 1, \"caption\": \"record\", \"mediaFilter\": \"photo\"}", photos), paper(), 375);
+        QCOMPARE(textIn(wall.root(), u"vw-label"_qs), u"记录"_qs);
+        QVERIFY(!has(wall, u"vw-play"_qs));
+        QVERIFY(textIn(wall.root(), u"foot"_qs).startsWith(u"只写记录"_qs));
+        // Nothing picked: the empty box, no foot.
+        wall.setInputs(petModule(110, "{\"loadMode\": 1}", "{}"), paper(), 375);
+        QVERIFY(has(wall, u"vw-empty"_qs) && !has(wall, u"foot"_qs));
+
+        // Videos and photos: the tabs; a tab chosen closes the wall.
+        const QByteArray mixed = "[{\"cat\": {\"id\": 1, \"name\": \"A\", \"photos\": [\"http://x/p.jpg\"], \"videos\": [{\"url\": \"http://x/v.mp4\", \"duration\": 65}]}}]";
+        wall.setInputs(petModule(110, "{\"loadMode\": 1, \"featuredFirst\": false}", mixed), paper(), 375);
+        QVERIFY(has(wall, u"vw-tabs"_qs));
+        QCOMPARE(textIn(wall.root(), u"vw-label"_qs), u"1:05"_qs);
+        QVERIFY(wall.tap(rectOf(wall, pcPetTabTag(2)).center()));
+        QCOMPARE(wall.activeFilter(), u"photo"_qs);
+        QCOMPARE(wall.shownCount(), 1);
+    }
+
+    void statisRows_data()
+    {
+        QTest::addColumn<QByteArray>("object");
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QList<bool>>("links");
+        QTest::addColumn<bool>("badge");
+        const QByteArray inl = "\"variant\": \"inline\"";
+        QTest::newRow("defaults by position") << "{" + inl + "}" << QByteArray("[{\"count\": 12345.678}, {\"count\": \"12,345\"}, {}]")
+                                              << QStringList{u"12,345.68"_qs, u"12,345"_qs, u"0"_qs} << QList<bool>{true, true, false} << false;
+        QTest::newRow("empty link falls back") << "{" + inl + "}" << QByteArray("[{\"link\": {\"link\": \"\", \"linkType\": \"\"}, \"count\": \"abc\"}]")
+                                               << QStringList{u"abc"_qs} << QList<bool>{true} << false;
+        QTest::newRow("reality") << "{" + inl + ", \"reality\": true}" << QByteArray("[{\"count\": 5}, 3]") << QStringList{u"—"_qs, u"—"_qs}
+                                 << QList<bool>{true, true} << true;
+        QTest::newRow("reality as text") << "{" + inl + ", \"reality\": \"true\"}" << QByteArray("[{\"count\": 5}]") << QStringList{u"5"_qs}
+                                         << QList<bool>{true} << false;
+    }
+    void statisRows()
+    {
+        QFETCH(QByteArray, object);
+        QFETCH(QByteArray, list);
+        QFETCH(QStringList, values);
+        QFETCH(QList<bool>, links);
+        QFETCH(bool, badge);
+        const ojson::Map mod = petModule(101, object, list);
+        QCOMPARE(pcLiveKindOf(mod), u"statis"_qs);
+        PcStatis s;
+        s.setInputs(mod, paper(), 375);
+        QStringList shown;
+        QList<bool> linked;
+        for (const StatisRow &r : s.rows()) {
+            shown << r.value;
+            linked << r.linked;
+        }
+        QCOMPARE(shown, values);
+        QCOMPARE(linked, links);
+        QCOMPARE(has(s, u"statis-badge"_qs), badge);
+        const std::vector<const Node *> cells = findAll(*s.root(), u"statis-cell"_qs);
+        QCOMPARE(cells.size(), size_t(values.size()));
+        QCOMPARE(findAll(*s.root(), u"statis-rule"_qs).size(), size_t(values.size() - 1));
+    }
+
+    void statisEmptyAndHeader()
+    {
+        PcStatis s;
+        s.setInputs(petModule(101, "{\"variant\": \"inline\", \"header\": {\"show\": true, \"title\": \"数据\", \"action\": {\"text\": \"更多\"}}}", "{}"),
+                    paper(), 375);
+        QVERIFY(s.rows().empty());
+        QVERIFY(!has(s, u"statis-row"_qs));
+        QVERIFY(s.shellModule().value(u"object"_qs).toMap().value(u"header"_qs).toMap().value(u"action"_qs).toMap().value(u"text"_qs).toString().isEmpty());
+        // The floating form and the legacy skin are the renderer's own.
+        QVERIFY(pcLiveKindOf(petModule(101, "{\"variant\": \"absolute\"}", "[]")).isEmpty());
+        QVERIFY(pcLiveKindOf(petModule(101, "{\"skin\": \"legacy\"}", "[]")).isEmpty());
+    }
+
+    void legacyNumbers()
+    {
+        QCOMPARE(legacy::catListRadius(J("{\"itemRadius\": 40}").toMap()), 16.0);
+        QCOMPARE(legacy::catListRadius(J("{}").toMap()), 8.0);
+        QCOMPARE(legacy::chipRadius(J("8")), 8.0);
+        QCOMPARE(legacy::chipRadius(ojson::Value()), 20.0);
+        QCOMPARE(legacy::slideRatio(J("{\"width\": 750, \"height\": 1000}").toMap()), 0.75);
+        QCOMPARE(legacy::slideRatio(J("{\"height\": 0}").toMap()), 1.0);
+        QCOMPARE(legacy::slideRatio(J("{\"width\": 3000, \"height\": 750}").toMap()), 2.4);
+        QCOMPARE(legacy::sunSize(J("{\"sunCatSize\": 80}").toMap()), 56.0);
+        QCOMPARE(legacy::sunSize(J("{}").toMap()), 56.0);
+        QCOMPARE(legacy::planetSize(J("{\"planetSize\": 4}").toMap()), 10.0);
+        QCOMPARE(legacy::recordMargins(J("{\"vMarginTop\": 50, \"vMarginBottom\": -5}").toMap()), QMarginsF(0, 30, 0, 0));
+        QVERIFY(legacy::showcaseIndicators(J("{}").toMap()));
+        QVERIFY(legacy::showcaseIndicators(J("{\"showIndicators\": \"false\"}").toMap()));
+        QVERIFY(!legacy::showcaseIndicators(J("{\"showIndicators\": false}").toMap()));
+        QCOMPARE(legacy::swiperName(J("{\"cat\": {\"name\": \"A\"}, \"name\": \"B\"}").toMap()), u"A"_qs);
+        QCOMPARE(legacy::swiperName(J("{\"name\": \"B\"}").toMap()), u"B"_qs);
+        QCOMPARE(legacy::swiperName(J("{}").toMap()), u"崽崽"_qs);
+    }
+
+    void legacyDrawings_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("object");
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("text"); // of the first text under the tag, when given
+        QTest::newRow("swiper, empty") << 100 << QByteArray("{}") << QByteArray("[]") << u"legacy-placeholder"_qs << QString();
+        QTest::newRow("swiper, names") << 100 << QByteArray("{}") << QByteArray("[{\"name\": \"B\"}, 3]") << u"legacy-name"_qs << u"B"_qs;
+        QTest::newRow("list") << 102 << QByteArray("{\"categories\": [{\"name\": \"A\"}, 2, {\"name\": \"\"}]}") << QByteArray("[]") << u"legacy-chip"_qs << u"A"_qs;
+        QTest::newRow("slide mode 1") << 103 << QByteArray("{\"mode\": 1}") << QByteArray("[]") << u"legacy-slide-badge"_qs << u"1"_qs;
+        QTest::newRow("marquee, direction 2") << 104 << QByteArray("{\"direction\": 2}") << QByteArray("[]") << u"legacy-dir-2"_qs << QString();
+        QTest::newRow("marquee, missing") << 104 << QByteArray("{}") << QByteArray("[]") << u"legacy-dir-1"_qs << QString();
+        QTest::newRow("introduce button") << 105 << QByteArray("{\"button\": {\"text\": \"看看\"}}") << QByteArray("[]") << u"legacy-button"_qs << u"看看"_qs;
+        QTest::newRow("showcase corners") << 106 << QByteArray("{\"cornerIcons\": {\"topLeft\": {\"enabled\": true}}}") << QByteArray("[]") << u"legacy-corner"_qs << QString();
+        QTest::newRow("record, none") << 107 << QByteArray("{}") << QByteArray("[1]") << u"legacy-placeholder"_qs << QString();
+        QTest::newRow("record") << 107 << QByteArray("{}") << QByteArray("[{\"afterImage\": \"http://x/a.jpg\", \"beforeLabel\": \"前\"}]") << u"legacy-record-label"_qs << u"前"_qs;
+        QTest::newRow("planet") << 108 << QByteArray("{}") << QByteArray("[]") << u"legacy-orbit"_qs << QString();
+        QTest::newRow("rail, blank title") << 109 << QByteArray("{\"title\": \"  \"}") << QByteArray("[]") << u"legacy-title"_qs << u"崽崽横滑"_qs;
+        QTest::newRow("wall, no name set") << 110 << QByteArray("{}") << QByteArray("[]") << u"legacy-name"_qs << u"我的猫舍"_qs;
+        QTest::newRow("wall, empty name") << 110 << QByteArray("{\"mewsteadName\": \"\"}") << QByteArray("[]") << u"legacy-name"_qs << QString();
+        QTest::newRow("footprint, dark") << 111 << QByteArray("{}") << QByteArray("[]") << u"legacy-footprint-dark"_qs << QString();
+        QTest::newRow("footprint, white") << 111 << QByteArray("{\"background\": \"#FFFFFF\"}") << QByteArray("[]") << u"legacy-footprint"_qs << QString();
+        QTest::newRow("data, empty item") << 101 << QByteArray("{}") << QByteArray("[{}]") << u"legacy-figure"_qs << QString();
+        QTest::newRow("data, none") << 101 << QByteArray("{}") << QByteArray("[]") << u"legacy-placeholder"_qs << QString();
+    }
+    void legacyDrawings()
+    {
+        QFETCH(int, type);
+        QFETCH(QByteArray, object);
+        QFETCH(QByteArray, list);
+        QFETCH(QString, tag);
+        QFETCH(QString, text);
+        ojson::Map mod = petModule(type, object, list);
+        if (mod.value(u"object"_qs).isMap())
+            mod.value(u"object"_qs).toMap().insert(u"skin"_qs, u"legacy"_qs);
+        QVERIFY(pcLiveKindOf(mod).isEmpty());
+        NodeP n = pcLegacyPetPreview(mod);
+        QVERIFY(n);
+        layout(*n, 375);
+        const Node *hit = find(*n, tag);
+        QVERIFY2(hit, qPrintable(tag));
+        if (!text.isEmpty()) {
+            const Node *t = hit->kind == Node::Kind::Text ? hit : nullptr;
+            for (const Node *c = hit; !t && c; c = c->children.empty() ? nullptr : c->children.front().get())
+                if (c->kind == Node::Kind::Text)
+                    t = c;
+            QVERIFY(t);
+            QCOMPARE(t->text, text);
+        }
+        QVERIFY(n->rect.height() > 0 && std::isfinite(n->rect.height()));
+        // The current skin draws none of these.
+        mod.value(u"object"_qs).toMap().insert(u"skin"_qs, u"v2"_qs);
+        if (type != 101)
+            QVERIFY(!pcLegacyPetPreview(mod));
+    }
+
+    void legacyDataFigures()
+    {
+        ojson::Map mod = petModule(101, "{\"skin\": \"legacy\"}", "[{\"count\": 12, \"unit\": \"只\", \"title\": \"在售\"}, {}]");
+        NodeP n = pcLegacyPetPreview(mod);
+        layout(*n, 375);
+        const std::vector<const Node *> figures = findAll(*n, u"legacy-figure"_qs);
+        QCOMPARE(figures.size(), size_t(2));
+        QCOMPARE(figures[0]->spans[0].first + figures[0]->spans[1].first, u"12 只"_qs);
+        QCOMPARE(figures[1]->spans[0].first, u"0"_qs);
+        QCOMPARE(findAll(*n, u"legacy-caption"_qs)[0]->text, u"在售"_qs);
+        QCOMPARE(findAll(*n, u"legacy-caption"_qs)[1]->text, QString());
     }
 
 private:

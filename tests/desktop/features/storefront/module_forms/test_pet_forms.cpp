@@ -3,13 +3,18 @@
 
 #include "desktop/features/storefront/module_editor/module_editor.h"
 #include "desktop/features/storefront/module_forms/module_forms.h"
+#include "desktop/features/storefront/module_panels/panel_kit.h"
+#include "desktop/features/storefront/module_panels/shop_panels.h"
+#include "desktop/features/uploads/image_upload.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/theme/at.h"
 #include "shared/core/json/ordered_json.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/on_screen.h"
 #include "tests/support/overlay_window.h"
+#include "tests/support/await.h"
 #include "tests/support/test_registry.h"
+#include "tests/support/toast_log.h"
 
 #include <QLabel>
 #include <QInputMethodEvent>
@@ -87,7 +92,7 @@ QStringList sectionTitles(QWidget *editor)
 
 // What a row expects to see: an object name, "!name" (absent), "text:…" (a label beginning so),
 // "selected:…" (a chosen segment), "!selected:…" (a segment shown, not chosen), "field:key=text" (a text
-// field's text).
+// field's text), "step:name=value" (a stepper's value).
 void expectShown(QWidget *editor, const QStringList &checks)
 {
     for (const QString &c : checks) {
@@ -103,6 +108,12 @@ void expectShown(QWidget *editor, const QStringList &checks)
             const QStringList kv = c.mid(7).split(u'=');
             auto *row = editor->findChild<QWidget *>(QStringLiteral("slider-") + kv.at(0));
             auto *value = row ? row->findChild<QLabel *>(u"sliderValue"_qs) : nullptr;
+            QVERIFY2(value, qPrintable(c));
+            QCOMPARE(value->text(), kv.at(1));
+        } else if (c.startsWith(u"step:")) {
+            const QStringList kv = c.mid(5).split(u'=');
+            auto *row = editor->findChild<QWidget *>(QStringLiteral("stepper-") + kv.at(0));
+            auto *value = row ? row->findChild<QLabel *>(u"stepValue"_qs) : nullptr;
             QVERIFY2(value, qPrintable(c));
             QCOMPARE(value->text(), kv.at(1));
         } else if (c.startsWith(u"field:")) {
@@ -287,6 +298,93 @@ private Q_SLOTS:
             << "{\"type\": 111, \"key\": \"compose-footprint\", \"object\": {\"skin\": \"legacy\"}}"
             << QStringList{"风格", "内容", "版图颜色", "外观", "说明"}
             << QStringList{"field:background=", "field:numColor=#C3A356", "text:还没有任何已点亮的城市时"} << "" << QStringList{};
+        const QStringList shelf{"排法", "取哪些商品", "显示什么", "标题", "颜色", "外观"};
+        QTest::newRow("200 new shelf: the legacy extras, stored whole on the first change")
+            << "{\"type\": 200, \"object\": {}}" << shelf
+            << QStringList{"text:现在是原来的横滑小卡。", "text:三列、横滑不放加购按钮。", "selected:不显示", "!selected:圆钮", "field:vMarginTop=24.0",
+                           "commoditySourcePanel"}
+            << "圆钮"
+            << QStringList{"show={\"struck\":false,\"sales\":false,\"member\":false,\"cart\":\"circle\",\"badge\":true,\"soldout\":\"hide\"}"};
+        QTest::newRow("200 two columns: no cart tip until three")
+            << "{\"type\": 200, \"object\": {\"layout\": \"two\"}}" << shelf
+            << QStringList{"!text:现在是原来的横滑小卡。", "!text:三列、横滑不放加购按钮。"} << "三列" << QStringList{"layout=\"three\""};
+        QTest::newRow("201 tabs without show: the map defaults, limit 0 shows 1")
+            << "{\"type\": 201, \"object\": {\"limit\": 0}}" << QStringList{"Tab", "商品", "显示什么", "标题"}
+            << QStringList{"selected:圆钮", "selected:变淡留着", "!text:三列、横滑不放加购按钮。", "step:limit=1", "selected:自动用商品分类",
+                           "switch-showAll", "field:hdr#title="}
+            << "列表" << QStringList{"layout=\"list\""};
+        QTest::newRow("201 limit 35 shows 20")
+            << "{\"type\": 201, \"object\": {\"limit\": 35, \"tabs\": [{\"name\": \"a\"}]}}" << QStringList{"Tab", "商品", "显示什么", "标题"}
+            << QStringList{"step:limit=20", "selected:自己挑", "addTab"} << "" << QStringList{};
+        QTest::newRow("202 a new coupons module is titled 领券")
+            << "{\"type\": 202, \"object\": {}}" << QStringList{"放哪些券", "排法", "标题"}
+            << QStringList{"field:hdr#title=领券", "selected:本店现在能领的", "text:买家能领的券自动列出来", "couponsPanel"}
+            << "自己挑" << QStringList{"mode=\"pick\""};
+        QTest::newRow("202 an emptied title stays empty")
+            << "{\"type\": 202, \"object\": {\"mode\": \"pick\", \"header\": {\"title\": \"\"}}}" << QStringList{"放哪些券", "排法", "标题"}
+            << QStringList{"field:hdr#title=", "text:挑 1–6 张", "text:还没挑券"} << "一行一张" << QStringList{"layout=\"list\""};
+        QTest::newRow("203 parent foods")
+            << "{\"type\": 203, \"object\": {}}" << QStringList{"谁看得到", "标题", "排法", "吃完日期"}
+            << QStringList{"field:t_title=你家的猫在吃", "selected:一只猫一张卡", "switch-showRunOut"} << "横排,可以滑"
+            << QStringList{"layout=\"row\""};
+        QTest::newRow("26 notice")
+            << "{\"type\": 26, \"object\": {\"tone\": \"ink\"}}" << QStringList{"公告", "样子"}
+            << QStringList{"noticeEmpty", "selected:一行滚动", "text:多条轮流出", "selected:墨底", "selected:放"} << "整段显示"
+            << QStringList{"mode=\"block\""};
+        // The item forms: menus, banner, horizontal scroll, video grid, guide bar, cube, goods search.
+        QTest::newRow("11 multi-row menu, a non-map entry counted")
+            << "{\"type\": 11, \"key\": \"multi-menu\", \"object\": {}, \"list\": [3, {\"name\": \"猫粮\"}]}"
+            << QStringList{"外观", "菜单项 · 2"}
+            << QStringList{"field:column=4.0", "selected:线性", "slider:iconSize=50", "slider:nameSize=24", "text:菜单项 2",
+                           "menuBadgeField", "decorIconPicker", "selected:不加", "!badgeStyle", "linkRow-链接"}
+            << "纯文字" << QStringList{"iconStyle=\"text\""};
+        QTest::newRow("20 menu: no columns, an own icon background reads chip")
+            << "{\"type\": 20, \"key\": \"menu\", \"object\": {\"iconBackground\": {\"hex\": \"#123456\"}}}"
+            << QStringList{"外观", "菜单项 · 0"} << QStringList{"!field-column", "selected:浅底方圆", "addItem"}
+            << "" << QStringList{"module.list=[]"};
+        QTest::newRow("12 banner")
+            << "{\"type\": 12, \"key\": \"banner\", \"object\": {}}" << QStringList{"内容", "按钮", "外观"}
+            << QStringList{"field-title", "field-desc", "pics", "field-button#text", "linkRow-按钮链接", "selected:左图右文",
+                           "field:topMargin=10.0", "field:hMargin=10.0", "field:background=#333333"}
+            << "图在上" << QStringList{"layout=\"top\"", "image=[]"};
+        QTest::newRow("21 horizontal scroll")
+            << "{\"type\": 21, \"key\": \"horizontal-scroll\", \"object\": {\"items\": [{\"image\": \"http://127.0.0.1:1/a.png\"}, 2]}}"
+            << QStringList{"项目 · 2", "标题", "尺寸", "颜色/背景"}
+            << QStringList{"text:项目 1", "!text:项目 2", "linkRow-跳转链接", "addItem", "field:height=0.0", "bfnum-radius",
+                           "field:hMargin=0.0", "img-backgroundImage", "field-hdr#title", "field-hdr#action.text"}
+            << "" << QStringList{};
+        QTest::newRow("22 video grid")
+            << "{\"type\": 22, \"key\": \"video-grid\", \"object\": {}}" << QStringList{"标题", "尺寸", "播放", "说明"}
+            << QStringList{"text:视频文件上传请在 App 装修台完成", "field:gap=0.0", "field:margin=0.0", "bfnum-radius", "switch-muted",
+                           "switch-showControls", "switch-resetOnLeave"}
+            << "" << QStringList{};
+        QTest::newRow("23 guide bar: the border colour waits for its switch")
+            << "{\"type\": 23, \"key\": \"guide-nav\", \"object\": {}}" << QStringList{"导流项 · 0", "布局", "颜色", "边框", "尺寸"}
+            << QStringList{"selected:顶部", "switch-sticky", "switch-border.show", "!field-border#color", "field:gap=16.0",
+                           "field:topHeight=100.0", "field:itemPaddingVertical=10.0", "field:itemBgColor=#333333"}
+            << "侧边" << QStringList{"layout=\"side\"", "border={}"};
+        QTest::newRow("24 row2 with five entries: the surplus tip")
+            << "{\"type\": 24, \"key\": \"magic-cube\", \"object\": {}, \"list\": [{\"title\": \"a\"}, 2, {}, {}, {}]}"
+            << QStringList{"版式", "格子 · 2", "标题"}
+            << QStringList{"cubeLayout", "selected:8", "selected:压在图上", "text:多出来的 3 格不显示。", "!cubeAddTwo", "text:第 2 格 · 还没配",
+                           "field:cc_0_title=a", "!switch-auto", "!text:删掉这一格", "!text:这种版式格子挤"}
+            << "一行三个" << QStringList{"layout=\"row3\""};
+        QTest::newRow("24 left one right two: the tight tip, a stored style off the list")
+            << "{\"type\": 24, \"object\": {\"layout\": \"left1right2\", \"textStyle\": \"x\", \"gap\": 5}}"
+            << QStringList{"版式", "格子 · 3", "标题"}
+            << QStringList{"selected:压在图上", "selected:8", "text:这种版式格子挤,「图下」按「压在图上」画。"}
+            << "12" << QStringList{"gap=12", "textStyle=\"x\""};
+        QTest::newRow("24 tiles with ten entries: eight cards")
+            << "{\"type\": 24, \"object\": {\"layout\": \"tiles\"}, \"list\": [{}, {}, {}, {}, {}, {}, {}, {}, {}, {}]}"
+            << QStringList{"版式", "格子 · 8", "标题"} << QStringList{"!cubeAddTwo", "!cubeSurplus", "switch-auto", "!seg-textStyle", "text:删掉这一格"}
+            << "" << QStringList{};
+        QTest::newRow("25 outline shows the button text")
+            << "{\"type\": 25, \"key\": \"goods-search\", \"object\": {\"style\": \"outline\"}}" << QStringList{"搜索框"}
+            << QStringList{"selected:描边带按钮", "field-t_placeholder", "field-t_buttonText", "!hotwordsField"}
+            << "带热词" << QStringList{"style=\"hotwords\""};
+        QTest::newRow("25 an unknown style reads plate")
+            << "{\"type\": 25, \"object\": {\"style\": \"x\"}}" << QStringList{"搜索框"}
+            << QStringList{"selected:浅底圆角", "!field-t_buttonText", "!hotwordsField"} << "" << QStringList{"style=\"x\""};
     }
 
     void formsBySkinAndSettings()
@@ -387,6 +485,20 @@ private Q_SLOTS:
         start->lineEdit()->setText(u"x"_qs);
         QCOMPARE(textOf(first.value(u"recordIndexStart"_qs)), u"0"_qs);
         QVERIFY(!rig.editor->findChild<QWidget *>(u"img-"_qs + id + u"beforeImage"_qs));
+    }
+
+    void parentFoodsTitleStoresSixteen()
+    {
+        Rig rig;
+        ojson::Map m = mapOf("{\"type\": 203, \"object\": {}}");
+        rig.open(m);
+        auto *title = rig.editor->findChild<LabeledText *>(u"field-t_title"_qs);
+        QVERIFY(title);
+        const QString typed = u" "_qs + QString(19, u'猫') + QString::fromUcs4(U"\U0001F431");
+        title->lineEdit()->setText(typed);
+        QCOMPARE(m.value(u"object"_qs).toMap().value(u"title"_qs).toString(), QString(16, u'猫'));
+        rig.settle();
+        QCOMPARE(title->lineEdit()->text(), typed);
     }
 
     void aCardKeepsItsTextWhenAnEarlierOneGoes()
@@ -505,5 +617,283 @@ private Q_SLOTS:
     }
 };
 
+// The item forms' lists and their two small editors: new entries, pictures, badges, hot words,
+// the cube's cells and the guide bar's border.
+class TestItemForms : public QObject {
+    Q_OBJECT
+
+    static QString url(int n) { return QStringLiteral("http://127.0.0.1:1/%1.png").arg(n); }
+    static ImageUploadField *upload(QWidget *editor, const QString &name)
+    {
+        auto *row = editor->findChild<QWidget *>(u"img-"_qs + name);
+        return row ? qobject_cast<ImageUploadField *>(row) : nullptr;
+    }
+
+private Q_SLOTS:
+    void menuEntriesAndTheirIcons()
+    {
+        Rig rig;
+        ojson::Map m = mapOf("{\"type\": 11, \"key\": \"multi-menu\", \"object\": {}}");
+        rig.open(m);
+        tapShown(rig.editor, visibleLabel(rig.editor, u"添加菜单项"_qs));
+        rig.settle();
+        const ojson::List list = m.value(u"list"_qs).toList();
+        QCOMPARE(textOf(list), u"[{\"name\":\"菜单\",\"iconText\":\"\",\"icon\":[],\"linkType\":\"\",\"link\":\"\"}]"_qs);
+        ojson::Map item = list.at(0).toMap();
+        const QString id = ModuleEditor::itemKey(item);
+        // An own icon twice: one {url}.
+        ImageUploadField *own = upload(rig.editor, u"mu_"_qs + id);
+        QVERIFY(own);
+        await(own->settings().onAdded(url(1)));
+        rig.settle();
+        own = upload(rig.editor, u"mu_"_qs + id);
+        await(own->settings().onAdded(url(2)));
+        QCOMPARE(textOf(item.value(u"icon"_qs)), u"[{\"url\":\"http://127.0.0.1:1/2.png\"}]"_qs);
+        own->settings().onRemove(url(2));
+        QCOMPARE(textOf(item.value(u"icon"_qs)), u"[]"_qs);
+        rig.settle();
+        // "按名字" fills the empty icon text with the name's first character, in the field too.
+        auto *picker = rig.editor->findChild<QWidget *>(u"decorIconPicker"_qs);
+        QVERIFY(picker);
+        item.insert(u"name"_qs, u"猫粮"_qs);
+        item.insert(u"iconMode"_qs, u"text"_qs);
+        rig.editor->refresh();
+        rig.settle();
+        tapShown(rig.editor, visibleLabel(picker, u"按名字"_qs));
+        rig.settle();
+        QCOMPARE(item.value(u"iconText"_qs).toString(), u"猫"_qs);
+        QCOMPARE(rig.editor->findChild<LabeledText *>(u"field-mi_"_qs + id)->lineEdit()->text(), u"猫"_qs);
+    }
+
+    void aMenuTemplateIsCopiedDeep()
+    {
+        Rig rig;
+        ojson::Map m = mapOf("{\"type\": 20, \"key\": \"menu\", \"object\": {}, \"defaultItem\": {\"name\": \"D\", \"icon\": [], \"query\": {\"a\": 1}}}");
+        rig.open(m);
+        tapShown(rig.editor, visibleLabel(rig.editor, u"添加菜单项"_qs));
+        rig.settle();
+        ojson::Map added = m.value(u"list"_qs).toList().at(0).toMap();
+        added.value(u"icon"_qs).toList().append(ojson::Map{{u"url"_qs, url(1)}});
+        added.value(u"query"_qs).toMap().insert(u"a"_qs, 2);
+        auto *name = rig.editor->findChild<LabeledText *>(u"field-mn_"_qs + ModuleEditor::itemKey(added));
+        QVERIFY(name);
+        name->lineEdit()->setText(u"猫砂"_qs);
+        QCOMPARE(added.value(u"name"_qs).toString(), u"猫砂"_qs);
+        QCOMPARE(textOf(m.value(u"defaultItem"_qs)), u"{\"name\":\"D\",\"icon\":[],\"query\":{\"a\":1}}"_qs);
+    }
+
+    void bannerAndScrollPictures()
+    {
+        Rig rig;
+        ojson::Map m = mapOf("{\"type\": 12, \"key\": \"banner\", \"object\": {}}");
+        rig.open(m);
+        auto *pics = rig.editor->findChild<ImageUploadField *>(u"pics"_qs);
+        QVERIFY(pics);
+        QCOMPARE(pics->settings().maxCount, 1);
+        await(pics->settings().onAdded(url(1)));
+        QCOMPARE(textOf(m.value(u"object"_qs).toMap().value(u"image"_qs)), u"[{\"url\":\"http://127.0.0.1:1/1.png\"}]"_qs);
+
+        ojson::Map h = mapOf("{\"type\": 21, \"key\": \"horizontal-scroll\", \"object\": {}}");
+        rig.open(h);
+        tapShown(rig.editor, visibleLabel(rig.editor, u"添加项目"_qs));
+        rig.settle();
+        const ojson::List items = h.value(u"object"_qs).toMap().value(u"items"_qs).toList();
+        QCOMPARE(textOf(items), u"[{\"image\":null,\"link\":null,\"linkType\":null}]"_qs);
+        ojson::Map item = items.at(0).toMap();
+        ImageUploadField *image = upload(rig.editor, u"hs_"_qs + ModuleEditor::itemKey(item));
+        QVERIFY(image);
+        await(image->settings().onAdded(url(3)));
+        QCOMPARE(item.value(u"image"_qs).toString(), url(3));
+        rig.settle();
+        QVERIFY(visibleLabel(rig.editor, u"项目 1"_qs));
+        upload(rig.editor, u"hs_"_qs + ModuleEditor::itemKey(item))->settings().onRemove(url(3));
+        QVERIFY(item.contains(u"image"_qs) && item.value(u"image"_qs).isNull());
+    }
+
+    void videoGridSwitchDefaults()
+    {
+        Rig rig;
+        rig.open(mapOf("{\"type\": 22, \"key\": \"video-grid\", \"object\": {}}"));
+        const auto on = [&](const QString &key) { return rig.editor->findChild<QWidget *>(u"switch-"_qs + key)->findChild<SwitchMark *>()->value(); };
+        QVERIFY(on(u"muted"_qs));
+        QVERIFY(!on(u"showControls"_qs));
+        QVERIFY(on(u"resetOnLeave"_qs));
+    }
+
+    void badges()
+    {
+        ojson::Map item = mapOf("{\"name\": \"a\", \"badge\": {\"text\": \"热卖\", \"style\": \"gold\"}}");
+        int changes = 0;
+        MenuBadgeField field(item, [&] { ++changes; });
+        field.show();
+        QCOMPARE(field.choice(), u"热卖"_qs);
+        // 自己写 shows the text field with the word, and writes nothing.
+        field.pick(u"custom"_qs);
+        QCOMPARE(changes, 0);
+        auto *text = field.findChild<PanelTextField *>(u"badgeText"_qs);
+        QVERIFY(text);
+        QCOMPARE(text->text(), u"热卖"_qs);
+        // Five characters typed over it: four stored, the field keeps what was typed.
+        text->lineEdit()->selectAll();
+        QTest::keyClicks(text->lineEdit(), u"abcde"_qs);
+        QCOMPARE(textOf(item.value(u"badge"_qs)), u"{\"text\":\"abcd\",\"style\":\"gold\"}"_qs);
+        QCOMPARE(field.findChild<PanelTextField *>(u"badgeText"_qs)->lineEdit()->text(), u"abcde"_qs);
+        field.pick(u"none"_qs);
+        QVERIFY(!item.contains(u"badge"_qs));
+        // No badge: a style is only shown, never stored.
+        field.pick(u"custom"_qs);
+        field.pickStyle(u"plate"_qs);
+        QVERIFY(!item.contains(u"badge"_qs));
+        QCOMPARE(field.style(), u"ink"_qs);
+        // A style off the list reads 墨底 and is written as "ink".
+        ojson::Map odd = mapOf("{\"badge\": {\"text\": \"限时\", \"style\": \"neon\"}}");
+        MenuBadgeField other(odd, [] {});
+        QCOMPARE(other.choice(), u"custom"_qs);
+        QCOMPARE(other.style(), u"ink"_qs);
+        other.pick(u"新品"_qs);
+        QCOMPARE(textOf(odd.value(u"badge"_qs)), u"{\"text\":\"新品\",\"style\":\"ink\"}"_qs);
+    }
+
+    void hotWords()
+    {
+        OverlayWindow window(WindowSetup{.size = QSize(480, 600), .themed = true});
+        auto *log = new ToastLog(window.host()->toastLayer());
+        ojson::Map object = mapOf("{\"hotwords\": [{\"text\": \" 幼猫粮 \"}, {\"text\": \"\", \"word\": \"猫砂\"}]}");
+        auto *field = new HotwordsField(object, [] {}, &window.w);
+        field->show();
+        QCOMPARE(field->words(), (QStringList{u"幼猫粮"_qs, u"猫砂"_qs}));
+        // Seven characters keep six; older maps are written back as texts.
+        field->input()->setText(u"1234567"_qs);
+        field->add();
+        QCOMPARE(textOf(object.value(u"hotwords"_qs)), u"[\"幼猫粮\",\"猫砂\",\"123456\"]"_qs);
+        QCOMPARE(field->input()->text(), QString());
+        // A word already there: the input clears, nothing is written.
+        object.insert(u"hotwords"_qs, ojson::List{u"a"_qs});
+        field->refresh();
+        field->input()->setText(u" a "_qs);
+        field->add();
+        QCOMPARE(textOf(object.value(u"hotwords"_qs)), u"[\"a\"]"_qs);
+        QCOMPARE(field->input()->text(), QString());
+        for (int i = 2; i <= 8; ++i) {
+            field->input()->setText(QString::number(i));
+            field->add();
+        }
+        QCOMPARE(field->words().size(), 8);
+        QVERIFY(!field->findChild<QWidget *>(u"hotwordEntry"_qs) || !field->findChild<QWidget *>(u"hotwordEntry"_qs)->isVisibleTo(field));
+        QVERIFY(visibleLabel(field, u"热词 · 8/8"_qs));
+        // A ninth: the toast, and the input keeps its text.
+        field->input()->setText(u"九"_qs);
+        field->add();
+        QTRY_VERIFY(log->shown.contains(u"最多 8 个热词"_qs));
+        QCOMPARE(field->input()->text(), u"九"_qs);
+        QCOMPARE(field->words().size(), 8);
+        field->remove(u"a"_qs);
+        QCOMPARE(field->words().size(), 7);
+        QCOMPARE(field->words().first(), u"2"_qs);
+    }
+
+    void cubeCells()
+    {
+        Rig rig;
+        // Tiles with 3 entries: 4 cards; 加两格 pads to 6.
+        ojson::Map m = mapOf("{\"type\": 24, \"object\": {\"layout\": \"tiles\"}, \"list\": [{\"title\": \"a\"}, {\"title\": \"b\"}, {\"title\": \"c\"}]}");
+        rig.open(m);
+        QVERIFY(sectionTitles(rig.editor).contains(u"格子 · 4"_qs));
+        tapShown(rig.editor, rig.editor->findChild<QWidget *>(u"cubeAddTwo"_qs));
+        rig.settle();
+        ojson::List list = m.value(u"list"_qs).toList();
+        QCOMPARE(list.size(), 6);
+        QCOMPARE(textOf(list.at(5)), u"{\"url\":\"\",\"title\":\"\",\"subtitle\":\"\",\"linkType\":\"\",\"link\":\"\",\"query\":{}}"_qs);
+        QVERIFY(sectionTitles(rig.editor).contains(u"格子 · 6"_qs));
+        // Removing the first cell: the cards that move up show their own entries' texts.
+        tapShown(rig.editor, visibleLabel(rig.editor, u"删掉这一格"_qs));
+        rig.settle();
+        QCOMPARE(list.size(), 5);
+        QCOMPARE(rig.editor->findChild<LabeledText *>(u"field-cc_0_title"_qs)->lineEdit()->text(), u"b"_qs);
+        QCOMPARE(rig.editor->findChild<LabeledText *>(u"field-cc_1_title"_qs)->lineEdit()->text(), u"c"_qs);
+        // Automatic categories off stores "", the cards come back with their entries.
+        m.value(u"object"_qs).toMap().insert(u"auto"_qs, u"categories"_qs);
+        rig.editor->refresh();
+        rig.settle();
+        QVERIFY(sectionTitles(rig.editor).contains(u"格子"_qs));
+        QVERIFY(!sectionTitles(rig.editor).contains(u"格子 · 6"_qs));
+        QVERIFY(rig.editor->findChild<AutoCategoriesNote *>());
+        tapShown(rig.editor, rig.editor->findChild<QWidget *>(u"switch-auto"_qs)->findChild<SwitchMark *>());
+        rig.settle();
+        QCOMPARE(textOf(m.value(u"object"_qs).toMap().value(u"auto"_qs)), u"\"\""_qs);
+        QVERIFY(sectionTitles(rig.editor).contains(u"格子 · 6"_qs));
+        QCOMPARE(rig.editor->findChild<LabeledText *>(u"field-cc_0_title"_qs)->lineEdit()->text(), u"b"_qs);
+
+        // A row3 cube with an empty list: the third title pads three cells.
+        ojson::Map row3 = mapOf("{\"type\": 24, \"object\": {\"layout\": \"row3\"}}");
+        rig.open(row3);
+        rig.settle();
+        auto *third = rig.editor->findChild<LabeledText *>(u"field-cc_2_title"_qs);
+        QVERIFY(third);
+        third->lineEdit()->setText(u"幼猫专区"_qs);
+        const ojson::List cells = row3.value(u"list"_qs).toList();
+        QCOMPARE(cells.size(), 3);
+        QCOMPARE(cells.at(2).toMap().value(u"title"_qs).toString(), u"幼猫专区"_qs);
+        QCOMPARE(cells.at(0).toMap().value(u"title"_qs).toString(), QString());
+        // A non-map entry becomes a map on its first edit.
+        ojson::List odd;
+        odd.append(3);
+        QCOMPARE(textOf(cubeItemAt(odd, 0)), u"{}"_qs);
+        QCOMPARE(textOf(odd), u"[{}]"_qs);
+    }
+
+    void guideEntriesAndBorder()
+    {
+        Rig rig;
+        ojson::Map m = mapOf("{\"type\": 23, \"key\": \"guide-nav\", \"object\": {}}");
+        rig.open(m);
+        tapShown(rig.editor, visibleLabel(rig.editor, u"添加导流项"_qs));
+        rig.settle();
+        const ojson::List list = m.value(u"list"_qs).toList();
+        QCOMPARE(textOf(list), u"[{\"name\":\"新导流\",\"icon\":[],\"iconText\":\"\",\"linkType\":\"shop\",\"link\":\"\"}]"_qs);
+        // Typing into the name keeps the focus and the caret through the redraws.
+        const ojson::Map item = list.at(0).toMap();
+        auto *name = rig.editor->findChild<LabeledText *>(u"field-gn_"_qs + ModuleEditor::itemKey(item));
+        QVERIFY(name);
+        rig.editor->findChild<QScrollArea *>()->ensureWidgetVisible(name);
+        name->lineEdit()->setFocus();
+        name->lineEdit()->setCursorPosition(1);
+        QTest::keyClicks(name->lineEdit(), u"ab"_qs);
+        rig.editor->refresh();
+        rig.settle();
+        QCOMPARE(item.value(u"name"_qs).toString(), u"新ab导流"_qs);
+        QCOMPARE(name->lineEdit()->cursorPosition(), 3);
+        QVERIFY(name->lineEdit()->hasFocus());
+        // The border colour shows after its switch; "fff" stores {"hex": "#fff"}.
+        tapShown(rig.editor, rig.editor->findChild<QWidget *>(u"switch-border.show"_qs)->findChild<SwitchMark *>());
+        rig.settle();
+        const ojson::Map border = m.value(u"object"_qs).toMap().value(u"border"_qs).toMap();
+        QVERIFY(border.value(u"show"_qs).toBool());
+        auto *color = rig.editor->findChild<LabeledText *>(u"field-border#color"_qs);
+        QVERIFY(color && color->isVisibleTo(rig.editor));
+        QCOMPARE(color->lineEdit()->text(), u"#e8e8e8"_qs);
+        color->lineEdit()->setText(u"fff"_qs);
+        QCOMPARE(textOf(border.value(u"color"_qs)), u"{\"hex\":\"#fff\"}"_qs);
+    }
+
+    void searchShowsTheHotWordsForItsStyle()
+    {
+        Rig rig;
+        ojson::Map m = mapOf("{\"type\": 25, \"object\": {\"style\": \"outline\"}}");
+        rig.open(m);
+        tapShown(rig.editor, visibleLabel(rig.editor, u"带热词"_qs));
+        rig.settle();
+        QVERIFY(!rig.editor->findChild<QWidget *>(u"field-t_buttonText"_qs) ||
+                !rig.editor->findChild<QWidget *>(u"field-t_buttonText"_qs)->isVisibleTo(rig.editor));
+        auto *words = rig.editor->findChild<HotwordsField *>();
+        QVERIFY(words && words->isVisibleTo(rig.editor));
+        words->input()->setText(u"猫砂"_qs);
+        words->add();
+        QCOMPARE(textOf(m.value(u"object"_qs).toMap().value(u"hotwords"_qs)), u"[\"猫砂\"]"_qs);
+        QVERIFY(rig.changes >= 2);
+    }
+};
+
 MEWSTEAD_TEST(TestPetForms)
+MEWSTEAD_TEST(TestItemForms)
 #include "test_pet_forms.moc"

@@ -3,6 +3,7 @@
 
 #include "desktop/features/storefront/module_panels/number_controls.h"
 #include "desktop/features/storefront/module_panels/panel_kit.h"
+#include "shared/core/text/text.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "shared/core/json/ordered_json.h"
 #include "tests/support/on_screen.h"
@@ -101,7 +102,7 @@ private Q_SLOTS:
         field.lineEdit()->setText(cats);
         Q_EMIT field.lineEdit()->textEdited(cats);
         QCOMPARE(field.counterText(), u"3/20"_qs);
-        QCOMPARE(LimitedTextField::cutToRunes(cats, 2), u"🐱🐱"_qs);
+        QCOMPARE(text::leftCodePoints(cats, 2), u"🐱🐱"_qs);
         const QString tooLong = cats + u"12345678901234567890"_qs;
         field.lineEdit()->setText(tooLong);
         Q_EMIT field.lineEdit()->textEdited(tooLong);

@@ -1,0 +1,108 @@
+// The article workbench's hot paths, on a big article (20 sections, 30 kittens,
+// a gallery, videos and 8 questions):
+// 1. The preview: building the page and its first paint; then a keystroke in the
+//    summary and in the title (the page rebuilt from the script, laid out with the
+//    shared layout cache, painted), each as a ratio of a keystroke in a bare text editor.
+// 2. Saving it: building the script and writing its text, per save and per section.
+//
+//   build/bench/bench_article [rounds]
+
+#include "bench/bench_timing.h"
+#include "desktop/features/content/article/article_preview.h"
+#include "shared/core/json/ordered_json.h"
+#include "shared/domain/content/editing/article_script.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <cstdio>
+#include <cstdlib>
+
+using bench::medianMs;
+
+namespace {
+
+ArticleScript bigArticle()
+{
+    ArticleScript s;
+    s.title = QStringLiteral("布偶一窝,开放预订");
+    s.digest = QStringLiteral("六只布偶宝宝,体重稳步增长,疫苗按时。");
+    ojson::List kittens;
+    for (int i = 0; i < 30; ++i)
+        kittens.append(ojson::Map{{QStringLiteral("name"), QStringLiteral("崽%1").arg(i)},
+                                  {QStringLiteral("status"), i % 3 ? QStringLiteral("open") : QStringLiteral("booked")},
+                                  {QStringLiteral("price"), 6800 + i},
+                                  {QStringLiteral("weight_g"), 300 + i},
+                                  {QStringLiteral("sex"), 1 + i % 2}});
+    ojson::List gallery, videos, faq;
+    for (int i = 0; i < 5; ++i)
+        gallery.append(ojson::Map{{QStringLiteral("url"), QStringLiteral("https://x.test/%1.jpg").arg(i)}, {QStringLiteral("cap"), QStringLiteral("图")}});
+    for (int i = 0; i < 2; ++i)
+        videos.append(ojson::Map{{QStringLiteral("snapshot"), QStringLiteral("https://x.test/v%1.jpg").arg(i)}});
+    for (int i = 0; i < 8; ++i)
+        faq.append(ojson::Map{{QStringLiteral("q"), QStringLiteral("问题 %1?").arg(i)}, {QStringLiteral("a"), QString(60, u'答')}});
+    s.data = ojson::Map{{QStringLiteral("plane"), ojson::Map{{QStringLiteral("kittens"), kittens}}},
+                        {QStringLiteral("gallery"), gallery},
+                        {QStringLiteral("videos"), videos}};
+    s.faq = faq;
+    ojson::List sections;
+    sections.append(ojson::Map{{QStringLiteral("no"), 0}, {QStringLiteral("paragraphs"), ojson::List{QString(80, u'引')}}});
+    for (int i = 1; i < 20; ++i)
+        sections.append(ojson::Map{{QStringLiteral("no"), i},
+                                   {QStringLiteral("heading"), QStringLiteral("第%1节").arg(i)},
+                                   {QStringLiteral("paragraphs"), ojson::List{QString(120, u'文'), QString(90, u'字')}},
+                                   {QStringLiteral("data_block"), i == 1 ? QStringLiteral("kittens") : QStringLiteral("checks")}});
+    s.sections = sections;
+    return s;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 30;
+    ArticleScript s = bigArticle();
+    preview::LayoutCache cache;
+    QImage target(360, 900, QImage::Format_ARGB32_Premultiplied);
+    const auto paintPage = [&](ArticlePage &page) {
+        QPainter p(&target);
+        page.height(360);
+        page.paint(p, 360, {});
+    };
+    const double first = medianMs(rounds, [&] {
+        preview::LayoutCache fresh;
+        ArticlePage page(s.build(), QStringLiteral("zadarurivo"), &fresh);
+        paintPage(page);
+    });
+    // Warm the shared cache as the view does, then time a keystroke in each field.
+    {
+        ArticlePage warm(s.build(), QStringLiteral("zadarurivo"), &cache);
+        paintPage(warm);
+    }
+    int n = 0;
+    const auto keystroke = [&](QString &field) {
+        return medianMs(rounds, [&] {
+            field += QChar(u'a' + (n++ % 26));
+            ArticlePage page(s.build(), QStringLiteral("zadarurivo"), &cache);
+            paintPage(page);
+            cache.sweep();
+        });
+    };
+    const double digest = keystroke(s.digest);
+    const double title = keystroke(s.title);
+    QPlainTextEdit bare;
+    bare.resize(360, 200);
+    bare.show();
+    QApplication::processEvents();
+    const double editor = medianMs(rounds, [&] {
+        bare.insertPlainText(QStringLiteral("a"));
+        bare.repaint();
+    });
+    std::printf("preview: build and first paint %7.2f ms; keystroke in summary %6.2f ms (%.1fx a bare editor), in title %6.2f ms (%.1fx)\n",
+                first, digest, digest / editor, title, title / editor);
+    const double save = medianMs(rounds, [&] { (void)ojson::write(s.build()); });
+    std::printf("save: %7.3f ms per save, %6.1f us per section\n", save, save * 1000 / s.sections.size());
+    return 0;
+}

@@ -1,0 +1,242 @@
+// The shop page editor ("miniEditor") on large pages.
+// - A keystroke in the title field of the selected module of a 60-module page (no picture to
+//   load) until the preview has painted its screen again: mean and 99th percentile, as multiples
+//   of one repaint of the unchanged page (the page touched, the canvas resolving what it already
+//   built and painting its whole screen).
+// - The undo history of a page whose content text is about 500 KB: the memory an entry takes as
+//   a ratio of the text's size, the time to record one, and the time one undo takes to read its
+//   entry back into modules (the stack alone, and the editor's whole undo with its refresh).
+//
+//   build/bench/bench_shop_editor [keystrokes]
+
+#include "bench/bench_timing.h"
+#include "desktop/features/storefront/module_editor/module_editor.h"
+#include "desktop/features/storefront/module_forms/module_forms.h"
+#include "desktop/features/storefront/renderer/pc_module_canvas.h"
+#include "desktop/features/storefront/shop_editor/shop_editor.h"
+#include "desktop/features/storefront/shop_editor/shop_page_state.h"
+#include "desktop/kit/overlay/form_fields.h"
+#include "desktop/theme/at.h"
+#include "shared/core/json/ordered_json.h"
+#include "shared/core/json/ordered_page.h"
+#include "tests/desktop/app/backend_fixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+#include <vector>
+
+using namespace mewstead::test;
+using namespace storefront;
+
+namespace {
+
+const char *const kSpace = "\"space\":{\"above\":\"page\",\"below\":\"page\",\"side\":\"page\"}";
+
+// Module `i` of the page: titles, rich texts, buttons, separators, banners, menus, guide bars,
+// cubes and searches, none with a picture to load.
+QString moduleText(int i, int padding = 0)
+{
+    const QString pad(padding, u'猫');
+    switch (i % 9) {
+    case 0:
+        return QStringLiteral("{\"id\":%1,\"type\":1,\"key\":\"title\",\"object\":{\"title\":\"第 %1 组%2\",%3}}").arg(i).arg(pad, kSpace);
+    case 1:
+        return QStringLiteral("{\"id\":%1,\"type\":2,\"key\":\"textarea\",\"object\":{\"content\":\"<p>预约后<b>按时到店</b> %1%2</p>\",%3}}")
+            .arg(i).arg(pad, kSpace);
+    case 2:
+        return QStringLiteral("{\"id\":%1,\"type\":5,\"key\":\"button\",\"object\":{\"button\":{\"text\":\"立即预约 %1\",\"link\":\"/p\"},%2}}")
+            .arg(i).arg(kSpace);
+    case 3:
+        return QStringLiteral("{\"id\":%1,\"type\":9,\"key\":\"separator\",\"object\":{%2}}").arg(i).arg(kSpace);
+    case 4:
+        return QStringLiteral("{\"id\":%1,\"type\":12,\"key\":\"banner\",\"object\":{\"title\":\"到店礼 %1\",\"description\":\"新客到店领一份猫条%2\",%3}}")
+            .arg(i).arg(pad, kSpace);
+    case 5:
+        return QStringLiteral("{\"id\":%1,\"type\":11,\"key\":\"multi-menu\",\"object\":{\"column\":4,%2},\"list\":[{\"name\":\"猫咪\"},"
+                              "{\"name\":\"猫粮\"},{\"name\":\"玩具\"},{\"name\":\"预约\"}]}")
+            .arg(i).arg(kSpace);
+    case 6:
+        return QStringLiteral("{\"id\":%1,\"type\":23,\"key\":\"guide-nav\",\"object\":{%2},\"list\":[{\"name\":\"新猫\"},{\"name\":\"猫舍\"}]}")
+            .arg(i).arg(kSpace);
+    case 7:
+        return QStringLiteral("{\"id\":%1,\"type\":24,\"key\":\"magic-cube\",\"object\":{\"layout\":\"row3\",%2},\"list\":[{\"title\":\"幼猫\"},"
+                              "{\"title\":\"成猫\"},{\"title\":\"用品\"}]}")
+            .arg(i).arg(kSpace);
+    default:
+        return QStringLiteral("{\"id\":%1,\"type\":25,\"key\":\"goods-search\",\"object\":{\"style\":\"hotwords\",\"hotwords\":[\"猫粮\"],%2}}")
+            .arg(i).arg(kSpace);
+    }
+}
+
+QString pageText(int modules, int padding = 0)
+{
+    QStringList out;
+    for (int i = 0; i < modules; ++i)
+        out << moduleText(i, padding);
+    return u'[' + out.join(u',') + u']';
+}
+
+ojson::Map recordOf(const QString &content)
+{
+    QJsonObject r{{"id", 10},
+                  {"name", QStringLiteral("首页")},
+                  {"content", content},
+                  {"global_config", QStringLiteral("{\"space\":{\"v\":2,\"gap\":\"standard\",\"gapPx\":24}}")},
+                  {"is_default", 1}};
+    return ojson::fromQt(r).toMap();
+}
+
+// Runs the event loop until the canvas has painted its screen once more.
+bool untilPainted(pc::PcModuleCanvas *canvas, int before)
+{
+    for (int i = 0; i < 1000 && canvas->screenPaints() == before; ++i)
+        QCoreApplication::processEvents();
+    return canvas->screenPaints() != before;
+}
+
+double mean(const std::vector<double> &v)
+{
+    return std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
+}
+
+double percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("MEWSTEAD_TEST_MODE", "1");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &m) {
+        if (type >= QtCriticalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(m));
+    });
+    AT::setReduceMotion(true);
+    const int keystrokes = argc > 1 ? std::max(10, atoi(argv[1])) : 300;
+
+    BackendFixture f;
+    f.server.setRecording(false);
+    installModuleForms();
+
+    // ---- a keystroke to the finished preview
+    {
+        QWidget window;
+        window.resize(1280, 860);
+        auto *editor = new ShopEditor(recordOf(pageText(60)), &window);
+        editor->setGeometry(0, 0, 1280, 860);
+        window.show();
+        editor->select(0);
+        editor->flush();
+        QTest::qWait(200);
+        pc::PcModuleCanvas *canvas = editor->canvas();
+        auto *field = editor->moduleEditor()->findChild<LabeledText *>(QStringLiteral("field-title"));
+        // The title is a text area of two lines: the keys go to its editor.
+        QWidget *input = field ? field->editor() : nullptr;
+        if (!canvas || !input) {
+            std::fprintf(stderr, "no canvas or title field\n");
+            return 1;
+        }
+        input->setFocus();
+        QTest::keyClick(input, Qt::Key_End, Qt::ControlModifier);
+
+        std::vector<double> repaint;
+        for (int i = 0; i < 60; ++i) {
+            const int before = canvas->screenPaints();
+            QElapsedTimer t;
+            t.start();
+            editor->page()->touch();
+            if (!untilPainted(canvas, before))
+                return 2;
+            repaint.push_back(t.nsecsElapsed() / 1e6);
+        }
+        std::vector<double> keys;
+        const int buildsBefore = canvas->moduleBuilds();
+        for (int i = 0; i < keystrokes; ++i) {
+            const int before = canvas->screenPaints();
+            QElapsedTimer t;
+            t.start();
+            QTest::keyClick(input, i % 20 == 19 ? Qt::Key_Backspace : Qt::Key_A);
+            if (!untilPainted(canvas, before))
+                return 3;
+            keys.push_back(t.nsecsElapsed() / 1e6);
+            QCoreApplication::processEvents();
+        }
+        const double builds = double(canvas->moduleBuilds() - buildsBefore) / keystrokes;
+        const QString title = editor->modules().at(0).toMap().value(QStringLiteral("object")).toMap().value(QStringLiteral("title")).toString();
+        if (!title.startsWith(QStringLiteral("第 0 组a")))
+            return 5; // the keys did not reach the field
+        const double base = mean(repaint);
+        std::printf("60 modules, %d keystrokes in the first module's title\n", keystrokes);
+        std::printf("one repaint of the unchanged page: mean %.2f ms (p99 %.2f ms)\n", base, percentile(repaint, 0.99));
+        std::printf("keystroke to the finished preview: mean %.2f ms = %.2fx, p99 %.2f ms = %.2fx\n", mean(keys), mean(keys) / base,
+                    percentile(keys, 0.99), percentile(keys, 0.99) / base);
+        std::printf("modules built per keystroke: %.2f\n", builds);
+        delete editor;
+    }
+
+    // ---- undo on a 500 KB content
+    {
+        // 60 modules whose texts are padded until the content is about 500 KB.
+        int padding = 0;
+        QString content = pageText(60);
+        while (content.toUtf8().size() < 500 * 1024) {
+            padding += 200;
+            content = pageText(60, padding);
+        }
+        const qsizetype textBytes = content.toUtf8().size();
+        const ojson::List modules = parseShopContent(content).modules;
+        ModuleStatKeys statKeys;
+        statKeys.attachFirst(modules, false);
+
+        ShopUndoStack stack;
+        const double pushMs = bench::medianMs(ShopUndoStack::kMax, [&] { stack.push(modules, statKeys); });
+        const double perEntry = double(stack.bytes()) / stack.size();
+        std::vector<double> pops;
+        while (!stack.isEmpty()) {
+            QElapsedTimer t;
+            t.start();
+            const std::optional<ojson::List> back = stack.pop(statKeys);
+            pops.push_back(t.nsecsElapsed() / 1e6);
+            if (!back || back->size() != modules.size())
+                return 4;
+        }
+        std::printf("content %.1f KB, %lld modules\n", textBytes / 1024.0, qlonglong(modules.size()));
+        std::printf("undo entry: %.1f KB = %.3fx the text; recorded in %.2f ms\n", perEntry / 1024.0, perEntry / double(textBytes), pushMs);
+        std::printf("undo read back (stack): median %.2f ms, mean %.2f ms\n", percentile(pops, 0.5), mean(pops));
+
+        // The editor's whole undo: the entry read back, the page replaced, list and panes refreshed.
+        QWidget window;
+        window.resize(1280, 860);
+        auto *editor = new ShopEditor(recordOf(content), &window);
+        editor->setGeometry(0, 0, 1280, 860);
+        window.show();
+        QTest::qWait(200);
+        for (int i = 0; i < 20; ++i)
+            editor->reorder(0, 2);
+        editor->flush();
+        std::vector<double> undos;
+        for (int i = 0; i < 20; ++i) {
+            QElapsedTimer t;
+            t.start();
+            editor->undoLast();
+            editor->flush();
+            undos.push_back(t.nsecsElapsed() / 1e6);
+        }
+        std::printf("undo in the editor (read back, page replaced, refreshed): median %.2f ms, mean %.2f ms\n", percentile(undos, 0.5),
+                    mean(undos));
+        delete editor;
+    }
+    return 0;
+}

@@ -1,0 +1,189 @@
+#pragma once
+// The make desk, the view "creationMake" (做一条): the merchant ticks recent
+// photos and videos on the left and the right offers what can be made of them
+// (a 20-second daily video, a note, a poster, a growth video). A made video
+// shows its preflight panel in place of the two panels until the back arrow.
+//
+// The whole state lives in `MakeDeskState`; every change redraws the screen
+// from it (a tick only marks its tile in place and redraws the parts that count
+// the selection). The materials are read once, when the desk opens; files
+// picked or dropped here are uploaded one after another and join the front.
+
+#include "desktop/app/workbench/view_registry.h"
+#include "shared/core/json/ordered_value.h"
+#include "shared/domain/content/make/make_rules.h"
+#include "shared/domain/content/works/content_library.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class QScrollArea;
+class PreflightPanel;
+struct GrowthEditorOpen;
+struct GvDraftSummary;
+
+// What tests replace; empty members use the program's own.
+struct MakeSeams {
+    // Whether a view can be opened (none: it has a builder).
+    std::function<bool(const QString &viewId)> routable;
+    // The file picker: the chosen paths, or nothing when cancelled.
+    std::function<QCoro::Task<std::optional<QStringList>>(QWidget *context)> pickFiles;
+    // Uploads one file through the upload queue and gives its address (throws on failure).
+    std::function<QCoro::Task<QString>(QString name, QString path)> upload;
+    std::function<void(const GrowthEditorOpen &)> openGrowth;
+    std::function<QCoro::Task<>(QWidget *context, std::optional<qint64> catId, QString catName,
+                                std::function<void(const GvDraftSummary &)> open)>
+        showDrafts;
+    static MakeSeams &instance();
+};
+
+struct MakeDeskState {
+    QList<MakeMaterial> loaded;   // read from the service, in display order
+    QList<MakeMaterial> uploaded; // uploaded here, newest first
+    bool loading = true;
+    std::optional<QString> error;
+    QSet<QString> picked;
+    MakeKind kind = MakeKind::all;
+    std::optional<qint64> catFilter;
+    QList<ContentEvent> events;
+    std::optional<qint64> posterCat, growthCat;
+    QHash<qint64, QJsonObject> catDetails;
+    bool dragging = false;
+    int uploading = 0;
+    QString making; // "video", "note" or empty
+    std::optional<qint64> projectId;
+    std::optional<QJsonObject> project;
+    QList<QJsonObject> clips;
+    QString why;
+};
+
+class MakeDesk : public QWidget {
+    Q_OBJECT
+public:
+    explicit MakeDesk(const ViewParams &params, QWidget *parent = nullptr);
+    ~MakeDesk() override;
+
+    // New parameters for the kept desk: only the topic and cat are taken; nothing is read again.
+    Q_INVOKABLE void setParams(const QJsonObject &params);
+
+    const MakeDeskState &state() const { return m_s; }
+    std::optional<qint64> catId() const { return m_catId; }
+    std::optional<QString> topic() const { return m_topic; }
+
+    // Derived values, computed afresh.
+    QList<MakeMaterial> all() const;
+    QList<MakeMaterial> visible() const;
+    QList<MakeMaterial> pickedMats() const;
+    QList<MakeMaterial> pickedVideos() const;
+    QList<MakeMaterial> pickedPhotos() const;
+    QList<MakeCat> pickedCats() const;
+    QList<MakeCat> catsInMaterials() const;
+    std::optional<qint64> posterChoice() const;
+    std::optional<qint64> growthChoice() const;
+    // The chosen cat's picked materials.
+    QList<MakeMaterial> materialsOf(std::optional<qint64> cat) const;
+
+    // Selection.
+    void toggle(const QString &url);
+    void pickAllVisible(bool pick);
+    void clearPicks();
+    void setKind(MakeKind kind);
+    void toggleCatFilter(qint64 catId);
+    void showAll();
+    void preselectFor(std::optional<qint64> catId);
+    void pickRecent();
+    void choosePosterCat(qint64 catId);
+    void chooseGrowthCat(qint64 catId);
+
+    // Files.
+    QCoro::Task<> pickFiles();
+    QCoro::Task<> addFiles(QList<std::pair<QString, QString>> files); // (path, name)
+    void dragEntered();
+    void dragLeft();
+    void dropped(const QList<std::pair<QString, QString>> &files);
+
+    // Making.
+    QCoro::Task<> makeVideo();
+    QCoro::Task<> makeNote();
+    QCoro::Task<> makePoster();
+    void makeGrowth();
+    QCoro::Task<> openGrowthDrafts();
+    QCoro::Task<> reloadProject();
+    void backFromPreflight();
+
+    bool twoColumns() const { return m_sideBySide; }
+    static bool sideBySideAt(int available) { return available >= 900; }
+    PreflightPanel *preflight() const;
+    QScrollArea *leftScroll() const;
+    QWidget *dropArea() const { return m_dropArea; }
+
+Q_SIGNALS:
+    // The screen was drawn again (tests wait on it).
+    void redrawn();
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    QCoro::Task<> load();
+    QCoro::Task<QList<MakeMaterial>> loadVideos();
+    QCoro::Task<QList<MakeMaterial>> loadPhotos();
+    QCoro::Task<> loadEvents();
+    QCoro::Task<QJsonArray> catFactsFor(QList<qint64> ids);
+    void selectionTouched();
+    void rebuild();
+    void refreshPicks();
+    void scrollToDrop();
+    int available() const;
+
+    QWidget *buildPanels();
+    QWidget *buildFrame(QWidget *header, QWidget *body);
+    QWidget *buildLeftHeader();
+    QWidget *buildLeftBody();
+    QWidget *buildEventRow();
+    QWidget *buildFilterRow();
+    QWidget *buildMaterials();
+    QWidget *buildTile(const MakeMaterial &m);
+    QWidget *buildDropTile(bool large);
+    QWidget *buildNoMaterial();
+    QWidget *buildHint();
+    QWidget *buildRightHeader();
+    QWidget *buildRightBody();
+    QWidget *buildProposal(const QString &key, char32_t icon, const QString &title, QWidget *trailing,
+                           const QString &description, QWidget *catPicker, const QStringList &thumbs, bool enabled,
+                           bool running, std::function<void()> action);
+    QWidget *buildCatPicker(const QString &key, std::optional<qint64> chosen, std::function<void(qint64)> choose);
+    QWidget *buildPreflight();
+
+    MakeDeskState m_s;
+    std::optional<qint64> m_catId;
+    std::optional<QString> m_topic;
+    bool m_sideBySide = true;
+    bool m_rebuildAfterDrag = false;
+
+    QWidget *m_content = nullptr; // the holder of the whole screen
+    QPointer<QScrollArea> m_leftScroll;
+    QPointer<QWidget> m_dropArea;
+    QPointer<QWidget> m_filterHolder;
+    QPointer<QWidget> m_hintHolder;
+    QPointer<QWidget> m_rightHeaderHolder;
+    QPointer<QWidget> m_rightBodyHolder;
+    QHash<QString, QPointer<QWidget>> m_tiles; // url → its tile's marks
+    QPointer<PreflightPanel> m_preflight;
+    QPointer<QScrollArea> m_preflightScroll;
+    std::optional<qint64> m_preflightFor;
+    ojson::Map m_script; // the made work's script, as the service wrote it
+};
+
+QWidget *makeView(QWidget *context, const ViewParams &params);

@@ -1,0 +1,93 @@
+#include "desktop/features/content/make/make_pieces.h"
+
+#include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/theme/at.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace makedesk {
+
+namespace {
+
+constexpr qreal kFrameRadius = 24;
+
+QRectF rimRect(const QRect &r)
+{
+    return QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
+}
+
+class FrameRim : public QWidget {
+public:
+    explicit FrameRim(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        // The corners outside the rounded shape get the page's colour, the edge a hairline.
+        QPainterPath outside;
+        outside.addRect(QRectF(rect()));
+        QPainterPath inside;
+        inside.addRoundedRect(rimRect(rect()), kFrameRadius, kFrameRadius);
+        p.fillPath(outside.subtracted(inside), AT::bg);
+        p.setPen(QPen(AT::hairline, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(inside);
+    }
+};
+
+} // namespace
+
+MakePanelFrame::MakePanelFrame(QWidget *child, QWidget *parent) : QWidget(parent)
+{
+    auto *l = new QVBoxLayout(this);
+    l->setContentsMargins(1, 1, 1, 1);
+    l->addWidget(child);
+    m_rim = new FrameRim(this);
+    m_rim->raise();
+}
+
+void MakePanelFrame::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(AT::card());
+    p.drawRoundedRect(rimRect(rect()), kFrameRadius, kFrameRadius);
+}
+
+void MakePanelFrame::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    m_rim->setGeometry(rect());
+    m_rim->raise();
+}
+
+QScrollArea *scrolledColumn(const QString &name, QWidget *content)
+{
+    QScrollArea *scroll = kit::scrollArea(name);
+    auto *wrap = new QWidget;
+    auto *v = new QVBoxLayout(wrap);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(content);
+    v->addStretch(1);
+    scroll->setWidget(wrap);
+    return scroll;
+}
+
+QWidget *link(const QString &text, const QColor &color, const QString &name, std::function<void()> onTap)
+{
+    QLabel *l = kit::text(text, 12, 500, color);
+    l->setTextFormat(Qt::PlainText);
+    auto *c = new Clickable(l, std::move(onTap));
+    c->setObjectName(name);
+    return c;
+}
+
+} // namespace makedesk

@@ -1,0 +1,39 @@
+#pragma once
+// The two-week strip under the today card: today and the next thirteen days of
+// the posting queue as small day cells (tier, rest, make, shoot, important day,
+// posted), seven to a row from 720 px on, else four. The cells have no action.
+
+#include "shared/domain/content/works/content_library.h"
+
+#include <QList>
+#include <QWidget>
+
+// The cells, placed by hand so that their width follows the strip's.
+class TwoWeeksGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit TwoWeeksGrid(QWidget *parent = nullptr);
+    int columns() const;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *) override;
+    void childEvent(QChildEvent *) override;
+
+private:
+    void place();
+};
+
+class TwoWeeks : public QWidget {
+    Q_OBJECT
+public:
+    // `day`: today's "date" as the service sent it (the machine's day when it does not parse).
+    TwoWeeks(const QList<ContentQueueSlot> &slots, const QString &day, QWidget *parent = nullptr);
+    TwoWeeksGrid *grid() const { return m_grid; }
+
+private:
+    TwoWeeksGrid *m_grid;
+};

@@ -1,0 +1,76 @@
+#pragma once
+// The desk's compose screen, kept while the stage stays compose: the content
+// kinds, the materials box (or, narrow, the toolbar), the purpose templates, the
+// missing-materials banner, the segment table with its caption footer, and the
+// settings column with the frame preview, music, sound, beat sync, ratio and
+// length over the generation actions. Two columns from 760 px (settings 340 px
+// wide from 1080 px, else 300; the table compact below 740 px), one column
+// below. `sync` rebuilds every part but the segment table, which it brings in
+// line; the frame around them is rebuilt only when the layout changes.
+
+#include <QPointer>
+#include <QWidget>
+
+class GrowthVideoDesk;
+class GvSegTable;
+class QMenu;
+class QScrollArea;
+struct GrowthProject;
+
+struct GvComposeLayout {
+    bool twoColumns = true;
+    int settingsWidth = 300; // W
+    int tableWidth = 0;      // T
+    bool compact = false;
+    static GvComposeLayout of(int width);
+    bool operator==(const GvComposeLayout &o) const = default;
+};
+
+class GvComposeView : public QWidget {
+    Q_OBJECT
+public:
+    explicit GvComposeView(GrowthVideoDesk *desk, QWidget *parent = nullptr);
+
+    void sync();
+    const GvComposeLayout &layoutNow() const { return m_layout; }
+    GvSegTable *table() const { return m_table; }
+
+    // The works menu's button for `works`, or null when there are none; its menu lists the first 12.
+    static QWidget *worksMenu(GrowthVideoDesk *desk, QWidget *parent = nullptr);
+    static QString workState(const GrowthProject &work);
+    // The content-kind tiles at a width: four a row from 640 px, else two.
+    static QWidget *proposals(GrowthVideoDesk *desk, int width);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void rebuildShell();
+    QWidget *materialsBox();
+    QWidget *toolbar();
+    QWidget *templateRow();
+    QWidget *missingBanner();
+    QWidget *captionFooter();
+    QWidget *emptySegments();
+    QWidget *rightColumn(int width);
+    QWidget *rightFoot();
+    QString lengthText() const;
+    QString originText() const;
+
+    GrowthVideoDesk *m_desk;
+    GvComposeLayout m_layout;
+    bool m_built = false;
+    GvSegTable *m_table;
+    QWidget *m_shell = nullptr;
+    QWidget *m_proposals = nullptr;
+    QWidget *m_materials = nullptr;
+    QWidget *m_template = nullptr;
+    QWidget *m_header = nullptr;
+    QWidget *m_missing = nullptr;
+    QWidget *m_empty = nullptr;
+    QScrollArea *m_tableScroll = nullptr;
+    QWidget *m_footer = nullptr;
+    QWidget *m_right = nullptr;
+    QWidget *m_foot = nullptr;
+    QWidget *m_rightBlock = nullptr;
+};

@@ -1,0 +1,23 @@
+#pragma once
+// The pieces the desk's dialogs and its style drawer share: the header row of
+// a dialog (title, an optional one-line subtitle and the close button) and the
+// look of the desk's text inputs.
+
+#include <QString>
+#include <optional>
+
+class DialogRoute;
+class QLabel;
+class QWidget;
+
+// The header: the title at 18 px semibold, under it the subtitle (12 px, dim,
+// one line cut with an ellipsis) when not empty, and a 32 × 32 close button
+// ("关闭(Esc)", object name "gvDialogClose") that closes `route` with no result.
+QWidget *gvDialogHead(DialogRoute *route, const QString &title, const QString &sub, QWidget *parent = nullptr);
+
+// The look of a desk text input (a QLineEdit or QPlainTextEdit): dense, the
+// surface fill, 8-px outlines in the hairline colour, the primary colour when
+// focused, the rose colour on error; the hint at 13 px in the faint colour.
+void gvInputDecoration(QWidget *input, const QString &hint, bool error = false);
+// The counter under an input: 11 px, dim; empty when none is given.
+QLabel *gvInputCounter(const std::optional<QString> &counter, QWidget *parent = nullptr);

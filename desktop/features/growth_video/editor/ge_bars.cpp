@@ -1,0 +1,292 @@
+#include "desktop/features/growth_video/editor/ge_bars.h"
+
+#include "desktop/features/growth_video/desk/gv_controls.h"
+#include "desktop/features/growth_video/editor/ge_ask.h"
+#include "desktop/features/growth_video/editor/tabs/ge_audio_tab.h"
+#include "desktop/features/growth_video/editor/ge_controller.h"
+#include "desktop/features/growth_video/editor/ge_controls.h"
+#include "desktop/features/growth_video/editor/cover/ge_cover_dialog.h"
+#include "desktop/features/growth_video/editor/tabs/ge_data_tab.h"
+#include "desktop/features/growth_video/editor/tabs/ge_hook_end_tab.h"
+#include "desktop/features/growth_video/editor/tabs/ge_style_tab.h"
+#include "desktop/features/growth_video/editor/inspector/ge_text_editor.h"
+#include "desktop/features/growth_video/editor/tabs/ge_text_tab.h"
+#include "desktop/features/growth_video/editor/tabs/ge_voice_tab.h"
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/base/retire.h"
+#include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
+#include "shared/core/async/async.h"
+#include "shared/core/gv4/export/gv_draft_store.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+char32_t geTabGlyph(GeDeskTab tab)
+{
+    switch (tab) {
+    case GeDeskTab::text:
+        return 0xe262;
+    case GeDeskTab::audio:
+        return 0xe405;
+    case GeDeskTab::voice:
+        return 0xe91f;
+    case GeDeskTab::style:
+        return 0xe40a;
+    case GeDeskTab::data:
+        return 0xe24b;
+    case GeDeskTab::hookEnd:
+        return 0xe153;
+    case GeDeskTab::cover:
+        return 0xe3f4;
+    }
+    return 0xe262;
+}
+
+// One tab of the rail: icon over label on a rounded wash.
+class GeRailTab : public GvPressable {
+public:
+    GeRailTab(GeDeskTab tab, bool current, bool marked) : m_tab(tab), m_current(current)
+    {
+        setObjectName(QStringLiteral("geRailTab_") + geDeskTabName(tab));
+        setFixedSize(64, 56);
+        setCursor(Qt::PointingHandCursor);
+        const QString label = geDeskTabLabel(tab);
+        geTooltip(this, current ? QString(QStringLiteral("收起「") + label + u'」') : label, 600);
+        if (marked) {
+            QWidget *dot = gvDot(this);
+            dot->setObjectName(QStringLiteral("geRailMark"));
+            dot->move(64 - 6 - 8 - dot->sizeHint().width(), 2 + 7);
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(6, 2, 52, 52);
+        p.setPen(Qt::NoPen);
+        if (m_current) {
+            p.setBrush(AT::selectWash);
+            p.drawRoundedRect(box, 8, 8);
+        } else if (hoverLevel() > 0) {
+            p.setBrush(kit::withAlpha(AT::whiteA05, AT::whiteA05.alphaF() * hoverLevel()));
+            p.drawRoundedRect(box, 8, 8);
+        }
+        p.setFont(Glyphs::font(18));
+        p.setPen(m_current ? AT::text : AT::textMut);
+        p.drawText(QRectF(6, 9, 52, 20), Qt::AlignCenter, Glyphs::text(geTabGlyph(m_tab)));
+        TextStyle micro = AT::micro(m_current ? AT::text : AT::textDim, m_current ? 600 : 500);
+        p.setFont(micro.font);
+        p.setPen(micro.color);
+        p.drawText(QRectF(6, 32, 52, 16), Qt::AlignCenter, geDeskTabLabel(m_tab));
+    }
+
+private:
+    GeDeskTab m_tab;
+    bool m_current;
+};
+
+} // namespace
+
+// --- top bar -------------------------------------------------------------------
+
+GeTopBar::GeTopBar(DeskGrowthEditorController *controller, std::function<void()> onDrafts, QWidget *parent)
+    : QWidget(parent), m_c(controller), m_onDrafts(std::move(onDrafts))
+{
+    setObjectName(QStringLiteral("geTopBar"));
+    setFixedHeight(52);
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    connect(controller, &GvEditSession::revChanged, this, &GeTopBar::rebuild);
+    connect(controller, &GvEditSession::saveStatusChanged, this, &GeTopBar::rebuild);
+    connect(controller, &GvEditSession::exportStateChanged, this, &GeTopBar::rebuild);
+    rebuild();
+}
+
+void GeTopBar::rebuild()
+{
+    if (!m_c)
+        return;
+    ++m_builds;
+    DeskGrowthEditorController *c = m_c;
+    QPointer<DeskGrowthEditorController> guard = m_c;
+    auto *row = new QWidget;
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(12, 0, 12, 0);
+    h->setSpacing(0);
+    auto *back = new GeIconBtn(0xe5c4, {.tooltip = QStringLiteral("返回(改动会先存好)"), .onTap = [guard] {
+                                            if (guard)
+                                                async::detach(guard->requestLeave());
+                                        },
+                                        .box = 32, .icon = 18});
+    back->setObjectName(QStringLiteral("geBack"));
+    h->addWidget(back);
+    h->addSpacing(8);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(1);
+    QLabel *title = kit::text(c->title(), AT::title().font, AT::text);
+    title->setTextFormat(Qt::PlainText);
+    title->setObjectName(QStringLiteral("geTitle"));
+    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QFont subFont = AT::caption().font;
+    QLabel *sub = kit::text(c->subtitle(), subFont, c->saveStatus() == GvSaveStatus::error
+                                                        ? AT::rose
+                                                        : AT::textDim);
+    sub->setTextFormat(Qt::PlainText);
+    sub->setObjectName(QStringLiteral("geSubtitle"));
+    sub->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    titles->addStretch(1);
+    titles->addWidget(title);
+    titles->addWidget(sub);
+    titles->addStretch(1);
+    h->addLayout(titles, 1);
+    auto *drafts = new GeIconBtn(0xe873, {.tooltip = QStringLiteral("草稿"), .onTap = m_onDrafts, .box = 32, .icon = 17});
+    drafts->setObjectName(QStringLiteral("geDraftsBtn"));
+    h->addWidget(drafts);
+    h->addSpacing(2);
+    const bool undo = c->canUndo(), redo = c->canRedo();
+    auto *undoBtn = new GeIconBtn(0xe166, {.tooltip = undo ? QStringLiteral("撤销(⌘Z)") : QStringLiteral("没有可撤销的"),
+                                           .onTap = undo ? std::function<void()>([guard] {
+                                               if (guard)
+                                                   guard->undo();
+                                           })
+                                                         : std::function<void()>(),
+                                           .box = 32, .icon = 17});
+    undoBtn->setObjectName(QStringLiteral("geUndo"));
+    h->addWidget(undoBtn);
+    auto *redoBtn = new GeIconBtn(0xe15a, {.tooltip = redo ? QStringLiteral("重做(⇧⌘Z)") : QStringLiteral("没有可重做的"),
+                                           .onTap = redo ? std::function<void()>([guard] {
+                                               if (guard)
+                                                   guard->redo();
+                                           })
+                                                         : std::function<void()>(),
+                                           .box = 32, .icon = 17});
+    redoBtn->setObjectName(QStringLiteral("geRedo"));
+    h->addWidget(redoBtn);
+    h->addSpacing(10);
+    auto *exportBtn = new GvButton(QStringLiteral("导出"), [guard] {
+        if (guard)
+            async::detach(guard->openExport());
+    }, {.busy = c->exporting(), .enabled = !c->readOnly(), .height = 34, .icon = QStringLiteral("↑"), .primary = true});
+    exportBtn->setObjectName(QStringLiteral("geExport"));
+    // The button's hint leaves 3 px too little for its icon's slot: the label would be cut.
+    exportBtn->setMinimumWidth(exportBtn->sizeHint().width() + 4);
+    geTooltip(exportBtn, c->readOnly() ? kGeReadOnly : QStringLiteral("导出成片(⌘E)"), 500);
+    h->addWidget(exportBtn);
+    kit::retire(m_row);
+    m_row = row;
+    static_cast<QVBoxLayout *>(layout())->addWidget(row);
+    row->show();
+}
+
+void GeTopBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), AT::panel);
+    p.fillRect(QRect(0, height() - 1, width(), 1), AT::hairline);
+}
+
+// --- rail ----------------------------------------------------------------------
+
+GeTabRail::GeTabRail(GeDeskTab current, bool open, std::function<void(GeDeskTab)> onTab, QSet<GeDeskTab> marked,
+                     QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("geTabRail"));
+    setFixedWidth(64);
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 8, 1, 0);
+    v->setSpacing(0);
+    for (GeDeskTab tab : geDeskTabs()) {
+        auto *t = new GeRailTab(tab, open && tab == current, marked.contains(tab));
+        t->onTap = [onTab, tab] { onTab(tab); };
+        v->addWidget(t);
+    }
+    v->addStretch(1);
+}
+
+void GeTabRail::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(QRect(width() - 1, 0, 1, height()), AT::hairline);
+}
+
+// --- panel ---------------------------------------------------------------------
+
+QWidget *geTabPanel(DeskGrowthEditorController *controller, GeDeskTab tab, std::function<void()> onClose)
+{
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("geTabPanel"));
+    auto *v = new QVBoxLayout(panel);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
+    auto *trailing = new QWidget;
+    auto *th = new QHBoxLayout(trailing);
+    th->setContentsMargins(0, 0, 0, 0);
+    th->setSpacing(0);
+    if (tab == GeDeskTab::text) {
+        QPointer<DeskGrowthEditorController> c = controller;
+        std::function<void()> add;
+        if (!controller->readOnly())
+            add = [c] {
+                if (c)
+                    c->addFreeText();
+            };
+        QWidget *link = geLink(QStringLiteral("新建文字"), add, AT::text, char32_t(0xe145));
+        link->setObjectName(QStringLiteral("geNewText"));
+        th->addWidget(link);
+        th->addSpacing(6);
+    }
+    auto *close = new GeIconBtn(0xe5cb, {.tooltip = QStringLiteral("收起面板"), .onTap = std::move(onClose), .box = 26, .icon = 14});
+    close->setObjectName(QStringLiteral("geTabClose"));
+    th->addWidget(close);
+    v->addWidget(gePanelHead(geDeskTabLabel(tab), std::nullopt, trailing));
+    // The tab's own content, new on every switch; each tab's screen fills it.
+    QWidget *content = nullptr;
+    switch (tab) {
+    case GeDeskTab::text: {
+        // The desk's text editor; a read-only account opens nothing.
+        GeTextEditOpener onEdit;
+        if (!controller->readOnly()) {
+            QPointer<QWidget> context = panel;
+            QPointer<DeskGrowthEditorController> c = controller;
+            onEdit = [context, c](std::optional<QString> textId, std::optional<QString> clipId) {
+                if (context && c)
+                    async::detach(showGeTextEditor(context, c, clipId, textId));
+            };
+        }
+        content = new GeTextTab(controller, onEdit);
+        break;
+    }
+    case GeDeskTab::audio:
+        content = new GeAudioTab(controller);
+        break;
+    case GeDeskTab::voice:
+        content = new GeVoiceTab(controller);
+        break;
+    case GeDeskTab::style:
+        content = new GeStyleTab(controller);
+        break;
+    case GeDeskTab::data:
+        content = new GeDataTab(controller);
+        break;
+    case GeDeskTab::hookEnd:
+        content = new GeHookEndTab(controller);
+        break;
+    case GeDeskTab::cover:
+        content = new GeCoverTab(controller, [c = QPointer<DeskGrowthEditorController>(controller)] { geEditCover(c); });
+        break;
+    default:
+        content = new QWidget;
+        break;
+    }
+    content->setObjectName(QStringLiteral("ge-tab-") + geDeskTabName(tab));
+    v->addWidget(content, 1);
+    return panel;
+}

@@ -1,0 +1,364 @@
+#include "desktop/features/growth_video/editor/timeline/ge_timeline_paint.h"
+
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/theme/at.h"
+#include "shared/core/gv4/timeline/gv_timeline_images.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+namespace {
+
+QColor geBrass(qreal alpha = 1)
+{
+    return kit::withAlpha(AT::gold(), alpha);
+}
+
+// One line at (x, y), cut with "…" at `maxW`; nothing below 8 px of room.
+void geLaneText(QPainter &p, double x, double y, const QString &text, const QColor &color, qreal size, bool bold,
+                std::optional<double> maxW = std::nullopt)
+{
+    if (maxW && *maxW < 8)
+        return;
+    const QFont f = kit::uiFont(size, bold ? 600 : 400);
+    const QFontMetricsF fm(f);
+    const QString shown = maxW ? fm.elidedText(text, Qt::ElideRight, *maxW) : text;
+    p.setFont(f);
+    p.setPen(color);
+    const qreal lineH = size * 1.1;
+    const qreal baseline = y + (lineH - (fm.ascent() + fm.descent())) / 2 + fm.ascent();
+    p.drawText(QPointF(x, baseline), shown);
+}
+
+void geStrokeRound(QPainter &p, const QRectF &r, qreal radius, const QColor &color, qreal width)
+{
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(color, width));
+    p.drawRoundedRect(r, radius, radius);
+}
+
+void geFillRound(QPainter &p, const QRectF &r, qreal radius, const QColor &color)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawRoundedRect(r, radius, radius);
+}
+
+// The image cropped to the tile's aspect around its centre.
+QRectF geCoverSrc(const QImage &img, const QRectF &tile)
+{
+    const double iw = img.width(), ih = img.height();
+    if (iw <= 0 || ih <= 0 || tile.width() <= 0 || tile.height() <= 0)
+        return QRectF(0, 0, iw, ih);
+    const double ia = iw / ih, ta = tile.width() / tile.height();
+    if (ia > ta) {
+        const double w = ih * ta;
+        return QRectF((iw - w) / 2, 0, w, ih);
+    }
+    const double h = iw / ta;
+    return QRectF(0, (ih - h) / 2, iw, h);
+}
+
+class GeLanes {
+public:
+    GeLanes(QPainter &p, const GeTrackPaint &in, int width) : p(p), in(in), m(*in.model), lay(in.lay), v(in.view), w(width)
+    {
+    }
+
+    void paint()
+    {
+        p.save();
+        p.setClipRect(QRectF(64, 0, std::max(0, w - 64), lay.height));
+        p.setRenderHint(QPainter::Antialiasing);
+        ruler();
+        main();
+        texts();
+        data();
+        music();
+        voices();
+        if (in.reorderClip && in.dropIndex >= 0)
+            reorderMark();
+        if (in.snapTime) {
+            p.setPen(QPen(geBrass(), 1));
+            const double x = X(*in.snapTime);
+            p.drawLine(QPointF(x, 24), QPointF(x, lay.height - 4));
+        }
+        p.restore();
+    }
+
+private:
+    double X(qint64 t) const { return v.x(double(t)); }
+    bool selected(GvTimelineSelKind kind, const QString &id) const
+    {
+        return in.sel && in.sel->kind == kind && in.sel->id == id;
+    }
+
+    void ruler()
+    {
+        const qint64 step = geRulerStep(v.pxPerMs);
+        const auto [first, last] = geRulerTicks(v, step);
+        p.setPen(QPen(AT::hairline, 1));
+        for (qint64 t = first; t <= last; t += step) {
+            p.setPen(QPen(AT::hairline, 1));
+            p.drawLine(QPointF(X(t), 18), QPointF(X(t), 24));
+            const double half = v.x(double(t) + double(step) / 2);
+            p.drawLine(QPointF(half, 21), QPointF(half, 24));
+            geLaneText(p, X(t) + 3, 5, geTickLabel(t, step), AT::textFaint, 10, false);
+        }
+        p.setPen(QPen(AT::hairline, 1));
+        p.drawLine(QPointF(64, 24), QPointF(w, 24));
+    }
+
+    void thumbs(const GvTrackClip &c, const QRectF &box)
+    {
+        if (!in.images || c.thumbUrl.isEmpty())
+            return;
+        const QImage img = in.images->image(c.thumbUrl);
+        if (img.isNull())
+            return;
+        p.save();
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const double tw = 46.5;
+        const int n = std::max(1, int(std::ceil(box.width() / tw)));
+        for (int i = 0; i < n; ++i) {
+            const QRectF tile(box.left() + i * tw, box.top(), tw, box.height());
+            if (tile.left() > box.right())
+                break;
+            p.drawImage(tile, img, geCoverSrc(img, tile));
+        }
+        p.restore();
+    }
+
+    void main()
+    {
+        const double top = lay.mainY, bottom = lay.mainY + 62;
+        for (const GvTrackClip &c : m.clips) {
+            if (X(c.visEnd) - 1 < 64)
+                continue;
+            const double L = X(c.visStart) + 1;
+            const double R = std::max(L + 2, X(c.visEnd) - 1);
+            const QRectF box(L, top, R - L, 62);
+            QPainterPath clip;
+            clip.addRoundedRect(box, 5, 5);
+            p.save();
+            p.setClipPath(clip, Qt::IntersectClip);
+            p.fillRect(box, AT::sunken);
+            thumbs(c, box);
+            p.fillRect(QRectF(L, bottom - 16, R - L, 16), QColor::fromRgba(0x8C000000));
+            geLaneText(p, L + 5, bottom - 14, geClipLabel(c), Qt::white, 10, false, R - L - 8);
+            if (!c.hasCaption) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(QColor::fromRgba(0x99FFFFFF));
+                p.drawEllipse(QPointF(R - 8, top + 8), 3, 3);
+            }
+            p.restore();
+            const bool sel = selected(GvTimelineSelKind::clip, c.id);
+            const bool failed = in.failedClip && *in.failedClip == c.id;
+            const bool hovered = in.hover.isClip() && in.hover.clipId == c.id;
+            if (sel || failed || hovered)
+                geStrokeRound(p, box.adjusted(0.75, 0.75, -0.75, -0.75), 5,
+                              failed ? AT::rose : sel ? AT::text : AT::textMut, sel || failed ? 2 : 1);
+            if (sel) {
+                const double cy = lay.mainCentre();
+                geFillRound(p, QRectF(L + 3 - 2, cy - 9, 4, 18), 2, AT::text);
+                geFillRound(p, QRectF(X(c.visEnd) - 1 - 3 - 2, cy - 9, 4, 18), 2, AT::text);
+            }
+            if (in.reorderClip && *in.reorderClip == c.id)
+                geFillRound(p, box, 5, QColor::fromRgba(0x66000000));
+        }
+        if (m.endCard) {
+            const double l = X(m.endCard->junction) + 1, r = X(m.endCard->end) - 1;
+            const QRectF box(l, top, std::max(0.0, r - l), 62);
+            geFillRound(p, box, 5, QColor::fromRgba(0xFF15130F));
+            geLaneText(p, l + 6, top + 24, QStringLiteral("片尾"), QColor::fromRgba(0xFFEFE7D6), 11, false, box.width() - 10);
+            if (in.endCardSelected)
+                geStrokeRound(p, box.adjusted(0.75, 0.75, -0.75, -0.75), 5, AT::text, 2);
+        }
+        if (in.hasHook && !m.clips.isEmpty()) {
+            const GvTrackClip &first = m.clips.first();
+            const double a = X(first.visStart) + 1;
+            const double b = std::max(a + 24, X(first.hookEnd));
+            geFillRound(p, QRectF(a, top + 1, b - a, 13), 3, geBrass(in.hookSelected ? 1 : 0.75));
+            geLaneText(p, a + 4, top + 1.5, QStringLiteral("开头"), QColor::fromRgba(0xFF15130F), 9.5, true, b - a - 6);
+        }
+        for (int i = 0; i < m.junctions.size(); ++i) {
+            const GvTrackJunction &j = m.junctions[i];
+            const double x = X(j.time), y = lay.mainCentre();
+            const QRectF sq(x - 8, y - 8, 16, 16);
+            const bool cut = j.type == u"cut";
+            const bool hovered = in.hover.part == GeTlPart::junction && in.hover.index == i;
+            geFillRound(p, sq, 4, cut ? (hovered ? AT::surface : AT::panel) : AT::text);
+            QPen pen(cut ? AT::textMut : AT::panel, 1.2);
+            pen.setCapStyle(Qt::RoundCap);
+            p.setPen(pen);
+            if (cut) {
+                p.drawLine(QPointF(x - 2, y - 4), QPointF(x - 2, y + 4));
+                p.drawLine(QPointF(x + 2, y - 4), QPointF(x + 2, y + 4));
+            } else {
+                p.drawLine(QPointF(x - 4, y + 4), QPointF(x + 4, y - 4));
+                p.drawLine(QPointF(x - 4, y - 1), QPointF(x - 1, y - 4));
+                p.drawLine(QPointF(x + 1, y + 4), QPointF(x + 4, y + 1));
+            }
+            geStrokeRound(p, sq, 4, AT::hairline, 1);
+        }
+        const double addL = X(m.total) + 8;
+        const QRectF add(addL, top, 44, 62);
+        geFillRound(p, add, 5, in.hover.part == GeTlPart::add ? AT::surface : AT::panel);
+        geStrokeRound(p, add, 5, AT::hairline, 1);
+        QPen plus(AT::textMut, 1.5);
+        plus.setCapStyle(Qt::RoundCap);
+        p.setPen(plus);
+        const QPointF c = add.center();
+        p.drawLine(c - QPointF(6, 0), c + QPointF(6, 0));
+        p.drawLine(c - QPointF(0, 6), c + QPointF(0, 6));
+    }
+
+    void texts()
+    {
+        for (const GvTrackText &t : m.texts) {
+            const double L = X(t.start), R = std::max(L + 4, X(t.end));
+            if (R < 64)
+                continue;
+            const double top = lay.textY + 25 * t.row;
+            const QRectF box(L + 0.5, top, R - L - 1, 22);
+            const bool caption = t.role == u"caption";
+            geFillRound(p, box, 4, caption ? AT::surface : kit::withAlpha(AT::blue, 0.22));
+            const bool sel = selected(GvTimelineSelKind::text, t.id);
+            const bool hovered = in.hover.isText() && in.hover.textId == t.id;
+            geStrokeRound(p, box, 4, sel ? AT::text : hovered ? AT::textMut : AT::hairline, sel ? 1.6 : 1);
+            double x = L + 5;
+            if (t.ai) {
+                geLaneText(p, x, top + 4, QStringLiteral("AI"), geBrass(), 9, true);
+                x += 14;
+            }
+            if (caption && !t.speak) {
+                geLaneText(p, x, top + 4, QStringLiteral("不念"), AT::textFaint, 9, false);
+                x += 22;
+            }
+            QString line = t.text;
+            line.replace(u'\n', u' ');
+            geLaneText(p, x, top + 4, line, AT::textBody, 10.5, false, R - x - 4);
+            if (sel) {
+                geFillRound(p, QRectF(L + 2.5 - 1.5, top + 11 - 6, 3, 12), 1.5, AT::text);
+                geFillRound(p, QRectF(R - 2.5 - 1.5, top + 11 - 6, 3, 12), 1.5, AT::text);
+            }
+        }
+    }
+
+    void data()
+    {
+        for (const GvTrackData &d : m.data) {
+            const double L = X(d.start), R = std::max(L + 4, X(d.end));
+            const double top = lay.dataY + 19 * d.row;
+            const QRectF box(L + 0.5, top, R - L - 1, 16);
+            geFillRound(p, box, 3, d.hasData ? kit::withAlpha(AT::emerald, 0.18) : AT::whiteA05);
+            const bool sel = selected(GvTimelineSelKind::sticker, d.kind);
+            geStrokeRound(p, box, 3, sel ? AT::text : AT::hairline, sel ? 1.6 : 1);
+            geLaneText(p, L + 5, top + 2.5, geStickerName(d.kind), d.hasData ? AT::textBody : AT::textFaint, 9.5, false,
+                       R - L - 8);
+        }
+    }
+
+    void music()
+    {
+        if (!m.music) {
+            geLaneText(p, 72, lay.musicY + 7, m.keepOriginal ? QStringLiteral("没有音乐 · 只留原声") : QStringLiteral("没有音乐"),
+                       AT::textFaint, 10, false);
+            return;
+        }
+        const GvTrackMusic &mu = *m.music;
+        const double L = X(mu.start), R = std::max(L + 4, X(geMusicDrawnEnd(mu)));
+        const QRectF bar(L, lay.musicY, R - L, 26);
+        geFillRound(p, bar, 4, kit::withAlpha(AT::violet, 0.2));
+        p.setPen(Qt::NoPen);
+        p.setBrush(geBrass(0.7));
+        for (const qint64 b : mu.beats) {
+            const double x = X(b);
+            if (x >= L && x <= R)
+                p.drawEllipse(QPointF(x, lay.musicY + 23), 1.4, 1.4);
+        }
+        const bool sel = in.sel && in.sel->kind == GvTimelineSelKind::music;
+        geStrokeRound(p, bar, 4, sel ? AT::text : AT::hairline, sel ? 1.6 : 1);
+        geLaneText(p, L + 6, lay.musicY + 6.5, mu.title, AT::textBody, 10.5, true, R - L - 10);
+    }
+
+    void voices()
+    {
+        for (const GvTrackVoice &vo : m.voices) {
+            const double L = X(vo.start), R = std::max(L + 3, X(vo.end));
+            const QRectF box(L + 0.5, lay.voiceY, R - L - 1, 16);
+            QColor fill = AT::whiteA08;
+            if (in.voiceFailed.contains(vo.textId))
+                fill = kit::withAlpha(AT::rose, 0.35);
+            else if (vo.state == GvVoiceState::ready)
+                fill = kit::withAlpha(AT::amber, 0.32);
+            geFillRound(p, box, 3, fill);
+            if (selected(GvTimelineSelKind::voice, vo.textId))
+                geStrokeRound(p, box, 3, AT::text, 1.4);
+        }
+    }
+
+    void reorderMark()
+    {
+        const double x = X(geDropTime(m, in.dropIndex));
+        p.fillRect(QRectF(x - 1.5, lay.mainY - 4, 3, 70), geBrass());
+        const QRectF ghost(in.pointerX - 20, lay.mainCentre() - 24, 40, 48);
+        geFillRound(p, ghost, 5, kit::withAlpha(AT::text, 0.18));
+        geStrokeRound(p, ghost, 5, AT::text, 1.2);
+    }
+
+    QPainter &p;
+    const GeTrackPaint &in;
+    const GvTimelineModel &m;
+    const GeTimelineLay &lay;
+    const GeDeskTimelineState &v;
+    int w;
+};
+
+} // namespace
+
+void geTrackPaint(QPainter &p, const GeTrackPaint &in, int width)
+{
+    if (!in.model)
+        return;
+    GeLanes(p, in, width).paint();
+}
+
+void gePlayheadPaint(QPainter &p, double x, int width, int height)
+{
+    if (x < 63 || x > width + 1)
+        return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(AT::text, 1.2));
+    p.drawLine(QPointF(x, 4), QPointF(x, height - 4));
+    p.setPen(Qt::NoPen);
+    p.setBrush(AT::text);
+    const QPointF pts[] = {{x - 5, 2}, {x + 5, 2}, {x + 5, 9}, {x, 14}, {x - 5, 9}};
+    p.drawPolygon(pts, 5);
+    p.restore();
+}
+
+std::optional<GvTimelineSelection> geTimelineSelOf(const std::optional<GeSel> &sel)
+{
+    if (!sel)
+        return std::nullopt;
+    switch (sel->kind) {
+    case GeSelKind::clip:
+        return GvTimelineSelection{GvTimelineSelKind::clip, sel->id};
+    case GeSelKind::text:
+        return GvTimelineSelection{GvTimelineSelKind::text, sel->id};
+    case GeSelKind::voice:
+        return GvTimelineSelection{GvTimelineSelKind::voice, sel->id};
+    case GeSelKind::sticker:
+        return GvTimelineSelection{GvTimelineSelKind::sticker, sel->id};
+    case GeSelKind::music:
+        return GvTimelineSelection{GvTimelineSelKind::music, QString()};
+    case GeSelKind::hook:
+    case GeSelKind::endCard:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,109 @@
+#include "desktop/features/storefront/pets/pc_pet_motion.h"
+
+#include "shared/core/json/ordered_json.h"
+
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pc {
+
+QEasingCurve pcEaseOut()
+{
+    QEasingCurve c(QEasingCurve::BezierSpline);
+    c.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
+    return c;
+}
+
+ojson::Map pcObjectOf(const ojson::Map &module)
+{
+    const ojson::Value o = module.value(QStringLiteral("object"));
+    return o.isMap() ? o.toMap() : ojson::Map::frozenEmpty();
+}
+
+std::vector<storefront::NormalizedPet> pcListPets(const ojson::Map &module)
+{
+    std::vector<storefront::NormalizedPet> out;
+    const ojson::Value list = module.value(QStringLiteral("list"));
+    if (list.isList())
+        for (const ojson::Value &item : list.toList())
+            if (std::optional<storefront::NormalizedPet> pet = storefront::normalizePet(item))
+                out.push_back(std::move(*pet));
+    return out;
+}
+
+ojson::Map pcWithHeaderAction(const ojson::Map &module, const ojson::Map &action)
+{
+    ojson::Map out = ojson::deepCopy(module).toMap();
+    const ojson::Value objectV = out.value(QStringLiteral("object"));
+    ojson::Map object = objectV.isMap() ? objectV.toMap() : ojson::Map();
+    const ojson::Value headerV = object.value(QStringLiteral("header"));
+    ojson::Map header = headerV.isMap() ? headerV.toMap() : ojson::Map();
+    header.insert(QStringLiteral("action"), action);
+    object.insert(QStringLiteral("header"), header);
+    out.insert(QStringLiteral("object"), object);
+    return out;
+}
+
+ojson::Map pcActionWithText(const storefront::HeaderAction &action, const QString &text)
+{
+    return ojson::Map{{u"text"_qs, text}, {u"linkType"_qs, action.linkType}, {u"link"_qs, action.link}, {u"query"_qs, action.query}};
+}
+
+PcModuleShellParams pcPetShellParams(const ojson::Map &module, qsizetype itemCount, const QString &layout, const ojson::Value &ratio,
+                                     const ojson::Value &railCardWidth)
+{
+    PcModuleShellParams p;
+    p.module = module;
+    p.status = QStringLiteral("success");
+    p.itemCount = int(itemCount);
+    p.manageStates = false;
+    p.layout = layout;
+    p.cardRatio = ratio;
+    p.rows = 1;
+    p.railCardWidth = railCardWidth;
+    return p;
+}
+
+PcModuleStateParams pcPetEmptyState(const PcModuleShellParams &shell, const QString &title, const QString &hint, const QString &actionLabel)
+{
+    PcModuleStateParams s;
+    s.state = QStringLiteral("empty");
+    s.layout = shell.layout;
+    s.cardRatio = shell.cardRatio;
+    s.rows = shell.rows;
+    s.railCardWidth = shell.railCardWidth;
+    s.emptyTitle = title;
+    s.emptyHint = hint;
+    s.emptyAction = PcEmptyAction{actionLabel, QStringLiteral("pick")};
+    return s;
+}
+
+int pcAutoplayPeriod(const storefront::ModuleMotion &motion)
+{
+    const double ms = motion.intervalMs.toDouble();
+    return ms > 0 ? int(std::clamp<double>(ms, 1000, 60000)) : 5000;
+}
+
+qreal PcPagerDrag::offset(qreal width, int pages) const
+{
+    if (width <= 0)
+        return from;
+    return std::clamp<qreal>(from - dx / width, 0, std::max(0, pages - 1));
+}
+
+void pcRunPager(QVariantAnimation *pager, qreal &offset, qreal target, int ms)
+{
+    pager->stop();
+    if (ms > 0 && std::abs(offset - target) > 1e-9) {
+        pager->setDuration(ms);
+        pager->setStartValue(offset);
+        pager->setEndValue(target);
+        pager->start();
+    } else {
+        offset = target;
+    }
+}
+
+} // namespace pc

@@ -1,0 +1,53 @@
+#pragma once
+// What the pet previews share: the pager's ease-out curve, the module's settings map, its
+// picked pets, the autoplay period, the frame's parameters and the body's own empty box.
+
+#include "desktop/features/storefront/pc_module_shell.h"
+#include "shared/core/json/ordered_value.h"
+#include "shared/domain/storefront/page/module_shell.h"
+#include "shared/domain/storefront/pets/pet_record.h"
+
+#include <QEasingCurve>
+
+class QVariantAnimation;
+
+#include <vector>
+
+namespace pc {
+
+// ease-out: cubic-bezier(0, 0, 0.58, 1).
+QEasingCurve pcEaseOut();
+// The module's "object" when it is a map, else the shared empty map.
+ojson::Map pcObjectOf(const ojson::Map &module);
+// The module's "list" through `normalizePet` (items that do not normalise are dropped); none
+// when the list is no list.
+std::vector<storefront::NormalizedPet> pcListPets(const ojson::Map &module);
+// A copy of the module whose "object" → "header" → "action" is `action` (copies of the
+// object and the header; a missing header starts empty), so the frame's header shows what the
+// phone shows while the designer's map is never written.
+ojson::Map pcWithHeaderAction(const ojson::Map &module, const ojson::Map &action);
+// `action` as a map with another text.
+ojson::Map pcActionWithText(const storefront::HeaderAction &action, const QString &text);
+// The frame of a pet preview that draws its own empty box: "success", the state box off, one
+// skeleton row with the layout, ratio and rail card width given.
+PcModuleShellParams pcPetShellParams(const ojson::Map &module, qsizetype itemCount, const QString &layout = {},
+                                     const ojson::Value &ratio = qint64(106), const ojson::Value &railCardWidth = qint64(216));
+// The body's empty box with the frame's skeleton hints and an action that picks cats.
+PcModuleStateParams pcPetEmptyState(const PcModuleShellParams &shell, const QString &title, const QString &hint,
+                                    const QString &actionLabel);
+// The autoplay period in ms: the interval clamped to 1000…60000, 5000 when it is not positive.
+int pcAutoplayPeriod(const storefront::ModuleMotion &motion);
+
+// A pager's stage dragged by hand: the pager's offset when the drag began and how far the hand
+// has gone since.
+struct PcPagerDrag {
+    qreal from = 0;
+    qreal dx = 0;
+    // The offset the stage follows the hand to, over `pages` pages `width` px wide.
+    qreal offset(qreal width, int pages) const;
+};
+// Moves a pager from `offset` to `target`: animated for `ms` when it has a way to go and `ms` is
+// positive, else at once (then `offset` is the target on return).
+void pcRunPager(QVariantAnimation *pager, qreal &offset, qreal target, int ms);
+
+} // namespace pc

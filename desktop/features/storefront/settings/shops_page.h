@@ -1,0 +1,58 @@
+#pragma once
+// The decorated pages list ("miniShops"): the shop's pages built from modules
+// in the page designer, the default home page first. A new empty page is
+// created inline, a page that is not the default home page can be deleted, and
+// a tap opens the page in the designer ("miniEditor"). Below the list stand the
+// decoration cards of the category and detail pages.
+//
+// The decoration packages entry is loaded with the page (`DecorPackages`); while
+// it is available its row "用一套装修" opens the packages window, one at a time,
+// and a changed shop reloads the view and every decoration status.
+
+#include "desktop/app/storefront/decor_packages.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class PtSaver;
+class PtRow;
+
+// Pages whose "is_default" is the number 1 first; the service's order otherwise.
+QList<QJsonObject> sortedShopPages(const QList<QJsonObject> &pages);
+// The number of modules in a page's "content" (JSON text of a list); 0 for anything else.
+int shopPageModuleCount(const QJsonObject &page);
+
+class ShopsPage : public QWidget {
+    Q_OBJECT
+public:
+    ShopsPage(QList<QJsonObject> pages, std::function<void()> reload, QWidget *parent = nullptr);
+    ~ShopsPage() override;
+
+    const QList<QJsonObject> &pages() const;
+    const storefront::DecorPackagesEntry &packages() const;
+    bool packagesLoaded() const;
+    bool adding() const;
+    QString draft() const;
+    PtSaver *saver() const;
+
+    void startAdding();
+    void cancelAdding();
+    void setDraft(const QString &name);
+    void create();
+    void remove(int index);
+    void open(int index);
+    void openPackages();
+    bool openingPackages() const;
+
+private:
+    struct State;
+    void rebuild();
+    void scheduleRebuild();
+    std::shared_ptr<State> m_state;
+};
+
+QWidget *miniShopsView(QWidget *context);

@@ -1,0 +1,282 @@
+#include "desktop/features/storefront/shop_editor/module_list.h"
+
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+
+namespace storefront {
+
+namespace {
+
+constexpr int kPadV = 8, kPadH = 8, kName = 18, kSubGap = 2, kRowGap = 4;
+constexpr char32_t kHandleGlyph = 0xe945; // drag_indicator
+constexpr char32_t kDeleteGlyph = 0xe872; // delete
+
+QColor hintGold()
+{
+    return AT::isDark() ? QColor(0xD2, 0xB4, 0x6B) : QColor(0x8B, 0x6B, 0x2E);
+}
+
+QFont subFont()
+{
+    return kit::uiFont(11);
+}
+
+int subLines(const ModuleListRow &row)
+{
+    return row.hint ? 6 : 2;
+}
+
+// The sub line's box for a row `width` wide: at most 6 (hint) or 2 lines.
+QRect subBox(const ModuleListRow &row, int width)
+{
+    if (row.sub.isEmpty())
+        return {};
+    const QFontMetrics fm(subFont());
+    const int textW = qMax(20, width - kPadH * 2 - ModuleRowDelegate::kHandle - ModuleRowDelegate::kDelete - 24);
+    const QRect r = fm.boundingRect(QRect(0, 0, textW, fm.lineSpacing() * subLines(row)), Qt::TextWordWrap, row.sub);
+    return QRect(0, 0, textW, qMin(r.height(), fm.lineSpacing() * subLines(row)));
+}
+
+int rowHeight(const ModuleListRow &row, int width)
+{
+    const QRect sub = subBox(row, width);
+    return kPadV * 2 + kName + (sub.isEmpty() ? 0 : kSubGap + sub.height()) + kRowGap;
+}
+
+} // namespace
+
+// ---- model
+
+void ModuleListModel::setRows(QList<ModuleListRow> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+}
+
+int ModuleListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant ModuleListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const ModuleListRow &row = m_rows.at(index.row());
+    if (role == Qt::DisplayRole)
+        return row.name;
+    if (role == Qt::UserRole)
+        return row.index;
+    return {};
+}
+
+// ---- delegate
+
+void ModuleRowDelegate::paintRow(QPainter &p, const QRect &full, const ModuleListRow &row, bool lifted)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRect r = full.adjusted(0, 0, 0, -kRowGap);
+    if (lifted) {
+        kit::paintShadow(p, QRectF(r), 10, QColor(0, 0, 0, 90), QPointF(0, 3), 12);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(r), 10, 10);
+        p.fillPath(path, AT::panel);
+    } else if (row.selected) {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(r), 8, 8);
+        p.fillPath(path, AT::sunken);
+        p.fillRect(QRectF(r.left(), r.top() + 6, 2, r.height() - 12), AT::text);
+    }
+    const int top = r.top() + kPadV;
+    p.setFont(Glyphs::font(16));
+    p.setPen(row.draggable ? AT::textDim : kit::withAlpha(AT::textDim, 0.35));
+    p.drawText(QRect(r.left() + kPadH - 4, top, kHandle, kName), Qt::AlignCenter, Glyphs::text(kHandleGlyph));
+    const int iconX = r.left() + kPadH + kHandle - 4;
+    p.setPen(AT::textMut);
+    p.drawText(QRect(iconX, top, 18, kName), Qt::AlignCenter, Glyphs::text(row.icon));
+    const int textX = iconX + 24;
+    const int textW = r.right() - kDelete - textX;
+    QFont nameFont = kit::uiFont(13, row.selected ? 500 : 400);
+    p.setFont(nameFont);
+    p.setPen(AT::text);
+    p.drawText(QRect(textX, top, textW, kName), Qt::AlignVCenter | Qt::AlignLeft,
+               QFontMetrics(nameFont).elidedText(row.name, Qt::ElideRight, textW));
+    if (!row.sub.isEmpty()) {
+        const QRect box = subBox(row, full.width());
+        p.setFont(subFont());
+        p.setPen(row.hint ? hintGold() : AT::textFaint);
+        p.drawText(QRect(textX, top + kName + kSubGap, box.width(), box.height()), Qt::TextWordWrap | Qt::AlignLeft, row.sub);
+    }
+    if (row.removable) {
+        p.setFont(Glyphs::font(15));
+        p.setPen(AT::textDim);
+        p.drawText(QRect(r.right() - kDelete, top, kDelete - 4, kName), Qt::AlignCenter, Glyphs::text(kDeleteGlyph));
+    }
+    p.restore();
+}
+
+void ModuleRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const auto *model = qobject_cast<const ModuleListModel *>(index.model());
+    if (!model || index.row() >= model->rows().size())
+        return;
+    const auto *view = qobject_cast<const ModuleListView *>(parent());
+    if (view && view->dragging())
+        return; // the view paints the rows itself while one is lifted
+    paintRow(*p, option.rect, model->rows().at(index.row()), false);
+}
+
+QSize ModuleRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
+{
+    const auto *model = qobject_cast<const ModuleListModel *>(index.model());
+    const auto *view = qobject_cast<const ModuleListView *>(parent());
+    const int width = view ? view->viewport()->width() : 200;
+    if (!model || index.row() >= model->rows().size())
+        return QSize(width, 40);
+    return QSize(width, rowHeight(model->rows().at(index.row()), width));
+}
+
+// ---- view
+
+ModuleListView::ModuleListView(QWidget *parent) : QListView(parent), m_model(new ModuleListModel(this))
+{
+    setObjectName(QStringLiteral("moduleList"));
+    setModel(m_model);
+    setItemDelegate(new ModuleRowDelegate(this));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setResizeMode(QListView::Adjust);
+    setUniformItemSizes(false);
+    setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+}
+
+const ModuleListRow *ModuleListView::rowAt(int row) const
+{
+    return row >= 0 && row < m_model->rows().size() ? &m_model->rows().at(row) : nullptr;
+}
+
+QRect ModuleListView::handleRect(int row) const
+{
+    const QRect r = visualRect(m_model->index(row));
+    return QRect(r.left(), r.top(), kPadH + ModuleRowDelegate::kHandle, r.height() - kRowGap);
+}
+
+QRect ModuleListView::deleteRect(int row) const
+{
+    const QRect r = visualRect(m_model->index(row));
+    return QRect(r.right() - ModuleRowDelegate::kDelete, r.top(), ModuleRowDelegate::kDelete, r.height() - kRowGap);
+}
+
+QRect ModuleListView::bodyRect(int row) const
+{
+    const QRect r = visualRect(m_model->index(row));
+    return QRect(handleRect(row).right() + 1, r.top(), deleteRect(row).left() - handleRect(row).right() - 1,
+                 r.height() - kRowGap);
+}
+
+int ModuleListView::dropRowAt(const QPoint &pos) const
+{
+    const int n = int(m_model->rows().size());
+    for (int i = 0; i < n; ++i) {
+        const QRect r = visualRect(m_model->index(i));
+        if (pos.y() < r.center().y())
+            return i;
+    }
+    return n;
+}
+
+void ModuleListView::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    const int row = indexAt(e->position().toPoint()).row();
+    const ModuleListRow *r = rowAt(row);
+    if (!r)
+        return;
+    const QPoint pos = e->position().toPoint();
+    if (r->removable && deleteRect(row).contains(pos)) {
+        Q_EMIT deleteRequested(r->index);
+        return;
+    }
+    if (handleRect(row).contains(pos) && r->draggable) {
+        m_drag = Drag{row, pos, pos, false};
+        return;
+    }
+    Q_EMIT selectRequested(r->index);
+}
+
+void ModuleListView::mouseMoveEvent(QMouseEvent *e)
+{
+    const QPoint pos = e->position().toPoint();
+    if (m_drag) {
+        m_drag->at = pos;
+        if ((pos - m_drag->press).manhattanLength() > 3)
+            m_drag->moved = true;
+        viewport()->update();
+        return;
+    }
+    const int row = indexAt(pos).row();
+    const ModuleListRow *r = rowAt(row);
+    viewport()->setCursor(r && r->draggable && handleRect(row).contains(pos) ? Qt::OpenHandCursor
+                          : r && ((r->removable && deleteRect(row).contains(pos)) || bodyRect(row).contains(pos)) ? Qt::PointingHandCursor
+                                                                                                 : Qt::ArrowCursor);
+}
+
+void ModuleListView::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (!m_drag)
+        return;
+    const Drag drag = *m_drag;
+    m_drag.reset();
+    viewport()->update();
+    if (!drag.moved)
+        return;
+    const int to = dropRowAt(e->position().toPoint());
+    if (to == drag.row || to == drag.row + 1)
+        return;
+    const ModuleListRow *r = rowAt(drag.row);
+    // The list is in page order while rows can be dragged: the row is the page index.
+    if (r)
+        Q_EMIT reorderRequested(r->index, to);
+}
+
+void ModuleListView::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    mousePressEvent(e);
+}
+
+void ModuleListView::paintEvent(QPaintEvent *e)
+{
+    if (!m_drag) {
+        QListView::paintEvent(e);
+        return;
+    }
+    QPainter p(viewport());
+    const int n = int(m_model->rows().size());
+    for (int i = 0; i < n; ++i)
+        if (i != m_drag->row)
+            ModuleRowDelegate::paintRow(p, visualRect(m_model->index(i)), m_model->rows().at(i), false);
+    if (m_drag->moved) {
+        const int to = dropRowAt(m_drag->at);
+        const int y = to < n ? visualRect(m_model->index(to)).top() : visualRect(m_model->index(n - 1)).bottom();
+        p.fillRect(QRect(4, y - 1, viewport()->width() - 8, 2), AT::accent);
+    }
+    QRect lifted = visualRect(m_model->index(m_drag->row));
+    lifted.translate(0, m_drag->at.y() - m_drag->press.y());
+    ModuleRowDelegate::paintRow(p, lifted, m_model->rows().at(m_drag->row), m_drag->moved);
+}
+
+} // namespace storefront

@@ -1,0 +1,86 @@
+#pragma once
+// The shop page editor's module list: one painted row per module in a
+// `QListView` (no widget per row). A row shows the drag handle, the type icon
+// and name, a sub line (the least-clicked hint in gold, else the click text)
+// and the delete mark. A press on the handle of a draggable row drags it (the
+// drop place counted before the row is taken out); a press on the delete mark
+// asks for deletion; a press elsewhere selects.
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <QStyledItemDelegate>
+
+#include <optional>
+
+namespace storefront {
+
+struct ModuleListRow {
+    int index = 0; // the module's place on the page
+    QString name;
+    char32_t icon = 0;
+    QString sub;   // hint or click text; empty: no sub line
+    bool hint = false;
+    bool draggable = true;
+    bool removable = true; // the delete mark
+    bool selected = false;
+};
+
+class ModuleListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+    void setRows(QList<ModuleListRow> rows);
+    const QList<ModuleListRow> &rows() const { return m_rows; }
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+private:
+    QList<ModuleListRow> m_rows;
+};
+
+class ModuleListView : public QListView {
+    Q_OBJECT
+public:
+    explicit ModuleListView(QWidget *parent = nullptr);
+    ModuleListModel *rowsModel() const { return m_model; }
+    const ModuleListRow *rowAt(int row) const;
+    // The areas of a row, in viewport pixels.
+    QRect handleRect(int row) const;
+    QRect deleteRect(int row) const;
+    QRect bodyRect(int row) const;
+    bool dragging() const { return m_drag.has_value(); }
+
+Q_SIGNALS:
+    void selectRequested(int index);
+    void deleteRequested(int index);
+    void reorderRequested(int from, int to);
+
+protected:
+    void mousePressEvent(QMouseEvent *) override;
+    void mouseMoveEvent(QMouseEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *) override;
+    void mouseDoubleClickEvent(QMouseEvent *) override;
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    struct Drag {
+        int row = -1;
+        QPoint press, at;
+        bool moved = false;
+    };
+    int dropRowAt(const QPoint &pos) const;
+    ModuleListModel *m_model;
+    std::optional<Drag> m_drag;
+};
+
+class ModuleRowDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static constexpr int kHandle = 24, kDelete = 28;
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    static void paintRow(QPainter &p, const QRect &r, const ModuleListRow &row, bool lifted);
+};
+
+} // namespace storefront

@@ -1,0 +1,83 @@
+#pragma once
+// The shop page editor's page state without widgets: reading a decorated page's
+// stored texts, the statistics keys that follow each module map, the undo
+// history of structural changes, the click order of the module list, the next
+// module id and what the page needs of the shop's catalogues.
+
+#include "shared/core/json/ordered_value.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QSet>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace storefront {
+
+struct ShopContentParse {
+    ojson::List modules;          // never missing; empty when nothing could be read
+    std::optional<QString> error; // why the page was not readable in full
+    QString raw;                  // the content text as received ("" when missing)
+};
+
+// The record's "content": a JSON text of the module list (a list delivered as it is is read too).
+ShopContentParse parseShopContent(const ojson::Value &value);
+// The record's "global_config": the map a JSON text holds, else a new empty map.
+ojson::Map parsePageConfig(const ojson::Value &value);
+
+// Whether the modules need the goods (or the coupon) catalogue: a module of those kinds, or a
+// goods (coupon) link anywhere in them.
+bool pageUsesGoods(const ojson::List &modules);
+bool pageUsesCoupons(const ojson::List &modules);
+
+// The largest readable id plus one, rounded up; 1 for a page without one.
+qint64 nextModuleId(const ojson::List &modules);
+
+// Module indices ordered by click figure, highest first; a module without a figure counts as
+// -1; equal figures keep page order.
+QList<int> clickOrder(const QList<std::optional<qint64>> &figures);
+
+// Which click figures belong to which module: a key per module map, by the map's identity
+// (identities are never reused), so it travels with the map through moves and keeps no
+// module alive. The module map itself is never written.
+class ModuleStatKeys {
+public:
+    std::optional<QString> of(const ojson::Map &module) const;
+    void attach(const ojson::Map &module, const QString &key);
+    void clear() { m_keys.clear(); }
+    // Each module's key in list order (none for a module without one).
+    QList<std::optional<QString>> keysOf(const ojson::List &modules) const;
+    // Attaches the first module that yields each key (`skipIndexKeys`: keys made of the position
+    // are not attached); later modules with the same key get none.
+    void attachFirst(const ojson::List &modules, bool skipIndexKeys);
+    // Drops the keys of maps no longer on the page.
+    void keepOnly(const ojson::List &modules);
+    int size() const { return int(m_keys.size()); }
+
+private:
+    QHash<quint64, QString> m_keys;
+};
+
+// The undo history of structural changes: each entry the compact text of the whole module
+// list and each module's statistics key, at most `kMax` entries.
+class ShopUndoStack {
+public:
+    static constexpr int kMax = 40;
+    struct Entry {
+        QByteArray text;
+        QList<std::optional<QString>> keys;
+    };
+    void push(const ojson::List &modules, const ModuleStatKeys &keys);
+    bool isEmpty() const { return m_entries.isEmpty(); }
+    int size() const { return int(m_entries.size()); }
+    // Takes the last entry back: the modules as new maps, with their keys attached to `keys`.
+    std::optional<ojson::List> pop(ModuleStatKeys &keys);
+    qsizetype bytes() const;
+
+private:
+    QList<Entry> m_entries;
+};
+
+} // namespace storefront

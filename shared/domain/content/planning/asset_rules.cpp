@@ -1,0 +1,191 @@
+#include "shared/domain/content/planning/asset_rules.h"
+
+#include "shared/core/json/json_value.h"
+#include "shared/core/net/http_types.h"
+#include "shared/core/utils/loose_json.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+
+namespace assets {
+
+namespace {
+
+QList<QJsonObject> objectsOf(const QJsonValue &v)
+{
+    QList<QJsonObject> out;
+    for (const QJsonValue &e : v.toArray())
+        if (e.isObject())
+            out << e.toObject();
+    return out;
+}
+
+} // namespace
+
+QString aiDownText()
+{
+    return QStringLiteral("AI 服务(:4010)没在跑 — 重开 App 会自动拉起");
+}
+
+bool hostUnreachable(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const TransportError &e) {
+        return !e.response() && (e.kind() == TransportKind::ConnectionError || e.kind() == TransportKind::ConnectionTimeout);
+    } catch (...) {
+    }
+    return false;
+}
+
+ListAnswer readList(const QJsonObject &answer)
+{
+    ListAnswer a;
+    a.list = objectsOf(answer.value(QStringLiteral("list")));
+    a.total = mapInt(answer, QStringLiteral("total"), a.list.size());
+    a.tagged = mapInt(answer, QStringLiteral("tagged"), 0);
+    return a;
+}
+
+bool isWeb(const QString &url)
+{
+    return url.startsWith(u"http");
+}
+
+QString rawUrl(const QJsonObject &asset)
+{
+    return mapStr(asset, QStringLiteral("raw_url"));
+}
+
+QStringList tagsOf(const QJsonObject &asset)
+{
+    QStringList out;
+    const QJsonValue tags = asset.value(QStringLiteral("vision")).toObject().value(QStringLiteral("tags"));
+    for (const QJsonValue &t : tags.toArray())
+        out << (t.isNull() ? QString() : json::textForm(t));
+    return out;
+}
+
+int columnsFor(qreal width)
+{
+    return std::clamp(int(std::floor(width / 200)), 2, 6);
+}
+
+qreal cardWidth(qreal width, int columns)
+{
+    return (width - (columns - 1) * 12.0) / columns;
+}
+
+QList<std::pair<QString, int>> tagCounts(const QList<QJsonObject> &assets, int limit)
+{
+    QList<std::pair<QString, int>> counts;
+    QHash<QString, qsizetype> at;
+    for (const QJsonObject &a : assets)
+        for (const QString &t : tagsOf(a)) {
+            if (t.isEmpty())
+                continue;
+            const auto it = at.constFind(t);
+            if (it == at.constEnd()) {
+                at.insert(t, counts.size());
+                counts.append({t, 1});
+            } else {
+                ++counts[*it].second;
+            }
+        }
+    std::stable_sort(counts.begin(), counts.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
+    if (counts.size() > limit)
+        counts.resize(limit);
+    return counts;
+}
+
+bool passes(const QJsonObject &asset, const QString &kind, const QString &tag)
+{
+    if (!kind.isEmpty() && mapStr(asset, QStringLiteral("kind")) != kind)
+        return false;
+    return tag.isEmpty() || tagsOf(asset).contains(tag);
+}
+
+QJsonArray oneClickClips(const QList<QJsonObject> &loaded, const QStringList &selection)
+{
+    const QSet<QString> chosen(selection.begin(), selection.end());
+    QJsonArray clips;
+    for (const QJsonObject &a : loaded) {
+        const QString url = rawUrl(a);
+        if (url.isEmpty() || !chosen.contains(url))
+            continue;
+        QJsonObject clip{{QStringLiteral("url"), url}, {QStringLiteral("snapshot_url"), mapStr(a, QStringLiteral("snapshot_url"))}};
+        if (a.value(QStringLiteral("vision")).isObject())
+            clip.insert(QStringLiteral("vision"), a.value(QStringLiteral("vision")));
+        clips.append(clip);
+    }
+    return clips;
+}
+
+QString captionOf(const QString &personaKey)
+{
+    if (personaKey == u"premium")
+        return QStringLiteral("minimal");
+    if (personaKey == u"pro")
+        return QStringLiteral("bar");
+    if (personaKey == u"warm")
+        return QStringLiteral("stroke");
+    return QStringLiteral("karaoke");
+}
+
+Toast backfillToast(qint64 tagged, qint64 total)
+{
+    if (total == 0)
+        return {QStringLiteral("没有需要识别的素材")};
+    if (tagged >= total)
+        return {QStringLiteral("AI 已识别 %1 段素材").arg(tagged)};
+    if (tagged > 0)
+        return {QStringLiteral("已识别 %1/%2 段(部分失败,可重试)").arg(tagged).arg(total)};
+    return {QStringLiteral("AI 识别失败(视觉服务可能未配置),请重试"), true};
+}
+
+QList<ReuseWork> reuseWorks(const QJsonObject &worksAnswer)
+{
+    QList<ReuseWork> out;
+    for (const QJsonObject &entry : objectsOf(worksAnswer.value(QStringLiteral("list")))) {
+        const QJsonObject work = entry.value(QStringLiteral("project")).isObject() ? entry.value(QStringLiteral("project")).toObject() : entry;
+        ReuseWork w;
+        w.id = mapInt(work, QStringLiteral("id"));
+        w.title = mapStr(work, QStringLiteral("topic_title"), mapStr(work, QStringLiteral("title"), QStringLiteral("项目")));
+        w.filled = mapInt(entry, QStringLiteral("filled"));
+        w.total = mapInt(entry, QStringLiteral("total"));
+        out << w;
+    }
+    return out;
+}
+
+QList<ReuseShot> reuseShots(const QJsonObject &workDetail)
+{
+    const QJsonObject script = workDetail.value(QStringLiteral("project")).toObject().value(QStringLiteral("script")).toObject();
+    QSet<qint64> taken;
+    for (const QJsonObject &clip : objectsOf(workDetail.value(QStringLiteral("clips"))))
+        taken.insert(mapInt(clip, QStringLiteral("shot_no")));
+    QList<ReuseShot> out;
+    for (const QJsonObject &shot : objectsOf(script.value(QStringLiteral("shots")))) {
+        ReuseShot s;
+        s.no = mapInt(shot, QStringLiteral("no"));
+        s.visual = mapStr(shot, QStringLiteral("visual"));
+        s.filled = taken.contains(s.no);
+        out << s;
+    }
+    return out;
+}
+
+QJsonObject attachBody(const QJsonObject &asset, qint64 shotNo)
+{
+    QJsonObject body{{QStringLiteral("shot_no"), shotNo}, {QStringLiteral("raw_url"), rawUrl(asset)}, {QStringLiteral("source"), QStringLiteral("library")}};
+    if (const QString snap = mapStr(asset, QStringLiteral("snapshot_url")); !snap.isEmpty())
+        body.insert(QStringLiteral("snapshot_url"), snap);
+    if (asset.value(QStringLiteral("vision")).isObject())
+        body.insert(QStringLiteral("vision"), asset.value(QStringLiteral("vision")));
+    return body;
+}
+
+} // namespace assets

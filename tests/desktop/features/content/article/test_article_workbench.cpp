@@ -1,0 +1,666 @@
+// The article workbench over the loopback service: its load, its saves (one
+// latest-wins saver), the actions that wait for the save, the assistant's
+// rewrites, the official account, the copy, covers and publishing, the layout.
+#include "desktop/app/workbench/view_registry.h"
+#include "desktop/features/content/article/article_preview.h"
+#include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/overlay/form_fields.h"
+#include "desktop/theme/at.h"
+#include "shared/core/async/async.h"
+#include "shared/core/storage/storage_service.h"
+#include "shared/core/json/ordered_json.h"
+#include "tests/desktop/features/content/article_shop.h"
+#include "tests/support/on_screen.h"
+#include "tests/support/test_registry.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+
+using namespace articleshop;
+
+namespace {
+
+struct ArticleWindow : OverlayWindow {
+    ArticleWindow() : OverlayWindow({.size = QSize(1400, 860), .activate = true}) {}
+};
+
+} // namespace
+
+class TestArticleWorkbench : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void idsFromTheIntent_data()
+    {
+        QTest::addColumn<QJsonValue>("id");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("text") << QJsonValue("42") << "/api/admin/content/projects/42";
+        QTest::newRow("number") << QJsonValue(42.7) << "/api/admin/content/projects/42";
+        QTest::newRow("not a number") << QJsonValue("abc") << "/api/admin/content/projects/0";
+    }
+    void idsFromTheIntent()
+    {
+        QFETCH(QJsonValue, id);
+        QFETCH(QString, path);
+        BackendFixture f;
+        ArticleShop shop(f);
+        ArticleWindow win;
+        std::unique_ptr<QWidget> view(creationArticleView(&win.w, QJsonObject{{"id", id}}));
+        auto *wb = qobject_cast<ArticleWorkbench *>(view.get());
+        QVERIFY(wb);
+        QCOMPARE(wb->viewTitle(), QStringLiteral("公众号文章"));
+        QVERIFY(f.server.waitForPath(path));
+    }
+
+    void wrongKindsStopTheLoadAndNothingIsSaved_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::newRow("script a list") << QByteArray("[1]");
+        QTest::newRow("sections a map") << QByteArray("{\"title\":\"T\",\"sections\":{\"no\":1}}");
+    }
+    void wrongKindsStopTheLoadAndNothingIsSaved()
+    {
+        QFETCH(QByteArray, script);
+        BackendFixture f;
+        ArticleShop shop(f);
+        shop.script = script;
+        ArticleWindow win;
+        ArticleWorkbench *wb = shop.open(win);
+        QTRY_VERIFY(shop.toasts->shown.contains(QStringLiteral("文章加载失败")));
+        QVERIFY(!wb->loaded());
+        wb->setTitleText(QStringLiteral("改了"));
+        wb->saveNow();
+        shop.clock.advance(1000);
+        delete wb;
+        QTest::qWait(50);
+        QCOMPARE(shop.puts(), 0);
+        QCOMPARE(f.server.count("GET", QStringLiteral("/api/admin/content/projects/42/sync-mp")), 0);
+    }
+
+    void tenKeystrokesOneSaveAfterTheLast()
+    {
+        BackendFixture f;
+        ArticleShop shop(f);
+        ArticleWindow win;
+        ArticleWorkbench *wb = shop.open(win);
+        auto *field = wb->findChild<QPlainTextEdit *>(QStringLiteral("articleTitleField"));
+        QVERIFY(field);
+        field->setFocus();
+        field->moveCursor(QTextCursor::End);
+        for (int i = 0; i < 10; ++i) {
+            QTest::keyClick(field, Qt::Key_A);
+            shop.clock.advance(100);
+        }
+        shop.clock.advance(499);
+        QTest::qWait(30);
+        QCOMPARE(shop.puts(), 0);
+        shop.clock.advance(1);
+        QTRY_COMPARE(shop.puts(), 1);
+        const ojson::Map saved = ojson::read(shop.putBodies().last())->toMap();
+        QCOMPARE(saved.value(QStringLiteral("title")).toString(), QStringLiteral("布偶一窝aaaaaaaaaa"));
+        // The stored sections come back as stored: key order and the real 2.0.
+        QVERIFY(shop.putBodies().last().contains("\"sections\":[{\"no\":0,\"paragraphs\":[\"引子\"]},{\"no\":1,\"heading\":\"崽崽点名\","
+                                                 "\"paragraphs\":[\"一\"],\"data_block\":\"kittens\",\"x\":2.0}]"));
+        delete wb;
+    }
+
+    void aSlowSaveThenAQuickOneStoreTheNewest()
+    {
+        BackendFixture f;
+        ArticleShop shop(f);
+        ArticleWindow win;
+        ArticleWorkbench *wb = shop.open(win);
+        shop.saveAnswers = {Answer::json(QJsonObject{{"ok", true}}).delayed(300)};
+        wb->setTitleText(QStringLiteral("第一版"));
+        wb->saveNow();
+        QTRY_COMPARE(shop.puts(), 1);
+        wb->setTitleText(QStringLiteral("第二版"));
+        wb->saveNow();
+        wb->setTitleText(QStringLiteral("第三版"));
+        wb->saveNow();
+        QTest::qWait(100);
+        QCOMPARE(shop.puts(), 1); // one in flight at a time
+        QTRY_COMPARE(shop.puts(), 2);
+        QTRY_VERIFY(!wb->saver()->dirty());
+        QVERIFY(shop.script.contains("第三版"));
+        QCOMPARE(shop.puts(), 2);
+        delete wb;
+    }
+
+    void closingWithAPendingEditStoresIt()
+    {
+        BackendFixture f;
+        ArticleShop shop(f);
+        ArticleWindow win;
+        ArticleWorkbench *wb = shop.open(win);
+        wb->setDigestText(QStringLiteral("最后一笔"));
+        delete wb;
+        QTRY_COMPARE(shop.puts(), 1);
+        QVERIFY(shop.script.contains("最后一笔"));
+    }
+
+    void aReadOnlyAccountSendsNoSave()
+    {
+        BackendFixture f;
+        ArticleShop shop(f);
+        Backend::setReadOnly(true);
+        ArticleWindow win;
+        ArticleWorkbench *wb = shop.open(win);
+        QVERIFY(!wb->findChild<QWidget *>(QStringLiteral("articleRewriteAll")));
+        wb->setTitleText(QStringLiteral("只读"));
+        wb->chooseTheme(QStringLiteral("royale"));
+        shop.clock.advance(1000);
+        wb->saveNow();
+        delete wb;
+        QTest::qWait(50);
+        Backend::setReadOnly(false);
+        QCOMPARE(shop.puts(), 0);
+    }
+
+    // Sync, publishing and the rewrites make the service read the stored script:
+    // what is unsaved goes first, and a failed save stops them.
+    void actionsWaitForTheSave_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("request");
+        QTest::newRow("sync") << "sync" << "POST /api/admin/content/projects/42/sync-mp";
+        QTest::newRow("publish") << "publish" << "POST /api/admin/posts/publish";
+        QTest::newRow("rewrite") << "rewrite" << "POST /api/agent/content/article/rewrite";
+        QTest::newRow("faq") << "faq" << "POST /api/agent/content/article/faq";
+    }
+    void actionsWaitForTheSave()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, request);
+        BackendFixture f;
+        ArticleShop shop(f);
+        shop.bind = QJsonObject{{"bound", true}, {"verified", true}};
+        f.server.on("POST", "/api/agent/content/article/rewrite", Answer::json(QJsonObject{{"script", QJsonObject{}}}));
+        f.server.on("POST", "/api/agent/content/article/faq", Answer::json(QJsonObject{{"faq", QJsonArray{}}}));
+        ArticleWindow win;
+        ArticleWorkbench *wb = shop.open(win);
+        QTRY_VERIFY(wb->bindInfo().has_value());
+        const auto run = [&] {
+            if (action == u"sync")
+                async::detach(wb->startSync());
+            else if (action == u"publish")
+                async::detach(wb->publishSite());
+            else if (action == u"rewrite")
+                async::detach(wb->rewriteFull());
+            else
+                async::detach(wb->fixFaq());
+        };
+        // A pending edit is stored before the action's request.
+        wb->setTitleText(QStringLiteral("待存"));
+        run();
+        QTRY_VERIFY(shop.trail().contains(request));
+        const QStringList trail = shop.trail();
+        const qsizetype put = trail.indexOf(QStringLiteral("PUT /api/admin/content/projects/42/script"));
+        QVERIFY(put >= 0 && put < trail.indexOf(request));
+        if (action == u"publish") {
+            // The site record is stored at once, so a reopened article offers no second "发布".
+            QTRY_VERIFY(shop.script.contains("\"site\":{\"post_id\":9,\"slug\":\"a-42\",\"url\":\"https://site.test/a-42\"}"));
+            QTRY_VERIFY(wb->findChild<QWidget *>(QStringLiteral("openSite")));
+        }
+        // Every save of this workbench has landed, and its sync has ended, before the
+        // next one opens: a sync the service still runs makes the next workbench follow
+        // it, and its button does nothing until it ends.
+        QTRY_VERIFY(!wb->busy() && !wb->saver()->dirty() && !wb->syncing());
+        delete wb;
+
+        // A failed save: the action stops with its error toast and sends nothing.
+        f.server.clear();
+        shop.syncRunning = false;
+        shop.saveAnswers = {Answer::json(QJsonObject{{"error", QStringLiteral("存储满了")}}, 500)};
+        ArticleWorkbench *again = shop.open(win);
+        QTRY_VERIFY(again->bindInfo().has_value());
+        again->setTitleText(QStringLiteral("存不下"));
+        wb = again;
+        run();
+        QTRY_VERIFY(shop.toasts->shown.contains(QStringLiteral("存储满了")));
+        QTest::qWait(50);
+        QVERIFY(!shop.trail().contains(request));
+        delete again;
+    }
+
+    void blankDirectionIsNatural()
+    {
+        BackendFixture f;
+        ArticleShop shop(f);
+        ArticleSeams::instance().askDirection = ArticleSeams::defaults().askDirection;
+        f.server.on("POST", "/api/agent/content/article/rewrite",
+                    Answer::json(QJsonObject{{"section", QJsonObject{{"heading", "新标题"}, {"paragraphs", QJsonArray{"新段"}}}}}));
+        ArticleWindow win;
+        ArticleWorkbench *wb = shop.open(win);
+        async::detach(wb->rewriteSection(1));
+        QTRY_VERIFY(win.inRoute<DialogShell>());
+        auto *shell = win.inRoute<DialogShell>();
+        QTRY_VERIFY(shell->primaryButton()->isVisible());
+        mewstead::test::tapInnermost(shell->primaryButton());
+        QTRY_VERIFY(f.server.count("POST", QStringLiteral("/api/agent/content/article/rewrite")) == 1);
+        const QJsonObject body = f.server.requestsTo(QStringLiteral("/api/agent/content/article/rewrite")).last().jsonObject();
+        QCOMPARE(body.value("direction").toString(), QStringLiteral("整体更自然"));
+        QCOMPARE(body.value("scope").toString(), QStringLiteral("section"));
+        QCOMPARE(body.value("section_no").toInteger(), 1);
+        // The answer lands in the section with that number; its other keys stay.
+        QTRY_VERIFY(shop.script.contains("{\"no\":1,\"heading\":\"新标题\",\"paragraphs\":[\"新段\"],\"data_block\":\"kittens\",\"x\":2.0}"));
+        delete wb;
+    }
+
+    void angleChanges_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("serviceAngle"); // empty: the answer has no "angle"
+        QTest::addColumn<QString>("angle");
+        QTest::addColumn<QStringList>("alts");
+        QTest::addColumn<bool>("toast");
+        QTest::newRow("an alternative adopted") << "乙" << "" << "乙" << QStringList{"从妈妈切入", "甲"} << true;
+        QTest::newRow("own angle typed") << "自己写的" << "" << "自己写的" << QStringList{"从妈妈切入", "甲", "乙"} << true;
+        QTest::newRow("the assistant chooses") << "__auto__" << "它选的" << "它选的" << QStringList{"甲", "乙"} << false;
+    }
+    void angleChanges()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, serviceAngle);
+        QFETCH(QString, angle);
+        QFETCH(QStringList, alts);
+        QFETCH(bool, toast);
+        BackendFixture f;
+        ArticleShop shop(f);
+        shop.angleAnswer = answer;
+        QJsonObject script{{"title", "新题"}};
+        if (!serviceAngle.isEmpty())
+            script.insert("angle", serviceAngle);
+        f.server.on("POST", "/api/agent/content/article/rewrite", Answer::json(QJsonObject{{"script", script}}));
+        ArticleWindow win;
+        ArticleWorkbench *wb = shop.open(win);
+        async::detach(wb->changeAngle());
+        QTRY_COMPARE(wb->script().title, QStringLiteral("新题"));
+        QTRY_VERIFY(!wb->busy());
+        QCOMPARE(wb->script().angle, angle);
+        QCOMPARE(wb->script().angleAlts, alts);
+        QCOMPARE(wb->script().sections.size(), 2); // no "sections" in the answer: kept
+        QCOMPARE(shop.toasts->shown.contains(QStringLiteral("已换角度重写")), toast);
+        const QString direction = f.server.requestsTo(QStringLiteral("/api/agent/content/article/rewrite")).last().jsonObject().value("direction").toString();
+        QVERIFY(answer == u"__auto__" ? direction.startsWith(QStringLiteral("换一个和当前明显不同")) : direction == QStringLiteral("换一个切入角度重写整篇:") + answer);
+        QTRY_VERIFY(shop.puts() >= 1);
+        delete wb;
+    }
+
+    void faqOfThreeMapsAndAText()
+    {
+        BackendFixture f;
+        ArticleShop shop(f);
+        f.server.on("POST", "/api/agent/content/article/faq",
+                    Answer::json(QJsonObject{{"faq", QJsonArray{QJsonObject{{"q", "1"}}, QJsonObject{{"q", "2"}}, "x", QJsonObject{{"q", "3"}}}}}));
+        ArticleWindow win;
+        ArticleWorkbench *wb = shop.open(win);
+        async::detach(wb->fixFaq());
+        QTRY_VERIFY(shop.toasts->shown.contains(QStringLiteral("已补 3 条 FAQ")));
+        QCOMPARE(wb->script().faq.size(), 3);
+        const QJsonObject body = f.server.requestsTo(QStringLiteral("/api/agent/content/article/faq")).last().jsonObject();
+        QCOMPARE(body.value("city").toString(), QString());
+        QVERIFY(body.value("breeds").isArray());
+        QTRY_VERIFY(shop.script.contains("\"faq\":[{\"q\":\"1\"},{\"q\":\"2\"},{\"q\":\"3\"}]"));
+        delete wb;
+    }
+
+    // The rewrite waits 180 s for its answer (scaled here to a fiftieth): one that comes late, at 120 s,
+    // still succeeds (the margin is left wide enough for a loaded machine's event loop).
+    void aLateRewriteWithinItsLimitSucceeds()
+    {
+        BackendFixture f;
+        ArticleShop shop(f);
+        ArticleSeams::instance().rewriteTimeoutMs = 180'000 / 50;
+        f.server.on("POST", "/api/agent/content/article/rewrite",
+                    Answer::json(QJsonObject{{"section", QJsonObject{{"heading", "晚到"}, {"paragraphs", QJsonArray{}}}}}).delayed(120'000 / 50));
+        ArticleWindow win;
+        ArticleWorkbench *wb = shop.open(win);
+        async::detach(wb->rewriteSection(1));
+        QTRY_VERIFY_WITH_TIMEOUT(!wb->busy() && f.server.count("POST", QStringLiteral("/api/agent/content/article/rewrite")) == 1, 10000);
+        QTRY_VERIFY(shop.script.contains("晚到"));
+        QVERIFY(!shop.toasts->shown.contains(QStringLiteral("重写失败")));
+        delete wb;
+    }
+
+    void digestCounter_data()
+    {
+        QTest::addColumn<QString>("digest");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("warning");
+        QTest::newRow("54") << QString(53, u'字') + QString::fromUtf8("👨‍👩‍👧") << "54/54" << false;
+        QTest::newRow("55") << QString(55, u'字') << "55/54" << true;
+    }
+    void digestCounter()
+    {
+        QFETCH(QString, digest);
+        QFETCH(QString, text);
+        QFETCH(bool, warning);
+        BackendFixture f;
+        ArticleShop shop(f);
+        ArticleWindow win;
+        ArticleWorkbench *wb = shop.open(win);
+        wb->setDigestText(digest);
+        auto *counter = wb->findChild<QLabel *>(QStringLiteral("digestCounter"));
+        QVERIFY(counter);
+        QCOMPARE(counter->text(), text);
+        QCOMPARE(counter->palette().color(QPalette::WindowText) == AT::rose, warning);
+        delete wb;
+    }
+
+    void sectionDialogSplitsAtBlankLines()
+    {
+        BackendFixture f;
+        ArticleShop shop(f);
+        ArticleWindow win;
+        ArticleWorkbench *wb = shop.open(win);
+        async::detach(wb->editSection(1)); // the section numbered 1 (after the intro)
+        QTRY_VERIFY(win.inRoute<DialogShell>());
+        auto *shell = win.inRoute<DialogShell>();
+        auto *heading = shell->findChild<LabeledText *>(QStringLiteral("sectionHeadingField"));
+        auto *body = shell->findChild<LabeledText *>(QStringLiteral("sectionBodyField"));
+        QVERIFY(heading && body);
+        QVERIFY(heading->lineEdit());
+        heading->lineEdit()->setText(QStringLiteral(" 新标题 "));
+        body->textEdit()->setPlainText(QStringLiteral("一\n\n\n二\n   \n三"));
+        QTRY_VERIFY(shell->primaryButton()->isVisible());
+        mewstead::test::tapInnermost(shell->primaryButton());
+        QTRY_COMPARE(shop.puts(), 1); // at once, no debounce
+        QVERIFY(shop.script.contains("{\"no\":1,\"heading\":\"新标题\",\"paragraphs\":[\"一\",\"二\",\"三\"],\"data_block\":\"kittens\",\"x\":2.0}"));
+        delete wb;
+    }
+
+    void syncFollowsToItsEnd_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("toast"); // empty: none
+        QTest::addColumn<bool>("retry");
+        QTest::newRow("running, running, done") << QStringList{"running", "running", "done"} << "已进入公众号草稿箱 · 未推送粉丝" << false;
+        QTest::newRow("failed") << QStringList{"running", "failed"} << "草稿箱已满" << true;
+        QTest::newRow("none is silent") << QStringList{"running", "none"} << "" << false;
+    }
+    void syncFollowsToItsEnd()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, toast);
+        QFETCH(bool, retry);
+        BackendFixture f;
+        ArticleShop shop(f);
+        shop.bind = QJsonObject{{"bound", true}, {"verified", true}, {"nick_name", "暖阳"}};
+        shop.syncSteps = steps;
+        ArticleWindow win;
+        ArticleWorkbench *wb = shop.open(win);
+        QTRY_VERIFY(wb->bindInfo().has_value());
+        QTRY_COMPARE(wb->findChild<QLabel *>(QStringLiteral("phoneName"))->text(), QStringLiteral("暖阳"));
+        // A short run may start and end its polling between two looks: a read of the state
+        // sent after the start shows that it started.
+        const QString syncPath = QStringLiteral("/api/admin/content/projects/42/sync-mp");
+        const int readsBefore = f.server.count("GET", syncPath);
+        async::detach(wb->startSync());
+        QTRY_VERIFY(wb->polling() || f.server.count("GET", syncPath) > readsBefore);
+        QTRY_VERIFY(!wb->polling());
+        QTRY_VERIFY(!wb->syncing());
+        // A read sent before the end was taken in may still land; after that, none follows.
+        QTest::qWait(300);
+        const int reads = f.server.count("GET", QStringLiteral("/api/admin/content/projects/42/sync-mp"));
+        QTest::qWait(200);
+        QCOMPARE(f.server.count("GET", QStringLiteral("/api/admin/content/projects/42/sync-mp")), reads);
+        if (!toast.isEmpty())
+            QTRY_VERIFY(shop.toasts->shown.contains(toast));
+        else
+            QVERIFY(shop.toasts->shown.isEmpty());
+        QCOMPARE(bool(wb->findChild<QWidget *>(QStringLiteral("syncRetry"))), retry);
+        QCOMPARE(bool(wb->findChild<QWidget *>(QStringLiteral("syncButton"))), steps.last() == u"none");
+        delete wb;
+    }
+
+    void aRunningSyncIsFollowedAtOpenAndNotAfterClose()
+    {
+        BackendFixture f;
+        ArticleShop shop(f);
+        shop.syncAtOpen = QStringLiteral("running");
+        shop.syncSteps = {QStringLiteral("running")};
+        ArticleWindow win;
+        ArticleWorkbench *wb = shop.open(win);
+        QTRY_VERIFY(wb->polling());
+        QTRY_VERIFY(wb->findChild<QWidget *>(QStringLiteral("syncSteps")));
+        shop.syncRunning = true;
+        QTRY_VERIFY(f.server.count("GET", QStringLiteral("/api/admin/content/projects/42/sync-mp")) >= 3);
+        delete wb;
+        // A read sent just before the close may still arrive; none is sent after it.
+        QTest::qWait(60);
+        const int reads = f.server.count();
+        QTest::qWait(150);
+        QCOMPARE(f.server.count(), reads);
+    }
+
+    void binding_data()
+    {
+        QTest::addColumn<bool>("boundAtStart");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("unbound, then bound") << false << true;
+        QTest::newRow("a rebind while bound stays open") << true << false;
+    }
+    void binding()
+    {
+        QFETCH(bool, boundAtStart);
+        QFETCH(bool, closes);
+        BackendFixture f;
+        ArticleShop shop(f);
+        if (boundAtStart)
+            shop.bind = QJsonObject{{"bound", true}, {"verified", false}, {"nick_name", "旧号"}};
+        else
+            shop.bindFlipsAfter = 3;
+        ArticleWindow win;
+        ArticleWorkbench *wb = shop.open(win);
+        QTRY_VERIFY(wb->bindInfo().has_value());
+        async::detach(wb->startBind());
+        QTRY_VERIFY(win.route());
+        QTRY_VERIFY(wb->bindPolling());
+        if (closes) {
+            QTRY_VERIFY(!wb->bindPolling());
+            QTRY_VERIFY(shop.toasts->shown.contains(QStringLiteral("公众号已绑定")));
+            QTRY_VERIFY(!win.route());
+            QCOMPARE(wb->findChild<QWidget *>(QStringLiteral("syncTitle")) != nullptr, true);
+        } else {
+            const int reads = shop.bindReads;
+            QTRY_VERIFY(shop.bindReads >= reads + 3);
+            QVERIFY(win.route());
+            QVERIFY(!shop.toasts->shown.contains(QStringLiteral("公众号已绑定")));
+        }
+        delete wb;
+        // A read sent just before the view went may still land; after that, none follows.
+        QTest::qWait(300);
+        const int reads = shop.bindReads;
+        QTest::qWait(200);
+        QCOMPARE(shop.bindReads, reads);
+    }
+
+    void anAuthorisationWithoutAddress()
+    {
+        BackendFixture f;
+        ArticleShop shop(f);
+        f.server.on("GET", "/api/admin/weixin/mp/auth", Answer::json(QJsonObject{{"data", QJsonObject{{"permissions", QJsonArray{}}}}}));
+        ArticleWindow win;
+        ArticleWorkbench *wb = shop.open(win);
+        async::detach(wb->startBind());
+        QTRY_VERIFY(shop.toasts->shown.contains(QStringLiteral("获取授权二维码失败")));
+        QVERIFY(!win.route());
+        QVERIFY(!wb->bindPolling());
+        delete wb;
+    }
+
+    void styledCopy_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("takes");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<bool>("takeaway");
+        QTest::newRow("copied") << QByteArray("{\"html\":\"<p>文</p>\"}") << true << "已复制带样式全文 — 到公众号编辑器粘贴即可,图片会自动转存" << false;
+        QTest::newRow("empty html fails") << QByteArray("{\"html\":\"\"}") << true << "复制失败,请重试" << false;
+        QTest::newRow("refused clipboard offers the page") << QByteArray("{\"html\":\"<p>文</p>\"}") << false << "" << true;
+    }
+    void styledCopy()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, takes);
+        QFETCH(QString, toast);
+        QFETCH(bool, takeaway);
+        BackendFixture f;
+        ArticleShop shop(f);
+        shop.clipboardTakes = takes;
+        f.server.on("POST", "/api/article/render", Answer::bytes(answer, "application/json"));
+        f.server.on("POST", "/api/article/pack", Answer::json(QJsonObject{{"url", "https://take.test/1"}}));
+        ArticleWindow win;
+        ArticleWorkbench *wb = shop.open(win);
+        wb->setTitleText(QStringLiteral("未存的标题"));
+        async::detach(wb->copyStyled());
+        QTRY_VERIFY(f.server.count("POST", QStringLiteral("/api/article/render")) == 1);
+        // The script as edited now, not as last saved, with the theme and the target.
+        const RecordedRequest render = f.server.requestsTo(QStringLiteral("/api/article/render")).last();
+        QVERIFY(render.body.startsWith("{\"script\":{\"mode\":\"litter\",\"titles\":[\"布偶一窝\",\"备选\"],\"title\":\"未存的标题\""));
+        QVERIFY(render.body.endsWith(",\"theme\":\"zadarurivo\",\"target\":\"mp\"}"));
+        if (takeaway) {
+            QTRY_VERIFY(win.inRoute<QWidget>() && win.route()->findChild<QWidget *>(QStringLiteral("takeawayDialog")));
+            QVERIFY(shop.toasts->shown.isEmpty());
+        } else {
+            QTRY_VERIFY(shop.toasts->shown.contains(toast));
+            QCOMPARE(f.server.count("POST", QStringLiteral("/api/article/pack")), 0);
+        }
+        delete wb;
+    }
+
+    void theRealClipboardHoldsHtmlAndPlainText()
+    {
+        BackendFixture f;
+        ArticleShop shop(f);
+        ArticleSeams::instance().copyHtml = ArticleSeams::defaults().copyHtml;
+        f.server.on("POST", "/api/article/render",
+                    Answer::bytes("{\"html\":\"<style>p{color:red}</style><p>第一段</p>\\n<p>第二段</p>\"}", "application/json"));
+        ArticleWindow win;
+        ArticleWorkbench *wb = shop.open(win);
+        async::detach(wb->copyStyled());
+        QTRY_VERIFY(!shop.toasts->shown.isEmpty());
+        if (!shop.toasts->shown.contains(QStringLiteral("已复制带样式全文 — 到公众号编辑器粘贴即可,图片会自动转存")))
+            QSKIP("no clipboard on this platform");
+        const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(mime->html().contains(QStringLiteral("<p>第一段</p>")));
+        QCOMPARE(mime->text(), QStringLiteral("第一段 第二段"));
+        delete wb;
+    }
+
+    void addressesOpenOnlyOverTheWeb_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("openerWorks");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("https") << "https://site.test/a" << true << true;
+        QTest::newRow("browser cannot start") << "https://site.test/a" << false << false;
+        QTest::newRow("file address") << "file:///etc/passwd" << true << false;
+        QTest::newRow("script address") << "javascript:alert(1)" << true << false;
+        QTest::newRow("no scheme") << "site.test/a" << true << false;
+    }
+    void addressesOpenOnlyOverTheWeb()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, openerWorks);
+        QFETCH(bool, opened);
+        BackendFixture f;
+        ArticleShop shop(f);
+        shop.openerWorks = openerWorks;
+        ArticleWindow win;
+        ArticleWorkbench *wb = shop.open(win);
+        wb->openUrl(address);
+        const bool handedOver = shop.opened.contains(address);
+        QCOMPARE(handedOver && openerWorks, opened);
+        if (!opened) {
+            QCOMPARE(shop.copied, QStringList{address});
+            QTRY_VERIFY(shop.toasts->shown.contains(QStringLiteral("已复制链接,请手动打开")));
+        } else {
+            QVERIFY(shop.copied.isEmpty());
+        }
+        if (address.startsWith(u"file") || address.startsWith(u"javascript"))
+            QVERIFY(!handedOver);
+        delete wb;
+    }
+
+    void coversAreSavedUnderDownloads_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("file"); // empty: nothing written
+        QTest::newRow("reserved characters") << "A/B:C" << QByteArray("JPEGDATA") << "A_B_C·主封面2.35x1.jpg";
+        QTest::newRow("two lines") << "布偶\n一窝" << QByteArray("JPEGDATA") << "布偶_一窝·主封面2.35x1.jpg";
+        QTest::newRow("empty download") << "布偶一窝" << QByteArray() << "";
+    }
+    void coversAreSavedUnderDownloads()
+    {
+        QFETCH(QString, title);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, file);
+        BackendFixture f;
+        StorageService::setToken(QStringLiteral("secret-token"));
+        mewstead::test::LoopbackServer foreign;
+        foreign.on("GET", "/cover.jpg", Answer::bytes(bytes, "image/jpeg"));
+        ArticleShop shop(f);
+        ArticleWindow win;
+        ArticleWorkbench *wb = shop.open(win);
+        wb->setTitleText(title);
+        QDir(f.home.home()).mkpath(QStringLiteral("Downloads"));
+        async::detach(wb->saveCover(foreign.url(QStringLiteral("/cover.jpg")).toString(), QStringLiteral("主封面2.35x1")));
+        QTRY_COMPARE(foreign.count("/cover.jpg"), 1);
+        // A foreign host gets no credentials.
+        QVERIFY(foreign.last().header("authorization").isEmpty());
+        const QStringList files = QDir(f.home.home() + QStringLiteral("/Downloads")).entryList(QDir::Files);
+        if (file.isEmpty()) {
+            QTRY_VERIFY(shop.toasts->shown.contains(QStringLiteral("封面保存失败,请重试")));
+            QVERIFY(QDir(f.home.home() + QStringLiteral("/Downloads")).entryList(QDir::Files).isEmpty());
+        } else {
+            QTRY_VERIFY(shop.toasts->shown.contains(QStringLiteral("已存到下载文件夹:") + file));
+            QFile saved(f.home.home() + QStringLiteral("/Downloads/") + file);
+            QVERIFY(saved.open(QIODevice::ReadOnly));
+            QCOMPARE(saved.readAll(), bytes);
+        }
+        (void)files;
+        delete wb;
+    }
+
+    void columnsAndScreenshots_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("1400") << 1400 << true;
+        QTest::newRow("819 for the columns") << 819 + 40 << false;
+        QTest::newRow("820 for the columns") << 820 + 40 << true;
+    }
+    void columnsAndScreenshots()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, wide);
+        BackendFixture f;
+        ArticleShop shop(f);
+        shop.bind = QJsonObject{{"bound", true}, {"verified", true}, {"nick_name", "暖阳猫舍"}};
+        ArticleWindow win;
+        win.w.resize(width, 860);
+        ArticleWorkbench *wb = shop.open(win);
+        wb->resize(width, 860);
+        QTRY_VERIFY(wb->bindInfo().has_value());
+        QTRY_COMPARE(wb->columnsWide(), wide);
+        if (!wide)
+            QTRY_COMPARE(wb->columnWidths(), (QList<int>{340, 360, 260}));
+        else
+            QTRY_VERIFY(wb->columnWidths().at(1) == 380 && wb->columnWidths().at(0) > wb->columnWidths().at(2));
+        QTest::qWait(400);
+        wb->grab().save(QStringLiteral("%1/article-workbench-%2.png").arg(mewstead::test::screenshotDir(QStringLiteral("content"))).arg(width));
+        delete wb;
+    }
+};
+
+MEWSTEAD_TEST(TestArticleWorkbench)
+#include "test_article_workbench.moc"

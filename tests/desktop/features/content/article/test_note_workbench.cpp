@@ -1,0 +1,153 @@
+// The note workbench over the loopback service: load and saves of the nine
+// keys, tags, the cover composition, the pack and its pick-up page.
+#include "desktop/features/content/note/note_workbench.h"
+#include "desktop/kit/overlay/desktop_dialog.h"
+#include "shared/core/async/async.h"
+#include "shared/core/json/ordered_json.h"
+#include "tests/desktop/features/content/article_shop.h"
+#include "tests/support/on_screen.h"
+#include "tests/support/test_registry.h"
+
+using namespace articleshop;
+
+namespace {
+
+struct NoteWindow : OverlayWindow {
+    NoteWindow() : OverlayWindow({.size = QSize(1200, 820), .activate = true}) {}
+};
+
+struct NoteShop {
+    explicit NoteShop(BackendFixture &f) : shop(f), server(f.server)
+    {
+        shop.script = "{\"extra\":true,\"titles\":[\"午后\",\"晒太阳\"],\"body\":\"正文\",\"tags\":[\"#猫\",\"日常\",\"c\",\"d\",\"e\"],"
+                      "\"image_plan\":[{\"no\":1,\"desc\":\"全身\"},\"x\"],\"images\":[\"https://x.test/1.jpg\"],"
+                      "\"cover\":{\"photo\":\"https://x.test/p.jpg\",\"frame\":1.0},\"keywords_used\":[]}";
+        ArticleSeams::instance().pickImage = [this](QWidget *, QString) -> QCoro::Task<std::optional<QString>> {
+            co_return std::optional<QString>(picked);
+        };
+        ArticleSeams::instance().askTag = [this](QWidget *) -> QCoro::Task<std::optional<QString>> {
+            co_return std::optional<QString>(tag);
+        };
+    }
+    NoteWorkbench *open(OverlayWindow &win)
+    {
+        auto *wb = new NoteWorkbench(42, QStringLiteral("图文稿"), &win.w);
+        shop.toasts = new mewstead::test::ToastLog(win.host()->toastLayer());
+        wb->resize(win.w.size());
+        wb->show();
+        if (!QTest::qWaitFor([wb] { return !wb->loading(); }, 10000))
+            qWarning("the note did not load");
+        return wb;
+    }
+    ArticleShop shop;
+    mewstead::test::LoopbackServer &server;
+    std::optional<QString> picked = QStringLiteral("https://x.test/new.jpg");
+    std::optional<QString> tag;
+};
+
+} // namespace
+
+class TestNoteWorkbench : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void loadsAndSavesTheNineKeys()
+    {
+        BackendFixture f;
+        NoteShop n(f);
+        NoteWindow win;
+        NoteWorkbench *wb = n.open(win);
+        QCOMPARE(wb->note().title, QStringLiteral("午后"));
+        wb->setBodyText(QStringLiteral("新正文 "));
+        n.shop.clock.advance(600);
+        QTRY_COMPARE(n.shop.puts(), 1);
+        QCOMPARE(n.shop.putBodies().last(),
+                 QByteArray("{\"titles\":[\"午后\",\"晒太阳\"],\"title\":\"午后\",\"body\":\"新正文 \",\"tags\":[\"#猫\",\"日常\",\"c\",\"d\",\"e\"],"
+                            "\"image_plan\":[{\"no\":1,\"desc\":\"全身\"}],\"images\":[\"https://x.test/1.jpg\"],"
+                            "\"cover\":{\"photo\":\"https://x.test/p.jpg\",\"frame\":1.0},\"keywords_used\":[]}"));
+        QTest::qWait(300);
+        wb->grab().save(QStringLiteral("%1/note-workbench.png").arg(mewstead::test::screenshotDir(QStringLiteral("content"))));
+        delete wb;
+    }
+
+    void aTypedTagLosesItsHashes()
+    {
+        BackendFixture f;
+        NoteShop n(f);
+        n.tag = QStringLiteral("#猫#咪");
+        NoteWindow win;
+        NoteWorkbench *wb = n.open(win);
+        async::detach(wb->addTag());
+        QTRY_VERIFY(wb->note().tags.contains(QStringLiteral("猫咪")));
+        n.tag = QStringLiteral("#");
+        async::detach(wb->addTag());
+        QTest::qWait(20);
+        QCOMPARE(wb->note().tags.size(), 6);
+        n.shop.clock.advance(600);
+        QTRY_COMPARE(n.shop.puts(), 1);
+        delete wb;
+    }
+
+    void composeSendsKeywordsAndSavesTheCover()
+    {
+        BackendFixture f;
+        NoteShop n(f);
+        f.server.queue("POST", "/api/cover/compose",
+                       {Answer::json(QJsonObject{{"ok", true}}), Answer::json(QJsonObject{{"url", "https://x.test/cover.jpg"}})});
+        NoteWindow win;
+        NoteWorkbench *wb = n.open(win);
+        // An answer without "url" is a failure.
+        async::detach(wb->composeCover());
+        QTRY_VERIFY(n.shop.toasts->shown.contains(QStringLiteral("封面合成失败,请重试:Exception: no url")));
+        QVERIFY(!wb->composing());
+        const QJsonObject body = f.server.requestsTo(QStringLiteral("/api/cover/compose")).last().jsonObject();
+        QCOMPARE(body.value("keywords").toArray(), (QJsonArray{"猫", "日常", "c", "d"}));
+        QCOMPARE(body.value("style").toString(), QStringLiteral("meng"));
+        async::detach(wb->composeCover());
+        QTRY_COMPARE(wb->note().coverUrl(), QStringLiteral("https://x.test/cover.jpg"));
+        QTRY_COMPARE(n.shop.puts(), 1);
+        // A new photo clears the composition.
+        async::detach(wb->pickCoverPhoto());
+        QTRY_VERIFY(wb->note().coverUrl().isEmpty());
+        QTRY_COMPARE(n.shop.puts(), 2);
+        QVERIFY(n.shop.putBodies().last().contains("\"cover\":{\"photo\":\"https://x.test/new.jpg\",\"frame\":1.0,\"url\":null,\"style\":\"meng\"}"));
+        delete wb;
+    }
+
+    void packSavesTheAddressBeforeItsPage()
+    {
+        BackendFixture f;
+        NoteShop n(f);
+        f.server.queue("POST", "/api/note/pack",
+                       {Answer::text(QStringLiteral("oops")), Answer::json(QJsonObject{{"url", "https://take.test/n1"}})});
+        NoteWindow win;
+        NoteWorkbench *wb = n.open(win);
+        async::detach(wb->pack());
+        QTRY_VERIFY(n.shop.toasts->shown.contains(QStringLiteral("打包取件失败,请重试:Exception: no url")));
+        // The uncomposed photo is not among the pictures.
+        QCOMPARE(f.server.requestsTo(QStringLiteral("/api/note/pack")).last().jsonObject().value("images").toArray(),
+                 QJsonArray{"https://x.test/1.jpg"});
+        async::detach(wb->pack());
+        QTRY_VERIFY(win.route() && win.route()->findChild<QWidget *>(QStringLiteral("noteTakeaway")));
+        QCOMPARE(n.shop.puts(), 1);
+        QVERIFY(n.shop.putBodies().last().endsWith(",\"pack_url\":\"https://take.test/n1\"}"));
+        const QStringList trail = n.shop.trail();
+        QVERIFY(trail.lastIndexOf(QStringLiteral("POST /api/note/pack")) < trail.lastIndexOf(QStringLiteral("PUT /api/admin/content/projects/42/script")));
+        delete wb;
+    }
+
+    void anEmptyBodyIsNotPacked()
+    {
+        BackendFixture f;
+        NoteShop n(f);
+        NoteWindow win;
+        NoteWorkbench *wb = n.open(win);
+        wb->setBodyText(QStringLiteral("   "));
+        async::detach(wb->pack());
+        QTRY_VERIFY(n.shop.toasts->shown.contains(QStringLiteral("正文不能为空")));
+        QCOMPARE(f.server.count("POST", QStringLiteral("/api/note/pack")), 0);
+        delete wb;
+    }
+};
+
+MEWSTEAD_TEST(TestNoteWorkbench)
+#include "test_note_workbench.moc"

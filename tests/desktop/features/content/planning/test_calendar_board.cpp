@@ -1,0 +1,405 @@
+// The content calendar over the loopback service: the month's load and grid,
+// the day panel, month steps, the generation (one at a time, the wizard first),
+// the item form's bodies, the review panel and what a read-only account sees.
+
+#include "desktop/app/backend/backend.h"
+#include "desktop/features/content/planning/calendar_board.h"
+#include "desktop/app/hooks/care_hooks.h"
+#include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/features/content/planning/calendar_convert.h"
+#include "desktop/features/content/planning/calendar_dialogs.h"
+#include "desktop/features/content/planning/shot_table_editor.h"
+#include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/overlay/form_fields.h"
+#include "desktop/kit/pieces/cards.h"
+#include "shared/core/json/ordered_json.h"
+#include "shared/domain/content/planning/calendar_rules.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+#include "tests/support/toast_log.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QTest>
+
+using mewstead::test::Answer;
+using mewstead::test::BackendFixture;
+using mewstead::test::OverlayWindow;
+using mewstead::test::RecordedRequest;
+using mewstead::test::ToastLog;
+
+namespace {
+
+Answer data(const QJsonObject &o)
+{
+    return Answer::json(QJsonObject{{"code", 0}, {"data", o}});
+}
+
+QString todayKey()
+{
+    const QDate t = QDate::currentDate();
+    return calendar::dateKey(t.year(), t.month(), t.day());
+}
+
+QJsonObject item(int id, const QString &day, const char *source, const char *status = "planned")
+{
+    return QJsonObject{{"id", id}, {"cal_date", day}, {"title", QStringLiteral("选题%1").arg(id)}, {"source", source}, {"status", status}, {"format", "video"}};
+}
+
+struct CalendarDesk {
+    BackendFixture f;
+    OverlayWindow win{{.size = QSize(1300, 900), .themed = true}};
+    ToastLog *log = new ToastLog(win.host()->toastLayer());
+    CalendarBoard *board = nullptr;
+
+    explicit CalendarDesk(QJsonArray items = {}, bool configured = true)
+    {
+        f.server.on("GET", "/api/admin/content/calendar", data({{"list", items}, {"pillar_labels", QJsonObject{{"science", "科普"}}}}));
+        f.server.on("GET", "/api/admin/content/account-plan",
+                    data({{"configured", configured}, {"plan", QJsonObject{{"archetype", "owner_ip"}}}, {"presets", QJsonArray{}}}));
+    }
+    ~CalendarDesk() { Backend::setReadOnly(false); }
+
+    void open()
+    {
+        board = new CalendarBoard(&win.w);
+        board->resize(win.w.size());
+        board->show();
+        QTRY_VERIFY(shown("dayCell").size() > 27);
+    }
+    QList<QWidget *> shown(const char *name, QWidget *in = nullptr) const
+    {
+        QList<QWidget *> out;
+        QWidget *root = in ? in : board;
+        for (QWidget *w : root->findChildren<QWidget *>(QString::fromLatin1(name)))
+            if (w->isVisibleTo(root))
+                out << w;
+        return out;
+    }
+    QWidget *cell(const QString &key) const
+    {
+        for (QWidget *c : shown("dayCell"))
+            if (c->property("key").toString() == key)
+                return c;
+        return nullptr;
+    }
+    void tapOn(const char *name, int index = 0)
+    {
+        QTRY_VERIFY2(shown(name).size() > index, name);
+        OverlayWindow::tap(shown(name).at(index));
+    }
+    QList<RecordedRequest> generations() const { return f.server.requestsTo("/api/agent/content/calendar/generate"); }
+};
+
+} // namespace
+
+class TestCalendarBoard : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void monthGridAndDayPanel()
+    {
+        const QString today = todayKey();
+        QJsonArray items;
+        for (int i = 1; i <= 5; ++i)
+            items.append(item(i, today, i == 3 ? "other" : "event"));
+        const QDate t = QDate::currentDate();
+        // Another day of the month, holding only a skipped item.
+        const QString other = calendar::dateKey(t.year(), t.month(), t.day() == 1 ? 2 : 1);
+        items.append(item(9, other, "manual", "skipped"));
+        QJsonObject pillar = item(10, today, "pillar", "converted");
+        pillar.insert("pillar", "science");
+        items.append(pillar);
+        CalendarDesk d(items);
+        d.open();
+        const auto [from, to] = calendar::monthRange(t.year(), t.month());
+        const RecordedRequest load = d.f.server.requestsTo("/api/admin/content/calendar").first();
+        QCOMPARE(load.queryValue("from"), from);
+        QCOMPARE(load.queryValue("to"), to);
+        QCOMPARE(d.shown("dayCell").size(), t.daysInMonth());
+        QCOMPARE(d.shown("leadCell").size(), calendar::leadingCells(t.year(), t.month()));
+        // Five items give three dots; a skipped one none.
+        QCOMPARE(d.shown("cellDot", d.cell(today)).size(), 3);
+        QCOMPARE(d.shown("cellDot", d.cell(other)).size(), 0);
+        QCOMPARE(d.shown("itemCard").size(), 6);
+        QCOMPARE(d.shown("openWork").size(), 0); // converted without a project id
+        // The skipped item is listed, struck through.
+        OverlayWindow::tap(d.cell(other));
+        QTRY_COMPARE(d.shown("itemCard").size(), 1);
+        auto *title = d.board->findChild<QLabel *>("itemTitle");
+        QVERIFY(title && title->font().strikeOut());
+        QCOMPARE(d.shown("restoreItem").size(), 1);
+        QCOMPARE(d.f.server.count("/api/admin/content/calendar"), 1); // selecting loads nothing
+    }
+
+    void monthSteps()
+    {
+        CalendarDesk d;
+        d.open();
+        const QDate t = QDate::currentDate();
+        d.tapOn("prevMonth");
+        const auto [y, m] = calendar::shiftMonth(t.year(), t.month(), -1);
+        QTRY_COMPARE(d.board->month(), m);
+        QCOMPARE(d.board->year(), y);
+        QCOMPARE(d.board->selected(), calendar::dateKey(y, m, 1));
+        QTRY_COMPARE(d.f.server.count("/api/admin/content/calendar"), 2);
+        QCOMPARE(d.f.server.requestsTo("/api/admin/content/calendar").last().queryValue("from"), calendar::dateKey(y, m, 1));
+        d.tapOn("jumpToday");
+        QTRY_COMPARE(d.board->selected(), todayKey());
+    }
+
+    void generationOneAtATime()
+    {
+        CalendarDesk d;
+        auto pending = std::make_shared<mewstead::test::DeferredAnswer>();
+        d.f.server.on("POST", "/api/agent/content/calendar/generate", Answer::later(pending));
+        d.open();
+        d.tapOn("generateMonth");
+        OverlayWindow::tap(d.shown("generateMonth").value(0));
+        QTRY_VERIFY(pending->isAttached());
+        QVERIFY(d.board->generating());
+        QTest::qWait(50);
+        QCOMPARE(d.generations().size(), 1);
+        const QDate t = QDate::currentDate();
+        QCOMPARE(d.generations().first().jsonObject().value("month").toString(), calendar::monthKey(t.year(), t.month()));
+        const int loads = d.f.server.count("/api/admin/content/calendar");
+        pending->complete(Answer::json(QJsonObject{{"inserted", 4}, {"events", 1}}));
+        QTRY_VERIFY(d.log->shown.contains(u"已编排 4 条(繁育事件 1 条,保留手动/已转条目)"_qs));
+        QTRY_COMPARE(d.f.server.count("/api/admin/content/calendar"), loads + 1);
+        QVERIFY(!d.board->generating());
+    }
+
+    void generationFailures_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonObject>("reply");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("error") << 500 << QJsonObject{{"error", "配额用完"}} << "配额用完";
+        QTest::newRow("map without error") << 500 << QJsonObject{{"message", "m"}} << "编排失败";
+    }
+    void generationFailures()
+    {
+        QFETCH(int, status);
+        QFETCH(QJsonObject, reply);
+        QFETCH(QString, toast);
+        CalendarDesk d;
+        d.f.server.on("POST", "/api/agent/content/calendar/generate", Answer::json(reply, status));
+        d.open();
+        d.tapOn("generateMonth");
+        QTRY_VERIFY2(d.log->shown.contains(toast), qPrintable(d.log->shown.join(u'|')));
+        QTRY_VERIFY(!d.board->generating());
+    }
+
+    void unplannedAccountMeetsTheWizardFirst()
+    {
+        CalendarDesk d({}, false);
+        d.open();
+        QTRY_COMPARE(d.shown("calendarEmpty").size(), 1);
+        d.tapOn("ctaGenerate");
+        QTRY_VERIFY(d.win.route());
+        QTest::keyClick(d.win.route(), Qt::Key_Escape);
+        QTRY_VERIFY(!d.win.route());
+        QTRY_VERIFY(!d.board->generating());
+        QCOMPARE(d.generations().size(), 0);
+    }
+
+    void readOnlySeesNoEditing()
+    {
+        QJsonArray items{item(1, todayKey(), "event")};
+        CalendarDesk d(items);
+        Backend::setReadOnly(true);
+        d.open();
+        QTRY_COMPARE(d.shown("itemCard").size(), 1);
+        for (const char *name : {"itemActions", "generateMonth", "itemEdit"})
+            QVERIFY2(d.shown(name).isEmpty(), name);
+        QVERIFY(d.shown("planChip").size() == 1 && d.shown("reviewChip").size() == 1);
+    }
+
+    void itemFormBodies()
+    {
+        QJsonArray items{item(4, todayKey(), "manual")};
+        CalendarDesk d(items);
+        d.f.server.on("POST", "/api/admin/content/calendar", data({{"id", 5}}));
+        d.f.server.on("PUT", "/api/admin/content/calendar/4", data({}));
+        d.open();
+        d.tapOn("addItem");
+        CalendarItemForm *form = nullptr;
+        QTRY_VERIFY((form = d.win.inRoute<CalendarItemForm>()));
+        form->title()->setText(u"   "_qs);
+        OverlayWindow::tap(d.win.inRoute<DialogShell>()->primaryButton());
+        QTRY_COMPARE(d.win.inRoute<DialogShell>()->error(), u"标题不能为空"_qs);
+        QCOMPARE(d.f.server.count("POST", "/api/admin/content/calendar"), 0);
+        form->title()->setText(u" 满月照 "_qs);
+        form->setFormat(u"image_text"_qs);
+        const int loads = d.f.server.count("/api/admin/content/calendar");
+        OverlayWindow::tap(d.win.inRoute<DialogShell>()->primaryButton());
+        QTRY_VERIFY(d.log->shown.contains(u"已加入日历"_qs));
+        QCOMPARE(d.f.server.requestsTo("/api/admin/content/calendar").at(loads).jsonObject(),
+                 (QJsonObject{{"cal_date", todayKey()}, {"title", "满月照"}, {"brief", ""}, {"format", "image_text"}}));
+        QTRY_COMPARE(d.f.server.count("GET", "/api/admin/content/calendar"), 2);
+        QTRY_VERIFY(!d.win.route());
+        // Editing sends no day.
+        d.tapOn("itemEdit");
+        QTRY_VERIFY((form = d.win.inRoute<CalendarItemForm>()));
+        QCOMPARE(form->title()->text(), u"选题4"_qs);
+        OverlayWindow::tap(d.win.inRoute<DialogShell>()->primaryButton());
+        QTRY_COMPARE(d.f.server.count("PUT", "/api/admin/content/calendar/4"), 1);
+        QCOMPARE(d.f.server.requestsTo("/api/admin/content/calendar/4").first().jsonObject(),
+                 (QJsonObject{{"title", "选题4"}, {"brief", ""}, {"format", "video"}}));
+    }
+
+    void statusAndDelete()
+    {
+        QJsonArray items{item(4, todayKey(), "manual")};
+        CalendarDesk d(items);
+        d.f.server.on("PUT", "/api/admin/content/calendar/4", Answer::status(500));
+        d.f.server.on("DELETE", "/api/admin/content/calendar/4", data({}));
+        d.open();
+        d.tapOn("skipItem");
+        QTRY_VERIFY(d.log->shown.contains(u"操作失败"_qs));
+        QCOMPARE(d.f.server.requestsTo("/api/admin/content/calendar/4").first().jsonObject(), (QJsonObject{{"status", "skipped"}}));
+        d.tapOn("deleteItem");
+        QTRY_VERIFY(d.log->shown.contains(u"已删除"_qs));
+        QTRY_COMPARE(d.f.server.count("GET", "/api/admin/content/calendar"), 2);
+    }
+
+    void convertsANoteAndOpensIt()
+    {
+        QJsonObject it = item(4, todayKey(), "pillar");
+        it.insert("format", "image_text");
+        it.insert("brief", "讲清楚");
+        it.insert("keywords", QJsonArray{"布偶", 3});
+        CalendarDesk d(QJsonArray{it});
+        WorkbenchController controller;
+        controller.registerAsCurrent();
+        d.f.server.on("POST", "/api/agent/content/note",
+                      Answer::json(QJsonObject{{"note", QJsonObject{{"body", "正文"}, {"titles", QJsonArray{"标题一"}}, {"tags", QJsonArray{"a"}}}}}));
+        d.f.server.on("POST", "/api/admin/content/projects", Answer::json(QJsonObject{{"id", 77}}));
+        d.f.server.on("PUT", "/api/admin/content/calendar/4", Answer::status(500)); // ignored: the work exists
+        d.open();
+        d.tapOn("convertItem");
+        QTRY_VERIFY(d.win.inRoute<CalendarConvertDialog>());
+        OverlayWindow::tap(d.win.inRoute<DialogShell>()->primaryButton());
+        QTRY_COMPARE(controller.intent().viewId, u"creationNote"_qs);
+        QCOMPARE(controller.intent().params.value("id"), QJsonValue(77));
+        QCOMPARE(controller.intent().params.value("title"), QJsonValue(u"选题4"_qs));
+        QCOMPARE(d.f.server.requestsTo("/api/agent/content/note").first().jsonObject().value("keywords"), QJsonValue(QJsonArray{"布偶", "3"}));
+        QCOMPARE(QString::fromUtf8(d.f.server.requestsTo("/api/admin/content/projects").first().body),
+                 u"{\"topic_title\":\"选题4\",\"angle\":\"讲清楚\",\"kind\":\"note\",\"script\":{\"body\":\"正文\",\"tags\":[\"a\"],\"titles\":[\"标题一\"],\"title\":\"标题一\"}}"_qs);
+        QCOMPARE(d.f.server.requestsTo("/api/admin/content/calendar/4").first().jsonObject(), (QJsonObject{{"status", "converted"}, {"project_id", 77}}));
+        QTRY_VERIFY(d.log->shown.contains(u"已生成图文稿"_qs));
+    }
+
+    void noteFailures_data()
+    {
+        QTest::addColumn<QJsonObject>("note");
+        QTest::addColumn<QJsonObject>("project");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("created");
+        QTest::newRow("blank body") << QJsonObject{{"note", QJsonObject{{"body", "  "}}}} << QJsonObject{{"id", 1}} << "图文稿生成失败,请重试" << 0;
+        QTest::newRow("no id") << QJsonObject{{"note", QJsonObject{{"body", "正文"}}}} << QJsonObject{{"ok", true}} << "生成失败" << 1;
+        QTest::newRow("id 0") << QJsonObject{{"note", QJsonObject{{"body", "正文"}}}} << QJsonObject{{"id", 0}} << "生成失败" << 1;
+    }
+    void noteFailures()
+    {
+        QFETCH(QJsonObject, note);
+        QFETCH(QJsonObject, project);
+        QFETCH(QString, error);
+        QFETCH(int, created);
+        QJsonObject it = item(4, todayKey(), "pillar");
+        it.insert("format", "image_text");
+        CalendarDesk d(QJsonArray{it});
+        WorkbenchController controller;
+        controller.registerAsCurrent();
+        d.f.server.on("POST", "/api/agent/content/note", Answer::json(note));
+        d.f.server.on("POST", "/api/admin/content/projects", Answer::json(project));
+        d.open();
+        d.tapOn("convertItem");
+        QTRY_VERIFY(d.win.inRoute<CalendarConvertDialog>());
+        OverlayWindow::tap(d.win.inRoute<DialogShell>()->primaryButton());
+        QTRY_COMPARE(d.win.inRoute<CalendarConvertDialog>()->error(), error);
+        QCOMPARE(d.f.server.count("/api/admin/content/projects"), created);
+        QCOMPARE(d.f.server.count("PUT", "/api/admin/content/calendar/4"), 0);
+        QVERIFY(controller.intent().viewId != u"creationNote");
+    }
+
+    void convertsAShootWithItsEditedShots()
+    {
+        CalendarDesk d(QJsonArray{item(4, todayKey(), "event")});
+        WorkbenchController controller;
+        controller.registerAsCurrent();
+        d.f.server.queue("POST", "/api/agent/content/script",
+                         {Answer::bytes("{\"script\":{\"hook\":\"钩子\",\"shots\":[]}}", "application/json"),
+                          Answer::bytes("{\"script\":{\"hook\":\"钩子\",\"shots\":[{\"no\":1,\"dur\":3,\"say\":\"a\"},{\"no\":2,\"say\":\"b\"}],\"extra\":1.0}}",
+                                        "application/json")});
+        d.f.server.on("POST", "/api/admin/content/projects", Answer::json(QJsonObject{{"id", 12}}));
+        d.f.server.on("PUT", "/api/admin/content/calendar/4", data({}));
+        QList<QJsonObject> picked{QJsonObject{{"id", 1001}, {"name", "墨砚"}, {"variety", "布偶"}}};
+        const auto previous = CareServices::instance().pickCats;
+        CareServices::instance().pickCats = [&picked](QWidget *, QString, QList<QJsonObject>) -> QCoro::Task<std::optional<QList<QJsonObject>>> {
+            std::optional<QList<QJsonObject>> out = picked;
+            co_return out;
+        };
+        d.open();
+        d.tapOn("convertItem");
+        CalendarConvertDialog *dlg = nullptr;
+        QTRY_VERIFY((dlg = d.win.inRoute<CalendarConvertDialog>()));
+        // Empty shots: an error, still no script.
+        OverlayWindow::tap(d.win.inRoute<DialogShell>()->primaryButton());
+        QTRY_COMPARE(dlg->error(), u"脚本生成失败,请重试"_qs);
+        QVERIFY(!dlg->script());
+        OverlayWindow::tap(d.win.inRoute<DialogShell>()->primaryButton());
+        QTRY_VERIFY(dlg->script() && dlg->editor());
+        // A new cat choice drops the script.
+        QTRY_VERIFY(d.shown("pickCats", dlg).size() == 1);
+        OverlayWindow::tap(d.shown("pickCats", dlg).first());
+        QTRY_VERIFY(!dlg->script());
+        QCOMPARE(dlg->catLabels(), QStringList{u"墨砚(布偶)"_qs});
+        OverlayWindow::tap(d.win.inRoute<DialogShell>()->primaryButton());
+        QTRY_VERIFY(dlg->script() && dlg->editor());
+        QCOMPARE(d.f.server.requestsTo("/api/agent/content/script").last().jsonObject().value("matched_cats"), QJsonValue(QJsonArray{"墨砚(布偶)"}));
+        dlg->editor()->cell("1:say")->setText(u"改过"_qs);
+        QTRY_VERIFY(d.win.inRoute<DialogShell>()->secondaryButton());
+        OverlayWindow::tap(d.win.inRoute<DialogShell>()->primaryButton());
+        QTRY_COMPARE(controller.intent().viewId, u"creationShoot"_qs);
+        QCOMPARE(controller.intent().params.value("id"), QJsonValue(12));
+        // The hook, the edited shots without "_k", every other key as it came.
+        QCOMPARE(QString::fromUtf8(d.f.server.requestsTo("/api/admin/content/projects").first().body),
+                 u"{\"topic_title\":\"选题4\",\"hook\":\"钩子\",\"script\":{\"hook\":\"钩子\",\"shots\":[{\"no\":1,\"dur\":3,\"say\":\"改过\"},"
+                 "{\"no\":2,\"say\":\"b\"}],\"extra\":1.0}}"_qs);
+        QTRY_VERIFY(d.log->shown.contains(u"已建拍摄任务"_qs));
+        CareServices::instance().pickCats = previous;
+    }
+
+    void reviewPanel()
+    {
+        const QJsonObject reply{{"enough", false},
+                                {"adjustments", QJsonArray{QJsonObject{{"label", "科普"}, {"delta", 1}}}},
+                                {"pillars", QJsonArray{QJsonObject{{"label", "日常"}, {"published", 0}, {"hit_rate", 0.8}},
+                                                       QJsonObject{{"label", "科普"}, {"published", 3}, {"hit_rate", 0.5}, {"planned", 4}, {"hits", 1}}}}};
+        std::unique_ptr<QWidget> panel(monthReviewPanel(u"2025-12"_qs, reply));
+        QCOMPARE(panel->findChild<QLabel *>("reviewTitle")->text(), u"2025-12 发布复盘"_qs);
+        QCOMPARE(panel->findChild<QLabel *>("reviewTotal")->text(), u"已发布 0 条"_qs);
+        QVERIFY(panel->findChild<QWidget *>("notEnough"));
+        QVERIFY(!panel->findChild<QWidget *>("adjustment"));
+        const auto bars = panel->findChildren<ShareTrack *>("hitBar");
+        QCOMPARE(bars.size(), 2);
+        // Sorted by published: 科普 first, filled; 日常 published nothing, empty.
+        QCOMPARE(bars.at(0)->fraction(), 0.5);
+        QCOMPARE(bars.at(1)->fraction(), 0.0);
+        QCOMPARE(panel->findChildren<QLabel *>("reviewFigures").at(0)->text(), u"排4 · 发3 · 爆1"_qs);
+
+        // From the board: the month before the shown one.
+        CalendarDesk d;
+        d.f.server.on("GET", "/api/admin/content/review", data(reply));
+        d.open();
+        d.tapOn("reviewChip");
+        QTRY_VERIFY(d.win.route() && d.win.route()->findChild<QWidget *>("monthReview"));
+        const QDate t = QDate::currentDate();
+        QCOMPARE(d.f.server.requestsTo("/api/admin/content/review").first().queryValue("month"), calendar::prevMonthKey(t.year(), t.month()));
+    }
+};
+
+MEWSTEAD_TEST(TestCalendarBoard)
+
+#include "test_calendar_board.moc"

@@ -1,0 +1,194 @@
+// The own-content dialog and the official-account panel over the loopback service.
+#include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/features/content/publish/mp_channels_panel.h"
+#include "desktop/features/content/publish/own_content_dialog.h"
+#include "desktop/kit/base/revalidate_scope.h"
+#include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/web/web_host.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/await.h"
+#include "tests/support/on_screen.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using mewstead::test::Answer;
+using mewstead::test::BackendFixture;
+using mewstead::test::OverlayWindow;
+using mewstead::test::RecordedRequest;
+using mewstead::test::WindowSetup;
+
+namespace {
+
+QJsonObject obj(const char *json)
+{
+    return QJsonDocument::fromJson(QByteArray(json).replace('\'', '"')).object();
+}
+Answer wrapped(const QJsonObject &data) { return Answer::json(QJsonObject{{"code", 0}, {"data", data}}); }
+
+template <typename T> T *child(QWidget *root, const QString &name)
+{
+    T *w = nullptr;
+    (void)QTest::qWaitFor([&] { return (w = root->findChild<T *>(name)) && w->isVisible(); }, 3000);
+    return w;
+}
+
+} // namespace
+
+class TestOwnContent : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void checksBeforeSending_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("images");
+        QTest::addColumn<int>("inFlight");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("no title") << "video" << "  " << 0 << 0 << "写个标题";
+        QTest::newRow("no video") << "video" << "t" << 3 << 0 << "先选一段视频";
+        QTest::newRow("only image still uploading") << "note" << "t" << 0 << 1 << "至少加一张图";
+        QTest::newRow("uploading") << "note" << "t" << 2 << 1 << "还有图片在上传,稍等一下";
+        QTest::newRow("fine") << "note" << "t" << 2 << 0 << "";
+    }
+    void checksBeforeSending()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, title);
+        QFETCH(int, images);
+        QFETCH(int, inFlight);
+        QFETCH(QString, problem);
+        OwnContent c;
+        c.kind = kind;
+        c.title = title;
+        for (int i = 0; i < images; ++i)
+            c.images << QStringLiteral("https://c/%1.jpg").arg(i);
+        QCOMPARE(ownContentProblem(c, inFlight).value_or(QString()), problem);
+    }
+
+    void bodiesInTheServicesOrder()
+    {
+        OwnContent v;
+        v.video = QStringLiteral("https://c/v.mp4");
+        v.cover = QStringLiteral("https://c/v.jpg");
+        v.title = QStringLiteral(" 早安 ");
+        v.body = QStringLiteral(" 正文 ");
+        v.topics = QStringLiteral("#猫咪 布偶，萌宠、#日常##");
+        v.images = {QStringLiteral("https://c/left-over.jpg")};
+        v.cats = {obj("{'id': 4, 'name': 'a'}"), obj("{'id': 'x', 'name': 'b'}")};
+        QCOMPARE(QString::fromUtf8(ownContentBody(v)),
+                 QStringLiteral("{\"topic_title\":\"早安\",\"kind\":\"video\",\"hook\":\"正文\",\"script\":{\"titles\":[\"早安\"],"
+                                "\"hook\":\"正文\",\"tags\":[\"猫咪\",\"布偶\",\"萌宠\",\"日常\"],\"source\":\"own\"},"
+                                "\"output_url\":\"https://c/v.mp4\",\"cover\":\"https://c/v.jpg\",\"cat_ids\":[4]}"));
+        OwnContent n;
+        n.kind = QStringLiteral("note");
+        n.title = QStringLiteral("图");
+        n.images = {QStringLiteral("https://c/1.jpg"), QStringLiteral("https://c/2.jpg")};
+        n.video = QStringLiteral("https://c/ignored.mp4");
+        QCOMPARE(QString::fromUtf8(ownContentBody(n)),
+                 QStringLiteral("{\"topic_title\":\"图\",\"kind\":\"note\",\"script\":{\"title\":\"图\",\"body\":\"\",\"tags\":[],"
+                                "\"images\":[\"https://c/1.jpg\",\"https://c/2.jpg\"],\"cover\":{\"url\":\"https://c/1.jpg\","
+                                "\"photo\":\"https://c/1.jpg\"},\"source\":\"own\"}}"));
+    }
+
+    void localPicksStopAtEighteen()
+    {
+        BackendFixture f;
+        OverlayWindow win{WindowSetup{.size = QSize(1200, 900)}};
+        OwnContentSeams &seams = OwnContentSeams::instance();
+        int uploads = 0;
+        QStringList files;
+        for (int i = 0; i < 25; ++i)
+            files << QStringLiteral("/tmp/p%1.jpg").arg(i);
+        seams.pickFiles = [files](QWidget *, QString, QStringList) -> QCoro::Task<QStringList> { co_return files; };
+        seams.upload = [&uploads](QString name, QString) -> QCoro::Task<QString> {
+            ++uploads;
+            if (name == QLatin1String("p3.jpg"))
+                throw std::runtime_error("cut");
+            co_return QStringLiteral("https://c/") + name;
+        };
+        seams.pickMedia = {};
+        std::optional<qint64> created;
+        bool done = false;
+        auto run = [&]() -> QCoro::Task<> {
+            created = co_await showOwnContentDialog(&win.w);
+            done = true;
+        };
+        auto task = run();
+        QWidget *dialog = child<QWidget>(&win.w, QStringLiteral("ownContentDialog"));
+        QVERIFY(dialog);
+        mewstead::test::tap(child<QWidget>(dialog, QStringLiteral("segment_note")));
+        mewstead::test::tap(child<QWidget>(dialog, QStringLiteral("ownPickLocal")));
+        QTRY_COMPARE(child<QLabel>(dialog, QStringLiteral("ownCount"))->text(), QStringLiteral("18 / 18 张"));
+        QCOMPARE(uploads, 19); // the failed one does not count
+        f.server.on("POST", QStringLiteral("/api/admin/content/projects"), Answer::json(QJsonObject{{"project", QJsonObject{{"id", 55}}}}));
+        child<QLineEdit>(dialog, QStringLiteral("ownTitle"))->setText(QStringLiteral("标题"));
+        mewstead::test::tap(dialog->findChild<DialogShell *>()->primaryButton());
+        QTRY_VERIFY(done);
+        QCOMPARE(created, qint64(55));
+        const QJsonObject sent = f.server.requests().last().jsonObject();
+        QCOMPARE(sent.value("script").toObject().value("images").toArray().size(), 18);
+        seams = OwnContentSeams{};
+    }
+
+    void theOfficialAccountPanel()
+    {
+        BackendFixture f;
+        WorkbenchController controller;
+        controller.registerAsCurrent();
+        OverlayWindow win{WindowSetup{.size = QSize(1200, 800)}};
+        const QJsonArray list{
+            QJsonObject{{"project", obj("{'id': 1, 'kind': 'article', 'script': {'title': 'A', 'mode': 'cat',"
+                                        " 'mp': {'draft_media_id': 'd', 'article_url': 'https://u'}}}")}},
+            QJsonObject{{"project", obj("{'id': 2, 'kind': 'article', 'script': {'site': {'post_id': 3}}}")}},
+            QJsonObject{{"project", obj("{'id': 3, 'kind': 'video'}")}}};
+        f.server.on("GET", QStringLiteral("/api/admin/content/projects"), wrapped({{"list", list}}));
+        f.server.on("GET", QStringLiteral("/api/admin/weixin/mp/bind-status"),
+                    wrapped(obj("{'bound': true, 'nick_name': '猫舍', 'service_type': 1}")));
+        MpChannelsPanel panel(&win.w);
+        panel.resize(1100, 700);
+        panel.show();
+        QLabel *hero = child<QLabel>(&panel, QStringLiteral("mpStat:本月发文"));
+        QVERIFY(hero);
+        QCOMPARE(hero->text(), QStringLiteral("2"));
+        QCOMPARE(child<QLabel>(&panel, QStringLiteral("mpStat:公众号草稿"))->text(), QStringLiteral("1"));
+        QCOMPARE(child<QLabel>(&panel, QStringLiteral("mpStat:官网收录"))->text(), QStringLiteral("1"));
+        QCOMPARE(child<QLabel>(&panel, QStringLiteral("mpKv:类型"))->text(), QStringLiteral("订阅号"));
+        QCOMPARE(child<QLabel>(&panel, QStringLiteral("mpKv:接口发文"))->text(), QStringLiteral("不可用(用复制)"));
+        QVERIFY(child<QWidget>(&panel, QStringLiteral("mpDegraded")));
+        QVERIFY(!panel.findChild<QWidget *>(QStringLiteral("mpRow:3")));
+        mewstead::test::tap(child<QWidget>(&panel, QStringLiteral("mpRow:2")));
+        QCOMPARE(controller.intent().viewId, QStringLiteral("articleNote"));
+        QCOMPARE(controller.intent().params.value("title").toString(), QString());
+    }
+
+    void anUnboundAccountOffersTheRegistration()
+    {
+        BackendFixture f;
+        OverlayWindow win{WindowSetup{.size = QSize(1200, 800)}};
+        f.server.on("GET", QStringLiteral("/api/admin/content/projects"), wrapped({{"list", QJsonArray{}}}));
+        f.server.on("GET", QStringLiteral("/api/admin/weixin/mp/bind-status"), Answer::status(500));
+        QList<QUrl> opened;
+        DesktopWebData::setExternalOpener([&opened](const QUrl &u) {
+            opened << u;
+            return true;
+        });
+        MpChannelsPanel panel(&win.w);
+        panel.resize(1100, 700);
+        panel.show();
+        QVERIFY(child<QWidget>(&panel, QStringLiteral("mpEmpty")));
+        QCOMPARE(child<QLabel>(&panel, QStringLiteral("mpStat:本月发文"))->text(), QStringLiteral("0"));
+        mewstead::test::tap(child<QWidget>(&panel, QStringLiteral("mpRegister")));
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened[0].path(), QStringLiteral("/cgi-bin/registermidpage"));
+        DesktopWebData::setExternalOpener({});
+    }
+};
+
+MEWSTEAD_TEST(TestOwnContent)
+#include "test_own_content.moc"

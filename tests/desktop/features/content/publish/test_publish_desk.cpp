@@ -1,0 +1,347 @@
+// The publish desk over the loopback service, its pages played by a scripted page
+// driver: opening with a work or a hand-off, the account plan's tab, filling with
+// its publish job, the page's outcomes, registration and the performance chips,
+// the schedule and the fit factor.
+#include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/features/content/publish/publish_desk.h"
+#include "desktop/theme/at.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/on_screen.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using mewstead::test::Answer;
+using mewstead::test::BackendFixture;
+using mewstead::test::OverlayWindow;
+using mewstead::test::RecordedRequest;
+using mewstead::test::WindowSetup;
+
+namespace {
+
+QJsonObject obj(const char *json)
+{
+    return QJsonDocument::fromJson(QByteArray(json).replace('\'', '"')).object();
+}
+
+Answer wrapped(const QJsonObject &data) { return Answer::json(QJsonObject{{"code", 0}, {"data", data}}); }
+
+const char *kFilm = "{'id': 7, 'kind': 'video', 'status': 'done', 'output_url': 'https://cdn.example/7.mp4',"
+                    " 'script': {'title': '早安猫'}}";
+const char *kNote = "{'id': 8, 'kind': 'note', 'script': {'title': '图文', 'images': ['https://cdn.example/8.jpg']}}";
+const char *kDraft = "{'id': 9, 'kind': 'video', 'status': 'draft'}";
+
+// A page on the creator site that is logged in on its publishing form.
+class UploadPage : public PlatformPageDriver {
+public:
+    QStringList scripts;
+    QUrl top;
+    QCoro::Task<QJsonValue> evaluate(QString script) override
+    {
+        scripts << script;
+        if (script.startsWith(QStringLiteral("!!(window.__mewstead")))
+            co_return true;
+        if (script.contains(QStringLiteral(".detect(")))
+            co_return QJsonObject{{"loggedIn", true}, {"page", "upload"}, {"url", top.toString()}};
+        co_return QJsonValue();
+    }
+    void load(const QUrl &url) override { top = url; }
+    QUrl topUrl() const override { return top; }
+    int fills() const
+    {
+        int n = 0;
+        for (const QString &s : scripts)
+            n += s.startsWith(QStringLiteral("window.__mewstead.fill(")) ? 1 : 0;
+        return n;
+    }
+};
+
+struct Desk {
+    BackendFixture f;
+    WorkbenchController controller;
+    OverlayWindow win{WindowSetup{.size = QSize(1440, 900)}};
+    PublishDesk *view = nullptr;
+    UploadPage page;
+    QList<QJsonObject> jobs, jobUpdates, registrations;
+    bool jobsFail = false;
+    int registerDelayMs = 0; // the registrations' answers come this much later
+
+    Desk(QJsonArray works = {QJsonObject{{"project", obj(kFilm)}}, QJsonObject{{"project", obj(kNote)}},
+                             QJsonObject{{"project", obj(kDraft)}}},
+         QJsonObject plan = {})
+    {
+        PublishSeams::instance().routable = [](const QString &) { return true; };
+        PublishSeams::instance().followPageWidth = false;
+        controller.registerAsCurrent();
+        f.server.on("GET", QStringLiteral("/api/admin/content/projects"), wrapped({{"list", works}}));
+        f.server.on("GET", QStringLiteral("/api/admin/content/account-plan"), wrapped({{"plan", plan}}));
+        f.server.on("POST", QStringLiteral("/api/admin/content/publish-jobs"), [this](const RecordedRequest &r) {
+            jobs << r.jsonObject();
+            return jobsFail ? Answer::status(500) : Answer::json(QJsonObject{{"id", 40 + int(jobs.size())}});
+        });
+        f.server.on("PUT", QStringLiteral("/api/admin/content/publish-jobs/*"), [this](const RecordedRequest &r) {
+            QJsonObject o = r.jsonObject();
+            o.insert("job", r.rest);
+            jobUpdates << o;
+            return wrapped({{"ok", true}});
+        });
+        f.server.on("PUT", QStringLiteral("/api/admin/content/projects/*"), [this](const RecordedRequest &r) {
+            QJsonObject o = r.jsonObject();
+            o.insert("path", r.rest);
+            registrations << o;
+            return wrapped({{"ok", true}}).delayed(registerDelayMs);
+        });
+    }
+    ~Desk()
+    {
+        delete view;
+        PublishSeams::instance() = PublishSeams{};
+    }
+    void open(QJsonObject params = {})
+    {
+        view = new PublishDesk(params, &win.w);
+        view->resize(1440, 900);
+        view->show();
+        QTRY_VERIFY(!view->loading());
+    }
+    PlatformWebController &attach(const QString &key = QStringLiteral("douyin"))
+    {
+        PlatformWebController &c = *view->controller(key);
+        page.top = QUrl(Hosts_creator(key) + QStringLiteral("/creator-micro/content/upload"));
+        c.attach(&page);
+        return c;
+    }
+    static QString Hosts_creator(const QString &key)
+    {
+        return key == QLatin1String("douyin") ? QStringLiteral("http://127.0.0.1:8771") : QStringLiteral("http://127.0.0.1:8772");
+    }
+    QString phaseText() const { return view->findChild<QLabel *>(QStringLiteral("publishPhase"))->text(); }
+    QWidget *control(const QString &name) const { return view->findChild<QWidget *>(name); }
+};
+
+} // namespace
+
+class TestPublishDesk : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("MEWSTEAD_CREATOR_HOST_DOUYIN", "http://127.0.0.1:8771");
+        qputenv("MEWSTEAD_CREATOR_HOST_BILIBILI", "http://127.0.0.1:8772");
+        PlatformWebController::setAdaptersScript(QStringLiteral("/*adapter*/"));
+        PlatformWebController::setTiming({.detectMs = 3'600'000, .entryWaitMs = 1, .entryTries = 3, .evalTimeoutMs = 2000});
+    }
+
+    void opensWithAWorkOrAHandoff_data()
+    {
+        QTest::addColumn<QJsonObject>("params");
+        QTest::addColumn<QJsonObject>("plan");
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<bool>("handoff");
+        QTest::addColumn<qint64>("selected");
+        const QJsonObject plan{{"platforms", QJsonArray{"wechat_mp", "xiaohongshu", "douyin"}}};
+        QTest::newRow("plan picks xhs") << QJsonObject{{"projectId", "8"}} << plan << "xhs" << false << qint64(8);
+        QTest::newRow("id when no projectId") << QJsonObject{{"id", 8}} << QJsonObject{} << "douyin" << false << qint64(8);
+        QTest::newRow("no number: first work") << QJsonObject{{"projectId", "x"}} << QJsonObject{} << "douyin" << false << qint64(7);
+        QTest::newRow("not publishable: first work") << QJsonObject{{"projectId", 9}} << QJsonObject{} << "douyin" << false << qint64(7);
+        QTest::newRow("hand-off keeps its tab")
+            << QJsonObject{{"handoff", QJsonObject{{"platform", "bilibili"}, {"queue_id", 12},
+                                                    {"media", QJsonArray{" https://cdn.example/q.mp4 ", "file:///x"}}}}}
+            << plan << "bilibili" << true << qint64(7);
+        QTest::newRow("hand-off without media: plan moves the tab")
+            << QJsonObject{{"handoff", QJsonObject{{"platform", "bilibili"}, {"asset_url", "ftp://x"}}}} << plan << "xhs"
+            << false << qint64(7);
+        QTest::newRow("unknown platform")
+            << QJsonObject{{"handoff", QJsonObject{{"platform", "kuaishou"}, {"asset_url", "https://cdn.example/a.mp4"}}}}
+            << plan << "douyin" << true << qint64(7);
+    }
+    void opensWithAWorkOrAHandoff()
+    {
+        QFETCH(QJsonObject, params);
+        QFETCH(QJsonObject, plan);
+        QFETCH(QString, tab);
+        QFETCH(bool, handoff);
+        QFETCH(qint64, selected);
+        Desk d({QJsonObject{{"project", obj(kFilm)}}, QJsonObject{{"project", obj(kNote)}},
+                QJsonObject{{"project", obj(kDraft)}}},
+               plan);
+        d.open(params);
+        QTRY_COMPARE(d.f.server.count(QStringLiteral("/api/admin/content/account-plan")), 1);
+        QTRY_COMPARE(d.view->tab(), tab);
+        QCOMPARE(d.view->usingHandoff(), handoff);
+        QCOMPARE(d.view->selectedId(), selected);
+        QCOMPARE(d.view->projects().size(), 2);
+        QVERIFY(d.view->opened().contains(tab));
+        if (handoff)
+            QTRY_VERIFY(d.control(QStringLiteral("publishHandoff")));
+    }
+
+    void aFillOfAWorkIsFollowedAsAJob()
+    {
+        Desk d;
+        d.open({{"projectId", 7}});
+        PlatformWebController &c = d.attach();
+        QTRY_COMPARE(d.phaseText(), QStringLiteral("选好内容后点「填入内容」"));
+        c.handleEvent(QJsonObject{{"type", "state"}, {"loggedIn", true}, {"page", "upload"}});
+        QTRY_VERIFY(d.control(QStringLiteral("publishFill"))->isEnabled());
+        mewstead::test::tap(d.control(QStringLiteral("publishFill")));
+        QTRY_COMPARE(d.page.fills(), 1);
+        QCOMPARE(d.jobs.size(), 1);
+        QCOMPARE(d.jobs[0].value("project_id").toInt(), 7);
+        QCOMPARE(d.jobs[0].value("platform").toString(), QStringLiteral("douyin"));
+        QCOMPARE(d.jobs[0].value("mode").toString(), QStringLiteral("assist"));
+        QCOMPARE(d.jobs[0].value("payload").toObject().value("media").toArray().first().toString(),
+                 QStringLiteral("https://cdn.example/7.mp4"));
+        QCOMPARE(c.fillId(), qint64(7));
+
+        QTRY_COMPARE(d.view->jobs().value(QStringLiteral("douyin")), qint64(41));
+        c.handleEvent(QJsonObject{{"type", "filled"}, {"note", "请勾选声明"}});
+        QTRY_COMPARE(d.jobUpdates.size(), 1);
+        QCOMPARE(d.jobUpdates[0].value("state").toString(), QStringLiteral("filled"));
+        QTRY_VERIFY(d.phaseText().endsWith(QStringLiteral(" · 请勾选声明")));
+
+        // The page names another work: the desk registers its own fill.
+        c.handleEvent(QJsonObject{{"type", "published"}, {"projectId", 999}});
+        QTRY_COMPARE(d.registrations.size(), 1);
+        QCOMPARE(d.registrations[0].value("path").toString(), QStringLiteral("7/publish"));
+        QCOMPARE(d.registrations[0].value("note").toString(), QStringLiteral("桌面发布台辅助发布 · 表现待填"));
+        QCOMPARE(d.registrations[0].value("performance").toString(), QStringLiteral("ok"));
+        QTRY_COMPARE(d.jobUpdates.size(), 2);
+        QCOMPARE(d.jobUpdates[1].value("state").toString(), QStringLiteral("published"));
+        QVERIFY(d.jobUpdates[1].value("remote_url").toString().startsWith(QStringLiteral("http://127.0.0.1:8771/")));
+        QTRY_VERIFY(d.view->jobs().isEmpty());
+        QTRY_VERIFY(d.control(QStringLiteral("publishTile:7")));
+        QTRY_COMPARE(d.view->projects().first().value("published").toObject().value("platforms").toObject().keys(),
+                     QStringList{"douyin"});
+    }
+
+    void aChipsGradeIsKeptForTheAutomaticRegistration()
+    {
+        Desk d;
+        d.jobsFail = true;
+        // The page reports "published" while the chip's registration is still on its way.
+        d.registerDelayMs = 400;
+        d.open({{"projectId", 7}});
+        PlatformWebController &c = d.attach();
+        c.handleEvent(QJsonObject{{"type", "state"}, {"loggedIn", true}, {"page", "upload"}});
+        QTRY_VERIFY(d.control(QStringLiteral("publishFill"))->isEnabled());
+        mewstead::test::tap(d.control(QStringLiteral("publishFill")));
+        QTRY_COMPARE(d.page.fills(), 1);
+        c.handleEvent(QJsonObject{{"type", "filled"}});
+        QTRY_VERIFY(d.control(QStringLiteral("publishPerf:hit")));
+        mewstead::test::tapInnermost(d.control(QStringLiteral("publishPerf:hit")));
+        QTRY_COMPARE(d.registrations.size(), 1);
+        QCOMPARE(d.registrations[0].value("performance").toString(), QStringLiteral("hit"));
+        QCOMPARE(d.registrations[0].value("note").toString(), QStringLiteral("桌面发布台登记"));
+        c.handleEvent(QJsonObject{{"type", "published"}});
+        QTRY_COMPARE(d.registrations.size(), 2);
+        QCOMPARE(d.registrations[1].value("performance").toString(), QStringLiteral("hit"));
+        // The job was never made: its outcomes send nothing.
+        QTest::qWait(0);
+        QCOMPARE(d.jobUpdates.size(), 0);
+    }
+
+    void theScheduleIsChecked_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("fills");
+        QTest::newRow("one-digit parts") << "2026-9-3 9:30" << false;
+        QTest::newRow("trimmed") << " 2026-09-03 09:30 " << true;
+        QTest::newRow("13th month passes") << "2026-13-03 09:30" << true;
+    }
+    void theScheduleIsChecked()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, fills);
+        Desk d;
+        d.open({{"projectId", 7}});
+        PlatformWebController &c = d.attach();
+        c.handleEvent(QJsonObject{{"type", "state"}, {"loggedIn", true}, {"page", "upload"}});
+        d.view->scheduleField()->setText(typed);
+        mewstead::test::await(d.view->fill());
+        QCOMPARE(d.page.fills(), fills ? 1 : 0);
+        QCOMPARE(d.jobs.size(), fills ? 1 : 0);
+        if (fills)
+            QCOMPARE(d.jobs[0].value("payload").toObject().value("scheduleAt").toString(), typed.trimmed());
+    }
+
+    void aNoteCannotGoToBilibili()
+    {
+        Desk d;
+        d.open({{"projectId", 8}});
+        d.view->setTab(QStringLiteral("bilibili"));
+        PlatformWebController &c = d.attach(QStringLiteral("bilibili"));
+        c.handleEvent(QJsonObject{{"type", "state"}, {"loggedIn", true}, {"page", "upload"}});
+        QTRY_COMPARE(d.phaseText(), QStringLiteral("B站不支持图文"));
+        QVERIFY(!d.control(QStringLiteral("publishFill"))->isEnabled());
+    }
+
+    void theFitFollowsThePageWidth_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("1000 px") << 1000.0 << "适应 85%";
+        QTest::newRow("wide") << 1400.0 << "适应";
+        QTest::newRow("narrow") << 300.0 << "适应 60%";
+    }
+    void theFitFollowsThePageWidth()
+    {
+        QFETCH(double, width);
+        QFETCH(QString, label);
+        Desk d;
+        d.open();
+        d.view->onWebWidth(width);
+        QTRY_COMPARE(d.view->findChild<QWidget *>(QStringLiteral("publishZoom:fit"))->findChild<QLabel *>()->text(), label);
+        QCOMPARE(d.view->controller(QStringLiteral("xhs"))->zoom(), std::clamp(width / 1180, 0.6, 1.0));
+    }
+
+    void screenshots_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("dark") << "dark";
+        QTest::newRow("light") << "light";
+    }
+    void screenshots()
+    {
+        QFETCH(QString, mode);
+        AT::applyMode(mode);
+        const QString dir = mewstead::test::screenshotDir(QStringLiteral("content"));
+        for (int width : {1440, 880}) {
+            Desk d;
+            d.open({{"handoff", QJsonObject{{"platform", "douyin"}, {"queue_id", 3}, {"title", QStringLiteral("布偶的早晨")},
+                                            {"media", QJsonArray{"https://cdn.example/q.mp4"}}}}});
+            d.view->resize(width, 820);
+            PlatformWebController &c = d.attach();
+            c.handleEvent(QJsonObject{{"type", "state"}, {"loggedIn", true}, {"page", "upload"}});
+            d.view->onWebWidth(width - 400);
+            QTest::qWait(100);
+            d.view->grab().save(QStringLiteral("%1/publish-desk-%2-%3.png").arg(dir).arg(width).arg(mode));
+            if (width == 1440) {
+                QWidget *card = nullptr;
+                for (QWidget *w : d.view->findChildren<QWidget *>(QStringLiteral("publishHandoff")))
+                    if (w->isVisible())
+                        card = w;
+                QVERIFY(card);
+                // Cut from the desk, so the card stands on the desk's own background.
+                const QRect at(card->mapTo(d.view, QPoint(0, 0)), card->size());
+                d.view->grab(at.adjusted(-10, -10, 10, 10)).save(QStringLiteral("%1/publish-handoff-%2.png").arg(dir, mode));
+            }
+        }
+        Desk d;
+        d.f.server.on("GET", QStringLiteral("/api/admin/weixin/mp/bind-status"), wrapped({{"bound", false}}));
+        d.open();
+        d.view->setTab(QStringLiteral("wechat_mp"));
+        QTRY_VERIFY(d.view->findChild<QWidget *>(QStringLiteral("mpRegister")));
+        QTest::qWait(100);
+        d.view->grab().save(QStringLiteral("%1/publish-desk-mp-%2.png").arg(dir, mode));
+        AT::applyMode(QStringLiteral("dark"));
+    }
+};
+
+MEWSTEAD_TEST(TestPublishDesk)
+#include "test_publish_desk.moc"

@@ -1,0 +1,201 @@
+// The drafts panel on loopback: both reply shapes, entries without a numeric
+// id left out, the filter and its retry, a late answer after a switch, the
+// delete question and its failure, read-only rows, and the row texts.
+#include "desktop/app/backend/backend.h"
+#include "desktop/features/growth_video/desk/gv_controls.h"
+#include "desktop/features/growth_video/editor/ge_ask.h"
+#include "desktop/features/growth_video/editor/ge_controls.h"
+#include "desktop/features/growth_video/editor/ge_drafts.h"
+#include "shared/data/services/growth/growth_video_v2_api_service.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/await.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+#include "tests/support/toast_log.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QTest>
+#include <QTimeZone>
+
+using namespace mewstead::test;
+
+namespace {
+
+QJsonObject draftRow(QJsonValue id, qint64 cat, const QString &catName, qint64 durationMs = 0)
+{
+    return QJsonObject{{"draft_id", id},        {"cat_id", cat},
+                       {"cat_name", catName},   {"title", ""},
+                       {"duration_ms", durationMs}, {"updated_at", qint64(1'765'000'000'000)}};
+}
+
+Answer okData(const QJsonValue &v)
+{
+    return Answer::json(QJsonObject{{"code", 0}, {"data", v}});
+}
+
+struct DraftsWindow : OverlayWindow {
+    DraftsWindow() : OverlayWindow({.size = QSize(900, 760), .activate = true}) {}
+    GeDraftsPanel *panel() const { return inRoute<GeDraftsPanel>(); }
+    QStringList titles() const
+    {
+        QStringList out;
+        for (QLabel *l : panel()->findChildren<QLabel *>("geDraftTitle"))
+            out.append(l->text());
+        return out;
+    }
+};
+
+} // namespace
+
+class TestGeDrafts : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void when_data()
+    {
+        QTest::addColumn<QDateTime>("updated");
+        QTest::addColumn<QString>("text");
+        const QDateTime now(QDate(2026, 12, 17), QTime(20, 0));
+        QTest::newRow("today") << QDateTime(QDate(2026, 12, 17), QTime(9, 5)) << "今天 09:05 更新";
+        QTest::newRow("this year") << QDateTime(QDate(2026, 3, 7), QTime(14, 30)) << "3月7日 14:30 更新";
+        QTest::newRow("former year") << QDateTime(QDate(2025, 3, 7), QTime(14, 30)) << "2025年3月7日 14:30 更新";
+    }
+    void when()
+    {
+        QFETCH(QDateTime, updated);
+        QFETCH(QString, text);
+        QCOMPARE(geDraftWhen(updated, QDateTime(QDate(2026, 12, 17), QTime(20, 0))), text);
+    }
+
+    void meta()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        GvDraftSummary d;
+        d.catName = QStringLiteral("团子");
+        d.updatedAt = now;
+        d.durationMs = 1499;
+        QVERIFY(geDraftMeta(d, true, now).startsWith(QStringLiteral("团子 · 1 秒 · 今天")));
+        d.durationMs = 1500;
+        d.projectId = 3;
+        QVERIFY(geDraftMeta(d, false, now).startsWith(QStringLiteral("2 秒 · 从作品改的 · 今天")));
+        d.durationMs = 0;
+        QVERIFY(geDraftMeta(d, false, now).startsWith(QStringLiteral("从作品改的 · 今天")));
+    }
+
+    void listsFiltersAndRetries()
+    {
+        BackendFixture f;
+        GrowthVideoV2ApiService api(f.client.get());
+        // The cat's list as a bare list (one entry without a numeric id), all cats as {"items"}.
+        f.server.on("GET", "/api/admin/growth-video/v2/drafts", [](const RecordedRequest &r) {
+            if (r.queryValue("cat_id") == u"9")
+                return okData(QJsonArray{draftRow(1, 9, "团子"), draftRow("x", 9, "团子"), draftRow(2, 9, "团子")});
+            return okData(QJsonObject{{"items", QJsonArray{draftRow(1, 9, "团子"), draftRow(5, 4, "豆包")}}});
+        });
+        DraftsWindow win;
+        std::optional<qint64> opened;
+        auto showing = showGeDrafts(&win.w, [&](const GvDraftSummary &d) { opened = d.draftId; },
+                                    {.api = &api, .catId = 9, .catName = "团子", .current = 2});
+        QTRY_VERIFY(win.panel() && win.panel()->drafts());
+        GeDraftsPanel *panel = win.panel();
+        QVERIFY(panel->onlyCat());
+        QCOMPARE(win.titles(), (QStringList{"团子的成长视频", "团子的成长视频"}));
+        QCOMPARE(panel->findChildren<QWidget *>("geDraftCurrent").size(), 1);
+        QCOMPARE(panel->findChildren<QWidget *>("geDraftDelete").size(), 1);
+        // All cats: the cat names join the meta lines.
+        panel->setOnlyCat(false);
+        QTRY_VERIFY(panel->drafts());
+        QCOMPARE(f.server.last().queryValue("cat_id"), QString());
+        QVERIFY(panel->findChildren<QLabel *>("geDraftMeta").last()->text().startsWith(QStringLiteral("豆包 · ")));
+        // A failure, then retry with the same filter.
+        f.server.on("GET", "/api/admin/growth-video/v2/drafts", Answer::status(500));
+        panel->reload();
+        QTRY_VERIFY(panel->failed());
+        f.server.on("GET", "/api/admin/growth-video/v2/drafts", okData(QJsonArray{}));
+        static_cast<GvPressable *>(panel->findChild<QWidget *>("geDraftsRetry"))->onTap();
+        QTRY_VERIFY(panel->drafts());
+        QCOMPARE(f.server.last().queryValue("cat_id"), QString());
+        QVERIFY(!panel->onlyCat());
+        // The current draft only closes the panel.
+        panel->openRow(GvDraftSummary{.draftId = 2});
+        QTRY_VERIFY(showing.isReady());
+        QVERIFY(!opened);
+    }
+
+    void lateAnswerAfterASwitchIsDropped()
+    {
+        BackendFixture f;
+        GrowthVideoV2ApiService api(f.client.get());
+        auto slow = std::make_shared<DeferredAnswer>();
+        f.server.on("GET", "/api/admin/growth-video/v2/drafts", [slow](const RecordedRequest &r) {
+            if (r.queryValue("cat_id") == u"9")
+                return Answer::later(slow);
+            return okData(QJsonArray{draftRow(5, 4, "豆包")});
+        });
+        DraftsWindow win;
+        auto showing = showGeDrafts(&win.w, {}, {.api = &api, .catId = 9});
+        QTRY_VERIFY(win.panel());
+        QTRY_VERIFY(slow->isAttached());
+        win.panel()->setOnlyCat(false);
+        QTRY_VERIFY(win.panel()->drafts());
+        slow->complete(okData(QJsonArray{draftRow(1, 9, "团子")}));
+        QTest::qWait(50);
+        QCOMPARE(win.panel()->drafts()->size(), 1);
+        QCOMPARE(win.panel()->drafts()->first().draftId, 5);
+        win.route()->pop();
+    }
+
+    void deleteAsksAndSurvivesFailure()
+    {
+        BackendFixture f;
+        GrowthVideoV2ApiService api(f.client.get());
+        f.server.on("GET", "/api/admin/growth-video/v2/drafts", okData(QJsonArray{draftRow(1, 9, "团子"), draftRow(2, 9, "团子")}));
+        f.server.on("DELETE", "/api/admin/growth-video/v2/drafts/1", Answer::status(500));
+        f.server.on("DELETE", "/api/admin/growth-video/v2/drafts/2", okData(QJsonObject{}));
+        DraftsWindow win;
+        auto *log = new ToastLog(win.host()->toastLayer());
+        auto showing = showGeDrafts(&win.w, {}, {.api = &api});
+        QTRY_VERIFY(win.panel() && win.panel()->drafts());
+        GeDraftsPanel *panel = win.panel();
+        QVERIFY(!panel->findChild<QWidget *>("geDraftsFilter"));
+        const auto answer = [&](const QString &key) {
+            QTRY_VERIFY(win.routes().size() == 2);
+            GeAskDialog *ask = win.routes().last()->findChild<GeAskDialog *>();
+            static_cast<GvButton *>(ask->findChild<QWidget *>(QStringLiteral("geAsk_") + key))->onTap();
+        };
+        // "取消": nothing sent.
+        auto first = panel->deleteDraft(panel->drafts()->at(0));
+        answer("no");
+        QTRY_VERIFY(first.isReady());
+        QCOMPARE(f.server.count("DELETE", "/api/admin/growth-video/v2/drafts/1"), 0);
+        // A failure keeps the list and says so.
+        auto failing = panel->deleteDraft(panel->drafts()->at(0));
+        answer("go");
+        QTRY_VERIFY(failing.isReady());
+        QTRY_VERIFY(log->shown.contains(QStringLiteral("没删掉,稍后再试")));
+        QCOMPARE(panel->drafts()->size(), 2);
+        auto deleting = panel->deleteDraft(panel->drafts()->at(1));
+        answer("go");
+        QTRY_VERIFY(deleting.isReady());
+        QCOMPARE(panel->drafts()->size(), 1);
+        QTRY_VERIFY(log->shown.contains(QStringLiteral("已删除")));
+        win.route()->pop();
+    }
+
+    void readOnlyRowsHaveNoDelete()
+    {
+        BackendFixture f;
+        Backend::setReadOnly(true);
+        f.server.on("GET", "/api/admin/growth-video/v2/drafts", okData(QJsonArray{draftRow(1, 9, "团子")}));
+        DraftsWindow win;
+        auto showing = showGeDrafts(&win.w, {}, {}); // the program's client
+        QTRY_VERIFY(win.panel() && win.panel()->drafts());
+        auto *del = static_cast<GeIconBtn *>(win.panel()->findChild<QWidget *>("geDraftDelete"));
+        QVERIFY(del && !del->enabled());
+        win.route()->pop();
+        Backend::setReadOnly(false);
+    }
+};
+
+MEWSTEAD_TEST(TestGeDrafts)
+#include "test_ge_drafts.moc"

@@ -1,0 +1,160 @@
+// The inspector's element panes: a caption's and a free text's time steppers, the emphasis
+// row's limit, the music offset slider's range, a sticker's range text after a reorder and the
+// voice line's status.
+#include "desktop/features/growth_video/editor/ge_controller.h"
+#include "desktop/features/growth_video/editor/ge_controls.h"
+#include "desktop/features/growth_video/editor/inspector/ge_element_panes.h"
+#include "desktop/features/growth_video/editor/inspector/ge_tokens.h"
+#include "shared/core/gv4/edit/gv_editor.h"
+#include "shared/core/gv4/edit/gv_ops.h"
+#include "tests/desktop/features/growth_video/ge_editor_rig.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+#include "tests/support/toast_log.h"
+
+#include <QTest>
+
+using namespace getest;
+
+namespace {
+
+struct Panes {
+    EditorRig rig;
+    OverlayWindow win{{.size = QSize(1000, 800), .activate = true}};
+    ToastLog *log = new ToastLog(win.host()->toastLayer());
+    std::unique_ptr<DeskGrowthEditorController> c = rig.open();
+    GeInspector *inspector = nullptr;
+    int edits = 0;
+
+    Panes()
+    {
+        c->contextProvider = [this]() -> QWidget * { return &win.w; };
+        inspector = new GeInspector(c.get(), [this](std::optional<QString>, std::optional<QString>) { ++edits; },
+                                    {}, &win.w);
+        inspector->setGeometry(0, 0, 300, 700);
+        inspector->show();
+    }
+    QString clip(int i) const { return c->doc().clips.at(i).id; }
+    QString caption(int i, const QString &words)
+    {
+        c->saveText(clip(i), {}, words, std::nullopt);
+        for (const GvText &t : c->doc().texts)
+            if (t.clip == clip(i))
+                return t.id;
+        return {};
+    }
+    // The minus and plus buttons of a stepper.
+    std::pair<GeIconBtn *, GeIconBtn *> stepper(const QString &name) const
+    {
+        QWidget *w = inspector->findChild<QWidget *>(name);
+        if (!w)
+            return {nullptr, nullptr};
+        const QList<GeIconBtn *> b = w->findChildren<GeIconBtn *>();
+        return {b.value(0), b.value(1)};
+    }
+};
+
+} // namespace
+
+class TestGeElementPanes : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void captionStartSteps()
+    {
+        Panes p;
+        const QString id = p.caption(0, u"今天睁眼"_qs);
+        p.c->select(GeSel::text(id));
+        QTRY_VERIFY(p.stepper("geTextStart").first);
+        auto [minus, plus] = p.stepper("geTextStart");
+        QVERIFY(!minus->enabled()); // starts at 0
+        QVERIFY(plus->enabled());
+        // Within 800 ms of the clip's end (after the hook) the plus is off.
+        const GvSegment *seg = p.c->segOf(p.clip(0));
+        QVERIFY(seg);
+        p.c->setTextTime(id, seg->dur - seg->hookEnd - 700, std::nullopt);
+        QTRY_VERIFY(p.stepper("geTextStart").first && p.stepper("geTextStart").first->enabled());
+        QVERIFY(!p.stepper("geTextStart").second->enabled());
+        // The wording box opens the editor for this text.
+        QTest::mouseClick(p.inspector->findChild<QWidget *>("geTextWordingBox"), Qt::LeftButton);
+        QCOMPARE(p.edits, 1);
+    }
+
+    void freeTextTimes()
+    {
+        Panes p;
+        const std::optional<QString> id = p.c->addFreeText();
+        QVERIFY(id);
+        p.c->setTextTime(*id, 1000, std::nullopt);
+        p.c->select(GeSel::text(*id));
+        QTRY_VERIFY(p.inspector->findChild<QWidget *>("geTextLength"));
+        // No end reads as 3 s.
+        QStringList values;
+        for (QLabel *l : p.inspector->findChild<QWidget *>("geTextLength")->findChildren<QLabel *>())
+            values << l->text();
+        QVERIFY(values.contains(u"3"_qs));
+        // From the playhead near the end: at least 300 ms before it, the end cut at the film's length.
+        const qint64 total = p.c->timeline().total;
+        p.c->player()->seek(total - 100);
+        QTest::mouseClick(p.inspector->findChild<QWidget *>("geTextFromPlayhead"), Qt::LeftButton);
+        QTRY_COMPARE(p.c->doc().textById(*id)->start, total - 300);
+        QCOMPARE(p.c->doc().textById(*id)->end, std::optional<qint64>(total));
+    }
+
+    void emphasisInlineRefusesAThirdPlace()
+    {
+        Panes p;
+        const QString id = p.caption(0, u"一二 三四 五六"_qs);
+        p.c->setEmphasis(id, {u"一二"_qs, u"五六"_qs});
+        p.c->select(GeSel::text(id));
+        QTRY_VERIFY(p.inspector->findChild<GeTokenWrap *>("geEmphasisInline"));
+        const qsizetype depth = p.c->editor()->undoDepth();
+        // The middle token joins the two places into one: accepted.
+        QTest::mouseClick(p.inspector->findChild<GeTokenWrap *>("geEmphasisInline")->chip(1), Qt::LeftButton);
+        QTRY_COMPARE(p.c->doc().textById(id)->emphasis, QStringList{u"一二 三四 五六"_qs});
+        QCOMPARE(p.c->editor()->undoDepth(), depth + 1);
+        // A third separate place is refused with the notice.
+        p.c->saveText(std::nullopt, {u"一二"_qs, u"五六"_qs}, u"一二 三四 五六 七八 九十"_qs, id);
+        QTRY_COMPARE(p.inspector->findChild<GeTokenWrap *>("geEmphasisInline")->count(), 5);
+        const QStringList before = p.c->doc().textById(id)->emphasis;
+        QCOMPARE(before, (QStringList{u"一二"_qs, u"五六"_qs}));
+        QTest::mouseClick(p.inspector->findChild<GeTokenWrap *>("geEmphasisInline")->chip(4), Qt::LeftButton);
+        QTRY_VERIFY(p.log->shown.contains(kGeEmphasisLimit));
+        QCOMPARE(p.c->doc().textById(id)->emphasis, before);
+    }
+
+    void musicOffsetRoom()
+    {
+        QCOMPARE(GeMusicParams::offsetRoom(1000), qint64(0));
+        QCOMPARE(GeMusicParams::offsetRoom(800), qint64(0));
+        QCOMPARE(GeMusicParams::offsetRoom(40000), qint64(39000));
+    }
+
+    void stickerRangeFollowsAReorder()
+    {
+        Panes p;
+        GvDoc doc = p.c->doc();
+        GvSticker s;
+        s.kind = QStringLiteral("day");
+        s.range = QStringList{p.clip(1), p.clip(3)};
+        doc.stickers = {s};
+        QCOMPARE(GeStickerPane::rangeText(doc, QStringLiteral("day")), u"第 2–4 段"_qs);
+        doc.clips.move(3, 0);
+        QCOMPARE(GeStickerPane::rangeText(doc, QStringLiteral("day")), u"第 3–1 段"_qs);
+        QCOMPARE(GeStickerPane::rangeText(doc, QStringLiteral("weight")), u"全片"_qs);
+        QCOMPARE(GeStickerPane::kindLabel(QStringLiteral("odd")), QStringLiteral("odd"));
+    }
+
+    void voiceStatusWithoutVoiceOver()
+    {
+        Panes p;
+        const QString id = p.caption(0, u"今天睁眼"_qs);
+        GeVoicePane pane(p.c.get(), id, {});
+        QCOMPARE(pane.status(), p.c->doc().voice.on ? u"这一句不念"_qs : u"没开配音"_qs);
+        QVERIFY(pane.findChild<QWidget *>("geVoiceWording"));
+        GeVoicePane gone(p.c.get(), QStringLiteral("t_gone"), {});
+        QVERIFY(!gone.findChild<QWidget *>("geVoiceWording"));
+    }
+};
+
+MEWSTEAD_TEST(TestGeElementPanes)
+#include "test_ge_element_panes.moc"

@@ -1,0 +1,178 @@
+// Pictures of the growth editor for a person to look at (nothing compares them):
+// the editor wide, narrow and read-only, the two empty states, the export
+// confirmation, the overlay mid-upload and failed, the drafts panel, the
+// inspector's panes and the text editor in both palettes, in
+// build/screenshots/growth_editor/.
+#include "desktop/features/growth_video/editor/ge_drafts.h"
+#include "desktop/features/growth_video/editor/ge_export.h"
+#include "desktop/features/growth_video/editor/inspector/ge_inspector.h"
+#include "desktop/features/growth_video/editor/inspector/ge_text_editor.h"
+#include "desktop/theme/at.h"
+#include "shared/core/gv4/edit/gv_ops.h"
+#include "desktop/features/growth_video/editor/growth_editor_desk.h"
+#include "shared/core/gv4/export/gv_exporter.h"
+#include "shared/data/services/growth/growth_video_v2_api_service.h"
+#include "tests/desktop/features/growth_video/ge_editor_rig.h"
+#include "tests/support/on_screen.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+
+#include <QJsonArray>
+#include <QScopeGuard>
+#include <QTest>
+
+using namespace mewstead::test;
+
+namespace {
+
+QString shotPath(const QString &name)
+{
+    return screenshotDir(QStringLiteral("growth_editor")) + u'/' + name + QStringLiteral(".png");
+}
+
+} // namespace
+
+class TestGeEditorPictures : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void editor_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("wide") << QSize(1400, 860) << false;
+        QTest::newRow("narrow") << QSize(1000, 720) << false;
+        QTest::newRow("read_only") << QSize(1400, 860) << true;
+    }
+    void editor()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, readOnly);
+        getest::EditorRig rig;
+        Backend::setReadOnly(readOnly);
+        OverlayWindow win({.size = size, .themed = true});
+        auto *desk = new GrowthEditorDesk(QJsonObject{{"id", "9@1"}, {"catId", 9}, {"name", "团子"}}, &win.w);
+        desk->setGeometry(QRect(QPoint(), size));
+        desk->show();
+        QTRY_VERIFY_WITH_TIMEOUT(desk->screen() == u"editor", 10000);
+        QTRY_VERIFY(visibleChild<QWidget>(desk, QStringLiteral("geTopBar")));
+        QVERIFY(win.w.grab().save(shotPath(QStringLiteral("editor_") + QString::fromLatin1(QTest::currentDataTag()))));
+    }
+
+    void inspectorPanes()
+    {
+        const auto restore = qScopeGuard([] { AT::applyMode(QStringLiteral("dark")); });
+        for (const bool dark : {true, false}) {
+            AT::applyMode(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            const QString mode = dark ? QStringLiteral("_dark") : QStringLiteral("_light");
+            getest::EditorRig rig;
+            OverlayWindow win({.size = QSize(900, 760), .themed = true});
+            std::unique_ptr<DeskGrowthEditorController> c = rig.open();
+            c->contextProvider = [&win]() -> QWidget * { return &win.w; };
+            c->apply(AddClips(0, {QStringLiteral("v1")}, *c->facts()));
+            c->saveText(c->doc().clips.at(1).id, {}, QStringLiteral("今天体重3.5kg了"), std::nullopt);
+            auto *inspector = new GeInspector(c.get(), {}, {}, &win.w);
+            inspector->setGeometry(0, 0, 300, 760);
+            inspector->show();
+            const auto shoot = [&](const QString &name) {
+                QCoreApplication::processEvents();
+                QVERIFY(inspector->grab().save(shotPath(QStringLiteral("inspector_") + name + mode)));
+            };
+            shoot(QStringLiteral("project"));
+            c->select(GeSel::clip(c->doc().clips.at(0).id));
+            QTRY_VERIFY(inspector->pane() && inspector->pane()->key().startsWith(u"clip-"));
+            shoot(QStringLiteral("clip_video"));
+            c->openTransition(1);
+            QTRY_VERIFY(inspector->pane()->key() == QStringLiteral("clip-") + c->doc().clips.at(1).id);
+            shoot(QStringLiteral("clip_transition"));
+            QString textId;
+            for (const GvText &t : c->doc().texts)
+                textId = t.id;
+            c->select(GeSel::text(textId));
+            QTRY_VERIFY(inspector->pane()->key().startsWith(u"text-"));
+            shoot(QStringLiteral("text"));
+            c->select(GeSel::of(GeSelKind::music));
+            QTRY_VERIFY(inspector->pane()->key() == u"music" || inspector->pane()->key() == u"project");
+            shoot(QStringLiteral("music"));
+            c->select(GeSel::sticker(QStringLiteral("day")));
+            QTRY_VERIFY(inspector->pane()->key() == u"sticker-day" || inspector->pane()->key() == u"project");
+            shoot(QStringLiteral("sticker"));
+
+            auto editing = showGeTextEditor(&win.w, c.get(), std::nullopt, textId);
+            QTRY_VERIFY(win.inRoute<GeTextEditor>() && win.inRoute<GeTextEditor>()->isVisible());
+            QTest::qWait(300); // the dialog's entrance
+            QVERIFY(win.w.grab().save(shotPath(QStringLiteral("text_editor") + mode)));
+            win.route()->pop();
+            QTRY_VERIFY(editing.isReady());
+        }
+    }
+
+    void emptyStates()
+    {
+        getest::EditorRig rig;
+        OverlayWindow win({.size = QSize(900, 600), .themed = true});
+        auto *desk = new GrowthEditorDesk(QJsonObject{{"id", "x"}}, &win.w);
+        desk->setGeometry(0, 0, 900, 600);
+        desk->show();
+        QTRY_VERIFY(visibleChild<QWidget>(desk, QStringLiteral("geEmpty")));
+        QVERIFY(win.w.grab().save(shotPath(QStringLiteral("no_cat"))));
+        desk->setParams(QJsonObject{{"id", "9@1"}, {"catId", 9}});
+        QTRY_VERIFY_WITH_TIMEOUT(desk->screen() == u"editor", 10000);
+        desk->controller()->leave();
+        QTRY_VERIFY(visibleChild<QWidget>(desk, QStringLiteral("geEmpty")));
+        QVERIFY(win.w.grab().save(shotPath(QStringLiteral("closed"))));
+    }
+
+    void exportFaces()
+    {
+        getest::EditorRig rig;
+        std::unique_ptr<DeskGrowthEditorController> c = rig.open();
+        c->setPersona(QStringLiteral("warm"));
+        c->pickHook(GrowthHook{QStringLiteral("story"), {QStringLiteral("从巴掌大"), QStringLiteral("到满地跑")}});
+        OverlayWindow win({.size = QSize(900, 760), .themed = true});
+        auto asking = showGeExportConfirm(&win.w, c.get());
+        QTRY_VERIFY(win.inRoute<GeExportConfirm>() && win.inRoute<GeExportConfirm>()->isVisible());
+        QTest::qWait(300); // the dialog's entrance
+        QVERIFY(win.w.grab().save(shotPath(QStringLiteral("export_confirm"))));
+        win.route()->pop();
+        QTRY_VERIFY(asking.isReady());
+
+        QWidget host;
+        host.resize(900, 600);
+        auto *feed = new GeExportFeed(&host);
+        std::optional<GeExportState> state = GeExportState{GvExportStage::upload, 3, 8, std::nullopt, false};
+        feed->state = [&] { return state; };
+        feed->voiceProgress = [] { return std::pair<qint64, qint64>{5, 5}; };
+        feed->voiceOn = [] { return true; };
+        feed->closeError = [] {};
+        feed->retry = [] {};
+        auto *overlay = new GeExportOverlay(feed, &host);
+        overlay->setGeometry(host.rect());
+        QVERIFY(showExposed(host, QSize(900, 600)));
+        QVERIFY(host.grab().save(shotPath(QStringLiteral("export_uploading"))));
+        state = GeExportState{GvExportStage::render, 2, 6, QStringLiteral("画面没准备好,检查网络后再试"), false};
+        Q_EMIT feed->changed();
+        QVERIFY(host.grab().save(shotPath(QStringLiteral("export_failed"))));
+    }
+
+    void drafts()
+    {
+        BackendFixture f;
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        QJsonArray items{QJsonObject{{"draft_id", 1}, {"cat_id", 9}, {"cat_name", "团子"}, {"title", "团子的周末"},
+                                     {"duration_ms", 24500}, {"updated_at", now}},
+                         QJsonObject{{"draft_id", 2}, {"cat_id", 9}, {"cat_name", "团子"}, {"duration_ms", 41500},
+                                     {"project_id", 5}, {"updated_at", now - 40 * 86'400'000LL}}};
+        f.server.on("GET", "/api/admin/growth-video/v2/drafts",
+                    Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"items", items}}}}));
+        GrowthVideoV2ApiService api(f.client.get());
+        OverlayWindow win({.size = QSize(900, 760), .themed = true});
+        auto showing = showGeDrafts(&win.w, {}, {.api = &api, .catId = 9, .catName = "团子", .current = 1});
+        QTRY_VERIFY(win.inRoute<GeDraftsPanel>() && win.inRoute<GeDraftsPanel>()->drafts());
+        QTest::qWait(300);
+        QVERIFY(win.w.grab().save(shotPath(QStringLiteral("drafts"))));
+        win.route()->pop();
+    }
+};
+
+MEWSTEAD_TEST(TestGeEditorPictures)
+#include "test_ge_pictures.moc"

@@ -1,0 +1,621 @@
+// The desk's compose screen, segment table, style drawer and finished card on a
+// loopback draft service: retained rows, removal and undo, reorder by the handle,
+// the caption cell's keys and focus, the layout widths, the works menu, the
+// drawer's stepping, fields and choices, and the finished card's actions, read
+// on request bodies and recording fakes.
+
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/growth/growth_task_center.h"
+#include "desktop/features/growth_video/desk/growth_video_desk.h"
+#include "desktop/features/growth_video/desk/gv_caption_cell.h"
+#include "desktop/features/growth_video/desk/gv_compose.h"
+#include "desktop/features/growth_video/desk/gv_controls.h"
+#include "desktop/features/growth_video/desk/gv_seg_table.h"
+#include "desktop/features/growth_video/desk/gv_style_drawer.h"
+#include "desktop/features/media_wall/media_export_dialog.h"
+#include "desktop/kit/overlay/overlay_host.h"
+#include "desktop/kit/overlay/toast.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/on_screen.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+#include "tests/support/toast_log.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace mewstead::test;
+
+namespace {
+
+const QString kDraft = QStringLiteral("/api/admin/cats/12/growth-video/draft");
+
+QJsonObject info(const QString &key)
+{
+    return QJsonObject{{"key", key},
+                       {"kind", "photo"},
+                       {"url", QString(QStringLiteral("https://img.example/") + key + QStringLiteral(".jpg"))},
+                       {"slots", QJsonObject{{"day_text", "第10天"}}}};
+}
+
+// A draft of cat 12 with `n` photos m1..mn; caption of m1 "初见".
+QJsonObject draftOf(int n, const QJsonArray &hooks = {})
+{
+    QJsonArray infos, segs;
+    for (int i = 1; i <= n; ++i) {
+        const QString key = QStringLiteral("m%1").arg(i);
+        infos.append(info(key));
+        QJsonObject seg{{"key", key}, {"trim_start", -1}, {"dur", 0}, {"speed", 1}};
+        if (i == 1)
+            seg.insert("caption", QJsonObject{{"text", "初见"}});
+        segs.append(seg);
+    }
+    return QJsonObject{{"cat", QJsonObject{{"name", "小橘"}}},
+                       {"segments", infos},
+                       {"config", QJsonObject{{"segments", segs}}},
+                       {"hooks", hooks},
+                       {"end_card", QJsonObject{{"title", "小橘的成长"}}}};
+}
+
+Answer ok(const QJsonValue &data)
+{
+    return Answer::json(QJsonObject{{"code", 0}, {"data", data}});
+}
+
+QStringList order(GrowthVideoDesk *desk)
+{
+    QStringList out;
+    for (const GrowthSegCfg &s : desk->editor().config.segments)
+        out.append(s.key);
+    return out;
+}
+
+// Text as an input method commits it, one character at a time (Chinese has no key codes).
+void type(QWidget *w, const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = text.at(i).isHighSurrogate() ? 2 : 1;
+        QInputMethodEvent e;
+        e.setCommitString(text.mid(i, n));
+        QApplication::sendEvent(w, &e);
+        i += n - 1;
+    }
+}
+
+void key(QWidget *w, int k, Qt::KeyboardModifiers m = {})
+{
+    QKeyEvent press(QEvent::KeyPress, k, m);
+    QApplication::sendEvent(w, &press);
+}
+
+} // namespace
+
+class TestGvDeskScreens : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<BackendFixture> f;
+    std::unique_ptr<OverlayWindow> win;
+    ToastLog *log = nullptr;
+    bool themed = false; // pictures: the window filled as the pages are
+
+    GrowthVideoDesk *open(int n = 4, QSize size = QSize(1280, 800), const QJsonArray &hooks = {})
+    {
+        f->server.on("POST", kDraft, ok(draftOf(n, hooks)));
+        win->w.resize(size);
+        auto *desk = new GrowthVideoDesk(QJsonObject{{"id", "12@1"}, {"name", "小橘"}}, &win->w);
+        win->w.layout()->addWidget(desk);
+        desk->show();
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(!desk->loading() && desk->screen() == u"compose", 10000); }();
+        [&] { QTRY_VERIFY(desk->composeView() && desk->composeView()->table()->row(QStringLiteral("m1"))); }();
+        return desk;
+    }
+    ToastView *toastOf(const QString &message)
+    {
+        for (ToastView *t : win->host()->toastLayer()->findChildren<ToastView *>())
+            if (t->message() == message && !t->closing())
+                return t;
+        return nullptr;
+    }
+    static GvCaptionCell *cell(GrowthVideoDesk *desk, const QString &k)
+    {
+        return desk->findChild<GvCaptionCell *>(QStringLiteral("cap-") + k);
+    }
+    static GrowthStyleDrawer *openDrawer(GrowthVideoDesk *desk, GvDrawerTab tab)
+    {
+        desk->openDrawer(tab);
+        [&] { QTRY_COMPARE(desk->drawerHost()->entering(), 1.0); }();
+        [&] { QTRY_VERIFY(desk->styleDrawer() && desk->styleDrawer()->isVisible()); }();
+        return desk->styleDrawer();
+    }
+    static void focus(QWidget *w)
+    {
+        QTRY_VERIFY((w->setFocus(), w->hasFocus()));
+    }
+    static void tap(QWidget *w)
+    {
+        QVERIFY(w);
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        f = std::make_unique<BackendFixture>();
+        win = std::make_unique<OverlayWindow>(WindowSetup{.size = QSize(1280, 800), .themed = themed, .activate = true});
+        new QVBoxLayout(&win->w);
+        win->w.layout()->setContentsMargins(0, 0, 0, 0);
+        log = new ToastLog(win->host()->toastLayer());
+        GrowthTaskCenter::instance().reset();
+        GrowthTaskCenter::instance().fetchTask = [](QString) -> QCoro::Task<std::optional<GrowthTask>> {
+            co_return std::nullopt;
+        };
+        GrowthTaskCenter::instance().currentAccount = [] { return qint64(1); };
+        f->server.on("GET", QStringLiteral("/api/admin/cats/12/growth-videos"), ok(QJsonObject{{"items", QJsonArray{}}}));
+    }
+    void cleanup()
+    {
+        qDeleteAll(win->w.findChildren<GrowthVideoDesk *>(Qt::FindDirectChildrenOnly));
+        GrowthVideoDesk::links = {};
+        GrowthTaskCenter::instance().reset();
+        win.reset();
+        f.reset();
+    }
+
+    // Rows are kept per key: a removal and its undo move the same widgets; the toast's
+    // "撤销" restores its own removal, Ctrl+Z only the last one, once.
+    void removeAndUndo()
+    {
+        GrowthVideoDesk *desk = open(4);
+        GvSegTable *table = desk->composeView()->table();
+        QWidget *third = table->row(QStringLiteral("m3"));
+        desk->removeSegment(2);
+        QTRY_VERIFY(log->shown.contains(QStringLiteral("已去掉第 3 段")));
+        QCOMPARE(order(desk), (QStringList{"m1", "m2", "m4"}));
+        QVERIFY(!table->row(QStringLiteral("m3")));
+        ToastView *t = toastOf(QStringLiteral("已去掉第 3 段"));
+        QVERIFY(t && t->hasAction());
+        QCOMPARE(t->options().actionLabel, QStringLiteral("撤销"));
+        t->triggerAction();
+        QCOMPARE(order(desk), (QStringList{"m1", "m2", "m3", "m4"}));
+        QCOMPARE(desk->previewed(), 2);
+        QVERIFY(!desk->lastRemoval());
+        key(desk, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(order(desk).size(), 4);
+        Q_UNUSED(third);
+
+        // Remove A then B: Ctrl+Z brings back B only; A's toast still brings back A.
+        desk->removeSegment(0);
+        QPointer<ToastView> first = toastOf(QStringLiteral("已去掉第 1 段"));
+        QVERIFY(first);
+        desk->removeSegment(0);
+        QCOMPARE(order(desk), (QStringList{"m3", "m4"}));
+        desk->setFocus();
+        key(desk, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(order(desk), (QStringList{"m2", "m3", "m4"}));
+        key(desk, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(order(desk), (QStringList{"m2", "m3", "m4"}));
+        // A's own toast, while it shows, still restores A.
+        if (first && !first->closing()) {
+            first->triggerAction();
+            QCOMPARE(order(desk), (QStringList{"m1", "m2", "m3", "m4"}));
+        }
+    }
+
+    // Row 0 dragged below row 2 by its handle lands at index 2; one debounced draft refresh follows.
+    void reorderByHandle()
+    {
+        GrowthVideoDesk *desk = open(4);
+        GvSegTable *table = desk->composeView()->table();
+        QWidget *first = table->row(QStringLiteral("m1"));
+        QWidget *third = table->row(QStringLiteral("m3"));
+        QTRY_VERIFY(third->height() > 0 && first->isVisible());
+        QWidget *handle = first->findChild<QWidget *>(QStringLiteral("gvRowHandle"));
+        QVERIFY(handle);
+        const int before = f->server.requestsTo(kDraft).size();
+        const QPoint start = handle->mapToGlobal(handle->rect().center());
+        const QPoint end = table->mapToGlobal(QPoint(10, third->geometry().bottom() - 2));
+        QMouseEvent press(QEvent::MouseButtonPress, handle->mapFromGlobal(start), start, Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(handle, &press);
+        QVERIFY(table->dragging());
+        QMouseEvent move(QEvent::MouseMove, handle->mapFromGlobal(end), end, Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(handle, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, handle->mapFromGlobal(end), end, Qt::LeftButton, {}, {});
+        QApplication::sendEvent(handle, &release);
+        QCOMPARE(order(desk), (QStringList{"m2", "m3", "m1", "m4"}));
+        QCOMPARE(table->row(QStringLiteral("m1")), first);
+        QVERIFY(desk->refreshPending());
+        QTRY_COMPARE(f->server.requestsTo(kDraft).size(), before + 1);
+        QTRY_VERIFY(!desk->refreshing());
+        QVERIFY(!desk->refreshPending());
+        QCOMPARE(f->server.requestsTo(kDraft).size(), before + 1);
+    }
+
+    void captionKeys_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("end"); // 0 Escape, 1 focus out, 2 Enter
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("escape reverts") << "新的一句" << 0 << "初见";
+        QTest::newRow("focus out commits") << "新的一句" << 1 << "新的一句";
+        QTest::newRow("spaces only commit nothing") << "  初见 " << 1 << "初见";
+        QTest::newRow("enter commits") << "新的一句" << 2 << "新的一句";
+    }
+    void captionKeys()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, end);
+        QFETCH(QString, saved);
+        GrowthVideoDesk *desk = open(4);
+        QSignalSpy edits(desk, &GrowthVideoDesk::segmentEditRequested);
+        GvCaptionCell *c = cell(desk, QStringLiteral("m1"));
+        QVERIFY(c);
+        QLineEdit *field = c->field();
+        focus(field);
+        const qint64 revision = desk->editor().revision;
+        field->selectAll();
+        type(field, typed);
+        // A redraw while typing keeps the field and what is typed.
+        desk->changed();
+        QCOMPARE(cell(desk, QStringLiteral("m1")), c);
+        QVERIFY(field->hasFocus());
+        QCOMPARE(field->text(), typed);
+        if (end == 0)
+            QTest::keyClick(field, Qt::Key_Escape);
+        else if (end == 1)
+            desk->setFocus();
+        else
+            QTest::keyClick(field, Qt::Key_Return);
+        QTRY_VERIFY(!field->hasFocus());
+        QCOMPARE(desk->editor().config.segments.first().caption.text.value_or(QString()), saved);
+        if (saved == u"初见")
+            QCOMPARE(desk->editor().revision, revision);
+        QCOMPARE(field->text().trimmed(), saved);
+        QCOMPARE(edits.count(), 0);
+    }
+
+    // Past 40 code points a typed caption is cut; text an input method composes passes.
+    void captionCapAndIme()
+    {
+        GrowthVideoDesk *desk = open(3);
+        QLineEdit *field = cell(desk, QStringLiteral("m2"))->field();
+        focus(field);
+        type(field, QString(45, u'猫'));
+        QCOMPARE(field->text().size(), 40);
+        QInputMethodEvent composing(QString(10, u'喵'), {});
+        QApplication::sendEvent(field, &composing);
+        QCOMPARE(field->text().size(), 40);
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("喵喵"));
+        QApplication::sendEvent(field, &commit);
+        QCOMPARE(field->text().size(), 40);
+    }
+
+    void layoutWidths_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("two");
+        QTest::addColumn<int>("settings");
+        QTest::addColumn<bool>("compact");
+        QTest::newRow("759") << 759 << false << 300 << true;
+        QTest::newRow("760") << 760 << true << 300 << true;
+        QTest::newRow("1079") << 1079 << true << 300 << true;
+        QTest::newRow("1080") << 1080 << true << 340 << true;
+        QTest::newRow("table 739") << 1147 << true << 340 << true;
+        QTest::newRow("table 740") << 1148 << true << 340 << false;
+    }
+    void layoutWidths()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, two);
+        QFETCH(int, settings);
+        QFETCH(bool, compact);
+        const GvComposeLayout l = GvComposeLayout::of(width);
+        QCOMPARE(l.twoColumns, two);
+        if (two)
+            QCOMPARE(l.settingsWidth, settings);
+        QCOMPARE(l.compact, compact);
+        if (width == 759 || width == 760 || width == 1148) {
+            GrowthVideoDesk *desk = open(3, QSize(width, 700));
+            QTRY_COMPARE(desk->composeView()->width(), width);
+            QTRY_COMPARE(desk->composeView()->layoutNow().twoColumns, two);
+            QCOMPARE(bool(desk->findChild<QWidget *>(QStringLiteral("gvToolbar"))), !two);
+            QCOMPARE(bool(desk->findChild<QWidget *>(QStringLiteral("gvTableHeader"))), !compact);
+            QCOMPARE(desk->composeView()->table()->narrow(), compact);
+        }
+    }
+
+    // The button counts every work; the menu lists the first 12.
+    void worksMenuTwelveOfFifteen()
+    {
+        QJsonArray items;
+        for (int i = 1; i <= 15; ++i)
+            items.append(QJsonObject{{"project_id", 100 + i}, {"title", i == 2 ? "" : QStringLiteral("作品%1").arg(i)}});
+        f->server.on("GET", QStringLiteral("/api/admin/cats/12/growth-videos"), ok(QJsonObject{{"items", items}}));
+        GrowthVideoDesk *desk = open(3);
+        QTRY_COMPARE(desk->works().size(), 15);
+        auto *button = desk->findChild<GvButton *>(QStringLiteral("gvWorksButton"));
+        QTRY_VERIFY((button = desk->findChild<GvButton *>(QStringLiteral("gvWorksButton"))));
+        QCOMPARE(button->label(), QStringLiteral("做过 15 条"));
+        auto *menu = desk->findChild<QMenu *>(QStringLiteral("gvWorksMenu"));
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().size(), 12);
+        QVERIFY(menu->actions().at(1)->text().startsWith(QStringLiteral("小橘的成长视频\t")));
+        QVERIFY(menu->actions().at(0)->text().endsWith(QStringLiteral("\t还没出成片")));
+    }
+
+    // ← five times before any redraw: five steps from the pending index.
+    void drawerStepsFromPending()
+    {
+        GrowthVideoDesk *desk = open(6);
+        desk->select(4, false);
+        GrowthStyleDrawer *drawer = openDrawer(desk, GvDrawerTab::style);
+        QVERIFY(drawer);
+        for (int i = 0; i < 5; ++i)
+            key(drawer, Qt::Key_Left);
+        QCOMPARE(desk->previewed(), -1);
+        QCOMPARE(drawer->pendingIndex(), std::optional<int>(-1));
+        QTRY_VERIFY(!drawer->pendingIndex()); // the desk redrew with new inputs
+        key(drawer, Qt::Key_Left);
+        QCOMPARE(desk->previewed(), -1); // past the end: nothing asked
+        // Escape closes, also while typing; the drawer is gone with its fields.
+        desk->openDrawer(GvDrawerTab::hook);
+        QCOMPARE(desk->previewed(), -1);
+        drawer = desk->styleDrawer();
+        focus(drawer->customField());
+        QPointer<GrowthStyleDrawer> gone(drawer);
+        QTest::keyClick(drawer->customField(), Qt::Key_Escape);
+        QVERIFY(!desk->drawerOpen());
+        QTRY_VERIFY(!gone);
+    }
+
+    // The own line takes 14 code points (an emoji counts once); emptied, the first proposal returns.
+    void drawerOwnLine()
+    {
+        const QJsonArray hooks{QJsonObject{{"type", "data"}, {"lines", QJsonArray{"30 天", "长了 1 斤"}}}};
+        GrowthVideoDesk *desk = open(3, QSize(1280, 800), hooks);
+        QLineEdit *own = openDrawer(desk, GvDrawerTab::hook)->customField();
+        focus(own);
+        type(own, QStringLiteral("🐱") + QString(13, u'喵') + QStringLiteral("多"));
+        QCOMPARE(own->text(), QStringLiteral("🐱") + QString(13, u'喵'));
+        QCOMPARE(desk->editor().config.hook->type, QStringLiteral("custom"));
+        QCOMPARE(desk->styleDrawer()->findChild<QLabel *>(QStringLiteral("gvCustomCounter"))->text(), QStringLiteral("14/14"));
+        own->selectAll();
+        QTest::keyClick(own, Qt::Key_Backspace);
+        QCOMPARE(desk->editor().config.hook->text(), QStringLiteral("30 天,长了 1 斤"));
+        QCOMPARE(desk->styleDrawer()->findChild<QLabel *>(QStringLiteral("gvCustomCounter"))->text(), QString());
+    }
+
+    // The cover text takes 33 characters in all; only two lines are kept, trimmed.
+    void drawerCoverText()
+    {
+        GrowthVideoDesk *desk = open(3);
+        GrowthStyleDrawer *drawer = openDrawer(desk, GvDrawerTab::hook);
+        auto *follows = drawer->findChild<GvCheck *>(QStringLiteral("gvCoverFollows"));
+        QVERIFY(follows && follows->shownChecked());
+        tap(follows);
+        QVERIFY(desk->editor().config.cover.lines.has_value());
+        QPlainTextEdit *cover = desk->styleDrawer()->coverField();
+        QTRY_VERIFY(cover->isVisible());
+        focus(cover);
+        type(cover, QStringLiteral(" 第一行 "));
+        QTest::keyClick(cover, Qt::Key_Return);
+        type(cover, QStringLiteral("第二行"));
+        QTest::keyClick(cover, Qt::Key_Return);
+        type(cover, QStringLiteral("第三行") + QString(40, u'长'));
+        QCOMPARE(cover->toPlainText().size(), 33);
+        QCOMPARE(*desk->editor().config.cover.lines, (QStringList{"第一行", "第二行"}));
+    }
+
+    void drawerCaptionSource_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("refresh");
+        QTest::newRow("ai to auto") << "ai" << "auto" << true;
+        QTest::newRow("ai to record") << "ai" << "record" << true;
+        QTest::newRow("ai to cat_pov") << "ai" << "cat_pov" << false;
+        QTest::newRow("cat_pov to ai") << "cat_pov" << "ai" << false;
+    }
+    void drawerCaptionSource()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, refresh);
+        GrowthVideoDesk *desk = open(3);
+        desk->editor().setCaptionSource(from);
+        openDrawer(desk, GvDrawerTab::style);
+        auto *seg = desk->styleDrawer()->findChild<GvSeg *>(QStringLiteral("gvCaptionSource"));
+        const QStringList values{"auto", "record", "ai", "cat_pov"};
+        tap(seg->cell(int(values.indexOf(to))));
+        QCOMPARE(desk->editor().config.captionSource, to);
+        QCOMPARE(desk->refreshPending(), refresh);
+    }
+
+    // Off AI no persona pill is selected or reacts; on AI the first stands for none and a tap sets the key.
+    void drawerPersonas()
+    {
+        GrowthVideoDesk *desk = open(3);
+        openDrawer(desk, GvDrawerTab::style);
+        auto pill = [&](const char *name) {
+            return desk->styleDrawer()->findChild<GvPill *>(QString::fromLatin1(name));
+        };
+        QVERIFY(desk->styleDrawer()->findChild<QLabel *>(QStringLiteral("gvPersonaOff")));
+        QVERIFY(!pill("gvPersona-warm")->onTap);
+        QVERIFY(!desk->styleDrawer()->findChild<GvButton *>(QStringLiteral("gvAiButton")));
+        desk->editor().setCaptionSource(QStringLiteral("ai"));
+        desk->changed();
+        QVERIFY(pill("gvPersona-warm")->onTap);
+        tap(pill("gvPersona-warm"));
+        QCOMPARE(desk->editor().personaKey, std::optional<QString>(QStringLiteral("warm")));
+        QVERIFY(desk->styleDrawer()->findChild<GvButton *>(QStringLiteral("gvAiButton"))->active());
+    }
+
+    void drawerSamplesLeft_data()
+    {
+        QTest::addColumn<int>("used");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("some left") << 3 << 10 << "今天还能看 7 次 5 秒样片";
+        QTest::newRow("capped at 99") << 0 << 500 << "今天还能看 99 次 5 秒样片";
+        QTest::newRow("used up") << 10 << 10 << "今天的样片次数用完了,可以直接生成";
+        QTest::newRow("over") << 12 << 10 << "今天的样片次数用完了,可以直接生成";
+    }
+    void drawerSamplesLeft()
+    {
+        QFETCH(int, used);
+        QFETCH(int, limit);
+        QFETCH(QString, note);
+        GrowthVideoDesk *desk = open(3);
+        desk->editor().sampleUsed = used;
+        desk->editor().sampleLimit = limit;
+        desk->openDrawer(GvDrawerTab::style);
+        QCOMPARE(desk->styleDrawer()->footNote(), note);
+        QCOMPARE(desk->styleDrawer()->findChild<GvButton *>(QStringLiteral("gvDrawerSample"))->active(), used < limit);
+    }
+
+    // The finished card: save-as, the export dialog and the player get the work; the posting text
+    // goes to the clipboard; an album reply of 0 still marks it; service text shows literally.
+    void doneCard()
+    {
+        f->server.on("POST", kDraft, ok(draftOf(3)));
+        const QJsonObject work{{"project_id", 90},
+                               {"status", "done"},
+                               {"title", "<b>小橘</b><img src=x>"},
+                               {"url", "https://v.example/90.mp4"},
+                               {"cover_xhs_url", "https://v.example/90x.jpg"},
+                               {"names", QJsonObject{{"video", "小橘.mp4"}}}};
+        f->server.on("GET", QStringLiteral("/api/admin/growth-video/projects/90"), ok(work));
+        f->server.on("POST", QStringLiteral("/api/admin/growth-video/projects/90/album"), ok(QJsonObject{{"video_id", 0}}));
+        auto s = GrowthTaskCenter::instance().sessionFor(QStringLiteral("12@1"), 12);
+        s->config = GrowthConfig{};
+        s->projectId = 90;
+        s->stage = QStringLiteral("done");
+        QList<MediaExportRequest> exports;
+        QStringList saved, played;
+        GrowthVideoDesk::links.exportToFolder = [&exports](QWidget *, MediaExportRequest r) -> QCoro::Task<bool> {
+            exports.append(r);
+            co_return true;
+        };
+        GrowthVideoDesk::links.saveAs = [&saved](QWidget *, bool, MediaSaveSpec spec, QString url) -> QCoro::Task<> {
+            saved << url << spec.keys.value(0).value_or(QString()) << spec.names.value(0).value_or(QString());
+            co_return;
+        };
+        GrowthVideoDesk::links.play = [&played](QWidget *, QString url, QString title, std::optional<MediaSaveSpec>)
+            -> QCoro::Task<> {
+            played << url << title;
+            co_return;
+        };
+        auto *desk = new GrowthVideoDesk(QJsonObject{{"id", "12@1"}, {"name", "小橘"}}, &win->w);
+        win->w.layout()->addWidget(desk);
+        desk->show();
+        QTRY_COMPARE(desk->stage(), GvStage::done);
+        QTRY_VERIFY(desk->findChild<QWidget *>(QStringLiteral("gvDoneActions")));
+        auto *title = desk->findChild<QLabel *>(QStringLiteral("gvResultTitle"));
+        QCOMPARE(title->text(), QStringLiteral("<b>小橘</b><img src=x>"));
+        QCOMPARE(title->textFormat(), Qt::PlainText);
+        QCOMPARE(desk->findChild<QLabel *>(QStringLiteral("gvCoversCount"))->text(), QStringLiteral("封面 1 张"));
+        tap(desk->findChild<GvButton *>(QStringLiteral("gvSaveAs")));
+        QTRY_COMPARE(saved, (QStringList{"https://v.example/90.mp4", "gv:90", "小橘.mp4"}));
+        tap(desk->findChild<GvButton *>(QStringLiteral("gvSaveCovers")));
+        QTRY_COMPARE(exports.size(), 1);
+        QCOMPARE(exports.first().items.size(), 1); // the covers only: the one 3:4 cover
+        tap(desk->findChild<GvButton *>(QStringLiteral("gvExportFolder")));
+        QTRY_COMPARE(exports.size(), 2);
+        QCOMPARE(exports.last().items.size(), 2);
+        tap(desk->findChild<QWidget *>(QStringLiteral("gvPlayer")));
+        QTRY_COMPARE(played, (QStringList{"https://v.example/90.mp4", "<b>小橘</b><img src=x>"}));
+        tap(desk->findChild<GvButton *>(QStringLiteral("gvCopyText")));
+        QVERIFY(log->shown.contains(QStringLiteral("文案已复制,去抖音 / 小红书粘贴就行")));
+        QVERIFY(!QGuiApplication::clipboard()->text().isEmpty());
+        tap(desk->findChild<GvButton *>(QStringLiteral("gvAlbum")));
+        QTRY_COMPARE(desk->findChild<GvButton *>(QStringLiteral("gvAlbum"))->label(), QStringLiteral("已在视频集"));
+        QVERIFY(!desk->findChild<GvButton *>(QStringLiteral("gvAlbum"))->active());
+        QCOMPARE(desk->project()->albumVideoId, std::optional<qint64>(1));
+    }
+
+    // For a person to look at: the compose screen at three widths, both drawer tabs, the finished card.
+    void pictures()
+    {
+        const QString dir = screenshotDir(QStringLiteral("growth_video"));
+        themed = true;
+        const QJsonArray hooks{QJsonObject{{"type", "data"}, {"lines", QJsonArray{"30 天", "长了 1 斤"}}},
+                               QJsonObject{{"type", "story"}, {"lines", QJsonArray{"从巴掌大到一只小胖猫"}}}};
+        for (const int width : {1280, 900, 700}) {
+            // A fresh window per width.
+            cleanup();
+            init();
+            GrowthVideoDesk *desk = open(5, QSize(width, 760), hooks);
+            QTRY_COMPARE(desk->composeView()->width(), width);
+            QTRY_VERIFY(desk->findChild<QWidget *>(QStringLiteral("gvRightColumn"))->isVisible());
+            QVERIFY(win->w.grab().save(dir + QStringLiteral("/desk_compose_%1.png").arg(width)));
+            if (width == 1280) {
+                openDrawer(desk, GvDrawerTab::style);
+                QVERIFY(win->w.grab().save(dir + QStringLiteral("/desk_drawer_style.png")));
+                desk->openDrawer(GvDrawerTab::hook);
+                QTRY_VERIFY(desk->styleDrawer()->customField()->isVisible());
+                QTRY_VERIFY(desk->styleDrawer()->findChild<QWidget *>(QStringLiteral("gvCoverFrame-4")) &&
+                            desk->styleDrawer()->findChild<QWidget *>(QStringLiteral("gvCoverFrame-4"))->isVisible());
+                QVERIFY(win->w.grab().save(dir + QStringLiteral("/desk_drawer_hook.png")));
+            }
+        }
+        cleanup();
+        init();
+        f->server.on("GET", QStringLiteral("/api/admin/growth-video/projects/90"),
+                     ok(QJsonObject{{"project_id", 90},
+                                    {"status", "done"},
+                                    {"title", "小橘的第一个月"},
+                                    {"hook", "30 天,长了 1 斤"},
+                                    {"duration", 21.5},
+                                    {"decisions", QJsonArray{"按日龄排序", "开头用数据型"}},
+                                    {"url", "https://v.example/90.mp4"},
+                                    {"cover_url", "https://v.example/90.jpg"},
+                                    {"cover_xhs_url", "https://v.example/90x.jpg"}}));
+        auto s = GrowthTaskCenter::instance().sessionFor(QStringLiteral("12@1"), 12);
+        s->config = GrowthConfig{};
+        s->projectId = 90;
+        s->stage = QStringLiteral("done");
+        f->server.on("POST", kDraft, ok(draftOf(3)));
+        win->w.resize(1280, 760);
+        auto *desk = new GrowthVideoDesk(QJsonObject{{"id", "12@1"}, {"name", "小橘"}}, &win->w);
+        win->w.layout()->addWidget(desk);
+        desk->show();
+        QTRY_VERIFY(desk->findChild<QWidget *>(QStringLiteral("gvDoneActions")) &&
+                    desk->findChild<QWidget *>(QStringLiteral("gvDoneActions"))->isVisible());
+        QVERIFY(win->w.grab().save(dir + QStringLiteral("/desk_done.png")));
+        themed = false;
+    }
+
+    // Read-only: the album and delete are not offered, and nothing is sent.
+    void doneCardReadOnly()
+    {
+        f->server.on("POST", kDraft, ok(draftOf(3)));
+        f->server.on("GET", QStringLiteral("/api/admin/growth-video/projects/90"),
+                     ok(QJsonObject{{"project_id", 90}, {"status", "done"}, {"url", "https://v.example/90.mp4"}}));
+        auto s = GrowthTaskCenter::instance().sessionFor(QStringLiteral("12@1"), 12);
+        s->config = GrowthConfig{};
+        s->projectId = 90;
+        s->stage = QStringLiteral("done");
+        auto *desk = new GrowthVideoDesk(QJsonObject{{"id", "12@1"}, {"name", "小橘"}}, &win->w);
+        win->w.layout()->addWidget(desk);
+        desk->show();
+        QTRY_VERIFY(desk->findChild<QWidget *>(QStringLiteral("gvDoneActions")));
+        Backend::setReadOnly(true);
+        desk->changed();
+        QVERIFY(!desk->findChild<GvButton *>(QStringLiteral("gvAlbum"))->active());
+        QVERIFY(!desk->findChild<QWidget *>(QStringLiteral("gvDeleteLink")));
+        Backend::setReadOnly(false);
+    }
+};
+
+MEWSTEAD_TEST(TestGvDeskScreens)
+#include "test_gv_desk_screens.moc"

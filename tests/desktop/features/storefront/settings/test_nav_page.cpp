@@ -1,0 +1,376 @@
+#include "desktop/app/backend/backend.h"
+#include "desktop/features/storefront/settings/nav_page.h"
+#include "desktop/kit/overlay/toast.h"
+#include "desktop/kit/settings/pt_buttons.h"
+#include "desktop/kit/settings/pt_row.h"
+#include "shared/core/json/ordered_json.h"
+#include "desktop/theme/at.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/on_screen.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+#include "tests/support/toast_log.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QMouseEvent>
+#include <QJsonDocument>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace mewstead::test;
+
+namespace {
+
+QByteArray navTab(const QString &name, const QString &path, bool hidden = false)
+{
+    return QStringLiteral("{\"text\":\"%1\",\"pagePath\":\"%2\",\"iconPath\":[{\"url\":\"https://i/%1.png\"}],"
+                          "\"selectedIconPath\":[{\"url\":\"https://i/%1_HL.png\"}]%3}")
+        .arg(name, path, hidden ? QStringLiteral(",\"is_hidden\":true") : QString())
+        .toUtf8();
+}
+
+QByteArray navTabs(const QStringList &names)
+{
+    QByteArrayList parts;
+    for (const QString &n : names)
+        parts << navTab(n, n == u"首页" ? QStringLiteral("/pages/introduction/index") : QStringLiteral("/pages/") + n);
+    return "[" + parts.join(',') + "]";
+}
+
+QStringList namesOf(const ojson::List &tabs)
+{
+    QStringList out;
+    for (const ojson::Value &v : tabs)
+        out << v.toMap().value(QStringLiteral("text")).toString();
+    return out;
+}
+
+// The tab bar page in a window with toasts, on a loopback service whose bar the test sets.
+struct NavPageRig {
+    BackendFixture f;
+    OverlayWindow win{{.size = QSize(1200, 860), .wait = WindowSetup::Wait::quiet}};
+    ToastLog *toasts = nullptr;
+    QByteArray docTabs;
+    QByteArray sets = "[{\"id\":7,\"name\":\"导航\",\"is_active\":true}]";
+    int putStatus = 200;
+    QList<QJsonObject> puts;
+    NavPage *page = nullptr;
+    int reloads = 0;
+
+    explicit NavPageRig(QByteArray tabs, bool readOnly = false) : docTabs(std::move(tabs))
+    {
+        Backend::setReadOnly(readOnly);
+        toasts = new ToastLog(win.host()->toastLayer());
+        f.server.on("GET", "/api/admin/tabbar", [this](const RecordedRequest &) {
+            return Answer::bytes("{\"code\":0,\"data\":{\"tabbars\":" + docTabs + "}}", "application/json");
+        });
+        f.server.on("GET", "/api/admin/tabbar/list", [this](const RecordedRequest &) {
+            return Answer::bytes("{\"code\":0,\"data\":{\"list\":" + sets + "}}", "application/json");
+        });
+        f.server.on("PUT", "/api/admin/tabbar/update/*", [this](const RecordedRequest &r) {
+            if (putStatus != 200)
+                return Answer::status(putStatus);
+            puts << r.jsonObject();
+            docTabs = r.jsonObject().value("tabbars").toString().toUtf8();
+            return Answer::json(QJsonObject{{"code", 0}});
+        });
+        f.server.on("PUT", "/api/admin/tabbar/set-active/*", Answer::json(QJsonObject{{"code", 0}}));
+        f.server.on("GET", "/api/admin/weixin/mini/pages", Answer::json(QJsonObject{{"code", 0}, {"data", QJsonArray{}}}));
+        f.server.on("GET", "/api/admin/shops", Answer::json(QJsonArray{QJsonObject{{"id", 7}, {"name", " 年终活动 "}}}));
+    }
+    ~NavPageRig() { Backend::setReadOnly(false); }
+
+    void open()
+    {
+        const NavBundle b = await(loadNavBundle());
+        auto *l = new QVBoxLayout(&win.w);
+        page = new NavPage(b, [this] { ++reloads; });
+        l->addWidget(page);
+        page->show();
+    }
+    QStringList shown() const { return namesOf(page->state().tabs); }
+    QStringList saved() const
+    {
+        return puts.isEmpty() ? QStringList() : namesOf(ojson::read(puts.last().value("tabbars").toString().toUtf8())->toList());
+    }
+    template <typename T> QList<T *> all(const QString &name) const { return page->findChildren<T *>(name); }
+    // Waits until the page was built again after `before` builds.
+    void rebuilt(int before) const { QTRY_VERIFY(page->builds() > before); }
+};
+
+} // namespace
+
+class TestNavPage : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void homeTabIsFixed()
+    {
+        NavPageRig rig(navTabs({"首页", "种群", "我的"}));
+        rig.open();
+        const QList<PtRow *> rows = rig.all<PtRow>(QStringLiteral("navTabRow"));
+        QCOMPARE(rows.size(), 3);
+        const QList<PtSwitch *> switches = rig.all<PtSwitch>(QStringLiteral("navShownSwitch"));
+        QVERIFY(!switches.at(0)->isEnabled());
+        QVERIFY(switches.at(1)->isEnabled());
+        QCOMPARE(rig.all<QWidget>(QStringLiteral("navDragHandle")).size(), 2);
+        int b = rig.page->builds();
+        rig.page->tapRow(0);
+        rig.rebuilt(b);
+        QVERIFY(rig.all<QWidget>(QStringLiteral("navPagePicker")).isEmpty());
+        QVERIFY(rig.all<PtRow>(QStringLiteral("navDeleteRow")).isEmpty());
+        b = rig.page->builds();
+        rig.page->tapRow(1);
+        rig.rebuilt(b);
+        QCOMPARE(rig.all<PtRow>(QStringLiteral("navDeleteRow")).size(), 1);
+        // The picker never offers the home page; the decorated page is offered by its id.
+        QStringList paths;
+        for (QWidget *c : rig.all<QWidget>(QStringLiteral("navChip")))
+            paths << c->property("path").toString();
+        QVERIFY(!paths.contains(u"/pages/introduction/index"_qs));
+        QVERIFY(paths.contains(u"/pages/introduction/custom?id=7"_qs));
+    }
+
+    void drops_data()
+    {
+        QTest::addColumn<QStringList>("tabs");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to"); // as the list reports it
+        QTest::addColumn<QStringList>("after"); // empty: refused
+        QTest::newRow("down") << QStringList{"首页", "甲", "乙", "丙"} << 1 << 3 << QStringList{"首页", "乙", "甲", "丙"};
+        QTest::newRow("up") << QStringList{"首页", "甲", "乙", "丙"} << 3 << 1 << QStringList{"首页", "丙", "甲", "乙"};
+        QTest::newRow("to the home place") << QStringList{"首页", "甲", "乙"} << 2 << 0 << QStringList();
+        QTest::newRow("a home tab not first") << QStringList{"甲", "首页", "乙"} << 1 << 0 << QStringList();
+        QTest::newRow("first without home") << QStringList{"甲", "乙", "丙"} << 2 << 0 << QStringList{"丙", "甲", "乙"};
+    }
+    void drops()
+    {
+        QFETCH(QStringList, tabs);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QStringList, after);
+        NavPageRig rig(navTabs(tabs));
+        rig.open();
+        const int rev = rig.page->state().formRev;
+        rig.page->dropTab(from, to);
+        if (after.isEmpty()) {
+            QTRY_VERIFY(rig.toasts->shown.contains(u"「首页」固定在第一个"_qs));
+            QCOMPARE(rig.page->state().formRev, rev + 1);
+            QCOMPARE(rig.shown(), tabs);
+            QTest::qWait(0);
+            QCOMPARE(rig.f.server.count("PUT", "/api/admin/tabbar/update/7"), 0);
+        } else {
+            QCOMPARE(rig.shown(), after);
+            QTRY_COMPARE(rig.saved(), after);
+        }
+    }
+
+    // A drag by the handle: the row is lifted and follows the pointer, the drop place follows
+    // it too, and the release saves the order the rows show.
+    void liveDrag()
+    {
+        NavPageRig rig(navTabs({"首页", "甲", "乙", "丙"}));
+        rig.open();
+        QTRY_COMPARE(rig.all<QWidget>(QStringLiteral("navDragHandle")).size(), 3);
+        QWidget *handle = rig.all<QWidget>(QStringLiteral("navDragHandle")).at(0); // 甲's
+        QList<PtRow *> rows = rig.all<PtRow>(QStringLiteral("navTabRow"));
+        QTRY_VERIFY(rows.at(3)->isVisible() && rows.at(3)->height() > 0);
+        auto send = [&](QEvent::Type type, QPoint global, Qt::MouseButton button, Qt::MouseButtons buttons) {
+            QMouseEvent e(type, QPointF(handle->mapFromGlobal(global)), QPointF(global), button, buttons, Qt::NoModifier);
+            QApplication::sendEvent(handle, &e);
+        };
+        const QPoint start = handle->mapToGlobal(handle->rect().center());
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        QVERIFY(rig.page->dragging());
+        QWidget *lift = rig.page->liftedRow();
+        QVERIFY(lift && lift->isVisible());
+        const int liftTop = lift->y();
+        // Over the lower half of 丙: after it.
+        const QPoint below = rows.at(3)->mapToGlobal(QPoint(rows.at(3)->width() - 60, rows.at(3)->height() - 4));
+        const QPoint over(start.x(), below.y());
+        send(QEvent::MouseMove, over, Qt::NoButton, Qt::LeftButton);
+        QCOMPARE(rig.page->dragTarget(), 4);
+        QVERIFY(lift->y() > liftTop);
+        QVERIFY(rig.win.w.grab().save(screenshotDir(QStringLiteral("storefront")) + QStringLiteral("/nav_page_drag.png")));
+        // A change meanwhile builds nothing until the drop.
+        const int builds = rig.page->builds();
+        rig.page->tapRow(2);
+        QTest::qWait(20);
+        QCOMPARE(rig.page->builds(), builds);
+        send(QEvent::MouseButtonRelease, over, Qt::LeftButton, Qt::NoButton);
+        QVERIFY(!rig.page->dragging());
+        QVERIFY(!rig.page->liftedRow());
+        QTRY_COMPARE(rig.saved(), (QStringList{"首页", "乙", "丙", "甲"}));
+        QTRY_VERIFY(rig.page->builds() > builds);
+    }
+
+    void fiveTabsHideTheAddRow()
+    {
+        NavPageRig rig(navTabs({"首页", "甲", "乙", "丙", "丁"}));
+        rig.open();
+        QVERIFY(rig.all<PtRow>(QStringLiteral("navAddRow")).isEmpty());
+        bool label = false;
+        for (PtTextLine *t : rig.page->findChildren<PtTextLine *>())
+            label = label || t->text() == u"入口 · 5/5";
+        QVERIFY(label);
+    }
+
+    void pageLabels_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("decorated") << "/pages/introduction/custom?id=7" << "装修页面 · 年终活动";
+        QTest::newRow("decorated, gone") << "/pages/introduction/custom?id=8" << "装修页面";
+        QTest::newRow("home") << "/pages/introduction/index" << "首页";
+        QTest::newRow("unknown") << "/pages/x" << "/pages/x";
+        QTest::newRow("none") << "" << "还没选";
+    }
+    void pageLabels()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, label);
+        NavPageRig rig(navTabs({"首页"}));
+        rig.open();
+        QCOMPARE(rig.page->pageLabel(path), label);
+    }
+
+    void deleteAndUndo()
+    {
+        NavPageRig rig(navTabs({"首页"}));
+        rig.open();
+        QVERIFY(!await(rig.page->deleteTab(0)));
+        QTRY_VERIFY(rig.toasts->shown.contains(u"至少留一个入口"_qs));
+
+        NavPageRig two(navTabs({"首页", "甲", "乙"}));
+        two.open();
+        QVERIFY(await(two.page->deleteTab(1)));
+        QCOMPARE(two.saved(), (QStringList{"首页", "乙"}));
+        QTRY_VERIFY(two.toasts->shown.contains(u"已删掉「甲」"_qs));
+        ToastView *t = two.win.host()->toastLayer()->findChild<ToastView *>();
+        QVERIFY(t && t->hasAction());
+        t->tapAction();
+        QTRY_COMPARE(two.saved(), (QStringList{"首页", "甲", "乙"}));
+    }
+
+    void newTabForm()
+    {
+        NavPageRig rig(navTabs({"首页", "甲"}));
+        rig.open();
+        int b = rig.page->builds();
+        rig.page->openNewTabForm();
+        rig.rebuilt(b);
+        auto add = [&] { return rig.page->findChild<PtButton *>(QStringLiteral("navNewAdd")); };
+        QVERIFY(add() && !add()->isEnabled());
+        NavNewTab n{.name = "商城", .page = "/pages/goods/list", .icon = "https://i/s.png"};
+        b = rig.page->builds();
+        rig.page->setNewTab(n);
+        rig.rebuilt(b);
+        QVERIFY(!add()->isEnabled());
+        n.selectedIcon = "https://i/s2.png";
+        b = rig.page->builds();
+        rig.page->setNewTab(n);
+        rig.rebuilt(b);
+        QVERIFY(add()->isEnabled());
+
+        // A failed add keeps the form open with its entries.
+        rig.putStatus = 500;
+        QVERIFY(!await(rig.page->addNewTab()));
+        QCOMPARE(rig.page->state().openRow, -2);
+        QCOMPARE(rig.page->newTab().name, u"商城"_qs);
+        QVERIFY(!rig.page->newTab().adding);
+        QCOMPARE(rig.shown(), (QStringList{"首页", "甲"}));
+
+        rig.putStatus = 200;
+        QVERIFY(await(rig.page->addNewTab()));
+        QCOMPARE(rig.page->state().openRow, -1);
+        QCOMPARE(rig.saved(), (QStringList{"首页", "甲", "商城"}));
+        const ojson::Map added = ojson::read(rig.puts.last().value("tabbars").toString().toUtf8())->toList().at(2).toMap();
+        QCOMPARE(ojson::write(added), QByteArray("{\"text\":\"商城\",\"pagePath\":\"/pages/goods/list\",\"iconPath\":[{\"url\":"
+                                                 "\"https://i/s.png\"}],\"selectedIconPath\":[{\"url\":\"https://i/s2.png\"}],"
+                                                 "\"is_hidden\":false}"));
+    }
+
+    void emptyNameIsRefused()
+    {
+        NavPageRig rig(navTabs({"首页", "甲"}));
+        rig.open();
+        const int rev = rig.page->state().formRev;
+        rig.page->renameTab(1, QString());
+        QTRY_VERIFY(rig.toasts->shown.contains(u"名称不能空着"_qs));
+        QCOMPARE(rig.page->state().formRev, rev + 1);
+        QTest::qWait(0);
+        QCOMPARE(rig.f.server.count("PUT", "/api/admin/tabbar/update/7"), 0);
+    }
+
+    void previewSkipsHiddenTabs()
+    {
+        NavPageRig rig("[" + navTab("甲", "/pages/a", true) + "," + navTab("乙", "/pages/b") + "," + navTab("丙", "/pages/c") + "]");
+        rig.open();
+        QCOMPARE(rig.all<PtSwitch>(QStringLiteral("navShownSwitch")).at(0)->value(), false);
+        pc::NodeP page = rig.page->preview().build();
+        pc::layout(*page, 375);
+        const pc::Node *current = pc::find(*page, QStringLiteral("tab-current"));
+        QVERIFY(current);
+        QCOMPARE(current->text, u"乙"_qs);
+        QCOMPARE(pc::findAll(*page, QStringLiteral("tab")).size(), size_t(1));
+    }
+
+    void severalActiveSetsKeepOne()
+    {
+        NavPageRig rig(navTabs({"首页"}));
+        rig.sets = "[{\"id\":7,\"name\":\" 春 \",\"is_active\":true,\"tabbar\":[{},{},3]},{\"id\":9,\"name\":\"\",\"is_active\":1}]";
+        rig.open();
+        const QList<PtTextButton *> keep = rig.all<PtTextButton>(QStringLiteral("navKeepOnly"));
+        QCOMPARE(keep.size(), 2);
+        keep.at(1)->tap();
+        QTRY_COMPARE(rig.reloads, 1);
+        QCOMPARE(rig.f.server.count("PUT", "/api/admin/tabbar/set-active/9"), 1);
+        bool titled = false;
+        for (PtTextLine *t : rig.page->findChildren<PtTextLine *>())
+            titled = titled || t->text().contains(u"2 项 · "_qs) || t->text() == u"有 2 套同时在用";
+        QVERIFY(titled);
+    }
+
+    void readOnlyChangesNothing()
+    {
+        NavPageRig rig(navTabs({"首页", "甲", "乙"}), true);
+        rig.open();
+        for (PtSwitch *s : rig.all<PtSwitch>(QStringLiteral("navShownSwitch")))
+            QVERIFY(!s->isEnabled());
+        for (QWidget *h : rig.all<QWidget>(QStringLiteral("navDragHandle")))
+            QVERIFY(!h->isEnabled());
+        rig.page->dropTab(2, 1);
+        rig.page->openNewTabForm();
+        QTest::qWait(0);
+        QCOMPARE(rig.page->state().openRow, -1);
+        QCOMPARE(rig.f.server.count("PUT", "/api/admin/tabbar/update/7"), 0);
+    }
+
+    void pictures_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("dark") << "dark";
+        QTest::newRow("light") << "light";
+    }
+    void pictures()
+    {
+        QFETCH(QString, mode);
+        AT::applyMode(mode);
+        NavPageRig rig(navTabs({"首页", "种群", "我的"}));
+        rig.open();
+        QVERIFY(showExposed(rig.win.w, QSize(1200, 860)));
+        int b = rig.page->builds();
+        rig.page->tapRow(1);
+        rig.rebuilt(b);
+        const QString dir = screenshotDir(QStringLiteral("storefront"));
+        QVERIFY(rig.win.w.grab().save(dir + QStringLiteral("/nav_page_") + mode + QStringLiteral(".png")));
+        b = rig.page->builds();
+        rig.page->openNewTabForm();
+        rig.rebuilt(b);
+        QVERIFY(rig.win.w.grab().save(dir + QStringLiteral("/nav_page_new_") + mode + QStringLiteral(".png")));
+        AT::applyMode(QStringLiteral("dark"));
+    }
+};
+
+MEWSTEAD_TEST(TestNavPage)
+#include "test_nav_page.moc"

@@ -1,0 +1,940 @@
+// The shop page editor over a loopback service: the page read from its stored
+// texts (a broken page never saved), the module list with its click figures
+// and undo, saving in one request, the JSON source, adding modules, the page
+// settings with the share card, and the basic module forms.
+
+#include "desktop/app/backend/backend.h"
+#include "desktop/app/care/coupon_catalog.h"
+#include "desktop/features/storefront/hotspot_editor/hotspot_editor.h"
+#include "desktop/features/storefront/module_editor/module_editor.h"
+#include "desktop/features/storefront/module_forms/module_forms.h"
+#include "desktop/features/storefront/module_panels/page_panels.h"
+#include "desktop/features/storefront/module_panels/panel_kit.h"
+#include "desktop/features/storefront/module_panels/space_v2_panel.h"
+#include "desktop/features/storefront/renderer/pc_module_canvas.h"
+#include "desktop/features/storefront/shop_editor/add_templates.h"
+#include "desktop/features/storefront/shop_editor/module_list.h"
+#include "desktop/features/storefront/shop_editor/shop_editor.h"
+#include "desktop/features/storefront/shop_editor/shop_page_state.h"
+#include "desktop/features/uploads/image_upload.h"
+#include "desktop/kit/base/revalidate_scope.h"
+#include "desktop/kit/lists/async_box.h"
+#include "desktop/kit/overlay/form_fields.h"
+#include "desktop/theme/at.h"
+#include "shared/core/async/async.h"
+#include "shared/core/json/ordered_json.h"
+#include "shared/core/json/ordered_page.h"
+#include "shared/domain/care/storefront_stats.h"
+#include "shared/domain/storefront/page/page_settings.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/on_screen.h"
+#include "tests/support/overlay_window.h"
+#include "tests/support/test_registry.h"
+#include "tests/support/toast_log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QInputMethodEvent>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QTest>
+
+#include <tuple>
+
+using namespace mewstead::test;
+using namespace storefront;
+
+namespace {
+
+ojson::Map mapOf(const QString &text)
+{
+    return ojson::read(text.toUtf8())->toMap();
+}
+
+QString textOf(const ojson::Value &v)
+{
+    return QString::fromUtf8(ojson::write(v));
+}
+
+const QString kV2 = QStringLiteral("{\"space\":{\"v\":2,\"gap\":\"standard\",\"gapPx\":24}}");
+
+// `n` title modules with ids 1..n, on the spacing model v2.
+QString titles(int n, int firstId = 1)
+{
+    QStringList out;
+    for (int i = 0; i < n; ++i)
+        out << QStringLiteral("{\"id\":%1,\"type\":1,\"key\":\"title\",\"name\":\"标题%1\",\"object\":{\"title\":\"T%1\","
+                              "\"space\":{\"above\":\"page\",\"below\":\"page\",\"side\":\"page\"}}}")
+                   .arg(firstId + i);
+    return QString(QStringLiteral("[") + out.join(u',') + QStringLiteral("]"));
+}
+
+// The label reading `text` inside `root`, or null.
+QLabel *labelIn(QWidget *root, const QString &text)
+{
+    if (!root)
+        return nullptr;
+    for (QLabel *l : root->findChildren<QLabel *>())
+        if (l->text() == text)
+            return l;
+    return nullptr;
+}
+
+struct Rig : OverlayWindow {
+    BackendFixture f;
+    ShopEditor *editor = nullptr;
+    ToastLog *log = nullptr;
+
+    explicit Rig(QSize size = QSize(1280, 860)) : OverlayWindow(WindowSetup{.size = size, .themed = true, .activate = true})
+    {
+        log = new ToastLog(host()->toastLayer());
+        installModuleForms();
+        f.server.on("PUT", "/api/admin/shops/update/*", Answer::json(QJsonObject{{"code", 0}}));
+        f.server.on("GET", "/api/admin/marketing/settings",
+                    Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"special_zone", false}}}}));
+    }
+    ~Rig()
+    {
+        delete editor;
+        Backend::setReadOnly(false);
+    }
+    ShopEditor *open(const QString &content, const QString &config = kV2, const QString &extra = {})
+    {
+        delete editor;
+        QJsonObject record{{"id", 10}, {"name", QStringLiteral("首页")}, {"content", content}, {"global_config", config}, {"is_default", 1}};
+        const QJsonObject more = QJsonDocument::fromJson(extra.toUtf8()).object();
+        for (auto it = more.begin(); it != more.end(); ++it)
+            record.insert(it.key(), it.value());
+        editor = new ShopEditor(ojson::fromQt(record).toMap(), &w);
+        editor->setGeometry(0, 0, w.width(), w.height());
+        editor->show();
+        editor->flush();
+        return editor;
+    }
+    QList<RecordedRequest> puts() const
+    {
+        QList<RecordedRequest> out;
+        for (const RecordedRequest &r : f.server.requestsTo(QStringLiteral("/api/admin/shops/update/10")))
+            if (r.method == "PUT")
+                out << r;
+        return out;
+    }
+    // A click on a control of an open dialog, once the dialog has slid in.
+    bool press(QWidget *target)
+    {
+        if (!target || !QTest::qWaitFor([&] { return target->isVisible(); }, 3000))
+            return false;
+        QTest::qWait(400);
+        clickOn(target);
+        return true;
+    }
+    // Confirms (or declines) the dialog that opened.
+    bool answer(bool yes)
+    {
+        if (!QTest::qWaitFor([&] { return route() && route()->findChild<QWidget *>(QStringLiteral("confirm")); }, 3000))
+            return false;
+        if (!press(route()->findChild<QWidget *>(yes ? QStringLiteral("confirm") : QStringLiteral("cancel"))))
+            return false;
+        return QTest::qWaitFor([&] { return !route(); }, 3000);
+    }
+    QString dialogText() const
+    {
+        QStringList texts;
+        if (route())
+            for (QLabel *l : route()->findChildren<QLabel *>())
+                texts << l->text();
+        return texts.join(u'|');
+    }
+    void deleteAt(int index, bool yes = true)
+    {
+        const qsizetype before = editor->modules().size();
+        async::detach(editor->deleteModule(index));
+        QVERIFY(answer(yes));
+        if (yes)
+            QTRY_COMPARE(editor->modules().size(), before - 1);
+        editor->flush();
+    }
+};
+
+} // namespace
+
+// ---- the page state without widgets
+
+class TestShopPageState : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void parsing_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("error");
+        const QString top = QStringLiteral("装修内容的顶层不是模块数组(读到的是 %1),这一页没能读进来。");
+        QTest::newRow("empty") << QString() << 0 << QString();
+        QTest::newRow("blank") << QStringLiteral(" ") << 0 << QString();
+        QTest::newRow("list") << QStringLiteral("[]") << 0 << QString();
+        QTest::newRow("map") << QStringLiteral("{}") << 0 << top.arg(QStringLiteral("对象"));
+        QTest::newRow("number") << QStringLiteral("12") << 0 << top.arg(QStringLiteral("数字"));
+        QTest::newRow("bool") << QStringLiteral("true") << 0 << top.arg(QStringLiteral("布尔值"));
+        QTest::newRow("null") << QStringLiteral("null") << 0 << top.arg(QStringLiteral("null"));
+        QTest::newRow("text") << QStringLiteral("\"x\"") << 0 << top.arg(QStringLiteral("字符串"));
+        QTest::newRow("one dropped") << QStringLiteral("[1,{}]") << 1 << QStringLiteral("装修内容里有 1 项不是模块对象,读不出来。");
+        QTest::newRow("broken") << QStringLiteral("[{\"id\":") << 0 << QStringLiteral("装修内容不是合法 JSON,这一页没能读进来。");
+    }
+    void parsing()
+    {
+        QFETCH(QString, content);
+        QFETCH(int, count);
+        QFETCH(QString, error);
+        const ShopContentParse p = parseShopContent(content);
+        QCOMPARE(p.modules.size(), count);
+        QCOMPARE(p.error.value_or(QString()), error);
+        QCOMPARE(p.raw, content);
+    }
+
+    void configsThatAreNoMapAreEmpty()
+    {
+        for (const ojson::Value &v : {ojson::Value(u"[1]"), ojson::Value(u"x"), ojson::Value(), ojson::Value(u" ")})
+            QVERIFY(parsePageConfig(v).isEmpty());
+        QCOMPARE(textOf(parsePageConfig(u"{\"b\":1,\"a\":2.0}")), u"{\"b\":1,\"a\":2.0}"_qs);
+    }
+
+    void statisticsKeys()
+    {
+        const ojson::List mods = ojson::read("[{\"id\":7},{\"id\":7},{\"id\":7.0,\"x\":1},{\"name\":\"no id\"}]")->toList();
+        ModuleStatKeys keys;
+        keys.attachFirst(mods, false);
+        QCOMPARE(keys.of(mods.at(0).toMap()), std::optional<QString>(u"7"_qs));
+        QVERIFY(!keys.of(mods.at(1).toMap()));
+        QVERIFY(!keys.of(mods.at(2).toMap()));
+        QCOMPARE(keys.of(mods.at(3).toMap()), std::optional<QString>(u"idx:3"_qs));
+        QCOMPARE(decorModuleKey(mods.at(2).toMap(), 2), u"7"_qs);
+        // After a source edit positions name no module.
+        ModuleStatKeys source;
+        source.attachFirst(mods, true);
+        QVERIFY(!source.of(mods.at(3).toMap()));
+    }
+
+    void nextIds_data()
+    {
+        QTest::addColumn<QString>("modules");
+        QTest::addColumn<qint64>("next");
+        QTest::newRow("texts") << QStringLiteral("[{\"id\":3},{\"id\":\"12\"},{\"id\":\"x\"}]") << qint64(13);
+        QTest::newRow("decimal") << QStringLiteral("[{\"id\":2.5},{\"id\":1}]") << qint64(4);
+        QTest::newRow("empty") << QStringLiteral("[]") << qint64(1);
+        QTest::newRow("negative") << QStringLiteral("[{\"id\":-4}]") << qint64(1);
+        QTest::newRow("decimal text") << QStringLiteral("[{\"id\":\" 8.5 \"}]") << qint64(10);
+    }
+    void nextIds()
+    {
+        QFETCH(QString, modules);
+        QFETCH(qint64, next);
+        QCOMPARE(nextModuleId(ojson::read(modules.toUtf8())->toList()), next);
+    }
+
+    void clickOrderKeepsPageOrderOnTies()
+    {
+        QCOMPARE(clickOrder({5, std::nullopt, 5, 9}), (QList<int>{3, 0, 2, 1}));
+    }
+
+    void prettyTextMatchesTheGolden()
+    {
+        // The golden file beside this source (the compiler names it from the build folder).
+        const QFileInfo source(QStringLiteral(__FILE__));
+        const QString dir = source.isAbsolute() ? source.path()
+                                                : QDir(QCoreApplication::applicationDirPath() + u"/.."_qs).absoluteFilePath(source.path());
+        const QString path = dir + u"/pretty_modules.json"_qs;
+        QFile golden(path);
+        QVERIFY(golden.open(QIODevice::ReadOnly));
+        const QByteArray want = golden.readAll();
+        const std::optional<ojson::Value> v = ojson::read(want);
+        QVERIFY(v);
+        QCOMPARE(ojson::write(*v, 2), want);
+        // The compact form is the same writer with no indent.
+        QCOMPARE(ojson::write(*v), ojson::write(*ojson::read(ojson::write(*v, 2))));
+    }
+
+    void templates()
+    {
+        const QList<ModuleTemplateGroup> &groups = moduleTemplateGroups();
+        QCOMPARE(groups.size(), 3);
+        QCOMPARE(groups.at(0).templates.size(), 15);
+        QCOMPARE(groups.at(1).templates.size(), 12);
+        QCOMPARE(groups.at(2).templates.size(), 5);
+        const ojson::Map statis = groups.at(1).templates.at(0);
+        const ojson::Map made = moduleFromTemplate(statis, 4);
+        QCOMPARE(made.value(u"limit"_qs).toInt(), 1);
+        QCOMPARE(made.value(u"id"_qs).toInt(), 4);
+        QVERIFY(made.value(u"object"_qs).toMap().contains(u"space"_qs));
+        const ojson::Map cube = moduleFromTemplate(groups.at(0).templates.at(2), 1);
+        QVERIFY(!cube.contains(u"isNew"_qs));
+        // An independent copy: the shared template keeps its own.
+        cube.value(u"object"_qs).toMap().insert(u"gap"_qs, 99);
+        QCOMPARE(groups.at(0).templates.at(2).value(u"object"_qs).toMap().value(u"gap"_qs).toInt(), 8);
+        QVERIFY(templateExhausted(statis, ojson::List{made}));
+        QVERIFY(!templateExhausted(statis, ojson::read("[{\"type\":101}]")->toList()));
+    }
+
+    void undoKeepsFortyEntries()
+    {
+        ShopUndoStack undo;
+        ModuleStatKeys keys;
+        for (int i = 0; i < 41; ++i)
+            undo.push(ojson::read(titles(i + 1).toUtf8())->toList(), keys);
+        QCOMPARE(undo.size(), 40);
+        const std::optional<ojson::List> last = undo.pop(keys);
+        QCOMPARE(last->size(), 41);
+    }
+};
+
+// ---- the editor
+
+class TestShopEditor : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void anIdThatIsNoSegmentSendsNothing_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("dot") << QStringLiteral(".");
+        QTest::newRow("dots") << QStringLiteral("..");
+    }
+    void anIdThatIsNoSegmentSendsNothing()
+    {
+        QFETCH(QString, id);
+        BackendFixture f;
+        std::unique_ptr<QWidget> view(miniEditorView(nullptr, ViewParams{{"id", id}}));
+        view->show();
+        auto *box = view->findChild<AsyncBoxBase *>();
+        QVERIFY(box);
+        QTRY_COMPARE(box->phase(), AsyncBoxBase::Phase::Failed);
+        QCOMPARE(f.server.count(), 0);
+    }
+
+    void theViewLoadsThePageByItsId()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/shops/detail/*", [](const RecordedRequest &r) {
+            return Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"id", r.rest}, {"content", titles(2)}, {"global_config", kV2}}}});
+        });
+        std::unique_ptr<QWidget> view(miniEditorView(nullptr, ViewParams{{"id", "a b"}}));
+        view->resize(1200, 800);
+        view->show();
+        ShopEditor *editor = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (editor = view->findChild<ShopEditor *>()) != nullptr; }, 5000));
+        QCOMPARE(f.server.last().target, QByteArray("/api/admin/shops/detail/a%20b"));
+        QCOMPARE(editor->modules().size(), 2);
+    }
+
+    void aBrokenPageIsNeverSaved()
+    {
+        Rig rig;
+        rig.open(QStringLiteral("{}"), QStringLiteral("[1]"));
+        QVERIFY(rig.editor->banner()->isVisible());
+        QCOMPARE(rig.editor->bannerLine(), u"装修内容的顶层不是模块数组(读到的是 对象),这一页没能读进来。 保存已停用。"_qs);
+        // The unreadable configuration starts empty (the spacing model then adds its page spacing).
+        QVERIFY(!rig.editor->config().contains(u"0"_qs));
+        QCOMPARE(rig.editor->saveControl()->property("state").toString(), u"off"_qs);
+        rig.editor->moduleChanged();
+        rig.editor->flush();
+        QCOMPARE(rig.editor->saveControl()->property("state").toString(), u"off"_qs);
+        await(rig.editor->save());
+        QTRY_VERIFY(!rig.log->shown.isEmpty());
+        QVERIFY(rig.log->shown.last().endsWith(u" 保存已停用,请先用顶栏「源码」查看原始内容。"_qs));
+        QCOMPARE(rig.puts().size(), 0);
+        // The source shows the stored text; a valid list repairs the page.
+        async::detach(rig.editor->editSource());
+        QTRY_VERIFY(rig.route() && rig.route()->findChild<QPlainTextEdit *>(u"sourceText"_qs));
+        auto *text = rig.route()->findChild<QPlainTextEdit *>(u"sourceText"_qs);
+        QCOMPARE(text->toPlainText(), u"{}"_qs);
+        text->setPlainText(titles(2));
+        QVERIFY(rig.press(rig.route()->findChild<QWidget *>(u"sourceApply"_qs)));
+        QTRY_VERIFY(!rig.route());
+        rig.editor->flush();
+        QVERIFY(!rig.editor->banner()->isVisible());
+        QVERIFY(rig.editor->dirty());
+        QCOMPARE(rig.editor->baseCount(), 2);
+        QCOMPARE(rig.editor->saveControl()->property("state").toString(), u"on"_qs);
+    }
+
+    void typingChangesThePreviewAndKeepsTheCaret()
+    {
+        Rig rig;
+        rig.open(titles(1));
+        QCOMPARE(rig.editor->selected(), 0);
+        auto *field = rig.editor->moduleEditor()->findChild<LabeledText *>(u"field-title"_qs);
+        QVERIFY(field);
+        QWidget *canvas = rig.editor->canvas();
+        QTRY_VERIFY(canvas->isVisible());
+        QTest::qWait(50);
+        const QImage before = canvas->grab().toImage();
+        QPlainTextEdit *edit = field->textEdit();
+        QVERIFY(edit);
+        edit->setFocus();
+        edit->moveCursor(QTextCursor::End);
+        QTest::keyClicks(edit, u"ab"_qs);
+        QCOMPARE(textOf(rig.editor->modules().at(0).toMap().value(u"object"_qs).toMap().value(u"title"_qs)), u"\"T1ab\""_qs);
+        QTRY_VERIFY(rig.editor->findChild<QWidget *>(u"unsavedMark"_qs)->isVisible());
+        QTRY_VERIFY(canvas->grab().toImage() != before);
+        QCOMPARE(edit->textCursor().position(), 4);
+        QVERIFY(edit->hasFocus());
+    }
+
+    void saveSendsThePageAsTexts()
+    {
+        Rig rig;
+        const QString content = QStringLiteral("[{\"type\":1,\"id\":7.0,\"object\":{\"z\":1,\"a\":2.50,\"title\":\"x\","
+                                               "\"space\":{\"above\":\"page\",\"below\":\"page\",\"side\":\"page\"}}}]");
+        rig.open(content, QStringLiteral("{\"space\":{\"v\":2,\"gap\":\"standard\",\"gapPx\":24},\"b\":1.0}"));
+        await(rig.editor->save());
+        QVERIFY2(rig.puts().size() == 1, qPrintable(rig.log->shown.join(u'|')));
+        const QByteArray body = rig.puts().first().body;
+        QVERIFY(body.startsWith("{\"name\":\"首页\",\"content\":"));
+        const QJsonObject sent = rig.puts().first().jsonObject();
+        QCOMPARE(sent.keys().size(), 3);
+        QCOMPARE(sent.value("content").toString(), u"[{\"type\":1,\"id\":7.0,\"object\":{\"z\":1,\"a\":2.5,\"title\":\"x\","
+                                                   "\"space\":{\"above\":\"page\",\"below\":\"page\",\"side\":\"page\"}}}]"_qs);
+        QCOMPARE(sent.value("global_config").toString(), u"{\"space\":{\"v\":2,\"gap\":\"standard\",\"gapPx\":24},\"b\":1.0}"_qs);
+        QTRY_VERIFY(rig.log->shown.contains(u"已保存"_qs));
+        // An empty page.
+        rig.open(QString(), QString());
+        await(rig.editor->save());
+        const QJsonObject empty = rig.puts().last().jsonObject();
+        QCOMPARE(empty.value("content").toString(), u"[]"_qs);
+        // A fresh page's configuration is what the spacing model gives it.
+        QCOMPARE(empty.value("global_config").toString(), QString::fromUtf8(ojson::write(rig.editor->config())));
+    }
+
+    void manyDeletedModulesAreConfirmed_data()
+    {
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("two") << 2 << false;
+        QTest::newRow("three") << 3 << true;
+    }
+    void manyDeletedModulesAreConfirmed()
+    {
+        QFETCH(int, deleted);
+        QFETCH(bool, asked);
+        Rig rig;
+        rig.open(titles(10));
+        for (int i = 0; i < deleted; ++i)
+            rig.deleteAt(0);
+        QCOMPARE(rig.editor->modules().size(), 10 - deleted);
+        async::detach(rig.editor->save());
+        if (asked) {
+            QTRY_VERIFY(rig.route());
+            QVERIFY2(rig.dialogText().contains(u"模块数从 10 变为 7,保存将整页覆盖。确定?"_qs), qPrintable(rig.dialogText()));
+            QVERIFY(rig.answer(true));
+        }
+        QTRY_COMPARE(rig.puts().size(), 1);
+        QTRY_VERIFY(!rig.editor->saving());
+        QCOMPARE(rig.editor->baseCount(), 10 - deleted);
+        // The next check starts from the saved count.
+        rig.deleteAt(0);
+        rig.deleteAt(0);
+        async::detach(rig.editor->save());
+        QTRY_COMPARE(rig.puts().size(), 2);
+        QVERIFY(!rig.route());
+    }
+
+    void readOnlyAndEditsDuringTheRequest()
+    {
+        Rig rig;
+        rig.open(titles(2));
+        Backend::setReadOnly(true);
+        await(rig.editor->save());
+        QCOMPARE(rig.puts().size(), 0);
+        QTRY_VERIFY(!rig.log->shown.isEmpty() && rig.log->shown.last().startsWith(u"保存失败:"_qs));
+        Backend::setReadOnly(false);
+        rig.f.server.on("PUT", "/api/admin/shops/update/*", Answer::json(QJsonObject{{"code", 0}}).delayed(400));
+        rig.editor->moduleChanged();
+        async::detach(rig.editor->save());
+        QTRY_VERIFY(rig.f.server.count("PUT", u"/api/admin/shops/update/10"_qs) == 1);
+        QVERIFY(rig.editor->saving());
+        async::detach(rig.editor->save()); // a second save while one runs does nothing
+        rig.editor->modules().at(0).toMap().value(u"object"_qs).toMap().insert(u"title"_qs, u"later"_qs);
+        rig.editor->moduleChanged();
+        QTRY_VERIFY(!rig.editor->saving());
+        QVERIFY(rig.editor->dirty());
+        QCOMPARE(rig.puts().size(), 1);
+    }
+
+    void aReadOnlyAccountChangesNothing()
+    {
+        Rig rig;
+        Backend::setReadOnly(true);
+        rig.open(titles(2), kV2, QStringLiteral("{\"is_default\":0}"));
+        rig.editor->select(0);
+        rig.editor->flush();
+        // Navigation stays: selecting shows the form, disabled.
+        QVERIFY(rig.editor->moduleEditor());
+        QVERIFY(!rig.editor->moduleEditor()->editable());
+        rig.editor->select(1);
+        rig.editor->flush();
+        QCOMPARE(rig.editor->selected(), 1);
+        QVERIFY(!rig.editor->moduleEditor()->editable());
+        // No add, default or undo; the list has no delete marks and no handles.
+        QVERIFY(!rig.editor->findChild<QWidget *>(u"addModule"_qs)->isVisibleTo(rig.editor));
+        QVERIFY(!rig.editor->findChild<QWidget *>(u"barDefault"_qs)->isVisibleTo(rig.editor));
+        for (const ModuleListRow &row : rig.editor->moduleList()->rowsModel()->rows())
+            QVERIFY(!row.removable && !row.draggable);
+        // Structure changes are refused without a dialog, and the save button stays off.
+        rig.editor->reorder(0, 2);
+        async::detach(rig.editor->deleteModule(0));
+        QCoreApplication::processEvents();
+        QVERIFY(!rig.route());
+        QCOMPARE(rig.editor->modules().at(0).toMap().value(u"id"_qs).toInt(), 1);
+        QCOMPARE(rig.editor->modules().size(), 2);
+        QCOMPARE(rig.editor->undoCount(), 0);
+        rig.editor->moduleChanged();
+        rig.editor->flush();
+        QCOMPARE(rig.editor->saveControl()->property("state").toString(), u"off"_qs);
+        QVERIFY(!rig.editor->findChild<QWidget *>(u"barUndo"_qs)->isVisibleTo(rig.editor));
+        // The source can be read, not applied; the page settings are shown disabled.
+        async::detach(rig.editor->editSource());
+        QTRY_VERIFY(rig.route() && rig.route()->findChild<QPlainTextEdit *>(u"sourceText"_qs));
+        QVERIFY(rig.route()->findChild<QPlainTextEdit *>(u"sourceText"_qs)->isReadOnly());
+        QVERIFY(!rig.route()->findChild<QWidget *>(u"sourceApply"_qs)->isVisibleTo(rig.route()));
+        QVERIFY(!rig.editor->applySource(u"[]"_qs));
+        QCOMPARE(rig.editor->modules().size(), 2);
+        rig.route()->pop();
+        QTRY_VERIFY(!rig.route());
+        async::detach(rig.editor->editBackground());
+        QTRY_VERIFY(rig.route() && rig.route()->findChild<QWidget *>(u"settingsInner"_qs));
+        QVERIFY(!rig.route()->findChild<QWidget *>(u"settingsInner"_qs)->isEnabled());
+        rig.route()->pop();
+        QTRY_VERIFY(!rig.route());
+        // The flag is read at each refresh.
+        Backend::setReadOnly(false);
+        rig.editor->moduleChanged();
+        rig.editor->flush();
+        QVERIFY(rig.editor->findChild<QWidget *>(u"addModule"_qs)->isVisibleTo(rig.editor));
+        QCOMPARE(rig.editor->saveControl()->property("state").toString(), u"on"_qs);
+    }
+
+    void theSpacingSectionComesOnce_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<bool>("sideRow");
+        const QString space = QStringLiteral("\"space\":{\"above\":\"page\",\"below\":\"page\",\"side\":\"page\"}");
+        QTest::newRow("title") << QStringLiteral("{\"id\":1,\"type\":1,\"key\":\"title\",\"object\":{%1}}").arg(space) << false;
+        QTest::newRow("multi-row menu")
+            << QStringLiteral("{\"id\":1,\"type\":11,\"key\":\"multi-menu\",\"object\":{%1},\"list\":[]}").arg(space) << true;
+        QTest::newRow("magic cube") << QStringLiteral("{\"id\":1,\"type\":24,\"key\":\"magic-cube\",\"object\":{%1}}").arg(space) << false;
+    }
+    void theSpacingSectionComesOnce()
+    {
+        QFETCH(QString, module);
+        QFETCH(bool, sideRow);
+        Rig rig;
+        rig.open(u'[' + module + u']');
+        rig.editor->select(0);
+        rig.editor->flush();
+        ModuleEditor *form = rig.editor->moduleEditor();
+        QVERIFY(form);
+        form->flush();
+        QList<QWidget *> spacing;
+        for (QWidget *w : form->findChildren<QWidget *>(u"section-间距"_qs))
+            if (w->isVisibleTo(form))
+                spacing << w;
+        QCOMPARE(spacing.size(), 1);
+        QVERIFY(spacing.first()->findChild<SpaceV2Panel *>());
+        QCOMPARE(bool(spacing.first()->findChild<QWidget *>(u"menuSideRow"_qs)), sideRow);
+    }
+
+    void structure()
+    {
+        Rig rig;
+        rig.open(titles(5));
+        rig.editor->reorder(0, 3);
+        QCOMPARE(rig.editor->selected(), 2);
+        QCOMPARE(rig.editor->modules().at(2).toMap().value(u"id"_qs).toInt(), 1);
+        rig.open(titles(2));
+        rig.editor->select(1);
+        rig.deleteAt(1);
+        QCOMPARE(rig.editor->selected(), 0);
+        // Declining changes nothing and records nothing.
+        const int undos = rig.editor->undoCount();
+        rig.deleteAt(0, false);
+        QCOMPARE(rig.editor->modules().size(), 1);
+        QCOMPARE(rig.editor->undoCount(), undos);
+    }
+
+    void undoHoldsFortyChanges()
+    {
+        Rig rig;
+        rig.open(titles(3));
+        for (int i = 0; i < 41; ++i)
+            rig.editor->reorder(0, 2);
+        QCOMPARE(rig.editor->undoCount(), 40);
+        for (int i = 0; i < 40; ++i)
+            rig.editor->undoLast();
+        QVERIFY(!rig.log->shown.contains(u"无可撤销"_qs));
+        rig.editor->undoLast();
+        QTRY_VERIFY(rig.log->shown.contains(u"无可撤销"_qs));
+    }
+
+    void clickFiguresFollowTheirModules()
+    {
+        Rig rig;
+        rig.f.server.on("GET", "/api/admin/decor/clicks", Answer::json(QJsonObject{
+            {"code", 0}, {"data", QJsonObject{{"days", 7}, {"modules", QJsonObject{{"1", QJsonObject{{"total", 5}}},
+                                                                                   {"3", QJsonObject{{"total", 5}}},
+                                                                                   {"4", QJsonObject{{"total", 9}}}}}}}}));
+        rig.open(titles(4));
+        QTRY_VERIFY(rig.editor->clicks());
+        QCOMPARE(rig.editor->clicksOf(1), std::optional<qint64>(0));
+        rig.editor->setSortByClicks(true);
+        rig.editor->flush();
+        QCOMPARE(rig.editor->listOrder(), (QList<int>{3, 0, 2, 1}));
+        QTRY_VERIFY(rig.editor->findChild<QWidget *>(u"chipByClicks"_qs) && rig.editor->findChild<QWidget *>(u"chipByClicks"_qs)->isVisible());
+        rig.editor->setSortByClicks(false);
+        rig.editor->reorder(3, 0);
+        QCOMPARE(rig.editor->clicksOf(0), std::optional<qint64>(9));
+        rig.editor->undoLast();
+        QCOMPARE(rig.editor->clicksOf(3), std::optional<qint64>(9));
+        QCOMPARE(rig.editor->clicksOf(0), std::optional<qint64>(5));
+        // Rows show their figure; the undone maps are new, the keys came back with them.
+        rig.editor->flush();
+        const auto &rows = rig.editor->moduleList()->rowsModel()->rows();
+        QCOMPARE(rows.size(), 4);
+        QVERIFY(!rows.at(3).sub.isEmpty());
+    }
+
+    void aFailedClickRequestShowsNoChips()
+    {
+        Rig rig;
+        rig.open(titles(3));
+        QTest::qWait(100);
+        rig.editor->flush();
+        QVERIFY(!rig.editor->clicks());
+        QVERIFY(!rig.editor->findChild<QWidget *>(u"clickChips"_qs)->isVisible());
+    }
+
+    void adding()
+    {
+        Rig rig;
+        rig.open(QStringLiteral("[{\"id\":3,\"type\":101,\"key\":\"compose-statis\"},{\"id\":\"12\"},{\"id\":\"x\"}]"));
+        async::detach(rig.editor->pickAdd());
+        QTRY_VERIFY(rig.route() && rig.route()->findChild<QWidget *>(u"addTile_compose-statis"_qs));
+        QWidget *statis = rig.route()->findChild<QWidget *>(u"addTile_compose-statis"_qs);
+        QVERIFY(statis->property("exhausted").toBool());
+        QVERIFY(rig.press(statis));
+        QTRY_VERIFY(rig.log->shown.contains(u"「数据展示」每页最多 1 个"_qs));
+        QVERIFY(rig.route());
+        QCOMPARE(rig.editor->modules().size(), 3);
+        QCOMPARE(rig.editor->undoCount(), 0);
+        QWidget *coupons = rig.route()->findChild<QWidget *>(u"addTile_coupons"_qs);
+        rig.route()->findChild<QScrollArea *>()->ensureWidgetVisible(coupons);
+        QCoreApplication::processEvents();
+        QVERIFY(rig.press(coupons));
+        QTRY_VERIFY(!rig.route());
+        QCOMPARE(rig.editor->modules().size(), 4);
+        const ojson::Map added = rig.editor->modules().at(3).toMap();
+        QCOMPARE(added.value(u"id"_qs).toInt(), 13);
+        QCOMPARE(rig.editor->selected(), 3);
+        QVERIFY(rig.editor->dirty());
+        QTRY_VERIFY(rig.f.server.count(u"/api/admin/coupons"_qs) >= 1);
+        rig.editor->undoLast();
+        QCOMPARE(rig.editor->modules().size(), 3);
+    }
+
+    void sourceRefusesWhatIsNoList()
+    {
+        Rig rig;
+        rig.open(titles(2));
+        async::detach(rig.editor->editSource());
+        QTRY_VERIFY(rig.route() && rig.route()->findChild<QPlainTextEdit *>(u"sourceText"_qs));
+        auto *text = rig.route()->findChild<QPlainTextEdit *>(u"sourceText"_qs);
+        QCOMPARE(text->toPlainText(), QString::fromUtf8(ojson::write(rig.editor->modules(), 2)));
+        text->setPlainText(u"{}"_qs);
+        QVERIFY(rig.press(rig.route()->findChild<QWidget *>(u"sourceApply"_qs)));
+        QTRY_VERIFY(rig.log->shown.contains(u"JSON 无效:顶层必须是模块数组 [...]"_qs));
+        QVERIFY(rig.route());
+        text->setPlainText(u"[1,"_qs);
+        QVERIFY(rig.press(rig.route()->findChild<QWidget *>(u"sourceApply"_qs)));
+        QTRY_VERIFY(rig.log->shown.last().startsWith(u"JSON 无效:"_qs) && rig.log->shown.last().size() > 8);
+        QVERIFY(rig.route());
+        QCOMPARE(rig.editor->modules().size(), 2);
+        text->setPlainText(u"[1,{}]"_qs);
+        QVERIFY(rig.press(rig.route()->findChild<QWidget *>(u"sourceApply"_qs)));
+        QTRY_VERIFY(!rig.route());
+        QCOMPARE(rig.editor->modules().size(), 1);
+        QVERIFY(rig.log->shown.contains(u"已应用源码"_qs));
+    }
+
+    void thePreviewPaneNeedsTheWidth()
+    {
+        Rig rig;
+        rig.open(titles(1));
+        rig.editor->resize(779, 700);
+        QVERIFY(!rig.editor->wide());
+        QVERIFY(!rig.editor->previewPane()->isVisibleTo(rig.editor));
+        QVERIFY(rig.editor->findChild<QWidget *>(u"barPreview"_qs)->isVisibleTo(rig.editor));
+        rig.editor->resize(780, 700);
+        QVERIFY(rig.editor->wide());
+        QVERIFY(rig.editor->previewPane()->isVisibleTo(rig.editor));
+    }
+
+    void pageSettings()
+    {
+        Rig rig;
+        rig.open(titles(1), QStringLiteral("{\"space\":{\"v\":2,\"gap\":\"standard\",\"gapPx\":24},\"background\":{\"hex\":\"#101010\"},"
+                                           "\"backgroundImage\":\"http://127.0.0.1:1/bg.png\"}"));
+        rig.editor->setBgHex(u"#"_qs);
+        QVERIFY(!rig.editor->config().contains(u"background"_qs));
+        rig.editor->setBgHex(u"fff000"_qs);
+        QCOMPARE(textOf(rig.editor->config().value(u"background"_qs)), u"{\"hex\":\"#fff000\"}"_qs);
+        rig.editor->pickPageStyle(u"ink"_qs);
+        QVERIFY(!rig.editor->config().contains(u"background"_qs));
+        QCOMPARE(rig.editor->config().value(u"pageStyle"_qs).toString(), u"ink"_qs);
+        QVERIFY(rig.editor->dirty());
+        async::detach(rig.editor->editBackground());
+        QTRY_VERIFY(rig.route() && rig.route()->findChild<QWidget *>(u"settingsDialog"_qs));
+        auto *image = rig.route()->findChild<ImageUploadField *>(u"bgImage"_qs);
+        QVERIFY(image);
+        image->settings().onRemove(image->settings().urls.value(0));
+        QCOMPARE(textOf(rig.editor->config().value(u"backgroundImage"_qs)), u"\"\""_qs);
+        // The share card: 31 code points keep 30; clearing both drops it.
+        auto *share = rig.route()->findChild<PageSharePanel *>();
+        QVERIFY(share);
+        share->write(std::nullopt, QString(31, u'猫'));
+        QCOMPARE(readShare(rig.editor->config()).second, QString(30, u'猫'));
+        share->write(QString(), QString());
+        QVERIFY(!rig.editor->config().contains(u"share"_qs));
+        QVERIFY(rig.editor->settingsOpen());
+    }
+
+    void settingsLayoutFollowsTheWindow_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("dialog");
+        QTest::newRow("899") << 899 << 360;
+        QTest::newRow("900") << 900 << 760;
+    }
+    void settingsLayoutFollowsTheWindow()
+    {
+        QFETCH(int, width);
+        QFETCH(int, dialog);
+        Rig rig(QSize(width, 800));
+        rig.open(titles(1));
+        async::detach(rig.editor->editBackground());
+        QTRY_VERIFY(rig.route() && rig.route()->findChild<QWidget *>(u"settingsDialog"_qs));
+        QCOMPARE(rig.route()->findChild<QWidget *>(u"settingsDialog"_qs)->width(), dialog);
+    }
+
+    void theFlashSaleSwitch()
+    {
+        Rig rig;
+        auto first = std::make_shared<DeferredAnswer>();
+        rig.f.server.on("PUT", "/api/admin/marketing/settings", Answer::later(first));
+        rig.open(titles(1), kV2, QStringLiteral("{\"is_default\":0,\"is_xhs_default\":1}"));
+        QVERIFY(rig.editor->homePage());
+        QTRY_VERIFY(rig.editor->specialZone().has_value());
+        async::detach(rig.editor->editBackground());
+        QTRY_VERIFY(rig.route() && rig.route()->findChild<QWidget *>(u"specialZone"_qs));
+        async::detach(rig.editor->toggleSpecialZone(true));
+        async::detach(rig.editor->toggleSpecialZone(false));
+        QTRY_VERIFY(first->isAttached());
+        QCOMPARE(rig.f.server.count("PUT", u"/api/admin/marketing/settings"_qs), 1);
+        QCOMPARE(rig.editor->specialZone(), std::optional<bool>(true));
+        first->complete(Answer::json(QJsonObject{{"code", 500}, {"message", QStringLiteral("忙")}}, 500));
+        QTRY_VERIFY(!rig.editor->zoneBusy());
+        QCOMPARE(rig.editor->specialZone(), std::optional<bool>(false));
+        QVERIFY(std::any_of(rig.log->shown.cbegin(), rig.log->shown.cend(), [](const QString &t) { return t.startsWith(u"没保存上:"_qs); }));
+        QVERIFY(!rig.editor->dirty());
+    }
+
+    void screenshots()
+    {
+        for (const bool dark : {true, false}) {
+            AT::applyMode(dark ? u"dark"_qs : u"light"_qs);
+            const QString suffix = dark ? u"_dark.png"_qs : u"_light.png"_qs;
+            const QString dir = screenshotDir(u"storefront"_qs) + u"/shop_editor_"_qs;
+            {
+                Rig rig;
+                rig.open(titles(4));
+                QTest::qWait(120);
+                rig.w.grab().save(dir + u"wide"_qs + suffix);
+                rig.editor->resize(760, 860);
+                QTest::qWait(60);
+                rig.w.grab().save(dir + u"narrow"_qs + suffix);
+                rig.editor->resize(1280, 860);
+                async::detach(rig.editor->pickAdd());
+                QTRY_VERIFY(rig.route() && rig.route()->findChild<QWidget *>(u"addDialog"_qs));
+                QTest::qWait(300);
+                rig.w.grab().save(dir + u"add"_qs + suffix);
+                rig.route()->pop();
+                QTRY_VERIFY(!rig.route());
+                async::detach(rig.editor->editBackground());
+                QTRY_VERIFY(rig.route() && rig.route()->findChild<QWidget *>(u"settingsDialog"_qs));
+                QTest::qWait(300);
+                rig.w.grab().save(dir + u"settings"_qs + suffix);
+                rig.route()->pop();
+                QTRY_VERIFY(!rig.route());
+                async::detach(rig.editor->editSource());
+                QTRY_VERIFY(rig.route() && rig.route()->findChild<QWidget *>(u"sourceDialog"_qs));
+                QTest::qWait(300);
+                rig.w.grab().save(dir + u"source"_qs + suffix);
+                rig.route()->pop();
+            }
+            {
+                Rig rig;
+                rig.open(u"[1,{\"type\":1}]"_qs);
+                QTest::qWait(120);
+                rig.w.grab().save(dir + u"broken"_qs + suffix);
+            }
+            // The pet, shop, notice and item forms as the editor shows them (the item forms with an entry or two).
+            for (const auto &[code, key, more] : QList<std::tuple<int, QString, QString>>{
+                     {100, u"compose-cats"_qs, {}}, {106, u"compose-pet-showcase"_qs, {}}, {110, u"compose-video-wall"_qs, {}},
+                     {200, u"commerce-commodity"_qs, {}}, {201, u"goods-tabs"_qs, {}}, {202, u"coupons"_qs, {}},
+                     {203, u"parent-foods"_qs, {}}, {26, u"notice"_qs, {}},
+                     {11, u"multi-menu"_qs, u",\"list\":[{\"name\":\"猫粮\",\"badge\":{\"text\":\"热卖\",\"style\":\"gold\"}}]"_qs},
+                     {20, u"menu"_qs, {}}, {12, u"banner"_qs, {}}, {21, u"horizontal-scroll"_qs, {}}, {22, u"video-grid"_qs, {}},
+                     {23, u"guide-nav"_qs, u",\"list\":[{\"name\":\"新猫到店\",\"linkType\":\"shop\",\"link\":\"\"}]"_qs},
+                     {24, u"magic-cube"_qs, u",\"list\":[{\"title\":\"幼猫专区\"}]"_qs},
+                     {25, u"goods-search"_qs, u",\"object\":{\"style\":\"hotwords\",\"hotwords\":[\"幼猫粮\",\"猫砂\"]}"_qs}}) {
+                Rig rig(QSize(1280, 1400));
+                const QString object = more.contains(u"\"object\""_qs) ? QString() : u",\"object\":{}"_qs;
+                rig.open(QStringLiteral("[{\"id\":1,\"type\":%1,\"key\":\"%2\"%3%4}]").arg(code).arg(key, object, more));
+                QTest::qWait(150);
+                rig.w.grab().save(dir + u"form_"_qs + QString::number(code) + suffix);
+            }
+        }
+        AT::applyMode(u"dark"_qs);
+    }
+};
+
+// ---- the basic forms
+
+class TestBasicForms : public QObject {
+    Q_OBJECT
+    struct FormRig : OverlayWindow {
+        FormRig() : OverlayWindow(WindowSetup{.size = QSize(480, 900), .themed = true}) { installModuleForms(); }
+        BackendFixture f;
+        ModuleEditor *editor = nullptr;
+        ModuleEditor *open(ojson::Map m)
+        {
+            delete editor;
+            editor = new ModuleEditor(m, [] {}, std::nullopt, &w);
+            editor->setGeometry(0, 0, 460, 880);
+            editor->show();
+            editor->flush();
+            return editor;
+        }
+        QLineEdit *line(const QString &key) const
+        {
+            auto *f = editor->findChild<LabeledText *>(u"field-"_qs + key);
+            return f ? f->lineEdit() : nullptr;
+        }
+        void settle()
+        {
+            QCoreApplication::processEvents();
+            editor->flush();
+        }
+    };
+private Q_SLOTS:
+    void numbersAndColours_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("1.2.3") << u"height"_qs << u"1.2.3"_qs << u"750.0"_qs;
+        QTest::newRow("empty") << u"height"_qs << QString() << u"750.0"_qs;
+        QTest::newRow("1.5") << u"height"_qs << u"1.5"_qs << u"1.5"_qs;
+        QTest::newRow("interval") << u"interval"_qs << QString() << u"5000.0"_qs;
+        QTest::newRow("fff") << u"background"_qs << u"fff"_qs << u"{\"hex\":\"#fff\"}"_qs;
+        QTest::newRow("emptied") << u"background"_qs << QString() << u"{\"hex\":\"#\"}"_qs;
+    }
+    void numbersAndColours()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        FormRig rig;
+        ojson::Map m = mapOf(u"{\"type\":0,\"key\":\"swiper\",\"object\":{\"height\":300,\"background\":{\"hex\":\"#000\"}}}"_qs);
+        rig.open(m);
+        QVERIFY(m.value(u"list"_qs).isList());
+        QLineEdit *edit = rig.line(key);
+        QVERIFY(edit);
+        edit->setText(u"9"_qs);
+        edit->setText(typed);
+        QCOMPARE(textOf(m.value(u"object"_qs).toMap().value(key)), stored);
+    }
+
+    void separatorCustomRemovesTheStyle()
+    {
+        FormRig rig;
+        ojson::Map m = mapOf(u"{\"type\":9,\"key\":\"separator\",\"object\":{\"style\":\"\"}}"_qs);
+        rig.open(m);
+        const ojson::Map object = m.value(u"object"_qs).toMap();
+        QVERIFY(labelIn(rig.editor->findChild<QWidget *>(u"seg-style"_qs), u"自定"_qs));
+        OverlayWindow::tap(labelIn(rig.editor->findChild<QWidget *>(u"seg-style"_qs), u"发丝线"_qs));
+        rig.settle();
+        QCOMPARE(object.value(u"style"_qs).toString(), u"hairline"_qs);
+        rig.settle(); // the new choice is shown one turn after it is laid out
+        OverlayWindow::tap(labelIn(rig.editor->findChildren<QWidget *>(u"seg-style"_qs).last(), u"自定"_qs));
+        rig.settle();
+        QVERIFY(!object.contains(u"style"_qs));
+    }
+
+    void removedVideoCoverNullsBoth()
+    {
+        FormRig rig;
+        ojson::Map m = mapOf(u"{\"type\":4,\"key\":\"video\",\"object\":{\"preview\":{\"url\":\"http://127.0.0.1:1/a.png\"},\"thumb\":\"http://127.0.0.1:1/b.png\"}}"_qs);
+        rig.open(m);
+        auto *cover = rig.editor->findChild<ImageUploadField *>(u"videoCover"_qs);
+        QVERIFY(cover);
+        QCOMPARE(cover->settings().urls, QStringList{u"http://127.0.0.1:1/a.png"_qs});
+        cover->settings().onRemove(u"http://127.0.0.1:1/a.png"_qs);
+        const ojson::Map object = m.value(u"object"_qs).toMap();
+        QVERIFY(object.value(u"preview"_qs).isNull() && object.contains(u"preview"_qs));
+        QVERIFY(object.value(u"thumb"_qs).isNull() && object.contains(u"thumb"_qs));
+    }
+
+    void titleSizes_data()
+    {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QString>("size");
+        QTest::newRow("15") << u"{\"fontSize\":15}"_qs << u"S"_qs;
+        QTest::newRow("16") << u"{\"fontSize\":\"16\"}"_qs << u"M"_qs;
+        QTest::newRow("20") << u"{\"fontSize\":20}"_qs << u"L"_qs;
+        QTest::newRow("none") << u"{}"_qs << u"M"_qs;
+        QTest::newRow("header") << u"{\"fontSize\":20,\"header\":{\"size\":\"S\"}}"_qs << u"S"_qs;
+    }
+    void titleSizes()
+    {
+        QFETCH(QString, object);
+        QFETCH(QString, size);
+        QCOMPARE(titleSize(mapOf(object)), size);
+    }
+
+    void picturesAndHotspots()
+    {
+        FormRig rig;
+        ojson::Map m = mapOf(u"{\"type\":3,\"key\":\"photo\",\"object\":{\"pics\":[{\"url\":\"http://127.0.0.1:1/a.png\"},{\"url\":\"http://127.0.0.1:1/b.png\"},{\"url\":\"http://127.0.0.1:1/a.png\"}],\"heatmapAreas\":3}}"_qs);
+        rig.open(m);
+        auto *pics = rig.editor->findChild<ImageUploadField *>(u"pics"_qs);
+        QVERIFY(pics);
+        pics->settings().onRemove(u"http://127.0.0.1:1/a.png"_qs);
+        const ojson::Map object = m.value(u"object"_qs).toMap();
+        QCOMPARE(textOf(object.value(u"pics"_qs)), u"[{\"url\":\"http://127.0.0.1:1/b.png\"}]"_qs);
+        rig.settle();
+        QVERIFY(!rig.editor->findChild<HotspotEditor *>());
+        // Areas on: a non-list becomes an empty list, and the hotspot editor shows.
+        OverlayWindow::tap(labelIn(rig.editor->findChild<QWidget *>(u"seg-hot_"_qs + ModuleEditor::itemKey(object)), u"分区域,各去各的"_qs));
+        rig.settle();
+        QVERIFY(object.value(u"heatmapEnabled"_qs).toBool());
+        QCOMPARE(textOf(object.value(u"heatmapAreas"_qs)), u"[]"_qs);
+        QVERIFY(rig.editor->findChild<HotspotEditor *>());
+    }
+};
+
+MEWSTEAD_TEST(TestShopPageState)
+MEWSTEAD_TEST(TestShopEditor)
+MEWSTEAD_TEST(TestBasicForms)
+#include "test_shop_editor.moc"

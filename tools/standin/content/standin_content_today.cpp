@@ -1,0 +1,492 @@
+// The posting queue of the stand-in: today's slot with its library item, the
+// queue window, the cadence, the hand-off to the publish desk (a re-post of an
+// item posted before is refused until its slot has a refresh), and skip, swap,
+// retire, a manual slot and the queue's fill. The queue is planned from the
+// stored cadence over the next thirty days, from the library's active items,
+// graded ones first; yesterday's post was seen on the profile, today's re-posts
+// an item that went out once already, and a cat's full moon takes a slot.
+//
+// The world's tables it shares with the library routes (standin_content_library.cpp):
+// "contentAccounts", "contentLibrary", "contentQueue" and the value "contentCadence".
+// The queue is planned at its first read, when every area has seeded its tables.
+//
+// Routes: GET "/api/admin/content/today", GET "/api/admin/content/queue", PUT
+// "/api/admin/content/cadence", POST "/api/admin/content/queue/manual", POST
+// "/api/admin/content/queue/fill" and the prefix POST "/api/admin/content/queue/*"
+// (".../handoff", ".../swap", ".../skip", ".../retire"). The slot's refresh (PUT
+// "/api/admin/content/queue/*") belongs to the library routes.
+
+#include "tools/standin/standin_routes.h"
+
+#include "tests/support/loopback_server.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <QSet>
+
+using mewstead::test::Answer;
+using mewstead::test::LoopbackServer;
+using mewstead::test::RecordedRequest;
+
+namespace {
+
+const QString kTodayAccounts = QStringLiteral("contentAccounts");
+const QString kTodayLibrary = QStringLiteral("contentLibrary");
+const QString kTodayQueue = QStringLiteral("contentQueue");
+
+Answer todayOk(const QJsonValue &data)
+{
+    return Answer::json(QJsonObject{{"code", 0}, {"data", data}});
+}
+
+Answer todayRefused(const QString &message, int status, const QString &code = {})
+{
+    QJsonObject body{{"message", message}};
+    if (!code.isEmpty())
+        body.insert("code", code);
+    return Answer::json(body, status);
+}
+
+QString dayKeyOf(const QDate &d)
+{
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QJsonObject defaultCadence()
+{
+    return QJsonObject{{"weekdays", QJsonArray{1, 2, 4, 5, 7}}, {"no_repeat_days", 180}, {"event_share", 20},
+                       {"remind_at", "08:30"},          {"tier_first", true},       {"primary_platform", "douyin"},
+                       {"shoots_per_week", 3},          {"on_camera", false}};
+}
+
+QJsonObject cadenceOf(standin::State &state)
+{
+    const QJsonObject stored = state.values.value("contentCadence").toObject();
+    return stored.isEmpty() ? defaultCadence() : stored;
+}
+
+QList<int> postingDays(standin::State &state)
+{
+    QList<int> days;
+    for (const QJsonValue &v : cadenceOf(state).value("weekdays").toArray())
+        days << v.toInt();
+    return days.isEmpty() ? QList<int>{1, 2, 4, 5, 7} : days;
+}
+
+std::optional<QJsonObject> primaryAccount(standin::State &state)
+{
+    const QJsonArray &accounts = standin::table(state, kTodayAccounts);
+    for (const QJsonValue &v : accounts)
+        if (v.toObject().value("is_primary").toBool())
+            return v.toObject();
+    if (!accounts.isEmpty())
+        return accounts.first().toObject();
+    return std::nullopt;
+}
+
+std::optional<QJsonObject> libraryItemById(standin::State &state, qint64 id)
+{
+    const QJsonArray &library = standin::table(state, kTodayLibrary);
+    const qsizetype i = standin::indexById(library, id);
+    if (i < 0)
+        return std::nullopt;
+    return library[i].toObject();
+}
+
+// An item as the service answers it: its cover and source at this run's address.
+QJsonObject itemAnswer(const standin::State &state, QJsonObject item)
+{
+    if (item.contains("cover_key"))
+        item.insert("cover_url", standin::pictureUrl(state, item.take("cover_key").toString()));
+    if (item.value("asset_url").toString().startsWith(u'/'))
+        item.insert("asset_url", QString(state.base + item.value("asset_url").toString()));
+    return item;
+}
+
+// The items a plan draws from: active ones, graded first (S, A, B), then the rest, each by likes.
+QList<QJsonObject> planPool(standin::State &state)
+{
+    QList<QJsonObject> pool;
+    for (const QJsonValue &v : standin::table(state, kTodayLibrary))
+        if (v.toObject().value("status").toString() != u"frozen")
+            pool << v.toObject();
+    const auto rank = [](const QJsonObject &o) {
+        const QString t = o.value("tier").toString();
+        return t == u"S" ? 0 : t == u"A" ? 1 : t == u"B" ? 2 : 3;
+    };
+    std::stable_sort(pool.begin(), pool.end(), [&](const QJsonObject &a, const QJsonObject &b) {
+        if (rank(a) != rank(b))
+            return rank(a) < rank(b);
+        return a.value("likes").toInteger() > b.value("likes").toInteger();
+    });
+    return pool;
+}
+
+QJsonObject newSlot(standin::State &state, const QDate &day, const QString &kind, const QString &source,
+                    std::optional<qint64> itemId, const QString &reason)
+{
+    QJsonObject slot{{"id", standin::nextId(state, QStringLiteral("contentQueueItem"), 1)},
+                     {"slot_date", dayKeyOf(day)},
+                     {"kind", kind},
+                     {"source", source},
+                     {"state", "planned"},
+                     {"refresh", QJsonObject{}},
+                     {"reason", reason}};
+    if (itemId)
+        slot.insert("library_item_id", *itemId);
+    return slot;
+}
+
+// The important day of the plan: a cat of the register four days on.
+QJsonObject fullMoonEvent(standin::State &state)
+{
+    const QJsonArray &cats = standin::table(state, QStringLiteral("cats"));
+    const QJsonObject cat = cats.size() > 20 ? cats[20].toObject() : cats.isEmpty() ? QJsonObject{} : cats.first().toObject();
+    const QString name = cat.value("name").toString(QStringLiteral("团子"));
+    return QJsonObject{{"kind", "full_moon"},
+                       {"date", dayKeyOf(QDate::currentDate().addDays(4))},
+                       {"cat_id", cat.value("id")},
+                       {"cat_name", name},
+                       {"label", ""},
+                       {"note", QStringLiteral("%1这窝满月了,拍一条排排坐").arg(name)},
+                       {"reason", QStringLiteral("满月当周发,收藏最多")}};
+}
+
+// Plans the days from `from` to `to` that have no slot yet, along the cadence.
+void planDays(standin::State &state, const QDate &from, const QDate &to)
+{
+    QJsonArray &queue = standin::table(state, kTodayQueue);
+    QSet<QString> taken;
+    QSet<qint64> used;
+    for (const QJsonValue &v : queue) {
+        taken.insert(v.toObject().value("slot_date").toString());
+        used.insert(v.toObject().value("library_item_id").toInteger());
+    }
+    QList<QJsonObject> pool;
+    for (const QJsonObject &o : planPool(state))
+        if (!used.contains(o.value("id").toInteger()))
+            pool << o;
+    const QList<int> days = postingDays(state);
+    const QJsonObject event = fullMoonEvent(state);
+    int posting = 0;
+    for (QDate d = from; d <= to; d = d.addDays(1)) {
+        if (taken.contains(dayKeyOf(d)))
+            continue;
+        if (!days.contains(d.dayOfWeek())) {
+            queue.append(newSlot(state, d, QStringLiteral("rest"), QStringLiteral("rotation"), std::nullopt,
+                                 QStringLiteral("按节奏今天休息")));
+            continue;
+        }
+        ++posting;
+        if (dayKeyOf(d) == event.value("date").toString()) {
+            QJsonObject slot = newSlot(state, d, QStringLiteral("make"), QStringLiteral("event"), std::nullopt,
+                                       event.value("reason").toString());
+            slot.insert("event_ref", QJsonObject{{"cat_id", event.value("cat_id")}, {"cat_name", event.value("cat_name")},
+                                                 {"kind", QStringLiteral("满月")}, {"label", QString()}});
+            queue.append(slot);
+        } else if (posting % 7 == 0) {
+            queue.append(newSlot(state, d, QStringLiteral("shoot"), QStringLiteral("rotation"), std::nullopt,
+                                 QStringLiteral("拍一段猫咪晒太阳,十秒就够")));
+        } else if (posting % 5 == 0 || pool.isEmpty()) {
+            queue.append(newSlot(state, d, QStringLiteral("make"), QStringLiteral("rotation"), std::nullopt,
+                                 QStringLiteral("相册里有新片段,剪一条新的")));
+        } else {
+            const QJsonObject item = pool.takeFirst();
+            const QString tier = item.value("tier").toString();
+            queue.append(newSlot(state, d, QStringLiteral("post"), QStringLiteral("rotation"), item.value("id").toInteger(),
+                                 tier == u"unverified" ? QStringLiteral("库里还没发过的,试试水")
+                                                       : QStringLiteral("%1 级,上次发数据好").arg(tier)));
+        }
+    }
+}
+
+// The first read plans yesterday (posted and seen), today (a re-post of an item posted
+// once) and the thirty days after.
+void ensurePlanned(standin::State &state)
+{
+    if (state.values.value("contentQueuePlanned").toBool() || !primaryAccount(state))
+        return;
+    state.values.insert("contentQueuePlanned", true);
+    QJsonArray &queue = standin::table(state, kTodayQueue);
+    const QList<QJsonObject> pool = planPool(state);
+    const QDate today = QDate::currentDate();
+    auto pick = [&](bool postedBefore) -> std::optional<QJsonObject> {
+        for (const QJsonObject &o : pool) {
+            const qint64 id = o.value("id").toInteger();
+            bool usedAlready = false;
+            for (const QJsonValue &v : queue)
+                usedAlready |= v.toObject().value("library_item_id").toInteger() == id;
+            if (!usedAlready && o.value("source").toString() == u"imported" && (o.value("times_posted").toInt() > 0) == postedBefore)
+                return o;
+        }
+        return std::nullopt;
+    };
+    if (const auto y = pick(false)) {
+        QJsonObject slot = newSlot(state, today.addDays(-1), QStringLiteral("post"), QStringLiteral("rotation"),
+                                   y->value("id").toInteger(), QStringLiteral("A 级,趁热再发"));
+        slot.insert("state", "posted");
+        slot.insert("detected_at", QString(dayKeyOf(today.addDays(-1)) + QStringLiteral("T21:10:00+08:00")));
+        queue.append(slot);
+    }
+    if (const auto t = pick(true)) {
+        QJsonObject slot = newSlot(state, today, QStringLiteral("post"), QStringLiteral("rotation"),
+                                   t->value("id").toInteger(), QStringLiteral("它是你这个号点赞最多的一条,半年没发了"));
+        slot.insert("state", "pushed");
+        queue.append(slot);
+    }
+    planDays(state, today, today.addDays(30));
+    standin::saveWorld(state);
+}
+
+qsizetype slotIndex(standin::State &state, qint64 id)
+{
+    return standin::indexById(standin::table(state, kTodayQueue), id);
+}
+
+std::optional<QJsonObject> slotOn(standin::State &state, const QString &day)
+{
+    std::optional<QJsonObject> found;
+    for (const QJsonValue &v : standin::table(state, kTodayQueue))
+        if (v.toObject().value("slot_date") == day)
+            found = v.toObject(); // the later one of a day decides, as the view reads it
+    return found;
+}
+
+QJsonObject slotEntry(standin::State &state, const QJsonObject &slot)
+{
+    QJsonObject entry{{"queue", slot}};
+    const qint64 itemId = slot.value("library_item_id").toInteger();
+    if (const auto item = itemId ? libraryItemById(state, itemId) : std::nullopt)
+        entry.insert("item", itemAnswer(state, *item));
+    else
+        entry.insert("item", QJsonObject{});
+    return entry;
+}
+
+QJsonObject stockOf(standin::State &state)
+{
+    QJsonObject stock{{"S", 0}, {"A", 0}, {"B", 0}, {"unverified", 0}};
+    qint64 ready = 0;
+    for (const QJsonValue &v : standin::table(state, kTodayLibrary)) {
+        const QJsonObject item = v.toObject();
+        if (item.value("status").toString() == u"frozen")
+            continue;
+        const QString tier = item.value("tier").toString(QStringLiteral("unverified"));
+        stock.insert(tier, stock.value(tier).toInteger() + 1);
+        ready += tier != u"unverified";
+    }
+    stock.insert("ready", ready);
+    if (ready > 0) {
+        const qsizetype perWeek = std::max<qsizetype>(1, postingDays(state).size());
+        stock.insert("stock_until", dayKeyOf(QDate::currentDate().addDays(ready * 7 / perWeek + 30)));
+    }
+    return stock;
+}
+
+QString captionOf(const QJsonObject &item)
+{
+    QString caption = item.value("description").toString();
+    for (const QJsonValue &t : item.value("tags").toArray())
+        caption += QStringLiteral(" #") + t.toString();
+    return caption.trimmed();
+}
+
+QJsonObject todayReply(standin::State &state)
+{
+    ensurePlanned(state);
+    const QDate today = QDate::currentDate();
+    QJsonObject reply{{"date", dayKeyOf(today)},
+                      {"cadence", cadenceOf(state)},
+                      {"stock", stockOf(state)},
+                      {"mode", standin::table(state, kTodayLibrary).size() >= 10 ? "warm" : "cold"}};
+    const std::optional<QJsonObject> account = primaryAccount(state);
+    if (!account) {
+        reply.insert("account", QJsonObject{});
+        return reply;
+    }
+    reply.insert("account", *account);
+    if (const auto slot = slotOn(state, dayKeyOf(today))) {
+        reply.insert("queue", *slot);
+        reply.insert("refresh", slot->value("refresh"));
+        const qint64 itemId = slot->value("library_item_id").toInteger();
+        if (const auto item = itemId ? libraryItemById(state, itemId) : std::nullopt) {
+            reply.insert("item", itemAnswer(state, *item));
+            reply.insert("caption", captionOf(*item));
+        }
+    }
+    QJsonObject yesterday{{"detected", false}};
+    if (const auto slot = slotOn(state, dayKeyOf(today.addDays(-1))); slot && slot->value("state").toString() == u"posted") {
+        const auto item = libraryItemById(state, slot->value("library_item_id").toInteger());
+        yesterday = QJsonObject{{"detected", true}, {"likes", item ? item->value("likes").toInteger() / 40 : 0},
+                                {"posted_at", QStringLiteral("20:06")}, {"title", item ? item->value("title") : QJsonValue()}};
+    }
+    reply.insert("yesterday", yesterday);
+    reply.insert("events", QJsonArray{fullMoonEvent(state)});
+    return reply;
+}
+
+// The publish desk's hand-off of a slot; a re-post of an item posted before needs a refresh.
+Answer handoff(standin::State &state, qsizetype index)
+{
+    QJsonArray &queue = standin::table(state, kTodayQueue);
+    QJsonObject slot = queue[index].toObject();
+    const auto item = libraryItemById(state, slot.value("library_item_id").toInteger());
+    if (slot.value("kind").toString() != u"post" || !item)
+        return todayRefused(QStringLiteral("这一格没有要发的内容"), 422);
+    const QJsonObject refresh = slot.value("refresh").toObject();
+    if (item->value("times_posted").toInt() > 0 && refresh.isEmpty())
+        return todayRefused(QStringLiteral("这条要先翻新再发"), 409, QStringLiteral("REFRESH_REQUIRED"));
+    const QJsonObject shown = itemAnswer(state, *item);
+    const bool note = item->value("stats").toObject().value("media").toObject().value("kind").toString() == u"image";
+    const QString asset = shown.value("asset_url").toString();
+    QJsonArray media;
+    if (note) {
+        const qint64 cat = item->value("cat_ids").toArray().isEmpty() ? 1001 : item->value("cat_ids").toArray().first().toInteger();
+        for (int n = 1; n <= 3; ++n)
+            media.append(standin::pictureUrl(state, QStringLiteral("p_%1_%2").arg(cat).arg(n)));
+    } else if (asset.startsWith(u"http")) {
+        media.append(asset);
+    }
+    const std::optional<QJsonObject> account = primaryAccount(state);
+    QJsonObject payload{{"queue_id", slot.value("id")},
+                        {"kind", note ? "note" : "video"},
+                        {"media", media},
+                        {"asset_url", asset},
+                        {"title", refresh.value("title").toString(item->value("title").toString())},
+                        {"description", item->value("description")},
+                        {"tags", item->value("tags")},
+                        {"platform", account ? account->value("platform") : QJsonValue("douyin")}};
+    const QString cover = refresh.value("cover_url").toString();
+    payload.insert("cover_url", cover.isEmpty() ? shown.value("cover_url") : QJsonValue(cover));
+    slot.insert("state", "pushed");
+    queue[index] = slot;
+    standin::saveWorld(state);
+    return todayOk(QJsonObject{{"payload", payload},
+                               {"publish_job_id", standin::nextId(state, QStringLiteral("contentHandoff"), 1)}});
+}
+
+void install(LoopbackServer &server, standin::State &state)
+{
+    server.on("GET", QStringLiteral("/api/admin/content/today"),
+              [&state](const RecordedRequest &) { return todayOk(todayReply(state)); });
+    server.on("GET", QStringLiteral("/api/admin/content/queue"), [&state](const RecordedRequest &r) {
+        ensurePlanned(state);
+        const QString from = r.queryValue(QStringLiteral("from")), to = r.queryValue(QStringLiteral("to"));
+        QList<QJsonObject> slots;
+        for (const QJsonValue &v : standin::table(state, kTodayQueue)) {
+            const QString day = v.toObject().value("slot_date").toString();
+            if ((from.isEmpty() || day >= from) && (to.isEmpty() || day <= to))
+                slots << v.toObject();
+        }
+        std::stable_sort(slots.begin(), slots.end(), [](const QJsonObject &a, const QJsonObject &b) {
+            return a.value("slot_date").toString() < b.value("slot_date").toString();
+        });
+        QJsonArray items;
+        for (const QJsonObject &s : slots)
+            items.append(slotEntry(state, s));
+        return todayOk(QJsonObject{{"items", items}, {"mode", "warm"}});
+    });
+    server.on("PUT", QStringLiteral("/api/admin/content/cadence"), [&state](const RecordedRequest &r) {
+        QJsonObject cadence = defaultCadence();
+        const QJsonObject sent = r.jsonObject();
+        for (auto it = sent.begin(); it != sent.end(); ++it)
+            if (cadence.contains(it.key()))
+                cadence.insert(it.key(), it.value());
+        if (cadence.value("weekdays").toArray().isEmpty())
+            cadence.insert("weekdays", QJsonArray{1, 2, 4, 5, 7});
+        state.values.insert("contentCadence", cadence);
+        // "保存并重排": the planned slots after today are planned again along the new cadence.
+        QJsonArray &queue = standin::table(state, kTodayQueue);
+        const QString today = dayKeyOf(QDate::currentDate());
+        for (qsizetype i = queue.size() - 1; i >= 0; --i) {
+            const QJsonObject s = queue[i].toObject();
+            if (s.value("slot_date").toString() > today && s.value("state").toString() == u"planned")
+                queue.removeAt(i);
+        }
+        planDays(state, QDate::currentDate().addDays(1), QDate::currentDate().addDays(30));
+        standin::saveWorld(state);
+        return todayOk(cadence);
+    });
+    server.on("POST", QStringLiteral("/api/admin/content/queue/manual"), [&state](const RecordedRequest &r) {
+        const QJsonObject body = r.jsonObject();
+        const qint64 itemId = body.value("library_item_id").toInteger();
+        const QDate day = QDate::fromString(body.value("slot_date").toString(), QStringLiteral("yyyy-MM-dd"));
+        if (!libraryItemById(state, itemId) || !day.isValid())
+            return todayRefused(QStringLiteral("缺少内容或日期"), 422);
+        QJsonArray &queue = standin::table(state, kTodayQueue);
+        for (qsizetype i = queue.size() - 1; i >= 0; --i)
+            if (queue[i].toObject().value("slot_date") == dayKeyOf(day) && queue[i].toObject().value("kind").toString() == u"rest")
+                queue.removeAt(i);
+        const QJsonObject slot = newSlot(state, day, QStringLiteral("post"), QStringLiteral("manual"), itemId,
+                                         QStringLiteral("你亲手挑的这条"));
+        queue.append(slot);
+        standin::saveWorld(state);
+        return todayOk(QJsonObject{{"queue_item", slot}});
+    });
+    server.on("POST", QStringLiteral("/api/admin/content/queue/fill"), [&state](const RecordedRequest &) {
+        state.values.remove("contentQueuePlanned");
+        ensurePlanned(state);
+        planDays(state, QDate::currentDate(), QDate::currentDate().addDays(30));
+        standin::saveWorld(state);
+        return todayOk(QJsonObject{{"ok", true}});
+    });
+    server.on("POST", QStringLiteral("/api/admin/content/queue/*"), [&state](const RecordedRequest &r) {
+        const qint64 id = r.rest.section(u'/', 0, 0).toLongLong();
+        const QString action = r.rest.section(u'/', 1, 1);
+        const qsizetype i = slotIndex(state, id);
+        if (i < 0)
+            return todayRefused(QStringLiteral("这一格不存在"), 404);
+        if (action == u"handoff")
+            return handoff(state, i);
+        QJsonArray &queue = standin::table(state, kTodayQueue);
+        QJsonObject slot = queue[i].toObject();
+        if (action == u"skip") {
+            slot.insert("state", "skipped");
+        } else if (action == u"swap") {
+            const qint64 itemId = r.jsonObject().value("library_item_id").toInteger();
+            if (!libraryItemById(state, itemId))
+                return todayRefused(QStringLiteral("库里没有这条"), 422);
+            slot.insert("library_item_id", itemId);
+            slot.insert("kind", "post");
+            slot.insert("state", "planned");
+            slot.insert("source", "manual");
+            slot.insert("refresh", QJsonObject{});
+            slot.insert("reason", QStringLiteral("你换上来的这条"));
+        } else if (action == u"retire") {
+            QJsonArray &library = standin::table(state, kTodayLibrary);
+            const qsizetype li = standin::indexById(library, slot.value("library_item_id").toInteger());
+            if (li >= 0) {
+                QJsonObject item = library[li].toObject();
+                item.insert("status", "frozen");
+                library[li] = item;
+            }
+            // The slot takes the next item of the plan that is not booked yet.
+            QSet<qint64> used;
+            for (const QJsonValue &v : queue)
+                used.insert(v.toObject().value("library_item_id").toInteger());
+            slot.insert("refresh", QJsonObject{});
+            slot.insert("state", "planned");
+            bool replaced = false;
+            for (const QJsonObject &o : planPool(state))
+                if (!used.contains(o.value("id").toInteger())) {
+                    slot.insert("library_item_id", o.value("id"));
+                    slot.insert("reason", QStringLiteral("顶上来的下一条"));
+                    replaced = true;
+                    break;
+                }
+            if (!replaced) {
+                slot.remove("library_item_id");
+                slot.insert("kind", "rest");
+            }
+        } else {
+            return todayRefused(QStringLiteral("不认识的操作"), 404);
+        }
+        queue[i] = slot;
+        standin::saveWorld(state);
+        return todayOk(QJsonObject{{"ok", true}});
+    });
+}
+
+} // namespace
+
+standin::Area contentTodayArea("content_today", install);

@@ -1,0 +1,554 @@
+// Stand-in growth videos: a draft built from the demo cat's sample media, a
+// generation (or render) task that is done after a few polls, projects (two
+// finished ones of the demo cat seeded), the album, deleting, the document
+// drafts, a frame grab as JPEG, focal points, AI captions (the whole film or
+// one line) and AI music, whose job is done after a few polls. Tasks, projects
+// and drafts are kept with the world; music jobs last one run.
+//
+// A growth video is deleted at "/api/admin/content/projects/<id>", under the
+// content area's prefix route: each project gets that exact DELETE route, which
+// wins over the prefix.
+
+#include "tools/standin/standin_routes.h"
+
+#include <QJsonArray>
+#include <algorithm>
+#include <cmath>
+
+#include "tests/support/loopback_server.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMap>
+
+using mewstead::test::Answer;
+using mewstead::test::LoopbackServer;
+using mewstead::test::RecordedRequest;
+
+namespace {
+
+constexpr int kPollsUntilDone = 3;
+
+struct GrowthArea {
+    struct Task {
+        qint64 catId = 0;
+        bool sample = false;
+        int polls = 0;
+        bool cancelled = false;
+        qint64 projectId = 0;
+    };
+    QMap<qint64, Task> tasks;
+    QMap<qint64, QJsonObject> projects;
+    QMap<qint64, QJsonObject> drafts; // draft id -> stored body with its id
+    qint64 nextTask = 501;
+    qint64 nextProject = 801;
+    qint64 nextDraft = 301;
+    bool seeded = false;
+    QMap<qint64, int> musicJobs; // job id -> polls so far
+    qint64 nextMusicJob = 41;
+};
+
+GrowthArea &areaOf(standin::State &state)
+{
+    return standin::slot<GrowthArea>(state, QStringLiteral("growth"));
+}
+
+QJsonValue dumpGrowth(standin::State &state)
+{
+    const GrowthArea &a = areaOf(state);
+    QJsonArray tasks, projects, drafts;
+    for (auto it = a.tasks.cbegin(); it != a.tasks.cend(); ++it)
+        tasks.append(QJsonObject{{"id", it.key()},
+                                 {"cat_id", it->catId},
+                                 {"sample", it->sample},
+                                 {"polls", it->polls},
+                                 {"cancelled", it->cancelled},
+                                 {"project_id", it->projectId}});
+    for (const QJsonObject &p : a.projects)
+        projects.append(p);
+    for (const QJsonObject &d : a.drafts)
+        drafts.append(d);
+    return QJsonObject{{"tasks", tasks}, {"projects", projects}, {"drafts", drafts}, {"next_task", a.nextTask},
+                       {"next_project", a.nextProject}, {"next_draft", a.nextDraft}, {"seeded", a.seeded}};
+}
+
+void restoreGrowth(standin::State &state, const QJsonValue &saved)
+{
+    const QJsonObject o = saved.toObject();
+    GrowthArea a;
+    for (const QJsonValue &v : o.value("tasks").toArray()) {
+        const QJsonObject t = v.toObject();
+        a.tasks.insert(t.value("id").toInteger(),
+                       GrowthArea::Task{t.value("cat_id").toInteger(), t.value("sample").toBool(), t.value("polls").toInt(),
+                                        t.value("cancelled").toBool(), t.value("project_id").toInteger()});
+    }
+    for (const QJsonValue &v : o.value("projects").toArray())
+        a.projects.insert(v.toObject().value("project_id").toInteger(), v.toObject());
+    for (const QJsonValue &v : o.value("drafts").toArray())
+        a.drafts.insert(v.toObject().value("draft_id").toInteger(), v.toObject());
+    a.nextTask = o.value("next_task").toInteger(501);
+    a.nextProject = o.value("next_project").toInteger(801);
+    a.nextDraft = o.value("next_draft").toInteger(301);
+    a.seeded = o.value("seeded").toBool();
+    areaOf(state) = a;
+}
+
+Answer unauthorized()
+{
+    return Answer::json(QJsonObject{{"message", QStringLiteral("登录已过期,请重新登录")}}, 401);
+}
+
+Answer ok(const QJsonValue &data)
+{
+    return Answer::json(QJsonObject{{"code", 0}, {"data", data}});
+}
+
+QJsonObject draftOf(standin::State &state, const QString &base, qint64 catId, const QJsonObject &asked = {})
+{
+    const auto photo = [&state, catId](const char *key, int shot, int day, int grams) {
+        const QString url = standin::pictureUrl(state, QStringLiteral("p_%1_%2").arg(catId).arg(shot));
+        return QJsonObject{{"key", QString::fromLatin1(key)},
+                           {"kind", "photo"},
+                           {"url", url},
+                           {"thumb_url", url},
+                           {"width", 1080},
+                           {"height", 1440},
+                           {"date", QDateTime(QDate(2024, 3, 1).addDays(day), QTime(10, 0)).toMSecsSinceEpoch()},
+                           {"weight_g", grams},
+                           {"slots", QJsonObject{{"day", day}, {"day_text", QStringLiteral("第%1天").arg(day)},
+                                                 {"weight_text", QStringLiteral("%1 g").arg(grams)}}}};
+    };
+    QJsonArray beats;
+    for (int i = 0; i < 120; ++i)
+        beats.append(0.5 * i);
+    const QStringList known{QStringLiteral("m1"), QStringLiteral("m2"), QStringLiteral("m3")};
+    // The settings sent back come back as they were; else the asked keys (or all) in date order.
+    QJsonObject config = asked.value("config").toObject();
+    QJsonArray missing;
+    if (config.isEmpty()) {
+        QStringList keys = known;
+        if (asked.value("keys").isArray()) {
+            keys.clear();
+            for (const QJsonValue &k : asked.value("keys").toArray()) {
+                if (known.contains(k.toString()) || standin::wallItem(state, catId, k.toString()))
+                    keys.append(k.toString());
+                else
+                    missing.append(k);
+            }
+        }
+        QJsonArray segs;
+        for (const QString &k : std::as_const(keys))
+            segs.append(QJsonObject{{"key", k}, {"trim_start", -1}, {"dur", 0}, {"speed", 1}});
+        const QString tpl = asked.value("template").toString(QStringLiteral("diary"));
+        config = QJsonObject{{"template", tpl}, {"segments", segs},
+                             {"hook", QJsonObject{{"type", "data"}, {"lines", QJsonArray{QStringLiteral("45 天长到 1300 g")}}}}};
+    }
+    // What the service knows of each material: the three samples, and any item of the cat's
+    // media wall the settings name (the material picker's picks).
+    QJsonArray infos{photo("m1", 1, 3, 420), photo("m2", 2, 20, 760), photo("m3", 3, 45, 1300)};
+    for (const QJsonValue &v : config.value("segments").toArray()) {
+        const QString key = v.toObject().value("key").toString();
+        const std::optional<QJsonObject> item = standin::wallItem(state, catId, key);
+        if (!item)
+            continue;
+        const qint64 day = item->value("day_no").toInteger();
+        QJsonObject slots{{"day", day}, {"day_text", QStringLiteral("第%1天").arg(day)}};
+        QJsonObject info{{"key", key},
+                         {"kind", item->value("kind").toString() == u"video" ? "video" : "photo"},
+                         {"url", item->value("url")},
+                         {"thumb_url", item->value("thumb_url")},
+                         {"date", item->value("date")},
+                         {"day_no", day},
+                         {"slots", slots}};
+        if (item->contains("duration"))
+            info.insert("duration", item->value("duration"));
+        if (item->contains("weight_g")) {
+            info.insert("weight_g", item->value("weight_g"));
+            slots.insert("weight_text", QStringLiteral("%1 g").arg(item->value("weight_g").toInteger()));
+            info.insert("slots", slots);
+        }
+        if (item->contains("record"))
+            info.insert("record", item->value("record"));
+        infos.append(info);
+    }
+    return QJsonObject{
+        {"cat", QJsonObject{{"id", catId}, {"name", standin::catName(state, catId)}}},
+        {"picked", asked.contains("keys") ? "given" : "auto"},
+        {"config", config},
+        {"missing", missing},
+        {"hooks", QJsonArray{QJsonObject{{"type", "data"}, {"lines", QJsonArray{QStringLiteral("45 天长到 1300 g")}}},
+                             QJsonObject{{"type", "story"}, {"lines", QJsonArray{QStringLiteral("从巴掌大到满地跑")}}}}},
+        {"templates", QJsonArray{QJsonObject{{"key", "diary"}, {"pack", "hud"}, {"accent", "gold"}, {"photo_dur", 2.5}, {"video_dur", 3.5}},
+                                 QJsonObject{{"key", "home"}, {"pack", "film"}, {"accent", "white"}, {"photo_dur", 3.0}, {"video_dur", 4.5}},
+                                 QJsonObject{{"key", "sale"}, {"pack", "poster"}, {"accent", "gold"}, {"photo_dur", 2.0}, {"video_dur", 2.5}}}},
+        {"availability", QJsonObject{{"birthday", true}, {"weights", 3}, {"milestones", 0}, {"music", 1}}},
+        {"limits", QJsonObject{{"min", 3}, {"max", 30}}},
+        {"sample", QJsonObject{{"used", 0}, {"limit", 10}}},
+        {"segments", infos},
+        {"music", QJsonArray{QJsonObject{{"id", 11},
+                                         {"title", QStringLiteral("晨光")},
+                                         {"mood", "warm"},
+                                         {"url", QString(base + QStringLiteral("/oss/mewstead-mini/sample/morning.mp3"))},
+                                         {"duration", 60.0},
+                                         {"has_beats", true},
+                                         {"beats", beats}},
+                             QJsonObject{{"id", 12},
+                                         {"title", QStringLiteral("午后小憩")},
+                                         {"mood", "calm"},
+                                         {"url", QString(base + QStringLiteral("/oss/mewstead-mini/sample/nap.mp3"))},
+                                         {"duration", 48.0}},
+                             QJsonObject{{"id", 13},
+                                         {"title", QStringLiteral("跑跳进行曲")},
+                                         {"mood", "light"},
+                                         {"url", QString(base + QStringLiteral("/oss/mewstead-mini/sample/hop.mp3"))},
+                                         {"duration", 40.0},
+                                         {"ai_generated", true}}}},
+        {"end_card", QJsonObject{{"title", QString(standin::catName(state, catId) + QStringLiteral("的成长"))},
+                                 {"sub", state.merchant.value("mewstead_name")}}}};
+}
+
+QJsonObject taskJson(qint64 id, const GrowthArea::Task &t, const QString &base)
+{
+    QString status = QStringLiteral("processing");
+    if (t.cancelled)
+        status = QStringLiteral("cancelled");
+    else if (t.polls >= kPollsUntilDone)
+        status = QStringLiteral("done");
+    else if (t.polls == 0)
+        status = QStringLiteral("pending");
+    QJsonObject o{{"id", id}, {"status", status}, {"sample", t.sample}, {"cat_id", t.catId}, {"project_id", t.projectId}};
+    if (status == u"done") {
+        // A short clip of the cat (the media area's), standing in for the rendered film.
+        o.insert(QStringLiteral("result_url"), QString(base + QStringLiteral("/standin-media/v_%1_0.avi").arg(t.catId)));
+        o.insert(QStringLiteral("duration"), 2.0);
+    }
+    return o;
+}
+
+QJsonObject startTask(standin::State &state, qint64 catId, bool sample, const QString &base)
+{
+    GrowthArea &a = areaOf(state);
+    GrowthArea::Task t;
+    t.catId = catId;
+    t.sample = sample;
+    t.projectId = a.nextProject++;
+    const qint64 id = a.nextTask++;
+    a.tasks.insert(id, t);
+    a.projects.insert(t.projectId, QJsonObject{{"project_id", t.projectId},
+                                               {"cat_id", catId},
+                                               {"title", QString(standin::catName(state, catId) + QStringLiteral("的成长"))},
+                                               {"status", "processing"}});
+    return QJsonObject{{"ok", true}, {"task", taskJson(id, t, base)}, {"project_id", t.projectId}};
+}
+
+// A finished project's addresses are the stand-in's own, filled in as it answers
+// (the world outlives its port): the cat's clip as the film, its photo as the covers.
+QJsonObject projectAnswer(const standin::State &state, const QString &base, QJsonObject p)
+{
+    if (p.value("status").toString() != u"done" || p.contains("url"))
+        return p;
+    const qint64 cat = p.value("cat_id").toInteger();
+    const QString cover = standin::pictureUrl(state, QStringLiteral("p_%1_1").arg(cat));
+    p.insert(QStringLiteral("url"), QString(base + QStringLiteral("/standin-media/v_%1_0.avi").arg(cat)));
+    p.insert(QStringLiteral("cover_url"), cover);
+    p.insert(QStringLiteral("cover_xhs_url"), cover);
+    if (!p.contains("duration"))
+        p.insert(QStringLiteral("duration"), 2.0);
+    return p;
+}
+
+// Two finished growth videos of the demo cat, made a month and a week before the first run,
+// and one stored draft of the editor.
+void seedProjects(standin::State &state, GrowthArea &a)
+{
+    const qint64 cat = 1001;
+    const QString name = standin::catName(state, cat);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const struct {
+        const char *title;
+        const char *hook;
+        const char *ratio;
+        qint64 daysAgo;
+    } seeds[] = {{"满月记", "从巴掌大到满地跑", "9:16", 30}, {"第一次洗澡", "45 天长到 1300 g", "3:4", 7}};
+    for (const auto &seed : seeds) {
+        const qint64 id = a.nextProject++;
+        const qint64 at = now - seed.daysAgo * 86'400'000;
+        a.projects.insert(id, QJsonObject{{"project_id", id},
+                                          {"cat_id", cat},
+                                          {"cat_name", name},
+                                          {"title", QString(name + QString::fromUtf8(seed.title))},
+                                          {"hook", QString::fromUtf8(seed.hook)},
+                                          {"ratio", QString::fromLatin1(seed.ratio)},
+                                          {"status", "done"},
+                                          {"decisions", QJsonArray{QStringLiteral("按日期排了 3 段素材"), QStringLiteral("配了暖色音乐")}},
+                                          {"created_at", at},
+                                          {"updated_at", at}});
+    }
+    // One draft the editor kept of the demo cat, two hours old: its three sample photos.
+    const qint64 draftId = a.nextDraft++;
+    QJsonArray clips;
+    for (int i = 1; i <= 3; ++i)
+        clips.append(QJsonObject{{"id", QStringLiteral("c_seed%1").arg(i)},
+                                 {"asset", QStringLiteral("m%1").arg(i)},
+                                 {"kind", "photo"},
+                                 {"in", 0},
+                                 {"dur", 2500}});
+    const QJsonObject doc{{"v", 2},
+                          {"ratio", "9:16"},
+                          {"style", QJsonObject{{"template", "diary"}, {"pack", "hud"}, {"accent", "gold"}}},
+                          {"clips", clips},
+                          {"captionSource", "auto"}};
+    a.drafts.insert(draftId, QJsonObject{{"draft_id", draftId},
+                                         {"cat_id", cat},
+                                         {"cat_name", name},
+                                         {"title", QString(name + QStringLiteral("的周末"))},
+                                         {"duration_ms", 7500},
+                                         {"updated_at", now - 2 * 3'600'000},
+                                         {"doc", doc}});
+    a.seeded = true;
+}
+
+// The exact DELETE of one growth project: the project goes, and its tasks with it (their polls answer "gone").
+void routeProject(LoopbackServer &server, standin::State &state, qint64 id)
+{
+    server.on("DELETE", QStringLiteral("/api/admin/content/projects/%1").arg(id), [&state, id](const RecordedRequest &r) {
+        if (!standin::signedIn(r, state))
+            return unauthorized();
+        GrowthArea &area = areaOf(state);
+        if (!area.projects.remove(id))
+            return Answer::json(QJsonObject{{"error", QStringLiteral("这条成长视频已经删掉了")}}, 404);
+        area.tasks.removeIf([id](const auto &entry) { return entry.value().projectId == id; });
+        return ok(QJsonObject{});
+    });
+}
+
+QByteArray frameJpeg()
+{
+    static const QByteArray jpeg = [] {
+        QImage image(360, 640, QImage::Format_RGB32);
+        image.fill(QColor(0xC9, 0xB2, 0x8F));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG", 80);
+        return bytes;
+    }();
+    return jpeg;
+}
+
+// A soft 440 Hz tone of `ms` milliseconds, 8 kHz mono 16-bit PCM: the voice of the stand-in's TTS.
+QByteArray toneWav(int ms)
+{
+    const int rate = 8000;
+    const int samples = rate * ms / 1000;
+    QByteArray pcm(samples * 2, Qt::Uninitialized);
+    for (int i = 0; i < samples; ++i) {
+        const double fade = std::min({1.0, i / 400.0, (samples - i) / 400.0});
+        const qint16 v = qint16(std::lround(3000 * fade * std::sin(2 * M_PI * 440 * i / rate)));
+        pcm[2 * i] = char(v & 0xff);
+        pcm[2 * i + 1] = char((v >> 8) & 0xff);
+    }
+    auto le32 = [](quint32 v) {
+        const char b[4] = {char(v & 0xff), char((v >> 8) & 0xff), char((v >> 16) & 0xff), char((v >> 24) & 0xff)};
+        return QByteArray(b, 4);
+    };
+    auto le16 = [](quint16 v) {
+        const char b[2] = {char(v & 0xff), char((v >> 8) & 0xff)};
+        return QByteArray(b, 2);
+    };
+    return "RIFF" + le32(36 + pcm.size()) + "WAVEfmt " + le32(16) + le16(1) + le16(1) + le32(rate) + le32(rate * 2)
+        + le16(2) + le16(16) + "data" + le32(pcm.size()) + pcm;
+}
+
+// About a quarter second per character, 1 to 6 s.
+int ttsMs(const QString &say)
+{
+    return std::clamp(int(say.size()) * 250, 1000, 6000);
+}
+
+void install(LoopbackServer &server, standin::State &state)
+{
+    const QString base = server.baseUrl();
+    const auto guarded = [&state](auto handler) {
+        return [&state, handler](const RecordedRequest &r) { return standin::signedIn(r, state) ? handler(r) : unauthorized(); };
+    };
+    if (!areaOf(state).seeded)
+        seedProjects(state, areaOf(state));
+    for (auto it = areaOf(state).projects.cbegin(); it != areaOf(state).projects.cend(); ++it)
+        routeProject(server, state, it.key());
+    // A generation makes a project, which gets its delete route at once.
+    const auto started = [&server, &state](QJsonObject answer) {
+        routeProject(server, state, answer.value("project_id").toInteger());
+        return ok(answer);
+    };
+    // Exact routes per cat: the cats' own prefix routes serve their other writes.
+    state.perCat.append([&server, &state, base, guarded, started](qint64 catId) {
+        const QString cat = QStringLiteral("/api/admin/cats/") + QString::number(catId);
+        server.on("POST", cat + QStringLiteral("/growth-video/draft"),
+                  guarded([&state, base, catId](const RecordedRequest &r) {
+                      return ok(draftOf(state, base, catId, r.jsonObject()));
+                  }));
+        server.on("POST", cat + QStringLiteral("/growth-video"), guarded([&state, base, catId, started](const RecordedRequest &r) {
+                      return started(startTask(state, catId, r.jsonObject().value("sample").toBool(), base));
+                  }));
+        server.on("POST", cat + QStringLiteral("/growth-video/v2/render"), guarded([&state, base, catId, started](const RecordedRequest &) {
+                      return started(startTask(state, catId, false, base));
+                  }));
+        server.on("GET", cat + QStringLiteral("/growth-videos"), guarded([&state, base, catId](const RecordedRequest &) {
+                      QJsonArray items;
+                      for (const QJsonObject &p : std::as_const(areaOf(state).projects)) {
+                          if (p.value("cat_id").toInteger() == catId)
+                              items.append(projectAnswer(state, base, p));
+                      }
+                      return ok(QJsonObject{{"items", items}});
+                  }));
+        server.on("PUT", cat + QStringLiteral("/growth-video/v2/draft"), guarded([&state, catId](const RecordedRequest &r) {
+                      GrowthArea &area = areaOf(state);
+                      QJsonObject body = r.jsonObject();
+                      const qint64 id = body.contains("draft_id") ? body.value("draft_id").toInteger() : area.nextDraft++;
+                      body.insert("draft_id", id);
+                      body.insert("cat_id", catId);
+                      body.insert("updated_at", QDateTime::currentMSecsSinceEpoch());
+                      area.drafts.insert(id, body);
+                      return ok(QJsonObject{{"draft_id", id}});
+                  }));
+    });
+    server.on("GET", QStringLiteral("/api/admin/growth-video/tasks/*"), guarded([&state, base](const RecordedRequest &r) {
+                  GrowthArea &area = areaOf(state);
+                  const qint64 id = r.rest.toLongLong();
+                  auto it = area.tasks.find(id);
+                  if (it == area.tasks.end())
+                      return Answer::json(QJsonObject{{"message", "gone"}}, 404);
+                  ++it->polls;
+                  const QJsonObject t = taskJson(id, *it, base);
+                  if (t.value("status").toString() == u"done")
+                      area.projects[it->projectId].insert(QStringLiteral("status"), QStringLiteral("done"));
+                  return ok(t);
+              }));
+    server.on("POST", QStringLiteral("/api/admin/growth-video/tasks/*"), guarded([&state, base](const RecordedRequest &r) {
+                  GrowthArea &area = areaOf(state);
+                  const qint64 id = r.rest.section(u'/', 0, 0).toLongLong();
+                  auto it = area.tasks.find(id);
+                  if (it == area.tasks.end())
+                      return Answer::json(QJsonObject{{"message", "gone"}}, 404);
+                  it->cancelled = true;
+                  return ok(QJsonObject{{"task", taskJson(id, *it, base)}});
+              }));
+    server.on("GET", QStringLiteral("/api/admin/growth-video/projects/*"), guarded([&state, base](const RecordedRequest &r) {
+                  const qint64 id = r.rest.toLongLong();
+                  if (!areaOf(state).projects.contains(id))
+                      return Answer::json(QJsonObject{{"message", "gone"}}, 404);
+                  return ok(projectAnswer(state, base, areaOf(state).projects.value(id)));
+              }));
+    // Adding a finished video to the cat's album: the album's id comes back and stays with the project.
+    server.on("POST", QStringLiteral("/api/admin/growth-video/projects/*"), guarded([&state](const RecordedRequest &r) {
+                  GrowthArea &area = areaOf(state);
+                  const qint64 id = r.rest.section(u'/', 0, 0).toLongLong();
+                  if (r.rest.section(u'/', 1) != u"album" || !area.projects.contains(id))
+                      return Answer::json(QJsonObject{{"message", "gone"}}, 404);
+                  const qint64 video = 9000 + id;
+                  area.projects[id].insert(QStringLiteral("album_video_id"), video);
+                  return ok(QJsonObject{{"video_id", video}});
+              }));
+    server.on("GET", QStringLiteral("/api/admin/growth-video/v2/drafts"), guarded([&state](const RecordedRequest &r) {
+                  const QString cat = r.queryValue(QStringLiteral("cat_id"));
+                  QJsonArray items;
+                  for (QJsonObject d : std::as_const(areaOf(state).drafts)) {
+                      if (!cat.isEmpty() && d.value("cat_id").toInteger() != cat.toLongLong())
+                          continue;
+                      d.remove("doc");
+                      items.append(d);
+                  }
+                  return ok(QJsonObject{{"items", items}});
+              }));
+    server.on("GET", QStringLiteral("/api/admin/growth-video/v2/drafts/*"), guarded([&state](const RecordedRequest &r) {
+                  const qint64 id = r.rest.toLongLong();
+                  if (!areaOf(state).drafts.contains(id))
+                      return Answer::json(QJsonObject{{"message", "gone"}}, 404);
+                  return ok(areaOf(state).drafts.value(id));
+              }));
+    server.on("DELETE", QStringLiteral("/api/admin/growth-video/v2/drafts/*"), guarded([&state](const RecordedRequest &r) {
+                  areaOf(state).drafts.remove(r.rest.toLongLong());
+                  return ok(QJsonObject{});
+              }));
+    // Voice synthesis: the spoken text comes back as a tone of its reading time.
+    server.on("POST", QStringLiteral("/api/tts/preview"), guarded([base](const RecordedRequest &r) {
+                  QString say;
+                  for (const QJsonValue &shot : r.jsonObject().value(QStringLiteral("shots")).toArray())
+                      say += shot.toObject().value(QStringLiteral("say")).toString();
+                  const int ms = ttsMs(say);
+                  const QString url = base + QStringLiteral("/static/tts/") + QString::number(ms) + QStringLiteral(".wav");
+                  return Answer::json(QJsonObject{{QStringLiteral("url"), url}, {QStringLiteral("duration"), ms / 1000.0}});
+              }));
+    server.on("GET", QStringLiteral("/static/tts/*"), [](const RecordedRequest &r) {
+        bool ok = false;
+        const int ms = r.rest.section(u'.', 0, 0).toInt(&ok, 10);
+        if (!ok || ms < 1000 || ms > 6000)
+            return Answer::status(404);
+        return Answer::bytes(toneWav(ms), "audio/wav");
+    });
+    // AI captions: a line per material of the settings, or one line when asked for one.
+    server.on("POST", QStringLiteral("/api/agent/content/growth-captions"), guarded([](const RecordedRequest &r) {
+                  const QJsonObject body = r.jsonObject();
+                  const bool cat = body.value("pov").toString() == u"cat";
+                  const QString only = body.value("only_key").toString();
+                  if (!only.isEmpty())
+                      return Answer::json(QJsonObject{{"text", cat ? QStringLiteral("本喵又长大了一点") : QStringLiteral("又是长大的一天")}});
+                  static const QStringList owner{QStringLiteral("刚到家的小不点"), QStringLiteral("第一次自己爬上沙发"),
+                                                 QStringLiteral("吃饭越来越香"), QStringLiteral("已经是大猫的样子了")};
+                  static const QStringList mine{QStringLiteral("本喵驾到"), QStringLiteral("沙发是我的了"),
+                                                QStringLiteral("饭要大碗的"), QStringLiteral("看我多威风")};
+                  QJsonArray lines;
+                  int i = 0;
+                  for (const QJsonValue &seg : body.value("config").toObject().value("segments").toArray()) {
+                      const QStringList &words = cat ? mine : owner;
+                      lines.append(QJsonObject{{"key", seg.toObject().value("key")}, {"text", words.at(i++ % words.size())}});
+                  }
+                  const QJsonArray hooks{QJsonObject{{"type", "story"}, {"lines", QJsonArray{QStringLiteral("它是怎么一天天长大的")}}}};
+                  return Answer::json(QJsonObject{
+                      {"session", QString(QStringLiteral("ai-") + QString::number(lines.size()))}, {"lines", lines}, {"hooks", hooks}});
+              }));
+    // AI music: the job runs for a few polls, then brings the sample track back as a new one.
+    server.on("POST", QStringLiteral("/api/admin/growth-video/music/generate"), guarded([&state](const RecordedRequest &) {
+                  GrowthArea &a = areaOf(state);
+                  int running = 0;
+                  for (int polls : std::as_const(a.musicJobs))
+                      running += polls < kPollsUntilDone;
+                  if (running >= 2)
+                      return Answer::json(QJsonObject{{"code", "TOO_MANY"}}, 429);
+                  const qint64 id = a.nextMusicJob++;
+                  a.musicJobs.insert(id, 0);
+                  return ok(QJsonObject{{"job", QJsonObject{{"id", id}, {"status", "queued"}}}});
+              }));
+    server.on("GET", QStringLiteral("/api/admin/growth-video/music/jobs/*"), guarded([&state, base](const RecordedRequest &r) {
+                  GrowthArea &a = areaOf(state);
+                  const qint64 id = r.rest.toLongLong();
+                  if (!a.musicJobs.contains(id))
+                      return Answer::json(QJsonObject{{"message", "gone"}}, 404);
+                  const int polls = ++a.musicJobs[id];
+                  QJsonObject job{{"id", id}, {"status", polls < kPollsUntilDone ? "running" : "done"}};
+                  if (polls >= kPollsUntilDone)
+                      job.insert("music", QJsonObject{{"id", 900 + id},
+                                                      {"title", QString(QStringLiteral("为你写的小调 ") + QString::number(id))},
+                                                      {"mood", "warm"},
+                                                      {"url", QString(base + QStringLiteral("/oss/mewstead-mini/sample/morning.mp3"))},
+                                                      {"duration", 60.0},
+                                                      {"ai_generated", true},
+                                                      {"mine", true}});
+                  return ok(QJsonObject{{"job", job}});
+              }));
+    server.on("POST", QStringLiteral("/api/admin/growth-video/frame"),
+              guarded([](const RecordedRequest &) { return Answer::bytes(frameJpeg(), "image/jpeg"); }));
+    server.on("POST", QStringLiteral("/api/admin/growth-video/focal"), guarded([](const RecordedRequest &r) {
+                  QJsonObject points;
+                  int i = 0;
+                  for (const QJsonValue &k : r.jsonObject().value("keys").toArray())
+                      points.insert(k.toString(), QJsonObject{{"x", 0.5}, {"y", 0.35 + 0.05 * (i++ % 3)}});
+                  return ok(QJsonObject{{"points", points}});
+              }));
+}
+
+const standin::Area registered("growth", install, dumpGrowth, restoreGrowth);
+} // namespace

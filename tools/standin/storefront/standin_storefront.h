@@ -1,0 +1,17 @@
+#pragma once
+// What the storefront's stand-in routes share with the shop page editor's.
+
+#include "tools/standin/standin_routes.h"
+
+#include <QJsonArray>
+
+namespace standin {
+
+// The decorated pages of the world (the page rows the link picker and the decoration
+// notice list), made at first use.
+QJsonArray &decoratedPageRows(State &state);
+// A page row as the page list answers it: its decoration seeded on first read (the shop page
+// editor's seed) and its title as "name" too.
+QJsonObject listedPageRow(State &state, qsizetype at);
+
+} // namespace standin
