@@ -152,7 +152,7 @@ int main(int argc, char **argv)
         auto *page = new PlatformWeb(&ctl, QStringLiteral("video"), &window);
         page->resize(1200, 800);
         window.show();
-        QTest::qWaitFor([&] { return ctl.loggedIn().has_value(); }, 60000);
+        (void)QTest::qWaitFor([&] { return ctl.loggedIn().has_value(); }, 60000);
         qint64 longest = 0;
         QElapsedTimer gap;
         QTimer tick;
@@ -168,7 +168,7 @@ int main(int argc, char **argv)
         await(ctl.fill(PublishPayload(QStringLiteral("video"), QStringLiteral("标题"), QStringLiteral("正文"), {}, {address}, std::nullopt,
                                       std::nullopt, std::nullopt, false),
                        1));
-        QTest::qWaitFor([&] { return ctl.phase() == FillPhase::filled || ctl.phase() == FillPhase::failed; }, 600000);
+        (void)QTest::qWaitFor([&] { return ctl.phase() == FillPhase::filled || ctl.phase() == FillPhase::failed; }, 600000);
         tick.stop();
         const double fillMs = double(t.nsecsElapsed()) / 1e6;
         const QString note = ctl.filledEvent() ? ctl.filledEvent()->value(QStringLiteral("note")).toString() : QStringLiteral("-");
@@ -213,7 +213,7 @@ int main(int argc, char **argv)
             page->setGeometry(0, 0, 1200, 800);
         }
         window.show();
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 for (const auto &c : ctls)
                     if (!c->loggedIn().has_value())

@@ -73,7 +73,7 @@ int main(int argc, char **argv)
                 --*left;
             }(queue.run([] { return Backend::put(QStringLiteral("/api/admin/goods/config"), QJsonValue(QJsonObject{{"show_sales", 1}})); }),
               &left));
-        QTest::qWaitFor([&] { return left == 0; }, 60'000);
+        (void)QTest::qWaitFor([&] { return left == 0; }, 60'000);
         bare.push_back(t.nsecsElapsed() / 1e6);
     }
     std::printf("a bare queue of the same ten writes: %.1f ms = %.2fx a round trip\n", median(bare), median(bare) / trip);

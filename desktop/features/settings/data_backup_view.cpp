@@ -426,8 +426,7 @@ QWidget *AutoBackupCard::form()
     cleanup->setObjectName(QStringLiteral("autoCleanup"));
     parts << retention << cleanup;
 
-    if (const bool dates = (!m_cfg.lastBackup.isEmpty() && m_cfg.lastBackup != u"—") ||
-                           (!m_cfg.nextBackup.isEmpty() && m_cfg.nextBackup != u"—")) {
+    if ((!m_cfg.lastBackup.isEmpty() && m_cfg.lastBackup != u"—") || (!m_cfg.nextBackup.isEmpty() && m_cfg.nextBackup != u"—")) {
         QLabel *line = kit::monoText(QStringLiteral("上次:") + m_cfg.lastBackup + QStringLiteral(" · 下次:") + m_cfg.nextBackup,
                                      11, AT::textDim);
         line->setObjectName(QStringLiteral("dates"));

@@ -217,7 +217,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("hint");
         QTest::addColumn<QString>("date");
         QTest::addColumn<QString>("weekday");
-        for (const QByteArray zone : {QByteArray("Asia/Shanghai"), QByteArray("America/Los_Angeles")}) {
+        for (const QByteArray &zone : {QByteArray("Asia/Shanghai"), QByteArray("America/Los_Angeles")}) {
             QTest::addRow("%s date", zone.constData()) << zone << "2025-05-06" << "05-06" << "周二";
             QTest::addRow("%s late UTC", zone.constData()) << zone << "2025-05-06T23:30:00Z" << "05-06" << "周二";
             QTest::addRow("%s early +08", zone.constData()) << zone << "2025-05-06T01:00:00+08:00" << "05-06" << "周二";

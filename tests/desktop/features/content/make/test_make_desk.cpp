@@ -96,7 +96,7 @@ struct Desk {
         s = MakeSeams{};
         s.routable = [](const QString &) { return true; };
         s.openGrowth = [this](const GrowthEditorOpen &o) { growth << o; };
-        s.upload = [this](QString name, QString path) -> QCoro::Task<QString> {
+        s.upload = [this](QString name, QString /*path*/) -> QCoro::Task<QString> {
             uploads << name;
             if (name.startsWith(QStringLiteral("bad")))
                 throw AppError(QStringLiteral("断网了"));

@@ -76,7 +76,8 @@ struct Bench {
     {
         // A save still waiting behind one in flight goes out when that one ends, through whatever
         // client is current by then: the next case's. Let the one in flight end first.
-        QTest::qWaitFor([this] { return !panel || !panel->saving(); }, 5000);
+        if (!QTest::qWaitFor([this] { return !panel || !panel->saving(); }, 20000))
+            qWarning("a save was still in flight when the case ended");
         delete panel;
         PreflightSeams::instance() = PreflightSeams{};
     }

@@ -603,7 +603,7 @@ private Q_SLOTS:
                                                                           {106, u"compose-pet-showcase"_qs}, {107, u"compose-magic-record"_qs},
                                                                           {108, u"compose-planet"_qs}, {109, u"compose-cat-scroll"_qs},
                                                                           {110, u"compose-video-wall"_qs}, {111, u"compose-footprint"_qs}}) {
-                for (const QString skin : {u"v2"_qs, u"legacy"_qs}) {
+                for (const QString &skin : {u"v2"_qs, u"legacy"_qs}) {
                     Rig rig;
                     rig.open(mapOf(QStringLiteral("{\"type\": %1, \"key\": \"%2\", \"object\": {\"skin\": \"%3\"}}").arg(code).arg(key, skin)));
                     rig.editor->setGeometry(0, 0, 420, 2600);
