@@ -207,7 +207,8 @@ void FloatButtonsPanel::refresh()
                 [self, items, key] {
                     if (self)
                         self->write(toggleFloatItem(items, key));
-                }));
+                },
+                QStringLiteral("不放这个")));
             col->addWidget(row);
         }
         auto *box = new kit::Box(inner, {QColor(Qt::transparent), AT::whiteA08, 10, 1});

@@ -52,8 +52,10 @@ QWidget *couponRow(const std::optional<QJsonObject> &coupon, const QString &titl
                    QWidget *trailing = nullptr);
 
 // Up, down and remove of the item at `index` of `count`; the first item's up and the last one's
-// down are dimmed and do nothing. No remove control when `onRemove` is empty.
-QWidget *reorderControls(int index, int count, std::function<void(int delta)> onMove, std::function<void()> onRemove);
+// down are dimmed and do nothing. No remove control when `onRemove` is empty. Each is announced by
+// its label ("往上挪", "往下挪", `removeText`), also its tool tip.
+QWidget *reorderControls(int index, int count, std::function<void(int delta)> onMove, std::function<void()> onRemove,
+                         const QString &removeText = QStringLiteral("移除"));
 // The same for the id at `index` of `ids`: `write` gets the ids with it moved or removed.
 QWidget *reorderIds(const QList<qint64> &ids, int index, std::function<void(const QList<qint64> &)> write);
 

@@ -56,10 +56,12 @@ QString queryKeyOf(const QString &kind)
     return QStringLiteral("group_id");
 }
 
-QWidget *iconButton(char32_t glyph, bool enabled, std::function<void()> onTap, const QString &name)
+// A glyph button announced by its label (also its tool tip).
+QWidget *iconButton(char32_t glyph, bool enabled, std::function<void()> onTap, const QString &name, const QString &text)
 {
     auto *label = Glyphs::label(Glyphs::text(glyph), 15, enabled ? AT::textMut : kit::withAlpha(AT::textFaint, 0.4));
     label->setFixedSize(22, 22);
+    label->setAccessibleName(text);
     if (!enabled) {
         // Dimmed and inert.
         label->setObjectName(name + QStringLiteral("Off"));
@@ -67,6 +69,8 @@ QWidget *iconButton(char32_t glyph, bool enabled, std::function<void()> onTap, c
     }
     auto *c = new Clickable(label, std::move(onTap));
     c->setObjectName(name);
+    c->setAccessibleName(text);
+    c->setToolTip(text);
     return c;
 }
 
@@ -114,16 +118,18 @@ QWidget *pickerRow(const QString &label, std::function<void()> onTap, bool place
     return row;
 }
 
-QWidget *reorderControls(int index, int count, std::function<void(int)> onMove, std::function<void()> onRemove)
+QWidget *reorderControls(int index, int count, std::function<void(int)> onMove, std::function<void()> onRemove,
+                         const QString &removeText)
 {
     auto *w = new QWidget;
     auto *lay = new QHBoxLayout(w);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(2);
-    lay->addWidget(iconButton(0xe5d8, index > 0, [onMove] { onMove(-1); }, QStringLiteral("moveUp")));
-    lay->addWidget(iconButton(0xe5db, index + 1 < count, [onMove] { onMove(1); }, QStringLiteral("moveDown")));
+    lay->addWidget(iconButton(0xe5d8, index > 0, [onMove] { onMove(-1); }, QStringLiteral("moveUp"), QStringLiteral("往上挪")));
+    lay->addWidget(
+        iconButton(0xe5db, index + 1 < count, [onMove] { onMove(1); }, QStringLiteral("moveDown"), QStringLiteral("往下挪")));
     if (onRemove)
-        lay->addWidget(iconButton(0xe5cd, true, std::move(onRemove), QStringLiteral("removeItem")));
+        lay->addWidget(iconButton(0xe5cd, true, std::move(onRemove), QStringLiteral("removeItem"), removeText));
     return w;
 }
 

@@ -306,7 +306,8 @@ private Q_SLOTS:
         QJsonObject cfg = slow.value("config").toObject();
         cfg.insert("ratio", "16:9");
         slow.insert("config", cfg);
-        f->server.queue("POST", kDraftPath, {ok(slow).delayed(300), ok(slow)});
+        // The refresh's answer is held until the test lets it go, however slow the machine.
+        f->server.queue("POST", kDraftPath, {ok(slow).held(), ok(slow)});
         for (const char *r : {"1:1", "3:4", "4:5"}) {
             desk->editor().setRatio(QString::fromLatin1(r));
             desk->changed(true);
@@ -318,6 +319,8 @@ private Q_SLOTS:
         QCOMPARE(bodyOf(f->server.requestsTo(kDraftPath).last()).value("config").toObject().value("ratio").toString(),
                  QStringLiteral("4:5"));
         desk->editor().setPlatform(QStringLiteral("xhs")); // while the refresh runs
+        QTRY_COMPARE(f->server.heldCount(), 1);
+        f->server.releaseHeld();
         QTRY_VERIFY(!desk->refreshing());
         QCOMPARE(desk->editor().config.platform, QStringLiteral("xhs"));
         QCOMPARE(desk->editor().config.ratio, QStringLiteral("4:5"));
@@ -334,13 +337,15 @@ private Q_SLOTS:
         f->server.on("POST", kDraftPath, Answer::status(500));
         GrowthVideoDesk *desk = open(params("12@1"));
         QCOMPARE(desk->screen(), QStringLiteral("error"));
-        f->server.queue("POST", kDraftPath, {ok(draftOf(5)).delayed(400), ok(draftOf(3))});
+        // The first retry's answer is held until the second one's is shown.
+        f->server.queue("POST", kDraftPath, {ok(draftOf(5)).held(), ok(draftOf(3))});
         const std::function<void()> retry = desk->findChild<EmptyState *>()->settings().onAction;
         retry();
-        QTRY_COMPARE(f->server.count(kDraftPath), 2);
+        QTRY_COMPARE(f->server.heldCount(), 1);
         retry();
         QTRY_VERIFY(desk->editor().draft.has_value());
         QCOMPARE(desk->editor().config.segments.size(), 3);
+        f->server.releaseHeld();
         QTest::qWait(500);
         QCOMPARE(desk->editor().config.segments.size(), 3);
     }

@@ -116,16 +116,18 @@ private Q_SLOTS:
         ArticleShop shop(f);
         ArticleWindow win;
         ArticleWorkbench *wb = shop.open(win);
-        shop.saveAnswers = {Answer::json(QJsonObject{{"ok", true}}).delayed(300)};
+        // The first save is held until the test lets it go, however slow the machine.
+        shop.saveAnswers = {Answer::json(QJsonObject{{"ok", true}}).held()};
         wb->setTitleText(QStringLiteral("第一版"));
         wb->saveNow();
-        QTRY_COMPARE(shop.puts(), 1);
+        QTRY_COMPARE(f.server.heldCount(), 1);
         wb->setTitleText(QStringLiteral("第二版"));
         wb->saveNow();
         wb->setTitleText(QStringLiteral("第三版"));
         wb->saveNow();
         QTest::qWait(100);
         QCOMPARE(shop.puts(), 1); // one in flight at a time
+        f.server.releaseHeld();
         QTRY_COMPARE(shop.puts(), 2);
         QTRY_VERIFY(!wb->saver()->dirty());
         QVERIFY(shop.script.contains("第三版"));

@@ -109,6 +109,14 @@ private Q_SLOTS:
         QCOMPARE(rowsShown(panel), (QStringList{u"wechat"_qs, u"phone"_qs, u"cats"_qs}));
         QVERIFY(panel->findChild<QWidget *>(u"float_row_wechat"_qs)->findChild<QWidget *>(u"moveUpOff"_qs));
         QVERIFY(panel->findChild<QWidget *>(u"float_row_cats"_qs)->findChild<QWidget *>(u"moveDownOff"_qs));
+        // Each button is announced by its label, the dimmed ones too.
+        QWidget *phoneRow = panel->findChild<QWidget *>(u"float_row_phone"_qs);
+        QCOMPARE(phoneRow->findChild<QWidget *>(u"moveUp"_qs)->accessibleName(), u"往上挪"_qs);
+        QCOMPARE(phoneRow->findChild<QWidget *>(u"moveDown"_qs)->accessibleName(), u"往下挪"_qs);
+        QCOMPARE(phoneRow->findChild<QWidget *>(u"removeItem"_qs)->accessibleName(), u"不放这个"_qs);
+        QCOMPARE(phoneRow->findChild<QWidget *>(u"removeItem"_qs)->toolTip(), u"不放这个"_qs);
+        QCOMPARE(panel->findChild<QWidget *>(u"float_row_wechat"_qs)->findChild<QWidget *>(u"moveUpOff"_qs)->accessibleName(),
+                 u"往上挪"_qs);
         QVERIFY(panel->findChild<QWidget *>(u"float_add_top"_qs));
         QVERIFY(labelOf(panel, u"没填号码,买家那边不出这个按钮"_qs));
         OverlayWindow::tap(panel->findChild<QWidget *>(u"float_add_top"_qs));

@@ -450,14 +450,17 @@ private Q_SLOTS:
         QCOMPARE(rig.puts().size(), 0);
         QTRY_VERIFY(!rig.log->shown.isEmpty() && rig.log->shown.last().startsWith(u"保存失败:"_qs));
         Backend::setReadOnly(false);
-        rig.f.server.on("PUT", "/api/admin/shops/update/*", Answer::json(QJsonObject{{"code", 0}}).delayed(400));
+        // The save's answer is held until the test lets it go, however slow the machine.
+        rig.f.server.on("PUT", "/api/admin/shops/update/*", Answer::json(QJsonObject{{"code", 0}}).held());
         rig.editor->moduleChanged();
         async::detach(rig.editor->save());
-        QTRY_VERIFY(rig.f.server.count("PUT", u"/api/admin/shops/update/10"_qs) == 1);
+        QTRY_COMPARE(rig.f.server.heldCount(), 1);
+        QCOMPARE(rig.f.server.count("PUT", u"/api/admin/shops/update/10"_qs), 1);
         QVERIFY(rig.editor->saving());
         async::detach(rig.editor->save()); // a second save while one runs does nothing
         rig.editor->modules().at(0).toMap().value(u"object"_qs).toMap().insert(u"title"_qs, u"later"_qs);
         rig.editor->moduleChanged();
+        rig.f.server.releaseHeld();
         QTRY_VERIFY(!rig.editor->saving());
         QVERIFY(rig.editor->dirty());
         QCOMPARE(rig.puts().size(), 1);
