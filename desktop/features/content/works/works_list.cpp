@@ -4,6 +4,8 @@
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/content/works/work_pieces.h"
 #include "desktop/features/growth_video/desk/growth_video_desk.h"
+#include "desktop/features/growth_video/editor/ge_drafts.h"
+#include "desktop/features/media_wall/media_wall_area.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
@@ -194,6 +196,24 @@ QWidget *WorksList::buildHeader()
     auto *refresh = new Clickable(Glyphs::label(Glyphs::text(char32_t(0xe5d5)), 18, AT::textDim), // refresh
                                   [this] { async::detach(load()); });
     refresh->setObjectName(QStringLiteral("worksRefresh"));
+    if (hasBuilder(QStringLiteral("growthEditor"))) {
+        auto *box = new QWidget;
+        auto *bl = new QHBoxLayout(box);
+        bl->setContentsMargins(0, 0, 0, 0);
+        bl->setSpacing(4);
+        bl->addWidget(Glyphs::label(Glyphs::text(char32_t(0xe922)), 14, AT::textMut)); // film
+        QLabel *text = kit::text(QStringLiteral("成长视频草稿"), 12, 500, AT::textMut);
+        text->setTextFormat(Qt::PlainText);
+        bl->addWidget(text);
+        QPointer<WorksList> self(this);
+        auto *drafts = new Clickable(box, [self] {
+            if (self)
+                async::detach(self->openDrafts());
+        });
+        drafts->setObjectName(QStringLiteral("worksDrafts"));
+        drafts->setToolTip(QStringLiteral("成长视频剪辑器自动存的草稿"));
+        l->addWidget(drafts);
+    }
     l->addWidget(refresh);
     if (hasBuilder(QStringLiteral("creationMake"))) {
         auto *make = new Clickable(primaryButton(QStringLiteral("做一条"), true, false, Glyph::plus),
@@ -202,6 +222,26 @@ QWidget *WorksList::buildHeader()
         l->addWidget(make);
     }
     return panelHeader(QStringLiteral("我的作品"), trailing, Glyph::sparkle);
+}
+
+QCoro::Task<> WorksList::openDrafts()
+{
+    const auto open = [](const GvDraftSummary &d) {
+        GrowthEditorOpen o;
+        o.catId = d.catId;
+        o.catName = d.catName;
+        o.source = QStringLiteral("works");
+        o.draftId = d.draftId;
+        if (const auto &seam = WorksSeams::instance().openGrowthEditor)
+            seam(o);
+        else
+            openGrowthEditor(o);
+    };
+    if (const auto &seam = WorksSeams::instance().showDrafts) {
+        co_await seam(this, open);
+        co_return;
+    }
+    co_await showGeDrafts(this, open);
 }
 
 QWidget *WorksList::buildChips()

@@ -22,13 +22,19 @@
 
 class QTimer;
 class QVBoxLayout;
+struct GrowthEditorOpen;
+struct GvDraftSummary;
 
 // What tests replace: the poll period, whether a view can be opened (none: it
-// has a builder) and how the growth-video desk is opened.
+// has a builder), how the growth-video desk is opened, the growth editor's
+// drafts list and how the editor is opened.
 struct WorksSeams {
     int pollMs = 5000;
     std::function<bool(const QString &viewId)> routable;
     std::function<void(qint64 catId, qint64 workId)> openGrowthVideo; // none: the growth-video desk's own
+    std::function<QCoro::Task<>(QWidget *context, std::function<void(const GvDraftSummary &)> open)>
+        showDrafts;                                               // none: the editor's drafts list
+    std::function<void(const GrowthEditorOpen &)> openGrowthEditor; // none: the editor's own
     static WorksSeams &instance();
 };
 
@@ -56,6 +62,8 @@ private:
     void syncPoll();
     QWidget *buildBody();
     QWidget *buildHeader();
+    // The growth editor's saved drafts; choosing one opens it in the editor.
+    QCoro::Task<> openDrafts();
     QWidget *buildChips();
     QWidget *buildCard(const QJsonObject &row);
     void open(const QJsonObject &project, const WorkInfo &info);

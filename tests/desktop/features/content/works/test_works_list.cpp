@@ -1,8 +1,10 @@
 // The works list over the loopback service: first load and refresh, the quiet
 // poll while a work is being made, filters and empty states, cards and where a
-// tap leads, the grid's columns.
+// tap leads, the growth editor's drafts link, the grid's columns.
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/content/works/works_list.h"
+#include "desktop/features/media_wall/media_wall_area.h"
+#include "shared/domain/growth/gv_export_records.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "shared/core/async/async.h"
@@ -230,6 +232,49 @@ private Q_SLOTS:
         QVERIFY(s.controller.intent().viewId != QLatin1String("workDetail"));
         mewstead::test::tap(s.cards().at(1));
         QTRY_COMPARE(s.controller.intent().viewId, QStringLiteral("creationShoot"));
+    }
+
+    void draftsLinkOpensTheChosenDraftInTheEditor()
+    {
+        int shown = 0;
+        std::function<void(const GvDraftSummary &)> choose;
+        QList<GrowthEditorOpen> opened;
+        {
+            Shelf s;
+            WorksSeams::instance().showDrafts = [&](QWidget *, std::function<void(const GvDraftSummary &)> open) -> QCoro::Task<> {
+                ++shown;
+                choose = std::move(open);
+                co_return;
+            };
+            WorksSeams::instance().openGrowthEditor = [&](const GrowthEditorOpen &o) { opened << o; };
+            s.f.server.on("GET", s.path, list({row("{'id': 1}")}));
+            s.open();
+            QTRY_COMPARE(s.cards().size(), 1);
+            QWidget *link = s.view->findChild<QWidget *>(QStringLiteral("worksDrafts"));
+            QVERIFY(link);
+            QCOMPARE(link->toolTip(), QStringLiteral("成长视频剪辑器自动存的草稿"));
+            QVERIFY(labelTexts(link).contains(QStringLiteral("成长视频草稿")));
+            mewstead::test::tapInnermost(link);
+            QTRY_COMPARE(shown, 1);
+            GvDraftSummary d;
+            d.draftId = 31;
+            d.catId = 1001;
+            d.catName = QStringLiteral("墨砚");
+            choose(d);
+            QCOMPARE(opened.size(), 1);
+            QCOMPARE(opened.first().catId, 1001);
+            QCOMPARE(opened.first().catName, QStringLiteral("墨砚"));
+            QCOMPARE(opened.first().source, QStringLiteral("works"));
+            QCOMPARE(opened.first().draftId, std::optional<qint64>(31));
+        }
+
+        // Without the editor the link is not there.
+        Shelf bare;
+        WorksSeams::instance().routable = [](const QString &id) { return id != QLatin1String("growthEditor"); };
+        bare.f.server.on("GET", bare.path, list({row("{'id': 1}")}));
+        bare.open();
+        QTRY_COMPARE(bare.cards().size(), 1);
+        QVERIFY(!bare.view->findChild<QWidget *>(QStringLiteral("worksDrafts")));
     }
 
     void gridColumns()
