@@ -1,7 +1,9 @@
 // The growth editor's inspector and text tab on a 60-clip film: one live edit's
 // revision with the inspector (a text selected, then a clip) and the text tab
-// built again on it, against the session's recompute alone, as ms per revision
-// and the panels' share of a 16-ms frame.
+// brought up to date on it, against the session's recompute alone, as ms per
+// revision and the panels' share of a 16-ms frame: a free text dragged (nothing
+// the panels show changes but the text pane's reset button), and a caption
+// typed into (its row and the text pane show the new wording).
 
 #include "bench/bench_timing.h"
 #include "desktop/features/growth_video/editor/ge_controller.h"
@@ -42,6 +44,19 @@ int main(int argc, char **argv)
             QCoreApplication::processEvents();
         });
     };
+    // A caption typed into: every step changes its wording, so its row and the text pane show something new.
+    const QString typed = c->doc().captionOf(c->doc().clips.at(3).id)->id;
+    int k = 0;
+    const auto typing = [&] {
+        c->commitLive();
+        const double ms = bench::medianMs(80, [&] {
+            c->live(UpdateText(typed, QStringLiteral("第一次自己吃饭") + QString::number(k++ % 50), {}));
+            c->recomputeIfPending();
+            QCoreApplication::processEvents();
+        });
+        c->commitLive();
+        return ms;
+    };
 
     QWidget window;
     window.resize(700, 900);
@@ -55,6 +70,9 @@ int main(int argc, char **argv)
     const int inspectorBefore = inspector->builds(), tabBefore = tab->builds();
     const double withText = revision();
     const int inspectorBuilds = inspector->builds() - inspectorBefore, tabBuilds = tab->builds() - tabBefore;
+    c->select(GeSel::text(typed));
+    QCoreApplication::processEvents();
+    const double captionTyped = typing();
     c->select(GeSel::clip(c->doc().clips.at(3).id));
     QCoreApplication::processEvents();
     const double withClip = revision();
@@ -62,12 +80,17 @@ int main(int argc, char **argv)
     const double inspectorAlone = revision();
     delete inspector;
     const double alone = revision();
+    const double typedAlone = typing();
     c->commitLive();
     std::printf("(80 revisions: inspector built %d times, text tab %d times)\n", inspectorBuilds, tabBuilds);
-    const auto share = [&](double ms) { return std::max(0.0, ms - alone) / 16 * 100; };
+    const auto share = [&](double ms, double base) { return std::max(0.0, ms - base) / 16 * 100; };
     std::printf("one revision, 60 clips: %.2f ms with the text pane and the text tab (panels %.1f %% of 16 ms), "
                 "%.2f ms with the clip pane and the text tab (%.1f %%), %.2f ms with the clip pane alone (%.1f %%), "
                 "%.2f ms for the session alone\n",
-                withText, share(withText), withClip, share(withClip), inspectorAlone, share(inspectorAlone), alone);
+                withText, share(withText, alone), withClip, share(withClip, alone), inspectorAlone,
+                share(inspectorAlone, alone), alone);
+    std::printf("a caption typed into (its row and the text pane new): %.2f ms with the text pane and the text tab "
+                "(panels %.1f %% of 16 ms), %.2f ms for the session alone\n",
+                captionTyped, share(captionTyped, typedAlone), typedAlone);
     return 0;
 }

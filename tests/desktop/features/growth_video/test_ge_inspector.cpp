@@ -1,10 +1,12 @@
 // The inspector: routing by selection with keyed panes refreshed in place (one refresh per loop
-// turn, a dragged slider kept), the project pane, and the clip pane's rules (speed snapping,
-// fade ranges, transition durations, the end-card note, the reveal, read-only).
+// turn, a dragged slider kept, a section made again only when what it shows changed), the project
+// pane, and the clip pane's rules (speed snapping, fade ranges, transition durations, the end-card
+// note, the reveal, read-only).
 #include "desktop/features/growth_video/desk/gv_controls.h"
 #include "desktop/features/growth_video/editor/inspector/ge_clip_pane.h"
 #include "desktop/features/growth_video/editor/ge_controller.h"
 #include "desktop/features/growth_video/editor/ge_controls.h"
+#include "desktop/features/growth_video/editor/ge_text.h"
 #include "desktop/features/growth_video/editor/inspector/ge_inspector.h"
 #include "desktop/theme/at.h"
 #include "shared/core/gv4/edit/gv_editor.h"
@@ -43,6 +45,13 @@ struct Shown {
     template <typename T = QWidget> T *find(const QString &name) const { return inspector->findChild<T *>(name); }
     QString clip(int i) const { return c->doc().clips.at(i).id; }
     void settle() { QCoreApplication::processEvents(); }
+    bool shows(const QString &text) const
+    {
+        for (const QLabel *l : inspector->findChildren<QLabel *>())
+            if (l->text() == text)
+                return true;
+        return false;
+    }
     // Adds the rig's video as clip `at` and answers its id.
     QString addVideo(int at)
     {
@@ -145,6 +154,51 @@ private Q_SLOTS:
         QCOMPARE(s.c->editor()->undoDepth(), depth + 1);
         // After the release the pane rebuilds and the slider shows the committed zoom.
         QTRY_VERIFY(!kept);
+    }
+
+    void sectionsFollowWhatTheyShow()
+    {
+        Shown s;
+        const QString v = s.addVideo(0);
+        s.c->select(GeSel::clip(v));
+        QTRY_VERIFY(s.find<GeSlider>("geClipSpeedSlider"));
+        GeInspectorPane *pane = s.inspector->pane();
+        QPointer<QWidget> fit = s.find("geClipFit"), speed = s.find("geClipSpeedSlider");
+        // A new speed: its section shows it; the framing, which did not change, keeps its widgets.
+        s.c->setSpeed(2.0);
+        QTRY_VERIFY(!speed);
+        QVERIFY(s.shows(QStringLiteral("变速 · ") + GeText::speed(2.0) + QStringLiteral("×")));
+        QVERIFY(fit);
+        // A change elsewhere in the film that this clip's sections do not show keeps them all.
+        speed = s.find("geClipSpeedSlider");
+        s.c->setPlatform(QStringLiteral("xhs"));
+        const int builds = s.inspector->builds();
+        QTRY_COMPARE(s.inspector->builds(), builds + 1);
+        QVERIFY(fit && speed);
+        // Both undone (the platform, then the speed): the speed section shows the speed it had, in the same pane.
+        const QString oneTimes = QStringLiteral("变速 · ") + GeText::speed(1.0) + QStringLiteral("×");
+        QVERIFY(!s.shows(oneTimes));
+        s.c->undo();
+        s.c->undo();
+        QTRY_VERIFY(s.shows(oneTimes));
+        QVERIFY(s.inspector->pane() == pane);
+
+        // A text pane: its wording follows an edit made elsewhere; its timing, unchanged, stays.
+        s.c->saveText(s.clip(1), {}, QStringLiteral("第一次洗澡"), std::nullopt);
+        const GvText *t = s.c->doc().captionOf(s.clip(1));
+        QVERIFY(t);
+        const QString id = t->id;
+        const auto wording = [&] {
+            const QLabel *l = s.find<QLabel>("geTextWording");
+            return l ? l->text() : QString();
+        };
+        s.c->select(GeSel::text(id));
+        QTRY_COMPARE(wording(), QStringLiteral("第一次洗澡"));
+        QPointer<QWidget> start = s.find("geTextStart");
+        QVERIFY(start);
+        s.c->saveText(std::nullopt, {}, QStringLiteral("第一次晒太阳"), id);
+        QTRY_COMPARE(wording(), QStringLiteral("第一次晒太阳"));
+        QVERIFY(start);
     }
 
     void speedAndFadeRules()

@@ -1,5 +1,6 @@
 // The growth editor's side tabs on a loaded editor: data stickers and their
-// range dialog, audio (its music settings kept across rebuilds), voice and
+// range dialog, audio (its music settings kept across rebuilds), the text tab's
+// rows (inline edits, rows kept and brought in line across revisions), voice and
 // style (thumbnails computed once per pack and revision, per controller);
 // pictures of each tab in both palettes to build/screenshots/growth_editor/.
 #include "desktop/features/growth_video/editor/tabs/ge_audio_tab.h"
@@ -24,9 +25,12 @@
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 
+#include <QHash>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -577,6 +581,100 @@ private Q_SLOTS:
         QTRY_VERIFY(!field(a));
         QCOMPARE(captionOf(a), std::optional<QString>(longLine));
         QVERIFY(c->doc().captionOf(a)->ai);
+    }
+
+    void textTabRowsFollowRevisions_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("a caption reworded elsewhere") << QStringLiteral("reword");
+        QTest::newRow("a caption removed") << QStringLiteral("remove");
+        QTest::newRow("a caption added") << QStringLiteral("add");
+        QTest::newRow("clips reordered") << QStringLiteral("reorder");
+        QTest::newRow("the playhead on another clip") << QStringLiteral("seek");
+    }
+
+    void textTabRowsFollowRevisions()
+    {
+        QFETCH(QString, change);
+        EditorRig rig(6);
+        std::unique_ptr<DeskGrowthEditorController> c = rig.open();
+        const QString first = c->doc().clips.at(0).id, third = c->doc().clips.at(2).id;
+        c->saveText(first, {}, QStringLiteral("第一次洗澡"), std::nullopt);
+        c->saveText(third, {}, QStringLiteral("晒太阳\n打个滚"), std::nullopt);
+        GeTextTab tab(c.get(), {});
+        tab.resize(360, 800);
+        tab.show();
+        settle();
+        // What every row shows, in the order of the film: its place, its caption and whether it is
+        // the row under the playhead (a caption in the heavier weight).
+        const auto expected = [&]() -> QStringList {
+            QStringList out;
+            const int current = c->model().clipIndexAt(c->playhead());
+            const auto rows = c->captionRows();
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                const std::optional<GvText> &t = rows.at(i).second;
+                const bool has = t && !t->text.trimmed().isEmpty();
+                out << QString::number(i + 1) + u'|' +
+                           (has ? QString(t->text).replace(u'\n', QStringLiteral(" / ")) : QStringLiteral("＋ 加一句字幕")) +
+                           u'|' + (has && i == current ? u'*' : u'-');
+            }
+            return out;
+        };
+        const auto shown = [&]() -> QStringList {
+            QStringList out;
+            const QLayout *layout = child<QWidget>(&tab, QStringLiteral("geCaptionRows"))->layout();
+            for (int i = 0; i < layout->count(); ++i) {
+                auto *row = qobject_cast<GeCaptionRow *>(layout->itemAt(i)->widget());
+                if (!row)
+                    continue;
+                auto *text = child<QLabel>(row, QStringLiteral("geCaptionText"));
+                if (!text)
+                    return {QString(QStringLiteral("no text in ") + row->objectName())};
+                QString number;
+                for (const QLabel *l : row->findChildren<QLabel *>())
+                    if (l != text && !l->text().isEmpty() && l->text().at(0).isDigit())
+                        number = l->text();
+                out << number + u'|' + text->text() + u'|' + (text->font().weight() > QFont::Normal ? u'*' : u'-');
+            }
+            return out;
+        };
+        QCOMPARE(shown(), expected());
+        // A row whose place and caption stay keeps its widgets.
+        QHash<QString, QPointer<QLabel>> before;
+        const QStringList was = expected();
+        for (const GvClip &clip : c->doc().clips)
+            before.insert(clip.id, child<QLabel>(tab.rowOf(clip.id), QStringLiteral("geCaptionText")));
+        const QStringList order = [&] {
+            QStringList ids;
+            for (const GvClip &clip : c->doc().clips)
+                ids << clip.id;
+            return ids;
+        }();
+
+        const int builds = tab.builds();
+        if (change == u"reword") {
+            c->saveText(std::nullopt, {}, QStringLiteral("第一次自己洗澡"), c->doc().captionOf(first)->id);
+        } else if (change == u"remove") {
+            c->saveText(std::nullopt, {}, QString(), c->doc().captionOf(third)->id);
+        } else if (change == u"add") {
+            c->saveText(c->doc().clips.at(4).id, {}, QStringLiteral("会爬了"), std::nullopt);
+        } else if (change == u"reorder") {
+            c->reorder(0, 3);
+        } else {
+            c->seekToClip(c->doc().clips.at(3).id);
+            QTRY_COMPARE(c->model().clipIndexAt(c->playhead()), 3);
+            c->saveText(c->doc().clips.at(5).id, {}, QStringLiteral("会爬了"), std::nullopt);
+        }
+        QTRY_VERIFY(tab.builds() > builds);
+        settle();
+        QVERIFY(expected() != was);
+        QCOMPARE(shown(), expected());
+        const QStringList now = expected();
+        for (const GvClip &clip : c->doc().clips) {
+            const qsizetype at = order.indexOf(clip.id);
+            if (at >= 0 && was.value(at) == now.value(c->clipIndexOf(clip.id)))
+                QVERIFY2(before.value(clip.id), qPrintable(clip.id));
+        }
     }
 
     void textTabOpensTheEditor()

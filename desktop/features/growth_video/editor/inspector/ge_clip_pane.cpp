@@ -167,25 +167,32 @@ void GeClipPane::refresh()
         // The clip is gone: an empty column without a head.
         setHead(QString());
         for (QWidget *slot : {m_failed, m_actions, m_frame, m_speed, m_audio, m_transition})
-            kit::setContent(slot, nullptr);
+            clear(slot);
         return;
     }
     const GvClip clip = c->doc().clips.at(index);
     const bool failed = c->failedClip() == m_clipId;
     setHead(QStringLiteral("第 ") + QString::number(index + 1) + QStringLiteral(" 段"),
-            failed ? std::nullopt : std::optional<QString>(c->clipSub(m_clipId)), geCloseBtn(c));
-    fill(m_failed, [failed]() -> QWidget * {
+            failed ? std::nullopt : std::optional<QString>(c->clipSub(m_clipId)), true);
+    fill(m_failed, {failed}, [failed]() -> QWidget * {
         if (!failed)
             return nullptr;
         auto *bar = new GeHintBar(QStringLiteral("这一段没生成出来 · 换一段或去掉"), std::nullopt, {}, true);
         bar->setObjectName(QStringLiteral("geClipFailedHint"));
         return geColumn({geGap(8), bar});
     });
-    fill(m_actions, [&] { return buildActions(index, clip); });
-    fill(m_frame, [&] { return buildFrame(clip); });
-    fill(m_speed, [&] { return buildSpeed(clip); });
-    fill(m_audio, [&] { return buildAudio(clip); });
-    fill(m_transition, [&] { return buildTransition(index); });
+    // Each section's look: what it shows and what its callbacks hold.
+    const bool ro = c->readOnly(), limit = c->atClipLimit();
+    const bool moving = clip.isVideo() && !clip.freeze;
+    const GvFrame &f = clip.frame;
+    fill(m_actions, {ro, limit, moving, !ro && !limit && c->splitAt().has_value()},
+         [&] { return buildActions(index, clip); });
+    fill(m_frame, {ro, clip.isVideo(), f.fit, f.x, f.y, f.zoom, f.motion, c->panel() == GePanel::frame},
+         [&] { return buildFrame(clip); });
+    fill(m_speed, {ro, moving, clip.speed, clip.dur}, [&] { return buildSpeed(clip); });
+    fill(m_audio, {ro, moving, c->doc().keepOriginal, clip.volume, clip.fadeIn, clip.fadeOut, clip.dur},
+         [&] { return buildAudio(clip); });
+    fill(m_transition, transitionLook(index), [&] { return buildTransition(index); });
     maybeReveal(index);
 }
 
@@ -469,6 +476,27 @@ QWidget *GeClipPane::buildAudio(const GvClip &clip)
         parts << label << s;
     }
     return geColumn(parts);
+}
+
+QVariantList GeClipPane::transitionLook(int i) const
+{
+    DeskGrowthEditorController *c = m_c;
+    const GvDoc &doc = c->doc();
+    if (i < 0 || i >= doc.clips.size())
+        return {i};
+    const std::optional<GvTransition> &own = doc.clips.at(i).transition;
+    const GvTransitionSpec spec = c->transitionAt(i);
+    return {i,
+            qint64(doc.clips.size()),
+            doc.endCard.visible(),
+            c->readOnly(),
+            own.has_value(),
+            own ? own->type : QString(),
+            own ? own->dur : 0,
+            spec.type,
+            spec.dur,
+            c->transitionCap(i),
+            c->panel() == GePanel::transition && c->openJunction() == i};
 }
 
 QWidget *GeClipPane::buildTransition(int i)

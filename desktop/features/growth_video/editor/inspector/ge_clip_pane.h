@@ -39,6 +39,8 @@ private:
     QWidget *buildSpeed(const GvClip &clip);
     QWidget *buildAudio(const GvClip &clip);
     QWidget *buildTransition(int index);
+    // Every value the transition section is made from.
+    QVariantList transitionLook(int index) const;
     QWidget *buildSplit();
     void followPlayhead();
     void maybeReveal(int index);

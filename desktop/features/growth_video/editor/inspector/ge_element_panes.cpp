@@ -149,19 +149,38 @@ void GeTextPane::refresh()
     if (!t) {
         setHead(QString());
         for (QWidget *slot : {m_wording, m_emphasis, m_actions, m_time})
-            kit::setContent(slot, nullptr);
+            clear(slot);
         return;
     }
     const int index = t->clip ? c->clipIndexOf(*t->clip) : -1;
     setHead(t->isCaption() && index >= 0 ? QStringLiteral("第 ") + QString::number(index + 1) + QStringLiteral(" 段 · 字幕")
                                          : QStringLiteral("文字"),
-            std::nullopt, geCloseBtn(c));
-    fill(m_wording, [this] { return buildWording(); });
-    fill(m_emphasis, [this, c] {
+            std::nullopt, true);
+    // Each section's look: what it shows and what its callbacks hold.
+    const bool ro = c->readOnly();
+    fill(m_wording, {ro, t->text}, [this] { return buildWording(); });
+    fill(m_emphasis, {ro, t->text, t->emphasis}, [this, c] {
         return geColumn({geSection(QStringLiteral("重点词(最多 2 处)")), geEmphasisInline(c, m_textId)});
     });
-    fill(m_actions, [this] { return buildActions(); });
-    fill(m_time, [this] { return buildTime(); });
+    fill(m_actions, {ro, t->isCaption() && c->aiSession().has_value(), c->aiWriting(), t->speak, t->pos || t->scale != 1},
+         [this] { return buildActions(); });
+    fill(m_time, timeLook(*t), [this] { return buildTime(); });
+}
+
+QVariantList GeTextPane::timeLook(const GvText &t) const
+{
+    DeskGrowthEditorController *c = m_c;
+    const QVariantList common{c->readOnly(), t.isCaption(), t.start, t.end.has_value(), t.end.value_or(0)};
+    if (!t.isCaption())
+        return common + QVariantList{c->timeline().total};
+    const GvSegment *seg = t.clip ? c->segOf(*t.clip) : nullptr;
+    if (!t.clip || c->clipIndexOf(*t.clip) < 0 || !seg)
+        return common + QVariantList{false};
+    qint64 d = 0;
+    for (const GvTrackText &row : c->model().texts)
+        if (row.id == t.id)
+            d = row.end - row.start;
+    return common + QVariantList{true, seg->hookEnd, seg->dur, d};
 }
 
 QWidget *GeTextPane::buildWording()
@@ -382,7 +401,7 @@ void GeMusicPane::refresh()
     const std::optional<GrowthMusic> entry = c->currentMusic();
     setHead(QStringLiteral("音乐"),
             !music ? QStringLiteral("只留原声") : (entry && !entry->title.isEmpty() ? entry->title : music->title),
-            geCloseBtn(c));
+            true);
     const bool ro = c->readOnly();
     const bool beats = music && c->beatsOf(music->id);
     QPointer<DeskGrowthEditorController> g = c;
@@ -463,7 +482,7 @@ void GeStickerPane::refresh()
     DeskGrowthEditorController *c = m_c;
     if (!c || !c->editor())
         return;
-    setHead(kindLabel(m_kind), std::nullopt, geCloseBtn(c));
+    setHead(kindLabel(m_kind), std::nullopt, true);
     const GvSticker s = c->doc().stickerOf(m_kind);
     const bool ro = c->readOnly();
     QPointer<DeskGrowthEditorController> g = c;
@@ -523,7 +542,7 @@ void GeVoicePane::refresh()
     const GvText *t = c->doc().textById(m_textId);
     const int index = t && t->clip ? c->clipIndexOf(*t->clip) : -1;
     setHead(index >= 0 ? QStringLiteral("配音 · 第 ") + QString::number(index + 1) + QStringLiteral(" 段") : QStringLiteral("配音"),
-            c->voices().nameOf(c->doc().voice.voice), geCloseBtn(c));
+            c->voices().nameOf(c->doc().voice.voice), true);
     const bool ro = c->readOnly();
     const bool failed = c->voiceFailed().contains(m_textId);
     QPointer<DeskGrowthEditorController> g = c;
@@ -573,7 +592,7 @@ void GeHookPane::refresh()
     DeskGrowthEditorController *c = m_c;
     if (!c || !c->editor())
         return;
-    setHead(QStringLiteral("开头"), std::nullopt, geCloseBtn(c));
+    setHead(QStringLiteral("开头"), std::nullopt, true);
     const std::optional<GvHook> &hook = c->doc().hook;
     const bool ro = c->readOnly();
     QPointer<DeskGrowthEditorController> g = c;
@@ -605,7 +624,7 @@ void GeEndCardPane::refresh()
     DeskGrowthEditorController *c = m_c;
     if (!c || !c->editor())
         return;
-    setHead(QStringLiteral("片尾"), std::nullopt, geCloseBtn(c));
+    setHead(QStringLiteral("片尾"), std::nullopt, true);
     const bool on = c->doc().endCard.on;
     const bool ro = c->readOnly();
     QPointer<DeskGrowthEditorController> g = c;

@@ -20,6 +20,8 @@ private:
     QWidget *buildWording();
     QWidget *buildActions();
     QWidget *buildTime();
+    // Every value the time section is made from.
+    QVariantList timeLook(const GvText &text) const;
 
     QString m_textId;
     GeEditText m_editText;

@@ -50,14 +50,17 @@ GeInspectorPane::GeInspectorPane(QString key, DeskGrowthEditorController *contro
     v->addWidget(m_scroll, 1);
 }
 
-void GeInspectorPane::setHead(const QString &title, const std::optional<QString> &sub, QWidget *trailing)
+void GeInspectorPane::setHead(const QString &title, const std::optional<QString> &sub, bool close)
 {
+    const QVariantList look{AT::epoch(), title, sub.has_value(), sub.value_or(QString()), close};
+    if (m_headLook == look)
+        return;
+    m_headLook = look;
     if (title.isEmpty()) {
-        delete trailing;
         kit::setContent(m_head, nullptr);
         return;
     }
-    QWidget *head = gePanelHead(title, sub, trailing);
+    QWidget *head = gePanelHead(title, sub, close ? geCloseBtn(m_c) : nullptr);
     auto *box = new QWidget;
     auto *h = new QVBoxLayout(box);
     h->setContentsMargins(16, 0, 16, 0);
@@ -93,6 +96,27 @@ void GeInspectorPane::fill(QWidget *slot, const std::function<QWidget *()> &buil
     if (inUse(slot))
         return;
     kit::setContent(slot, build());
+}
+
+void GeInspectorPane::fill(QWidget *slot, const QVariantList &look, const std::function<QWidget *()> &build)
+{
+    if (inUse(slot)) {
+        m_looks.remove(slot);
+        return;
+    }
+    // The theme's epoch too: a palette change makes every part again.
+    QVariantList full = look;
+    full.prepend(AT::epoch());
+    if (const auto it = m_looks.constFind(slot); it != m_looks.cend() && *it == full)
+        return;
+    kit::setContent(slot, build());
+    m_looks.insert(slot, std::move(full));
+}
+
+void GeInspectorPane::clear(QWidget *slot)
+{
+    m_looks.remove(slot);
+    kit::setContent(slot, nullptr);
 }
 
 QWidget *geColumn(const QList<QWidget *> &parts)

@@ -7,14 +7,18 @@
 // section by section, never taking down a section whose slider is being
 // dragged or whose field has the focus; a new key swaps a fresh pane in. The
 // session's revision, selection and panel changes coalesce into one refresh
-// per loop turn.
+// per loop turn. A section given its look (every value it is made from) is
+// made again only when that look changed, so a revision that leaves a section
+// as it was costs it nothing and keeps its widgets.
 
 #include "desktop/features/growth_video/editor/tabs/ge_tab_view.h"
 #include "desktop/features/growth_video/editor/growth_editor_desk.h"
 #include "desktop/kit/base/next_turn.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QVariantList>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -40,18 +44,27 @@ public:
     static bool inUse(const QWidget *widget);
 
 protected:
-    // The panel head (title, sub-line, trailing control); an empty title shows no head.
-    void setHead(const QString &title, const std::optional<QString> &sub = std::nullopt, QWidget *trailing = nullptr);
+    // The panel head (title, sub-line, with `close` the button that clears the selection); an empty
+    // title shows no head. The head is made again only when one of these changed.
+    void setHead(const QString &title, const std::optional<QString> &sub = std::nullopt, bool close = false);
     // A place in the list, in the order made.
     QWidget *addSlot(const QString &name);
     // Fills `slot` with what `build` makes, unless what it shows is in use.
     static void fill(QWidget *slot, const std::function<QWidget *()> &build);
+    // The same, and only when `look` (every value `build` reads, the captures of its callbacks too)
+    // differs from the look the slot was last filled from. A slot skipped while in use is made
+    // again at the next refresh after, whatever its look.
+    void fill(QWidget *slot, const QVariantList &look, const std::function<QWidget *()> &build);
+    // Empties `slot` (and forgets its look).
+    void clear(QWidget *slot);
 
     QPointer<DeskGrowthEditorController> m_c;
 
 private:
     QString m_key;
     QWidget *m_head = nullptr;
+    std::optional<QVariantList> m_headLook;
+    QHash<const QWidget *, QVariantList> m_looks; // by slot, the look it was last filled from
     QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_list = nullptr;
 };

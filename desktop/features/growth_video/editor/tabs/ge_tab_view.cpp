@@ -16,7 +16,7 @@
 #include <algorithm>
 
 GeTabView::GeTabView(DeskGrowthEditorController *controller, QMargins insets, QWidget *parent)
-    : QWidget(parent), m_c(controller), m_insets(insets), m_soon(this, [this] { rebuildNow(); })
+    : QWidget(parent), m_c(controller), m_insets(insets), m_soon(this, [this] { rebuildDue(); })
 {
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
@@ -45,6 +45,18 @@ void GeTabView::rebuildNow()
     v->setSpacing(0);
     build(v);
     kit::setContent(m_holder, column);
+}
+
+void GeTabView::rebuildDue()
+{
+    if (!m_c)
+        return;
+    // A column sized from a width it no longer has is built again.
+    if ((!m_byWidth || columnWidth() == m_builtWidth) && refreshInPlace()) {
+        ++m_builds;
+        return;
+    }
+    rebuildNow();
 }
 
 int GeTabView::columnWidth() const

@@ -1,7 +1,8 @@
 #pragma once
 // The common frame of the side tabs: a scrolling column built from the editing
 // session and built again, at most once per turn of the event loop, whenever
-// one of the session's signals it watches fires. The tabs keep no document
+// one of the session's signals it watches fires (a tab may bring its column up
+// to date in place instead, `refreshInPlace`). The tabs keep no document
 // data; each build reads the session as it is then. The scroll area itself
 // stays, so the list keeps its place across rebuilds.
 
@@ -23,7 +24,7 @@ class GeTabView : public QWidget {
 public:
     GeTabView(DeskGrowthEditorController *controller, QMargins insets, QWidget *parent = nullptr);
     DeskGrowthEditorController *c() const { return m_c.data(); }
-    // How many times the column was built.
+    // How many times the column was built or brought up to date in place.
     int builds() const { return m_builds; }
     // Builds again on the next turn (many requests, one build).
     void rebuildSoon() { m_soon.request(); }
@@ -41,6 +42,9 @@ protected:
     void resizeEvent(QResizeEvent *) override;
     // Fills this build's column; called with a live controller only.
     virtual void build(QVBoxLayout *column) = 0;
+    // What a coalesced rebuild tries first: brings the column up to date without building it
+    // again, and answers whether it could (false: the column is built again).
+    virtual bool refreshInPlace() { return false; }
     // Rebuilds whenever `signal` of the controller fires.
     template <typename Signal>
     void watch(Signal signal)
@@ -50,6 +54,9 @@ protected:
     }
 
 private:
+    // The coalesced rebuild: in place when the tab can, else built again.
+    void rebuildDue();
+
     QPointer<DeskGrowthEditorController> m_c;
     QMargins m_insets;
     QScrollArea *m_scroll;

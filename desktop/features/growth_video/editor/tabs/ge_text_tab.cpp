@@ -101,7 +101,7 @@ DeskGrowthEditorController *GeCaptionRow::c() const
 
 void GeCaptionRow::present(int index, const GvClip &clip, const std::optional<GvText> &text, bool editing)
 {
-    const bool was = m_editing;
+    const bool was = m_editing, wasSelected = m_selected, wasCurrent = m_current;
     m_index = index;
     m_clip = clip;
     m_text = text;
@@ -115,9 +115,30 @@ void GeCaptionRow::present(int index, const GvClip &clip, const std::optional<Gv
         begin();
     else if (editing && m_field)
         updateCounter();
-    else
+    else if (!m_built || *m_built != viewLook())
         buildView();
-    update();
+    // The wash is all the row paints itself.
+    if (m_selected != wasSelected || m_current != wasCurrent)
+        update();
+}
+
+GeCaptionRow::ViewLook GeCaptionRow::viewLook() const
+{
+    ViewLook look{.epoch = AT::epoch(), .index = m_index, .clipId = m_clip.id};
+    DeskGrowthEditorController *ctl = c();
+    if (!ctl)
+        return look;
+    const bool ro = ctl->readOnly();
+    if (m_text) {
+        look.textId = m_text->id;
+        look.text = m_text->text;
+        look.current = m_current && !text::trim(m_text->text).isEmpty(); // the caption's weight
+        look.editedMark = m_text->edited && GvEditSession::isAiSource(ctl->doc().captionSource);
+        look.reroll = ctl->aiSession().has_value();
+        look.rerollOn = look.reroll && !ctl->aiWriting() && !ro;
+    }
+    look.more = !ro && m_tab && m_tab->onEdit();
+    return look;
 }
 
 void GeCaptionRow::buildView()
@@ -129,6 +150,7 @@ void GeCaptionRow::buildView()
         m_field->removeEventFilter(this);
     m_field = nullptr;
     m_counter = nullptr;
+    m_built = viewLook();
     QPointer<GeCaptionRow> self = this;
     onTap = [self] {
         if (self)
@@ -217,6 +239,7 @@ void GeCaptionRow::begin()
     m_origEmphasis = m_text ? m_text->emphasis : QStringList();
     m_newId = m_text ? std::nullopt : std::optional<QString>(ctl->doc().newTextId());
     m_lastText = m_origText;
+    m_built.reset();
     onTap = {};
     setCursor(Qt::ArrowCursor);
     if (m_field)
@@ -404,8 +427,32 @@ void GeTextTab::endRow(const QString &clipId)
 
 void GeTextTab::build(QVBoxLayout *column)
 {
+    m_headerBuilt = headerLook();
     column->addWidget(header());
     syncRows();
+}
+
+bool GeTextTab::refreshInPlace()
+{
+    if (headerLook() != m_headerBuilt)
+        return false;
+    syncRows();
+    return true;
+}
+
+GeTextTab::HeaderLook GeTextTab::headerLook() const
+{
+    DeskGrowthEditorController *c = this->c();
+    const GvDoc &d = c->doc();
+    const bool ai = GvEditSession::isAiSource(d.captionSource);
+    return {.epoch = AT::epoch(),
+            .source = d.captionSource,
+            .persona = ai ? c->persona().value_or(QString()) : QString(),
+            .language = d.style.language,
+            .refreshing = c->refreshing(),
+            .stale = c->aiStale(),
+            .pending = ai && c->aiPending(),
+            .writing = ai && c->aiWriting()};
 }
 
 QWidget *GeTextTab::header()

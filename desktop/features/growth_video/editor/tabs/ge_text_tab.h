@@ -6,7 +6,10 @@
 // Two-line captions and emphasis go to the text editor dialog through `onEdit`.
 //
 // Rows are kept by clip id: a rebuild updates them in place and only moves
-// them, so the row being typed in keeps its field and its focus.
+// them, so the row being typed in keeps its field and its focus. A row makes
+// its view again only when what it shows changed, and a revision that leaves
+// the head (sources, personas, languages, the AI button) as it was brings only
+// the rows in line.
 
 #include "desktop/features/growth_video/editor/ge_controller.h"
 #include "desktop/features/growth_video/editor/tabs/ge_tab_view.h"
@@ -53,8 +56,18 @@ private:
     void begin();
     void preview(const QString &text);
     QStringList emphasisFor(const QString &text) const;
+    // Every value the row's view is made from, the captures of its callbacks too.
+    struct ViewLook {
+        int epoch = 0;
+        int index = 0;
+        QString clipId;
+        std::optional<QString> textId;
+        QString text;
+        bool current = false, editedMark = false, reroll = false, rerollOn = false, more = false;
+        bool operator==(const ViewLook &) const = default;
+    };
+    ViewLook viewLook() const;
     void buildView();
-    void buildEdit();
     void updateCounter();
     DeskGrowthEditorController *c() const;
 
@@ -66,6 +79,7 @@ private:
     bool m_editing = false;
     bool m_selected = false, m_current = false;
     QWidget *m_body = nullptr;
+    std::optional<ViewLook> m_built; // the look of the view shown (none while editing)
     QLineEdit *m_field = nullptr;
     QPointer<QObject> m_watched;
     QLabel *m_counter = nullptr;
@@ -90,13 +104,22 @@ public:
 
 protected:
     void build(QVBoxLayout *column) override;
+    bool refreshInPlace() override;
 
 private:
+    // Every value the head is made from.
+    struct HeaderLook {
+        int epoch = 0;
+        QString source, persona, language;
+        bool refreshing = false, stale = false, pending = false, writing = false;
+        bool operator==(const HeaderLook &) const = default;
+    };
+    HeaderLook headerLook() const;
     QWidget *header();
     void syncRows();
     GeTextEditOpener m_onEdit;
     std::optional<QString> m_editingClip;
-    QWidget *m_headerHolder = nullptr;
+    HeaderLook m_headerBuilt;
     QWidget *m_rowsBox = nullptr;
     QHash<QString, GeCaptionRow *> m_rows;
     NextTurnCall m_sync;
