@@ -260,7 +260,7 @@ void GeStyleTab::build(QVBoxLayout *column)
 
     column->addWidget(geSection(QStringLiteral("做什么用")));
     QList<QWidget *> purposes;
-    for (const QString key : {QStringLiteral("diary"), QStringLiteral("home"), QStringLiteral("sale")}) {
+    for (const QString &key : {QStringLiteral("diary"), QStringLiteral("home"), QStringLiteral("sale")}) {
         std::function<void()> tap;
         if (!switching)
             tap = [c, key] {
