@@ -45,6 +45,8 @@ int main(int argc, char **argv)
         std::printf("the canvas has no player\n");
         return 1;
     }
+    // Past the texts' fade-in, so that all 60 are drawn (at 0 ms only the selected one showed).
+    c->player()->seek(1000);
     c->select(GeSel::text(id));
     QCoreApplication::processEvents();
     std::printf("(%lld clips, %lld texts)\n", static_cast<long long>(c->doc().clips.size()),

@@ -217,7 +217,10 @@ QImage GvPlayerView::frameImage(qreal dpr)
             GvOverlayStack::paint(p, canvas, layers, t, images);
         };
     }
+    // Each drawn segment's layers and the film's share the images: pruned once for the whole frame.
+    m_layerImages->beginFrame();
     QImage frame = GvFrameView::render(desc, pixels, in);
+    m_layerImages->endFrame();
     frame.setDevicePixelRatio(dpr);
     return frame;
 }
