@@ -4,10 +4,10 @@
 // move and its share of a 16-ms frame, against the session's live move and
 // recompile alone.
 //
-// 2026-12-17, load about 12, rough: 17.7 to 21.3 ms a move before the player
-// view kept its frame's images and the transport its parts, 5.1 to 6.5 ms after
-// (32 to 41 % of a frame); the session alone 0.7 to 0.9 ms. Figures and what is
-// left: desktop/features/growth_video/README.md, "Benchmarks".
+// 2026-12-17, load about 9, rough: 68 to 75 ms a move before a frame's stacks
+// shared their element images and the player view kept its frame's images,
+// 6.8 to 7.2 ms after (43 to 45 % of a frame); the session alone 0.7 to 1.2 ms.
+// Figures and what is left: desktop/features/growth_video/README.md, "Benchmarks".
 
 #include "bench/bench_timing.h"
 #include "desktop/features/growth_video/editor/canvas/ge_canvas.h"
