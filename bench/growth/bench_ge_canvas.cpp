@@ -3,6 +3,11 @@
 // repaint of the canvas (film frame and editing surface), as ms per pointer
 // move and its share of a 16-ms frame, against the session's live move and
 // recompile alone.
+//
+// 2026-12-17, load about 9, rough: 68 to 75 ms a move before a frame's stacks
+// shared their element images and the player view kept its frame's images,
+// 6.8 to 7.2 ms after (43 to 45 % of a frame); the session alone 0.7 to 1.2 ms.
+// Figures and what is left: desktop/features/growth_video/README.md, "Benchmarks".
 
 #include "bench/bench_timing.h"
 #include "desktop/features/growth_video/editor/canvas/ge_canvas.h"
@@ -40,6 +45,8 @@ int main(int argc, char **argv)
         std::printf("the canvas has no player\n");
         return 1;
     }
+    // Past the texts' fade-in, so that all 60 are drawn (at 0 ms only the selected one showed).
+    c->player()->seek(1000);
     c->select(GeSel::text(id));
     QCoreApplication::processEvents();
     std::printf("(%lld clips, %lld texts)\n", static_cast<long long>(c->doc().clips.size()),

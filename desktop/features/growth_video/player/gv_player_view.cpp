@@ -208,6 +208,7 @@ QImage GvPlayerView::frameImage(qreal dpr)
     in.layersOf = [player](const QString &id) { return player ? player->layersOf(id) : QList<GvLayer>(); };
     in.globals = m_player->globalLayers();
     in.background = m_background;
+    in.buffers = &m_buffers;
     if (m_overlay) {
         in.overlay = m_overlay;
     } else {
@@ -216,7 +217,10 @@ QImage GvPlayerView::frameImage(qreal dpr)
             GvOverlayStack::paint(p, canvas, layers, t, images);
         };
     }
+    // Each drawn segment's layers and the film's share the images: pruned once for the whole frame.
+    m_layerImages->beginFrame();
     QImage frame = GvFrameView::render(desc, pixels, in);
+    m_layerImages->endFrame();
     frame.setDevicePixelRatio(dpr);
     return frame;
 }
@@ -224,8 +228,21 @@ QImage GvPlayerView::frameImage(qreal dpr)
 void GvPlayerView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.fillRect(rect(), palette().window());
-    const QImage frame = frameImage();
-    if (!frame.isNull())
-        p.drawImage(QPointF(0, 0), frame);
+    QImage frame = frameImage();
+    QRegion uncovered(rect());
+    if (!frame.isNull()) {
+        const QSizeF shown = frame.deviceIndependentSize();
+        // Whole pixels the frame covers; the window colour shows only beyond them.
+        uncovered -= QRect(0, 0, int(std::floor(shown.width())), int(std::floor(shown.height())));
+    }
+    for (const QRect &r : uncovered)
+        p.fillRect(r, palette().window());
+    if (frame.isNull())
+        return;
+    // An opaque background leaves the whole frame opaque: copied, not blended, it comes out the same.
+    if (m_background.alpha() == 255)
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QPointF(0, 0), frame);
+    p.end();
+    m_buffers.frame = std::move(frame);
 }

@@ -62,6 +62,8 @@ private:
     GvMediaSource *m_source;
     Overlay m_overlay;
     std::unique_ptr<GvLayerImages> m_layerImages;
+    // The frame's images, painted over from one frame to the next.
+    GvFrameBuffers m_buffers;
     QColor m_background = QColor::fromRgba(0xFF111111);
     // The last picture shown per segment, kept while a picture of another size loads.
     QHash<QString, QImage> m_kept;

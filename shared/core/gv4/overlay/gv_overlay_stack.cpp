@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 void GvElementPainter::paint(QPainter &p, QSizeF size) const
 {
@@ -56,8 +57,26 @@ QImage GvLayerImages::imageOf(const GvLayer &layer, qreal dpr)
     return img;
 }
 
+void GvLayerImages::beginFrame()
+{
+    m_inFrame = true;
+    m_frameIds.clear();
+}
+
+void GvLayerImages::endFrame()
+{
+    if (!m_inFrame)
+        return;
+    m_inFrame = false;
+    keepOnly(std::exchange(m_frameIds, {}));
+}
+
 void GvLayerImages::keepOnly(const QSet<QString> &ids)
 {
+    if (m_inFrame) {
+        m_frameIds.unite(ids);
+        return;
+    }
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         if (ids.contains(it.key()))
             ++it;

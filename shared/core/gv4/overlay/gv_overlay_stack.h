@@ -8,6 +8,7 @@
 #include "shared/core/gv4/model/gv_layer.h"
 
 #include <QHash>
+#include <QSet>
 #include <QImage>
 #include <QSizeF>
 
@@ -35,9 +36,15 @@ public:
     // The layer's element at its rectangle's size and `dpr`, painted when anything it
     // depends on changed.
     QImage imageOf(const GvLayer &layer, qreal dpr);
-    // Drops the images of layers not in `ids`.
+    // Drops the images of layers not in `ids`; within a frame, once the frame ends.
     void keepOnly(const QSet<QString> &ids);
     qint64 paints() const { return m_paints; }
+
+    // One frame that paints several stacks with these images (each segment's layers, then the
+    // film's): what one stack leaves out is kept until the frame ends, so the stacks do not
+    // throw out each other's images. A frame keeps the images of every stack painted in it.
+    void beginFrame();
+    void endFrame();
 
 private:
     struct Entry {
@@ -48,6 +55,8 @@ private:
     };
     QHash<QString, Entry> m_entries;
     qint64 m_paints = 0;
+    bool m_inFrame = false;
+    QSet<QString> m_frameIds;
 };
 
 class GvOverlayStack {

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -14,6 +15,19 @@ QImage blankOf(QSize pixels)
     QImage out(pixels, QImage::Format_ARGB32_Premultiplied);
     out.fill(Qt::transparent);
     return out;
+}
+
+// `image` as a blank of `pixels` filled with `fill`: the kept memory when it has that size
+// and nobody else holds it, else a new image. False when none can be allocated.
+bool blankIn(QImage &image, QSize pixels, QColor fill)
+{
+    if (image.size() != pixels || image.format() != QImage::Format_ARGB32_Premultiplied || !image.isDetached())
+        image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return false;
+    image.setDevicePixelRatio(1);
+    image.fill(fill);
+    return true;
 }
 
 // A painter on `image` in canvas pixels.
@@ -45,9 +59,15 @@ void drawPicture(QPainter &p, const QImage &picture, const QRectF &rect)
 
 QImage GvFrameView::segment(const GvSegDraw &d, int canvasH, QSize pixels, const GvFrameInputs &in)
 {
-    QImage out = blankOf(pixels);
-    if (out.isNull())
-        return out;
+    QImage out;
+    segmentInto(out, d, canvasH, pixels, in);
+    return out;
+}
+
+void GvFrameView::segmentInto(QImage &out, const GvSegDraw &d, int canvasH, QSize pixels, const GvFrameInputs &in)
+{
+    if (!blankIn(out, pixels, Qt::transparent))
+        return;
     const QSizeF canvas(1080, canvasH);
     if (d.seg.kind == u"card") {
         out.fill(GvColorMath::parseColor(d.seg.color));
@@ -88,27 +108,30 @@ QImage GvFrameView::segment(const GvSegDraw &d, int canvasH, QSize pixels, const
             in.overlay(p, canvas, layers, d.local);
         }
     }
-    return out;
 }
 
 QImage GvFrameView::render(const GvFrameDesc &desc, QSize pixels, const GvFrameInputs &in)
 {
-    QImage out(pixels, QImage::Format_ARGB32_Premultiplied);
-    if (out.isNull())
-        return out;
-    out.fill(in.background);
-    QPainter p(&out);
-    if (desc.a) {
-        const QImage a = segment(*desc.a, desc.h, pixels, in);
-        if (desc.b && desc.look)
-            p.drawImage(0, 0, GvFramePainter::compositeAt(*desc.look, a, segment(*desc.b, desc.h, pixels, in)));
-        else
-            p.drawImage(0, 0, a);
+    GvFrameBuffers fresh;
+    GvFrameBuffers &buf = in.buffers ? *in.buffers : fresh;
+    if (!blankIn(buf.frame, pixels, in.background))
+        return {};
+    {
+        QPainter p(&buf.frame);
+        if (desc.a) {
+            segmentInto(buf.a, *desc.a, desc.h, pixels, in);
+            if (desc.b && desc.look) {
+                segmentInto(buf.b, *desc.b, desc.h, pixels, in);
+                p.drawImage(0, 0, GvFramePainter::compositeAt(*desc.look, buf.a, buf.b));
+            } else {
+                p.drawImage(0, 0, buf.a);
+            }
+        }
+        if (in.overlay && !in.globals.isEmpty()) {
+            toCanvas(p, pixels, desc.h);
+            p.setClipRect(QRectF(0, 0, 1080, desc.h));
+            in.overlay(p, QSizeF(1080, desc.h), in.globals, desc.t);
+        }
     }
-    if (in.overlay && !in.globals.isEmpty()) {
-        toCanvas(p, pixels, desc.h);
-        p.setClipRect(QRectF(0, 0, 1080, desc.h));
-        in.overlay(p, QSizeF(1080, desc.h), in.globals, desc.t);
-    }
-    return out;
+    return std::exchange(buf.frame, QImage());
 }

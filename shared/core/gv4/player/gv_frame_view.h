@@ -2,8 +2,9 @@
 // One described frame as pixels: the background, the segment on screen (or the
 // two of a transition combined by their cross-fade look), each segment with its
 // blurred background, its film grade and its own overlay layers, then the
-// layers of the whole film on top. Stateless: pictures and overlays come from
-// the caller, so the player view and the benchmarks share it. Any thread.
+// layers of the whole film on top. Stateless: pictures, overlays and the
+// images to paint into come from the caller, so the player view and the
+// benchmarks share it. Any thread.
 
 #include "shared/core/gv4/model/gv_layer.h"
 #include "shared/core/gv4/player/gv_frame.h"
@@ -18,6 +19,15 @@
 
 class QPainter;
 
+// The images one caller paints its frames into, kept from one frame to the next: a frame of
+// the size of the last paints over the same memory instead of fresh pages (which cost more
+// than the painting at preview sizes). `render` hands its frame out of `frame` and the caller
+// gives it back once drawn (a frame not given back, or still shared, is simply made anew).
+struct GvFrameBuffers {
+    QImage frame;
+    QImage a, b;
+};
+
 struct GvFrameInputs {
     // A segment's media picture, drawn stretched to its placement (null: nothing drawn).
     std::function<QImage(const GvSegDraw &)> picture;
@@ -26,6 +36,8 @@ struct GvFrameInputs {
     // Paints layers at a time into (0, 0, canvas); the painter is in canvas pixels.
     std::function<void(QPainter &, QSizeF canvas, const QList<GvLayer> &, qint64 t)> overlay;
     QColor background = QColor::fromRgba(0xFF111111);
+    // Where to paint (null: fresh images for every frame).
+    GvFrameBuffers *buffers = nullptr;
 };
 
 class GvFrameView {
@@ -33,8 +45,12 @@ public:
     static constexpr double kBlurSigma = 26; // canvas pixels
     static constexpr double kBlurWorkSigma = 4; // pixels of the smaller picture it is blurred at
 
-    // The frame at `pixels` (the 1080 × h canvas scaled to it).
+    // The frame at `pixels` (the 1080 × h canvas scaled to it), painted into `in.buffers`
+    // when given.
     static QImage render(const GvFrameDesc &desc, QSize pixels, const GvFrameInputs &in);
     // One segment's picture stack with its layers, transparent where nothing is drawn.
     static QImage segment(const GvSegDraw &d, int canvasH, QSize pixels, const GvFrameInputs &in);
+
+private:
+    static void segmentInto(QImage &out, const GvSegDraw &d, int canvasH, QSize pixels, const GvFrameInputs &in);
 };

@@ -20,6 +20,7 @@
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 
+#include <QLabel>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
 #include <QTest>
@@ -148,6 +149,16 @@ private Q_SLOTS:
         t->playPause();
         QTRY_COMPARE(t->playTooltip(), QStringLiteral("暂停(空格)"));
         t->playPause();
+        // A revision brings the shown texts in line (parts built again go one turn later: read the shown one).
+        const auto shown = [t](const QString &name) {
+            for (QLabel *l : t->findChildren<QLabel *>(name))
+                if (!l->isHidden())
+                    return l->text();
+            return QString();
+        };
+        QVERIFY(r.c->setRatio(QStringLiteral("3:4")));
+        QTRY_COMPARE(shown(QStringLiteral("geTransportRatio")), QStringLiteral("3:4"));
+        QCOMPARE(shown(QStringLiteral("geTransportLen")), t->lengthText());
         r.canvas->resize(370, 900);
         QTRY_VERIFY(t->compact());
         QCOMPARE(t->lengthText(), QString());

@@ -197,6 +197,33 @@ private Q_SLOTS:
         QCOMPARE(view.elementPaints(), 5);
     }
 
+    // A frame paints several stacks with one set of images (a segment's layers, then the film's):
+    // neither throws out the other's, and a layer missing from a whole frame is dropped.
+    void framesKeepTheImagesOfEveryStack()
+    {
+        GvLayerImages images;
+        QImage img(108, 192, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        const QList<GvLayer> segment{layerOf("s", 0, 1000, 0)};
+        const QList<GvLayer> film{layerOf("g", 0, 1000, 0, 50, Qt::blue)};
+        const auto frame = [&](bool withSegment) {
+            QPainter p(&img);
+            images.beginFrame();
+            if (withSegment)
+                GvOverlayStack::paint(p, QSizeF(108, 192), segment, 500, &images);
+            GvOverlayStack::paint(p, QSizeF(108, 192), film, 500, &images);
+            images.endFrame();
+        };
+        frame(true);
+        QCOMPARE(images.paints(), 2);
+        frame(true);
+        QCOMPARE(images.paints(), 2);
+        frame(false);
+        QCOMPARE(images.paints(), 2);
+        frame(true);
+        QCOMPARE(images.paints(), 3);
+    }
+
     void stackOrderAndSpan()
     {
         GvOverlayStackView view(QSizeF(100, 50));

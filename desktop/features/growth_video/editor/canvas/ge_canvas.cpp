@@ -474,7 +474,10 @@ void GeDeskCanvas::rebuild()
     attachPlayer();
     layoutParts();
     m_surface->update();
-    update();
+    // The canvas paints only the empty picture; the player view follows its player itself, and
+    // an update here would repaint the transport with every revision.
+    if (!m_view)
+        update();
 }
 
 void GeDeskCanvas::onTick()
@@ -836,8 +839,16 @@ void GeTransport::sync()
             }));
             m_watch.append(connect(player, &GvPlayer::playingChanged, this, &GeTransport::build));
         }
+        build();
+        return;
     }
-    build();
+    // A revision changes texts only (the length, the ratio): the parts stay.
+    if (m_pos)
+        m_pos->setText(positionText());
+    if (m_len)
+        m_len->setText(lengthText());
+    if (m_ratio)
+        m_ratio->setText(ratioText());
 }
 
 QString GeTransport::positionText() const
@@ -905,6 +916,7 @@ void GeTransport::build()
     row->addWidget(m_pos);
     if (!compact()) {
         m_len = kit::monoText(lengthText(), 12, AT::textDim);
+        m_len->setObjectName(QStringLiteral("geTransportLen"));
         row->addWidget(m_len);
     }
     row->addSpacing(compact() ? 8 : 16);
@@ -930,6 +942,7 @@ void GeTransport::build()
         row->addSpacing(16);
         m_ratio = kit::text(ratioText(), AT::caption().font, AT::textDim);
         m_ratio->setTextFormat(Qt::PlainText);
+        m_ratio->setObjectName(QStringLiteral("geTransportRatio"));
         row->addWidget(m_ratio);
     }
     row->addStretch(1);

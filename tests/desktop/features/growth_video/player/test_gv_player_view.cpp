@@ -315,6 +315,38 @@ private Q_SLOTS:
                                        !near(*colours.begin(), QColor(40, 90, 220), 4)));
     }
 
+    // The view paints each frame over the images of the last one: every frame shows what a view
+    // that never painted shows, and a frame a caller holds is never painted over.
+    void paintsEachFrameAfresh()
+    {
+        ViewRig rig;
+        rig.add("p1", "photo", QSize(1080, 1920), QColor(220, 60, 40));
+        rig.add("p2", "photo", QSize(4000, 3000), QColor(40, 90, 220));
+        rig.add("p3", "photo", QSize(1080, 1920), Qt::green);
+        rig.pictures.of.remove("p3"); // draws nothing: the background shows
+        GvSegment contained = segOf("p2", "photo", 1000, 2000);
+        contained.frame.fit = QStringLiteral("contain");
+        GvTimeline t = timelineOf({segOf("p1", "photo", 0, 2000), contained, segOf("p3", "photo", 3000, 1000)});
+        t.transitions = {GvTransitionSpec{QStringLiteral("wipeleft"), 1000}, GvTransitionSpec{}};
+        GvPlayerView &view = rig.make(t, 270);
+        const QList<qint64> times{1500, 2500, 3500, 500, 3500, 1250};
+        for (qint64 at : times) {
+            rig.player->seek(at);
+            rig.settled();
+        }
+        rig.player->seek(times.first());
+        const QImage held = view.frameImage(1);
+        const QImage heldCopy = held.copy();
+        for (qint64 at : times) {
+            rig.player->seek(at);
+            const QImage shown = view.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            GvPlayerView fresh(rig.player.get(), rig.source.get());
+            fresh.resize(view.size());
+            QCOMPARE(shown, fresh.frameImage(1));
+        }
+        QCOMPARE(held, heldCopy);
+    }
+
     void playsOnlyWebAddressesAndCachedFiles_data()
     {
         QTest::addColumn<QString>("url");
