@@ -14,19 +14,6 @@ namespace care {
 
 namespace {
 
-std::optional<double> number(const QJsonValue &v)
-{
-    if (v.isDouble())
-        return std::isfinite(v.toDouble()) ? std::optional<double>(v.toDouble()) : std::nullopt;
-    if (v.isString()) {
-        bool ok = false;
-        const double d = v.toString().trimmed().toDouble(&ok);
-        if (ok && std::isfinite(d))
-            return d;
-    }
-    return std::nullopt;
-}
-
 std::optional<qint64> integer(const QJsonValue &v)
 {
     if (v.isDouble()) {
@@ -74,10 +61,10 @@ std::optional<GoodsBrief> GoodsBrief::tryParse(const QJsonValue &value)
         return std::nullopt;
     GoodsBrief b;
     b.id = *id;
-    if (const std::optional<double> fen = number(row.value(QStringLiteral("price_fen"))))
+    if (const std::optional<double> fen = jsonread::lenientFinite(row.value(QStringLiteral("price_fen"))))
         b.price = *fen / 100;
     else
-        b.price = number(row.value(QStringLiteral("price")));
+        b.price = jsonread::lenientFinite(row.value(QStringLiteral("price")));
     b.image = textOf(row.value(QStringLiteral("image")));
     if (b.image.isEmpty())
         b.image = storefront::goodsThumbOf(row);

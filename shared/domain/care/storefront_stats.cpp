@@ -10,23 +10,9 @@
 
 namespace {
 
-// A finite number unchanged, a text trimmed and parsed, anything else none.
-std::optional<double> lenientNumber(const QJsonValue &v)
-{
-    if (v.isDouble())
-        return std::isfinite(v.toDouble()) ? std::optional<double>(v.toDouble()) : std::nullopt;
-    if (v.isString()) {
-        bool ok = false;
-        const double d = v.toString().trimmed().toDouble(&ok);
-        if (ok && std::isfinite(d))
-            return d;
-    }
-    return std::nullopt;
-}
-
 qint64 countOf(const QJsonValue &v)
 {
-    const std::optional<double> d = lenientNumber(v);
+    const std::optional<double> d = jsonread::lenientFinite(v);
     if (!d || *d <= 0 || *d >= 9e18)
         return 0;
     return qint64(std::floor(*d));

@@ -155,6 +155,19 @@ std::optional<double> lenientReal(const QJsonValue &v)
     return std::nullopt;
 }
 
+std::optional<double> lenientFinite(const QJsonValue &v)
+{
+    if (v.isDouble())
+        return std::isfinite(v.toDouble()) ? std::optional<double>(v.toDouble()) : std::nullopt;
+    if (v.isString()) {
+        bool ok = false;
+        const double d = v.toString().trimmed().toDouble(&ok);
+        if (ok && std::isfinite(d))
+            return d;
+    }
+    return std::nullopt;
+}
+
 bool lenientFlag(const QJsonValue &v, bool fallback)
 {
     if (v.isBool())

@@ -61,6 +61,9 @@ QList<QJsonObject> mapElements(const QJsonValue &v);
 std::optional<qint64> lenientInteger(const QJsonValue &v);
 // A number as is, or a text parsed by `parseReal`.
 std::optional<double> lenientReal(const QJsonValue &v);
+// A finite number as is, or a text Qt reads as a finite number once trimmed (no "NaN" or
+// "Infinity", unlike `lenientReal`); nothing for anything else.
+std::optional<double> lenientFinite(const QJsonValue &v);
 // Booleans as is, numbers other than 0, texts "true"/"1" and "false"/"0" (any case,
 // blanks around allowed); `fallback` for anything else.
 bool lenientFlag(const QJsonValue &v, bool fallback = false);

@@ -221,14 +221,7 @@ QCoro::Task<> MakeDesk::openGrowthDrafts()
 {
     const std::optional<qint64> cat = growthChoice();
     const QString name = cat ? nameIn(pickedCats(), *cat, QString()) : QString();
-    const auto open = [](const GvDraftSummary &d) {
-        GrowthEditorOpen o;
-        o.catId = d.catId;
-        o.catName = d.catName;
-        o.source = QStringLiteral("make");
-        o.draftId = d.draftId;
-        openGrowth(o);
-    };
+    const auto open = [](const GvDraftSummary &d) { openGrowth(geOpenOfDraft(d, QStringLiteral("make"))); };
     if (const auto &seam = MakeSeams::instance().showDrafts) {
         co_await seam(this, cat, name, open);
         co_return;

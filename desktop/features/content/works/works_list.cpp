@@ -227,11 +227,7 @@ QWidget *WorksList::buildHeader()
 QCoro::Task<> WorksList::openDrafts()
 {
     const auto open = [](const GvDraftSummary &d) {
-        GrowthEditorOpen o;
-        o.catId = d.catId;
-        o.catName = d.catName;
-        o.source = QStringLiteral("works");
-        o.draftId = d.draftId;
+        const GrowthEditorOpen o = geOpenOfDraft(d, QStringLiteral("works"));
         if (const auto &seam = WorksSeams::instance().openGrowthEditor)
             seam(o);
         else

@@ -6,6 +6,7 @@
 #include "desktop/features/growth_video/editor/ge_ask.h"
 #include "desktop/features/growth_video/editor/ge_controls.h"
 #include "desktop/features/media_wall/media_export_ui.h"
+#include "desktop/features/media_wall/media_wall_area.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
@@ -297,4 +298,14 @@ QCoro::Task<> showGeDrafts(QWidget *context, std::function<void(const GvDraftSum
         return new ExportDialogFrame(new GeDraftsPanel(route, open, o), 560);
     });
     co_await std::move(shown);
+}
+
+GrowthEditorOpen geOpenOfDraft(const GvDraftSummary &draft, const QString &source)
+{
+    GrowthEditorOpen o;
+    o.catId = draft.catId;
+    o.catName = draft.catName;
+    o.source = source;
+    o.draftId = draft.draftId;
+    return o;
 }

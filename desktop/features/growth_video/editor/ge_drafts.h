@@ -18,6 +18,7 @@
 class DialogRoute;
 class GrowthVideoV2ApiService;
 class QVBoxLayout;
+struct GrowthEditorOpen;
 
 struct GeDraftsOptions {
     GrowthVideoV2ApiService *api = nullptr; // none: a client over the program's
@@ -72,3 +73,5 @@ private:
 };
 
 QCoro::Task<> showGeDrafts(QWidget *context, std::function<void(const GvDraftSummary &)> open, GeDraftsOptions o = {});
+// How the editor opens a chosen draft, from the place named by `source` ("make", "works"…).
+GrowthEditorOpen geOpenOfDraft(const GvDraftSummary &draft, const QString &source);

@@ -1,6 +1,7 @@
 #include "shared/domain/storefront/settings/goods_config.h"
 
 #include "shared/domain/storefront/readers/settings_json.h"
+#include "shared/domain/common/json_read.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,19 +11,6 @@
 namespace storefront {
 
 namespace {
-
-std::optional<double> goodsRealOf(const QJsonValue &v)
-{
-    if (v.isDouble())
-        return std::isfinite(v.toDouble()) ? std::optional<double>(v.toDouble()) : std::nullopt;
-    if (v.isString()) {
-        bool ok = false;
-        const double d = v.toString().trimmed().toDouble(&ok);
-        if (ok && std::isfinite(d))
-            return d;
-    }
-    return std::nullopt;
-}
 
 bool goodsIsInt(const QJsonValue &v, qint64 n)
 {
@@ -42,7 +30,7 @@ bool goodsLooksUnconfigured(const QJsonObject &c)
 
 QString goodsMoney(const QJsonValue &price)
 {
-    const double d = goodsRealOf(price).value_or(0);
+    const double d = jsonread::lenientFinite(price).value_or(0);
     if (d <= 0)
         return {};
     if (d == std::trunc(d) && std::fabs(d) < 9.0e15)
@@ -71,7 +59,7 @@ QString goodsFirstImage(const QJsonValue &images)
 
 std::optional<qint64> goodsWhole(const QJsonValue &v)
 {
-    const std::optional<double> d = goodsRealOf(v);
+    const std::optional<double> d = jsonread::lenientFinite(v);
     if (!d || std::fabs(*d) >= 9.0e18)
         return std::nullopt;
     return qint64(std::trunc(*d));
