@@ -6,6 +6,7 @@
 //
 //   build/bench/bench_pickers [rounds]
 
+#include "bench/bench_timing.h"
 #include "desktop/features/cats/cat_picker.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/overlay_host.h"
@@ -103,12 +104,6 @@ double baselineRound()
     return t.nsecsElapsed() / 1e6;
 }
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -133,7 +128,7 @@ int main(int argc, char **argv)
         picker << pickerRound(&window);
         baseline << baselineRound();
     }
-    const double p = median(picker), b = median(baseline);
+    const double p = bench::median(picker), b = bench::median(baseline);
     std::printf("arranged picker, %d cats, until complete: median %.1f ms over %d rounds\n", kCats, p,
                 rounds);
     std::printf("baseline (batch check + pages through the facade): median %.1f ms\n", b);

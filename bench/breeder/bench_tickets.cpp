@@ -3,6 +3,7 @@
 // peak memory after each, the PDF build per page and its size against the PNG
 // bytes inside, and cutting 1,000 entries into pages. Median of several rounds.
 
+#include "bench/bench_timing.h"
 #include "shared/core/treatment_ticket/ticket_printer.h"
 #include "shared/core/treatment_ticket/ticket_renderer.h"
 #include "shared/core/treatment_ticket/treatment_ticket_view.h"
@@ -54,12 +55,6 @@ TreatmentTicket sampleTicket(int days, int cats, const QString &room)
     return t;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -105,8 +100,8 @@ int main(int argc, char **argv)
         }
         std::printf("%-24s %2lld pages  render+encode %7.2f ms/page  peak +%6lld KiB  pdf %6.2f ms/page  "
                     "pdf/png %.3f\n",
-                    c.name, static_cast<long long>(pages.size()), median(perPage),
-                    static_cast<long long>(mewstead::test::peakKib() - baseKib), median(pdfPerPage),
+                    c.name, static_cast<long long>(pages.size()), bench::median(perPage),
+                    static_cast<long long>(mewstead::test::peakKib() - baseKib), bench::median(pdfPerPage),
                     png > 0 ? double(pdf.size()) / double(png) : 0.0);
     }
     QList<TreatmentTicket> many;
@@ -122,7 +117,7 @@ int main(int argc, char **argv)
             Q_UNUSED(pages);
         }
         std::printf("TicketPages::build %-10s 1000 entries  %.2f µs/entry\n",
-                    qPrintable(TicketLayoutSpec::name(layout)), median(perEntry));
+                    qPrintable(TicketLayoutSpec::name(layout)), bench::median(perEntry));
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 // the per-clip cost at 120 and 240 clips as a ratio of that at 30 (near 1 when
 // the compiler is linear). The output is hashed every round and must not change.
 
+#include "bench/bench_timing.h"
 #include "shared/core/gv4/compile/gv_compiler.h"
 #include "shared/core/gv4/model/gv_doc.h"
 #include "shared/core/gv4/model/gv_facts.h"
@@ -110,12 +111,6 @@ template <typename F> double timedNs(F f)
     return double(t.nsecsElapsed());
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -156,7 +151,7 @@ int main(int argc, char **argv)
     std::map<int, double> perClip;
     std::printf("compile: clips  cold_us  warm_median_us  per_clip_us\n");
     for (const Case &c : cases) {
-        const double med = median(c.warm);
+        const double med = bench::median(c.warm);
         perClip[c.n] = med / c.n;
         std::printf("         %5d  %7.1f  %14.1f  %11.2f\n", c.n, c.cold / 1000, med / 1000, med / c.n / 1000);
     }
@@ -174,7 +169,7 @@ int main(int argc, char **argv)
             (void)back;
         }));
     }
-    std::printf("timing alone, 60 clips: %.2f us per clip\n", median(timing) / 60 / 1000);
-    std::printf("write + read, 60 clips: %.2f us per clip\n", median(io) / 60 / 1000);
+    std::printf("timing alone, 60 clips: %.2f us per clip\n", bench::median(timing) / 60 / 1000);
+    std::printf("write + read, 60 clips: %.2f us per clip\n", bench::median(io) / 60 / 1000);
     return 0;
 }

@@ -7,6 +7,7 @@
 //
 //   build/bench/bench_gv_picker [rounds]
 
+#include "bench/bench_timing.h"
 #include "desktop/app/backend/backend.h"
 #include "desktop/features/growth_video/desk/gv_material_picker.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
@@ -107,12 +108,6 @@ double baselineRound()
     return t.nsecsElapsed() / 1e6;
 }
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -140,11 +135,11 @@ int main(int argc, char **argv)
         kib << k;
         baseline << baselineRound();
     }
-    const double p = median(picker), b = median(baseline);
+    const double p = bench::median(picker), b = bench::median(baseline);
     std::printf("material picker, %d pages of %d scrolled to the end: median %.1f ms (%.2f ms a page) over %d rounds\n",
                 kPages, kPerPage, p, p / kPages, rounds);
     std::printf("baseline (the same pages through the media client): median %.1f ms (%.2f ms a page)\n", b, b / kPages);
     std::printf("ratio picker / baseline: %.2f\n", b > 0 ? p / b : 0.0);
-    std::printf("resident memory per tile: first open %.2f KiB, later opens median %.2f KiB\n", firstKib, median(kib));
+    std::printf("resident memory per tile: first open %.2f KiB, later opens median %.2f KiB\n", firstKib, bench::median(kib));
     return 0;
 }

@@ -6,6 +6,7 @@
 //
 //   build/bench/bench_storefront_settings [rounds]
 
+#include "bench/bench_timing.h"
 #include "desktop/app/backend/backend.h"
 #include "desktop/features/storefront/settings/goods_page.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -26,12 +27,6 @@ using namespace mewstead::test;
 namespace {
 
 constexpr int kLatencyMs = 50;
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 } // namespace
 
@@ -58,7 +53,7 @@ int main(int argc, char **argv)
         await(Backend::put(QStringLiteral("/api/admin/goods/config"), QJsonValue(QJsonObject{{"show_sales", 1}})));
         trips.push_back(t.nsecsElapsed() / 1e6);
     }
-    const double trip = median(trips);
+    const double trip = bench::median(trips);
 
     // The same ten writes on a bare queue, without the page: what the queue itself costs.
     std::vector<double> bare;
@@ -76,7 +71,7 @@ int main(int argc, char **argv)
         (void)QTest::qWaitFor([&] { return left == 0; }, 60'000);
         bare.push_back(t.nsecsElapsed() / 1e6);
     }
-    std::printf("a bare queue of the same ten writes: %.1f ms = %.2fx a round trip\n", median(bare), median(bare) / trip);
+    std::printf("a bare queue of the same ten writes: %.1f ms = %.2fx a round trip\n", bench::median(bare), bench::median(bare) / trip);
 
     std::vector<double> drains, calls;
     for (int r = 0; r < rounds; ++r) {
@@ -98,9 +93,9 @@ int main(int argc, char **argv)
             std::printf("!! the queue did not drain\n");
         drains.push_back(t.nsecsElapsed() / 1e6);
     }
-    const double drain = median(drains);
+    const double drain = bench::median(drains);
     std::printf("goods page, 10 changes at %d ms latency: one round trip %.1f ms, queue drained in %.1f ms = %.2fx a round trip"
                 " (the ten changes themselves, shown at once: %.1f ms)\n",
-                kLatencyMs, trip, drain, drain / trip, median(calls));
+                kLatencyMs, trip, drain, drain / trip, bench::median(calls));
     return 0;
 }
