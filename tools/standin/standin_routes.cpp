@@ -351,4 +351,12 @@ bool loadWorld(State &state)
     return !state.tables.isEmpty();
 }
 
+Answer ok(const QJsonValue &data)
+{
+    QJsonObject o{{"code", 0}};
+    if (!data.isUndefined() && !data.isNull())
+        o.insert("data", data);
+    return Answer::json(o);
+}
+
 } // namespace standin

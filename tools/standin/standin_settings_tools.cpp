@@ -29,13 +29,7 @@ Answer signInFirst()
     return Answer::json(QJsonObject{{"message", QStringLiteral("登录已过期,请重新登录")}}, 401);
 }
 
-Answer ok(const QJsonValue &data = QJsonValue())
-{
-    QJsonObject o{{"code", 0}};
-    if (!data.isUndefined() && !data.isNull())
-        o.insert("data", data);
-    return Answer::json(o);
-}
+using standin::ok;
 
 qint64 nowMs()
 {

@@ -21,13 +21,7 @@ using standin::State;
 
 namespace {
 
-Answer ok(const QJsonValue &data = QJsonValue())
-{
-    QJsonObject o{{"code", 0}};
-    if (!data.isUndefined() && !data.isNull())
-        o.insert("data", data);
-    return Answer::json(o);
-}
+using standin::ok;
 
 Answer missing()
 {

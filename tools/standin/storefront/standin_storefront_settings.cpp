@@ -34,13 +34,7 @@ using mewstead::test::RecordedRequest;
 
 namespace {
 
-Answer ok(const QJsonValue &data = QJsonValue())
-{
-    QJsonObject o{{"code", 0}};
-    if (!data.isUndefined() && !data.isNull())
-        o.insert("data", data);
-    return Answer::json(o);
-}
+using standin::ok;
 
 Answer refused(const QString &message)
 {
