@@ -1,7 +1,7 @@
 # moc reads, besides the file it is given, every header that file includes and that it finds on
 # the include path, and automoc gives it the compiler's own folders too (the C and C++ standard
-# libraries). Those headers hold nothing moc looks for, yet reading them was nine tenths of its
-# time: about 0.7 s a file, some 300 s of a cold two-core build, once in each build folder.
+# libraries). Those headers hold nothing moc looks for, yet reading them was about half its time:
+# the whole tree's automoc took 987 CPU s with them and 474 without, once in each build folder.
 # mewstead_moc_without_compiler_headers() makes every automoc target of the tree run moc through
 # a wrapper that leaves the compiler's implicit include folders out. Qt's and QCoro's own folders
 # stay: their headers carry what moc does need (Q_MOC_INCLUDE, the keyword macros, the classes and

@@ -108,10 +108,9 @@ QString pictureUrl(const State &state, const QString &name);
 // desk's videos): one album clip of each of the first eight cats, "days_ago" 0 to 5
 // (the library dates them when it answers), "cover_key" and a relative "asset_url".
 QJsonArray recentArchiveClips(State &state);
-// A decodable JPEG of a painted cat: the same `seed` gives the same cat, `variant` another shot of it.
 // The service's envelope {"code": 0}, with "data" when there is any (not for none or null).
 mewstead::test::Answer ok(const QJsonValue &data = QJsonValue());
-
+// A decodable JPEG of a painted cat: the same `seed` gives the same cat, `variant` another shot of it.
 QByteArray pictureOf(const QString &seed, const QString &label, int variant = 0, int width = 480, int height = 480);
 
 // One item of a cat's media wall by its key, as the wall's pages list it.
