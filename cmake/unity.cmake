@@ -50,7 +50,7 @@ function(mewstead_unity target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
   # GCC warns of a coroutine frame or member whose type is in an anonymous namespace of a file
   # other than the one compiled: in a batch every file but the batch's own is such a file.
-  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()
 
 # Unity batches for a test program. Test files are full of file-local helpers of the same few
@@ -148,5 +148,5 @@ function(mewstead_test_unity target)
     set_source_files_properties(${files} PROPERTIES HEADER_FILE_ONLY ON)
   endforeach()
   # A coroutine frame or member whose type is in an anonymous namespace of an included file.
-  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()

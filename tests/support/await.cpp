@@ -28,10 +28,10 @@ bool spinUntilDone(AwaitState &state, int timeoutMs)
     return state.done;
 }
 
-void failAwait(int timeoutMs, const std::source_location &where)
+void failAwait(int timeoutMs, const CallSite &where)
 {
     const QByteArray message = "await: the task did not complete within " + QByteArray::number(timeoutMs) + " ms";
-    QTest::qFail(message.constData(), where.file_name(), int(where.line()));
+    QTest::qFail(message.constData(), where.file, where.line);
     throw AwaitTimeout(message.toStdString());
 }
 

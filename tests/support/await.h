@@ -14,7 +14,6 @@
 #include <exception>
 #include <memory>
 #include <optional>
-#include <source_location>
 #include <stdexcept>
 #include <type_traits>
 #include <qcoro/qcorotask.h>
@@ -25,6 +24,13 @@ namespace mewstead::test {
 
 struct AwaitTimeout : std::runtime_error {
     using std::runtime_error::runtime_error;
+};
+
+// Where `await` was called. std::source_location is out of reach of clang 14 on libstdc++ 12 (the
+// sanitizer build's compiler); the builtins, as default arguments, give the caller's file and line.
+struct CallSite {
+    const char *file = __builtin_FILE();
+    int line = __builtin_LINE();
 };
 
 namespace detail {
@@ -58,12 +64,11 @@ QCoro::Task<> driveAwait(QCoro::Task<T> task, std::shared_ptr<AwaitBox<T>> box)
 
 // Runs the event loop until `state` is done or the time is up; false on time-out.
 bool spinUntilDone(AwaitState &state, int timeoutMs);
-[[noreturn]] void failAwait(int timeoutMs, const std::source_location &where);
+[[noreturn]] void failAwait(int timeoutMs, const CallSite &where);
 } // namespace detail
 
 template <typename T>
-T await(QCoro::Task<T> task, int timeoutMs = 10000,
-        const std::source_location &where = std::source_location::current())
+T await(QCoro::Task<T> task, int timeoutMs = 10000, CallSite where = {})
 {
     auto box = std::make_shared<detail::AwaitBox<T>>();
     // The driver's own Task is dropped at once; QCoro then lets the coroutine run to its end.

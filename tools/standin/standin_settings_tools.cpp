@@ -78,7 +78,7 @@ QByteArray zipStored(const QList<std::pair<QByteArray, QByteArray>> &entries)
     for (const auto &[name, data] : entries) {
         const quint32 offset = quint32(out.size());
         const quint32 crc = crc32Of(data);
-        auto header = [&](QByteArray &to, bool isCentral) {
+        auto header = [&, &name = name, &data = data](QByteArray &to, bool isCentral) {
             put32(to, isCentral ? 0x02014b50 : 0x04034b50);
             if (isCentral)
                 put16(to, 20);

@@ -664,7 +664,7 @@ QList<std::pair<qint64, PendingReport>> MediaExportCenter::pendingReports() cons
 {
     QList<std::pair<qint64, PendingReport>> out = m_sending;
     for (const auto &[id, r] : m_reports) {
-        auto found = std::find_if(out.begin(), out.end(), [id](const auto &p) { return p.first == id; });
+        auto found = std::find_if(out.begin(), out.end(), [id = id](const auto &p) { return p.first == id; });
         if (found == out.end())
             out.append({id, r});
         else

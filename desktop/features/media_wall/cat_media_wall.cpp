@@ -105,7 +105,7 @@ QCoro::Task<std::optional<std::pair<QDate, QDate>>> pickRangeWithDialog(QWidget 
             edit->setCalendarPopup(true);
             edit->setDateRange(QDate(2015, 1, 1), today);
             edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-            QObject::connect(edit, &QDateEdit::dateChanged, edit, [target](const QDate &d) { *target = d; });
+            QObject::connect(edit, &QDateEdit::dateChanged, edit, [target = target](const QDate &d) { *target = d; });
             row->addWidget(edit, 1);
         }
         v->addLayout(row);

@@ -156,8 +156,6 @@ public:
         setFixedHeight(int(kCanvasH));
         setFocusPolicy(Qt::ClickFocus);
     }
-    ~TimelineCanvas() override { endGestureIfOpen(); }
-
     enum class Drag { none, ruler, resize, trim, block, reorder, voice };
     Drag drag = Drag::none;
     std::optional<qint64> hoverNo, resizeNo, trimNo;
@@ -166,11 +164,6 @@ public:
     double gestureStartX = 0, gesturePps = 24, pressX = 0, grabDx = 0, lastX = 0, pointerX = 0;
     bool voiceDragging = false;
 
-    void endGestureIfOpen()
-    {
-        if (m_tl->m_in.editor && m_tl->m_in.editor->gestureOpen())
-            m_tl->m_in.editor->endGesture();
-    }
     void cancelHandles()
     {
         if (m_tl->m_in.editor && m_tl->m_in.editor->gestureOpen())

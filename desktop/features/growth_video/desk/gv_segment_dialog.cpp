@@ -692,7 +692,7 @@ QWidget *GvSegmentDialog::buildLower()
                                                     {QStringLiteral("middle"), QStringLiteral("中")},
                                                     {QStringLiteral("bottom"), QStringLiteral("下")}};
     for (const auto &[key, label] : places) {
-        auto *pill = new GvPill(label, m_seg.caption.position == key, true, [self, key] {
+        auto *pill = new GvPill(label, m_seg.caption.position == key, true, [self, key = key] {
             if (!self)
                 return;
             self->m_seg.caption.position = key;

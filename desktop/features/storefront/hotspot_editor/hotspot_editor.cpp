@@ -359,7 +359,7 @@ void HotspotEditor::openGridMenu(QWidget *button)
     for (const auto &[c, r] : QList<std::pair<int, int>>{{2, 2}, {2, 3}, {2, 4}, {3, 3}}) {
         QAction *a = menu->addAction(QString::number(c) + QStringLiteral("×") + QString::number(r) + QStringLiteral("  ") + numeral(c)
                                      + QStringLiteral("列") + numeral(r) + QStringLiteral("行"));
-        connect(a, &QAction::triggered, this, [self, c, r] {
+        connect(a, &QAction::triggered, this, [self, c = c, r = r] {
             if (self)
                 async::detach(self->grid(c, r));
         });

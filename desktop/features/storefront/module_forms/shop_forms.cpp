@@ -83,7 +83,9 @@ QList<EditorSection> shopForm200(ModuleEditor &e)
 {
     const ojson::Map s = e.settings();
     QPointer<ModuleEditor> self(&e);
-    const auto [classic, layout] = resolveShelfLayout(s);
+    const auto shelf = resolveShelfLayout(s);
+    const bool classic = shelf.first;
+    const QString &layout = shelf.second;
     QList<EditorSection> out;
 
     auto *tiles = e.keep<ThumbPicker>(QStringLiteral("thumbs#layout#") + layout + (classic ? u"#legacy" : u"#"), [&] {

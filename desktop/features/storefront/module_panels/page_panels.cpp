@@ -167,7 +167,9 @@ void FloatButtonsPanel::write(const std::optional<QStringList> &items, const std
 void FloatButtonsPanel::refresh()
 {
     QPointer<FloatButtonsPanel> self(this);
-    const auto [items, phone] = readFloat(m_config);
+    const auto floating = readFloat(m_config);
+    const QStringList &items = floating.first;
+    const QString &phone = floating.second;
     QStringList shown = items;
     std::reverse(shown.begin(), shown.end());
     QStringList candidates;
@@ -287,7 +289,9 @@ void PageSharePanel::write(const std::optional<QString> &image, const std::optio
 void PageSharePanel::refresh()
 {
     QPointer<PageSharePanel> self(this);
-    const auto [image, title] = readShare(m_config);
+    const auto share = readShare(m_config);
+    const QString &image = share.first;
+    const QString &title = share.second;
     QList<Row> rows;
     rows << Row{captionRow(QStringLiteral("分享卡片")), 0};
     auto *field = keep<LimitedTextField>(QStringLiteral("title"), [&] {

@@ -456,7 +456,7 @@ void TxDrugsPage::refreshList()
         QList<std::pair<QString, QString>> all{{QString(), QStringLiteral("全部")}};
         all.append(categories());
         for (const auto &[key, label] : all) {
-            ch->addWidget(txChip(label, m_filter == key, [self, key] {
+            ch->addWidget(txChip(label, m_filter == key, [self, key = key] {
                 if (self)
                     self->setFilter(key);
             }));
@@ -619,7 +619,7 @@ QWidget *TxDrugsPage::detail(const TreatmentDrug &d)
         auto *line = new QWidget;
         auto *h = txRowLayout(line, 6);
         for (const auto &[value, label] : stepChoices(d.unit)) {
-            QWidget *chip = txChip(label, m_step && qFuzzyCompare(*m_step, value), [self, value] {
+            QWidget *chip = txChip(label, m_step && qFuzzyCompare(*m_step, value), [self, value = value] {
                 if (self)
                     self->setEditedStep(value);
             });

@@ -929,7 +929,7 @@ void GvPlayer::driveVoices(qint64 t, bool force)
     }
     const Pool existing = m_voiceSlots;
     for (const auto &[key, slot] : existing) {
-        const bool kept = std::any_of(wanted.cbegin(), wanted.cend(), [&](const Want &w) { return w.key == key; });
+        const bool kept = std::any_of(wanted.cbegin(), wanted.cend(), [&k = key](const Want &w) { return w.key == k; });
         if (!kept) {
             releaseSlot(slot);
             dropFrom(m_voiceSlots, key);

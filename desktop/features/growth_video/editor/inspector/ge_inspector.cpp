@@ -219,7 +219,7 @@ void GeProjectPane::refresh()
         for (const auto &[key, label] : platformList) {
             std::function<void()> tap;
             if (!ro)
-                tap = [g, key] {
+                tap = [g, key = key] {
                     if (g)
                         g->setPlatform(key);
                 };

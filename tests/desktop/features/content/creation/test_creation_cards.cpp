@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <memory>
 
 using mewstead::test::Answer;
 using mewstead::test::BackendFixture;
@@ -35,7 +36,17 @@ struct Desk {
     BackendFixture f;
     OverlayWindow win{{.size = QSize(1100, 900), .themed = true}};
     ToastLog *log = new ToastLog(win.host()->toastLayer());
-    std::optional<bool> result;
+    // A dialog left open when a test ends closes with the window, after the Desk is gone: its
+    // answer goes to a box the waiting coroutine shares, never into the Desk.
+    std::shared_ptr<std::optional<bool>> answer = std::make_shared<std::optional<bool>>();
+
+    const std::optional<bool> &result() const { return *answer; }
+    void open(QCoro::Task<bool> showing)
+    {
+        async::detach([](QCoro::Task<bool> shown, std::shared_ptr<std::optional<bool>> box) -> QCoro::Task<> {
+            *box = co_await std::move(shown);
+        }(std::move(showing), answer));
+    }
 
     QList<QWidget *> visible(const char *name) const
     {
@@ -85,7 +96,7 @@ private Q_SLOTS:
                                     "\"running_gags\":[{\"gag\":\"偷吃\",\"times_used\":3,\"weight\":2.0}],\"boundaries\":[\"怕水\"]}}}",
                                     "application/json"));
         d.f.server.on("PUT", "/api/admin/content/cats/7/role-card", Answer::json(QJsonObject{{"ok", true}}));
-        async::detach([](Desk *d) -> QCoro::Task<> { auto showing = showCatRoleCard(&d->win.w, 7, QStringLiteral("墨砚")); d->result = co_await std::move(showing); }(&d));
+        d.open(showCatRoleCard(&d.win.w, 7, QStringLiteral("墨砚")));
         QTRY_COMPARE(d.visible("archeChip").size(), 2);
         // A stored archetype no longer offered shows as its own selected chip.
         QCOMPARE(d.visible("archeChip").at(1)->property("title").toString(), u"夜猫子"_qs);
@@ -108,8 +119,8 @@ private Q_SLOTS:
         QTRY_COMPARE(d.win.route()->findChildren<QWidget *>("tagChip").size(), 2);
         QCOMPARE(d.win.route()->findChild<QLineEdit *>("boundariesInput")->text(), QString());
         d.primary();
-        QTRY_VERIFY(d.result.has_value());
-        QVERIFY(*d.result);
+        QTRY_VERIFY(d.result().has_value());
+        QVERIFY(*d.result());
         QTRY_VERIFY(d.log->shown.contains(u"墨砚 的角色卡已保存"_qs));
         // The blank row is dropped; the gags go back as they came (2.0 stays a real).
         QCOMPARE(QString::fromUtf8(d.lastPut("/api/admin/content/cats/7/role-card")),
@@ -128,7 +139,7 @@ private Q_SLOTS:
             seen.append(QStringLiteral("动作%1").arg(i));
         d.f.server.on("POST", "/api/agent/content/role-card-draft",
                       Answer::json(QJsonObject{{"draft", QJsonObject{{"status", "sleepy"}, {"running_gags", QJsonArray{}}}}, {"observed_behaviors", seen}}));
-        async::detach([](Desk *d) -> QCoro::Task<> { auto showing = showCatRoleCard(&d->win.w, 7, QStringLiteral("墨砚")); d->result = co_await std::move(showing); }(&d));
+        d.open(showCatRoleCard(&d.win.w, 7, QStringLiteral("墨砚")));
         QTRY_COMPARE(d.visible("draftButton").size(), 1);
         OverlayWindow::tap(d.visible("draftButton").first());
         QTRY_VERIFY(d.log->shown.contains(u"初稿已填入,改完点保存才落库"_qs));
@@ -144,14 +155,14 @@ private Q_SLOTS:
     {
         Desk d;
         Backend::setReadOnly(true);
-        async::detach([](Desk *d) -> QCoro::Task<> { auto showing = showCatRoleCard(&d->win.w, 7, QStringLiteral("墨砚")); d->result = co_await std::move(showing); }(&d));
-        QTRY_VERIFY(d.result.has_value());
-        QVERIFY(!*d.result);
+        d.open(showCatRoleCard(&d.win.w, 7, QStringLiteral("墨砚")));
+        QTRY_VERIFY(d.result().has_value());
+        QVERIFY(!*d.result());
         QVERIFY(!d.win.route());
         QTRY_VERIFY(d.log->shown.contains(u"只读账号,无编辑权限"_qs));
-        d.result.reset();
-        async::detach([](Desk *d) -> QCoro::Task<> { auto showing = showOwnerCard(&d->win.w); d->result = co_await std::move(showing); }(&d));
-        QTRY_VERIFY(d.result.has_value());
+        d.answer->reset();
+        d.open(showOwnerCard(&d.win.w));
+        QTRY_VERIFY(d.result().has_value());
         QVERIFY(!d.win.route());
         Backend::setReadOnly(false);
     }
@@ -173,7 +184,7 @@ private Q_SLOTS:
         draft.insert("identity_story", "我是谁");
         d.f.server.on("POST", "/api/agent/content/role-card-draft", Answer::json(QJsonObject{{"draft", draft}}));
         d.f.server.on("PUT", "/api/admin/content/owner-card", Answer::json(QJsonObject{{"ok", true}}));
-        async::detach([](Desk *d) -> QCoro::Task<> { auto showing = showOwnerCard(&d->win.w); d->result = co_await std::move(showing); }(&d));
+        d.open(showOwnerCard(&d.win.w));
         QTRY_COMPARE(d.visible("factValue").size(), 4);
         QStringList facts;
         for (QWidget *w : d.visible("factValue"))
@@ -183,7 +194,7 @@ private Q_SLOTS:
         QTRY_VERIFY(d.log->shown.contains(u"初稿已填入,改完点保存才落库"_qs));
         QTRY_COMPARE(d.visible("draftButton").size(), 1);
         d.primary();
-        QTRY_VERIFY(d.result.has_value());
+        QTRY_VERIFY(d.result().has_value());
         const auto body = ojson::read(d.lastPut("/api/admin/content/owner-card"));
         QFETCH(QString, mode);
         QCOMPARE(body->toMap().value("on_camera_mode").toString(), mode);
@@ -204,7 +215,7 @@ private Q_SLOTS:
         d.f.server.on("PUT", "/api/admin/content/account-plan", Answer::json(QJsonObject{{"ok", true}}));
         d.f.server.on("GET", "/api/admin/content/persona", Answer::json(QJsonObject{{"data", QJsonObject{{"persona", QJsonObject{{"persona_key", "pro"}}}}}}));
         d.f.server.on("PUT", "/api/admin/content/persona", Answer::json(QJsonObject{{"ok", true}}));
-        async::detach([](Desk *d) -> QCoro::Task<> { auto showing = showAccountPlanWizard(&d->win.w); d->result = co_await std::move(showing); }(&d));
+        d.open(showAccountPlanWizard(&d.win.w));
         QTRY_COMPARE(d.visible("platformChip").size(), 3);
         QCOMPARE(d.win.route()->findChild<QLabel *>("ratioSum")->text(), u"合计 20 / 10"_qs);
         const auto chipOf = [&d](const QString &text) {
@@ -227,8 +238,8 @@ private Q_SLOTS:
         OverlayWindow::tap(chipOf(u"小红书"_qs));
         QTRY_VERIFY(chipOf(u"小红书"_qs)->property("selected").toBool());
         d.primary();
-        QTRY_VERIFY(d.result.has_value());
-        QVERIFY(*d.result);
+        QTRY_VERIFY(d.result().has_value());
+        QVERIFY(*d.result());
         QCOMPARE(QString::fromUtf8(d.lastPut("/api/admin/content/account-plan")),
                  u"{\"archetype\":\"owner_ip\",\"pillars\":[{\"key\":\"a\",\"ratio\":10},{\"key\":\"b\",\"ratio\":10}],\"platforms\":[\"douyin\",\"xhs\"],"
                  "\"keywords\":[],\"cadence_per_week\":5,\"weekly_hours\":3,\"on_camera\":false}"_qs);
@@ -241,7 +252,7 @@ private Q_SLOTS:
     {
         Desk d;
         d.f.server.on("GET", "/api/admin/content/account-plan", Answer::status(500));
-        async::detach([](Desk *d) -> QCoro::Task<> { auto showing = showAccountPlanWizard(&d->win.w); d->result = co_await std::move(showing); }(&d));
+        d.open(showAccountPlanWizard(&d.win.w));
         QTRY_COMPARE(d.win.inRoute<DialogShell>() ? d.win.inRoute<DialogShell>()->error() : QString(), u"定位信息加载失败,请重试"_qs);
         QVERIFY(!d.win.inRoute<DialogShell>()->primaryButton()->isVisible());
     }
@@ -314,7 +325,7 @@ private Q_SLOTS:
     {
         Desk d;
         d.f.server.on("GET", "/api/admin/content/cats/7/role-card", Answer::json(QJsonObject{{"data", catCard()}}));
-        async::detach([](Desk *d) -> QCoro::Task<> { auto showing = showCatRoleCard(&d->win.w, 7, QStringLiteral("墨砚")); d->result = co_await std::move(showing); }(&d));
+        d.open(showCatRoleCard(&d.win.w, 7, QStringLiteral("墨砚")));
         QTRY_COMPARE(d.visible("archeChip").size(), 2);
         QTest::qWait(400);
         QVERIFY(d.win.w.grab().save(mewstead::test::screenshotDir(QStringLiteral("content")) + QStringLiteral("/creation-role-card.png")));
