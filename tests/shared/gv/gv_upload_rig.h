@@ -6,6 +6,7 @@
 //   GvStsLayerUploader up = rig.uploader();   // admin 7, merchant 1024
 
 #include "shared/core/gv4/export/gv_layer_uploader.h"
+#include "shared/core/net/api_client.h"
 #include "shared/core/net/interceptors.h"
 #include "shared/data/services/upload/file_api_service.h"
 #include "tests/desktop/features/uploads/fake_object_store.h"
@@ -27,7 +28,8 @@ struct UploaderRig {
     {
         qputenv("MEWSTEAD_OSS_HOST", store.endpoint().toUtf8());
         qputenv("MEWSTEAD_GV_CONTENT_HOSTS", "127.0.0.1");
-        files = std::make_unique<FileApiService>(ApiClientFactory::createFileServiceClient());
+        client.reset(ApiClientFactory::createFileServiceClient());
+        files = std::make_unique<FileApiService>(client.get());
         answerSts();
     }
     ~UploaderRig()
@@ -56,6 +58,8 @@ struct UploaderRig {
 
     ApiLoopbackFixture fix;
     FakeObjectStore store{fix.server};
+    // The file service leaves its client to its owner.
+    std::unique_ptr<ApiClient> client;
     std::unique_ptr<FileApiService> files;
 };
 
