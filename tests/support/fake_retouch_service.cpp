@@ -45,7 +45,7 @@ QJsonArray FakeRetouchService::sampleVariants(qint64 jobId, const QString &image
 }
 
 FakeRetouchService::FakeRetouchService(LoopbackServer &server, QString imageBase)
-    : m_server(server), m_imageBase(std::move(imageBase))
+    : m_imageBase(std::move(imageBase))
 {
     const QString base = QStringLiteral("/api/admin/retouch");
     server.on("GET", base + QStringLiteral("/active"), [this](const RecordedRequest &) {

@@ -69,7 +69,6 @@ private:
     QJsonObject createJob(const QJsonObject &body, const QString &scene);
     void step(qint64 id);
 
-    LoopbackServer &m_server;
     QString m_imageBase;
     qint64 m_nextJob = 100;
     qint64 m_nextVariant = 1000;

@@ -168,7 +168,7 @@ CatMediaWall::CatMediaWall(const QJsonObject &params, QWidget *parent) : QWidget
     model.afterSelect = [this](int refused) { afterSelect(refused); };
     model.openViewer = [this](int pos) { openViewer(pos); };
     model.nearEnd = [this] { loadMore(); };
-    model.dayTitle = [this](const WallDay &d) { return dayTitle(d, hooks().today ? hooks().today() : QDate::currentDate()); };
+    model.dayTitle = [](const WallDay &d) { return dayTitle(d, hooks().today ? hooks().today() : QDate::currentDate()); };
     model.daySubtitle = [this](const WallDay &d) { return daySubtitle(d); };
     model.dayMilestone = [this](const WallDay &d) { return dayMilestone(d); };
     model.footerText = [this] { return footerText(); };

@@ -160,7 +160,7 @@ MasterDetail::MasterDetail(MasterDetailSettings settings, QWidget *parent)
             return;
         refreshDetail();
         if (m_list)
-            m_list->selectionChanged();
+            m_list->easeSelection();
         if (m_model)
             m_model->repaintAll();
         if (m_list)

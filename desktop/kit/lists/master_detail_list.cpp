@@ -320,7 +320,7 @@ MasterDetailListView::MasterDetailListView(MasterDetail *md, QWidget *parent)
     });
 }
 
-void MasterDetailListView::selectionChanged()
+void MasterDetailListView::easeSelection()
 {
     QSet<QString> now = m_md->selectedIds();
     if (const auto &sel = m_md->controller()->stageSelection())

@@ -54,7 +54,7 @@ public:
     // How far a row's hover look has eased in or out (0..1).
     qreal hoverAmount(int row) const;
     // The selection may have changed: rows that gained or lost it ease their look.
-    void selectionChanged();
+    void easeSelection();
     // How far a row's selected look has eased in (0..1), or below 0 when settled.
     qreal selectAmount(int row) const;
 

@@ -128,7 +128,7 @@ void MasterDetail::refreshBatchBar()
         m_batch->setSelection(int(copy.size()), m_s.batchActions(copy));
     }
     m_batch->setVisible(on);
-    m_list->selectionChanged();
+    m_list->easeSelection();
     m_model->repaintAll();
     m_list->refreshHover();
 }

@@ -295,24 +295,30 @@ private Q_SLOTS:
         QCOMPARE(win.section->renders(), 2);
     }
 
-    void timeOuts()
+    void aPageThatNeverOpens()
     {
         OutputWindow win;
-        // Short, but long enough for a loaded machine to open the page of the second half.
-        win.timeouts = {std::chrono::milliseconds(8000), std::chrono::milliseconds(6000)};
-        // The page never arrives: it was not opened.
+        // The page never arrives, so any wait for its picture runs out: a short one (the hidden
+        // view keeps the long wait to be attached).
+        win.timeouts = {std::chrono::milliseconds(20000), std::chrono::milliseconds(3000)};
         win.up.backend.server.on("GET", "/editor/", Answer::status(200).held());
         win.open();
         QTRY_COMPARE_WITH_TIMEOUT(win.section->stage(), CatOutputSection::Stage::error, 20000);
         QCOMPARE(errorOf(win.section), QStringLiteral("渲染页一直没打开。多半是网络不通,或者出图服务这会儿不可用"));
         win.up.backend.server.cutHeld();
+    }
 
-        // The page opened but stays silent.
-        win.up.backend.server.on("GET", "/editor/", Answer::bytes(fakePage(pngOf(Qt::red)), "text/html; charset=utf-8"));
-        const int before = win.section->renders();
-        win.section->pickTemplate(14);
-        QTRY_COMPARE_WITH_TIMEOUT(win.section->renders(), before + 1, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(win.section->stage(), CatOutputSection::Stage::error, 20000);
+    void aPageThatNeverDraws()
+    {
+        // The default style is the one the page never draws. The wait for the picture counts from
+        // the request, the page's opening included, and the text says whether the page had opened
+        // when it ran out: so it keeps the window's long default, which a loaded machine needs to
+        // open the page (it once took more than 8 s under the sanitizers, four test programs on
+        // two cores), and the case waits it out.
+        OutputWindow win({QJsonObject{{"purpose", "dossier"}, {"template_id", 14}}});
+        win.open();
+        QTRY_COMPARE_WITH_TIMEOUT(win.section->renders(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(win.section->stage(), CatOutputSection::Stage::error, 60000);
         QCOMPARE(errorOf(win.section),
                  QStringLiteral("页面开着,但一直没画完。常见是这只宠物的资料还缺(比如细节图没传够),也可能是图太大;可以换个样式再试"));
     }

@@ -75,8 +75,6 @@ Answer pairCheck(State &state, const RecordedRequest &r)
                                                          {"common_ancestors", shared}}}});
 }
 
-constexpr qint64 kDayMs = 86'400'000;
-
 qint64 dayBefore(int days)
 {
     return *CalendarDate::encode(CalendarDate::beijingToday().addDays(-days));

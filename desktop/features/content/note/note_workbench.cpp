@@ -73,7 +73,7 @@ QWidget *noteGap(int h)
 class CoverArea : public QWidget {
 public:
     enum class Kind { composed, photo, empty };
-    CoverArea(Kind kind, const QString &url) : m_kind(kind)
+    CoverArea(Kind kind, const QString &url)
     {
         setObjectName(QStringLiteral("noteCoverArea"));
         setFixedSize(210, 280);
@@ -109,9 +109,6 @@ protected:
         p.setBrush(AT::cardHi());
         p.drawRoundedRect(rect(), 10, 10);
     }
-
-private:
-    Kind m_kind;
 };
 
 // The veil over an uncomposed photo, painted above the picture.

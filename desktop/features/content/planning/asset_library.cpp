@@ -295,7 +295,7 @@ const QList<QJsonObject> &AssetGrid::assets() const
     return m_model->items;
 }
 
-void AssetGrid::selectionChanged()
+void AssetGrid::easeSelection()
 {
     viewport()->update();
 }
@@ -653,7 +653,7 @@ void AssetLibrary::toggle(const QString &rawUrl)
     if (!m_selection.removeOne(rawUrl))
         m_selection.append(rawUrl);
     if (m_grid)
-        m_grid->selectionChanged();
+        m_grid->easeSelection();
     const bool bar = !Backend::readOnly() && (!m_selection.isEmpty() || m_progress);
     if (m_bar) {
         kit::setContent(m_bar, bar ? autoCreateBar() : nullptr);

@@ -46,7 +46,7 @@ public:
     Part partAt(int row, QPointF viewportPoint) const;
     // Where a part of a card sits (for tests and the painter).
     QRectF partRect(int row, Part part) const;
-    void selectionChanged();
+    void easeSelection();
 
 Q_SIGNALS:
     void tapped(int row, AssetGrid::Part part);
