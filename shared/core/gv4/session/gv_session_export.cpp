@@ -361,15 +361,21 @@ void GvEditSession::useExternalCoverFrame(const QByteArray &bytes)
 
 QCoro::Task<std::optional<QByteArray>> GvEditSession::coverFrameFor(GvDoc d)
 {
-    if (m_externalCover && m_externalCoverSig == coverSigOf(d))
-        co_return m_externalCover;
+    // The caches are returned as copies: co_return of a member moves from it, and the next export
+    // would find an empty cover.
+    if (m_externalCover && m_externalCoverSig == coverSigOf(d)) {
+        const std::optional<QByteArray> cover = m_externalCover;
+        co_return cover;
+    }
     const std::optional<std::pair<QString, qint64>> source = coverSourceOf(d);
     if (!source)
         co_return std::nullopt;
     const auto &[asset, at] = *source;
     const QString key = asset + u'@' + QString::number(at);
-    if (m_coverFrame && m_coverFrameKey == key)
-        co_return m_coverFrame;
+    if (m_coverFrame && m_coverFrameKey == key) {
+        const std::optional<QByteArray> cover = m_coverFrame;
+        co_return cover;
+    }
     const LifeRef l = life();
     auto grabbing = grabFrame(asset, at);
     const std::optional<QByteArray> got = co_await std::move(grabbing);

@@ -202,7 +202,8 @@ private Q_SLOTS:
         const auto previous = CareServices::instance().pickCats;
         CareServices::instance().pickCats = [&](QWidget *, QString, QList<QJsonObject> chosen) -> QCoro::Task<std::optional<QList<QJsonObject>>> {
             preselected = chosen;
-            co_return answer;
+            const std::optional<QList<QJsonObject>> given = answer; // a copy: co_return moves from a reference
+            co_return given;
         };
         Library lib;
         QVERIFY(lib.shown());
