@@ -12,6 +12,17 @@ mewstead_cxx() {
   command -v "$name" 2>/dev/null || { echo "no compiler named $name is installed" >&2; return 1; }
 }
 
+# mewstead_sanitize_cxx <leak check ON|OFF> [name]: the compiler of the instrumented build. The
+# compiler named, else: without the leak check clang where it is installed, as above; with it GCC
+# (clang's leak check reports object trees of some test rigs that are not sorted out yet).
+mewstead_sanitize_cxx() {
+  local leaks=$1 name=${2:-}
+  if [ -z "$name" ] && [ "$leaks" != OFF ]; then
+    name=c++
+  fi
+  mewstead_cxx "$name"
+}
+
 # mewstead_keep_compiler <build folder> <compiler path>: CMake keeps a folder's compiler for good,
 # so a folder configured with another one is configured again from the start (its objects stay,
 # and are rebuilt as the compile commands changed).

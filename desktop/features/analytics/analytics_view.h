@@ -44,7 +44,6 @@ public:
     explicit AnalyticsView(QWidget *parent = nullptr);
 
     int days() const { return m_days; }
-    int metricIndex() const { return m_metric; }
     AsyncBoxBase *trendBox() const { return m_trendBox; }
     void setDays(int days);
     void setMetric(int metric);
