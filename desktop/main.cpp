@@ -8,6 +8,8 @@
 #include "desktop/app/system/updater.h"
 #include "desktop/app/uploads/upload_center.h"
 #include "desktop/app/workbench/session_hooks.h"
+#include "desktop/platform/allocator.h"
+#include "desktop/platform/font_warmup.h"
 #include "desktop/platform/keychain_secret_store.h"
 #include "desktop/platform/qt_translations.h"
 #include "desktop/shell/exit_guard.h"
@@ -97,6 +99,7 @@ QCoro::Task<> start(Program *program)
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { async::detach(Analytics::flushNow()); });
 
     // The root view is the window; it creates and starts the workbench controller.
+    awaitFontWarmup();
     program->root = std::make_unique<RootView>();
     RootView *window = program->root.get();
     auto *guard = new ExitGuard(programQueues(), window, window);
@@ -123,6 +126,9 @@ QCoro::Task<> start(Program *program)
 
 int main(int argc, char **argv)
 {
+    // Before any thread: the network thread's download buffers are used again, not refaulted.
+    tuneAllocator();
+    startFontWarmup();
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     QApplication app(argc, argv);

@@ -7,6 +7,11 @@
 // has painted (it signs in by password against the stand-in); with --views as
 // well, "views" after the cat register (with the first cat's dossier beside it)
 // and the treatment desk have been opened, two seconds each. Then it ends.
+//
+// Two switches for finding where the memory goes: MEWSTEAD_PROBE_SMAPS=<folder>
+// leaves /proc/self/smaps there at each report ("smaps.login", ...), mapping by
+// mapping; MEWSTEAD_PROBE_QUICK_EXIT=1 ends the process at once after its last
+// report, so that heaptrack's list of what was never freed is what was live then.
 
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/account/login_screen.h"
@@ -19,6 +24,7 @@
 #include <QSet>
 #include <QTimer>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -49,12 +55,31 @@ qint64 librariesMapped()
     return libs.size();
 }
 
+// A copy of /proc/self/smaps in `folder`, named after the report.
+void keepSmaps(const QString &folder, const char *what)
+{
+    QFile in(QStringLiteral("/proc/self/smaps"));
+    QFile out(folder + QStringLiteral("/smaps.") + QString::fromLatin1(what));
+    if (in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly))
+        out.write(in.readAll()); // a /proc file has no size: read, not copied
+}
+
 void report(const char *what)
 {
+    if (const QString folder = qEnvironmentVariable("MEWSTEAD_PROBE_SMAPS"); !folder.isEmpty())
+        keepSmaps(folder, what);
     std::printf("%s-libs %lld\n", what, static_cast<long long>(librariesMapped()));
     std::printf("%s %lld\n", what, static_cast<long long>(statusKib("/proc/self/status", "VmRSS:")));
     std::printf("%s-pss %lld\n", what, static_cast<long long>(statusKib("/proc/self/smaps_rollup", "Pss:")));
     std::fflush(stdout);
+}
+
+// The run's last report made: ends the program, at once when asked to.
+void finish()
+{
+    if (qEnvironmentVariableIntValue("MEWSTEAD_PROBE_QUICK_EXIT") == 1)
+        _exit(0);
+    QCoreApplication::exit(0);
 }
 
 // Calls `then` once, on the turn after the first paint of the watched widget.
@@ -95,7 +120,7 @@ void openViews(RootView *root)
         root->controller().dispatch(ViewIntent{QStringLiteral("treatment"), {}, ViewSource::rail});
         QTimer::singleShot(2000, root, [] {
             report("views");
-            QCoreApplication::exit(0);
+            finish();
         });
     });
 }
@@ -111,7 +136,7 @@ void mewsteadStartProbe(RootView *root)
         [root, signIn] {
             report("login");
             if (!signIn) {
-                QCoreApplication::exit(0);
+                finish();
                 return;
             }
             submitLogin(root);
@@ -124,7 +149,7 @@ void mewsteadStartProbe(RootView *root)
                 if (views)
                     openViews(root);
                 else
-                    QCoreApplication::exit(0);
+                    finish();
             });
         },
         root);

@@ -11,6 +11,7 @@
 //   build/bench/bench_media_export [files per task, default 300] [pairs, default 3]
 
 #include "desktop/app/media/media_export_center.h"
+#include "desktop/platform/allocator.h"
 #include "shared/data/services/media_wall/media_export_api_service.h"
 #include "shared/domain/media_wall/export_task.h"
 #include "shared/domain/media_wall/media_export_plan.h"
@@ -50,6 +51,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("MEWSTEAD_TEST_MODE", "1");
+    tuneAllocator(); // as the program's main does
     QApplication app(argc, argv);
     const int files = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
     QTemporaryDir dir;

@@ -553,7 +553,7 @@ void CommandPalette::refreshRows()
         row->setContentsMargins(20, 20, 20, 20);
         row->setSpacing(12);
         auto *pic = new QLabel;
-        const QPixmap mascot = Rilo::pixmap(Rilo::search());
+        const QPixmap mascot = Rilo::pixmap(Rilo::search(), 48);
         if (!mascot.isNull())
             pic->setPixmap(mascot.scaledToHeight(48 * pic->devicePixelRatioF(), Qt::SmoothTransformation));
         pic->setFixedHeight(48);

@@ -1,5 +1,7 @@
 #include "desktop/shell/stage_frame.h"
 
+#include "desktop/platform/transient_image.h"
+
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/shell/peek_drawer.h"
@@ -64,9 +66,9 @@ protected:
 // is opaque, so a frame repaints this one widget and not the view's subtree
 // under it; the live view is revealed, at rest, when the cover goes.
 //
-// One cover serves every entrance and keeps its two pictures' memory from one
-// to the next: a fresh window-sized pixmap per entrance cost more (new pages
-// faulted in and cleared) than drawing the view into it.
+// One cover serves every entrance; its two pictures live for the entrance
+// alone, in memory of their own (`transientImage`) that goes back to the system
+// when it ends.
 class EntranceCover : public QWidget {
 public:
     explicit EntranceCover(QWidget *parent) : QWidget(parent)
@@ -74,8 +76,8 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
-    QPixmap backdrop;
-    QPixmap view;
+    QImage backdrop;
+    QImage view;
     bool viewDrawn = false;
     QPoint offset;
     qreal opacity = 0;
@@ -84,29 +86,29 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.drawPixmap(0, 0, backdrop);
+        p.drawImage(0, 0, backdrop);
         if (opacity > 0 && viewDrawn) {
             p.setOpacity(opacity);
-            p.drawPixmap(offset, view);
+            p.drawImage(offset, view);
         }
     }
 };
 
-// A pixmap of `size` (device-independent) at `dpr`: `pix` itself when it has
-// that size already, so its memory is used again.
-void fitPixmap(QPixmap &pix, QSize size, qreal dpr)
+// A picture of `size` (device-independent) at `dpr`: `img` itself when it has
+// that size already (a resize mid-entrance draws again at the new size).
+void fitImage(QImage &img, QSize size, qreal dpr, QImage::Format format)
 {
     const QSize device = (QSizeF(size) * dpr).toSize();
-    if (pix.size() != device || pix.isNull())
-        pix = QPixmap(device);
-    pix.setDevicePixelRatio(dpr);
+    if (img.size() != device || img.isNull() || img.format() != format)
+        img = transientImage(device, format);
+    img.setDevicePixelRatio(dpr);
 }
 
 // What the ancestors of `w` paint behind it (their own backgrounds and
 // paintings, none of their children), drawn into `pix` at w's size.
-void drawBackdrop(QWidget *w, QPixmap &pix)
+void drawBackdrop(QWidget *w, QImage &pix)
 {
-    fitPixmap(pix, w->size(), w->devicePixelRatioF());
+    fitImage(pix, w->size(), w->devicePixelRatioF(), QImage::Format_RGB32);
     pix.fill(AT::bg);
     QList<QWidget *> chain;
     for (QWidget *a = w->parentWidget(); a; a = a->isWindow() ? nullptr : a->parentWidget())
@@ -117,9 +119,9 @@ void drawBackdrop(QWidget *w, QPixmap &pix)
 }
 
 // The widget and its children as `grab` would draw them, into `pix`.
-void drawWidget(QWidget *w, QPixmap &pix)
+void drawWidget(QWidget *w, QImage &pix)
 {
-    fitPixmap(pix, w->size(), w->devicePixelRatioF());
+    fitImage(pix, w->size(), w->devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
     pix.fill(Qt::transparent);
     w->render(&pix, QPoint(), QRegion(w->rect()), QWidget::DrawWindowBackground | QWidget::DrawChildren);
 }
@@ -138,18 +140,9 @@ int sectionIndex(const RailModule &module, const QString &viewId)
 // ---- transition ----
 
 StageTransition::StageTransition(QWidget *parent)
-    : QWidget(parent), m_stage(new KeepAliveStage(5, this)), m_anim(new QVariantAnimation(this)),
-      m_release(new QTimer(this))
+    : QWidget(parent), m_stage(new KeepAliveStage(5, this)), m_anim(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("stageTransition"));
-    m_release->setSingleShot(true);
-    m_release->setInterval(kKeepPicturesMs);
-    connect(m_release, &QTimer::timeout, this, [this] {
-        if (auto *cover = static_cast<EntranceCover *>(m_cover.data()); cover && cover->isHidden()) {
-            cover->backdrop = QPixmap();
-            cover->view = QPixmap();
-        }
-    });
     m_anim->setStartValue(0.0);
     m_anim->setEndValue(1.0);
     connect(m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
@@ -170,8 +163,8 @@ void StageTransition::dropCover()
         return;
     cover->hide();
     cover->viewDrawn = false;
-    // The pictures' memory waits a while for the next entrance, then goes.
-    m_release->start();
+    cover->backdrop = QImage();
+    cover->view = QImage();
 }
 
 QPointF StageTransition::fromOffset(const QString &oldViewId, const QString &newViewId)
@@ -208,7 +201,6 @@ void StageTransition::animateFrom(QPointF from)
     // event loop has laid out a freshly built view. The first frame is the
     // backdrop alone (the view starts fully transparent).
     m_t = 0;
-    m_release->stop();
     auto *cover = static_cast<EntranceCover *>(m_cover.data());
     if (!cover) {
         cover = new EntranceCover(this);
@@ -500,18 +492,22 @@ void StageFrame::paintEvent(QPaintEvent *)
 {
     if (!AT::dark)
         return;
-    // A faint green glow behind the top of the stage: a radial gradient is costly
-    // per pixel, so it is drawn once and blitted.
+    // A faint green glow behind the top of the stage, a disc of radius 200 whose centre lies 80 px
+    // below the top edge, centred across: a radial gradient is costly per pixel, so it is drawn
+    // once and blitted. The picture holds only what shows, the disc's square below the top edge
+    // (outside the disc the gradient is clear): 0.45 MB, where the whole 800 x 400 field took 1.3.
+    constexpr int kRadius = 200;
+    constexpr int kCentreY = 80;
     static const QImage glow = [] {
-        QImage img(800, 400, QImage::Format_ARGB32_Premultiplied);
+        QImage img(2 * kRadius, kCentreY + kRadius, QImage::Format_ARGB32_Premultiplied);
         img.fill(Qt::transparent);
         QPainter g(&img);
-        QRadialGradient gradient(QPointF(400, 200), 200);
+        QRadialGradient gradient(QPointF(kRadius, kCentreY), kRadius);
         gradient.setColorAt(0, QColor::fromRgba(0x1410B981));
         gradient.setColorAt(1, QColor::fromRgba(0x0010B981));
         g.fillRect(img.rect(), gradient);
         return img;
     }();
     QPainter p(this);
-    p.drawImage(QPointF((width() - 800) / 2.0, -120), glow);
+    p.drawImage(QPointF((width() - 2 * kRadius) / 2.0, 0), glow);
 }

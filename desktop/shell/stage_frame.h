@@ -26,8 +26,7 @@ class QVariantAnimation;
 // The view brought in: fades in while moving from `from` (fractions of the
 // size) to rest, over AT::d(200). The entering view is drawn once into a
 // picture that is animated on an opaque cover; the live view shows when it
-// ends. The cover and its pictures' memory stay for the next entrance until
-// `kKeepPicturesMs` pass without one.
+// ends. The cover stays for the next entrance; its pictures go when one ends.
 class StageTransition : public QWidget {
     Q_OBJECT
 public:
@@ -42,8 +41,6 @@ public:
     QPointF lastFrom() const { return m_from; }
     int entrances() const { return m_entrances; }
 
-    static constexpr int kKeepPicturesMs = 10'000;
-
 protected:
     void resizeEvent(QResizeEvent *) override;
 
@@ -54,7 +51,6 @@ private:
     QPointer<QWidget> m_cover;
     qreal m_t = 1;
     QVariantAnimation *m_anim;
-    QTimer *m_release;
     QPointF m_from{0, 0.012};
     int m_entrances = 0;
 };

@@ -1,11 +1,17 @@
 #include "desktop/theme/rilo.h"
 
+#include "desktop/platform/screen_ratio.h"
 #include "shared/core/json/json_value.h"
+#include "shared/core/media/image_format.h"
 #include "shared/core/text/text.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPixmapCache>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 QString &currentSpecies()
@@ -155,17 +161,58 @@ QString Rilo::resource(const QString &assetPath)
     return QStringLiteral(":/") + assetPath;
 }
 
-QPixmap Rilo::pixmap(const QString &assetPath)
+namespace {
+// A reader of the picture by its own format: with no format given Qt asks every
+// image plugin about the bytes (loading them all, and the libraries they pull
+// in) before it tries its own PNG reader.
+void openReader(QImageReader &reader, const QString &key)
+{
+    reader.setFileName(key);
+    reader.setFormat(QFileInfo(key).suffix().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+}
+
+// How many device pixels tall a picture drawn `height` pixels tall needs.
+int deviceHeight(int height)
+{
+    return int(std::ceil(height * sharpestScreenRatio()));
+}
+} // namespace
+
+QImage Rilo::image(const QString &assetPath, int height)
 {
     Q_INIT_RESOURCE(rilo_art);
+    QImageReader reader;
+    openReader(reader, resource(assetPath));
+    const QSize full = reader.size();
+    if (height > 0 && full.height() > height && full.width() > 0) {
+        // Qt's PNG reader decodes whole, then scales smoothly (an area average).
+        const int w = std::max(1, qRound(qreal(full.width()) * height / full.height()));
+        reader.setScaledSize(QSize(w, height));
+    }
+    return reader.read();
+}
+
+QSize Rilo::size(const QString &assetPath)
+{
+    Q_INIT_RESOURCE(rilo_art);
+    // From the header where it is a PNG: the first frame need not wait for the first image reader.
+    QFile file(resource(assetPath));
+    if (file.open(QIODevice::ReadOnly))
+        if (const QSize size = imageformat::pngSize(file.read(imageformat::kPngHeadBytes)); size.isValid())
+            return size;
+    QImageReader reader;
+    openReader(reader, resource(assetPath));
+    return reader.size();
+}
+
+QPixmap Rilo::pixmap(const QString &assetPath, int height)
+{
+    const int device = height > 0 ? deviceHeight(height) : 0;
+    const QString key = resource(assetPath) + (device > 0 ? u'@' + QString::number(device) : QString());
     QPixmap pm;
-    const QString key = resource(assetPath);
     if (!QPixmapCache::find(key, &pm)) {
-        // With no format given Qt asks every image plugin about the bytes (loading them all,
-        // and the libraries they pull in) before it tries its own PNG reader.
-        QImageReader reader(key, QFileInfo(key).suffix().toLatin1());
-        reader.setAutoDetectImageFormat(false);
-        pm = QPixmap::fromImage(reader.read());
+        pm = QPixmap::fromImage(image(assetPath, device));
         if (!pm.isNull())
             QPixmapCache::insert(key, pm);
     }

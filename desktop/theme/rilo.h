@@ -6,6 +6,7 @@
 // read). Every getter returns an asset path ("assets/rilo/..."), computed on
 // each call; `resource` turns one into the path inside the program's resources.
 
+#include <QImage>
 #include <QJsonValue>
 #include <QPixmap>
 #include <QString>
@@ -51,5 +52,13 @@ public:
 
     // ":/" and the asset path: where the picture is inside the program.
     static QString resource(const QString &assetPath);
-    static QPixmap pixmap(const QString &assetPath);
+    // The picture, kept in the pixmap cache. With a height, it is decoded just
+    // tall enough to be drawn at that height on the sharpest screen (never
+    // enlarged): a 64-pixel mark does not hold a 640-pixel picture.
+    static QPixmap pixmap(const QString &assetPath, int height = 0);
+    // The picture as an image `height` device pixels tall (never enlarged; 0: as
+    // it is), not kept: safe on any thread.
+    static QImage image(const QString &assetPath, int height = 0);
+    // The picture's size as its file gives it, without decoding it.
+    static QSize size(const QString &assetPath);
 };

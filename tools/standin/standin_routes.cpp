@@ -138,6 +138,8 @@ void installRoutes(mewstead::test::LoopbackServer &server, State &state)
         return Answer::json(QJsonObject{{"message", QStringLiteral("stand-in: not served yet")}}, 404);
     });
     server.on("GET", QStringLiteral("/api/ping"), Answer::json(QJsonObject{{"ok", true}}));
+    // The program's usage events: taken and dropped (the program reads no more than the status).
+    server.on("POST", QStringLiteral("/api/admin/feature-events/batch"), Answer::json(QJsonObject{{"ok", true}}));
     server.on("GET", QStringLiteral("/api/admin/merchant/info"), [&state](const RecordedRequest &) {
         return Answer::json(QJsonObject{{"code", 0}, {"data", state.merchant}});
     });

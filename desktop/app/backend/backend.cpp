@@ -5,7 +5,7 @@
 #include "desktop/app/prefs/prefs.h"
 #include "desktop/app/prefs/weight_unit_pref.h"
 #include "desktop/platform/system_settings.h"
-#include "desktop/platform/system_ticket_print_service.h"
+#include "desktop/app/system/print_engine.h"
 #include "desktop/theme/at.h"
 #include "shared/core/json/json_value.h"
 #include "shared/core/net/api_client.h"
@@ -206,7 +206,7 @@ QCoro::Task<> Backend::init()
     ApiClient *client = ApiClientFactory::createClient();
     attachSystemProxy(client->manager());
     adoptClient(client);
-    TicketPrinter::setService(std::make_shared<SystemTicketPrintService>());
+    TicketPrinter::setService(std::make_shared<ModuleTicketPrintService>());
     st().ready = true;
     AT::applyMode(Prefs::themeMode());
     // The stored switch can only turn motion off; left off, the system's setting decides.

@@ -15,11 +15,13 @@
 #include <QUrl>
 #include <qcoro/qcorofuture.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <deque>
 #include <mutex>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -240,6 +242,86 @@ QThreadPool &writerPool()
     return *pool;
 }
 
+// The chunks a download reads its reply into, handed back by the writer once written. A fresh
+// allocation of a megabyte is fresh pages, and touching them for the first time (a page fault
+// a page) was most of the window thread's share of an export; a handed-back buffer is touched
+// already. It holds a few buffers while downloads run and lets them go with the last one.
+class ChunkPool {
+public:
+    static constexpr int kKept = 8;
+
+    // A buffer of `size` bytes (its contents undefined).
+    QByteArray take(qsizetype size)
+    {
+        QByteArray b;
+        {
+            std::lock_guard lock(m_m);
+            for (auto it = m_free.begin(); it != m_free.end(); ++it)
+                if (it->capacity() >= size) {
+                    b = std::move(*it);
+                    m_free.erase(it);
+                    break;
+                }
+        }
+        b.resize(size);
+        return b;
+    }
+    void give(QByteArray &&b)
+    {
+        std::lock_guard lock(m_m);
+        // A buffer someone else still shares is not ours to write into again.
+        if (m_users > 0 && int(m_free.size()) < kKept && b.isDetached())
+            m_free.push_back(std::move(b));
+    }
+    void use()
+    {
+        std::lock_guard lock(m_m);
+        ++m_users;
+    }
+    void release()
+    {
+        std::lock_guard lock(m_m);
+        if (--m_users == 0)
+            m_free.clear();
+    }
+
+private:
+    std::mutex m_m;
+    std::vector<QByteArray> m_free;
+    int m_users = 0;
+};
+
+ChunkPool &chunkPool()
+{
+    static ChunkPool pool;
+    return pool;
+}
+
+// Holds the pool's buffers for as long as a download runs.
+struct ChunkPoolUse {
+    ChunkPoolUse() { chunkPool().use(); }
+    ~ChunkPoolUse() { chunkPool().release(); }
+    ChunkPoolUse(const ChunkPoolUse &) = delete;
+    ChunkPoolUse &operator=(const ChunkPoolUse &) = delete;
+};
+
+// What the reply holds now, up to a megabyte, read into a buffer of the pool (so that the pool
+// holds at most eight megabytes).
+QByteArray readChunk(QNetworkReply *reply)
+{
+    const qint64 available = std::min<qint64>(reply->bytesAvailable(), qint64(1) << 20);
+    if (available <= 0)
+        return {};
+    QByteArray bytes = chunkPool().take(available);
+    const qint64 n = reply->read(bytes.data(), available);
+    if (n <= 0) {
+        chunkPool().give(std::move(bytes));
+        return {};
+    }
+    bytes.resize(n);
+    return bytes;
+}
+
 // Writes one download's chunks in their order on a thread of the writer pool, then
 // closes the sink. Holds at most about `kQueueLimit` bytes: over that the reading
 // pauses (see `downloadMedia`) and `resume` is called, on the reader's thread, once
@@ -361,8 +443,10 @@ private:
             } catch (...) {
                 failed = std::current_exception();
             }
+            const qsizetype written = chunk.size();
+            chunkPool().give(std::move(chunk));
             lock.lock();
-            s->bytes -= chunk.size();
+            s->bytes -= written;
             if (failed && !s->writeError) {
                 s->writeError = failed;
                 s->queue.clear();
@@ -390,6 +474,7 @@ QCoro::Task<qint64> downloadMedia(QNetworkAccessManager *nam, QString url, QStri
     if ((scheme != u"http" && scheme != u"https") || address.host().isEmpty())
         throw MediaDownloadError(MediaDownloadError::Kind::unsupported, QStringLiteral("不是网络地址"));
     MediaFiles &files = MediaFiles::instance();
+    const ChunkPoolUse pooled;
     BackgroundSink sink(files.openSink(path));
 
     QNetworkRequest request{address};
@@ -412,32 +497,46 @@ QCoro::Task<qint64> downloadMedia(QNetworkAccessManager *nam, QString url, QStri
     connectTimer->start(timeouts.connectMs);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, connectTimer.get(), [&] { connectTimer->stop(); });
 
-    const auto drain = [&] {
-        if (!reply || writeError || !reply->isOpen())
-            return;
-        if (const std::exception_ptr failed = sink.writeError()) {
-            writeError = failed;
-            reply->abort();
-            return;
-        }
-        // The writer is behind: leave the rest in the reply (its buffer is capped) until it has room.
-        if (sink.full()) {
-            reply->setReadBufferSize(1 << 20);
-            return;
-        }
+    // Hands the reply's next chunk to the writer; false when there is none to hand (an error
+    // page is read and dropped: it is not the file).
+    const auto passChunk = [&] {
         status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QByteArray bytes = reply->readAll();
-        if (bytes.isEmpty() || status >= 300)
-            return;
+        if (status >= 300) {
+            reply->readAll();
+            return false;
+        }
+        QByteArray bytes = readChunk(reply);
+        if (bytes.isEmpty())
+            return false;
         if (total < 0) {
             bool ok = false;
             const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
             total = ok ? length : 0;
         }
-        sink.write(bytes);
         received += bytes.size();
+        sink.write(std::move(bytes)); // the writer hands it back to the pool
         if (progress)
             progress(received, total);
+        return true;
+    };
+    // Reads what the reply holds, a pool chunk at a time, while the writer has room.
+    const auto drain = [&] {
+        for (;;) {
+            if (!reply || writeError || !reply->isOpen())
+                return;
+            if (const std::exception_ptr failed = sink.writeError()) {
+                writeError = failed;
+                reply->abort();
+                return;
+            }
+            // The writer is behind: leave the rest in the reply (its buffer is capped) until it has room.
+            if (sink.full()) {
+                reply->setReadBufferSize(1 << 20);
+                return;
+            }
+            if (!passChunk())
+                return;
+        }
     };
     QObject::connect(reply, &QNetworkReply::readyRead, reply, drain);
     // A resume queued by the writer finds the download gone once it has ended.
@@ -458,19 +557,8 @@ QCoro::Task<qint64> downloadMedia(QNetworkAccessManager *nam, QString url, QStri
     connectTimer->stop();
     // What the reply still holds goes to the writer, whatever its queue.
     while (reply && reply->isOpen() && reply->bytesAvailable() > 0 && !writeError && !sink.writeError()) {
-        status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status >= 300)
+        if (!passChunk())
             break;
-        const QByteArray bytes = reply->readAll();
-        if (total < 0) {
-            bool ok = false;
-            const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
-            total = ok ? length : 0;
-        }
-        sink.write(bytes);
-        received += bytes.size();
-        if (progress)
-            progress(received, total);
     }
     drain();
     *alive = false;

@@ -2,8 +2,6 @@
 
 #include "desktop/app/system/module_loader.h"
 
-#include <QFileInfo>
-
 #ifndef MEWSTEAD_MEDIA_ENGINE_BUILD_PATH
 #define MEWSTEAD_MEDIA_ENGINE_BUILD_PATH ""
 #endif
@@ -13,15 +11,11 @@ namespace {
 
 const QString kFileName = QStringLiteral("mewstead_media.so");
 
-struct State {
-    MediaEngineModule *module = nullptr;
-    QString error;
-};
-
-State &state()
+modules::Module<MediaEngineModule> &slot()
 {
-    static State s;
-    return s;
+    // Never unloaded, not even at exit: players may still be going then.
+    static modules::Module<MediaEngineModule> m(QStringLiteral("播放组件"));
+    return m;
 }
 
 } // namespace
@@ -33,35 +27,17 @@ QString modulePath()
 
 MediaEngineModule *module()
 {
-    State &s = state();
-    if (s.module)
-        return s.module;
-    const QString path = modulePath();
-    if (!QFileInfo(path).isFile()) {
-        s.error = QStringLiteral("播放组件不存在:") + path;
-        return nullptr;
-    }
-    // Never unloaded, not even at exit: players may still be going then.
-    QString why;
-    QObject *root = modules::loadRoot(path, &why);
-    auto *m = root ? qobject_cast<MediaEngineModule *>(root) : nullptr;
-    if (!m) {
-        s.error = root ? QStringLiteral("不是播放组件:") + path : why;
-        return nullptr;
-    }
-    s.module = m;
-    s.error.clear();
-    return m;
+    return slot().get(modulePath());
 }
 
 bool loaded()
 {
-    return state().module != nullptr;
+    return slot().loaded();
 }
 
 QString loadError()
 {
-    return state().error;
+    return slot().error();
 }
 
 } // namespace mediaengine

@@ -32,4 +32,14 @@ QObject *loadRoot(const QString &path, QString *error)
     return root;
 }
 
+QObject *loadFile(const QString &path, const QString &what, QString *error)
+{
+    if (!QFileInfo(path).isFile()) {
+        if (error)
+            *error = what + QStringLiteral("不存在:") + path;
+        return nullptr;
+    }
+    return loadRoot(path, error);
+}
+
 } // namespace modules

@@ -1,8 +1,7 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
-
-class QObject;
 
 // The program's run-time modules (the browser engine, sound and video): found and loaded
 // the same way, and never unloaded.
@@ -16,5 +15,37 @@ QString locate(const char *envVar, const QString &fileName, const QString &built
 // still loaded then, while the module's objects may still be going). Returns its root object,
 // or nullptr with the loader's reason in *error.
 QObject *loadRoot(const QString &path, QString *error);
+
+// The root object of the module file at `path`, loaded for good; nullptr with the reason in
+// *error: "<what>不存在:<path>" when there is no such file, else the loader's reason.
+QObject *loadFile(const QString &path, const QString &what, QString *error);
+
+// One module of `Interface`, loaded on the first `get` and kept; a load that fails leaves its
+// reason in `error()` ("不是<what>:<path>" for a file of another interface) and is tried again
+// on the next call. `what` names the module in the texts ("播放组件").
+template <class Interface>
+class Module {
+public:
+    explicit Module(QString what) : m_what(std::move(what)) {}
+
+    Interface *get(const QString &path)
+    {
+        if (m_module)
+            return m_module;
+        QObject *root = loadFile(path, m_what, &m_error);
+        if (!root)
+            return nullptr;
+        m_module = qobject_cast<Interface *>(root);
+        m_error = m_module ? QString() : QString(QStringLiteral("不是") + m_what + u':' + path);
+        return m_module;
+    }
+    bool loaded() const { return m_module != nullptr; }
+    QString error() const { return m_error; }
+
+private:
+    QString m_what;
+    Interface *m_module = nullptr;
+    QString m_error;
+};
 
 } // namespace modules

@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QtConcurrent/QtConcurrentRun>
+#include <qcoro/qcorofuture.h>
 
 namespace {
 
@@ -198,10 +200,14 @@ protected:
     }
 };
 
-// The mascot picture, as wide as its column, faded in from 8 px below.
+// The mascot picture, as wide as its column, faded in from 8 px below. Its
+// size comes from the file's header; the picture itself is decoded on a worker
+// once the screen's first frame is out (where it would be fully transparent
+// anyway), and fades in once it is there: the decode (some 10 ms of work, and
+// 1.6 MB of fresh memory) would otherwise take its turns from that frame's.
 class MascotPicture : public QWidget {
 public:
-    explicit MascotPicture(QPixmap pixmap) : m_pixmap(std::move(pixmap))
+    explicit MascotPicture(const QString &asset) : m_asset(asset), m_size(Rilo::size(asset))
     {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFixedHeight(heightForWidth(320));
@@ -213,19 +219,12 @@ public:
             m_t = v.toReal();
             update();
         });
-        const int ms = AT::d(260); // the kit's fade-in: 260 ms, ease-out-cubic
-        if (ms <= 0) {
-            m_t = 1;
-        } else {
-            m_anim->setDuration(ms);
-            m_anim->start();
-        }
     }
     int heightForWidth(int w) const override
     {
-        if (m_pixmap.isNull() || m_pixmap.width() == 0)
+        if (m_size.isEmpty())
             return 0;
-        return qRound(qMin(w, m_pixmap.width() * 2) * qreal(m_pixmap.height()) / m_pixmap.width());
+        return qRound(qMin(w, m_size.width() * 2) * qreal(m_size.height()) / m_size.width());
     }
     QSize sizeHint() const override { return {320, heightForWidth(320)}; }
 
@@ -240,6 +239,10 @@ protected:
     }
     void paintEvent(QPaintEvent *) override
     {
+        if (!m_loadAsked) {
+            m_loadAsked = true;
+            QTimer::singleShot(0, this, [this] { async::detach(load(m_asset)); });
+        }
         if (m_pixmap.isNull())
             return;
         QPainter p(this);
@@ -252,6 +255,26 @@ protected:
     }
 
 private:
+    QCoro::Task<> load(QString asset)
+    {
+        QPointer<MascotPicture> self(this);
+        QImage image = co_await QtConcurrent::run([asset] { return Rilo::image(asset); });
+        if (!self)
+            co_return;
+        m_pixmap = QPixmap::fromImage(std::move(image));
+        const int ms = AT::d(260); // the kit's fade-in: 260 ms, ease-out-cubic
+        if (ms <= 0) {
+            m_t = 1;
+            update();
+        } else {
+            m_anim->setDuration(ms);
+            m_anim->start();
+        }
+    }
+
+    QString m_asset;
+    QSize m_size;
+    bool m_loadAsked = false;
     QPixmap m_pixmap;
     QVariantAnimation *m_anim;
     qreal m_t = 0;
@@ -271,7 +294,7 @@ public:
         auto *col = new QVBoxLayout(column);
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(0);
-        col->addWidget(new MascotPicture(Rilo::pixmap(Rilo::desk())));
+        col->addWidget(new MascotPicture(Rilo::desk()));
         col->addSpacing(8);
         auto *title = loginkit::text(QStringLiteral("栖爪工坊"), 34, 700, AT::text);
         QFont f = title->font();

@@ -409,7 +409,7 @@ void RiloMark::paintEvent(QPaintEvent *)
     p.fillPath(clip, AT::surface);
     p.save();
     p.setClipPath(clip);
-    const QPixmap pose = Rilo::pixmap(Rilo::idle());
+    const QPixmap pose = Rilo::pixmap(Rilo::idle(), 66);
     if (!pose.isNull()) {
         const qreal w = 52;
         const qreal h = std::min<qreal>(66, w * pose.height() / std::max(1, pose.width()));

@@ -245,10 +245,10 @@ QWidget *ReminderView::buildBody(const QList<QJsonObject> &list)
             return summary;
         },
         18);
-    const QDateTime now = Clock::instance().now();
+    const reminders::DayBounds today = reminders::DayBounds::of(Clock::instance().now());
     QList<QJsonObject> buckets[4];
     for (const QJsonObject &r : list)
-        buckets[int(reminders::bucketOf(r, now))] << r;
+        buckets[int(reminders::bucketOf(r, today))] << r;
     QPointer<ReminderView> self(this);
     for (Bucket b : {Bucket::overdue, Bucket::today, Bucket::upcoming, Bucket::ended}) {
         const QList<QJsonObject> &items = buckets[int(b)];

@@ -1,6 +1,7 @@
 #include "desktop/kit/base/net_img.h"
 
 #include "desktop/kit/lists/skeletons.h"
+#include "desktop/platform/screen_ratio.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "desktop/theme/motion_clock.h"
@@ -378,9 +379,11 @@ void NetImageLoader::finish(const QString &key, const QImage &image, quint64 gen
 
 QSize NetThumbs::fitFor(QSizeF box)
 {
-    // Twice the box, rounded up to a step of 32 so that small changes of a tile's size reuse
-    // the decoded picture.
-    const auto side = [](qreal v) { return std::max(32, int(std::ceil(v * 2 / 32)) * 32); };
+    // The box in the sharpest screen's pixels, rounded up to a step of 32 so that small changes
+    // of a tile's size reuse the decoded picture. (The address asks for twice the box: the file
+    // is decoded down to this, so a screen at ratio 1 keeps a quarter of the pixels.)
+    const qreal ratio = sharpestScreenRatio();
+    const auto side = [ratio](qreal v) { return std::max(32, int(std::ceil(v * ratio / 32)) * 32); };
     return QSize(side(box.width()), side(box.height()));
 }
 

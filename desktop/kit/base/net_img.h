@@ -103,7 +103,8 @@ private:
 class NetThumbs : public QObject {
 public:
     NetThumbs(QObject *parent, std::function<void(const QString &url)> arrived);
-    // `box` is the painted box in logical pixels; the picture is decoded at twice its size.
+    // `box` is the painted box in logical pixels; the picture is decoded for it at the sharpest
+    // screen's pixel ratio.
     QImage image(const QString &url, QSizeF box);
     static QSize fitFor(QSizeF box);
 

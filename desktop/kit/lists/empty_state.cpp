@@ -71,7 +71,7 @@ MascotPicture::MascotPicture(const QString &asset, int height, QWidget *parent)
     : QWidget(parent), m_asset(asset), m_height(height)
 {
     if (!asset.isEmpty())
-        m_pixmap = Rilo::pixmap(asset);
+        m_pixmap = Rilo::pixmap(asset, height);
     setFixedSize(sizeHint());
 }
 

@@ -52,12 +52,12 @@ qreal delayedCurve(qreal t, int delay, int curveType)
     return QEasingCurve(QEasingCurve::Type(curveType)).valueForProgress(local);
 }
 
-QPixmap assetPixmap(const QString &asset)
+QPixmap assetPixmap(const QString &asset, int height)
 {
     if (asset.isEmpty())
         return {};
     if (asset.startsWith(QLatin1String("assets/")))
-        return Rilo::pixmap(asset);
+        return Rilo::pixmap(asset, height);
     return QPixmap(asset);
 }
 
@@ -183,7 +183,7 @@ QWidget *momentCard(const QString &art, const QString &title, const QString &bod
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     auto *artLabel = new QLabel;
-    const QPixmap artPm = assetPixmap(art);
+    const QPixmap artPm = assetPixmap(art, 88);
     if (!artPm.isNull())
         artLabel->setPixmap(artPm.scaledToHeight(88, Qt::SmoothTransformation));
     artLabel->setFixedHeight(88);

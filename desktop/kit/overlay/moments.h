@@ -100,4 +100,5 @@ private:
 };
 
 // Loads an image asset: a resource path, an "assets/..." path of the program, or a file.
-QPixmap assetPixmap(const QString &asset);
+// An "assets/..." picture is decoded for `height` (pixels tall on the sharpest screen), when given.
+QPixmap assetPixmap(const QString &asset, int height = 0);

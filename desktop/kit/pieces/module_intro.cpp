@@ -82,7 +82,7 @@ void ModuleIntro::relayout()
     m_narrow = narrow;
     auto *pic = static_cast<QLabel *>(static_cast<FadeIn *>(m_picture)->child());
     const int ph = narrow ? 160 : 220;
-    const QPixmap pm = assetPixmap(pic->property("asset").toString());
+    const QPixmap pm = assetPixmap(pic->property("asset").toString(), ph);
     if (!pm.isNull())
         pic->setPixmap(pm.scaledToHeight(ph, Qt::SmoothTransformation));
     const int pw = pm.isNull() ? ph : qRound(pm.width() * qreal(ph) / std::max(1, pm.height()));

@@ -1,17 +1,70 @@
 #include "shared/core/crypto/sha256.h"
 
+#include <QCryptographicHash>
+#include <QLibrary>
+
 #include <openssl/evp.h>
+#include <openssl/opensslv.h>
 
 #include <new>
+#include <optional>
+
+namespace {
+// libcrypto is loaded at the first digest, not with the program: a library of 4.5 MB whose
+// loading cost every start some 4 ms, for digests that most runs never take. Where it cannot be
+// loaded, Qt's own code takes the digest.
+struct Crypto {
+    decltype(&EVP_MD_CTX_new) ctxNew = nullptr;
+    decltype(&EVP_MD_CTX_free) ctxFree = nullptr;
+    decltype(&EVP_sha256) sha256 = nullptr;
+    decltype(&EVP_DigestInit_ex) init = nullptr;
+    decltype(&EVP_DigestUpdate) update = nullptr;
+    decltype(&EVP_DigestFinal_ex) final = nullptr;
+
+    bool loaded() const { return ctxNew && ctxFree && sha256 && init && update && final; }
+
+    static const Crypto &instance()
+    {
+        static const Crypto crypto = [] {
+            Crypto c;
+#if defined(Q_OS_WIN)
+            QLibrary lib(QStringLiteral("libcrypto-%1-x64").arg(OPENSSL_VERSION_MAJOR));
+#else
+            QLibrary lib(QStringLiteral("crypto"), OPENSSL_VERSION_MAJOR);
+#endif
+            if (!lib.load())
+                return c;
+            c.ctxNew = reinterpret_cast<decltype(c.ctxNew)>(lib.resolve("EVP_MD_CTX_new"));
+            c.ctxFree = reinterpret_cast<decltype(c.ctxFree)>(lib.resolve("EVP_MD_CTX_free"));
+            c.sha256 = reinterpret_cast<decltype(c.sha256)>(lib.resolve("EVP_sha256"));
+            c.init = reinterpret_cast<decltype(c.init)>(lib.resolve("EVP_DigestInit_ex"));
+            c.update = reinterpret_cast<decltype(c.update)>(lib.resolve("EVP_DigestUpdate"));
+            c.final = reinterpret_cast<decltype(c.final)>(lib.resolve("EVP_DigestFinal_ex"));
+            return c; // the library stays loaded: QLibrary unloads only when asked
+        }();
+        return crypto;
+    }
+};
+} // namespace
 
 struct Sha256::Context {
-    EVP_MD_CTX *ctx = EVP_MD_CTX_new();
-    ~Context() { EVP_MD_CTX_free(ctx); }
+    const Crypto &crypto = Crypto::instance();
+    EVP_MD_CTX *ctx = crypto.loaded() ? crypto.ctxNew() : nullptr;
+    std::optional<QCryptographicHash> portable;
+    ~Context()
+    {
+        if (ctx)
+            crypto.ctxFree(ctx);
+    }
 };
 
 Sha256::Sha256() : m_ctx(std::make_unique<Context>())
 {
-    if (!m_ctx->ctx || EVP_DigestInit_ex(m_ctx->ctx, EVP_sha256(), nullptr) != 1)
+    if (!m_ctx->crypto.loaded()) {
+        m_ctx->portable.emplace(QCryptographicHash::Sha256);
+        return;
+    }
+    if (!m_ctx->ctx || m_ctx->crypto.init(m_ctx->ctx, m_ctx->crypto.sha256(), nullptr) != 1)
         throw std::bad_alloc();
 }
 
@@ -19,17 +72,26 @@ Sha256::~Sha256() = default;
 
 void Sha256::add(QByteArrayView bytes)
 {
-    if (!bytes.isEmpty())
-        EVP_DigestUpdate(m_ctx->ctx, bytes.data(), size_t(bytes.size()));
+    if (bytes.isEmpty())
+        return;
+    if (m_ctx->portable)
+        m_ctx->portable->addData(bytes);
+    else
+        m_ctx->crypto.update(m_ctx->ctx, bytes.data(), size_t(bytes.size()));
 }
 
 QByteArray Sha256::result()
 {
+    if (m_ctx->portable) {
+        const QByteArray digest = m_ctx->portable->result();
+        m_ctx->portable->reset();
+        return digest;
+    }
     QByteArray digest(EVP_MAX_MD_SIZE, Qt::Uninitialized);
     unsigned int size = 0;
-    EVP_DigestFinal_ex(m_ctx->ctx, reinterpret_cast<unsigned char *>(digest.data()), &size);
+    m_ctx->crypto.final(m_ctx->ctx, reinterpret_cast<unsigned char *>(digest.data()), &size);
     digest.resize(int(size));
-    EVP_DigestInit_ex(m_ctx->ctx, EVP_sha256(), nullptr);
+    m_ctx->crypto.init(m_ctx->ctx, m_ctx->crypto.sha256(), nullptr);
     return digest;
 }
 

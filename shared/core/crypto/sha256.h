@@ -1,7 +1,8 @@
 #pragma once
 // SHA-256 over a stream of pieces, through OpenSSL's libcrypto (several times
 // faster than QCryptographicHash's portable code on every machine with SHA or
-// AVX2 instructions), for digests of large files taken while they arrive.
+// AVX2 instructions), for digests of large files taken while they arrive. The
+// library is loaded at the first digest; without it QCryptographicHash takes it.
 //
 //   Sha256 hash;
 //   hash.add(chunk); ...

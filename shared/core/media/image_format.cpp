@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 #include <QImageReader>
+#include <QtEndian>
 
 namespace imageformat {
 
@@ -25,6 +26,18 @@ QByteArray sniff(const QByteArray &head)
     if (starts("\0\0\1\0", 4))
         return "ico";
     return {};
+}
+
+QSize pngSize(const QByteArray &head)
+{
+    if (head.size() < kPngHeadBytes || sniff(head) != "png" || head.mid(12, 4) != "IHDR")
+        return {};
+    const auto *bytes = reinterpret_cast<const uchar *>(head.constData());
+    const quint32 width = qFromBigEndian<quint32>(bytes + 16);
+    const quint32 height = qFromBigEndian<quint32>(bytes + 20);
+    if (width == 0 || height == 0 || width > 0x7fffffff || height > 0x7fffffff)
+        return {};
+    return QSize(int(width), int(height));
 }
 
 void pin(QImageReader &reader, QIODevice *device)

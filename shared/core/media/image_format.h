@@ -6,6 +6,7 @@
 // itself (PNG, BMP).
 
 #include <QByteArray>
+#include <QSize>
 
 class QIODevice;
 class QImageReader;
@@ -16,6 +17,14 @@ inline constexpr int kHeadBytes = 12;
 
 // "png", "jpeg", "gif", "webp", "bmp", "tiff" or "ico"; empty for anything else.
 QByteArray sniff(const QByteArray &head);
+
+// How many leading bytes `pngSize` needs.
+inline constexpr int kPngHeadBytes = 24;
+
+// A PNG's size from its header (the signature and the IHDR chunk); empty for anything else.
+// Where only a size is wanted this spares the first image reader of the process, which reads
+// the metadata of every image plugin Qt has (some 2 ms).
+QSize pngSize(const QByteArray &head);
 
 // Gives `reader` the format that `device`'s first bytes show, with guessing off; a picture
 // of another format is left to Qt's guess. `device` is open and not moved.

@@ -201,9 +201,11 @@ QNetworkReply *ApiClient::start(const ApiRequest &request, const QNetworkRequest
                                                   .mid(1)
                                                   .chopped(1);
     const bool hasBody = request.body.has_value() || !request.rawBody.isEmpty();
-    if (request.method == "GET" && !hasBody)
-        return m_manager->get(nr);
-    return m_manager->sendCustomRequest(nr, request.method, payload);
+    QNetworkReply *reply = request.method == "GET" && !hasBody ? m_manager->get(nr)
+                                                               : m_manager->sendCustomRequest(nr, request.method, payload);
+    ++m_openReplies;
+    connect(reply, &QObject::destroyed, this, [this] { --m_openReplies; });
+    return reply;
 }
 
 QCoro::Task<ApiResponse> ApiClient::send(ApiRequest request)

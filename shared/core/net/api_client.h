@@ -66,6 +66,9 @@ public:
     // Runs the answer stages.
     void accept(ApiResponse &response, const ApiRequest &request);
     QNetworkReply *start(const ApiRequest &request, const QNetworkRequest &networkRequest);
+    // Replies started through `start` that still exist: 0 once every request sent has had its
+    // answer (or its failure) taken in.
+    int openReplies() const { return m_openReplies; }
 
     QUrl resolve(const QString &path, const QueryList &query) const;
     // The transport kind of a QNetworkReply::NetworkError without an answer.
@@ -82,4 +85,5 @@ private:
     QNetworkAccessManager *m_manager;
     std::vector<std::shared_ptr<Interceptor>> m_chain;
     QList<QUrl> m_trusted;
+    int m_openReplies = 0;
 };

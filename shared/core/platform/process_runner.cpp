@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <chrono>
 #include <memory>
 #include <qcoro/qcorosignal.h>
@@ -24,6 +25,12 @@ public:
         const auto remaining = [&] {
             return milliseconds(timeoutMs < 0 ? -1 : qMax<qint64>(1, timeoutMs - elapsed.elapsed()));
         };
+
+        // A program named without a folder that no folder of the path holds is not started
+        // here: QProcess would first make the child (a copy of this process's page tables,
+        // each written page then faulting once more in this one) only to see its exec fail.
+        if (!program.contains(u'/') && !program.contains(u'\\') && QStandardPaths::findExecutable(program).isEmpty())
+            co_return result;
 
         // Deleted late: the process may still be signalling while the frame unwinds.
         std::unique_ptr<QProcess, void (*)(QProcess *)> process(new QProcess, [](QProcess *p) {

@@ -264,6 +264,7 @@ TicketPrintDocument TicketPrintJob::document()
     d.name = m_title;
     d.images = m_images;
     d.layoutOf = [](const TicketImage &image) { return TicketPrinter::pageFormatOf(image); };
+    d.widthMmOf = [](const TicketImage &image) { return image.widthMm(); };
     d.pdf = [this]() { return pdf(); };
     return d;
 }

@@ -71,6 +71,7 @@ struct TicketPrintDocument {
     QString name; // the job name
     QList<TicketImage> images;
     std::function<QPageLayout(const TicketImage &)> layoutOf;
+    std::function<double(const TicketImage &)> widthMmOf; // the page's picture, printed this wide
     std::function<QCoro::Task<QByteArray>()> pdf;
 };
 

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QRegularExpression>
+#include <QResource>
 #include <utility>
 
 static void initIconFontResource()
@@ -383,7 +384,14 @@ QString CategoryIcons::fontFamily()
         return family;
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return kDefaultFamily;
-    const int id = QFontDatabase::addApplicationFont(fontResource());
+    // Registered from the resource's own bytes, which live as long as the program: from the file's
+    // name Qt keeps a copy of it for its database and reads another for the face (0.5 MB each).
+    const QResource resource(fontResource());
+    const QByteArray bytes =
+        resource.compressionAlgorithm() == QResource::NoCompression
+            ? QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), qsizetype(resource.size()))
+            : resource.uncompressedData();
+    const int id = bytes.isEmpty() ? -1 : QFontDatabase::addApplicationFontFromData(bytes);
     const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
     family = families.isEmpty() ? kDefaultFamily : families.first();
     return family;

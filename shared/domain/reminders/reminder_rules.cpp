@@ -24,7 +24,13 @@ QString bucketTitle(Bucket b)
     return {};
 }
 
-Bucket bucketOf(const QJsonObject &r, const QDateTime &now)
+DayBounds DayBounds::of(const QDateTime &now)
+{
+    const QDate day = now.toLocalTime().date();
+    return DayBounds{day.startOfDay().toMSecsSinceEpoch(), day.addDays(1).startOfDay().toMSecsSinceEpoch()};
+}
+
+Bucket bucketOf(const QJsonObject &r, const DayBounds &today)
 {
     if (mapInt(r, QStringLiteral("event_status")) == 1)
         return Bucket::ended;
@@ -33,11 +39,14 @@ Bucket bucketOf(const QJsonObject &r, const QDateTime &now)
     const qint64 at = mapInt(r, QStringLiteral("event_time"));
     if (at <= 0)
         return Bucket::upcoming;
-    const QDate eventDay = QDateTime::fromMSecsSinceEpoch(at).toLocalTime().date();
-    const qint64 d = now.toLocalTime().date().daysTo(eventDay);
-    if (d < 0)
+    if (at < today.start)
         return Bucket::overdue;
-    return d == 0 ? Bucket::today : Bucket::upcoming;
+    return at < today.end ? Bucket::today : Bucket::upcoming;
+}
+
+Bucket bucketOf(const QJsonObject &r, const QDateTime &now)
+{
+    return bucketOf(r, DayBounds::of(now));
 }
 
 const QList<StatusEntry> &statusFlow()

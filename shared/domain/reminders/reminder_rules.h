@@ -18,6 +18,16 @@ namespace reminders {
 
 enum class Bucket { overdue, today, upcoming, ended };
 QString bucketTitle(Bucket b);
+// The local day of a clock reading as two instants (ms since the epoch): its first moment and
+// the next day's. A list takes them once: every local-time conversion asks the C library for the
+// zone again (a stat of /etc/localtime), which for a thousand reminders was most of the list's
+// build.
+struct DayBounds {
+    qint64 start = 0;
+    qint64 end = 0;
+    static DayBounds of(const QDateTime &now);
+};
+Bucket bucketOf(const QJsonObject &reminder, const DayBounds &today);
 Bucket bucketOf(const QJsonObject &reminder, const QDateTime &now);
 
 struct StatusEntry {

@@ -201,6 +201,38 @@ private Q_SLOTS:
         QCOMPARE(rows.first().link, QStringLiteral("https://store/p:0"));
     }
 
+    // Files of several megabytes, three at a time, arrive in many chunks that share the reader's
+    // buffers with the writer: every byte lands in its own file, in its place.
+    void largeFilesKeepEveryByte()
+    {
+        Rig rig;
+        const auto bigBodyOf = [](const QString &key) {
+            QByteArray b(3 << 20, Qt::Uninitialized);
+            const uint seed = qHash(key);
+            for (qsizetype i = 0; i < b.size(); ++i)
+                b[i] = char((i * 131 + seed + (i >> 12)) & 0xff);
+            return b;
+        };
+        rig.cdn.on("GET", "/f/*", [bigBodyOf](const RecordedRequest &r) {
+            return Answer::bytes(bigBodyOf(r.rest), "image/jpeg");
+        });
+        QList<File> files;
+        QList<ExportItem> items;
+        for (int i = 0; i < 6; ++i) {
+            const QString key = QStringLiteral("big:%1").arg(i);
+            files.append({key, "", "/f/" + key});
+            items.append(Rig::item(key));
+        }
+        const auto task = rig.start(items, {rig.ticket(7, files)});
+        QTRY_COMPARE_WITH_TIMEOUT(task->state, ExportTaskState::done, 20000);
+        QCOMPARE(task->doneCount(), 6);
+        for (int i = 0; i < 6; ++i) {
+            QFile f(rig.at(QStringLiteral("big_%1.jpg").arg(i)));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY(f.readAll() == bigBodyOf(QStringLiteral("big:%1").arg(i)));
+        }
+    }
+
     void failedDownloads_data()
     {
         QTest::addColumn<Answer>("answer");

@@ -1,5 +1,5 @@
 #include "desktop/kit/base/net_img.h"
-#include "tests/desktop/kit/png_bytes.h"
+#include "tests/support/png_bytes.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/test_registry.h"
 
@@ -152,6 +152,16 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(loader.diskPath(url)));
         NetImg img({.url = url, .width = 20, .height = 20});
         QCOMPARE(img.state(), NetImg::State::Placeholder);
+    }
+
+    // A box is decoded for the screen's pixels (rounded up to steps of 32), not for the twice
+    // larger file the address asks for: at ratio 1 a quarter of the memory.
+    void thumbnailsAreDecodedForTheScreensPixels()
+    {
+        if (qGuiApp->devicePixelRatio() != 1)
+            QSKIP("reckoned for a screen at ratio 1");
+        QCOMPARE(NetThumbs::fitFor(QSizeF(100, 60)), QSize(128, 64));
+        QCOMPARE(NetThumbs::fitFor(QSizeF(12, 200)), QSize(32, 224));
     }
 
     // A hundred oversized pictures for small boxes: each is decoded for its box, and what is

@@ -1,7 +1,10 @@
 #include "desktop/theme/rilo.h"
 #include "tests/support/test_registry.h"
 
+#include <QGuiApplication>
 #include <QTest>
+
+#include <cmath>
 
 class TestRilo : public QObject {
     Q_OBJECT
@@ -80,6 +83,27 @@ private Q_SLOTS:
                 QVERIFY2(!pm.isNull(), qPrintable(path));
             }
         }
+    }
+
+    // A picture asked for at a height is decoded that tall (times the screen's
+    // ratio), keeps its proportions, is never enlarged, and is cached apart from
+    // the full one; the size comes from the header alone.
+    void decodedForTheHeightDrawn()
+    {
+        const QString desk = Rilo::desk();
+        const QSize full = Rilo::size(desk);
+        QVERIFY(full.height() > 100);
+        QCOMPARE(Rilo::image(desk).size(), full);
+        const qreal dpr = qApp->devicePixelRatio();
+        const QPixmap small = Rilo::pixmap(desk, 64);
+        QCOMPARE(small.height(), int(std::ceil(64 * dpr)));
+        QCOMPARE(small.width(), qRound(qreal(full.width()) * small.height() / full.height()));
+        QCOMPARE(Rilo::pixmap(desk).size(), full);
+        QCOMPARE(Rilo::pixmap(desk, 64).size(), small.size());
+        QCOMPARE(Rilo::pixmap(desk, full.height() * 4).size(), full);
+        QCOMPARE(Rilo::image(desk, 50).height(), 50);
+        QVERIFY(Rilo::size(QStringLiteral("assets/rilo/no_such_pose.png")).isEmpty());
+        QVERIFY(Rilo::pixmap(QStringLiteral("assets/rilo/no_such_pose.png"), 64).isNull());
     }
 };
 

@@ -2,7 +2,8 @@
 #include "desktop/features/treatment/tx_desk.h"
 #include "desktop/features/treatment/room/tx_room_page.h"
 #include "desktop/kit/overlay/toast.h"
-#include "desktop/platform/system_ticket_print_service.h"
+#include "desktop/app/system/print_engine.h"
+#include "desktop/app/system/print_engine/system_ticket_print_service.h"
 #include "tests/desktop/features/treatment/tx_shop.h"
 #include "tests/support/overlay_window.h"
 #include "shared/core/treatment_ticket/ticket_printer.h"
@@ -72,8 +73,31 @@ private Q_SLOTS:
         m_cups = std::make_unique<CupsFixture>();
         if (m_cups->ready()) {
             TicketPrinter::resetForTests();
-            TicketPrinter::setService(std::make_shared<SystemTicketPrintService>());
+            // The program's own road: the service that loads the printing module.
+            TicketPrinter::setService(std::make_shared<ModuleTicketPrintService>());
         }
+    }
+
+    // The printing module is loaded by the first call, not before; where it is missing,
+    // every call says printing is missing (and the printer road reads no printing at all).
+    void moduleLoadsAtTheFirstCall()
+    {
+        if (printengine::loaded())
+            QSKIP("an earlier case of this run loaded the module");
+        qputenv("MEWSTEAD_PRINT_MODULE", "/nonexistent/mewstead_print.so");
+        {
+            ModuleTicketPrintService missing;
+            QVERIFY_THROWS_EXCEPTION(PrintingMissing, await(missing.support()));
+            QVERIFY_THROWS_EXCEPTION(PrintingMissing, await(missing.printers()));
+            QVERIFY(!printengine::loaded());
+            QVERIFY(printengine::loadError().contains(QStringLiteral("/nonexistent/mewstead_print.so")));
+        }
+        qunsetenv("MEWSTEAD_PRINT_MODULE");
+        ModuleTicketPrintService service;
+        const TicketPrintSupport support = await(service.support());
+        QVERIFY(support.canPrint && support.canDirectPrint && support.canListPrinters);
+        QVERIFY(printengine::loaded());
+        QVERIFY(printengine::loadError().isEmpty());
     }
     void cleanupTestCase()
     {

@@ -146,6 +146,13 @@ private Q_SLOTS:
         QTest::newRow("signing in needs no token") << QByteArray("POST") << QByteArray("/api/admin/app/login") << QByteArray()
                                                    << QByteArray() << QByteArray("application/json")
                                                    << QByteArray(R"({"phone":"13800000000","password":"mewstead123"})") << 200;
+        QTest::newRow("usage events without a token") << QByteArray("POST") << QByteArray("/api/admin/feature-events/batch")
+                                                      << QByteArray() << QByteArray() << QByteArray("application/json")
+                                                      << QByteArray(R"({"platform":"desktop","events":[]})") << 401;
+        QTest::newRow("usage events with the token") << QByteArray("POST") << QByteArray("/api/admin/feature-events/batch")
+                                                     << QByteArray() << QByteArray("token") << QByteArray("application/json")
+                                                     << QByteArray(R"({"platform":"desktop","app_version":"3.8.20+38200","events":[{"feature_key":"desk.app.launch","session_id":"x","ts":1}]})")
+                                                     << 200;
         QTest::newRow("cats with the token") << QByteArray("GET") << QByteArray("/api/admin/cats") << QByteArray() << QByteArray("token")
                                              << QByteArray() << QByteArray() << 200;
         QTest::newRow("a room sent as JSON") << QByteArray("POST") << QByteArray("/api/admin/treatment-rooms") << QByteArray()

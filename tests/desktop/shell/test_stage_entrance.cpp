@@ -124,7 +124,7 @@ private Q_SLOTS:
         QVERIFY2(qAbs(mid.green() - mix(0, back.green())) <= 6, qPrintable(mid.name()));
     }
 
-    // The cover and its pictures serve the next entrance: the picture is the
+    // The cover serves the next entrance: the picture is the
     // entering view's, drawn anew, never the one before it.
     void nextEntranceDrawsItsOwnView()
     {

@@ -1,13 +1,15 @@
 // The browser engine stays out of the program until a web page needs it, and
 // sound and video until something plays: with the login screen and then the
 // workbench shown, no library of Qt WebEngine (nor Qt Quick or Qml that it pulls
-// in) and none of Qt Multimedia (nor the sound server's) is mapped into the
-// process; the login screen maps no image-format plugin (its pictures are PNG,
-// which Qt reads itself). The sound module, once asked for, loads and makes a
-// player. Run alone too (test_shell_start_libraries): in the whole program an
+// in), none of Qt Multimedia (nor the sound server's) and none of Qt Print
+// Support is mapped into the process, nor Qt Pdf or Qt Svg, which the program
+// does not call, nor libcrypto, loaded at the first digest; the login screen maps no image-format plugin (its pictures are
+// PNG, which Qt reads itself). The sound and printing modules, once asked for,
+// load (a player made, the printing system's service). Run alone too (test_shell_start_libraries): in the whole program an
 // earlier class may have mapped the plugins already.
 
 #include "desktop/app/system/media_engine.h"
+#include "desktop/app/system/print_engine.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/shell/root_view.h"
 #include "tests/support/await.h"
@@ -41,7 +43,8 @@ QStringList mapped(std::initializer_list<const char *> names, const char *folder
 
 QStringList laterLibrariesMapped()
 {
-    return mapped({"libQt6WebEngine", "libQt6Quick", "libQt6Qml", "libQt6WebChannel", "libQt6Multimedia", "libpulse"});
+    return mapped({"libQt6WebEngine", "libQt6Quick", "libQt6Qml", "libQt6WebChannel", "libQt6Multimedia", "libpulse",
+                   "libQt6PrintSupport", "libQt6Pdf", "libQt6Svg", "libcrypto"});
 }
 
 QStringList imagePluginsMapped()
@@ -55,8 +58,15 @@ class TestStartLibraries : public QObject {
 private Q_SLOTS:
     void noBrowserNorSoundAtStart()
     {
-        // Plugins that earlier classes of this program mapped do not count.
+        // Plugins and libraries that earlier classes of this program mapped do not count
+        // (an earlier class's SVG picture maps Qt Svg through the image plugin).
         const QStringList pluginsBefore = imagePluginsMapped();
+        const QStringList librariesBefore = laterLibrariesMapped();
+        const auto newLibraries = [&librariesBefore] {
+            QStringList now = laterLibrariesMapped();
+            now.removeIf([&librariesBefore](const QString &path) { return librariesBefore.contains(path); });
+            return now;
+        };
         mewstead::test::TempHome home;
         WorkbenchController c;
         c.setTrustTestRunner(false);
@@ -67,14 +77,14 @@ private Q_SLOTS:
         QCOMPARE(root.gate()->screen(), AuthGate::Screen::login);
         root.grab(); // the login screen painted whole, its pictures and glyphs with it
         QCoreApplication::processEvents();
-        QVERIFY2(laterLibrariesMapped().isEmpty(), qPrintable(laterLibrariesMapped().join(u' ')));
+        QVERIFY2(newLibraries().isEmpty(), qPrintable(newLibraries().join(u' ')));
         QStringList newPlugins = imagePluginsMapped();
         newPlugins.removeIf([&pluginsBefore](const QString &path) { return pluginsBefore.contains(path); });
         QVERIFY2(newPlugins.isEmpty(), qPrintable(newPlugins.join(u' ')));
         c.setLoggedIn(true);
         QCOMPARE(root.gate()->screen(), AuthGate::Screen::workbench);
         QCoreApplication::processEvents();
-        QVERIFY2(laterLibrariesMapped().isEmpty(), qPrintable(laterLibrariesMapped().join(u' ')));
+        QVERIFY2(newLibraries().isEmpty(), qPrintable(newLibraries().join(u' ')));
     }
 
     void theSoundModuleLoadsWhenAsked()
@@ -87,6 +97,14 @@ private Q_SLOTS:
         QVERIFY(!player->isPlaying());
         QCOMPARE(player->duration(), 0);
         QVERIFY(laterLibrariesMapped().join(u' ').contains(QStringLiteral("libQt6Multimedia")));
+    }
+
+    void thePrintModuleLoadsWhenAsked()
+    {
+        PrintEngineModule *engine = printengine::module();
+        QVERIFY2(engine, qPrintable(printengine::loadError()));
+        QVERIFY(engine->createService());
+        QVERIFY(laterLibrariesMapped().join(u' ').contains(QStringLiteral("libQt6PrintSupport")));
     }
 };
 

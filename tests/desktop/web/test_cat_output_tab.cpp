@@ -27,6 +27,13 @@ using namespace mewstead::test;
 
 namespace {
 
+// The waits for a page and its picture. They are limits only: a sound run is done in a second or
+// two, but under the sanitizers, with other test programs on two cores, the web engine's first
+// page in a process has taken more than 20 s. The renderer's own limits are the same, past any
+// slow machine, except where a case is about a limit running out.
+constexpr int kPageWaitMs = 90'000;
+constexpr std::chrono::milliseconds kPageLimit{kPageWaitMs};
+
 QByteArray pngOf(QColor color)
 {
     QImage image(6, 8, QImage::Format_RGB32);
@@ -116,8 +123,8 @@ struct OutputWindow : OverlayWindow {
     QString uploadAnswer = QStringLiteral("https://cdn.example/up.png");
     int stored = 0;
     QList<QJsonObject> created;
-    // Long enough for a loaded machine; the time-out test sets short ones.
-    TemplateRenderService::Timeouts timeouts{std::chrono::milliseconds(20000), std::chrono::milliseconds(20000)};
+    // The time-out cases set short ones.
+    TemplateRenderService::Timeouts timeouts{kPageLimit, kPageLimit};
 
     explicit OutputWindow(QJsonArray defaults = {QJsonObject{{"purpose", "dossier"}, {"template_id", 12}}},
                           QJsonArray templates = {entry(11, "简洁"), entry(12, "经典"), entry(13, "缺字"), entry(14, "沉默"),
@@ -174,18 +181,35 @@ QString errorOf(const CatOutputSection *s)
     return s->error().value_or(QString());
 }
 
+// What a failed wait for a stage reports: the stage reached and the error shown.
+QByteArray stageReport(const CatOutputSection *s)
+{
+    return "stage " + QByteArray::number(int(s->stage())) + ", error \"" + errorOf(s).toUtf8() + '"';
+}
+
+#define WAIT_FOR_STAGE(section, wanted)                                                                          \
+    QTRY_VERIFY2_WITH_TIMEOUT((section)->stage() == (wanted), stageReport(section).constData(), kPageWaitMs)
+
 } // namespace
 
 class TestCatOutputTab : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The web engine's first page in the process, out of the way of the cases' own limits.
+    void initTestCase()
+    {
+        OutputWindow win;
+        win.open();
+        WAIT_FOR_STAGE(win.section, CatOutputSection::Stage::image);
+        QTRY_COMPARE_WITH_TIMEOUT(win.stored, 1, kPageWaitMs);
+    }
     void cleanup() { qputenv("MEWSTEAD_WEB_HOST", "http://127.0.0.1:9"); }
 
     void entryDrawsTheDefaultAndStoresIt()
     {
         OutputWindow win;
         win.open();
-        QTRY_COMPARE_WITH_TIMEOUT(win.section->stage(), CatOutputSection::Stage::image, 20000);
+        WAIT_FOR_STAGE(win.section, CatOutputSection::Stage::image);
         QCOMPARE(win.section->current()->id(), std::optional<qint64>(12));
         QCOMPARE(*win.section->image(), pngOf(Qt::red));
         QTRY_COMPARE_WITH_TIMEOUT(win.stored, 1, 10000);
@@ -213,7 +237,7 @@ private Q_SLOTS:
 
         // A failing template: its own message, the page opened, "重试" and the editor offered.
         win.section->pickTemplate(13);
-        QTRY_COMPARE_WITH_TIMEOUT(win.section->stage(), CatOutputSection::Stage::error, 20000);
+        WAIT_FOR_STAGE(win.section, CatOutputSection::Stage::error);
         QCOMPARE(errorOf(win.section), QStringLiteral("字体缺失"));
         QVERIFY(win.section->findChild<QWidget *>("output-tweak"));
         QCOMPARE(win.section->findChild<QWidget *>("output-generate")->accessibleName(), QStringLiteral("重试"));
@@ -242,7 +266,7 @@ private Q_SLOTS:
         // An upload without an address: the image stays, with the not-stored line.
         win.uploadAnswer.clear();
         win.section->pickTemplate(15);
-        QTRY_COMPARE_WITH_TIMEOUT(win.section->stage(), CatOutputSection::Stage::image, 20000);
+        WAIT_FOR_STAGE(win.section, CatOutputSection::Stage::image);
         QTRY_VERIFY(win.section->archiveFailed());
         QCOMPARE(win.created.size(), 1);
     }
@@ -277,16 +301,16 @@ private Q_SLOTS:
                                                                           {"purpose", "dossier"}, {"template_id", 12}}}}}}})
                 .held());
         win.open();
-        QTRY_COMPARE_WITH_TIMEOUT(win.section->renders(), 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(win.section->renders(), 1, kPageWaitMs);
         QCOMPARE(win.section->current()->id(), std::optional<qint64>(firstDraws ? 15 : 11));
         if (firstDraws)
-            QTRY_COMPARE_WITH_TIMEOUT(win.section->stage(), CatOutputSection::Stage::image, 20000);
+            WAIT_FOR_STAGE(win.section, CatOutputSection::Stage::image);
         else
             QCOMPARE(win.section->stage(), CatOutputSection::Stage::working);
         QTRY_COMPARE(win.up.backend.server.heldCount(), 1);
         win.up.backend.server.releaseHeld();
-        QTRY_COMPARE_WITH_TIMEOUT(win.section->renders(), 2, 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(win.section->stage(), CatOutputSection::Stage::image, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(win.section->renders(), 2, kPageWaitMs);
+        WAIT_FOR_STAGE(win.section, CatOutputSection::Stage::image);
         QCOMPARE(win.section->current()->id(), std::optional<qint64>(12));
         QTRY_COMPARE_WITH_TIMEOUT(win.created.size(), firstDraws ? 2 : 1, 10000);
         QCOMPARE(win.created.last().value("template_id").toInteger(), 12);
@@ -300,10 +324,10 @@ private Q_SLOTS:
         OutputWindow win;
         // The page never arrives, so any wait for its picture runs out: a short one (the hidden
         // view keeps the long wait to be attached).
-        win.timeouts = {std::chrono::milliseconds(20000), std::chrono::milliseconds(3000)};
+        win.timeouts = {kPageLimit, std::chrono::milliseconds(3000)};
         win.up.backend.server.on("GET", "/editor/", Answer::status(200).held());
         win.open();
-        QTRY_COMPARE_WITH_TIMEOUT(win.section->stage(), CatOutputSection::Stage::error, 20000);
+        WAIT_FOR_STAGE(win.section, CatOutputSection::Stage::error);
         QCOMPARE(errorOf(win.section), QStringLiteral("渲染页一直没打开。多半是网络不通,或者出图服务这会儿不可用"));
         win.up.backend.server.cutHeld();
     }
@@ -312,13 +336,14 @@ private Q_SLOTS:
     {
         // The default style is the one the page never draws. The wait for the picture counts from
         // the request, the page's opening included, and the text says whether the page had opened
-        // when it ran out: so it keeps the window's long default, which a loaded machine needs to
-        // open the page (it once took more than 8 s under the sanitizers, four test programs on
-        // two cores), and the case waits it out.
+        // when it ran out: so the limit is one a loaded machine needs to open a page once the
+        // engine runs (it once took more than 8 s under the sanitizers, four test programs on two
+        // cores), and the case waits it out.
         OutputWindow win({QJsonObject{{"purpose", "dossier"}, {"template_id", 14}}});
+        win.timeouts = {kPageLimit, std::chrono::milliseconds(20000)};
         win.open();
-        QTRY_COMPARE_WITH_TIMEOUT(win.section->renders(), 1, 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(win.section->stage(), CatOutputSection::Stage::error, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(win.section->renders(), 1, kPageWaitMs);
+        WAIT_FOR_STAGE(win.section, CatOutputSection::Stage::error);
         QCOMPARE(errorOf(win.section),
                  QStringLiteral("页面开着,但一直没画完。常见是这只宠物的资料还缺(比如细节图没传够),也可能是图太大;可以换个样式再试"));
     }
@@ -333,7 +358,7 @@ private Q_SLOTS:
         // longer than the default wait.
         QTRY_VERIFY_WITH_TIMEOUT(win.section->findChild<QWidget *>("output-styles")
                                      && win.section->findChild<QWidget *>("output-styles")->inherits("QLabel"),
-                                 20000);
+                                 kPageWaitMs);
         QCOMPARE(qobject_cast<QLabel *>(win.section->findChild<QWidget *>("output-styles"))->text(),
                  QStringLiteral("这一类还没有开放给你的样式"));
         QCOMPARE(win.section->findChild<QLabel *>("output-idle")->text(), QStringLiteral("这一类还没有可用的样式"));
@@ -346,13 +371,13 @@ private Q_SLOTS:
     {
         OutputWindow win;
         win.open();
-        QTRY_COMPARE_WITH_TIMEOUT(win.section->stage(), CatOutputSection::Stage::image, 20000);
+        WAIT_FOR_STAGE(win.section, CatOutputSection::Stage::image);
         QTRY_COMPARE_WITH_TIMEOUT(win.stored, 1, 10000);
         auto tweaking = win.section->tweak();
         QTRY_VERIFY(win.inRoute<CatOutputEditor>());
         CatOutputEditor *editor = win.inRoute<CatOutputEditor>();
         QCOMPARE(editor->findChild<QLabel *>("editor-title")->text(), QStringLiteral("微调 · 档案海报"));
-        QTRY_COMPARE_WITH_TIMEOUT(win.stored, 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(win.stored, 2, kPageWaitMs);
         QCOMPARE(win.created.last().value("source").toString(), QStringLiteral("manual"));
         QCOMPARE(win.created.last().value("file_url").toString(), QStringLiteral("https://cdn.example/out.png"));
         QVERIFY(win.created.last().value("client_key").toString().startsWith(QStringLiteral("editor_12_12_")));
@@ -384,12 +409,12 @@ private Q_SLOTS:
         {
             OutputWindow win;
             win.open();
-            QTRY_COMPARE_WITH_TIMEOUT(win.section->stage(), CatOutputSection::Stage::working, 20000);
+            WAIT_FOR_STAGE(win.section, CatOutputSection::Stage::working);
             win.w.grab().save(dir + u'/' + mode + QStringLiteral("-output-working.png"));
-            QTRY_COMPARE_WITH_TIMEOUT(win.section->stage(), CatOutputSection::Stage::image, 20000);
+            WAIT_FOR_STAGE(win.section, CatOutputSection::Stage::image);
             win.w.grab().save(dir + u'/' + mode + QStringLiteral("-output-image.png"));
             win.section->pickTemplate(13);
-            QTRY_COMPARE_WITH_TIMEOUT(win.section->stage(), CatOutputSection::Stage::error, 20000);
+            WAIT_FOR_STAGE(win.section, CatOutputSection::Stage::error);
             win.w.grab().save(dir + u'/' + mode + QStringLiteral("-output-error.png"));
         }
         {
@@ -421,7 +446,7 @@ private Q_SLOTS:
             co_return;
         };
         win.open();
-        QTRY_COMPARE_WITH_TIMEOUT(win.stored, 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(win.stored, 1, kPageWaitMs);
         QCOMPARE(win.section->current()->id(), std::optional<qint64>(-7));
         QCOMPARE(win.created.first().value("template_id").toInteger(), -7);
         QVERIFY(win.created.first().value("client_key").toString().startsWith(QStringLiteral("output_12_-7_")));

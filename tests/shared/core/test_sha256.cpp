@@ -1,10 +1,12 @@
-// SHA-256 through libcrypto: the standard vectors, and a digest taken over
-// uneven pieces equals the digest of the whole.
+// SHA-256 through libcrypto: the standard vectors, a digest taken over uneven
+// pieces equals the digest of the whole, and the library is there once a digest
+// has been taken.
 
 #include "shared/core/crypto/sha256.h"
 #include "tests/support/test_registry.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QtTest>
 
 class TestSha256 : public QObject {
@@ -49,6 +51,18 @@ private Q_SLOTS:
         // After a result the hash starts over.
         h.add(QByteArray("abc"));
         QCOMPARE(h.hex(), QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+    }
+
+    void digestsGoThroughLibcrypto()
+    {
+#if !defined(Q_OS_LINUX)
+        QSKIP("reads /proc/self/maps");
+#else
+        QCOMPARE(Sha256::of("abc").toHex(), QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        QVERIFY(maps.readAll().contains("/libcrypto.so"));
+#endif
     }
 };
 

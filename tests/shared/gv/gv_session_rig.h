@@ -258,6 +258,7 @@ public:
         d.draftsV2 = v2.get();
         d.projectsV2 = v2.get();
         d.synth = synth.get();
+        d.exporter = exporter;
         d.engines = engines.factory();
         d.tickers = handTickers(&ticker);
         d.timers = timers.factory();
@@ -308,6 +309,7 @@ public:
     std::unique_ptr<GrowthVideoApiService> api;
     std::unique_ptr<GrowthVideoV2ApiService> v2;
     std::unique_ptr<GvTtsVoiceSynth> synth;
+    GvExporter *exporter = nullptr; // the test's own, when a case exports
     FakeEngineHub engines;
     HandTicker *ticker = nullptr;
     HandOneShots timers;

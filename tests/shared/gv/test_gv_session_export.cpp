@@ -1,6 +1,7 @@
 // The edit session's voice lines (the delayed synthesis, the cache, the check
-// before an export, auditions) and its export wording: clip counts, refused
-// renders traced back to what they concern, failure texts by stage.
+// before an export, auditions) and its exports: clip counts, the cover still kept
+// for the next export, refused renders traced back to what they concern, failure
+// texts by stage.
 
 #include "shared/core/gv4/export/gv_exporter.h"
 #include "shared/core/gv4/overlay/gv_fonts.h"
@@ -9,8 +10,12 @@
 #include "shared/core/net/http_types.h"
 #include "shared/domain/growth/gv_export_records.h"
 #include "tests/shared/gv/gv_session_rig.h"
+#include "tests/shared/gv/gv_test_util.h"
+#include "tests/shared/gv/gv_upload_rig.h"
+#include "tests/support/png_bytes.h"
 #include "tests/support/test_registry.h"
 
+#include <QImage>
 #include <QTest>
 
 using namespace gvtest;
@@ -34,6 +39,11 @@ GvEditSession &openVoiced(SessionRig &rig, QVariantMap args = {})
 int ttsCount(SessionRig &rig)
 {
     return rig.fix.server.count(kTts);
+}
+
+QByteArray coverStill()
+{
+    return mewstead::test::pngOf(QSize(64, 48), QColor(40, 120, 200), QImage::Format_RGB32);
 }
 
 } // namespace
@@ -264,6 +274,39 @@ private Q_SLOTS:
         await(s.runExport());
         QCOMPARE(rig.host.texts().last(), QStringLiteral("导出还没接上,稍后再试"));
         QCOMPARE(rig.host.notices.last().level, GvNoticeLevel::error);
+    }
+
+    // The cover still given to the session serves every export of the document, not the first
+    // alone (a cache returned by moving from it left the next export an empty still, which no
+    // image reader takes). Each render here is refused, so the next export may start.
+    void aSecondExportSendsTheGivenStillAgain()
+    {
+        UploaderRig store;
+        GrowthVideoV2ApiService renderApi(store.fix.client.get());
+        GvStsLayerUploader uploader = store.uploader();
+        GvExporter exporter(
+            &renderApi, &uploader, [](GvDoc) -> QCoro::Task<bool> { co_return true; },
+            [](QString, std::shared_ptr<CancelToken>) -> QCoro::Task<QByteArray> { co_return QByteArray(); },
+            [](const GvDoc &) { return QStringList(); });
+        const QString render = QStringLiteral("/api/admin/cats/9/growth-video/v2/render");
+        store.fix.server.on("POST", render, Answer::json(QJsonObject{
+                                                {"data", QJsonObject{{"ok", false}, {"reason", "busy"}}}}));
+        SessionRig rig;
+        rig.exporter = &exporter;
+        GvEditSession &s = rig.open();
+        s.useExternalCoverFrame(coverStill());
+        await(s.runExport());
+        await(s.runExport());
+        const QList<RecordedRequest> sent = store.fix.server.requestsTo(render);
+        QCOMPARE(sent.size(), 2);
+        QStringList frames;
+        for (const RecordedRequest &r : sent) {
+            const std::optional<ojson::Value> body = ojson::read(r.body);
+            QVERIFY(body);
+            frames.append(pick(*body, QStringLiteral("doc.cover.rendered.frame")).toString());
+        }
+        QVERIFY(!frames.first().isEmpty());
+        QCOMPARE(frames.last(), frames.first());
     }
 
     void rejections_data()

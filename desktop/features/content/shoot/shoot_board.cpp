@@ -680,6 +680,7 @@ void ShootBoard::startPoll()
     connect(m_poll, &QTimer::timeout, this, [this, timer] {
         if (!isVisible()) {
             if (m_poll == timer) {
+                m_poll->stop();
                 m_poll->deleteLater();
                 m_poll = nullptr;
             }

@@ -313,9 +313,13 @@ void WorkDetail::syncPolling()
 {
     const bool composing = m_project && textAt(*m_project, "status") == QLatin1String("composing");
     if (!composing) {
+        // Stopped as well: a deleteLater waits for the loop it was asked in, and a modal dialog's
+        // loop would keep a timer left running polling until it closes.
         for (QTimer *t : {m_poll.data(), m_tick.data()})
-            if (t)
+            if (t) {
+                t->stop();
                 t->deleteLater();
+            }
         m_poll = nullptr;
         m_tick = nullptr;
         m_composeStart.reset();

@@ -149,8 +149,10 @@ void WorksList::syncPoll()
     for (const QJsonObject &row : std::as_const(m_rows))
         working = working || infoOf(row).state == WorkState::working;
     if (!working) {
-        if (m_poll)
+        if (m_poll) {
+            m_poll->stop();
             m_poll->deleteLater();
+        }
         m_poll = nullptr;
         return;
     }

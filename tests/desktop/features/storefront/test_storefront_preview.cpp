@@ -14,7 +14,7 @@
 #include "shared/core/json/ordered_json.h"
 #include "shared/domain/storefront/pets/pet_record.h"
 #include "desktop/kit/base/net_img.h"
-#include "tests/desktop/kit/png_bytes.h"
+#include "tests/support/png_bytes.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/on_screen.h"
 #include "tests/support/test_registry.h"

@@ -29,6 +29,8 @@ private Q_SLOTS:
         buffer.open(QIODevice::ReadWrite);
         QVERIFY(QImageWriter(&buffer, format).write(picture));
         QCOMPARE(imageformat::sniff(buffer.data().left(imageformat::kHeadBytes)), format);
+        const QSize headerSize = imageformat::pngSize(buffer.data().left(imageformat::kPngHeadBytes));
+        QCOMPARE(headerSize, format == "png" ? picture.size() : QSize());
 
         buffer.seek(0);
         QImageReader reader(&buffer);
@@ -53,6 +55,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, head);
         QVERIFY(imageformat::sniff(head).isEmpty());
+        QVERIFY(!imageformat::pngSize(head).isValid());
         QBuffer buffer;
         buffer.setData(head);
         buffer.open(QIODevice::ReadOnly);

@@ -409,7 +409,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!wb->polling());
         QTRY_VERIFY(!wb->syncing());
         // A read sent before the end was taken in may still land; after that, none follows.
-        QTest::qWait(300);
+        QTRY_COMPARE(f.client->openReplies(), 0);
         const int reads = f.server.count("GET", QStringLiteral("/api/admin/content/projects/42/sync-mp"));
         QTest::qWait(200);
         QCOMPARE(f.server.count("GET", QStringLiteral("/api/admin/content/projects/42/sync-mp")), reads);
@@ -436,7 +436,7 @@ private Q_SLOTS:
         QTRY_VERIFY(f.server.count("GET", QStringLiteral("/api/admin/content/projects/42/sync-mp")) >= 3);
         delete wb;
         // A read sent just before the close may still arrive; none is sent after it.
-        QTest::qWait(60);
+        QTRY_COMPARE(f.client->openReplies(), 0);
         const int reads = f.server.count();
         QTest::qWait(150);
         QCOMPARE(f.server.count(), reads);

@@ -279,7 +279,8 @@ private Q_SLOTS:
         QVERIFY(d.f.server.count("/api/admin/poster/tasks/5") >= 3);
         QCOMPARE(p->resultUrl(), u"http://img.test/poster.jpg"_qs);
         QTRY_COMPARE(d.visible("posterRegen").size(), 1);
-        // The poll stops at "done".
+        // The poll stops at "done": once the polls already sent have their answers, none follows.
+        QTRY_COMPARE(d.f.client->openReplies(), 0);
         const int polls = d.f.server.count("/api/admin/poster/tasks/5");
         QTest::qWait(150);
         QCOMPARE(d.f.server.count("/api/admin/poster/tasks/5"), polls);

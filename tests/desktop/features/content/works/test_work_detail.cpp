@@ -204,6 +204,8 @@ private Q_SLOTS:
         QVERIFY(!d.view->polling());
         QVERIFY(!d.view->ticking());
         QVERIFY(!d.view->composeStart());
+        // Polls sent before the answer came may still be on their way; once they are in, none follows.
+        QTRY_COMPARE(d.f.client->openReplies(), 0);
         const int settled = d.f.server.count(d.path);
         QTest::qWait(150);
         QCOMPARE(d.f.server.count(d.path), settled);

@@ -1,4 +1,4 @@
-#include "desktop/platform/system_ticket_print_service.h"
+#include "desktop/app/system/print_engine/system_ticket_print_service.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -174,7 +174,9 @@ bool SystemTicketPrintService::paintPages(const std::function<std::shared_ptr<QP
                 p.end();
                 return false;
             }
-            const double w = img.widthMm() / 25.4 * dpi;
+            // The picture's printed width comes with the document (the module sees none of the
+            // program's layout tables); without it the picture fills the page's width.
+            const double w = document.widthMmOf ? document.widthMmOf(img) / 25.4 * dpi : area.width();
             const double h = img.widthPx > 0 ? double(img.heightPx) / img.widthPx * w : 0;
             QImage picture;
             picture.loadFromData(img.png, "PNG");
