@@ -230,10 +230,13 @@ private Q_SLOTS:
         QTRY_VERIFY(lib.toasts->shown.contains(QStringLiteral("出镜猫改好了")));
         QCOMPARE(f.server.requestsTo(QStringLiteral("/api/admin/content/library/7")).value(2).jsonObject(),
                  QJsonObject({{"cat_ids", QJsonArray{1002, 1003}}}));
+        // Each change above ends in a soft reload of the list, which may still be on its way to
+        // the server: count the item's own writes, not every request.
         answer.reset();
-        const int before = f.server.count();
+        const int before = f.server.count(QStringLiteral("/api/admin/content/library/7"));
         lib.press(QStringLiteral("libraryEditCats")); // the picker answers at once
-        QCOMPARE(f.server.count(), before);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.server.count(QStringLiteral("/api/admin/content/library/7")), before);
         CareServices::instance().pickCats = previous;
     }
 
