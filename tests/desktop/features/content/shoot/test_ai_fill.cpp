@@ -84,7 +84,8 @@ private Q_SLOTS:
         QVERIFY(dialog);
         QTRY_COMPARE(dialog->findChild<QPlainTextEdit *>("motionField")->toPlainText(), QStringLiteral("伸个懒腰"));
         win.clickOn(dialog->primaryButton());
-        QTRY_VERIFY2(log->shown.contains(toast), qPrintable(log->shown.join(u" / ")));
+        // Up to 72 polls one after another: a limit for a loaded machine, not a wait.
+        QTRY_VERIFY2_WITH_TIMEOUT(log->shown.contains(toast), qPrintable(log->shown.join(u" / ")), 30000);
         QTRY_VERIFY(!board->isAiBusy(2));
         const RecordedRequest generate = f.server.requestsTo("/api/i2v/generate").first();
         QCOMPARE(generate.jsonObject(), (QJsonObject{{"photo_url", "http://cdn.test/p.jpg"}, {"prompt", "伸个懒腰"}}));

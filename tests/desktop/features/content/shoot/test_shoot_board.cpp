@@ -134,8 +134,14 @@ private Q_SLOTS:
         if (config.isEmpty()) {
             QCOMPARE(shop.writes("PUT", "/compose-config").first().body,
                      QByteArray("{\"caption\":\"stroke\",\"voice_mode\":\"none\"}"));
+            // The undo is saved too, once the first save has its answer. Left pending, the
+            // editor's last save on closing would wait for that answer and could land on the
+            // next row's server.
+            QTRY_COMPARE(board->editor()->saveState(), SaveState::saved);
             board->editor()->undo();
             QCOMPARE(board->editor()->doc().captionStyle, QStringLiteral("karaoke"));
+            shop.timeline.advance(1000);
+            QTRY_COMPARE(shop.writes("PUT", "/compose-config").size(), 2);
         }
     }
 
