@@ -258,7 +258,10 @@ private:
     QCoro::Task<> load(QString asset)
     {
         QPointer<MascotPicture> self(this);
-        QImage image = co_await QtConcurrent::run([asset] { return Rilo::image(asset); });
+        // Named first: GCC 12 destroys a temporary of the awaited expression (the lambda and its
+        // copy of the name) twice.
+        QFuture<QImage> decoding = QtConcurrent::run([asset] { return Rilo::image(asset); });
+        QImage image = co_await decoding;
         if (!self)
             co_return;
         m_pixmap = QPixmap::fromImage(std::move(image));

@@ -295,7 +295,10 @@ QCoro::Task<GvExportResult> GvExporter::exportVideo(Job job)
     report(GvExportStage::submit, 0, 1);
     QCoro::Task<GrowthGenerateResult> submitting =
         m_api->render(job.catId, sent.toJson(), job.draftId, renderPlan, job.projectId);
-    GvExportResult result{co_await std::move(submitting)};
+    // The answer named before the aggregate takes it: GCC 12 destroys a temporary inside a braced
+    // initialiser around co_await twice.
+    GrowthGenerateResult submitted = co_await std::move(submitting);
+    GvExportResult result{std::move(submitted)};
     report(GvExportStage::submit, 1, 1);
     co_return result;
 }
