@@ -363,7 +363,7 @@ void ToolTurnView::rebuild()
         if (auto *mark = row->findChild<QWidget *>(QStringLiteral("tool-mark"))) {
             auto *fresh = new StatusMark(phase, animate);
             fresh->setObjectName(QStringLiteral("tool-mark"));
-            row->layout()->replaceWidget(mark, fresh);
+            delete row->layout()->replaceWidget(mark, fresh); // the old item is ours to free
             delete mark;
         }
         v->addWidget(row);

@@ -419,10 +419,15 @@ QWidget *ReviewDesk::composeArea(const QJsonObject &project, const QString &stat
         if (board)
             async::detach(board->compose());
     };
-    auto *row = new QHBoxLayout;
-    row->setSpacing(8);
+    // The button row, made only where it is shown (a layout never added is nobody's to free).
+    const auto buttonRow = [] {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(8);
+        return row;
+    };
     if (status == u"done" && !output.isEmpty()) {
         l->addWidget(resultCard(m_board, project, output));
+        QHBoxLayout *row = buttonRow();
         row->addWidget(shoot::control(QStringLiteral("previewFilm"), ghostButton(QStringLiteral("预览整片")), preview), 1);
         row->addWidget(shoot::control(QStringLiteral("recompose"),
                                       primaryButton(QStringLiteral("调整后重新出片 · 会覆盖当前成片"), ready, true),
@@ -437,6 +442,7 @@ QWidget *ReviewDesk::composeArea(const QJsonObject &project, const QString &stat
         bl->addWidget(shoot::plainLabel(QStringLiteral("剪辑师排片中 · 字幕/声音/画面,约 1–3 分钟"), 12, QStringLiteral("accent")), 1);
         l->addWidget(banner);
     } else {
+        QHBoxLayout *row = buttonRow();
         row->addWidget(shoot::control(QStringLiteral("previewFilm"), ghostButton(QStringLiteral("预览整片"), ready),
                                       ready ? std::function<void()>(preview) : std::function<void()>()),
                        1);

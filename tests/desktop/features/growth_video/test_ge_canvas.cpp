@@ -349,7 +349,8 @@ private Q_SLOTS:
         CanvasRig r;
         QTRY_VERIFY(r.canvas->playerView());
         const QString id = r.addText();
-        QPointingDevice *dev = QTest::createTouchDevice();
+        const std::unique_ptr<QPointingDevice> touch(QTest::createTouchDevice()); // the caller owns it
+        QPointingDevice *dev = touch.get();
         const QPoint p = r.screenRect(id).center().toPoint();
         QTest::touchEvent(r.surface(), dev).press(0, p);
         QTest::touchEvent(r.surface(), dev).move(0, p + QPoint(10, 12));
@@ -373,7 +374,8 @@ private Q_SLOTS:
         const qsizetype depth = r.c->editor()->undoDepth();
         const double scale = r.text(id)->scale;
         const QPoint p = r.screenRect(id).center().toPoint();
-        QPointingDevice *dev = QTest::createTouchDevice();
+        const std::unique_ptr<QPointingDevice> touch(QTest::createTouchDevice()); // the caller owns it
+        QPointingDevice *dev = touch.get();
         QTest::touchEvent(r.surface(), dev).press(0, p - QPoint(10, 0)).press(1, p + QPoint(10, 0));
         QTest::touchEvent(r.surface(), dev).move(0, p - QPoint(15, 0)).move(1, p + QPoint(15, 0));
         QCOMPARE(r.canvas->state().dragMode, GeCanvasDrag::element);
@@ -557,6 +559,9 @@ private Q_SLOTS:
         desk->controller()->skipDrafting();
         QTRY_VERIFY(!desk->draftingOverlay());
         QCOMPARE(desk->screen(), QStringLiteral("editor"));
+        // The one-tap draft still waits out its closing pause on the hand-moved clock: let it end
+        // with the case, not hang on past it.
+        rig.timers.advance(GvEditSession::kOneTapPauseMs);
     }
 };
 

@@ -310,7 +310,8 @@ private Q_SLOTS:
         auto *canvas = new GeCoverCanvas(&cv, 270, 480, &win.w);
         canvas->show();
         QTRY_VERIFY(canvas->isVisible());
-        QPointingDevice *dev = QTest::createTouchDevice();
+        const std::unique_ptr<QPointingDevice> touch(QTest::createTouchDevice()); // the caller owns it
+        QPointingDevice *dev = touch.get();
         // Two fingers spread to twice their distance about a still centroid: the picture zooms 2×
         // about it, its focus unmoved.
         cv.moveFrame(0.5, 0.5, 1);

@@ -424,7 +424,8 @@ private Q_SLOTS:
     {
         TimelineRig r;
         GeDeskTimeline *tl = r.tl();
-        QPointingDevice *dev = QTest::createTouchDevice();
+        const std::unique_ptr<QPointingDevice> touch(QTest::createTouchDevice()); // the caller owns it
+        QPointingDevice *dev = touch.get();
         // One finger taps as the mouse does: the clip is selected once the double-tap interval passed.
         const GvTrackClip second = r.model().clips[1];
         const QPoint body(int(r.x((second.visStart + second.visEnd) / 2)), tl->lay().mainY + 40);

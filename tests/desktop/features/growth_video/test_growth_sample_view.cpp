@@ -104,6 +104,15 @@ private Q_SLOTS:
         editor.draft = GrowthDraft{};
         gate = SampleGate{};
     }
+    // An opening a case left waiting ends with it (as a failure), not in the program's last turn.
+    void cleanup()
+    {
+        for (const auto &p : std::as_const(gate.pending))
+            if (!p->future().isFinished())
+                settle(p, false);
+        gate.pending.clear();
+        QCoreApplication::processEvents();
+    }
 
     void statesFollowTheEditor()
     {

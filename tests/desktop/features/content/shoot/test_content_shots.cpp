@@ -17,7 +17,9 @@ private Q_SLOTS:
     {
         BackendFixture f;
         ContentShop shop(f);
-        ShootSeams::instance().i2vPollMs = 60'000;
+        // The AI fill stays busy on its first status poll, held until the fixture ends (a long
+        // sleep instead would outlive the test, its frame reported as a leak).
+        ShootSeams::instance().i2vPollMs = 1;
         shop.project = "{\"project\":{\"id\":5,\"status\":\"shooting\",\"script\":{\"shots\":["
                        "{\"no\":1,\"visual\":\"猫窝里伸懒腰\",\"dur\":\"3s\",\"tip\":\"等它自然醒\"},"
                        "{\"no\":2,\"visual\":\"低头吃饭的侧脸\",\"dur\":\"2.5s\"},{\"no\":3,\"visual\":\"窗台上走过\",\"dur\":\"3s\"},"
@@ -28,6 +30,7 @@ private Q_SLOTS:
         f.server.on("POST", "/api/admin/content/projects/5/clips", Answer::json(QJsonObject{}).held());
         f.server.on("POST", "/api/agent/content/shot-motion", Answer::json(QJsonObject{}));
         f.server.on("POST", "/api/i2v/generate", Answer::json(QJsonObject{{"task_id", "t"}}));
+        f.server.on("GET", "/api/i2v/status/t", Answer::json(QJsonObject{{"status", "running"}}).held());
         OverlayWindow win(WindowSetup{.size = QSize(1100, 820), .themed = true, .activate = true});
         ShootBoard *board = shop.open(win, "5");
         auto uploading = board->uploadFileTo(3, QStringLiteral("/in/3.mp4"), QStringLiteral("3.mp4"));
