@@ -11,6 +11,7 @@
 #include "desktop/theme/at.h"
 #include "tests/support/on_screen.h"
 #include "tests/support/overlay_window.h"
+#include "tests/support/png_bytes.h"
 #include "tests/support/test_registry.h"
 
 #include "desktop/web/web_host.h"
@@ -36,13 +37,7 @@ constexpr std::chrono::milliseconds kPageLimit{kPageWaitMs};
 
 QByteArray pngOf(QColor color)
 {
-    QImage image(6, 8, QImage::Format_RGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return mewstead::test::pngOf(QSize(6, 8), color, QImage::Format_RGB32);
 }
 
 // Headless (the "headless" parameter): template 12 and 15 draw a PNG, 13 fails
