@@ -337,8 +337,13 @@ private Q_SLOTS:
         OutputWindow win({QJsonObject{{"purpose", "dossier"}, {"template_id", 14}}});
         win.timeouts = {kPageLimit, std::chrono::milliseconds(20000)};
         win.open();
-        QTRY_COMPARE_WITH_TIMEOUT(win.section->renders(), 1, kPageWaitMs);
+        // The defaults may come after the styles, and the first style is drawn meanwhile: wait
+        // for the default's render, the one whose wait runs out.
+        QTRY_VERIFY_WITH_TIMEOUT(win.section->renders() >= 1 && win.section->current()
+                                     && win.section->current()->id() == std::optional<qint64>(14),
+                                 kPageWaitMs);
         WAIT_FOR_STAGE(win.section, CatOutputSection::Stage::error);
+        QCOMPARE(win.section->current()->id(), std::optional<qint64>(14));
         QCOMPARE(errorOf(win.section),
                  QStringLiteral("页面开着,但一直没画完。常见是这只宠物的资料还缺(比如细节图没传够),也可能是图太大;可以换个样式再试"));
     }
