@@ -231,12 +231,16 @@ private Q_SLOTS:
         QCOMPARE(f.server.requestsTo(QStringLiteral("/api/admin/content/library/7")).value(2).jsonObject(),
                  QJsonObject({{"cat_ids", QJsonArray{1002, 1003}}}));
         // Each change above ends in a soft reload of the list, which may still be on its way to
-        // the server: count the item's own writes, not every request.
+        // the server: count the item's own writes, not every request. A write follows the
+        // cancelled picker, so that one the picker had sent would be in by its answer.
         answer.reset();
         const int before = f.server.count(QStringLiteral("/api/admin/content/library/7"));
         lib.press(QStringLiteral("libraryEditCats")); // the picker answers at once
-        QCoreApplication::processEvents();
-        QCOMPARE(f.server.count(QStringLiteral("/api/admin/content/library/7")), before);
+        lib.press(QStringLiteral("libraryHold"));
+        QTRY_COMPARE(lib.toasts->shown.count(QStringLiteral("先不发了,队列不再排它")), 2);
+        const QList<RecordedRequest> writes = f.server.requestsTo(QStringLiteral("/api/admin/content/library/7"));
+        QCOMPARE(writes.size(), before + 1);
+        QCOMPARE(writes.last().jsonObject(), QJsonObject({{"status", "frozen"}}));
         CareServices::instance().pickCats = previous;
     }
 
