@@ -44,11 +44,6 @@ Bucket bucketOf(const QJsonObject &r, const DayBounds &today)
     return at < today.end ? Bucket::today : Bucket::upcoming;
 }
 
-Bucket bucketOf(const QJsonObject &r, const QDateTime &now)
-{
-    return bucketOf(r, DayBounds::of(now));
-}
-
 const QList<StatusEntry> &statusFlow()
 {
     static const QList<StatusEntry> flow{

@@ -28,7 +28,6 @@ struct DayBounds {
     static DayBounds of(const QDateTime &now);
 };
 Bucket bucketOf(const QJsonObject &reminder, const DayBounds &today);
-Bucket bucketOf(const QJsonObject &reminder, const QDateTime &now);
 
 struct StatusEntry {
     QString value;

@@ -273,7 +273,7 @@ private Q_SLOTS:
     {
         QFETCH(QJsonObject, reminder);
         QFETCH(int, bucket);
-        QCOMPARE(int(reminders::bucketOf(reminder, QDateTime(QDate::currentDate(), QTime(12, 0)))), bucket);
+        QCOMPARE(int(reminders::bucketOf(reminder, reminders::DayBounds::of(QDateTime(QDate::currentDate(), QTime(12, 0))))), bucket);
     }
 
     void statusChips_data()
