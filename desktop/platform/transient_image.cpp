@@ -25,8 +25,8 @@ QImage transientImage(QSize deviceSize, QImage::Format format)
 {
     if (deviceSize.isEmpty())
         return {};
-    const QImage probe(1, 1, format); // the format's depth, without a guess
-    const qsizetype bytesPerLine = ((qsizetype(deviceSize.width()) * probe.depth() + 31) / 32) * 4;
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    const qsizetype bytesPerLine = ((qsizetype(deviceSize.width()) * depth + 31) / 32) * 4;
     const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(deviceSize.height());
     // A whole number of huge pages, and one more to align the start on one.
     const std::size_t span = ((bytes + kPictureHugePage - 1) / kPictureHugePage + 1) * kPictureHugePage;
