@@ -16,6 +16,7 @@
 #include "desktop/shell/register_areas.h"
 #include "desktop/shell/root_view.h"
 #include "desktop/shell/window_usage.h"
+#include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "shared/core/config/test_mode.h"
 #include "shared/core/net/app_logger.h"
@@ -100,6 +101,12 @@ QCoro::Task<> start(Program *program)
 
     // The root view is the window; it creates and starts the workbench controller.
     awaitFontWarmup();
+    // Widgets that set no font of their own (a line edit before its style is set, Qt's
+    // dialogs) take the theme's face rather than Qt's "Sans Serif", which fontconfig
+    // resolves by sorting every font it has.
+    QFont appFont = QApplication::font();
+    appFont.setFamilies(AT::sansFamilies());
+    QApplication::setFont(appFont);
     program->root = std::make_unique<RootView>();
     RootView *window = program->root.get();
     auto *guard = new ExitGuard(programQueues(), window, window);

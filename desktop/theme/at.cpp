@@ -1,5 +1,7 @@
 #include "desktop/theme/at.h"
 
+#include <QFontDatabase>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -225,8 +227,48 @@ QColor AT::readable(const QColor &c)
 QFont AT::baseFont()
 {
     QFont f;
-    f.setFamilies({QStringLiteral("NotoSansSC"), QStringLiteral("Microsoft YaHei")});
+    f.setFamilies(sansFamilies());
     return f;
+}
+
+QStringList AT::installedFamilies(const QStringList &wanted)
+{
+    // Read once: the families of the process's start (fonts the program adds later
+    // are its own faces, asked for by their own names).
+    static const QSet<QString> installed = [] {
+        QSet<QString> names;
+        for (const QString &family : QFontDatabase::families())
+            names.insert(family.section(QStringLiteral(" ["), 0, 0).toCaseFolded()); // "Family [Foundry]"
+        return names;
+    }();
+    QStringList have;
+    for (const QString &family : wanted)
+        if (installed.contains(family.toCaseFolded()))
+            have.append(family);
+    return have.isEmpty() ? wanted : have;
+}
+
+QStringList AT::sansFamilies()
+{
+    static const QStringList families = installedFamilies(
+        {QStringLiteral("NotoSansSC"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Microsoft YaHei")});
+    return families;
+}
+
+QStringList AT::serifFamilies()
+{
+    static const QStringList families = installedFamilies(
+        {QStringLiteral("NotoSerifSC"), QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Songti SC"),
+         QStringLiteral("STSong"), QStringLiteral("SimSun"), QStringLiteral("serif")});
+    return families;
+}
+
+QStringList AT::monoFamilies()
+{
+    static const QStringList families = installedFamilies(
+        {QStringLiteral("JetBrainsMono"), QStringLiteral("JetBrains Mono"), QStringLiteral("Menlo"),
+         QStringLiteral("Consolas"), QStringLiteral("monospace")});
+    return families;
 }
 
 TextStyle AT::title(const QColor &color, int w)
@@ -262,8 +304,7 @@ TextStyle AT::micro(const QColor &color, int w)
 TextStyle AT::serifStyle(qreal size, const QColor &color, qreal lineHeight)
 {
     TextStyle s = style(size, 600, orText(color), 0.2);
-    s.font.setFamilies({QStringLiteral("NotoSerifSC"), QStringLiteral("Songti SC"), QStringLiteral("STSong"),
-                        QStringLiteral("SimSun"), QStringLiteral("serif")});
+    s.font.setFamilies(serifFamilies());
     s.lineHeight = lineHeight;
     return s;
 }
@@ -271,8 +312,7 @@ TextStyle AT::serifStyle(qreal size, const QColor &color, qreal lineHeight)
 TextStyle AT::monoStyle(const QColor &color, qreal size, int weight)
 {
     TextStyle s = style(size, weight, orText(color), -0.3);
-    s.font.setFamilies({QStringLiteral("JetBrainsMono"), QStringLiteral("Menlo"), QStringLiteral("Consolas"),
-                        QStringLiteral("monospace")});
+    s.font.setFamilies(monoFamilies());
     s.font.setStyleHint(QFont::Monospace);
     s.tabularFigures = true;
     return s;

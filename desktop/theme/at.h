@@ -106,4 +106,14 @@ public:
     // The palette for stock widgets, menus and file dialogs, filled from the tokens.
     static QPalette palette();
     static QFont baseFont();
+
+    // The faces' families. Each names the face as each system names it (the Debian
+    // package of Noto Sans SC calls it "Noto Sans CJK SC"), cut to those this machine
+    // has: for a family it does not know Qt takes fontconfig's nearest face for that
+    // name and never tries the next one, and each such miss costs a sort of every font.
+    static QStringList sansFamilies();
+    static QStringList serifFamilies();
+    static QStringList monoFamilies();
+    // Of `wanted`, the families installed here, in order; all of `wanted` when none is.
+    static QStringList installedFamilies(const QStringList &wanted);
 };

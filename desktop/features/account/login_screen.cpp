@@ -301,8 +301,7 @@ public:
         col->addSpacing(8);
         auto *title = loginkit::text(QStringLiteral("栖爪工坊"), 34, 700, AT::text);
         QFont f = title->font();
-        f.setFamilies({QStringLiteral("NotoSerifSC"), QStringLiteral("STSong"), QStringLiteral("Noto Serif CJK SC"),
-                       QStringLiteral("SimSun"), QStringLiteral("serif")});
+        f.setFamilies(AT::serifFamilies());
         f.setLetterSpacing(QFont::AbsoluteSpacing, 2);
         title->setFont(f);
         title->setAlignment(Qt::AlignHCenter);

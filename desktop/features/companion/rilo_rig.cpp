@@ -649,7 +649,7 @@ void RiloRig::paintPuppet(QPainter &p, const RiloPose &pose)
         const QRectF square(190 * s, 20 * s, 60 * s, 60 * s);
         for (int i = 0; i < 3; ++i) {
             QFont f;
-            f.setFamilies({QStringLiteral("JetBrainsMono"), QStringLiteral("JetBrains Mono")});
+            f.setFamilies(AT::monoFamilies());
             f.setBold(true);
             f.setPixelSize(std::max(1, int((12 + 4 * i) * s)));
             QColor ink = kInk;

@@ -464,7 +464,8 @@ protected:
             return;
         }
         const QFont mono = [] {
-            QFont f(QStringLiteral("JetBrainsMono"));
+            QFont f;
+            f.setFamilies(AT::monoFamilies());
             f.setPixelSize(10);
             return f;
         }();

@@ -72,9 +72,8 @@ void MonogramSeal::paintEvent(QPaintEvent *)
     p.setPen(QPen(gold, borderWidth()));
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(seal.adjusted(borderWidth() / 2, borderWidth() / 2, -borderWidth() / 2, -borderWidth() / 2));
-    QFont f(QStringLiteral("NotoSerifSC"));
-    f.setFamilies({QStringLiteral("NotoSerifSC"), QStringLiteral("STSong"), QStringLiteral("Noto Serif CJK SC"),
-                   QStringLiteral("SimSun"), QStringLiteral("serif")});
+    QFont f;
+    f.setFamilies(AT::serifFamilies());
     f.setPixelSize(qMax(1, qRound(charSize())));
     p.setFont(f);
     p.setPen(AT::readable(gold));

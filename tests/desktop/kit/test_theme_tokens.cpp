@@ -1,6 +1,7 @@
 #include "desktop/theme/at.h"
 #include "tests/support/test_registry.h"
 
+#include <QFontDatabase>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -111,6 +112,23 @@ private Q_SLOTS:
         QVERIFY(AT::contrast(r, AT::bg) >= 4.5);
     }
 
+    // A face list starts with a family the machine has: Qt answers a family it does not
+    // know with fontconfig's nearest face for that name and never tries the next one.
+    void installedFamilies()
+    {
+        const QString here = QFontDatabase::families().value(0).section(QStringLiteral(" ["), 0, 0);
+        if (here.isEmpty())
+            QSKIP("no font installed");
+        const QString missing = QStringLiteral("No Such Face 7f3a");
+        QCOMPARE(AT::installedFamilies({missing, here.toUpper(), QStringLiteral("No Such Face b2")}),
+                 QStringList{here.toUpper()});
+        QCOMPARE(AT::installedFamilies({missing, QStringLiteral("No Such Face b2")}),
+                 (QStringList{missing, QStringLiteral("No Such Face b2")}));
+        for (const QStringList &faces : {AT::sansFamilies(), AT::serifFamilies(), AT::monoFamilies()})
+            QVERIFY(!faces.isEmpty());
+        QCOMPARE(AT::baseFont().families(), AT::sansFamilies());
+    }
+
     void textStyles()
     {
         AT::applyMode(QStringLiteral("dark"));
@@ -118,7 +136,7 @@ private Q_SLOTS:
         QCOMPARE(serif.lineHeight, 1.15);
         QCOMPARE(serif.color, AT::text);
         QCOMPARE(serif.font.pixelSize(), 28);
-        QCOMPARE(serif.font.families().value(0), QStringLiteral("NotoSerifSC"));
+        QCOMPARE(serif.font.families(), AT::serifFamilies());
         const TextStyle mono = AT::monoStyle(AT::textDim, 12);
         QCOMPARE(mono.font.weight(), QFont::Medium);
         QVERIFY(mono.tabularFigures);

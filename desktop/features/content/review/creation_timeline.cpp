@@ -457,9 +457,8 @@ void TimelineCanvas::paintVoice(QPainter &p)
             p.setBrush(alpha(AT::accent, 0.16));
             p.drawRoundedRect(b, 6, 6);
             if (s.width > 34) {
-                QFont mono(QStringLiteral("JetBrainsMono"));
-                mono.setFamilies({QStringLiteral("JetBrainsMono"), QStringLiteral("Menlo"), QStringLiteral("Consolas"),
-                                  QStringLiteral("monospace")});
+                QFont mono;
+                mono.setFamilies(AT::monoFamilies());
                 mono.setPixelSize(10);
                 mono.setWeight(QFont::Medium);
                 mono.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
