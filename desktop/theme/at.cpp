@@ -265,9 +265,17 @@ QStringList AT::serifFamilies()
 
 QStringList AT::monoFamilies()
 {
-    static const QStringList families = installedFamilies(
-        {QStringLiteral("JetBrainsMono"), QStringLiteral("JetBrains Mono"), QStringLiteral("Menlo"),
-         QStringLiteral("Consolas"), QStringLiteral("monospace")});
+    // Chinese in a mono style is set in the sans face: the mono faces have no Han, and
+    // fontconfig's own pick for it need not be the Simplified Chinese face.
+    static const QStringList families = [] {
+        QStringList faces = installedFamilies({QStringLiteral("JetBrainsMono"), QStringLiteral("JetBrains Mono"),
+                                               QStringLiteral("Menlo"), QStringLiteral("Consolas"),
+                                               QStringLiteral("monospace")});
+        for (const QString &sans : sansFamilies())
+            if (!faces.contains(sans, Qt::CaseInsensitive))
+                faces.append(sans);
+        return faces;
+    }();
     return families;
 }
 

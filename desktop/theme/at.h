@@ -113,7 +113,7 @@ public:
     // name and never tries the next one, and each such miss costs a sort of every font.
     static QStringList sansFamilies();
     static QStringList serifFamilies();
-    static QStringList monoFamilies();
+    static QStringList monoFamilies(); // then the sans face, for Chinese
     // Of `wanted`, the families installed here, in order; all of `wanted` when none is.
     static QStringList installedFamilies(const QStringList &wanted);
 };
