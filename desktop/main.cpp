@@ -22,6 +22,7 @@
 #include "shared/core/net/app_logger.h"
 #include "shared/core/services/analytics.h"
 #include "shared/data/services/api_service.h"
+#include "shared/domain/category/category_icons.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -107,6 +108,9 @@ QCoro::Task<> start(Program *program)
     QFont appFont = QApplication::font();
     appFont.setFamilies(AT::sansFamilies());
     QApplication::setFont(appFont);
+    // The icon face is added before the first text is laid out: adding a font empties
+    // Qt's caches of faces and fallback lists, and the first screen would make them twice.
+    CategoryIcons::fontFamily();
     program->root = std::make_unique<RootView>();
     RootView *window = program->root.get();
     auto *guard = new ExitGuard(programQueues(), window, window);
