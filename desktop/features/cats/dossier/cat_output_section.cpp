@@ -658,7 +658,9 @@ QWidget *CatOutputSection::buildStage()
                 auto *log = new QPlainTextEdit(m_console.join(u'\n'));
                 log->setObjectName(QStringLiteral("output-console"));
                 log->setReadOnly(true);
-                log->setFont(QFont(QStringLiteral("monospace"), 9));
+                QFont logFont(QStringLiteral("monospace"), 9);
+                logFont.setFamilies(AT::monoFamilies());
+                log->setFont(logFont);
                 log->setMaximumHeight(150);
                 v->addWidget(log);
             }
