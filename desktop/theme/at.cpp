@@ -263,19 +263,22 @@ QStringList AT::serifFamilies()
     return families;
 }
 
+QStringList AT::withSansFallback(const QStringList &wanted)
+{
+    // The mono faces have no Han, and fontconfig's own pick for it need not be the
+    // Simplified Chinese face.
+    QStringList faces = installedFamilies(wanted);
+    for (const QString &sans : sansFamilies())
+        if (!faces.contains(sans, Qt::CaseInsensitive))
+            faces.append(sans);
+    return faces;
+}
+
 QStringList AT::monoFamilies()
 {
-    // Chinese in a mono style is set in the sans face: the mono faces have no Han, and
-    // fontconfig's own pick for it need not be the Simplified Chinese face.
-    static const QStringList families = [] {
-        QStringList faces = installedFamilies({QStringLiteral("JetBrainsMono"), QStringLiteral("JetBrains Mono"),
-                                               QStringLiteral("Menlo"), QStringLiteral("Consolas"),
-                                               QStringLiteral("monospace")});
-        for (const QString &sans : sansFamilies())
-            if (!faces.contains(sans, Qt::CaseInsensitive))
-                faces.append(sans);
-        return faces;
-    }();
+    static const QStringList families =
+        withSansFallback({QStringLiteral("JetBrainsMono"), QStringLiteral("JetBrains Mono"), QStringLiteral("Menlo"),
+                          QStringLiteral("Consolas"), QStringLiteral("monospace")});
     return families;
 }
 

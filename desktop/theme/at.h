@@ -114,6 +114,8 @@ public:
     static QStringList sansFamilies();
     static QStringList serifFamilies();
     static QStringList monoFamilies(); // then the sans face, for Chinese
+    // The installed of `wanted` (a face without Han), then the sans face for Chinese.
+    static QStringList withSansFallback(const QStringList &wanted);
     // Of `wanted`, the families installed here, in order; all of `wanted` when none is.
     static QStringList installedFamilies(const QStringList &wanted);
 };

@@ -39,7 +39,7 @@ QLabel *dietLabel(const QString &text, qreal px, int weight, const QColor &color
 QFont monoFont(qreal px, int weight = 500)
 {
     QFont f = kit::uiFont(px, weight);
-    f.setFamilies(QStringList{QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")} + AT::sansFamilies());
+    f.setFamilies(AT::withSansFallback({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")}));
     return f;
 }
 

@@ -97,7 +97,7 @@ QWidget *tile(QWidget *picture, const QString &name, const std::optional<QString
     if (sub) {
         QFont mono = kit::uiFont(10, 400);
         mono.setStyleHint(QFont::Monospace);
-        mono.setFamilies(QStringList{QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")} + AT::sansFamilies());
+        mono.setFamilies(AT::withSansFallback({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")}));
         l->addWidget(oneLine(*sub, mono, AT::textDim, width));
     }
     if (!onTap)

@@ -138,8 +138,8 @@ protected:
                 barW += 8;
             }
             QFont mono = kit::uiFont(12);
-            // File names are often Chinese: the sans face after the mono ones.
-            mono.setFamilies(QStringList{QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")} + AT::sansFamilies());
+            // File names are often Chinese.
+            mono.setFamilies(AT::withSansFallback({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")}));
             p.setFont(mono);
             p.setPen(AT::text);
             const QRectF nameBox(0, row.top(), std::max<qreal>(0, w - rightW - barW - 12), 44);

@@ -127,6 +127,13 @@ private Q_SLOTS:
         for (const QStringList &faces : {AT::sansFamilies(), AT::serifFamilies(), AT::monoFamilies()})
             QVERIFY(!faces.isEmpty());
         QCOMPARE(AT::baseFont().families(), AT::sansFamilies());
+        // A face without Han is followed by the sans face, once.
+        QStringList expected{here};
+        for (const QString &sans : AT::sansFamilies())
+            if (sans.compare(here, Qt::CaseInsensitive) != 0)
+                expected.append(sans);
+        QCOMPARE(AT::withSansFallback({missing, here}), expected);
+        QVERIFY(AT::monoFamilies().endsWith(AT::sansFamilies().last()));
     }
 
     void textStyles()

@@ -658,8 +658,9 @@ QWidget *CatOutputSection::buildStage()
                 auto *log = new QPlainTextEdit(m_console.join(u'\n'));
                 log->setObjectName(QStringLiteral("output-console"));
                 log->setReadOnly(true);
-                QFont logFont(QStringLiteral("monospace"), 9);
+                QFont logFont;
                 logFont.setFamilies(AT::monoFamilies());
+                logFont.setPointSize(9);
                 log->setFont(logFont);
                 log->setMaximumHeight(150);
                 v->addWidget(log);
