@@ -138,8 +138,10 @@ protected:
                 barW += 8;
             }
             QFont mono = kit::uiFont(12);
-            // File names are often Chinese.
-            mono.setFamilies(AT::withSansFallback({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")}));
+            // File names are often Chinese. Worked out once, not on every row of every paint.
+            static const QStringList faces =
+                AT::withSansFallback({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});
+            mono.setFamilies(faces);
             p.setFont(mono);
             p.setPen(AT::text);
             const QRectF nameBox(0, row.top(), std::max<qreal>(0, w - rightW - barW - 12), 44);
