@@ -9,7 +9,10 @@
 // detail version, the treatment desk's stale pages) keep that rule; this
 // signal reaches the views of other areas and other stage slots.
 //
-// Kinds in use: `cat` (a cat detail record), `reminder` (a to-do or reminder).
+// Kinds: `cat` (a cat detail record), `reminder` (a to-do or reminder), `breedingPlan`,
+// `careRecord` (a daily care record), `goods` (a shop item), `order`, `campaign`,
+// `customer`, `memberLevel`, `financeRecord` (a bookkeeping record), `work` (a content
+// project), `article`, `decorPage` (a decorated storefront page), `boarding`.
 
 #include <QJsonObject>
 #include <QObject>
@@ -20,6 +23,18 @@ class RecordChanges : public QObject {
 public:
     static inline const QString cat = QStringLiteral("cat");
     static inline const QString reminder = QStringLiteral("reminder");
+    static inline const QString breedingPlan = QStringLiteral("breedingPlan");
+    static inline const QString careRecord = QStringLiteral("careRecord");
+    static inline const QString goods = QStringLiteral("goods");
+    static inline const QString order = QStringLiteral("order");
+    static inline const QString campaign = QStringLiteral("campaign");
+    static inline const QString customer = QStringLiteral("customer");
+    static inline const QString memberLevel = QStringLiteral("memberLevel");
+    static inline const QString financeRecord = QStringLiteral("financeRecord");
+    static inline const QString work = QStringLiteral("work");
+    static inline const QString article = QStringLiteral("article");
+    static inline const QString decorPage = QStringLiteral("decorPage");
+    static inline const QString boarding = QStringLiteral("boarding");
 
     static RecordChanges &instance();
     // Delivered at once to every listener (a direct signal on the UI thread).
