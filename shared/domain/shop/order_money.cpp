@@ -11,6 +11,8 @@
 #include <QTimeZone>
 
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace shop {
 
@@ -108,13 +110,39 @@ qint64 wholePart(const QJsonValue &v)
     return d && std::fabs(*d) < 9e15 ? qint64(std::trunc(*d)) : 0;
 }
 
-qint64 itemListFen(const QJsonObject &item)
+// Sums and products of fen that the type cannot hold give none: such an amount is
+// shown as an error line, never as a wrapped figure.
+std::optional<qint64> checkedAdd(std::optional<qint64> a, std::optional<qint64> b)
+{
+    qint64 r = 0;
+    if (!a || !b || __builtin_add_overflow(*a, *b, &r))
+        return std::nullopt;
+    return r;
+}
+
+std::optional<qint64> itemListFen(const QJsonObject &item)
 {
     if (hasMoney(item, QStringLiteral("total_amount")))
         return fenOfMoney(item, QStringLiteral("total_amount"));
     const std::optional<double> q = moneyNum(item.value(QStringLiteral("quantity")));
     const qint64 quantity = q && std::fabs(*q) < 9e15 ? qint64(std::round(*q)) : 0;
-    return fenOfMoney(item, QStringLiteral("price")) * quantity;
+    qint64 r = 0;
+    if (__builtin_mul_overflow(fenOfMoney(item, QStringLiteral("price")), quantity, &r))
+        return std::nullopt;
+    return r;
+}
+
+const QString kTooLarge = QStringLiteral("金额过大,无法显示");
+
+// A line of a checked amount: the amount, or the error note when it cannot be held.
+OrderMoneyLine moneyLine(const QString &key, const QString &label, std::optional<qint64> fen, bool negate = false)
+{
+    OrderMoneyLine line{key, label};
+    if (fen && (!negate || *fen != std::numeric_limits<qint64>::min()))
+        line.fen = negate ? -*fen : *fen;
+    else
+        line.note = kTooLarge;
+    return line;
 }
 
 QString beijingDate(const QJsonValue &v)
@@ -204,14 +232,16 @@ qint64 orderPaidFen(const QJsonObject &order)
     return fenOfMoney(order, QStringLiteral("total_amount"));
 }
 
-qint64 orderRefundedFen(const QJsonObject &order)
+std::optional<qint64> orderRefundedFen(const QJsonObject &order)
 {
-    qint64 sum = 0;
+    std::optional<qint64> sum = 0;
     for (const QJsonObject &item : mapsOf(order.value(QStringLiteral("items")))) {
         const std::optional<double> f = moneyNum(item.value(QStringLiteral("refunded_amount_fen")));
-        sum += f ? roundHalfUp(*f) : fenOfYuan(item.value(QStringLiteral("refunded_amount")));
+        sum = checkedAdd(sum, f ? roundHalfUp(*f) : fenOfYuan(item.value(QStringLiteral("refunded_amount"))));
+        if (!sum)
+            return std::nullopt;
     }
-    if (sum > 0)
+    if (*sum > 0)
         return sum;
     const qint64 r = fenOfMoney(order, QStringLiteral("refund_price"));
     return r > 0 && wholePart(order.value(QStringLiteral("refund_status"))) == 2 ? r : 0;
@@ -235,9 +265,9 @@ QList<OrderMoneyLine> orderMoneyLines(const QJsonObject &order, bool isPickup)
 {
     QList<OrderMoneyLine> out;
     const QList<QJsonObject> items = mapsOf(order.value(QStringLiteral("items")));
-    qint64 sum = 0;
+    std::optional<qint64> sum = 0;
     for (const QJsonObject &item : items)
-        sum += itemListFen(item);
+        sum = checkedAdd(sum, itemListFen(item));
     const qint64 original = fenOfMoney(order, QStringLiteral("original_price"));
     const qint64 discount = fenOfMoney(order, QStringLiteral("discount_price"));
     const qint64 coupon = fenOfMoney(order, QStringLiteral("coupon_price"));
@@ -253,10 +283,10 @@ QList<OrderMoneyLine> orderMoneyLines(const QJsonObject &order, bool isPickup)
         const QString label = tags.isEmpty() ? QStringLiteral("会员价 / 限时价省") : tags.join(u"、") + u'省';
         out.append({QStringLiteral("discount"), label, -discount});
     } else {
-        const qint64 goods = original >= 1 ? original
-            : !items.isEmpty()              ? sum
-                                            : fenOfMoney(order, QStringLiteral("total_amount"));
-        out.append({QStringLiteral("goods"), QStringLiteral("商品合计"), goods});
+        const std::optional<qint64> goods = original >= 1 ? original
+            : !items.isEmpty()                             ? sum
+                                                           : fenOfMoney(order, QStringLiteral("total_amount"));
+        out.append(moneyLine(QStringLiteral("goods"), QStringLiteral("商品合计"), goods));
     }
     if (coupon > 0) {
         const QString name = orderCouponName(order);
@@ -276,9 +306,12 @@ QList<OrderMoneyLine> orderMoneyLines(const QJsonObject &order, bool isPickup)
                            : QStringLiteral("积分抵扣"),
                     -points});
     }
-    const qint64 refunded = orderRefundedFen(order);
-    if (refunded > 0)
-        out.append({QStringLiteral("refunded"), QStringLiteral("已退款"), -refunded, {}, false, true});
+    const std::optional<qint64> refunded = orderRefundedFen(order);
+    if (!refunded || *refunded > 0) {
+        OrderMoneyLine line = moneyLine(QStringLiteral("refunded"), QStringLiteral("已退款"), refunded, true);
+        line.isRefund = true;
+        out.append(line);
+    }
     const std::optional<double> status = moneyNum(order.value(QStringLiteral("status")));
     const bool unpaid = status && std::trunc(*status) == 0;
     out.append({QStringLiteral("total"), unpaid ? QStringLiteral("应付") : QStringLiteral("实付"),
@@ -299,7 +332,8 @@ QString itemPayLine(const QJsonObject &item)
     if (!hasMoney(item, QStringLiteral("pay_amount")))
         return {};
     const qint64 p = fenOfMoney(item, QStringLiteral("pay_amount"));
-    if (p == itemListFen(item))
+    const std::optional<qint64> list = itemListFen(item);
+    if (list && p == *list)
         return {};
     return QStringLiteral("实付 ¥") + aftersaleMoney(double(p) / 100.0);
 }

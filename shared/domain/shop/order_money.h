@@ -2,12 +2,15 @@
 // How an order's amount came about, in whole fen: the money lines of the order
 // detail, the per-item pay and refund lines, and the refund and after-sale
 // records gathered from the several lists the service may send. Unreadable
-// money counts as 0, unreadable lists as empty; nothing throws.
+// money counts as 0, unreadable lists as empty; nothing throws. A sum or product
+// that 64 bits cannot hold is never wrapped: its line carries an error note.
 
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace shop {
 
@@ -27,7 +30,8 @@ QList<OrderMoneyLine> orderMoneyLines(const QJsonObject &order, bool isPickup);
 // "¥19.99", "−¥20", or the note.
 QString orderMoneyText(const OrderMoneyLine &line);
 qint64 orderPaidFen(const QJsonObject &order);
-qint64 orderRefundedFen(const QJsonObject &order);
+// None when the refunds add up past what 64 bits hold.
+std::optional<qint64> orderRefundedFen(const QJsonObject &order);
 QString orderCouponName(const QJsonObject &order);
 // The entry key + "_fen" when it reads as a number, else the entry key in yuan.
 qint64 fenOfMoney(const QJsonObject &map, const QString &key);

@@ -56,6 +56,25 @@ private Q_SLOTS:
             << false
             << QStringList{"goods|商品合计|¥100", "coupon|优惠券(新客券)|−¥5", "freight|运费|包邮",
                            "points|积分抵扣(300 积分)|−¥3", "refunded|已退款|−¥10", "total|实付|¥92"};
+        QTest::newRow("a product past 64 bits")
+            << QJsonObject{{"items", QJsonArray{QJsonObject{{"price_fen", 900000000000000.0}, {"quantity", 11000}}}},
+                           {"total_amount", 1}}
+            << false << QStringList{"goods|商品合计|金额过大,无法显示", "freight|运费|包邮", "total|实付|¥1"};
+        QTest::newRow("a sum of items past 64 bits")
+            << QJsonObject{{"items", QJsonArray{QJsonObject{{"price_fen", 800000000000000.0}, {"quantity", 10000}},
+                                                QJsonObject{{"price_fen", 800000000000000.0}, {"quantity", 10000}}}},
+                           {"total_amount", 1}}
+            << false << QStringList{"goods|商品合计|金额过大,无法显示", "freight|运费|包邮", "total|实付|¥1"};
+        QTest::newRow("refunds past 64 bits")
+            << [] {
+                   QJsonArray items;
+                   for (int i = 0; i < 1100; ++i)
+                       items.append(QJsonObject{{"total_amount", 1}, {"refunded_amount_fen", 8.9e15}});
+                   return QJsonObject{{"items", items}, {"original_price", 5}};
+               }()
+            << false
+            << QStringList{"goods|商品合计|¥5", "freight|运费|包邮", "refunded|已退款|金额过大,无法显示",
+                           "total|实付|¥0"};
         QTest::newRow("points without a count")
             << QJsonObject{{"total_amount", 10}, {"point_price", 1}, {"coupon_price", 2}} << false
             << QStringList{"goods|商品合计|¥10", "coupon|优惠券|−¥2", "freight|运费|包邮", "points|积分抵扣|−¥1",
