@@ -7,9 +7,14 @@
 
 namespace {
 
+// A value too large to scale is already whole at every scale we print: it stays
+// as it is (scaling it would give infinity).
 double roundTo(double x, double scale)
 {
-    return std::floor(x * scale + 0.5) / scale;
+    const double scaled = x * scale;
+    if (!std::isfinite(scaled))
+        return x;
+    return std::floor(scaled + 0.5) / scale;
 }
 
 // Whole values print without a fraction. Going through 'f' keeps huge or odd

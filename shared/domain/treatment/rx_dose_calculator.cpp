@@ -8,6 +8,9 @@
 
 namespace {
 
+// No cat weighs a million kilograms: a band maximum from there up is read as "every weight".
+constexpr double kLabelledKgLimit = 1e6;
+
 RxItem zeroLine(RxItem line, const QString &warn)
 {
     line.warn = warn;
@@ -54,10 +57,16 @@ QString RxDoseCalculator::bandLabel(const QList<RxBand> &sorted, qsizetype index
 {
     if (index < 0 || index >= sorted.size())
         return {};
-    if (const std::optional<double> max = sorted.at(index).maxKg)
+    // A maximum past any weight (1e308, infinity) holds every cat, as a band without
+    // one does, and is labelled so: a label never prints a number it cannot hold.
+    const auto bound = [&sorted](qsizetype i) -> std::optional<double> {
+        const std::optional<double> max = sorted.at(i).maxKg;
+        return max && std::isfinite(*max) && std::fabs(*max) < kLabelledKgLimit ? max : std::nullopt;
+    };
+    if (const std::optional<double> max = bound(index))
         return QStringLiteral("≤") + RxFormat::num2(*max) + QStringLiteral(" kg");
     for (qsizetype i = index - 1; i >= 0; --i) {
-        if (const std::optional<double> max = sorted.at(i).maxKg)
+        if (const std::optional<double> max = bound(i))
             return QStringLiteral(">") + RxFormat::num2(*max) + QStringLiteral(" kg");
     }
     return QStringLiteral("不分体重");

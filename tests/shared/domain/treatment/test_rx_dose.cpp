@@ -372,6 +372,20 @@ private Q_SLOTS:
         QCOMPARE(RxDoseCalculator::bandLabel(sorted, 4), QStringLiteral(">5 kg"));
         QCOMPARE(RxDoseCalculator::bandLabel(sorted, 9), QString());
         QCOMPARE(RxDoseCalculator::bandLabel(bandsOf("*:x"), 0), QStringLiteral("不分体重"));
+        // A maximum no weight reaches reads as the band for every weight, never "inf".
+        const QList<RxBand> huge{RxBand{3.0, "a"}, RxBand{1e308, "b"}, RxBand{std::nullopt, "c"}};
+        QCOMPARE(RxDoseCalculator::bandLabel(huge, 1), QStringLiteral(">3 kg"));
+        QCOMPARE(RxDoseCalculator::bandLabel(huge, 2), QStringLiteral(">3 kg"));
+        QCOMPARE(RxDoseCalculator::bandLabel(QList<RxBand>{RxBand{1e308, "b"}}, 0), QStringLiteral("不分体重"));
+        QCOMPARE(RxFormat::num2(1e308).contains(u"inf"), false);
+        QCOMPARE(RxFormat::kg(1e308).contains(u"inf"), false);
+        TreatmentRecipeItem item;
+        item.name = QStringLiteral("甲硝唑");
+        item.unit = QStringLiteral("片");
+        item.rule = QStringLiteral("band");
+        item.bands = {RxBand{1e308, "1 片"}};
+        const QString calc = RxDoseCalculator::forItem(item, 2.0).calc;
+        QVERIFY2(!calc.contains(u"inf"), qPrintable(calc));
     }
 
     void lineCarriesDrugFields()
