@@ -76,6 +76,22 @@ void picturesToAltText(QTextDocument *doc)
         c.insertText(alts[i], plain);
     }
 }
+// What every document of a reply answers when it is asked for a resource: an empty answer, not
+// none (for none a document reads local files and resources itself).
+QVariant noResource(int type)
+{
+    if (type == QTextDocument::ImageResource)
+        return QVariant::fromValue(QImage());
+    return QVariant::fromValue(QByteArray());
+}
+
+// The document a reply is imported into. Its import already asks for backgrounds and pictures
+// (a `style` background of a `<div>`, a table's `background`), before any of our own code runs:
+// this document answers every such request with nothing, so no file or address is ever read.
+class ClosedDocument : public QTextDocument {
+protected:
+    QVariant loadResource(int type, const QUrl &) override { return noResource(type); }
+};
 } // namespace
 
 AgentMarkdown::AgentMarkdown(QWidget *parent) : QTextBrowser(parent)
@@ -101,10 +117,7 @@ AgentMarkdown::AgentMarkdown(QWidget *parent) : QTextBrowser(parent)
 
 QVariant AgentMarkdown::loadResource(int type, const QUrl &)
 {
-    // An empty answer, not none: for none the document reads local files and resources itself.
-    if (type == QTextDocument::ImageResource)
-        return QVariant::fromValue(QImage());
-    return QVariant::fromValue(QByteArray());
+    return noResource(type);
 }
 
 void AgentMarkdown::setMarkdownText(const QString &text)
@@ -115,7 +128,7 @@ void AgentMarkdown::setMarkdownText(const QString &text)
     ++m_renders;
     // Imported and styled in a document of its own, then put in as one change: importing into the
     // shown document lays it out again with every block of the import.
-    QTextDocument scratch;
+    ClosedDocument scratch;
     scratch.setUndoRedoEnabled(false);
     scratch.setDocumentMargin(0);
     scratch.setMarkdown(text, QTextDocument::MarkdownDialectGitHub);

@@ -15,6 +15,9 @@
 #include <QTextCursor>
 #include <QTextTable>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 using namespace mewstead::test;
 
 namespace {
@@ -107,6 +110,42 @@ private Q_SLOTS:
         QTest::mouseClick(md->viewport(), Qt::LeftButton, {}, link);
         QCOMPARE(opened, 0);
         QFile::remove(picture);
+    }
+
+    // HTML in a reply names local files as backgrounds and pictures: none is opened while the
+    // reply is imported or drawn (the kernel tells of every open of the file).
+    void markdownOpensNoLocalFile_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::newRow("div background") << QStringLiteral("<div style=\"background-image:url(%1)\">x</div>");
+        QTest::newRow("table background")
+            << QStringLiteral("<table background=\"%1\"><tr><td>x</td></tr></table>");
+        QTest::newRow("cell background")
+            << QStringLiteral("<table><tr><td style=\"background-image:url(%1)\">x</td></tr></table>");
+        QTest::newRow("html picture") << QStringLiteral("<p>x <img src=\"%1\"></p>");
+        QTest::newRow("markdown picture") << QStringLiteral("x ![图](%1)");
+    }
+    void markdownOpensNoLocalFile()
+    {
+        QFETCH(QString, reply);
+        const QString picture = QDir::temp().filePath(QStringLiteral("reply-background.png"));
+        QImage(4, 4, QImage::Format_RGB32).save(picture);
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        QVERIFY(inotify_add_watch(watch, QFile::encodeName(picture).constData(), IN_OPEN | IN_ACCESS) >= 0);
+        {
+            OverlayWindow win({.size = QSize(460, 300)});
+            auto *md = new AgentMarkdown(&win.w);
+            md->setGeometry(10, 10, 420, 260);
+            md->setMarkdownText(reply.arg(QUrl::fromLocalFile(picture).toString()));
+            md->show();
+            md->grab();
+        }
+        char events[4096];
+        const ssize_t n = ::read(watch, events, sizeof events);
+        ::close(watch);
+        QFile::remove(picture);
+        QVERIFY2(n < 0, "the reply opened a local file");
     }
 
     void errorTurnRetry()
