@@ -2,6 +2,7 @@
 
 #include "desktop/app/system/media_engine.h"
 #include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/net_img.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/theme/at.h"
@@ -176,6 +177,15 @@ QCoro::Task<> AudioPreviewButton::runToggle()
     if (playing()) {
         m_player->pause();
         rebuild();
+        co_return;
+    }
+    if (!m_player && !NetImageLoader::isWebAddress(m_url)) {
+        // Only web addresses reach the player: the media engine would open a local file or a raw
+        // connection as readily.
+        rebuild();
+        ToastOptions o;
+        o.error = true;
+        toast(this, QStringLiteral("音频加载失败"), o);
         co_return;
     }
     AudioPreviewButton *other = active().data();

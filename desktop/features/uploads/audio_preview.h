@@ -2,7 +2,8 @@
 // A small button that previews one audio address (a voice-over, a music track):
 // the first press loads it, later presses play and stop, and only one preview in
 // the whole program plays at a time. A load failure shows "音频加载失败" and
-// leaves the button idle, so the next press tries again.
+// leaves the button idle, so the next press tries again. Only http(s) addresses
+// with a host are played; any other fails as a load does.
 //
 // The sound goes through `AudioPlayer`, a small interface over Qt Multimedia;
 // tests install a fake factory and need no sound device.

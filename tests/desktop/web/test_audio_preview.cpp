@@ -6,11 +6,14 @@
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/theme/at.h"
 #include "shared/core/net/errors.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QHBoxLayout>
 #include <QtTest>
 #include <qcoro/qcorotimer.h>
+
+using namespace mewstead::test;
 
 namespace {
 
@@ -146,6 +149,33 @@ private Q_SLOTS:
         b->toggle();
         QCOMPARE(b->state(), AudioPreviewButton::State::loading);
         QTRY_COMPARE(b->state(), AudioPreviewButton::State::idle);
+    }
+
+    // The service's voice-over and music addresses reach the player only as web addresses: a raw
+    // connection or a local file is never opened, and the press says the audio did not load.
+    void onlyWebAddressesPlay_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("raw tcp") << QStringLiteral("tcp://127.0.0.1:9/");
+        QTest::newRow("local file") << QStringLiteral("file:///etc/passwd");
+        QTest::newRow("bare path") << QStringLiteral("/tmp/voice.mp3");
+        QTest::newRow("resource") << QStringLiteral("qrc:/sound.mp3");
+        QTest::newRow("no host") << QStringLiteral("https:///x.mp3");
+    }
+    void onlyWebAddressesPlay()
+    {
+        QFETCH(QString, url);
+        int made = 0;
+        AudioPreviewButton::setPlayerFactory([&made](const QUrl &u) {
+            ++made;
+            return std::make_unique<FakePlayer>(u);
+        });
+        auto *b = button(url);
+        tapInnermost(b);
+        QCOMPARE(b->state(), AudioPreviewButton::State::idle);
+        QCOMPARE(made, 0);
+        QCOMPARE(toasts(), 1);
+        AudioPreviewButton::setPlayerFactory([](const QUrl &u) { return std::make_unique<FakePlayer>(u); });
     }
 
     void onlyOnePlaysWhenAnotherStartsDuringALoad()
