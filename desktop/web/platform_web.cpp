@@ -1,5 +1,6 @@
 #include "desktop/web/platform_web.h"
 
+#include "desktop/app/media/media_files.h"
 #include "desktop/app/system/web_engine.h"
 #include "shared/core/async/async.h"
 #include "shared/core/config/hosts.h"
@@ -29,6 +30,12 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -514,47 +521,57 @@ QNetworkAccessManager &plainClient()
     return *nam;
 }
 
+// A file of ours at `path` that an earlier download left: a regular file of this user with bytes
+// in it, never a link (another user of the machine could plant one to have a file of theirs served,
+// or ours read).
+bool ownDownload(const QString &path)
+{
+#ifdef Q_OS_WIN
+    const QFileInfo info(path);
+    return !info.isSymLink() && !info.isJunction() && info.isFile() && info.size() > 0;
+#else
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+        st.st_uid == ::geteuid() && st.st_size > 0;
+#endif
+}
+
 QCoro::Task<QString> fetchTo(QString address, QString path)
 {
-    if (QFileInfo(path).size() > 0)
+    if (ownDownload(path))
         co_return path;
-    const QString part = path + QStringLiteral(".part");
-    QFile out(part);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error(QString(QStringLiteral("写不了临时文件 ") + part).toStdString());
-    QNetworkRequest request{QUrl(address)};
-    QNetworkReply *reply = plainClient().get(request);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> hold(reply, [](QNetworkReply *r) { r->deleteLater(); });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, &out] { out.write(reply->readAll()); });
-    co_await qCoro(reply).waitForFinished();
-    out.write(reply->readAll());
-    out.close();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    QString failure;
-    if (reply->error() != QNetworkReply::NoError)
-        failure = reply->errorString();
-    else if (status < 200 || status >= 300)
-        failure = QStringLiteral("HTTP ") + QString::number(status);
-    else if (const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-             length.isValid() && length.toLongLong() != QFileInfo(part).size())
-        failure = QStringLiteral("文件不完整");
-    if (failure.isEmpty() && QFileInfo(part).size() == 0)
-        failure = QStringLiteral("文件是空的");
-    if (!failure.isEmpty()) {
-        QFile::remove(part);
-        throw std::runtime_error(failure.toStdString());
-    }
-    QFile::remove(path);
-    if (!QFile::rename(part, path)) {
-        QFile::remove(part);
-        throw std::runtime_error("临时文件改不了名");
-    }
+    auto fetching = downloadToFile(address, path, {.nam = &plainClient(), .ownerOnly = true});
+    co_await std::move(fetching);
     co_return path;
 }
 
 } // namespace
 
-QString FileChunks::folder() { return QDir::tempPath() + QStringLiteral("/mewstead_publish"); }
+// In the program's own cache folder, not the shared temporary one: another user of the machine can
+// neither redirect the folder nor read the merchant's media in it.
+QString FileChunks::folder()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.cache");
+    return base + QStringLiteral("/mewstead_publish");
+}
+
+bool FileChunks::prepareFolder()
+{
+    const QString dir = folder();
+    if (!QDir().mkpath(dir))
+        return false;
+#ifdef Q_OS_WIN
+    return !QFileInfo(dir).isSymLink();
+#else
+    const QByteArray name = QFile::encodeName(dir);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    return (st.st_mode & 0777) == 0700 || ::chmod(name.constData(), 0700) == 0;
+#endif
+}
 
 QString FileChunks::localPath(const QString &address)
 {
@@ -568,7 +585,7 @@ QCoro::Task<QString> FileChunks::download(QString address)
 {
     std::shared_ptr<async::Shared<QString>> shared = downloads().value(address);
     if (!shared) {
-        if (!QDir().mkpath(folder()))
+        if (!prepareFolder())
             throw std::runtime_error("建不了临时文件夹");
         shared = std::make_shared<async::Shared<QString>>(fetchTo(address, localPath(address)));
         downloads().insert(address, shared);

@@ -149,7 +149,10 @@ public:
     // The local file of an address, downloaded when it is not there yet (one
     // download shared by every caller).
     static QCoro::Task<QString> download(QString address);
+    // The program's cache folder + "/mewstead_publish"; `prepareFolder` makes it, ours alone
+    // (0700), and refuses one that is a link or another user's.
     static QString folder();
+    static bool prepareFolder();
     static QString localPath(const QString &address);
     // For tests: forget the downloads of this process.
     static void forget();

@@ -25,6 +25,10 @@
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -170,10 +174,29 @@ void MediaFiles::replace(const QString &from, const QString &to)
 
 QString MediaFiles::readText(const QString &path)
 {
-    QFile f(path);
+    // Only a regular file of its own is read: a link (to a private file elsewhere) or a pipe at the
+    // path is refused, never followed or waited on.
+    QFile f;
     errno = 0;
-    if (!f.open(QIODevice::ReadOnly))
+#ifdef Q_OS_WIN
+    const QFileInfo info(path);
+    f.setFileName(path);
+    if (info.isSymLink() || info.isJunction() || !info.isFile() || !f.open(QIODevice::ReadOnly))
         fail(QStringLiteral("读不了"), path, lastOsError());
+#else
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        fail(QStringLiteral("读不了"), path, lastOsError());
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        fail(QStringLiteral("读不了"), path, EINVAL);
+    }
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        fail(QStringLiteral("读不了"), path, lastOsError());
+    }
+#endif
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         fail(QStringLiteral("读不了"), path, lastOsError());
@@ -604,6 +627,33 @@ QCoro::Task<qint64> downloadMedia(QNetworkAccessManager *nam, QString url, QStri
     if (const std::exception_ptr failed = sink.closeError()) {
         dropPart();
         std::rethrow_exception(failed);
+    }
+    co_return received;
+}
+
+QCoro::Task<qint64> downloadToFile(QString url, QString path, MediaFileOptions options)
+{
+    std::unique_ptr<QNetworkAccessManager> own;
+    if (!options.nam) {
+        own = std::make_unique<QNetworkAccessManager>();
+        options.nam = own.get();
+    }
+    const QString part = path + QStringLiteral(".part");
+    MediaFiles &files = MediaFiles::instance();
+    auto downloading = downloadMedia(options.nam, url, part, std::make_shared<MediaCancel>(), options.progress);
+    const qint64 received = co_await std::move(downloading);
+    try {
+        if (received == 0)
+            throw MediaDownloadError(MediaDownloadError::Kind::network, QStringLiteral("下载到的内容是空的"));
+        if (options.ownerOnly)
+            QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner);
+        files.replace(part, path);
+    } catch (...) {
+        try {
+            files.remove(part);
+        } catch (...) {
+        }
+        throw;
     }
     co_return received;
 }

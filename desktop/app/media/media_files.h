@@ -104,3 +104,14 @@ using MediaProgress = std::function<void(qint64 received, qint64 total)>;
 QCoro::Task<qint64> downloadMedia(QNetworkAccessManager *nam, QString url, QString path,
                                   std::shared_ptr<MediaCancel> cancel, MediaProgress progress,
                                   MediaDownloadTimeouts timeouts = {});
+
+struct MediaFileOptions {
+    QNetworkAccessManager *nam = nullptr; // none: a client of the download's own
+    MediaProgress progress;
+    bool ownerOnly = false; // the file readable and writable by this user alone
+};
+
+// Saves `url` at `path`: streamed into "<path>.part" (made anew, a link there removed and never
+// followed), moved over `path` once complete; an empty body fails ("下载到的内容是空的") and leaves
+// `path` as it was. Throws as `downloadMedia` does. Gives the bytes saved.
+QCoro::Task<qint64> downloadToFile(QString url, QString path, MediaFileOptions options = {});

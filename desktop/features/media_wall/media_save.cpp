@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QUrl>
 #include <memory>
@@ -50,28 +49,13 @@ QCoro::Task<QString> askPath(QWidget *context, QString suggested)
     co_return chosen;
 }
 
-// Streams `url` into "<path>.part" and moves it over `path` once complete.
 QCoro::Task<> downloadTo(QString url, QString path, std::function<void(double)> progress)
 {
-    auto nam = std::make_shared<QNetworkAccessManager>();
-    const QString part = path + QStringLiteral(".part");
-    auto cancel = std::make_shared<MediaCancel>();
-    MediaFiles &files = MediaFiles::instance();
-    try {
-        auto downloading = downloadMedia(nam.get(), url, part, cancel, [progress](qint64 got, qint64 total) {
-            if (total > 0 && progress)
-                progress(double(got) / double(total));
-        });
-        co_await std::move(downloading);
-        files.replace(part, path);
-    } catch (...) {
-        try {
-            if (files.exists(part))
-                files.remove(part);
-        } catch (...) {
-        }
-        throw;
-    }
+    auto downloading = downloadToFile(url, path, {.progress = [progress](qint64 got, qint64 total) {
+                                                       if (total > 0 && progress)
+                                                           progress(double(got) / double(total));
+                                                   }});
+    co_await std::move(downloading);
 }
 
 void report(qint64 ticketId, const QString &key, QStringList PendingReport::*list)

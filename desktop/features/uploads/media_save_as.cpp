@@ -1,21 +1,18 @@
 #include "desktop/features/uploads/media_save_as.h"
 
+#include "desktop/app/media/media_files.h"
+
 #include "desktop/kit/overlay/open_files_dialog.h"
 #include "desktop/kit/overlay/toast.h"
-#include "shared/core/net/api_client.h"
 #include "shared/core/text/text.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QUrl>
 
 #include <memory>
-#include <qcoro/qcoronetworkreply.h>
 
 namespace {
 SavePathAsker &asker()
@@ -70,24 +67,10 @@ QCoro::Task<> saveRemoteImage(QWidget *context, QString url, QString suggestedNa
         const QString path = co_await std::move(asking);
         if (path.isEmpty())
             co_return;
-        // A fresh client: the address is not the API's, so no credentials go with it.
-        auto nam = std::make_unique<QNetworkAccessManager>();
-        QNetworkRequest request{address};
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                             QNetworkRequest::NoLessSafeRedirectPolicy);
-        QNetworkReply *sent = nam->get(request);
-        co_await qCoro(sent).waitForFinished();
-        std::unique_ptr<QNetworkReply> reply(sent);
-        if (reply->error() != QNetworkReply::NoError)
-            throw std::runtime_error(ApiClient::replyErrorText(reply.get()).toStdString()); // no signed query
-        const QByteArray bytes = reply->readAll();
-        if (bytes.isEmpty())
-            throw std::runtime_error("下载到的内容是空的");
-        // The whole image is in memory already: it is written straight to the chosen file.
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() || !out.flush())
-            throw std::runtime_error(QStringLiteral("无法写入 %1").arg(path).toStdString());
-        out.close();
+        // Streamed to the chosen file as it arrives, by a client of its own: the address is not
+        // the API's, so no credentials go with it.
+        auto saving = downloadToFile(url, path);
+        co_await std::move(saving);
         if (ctx)
             toast(ctx, QStringLiteral("已保存到 ") + QDir::toNativeSeparators(path));
     } catch (const std::exception &e) {

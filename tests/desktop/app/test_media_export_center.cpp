@@ -435,6 +435,20 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(outside.filePath(inMonth.fileName + ".part")));
         QVERIFY(v.open(QIODevice::ReadOnly));
         QCOMPARE(v.readAll(), QByteArray("mine"));
+        // Nor is the linked file read into a manifest: its lines never reach the export folder.
+        const auto manifests = [&rig] {
+            QFileInfoList out;
+            for (const QFileInfo &csv : QDir(rig.root).entryInfoList({QStringLiteral("*.csv")}, QDir::Files))
+                if (!csv.isSymLink())
+                    out.append(csv);
+            return out;
+        };
+        QTRY_COMPARE(manifests().size(), 1);
+        QFile m(manifests().constFirst().filePath());
+        QVERIFY(m.open(QIODevice::ReadOnly));
+        const QByteArray written = m.readAll();
+        QVERIFY(written.contains("p_1.jpg"));
+        QVERIFY2(!written.contains("mine"), written.constData());
     }
 
     void overwriteReplacesOnlyAfterAFullDownload()

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <qcoro/qcorofuture.h>
 
@@ -322,7 +323,8 @@ private Q_SLOTS:
         QFETCH(QString, address);
         QFETCH(QString, extension);
         const QString path = FileChunks::localPath(address);
-        QVERIFY(path.startsWith(QDir::tempPath() + QStringLiteral("/mewstead_publish/")));
+        QVERIFY(path.startsWith(FileChunks::folder() + u'/'));
+        QVERIFY(!path.startsWith(QDir::tempPath()));
         QVERIFY(path.endsWith(u'.' + extension));
         QCOMPARE(FileChunks::localPath(address), path);
     }
@@ -372,6 +374,50 @@ private Q_SLOTS:
         const auto again = await(FileChunks::chunk(address, 0));
         QCOMPARE(QByteArray::fromBase64(again->toLatin1()).size(), 500'000);
         QFile::remove(FileChunks::localPath(address));
+    }
+
+    // Another user of the machine can plant links in a shared folder: the media stay in a folder of
+    // ours alone, a link at the part file is neither followed nor kept, and a link at the final
+    // name is never served (its target is read neither way).
+    void plantedLinksAreNeitherFollowedNorServed_data()
+    {
+        QTest::addColumn<bool>("atPart");
+        QTest::newRow("at the part file") << true;
+        QTest::newRow("at the final name") << false;
+    }
+    void plantedLinksAreNeitherFollowedNorServed()
+    {
+        QFETCH(bool, atPart);
+        LoopbackServer server;
+        server.on("GET", QStringLiteral("/clip.mp4"), Answer::bytes(QByteArray(5000, 'm'), "video/mp4"));
+        const QString address = server.url(QStringLiteral("/clip.mp4")).toString();
+        const QString path = FileChunks::localPath(address);
+        FileChunks::forget();
+        QVERIFY(FileChunks::prepareFolder());
+        QFile::remove(path);
+        QFile::remove(path + ".part");
+        QTemporaryDir elsewhere;
+        const QString victim = elsewhere.filePath(QStringLiteral("private.txt"));
+        QFile v(victim);
+        QVERIFY(v.open(QIODevice::WriteOnly));
+        v.write("private lines");
+        v.close();
+        QVERIFY(QFile::link(victim, atPart ? path + ".part" : path));
+
+        const auto chunk = await(FileChunks::chunk(address, 0));
+        QCOMPARE(QByteArray::fromBase64(chunk->toLatin1()), QByteArray(5000, 'm'));
+        QCOMPARE(server.count("GET", QStringLiteral("/clip.mp4")), 1);
+        const QFileInfo got(path);
+        QVERIFY(!got.isSymLink());
+        QVERIFY(got.isFile());
+        QCOMPARE(got.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                 QFile::Permissions());
+        QCOMPARE(QFileInfo(FileChunks::folder()).permissions() &
+                     (QFile::ReadGroup | QFile::ReadOther | QFile::ExeGroup | QFile::ExeOther),
+                 QFile::Permissions());
+        QVERIFY(v.open(QIODevice::ReadOnly));
+        QCOMPARE(v.readAll(), QByteArray("private lines"));
+        QFile::remove(path);
     }
 
     void thePageReadsOnlyTheFillsMedia_data()
