@@ -3,7 +3,9 @@
 #include "desktop/platform/qt_translations.h"
 #include "tests/support/test_registry.h"
 
+#include <QCalendarWidget>
 #include <QCoreApplication>
+#include <QLocale>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -35,6 +37,25 @@ private Q_SLOTS:
         QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
         const QString choose = buttons->button(QDialogButtonBox::Open)->text();
         QVERIFY2(!choose.contains(QStringLiteral("Choose")), qPrintable(choose));
+    }
+
+    // Qt's calendar names its months and days in Chinese on a machine of any language.
+    void calendarNamesAreChinese()
+    {
+        const QLocale before;
+        const auto restoring = qScopeGuard([before] { QLocale::setDefault(before); });
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QTranslator *translator = installQtTranslations();
+        const auto removing = qScopeGuard([translator] {
+            if (translator) {
+                QCoreApplication::removeTranslator(translator);
+                delete translator;
+            }
+        });
+        QCOMPARE(QLocale().monthName(3), QStringLiteral("三月"));
+        QCOMPARE(QLocale().standaloneDayName(1, QLocale::ShortFormat), QStringLiteral("周一"));
+        QCalendarWidget calendar;
+        QCOMPARE(calendar.locale().monthName(12), QStringLiteral("十二月"));
     }
 };
 
