@@ -248,18 +248,27 @@ QStringList AT::installedFamilies(const QStringList &wanted)
     return have.isEmpty() ? wanted : have;
 }
 
+QStringList AT::emojiFamilies()
+{
+    return {QStringLiteral("Segoe UI Emoji"), QStringLiteral("Noto Color Emoji"), QStringLiteral("Apple Color Emoji")};
+}
+
 QStringList AT::sansFamilies()
 {
-    static const QStringList families = installedFamilies(
-        {QStringLiteral("NotoSansSC"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Microsoft YaHei")});
+    // The colour emoji face last: the service's texts carry emoji (🐾, 🎓), which no text face has.
+    static const QStringList families =
+        installedFamilies(QStringList{QStringLiteral("NotoSansSC"), QStringLiteral("Noto Sans CJK SC"),
+                                      QStringLiteral("Microsoft YaHei")} +
+                          emojiFamilies());
     return families;
 }
 
 QStringList AT::serifFamilies()
 {
     static const QStringList families = installedFamilies(
-        {QStringLiteral("NotoSerifSC"), QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Songti SC"),
-         QStringLiteral("STSong"), QStringLiteral("SimSun"), QStringLiteral("serif")});
+        QStringList{QStringLiteral("NotoSerifSC"), QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Songti SC"),
+                    QStringLiteral("STSong"), QStringLiteral("SimSun"), QStringLiteral("serif")} +
+        emojiFamilies());
     return families;
 }
 

@@ -111,6 +111,8 @@ public:
     // package of Noto Sans SC calls it "Noto Sans CJK SC"), cut to those this machine
     // has: for a family it does not know Qt takes fontconfig's nearest face for that
     // name and never tries the next one, and each such miss costs a sort of every font.
+    // The colour emoji faces as each system names them; the sans and serif lists end with them.
+    static QStringList emojiFamilies();
     static QStringList sansFamilies();
     static QStringList serifFamilies();
     static QStringList monoFamilies(); // then the sans face, for Chinese

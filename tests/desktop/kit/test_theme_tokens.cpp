@@ -136,6 +136,16 @@ private Q_SLOTS:
         QVERIFY(AT::monoFamilies().endsWith(AT::sansFamilies().last()));
     }
 
+    // Emoji in the service's texts come from the colour emoji face, which the text faces name last.
+    void emojiFaceFollowsTheTextFaces()
+    {
+        QStringList emoji = AT::installedFamilies(AT::emojiFamilies());
+        if (emoji == AT::emojiFamilies())
+            QSKIP("no colour emoji face installed (scripts/setup installs fonts-noto-color-emoji)");
+        for (const QStringList &faces : {AT::sansFamilies(), AT::serifFamilies(), AT::monoFamilies()})
+            QVERIFY2(faces.endsWith(emoji.last()), qPrintable(faces.join(u", ")));
+    }
+
     void textStyles()
     {
         AT::applyMode(QStringLiteral("dark"));
