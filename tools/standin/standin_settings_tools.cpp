@@ -397,12 +397,15 @@ void seedOperations(standin::State &state)
 
 // Every write of the program that an admin route served joins the log, newest first, under the
 // signed-in user: the 运营日志 view then shows what was just done in the demo. Sign-in steps,
-// the web host's calls and paths the stand-in does not serve stay out.
+// the web host's calls, the program's own usage events (no merchant's action) and paths the
+// stand-in does not serve stay out.
 void logProgramWrites(LoopbackServer &server, standin::State &state)
 {
     QObject::connect(&server, &LoopbackServer::requestArrived, &server, [&state](const RecordedRequest &r) {
         static const QList<QByteArray> writes{"POST", "PUT", "PATCH", "DELETE"};
         if (!writes.contains(r.method.toUpper()) || !r.path.startsWith(QLatin1String("/api/admin/")))
+            return;
+        if (r.path.startsWith(QLatin1String("/api/admin/feature-events/")))
             return;
         if (!standin::signedIn(r, state) || state.unserved.contains(r.path))
             return;

@@ -7,12 +7,15 @@
 #include "tests/support/loopback_server.h"
 #include "tools/standin/standin_routes.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImage>
+#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMap>
@@ -20,7 +23,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrlQuery>
+#include <algorithm>
 #include <memory>
+#include <tuple>
 
 using mewstead::test::Answer;
 using mewstead::test::LoopbackServer;
@@ -106,6 +111,62 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
+// A picture as the object storage's image processing answers "imageMogr2/<steps>": thumbnail
+// (W x H, "Wx", "xH", "!WxHr" to cover), crop (W x H about the centre), format and quality. What
+// is not a picture, or names no step we know, comes back as stored.
+Answer processedImage(const QByteArray &stored, const QString &key, const QString &steps)
+{
+    QImage image = QImage::fromData(stored);
+    if (image.isNull())
+        return Answer::bytes(stored, FileApiService::_getContentType(key).toUtf8());
+    const auto sizeOf = [](QString spec) {
+        spec.remove(u'!').remove(u'>').remove(u'<');
+        const bool cover = spec.endsWith(u'r');
+        if (cover)
+            spec.chop(1);
+        const QStringList wh = spec.split(u'x');
+        const int w = std::clamp(wh.value(0).toInt(), 0, 4000);
+        const int h = std::clamp(wh.value(1).toInt(), 0, 4000);
+        return std::tuple<int, int, bool>{w, h, cover};
+    };
+    QByteArray format = QFileInfo(key).suffix().toLower().toLatin1();
+    if (format == "jpeg")
+        format = "jpg";
+    int quality = -1;
+    const QStringList parts = steps.split(u'/', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString &step = parts.at(i);
+        const QString &value = parts.at(i + 1);
+        if (step == u"thumbnail") {
+            const auto [w, h, cover] = sizeOf(value);
+            if (w > 0 && h > 0)
+                image = image.scaled(w, h, cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio,
+                                     Qt::SmoothTransformation);
+            else if (w > 0 && w < image.width())
+                image = image.scaledToWidth(w, Qt::SmoothTransformation);
+            else if (h > 0 && h < image.height())
+                image = image.scaledToHeight(h, Qt::SmoothTransformation);
+        } else if (step == u"crop") {
+            const auto [w, h, cover] = sizeOf(value);
+            const QSize size(w > 0 ? std::min(w, image.width()) : image.width(),
+                             h > 0 ? std::min(h, image.height()) : image.height());
+            image = image.copy(QRect(QPoint((image.width() - size.width()) / 2, (image.height() - size.height()) / 2), size));
+        } else if (step == u"format") {
+            format = value.toLower().toLatin1();
+        } else if (step == u"quality") {
+            quality = std::clamp(value.toInt(), 1, 100);
+        }
+    }
+    if (!QImageWriter::supportedImageFormats().contains(format))
+        format = image.hasAlphaChannel() ? "png" : "jpg";
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format.constData(), quality);
+    const QByteArray type = format == "jpg" ? QByteArray("image/jpeg") : "image/" + format;
+    return Answer::bytes(out, type);
+}
+
 Answer handleStore(UploadArea &a, const RecordedRequest &r)
 {
     QByteArray target = r.target;
@@ -117,10 +178,13 @@ Answer handleStore(UploadArea &a, const RecordedRequest &r)
         return xmlError(400, "InvalidObjectName");
     const QUrlQuery query(QString::fromLatin1(r.rawQuery));
 
-    if (r.method == "GET" && r.rawQuery.isEmpty()) {
+    const bool processing = r.rawQuery.startsWith("imageMogr2/");
+    if (r.method == "GET" && (r.rawQuery.isEmpty() || processing)) {
         QFile f(*path);
         if (!f.open(QIODevice::ReadOnly))
             return xmlError(404, "NoSuchKey");
+        if (processing)
+            return processedImage(f.readAll(), key, QString::fromLatin1(r.rawQuery.mid(11)));
         return Answer::bytes(f.readAll(), FileApiService::_getContentType(key).toUtf8());
     }
     if (!signatureValid(a, r, key))

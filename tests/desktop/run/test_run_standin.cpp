@@ -11,6 +11,8 @@
 #include "shared/data/services/upload/file_api_service.h"
 #include "shared/core/storage/storage_service.h"
 #include "shared/core/utils/calendar_date.h"
+#include "shared/core/utils/image_url.h"
+#include "shared/domain/content/editing/article_script.h"
 #include "shared/data/services/growth/growth_video_api_service.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/test_registry.h"
@@ -329,6 +331,25 @@ private Q_SLOTS:
         QImage back;
         QVERIFY(back.loadFromData(answer.body));
         QCOMPARE(back.size(), QSize(64, 48));
+        // Its display address asks the store to scale it, as the object storage does.
+        const QString shown = cdnThumbForBox(address, 20, 10);
+        QVERIFY2(shown.contains(QStringLiteral("?imageMogr2/")), qPrintable(shown));
+        const QUrl thumb(shown);
+        const RawAnswer scaled = send(f.server.port(), "GET", thumb.path(QUrl::FullyEncoded).toUtf8() + '?' +
+                                                                 thumb.query(QUrl::FullyEncoded).toUtf8(),
+                                      {{"Host", hostOf(f.server)}});
+        QCOMPARE(scaled.status, 200);
+        QImage small;
+        QVERIFY(small.loadFromData(scaled.body));
+        QCOMPARE(small.size(), QSize(40, 30));
+        const QString cropped = article::cosCrop(address, 30, 30);
+        const QUrl crop(cropped);
+        const RawAnswer square = send(f.server.port(), "GET", crop.path(QUrl::FullyEncoded).toUtf8() + '?' +
+                                                                 crop.query(QUrl::FullyEncoded).toUtf8(),
+                                      {{"Host", hostOf(f.server)}});
+        QCOMPARE(square.status, 200);
+        QVERIFY(small.loadFromData(square.body));
+        QCOMPARE(small.size(), QSize(30, 30));
         qunsetenv("MEWSTEAD_OSS_HOST");
     }
 
@@ -403,8 +424,31 @@ private Q_SLOTS:
         QCOMPARE(detail.value("mother").toObject().value("name"), QJsonValue(QStringLiteral("小汤圆")));
     }
 
+    // The customers' lists come as their readers take them (the rows at the top level): the
+    // world's customers, levels, point entries and goods are listed, and a level made is listed too.
+    void customerListsAreRead()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const auto rows = [](const QString &path, const QJsonObject &query = {}) {
+            return await(Backend::list(path, query));
+        };
+        QCOMPARE(rows(QStringLiteral("/api/admin/users"), {{"page_num", 0}, {"page_size", 30}}).size(), 14);
+        QCOMPARE(rows(QStringLiteral("/api/admin/users"), {{"id", "201"}, {"page_num", 0}, {"page_size", 1}}).size(), 1);
+        QCOMPARE(rows(QStringLiteral("/api/admin/point/logs"), {{"page", 1}, {"size", 50}}).size(), 20);
+        QVERIFY(!rows(QStringLiteral("/api/admin/point/products")).isEmpty());
+        const QList<QJsonObject> levels = rows(QStringLiteral("/api/admin/membership/levels"));
+        QCOMPARE(levels.size(), 2);
+        await(Backend::post(QStringLiteral("/api/admin/membership/levels"), QJsonObject{{"name", QStringLiteral("钻石会员")}}));
+        const QList<QJsonObject> after = rows(QStringLiteral("/api/admin/membership/levels"));
+        QCOMPARE(after.size(), 3);
+        QCOMPARE(after.last().value("name").toString(), QStringLiteral("钻石会员"));
+    }
+
     // The program's own writes join the operations log, newest first, under the signed-in
-    // user; a read and a write to a path the stand-in does not serve stay out.
+    // user; a read, a write to a path the stand-in does not serve and the usage events stay out.
     void programWritesAreLogged()
     {
         BackendFixture f;
@@ -429,6 +473,8 @@ private Q_SLOTS:
             refused = true;
         }
         QVERIFY(refused);
+        // The program's own usage events are no merchant's action.
+        await(Backend::post(QStringLiteral("/api/admin/feature-events/batch"), QJsonObject{{"events", QJsonArray{}}}));
 
         const QList<QJsonObject> now = log();
         QCOMPARE(now.size(), seeded.size() + 2);

@@ -39,6 +39,16 @@ Answer ok(const QJsonValue &data = QJsonObject{})
     return Answer::json(QJsonObject{{"code", 0}, {"data", data}});
 }
 
+// A list as the program's readers of these lists take it: the rows at the top level, beside the
+// total ("data" holding a map with the list inside reads as no rows).
+Answer listed(const QJsonArray &rows, std::optional<qsizetype> total = std::nullopt)
+{
+    QJsonObject body{{"code", 0}, {"list", rows}};
+    if (total)
+        body.insert("total", *total);
+    return Answer::json(body);
+}
+
 Answer refused(const QString &message, int status = 400)
 {
     return Answer::json(QJsonObject{{"code", status}, {"message", message}}, status);
@@ -216,7 +226,7 @@ Answer list(State &state, const RecordedRequest &r)
     QJsonArray rows;
     for (qsizetype i = qsizetype(page) * size; i < matching.size() && rows.size() < size; ++i)
         rows.append(answered(state, matching.at(i).toObject()));
-    return ok(QJsonObject{{"list", rows}, {"total", matching.size()}});
+    return listed(rows, matching.size());
 }
 
 // ---- leads, feedback, rating dimensions, invitations, bargaining ----
@@ -493,7 +503,7 @@ void install(LoopbackServer &server, State &state)
         return ok();
     });
     server.on("GET", QStringLiteral("/api/admin/membership/levels"),
-              [&state](const RecordedRequest &) { return ok(QJsonObject{{"list", customers(state).levels}}); });
+              [&state](const RecordedRequest &) { return listed(customers(state).levels); });
     server.on("POST", QStringLiteral("/api/admin/membership/levels"), [&state](const RecordedRequest &r) {
         Customers &c = customers(state);
         QJsonObject level = r.jsonObject();
@@ -555,16 +565,16 @@ void install(LoopbackServer &server, State &state)
         QJsonArray rows;
         for (qsizetype i = qsizetype(page - 1) * size; i < matching.size() && rows.size() < size; ++i)
             rows.append(matching.at(i));
-        return ok(QJsonObject{{"list", rows}, {"total", matching.size()}});
+        return listed(rows, matching.size());
     });
     server.on("GET", QStringLiteral("/api/admin/point/products"), [](const RecordedRequest &) {
-        return ok(QJsonObject{{"list", QJsonArray{
+        return listed(QJsonArray{
             QJsonObject{{"id", 1}, {"name", QStringLiteral("猫条一盒")}, {"points_cost", "200"}, {"stock", 30},
                         {"exchanged_count", 12}, {"status", 1}},
             QJsonObject{{"id", 2}, {"name", QStringLiteral("免费洗护一次")}, {"description", QStringLiteral("到店使用,限短毛猫")},
                         {"points_cost", "800"}, {"stock", 0}, {"exchanged_count", 3}, {"status", 1}},
             QJsonObject{{"id", 3}, {"name", QStringLiteral("定制猫牌")}, {"points_cost", "1500"}, {"stock", 5},
-                        {"exchanged_count", 5}, {"status", 0}}}}});
+                        {"exchanged_count", 5}, {"status", 0}}});
     });
     server.on("POST", QStringLiteral("/api/admin/point/adjust"), [&state](const RecordedRequest &r) {
         Customers &c = customers(state);
