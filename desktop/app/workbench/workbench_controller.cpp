@@ -33,6 +33,13 @@ ViewIntent overviewIntent()
     return ViewIntent{QStringLiteral("overview"), {}, ViewSource::rail};
 }
 
+// The view this computer's preference opens first ("默认启动视图").
+ViewIntent startIntent()
+{
+    const QString view = Prefs::startView();
+    return view.isEmpty() ? overviewIntent() : ViewIntent{view, {}, ViewSource::rail};
+}
+
 // A non-empty text value, or nothing.
 std::optional<QString> nonEmptyText(const QJsonValue &v)
 {
@@ -45,7 +52,7 @@ std::optional<QString> nonEmptyText(const QJsonValue &v)
 WorkbenchController::WorkbenchController(QObject *parent) : QObject(parent)
 {
     m_trustTestRunner = config::testMode();
-    m_intent = ViewIntent{Prefs::startView(), {}, ViewSource::rail};
+    m_intent = startIntent();
     m_agentPanelOn = Prefs::agentPanelOn();
     m_quickPrompts = Prefs::quickPrompts();
     m_companionOn = config::testMode() ? false : Prefs::companion();
@@ -409,7 +416,8 @@ void WorkbenchController::_afterAuthReset()
     m_chat->clearThread();
     startOver();
     write(m_authEpoch, m_authEpoch + 1, &WorkbenchController::authEpochChanged);
-    setIntent(overviewIntent());
+    // A login opens the workbench: its first view is the one the preferences name.
+    setIntent(startIntent());
 }
 
 void WorkbenchController::_applyUser(const QJsonObject &user)

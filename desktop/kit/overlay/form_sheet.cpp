@@ -12,6 +12,7 @@
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 #include "shared/core/json/json_value.h"
+#include "shared/core/net/errors.h"
 #include "shared/core/text/text.h"
 #include "shared/core/utils/calendar_date.h"
 
@@ -359,7 +360,8 @@ void FormSheetView::rebuild()
         }
     }
     m_errorRow->setVisible(!m_error.isEmpty());
-    m_errorText->setText(QStringLiteral("保存失败:") + m_error);
+    // A refusal of the form's own checks reads as it is; anything else failed the save.
+    m_errorText->setText(m_errorIsRefusal ? m_error : QStringLiteral("保存失败:") + m_error);
     m_submitLabel->setVisible(!m_busy);
     m_submitSpinner->setVisible(m_busy);
     Q_EMIT rebuilt();
@@ -380,6 +382,23 @@ void FormSheetView::submit()
         return;
     async::detach(runSubmit());
 }
+
+namespace {
+
+// A `ValidationException` the submit threw itself: a check of the values, not a failed save.
+// (A refusal the service answered reaches the sheet wrapped as a request failure.)
+bool isFormRefusal(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ValidationException &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
 
 QCoro::Task<> FormSheetView::runSubmit()
 {
@@ -404,6 +423,7 @@ QCoro::Task<> FormSheetView::runSubmit()
     if (failure) {
         m_busy = false;
         m_error = errorTextForm(failure);
+        m_errorIsRefusal = isFormRefusal(failure);
         rebuild();
         co_return;
     }

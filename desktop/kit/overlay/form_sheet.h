@@ -3,7 +3,9 @@
 // built from field declarations. The sheet collects the values into one map
 // keyed by the fields' keys, hands it to the caller's submit function, shows
 // the success toast and closes with true; a failure stays in the sheet as a
-// red line and the user may try again. While a submit runs the sheet cannot be
+// red line and the user may try again: "保存失败:" and the failure's printed text,
+// or, for a `ValidationException` the submit throws itself (a check of the
+// values, "请输入有效的图片 URL"), that text alone. While a submit runs the sheet cannot be
 // dismissed ("取消", Escape, the close mark and the barrier are ignored), so a
 // save that succeeds is never reported to the caller as not saved.
 // Read-only accounts are refused before anything opens.
@@ -93,6 +95,7 @@ private:
     QHash<QString, QWidget *> m_editors;
     bool m_busy = false;
     QString m_error;
+    bool m_errorIsRefusal = false;
     QWidget *m_body = nullptr;
     QWidget *m_submit = nullptr;
     QWidget *m_cancel = nullptr;

@@ -291,8 +291,20 @@ bool PtInput::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_edit) {
         switch (event->type()) {
         case QEvent::FocusIn:
+            // Presses outside are watched from the first moment: a click that comes in
+            // the same turn as the typing must still find the text committed.
+            watchOutsidePresses(true);
+            [[fallthrough]];
         case QEvent::FocusOut:
-            // After the event, so hasFocus() tells the new state.
+            if (event->type() == QEvent::FocusOut && !editing()) {
+                // Committed now, not a turn later: a press on a widget that takes the focus
+                // moves it before anyone sees the press, and its click may follow in the same turn.
+                QPointer<PtInput> self(this);
+                commit();
+                if (!self || m_disposed)
+                    return false;
+            }
+            // The look follows after the event, when hasFocus() tells the new state.
             QMetaObject::invokeMethod(
                 this,
                 [self = QPointer<PtInput>(this)] {

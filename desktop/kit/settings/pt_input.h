@@ -4,6 +4,10 @@
 // outside it (so a button beside it sees the committed text first), and in live
 // mode on every change while focused. Escape puts back the last committed text.
 // It never validates: the page decides what a committed text means.
+// The commit happens before whatever took the focus or was pressed acts, even
+// when the typing, the focus and the click arrive in one turn of the event loop;
+// so `onCommit` may run inside the field's own focus change and must not delete
+// the input there (a page builds itself again on a later turn).
 
 #include "desktop/kit/settings/pt_tokens.h"
 

@@ -36,11 +36,14 @@ struct HeldSubmit : QObject {
 public:
     QList<QJsonObject> calls;
     bool fail = false;
+    bool refusal = false; // a check of the values rather than a failed save
     QString failure = QStringLiteral("价格不能为负");
     QCoro::Task<> run(QJsonObject values)
     {
         calls << values;
         co_await qCoro(this, &HeldSubmit::release);
+        if (fail && refusal)
+            throw ValidationException(failure);
         if (fail)
             throw PlainException(failure);
     }
@@ -156,22 +159,34 @@ private Q_SLOTS:
         QCOMPARE(await(std::move(again)), false);
     }
 
+    // A failed save reads "保存失败:" and the failure's printed text; a refusal the submit's own
+    // check throws reads as it is.
+    void failureStaysInTheSheet_data()
+    {
+        QTest::addColumn<bool>("refusal");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("a plain failure") << false << QStringLiteral("Exception: 价格不能为负")
+                                         << QStringLiteral("保存失败:Exception: 价格不能为负");
+        QTest::newRow("a refused value") << true << QStringLiteral("价格不能为负") << QStringLiteral("价格不能为负");
+    }
     void failureStaysInTheSheet()
     {
+        QFETCH(bool, refusal);
         Window win;
         HeldSubmit submit;
         submit.fail = true;
+        submit.refusal = refusal;
         auto task = showFormSheet(
             &win.w, priceFields(), [&](QJsonObject v) { return submit.run(v); }, QStringLiteral("修改售价"));
         FormSheetView *sheet = win.sheet();
         sheet->fieldEditor("name")->findChild<QLineEdit *>()->setText(QStringLiteral("大橘"));
-        sheet->submit();
+        win.clickOn(sheet->submitButton());
         QTRY_VERIFY(sheet->busy());
         Q_EMIT submit.release();
         QTRY_VERIFY(!sheet->busy());
-        QCOMPARE(sheet->error(), QStringLiteral("Exception: 价格不能为负"));
-        QCOMPARE(sheet->findChild<QLabel *>(QStringLiteral("errorText"))->text(),
-                 QStringLiteral("保存失败:Exception: 价格不能为负"));
+        QTEST(sheet->error(), "error");
+        QTEST(sheet->findChild<QLabel *>(QStringLiteral("errorText"))->text(), "line");
         QCOMPARE(sheet->controller("name")->text(), QStringLiteral("大橘")); // input kept
         submit.fail = false;
         sheet->submit();

@@ -14,6 +14,7 @@
 #include "desktop/web/web_host.h"
 #include "desktop/shell/stage_controls.h"
 #include "desktop/shell/stage_frame.h"
+#include "desktop/app/prefs/prefs.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/shell/workbench_page.h"
 #include "desktop/shell/workbench_slots.h"
@@ -171,6 +172,30 @@ private Q_SLOTS:
         QTRY_VERIFY(!login);
         c.setLoggedIn(false);
         QCOMPARE(root.gate()->screen(), AuthGate::Screen::login);
+    }
+
+    // A login opens the view this computer's preferences start with, not always the overview.
+    void aLoginOpensTheStartView()
+    {
+        mewstead::test::BackendFixture f;
+        f.server.on("POST", "/api/admin/app/login",
+                    mewstead::test::Answer::json(
+                        QJsonObject{{"success", true}, {"data", QJsonObject{{"access_token", "abc"}}}}));
+        f.server.on("GET", "/api/admin/user",
+                    mewstead::test::Answer::json(QJsonObject{{"data", QJsonObject{{"id", 1}, {"role", "admin"}}}}));
+        f.server.on("GET", "/api/admin/structure/current", mewstead::test::Answer::json(QJsonObject{{"data", QJsonObject{}}}));
+        f.server.on("GET", "/api/admin/merchant", mewstead::test::Answer::json(QJsonObject{{"data", QJsonObject{{"id", 3}}}}));
+        Prefs::setStartView(QStringLiteral("calendar"));
+        WorkbenchController c;
+        c.setTrustTestRunner(false);
+        StageFrame frame(c);
+        frame.resize(1100, 700);
+        frame.show();
+        c.dispatch(rail(QStringLiteral("cats"))); // where the previous session was
+        const LoginResult result = mewstead::test::await(c.doLogin(QStringLiteral("13800000000"), QStringLiteral("pw")));
+        QVERIFY(result.success);
+        QCOMPARE(c.intent(), rail(QStringLiteral("calendar")));
+        QCOMPARE(frame.breadcrumb()->title(), QStringLiteral("运营日历"));
     }
 
     // Compact as soon as the whole normal rail does not fit: its mark, 872 px of items and its footer.

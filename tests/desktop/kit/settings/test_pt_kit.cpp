@@ -13,9 +13,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QTest>
@@ -205,14 +207,46 @@ private Q_SLOTS:
         QVERIFY(!win.input->editing());
     }
 
+    // The button sees the typed text committed, also when the click into the field, the
+    // typing and the button's click all come in one turn of the event loop.
+    void inputCommitsBeforeAButtonBesideActs_data()
+    {
+        QTest::addColumn<bool>("sameTurn");
+        QTest::addColumn<bool>("buttonTakesFocus");
+        QTest::newRow("focused a turn before") << false << false;
+        QTest::newRow("all in one turn") << true << false;
+        QTest::newRow("all in one turn, the button takes the focus") << true << true;
+    }
     void inputCommitsBeforeAButtonBesideActs()
     {
+        QFETCH(bool, sameTurn);
+        QFETCH(bool, buttonTakesFocus);
         InputWindow win({.value = QString()});
-        win.focus();
-        QTest::keyClicks(win.edit(), QStringLiteral("abc"));
-        QTest::mouseClick(win.button, Qt::LeftButton, {}, win.button->rect().center());
+        QWidget *button = win.button;
+        if (buttonTakesFocus) {
+            auto *push = new QPushButton(QStringLiteral("保存"), &win.w);
+            push->setFocusPolicy(Qt::StrongFocus);
+            push->setGeometry(win.button->geometry());
+            QObject::connect(push, &QPushButton::clicked, [&win] { win.events << QStringLiteral("tap"); });
+            win.button->hide();
+            push->show();
+            QTRY_VERIFY(push->isVisible());
+            button = push;
+        }
+        if (sameTurn)
+            QTest::mouseClick(win.edit(), Qt::LeftButton, {}, QPoint(8, win.edit()->height() / 2));
+        else
+            win.focus();
+        QVERIFY(win.input->editing());
+        // Typed through the input method: delivered at once, with no turn of the event loop.
+        QInputMethodEvent typed;
+        typed.setCommitString(QStringLiteral("小橘"));
+        QCoreApplication::sendEvent(win.edit(), &typed);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        QCOMPARE(win.events, (QStringList{QStringLiteral("commit 小橘"), QStringLiteral("tap")}));
         win.settle();
-        QCOMPARE(win.events, (QStringList{QStringLiteral("commit abc"), QStringLiteral("tap")}));
+        QCOMPARE(win.events.size(), 2);
+        QVERIFY(!win.input->editing());
     }
 
     void inputLiveMode_data()
