@@ -1,11 +1,15 @@
 #include "desktop/app/system/web_engine.h"
 
 #include "desktop/app/system/module_loader.h"
+#include "shared/core/net/app_logger.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QOpenGLContext>
+
+#include <unistd.h>
 
 #ifndef MEWSTEAD_WEB_ENGINE_BUILD_PATH
 #define MEWSTEAD_WEB_ENGINE_BUILD_PATH ""
@@ -55,7 +59,38 @@ void prepareSharedContext()
     });
 }
 
+// The engine's helper program, where the engine itself will look for it: the engine
+// ends the process when it finds none, so a missing helper is found out here first.
+QString helperProgram()
+{
+    const QString name = QStringLiteral("QtWebEngineProcess");
+    const QString configured = qEnvironmentVariable("QTWEBENGINEPROCESS_PATH");
+    if (!configured.isEmpty())
+        return QFileInfo::exists(configured) ? configured : QString();
+    QStringList candidates{QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + u'/' + name};
+    if (QCoreApplication::instance())
+        candidates.append(QCoreApplication::applicationDirPath() + u'/' + name);
+    for (const QString &candidate : candidates) {
+        if (QFileInfo::exists(candidate))
+            return candidate;
+    }
+    return {};
+}
+
 } // namespace
+
+bool prepareSandbox()
+{
+    if (::geteuid() != 0)
+        return false;
+    if (qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") ||
+        qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").split(u' ', Qt::SkipEmptyParts).contains(
+            QStringLiteral("--no-sandbox")))
+        return true;
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    AppLogger::i(QStringLiteral("running as root: the browser engine starts without its sandbox"));
+    return true;
+}
 
 QString modulePath()
 {
@@ -71,6 +106,9 @@ WebEngineModule *loadModule(const QString &path, QString *error)
     };
     if (!QFileInfo(path).isFile())
         return fail(QStringLiteral("网页组件不存在:") + path);
+    if (helperProgram().isEmpty())
+        return fail(QStringLiteral("网页组件无法启动:找不到它的辅助程序 QtWebEngineProcess"));
+    prepareSandbox();
     prepareSharedContext();
     QString why;
     QObject *root = modules::loadRoot(path, &why);

@@ -122,8 +122,14 @@ bool loaded();
 QString loadError();
 // Where the module is looked for now.
 QString modulePath();
+// The engine refuses to start as root with its sandbox on, and ends the process:
+// for root (the one way it runs there) this turns the sandbox off before the engine
+// starts, and logs that the first time. True when the engine runs without it.
+// Called by every load; the first page starts the engine.
+bool prepareSandbox();
 // Loads the module at `path` (no caching): nullptr and `error` set when it is
-// missing or not the program's web engine module.
+// missing, not the program's web engine module, or when the engine could not
+// start (its helper program missing).
 WebEngineModule *loadModule(const QString &path, QString *error);
 
 } // namespace webengine

@@ -5,6 +5,7 @@
 // the module cannot be found.)
 
 #include "desktop/app/system/web_engine.h"
+#include "desktop/web/platform_web.h"
 #include "desktop/web/template_renderer.h"
 #include "desktop/web/web_host.h"
 #include "tests/support/await.h"
@@ -40,14 +41,30 @@ private Q_SLOTS:
     void refusesWhatIsNotTheModule_data()
     {
         QTest::addColumn<QByteArray>("content"); // empty: no file at all
+        QTest::addColumn<QByteArray>("helper");  // QTWEBENGINEPROCESS_PATH; empty: unset
         QTest::addColumn<QString>("says");
-        QTest::newRow("missing") << QByteArray() << QStringLiteral("网页组件不存在");
-        QTest::newRow("not a library") << QByteArray("not a shared object\n") << QStringLiteral("网页组件无法加载");
+        QTest::newRow("missing") << QByteArray() << QByteArray() << QStringLiteral("网页组件不存在");
+        QTest::newRow("not a library") << QByteArray("not a shared object\n") << QByteArray()
+                                       << QStringLiteral("网页组件无法加载");
+        // The engine would end the process at its first page without its helper.
+        QTest::newRow("no helper program") << QByteArray("not a shared object\n")
+                                           << QByteArray("/nonexistent/QtWebEngineProcess")
+                                           << QStringLiteral("网页组件无法启动:找不到它的辅助程序 QtWebEngineProcess");
     }
     void refusesWhatIsNotTheModule()
     {
         QFETCH(QByteArray, content);
+        QFETCH(QByteArray, helper);
         QFETCH(QString, says);
+        const QByteArray helperBefore = qgetenv("QTWEBENGINEPROCESS_PATH");
+        if (!helper.isEmpty())
+            qputenv("QTWEBENGINEPROCESS_PATH", helper);
+        const auto restore = qScopeGuard([&helperBefore] {
+            if (helperBefore.isEmpty())
+                qunsetenv("QTWEBENGINEPROCESS_PATH");
+            else
+                qputenv("QTWEBENGINEPROCESS_PATH", helperBefore);
+        });
         const QString path = m_dir.filePath(QStringLiteral("candidate.so"));
         QFile::remove(path);
         if (!content.isEmpty()) {
@@ -93,6 +110,22 @@ private Q_SLOTS:
         view.reload();
         mewstead::test::await(view.eval(QStringLiteral("1")));
         mewstead::test::await(view.emitEvent(QStringLiteral("backPressed")));
+    }
+
+    // The publishing desk's page of a platform says why in its place.
+    void aPlatformPageWithoutTheEngineSaysWhy()
+    {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^网页组件不存在")));
+        PlatformWeb::setRealPageUnderTests(true);
+        const auto back = qScopeGuard([] { PlatformWeb::setRealPageUnderTests(false); });
+        PlatformWebController controller(*publishPlatformOf(QStringLiteral("douyin")));
+        PlatformWeb page(&controller, QStringLiteral("video"));
+        page.show();
+        QCOMPARE(page.browser(), nullptr);
+        const auto *label = page.findChild<QLabel *>();
+        QVERIFY(label);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QVERIFY2(label->text().contains(missingModule()), qPrintable(label->text()));
     }
 
     void aRenderWithoutTheEngineFailsAtOnce()

@@ -9,6 +9,7 @@
 #include "desktop/web/web_host.h"
 #include "shared/core/async/async.h"
 #include "shared/core/storage/storage_service.h"
+#include "tests/desktop/web/engine_view.h"
 #include "tests/support/await.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/temp_home.h"
@@ -17,27 +18,12 @@
 #include <QtTest>
 
 using mewstead::test::Answer;
+using mewstead::test::engineView;
+using mewstead::test::titleOf;
 using mewstead::test::LoopbackServer;
 using mewstead::test::RecordedRequest;
 
 namespace {
-
-// The engine's own view inside the page's widget.
-QObject *engineView(const DesktopWebView &view)
-{
-    if (!view.browser())
-        return nullptr;
-    for (QObject *o : view.browser()->findChildren<QObject *>())
-        if (o->inherits("QWebEngineView"))
-            return o;
-    return nullptr;
-}
-
-QString titleOf(const DesktopWebView &view)
-{
-    QObject *o = engineView(view);
-    return o ? o->property("title").toString() : QString();
-}
 
 QUrl urlOf(const DesktopWebView &view)
 {
