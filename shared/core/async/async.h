@@ -3,8 +3,10 @@
 //
 // `detach` runs a task without waiting for it; whatever it throws is handed to
 // the uncaught-error handler (the crash filter of the usage events) instead of
-// vanishing. `Shared<T>` lets several callers await one operation in flight
-// (a QCoro::Task can be awaited once only).
+// vanishing. It is the one way to start a task that nobody awaits: a task
+// dropped unawaited loses its error without a word, and so does a coroutine
+// handed to a signal (a slot returning a task). `Shared<T>` lets several
+// callers await one operation in flight (a QCoro::Task can be awaited once only).
 
 #include <QFuture>
 #include <QPromise>
@@ -56,7 +58,7 @@ public:
         auto promise = std::make_shared<QPromise<T>>();
         m_future = promise->future();
         promise->start();
-        drive(std::move(task), promise);
+        detach(drive(std::move(task), promise));
     }
 
     bool isValid() const { return m_future.isValid(); }

@@ -1,5 +1,6 @@
 #include "desktop/app/prefs/prefs.h"
 #include "desktop/app/system/updater.h"
+#include "shared/core/async/async.h"
 #include "shared/core/services/analytics.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/test_registry.h"
@@ -9,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -161,6 +163,56 @@ private Q_SLOTS:
         u.f.server.stop();
         (void)await(Updater::I().check(true));
         QCOMPARE(Updater::I().error(), QStringLiteral("网络不通,稍后再试。"));
+    }
+
+    // The automatic check runs detached (from its timers): a manifest that fails in any way
+    // ends it quietly, with no error shown and nothing escaping; a manual check afterwards
+    // still runs and shows the failure.
+    void automaticCheckFailsQuietly_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<QString>("manualText"); // empty: no error, nothing offered
+        QTest::newRow("404") << Answer::status(404) << QStringLiteral("更新服务暂时不可用(404)。");
+        QTest::newRow("500") << Answer::text(QStringLiteral("oops"), 500) << QStringLiteral("更新服务暂时不可用(500)。");
+        QTest::newRow("connection reset") << Answer::status(200).cutBeforeHeaders().withReset()
+                                          << QStringLiteral("网络不通,稍后再试。");
+        QTest::newRow("malformed body") << Answer::bytes("{\"build\": 58, \"windows\": {", "application/json")
+                                        << QString();
+    }
+    void automaticCheckFailsQuietly()
+    {
+        QFETCH(Answer, answer);
+        QFETCH(QString, manualText);
+        UpdaterFixture u;
+        QStringList escaped;
+        async::setUncaughtHandler([&escaped](std::exception_ptr e) {
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception &error) {
+                escaped << QString::fromUtf8(error.what());
+            } catch (...) {
+                escaped << QStringLiteral("?");
+            }
+        });
+        const auto restore = qScopeGuard([] { async::setUncaughtHandler(nullptr); });
+        u.manifest("{\"build\": 58}");
+        (void)await(Updater::I().check(true));
+        QVERIFY(Updater::I().offered());
+        u.f.server.on("GET", "/desktop/latest.json", answer);
+        const int asked = u.f.server.count(QStringLiteral("/desktop/latest.json"));
+
+        QSignalSpy ended(&Updater::I(), &Updater::statusChanged);
+        async::detach(Updater::I().check(false));
+        QTRY_VERIFY_WITH_TIMEOUT(ended.size() >= 2 && Updater::I().status().isEmpty(), 20000);
+        QCOMPARE(Updater::I().error(), QString());
+        QCOMPARE(escaped, QStringList());
+        // Qt sends a GET once more on a reset connection.
+        QVERIFY(u.f.server.count(QStringLiteral("/desktop/latest.json")) > asked);
+
+        (void)await(Updater::I().check(true));
+        QCOMPARE(Updater::I().error(), manualText);
+        QCOMPARE(Updater::I().status(), QString());
+        QCOMPARE(escaped, QStringList());
     }
 
     void manifestAddress()
