@@ -46,18 +46,21 @@ QCoro::Task<QByteArray> fetchBytes(QString url, int receiveTimeoutMs)
 
 namespace {
 
-QCoro::Task<> putScript(QString path, QByteArray body)
+QCoro::Task<> putScript(QString path, QByteArray body, std::function<void()> saved)
 {
     auto putting = Backend::putJsonText(std::move(path), std::move(body));
     co_await std::move(putting);
+    if (saved)
+        saved();
 }
 
 } // namespace
 
-std::unique_ptr<ScriptSaver> scriptSaver(QString path, ScriptSaver::Build build)
+std::unique_ptr<ScriptSaver> scriptSaver(QString path, ScriptSaver::Build build, std::function<void()> saved)
 {
     auto saver = std::make_unique<ScriptSaver>(
-        [path = std::move(path)](QByteArray body) { return putScript(path, std::move(body)); }, std::move(build),
+        [path = std::move(path), saved = std::move(saved)](QByteArray body) { return putScript(path, std::move(body), saved); },
+        std::move(build),
         ArticleSeams::instance().saveTimers);
     saver->setWritable([] { return !accountReadOnly(); });
     return saver;

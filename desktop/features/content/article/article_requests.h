@@ -7,6 +7,7 @@
 #include "shared/domain/content/editing/script_saver.h"
 
 #include <QByteArray>
+#include <functional>
 #include <QString>
 #include <memory>
 #include <qcoro/qcorotask.h>
@@ -20,6 +21,7 @@ QCoro::Task<ojson::Map> postWeb(QString path, ojson::Map body, int receiveTimeou
 QCoro::Task<QByteArray> fetchBytes(QString url, int receiveTimeoutMs);
 // The saver of a work's script: `build`'s body PUT as it is to `path`, on the save timers
 // of `ArticleSeams`; nothing is sent while the account is read-only.
-std::unique_ptr<ScriptSaver> scriptSaver(QString path, ScriptSaver::Build build);
+// `saved` runs after each save the service took (the work's change is told there).
+std::unique_ptr<ScriptSaver> scriptSaver(QString path, ScriptSaver::Build build, std::function<void()> saved = {});
 
 } // namespace articlereq

@@ -1,4 +1,5 @@
 #include "desktop/features/content/article/article_workbench.h"
+#include "desktop/features/content/works/work_changes.h"
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/workbench/view_registry.h"
@@ -96,7 +97,8 @@ ArticleWorkbench::ArticleWorkbench(qint64 id, QString title, QWidget *parent)
     : QWidget(parent), m_id(id), m_title(std::move(title))
 {
     setObjectName(QStringLiteral("articleWorkbench"));
-    m_saver = articlereq::scriptSaver(path(QStringLiteral("/script")), [this] { return ojson::write(buildScript()); });
+    m_saver = articlereq::scriptSaver(path(QStringLiteral("/script")), [this] { return ojson::write(buildScript()); },
+                                      [id] { workchanges::tellArticle(QString::number(id)); });
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(20, 20, 20, 20);
     m_spinner = new Spinner(16, 2, AT::accent);

@@ -8,6 +8,7 @@
 #include "desktop/features/content/creation/creation_bits.h"
 #include "desktop/features/content/creation/creation_workspace.h"
 #include "desktop/features/content/creation/role_card_dialog.h"
+#include "desktop/features/content/works/work_changes.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/overlay/form_fields.h"
@@ -16,6 +17,7 @@
 #include "desktop/kit/pieces/tags.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
+#include "shared/core/json/json_value.h"
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/net/errors.h"
 #include "shared/core/text/text.h"
@@ -663,6 +665,7 @@ QCoro::Task<> CreationWorkspace::toShoot()
         const bool usable = (id.isDouble() && id.toDouble() == std::floor(id.toDouble())) || (id.isString() && !text::trim(id.toString()).isEmpty());
         if (!usable)
             throw PlainException(QStringLiteral("没有拿到项目 id"));
+        workchanges::tellWork(json::textOrEmpty(id));
         goView(QStringLiteral("creationShoot"), QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("title"), title}});
     } catch (...) {
         if (self) {

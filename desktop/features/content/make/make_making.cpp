@@ -1,5 +1,6 @@
 // What the proposals' buttons do, and the preflight step after a made video.
 #include "desktop/features/content/make/make_desk.h"
+#include "desktop/features/content/works/work_changes.h"
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/hooks/poster_hooks.h"
@@ -173,6 +174,7 @@ QCoro::Task<> MakeDesk::makeNote()
         const std::optional<qint64> id = idOf(created, "id");
         if (!id)
             throw AppError(QStringLiteral("没有建出作品"));
+        workchanges::tellWork(*id);
         toast(self, QStringLiteral("图文稿已生成"));
         goView(QStringLiteral("creationNote"), QJsonObject{{QStringLiteral("id"), *id}, {QStringLiteral("title"), title}});
     } catch (...) {

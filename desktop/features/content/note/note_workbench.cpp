@@ -1,4 +1,5 @@
 #include "desktop/features/content/note/note_workbench.h"
+#include "desktop/features/content/works/work_changes.h"
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/workbench/view_registry.h"
@@ -137,7 +138,7 @@ NoteWorkbench::NoteWorkbench(qint64 id, QString title, QWidget *parent) : QWidge
 {
     setObjectName(QStringLiteral("noteWorkbench"));
     m_saver = articlereq::scriptSaver(kNoteProjects + QString::number(m_id) + QStringLiteral("/script"),
-                                      [this] { return ojson::write(buildScript()); });
+                                      [this] { return ojson::write(buildScript()); }, [id] { workchanges::tellWork(id); });
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(20, 20, 20, 20);
     lay->addStretch(1);

@@ -1,4 +1,5 @@
 #include "desktop/features/content/planning/asset_library.h"
+#include "desktop/features/content/works/work_changes.h"
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/backend/failure_text.h"
@@ -793,6 +794,7 @@ QCoro::Task<> AssetLibrary::autoCreate()
         const QJsonObject compose{{QStringLiteral("caption"), caption}, {QStringLiteral("voice_mode"), QStringLiteral("none")}};
         auto composing = Backend::post(QStringLiteral("/api/admin/content/projects/") + net::pathSegment(pid) + QStringLiteral("/compose"), compose);
         co_await std::move(composing);
+        workchanges::tellWork(pid);
         if (!self)
             co_return;
         toast(self, QStringLiteral("《%1》出片中").arg(title) + (dropped > 0 ? QStringLiteral(" · %1 段素材被 AI 淘汰").arg(dropped) : QString()));
@@ -839,6 +841,7 @@ QCoro::Task<> AssetLibrary::reuse(QJsonObject asset)
         auto attaching = Backend::post(QStringLiteral("/api/admin/content/projects/") + net::pathSegment(work) + QStringLiteral("/clips"),
                                        assets::attachBody(asset, shot));
         co_await std::move(attaching);
+        workchanges::tellWork(work);
         if (self)
             toast(self, QStringLiteral("已复用到项目镜 %1").arg(shot));
     } catch (...) {

@@ -1,4 +1,5 @@
 #include "desktop/features/content/planning/calendar_convert.h"
+#include "desktop/features/content/works/work_changes.h"
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/hooks/care_hooks.h"
@@ -360,6 +361,7 @@ QCoro::Task<> CalendarConvertDialog::submit()
         const std::optional<qint64> pid = workId(reply);
         if (!pid)
             throw ConvertFailure(QStringLiteral("生成失败"));
+        workchanges::tellWork(*pid);
         if (!self || !self->m_route)
             co_return;
         self->m_route->pop(QJsonObject{{QStringLiteral("pid"), *pid},

@@ -111,7 +111,9 @@ QWidget *articleRow(const QJsonObject &work)
     tl->addWidget(chips);
     l->addWidget(text, 1);
     l->addWidget(Glyphs::label(Glyph::caretRight, 16, AT::textDim));
-    const qint64 id = qint64(work.value(QLatin1String("id")).toDouble());
+    // The id as a number or its text form (0 when it is neither: the workbench then says so).
+    const QJsonValue idValue = work.value(QLatin1String("id"));
+    const qint64 id = idValue.isDouble() ? qint64(idValue.toDouble()) : idValue.toString().trimmed().toLongLong();
     const QString topic = work.value(QLatin1String("topic_title")).toVariant().toString();
     auto *c = new Clickable(row, [id, topic] {
         goView(QStringLiteral("articleNote"), QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("title"), topic}});
@@ -231,7 +233,11 @@ QWidget *buildPanel(const MpChannelsData &data)
     row->setSpacing(20);
     QWidget *records = nullptr;
     if (data.list.isEmpty()) {
-        auto *e = emptyBento(QStringLiteral("还没有公众号文章。去「我的创作」写一篇。"));
+        // Articles are written by the assistant; once written they are listed here.
+        EmptyBentoOptions o;
+        o.actionLabel = QStringLiteral("让小栗写一篇");
+        o.onAction = [] { (void)askAgent(QStringLiteral("帮我写一篇公众号文章")); };
+        auto *e = emptyBento(QStringLiteral("还没有公众号文章 · 让小栗写一篇,写好就在这里"), o);
         e->setObjectName(QStringLiteral("mpEmpty"));
         records = e;
     } else {

@@ -1,4 +1,5 @@
 #include "desktop/features/content/publish/own_content_dialog.h"
+#include "desktop/features/content/works/work_changes.h"
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/hooks/care_hooks.h"
@@ -423,6 +424,7 @@ private:
             if (!self)
                 co_return;
             if (const auto id = createdId(answer); id && m_route) {
+                workchanges::tellWork(*id);
                 m_route->pop(*id);
                 co_return;
             }

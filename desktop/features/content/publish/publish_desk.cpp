@@ -1,4 +1,5 @@
 #include "desktop/features/content/publish/publish_desk.h"
+#include "desktop/features/content/works/work_changes.h"
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/workbench/workbench_actions.h"
@@ -509,6 +510,7 @@ QCoro::Task<> PublishDesk::registerPublished(QString platform, qint64 id, bool a
         auto asking =
             Backend::put(QStringLiteral("/api/admin/content/projects/") + QString::number(id) + QStringLiteral("/publish"), body);
         co_await std::move(asking);
+        workchanges::tellWork(id);
     } catch (const std::exception &e) {
         if (self && !m_disposed)
             toast(this, QStringLiteral("登记失败:") + QString::fromUtf8(e.what()), {.error = true});

@@ -7,6 +7,7 @@
 #include "desktop/features/content/shoot/shoot_board.h"
 #include "desktop/features/content/shoot/shoot_seams.h"
 #include "desktop/features/content/shoot/shoot_text.h"
+#include "desktop/features/content/works/work_changes.h"
 #include "desktop/features/uploads/media_picker.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/toast.h"
@@ -192,9 +193,11 @@ QCoro::Task<> ShootBoard::runAiFill(qint64 no, QString photo, QString motion)
                                {QStringLiteral("snapshot_url"), photo},
                                {QStringLiteral("source"), QStringLiteral("i2v")}};
         const QString path = pathOf(QStringLiteral("/clips"));
+        const QString id = m_id;
         const std::optional<QJsonValue> payload = QJsonValue(body);
         auto attaching = Backend::post(path, payload);
         const QJsonObject answer = co_await std::move(attaching);
+        workchanges::tellWork(id);
         if (self) {
             self->fireClipAnalyze(answer, photo);
             self->bumpReload();

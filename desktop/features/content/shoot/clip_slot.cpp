@@ -7,6 +7,7 @@
 #include "desktop/features/content/shoot/shoot_board.h"
 #include "desktop/features/content/shoot/shoot_seams.h"
 #include "desktop/features/content/shoot/shoot_text.h"
+#include "desktop/features/content/works/work_changes.h"
 #include "desktop/features/uploads/media_picker.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/net_img.h"
@@ -425,9 +426,11 @@ QCoro::Task<> ShootBoard::uploadTo(qint64 no)
         body.insert(QStringLiteral("source"), pick->label && !pick->label->isEmpty() ? QStringLiteral("desktop")
                                                                                      : QStringLiteral("archive"));
         const QString path = pathOf(QStringLiteral("/clips"));
+        const QString id = m_id;
         const std::optional<QJsonValue> payload = QJsonValue(body);
         auto posting = Backend::post(path, payload);
         const QJsonObject answer = co_await std::move(posting);
+        workchanges::tellWork(id);
         if (self) {
             self->fireClipAnalyze(answer, pick->previewUrl);
             self->bumpReload();
@@ -446,8 +449,10 @@ QCoro::Task<> ShootBoard::clearClip(qint64 clipId)
     QPointer<ShootBoard> self(this);
     try {
         const QString path = QStringLiteral("/api/admin/content/clips/") + net::pathSegment(QString::number(clipId));
+        const QString id = m_id;
         auto deleting = Backend::del(path);
         co_await std::move(deleting);
+        workchanges::tellWork(id);
         if (self)
             self->bumpReload();
     } catch (...) {

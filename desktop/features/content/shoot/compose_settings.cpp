@@ -187,7 +187,7 @@ QWidget *ReviewDesk::settingsPanel()
     }
     if (d.voiceMode == u"tts") {
         QList<QWidget *> voices;
-        for (const auto &[id, name] : m_voices) {
+        for (const auto &[id, name] : voicesShown(d.ttsVoice)) {
             const QString value = id;
             voices << cfgChip(QStringLiteral("ttsVoice_") + value, name, d.ttsVoice == value, [apply, value] { apply(SetTtsVoice(value)); });
         }
@@ -283,8 +283,26 @@ QCoro::Task<> ReviewDesk::loadVoices()
     m_voiceLabel = settingText(answer.value(QStringLiteral("label")));
     const QJsonValue dflt = answer.value(QStringLiteral("default"));
     m_defaultVoice = dflt.isUndefined() || dflt.isNull() ? found.first().first : settingText(dflt);
+    // The work's stored voice stays as it is: opening the desk writes nothing. It gives way to the
+    // default only when the merchant picks "AI 配音".
     Q_EMIT settingsChanged();
-    reconcileVoice();
+}
+
+QList<std::pair<QString, QString>> ReviewDesk::voicesShown(const QString &stored) const
+{
+    QList<std::pair<QString, QString>> shown = m_voices;
+    if (stored.isEmpty())
+        return shown;
+    for (const auto &[id, name] : shown)
+        if (id == stored)
+            return shown;
+    // A voice the list does not offer (any more) is still the work's: shown as it is stored.
+    QString name = stored;
+    for (const auto &[id, builtIn] : builtInVoices())
+        if (id == stored)
+            name = builtIn;
+    shown.append({stored, name});
+    return shown;
 }
 
 void ReviewDesk::reconcileVoice()

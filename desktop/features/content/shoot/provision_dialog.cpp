@@ -1,4 +1,5 @@
 #include "desktop/features/content/shoot/provision_dialog.h"
+#include "desktop/features/content/works/work_changes.h"
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/features/cats/multi_cat_picker.h"
@@ -332,9 +333,11 @@ QCoro::Task<> ProvisionDialog::execute()
                                    {QStringLiteral("source"), QStringLiteral("i2v")}};
             const QString path = QStringLiteral("/api/admin/content/projects/") + net::pathSegment(m_projectId) +
                                  QStringLiteral("/clips");
+            const QString project = m_projectId;
             const std::optional<QJsonValue> payload = QJsonValue(clip);
             auto binding = Backend::post(path, payload);
             co_await std::move(binding);
+            workchanges::tellWork(project);
             if (closed())
                 co_return;
             m_todo[i].insert(QStringLiteral("_st"), QStringLiteral("ok"));

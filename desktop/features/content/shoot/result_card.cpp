@@ -1,4 +1,5 @@
 #include "desktop/features/content/shoot/result_card.h"
+#include "desktop/features/content/works/work_changes.h"
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/hooks/media_hooks.h"
@@ -369,6 +370,7 @@ QCoro::Task<> publishDialog(QPointer<ShootBoard> board, QJsonObject project)
                                         QStringLiteral("/publish"),
                                     QJsonValue(*body));
         co_await std::move(putting);
+        workchanges::tellWork(id);
     } catch (...) {
         if (board)
             toast(board, QStringLiteral("登记失败:") + shoot::failureText(std::current_exception()), {.error = true});

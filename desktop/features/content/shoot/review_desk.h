@@ -56,6 +56,8 @@ public:
     const QList<std::pair<QString, QString>> &voices() const { return m_voices; }
     const QString &voiceLabel() const { return m_voiceLabel; }
     const QString &defaultVoice() const { return m_defaultVoice; }
+    // The voices offered under "音色": the list, and the work's stored voice when the list lacks it.
+    QList<std::pair<QString, QString>> voicesShown(const QString &stored) const;
     bool audioUploading() const { return m_audioUploading; }
     bool musicGenerating() const { return m_musicGenerating; }
     QCoro::Task<> loadVoices();

@@ -10,6 +10,7 @@
 #include "desktop/features/content/shoot/review_desk.h"
 #include "desktop/features/content/shoot/shoot_seams.h"
 #include "desktop/features/content/shoot/shoot_text.h"
+#include "desktop/features/content/works/work_changes.h"
 #include "desktop/features/media_wall/media_wall_area.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/base/scroll_look.h"
@@ -41,17 +42,18 @@ namespace {
 
 const QString kProjects = QStringLiteral("/api/admin/content/projects/");
 
-QCoro::Task<> putText(QString path, ojson::Map body)
+QCoro::Task<> putText(QString projectId, QString path, ojson::Map body)
 {
     auto putting = Backend::putJsonText(std::move(path), ojson::write(body));
     co_await std::move(putting);
+    workchanges::tellWork(projectId);
 }
 
 // The stores of one project's editor: they hold the path, never the board.
 EditorController::Store storeAt(QString projectId, QString tail)
 {
     return [projectId, tail](ojson::Map body) -> QCoro::Task<> {
-        return putText(kProjects + net::pathSegment(projectId) + tail, std::move(body));
+        return putText(projectId, kProjects + net::pathSegment(projectId) + tail, std::move(body));
     };
 }
 
@@ -119,8 +121,11 @@ ShootBoard::ShootBoard(QString id, QString title, QString mode, QWidget *parent)
         if (!self || !task || task->target.kind != u"clip" || !self->isVisible())
             return;
         if (json::textOrEmpty(task->target.params.value(QStringLiteral("project_id"))) == self->m_id ||
-            mapStr(task->target.params, QStringLiteral("project_id")) == self->m_id)
-            self->bumpReload();
+            mapStr(task->target.params, QStringLiteral("project_id")) == self->m_id) {
+            workchanges::tellWork(self->m_id);
+            if (self)
+                self->bumpReload();
+        }
     });
 }
 
@@ -223,6 +228,8 @@ EdlDoc ShootBoard::docOf(const ContentProjectAnswer &answer) const
     EdlDoc doc = EdlDoc::fromV0(answer.script, answer.composeConfig.value_or(ojson::Map()));
     if (!answer.composeConfig && answer.script.value(QStringLiteral("on_camera")).toBool())
         doc.voiceMode = QStringLiteral("sync");
+    if (!answer.composeConfig && !m_personaCaption.isEmpty())
+        doc.captionStyle = m_personaCaption;
     return doc;
 }
 
@@ -263,6 +270,8 @@ bool ShootBoard::syncEditor(const ContentProjectAnswer &answer)
             m_editorProject = projectId;
             m_hadConfig = answer.composeConfig.has_value();
             followEditor();
+            if (!m_hadConfig)
+                async::detach(applyPersonaDefaults(m_editor));
         } else {
             std::optional<EdlDoc> doc;
             try {
@@ -287,7 +296,8 @@ bool ShootBoard::syncEditor(const ContentProjectAnswer &answer)
     const auto resting = [](EditorController *e) {
         return (e->saveState() == SaveState::clean || e->saveState() == SaveState::saved) && !e->canUndo();
     };
-    if (!resting(ed))
+    // Until the persona has answered, a document read without it would take back its caption.
+    if (!resting(ed) || (m_personaAsked && m_personaCaption.isEmpty() && !answer.composeConfig))
         return true;
     std::shared_ptr<EdlDoc> fresh;
     try {
@@ -307,25 +317,36 @@ bool ShootBoard::syncEditor(const ContentProjectAnswer &answer)
     return true;
 }
 
+// The persona's caption for a project that has no compose config yet. It is what the board
+// shows, not an edit: opening a board writes nothing, and the first save the merchant causes
+// carries it with the rest of the config.
 QCoro::Task<> ShootBoard::applyPersonaDefaults(EditorRegistry::Handle editor)
 {
     QPointer<ShootBoard> self(this);
     std::weak_ptr<EditorController> weak = editor;
     editor.reset();
+    m_personaAsked = true;
     QString style;
     try {
         auto loading = Backend::obj(QStringLiteral("/api/admin/content/persona"));
         const QJsonObject answer = co_await std::move(loading);
         style = captionOfPersona(mapStr(answer.value(QStringLiteral("persona")).toObject(), QStringLiteral("persona_key")));
     } catch (...) {
-        co_return;
+        style.clear();
     }
-    if (style.isEmpty() || !self)
+    if (!self)
         co_return;
+    self->m_personaAsked = false;
+    if (style.isEmpty())
+        co_return;
+    self->m_personaCaption = style;
     EditorRegistry::Handle e = weak.lock();
-    if (!e || e != self->m_editor || self->m_hadConfig || self->m_captionByHand || e->canUndo())
+    if (!e || e != self->m_editor || self->m_hadConfig || self->m_captionByHand || e->canUndo() || e->canRedo() ||
+        e->doc().captionStyle == style)
         co_return;
-    e->apply(SetCaption(style));
+    EdlDoc shown = e->doc().deepCopy();
+    SetCaption(style).applyTo(shown);
+    e->resetTo(std::move(shown));
 }
 
 QWidget *ShootBoard::guardView(const QJsonObject &project)
@@ -627,8 +648,10 @@ QCoro::Task<> ShootBoard::abandon()
         co_return;
     try {
         const QString path = pathOf();
+        const QString id = m_id;
         auto deleting = Backend::del(path);
         co_await std::move(deleting);
+        workchanges::tellWork(id);
     } catch (...) {
         if (self)
             toast(self, QStringLiteral("放弃失败:") + shoot::failureText(std::current_exception()), {.error = true});
@@ -656,9 +679,11 @@ QCoro::Task<> ShootBoard::compose()
         co_return;
     try {
         const QString path = pathOf(QStringLiteral("/compose"));
+        const QString id = m_id;
         const QByteArray body = ojson::write(ed->doc().toComposeConfig());
         auto posting = Backend::postJsonText(path, body);
         co_await std::move(posting);
+        workchanges::tellWork(id);
     } catch (...) {
         if (self)
             toast(self, creationErr(std::current_exception(), QStringLiteral("成片失败")), {.error = true});

@@ -128,6 +128,10 @@ private:
     QString m_editorProject;
     bool m_hadConfig = false;
     bool m_captionByHand = false;
+    // The caption the merchant's persona gives a project without a compose config: shown, never
+    // saved by itself (the first real edit's save carries it). Empty until the persona answered.
+    QString m_personaCaption;
+    bool m_personaAsked = false;
     QList<QJsonObject> m_clips;
     QList<QJsonObject> m_shotMaps;
     std::optional<qint64> m_dragOver;

@@ -7,6 +7,7 @@
 #include "desktop/features/content/today/library_detail.h"
 #include "desktop/features/content/today/library_table_view.h"
 #include "desktop/features/content/today/refresh_drawer.h"
+#include "desktop/features/content/works/work_changes.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -193,6 +194,8 @@ CreationLibraryView::CreationLibraryView(QWidget *parent) : QWidget(parent)
     l->addWidget(m_share);
     l->addWidget(m_box, 1);
     rebuildHeader();
+    // The library lists the works too: one written elsewhere is read again.
+    workchanges::followWorks(this, [this](const QString &, const QJsonObject &) { soft(); });
 }
 
 QCoro::Task<ContentLibraryPage> CreationLibraryView::load()
@@ -263,8 +266,8 @@ void CreationLibraryView::rebuildHeader()
     const QList<LibraryFilter> &filters = libraryFilters();
     for (int i = 0; i < filters.size(); ++i) {
         QString label = filters[i].label;
-        if (m_page && i == 0)
-            label += QStringLiteral(" ") + QString::number(m_page->total);
+        if (i == 0 && m_allCount)
+            label += QStringLiteral(" ") + QString::number(*m_allCount);
         else if (m_page && filters[i].tier == QLatin1String("unverified"))
             label += QStringLiteral(" ") + QString::number(m_page->summary.counts.value(QStringLiteral("unverified")));
         auto *chip = new ChipW(label, i == m_filter, [this, i] { setFilter(i); });
@@ -285,6 +288,11 @@ void CreationLibraryView::rebuildHeader()
 QWidget *CreationLibraryView::buildArea(const ContentLibraryPage &page)
 {
     m_page = page;
+    // The page's own total counts the current filter only; "全部" counts everything.
+    if (page.summary.total > 0)
+        m_allCount = page.summary.total;
+    else if (m_filter == 0)
+        m_allCount = page.total;
     rebuildHeader();
     QPointer<CreationLibraryView> self(this);
     QWidget *table = nullptr;

@@ -98,6 +98,9 @@ private:
     int m_reloads = 0;
     std::optional<qint64> m_selected;
     std::optional<ContentLibraryPage> m_page;
+    // How many items the whole library holds, whatever the filter: the summary's total, else the
+    // total of a page under "全部"; none while neither has been seen.
+    std::optional<qint64> m_allCount;
     AsyncBox<ContentLibraryPage> *m_box = nullptr;
     QPointer<LibraryArea> m_area;
     QWidget *m_header = nullptr;

@@ -1,4 +1,5 @@
 #include "desktop/features/content/works/preflight_panel.h"
+#include "desktop/features/content/works/work_changes.h"
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/uploads/upload_center.h"
@@ -205,12 +206,13 @@ PreflightPanel::PreflightPanel(qint64 id, const QJsonObject &project, const ojso
     // and runs after the panel is gone (a waiting save is sent then) without touching it.
     QPointer<PreflightPanel> self(this);
     const QString path = QStringLiteral("/api/admin/content/projects/") + QString::number(m_id) + QStringLiteral("/script");
-    ScriptSaver::Store store = [self, path](QByteArray body) -> QCoro::Task<> {
+    ScriptSaver::Store store = [self, path, id = m_id](QByteArray body) -> QCoro::Task<> {
         if (self)
             self->setSaving(+1);
         try {
             auto putting = Backend::putJsonText(path, body);
             co_await std::move(putting);
+            workchanges::tellWork(id, {}, self.data());
         } catch (...) {
             const QString text = creationErr(std::current_exception(), QStringLiteral("保存失败,下次改动会再试"));
             if (self) {
@@ -319,6 +321,11 @@ TextController *PreflightPanel::sayCtl(qint64 no, const ojson::Map &shot)
         scheduleSave(600);
     });
     return c;
+}
+
+bool PreflightPanel::dirty() const
+{
+    return m_saver && m_saver->dirty();
 }
 
 QByteArray PreflightPanel::saveBody()
@@ -719,10 +726,12 @@ QCoro::Task<> PreflightPanel::compose()
         if (!self)
             co_return;
         const QJsonObject body = preflight::composeBody(m_caption, m_voiceMode, bgmUrl, bgmLabel);
+        const qint64 id = m_id;
         auto posting = Backend::post(QStringLiteral("/api/admin/content/projects/") + QString::number(m_id) +
                                          QStringLiteral("/compose"),
                                      QJsonValue(body));
         co_await std::move(posting);
+        workchanges::tellWork(id, {}, self.data());
         if (!self)
             co_return;
         toast(this, QStringLiteral("开始出片,通常 2 到 4 分钟"));
@@ -765,10 +774,12 @@ QCoro::Task<> PreflightPanel::swapClip(qint64 shotNo)
     if (!pick->previewUrl.isEmpty())
         body.insert(QStringLiteral("snapshot_url"), pick->previewUrl);
     try {
+        const qint64 id = m_id;
         auto posting = Backend::post(QStringLiteral("/api/admin/content/projects/") + QString::number(m_id) +
                                          QStringLiteral("/clips"),
                                      QJsonValue(body));
         co_await std::move(posting);
+        workchanges::tellWork(id, {}, self.data());
         if (!self)
             co_return;
         toast(this, QStringLiteral("镜 ") + QString::number(shotNo) + QStringLiteral(" 已换素材"));
@@ -807,8 +818,10 @@ QCoro::Task<> PreflightPanel::dropClip(qint64 shotNo)
     if (!confirmed || !self)
         co_return;
     try {
+        const qint64 id = m_id;
         auto deleting = Backend::del(QStringLiteral("/api/admin/content/clips/") + QString::number(*clipId));
         co_await std::move(deleting);
+        workchanges::tellWork(id, {}, self.data());
         if (!self)
             co_return;
         toast(this, QStringLiteral("已移出这一镜"));

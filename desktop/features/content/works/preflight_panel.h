@@ -59,6 +59,8 @@ public:
     QString bgmMode() const { return m_bgmMode; }
     bool composing() const { return m_composing; }
     bool saving() const { return m_saving > 0; }
+    // Edits not yet taken by the service: waiting, in flight, or a failed last save.
+    bool dirty() const;
     // The shot numbers in their current order.
     QList<qint64> order() const;
     QString lengthHintText() const;

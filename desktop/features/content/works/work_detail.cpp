@@ -1,4 +1,5 @@
 #include "desktop/features/content/works/work_detail.h"
+#include "desktop/features/content/works/work_changes.h"
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/hooks/media_hooks.h"
@@ -249,6 +250,14 @@ WorkDetail::WorkDetail(qint64 id, QWidget *parent) : QWidget(parent), m_id(id)
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(20, 20, 20, 20);
     rebuild();
+    // A change of this work made elsewhere (the review desk, the publish desk…): read it again.
+    workchanges::followWorks(this, [this](const QString &id, const QJsonObject &) {
+        const QObject *from = workchanges::teller();
+        if (m_id <= 0 || id != QString::number(m_id) || from == this || (from && from == m_preflight.data()))
+            return;
+        m_freshFrom = m_loadsStarted + 1;
+        async::detach(load());
+    });
     async::detach(load());
 }
 
@@ -282,6 +291,10 @@ QCoro::Task<> WorkDetail::load()
         if (!self || ticket <= m_loadShown)
             co_return;
         m_loadShown = ticket;
+        if (m_freshFrom && ticket >= m_freshFrom) {
+            m_freshFrom = 0;
+            m_renewPanel = true;
+        }
         const QJsonObject project = reply.project;
         const QString kind = textAt(project, "kind").isEmpty() ? QStringLiteral("video") : textAt(project, "kind");
         if (kind == QLatin1String("note") || kind == QLatin1String("article")) {
@@ -350,10 +363,12 @@ QCoro::Task<> WorkDetail::retry()
     rebuild();
     const QByteArray body = ojson::write(m_composeConfig);
     try {
+        const qint64 id = m_id;
         auto posting = Backend::postJsonText(QStringLiteral("/api/admin/content/projects/") + QString::number(m_id) +
                                                  QStringLiteral("/compose"),
                                              body);
         co_await std::move(posting);
+        workchanges::tellWork(id, {}, self.data());
         if (!self)
             co_return;
         toast(this, QStringLiteral("已重新开始出片"));
@@ -383,9 +398,11 @@ QCoro::Task<> WorkDetail::cancel()
     if (!confirmed || !self)
         co_return;
     try {
+        const qint64 id = m_id;
         auto posting = Backend::post(QStringLiteral("/api/admin/content/projects/") + QString::number(m_id) +
                                      QStringLiteral("/compose/cancel"));
         co_await std::move(posting);
+        workchanges::tellWork(id, {}, self.data());
         if (!self)
             co_return;
         toast(this, QStringLiteral("已取消出片"));
@@ -407,10 +424,12 @@ QCoro::Task<> WorkDetail::setPerformance(QString value)
         co_return;
     QPointer<WorkDetail> self(this);
     try {
+        const qint64 id = m_id;
         auto putting = Backend::put(QStringLiteral("/api/admin/content/projects/") + QString::number(m_id) +
                                         QStringLiteral("/publish"),
                                     QJsonValue(body));
         co_await std::move(putting);
+        workchanges::tellWork(id, {}, self.data());
         if (!self)
             co_return;
         toast(this, QStringLiteral("表现已更新"));
@@ -583,6 +602,12 @@ QWidget *WorkDetail::failedPanel()
 QWidget *WorkDetail::readyPanel()
 {
     m_panel = QStringLiteral("ready");
+    if (m_preflight && std::exchange(m_renewPanel, false) && !m_preflight->dirty() && !m_preflight->composing()) {
+        // Changed elsewhere while the panel held nothing of its own: a panel over the work as it is.
+        m_preflight->hide();
+        m_preflight->deleteLater();
+        m_preflight = nullptr;
+    }
     if (m_preflight) {
         m_preflight->setClips(m_clips);
     } else {

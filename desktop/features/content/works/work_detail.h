@@ -92,6 +92,10 @@ private:
     bool m_loading = true;
     quint64 m_loadsStarted = 0;
     quint64 m_loadShown = 0; // the newest load whose answer is shown
+    // The first load that follows a change made elsewhere: its answer gives the preflight panel the
+    // work as it now is (unless the panel holds edits of its own). 0: none asked for.
+    quint64 m_freshFrom = 0;
+    bool m_renewPanel = false;
     std::optional<QString> m_error;
     bool m_submitting = false;
     std::optional<QDateTime> m_composeStart;

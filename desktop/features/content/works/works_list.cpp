@@ -1,4 +1,5 @@
 #include "desktop/features/content/works/works_list.h"
+#include "desktop/features/content/works/work_changes.h"
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/workbench/workbench_actions.h"
@@ -104,6 +105,8 @@ WorksList::WorksList(QWidget *parent) : QWidget(parent)
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(kPad, kPad, kPad, kPad);
     rebuild();
+    // A work written in another view (its editor, the review desk, the publish desk…).
+    workchanges::followWorks(this, [this](const QString &, const QJsonObject &) { async::detach(load(true)); });
     async::detach(load());
 }
 
@@ -119,11 +122,13 @@ QCoro::Task<> WorksList::load(bool quiet)
         m_loading = m_rows.isEmpty();
         rebuild();
     }
+    const quint64 ticket = ++m_loadsStarted;
     try {
         auto asking = Backend::obj(QStringLiteral("/api/admin/content/projects"));
         const QJsonObject reply = co_await std::move(asking);
-        if (!self)
+        if (!self || ticket <= m_loadShown)
             co_return;
+        m_loadShown = ticket;
         QList<QJsonObject> rows;
         for (const QJsonValue &v : reply.value(QLatin1String("list")).toArray())
             if (v.isObject() && v.toObject().value(QLatin1String("project")).isObject())
@@ -135,8 +140,9 @@ QCoro::Task<> WorksList::load(bool quiet)
         syncPoll();
     } catch (...) {
         const QString text = creationErr(std::current_exception(), QStringLiteral("加载失败"));
-        if (!self)
+        if (!self || ticket <= m_loadShown)
             co_return;
+        m_loadShown = ticket;
         m_loading = false;
         m_error = text;
         rebuild();

@@ -70,6 +70,9 @@ private:
 
     QList<QJsonObject> m_rows;
     bool m_loading = true;
+    // Loads overlap (the poll, a change told): only an answer newer than the one shown is taken.
+    quint64 m_loadsStarted = 0;
+    quint64 m_loadShown = 0;
     std::optional<QString> m_error;
     std::optional<WorkState> m_filter;
     QPointer<QTimer> m_poll;

@@ -100,7 +100,10 @@ public:
         DesktopWebData::setExternalOpener(nullptr);
     }
 
-    QByteArray work() const { return "{\"code\":0,\"data\":{\"project\":{\"id\":42,\"topic_title\":\"选题\",\"script\":" + script + "}}}"; }
+    QByteArray work() const
+    {
+        return "{\"code\":0,\"data\":{\"project\":{\"id\":42,\"kind\":\"article\",\"topic_title\":\"选题\",\"script\":" + script + "}}}";
+    }
 
     Answer syncAnswer()
     {

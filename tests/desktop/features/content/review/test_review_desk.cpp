@@ -7,6 +7,7 @@
 #include "desktop/features/content/shoot/preview_dialog.h"
 #include "desktop/features/content/shoot/result_card.h"
 #include "desktop/features/content/shoot/review_desk.h"
+#include "desktop/features/content/works/work_detail.h"
 #include "desktop/features/uploads/quick_drop_guard.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/overlay_host.h"
@@ -265,6 +266,94 @@ private Q_SLOTS:
         QCOMPARE(board->editor()->doc().ttsVoice, QStringLiteral("101001"));
         board->editor()->undo();
         QCOMPARE(board->editor()->doc().ttsVoice, QStringLiteral("101002"));
+    }
+
+    // Opening the desk on a work with its own caption and voice shows them and writes nothing,
+    // though its voice is not among the service's and the persona would pick another caption;
+    // a save sends what the merchant changed, the rest as the work held it.
+    void openingWritesNothing()
+    {
+        BackendFixture f;
+        ContentShop shop(f);
+        shop.persona = QStringLiteral("warm");
+        f.server.on("GET", "/api/tts/voices",
+                    Answer::json(QJsonObject{{"voices", QJsonArray{QJsonObject{{"id", "101001"}, {"name", "A"}},
+                                                                   QJsonObject{{"id", "101004"}, {"name", "B"}}}},
+                                             {"default", "101001"}}));
+        shop.project = threeShots("{\"caption\":\"bar\",\"voice_mode\":\"tts\",\"tts_voice\":\"101002\",\"tts_speed\":1.0}");
+        OverlayWindow win(WindowSetup{.size = QSize(1280, 860)});
+        ShootBoard *board = shop.open(win, "5", QStringLiteral("review"));
+        ReviewDesk *desk = board->desk();
+        QTRY_COMPARE(desk->voices().size(), 2);
+        const auto selected = [board](const char *name) {
+            QWidget *w = board->findChild<QWidget *>(QString::fromLatin1(name));
+            return w && w->isVisible() && w->property("selected").toBool();
+        };
+        QTRY_VERIFY(selected("caption_bar"));
+        QVERIFY(selected("voice_tts"));
+        QVERIFY(selected("ttsVoice_101002"));
+        QVERIFY(selected("ttsSpeed_1"));
+        QCOMPARE(board->findChild<QWidget *>(QStringLiteral("ttsVoice_101002"))->findChild<QLabel *>()->text(),
+                 QStringLiteral("亲切女声"));
+        QCOMPARE(board->editor()->undoDepth(), 0);
+        QCOMPARE(board->editor()->saveState(), SaveState::clean);
+        shop.timeline.advance(2000);
+        const auto writes = [&f] {
+            int n = 0;
+            for (const RecordedRequest &r : f.server.requests())
+                n += r.method != "GET" && r.path.startsWith(u"/api/admin/content/") ? 1 : 0;
+            return n;
+        };
+        QCOMPARE(writes(), 0);
+
+        win.clickOn(board->findChild<QWidget *>(QStringLiteral("caption_stroke")));
+        QCOMPARE(board->editor()->doc().captionStyle, QStringLiteral("stroke"));
+        shop.timeline.advance(1000);
+        QTRY_COMPARE(shop.writes("PUT", "/compose-config").size(), 1);
+        QCOMPARE(QJsonDocument::fromJson(shop.writes("PUT", "/compose-config").first().body).object(),
+                 QJsonObject({{"caption", "stroke"}, {"voice_mode", "tts"}, {"tts_voice", "101002"}, {"tts_speed", 1.0}}));
+        QTRY_COMPARE(board->editor()->saveState(), SaveState::saved);
+        QCOMPARE(writes(), 1);
+    }
+
+    // A line edited in the review desk reaches the work's detail shown elsewhere (kept on the
+    // stage): once the service took the script, the detail reads the work again and its last
+    // check shows the new line.
+    void theDetailFollowsALineEdited()
+    {
+        BackendFixture f;
+        ContentShop shop(f);
+        shop.project = threeShots({}, kTwoClips);
+        f.server.on("PUT", "/api/admin/content/projects/*", [&shop](const RecordedRequest &r) {
+            if (r.path.endsWith(u"/script") && r.body.contains("晚安"))
+                shop.project.replace("\"早\"", "\"晚安\"");
+            return Answer::json(QJsonObject{{"ok", true}});
+        });
+        WorkDetailSeams::instance() = WorkDetailSeams{};
+        WorkDetailSeams::instance().routable = [](const QString &) { return false; };
+        OverlayWindow win(WindowSetup{.size = QSize(1280, 860)});
+        QPointer<WorkDetail> detail = new WorkDetail(5, &win.w);
+        detail->resize(1200, 860);
+        detail->show();
+        QTRY_COMPARE(detail->panelName(), QStringLiteral("ready"));
+        const auto line = [&detail]() -> QString {
+            QLineEdit *e = detail->findChild<QLineEdit *>(QStringLiteral("pfSay:1"));
+            return e ? e->text() : QString();
+        };
+        QTRY_COMPARE(line(), QStringLiteral("早"));
+        detail->hide(); // another view's turn on the stage
+        const int reads = f.server.count("GET", "/api/admin/content/projects/5");
+
+        ShootBoard *board = shop.open(win, "5", QStringLiteral("review"));
+        board->editor()->apply(SetSay(1, QStringLiteral("晚安")));
+        shop.timeline.advance(600);
+        QTRY_COMPARE(shop.writes("PUT", "/script").size(), 1);
+        QTRY_VERIFY(f.server.count("GET", "/api/admin/content/projects/5") > reads + 1);
+        QTRY_COMPARE(line(), QStringLiteral("晚安"));
+        QCOMPARE(detail->panelName(), QStringLiteral("ready"));
+        QTRY_COMPARE(board->editor()->saveState(), SaveState::saved);
+        delete detail.data();
+        WorkDetailSeams::instance() = WorkDetailSeams{};
     }
 
     // The music job: 45 polls then a time-out; a "done" without an address fails; an unreachable host.

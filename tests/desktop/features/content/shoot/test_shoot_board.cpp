@@ -128,21 +128,21 @@ private Q_SLOTS:
         else
             QTRY_COMPARE(f.server.count("GET", "/api/admin/content/persona"), 0);
         QCOMPARE(board->editor()->doc().captionStyle, caption);
-        QCOMPARE(board->editor()->undoDepth(), config.isEmpty() ? 1 : 0);
+        // What the board shows, not an edit: nothing to undo, nothing saved on opening.
+        QCOMPARE(board->editor()->undoDepth(), 0);
+        QCOMPARE(board->editor()->saveState(), SaveState::clean);
         shop.timeline.advance(1000);
-        QTRY_COMPARE(shop.writes("PUT", "/compose-config").size(), config.isEmpty() ? 1 : 0);
-        if (config.isEmpty()) {
-            QCOMPARE(shop.writes("PUT", "/compose-config").first().body,
-                     QByteArray("{\"caption\":\"stroke\",\"voice_mode\":\"none\"}"));
-            // The undo is saved too, once the first save has its answer. Left pending, the
-            // editor's last save on closing would wait for that answer and could land on the
-            // next row's server.
-            QTRY_COMPARE(board->editor()->saveState(), SaveState::saved);
-            board->editor()->undo();
-            QCOMPARE(board->editor()->doc().captionStyle, QStringLiteral("karaoke"));
-            shop.timeline.advance(1000);
-            QTRY_COMPARE(shop.writes("PUT", "/compose-config").size(), 2);
-        }
+        QCOMPARE(shop.writes("PUT", "/compose-config").size(), 0);
+        // A reload keeps it while the work still has no config.
+        ContentShop::reload(board);
+        QCOMPARE(board->editor()->doc().captionStyle, caption);
+        // The first save the merchant causes carries it.
+        board->editor()->apply(SetVoiceMode(QStringLiteral("sync")));
+        shop.timeline.advance(1000);
+        QTRY_COMPARE(shop.writes("PUT", "/compose-config").size(), 1);
+        QCOMPARE(QJsonDocument::fromJson(shop.writes("PUT", "/compose-config").first().body).object().value("caption").toString(),
+                 caption);
+        QTRY_COMPARE(board->editor()->saveState(), SaveState::saved);
     }
 
     // A reload resets a clean editor without history; local edits are never overwritten.

@@ -118,10 +118,54 @@ private Q_SLOTS:
             QVERIFY(lib.shown());
         }
         QCOMPARE(f.server.requestsTo(kLibrary).last().query.toString(QUrl::FullyDecoded), query);
-        // The chips: "全部" with the page's total, "没爆过" with the summary's count.
+        // The chips: "全部" with the count of the whole library (here the "全部" page's), "没爆过" with
+        // the summary's count.
         QCOMPARE(lib.find(QStringLiteral("libraryFilter:0"))->property("label").toString(), QStringLiteral("全部 143"));
         QCOMPARE(lib.find(QStringLiteral("libraryFilter:5"))->property("label").toString(), QStringLiteral("没爆过 41"));
         QCOMPARE(lib.find(QStringLiteral("libraryFilter:3"))->property("label").toString(), QStringLiteral("未发 · 相册与记录"));
+    }
+
+    // "全部" counts the whole library under every filter (the summary's total, else what the
+    // "全部" page held), never the filtered page's total; "没爆过" the summary's count.
+    void theChipsCount_data()
+    {
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<int>("summaryTotal"); // -1: the summary has none
+        QTest::addColumn<QString>("all");
+        QTest::addColumn<QString>("header");
+        QTest::newRow("all") << 0 << 150 << "全部 150" << "143 条";
+        QTest::newRow("douyin") << 1 << 150 << "全部 150" << "20 条";
+        QTest::newRow("works") << 4 << 150 << "全部 150" << "3 条";
+        QTest::newRow("unverified") << 5 << 150 << "全部 150" << "41 条";
+        QTest::newRow("douyin, no summary total") << 1 << -1 << "全部 143" << "20 条";
+        QTest::newRow("all, no summary total") << 0 << -1 << "全部 143" << "143 条";
+    }
+    void theChipsCount()
+    {
+        QFETCH(int, filter);
+        QFETCH(int, summaryTotal);
+        QFETCH(QString, all);
+        QFETCH(QString, header);
+        BackendFixture f;
+        f.server.on("GET", kLibrary, [summaryTotal](const RecordedRequest &r) {
+            const QString source = r.queryValue(QStringLiteral("source")), tier = r.queryValue(QStringLiteral("tier"));
+            const int total = tier == u"unverified" ? 41 : source == u"imported" ? 20 : source == u"work" ? 3 : 143;
+            QJsonObject summary = obj("{'counts': {'S': 3, 'unverified': 41}}");
+            if (summaryTotal >= 0)
+                summary.insert("total", summaryTotal);
+            return wrapped(QJsonObject{{"items", QJsonArray{}}, {"total", total}, {"summary", summary}});
+        });
+        Library lib;
+        QVERIFY(lib.shown());
+        if (filter > 0) {
+            lib.view->setFilter(filter);
+            QVERIFY(f.server.waitForPath(kLibrary, 2));
+            QVERIFY(lib.shown());
+        }
+        QCOMPARE(lib.view->filter(), filter);
+        QTRY_VERIFY(lib.find<QLabel>(QStringLiteral("libraryFacts"))->text().startsWith(header));
+        QCOMPARE(lib.find(QStringLiteral("libraryFilter:0"))->property("label").toString(), all);
+        QCOMPARE(lib.find(QStringLiteral("libraryFilter:5"))->property("label").toString(), QStringLiteral("没爆过 41"));
     }
 
     void headerAndCells()
