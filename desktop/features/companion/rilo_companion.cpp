@@ -12,9 +12,17 @@
 #include "shared/core/async/async.h"
 #include "shared/core/time/clock.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QEasingCurve>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -29,6 +37,45 @@ constexpr qreal kEdge = 12;
 constexpr qreal kBottom = 76;
 constexpr int kShadow = 18; // room around the bubble and the tab for their shadow
 constexpr char32_t kCompanionTabGlyph = 0xE91D; // pets
+
+constexpr int kClearStep = 8;     // px between the spots tried along the mascot's column
+constexpr int kClearLookMs = 1200; // how often the content under the mascot is looked at again
+
+// The topmost widget under `p` (in `parent`'s coordinates) among `parent`'s descendants that
+// take the pointer, `skip` and its children left out.
+QWidget *widgetAt(QWidget *parent, QPoint p, const QList<const QWidget *> &skip)
+{
+    const QObjectList &kids = parent->children();
+    for (qsizetype i = kids.size() - 1; i >= 0; --i) {
+        auto *w = qobject_cast<QWidget *>(kids.at(i));
+        if (!w || w->isWindow() || w->isHidden() || w->testAttribute(Qt::WA_TransparentForMouseEvents) ||
+            skip.contains(w) || !w->geometry().contains(p))
+            continue;
+        QWidget *inner = widgetAt(w, p - w->pos(), skip);
+        return inner ? inner : w;
+    }
+    return nullptr;
+}
+
+// Whether a click at `p` (in `w`'s coordinates) would do something: a button, a field, a
+// tap target of ours, a row of a list, anything that shows the pointing hand.
+bool takesClicks(QWidget *w, QPoint p, const QWidget *stage)
+{
+    for (; w && w != stage; p = w->mapToParent(p), w = w->parentWidget()) {
+        if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) ||
+            qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QAbstractSlider *>(w) ||
+            w->inherits("Clickable") || w->inherits("Interactive"))
+            return true;
+        if (w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor)
+            return true;
+        if (auto *view = qobject_cast<QAbstractItemView *>(w->parentWidget()); view && view->viewport() == w)
+            return view->indexAt(p).isValid();
+        if (auto *edit = qobject_cast<QAbstractScrollArea *>(w->parentWidget());
+            edit && edit->viewport() == w && (qobject_cast<QTextEdit *>(edit) || qobject_cast<QPlainTextEdit *>(edit)))
+            return !static_cast<QWidget *>(edit)->property("readOnly").toBool();
+    }
+    return false;
+}
 
 QColor shadowColor()
 {
@@ -251,6 +298,13 @@ RiloCompanion::RiloCompanion(WorkbenchController &controller, QWidget *stage)
         t->setSingleShot(single);
         return t;
     };
+    m_clearTimer = timer(false);
+    m_clearTimer->setInterval(kClearLookMs);
+    // The content changes under the mascot (a list loads, a card grows): look again now and then.
+    connect(m_clearTimer, &QTimer::timeout, this, [this] {
+        if (!m_dragging && !m_docked && m_mascot && m_mascot->isVisible() && clearPlace() != m_shown)
+            layoutParts(true);
+    });
     m_warmTimer = timer(true);
     m_patrolTimer = timer(false);
     m_hoverTimer = timer(true);
@@ -273,7 +327,9 @@ RiloCompanion::RiloCompanion(WorkbenchController &controller, QWidget *stage)
         m_dialogLayer = host->dialogLayer();
         host->dialogLayer()->installEventFilter(this);
     }
+    m_shown = place();
     m_patrolTimer->start();
+    m_clearTimer->start();
     warmUp();
     // Made after the stage was shown, a child stays hidden until it is shown itself.
     if (stage->isVisible())
@@ -305,6 +361,48 @@ QPointF RiloCompanion::place() const
     return {left, top};
 }
 
+bool RiloCompanion::controlAt(QPoint p) const
+{
+    if (!m_stage)
+        return false;
+    const QList<const QWidget *> skip{this, m_mascot.data(), m_bubble.data(), m_tab.data()};
+    QWidget *w = widgetAt(m_stage, p, skip);
+    return w && takesClicks(w, w->mapFrom(m_stage.data(), p), m_stage);
+}
+
+bool RiloCompanion::coversControls(QPointF topLeft) const
+{
+    // A grid over the mascot's box, a few pixels in from its edges.
+    const QRectF box(topLeft, QSizeF(kW, kH));
+    const QRectF inner = box.adjusted(6, 6, -6, -6);
+    constexpr int kCols = 4, kRows = 5;
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c) {
+            const QPointF at(inner.left() + inner.width() * c / (kCols - 1), inner.top() + inner.height() * r / (kRows - 1));
+            if (controlAt(at.toPoint()))
+                return true;
+        }
+    return false;
+}
+
+QPointF RiloCompanion::clearPlace() const
+{
+    const QPointF at = place();
+    if (m_dragging || !coversControls(at))
+        return at;
+    const QSizeF s = stageSize();
+    const qreal lowest = std::max(kEdge, s.height() - kH - kBottom);
+    // Up the column first (the spot is a bottom corner), then down; the spot itself when
+    // controls fill the whole column.
+    for (qreal top = at.y() - kClearStep; top >= kEdge; top -= kClearStep)
+        if (!coversControls(QPointF(at.x(), top)))
+            return {at.x(), top};
+    for (qreal top = at.y() + kClearStep; top <= lowest; top += kClearStep)
+        if (!coversControls(QPointF(at.x(), top)))
+            return {at.x(), top};
+    return at;
+}
+
 QRectF RiloCompanion::tabRect() const
 {
     const QSizeF s = stageSize();
@@ -315,7 +413,7 @@ QRectF RiloCompanion::tabRect() const
 QPointF RiloCompanion::bubblePlace(QSizeF size) const
 {
     const QSizeF s = stageSize();
-    const QPointF at = place();
+    const QPointF at = m_shown;
     const bool right = at.x() + kW / 2 < s.width() / 2;
     const qreal left = right ? at.x() + kW + 8 : at.x() - 8 - size.width();
     const qreal top = std::clamp(at.y() + 9.6, kEdge, std::max(kEdge, s.height() - kH));
@@ -336,7 +434,8 @@ void RiloCompanion::layoutParts(bool animate)
         m_tab->raise();
     } else {
         // Whole pixels towards the top left: the mascot keeps at least its margins.
-        const QPointF at = place();
+        m_shown = clearPlace();
+        const QPointF at = m_shown;
         const QPoint target(int(std::floor(at.x())), int(std::floor(at.y())));
         m_move->stop();
         if (animate && !m_dragging && AT::dStage() > 0 && m_mascot->isVisible()) {
@@ -451,7 +550,7 @@ void RiloCompanion::rebuildBubble(std::function<void()> go)
     if (!m_stage)
         return;
     const QSizeF s = stageSize();
-    const bool onRight = place().x() + kW / 2 < s.width() / 2;
+    const bool onRight = m_shown.x() + kW / 2 < s.width() / 2;
     QPointer<RiloCompanion> self(this);
     m_bubble = new CompanionBubble(
         m_bubbleText, m_bubbleAction, onRight,
@@ -653,7 +752,7 @@ void RiloCompanion::dragStart()
     m_dragging = true;
     m_faded = false;
     const QSizeF s = stageSize();
-    const QPointF at = place();
+    const QPointF at = m_shown; // where it was seen, also when it stood aside of a control
     m_posX = s.width() - kW > 0 ? at.x() / (s.width() - kW) : 1.0;
     m_posY = s.height() - kH > 0 ? at.y() / (s.height() - kH) : 1.0;
     m_move->stop();

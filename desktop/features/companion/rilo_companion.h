@@ -11,7 +11,8 @@
 // The stage lays this widget over its whole area; it takes no pointer events
 // itself. What shows (the mascot, the bubble, the tab) are small widgets of
 // its own beside it on the stage, raised with it, so the stage under them
-// keeps its clicks.
+// keeps its clicks; the mascot moves up (or down) its column off the content's
+// controls (a row's ✓, a badge), looking again as the content changes.
 
 #include "desktop/features/companion/rilo_duty.h"
 #include "desktop/features/companion/rilo_rig.h"
@@ -39,6 +40,12 @@ public:
 
     // Where the mascot stands for the stage's size and the state (left, top).
     QPointF place() const;
+    // Where it is shown: `place()`, or the nearest spot up (then down) its column where no
+    // control of the stage's content lies under it, so that it never takes their clicks.
+    QPointF shownPlace() const { return m_shown; }
+    // Whether a control of the stage's content (not the companion's own parts) would take a
+    // click at this stage point.
+    bool controlAt(QPoint stagePoint) const;
     // The docked tab's box on the stage.
     QRectF tabRect() const;
     // Where the bubble stands for a bubble of `size`.
@@ -91,6 +98,8 @@ private:
     void runDuty(const DutyItem &item);
     bool covered() const;
     QSizeF stageSize() const;
+    QPointF clearPlace() const;
+    bool coversControls(QPointF topLeft) const;
 
     QPointer<WorkbenchController> m_controller;
     QPointer<QWidget> m_stage;
@@ -121,6 +130,8 @@ private:
     QTimer *m_patrolTimer;
     QTimer *m_hoverTimer;
     QTimer *m_bubbleTimer;
+    QPointF m_shown;
+    QTimer *m_clearTimer;
     QPointF m_pressAt;
     bool m_pressed = false;
     QPointer<QObject> m_dialogLayer;

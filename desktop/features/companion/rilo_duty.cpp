@@ -7,6 +7,7 @@
 #include "shared/core/utils/loose_json.h"
 #include "shared/data/services/home/overview_api_service.h"
 #include "shared/domain/cat/cat_display.h"
+#include "shared/domain/reminders/reminder_rules.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -103,16 +104,21 @@ QCoro::Task<QList<DutyItem>> duty::overdueTodos()
         co_return QList<DutyItem>{};
     auto loading = api->getTodoItems();
     const QList<TodoItem> todos = co_await std::move(loading);
-    const QDateTime now = Clock::instance().now();
-    const QDate today = now.date();
+    // The reminder list's buckets: overdue is a day before today; a passed hour of today is today's.
+    const reminders::DayBounds today = reminders::DayBounds::of(Clock::instance().now());
     int overdue = 0, dueToday = 0;
     for (const TodoItem &t : todos) {
-        if (t.eventStatus == 1)
-            continue;
-        if (t.eventTime < now)
+        const qint64 at = t.eventTime.isValid() ? t.eventTime.toMSecsSinceEpoch() : 0;
+        switch (reminders::bucketAt(at, t.eventStatus == 1, today)) {
+        case reminders::Bucket::overdue:
             ++overdue;
-        else if (t.eventTime.toLocalTime().date() == today)
+            break;
+        case reminders::Bucket::today:
             ++dueToday;
+            break;
+        default:
+            break;
+        }
     }
     DutyItem item;
     item.view = QStringLiteral("reminder");

@@ -1,6 +1,7 @@
 #include "desktop/features/finance/finance_overview_view.h"
 
 #include "desktop/app/backend/backend.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/features/analytics/analytics_view.h"
 #include "desktop/features/finance/composition_view.h"
 #include "desktop/kit/base/flow_layout.h"
@@ -195,10 +196,30 @@ FinanceOverview::FinanceOverview(const ViewParams &params, QWidget *parent) : QW
              if (!self)
                  co_return OverviewAnswer{};
              const PeriodRange r = self->range();
+             const PeriodRange before = self->previousRange();
+             const QString path = QStringLiteral("/api/admin/accounting/statistics");
              const QJsonObject q{{QStringLiteral("start_date"), r.startMs()}, {QStringLiteral("end_date"), r.endMs()}};
-             auto loading = Backend::obj(QStringLiteral("/api/admin/accounting/statistics"), q);
-             QJsonObject stats = co_await std::move(loading);
-             co_return OverviewAnswer{stats, r};
+             const QJsonObject qBefore{{QStringLiteral("start_date"), before.startMs()},
+                                       {QStringLiteral("end_date"), before.endMs()}};
+             // Both at once; the period before only gives 环比, so its failure leaves "—".
+             auto loading = Backend::obj(path, q);
+             auto loadingBefore = Backend::obj(path, qBefore);
+             std::exception_ptr failure;
+             QJsonObject stats;
+             try {
+                 stats = co_await std::move(loading);
+             } catch (...) {
+                 failure = std::current_exception();
+             }
+             std::optional<double> previousNet;
+             try {
+                 const QJsonObject earlier = co_await std::move(loadingBefore);
+                 previousNet = looseNumber(earlier.value(QStringLiteral("net_income")));
+             } catch (...) {
+             }
+             if (failure)
+                 std::rethrow_exception(failure);
+             co_return OverviewAnswer{stats, r, previousNet};
          },
          .builder = [self](QWidget *, const OverviewAnswer &a) -> QWidget * {
              return self ? self->content(a) : new QWidget;
@@ -208,6 +229,11 @@ FinanceOverview::FinanceOverview(const ViewParams &params, QWidget *parent) : QW
         this);
     box->setObjectName(QStringLiteral("finance-stats"));
     m_box = box;
+    // A record saved anywhere changes the figures.
+    connect(&RecordChanges::instance(), &RecordChanges::changed, this, [this](const QString &kind) {
+        if (kind == RecordChanges::financeRecord)
+            bumpReload();
+    });
     v->addWidget(box);
     v->addWidget(vGap(32));
     v->addWidget(sectionLabel(QStringLiteral("电商销售 · 全量订单")));
@@ -219,6 +245,12 @@ FinanceOverview::FinanceOverview(const ViewParams &params, QWidget *parent) : QW
 PeriodRange FinanceOverview::range() const
 {
     return periodRange(m_period, now());
+}
+
+PeriodRange FinanceOverview::previousRange() const
+{
+    const QDateTime at = now();
+    return periodRange(shiftPeriod(m_period, -1, at), at);
 }
 
 QString FinanceOverview::label() const
@@ -350,12 +382,14 @@ void FinanceOverview::rebuildBar()
 
 QWidget *FinanceOverview::content(const OverviewAnswer &a)
 {
-    const OverviewFigures f = overviewFigures(a.stats, a.range, now());
+    const OverviewFigures f = overviewFigures(a.stats, a.range, now(), a.previousNet);
     QList<QWidget *> parts{netHero(f, a.range), vGap(24)};
     const qint64 start = a.range.startMs(), end = a.range.endMs();
     QPointer<FinanceOverview> self(this);
-    const auto booked = [self] {
-        if (self)
+    // A record booked here was told to every view already (see the constructor): reload only
+    // when that has not happened.
+    const auto booked = [self, seq = m_reloadSeq] {
+        if (self && self->m_reloadSeq == seq)
             self->bumpReload();
     };
     auto *comps = kit::column(

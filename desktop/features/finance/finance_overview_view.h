@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <qcoro/qcorotask.h>
 
 class AsyncBoxBase;
@@ -22,6 +23,7 @@ namespace finance {
 struct OverviewAnswer {
     QJsonObject stats;
     PeriodRange range;
+    std::optional<double> previousNet; // the period one step back; none when it failed
 };
 } // namespace finance
 
@@ -67,6 +69,8 @@ public:
 
     const finance::Period &period() const { return m_period; }
     finance::PeriodRange range() const;
+    // The period one step back, which 环比 compares with.
+    finance::PeriodRange previousRange() const;
     QString label() const;
     bool canForward() const;
     int trendMetric() const { return m_trendMetric; }

@@ -3,12 +3,14 @@
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/backend/failure_text.h"
 #include "desktop/app/hooks/finance_hooks.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/finance/bookkeeping_look.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
+#include "desktop/kit/base/retire.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/image_viewer.h"
 #include "desktop/kit/overlay/toast.h"
@@ -82,7 +84,25 @@ RecordDetailPanel::RecordDetailPanel(std::optional<QJsonObject> record, std::fun
     setObjectName(QStringLiteral("recordDetail"));
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(build());
+    m_body = build();
+    l->addWidget(m_body);
+    connect(&RecordChanges::instance(), &RecordChanges::changed, this,
+            [this](const QString &kind, const QString &id, const QJsonObject &saved) {
+                if (kind == RecordChanges::financeRecord && m_record && !saved.isEmpty() &&
+                    id == QString::number(mapInt(*m_record, QStringLiteral("id"))))
+                    setRecord(saved);
+            });
+}
+
+void RecordDetailPanel::setRecord(const QJsonObject &record)
+{
+    if (m_record && *m_record == record)
+        return;
+    m_record = record;
+    QWidget *old = m_body;
+    m_body = build();
+    layout()->replaceWidget(old, m_body);
+    kit::retire(old);
 }
 
 QWidget *RecordDetailPanel::build()
@@ -116,22 +136,26 @@ QWidget *RecordDetailPanel::build()
     v->addWidget(amount);
 
     const QString note = finance::noteOf(r);
-    auto *facts = kit::column({kv(QStringLiteral("记账日期"), finance::ymd(mapInt(r, QStringLiteral("record_date")))),
+    auto *facts = kit::column({kv(QStringLiteral("记账日期"), finance::recordYmd(mapInt(r, QStringLiteral("record_date")))),
                                kv(QStringLiteral("登记时间"), mapDate(r, QStringLiteral("created_at"))),
                                kv(QStringLiteral("备注"), note.isEmpty() ? QStringLiteral("—") : note, false, true)},
                               0);
     v->addWidget(new kit::Box(facts, kit::BoxLook{.fill = AT::surface, .outline = AT::hairline, .radius = 14},
                               QMargins(16, 4, 16, 4)));
 
-    const QList<QJsonObject> pets = json::mapElements(r.value(QStringLiteral("pets")));
+    const QList<QJsonObject> pets = finance::recordPets(r);
     const QList<QJsonObject> customers = json::mapElements(r.value(QStringLiteral("customers")));
     const QList<QJsonObject> plans = json::mapElements(r.value(QStringLiteral("breeding_plans")));
     if (!pets.isEmpty() || !customers.isEmpty() || !plans.isEmpty()) {
         QList<QWidget *> chips;
         for (const QJsonObject &p : pets) {
             const QString petName = mapStr(p, QStringLiteral("name"));
+            // A pet known by its id alone has no name to look up in the register.
+            std::function<void()> open;
+            if (!petName.isEmpty())
+                open = [petName] { goCat(petName); };
             chips << assocChip(Glyph::pets, petName.isEmpty() ? QStringLiteral("猫") : petName,
-                               mapStr(p, QStringLiteral("thumb")), [petName] { goCat(petName); });
+                               mapStr(p, QStringLiteral("thumb")), std::move(open));
         }
         for (const QJsonObject &c : customers)
             chips << assocChip(Glyph::person, finance::customerLabel(c), QString(), {});
@@ -222,6 +246,8 @@ QCoro::Task<> RecordDetailPanel::remove()
         co_return;
     }
     toast(self, QStringLiteral("已删除"));
-    if (self->m_onChanged)
-        self->m_onChanged();
+    const std::function<void()> onChanged = self->m_onChanged;
+    RecordChanges::instance().tell(RecordChanges::financeRecord, QString::number(mapInt(r, QStringLiteral("id"))));
+    if (onChanged)
+        onChanged();
 }

@@ -3,6 +3,7 @@
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/backend/failure_text.h"
 #include "desktop/app/hooks/care_hooks.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/features/finance/bookkeeping_look.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
@@ -20,6 +21,7 @@
 #include "shared/core/json/json_value.h"
 #include "shared/core/net/path_segment.h"
 #include "shared/core/time/clock.h"
+#include "shared/core/utils/calendar_date.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/finance/bookkeeping.h"
 
@@ -38,6 +40,39 @@ template <typename F> std::function<void()> later(RecordDialog *d, F fn)
         QMetaObject::invokeMethod(
             self.data(), [self, fn] { if (self) fn(self.data()); }, Qt::QueuedConnection);
     };
+}
+
+// The category with this id among the tops of both types and their subcategories.
+std::optional<QJsonObject> categoryById(const std::optional<QList<QJsonObject>> &expense,
+                                        const std::optional<QList<QJsonObject>> &income, qint64 id)
+{
+    for (const auto *list : {&expense, &income}) {
+        if (!*list)
+            continue;
+        for (const QJsonObject &top : **list) {
+            if (finance::idOf(top) == id)
+                return top;
+            for (const QJsonObject &sub : finance::subsOf(top))
+                if (finance::idOf(sub) == id)
+                    return sub;
+        }
+    }
+    return std::nullopt;
+}
+
+// The id a create answers: {"data": {"id"}} or {"id"}.
+qint64 createdId(const QJsonObject &answer)
+{
+    const QJsonObject data = answer.value(QStringLiteral("data")).toObject();
+    const qint64 id = mapInt(data, QStringLiteral("id"));
+    return id > 0 ? id : mapInt(answer, QStringLiteral("id"));
+}
+
+// The day field shows a calendar day; a record's instant shows as its local day.
+qint64 shownDay(qint64 recordDate)
+{
+    const std::optional<QDate> day = finance::recordDay(recordDate);
+    return day ? CalendarDate::encode(*day).value_or(recordDate) : recordDate;
 }
 
 } // namespace
@@ -69,7 +104,7 @@ RecordDialog::RecordDialog(std::optional<QJsonObject> record, bool copy, DialogR
     m_amount = new TextController(finance::amountFieldText(m_r), this);
     m_note = new TextController(finance::noteOf(m_r), this);
     if (!copy)
-        m_pets = json::mapElements(m_r.value(QStringLiteral("pets")));
+        m_pets = finance::recordPets(m_r);
 
     m_typeHolder = kit::holder();
     m_petsHolder = kit::holder();
@@ -77,7 +112,7 @@ RecordDialog::RecordDialog(std::optional<QJsonObject> record, bool copy, DialogR
     auto *amount = new LabeledText(QStringLiteral("金额(元)"), m_amount, LabeledTextSettings{.numeric = true});
     amount->setObjectName(QStringLiteral("record-amount"));
     auto *date = new LabeledDate(
-        QStringLiteral("记账日期"), m_date,
+        QStringLiteral("记账日期"), shownDay(m_date),
         [self](qint64 v) {
             if (self)
                 QMetaObject::invokeMethod(
@@ -312,6 +347,7 @@ void RecordDialog::addPet(const QJsonObject &cat)
         if (mapInt(p, QStringLiteral("id")) == id)
             return;
     m_pets << cat;
+    m_petsTouched = true;
     rebuild();
 }
 
@@ -320,6 +356,7 @@ void RecordDialog::removePet(qint64 id)
     m_pets.erase(std::remove_if(m_pets.begin(), m_pets.end(),
                                 [id](const QJsonObject &p) { return mapInt(p, QStringLiteral("id")) == id; }),
                  m_pets.end());
+    m_petsTouched = true;
     rebuild();
 }
 
@@ -381,6 +418,9 @@ QCoro::Task<> RecordDialog::submit(bool again)
     draft.recordDate = m_date;
     for (const QJsonObject &p : std::as_const(m_pets))
         draft.petIds << mapInt(p, QStringLiteral("id"));
+    // An edit sends the pets only when it read them or the user changed them.
+    draft.sendPets = !m_isEdit || finance::holdsPets(m_r) || m_petsTouched;
+    const QList<QJsonObject> pets = m_pets;
     const auto body = finance::recordBody(draft);
     if (const QString *refusal = std::get_if<QString>(&body)) {
         m_shell->setError(*refusal);
@@ -390,15 +430,18 @@ QCoro::Task<> RecordDialog::submit(bool again)
     m_shell->setError(QString());
     m_shell->setBusy(true);
     const QJsonObject sent = std::get<QJsonObject>(body);
+    const bool edit = m_isEdit;
+    const QJsonObject before = m_r;
+    QJsonObject answer;
     try {
-        if (m_isEdit) {
+        if (edit) {
             const QString path = QStringLiteral("/api/admin/accounting/records/") +
                                  net::pathSegment(json::textOrEmpty(m_r.value(QStringLiteral("id"))));
             auto sending = Backend::put(path, sent);
-            co_await std::move(sending);
+            answer = co_await std::move(sending);
         } else {
             auto sending = Backend::post(QStringLiteral("/api/admin/accounting/records"), sent);
-            co_await std::move(sending);
+            answer = co_await std::move(sending);
         }
     } catch (...) {
         const QString text = errorTextForm(std::current_exception());
@@ -409,6 +452,29 @@ QCoro::Task<> RecordDialog::submit(bool again)
         }
         co_return;
     }
+    // Every view that shows bookkeeping records follows the save, also one of "入账再记" that
+    // the dialog's answer (false after a cancel) does not report.
+    const qint64 id = edit ? mapInt(before, QStringLiteral("id")) : createdId(answer);
+    QJsonObject saved;
+    if (id > 0) {
+        saved = edit ? before : QJsonObject{};
+        for (auto it = sent.begin(); it != sent.end(); ++it)
+            saved.insert(it.key(), it.value());
+        saved.insert(QStringLiteral("id"), id);
+        if (sent.contains(QStringLiteral("pet_ids"))) {
+            QJsonArray shown;
+            for (const QJsonObject &p : pets)
+                shown.append(p);
+            saved.insert(QStringLiteral("pets"), shown);
+        }
+        if (self)
+            if (const auto c = categoryById(self->m_expense, self->m_income, mapInt(sent, QStringLiteral("category_id")))) {
+                saved.insert(QStringLiteral("category_name"), c->value(QStringLiteral("name")));
+                saved.insert(QStringLiteral("category_color"), c->value(QStringLiteral("color")));
+                saved.insert(QStringLiteral("category_icon_code"), c->value(QStringLiteral("icon_code")));
+            }
+    }
+    RecordChanges::instance().tell(RecordChanges::financeRecord, id > 0 ? QString::number(id) : QString(), saved);
     if (!self)
         co_return;
     if (!again) {

@@ -65,6 +65,7 @@ private:
     TextController *m_amount;
     TextController *m_note;
     QList<QJsonObject> m_pets;
+    bool m_petsTouched = false;
     std::optional<QList<QJsonObject>> m_expense;
     std::optional<QList<QJsonObject>> m_income;
     std::exception_ptr m_loadError;

@@ -2,6 +2,7 @@
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/hooks/finance_hooks.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/finance/bookkeeping_look.h"
 #include "desktop/features/finance/record_detail.h"
@@ -137,6 +138,18 @@ TransactionsView::TransactionsView(const ViewParams &params, QWidget *parent) : 
     m_list->setObjectName(QStringLiteral("transactions"));
     v->addWidget(m_list, 1);
     rebuildFilterBar();
+    // A record saved anywhere (the detail's 编辑, "入账再记" of a dialog later cancelled, the
+    // home's "记一笔"): a loaded row takes the saved values, anything else reloads the list.
+    connect(&RecordChanges::instance(), &RecordChanges::changed, this,
+            [this](const QString &kind, const QString &id, const QJsonObject &record) {
+                if (kind != RecordChanges::financeRecord)
+                    return;
+                if (!record.isEmpty() && m_list->replaceRow(id, record)) {
+                    m_records.insert(id, record);
+                    return;
+                }
+                m_list->reload();
+            });
 }
 
 QJsonObject TransactionsView::pageQuery(int page, int pageSize, const QJsonObject &tabAndSearch) const
@@ -165,9 +178,16 @@ QCoro::Task<QList<QJsonObject>> TransactionsView::fetch(int page, int pageSize, 
     const QJsonObject q = pageQuery(page, pageSize, query);
     auto loading = Backend::list(QStringLiteral("/api/admin/accounting/records"), q);
     QList<QJsonObject> rows = co_await std::move(loading);
-    if (self)
-        for (const QJsonObject &r : std::as_const(rows))
-            self->m_records.insert(recordIdText(r), r);
+    if (self) {
+        // The detail shown keeps its panel across a reload: it takes the record as read now.
+        auto *panel = qobject_cast<RecordDetailPanel *>(self->m_list->detailView());
+        for (const QJsonObject &r : std::as_const(rows)) {
+            const QString id = recordIdText(r);
+            self->m_records.insert(id, r);
+            if (panel && panel->record() && recordIdText(*panel->record()) == id)
+                panel->setRecord(r);
+        }
+    }
     co_return rows;
 }
 
@@ -185,7 +205,7 @@ EntityRow TransactionsView::tile(const QJsonObject &r, bool selected)
     if (note.isEmpty())
         note = mapStr(r, QStringLiteral("description"));
     row.subtitle = note.isEmpty() ? QStringLiteral("—") : note;
-    row.status = monthDay(mapInt(r, QStringLiteral("record_date")));
+    row.status = recordMonthDay(mapInt(r, QStringLiteral("record_date")));
     row.selected = selected;
     const QJsonObject look{{QStringLiteral("color"), r.value(QStringLiteral("category_color"))},
                            {QStringLiteral("icon_code"), r.value(QStringLiteral("category_icon_code"))}};

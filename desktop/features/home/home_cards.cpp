@@ -19,6 +19,7 @@
 #include "shared/core/async/async.h"
 #include "shared/core/time/clock.h"
 #include "shared/data/services/home/overview_api_service.h"
+#include "shared/domain/finance/finance_period.h"
 
 #include "desktop/app/backend/backend.h"
 
@@ -178,10 +179,14 @@ QWidget *todoRow(HomeDashboard *d, const TodoItem &todo)
                                                                         return;
                                                                     async::detach([](QPointer<HomeDashboard> dash,
                                                                                      TodoItem todo) -> QCoro::Task<> {
+                                                                        // A completion tells every view,
+                                                                        // these cards too: reload if not.
+                                                                        const int before = dash->todoReloads();
                                                                         auto completing = completeTodo(dash, todo);
                                                                         const bool changed =
                                                                             co_await std::move(completing);
-                                                                        if (changed && dash)
+                                                                        if (changed && dash &&
+                                                                            dash->todoReloads() == before)
                                                                             dash->reloadTodos();
                                                                     }(dash, todo));
                                                                 },
@@ -382,8 +387,10 @@ QWidget *ringCard(HomeDashboard *d, bool compactAtBuild)
                  countdown->setAlignment(Qt::AlignHCenter);
                  inside->addWidget(countdown);
                  inside->addSpacing(2);
-                 auto *line = kit::text(r.next ? QStringLiteral("距下一项 · ") + hm(r.next->eventTime.toLocalTime())
-                                               : QStringLiteral("今日无待办日程"),
+                 // Without a next item the line says why: nothing today, or all of today's passed.
+                 auto *line = kit::text(r.next              ? QStringLiteral("距下一项 · ") + hm(r.next->eventTime.toLocalTime())
+                                        : r.today.isEmpty() ? QStringLiteral("今日无待办日程")
+                                                            : QStringLiteral("今日日程已全部到点"),
                                         10, 400, AT::textDim);
                  line->setObjectName(QStringLiteral("home-ring-next"));
                  line->setAlignment(Qt::AlignHCenter);
@@ -412,9 +419,10 @@ QWidget *ringCard(HomeDashboard *d, bool compactAtBuild)
                              if (!dash)
                                  return;
                              async::detach([](QPointer<HomeDashboard> dash, TodoItem todo) -> QCoro::Task<> {
+                                 const int before = dash->todoReloads();
                                  auto completing = completeTodo(dash, todo);
                                  const bool changed = co_await std::move(completing);
-                                 if (changed && dash)
+                                 if (changed && dash && dash->todoReloads() == before)
                                      dash->reloadTodos();
                              }(dash, next));
                          };
@@ -497,7 +505,16 @@ QWidget *finCard(HomeDashboard *d, bool compactAtBuild)
 {
     QPointer<HomeDashboard> dash(d);
     auto *box = new AsyncBox<QJsonObject>(
-        {.loader = [] { return Backend::obj(QStringLiteral("/api/admin/accounting/statistics")); },
+        {.loader =
+             [] {
+                 // "本月净收入": the figures of this month, from its first to its last millisecond.
+                 const QDateTime at = now();
+                 const finance::PeriodRange month =
+                     finance::periodRange(finance::Period{.mode = finance::kMonth, .anchor = at}, at);
+                 return Backend::obj(QStringLiteral("/api/admin/accounting/statistics"),
+                                     QJsonObject{{QStringLiteral("start_date"), month.startMs()},
+                                                 {QStringLiteral("end_date"), month.endMs()}});
+             },
          .builder = [d, dash, compactAtBuild](QWidget *box, const QJsonObject &stats) -> QWidget * {
              const bool compactNow = compactAt(box, compactAtBuild);
              return live(d, [stats, dash, compactNow](LiveContent *self) -> QWidget * {
@@ -539,9 +556,12 @@ QWidget *finCard(HomeDashboard *d, bool compactAtBuild)
                                                                 return;
                                                             async::detach(
                                                                 [](QPointer<HomeDashboard> dash) -> QCoro::Task<> {
+                                                                    // A save tells every view, this card
+                                                                    // included: reload only if that did not.
+                                                                    const int before = dash->financeReloads();
                                                                     auto showing = showRecordDialog(dash);
                                                                     const bool saved = co_await std::move(showing);
-                                                                    if (saved && dash)
+                                                                    if (saved && dash && dash->financeReloads() == before)
                                                                         dash->reloadFinance();
                                                                 }(dash));
                                                         },

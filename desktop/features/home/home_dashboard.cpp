@@ -569,10 +569,13 @@ HomeDashboard::HomeDashboard(QWidget *parent) : QWidget(parent), m_timer(new QTi
     rebuildTodoCards();
     for (int i = 0; i < 4; ++i)
         m_slotFrames.at(i)->setKey(m_slots.at(i));
-    // A to-do changed in another view (the reminder list): the cached list is stale.
+    // A to-do changed in another view (the reminder list): the cached list is stale. A
+    // bookkeeping record saved anywhere changes the finance card's figures.
     connect(&RecordChanges::instance(), &RecordChanges::changed, this, [this](const QString &kind) {
         if (kind == RecordChanges::reminder)
             reloadTodos();
+        else if (kind == RecordChanges::financeRecord)
+            reloadFinance();
     });
     async::detach(decide());
 }

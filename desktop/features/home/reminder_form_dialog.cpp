@@ -2,6 +2,7 @@
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/hooks/care_hooks.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/features/home/home_cards.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
@@ -474,15 +475,17 @@ QCoro::Task<> ReminderFormDialog::submit()
     m_busy = true;
     m_shell->setError(QString());
     m_shell->setBusy(true);
+    qint64 id = m_reminder ? mapInt(*m_reminder, QStringLiteral("id")) : 0;
     try {
         if (m_reminder) {
             const QString path = QStringLiteral("/api/admin/common/event/reminds/detail/") +
-                                 net::pathSegment(QString::number(mapInt(*m_reminder, QStringLiteral("id"))));
+                                 net::pathSegment(QString::number(id));
             auto sending = Backend::put(path, *body);
             co_await std::move(sending);
         } else {
             auto sending = Backend::post(QStringLiteral("/api/admin/common/event/add"), *body);
-            co_await std::move(sending);
+            const QJsonObject answer = co_await std::move(sending);
+            id = mapInt(answer.value(QStringLiteral("data")).toObject(), QStringLiteral("id"));
         }
     } catch (...) {
         const QString text = Backend::humanError(std::current_exception());
@@ -493,6 +496,8 @@ QCoro::Task<> ReminderFormDialog::submit()
         }
         co_return;
     }
+    // Every view of the open to-dos follows (the home's to-do cards hold their own copy).
+    RecordChanges::instance().tell(RecordChanges::reminder, id > 0 ? QString::number(id) : QString());
     if (self && self->m_route)
         self->m_route->pop(true);
 }

@@ -2,6 +2,7 @@
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/hooks/care_hooks.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
@@ -302,7 +303,24 @@ QCoro::Task<> promptRecordAfterTodo(QWidget *context, QList<QJsonObject> cats, s
     (void)co_await std::move(opening);
 }
 
+namespace {
+QCoro::Task<bool> completeTodoSteps(QWidget *context, TodoItem todo);
+} // namespace
+
 QCoro::Task<bool> completeTodo(QWidget *context, TodoItem todo)
+{
+    const QString id = todo.id;
+    auto completing = completeTodoSteps(context, std::move(todo));
+    const bool changed = co_await std::move(completing);
+    // The other views of the to-dos follow (the reminder list, another dashboard's cards); the
+    // cats left for later come back as a new reminder.
+    if (changed)
+        RecordChanges::instance().tell(RecordChanges::reminder, id);
+    co_return changed;
+}
+
+namespace {
+QCoro::Task<bool> completeTodoSteps(QWidget *context, TodoItem todo)
 {
     QPointer<QWidget> ctx(context);
     if (!ctx)
@@ -390,3 +408,4 @@ QCoro::Task<bool> completeTodo(QWidget *context, TodoItem todo)
     }
     co_return true;
 }
+} // namespace

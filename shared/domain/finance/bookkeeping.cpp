@@ -2,6 +2,7 @@
 
 #include "shared/core/json/json_value.h"
 #include "shared/core/text/text.h"
+#include "shared/core/utils/calendar_date.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/cat/cat_money.h"
 
@@ -16,6 +17,16 @@ namespace {
 QString twoDecimals(double x)
 {
     return QString::number(x, 'f', 2);
+}
+
+QString two(int n)
+{
+    return QString::number(n).rightJustified(2, u'0');
+}
+
+QString dayText(const QDate &d)
+{
+    return QString::number(d.year()) + u'-' + two(d.month()) + u'-' + two(d.day());
 }
 } // namespace
 
@@ -74,9 +85,28 @@ QString ymd(qint64 ms)
 {
     if (ms < 1)
         return QStringLiteral("—");
-    const QDate d = QDateTime::fromMSecsSinceEpoch(ms).toLocalTime().date();
-    return QString::number(d.year()) + u'-' + QString::number(d.month()).rightJustified(2, u'0') + u'-' +
-           QString::number(d.day()).rightJustified(2, u'0');
+    return dayText(QDateTime::fromMSecsSinceEpoch(ms).toLocalTime().date());
+}
+
+std::optional<QDate> recordDay(qint64 ms)
+{
+    if (ms < 1)
+        return std::nullopt;
+    if ((ms + CalendarDate::kOffsetMs) % CalendarDate::kDayMs == 0)
+        return CalendarDate::decode(ms);
+    return QDateTime::fromMSecsSinceEpoch(ms).toLocalTime().date();
+}
+
+QString recordYmd(qint64 ms)
+{
+    const std::optional<QDate> d = recordDay(ms);
+    return d ? dayText(*d) : QStringLiteral("—");
+}
+
+QString recordMonthDay(qint64 ms)
+{
+    const std::optional<QDate> d = recordDay(ms);
+    return d ? two(d->month()) + u'-' + two(d->day()) : QStringLiteral("—");
 }
 
 qint64 idOf(const QJsonObject &category)
@@ -115,6 +145,25 @@ QString noteOf(const QJsonObject &record)
     return note.isEmpty() ? mapStr(record, QStringLiteral("description")) : note;
 }
 
+QList<QJsonObject> recordPets(const QJsonObject &record)
+{
+    QList<QJsonObject> pets = json::mapElements(record.value(QStringLiteral("pets")));
+    if (!pets.isEmpty())
+        return pets;
+    for (const QJsonValue &v : record.value(QStringLiteral("pet_ids")).toArray()) {
+        const qint64 id = v.isObject() ? mapInt(v.toObject(), QStringLiteral("id"))
+                                       : mapInt(QJsonObject{{QStringLiteral("id"), v}}, QStringLiteral("id"));
+        if (id > 0)
+            pets << QJsonObject{{QStringLiteral("id"), id}};
+    }
+    return pets;
+}
+
+bool holdsPets(const QJsonObject &record)
+{
+    return record.value(QStringLiteral("pets")).isArray() || record.value(QStringLiteral("pet_ids")).isArray();
+}
+
 std::variant<QJsonObject, QString> recordBody(const RecordDraft &draft)
 {
     if (draft.categoryId <= 0)
@@ -126,12 +175,14 @@ std::variant<QJsonObject, QString> recordBody(const RecordDraft &draft)
     QJsonArray pets;
     for (qint64 id : draft.petIds)
         pets.append(id);
-    return QJsonObject{{QStringLiteral("type"), draft.type},
-                       {QStringLiteral("category_id"), draft.categoryId},
-                       {QStringLiteral("amount"), twoDecimals(*amount)},
-                       {QStringLiteral("note"), text::trim(draft.note)},
-                       {QStringLiteral("record_date"), draft.recordDate},
-                       {QStringLiteral("pet_ids"), pets}};
+    QJsonObject body{{QStringLiteral("type"), draft.type},
+                     {QStringLiteral("category_id"), draft.categoryId},
+                     {QStringLiteral("amount"), twoDecimals(*amount)},
+                     {QStringLiteral("note"), text::trim(draft.note)},
+                     {QStringLiteral("record_date"), draft.recordDate}};
+    if (draft.sendPets)
+        body.insert(QStringLiteral("pet_ids"), pets);
+    return body;
 }
 
 } // namespace finance

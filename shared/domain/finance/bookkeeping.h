@@ -3,6 +3,7 @@
 // category trees and record days, and the checks and body of a record before
 // it is saved. Amounts are yuan, read as numbers or decimal texts.
 
+#include <QDate>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -25,6 +26,14 @@ std::optional<QRgb> catColorArgb(const QJsonValue &value);
 // The local day of an instant as "yyyy-MM-dd" (the year unpadded); "—" below 1.
 QString ymd(qint64 ms);
 
+// A record's day ("record_date"). A picked day is stored as its 00:00 in UTC+8 (`CalendarDate`)
+// and reads as that day in every zone; any other value is an instant (a record saved without
+// touching its day keeps the moment it was made) and reads as its local day. None below 1.
+std::optional<QDate> recordDay(qint64 ms);
+// The record's day as "yyyy-MM-dd" and as "03-08"; "—" below 1.
+QString recordYmd(qint64 ms);
+QString recordMonthDay(qint64 ms);
+
 // A category's id read loosely: an integer, a truncated number, a numeric text, else 0.
 qint64 idOf(const QJsonObject &category);
 // The map entries of "subcategories".
@@ -36,6 +45,11 @@ std::optional<QJsonObject> selectedTop(const QList<QJsonObject> &tops, qint64 ca
 QString amountFieldText(const QJsonObject &record);
 // "note", else "description".
 QString noteOf(const QJsonObject &record);
+// The pets a record names: the map entries of "pets"; without any, one map {"id"} per id of
+// "pet_ids" (integers, numeric texts, or maps with "id"), in their order.
+QList<QJsonObject> recordPets(const QJsonObject &record);
+// Whether the record carries its pets at all, in either form.
+bool holdsPets(const QJsonObject &record);
 
 struct RecordDraft {
     int type = 0; // 0 expense, 1 income
@@ -44,6 +58,8 @@ struct RecordDraft {
     QString note;
     qint64 recordDate = 0;
     QList<qint64> petIds;
+    // False leaves "pet_ids" out: an edit of a record read without its pets must not clear them.
+    bool sendPets = true;
 };
 // The body to send, or the text that refuses it ("请选择分类" before "请输入有效金额").
 std::variant<QJsonObject, QString> recordBody(const RecordDraft &draft);

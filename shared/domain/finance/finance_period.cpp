@@ -165,23 +165,17 @@ double looseNumber(const QJsonValue &v)
     return 0;
 }
 
-QString monthOnMonthText(const QJsonValue &trend)
+QString monthOnMonthText(double net, std::optional<double> previousNet)
 {
-    QList<QJsonObject> rows;
-    for (const QJsonValue &v : trend.toArray())
-        if (v.isObject())
-            rows << v.toObject();
-    if (rows.size() < 2)
+    if (!previousNet || *previousNet == 0)
         return QStringLiteral("—");
-    const double last = looseNumber(rows.last().value(QStringLiteral("net_income")));
-    const double previous = looseNumber(rows.at(rows.size() - 2).value(QStringLiteral("net_income")));
-    if (previous == 0)
-        return QStringLiteral("—");
-    const double p = (last - previous) / std::abs(previous) * 100;
+    const double previous = *previousNet;
+    const double p = (net - previous) / std::abs(previous) * 100;
     return (p >= 0 ? QStringLiteral("+") : QString()) + QString::number(std::llround(p)) + u'%';
 }
 
-OverviewFigures overviewFigures(const QJsonObject &stats, const PeriodRange &range, const QDateTime &now)
+OverviewFigures overviewFigures(const QJsonObject &stats, const PeriodRange &range, const QDateTime &now,
+                                std::optional<double> previousNet)
 {
     OverviewFigures f;
     f.income = looseNumber(stats.value(QStringLiteral("total_income")));
@@ -195,7 +189,7 @@ OverviewFigures overviewFigures(const QJsonObject &stats, const PeriodRange &ran
         for (const QJsonValue &v : stats.value(QLatin1String(key)).toArray())
             if (v.isObject())
                 f.count += mapInt(v.toObject(), QStringLiteral("count"));
-    f.monthOnMonth = monthOnMonthText(stats.value(QStringLiteral("monthly_trend")));
+    f.monthOnMonth = monthOnMonthText(f.net, previousNet);
     return f;
 }
 

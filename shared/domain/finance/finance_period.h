@@ -53,8 +53,12 @@ struct OverviewFigures {
     qint64 count = 0;
     QString monthOnMonth; // "+150%", "-20%" or "—"
 };
-OverviewFigures overviewFigures(const QJsonObject &stats, const PeriodRange &range, const QDateTime &now);
-// The month-on-month change of the net income over the last two trend rows.
-QString monthOnMonthText(const QJsonValue &trend);
+// `previousNet`: the net income of the period before (the same kind of period, one step back);
+// none when it could not be read.
+OverviewFigures overviewFigures(const QJsonObject &stats, const PeriodRange &range, const QDateTime &now,
+                                std::optional<double> previousNet = std::nullopt);
+// The change of the net income against the period before: "—" without that figure or when it is
+// 0 (nothing booked then), else the percent of its size, "+" before a rise.
+QString monthOnMonthText(double net, std::optional<double> previousNet);
 
 } // namespace finance

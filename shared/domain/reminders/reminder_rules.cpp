@@ -32,11 +32,15 @@ DayBounds DayBounds::of(const QDateTime &now)
 
 Bucket bucketOf(const QJsonObject &r, const DayBounds &today)
 {
-    if (mapInt(r, QStringLiteral("event_status")) == 1)
+    const bool ended = mapInt(r, QStringLiteral("event_status")) == 1 ||
+                       mapStr(r, QStringLiteral("task_status")) == u"cancelled";
+    return bucketAt(mapInt(r, QStringLiteral("event_time")), ended, today);
+}
+
+Bucket bucketAt(qint64 at, bool ended, const DayBounds &today)
+{
+    if (ended)
         return Bucket::ended;
-    if (mapStr(r, QStringLiteral("task_status")) == u"cancelled")
-        return Bucket::ended;
-    const qint64 at = mapInt(r, QStringLiteral("event_time"));
     if (at <= 0)
         return Bucket::upcoming;
     if (at < today.start)

@@ -28,6 +28,9 @@ struct DayBounds {
     static DayBounds of(const QDateTime &now);
 };
 Bucket bucketOf(const QJsonObject &reminder, const DayBounds &today);
+// The same rule over a reminder already read (a to-do): ended, else by its event time in ms
+// (none at 0 or below): overdue before today, today, or upcoming.
+Bucket bucketAt(qint64 eventTimeMs, bool ended, const DayBounds &today);
 
 struct StatusEntry {
     QString value;

@@ -111,7 +111,9 @@ QJsonObject stored(State &state, QJsonObject r, const QJsonObject &body)
             r.insert(QLatin1String(key), body.value(QLatin1String(key)));
     if (body.contains("pet_ids"))
         r.insert("pet_ids", body.value("pet_ids"));
-    r.insert("created_at", QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    // Booked once: an edit keeps the time the record was made.
+    if (!r.contains("created_at"))
+        r.insert("created_at", QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     Q_UNUSED(state);
     return r;
 }
@@ -154,6 +156,12 @@ QJsonArray recordPage(State &state, const RecordedRequest &r)
             continue;
         if (!search.isEmpty() && !cat.value("name").toString().contains(search) && !rec.value("note").toString().contains(search))
             continue;
+        // The pets as the journal shows them, from the register.
+        QJsonArray pets;
+        for (const QJsonValue &pid : rec.value("pet_ids").toArray())
+            if (const auto pet = standin::catById(state, pid.toInteger()))
+                pets.append(QJsonObject{{"id", pet->value("id")}, {"name", pet->value("name")}, {"thumb", pet->value("thumb")}});
+        rec.insert("pets", pets);
         rec.insert("category_name", cat.value("name"));
         rec.insert("category_color", cat.value("color"));
         rec.insert("category_icon_code", cat.value("icon_code"));

@@ -112,11 +112,15 @@ private Q_SLOTS:
     void todosLeadsAndGaps()
     {
         DutyDesk d;
+        d.clock.setNow(QDateTime(QDate(2024, 6, 3), QTime(12, 0)));
         const qint64 now = Clock::instance().now().toMSecsSinceEpoch();
+        // Overdue as the reminder list has it: a day before today; an hour passed today is today's.
         QJsonArray todos;
         for (int i = 0; i < 3; ++i)
-            todos << QJsonObject{{"id", i}, {"event_status", 0}, {"event_time", now - 3'600'000}};
-        todos << QJsonObject{{"id", 9}, {"event_status", 1}, {"event_time", now - 3'600'000}};
+            todos << QJsonObject{{"id", i}, {"event_status", 0}, {"event_time", dayMs(-1 - i)}};
+        todos << QJsonObject{{"id", 9}, {"event_status", 1}, {"event_time", dayMs(-1)}};
+        const QJsonObject passedToday{{"id", 12}, {"event_status", 0}, {"event_time", now - 3'600'000}};
+        todos << passedToday;
         for (int i = 0; i < 2; ++i)
             todos << QJsonObject{{"id", 10 + i}, {"event_status", 0}, {"event_time", now + 60'000}};
         d.f.server.on("GET", "/api/admin/common/event/reminds", Answer::json(envelope(QJsonObject{{"list", todos}})));
@@ -143,12 +147,12 @@ private Q_SLOTS:
         d.f.server.on("GET", "/api/admin/content/cat-ledger",
                       Answer::json(envelope(QJsonObject{{"list", QJsonArray{gap, gap}}})));
         d.f.server.on("GET", "/api/admin/common/event/reminds",
-                      Answer::json(envelope(QJsonObject{{"list", QJsonArray{todos.last()}}})));
+                      Answer::json(envelope(QJsonObject{{"list", QJsonArray{passedToday, todos.last()}}})));
         const QList<DutyItem> later = await(scanDuty());
         QCOMPARE(later.last().text, QStringLiteral("2 只在售的猫很久没有新照片了。"));
         QVERIFY(!later.last().targetId);
         QCOMPARE(later.size(), 3);
-        QCOMPARE(later.at(1).text, QStringLiteral("今天还有 1 项待办。"));
+        QCOMPARE(later.at(1).text, QStringLiteral("今天还有 2 项待办。"));
         QCOMPARE(later.at(1).priority, 40);
     }
 

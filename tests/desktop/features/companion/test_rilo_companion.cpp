@@ -2,6 +2,7 @@
 #include "desktop/app/prefs/prefs.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/companion/rilo_companion.h"
+#include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/on_screen.h"
@@ -10,6 +11,8 @@
 
 #include <QJsonArray>
 #include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -106,6 +109,40 @@ private Q_SLOTS:
         s.companion->choose(QStringLiteral("dock"));
         QVERIFY(s.companion->docked());
         QVERIFY(Prefs::companionDocked());
+    }
+
+    // The mascot never stands over a control of the stage's content: over a row's ✓ at its corner
+    // it moves up its column, a click there reaches the control, and with the control gone it is
+    // back in its corner.
+    void keepsClearOfControls()
+    {
+        AT::setReduceMotion(true);
+        Stage s;
+        const QPoint corner(int(1000 - RiloCompanion::kW - 12), 700 - 96 - 76);
+        auto *done = new QPushButton(QStringLiteral("✓"), s.stage);
+        done->setGeometry(corner.x() + 30, corner.y() + 40, 28, 28);
+        done->show();
+        auto *label = new QLabel(QStringLiteral("说明"), s.stage); // text takes no click: no need to move for it
+        label->setGeometry(corner.x(), corner.y() - 300, 80, 20);
+        label->show();
+        s.start();
+        const QRect mascot = s.companion->mascot()->geometry();
+        QVERIFY(!mascot.intersects(done->geometry()));
+        QCOMPARE(mascot.x(), corner.x());
+        QVERIFY(mascot.bottom() < done->geometry().top());
+        QVERIFY(mascot.top() > corner.y() - 96); // the nearest free spot, not the top of the stage
+        QVERIFY(s.companion->controlAt(done->geometry().center()));
+        QVERIFY(!s.companion->controlAt(label->geometry().center()));
+        QSignalSpy clicked(done, &QPushButton::clicked);
+        s.win.clickOn(done);
+        QCOMPARE(clicked.count(), 1);
+        // The bubble stands beside the mascot where it is shown.
+        s.companion->say(QStringLiteral("喵"));
+        QVERIFY(s.companion->bubblePlace(QSizeF(120, 40)).y() < corner.y());
+        s.companion->hideBubble();
+        delete done;
+        QTRY_COMPARE(s.companion->mascot()->pos(), corner);
+        AT::setReduceMotion(false);
     }
 
     void bubbleSide()

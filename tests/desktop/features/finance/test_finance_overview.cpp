@@ -44,10 +44,16 @@ struct Overview {
     OverlayWindow win{WindowSetup{.size = QSize(1200, 900)}};
     FinanceOverview *view = nullptr;
 
-    explicit Overview(QDateTime now, double net = 10)
+    double net;
+    double previous; // the net income of every other period (the one before, which 环比 reads)
+
+    explicit Overview(QDateTime now, double net = 10, double previous = -200) : net(net), previous(previous)
     {
         FinanceOverview::clock() = [now] { return now; };
-        f.server.on("GET", "/api/admin/accounting/statistics", Answer::json(statsAnswer(net)));
+        f.server.on("GET", "/api/admin/accounting/statistics", [this](const RecordedRequest &r) {
+            const bool shown = view && r.queryValue("start_date").toLongLong() == view->range().startMs();
+            return Answer::json(statsAnswer(shown ? this->net : this->previous));
+        });
         f.server.on("GET", "/api/admin/orders", Answer::json(QJsonObject{{"code", 0}, {"list", QJsonArray{}}}));
         controller.registerAsCurrent();
     }
@@ -62,13 +68,22 @@ struct Overview {
         view->resize(1100, 880);
         view->show();
     }
+    // Every load asks for the period shown and the one before it (for 环比): two requests.
     QList<RecordedRequest> asked() const { return f.server.requestsTo("/api/admin/accounting/statistics"); }
-    // The period of the last request, as local days and times.
+    bool wasAsked(qint64 start, qint64 end) const
+    {
+        for (const RecordedRequest &r : asked())
+            if (r.queryValue("start_date").toLongLong() == start && r.queryValue("end_date").toLongLong() == end)
+                return true;
+        return false;
+    }
+    // The period shown, as local days and times, once it was asked for; nothing before.
     std::pair<QDateTime, QDateTime> lastPeriod() const
     {
-        const RecordedRequest r = asked().last();
-        return {QDateTime::fromMSecsSinceEpoch(r.queryValue("start_date").toLongLong()),
-                QDateTime::fromMSecsSinceEpoch(r.queryValue("end_date").toLongLong())};
+        const finance::PeriodRange r = view->range();
+        if (!wasAsked(r.startMs(), r.endMs()))
+            return {};
+        return {QDateTime::fromMSecsSinceEpoch(r.startMs()), QDateTime::fromMSecsSinceEpoch(r.endMs())};
     }
 };
 
@@ -86,12 +101,12 @@ private Q_SLOTS:
     {
         Overview t(noon(2025, 3, 16)); // a Sunday
         t.open();
-        QTRY_COMPARE(t.asked().size(), 1);
+        QTRY_COMPARE(t.asked().size(), 2);
         QCOMPARE(t.lastPeriod().first, QDate(2025, 3, 1).startOfDay());
         QCOMPARE(t.lastPeriod().second, QDate(2025, 3, 31).endOfDay());
         // The week of a Sunday began the Monday before.
         t.view->chooseMode(0);
-        QTRY_COMPARE(t.asked().size(), 2);
+        QTRY_COMPARE(t.asked().size(), 4);
         QCOMPARE(t.lastPeriod().first, QDate(2025, 3, 10).startOfDay());
         QCOMPARE(t.lastPeriod().second, QDate(2025, 3, 16).endOfDay());
         // The current week cannot go forward: the arrow is dimmed and does nothing.
@@ -101,7 +116,7 @@ private Q_SLOTS:
         t.view->shift(1);
         QCOMPARE(t.view->label(), u"03-10 ~ 03-16"_qs);
         t.view->shift(-1);
-        QTRY_COMPARE(t.asked().size(), 3);
+        QTRY_COMPARE(t.asked().size(), 6);
         QCOMPARE(t.lastPeriod().first, QDate(2025, 3, 3).startOfDay());
         QTRY_VERIFY(t.view->findChild<QWidget *>("period-forward")->isEnabled());
     }
@@ -126,7 +141,7 @@ private Q_SLOTS:
         t.open(QJsonObject{{"start", first.startOfDay().toMSecsSinceEpoch()}, {"end", last.endOfDay().toMSecsSinceEpoch()}});
         QCOMPARE(t.view->period().mode, mode);
         QCOMPARE(t.view->label(), label);
-        QTRY_COMPARE(t.asked().size(), 1);
+        QTRY_COMPARE(t.asked().size(), 2);
         QCOMPARE(t.lastPeriod().first.date(), mode == 2 ? QDate(2025, 1, 1) : first);
     }
 
@@ -139,19 +154,19 @@ private Q_SLOTS:
             co_return DateRange{QDate(2025, 3, 1), QDate(2025, 3, 7)};
         };
         t.open();
-        QTRY_COMPARE(t.asked().size(), 1);
+        QTRY_COMPARE(t.asked().size(), 2);
         t.view->chooseMode(3);
         QTRY_COMPARE(t.view->period().mode, 3);
         QCOMPARE(asked.first().firstDay, QDate(2015, 1, 1));
         QCOMPARE(asked.first().lastDay, QDate(2025, 6, 18));
         QVERIFY(!asked.first().initial);
-        QTRY_COMPARE(t.asked().size(), 2);
+        QTRY_COMPARE(t.asked().size(), 4);
         QCOMPARE(t.lastPeriod(), std::make_pair(QDate(2025, 3, 1).startOfDay(), QDate(2025, 3, 7).endOfDay()));
         // Seven days each step, from 00:00, sharing the boundary day.
         t.view->shift(-1);
         t.view->shift(-1);
         t.view->shift(1);
-        QTRY_COMPARE(t.asked().size(), 5);
+        QTRY_COMPARE(t.asked().size(), 10);
         QCOMPARE(t.lastPeriod(), std::make_pair(QDate(2025, 2, 23).startOfDay(), QDate(2025, 3, 1).endOfDay()));
         // Picking again offers the run shown.
         async::detach(t.view->pickCustom());
@@ -170,7 +185,7 @@ private Q_SLOTS:
             co_return r;
         };
         t.open();
-        QTRY_COMPARE(t.asked().size(), 1);
+        QTRY_COMPARE(t.asked().size(), 2);
         t.view->chooseMode(3);
         QTest::qWait(20);
         delete t.view;
@@ -179,7 +194,7 @@ private Q_SLOTS:
         promise.addResult(std::optional<DateRange>(DateRange{QDate(2025, 3, 1), QDate(2025, 3, 7)}));
         promise.finish();
         QTest::qWait(50);
-        QCOMPARE(t.asked().size(), 1);
+        QCOMPARE(t.asked().size(), 2);
     }
 
     void theBalanceCard()
@@ -192,8 +207,8 @@ private Q_SLOTS:
         QStringList cells;
         for (RollingNumber *n : t.view->findChildren<RollingNumber *>("cell-value"))
             cells << n->text();
-        // Income, expense, three records, and +150% from -200 to 100.
-        QCOMPARE(cells, (QStringList{u"¥0.00"_qs, u"¥1,234.50"_qs, u"3"_qs, u"+150%"_qs}));
+        // Income, expense, three records, and 环比 from -200 the month before to -1234.5.
+        QCOMPARE(cells, (QStringList{u"¥0.00"_qs, u"¥1,234.50"_qs, u"3"_qs, u"-517%"_qs}));
         QVERIFY(t.view->findChild<QLabel *>("net-line")->text().startsWith(u"利润率 0% · 日均支出 "_qs));
         // A tap on 总支出 opens the journal on the period's expense.
         QWidget *expense = t.view->findChild<QWidget *>("drill-expense");
@@ -201,6 +216,34 @@ private Q_SLOTS:
         OverlayWindow::tap(expense);
         QTRY_COMPARE(t.controller.intent().viewId, u"transactions"_qs);
         QCOMPARE(t.controller.intent().params.value("type").toInt(), 0);
+    }
+
+    // 环比 sets the period shown against the one before (February for March), not the trend's
+    // last two months; "—" when nothing was booked then.
+    void monthOnMonthAgainstThePeriodBefore_data()
+    {
+        QTest::addColumn<double>("net");
+        QTest::addColumn<double>("previous");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("loss to gain") << 100.0 << -200.0 << u"+150%"_qs;
+        QTest::newRow("nothing before") << 100.0 << 0.0 << u"—"_qs;
+        QTest::newRow("nothing either time") << 0.0 << 0.0 << u"—"_qs;
+    }
+    void monthOnMonthAgainstThePeriodBefore()
+    {
+        QFETCH(double, net);
+        QFETCH(double, previous);
+        QFETCH(QString, shown);
+        Overview t(noon(2025, 3, 16), net, previous);
+        t.open();
+        QTRY_COMPARE(t.asked().size(), 2);
+        QVERIFY(t.wasAsked(QDate(2025, 2, 1).startOfDay().toMSecsSinceEpoch(),
+                           QDate(2025, 2, 28).endOfDay().toMSecsSinceEpoch()));
+        RollingNumber *mom = nullptr;
+        QTRY_VERIFY((mom = t.view->findChild<QWidget *>("cell-mom") ? t.view->findChild<QWidget *>("cell-mom")
+                                                                         ->findChild<RollingNumber *>("cell-value")
+                                                                   : nullptr));
+        QCOMPARE(mom->text(), shown);
     }
 
     void trendBesideFrom900Pixels_data()
@@ -235,7 +278,7 @@ private Q_SLOTS:
         QCOMPARE(bars->fraction(0), 1.0);
         QCOMPARE(bars->fraction(1), 0.5);
         QCOMPARE(bars->label(1), u"2月"_qs);
-        QCOMPARE(t.asked().size(), 1); // the metric only redraws
+        QCOMPARE(t.asked().size(), 2); // the metric only redraws
     }
 };
 MEWSTEAD_TEST(TestFinanceOverview)

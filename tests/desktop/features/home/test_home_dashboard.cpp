@@ -3,18 +3,24 @@
 #include "desktop/app/hooks/finance_hooks.h"
 #include "desktop/app/prefs/prefs.h"
 #include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/features/finance/finance_area.h"
+#include "desktop/features/finance/record_dialog.h"
 #include "desktop/features/home/home_dashboard.h"
+#include "desktop/features/home/reminder_form_dialog.h"
 #include "desktop/features/home/reminder_view.h"
 #include "desktop/features/home/todo_complete.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/overlay/form_fields.h"
+#include "desktop/kit/overlay/section_form.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/theme/at.h"
 #include "shared/core/utils/calendar_date.h"
 #include "shared/data/services/home/event_reminder_api_service.h"
 #include "shared/data/services/home/todo_event_service.h"
+#include "shared/domain/finance/finance_period.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/overlay_window.h"
@@ -184,6 +190,126 @@ private Q_SLOTS:
         QTest::qWait(0);
         QCOMPARE(f.server.count(), before);
         QCOMPARE(home.dash->redrawTimer()->interval(), 30'000);
+    }
+
+    // Without a next item the line says why, in agreement with the count beside the title.
+    void ringWithoutANextItem_data()
+    {
+        QTest::addColumn<QJsonArray>("todos");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("line");
+        const QDate day(2026, 3, 11);
+        QTest::newRow("all of today passed") << QJsonArray{todo(1, "a", QDateTime(day, QTime(8, 0)))} << u"1/1"_qs
+                                             << u"今日日程已全部到点"_qs;
+        QTest::newRow("nothing today") << QJsonArray{todo(1, "a", QDateTime(day.addDays(1), QTime(8, 0)))} << u"0/0"_qs
+                                       << u"今日无待办日程"_qs;
+    }
+    void ringWithoutANextItem()
+    {
+        QFETCH(QJsonArray, todos);
+        QFETCH(QString, count);
+        QFETCH(QString, line);
+        BackendFixture f;
+        FakeClock clock(QDateTime(QDate(2026, 3, 11), QTime(14, 20)));
+        serveHome(f.server, todos);
+        Home home;
+        QTRY_VERIFY(home.label("home-ring-next"));
+        QCOMPARE(home.label("home-ring-count")->text(), count);
+        QCOMPARE(home.label("home-ring-next")->text(), line);
+        QCOMPARE(home.label("home-ring-countdown")->text(), u"—"_qs);
+    }
+
+    // "本月净收入" is the month's: the statistics are asked for this month's first to last millisecond.
+    void theFinanceCardAsksForThisMonth()
+    {
+        BackendFixture f;
+        const QDateTime now(QDate(2026, 3, 11), QTime(14, 20));
+        FakeClock clock(now);
+        serveHome(f.server);
+        Home home;
+        QTRY_VERIFY(home.label("home-fin-net"));
+        const RecordedRequest asked = f.server.requestsTo("/api/admin/accounting/statistics").first();
+        QCOMPARE(asked.queryValue("start_date").toLongLong(), QDate(2026, 3, 1).startOfDay().toMSecsSinceEpoch());
+        QCOMPARE(asked.queryValue("end_date").toLongLong(), QDate(2026, 3, 31).endOfDay().toMSecsSinceEpoch());
+    }
+
+    // A record booked with "入账再记" from the card's "记一笔", the dialog then cancelled (it answers
+    // false): the card's figures are read again all the same.
+    void aRecordBookedAgainReloadsTheFinanceCard()
+    {
+        BackendFixture f;
+        serveHome(f.server);
+        f.server.on("GET", "/api/admin/accounting/categories", [](const RecordedRequest &r) {
+            QJsonArray list;
+            if (r.queryValue("type") == u"0")
+                list = QJsonArray{QJsonObject{{"id", 12}, {"name", "医疗"}}};
+            return Answer::json(QJsonObject{{"code", 0}, {"list", list}});
+        });
+        f.server.on("POST", "/api/admin/accounting/records",
+                    Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"id", 70}}}}));
+        FinanceHooks::instance() = {};
+        registerFinanceArea();
+        Prefs::setHomeSlots(QStringLiteral("fin,ring,weight,panel"));
+        {
+            Home home(QSize(1000, 1400));
+            QWidget *add = nullptr;
+            QTRY_VERIFY((add = home.dash->findChild<QWidget *>(QStringLiteral("home-fin-add"))) && add->isVisible());
+            const int asked = f.server.count("/api/admin/accounting/statistics");
+            home.clickOn(add);
+            RecordDialog *d = nullptr;
+            QTRY_VERIFY((d = home.inRoute<RecordDialog>()) && d->categories(0) && d->isVisible());
+            QTRY_VERIFY(d->findChild<QWidget *>("record-cat-12"));
+            OverlayWindow::tap(d->findChild<QWidget *>("record-cat-12"));
+            QTRY_COMPARE(d->categoryId(), 12);
+            d->amountField()->setText(QStringLiteral("30"));
+            OverlayWindow::tap(d->shell()->secondaryButton());
+            QTRY_COMPARE(f.server.count("/api/admin/accounting/records"), 1);
+            QTRY_VERIFY(!d->busy());
+            OverlayWindow::tap(d->shell()->cancelButton());
+            QTRY_VERIFY(!home.inRoute<RecordDialog>());
+            QTRY_COMPARE(f.server.count("/api/admin/accounting/statistics"), asked + 1);
+            QTRY_VERIFY(home.label("home-fin-net"));
+        }
+        FinanceHooks::instance() = {};
+        Prefs::setHomeSlots(QString());
+    }
+
+    // A to-do made in the reminder form reaches the dashboard's to-do card at once.
+    void theTodoCardFollowsANewTodo()
+    {
+        BackendFixture f;
+        const QDateTime now = QDateTime::currentDateTime();
+        serveHome(f.server);
+        bool made = false;
+        f.server.on("GET", "/api/admin/common/event/reminds", [&](const RecordedRequest &) {
+            QJsonArray list{todo(1, QStringLiteral("第二针"), now.addSecs(60))};
+            if (made)
+                list.append(todo(2, QStringLiteral("驱虫"), now.addSecs(120)));
+            return Answer::json(envelope(QJsonObject{{"list", list}}));
+        });
+        f.server.on("POST", "/api/admin/common/event/add", [&](const RecordedRequest &) {
+            made = true;
+            return Answer::json(envelope(QJsonObject{{"id", 2}}));
+        });
+        f.server.on("GET", "/api/admin/common/events", Answer::json(envelope(QJsonArray{})));
+        f.server.on("GET", "/api/admin/structure/members", Answer::json(QJsonObject{{"code", 0}, {"list", QJsonArray{}}}));
+        Home home;
+        QTRY_VERIFY(home.label("home-todo-count"));
+        QCOMPARE(home.label("home-todo-count")->text(), u"1 项待处理"_qs);
+
+        OverlayWindow other(WindowSetup{.size = QSize(900, 900)});
+        std::shared_ptr<bool> saved = std::make_shared<bool>(false);
+        async::detach([](QWidget *ctx, std::shared_ptr<bool> out) -> QCoro::Task<> {
+            auto showing = ReminderFormDialog::show(ctx, QList<QJsonObject>{QJsonObject{{"id", 1}, {"name", "疫苗"}}});
+            *out = co_await std::move(showing);
+        }(&other.w, saved));
+        ReminderFormDialog *form = nullptr;
+        QTRY_VERIFY((form = other.inRoute<ReminderFormDialog>()));
+        form->nameField()->setText(QStringLiteral("驱虫"));
+        async::detach(form->submit());
+        QTRY_VERIFY(*saved);
+        QVERIFY(made);
+        QTRY_COMPARE(home.label("home-todo-count") ? home.label("home-todo-count")->text() : QString(), u"2 项待处理"_qs);
     }
 
     void failedTodosAreNotKept()

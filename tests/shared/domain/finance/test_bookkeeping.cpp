@@ -1,4 +1,5 @@
 // Bookkeeping amounts, colours, days, the category tree and the record body.
+#include "shared/core/utils/calendar_date.h"
 #include "shared/domain/finance/bookkeeping.h"
 #include "tests/shared/domain/domain_fixtures.h"
 #include "tests/support/test_registry.h"
@@ -65,6 +66,35 @@ private Q_SLOTS:
         const QDateTime local(QDate(2025, 3, 7), QTime(23, 30));
         QCOMPARE(ymd(local.toMSecsSinceEpoch()), u"2025-03-07"_qs);
         QCOMPARE(ymd(1), QDateTime::fromMSecsSinceEpoch(1).toLocalTime().date().toString(u"yyyy-MM-dd"_qs));
+    }
+
+    // A picked day (00:00 in UTC+8) is that day in every zone; another value is an instant, read locally.
+    void recordDays()
+    {
+        const qint64 picked = *CalendarDate::encode(QDate(2025, 3, 7));
+        QCOMPARE(recordYmd(picked), u"2025-03-07"_qs);
+        QCOMPARE(recordMonthDay(picked), u"03-07"_qs);
+        const QDateTime late(QDate(2025, 3, 9), QTime(23, 30));
+        QCOMPARE(recordYmd(late.toMSecsSinceEpoch()), u"2025-03-09"_qs);
+        QCOMPARE(recordMonthDay(QDate(2025, 3, 9).startOfDay().toMSecsSinceEpoch()), u"03-09"_qs);
+        QCOMPARE(recordYmd(0), u"—"_qs);
+        QCOMPARE(recordMonthDay(-5), u"—"_qs);
+    }
+
+    void recordPetsInEitherForm()
+    {
+        const QJsonObject maps = domain_test::jv("{'pets': [{'id': 5, 'name': 'a'}, 7], 'pet_ids': [9]}").toObject();
+        QCOMPARE(recordPets(maps), (QList<QJsonObject>{QJsonObject{{"id", 5}, {"name", "a"}}}));
+        const QJsonObject ids = domain_test::jv("{'pets': [], 'pet_ids': [5, '6', {'id': 7}, 'x', 0]}").toObject();
+        QCOMPARE(recordPets(ids), (QList<QJsonObject>{QJsonObject{{"id", 5}}, QJsonObject{{"id", 6}}, QJsonObject{{"id", 7}}}));
+        QVERIFY(holdsPets(ids));
+        QVERIFY(holdsPets(QJsonObject{{"pets", QJsonArray{}}}));
+        QVERIFY(!holdsPets(QJsonObject{{"id", 9}}));
+        QVERIFY(recordPets(QJsonObject{{"id", 9}}).isEmpty());
+        // A body that is not to touch the pets leaves "pet_ids" out.
+        RecordDraft draft{0, 3, u"5"_qs, QString(), 1, {}};
+        draft.sendPets = false;
+        QVERIFY(!std::get<QJsonObject>(recordBody(draft)).contains("pet_ids"));
     }
 
     void categoryTree()

@@ -148,20 +148,23 @@ private Q_SLOTS:
 
     void monthOnMonth_data()
     {
-        QTest::addColumn<QJsonArray>("trend");
+        QTest::addColumn<double>("net");
+        QTest::addColumn<QJsonValue>("previous"); // undefined: the period before could not be read
         QTest::addColumn<QString>("text");
-        const auto row = [](QJsonValue net) { return QJsonObject{{"month", 1}, {"net_income", net}}; };
-        QTest::newRow("one month") << QJsonArray{row(100)} << u"—"_qs;
-        QTest::newRow("previous 0") << QJsonArray{row(0), row(100)} << u"—"_qs;
-        QTest::newRow("loss to gain") << QJsonArray{row(-200), row(100)} << u"+150%"_qs;
-        QTest::newRow("down") << QJsonArray{row("400"), row(300)} << u"-25%"_qs;
-        QTest::newRow("rows that are no maps skipped") << QJsonArray{row(200), 7, row(300)} << u"+50%"_qs;
+        QTest::newRow("period before unread") << 100.0 << QJsonValue(QJsonValue::Undefined) << u"—"_qs;
+        QTest::newRow("nothing booked before") << 100.0 << QJsonValue(0) << u"—"_qs;
+        QTest::newRow("loss to gain") << 100.0 << QJsonValue(-200) << u"+150%"_qs;
+        QTest::newRow("down") << 300.0 << QJsonValue(400) << u"-25%"_qs;
+        QTest::newRow("nothing booked now") << 0.0 << QJsonValue(250) << u"-100%"_qs;
+        QTest::newRow("unchanged") << 80.0 << QJsonValue(80) << u"+0%"_qs;
     }
     void monthOnMonth()
     {
-        QFETCH(QJsonArray, trend);
+        QFETCH(double, net);
+        QFETCH(QJsonValue, previous);
         QFETCH(QString, text);
-        QCOMPARE(monthOnMonthText(trend), text);
+        const std::optional<double> before = previous.isUndefined() ? std::nullopt : std::optional(previous.toDouble());
+        QCOMPARE(monthOnMonthText(net, before), text);
     }
 
     void figures()
@@ -183,6 +186,11 @@ private Q_SLOTS:
         QCOMPARE(f.dailyExpense, 10.0);
         QCOMPARE(f.net, 0.0);
         QCOMPARE(f.monthOnMonth, u"—"_qs);
+        // 环比 is against the period before, whatever the trend rows say.
+        const QJsonArray trend{QJsonObject{{"net_income", 500}}, QJsonObject{{"net_income", 300}}};
+        f = overviewFigures(QJsonObject{{"net_income", 150}, {"monthly_trend", trend}}, periodRange(periodOf(kMonth, now), now),
+                            now, 100);
+        QCOMPARE(f.monthOnMonth, u"+50%"_qs);
     }
 
     void shortVisitTimes_data()
