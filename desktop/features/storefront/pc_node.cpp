@@ -428,6 +428,37 @@ void paintChildren(const Node &n, QPainter &p)
 
 void paintNodeAsIs(const Node &n, QPainter &p);
 
+// The part of `r` that can reach the painter's device: a layer for a node is made only that
+// large, so a module of any length costs the memory of the view, not of the module.
+QRectF visiblePart(const QPainter &p, const QRectF &r)
+{
+    QRectF area = r;
+    if (const QPaintDevice *d = p.device()) {
+        QSizeF size(d->width(), d->height());
+        // Images and pixmaps measure in device pixels, widgets in logical ones.
+        if (d->devType() == QInternal::Image || d->devType() == QInternal::Pixmap)
+            size /= d->devicePixelRatioF();
+        bool invertible = false;
+        const QTransform back = p.worldTransform().inverted(&invertible);
+        if (invertible)
+            area &= back.mapRect(QRectF(QPointF(0, 0), size));
+    }
+    if (p.hasClipping())
+        area &= p.clipBoundingRect();
+    return area;
+}
+
+// A transparent layer for the part `area` of the painter's space, at its pixel ratio.
+QImage layerFor(const QPainter &p, const QRectF &area)
+{
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1;
+    QImage layer(QSize(int(std::ceil(area.width() * dpr)), int(std::ceil(area.height() * dpr))),
+                 QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(dpr);
+    layer.fill(Qt::transparent);
+    return layer;
+}
+
 void paintNode(const Node &n, QPainter &p)
 {
     if (!n.paintShift.isNull()) {
@@ -445,19 +476,18 @@ void paintNode(const Node &n, QPainter &p)
     }
     if (n.opacity <= 0)
         return;
-    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1;
-    QImage layer(QSize(int(std::ceil(n.rect.width() * dpr)), int(std::ceil(n.rect.height() * dpr))),
-                 QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(dpr);
-    layer.fill(Qt::transparent);
+    const QRectF area = visiblePart(p, n.rect);
+    if (area.isEmpty())
+        return;
+    QImage layer = layerFor(p, area);
     {
         QPainter lp(&layer);
-        lp.translate(-n.rect.topLeft());
+        lp.translate(-area.topLeft());
         paintNodeAsIs(n, lp);
     }
     p.save();
     p.setOpacity(p.opacity() * n.opacity);
-    p.drawImage(n.rect.topLeft(), layer);
+    p.drawImage(area.topLeft(), layer);
     p.restore();
 }
 
@@ -515,17 +545,18 @@ void paintNodeAsIs(const Node &n, QPainter &p)
         break;
     }
     if (!n.children.empty()) {
-        if (n.clip && n.radius > 0 && !n.rect.isEmpty()) {
-            // An anti-aliased rounded clip: the content goes to a layer drawn through the shape.
+        const QRectF area = n.clip && n.radius > 0 ? visiblePart(p, n.rect) : QRectF();
+        if (n.clip && n.radius > 0 && area.isEmpty()) {
+            // Clipped away: nothing of it reaches the device.
+        } else if (n.clip && n.radius > 0) {
+            // An anti-aliased rounded clip: the content goes to a layer (of the visible part only)
+            // drawn through the shape.
             const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1;
-            QImage layer(QSize(int(std::ceil(n.rect.width() * dpr)), int(std::ceil(n.rect.height() * dpr))),
-                         QImage::Format_ARGB32_Premultiplied);
-            layer.setDevicePixelRatio(dpr);
-            layer.fill(Qt::transparent);
+            QImage layer = layerFor(p, area);
             {
                 QPainter lp(&layer);
                 lp.setRenderHint(QPainter::Antialiasing);
-                lp.translate(-n.rect.topLeft());
+                lp.translate(-area.topLeft());
                 paintChildren(n, lp);
                 // The rounded shape cuts the layer (anti-aliased) before it is drawn. A texture
                 // brush would tile a layer of pixel ratio 2 from a shifted origin once the box
@@ -538,13 +569,13 @@ void paintNodeAsIs(const Node &n, QPainter &p)
                     mp.setRenderHint(QPainter::Antialiasing);
                     mp.setPen(Qt::NoPen);
                     mp.setBrush(Qt::black);
-                    mp.drawRoundedRect(QRectF(QPointF(0, 0), n.rect.size()), n.radius, n.radius);
+                    mp.drawRoundedRect(QRectF(n.rect.topLeft() - area.topLeft(), n.rect.size()), n.radius, n.radius);
                 }
                 lp.resetTransform();
                 lp.setCompositionMode(QPainter::CompositionMode_DestinationIn);
                 lp.drawImage(QPointF(0, 0), mask);
             }
-            p.drawImage(n.rect.topLeft(), layer);
+            p.drawImage(area.topLeft(), layer);
         } else {
             if (n.clip || n.overflows)
                 p.setClipRect(n.rect, Qt::IntersectClip);

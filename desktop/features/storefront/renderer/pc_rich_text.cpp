@@ -4,11 +4,13 @@
 #include "shared/core/text/text.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QTextCharFormat>
 #include <QTextOption>
 
 #include <cmath>
+#include <limits>
 
 namespace pc {
 
@@ -119,16 +121,58 @@ QString srcOf(const QString &attrs)
 
 struct Reader {
     QList<RtBlock> out;
+    // The open block tags, innermost last. What the reader asks of them (is a quote open, where
+    // was this kind last opened) is kept beside them, so no question scans the stack: nesting
+    // of any depth reads in linear time.
     QStringList stack;
+    QHash<QString, QList<qsizetype>> openedAt; // kind -> its places in `stack`, ascending
+    qsizetype quotes = 0;
     std::optional<RtBlock> current;
     int bold = 0, italic = 0, underline = 0, link = 0;
+    // Characters left to read (a block and a line break cost a line's worth); at none the
+    // reader stops and says it cut.
+    qsizetype left = std::numeric_limits<qsizetype>::max();
+    bool cut = false;
+
+    bool spend(qsizetype cost)
+    {
+        if (cost > left) {
+            left = 0;
+            cut = true;
+            return false;
+        }
+        left -= cost;
+        return true;
+    }
+
+    void push(const QString &kind)
+    {
+        openedAt[kind].append(stack.size());
+        if (kind == u"quote")
+            ++quotes;
+        stack.append(kind);
+    }
+    // Closes the innermost `kind` and every block opened inside it; a kind not open changes nothing.
+    void close(const QString &kind)
+    {
+        const auto it = openedAt.constFind(kind);
+        if (it == openedAt.cend() || it->isEmpty())
+            return;
+        const qsizetype at = it->constLast();
+        while (stack.size() > at) {
+            const QString top = stack.takeLast();
+            openedAt[top].removeLast();
+            if (top == u"quote")
+                --quotes;
+        }
+    }
 
     void open()
     {
         if (current)
             return;
         RtBlock b;
-        b.kind = stack.contains(QStringLiteral("quote")) ? QStringLiteral("quote") : (stack.isEmpty() ? QStringLiteral("p") : stack.last());
+        b.kind = quotes > 0 ? QStringLiteral("quote") : (stack.isEmpty() ? QStringLiteral("p") : stack.last());
         current = b;
     }
     void flush()
@@ -138,15 +182,26 @@ struct Reader {
         bool shows = false;
         for (const RtRun &r : std::as_const(current->runs))
             shows = shows || r.text == u"\n" || !text::trim(r.text).isEmpty();
-        if (shows)
+        if (shows) {
+            spend(kRichLineCost); // its text is paid for already: a block that runs out still shows
             out.append(*current);
+        }
         current.reset();
     }
     void addText(const QString &raw)
     {
-        const QString t = decodeEntities(collapseSpace(raw));
+        if (cut)
+            return;
+        QString t = decodeEntities(collapseSpace(raw));
         if (t.isEmpty())
             return;
+        if (t.size() > left) {
+            t.truncate(left);
+            left = 0;
+            cut = true;
+        } else {
+            left -= t.size();
+        }
         open();
         current->runs.append({t, bold > 0, italic > 0, link > 0, underline > 0});
     }
@@ -156,14 +211,13 @@ struct Reader {
         if (isBlockTag(name)) {
             flush();
             const QString kind = kindOfTag(name);
-            if (!closing) {
-                stack.append(kind);
-            } else {
-                const qsizetype at = stack.lastIndexOf(kind);
-                if (at >= 0)
-                    stack.resize(at);
-            }
+            if (!closing)
+                push(kind);
+            else
+                close(kind);
         } else if (name == u"br") {
+            if (!spend(kRichLineCost))
+                return;
             open();
             current->runs.append({QStringLiteral("\n")});
         } else if (name == u"b" || name == u"strong") {
@@ -177,7 +231,7 @@ struct Reader {
         } else if (name == u"img") {
             flush();
             const QString src = srcOf(attrs);
-            if (!src.isEmpty())
+            if (!src.isEmpty() && spend(kRichLineCost))
                 out.append({QStringLiteral("img"), {}, src});
         }
     }
@@ -232,24 +286,42 @@ QString decodeEntities(const QString &text)
 
 QList<RtBlock> parseRich(const QString &text)
 {
+    return parseRich(text, std::numeric_limits<qsizetype>::max()).blocks;
+}
+
+RichRead parseRich(const QString &text, qsizetype budget)
+{
     using namespace rich_impl;
     if (!looksLikeMarkup(text)) {
-        QList<RtBlock> out;
-        for (const QString &raw : text.split(u'\n')) {
-            QString line = raw;
-            if (line.endsWith(u'\r'))
-                line.chop(1);
-            line = text::trim(line);
-            if (!line.isEmpty())
-                out.append({QStringLiteral("p"), {{decodeEntities(line)}}, {}});
+        RichRead read;
+        qsizetype left = budget;
+        for (qsizetype from = 0; from <= text.size();) {
+            qsizetype end = text.indexOf(u'\n', from);
+            if (end < 0)
+                end = text.size();
+            const QString line = text::trim(QStringView(text).mid(from, end - from).toString());
+            from = end + 1;
+            if (line.isEmpty())
+                continue;
+            QString shown = decodeEntities(line);
+            if (shown.size() + kRichLineCost > left) {
+                read.cut = true;
+                shown.truncate(std::max<qsizetype>(0, left - kRichLineCost));
+                if (!shown.isEmpty())
+                    read.blocks.append({QStringLiteral("p"), {{shown}}, {}});
+                break;
+            }
+            left -= shown.size() + kRichLineCost;
+            read.blocks.append({QStringLiteral("p"), {{shown}}, {}});
         }
-        return out;
+        return read;
     }
     Reader reader;
+    reader.left = budget;
     const qsizetype n = text.size();
     qsizetype nextGt = -2; // the first ">" at or after the last tag name's end; -1: none left
     qsizetype i = 0;
-    while (i < n) {
+    while (i < n && !reader.cut) {
         if (text.at(i) != u'<') {
             qsizetype j = text.indexOf(u'<', i);
             if (j < 0)
@@ -281,7 +353,7 @@ QList<RtBlock> parseRich(const QString &text)
         ++i;
     }
     reader.flush();
-    return reader.out;
+    return {reader.out, reader.cut};
 }
 
 QPair<qreal, qreal> richMargins(const QString &kind)
@@ -411,7 +483,8 @@ NodeP blockNode(const RtBlock &block, Qt::Alignment align, const PcScope &scope)
 
 NodeP pcRichBody(const QString &content, Qt::Alignment alignment, const PcScope &scope)
 {
-    const QList<RtBlock> blocks = parseRich(content);
+    const RichRead read = parseRich(content, kRichPreviewBudget);
+    const QList<RtBlock> &blocks = read.blocks;
     std::vector<NodeP> parts;
     qreal pendingBelow = 0;
     for (qsizetype i = 0; i < blocks.size(); ++i) {
@@ -446,6 +519,15 @@ NodeP pcRichBody(const QString &content, Qt::Alignment alignment, const PcScope 
         }
         parts.push_back(view);
         pendingBelow = below;
+    }
+    if (read.cut) {
+        NodeP note = textNode(kRichCutNote, pcSansStyle(scope.tokens.muted, 12, 1.5));
+        note->hug = false;
+        note->textAlign = Qt::AlignHCenter;
+        note->tag = QStringLiteral("rich-cut");
+        parts.push_back(gapNode(0, std::max<qreal>(pendingBelow, 8)));
+        parts.push_back(note);
+        pendingBelow = 0;
     }
     if (!blocks.isEmpty() && pendingBelow > 0)
         parts.push_back(gapNode(0, pendingBelow));

@@ -5,7 +5,8 @@
 // follows a link; only an "img" block's http address is fetched, as any preview picture.
 //
 // The reader never fails: unknown tags are dropped (their text stays), unmatched closing tags
-// change nothing, a "<" that starts no tag is skipped. It runs in time linear in the text.
+// change nothing, a "<" that starts no tag is skipped. It runs in time linear in the text, and the
+// preview reads only as far as its budget.
 
 #include "desktop/features/storefront/pc_node.h"
 
@@ -30,6 +31,20 @@ struct RtBlock {
 };
 
 QList<RtBlock> parseRich(const QString &text);
+
+// What the phone preview lays out of one text module at the most, in characters (a block and a
+// line break count as a line's worth): some fifteen screens of text. Past it the reader stops,
+// the last run is cut, and the preview ends with a note; no content makes a frame slower or
+// the view larger than that.
+inline constexpr qsizetype kRichPreviewBudget = 8000;
+inline constexpr qsizetype kRichLineCost = 20;
+struct RichRead {
+    QList<RtBlock> blocks;
+    bool cut = false;
+};
+RichRead parseRich(const QString &text, qsizetype budget);
+// The note that ends a cut preview.
+inline const QString kRichCutNote = QStringLiteral("内容较长,预览只显示前面一部分");
 // "&nbsp;", "&lt;", "&gt;", "&quot;", "&#39;", decimal references, then "&amp;" (so "&amp;lt;"
 // stays "&lt;"). A decimal reference that names no character gives a space.
 QString decodeEntities(const QString &text);

@@ -119,6 +119,14 @@ private Q_SLOTS:
                                   << u"p[x] / img(http://h/a.png)"_qs;
         QTest::newRow("picture address to the first quote") << u"<img src='http://h/a\".png'>"_qs << u"img(http://h/a)"_qs;
         QTest::newRow("blank blocks vanish") << u"<p> </p><div>&nbsp;</div>"_qs << u""_qs;
+        QTest::newRow("closing an inner quote keeps the outer one")
+            << u"<blockquote>a<blockquote>b</blockquote>c</blockquote>d"_qs << u"quote[a] / quote[b] / quote[c] / p[d]"_qs;
+        QTest::newRow("closing a block closes what opened inside it")
+            << u"<li>a<p>b</li>c<h1>d<blockquote>e</h1>f"_qs << u"li[a] / p[b] / p[c] / h1[d] / quote[e] / p[f]"_qs;
+        QTest::newRow("the innermost of a kind closes")
+            << u"<li>a<li>b<p>c</li>d</li>e"_qs << u"li[a] / li[b] / p[c] / li[d] / p[e]"_qs;
+        QTest::newRow("deep nesting, then closings of a kind never open")
+            << QString(u"<p>"_qs).repeated(100000) + QString(u"</li>y"_qs).repeated(3) << u"p[y] / p[y] / p[y]"_qs;
     }
     void richTextReader()
     {
@@ -136,6 +144,8 @@ private Q_SLOTS:
         QTest::newRow("tags that never close") << QString(u"<a"_qs).repeated(10000);
         QTest::newRow("huge references") << QString(u"&#99999999999999999999;&#0;"_qs).repeated(2000);
         QTest::newRow("local picture") << u"<img src='file:///etc/passwd'><p>x</p>"_qs;
+        QTest::newRow("deep nesting, many closings")
+            << QString(u"<p>"_qs).repeated(100000) + QString(u"</li>y"_qs).repeated(100000);
     }
     void hostileRichText()
     {
@@ -149,6 +159,41 @@ private Q_SLOTS:
         QVERIFY(!img.isNull());
         for (const Node *pic : findAll(*n, QStringLiteral("rich-img")))
             QCOMPARE(pic->rect.height(), 0.0);
+    }
+
+    // However long a text module is, its preview lays out a bounded amount and says so at the end.
+    void longRichTextIsCut_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::newRow("one unbroken run") << QString(u'猫').repeated(200'000);
+        QTest::newRow("line breaks") << QString(u"<br>"_qs).repeated(500'000);
+        QTest::newRow("many paragraphs") << QString(u"<p>一段话</p>"_qs).repeated(100'000);
+        QTest::newRow("plain lines") << QString(u"一行字\n"_qs).repeated(200'000);
+        QTest::newRow("pictures") << QString(u"<img src='http://h/a.png'>"_qs).repeated(100'000);
+    }
+    void longRichTextIsCut()
+    {
+        QFETCH(QString, content);
+        const RichRead read = parseRich(content, kRichPreviewBudget);
+        QVERIFY(read.cut);
+        qsizetype laidOut = 0;
+        for (const RtBlock &b : read.blocks) {
+            laidOut += kRichLineCost;
+            for (const RtRun &r : b.runs)
+                laidOut += r.text == u"\n" ? kRichLineCost : r.text.size();
+        }
+        QVERIFY2(laidOut <= kRichPreviewBudget + kRichLineCost, qPrintable(QString::number(laidOut)));
+        ojson::Map m = typed(2);
+        ojson::Map o;
+        o.insert(QStringLiteral("content"), content);
+        m.insert(QStringLiteral("object"), o);
+        NodeP n = pcBasicText(m, PcScope());
+        const std::vector<const Node *> notes = findAll(*n, QStringLiteral("rich-cut"));
+        QCOMPARE(notes.size(), size_t(1));
+        QCOMPARE(notes.front()->text, kRichCutNote);
+        QVERIFY(!render(*n, 375).isNull());
+        // Within the budget nothing is cut.
+        QVERIFY(!parseRich(content.left(200), kRichPreviewBudget).cut);
     }
 
     void richTextDrawing()

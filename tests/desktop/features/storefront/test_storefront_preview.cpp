@@ -15,6 +15,7 @@
 #include "shared/domain/storefront/pets/pet_record.h"
 #include "desktop/kit/base/net_img.h"
 #include "tests/support/png_bytes.h"
+#include "tests/support/process_memory.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/on_screen.h"
 #include "tests/support/test_registry.h"
@@ -64,6 +65,53 @@ ojson::Value petModule(const char *object)
 class TestStorefrontPreview : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A module a million pixels tall, dimmed and in a rounded clip, painted in a phone's frame:
+    // its layers are of the frame's size (the peak memory barely moves), and the visible part
+    // is drawn as before, clip and dimming included.
+    void tallModulesPaintThroughLayersOfTheView_data()
+    {
+        QTest::addColumn<bool>("rounded");
+        QTest::addColumn<qreal>("opacity");
+        QTest::newRow("rounded clip") << true << 1.0;
+        QTest::newRow("dimmed") << false << 0.5;
+        QTest::newRow("both") << true << 0.5;
+    }
+    void tallModulesPaintThroughLayersOfTheView()
+    {
+        QFETCH(bool, rounded);
+        QFETCH(qreal, opacity);
+        NodeP fill = box();
+        fill->fill = QColor(Qt::red);
+        fill->height = 1'000'000;
+        NodeP module = box(fill);
+        module->clip = rounded;
+        module->radius = rounded ? 12 : 0;
+        module->opacity = opacity;
+        NodeP page = box(module);
+        page->padding = QMarginsF(10, 10, 10, 10);
+        layout(*page, 375);
+        QImage frame(375 * 2, 800 * 2, QImage::Format_ARGB32_Premultiplied);
+        frame.setDevicePixelRatio(2);
+        frame.fill(Qt::white);
+        const qint64 before = mewstead::test::peakKib();
+        {
+            QPainter p(&frame);
+            p.translate(0, -200); // scrolled a little
+            paint(*page, p);
+        }
+        QVERIFY2(mewstead::test::peakKib() - before < 64 * 1024,
+                 qPrintable(QString::number(mewstead::test::peakKib() - before)));
+        // Inside: red, dimmed when asked; the frame's top edge is not the module's, so no corner there.
+        const QColor inside = frame.pixelColor(375, 10);
+        QCOMPARE(inside.red(), 255);
+        const int dimmed = opacity < 1 ? 127 : 0;
+        QVERIFY(qAbs(inside.green() - dimmed) <= 1);
+        QVERIFY(qAbs(frame.pixelColor(2 * 10 + 1, 2).green() - dimmed) <= 1);
+        // Outside the module the page shows.
+        QCOMPARE(frame.pixelColor(5, 400), QColor(Qt::white));
+    }
+
+
     void skeletons_data()
     {
         QTest::addColumn<QString>("layout");
