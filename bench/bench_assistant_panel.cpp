@@ -1,7 +1,7 @@
 // The assistant panel and the companion:
-//  1. a 20 KB reply with tables and code arriving in 2,000 pieces (one a
-//     millisecond) into a reply view: CPU per piece and the longest single
-//     re-render, against rendering the whole text once;
+//  1. a reply of 20 K and of 200 K characters with tables and code arriving in
+//     pieces of ten (one a millisecond) into a reply view: CPU per piece and the
+//     longest single re-render, against rendering the whole text once;
 //  2. one frame of the mascot rig at 96 and 140 px, device ratio 1 and 2;
 //  3. idle CPU with the companion shown over a stage, as a share of one core,
 //     against the same window without it.
@@ -35,11 +35,11 @@ double cpuMs()
     return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
-QString longReply()
+QString longReply(qsizetype size)
 {
     QString out;
     int n = 0;
-    while (out.size() < 20'000) {
+    while (out.size() < size) {
         out += QStringLiteral("## 第 %1 节\n\n这一窝的体重都在正常范围,**豆豆**偏轻,记得加餐。\n\n").arg(++n);
         out += QStringLiteral("| 猫 | 体重 | 备注 |\n|---|---|---|\n| 豆豆 | 3.2 kg | 偏轻 |\n| 年糕 | 3.8 kg | 正常 |\n\n");
         out += QStringLiteral("```\nweight(kg) = grams / 1000\n```\n\n- 驱虫 `每月`\n- 疫苗 `每年`\n\n");
@@ -55,10 +55,10 @@ void pump(int ms)
     loop.exec();
 }
 
-void streamedReply()
+void streamedReply(qsizetype size)
 {
-    const QString text = longReply();
-    constexpr int kPieces = 2000;
+    const QString text = longReply(size);
+    const int kPieces = int(size / 10);
     const qsizetype step = (text.size() + kPieces - 1) / kPieces;
 
     auto turn = std::make_shared<AgentTextTurn>();
@@ -151,7 +151,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
-    streamedReply();
+    streamedReply(20'000);
+    streamedReply(200'000);
     rigFrames();
     idleCompanion();
     return 0;

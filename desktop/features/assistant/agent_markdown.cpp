@@ -3,6 +3,7 @@
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/theme/at.h"
 #include "shared/core/json/ordered_json.h"
+#include "shared/core/text/text.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
@@ -120,34 +121,107 @@ QVariant AgentMarkdown::loadResource(int type, const QUrl &)
     return noResource(type);
 }
 
+namespace {
+// Whether a line that follows a blank line starts a plain paragraph or a heading at the margin: a
+// block of its own that nothing before it continues (a list, a quote, a table, a fence and an
+// indented line may continue or join what came before, so no cut is made before them).
+bool startsPlainBlock(QStringView line)
+{
+    if (line.isEmpty() || line.front().isSpace())
+        return false;
+    const QChar first = line.front();
+    if (QStringView(u"-*+>|`~=_").contains(first))
+        return false;
+    qsizetype digits = 0;
+    while (digits < line.size() && line.at(digits).isDigit())
+        ++digits;
+    return !(digits > 0 && digits < line.size() && (line.at(digits) == u'.' || line.at(digits) == u')'));
+}
+
+// Where the finished part of a reply ends: at the start of the last plain paragraph or heading
+// that follows a blank line outside a code fence, once that line has ended. What follows is the
+// open part, still arriving. `from` is a boundary found before (outside any fence) or 0.
+qsizetype finishedEnd(const QString &text, qsizetype from)
+{
+    qsizetype done = from;
+    bool fence = false;
+    bool blank = false; // the line before was blank
+    qsizetype at = from;
+    while (at < text.size()) {
+        const qsizetype eol = text.indexOf(u'\n', at);
+        if (eol < 0)
+            break; // the last line is still arriving
+        const QStringView line = QStringView(text).mid(at, eol - at);
+        const QStringView trimmed = line.trimmed();
+        if (!fence && blank && at > from && startsPlainBlock(line))
+            done = at;
+        if (trimmed.startsWith(u"```") || trimmed.startsWith(u"~~~"))
+            fence = !fence;
+        blank = trimmed.isEmpty();
+        at = eol + 1;
+    }
+    return done;
+}
+} // namespace
+
 void AgentMarkdown::setMarkdownText(const QString &text)
 {
     if (text == m_source && m_renders > 0)
         return;
     m_source = text;
     ++m_renders;
-    // Imported and styled in a document of its own, then put in as one change: importing into the
-    // shown document lays it out again with every block of the import.
-    ClosedDocument scratch;
-    scratch.setUndoRedoEnabled(false);
-    scratch.setDocumentMargin(0);
-    scratch.setMarkdown(text, QTextDocument::MarkdownDialectGitHub);
-    picturesToAltText(&scratch);
-    restyle(&scratch);
-    if (document()->defaultFont() != scratch.defaultFont())
-        document()->setDefaultFont(scratch.defaultFont());
+    // A streamed reply grows at its end: the blocks finished before stay as they were drawn and
+    // laid out, and only what came after them is rendered and laid out again. Any other change
+    // renders the whole text afresh.
+    if (!text.startsWith(m_finished)) {
+        m_finished.clear();
+        m_openAt = 0;
+    }
+    const qsizetype boundary = finishedEnd(text, m_finished.size());
     QTextCursor c(document());
     c.beginEditBlock();
-    c.select(QTextCursor::Document);
+    // The open part drawn last time goes; its first block stays, emptied, so the separator before
+    // it (and with it the last finished block's record, its layout and state) is never removed.
+    c.setPosition(m_openAt);
+    c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     c.removeSelectedText();
-    c.setBlockFormat(scratch.begin().blockFormat());
-    c.insertFragment(QTextDocumentFragment(&scratch));
+    c.setBlockFormat(QTextBlockFormat());
+    c.setBlockCharFormat(QTextCharFormat());
+    if (boundary > m_finished.size()) {
+        appendRendered(c, text.mid(m_finished.size(), boundary - m_finished.size()));
+        m_finished = text.left(boundary);
+        // The open part starts on a new plain block of its own (the fragment's last block, even
+        // an empty code line, stays the finished part's).
+        c.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        m_openAt = c.block().position();
+    }
+    appendRendered(c, text.mid(boundary));
     c.endEditBlock();
     // Laid out now, at the width it is shown at: a render's whole cost is paid (and measured) here.
     document()->setTextWidth(viewport()->width() > 0 ? viewport()->width() : 360);
     (void)document()->size();
     m_lastWidth = -1;
     updateGeometry();
+}
+
+// `markdown` rendered and styled, put in at the cursor, which stands in an empty block: the
+// document's first, or the open part's (whose text starts with a plain paragraph or a heading).
+void AgentMarkdown::appendRendered(QTextCursor &c, const QString &markdown)
+{
+    if (text::trim(markdown).isEmpty())
+        return;
+    // Imported and styled in a document of its own, then put in as one change: importing into the
+    // shown document lays it out again with every block of the import.
+    ClosedDocument scratch;
+    scratch.setUndoRedoEnabled(false);
+    scratch.setDocumentMargin(0);
+    scratch.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
+    picturesToAltText(&scratch);
+    restyle(&scratch);
+    if (document()->defaultFont() != scratch.defaultFont())
+        document()->setDefaultFont(scratch.defaultFont());
+    c.setBlockFormat(scratch.begin().blockFormat());
+    c.insertFragment(QTextDocumentFragment(&scratch));
 }
 
 void AgentMarkdown::restyle(QTextDocument *doc)

@@ -3,13 +3,16 @@
 // included) in a read-only browser that sizes itself to its content. Links
 // show as their text and do nothing; pictures are never fetched (no local
 // file, share, resource or web address is read), their alt text shows. The
-// styles are applied in one pass over the document after each render.
+// styles are applied in one pass over the document after each render. A text that grows at its end
+// (a streamed reply) renders only what came after its finished blocks.
 //
 // `briefInput` is the one line a tool call's arguments make.
 
 #include "shared/core/json/ordered_value.h"
 
 #include <QTextBrowser>
+
+class QTextCursor;
 
 class AgentMarkdown : public QTextBrowser {
     Q_OBJECT
@@ -33,8 +36,14 @@ protected:
 
 private:
     void restyle(QTextDocument *doc);
+    void appendRendered(QTextCursor &c, const QString &markdown);
 
     QString m_source;
+    // The part of the text whose blocks are finished (it ends before a plain paragraph or heading
+    // that follows a blank line), and where the open part after it starts in the document: a
+    // streamed reply renders only what came after.
+    QString m_finished;
+    int m_openAt = 0;
     int m_renders = 0;
     int m_lastWidth = -1;
 };

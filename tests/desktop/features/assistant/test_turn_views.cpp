@@ -1,6 +1,7 @@
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/assistant/agent_markdown.h"
 #include "desktop/features/assistant/turn_views.h"
+#include "desktop/platform/shortcut_text.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/desktop/features/assistant/assistant_fixture.h"
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextTable>
 
@@ -112,6 +114,60 @@ private Q_SLOTS:
         QFile::remove(picture);
     }
 
+    // A reply streamed in pieces reads as the whole reply rendered at once, and the blocks finished
+    // before a piece are not rendered again (a mark put on them stays).
+    void streamedReplyRendersAsAWhole_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::newRow("paragraphs and a list")
+            << QStringLiteral("## 今日安排\n\n先给**豆豆**称重。\n\n- 喂药\n- 梳毛\n\n1. 早上\n2. 晚上\n\n最后记一笔。\n");
+        QTest::newRow("a table, then text")
+            << QStringLiteral("看这张表:\n\n| 猫 | 岁 |\n|---|---|\n| 豆豆 | 2 |\n| 年糕 | 4 |\n\n表后一段。\n\n> 引一句\n\n完。");
+        QTest::newRow("a fence with blank lines inside")
+            << QStringLiteral("代码:\n\n```\nint a;\n\nint b;\n\n```\n\n之后的话。\n\n### 小标题\n\n再一段");
+        QTest::newRow("a list item continued after a blank line")
+            << QStringLiteral("- 第一项\n\n  接着第一项\n- 第二项\n\n结束\n\n另起一段");
+    }
+    void streamedReplyRendersAsAWhole()
+    {
+        QFETCH(QString, reply);
+        OverlayWindow win({.size = QSize(460, 600)});
+        auto *whole = new AgentMarkdown(&win.w);
+        whole->setGeometry(10, 10, 420, 280);
+        whole->setMarkdownText(reply);
+        auto *streamed = new AgentMarkdown(&win.w);
+        streamed->setGeometry(10, 300, 420, 280);
+        // The first blocks are finished once a plain paragraph or heading after a blank line (outside
+        // the fence) has come whole: the first such line here starts with a Chinese character or "#".
+        qsizetype plainAfterBlank = reply.indexOf(u"\n\n");
+        while (plainAfterBlank >= 0 && !(reply.at(plainAfterBlank + 2) == u'#' || reply.at(plainAfterBlank + 2).unicode() > 0x2e80))
+            plainAfterBlank = reply.indexOf(u"\n\n", plainAfterBlank + 1);
+        QVERIFY(plainAfterBlank > 0);
+        const qsizetype firstDone = reply.indexOf(u'\n', plainAfterBlank + 2);
+        QVERIFY(firstDone > 0);
+        bool marked = false;
+        for (qsizetype n = 5; n < reply.size() + 5; n += 5) {
+            streamed->setMarkdownText(reply.left(n));
+            QTextBlock first = streamed->document()->begin();
+            if (!marked && n > firstDone) {
+                first.setUserState(42);
+                marked = true;
+            }
+            if (marked)
+                QCOMPARE(streamed->document()->begin().userState(), 42);
+        }
+        QCOMPARE(streamed->document()->toPlainText(), whole->document()->toPlainText());
+        const auto shape = [](QTextDocument *doc) {
+            QStringList out;
+            for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+                out << QString::number(b.blockFormat().headingLevel()) + u'|' +
+                           (b.textList() ? QStringLiteral("list") : QString()) + u'|' +
+                           (QTextCursor(b).currentTable() ? QStringLiteral("table") : QString()) + u'|' + b.text();
+            return out;
+        };
+        QCOMPARE(shape(streamed->document()), shape(whole->document()));
+    }
+
     // HTML in a reply names local files as backgrounds and pictures: none is opened while the
     // reply is imported or drawn (the kernel tells of every open of the file).
     void markdownOpensNoLocalFile_data()
@@ -204,7 +260,7 @@ private Q_SLOTS:
         WorkbenchController c;
         auto turn = std::make_shared<ToolTurn>(QStringLiteral("t1"), QStringLiteral("delete_cat"),
                                                toolMeta(QStringLiteral("delete_cat")).label,
-                                               QJsonObject{{"catId", 3}}, 0);
+                                               QJsonObject{{"catId", 3}, {"record_id", 88}, {"reason", "重复"}}, 0);
         ToolTurnView row(turn, c);
         QCOMPARE(row.runningText(), toolMeta(QStringLiteral("delete_cat")).progress);
         turn->setProgressText(QStringLiteral("正在删除…"));
@@ -212,7 +268,15 @@ private Q_SLOTS:
         turn->setPhase(ToolPhase::pending);
         turn->setRisk(QStringLiteral("high"));
         QCOMPARE(textOf(&row, QStringLiteral("tool-pending-title")), QStringLiteral("确认执行(删除)"));
-        QCOMPARE(textOf(&row, QStringLiteral("tool-brief")), QStringLiteral("catId=3"));
+        // The approval card leaves the ids out: the label names the record.
+        QCOMPARE(textOf(&row, QStringLiteral("tool-brief")), QStringLiteral("reason=重复"));
+        // The approve hint names the key this platform has (Ctrl here, never ⌘).
+        QStringList approveTexts;
+        for (QLabel *l : row.findChild<QWidget *>(QStringLiteral("tool-approve"))->findChildren<QLabel *>())
+            approveTexts << l->text();
+        QVERIFY2(approveTexts.contains(QStringLiteral("执行  ") + shortcutText(QStringLiteral("Enter"))),
+                 qPrintable(approveTexts.join(u'|')));
+        QVERIFY(!approveTexts.join(QString()).contains(u'⌘'));
         QVERIFY(row.findChild<QWidget *>(QStringLiteral("tool-approve")));
         turn->setPhase(ToolPhase::error);
         turn->setSummary(QStringLiteral("失败 · 网络断了"));
