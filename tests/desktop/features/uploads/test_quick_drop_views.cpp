@@ -9,10 +9,12 @@
 #include "tests/support/overlay_window.h"
 #include "tests/support/temp_home.h"
 #include "tests/support/toast_log.h"
+#include "tests/support/raw_tcp_server.h"
 #include "tests/support/test_registry.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -260,6 +262,28 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(target + ".part"));
         QCOMPARE(suggested, (QStringList{"cat.png", "默认.png"}));
         setSavePathAsker({});
+    }
+
+    // The body goes to the part file as it arrives (a picture of a gigabyte is never held whole),
+    // and the chosen file appears only once the body is complete.
+    void saveRemoteImageStreamsToThePartFile()
+    {
+        TempHome home;
+        const QByteArray half(1 << 20, 'p');
+        RawTcpServer raw;
+        raw.setScript({RawStep::send("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
+                                     QByteArray::number(2 * half.size()) + "\r\n\r\n"),
+                       RawStep::send(half), RawStep::pause(8000), RawStep::send(half), RawStep::close()});
+        const QString target = home.path(QStringLiteral("big.png"));
+        setSavePathAsker([&](QWidget *, QString, QString) -> QCoro::Task<QString> { co_return target; });
+        const auto restore = qScopeGuard([] { setSavePathAsker({}); });
+        QWidget window;
+        auto saving = saveRemoteImage(&window, raw.baseUrl() + "/big.png", QStringLiteral("默认.png"));
+        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(target + ".part").size(), qint64(half.size()), 7000);
+        QVERIFY(!QFile::exists(target));
+        await(std::move(saving));
+        QCOMPARE(QFileInfo(target).size(), qint64(2 * half.size()));
+        QVERIFY(!QFile::exists(target + ".part"));
     }
 
     // Qt's error text holds the whole address: the toast never shows the signed query.
