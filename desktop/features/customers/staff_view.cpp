@@ -8,6 +8,7 @@
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/pieces/tags.h"
+#include "desktop/kit/settings/pt_tokens.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/utils/loose_json.h"
@@ -135,12 +136,11 @@ QWidget *memberRow(const QJsonObject &member, bool last)
         h->addWidget(avatarFallback(color));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
-    QLabel *title = kit::text(memberTitle(member), 15, 500, AT::text);
-    title->setTextFormat(Qt::PlainText);
+    // One line each, cut with an ellipsis: a long nickname never widens the row past the stage.
+    auto *title = new PtTextLine(memberTitle(member), TextStyle{.font = kit::uiFont(15, 500), .color = AT::text});
     title->setObjectName(QStringLiteral("staff-title"));
     texts->addWidget(title);
-    QLabel *sub = kit::monoText(memberSubtitle(member), 12, AT::textDim);
-    sub->setTextFormat(Qt::PlainText);
+    auto *sub = new PtTextLine(memberSubtitle(member), AT::monoStyle(AT::textDim, 12, 400));
     sub->setObjectName(QStringLiteral("staff-subtitle"));
     texts->addWidget(sub);
     h->addLayout(texts, 1);

@@ -41,6 +41,13 @@ QWidget *column(const QList<QWidget *> &parts, int spacing)
     return w;
 }
 
+QWidget *topAligned(QWidget *content)
+{
+    QWidget *w = column({content}, 0);
+    static_cast<QVBoxLayout *>(w->layout())->addStretch(1);
+    return w;
+}
+
 QLabel *text(const QString &t, qreal px, int weight, const QColor &color, QWidget *parent)
 {
     return text(t, uiFont(px, weight), color, parent);

@@ -30,6 +30,9 @@ QLabel *monoText(const QString &text, qreal px, const QColor &color, int weight 
 // A plain widget stacking `parts` top to bottom, `spacing` apart, without margins; null parts are
 // left out.
 QWidget *column(const QList<QWidget *> &parts, int spacing);
+// `content` at the top of a column that takes whatever height it is given: a short list in a
+// view the stage makes as tall as itself keeps its rows at their own height.
+QWidget *topAligned(QWidget *content);
 // A tool tip that shows `text` as it is. Qt guesses rich text for tool tips, so service
 // text goes in escaped, inside markup that keeps its line breaks; empty stays empty.
 QString plainToolTip(const QString &text);

@@ -1,5 +1,6 @@
 #include "desktop/kit/pieces/tags.h"
 
+#include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/pieces/piece_layout.h"
 #include "desktop/theme/at.h"
@@ -95,12 +96,13 @@ Segmented::Segmented(QList<std::pair<QString, QString>> options, const QString &
                      std::function<void(const QString &)> onChanged, QWidget *parent)
     : QWidget(parent)
 {
-    // A wrap: rows of segments, 8 px apart both ways, filled as the width allows.
-    auto *grid = new QGridLayout(this);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(8);
-    int col = 0;
+    // A wrap: rows of segments, 8 px apart both ways, filled as the width allows; a narrow
+    // form gets further rows rather than segments cut off at its right edge.
+    auto *flow = new FlowLayout(this, 8, 8);
+    flow->setContentsMargins(0, 0, 0, 0);
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     for (const auto &[v, label] : options) {
         const bool on = v == value;
         auto *box = new kit::Box(kit::text(label, 12, on ? 600 : 400, on ? AT::text : AT::zinc300),
@@ -113,7 +115,6 @@ Segmented::Segmented(QList<std::pair<QString, QString>> options, const QString &
                 onChanged(chosen);
         });
         c->setObjectName(QStringLiteral("segment_") + v);
-        grid->addWidget(c, 0, col++);
+        flow->addWidget(c);
     }
-    grid->setColumnStretch(col, 1);
 }

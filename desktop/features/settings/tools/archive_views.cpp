@@ -102,7 +102,7 @@ template <typename T> AsyncBox<T> *box(std::function<QCoro::Task<T>()> loader, s
 {
     return new AsyncBox<T>({
         .loader = std::move(loader),
-        .builder = [builder](QWidget *, const T &v) { return builder(v); },
+        .builder = [builder](QWidget *, const T &v) { return kit::topAligned(builder(v)); },
         .skeletonHeight = 160,
     });
 }

@@ -66,7 +66,7 @@ ReceiptView::ReceiptView(QWidget *parent) : QWidget(parent)
                                  QJsonObject{{QStringLiteral("page_num"), 0}, {QStringLiteral("page_size"), 50}});
         },
         .builder = [self](QWidget *, const QList<QJsonObject> &receipts) -> QWidget * {
-            return self ? self->list(receipts) : new QWidget;
+            return self ? kit::topAligned(self->list(receipts)) : new QWidget;
         },
         .skeletonHeight = 160,
     });

@@ -106,6 +106,15 @@ LinkPickerDialog::LinkPickerDialog(LinkPickerSetup setup, std::function<void(con
     rebuild();
 }
 
+void LinkPickerDialog::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(AT::hairline, 1));
+    p.setBrush(AT::panel);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+}
+
 void LinkPickerDialog::selectTab(const QString &kind)
 {
     m_tab = kind;

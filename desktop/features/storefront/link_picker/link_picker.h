@@ -45,6 +45,10 @@ public:
     // A rail click: makes `kind` current, clears the load error and rebuilds.
     void selectTab(const QString &kind);
 
+protected:
+    // The dialog's own panel: the route only dims the page behind it.
+    void paintEvent(QPaintEvent *) override;
+
 private:
     void rebuild();
     QWidget *rail();

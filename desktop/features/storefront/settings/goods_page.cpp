@@ -49,14 +49,16 @@ QCoro::Task<GoodsBundle> loadGoods()
     const QList<QJsonObject> rows = co_await std::move(goods);
     const QList<QJsonObject> cats = co_await std::move(categories);
     QJsonObject c = co_await std::move(config);
+    GoodsBundle b;
     if (goodsLooksUnconfigured(c)) {
         // A shop that never set its page: the buyer side may already write the sold count.
         QCoro::Task<QJsonObject> buyer = safeObj(QStringLiteral("/api/mini/goods/config"));
         const QJsonObject mini = co_await std::move(buyer);
-        if (mini.value(QStringLiteral("show_sales")) == QJsonValue(1))
+        if (mini.value(QStringLiteral("show_sales")) == QJsonValue(1)) {
             c.insert(QStringLiteral("show_sales"), 1);
+            b.salesShownByBuyerSide = true;
+        }
     }
-    GoodsBundle b;
     b.config = c;
     for (const QJsonObject &g : rows)
         b.goods << miniGoodsOf(g);
@@ -70,9 +72,9 @@ QCoro::Task<GoodsBundle> loadGoods()
     co_return b;
 }
 
-QCoro::Task<> putGoodsKey(QString key, QJsonValue value)
+QCoro::Task<> putGoodsConfig(QJsonObject body)
 {
-    QCoro::Task<QJsonObject> writing = Backend::put(kGoodsConfigPath, QJsonValue(QJsonObject{{key, value}}));
+    QCoro::Task<QJsonObject> writing = Backend::put(kGoodsConfigPath, QJsonValue(body));
     co_await std::move(writing);
 }
 
@@ -84,6 +86,7 @@ struct GoodsPageState {
     QString open;
     FieldSaves<QString> titleSaves, layoutSaves, cardSaves;
     FieldSaves<bool> salesSaves, stockSaves;
+    bool writeSalesAlong = false; // see `GoodsBundle::salesShownByBuyerSide`
     async::SerialQueue queue;
     int queued = 0;
     PtSaver *saver = nullptr;
@@ -100,7 +103,7 @@ struct GoodsPageState {
 
     explicit GoodsPageState(GoodsBundle b)
         : bundle(std::move(b)), s(goodsPageSettingsOf(bundle.config)), titleSaves(s.title), layoutSaves(s.layout),
-          cardSaves(s.card), salesSaves(s.showSales), stockSaves(s.showStock)
+          cardSaves(s.card), salesSaves(s.showSales), stockSaves(s.showStock), writeSalesAlong(bundle.salesShownByBuyerSide)
     {
     }
 
@@ -171,11 +174,19 @@ void saveGoodsField(GoodsPage *page, const std::shared_ptr<GoodsPageState> &stat
     const int change = (s.*saves).changed();
     s.redraw();
     ++s.queued;
+    QJsonObject sent{{key, body}};
+    // The first save of a shop that never stored its page keeps the sold count the buyers see.
+    const bool firstStore = s.writeSalesAlong;
+    if (firstStore && key != u"show_sales")
+        sent.insert(QStringLiteral("show_sales"), s.s.showSales ? 1 : 0);
+    s.writeSalesAlong = false;
     std::weak_ptr<GoodsPageState> weak = state;
-    queueSettingSave(state, s.queue, s.saver, page, [key, body] { return putGoodsKey(key, body); },
-                     [weak, saves, apply, change, value](bool ok) {
+    queueSettingSave(state, s.queue, s.saver, page, [sent] { return putGoodsConfig(sent); },
+                     [weak, saves, apply, change, value, firstStore](bool ok) {
                          const std::shared_ptr<GoodsPageState> st = weak.lock();
                          --st->queued;
+                         if (!ok && firstStore)
+                             st->writeSalesAlong = true; // still not stored: the next save writes it
                          FieldSaves<T> &f = (*st).*saves;
                          const std::optional<T> show = ok ? f.saved(change, value) : f.failed(change);
                          if (show) {

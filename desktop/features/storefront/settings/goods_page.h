@@ -21,6 +21,10 @@ class PtSwitch;
 
 struct GoodsBundle {
     QJsonObject config;
+    // A shop that never stored its page shows the buyer side's sold count (on) over the stored
+    // default (off). Its first save stores the page, which makes the stored value the buyers'
+    // one, so that save writes the sold count shown along with what the user changed.
+    bool salesShownByBuyerSide = false;
     QList<storefront::MiniGoods> goods;
     QStringList categoryNames; // "全部" and the names; empty without categories
 };

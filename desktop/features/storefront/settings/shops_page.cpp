@@ -2,6 +2,7 @@
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/storefront/decor_templates.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/storefront/decor/decor_window.h"
 #include "desktop/features/storefront/settings/decor_template_cards.h"
@@ -123,6 +124,14 @@ ShopsPage::ShopsPage(QList<QJsonObject> pages, std::function<void()> reload, QWi
     l->addWidget(page);
     rebuild();
 
+    // A page saved in the designer: its row takes the saved name and modules in place; a change
+    // this list cannot place (a new default page, a page it does not hold) reads the list again.
+    connect(&RecordChanges::instance(), &RecordChanges::changed, this,
+            [this](const QString &kind, const QString &id, const QJsonObject &record) {
+                if (kind == RecordChanges::decorPage)
+                    followPageChange(id, record);
+            });
+
     // The packages entry comes later; the page is drawn again with it.
     QPointer<ShopsPage> self(this);
     async::detach([](QPointer<ShopsPage> self) -> QCoro::Task<> {
@@ -234,6 +243,22 @@ void ShopsPage::rebuild()
          .rows = rows,
          .note = QStringLiteral("「首页用哪个」选「自动」或「装修首页」时,买家打开小程序先看到默认首页这一页;"
                                 "在装修器里可以把别的页设为默认首页。")}));
+}
+
+void ShopsPage::followPageChange(const QString &id, const QJsonObject &record)
+{
+    State &s = *m_state;
+    auto at = std::find_if(s.pages.begin(), s.pages.end(),
+                           [&id](const QJsonObject &p) { return strOf(p.value(QStringLiteral("id"))) == id; });
+    if (record.isEmpty() || at == s.pages.end()) {
+        if (s.reload)
+            s.reload();
+        return;
+    }
+    for (auto it = record.begin(); it != record.end(); ++it)
+        if (it.key() != u"id")
+            at->insert(it.key(), it.value());
+    scheduleRebuild();
 }
 
 void ShopsPage::startAdding()

@@ -8,6 +8,9 @@
 // The decoration packages entry is loaded with the page (`DecorPackages`); while
 // it is available its row "用一套装修" opens the packages window, one at a time,
 // and a changed shop reloads the view and every decoration status.
+//
+// A page saved in the designer (`RecordChanges::decorPage` with the saved record) patches its
+// row in place; a change without a record, or of a page not in the list, reloads the list.
 
 #include "desktop/app/storefront/decor_packages.h"
 
@@ -52,6 +55,7 @@ private:
     struct State;
     void rebuild();
     void scheduleRebuild();
+    void followPageChange(const QString &id, const QJsonObject &record);
     std::shared_ptr<State> m_state;
 };
 

@@ -5,6 +5,7 @@
 #include "desktop/app/care/coupon_catalog.h"
 #include "desktop/app/care/goods_catalog.h"
 #include "desktop/app/storefront/shop_page_requests.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/storefront/module_editor/module_editor.h"
 #include "desktop/features/storefront/module_forms/module_forms.h"
@@ -316,7 +317,7 @@ void ShopEditor::setWide(bool wide)
     m_wide = wide;
     m_previewPane->setVisible(wide);
     m_previewLine->setVisible(wide);
-    m_listPane->setFixedWidth(wide ? 240 : 200);
+    m_listPane->setFixedWidth(wide ? kListWide : kListNarrow);
     if (m_previewButton)
         m_previewButton->setVisible(!wide);
 }
@@ -840,6 +841,12 @@ QCoro::Task<> ShopEditor::save()
         if (m_page->revision() == revision)
             m_dirty = false;
         m_baseCount = sent;
+        // The pages list (another stage slot) shows the page's name and module count.
+        const QJsonObject saved{{QStringLiteral("id"), pageId()},
+                                {QStringLiteral("name"), body.value(QStringLiteral("name")).toString()},
+                                {QStringLiteral("content"), body.value(QStringLiteral("content")).toString()},
+                                {QStringLiteral("global_config"), body.value(QStringLiteral("global_config")).toString()}};
+        RecordChanges::instance().tell(RecordChanges::decorPage, QString::number(pageId()), saved);
     }
     scheduleRefresh();
 }
@@ -867,6 +874,8 @@ QCoro::Task<> ShopEditor::setDefault()
     }
     toast(this, QStringLiteral("已设为默认店铺"));
     m_isDefault = true;
+    // Another page stops being the default: lists of pages read again.
+    RecordChanges::instance().tell(RecordChanges::decorPage, QString::number(pageId()));
     scheduleRefresh();
 }
 

@@ -44,7 +44,14 @@ void registerShopEditorViews();
 class ShopEditor : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kWideFrom = 780;
+    // The wide layout holds the list, the property form and the preview side by side; it needs
+    // room for all three, or the form (the part being edited) is squeezed and cut on the right.
+    static constexpr int kListWide = 240;
+    static constexpr int kListNarrow = 200;
+    static constexpr int kDividerRoom = 33; // a hairline with 16 px on each side
+    static constexpr int kFormRoom = 360;   // the narrowest property form that shows whole
+    static constexpr int kPreviewWidth = 403;
+    static constexpr int kWideFrom = kListWide + kDividerRoom + kFormRoom + kDividerRoom + kPreviewWidth;
 
     explicit ShopEditor(ojson::Map record, QWidget *parent = nullptr);
     ~ShopEditor() override;

@@ -268,7 +268,7 @@ QWidget *ShopEditor::buildPreviewPane()
     QLabel *hint = nullptr;
     QWidget *w = pane(Glyphs::text(char32_t(0xe325)), QStringLiteral("预览"), &hint, m_canvas, true);
     hint->setText(QStringLiteral("点模块可选中 · 可直接拖排"));
-    w->setFixedWidth(403);
+    w->setFixedWidth(kPreviewWidth);
     w->setObjectName(QStringLiteral("previewPane"));
     return w;
 }

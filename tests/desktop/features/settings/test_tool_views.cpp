@@ -269,6 +269,33 @@ private Q_SLOTS:
         Backend::setReadOnly(false);
     }
 
+    // A short list keeps its rows at their own height in a tall stage.
+    void shortListsStayAtTheTop_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::newRow("templates") << "templates";
+        QTest::newRow("transfer") << "transfer";
+        QTest::newRow("receipt") << "receipt";
+    }
+    void shortListsStayAtTheTop()
+    {
+        QFETCH(QString, view);
+        Shown s;
+        s.f.server.on("GET", "/api/admin/templates", Answer::json(listOf({QJsonObject{{"name", "暖阳档案"}}})));
+        s.f.server.on("GET", "/api/admin/pet/transfer/list",
+                      Answer::json(listOf({QJsonObject{{"status", 1}, {"package_code", "NY1C5T"}, {"cat_name", "团子"}}})));
+        s.f.server.on("GET", kReceipts, Answer::json(listOf({QJsonObject{{"id", 1}, {"name", "预定回执"}, {"content", "已收到定金。"}}})));
+        s.show(view == u"templates" ? templatesView() : view == u"transfer" ? transferView() : new ReceiptView);
+        QWidget *first = nullptr;
+        if (view == u"receipt")
+            QTRY_VERIFY((first = s.child(QStringLiteral("newReceipt"))) != nullptr);
+        else
+            QTRY_VERIFY((first = visibleChild<ListRowW>(s.view)) != nullptr);
+        QTRY_VERIFY(first->height() > 0);
+        QCOMPARE(first->height(), first->sizeHint().height());
+        QVERIFY(first->mapTo(s.view, QPoint(0, first->height())).y() < s.view->height() / 2);
+    }
+
     void screenshots_data()
     {
         QTest::addColumn<QString>("mode");

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPalette>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -298,6 +299,36 @@ private Q_SLOTS:
         QVERIFY(!rig.find(QStringLiteral("variety-3")));
         QVERIFY(!rig.find(QStringLiteral("tag-1")));
         QVERIFY(rig.find(QStringLiteral("category-5")));
+    }
+
+    // The dialog is opaque: the page behind it never shows through its text.
+    void thePageBehindDoesNotShowThrough()
+    {
+        for (const bool dark : {true, false}) {
+            AT::applyMode(dark ? u"dark"_qs : u"light"_qs);
+            Rig rig;
+            auto *page = new QLabel(QString(QStringLiteral("页面上的字 ")).repeated(400), &rig.w);
+            page->setWordWrap(true);
+            page->setAutoFillBackground(true);
+            QPalette pal = page->palette();
+            pal.setColor(QPalette::Window, QColor(0xFF, 0x00, 0x00));
+            page->setPalette(pal);
+            page->setGeometry(rig.w.rect());
+            page->lower();
+            page->show();
+            rig.f.server.on("GET", "/api/admin/weixin/mini/pages", Answer::json(QJsonObject{{"data", QJsonArray{}}}));
+            rig.open({.allowed = {QStringLiteral("function"), QStringLiteral("wechat")}});
+            LinkPickerDialog *d = rig.dialog();
+            QTRY_VERIFY(d->isVisible());
+            QTest::qWait(300); // the route's entrance
+            const QImage shot = rig.w.grab().toImage();
+            shot.save(screenshotDir(u"storefront"_qs) + QStringLiteral("/link_picker_over_a_page_%1.png").arg(dark ? u"dark"_qs : u"light"_qs));
+            // A spot of the header right of the title, away from every control.
+            const QPoint inside = d->mapTo(&rig.w, QPoint(d->width() / 2 + 60, 24));
+            const QColor seen = shot.pixelColor(inside * shot.devicePixelRatio());
+            QVERIFY2(seen.red() < 200 || seen.green() > 80, qPrintable(seen.name()));
+        }
+        AT::applyMode(u"dark"_qs);
     }
 
     void screenshots()

@@ -140,7 +140,9 @@ private Q_SLOTS:
     // Every change sends exactly its own key, integers for the switches.
     void oneKeyBodies()
     {
-        Rig rig(pristine());
+        QJsonObject stored = pristine();
+        stored.insert("title_zh", "旧标题");
+        Rig rig(stored);
         QVERIFY(rig.load());
         rig.page->commitTitle(QStringLiteral(" 好物 "));
         rig.page->setShowSales(false);
@@ -159,6 +161,47 @@ private Q_SLOTS:
         QVERIFY(puts[1].value("show_sales").isDouble());
         QCOMPARE(rig.page->saver()->state(), PtSaveState::saved);
         QCOMPARE(rig.page->titleInput()->lineEdit()->text(), u"好物"_qs);
+    }
+
+    // The sold count shows what buyers see, opening writes nothing, and saving another setting never
+    // turns it off: a configuration without the key shows it (and keeps it absent); a shop that never
+    // stored its page shows the buyer side's, and its first save stores that along.
+    void theSoldCountStaysWhatBuyersSee_data()
+    {
+        QTest::addColumn<QJsonObject>("config");
+        QTest::addColumn<QJsonObject>("firstBody");
+        QJsonObject withoutSales = pristine();
+        withoutSales.remove("show_sales");
+        QTest::newRow("served without the key") << withoutSales << QJsonObject{{"show_stock", 1}};
+        QTest::newRow("never stored") << pristine() << QJsonObject{{"show_stock", 1}, {"show_sales", 1}};
+    }
+    void theSoldCountStaysWhatBuyersSee()
+    {
+        QFETCH(QJsonObject, config);
+        Rig rig(config);
+        // The buyer side keeps its default only until the shop stores its page.
+        rig.f.server.on("GET", "/api/mini/goods/config", [&rig](const RecordedRequest &) {
+            QJsonObject mini = rig.config;
+            if (rig.puts().isEmpty())
+                mini.insert("show_sales", 1);
+            return Answer::json(QJsonObject{{"code", 0}, {"data", mini}});
+        });
+        QVERIFY(rig.load());
+        QVERIFY(rig.page->salesSwitch()->value());
+        QCOMPARE(rig.puts().size(), 0);
+        QVERIFY(showExposed(*rig.view, QSize(1200, 860)));
+        QTRY_VERIFY(rig.page->stockSwitch()->isVisible());
+        QTest::mouseClick(rig.page->stockSwitch(), Qt::LeftButton, {}, rig.page->stockSwitch()->rect().center());
+        QTRY_VERIFY(!rig.page->saving());
+        QCOMPARE(rig.puts().size(), 1);
+        QTEST(rig.puts().first(), "firstBody");
+        rig.page->commitTitle(QStringLiteral("好物"));
+        QTRY_VERIFY(!rig.page->saving());
+        QCOMPARE(rig.puts().last(), (QJsonObject{{"title_zh", "好物"}})); // only the first save carries it
+        // Opened again, the switch is still on.
+        QVERIFY(rig.load());
+        QVERIFY(rig.page->settings().showSales);
+        QVERIFY(rig.page->salesSwitch()->value());
     }
 
     // A selected tile folds its chooser and sends nothing; left side dims the card tiles and keeps the style.

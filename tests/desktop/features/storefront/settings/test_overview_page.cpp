@@ -11,6 +11,7 @@
 #include "tests/support/toast_log.h"
 
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -197,6 +198,31 @@ private Q_SLOTS:
         QVERIFY(!page->adding());
         QVERIFY(page->draft().isEmpty());
         QTRY_COMPARE(rig.f.server.count("GET", "/api/admin/weixin/mini/tester"), loads + 1);
+    }
+
+    // A WeChat id typed and "加上" clicked in the same turn is the one added.
+    void anIdTypedAndClickedAtOnceIsAdded()
+    {
+        OverviewRig rig;
+        rig.f.server.on("POST", "/api/admin/weixin/mini/tester", platform({{"errcode", 0}}));
+        OverviewPage *page = rig.open();
+        QVERIFY(page);
+        QVERIFY(showActive(rig.win.w));
+        page->startAdding();
+        PtInput *input = nullptr;
+        QTRY_VERIFY((input = visibleChild<PtInput>(page, u"inlineAddInput"_qs)) != nullptr);
+        PtButton *confirm = visibleChild<PtButton>(page, u"inlineAddConfirm"_qs);
+        QVERIFY(confirm);
+        QLineEdit *edit = input->lineEdit();
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(8, edit->height() / 2));
+        QTest::keyClicks(edit, QStringLiteral("bob_2024"));
+        QTest::mouseClick(confirm, Qt::LeftButton, {}, confirm->rect().center());
+        QTRY_VERIFY(rig.toasts->shown.contains(u"已加上,对方扫体验版的码就能打开"_qs));
+        QVERIFY(!rig.toasts->shown.contains(u"先填对方的微信号"_qs));
+        QCOMPARE(rig.f.server.count("POST", "/api/admin/weixin/mini/tester"), 1);
+        for (const RecordedRequest &r : rig.f.server.requests())
+            if (r.method == "POST")
+                QCOMPARE(r.json(), QJsonValue(QJsonObject{{"wechatid", "bob_2024"}}));
     }
 
     void removingATester()

@@ -14,6 +14,8 @@
 #include "tests/support/test_registry.h"
 #include "tests/support/toast_log.h"
 
+#include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QTest>
@@ -148,6 +150,29 @@ private Q_SLOTS:
         QVERIFY(rig.f.server.waitForPath("/api/admin/shops/add"));
         QCOMPARE(rig.lastBody("POST", u"/api/admin/shops/add"_qs),
                  QJsonValue(QJsonObject{{"name", u"国庆特惠"_qs}, {"content", "[]"}, {"global_config", "{}"}}));
+        QTRY_COMPARE(rig.reloads, 1);
+    }
+
+    // A name typed (through the input method) and "建好" clicked in the same turn goes out as typed.
+    void aNameTypedAndClickedAtOnceGoesOut()
+    {
+        ShopsRig rig;
+        rig.f.server.on("POST", "/api/admin/shops/add", Answer::json(QJsonObject{{"code", 0}}));
+        rig.open();
+        QVERIFY(showActive(rig.win.w));
+        rig.page->startAdding();
+        auto *input = rig.named<PtInput>(QStringLiteral("inlineAddInput"));
+        auto *confirm = rig.named<PtButton>(QStringLiteral("inlineAddConfirm"));
+        QVERIFY(input && confirm);
+        QLineEdit *edit = input->lineEdit();
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(8, edit->height() / 2));
+        QInputMethodEvent typed;
+        typed.setCommitString(u"国庆特惠"_qs);
+        QCoreApplication::sendEvent(edit, &typed);
+        QTest::mouseClick(confirm, Qt::LeftButton, {}, confirm->rect().center());
+        QVERIFY(rig.f.server.waitForPath("/api/admin/shops/add"));
+        QCOMPARE(rig.lastBody("POST", u"/api/admin/shops/add"_qs).toObject().value("name"), QJsonValue(u"国庆特惠"_qs));
+        QVERIFY(!rig.toasts->shown.contains(u"给这一页起个名字"_qs));
         QTRY_COMPARE(rig.reloads, 1);
     }
 

@@ -15,7 +15,9 @@
 #include "desktop/features/storefront/shop_editor/add_templates.h"
 #include "desktop/features/storefront/shop_editor/module_list.h"
 #include "desktop/features/storefront/shop_editor/shop_editor.h"
+#include "desktop/features/storefront/settings/shops_page.h"
 #include "desktop/features/storefront/shop_editor/shop_page_state.h"
+#include "desktop/kit/settings/pt_row.h"
 #include "desktop/features/uploads/image_upload.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
@@ -408,6 +410,39 @@ private Q_SLOTS:
         QCOMPARE(empty.value("global_config").toString(), QString::fromUtf8(ojson::write(rig.editor->config())));
     }
 
+    // The pages list in another stage slot follows the designer's saves: the saved page's row
+    // shows its modules at once; a new default page reads the list again.
+    void thePagesListFollowsASave()
+    {
+        Rig rig;
+        rig.open(titles(2));
+        int reloads = 0;
+        ShopsPage list({QJsonObject{{"id", 10}, {"name", QStringLiteral("首页")}, {"is_default", 1}, {"content", "[]"}},
+                        QJsonObject{{"id", 11}, {"name", QStringLiteral("春季上新")}, {"content", titles(1)}}},
+                       [&reloads] { ++reloads; });
+        auto rowSubtitle = [&list](int i) {
+            const QList<PtRow *> rows = list.findChildren<PtRow *>(QStringLiteral("shopRow"));
+            return i < rows.size() ? rows[i]->settings().subtitle : QString();
+        };
+        QCOMPARE(rowSubtitle(0), u"默认首页 · 0 个模块"_qs);
+        rig.editor->reorder(0, 2);
+        rig.editor->flush();
+        QWidget *save = nullptr;
+        QTRY_VERIFY([&] {
+            for (QWidget *c : rig.editor->findChildren<QWidget *>(QStringLiteral("saveControl")))
+                if (c->property("state").toString() == u"on")
+                    save = c;
+            return save != nullptr;
+        }());
+        QVERIFY(rig.press(save));
+        QTRY_COMPARE(rig.puts().size(), 1);
+        QTRY_COMPARE(rowSubtitle(0), u"默认首页 · 2 个模块"_qs);
+        QCOMPARE(rowSubtitle(1), u"1 个模块"_qs);
+        QCOMPARE(reloads, 0);
+        await(rig.editor->setDefault());
+        QCOMPARE(reloads, 1);
+    }
+
     void manyDeletedModulesAreConfirmed_data()
     {
         QTest::addColumn<int>("deleted");
@@ -674,13 +709,49 @@ private Q_SLOTS:
     {
         Rig rig;
         rig.open(titles(1));
-        rig.editor->resize(779, 700);
+        rig.editor->resize(ShopEditor::kWideFrom - 1, 700);
         QVERIFY(!rig.editor->wide());
         QVERIFY(!rig.editor->previewPane()->isVisibleTo(rig.editor));
         QVERIFY(rig.editor->findChild<QWidget *>(u"barPreview"_qs)->isVisibleTo(rig.editor));
-        rig.editor->resize(780, 700);
+        rig.editor->resize(ShopEditor::kWideFrom, 700);
         QVERIFY(rig.editor->wide());
         QVERIFY(rig.editor->previewPane()->isVisibleTo(rig.editor));
+    }
+
+    // The property form is never cut on the right: the widths of the stage at 1440 × 900 with and
+    // without the assistant panel, and around the wide layout's threshold.
+    void thePropertyFormShowsWhole_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("width");
+        for (const char *key : {"commerce-commodity", "swiper"})
+            for (const int width : {780, 893, ShopEditor::kWideFrom - 1, ShopEditor::kWideFrom, 1312})
+                QTest::addRow("%s at %d", key, width) << QString::fromLatin1(key) << width;
+    }
+    void thePropertyFormShowsWhole()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, width);
+        Rig rig(QSize(width, 860));
+        rig.open(QStringLiteral("[]"));
+        std::optional<ojson::Map> tpl;
+        for (const ModuleTemplateGroup &g : moduleTemplateGroups())
+            for (const ojson::Map &t : g.templates)
+                if (t.value(u"key"_qs).toString() == key)
+                    tpl = t;
+        QVERIFY(tpl);
+        rig.editor->addModule(*tpl);
+        rig.editor->flush();
+        ModuleEditor *form = nullptr;
+        QTRY_VERIFY((form = rig.editor->moduleEditor()) && form->isVisible());
+        auto *scroll = form->findChild<QScrollArea *>();
+        QVERIFY(scroll && scroll->widget());
+        QTRY_VERIFY(scroll->viewport()->width() > 0);
+        QCoreApplication::processEvents();
+        QVERIFY2(scroll->widget()->width() <= scroll->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(scroll->widget()->width()).arg(scroll->viewport()->width())));
+        if (width == 893)
+            QVERIFY(rig.w.grab().save(screenshotDir(u"storefront"_qs) + QStringLiteral("/shop_editor_%1_893.png").arg(key)));
     }
 
     void pageSettings()
