@@ -3,6 +3,7 @@
 #include "shared/domain/storefront/goods/goods_index.h"
 
 #include "desktop/app/backend/backend.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "shared/core/async/async.h"
 #include "shared/core/json/json_value.h"
@@ -70,8 +71,34 @@ GoodsCatalog &GoodsCatalog::instance()
         g_instance = new GoodsCatalog;
         // Another shop's goods must never be offered for linking.
         WorkbenchController::addShopCacheReset([] { instance().forget(); });
+        // An item switched on or off sale, or edited, in the goods views: its row follows.
+        QObject::connect(&RecordChanges::instance(), &RecordChanges::changed, g_instance,
+                         [](const QString &kind, const QString &id, const QJsonObject &record) {
+                             if (kind == RecordChanges::goods)
+                                 instance().followGoods(id, record);
+                         });
     }
     return *g_instance;
+}
+
+void GoodsCatalog::followGoods(const QString &id, const QJsonObject &record)
+{
+    if (!m_goods || record.isEmpty())
+        return;
+    const std::optional<qint64> goodsId = storefront::toGoodsId(QJsonValue(id));
+    if (!goodsId)
+        return;
+    for (QJsonObject &row : *m_goods) {
+        if (storefront::toGoodsId(row.value(QStringLiteral("id"))) != *goodsId)
+            continue;
+        // The record's values over the row's; the running flash sale stays the catalogue's.
+        for (auto it = record.begin(); it != record.end(); ++it)
+            if (it.key() != u"flash")
+                row.insert(it.key(), it.value());
+        m_pool.reset();
+        Q_EMIT changed();
+        return;
+    }
 }
 
 void GoodsCatalog::resetForTests()

@@ -5,7 +5,8 @@
 // rows under "flash"). It counts as loaded when both the goods and the
 // categories are present; brands, groups and the flash sales may stay absent
 // when their own request failed. Listeners follow `changed`, sent after every
-// load.
+// load and after a goods record told changed (`RecordChanges::goods`) was put
+// over its row.
 
 #include <QJsonObject>
 #include <QList>
@@ -54,6 +55,10 @@ public:
     int countOf(const QString &linkType, qint64 id) const;
     // The one-line text of a shop link of a goods kind: "商品 · 猫砂", "品牌 · 已删除", "商品分类 · …".
     QString linkText(const QString &linkType, const QString &link, const std::optional<QJsonObject> &query) const;
+
+    // Puts a goods record told as changed over its loaded row (a record without
+    // values, or an item not loaded, changes nothing). Listeners are told.
+    void followGoods(const QString &id, const QJsonObject &record);
 
     // Drops everything when the shop changes (another merchant, another login):
     // a load in flight still finishes, unseen. Listeners are told.

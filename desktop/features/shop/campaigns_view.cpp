@@ -1,6 +1,7 @@
 #include "desktop/features/shop/campaigns_view.h"
 
 #include "desktop/app/backend/backend.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/shop/shop_look.h"
 #include "desktop/kit/base/interactive.h"
@@ -128,9 +129,13 @@ QWidget *group(const QString &label, const QList<QJsonObject> &rows, qint64 now,
     return w;
 }
 
+// A hint written as "title · explanation": the compact form shows the title
+// only (the explanation is the edit hint the detail already shows at its top).
 QWidget *compactEmpty(const QString &hint)
 {
-    return new EmptyState(EmptyStateSettings{.rilo = Rilo::gift(), .title = {}, .body = hint, .compact = true});
+    EmptyState *empty = emptyBento(hint, {.compact = true, .rilo = Rilo::gift()});
+    empty->setObjectName(QStringLiteral("campaignEmpty"));
+    return empty;
 }
 
 QWidget *offerPetRow(const QJsonObject &material, const QJsonObject &pet, bool last)
@@ -195,11 +200,13 @@ QWidget *offerContent(const QList<QJsonObject> &materials, const QHash<qint64, Q
     v->addWidget(secHead(QStringLiteral("宠物"), nullptr, QString::number(materials.size()) + QStringLiteral(" 只")));
     if (materials.isEmpty()) {
         v->addWidget(compactEmpty(QStringLiteral("这个活动里还没有宠物 · ") + kEditHint));
+        v->addStretch(1);
         return w;
     }
     for (int i = 0; i < materials.size(); ++i)
         v->addWidget(offerPetRow(materials.at(i), pets.value(mapInt(materials.at(i), QStringLiteral("cat_id"))),
                                  i + 1 == materials.size()));
+    v->addStretch(1);
     return w;
 }
 
@@ -211,6 +218,7 @@ QWidget *popupContent(const QList<QJsonObject> &materials)
     v->addWidget(secHead(QStringLiteral("弹窗")));
     if (materials.isEmpty()) {
         v->addWidget(compactEmpty(QStringLiteral("这个弹窗还没有图片 · ") + kEditHint));
+        v->addStretch(1); // the heading stays at the top when the column beside is taller
         return w;
     }
     const QJsonObject &m = materials.first();
@@ -232,6 +240,7 @@ QWidget *popupContent(const QList<QJsonObject> &materials)
     fields->addStretch(1);
     h->addLayout(fields, 1);
     v->addLayout(h);
+    v->addStretch(1);
     return w;
 }
 
@@ -282,6 +291,7 @@ QWidget *litterContent(const QList<QJsonObject> &materials, const QJsonObject &p
     v->addWidget(fieldW(QStringLiteral("首页显示"), boolText("show_home", QStringLiteral("显示"), QStringLiteral("不显示"))));
     v->addWidget(fieldW(QStringLiteral("排队"), shop::queueState(m)));
     v->addWidget(fieldW(QStringLiteral("出生时提醒关注这窝的人"), boolText("notify_on_birth", QStringLiteral("提醒"), QStringLiteral("不提醒"))));
+    v->addStretch(1);
     return w;
 }
 
@@ -342,11 +352,14 @@ QWidget *campaignDetailBody(const CampaignDetailData &detail, const QString &fal
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(14);
     l->addWidget(editHint());
+    // A long name wraps inside the stage instead of widening the page past it.
     QLabel *name = plain(mapStr(c, QStringLiteral("name"), fallbackName), 20, 600, AT::text);
     name->setObjectName(QStringLiteral("campaignName"));
+    name->setWordWrap(true);
     l->addWidget(name);
     QLabel *line = plain(shop::campaignTypeName(kind) + QStringLiteral(" · ") + shop::campaignStateLine(c, now), 13, 400, AT::textMut);
     line->setObjectName(QStringLiteral("campaignLine"));
+    line->setWordWrap(true);
     l->addWidget(line);
     const QList<std::pair<QString, qint64>> pairs = shop::campaignStatsPairs(kind, c.value(QStringLiteral("stats")));
     if (!pairs.isEmpty()) {
@@ -403,11 +416,17 @@ CampaignsView::CampaignsView(QWidget *parent) : QWidget(parent)
                                   QJsonObject{{QStringLiteral("types"), QStringLiteral("all")}});
          },
          .builder = [this](QWidget *, const QList<QJsonObject> &campaigns) { return content(campaigns); },
-         .skeletonHeight = 160});
+         .skeletonHeight = 160,
+         .refreshKey = 0});
     m_box = box;
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(box);
+    // A campaign changed elsewhere: the groups are read again in place.
+    connect(&RecordChanges::instance(), &RecordChanges::changed, this, [this](const QString &kind) {
+        if (kind == RecordChanges::campaign)
+            m_box->setRefreshKey(++m_changes);
+    });
 }
 
 QWidget *CampaignsView::content(const QList<QJsonObject> &campaigns)
@@ -517,8 +536,16 @@ QWidget *campaignDetailView(QWidget *context, const ViewParams &params)
         {.loader = [id] { return loadCampaignDetail(id); },
          .builder = [fallback](QWidget *, const CampaignDetailData &d) { return campaignDetailBody(d, fallback); },
          .skeletonHeight = 320,
-         .loadKey = id});
+         .loadKey = id,
+         .refreshKey = 0});
     box->setObjectName(QStringLiteral("campaignDetailBox"));
     l->addWidget(box, 1);
+    // This campaign changed elsewhere: it is read again, the old content staying meanwhile.
+    auto changes = std::make_shared<int>(0);
+    QObject::connect(&RecordChanges::instance(), &RecordChanges::changed, box,
+                     [box, id, changes](const QString &kind, const QString &changedId) {
+                         if (kind == RecordChanges::campaign && changedId == id)
+                             box->setRefreshKey(++*changes);
+                     });
     return w;
 }

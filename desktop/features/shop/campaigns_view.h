@@ -40,6 +40,7 @@ private:
 
     AsyncBoxBase *m_box = nullptr;
     bool m_expanded = false;
+    int m_changes = 0; // campaign changes followed, the list's refresh key
     QList<QJsonObject> m_campaigns;
     QPointer<QWidget> m_listHolder;
 };

@@ -94,9 +94,10 @@ GoodsDeliveryDialog::GoodsDeliveryDialog(QString goodsId, shop::FreightForm form
 
     auto *pickupRow = new QHBoxLayout;
     pickupRow->addWidget(kit::text(QStringLiteral("能到店自提"), 13, 600, AT::textBody), 1);
-    auto *toggle = new PtSwitch(m_pickup, [this](bool on) { setPickup(on); });
-    toggle->setObjectName(QStringLiteral("deliveryPickup"));
-    pickupRow->addWidget(toggle);
+    // The switch shows what it is given: `setPickup` moves it.
+    m_pickupSwitch = new PtSwitch(m_pickup, [this](bool on) { setPickup(on); });
+    m_pickupSwitch->setObjectName(QStringLiteral("deliveryPickup"));
+    pickupRow->addWidget(m_pickupSwitch);
     bl->addLayout(pickupRow);
     m_pickupLine = line(QString(), 12, AT::textDim);
     m_pickupLine->setObjectName(QStringLiteral("deliveryPickupLine"));
@@ -208,6 +209,7 @@ void GoodsDeliveryDialog::setPickup(bool on)
 {
     m_pickup = on;
     m_touched.insert(shop::kPickupKey);
+    m_pickupSwitch->setValue(on);
 }
 
 void GoodsDeliveryDialog::rebuildTemplates()

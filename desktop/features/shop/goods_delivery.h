@@ -18,6 +18,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class PtSwitch;
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
@@ -35,6 +36,7 @@ public:
     const QSet<QString> &touched() const { return m_touched; }
     std::optional<qint64> templateId() const { return m_templateId; }
     bool saving() const { return m_saving; }
+    bool pickup() const { return m_pickup; }
 
     void chooseTemplate(std::optional<qint64> id);
     void switchUnit(const QString &unit);
@@ -69,6 +71,7 @@ private:
     QVBoxLayout *m_templateBox = nullptr;
     QLabel *m_weightLine = nullptr;
     QLabel *m_pickupLine = nullptr;
+    PtSwitch *m_pickupSwitch = nullptr;
     QWidget *m_unitHolder = nullptr;
     QWidget *m_bodyContent = nullptr;
     QWidget *m_bodyScroll = nullptr;

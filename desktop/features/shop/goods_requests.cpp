@@ -1,6 +1,7 @@
 #include "desktop/features/shop/goods_requests.h"
 
 #include "desktop/app/backend/backend.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/net/api_client.h"
 #include "shared/core/net/path_segment.h"
@@ -48,7 +49,13 @@ QCoro::Task<> saveGoodsDelivery(QString id, shop::FreightForm form, QSet<QString
     if (!shop::goodsHasFreight(fresh))
         throw shop::DeliveryRefusal(QStringLiteral("后端还不认这几项"));
     const QSet<QString> present = shop::readFreight(fresh).second;
-    const ojson::Map body = shop::goodsUpdatePayload(fresh, shop::freightPayload(form, present, changed));
+    const ojson::Map freight = shop::freightPayload(form, present, changed);
+    const ojson::Map body = shop::goodsUpdatePayload(fresh, freight);
     auto writing = Backend::putJsonText(path + QStringLiteral("/update"), ojson::write(body));
     co_await std::move(writing);
+    // The record as the service now holds it: the one read before the write, with the freight keys sent.
+    QJsonObject record = ojson::toQt(fresh).toObject();
+    for (const auto &[key, value] : freight)
+        record.insert(key, ojson::toQt(value));
+    RecordChanges::instance().tell(RecordChanges::goods, id, record);
 }

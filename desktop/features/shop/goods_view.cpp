@@ -1,6 +1,7 @@
 #include "desktop/features/shop/goods_view.h"
 
 #include "desktop/app/backend/backend.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/features/shop/goods_delivery.h"
 #include "desktop/features/shop/goods_requests.h"
 #include "desktop/features/shop/shop_look.h"
@@ -88,6 +89,12 @@ GoodsDetail::GoodsDetail(QString id, bool scrollable, QWidget *parent)
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(box);
+    // This item written here or in another view (the peek beside the page, a
+    // delivery save): the detail reads it again, the old content staying meanwhile.
+    connect(&RecordChanges::instance(), &RecordChanges::changed, this, [this](const QString &kind, const QString &changedId) {
+        if (kind == RecordChanges::goods && changedId == m_id)
+            reload();
+    });
 }
 
 void GoodsDetail::reload()
@@ -98,6 +105,7 @@ void GoodsDetail::reload()
 
 QWidget *GoodsDetail::body(const QJsonObject &goods)
 {
+    m_record = goods;
     auto *column = new QWidget;
     column->setObjectName(QStringLiteral("goodsDetailBody"));
     auto *l = new QVBoxLayout(column);
@@ -205,13 +213,9 @@ QWidget *GoodsDetail::body(const QJsonObject &goods)
         l->addWidget(new Bento(card, 16, 16));
     }
 
-    if (shop::goodsHasFreight(ojson::fromQt(goods).toMap())) {
-        QPointer<GoodsDetail> self(this);
-        l->addWidget(new GoodsDeliverySection(m_id, goods, [self] {
-            if (self)
-                self->reload();
-        }));
-    }
+    // A delivery save tells the goods change, which this detail follows.
+    if (shop::goodsHasFreight(ojson::fromQt(goods).toMap()))
+        l->addWidget(new GoodsDeliverySection(m_id, goods, {}));
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(10);
@@ -285,7 +289,10 @@ QCoro::Task<> GoodsDetail::runToggle(QString suffix, QString key, int value, QSt
         co_return;
     }
     toast(this, done);
-    reload();
+    // Every view of this item follows, this detail too (it reloads).
+    QJsonObject record = m_record;
+    record.insert(key, value);
+    RecordChanges::instance().tell(RecordChanges::goods, m_id, record);
 }
 
 QWidget *goodsView(QWidget *context, const ViewParams &)
@@ -325,6 +332,26 @@ QWidget *goodsView(QWidget *context, const ViewParams &)
     s.listWidth = 340;
     auto *md = new MasterDetail(std::move(s), context);
     md->setObjectName(QStringLiteral("goodsView"));
+    // An item written in its detail or its peek: its row takes the record's
+    // values in place (a change told without one reloads the list).
+    QObject::connect(&RecordChanges::instance(), &RecordChanges::changed, md,
+                     [md](const QString &kind, const QString &id, const QJsonObject &record) {
+                         if (kind != RecordChanges::goods)
+                             return;
+                         for (const QJsonObject &row : md->items()) {
+                             if (QString::number(mapInt(row, QStringLiteral("id"))) != id)
+                                 continue;
+                             if (record.isEmpty()) {
+                                 md->reload();
+                                 return;
+                             }
+                             QJsonObject updated = row;
+                             for (auto it = record.begin(); it != record.end(); ++it)
+                                 updated.insert(it.key(), it.value());
+                             md->replaceRow(id, updated);
+                             return;
+                         }
+                     });
     return md;
 }
 

@@ -31,6 +31,7 @@ private:
     void reload();
 
     QString m_id;
+    QJsonObject m_record; // the record the body shows
     bool m_scrollable;
     AsyncBoxBase *m_box = nullptr;
     int m_epoch = 0;

@@ -1,6 +1,7 @@
 #include "desktop/features/shop/order_detail.h"
 
 #include "desktop/app/backend/backend.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/features/shop/pickup_verify.h"
 #include "desktop/features/shop/shop_look.h"
 #include "desktop/kit/base/interactive.h"
@@ -438,6 +439,8 @@ OrderDetail::OrderDetail(ViewParams params, QWidget *parent) : QWidget(parent), 
         {.loader = [this] { return load(); },
          .builder =
              [self](QWidget *, const QJsonObject &order) {
+                 if (self)
+                     self->m_shownId = mapStr(order, QStringLiteral("id"));
                  return orderDetailBody(order, [self, order] {
                      if (self)
                          async::detach(self->verify(order));
@@ -450,6 +453,20 @@ OrderDetail::OrderDetail(ViewParams params, QWidget *parent) : QWidget(parent), 
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(box);
+    // This order verified here, in the pick-up dialog or in another view of it
+    // (the page and the peek): it reloads in place, the old data staying meanwhile.
+    connect(&RecordChanges::instance(), &RecordChanges::changed, this, [this, id](const QString &kind, const QString &changedId) {
+        if (kind != RecordChanges::order || changedId.isEmpty())
+            return;
+        if (changedId == id || changedId == m_shownId)
+            reload();
+    });
+}
+
+void OrderDetail::reload()
+{
+    ++m_reload;
+    m_box->setRefreshKey(m_reload);
 }
 
 std::optional<QJsonObject> OrderDetail::preloaded() const
@@ -472,10 +489,8 @@ QCoro::Task<QJsonObject> OrderDetail::load()
             m_firstRefreshScheduled = true;
             QPointer<OrderDetail> self(this);
             QTimer::singleShot(0, this, [self] {
-                if (!self)
-                    return;
-                ++self->m_reload;
-                self->m_box->setRefreshKey(self->m_reload);
+                if (self)
+                    self->reload();
             });
         }
         co_return QJsonObject(*pre);
@@ -508,13 +523,9 @@ QCoro::Task<QJsonObject> OrderDetail::load()
 
 QCoro::Task<> OrderDetail::verify(QJsonObject order)
 {
-    QPointer<OrderDetail> self(this);
+    // A verified order is told as changed, and this detail follows that.
     auto confirming = confirmPickupVerify(this, order);
-    const bool done = co_await std::move(confirming);
-    if (done && self && self->isVisible()) {
-        ++self->m_reload;
-        self->m_box->setRefreshKey(self->m_reload);
-    }
+    co_await std::move(confirming);
 }
 
 QWidget *orderDetailView(QWidget *context, const ViewParams &params)

@@ -39,8 +39,10 @@ private:
     QCoro::Task<QJsonObject> load();
     QCoro::Task<> verify(QJsonObject order);
     std::optional<QJsonObject> preloaded() const;
+    void reload();
 
     ViewParams m_params;
+    QString m_shownId; // the "id" of the order shown
     AsyncBoxBase *m_box = nullptr;
     int m_reload = 0;
     bool m_firstRefreshScheduled = false;

@@ -1,6 +1,7 @@
 #include "desktop/features/shop/orders_view.h"
 
 #include "desktop/app/backend/backend.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/shop/pickup_verify.h"
 #include "desktop/features/shop/shop_look.h"
@@ -25,11 +26,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
-
-} // namespace
-
-OrdersView::OrdersView(QWidget *parent) : QWidget(parent)
+OrdersView::OrdersView(QWidget *parent) : QWidget(parent), m_reloadSoon(this, [this] { reloadNow(); })
 {
     setObjectName(QStringLiteral("ordersView"));
     auto *l = new QVBoxLayout(this);
@@ -72,6 +69,13 @@ OrdersView::OrdersView(QWidget *parent) : QWidget(parent)
     rebuildList();
     m_rows->loadMore();
     async::detach(loadPickupSwitch());
+    // An order changed anywhere (verified in the pick-up dialog, from a row, in a
+    // detail or the peek) may leave or join the chip shown: the list reads again,
+    // also while it waits behind another view.
+    connect(&RecordChanges::instance(), &RecordChanges::changed, this, [this](const QString &kind) {
+        if (kind == RecordChanges::order)
+            refresh();
+    });
 }
 
 QString OrdersView::listKey() const
@@ -119,8 +123,11 @@ void OrdersView::setFilter(const QJsonValue &filter)
 
 void OrdersView::refresh()
 {
-    if (!isVisible())
-        return;
+    m_reloadSoon.request();
+}
+
+void OrdersView::reloadNow()
+{
     ++m_refresh;
     m_rows->reload();
 }

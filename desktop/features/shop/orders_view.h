@@ -4,6 +4,7 @@
 // that wait for pick-up verify from their hover action. A tap opens the detail.
 
 #include "desktop/app/workbench/view_registry.h"
+#include "desktop/kit/base/next_turn.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -26,11 +27,14 @@ public:
     PagedRows *rows() const { return m_rows; }
 
     void setFilter(const QJsonValue &filter);
+    // Reloads from the first page on the next turn: the reasons met in one turn
+    // (a verification's callback and its record change) make one reload.
     void refresh();
 
 private:
     QCoro::Task<> loadPickupSwitch();
     QCoro::Task<> verifyRow(QJsonObject order);
+    void reloadNow();
     QString listKey() const;
     void rebuildBar();
     void rebuildList();
@@ -43,6 +47,7 @@ private:
     PagedRows *m_rows = nullptr;
     QVBoxLayout *m_bar = nullptr;
     QVBoxLayout *m_list = nullptr;
+    NextTurnCall m_reloadSoon;
 };
 
 QWidget *ordersView(QWidget *context, const ViewParams &params);

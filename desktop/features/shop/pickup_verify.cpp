@@ -2,6 +2,7 @@
 #include "desktop/features/shop/shop_look.h"
 
 #include "desktop/app/backend/backend.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/next_turn.h"
@@ -65,6 +66,8 @@ QCoro::Task<> verifyPickupOrder(QString id)
     const QString path = QStringLiteral("/api/admin/orders/") + net::pathSegment(id) + QStringLiteral("/pickup");
     auto posting = Backend::post(path);
     co_await std::move(posting);
+    // The service finished the order; what it holds now is read by the views that show it.
+    RecordChanges::instance().tell(RecordChanges::order, id);
 }
 
 QString pickupErrorText(const std::exception_ptr &error, const QString &fallback)
@@ -225,12 +228,16 @@ QCoro::Task<> PickupVerifyDialog::runVerify(QJsonObject order)
         m_verified.insert(id);
         rebuild();
         toast(this, kVerified);
-        if (m_onVerified)
-            m_onVerified();
     } else {
         rebuild();
         toast(this, pickupErrorText(failure), {.error = true});
     }
+    // The pressed button went with the rebuild, and the focus with it (Escape then reached
+    // nothing): it goes back to the field, whose text the next scan replaces.
+    m_field->setFocus();
+    m_field->selectAll();
+    if (!failure && m_onVerified)
+        m_onVerified();
 }
 
 void PickupVerifyDialog::rebuild()

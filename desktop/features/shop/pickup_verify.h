@@ -22,6 +22,7 @@ class QVBoxLayout;
 // GET "/api/admin/orders/pickup/lookup"; with an order number, its rows first.
 QCoro::Task<QList<QJsonObject>> lookupPickupOrders(QString code, QString orderNo = {});
 // POST "/api/admin/orders/<id>/pickup" without a body; fails when refused.
+// A verified order is told to `RecordChanges::order` (without a record).
 QCoro::Task<> verifyPickupOrder(QString id);
 // The refusal of a read-only account, the service's own message, the 404 of an
 // order that no longer waits, else the fallback.

@@ -17,7 +17,9 @@ void DialogCard::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
-    p.fillPath(path, AT::card());
+    // The panel colour, opaque in both looks: the card colour is see-through in
+    // the dark look, and the page behind the barrier would show through the text.
+    p.fillPath(path, AT::panel);
     p.setPen(QPen(AT::hairline, 1));
     p.drawPath(path);
 }

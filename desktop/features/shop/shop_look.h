@@ -15,7 +15,7 @@ class QLayout;
 
 namespace shoplook {
 
-// The rounded card a shop dialog is drawn on.
+// The rounded, opaque card a shop dialog is drawn on (the kit's dialog panel fill).
 class DialogCard : public QWidget {
 public:
     using QWidget::QWidget;

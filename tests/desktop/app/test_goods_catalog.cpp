@@ -1,5 +1,6 @@
 #include "desktop/app/care/goods_catalog.h"
 #include "shared/domain/storefront/goods/goods_index.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/fake_clock.h"
@@ -227,6 +228,31 @@ private Q_SLOTS:
         const storefront::GoodsPool pool = c.pool();
         QVERIFY(pool.goods.isEmpty() && pool.categories.isEmpty() && pool.brands.isEmpty() && pool.groups.isEmpty());
         QVERIFY(!pool.flashRefs);
+    }
+
+    // An item taken off sale in the goods views: the catalogue's row, its counts and
+    // its link text follow at once; the running flash sale stays on the row.
+    void aChangedItemIsTakenUp()
+    {
+        GoodsCatalog::adoptForTests({QJsonObject{{"id", 5}, {"name", "猫砂"}, {"status", 1}, {"category_id", 1},
+                                                 {"flash", QJsonObject{{"price_fen", 100}}}},
+                                     QJsonObject{{"id", 6}, {"name", "猫粮"}, {"status", 1}, {"category_id", 1}}},
+                                    {QJsonObject{{"id", 1}, {"name", "用品"}}});
+        GoodsCatalog &c = GoodsCatalog::instance();
+        QCOMPARE(c.countOf("goods_category", 1), 2);
+        QSignalSpy changed(&c, &GoodsCatalog::changed);
+        RecordChanges::instance().tell(RecordChanges::goods, "5", QJsonObject{{"id", 5}, {"name", "猫砂"}, {"status", 0}});
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(c.countOf("goods_category", 1), 1);
+        QCOMPARE(c.linkText("goods", "", QJsonObject{{"id", 5}}), u"商品 · 猫砂(已下架)"_qs);
+        QVERIFY(c.goodsById(5)->contains("flash"));
+        // Without a record, or for an item it does not hold, nothing changes.
+        RecordChanges::instance().tell(RecordChanges::goods, "6");
+        RecordChanges::instance().tell(RecordChanges::goods, "99", QJsonObject{{"status", 0}});
+        RecordChanges::instance().tell(RecordChanges::order, "6", QJsonObject{{"status", 0}});
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(c.countOf("goods_category", 1), 1);
+        GoodsCatalog::resetForTests();
     }
 
     void anotherShopDropsTheGoods()

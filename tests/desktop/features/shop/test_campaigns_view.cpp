@@ -1,12 +1,15 @@
 // The campaigns list grouped by state with the ended ones folded, and a
 // campaign's detail with its pets fetched side by side, against the loopback
 // service at a fixed clock.
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/features/shop/campaigns_view.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
+#include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/pieces/list_row.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/fake_clock.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 
@@ -144,6 +147,82 @@ private Q_SLOTS:
         for (const QString &field : {u"显示"_qs, u"开放 · 不限人数"_qs, u"提醒"_qs})
             QVERIFY2(shown.contains(field), qPrintable(field));
         QCOMPARE(f.server.requests().size(), 1);
+    }
+
+    void emptyContentSaysWhy_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("an offer without pets") << "cat_special_offer" << "这个活动里还没有宠物";
+        QTest::newRow("a popup without a picture") << "popup_ad" << "这个弹窗还没有图片";
+        QTest::newRow("a kind not known here") << "lucky_draw" << "这种活动桌面端还不会显示";
+    }
+    void emptyContentSaysWhy()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, title);
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/marketing/campaigns/9",
+                    ok(QJsonObject{{"id", 9}, {"name", "空活动"}, {"campaign_type", kind}, {"materials", QJsonArray{}}}));
+        OverlayWindow win(WindowSetup{.size = QSize(1100, 900)});
+        QWidget *detail = campaignDetailView(&win.w, ViewParams{{"id", "9"}});
+        detail->resize(1060, 860);
+        detail->show();
+        const auto empty = [detail] { return detail->findChild<EmptyState *>("campaignEmpty"); };
+        QTRY_VERIFY(empty() && empty()->isVisible());
+        QCOMPARE(empty()->titleText(), title);
+        // The text is on screen, whole: a visible label holds it, as wide as it needs.
+        QLabel *shown = nullptr;
+        for (QLabel *l : empty()->findChildren<QLabel *>())
+            if (l->text() == title && l->isVisible())
+                shown = l;
+        QVERIFY(shown);
+        QVERIFY(shown->height() >= shown->fontMetrics().height());
+        QVERIFY(shown->width() >= shown->fontMetrics().horizontalAdvance(title));
+    }
+
+    // At 1440 × 900 the stage is some 1100 px wide: a long name wraps inside it.
+    void aLongNameStaysOnTheStage()
+    {
+        BackendFixture f;
+        const QString name = QStringLiteral("春季特价·暖阳猫舍英短蓝猫与布偶双血统幼猫限时优惠活动,名额有限先到先得,"
+                                            "老客户凭邀请码再减两百元,活动解释权归本店所有");
+        f.server.on("GET", "/api/admin/marketing/campaigns/9",
+                    ok(QJsonObject{{"id", 9}, {"name", name}, {"campaign_type", "popup_ad"}, {"materials", QJsonArray{}}}));
+        OverlayWindow win(WindowSetup{.size = QSize(1140, 900), .themed = true});
+        QWidget *detail = campaignDetailView(&win.w, ViewParams{{"id", "9"}});
+        detail->setGeometry(20, 20, 1100, 860);
+        detail->show();
+        QLabel *heading = nullptr;
+        QTRY_VERIFY((heading = detail->findChild<QLabel *>("campaignName")) && heading->isVisible());
+        QCOMPARE(heading->text(), name);
+        QVERIFY(detail->minimumSizeHint().width() <= 1100);
+        QTRY_VERIFY(heading->geometry().right() < 1100);
+        QVERIFY(heading->height() > heading->fontMetrics().lineSpacing()); // on more than one line
+        QTest::qWait(350); // the fade-in
+        win.w.grab().save(screenshotDir(QStringLiteral("shop")) + QStringLiteral("/campaign-long-name.png"));
+    }
+
+    void aChangedCampaignIsReadAgain()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/marketing/campaigns", ok(QJsonArray{campaign(9, "春季特价", {{"is_active", true}})}));
+        f.server.on("GET", "/api/admin/marketing/campaigns/9", ok(campaign(9, "春季特价", {{"is_active", true}})));
+        OverlayWindow win(WindowSetup{.size = QSize(1100, 900)});
+        auto *list = new CampaignsView(&win.w);
+        list->setGeometry(0, 0, 500, 900);
+        list->show();
+        QWidget *detail = campaignDetailView(&win.w, ViewParams{{"id", "9"}});
+        detail->setGeometry(520, 0, 560, 900);
+        detail->show();
+        QTRY_VERIFY(list->findChild<QWidget *>("campaignsList"));
+        QTRY_VERIFY(detail->findChild<QWidget *>("campaignDetailBody"));
+        RecordChanges::instance().tell(RecordChanges::campaign, "9");
+        QTRY_COMPARE(f.server.count("/api/admin/marketing/campaigns"), 2);
+        QTRY_COMPARE(f.server.count("/api/admin/marketing/campaigns/9"), 2);
+        RecordChanges::instance().tell(RecordChanges::campaign, "8"); // another one: the list alone
+        QTRY_COMPARE(f.server.count("/api/admin/marketing/campaigns"), 3);
+        QCOMPARE(f.server.count("/api/admin/marketing/campaigns/9"), 2);
     }
 
     void noIdNoRequest()

@@ -1,12 +1,15 @@
 // The goods detail and its delivery settings against the loopback service:
 // the switches and what they send, the delivery dialog's units, choices and
 // refusals, and the whole update body as it goes out.
+#include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/shop/goods_delivery.h"
 #include "desktop/features/shop/goods_view.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/net_img.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
+#include "desktop/kit/lists/master_detail.h"
+#include "desktop/kit/settings/pt_row.h"
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/overlay_window.h"
@@ -16,6 +19,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -44,7 +48,7 @@ QList<RecordedRequest> requestsTo(const LoopbackServer &server, const QByteArray
 
 QString accessible(QWidget *root, const char *name)
 {
-    auto *w = root->findChild<QWidget *>(QString::fromLatin1(name));
+    auto *w = root ? root->findChild<QWidget *>(QString::fromLatin1(name)) : nullptr;
     return w ? w->accessibleName() : QString();
 }
 
@@ -200,6 +204,92 @@ private Q_SLOTS:
         QTRY_VERIFY(d.log->shown.contains(u"运费与配送已保存"_qs));
         QTRY_VERIFY(!d.win.route());
         QTRY_COMPARE(d.detail->epoch(), 1); // the detail reloads
+    }
+
+    void thePickupSwitchFollowsTheClick_data()
+    {
+        QTest::addColumn<bool>("start");
+        QTest::newRow("on, clicked off") << true;
+        QTest::newRow("off, clicked on") << false;
+    }
+    void thePickupSwitchFollowsTheClick()
+    {
+        QFETCH(bool, start);
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/goods/9",
+                    okBytes(QByteArray("{\"id\": 9, \"name\": \"猫砂\", \"price\": 12, \"pickup_enabled\": ")
+                            + (start ? "true" : "false") + "}"));
+        f.server.on("GET", "/api/admin/shipping/templates", ok(QJsonArray{}));
+        f.server.on("GET", "/api/admin/pickup/settings", ok(QJsonObject{{"enabled", true}}));
+        f.server.on("PUT", "/api/admin/goods/9/update", ok(QJsonObject{}));
+        OverlayWindow win(WindowSetup{.activate = true});
+        async::detach(GoodsDeliveryDialog::show(&win.w, "9", shop::FreightForm{{}, {}, start, {}}).then([](bool) {}));
+        QTRY_VERIFY(win.inRoute<GoodsDeliveryDialog>());
+        GoodsDeliveryDialog *dialog = win.inRoute<GoodsDeliveryDialog>();
+        auto *toggle = dialog->findChild<PtSwitch *>("deliveryPickup");
+        QTRY_VERIFY(toggle->isVisible());
+        QCOMPARE(toggle->value(), start);
+        win.clickOn(toggle);
+        QCOMPARE(dialog->pickup(), !start);
+        QCOMPARE(toggle->value(), !start);
+        QCOMPARE(toggle->accessibleName(), start ? u"off"_qs : u"on"_qs);
+        const qreal end = start ? 0 : 1;
+        QTRY_VERIFY(qAbs(toggle->knobPosition() - end) < 0.01); // the knob goes over
+        QWidget *save = dialog->findChild<QWidget *>("deliverySave");
+        QTRY_VERIFY(save->isVisible());
+        win.clickOn(save);
+        QTRY_COMPARE(requestsTo(f.server, "PUT", "/api/admin/goods/9/update").size(), 1);
+        QCOMPARE(requestsTo(f.server, "PUT", "/api/admin/goods/9/update").first().json().toObject().value("pickup_enabled"),
+                 QJsonValue(!start));
+        QTRY_VERIFY(!win.route());
+    }
+
+    // The peek's switch reaches the goods page beside it: the list's row takes the
+    // new state in place, and the page's own detail of the item reads it again.
+    void aToggleInThePeekReachesThePage()
+    {
+        BackendFixture f;
+        auto onSale = std::make_shared<bool>(true);
+        const auto item = [onSale] {
+            return QJsonObject{{"id", 9}, {"name", "猫砂"}, {"status", *onSale ? 1 : 0}, {"price", 12}, {"stock", 3}};
+        };
+        f.server.on("GET", "/api/admin/goods", [item](const RecordedRequest &) {
+            return ok(QJsonArray{item(), QJsonObject{{"id", 10}, {"name", "猫粮"}, {"status", 1}}});
+        });
+        f.server.on("GET", "/api/admin/goods/9", [item](const RecordedRequest &) { return ok(QJsonObject{{"goods", item()}}); });
+        f.server.on("PUT", "/api/admin/goods/9/status", [onSale](const RecordedRequest &) {
+            *onSale = false;
+            return ok(QJsonObject{});
+        });
+        WorkbenchController controller;
+        controller.registerAsCurrent();
+        controller.dispatch(ViewIntent{QStringLiteral("goods"), {}, ViewSource::rail});
+        OverlayWindow win(WindowSetup{.size = QSize(1400, 800), .activate = true});
+        auto *page = qobject_cast<MasterDetail *>(goodsView(&win.w, {}));
+        QVERIFY(page);
+        page->setGeometry(0, 0, 900, 800);
+        page->show();
+        auto *peek = qobject_cast<GoodsDetail *>(goodsDetailPanel(&win.w, "9"));
+        peek->setGeometry(920, 0, 460, 800);
+        peek->show();
+        QTRY_COMPARE(page->items().size(), 2);
+        QCOMPARE(page->describe(0).status, u"在售"_qs);
+        QTRY_VERIFY(page->findChild<GoodsDetail *>() && page->findChild<GoodsDetail *>()->box()->content());
+        QPointer<GoodsDetail> besideList = page->findChild<GoodsDetail *>();
+        QCOMPARE(accessible(besideList, "goodsState"), u"在售"_qs);
+
+        QTRY_VERIFY(peek->box()->content());
+        QWidget *button = peek->findChild<QWidget *>("goodsStatusButton");
+        QTRY_VERIFY(button->isVisible());
+        win.clickOn(button);
+        QTRY_COMPARE(page->describe(0).status, u"下架"_qs);
+        QCOMPARE(page->describe(1).status, u"在售"_qs);
+        QCOMPARE(requestsTo(f.server, "GET", "/api/admin/goods").size(), 1); // patched, not reloaded
+        QTRY_COMPARE(accessible(peek, "goodsState"), u"下架"_qs);
+        QTRY_COMPARE(accessible(besideList, "goodsState"), u"下架"_qs);
+        QVERIFY(besideList); // the same detail, read again
+        QCOMPARE(peek->epoch(), 1);
+        QCOMPARE(besideList->epoch(), 1);
     }
 
     void refusalsCarryTheSuffix_data()

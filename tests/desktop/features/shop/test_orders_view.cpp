@@ -3,6 +3,7 @@
 // then merged, the after-sales asked for only when they may exist.
 #include "desktop/features/shop/order_detail.h"
 #include "desktop/features/shop/orders_view.h"
+#include "desktop/features/shop/pickup_verify.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
@@ -58,6 +59,49 @@ QStringList texts(QWidget *root)
         out << l->text();
     return out;
 }
+
+QStringList statuses(QWidget *list)
+{
+    QStringList out;
+    for (QWidget *w : list->findChildren<QWidget *>("orderStatus"))
+        out << w->accessibleName();
+    return out;
+}
+
+// A shop with one order waiting for pick-up with the code 2368, which the
+// verification finishes; the orders page and the order's detail side by side.
+struct PickupShop {
+    BackendFixture f;
+    std::shared_ptr<bool> verified = std::make_shared<bool>(false);
+    OverlayWindow win{WindowSetup{.size = QSize(1700, 900), .activate = true}};
+    OrdersView *list = nullptr;
+    OrderDetail *detail = nullptr;
+
+    PickupShop()
+    {
+        const auto order = [v = verified] {
+            return QJsonObject{{"id", 7}, {"order_no", "SO7"}, {"status", *v ? 3 : 1}, {"delivery_type", 2},
+                               {"pickup_code", "2368"}, {"contact_name", "李先生"}, {"aftersales", QJsonArray{}}};
+        };
+        f.server.on("GET", "/api/admin/pickup/settings", ok(QJsonObject{{"enabled", true}}));
+        f.server.on("GET", "/api/admin/orders", [order](const RecordedRequest &) { return ok(QJsonArray{order()}); });
+        f.server.on("GET", "/api/admin/orders/7", [order](const RecordedRequest &) { return ok(QJsonObject{{"order", order()}}); });
+        f.server.on("GET", "/api/admin/orders/pickup/lookup", [order, v = verified](const RecordedRequest &) {
+            return ok(*v ? QJsonArray{} : QJsonArray{order()});
+        });
+        f.server.on("POST", "/api/admin/orders/7/pickup", [v = verified](const RecordedRequest &) {
+            *v = true;
+            return ok(QJsonObject{{"id", 7}, {"status", 3}});
+        });
+        list = new OrdersView(&win.w);
+        list->setGeometry(0, 0, 640, 900);
+        list->show();
+        detail = new OrderDetail(ViewParams{{"id", "7"}}, &win.w);
+        detail->setGeometry(660, 0, 1020, 900);
+        detail->show();
+    }
+    int listReads() const { return requestsTo(f.server, "/api/admin/orders").size(); }
+};
 
 } // namespace
 
@@ -134,6 +178,55 @@ private Q_SLOTS:
         QTRY_COMPARE(view->refreshCount(), 1);
         QTRY_COMPARE(requestsTo(f.server, "/api/admin/orders").size(), 2);
         QCOMPARE(requestsTo(f.server, "/api/admin/orders").last().queryValue("page_num"), u"1"_qs);
+    }
+
+    // 核销 in the pick-up dialog: the list reads again once (the dialog's callback and
+    // the order's change come in one turn), and the order's detail beside it reloads.
+    void theDialogsVerificationReachesListAndDetail()
+    {
+        PickupShop shop;
+        QTRY_COMPARE(statuses(shop.list), QStringList{u"待自提"_qs});
+        QTRY_VERIFY(shop.detail->findChild<QWidget *>("orderVerify"));
+        QWidget *open = shop.list->findChild<QWidget *>("ordersPickupButton");
+        QTRY_VERIFY(open && open->isVisible());
+        shop.win.clickOn(open);
+        QTRY_VERIFY(shop.win.inRoute<PickupVerifyDialog>());
+        PickupVerifyDialog *dialog = shop.win.inRoute<PickupVerifyDialog>();
+        QTRY_VERIFY(dialog->field()->isVisible());
+        QTest::keyClicks(dialog->field(), "2368");
+        QTest::keyClick(dialog->field(), Qt::Key_Return);
+        QTRY_VERIFY(dialog->findChild<QWidget *>("pickupVerify") && dialog->findChild<QWidget *>("pickupVerify")->isVisible());
+        const int readsBefore = shop.listReads();
+        shop.win.clickOn(dialog->findChild<QWidget *>("pickupVerify"));
+        QTRY_VERIFY(dialog->findChild<QWidget *>("pickupDone"));
+        // The pressed button is gone; the focus is back in the field, and Escape still closes.
+        QTRY_COMPARE(shop.win.w.focusWidget(), static_cast<QWidget *>(dialog->field()));
+        QCOMPARE(dialog->field()->selectedText(), u"2368"_qs);
+        QTest::keyClick(shop.win.w.focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!shop.win.route());
+        QTRY_COMPARE(statuses(shop.list), QStringList{u"已完成"_qs});
+        QTRY_VERIFY(!shop.detail->findChild<QWidget *>("orderVerify"));
+        QCOMPARE(shop.listReads(), readsBefore + 1);
+        QCOMPARE(shop.list->refreshCount(), 1);
+        QCOMPARE(requestsTo(shop.f.server, "/api/admin/orders").last().queryValue("page_num"), u"1"_qs);
+    }
+
+    // The list kept behind the detail on the stage (hidden) follows a verification made in the detail.
+    void aListBehindTheDetailFollowsIt()
+    {
+        PickupShop shop;
+        QTRY_COMPARE(statuses(shop.list), QStringList{u"待自提"_qs});
+        shop.list->hide();
+        QWidget *verify = nullptr;
+        QTRY_VERIFY((verify = shop.detail->findChild<QWidget *>("orderVerify")) && verify->isVisible());
+        shop.win.clickOn(verify);
+        QTRY_VERIFY(shop.win.route() && shop.win.route()->findChild<QWidget *>("confirm"));
+        QTRY_VERIFY(shop.win.route()->findChild<QWidget *>("confirm")->isVisible());
+        shop.win.clickOn(shop.win.route()->findChild<QWidget *>("confirm"));
+        QTRY_VERIFY(*shop.verified);
+        QTRY_COMPARE(statuses(shop.list), QStringList{u"已完成"_qs});
+        QTRY_VERIFY(!shop.detail->findChild<QWidget *>("orderVerify"));
+        QCOMPARE(shop.list->refreshCount(), 1);
     }
 
     void detailFromTheRowThenMerged()
