@@ -459,6 +459,22 @@ void seedCare(State &state, const QDate &today)
         table(state, QStringLiteral("cat_goods"))
             .append(QJsonObject{{"cat_id", cat.value("id")}, {"goods_id", 506}, {"kind", "use"}});
     }
+    // 墨砚 and 1002 bathed together yesterday: one record for both cats, with its cost.
+    const std::optional<QJsonObject> first = catById(state, 1001), second = catById(state, 1002);
+    if (first && second) {
+        record(*first, 5, QStringLiteral("日常"), today.addDays(-1), QStringLiteral("两只一起洗澡、吹干,顺手剪了指甲"),
+               QJsonObject{});
+        QJsonObject both = records.last().toObject();
+        const qint64 secondId = second->value("id").toInteger();
+        QJsonArray ids = both.value("cat_ids").toArray();
+        ids.append(secondId);
+        QJsonArray cats = both.value("cats").toArray();
+        cats.append(QJsonObject{{"id", secondId}, {"name", second->value("name")}, {"thumb", second->value("thumb")}});
+        both.insert("cat_ids", ids);
+        both.insert("cats", cats);
+        both.insert("price", "60");
+        records[records.size() - 1] = both;
+    }
     state.values.insert("next_record", recordId);
     state.values.insert("next_weight", weightId);
 }

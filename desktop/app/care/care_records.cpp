@@ -1,6 +1,7 @@
 #include "desktop/app/care/care_records.h"
 
 #include "desktop/app/backend/backend.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "shared/core/net/errors.h"
 #include "shared/core/net/http_types.h"
 #include "shared/domain/care/care_record.h"
@@ -48,11 +49,33 @@ QCoro::Task<QSet<qint64>> parentBound(QList<qint64> catIds)
     co_return out;
 }
 
+namespace {
+
+// The record a write answered: the body's "data" map, else the body.
+QJsonObject answered(const QJsonObject &body)
+{
+    const QJsonValue data = body.value(QStringLiteral("data"));
+    return data.isObject() ? data.toObject() : body;
+}
+
+// Every view of care records follows a write: with the record when the answer is a
+// whole one (it names the record and its cats), else they read it again.
+void tellChanged(const QString &id, const QJsonObject &body)
+{
+    const QJsonObject answer = answered(body);
+    const bool whole = care::pathId(answer.value(QStringLiteral("id"))) == id
+                       && (answer.contains(QStringLiteral("cats")) || answer.contains(QStringLiteral("cat")));
+    RecordChanges::instance().tell(RecordChanges::careRecord, id, whole ? answer : QJsonObject{});
+}
+
+} // namespace
+
 QCoro::Task<QJsonObject> saveRecord(std::optional<QJsonValue> recordId, QJsonObject body)
 {
     if (!recordId) {
         auto sending = Backend::post(QStringLiteral("/api/admin/cat/record/v2"), body);
         const QJsonObject answer = co_await std::move(sending);
+        tellChanged(care::pathId(answered(answer).value(QStringLiteral("id"))).value_or(QString()), answer);
         co_return answer;
     }
     const std::optional<QString> id = care::pathId(*recordId);
@@ -60,6 +83,7 @@ QCoro::Task<QJsonObject> saveRecord(std::optional<QJsonValue> recordId, QJsonObj
         throw AppError(QStringLiteral("这条记录打不开了 · 可能已被删除,回列表看看"));
     auto sending = Backend::put(QStringLiteral("/api/admin/cat/record/") + *id, body);
     const QJsonObject answer = co_await std::move(sending);
+    tellChanged(*id, answer);
     co_return answer;
 }
 
@@ -148,6 +172,7 @@ QCoro::Task<> deleteRecord(QString id)
     const QString path = QStringLiteral("/api/admin/cat/") + idOrThrow(QJsonValue(id)) + QStringLiteral("/record");
     auto deleting = Backend::del(path);
     co_await std::move(deleting);
+    RecordChanges::instance().tell(RecordChanges::careRecord, id);
 }
 
 QCoro::Task<QList<QJsonObject>> weighings(QJsonValue catId)
@@ -237,6 +262,7 @@ QCoro::Task<> linkDietGoods(QString recordId, qint64 goodsId)
         QStringLiteral("/api/admin/cat/record/") + idOrThrow(QJsonValue(recordId)) + QStringLiteral("/link-goods");
     auto sending = Backend::post(path, QJsonObject{{QStringLiteral("goods_id"), goodsId}});
     co_await std::move(sending);
+    RecordChanges::instance().tell(RecordChanges::careRecord, recordId);
 }
 
 QCoro::Task<QList<care::DietLinkHint>> fetchDietLinkHints(QString catId)

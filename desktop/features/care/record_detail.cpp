@@ -7,6 +7,7 @@
 #include "desktop/app/care/care_records.h"
 #include "desktop/app/hooks/media_hooks.h"
 #include "desktop/app/retouch/retouch.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/care/protein_marks.h"
 #include "desktop/features/care/record_form_dialog.h"
@@ -70,6 +71,18 @@ QString eventNameOf(const QJsonObject &r)
     return name.isEmpty() ? QStringLiteral("记录") : name;
 }
 
+// A cat's round-cornered picture, the pet glyph while there is none.
+NetImg *catThumb(const QJsonObject &cat, int size, int radius)
+{
+    NetImg::Settings s;
+    s.url = cat.value(QStringLiteral("thumb")).toString();
+    s.width = size;
+    s.height = size;
+    s.radius = radius;
+    s.icon = Glyphs::text(Glyph::pets);
+    return new NetImg(s);
+}
+
 QWidget *action(Glyph icon, const QString &label, const QColor &color, const QString &name, std::function<void()> onTap)
 {
     auto *w = new QWidget;
@@ -91,6 +104,34 @@ RecordDetailBody::RecordDetailBody(QString id, QJsonObject record, bool embedded
     setObjectName(QStringLiteral("RecordDetailBody"));
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+    // The record written elsewhere (the form, another view): shown as it now is.
+    connect(&RecordChanges::instance(), &RecordChanges::changed, this,
+            [this](const QString &kind, const QString &id, const QJsonObject &record) {
+                if (kind != RecordChanges::careRecord || id != m_id || m_busy)
+                    return;
+                if (record.isEmpty()) {
+                    async::detach(refetch());
+                    return;
+                }
+                m_r = record;
+                rebuild();
+            });
+}
+
+QCoro::Task<> RecordDetailBody::refetch()
+{
+    QPointer<RecordDetailBody> self(this);
+    QJsonObject fresh;
+    try {
+        auto loading = care_api::record(m_id);
+        fresh = co_await std::move(loading);
+    } catch (...) {
+        co_return; // the record stays as shown
+    }
+    if (!self || m_busy)
+        co_return;
+    m_r = fresh;
     rebuild();
 }
 
@@ -117,7 +158,9 @@ void RecordDetailBody::rebuild()
                          }));
     col->addWidget(secHead(QStringLiteral("记录详情"), actions));
 
-    const QJsonObject cat = asMap(m_r.value(QStringLiteral("cat")));
+    // A record may be written for several cats at once: each of them is shown.
+    const QList<QJsonObject> cats = recordCats(m_r);
+    const QJsonObject cat = cats.isEmpty() ? QJsonObject{} : cats.first();
     QString catName = cat.value(QStringLiteral("name")).toString();
     if (catName.isEmpty())
         catName = QStringLiteral("猫咪");
@@ -125,13 +168,7 @@ void RecordDetailBody::rebuild()
     auto *hl = new QHBoxLayout(head);
     hl->setContentsMargins(0, 0, 0, 0);
     hl->setSpacing(12);
-    NetImg::Settings thumb;
-    thumb.url = cat.value(QStringLiteral("thumb")).toString();
-    thumb.width = 52;
-    thumb.height = 52;
-    thumb.radius = 12;
-    thumb.icon = Glyphs::text(Glyph::pets);
-    hl->addWidget(new Clickable(new NetImg(thumb), [catName] { goCat(catName); }));
+    hl->addWidget(new Clickable(catThumb(cat, 52, 12), [catName] { goCat(catName); }), 0, Qt::AlignTop);
     auto *who = new QWidget;
     auto *wl = new QVBoxLayout(who);
     wl->setContentsMargins(0, 0, 0, 0);
@@ -140,9 +177,11 @@ void RecordDetailBody::rebuild()
     auto *nl = new QHBoxLayout(nameRow);
     nl->setContentsMargins(0, 0, 0, 0);
     nl->setSpacing(8);
-    nl->addWidget(kit::text(catName, 15, 500, AT::text));
-    nl->addWidget(tagW(eventNameOf(m_r), recordColor(eventNameOf(m_r))));
-    nl->addStretch(1);
+    QLabel *names = kit::text(recordCatNames(cats), 15, 500, AT::text);
+    names->setObjectName(QStringLiteral("recordCatNames"));
+    names->setWordWrap(true);
+    nl->addWidget(names, 1);
+    nl->addWidget(tagW(eventNameOf(m_r), recordColor(eventNameOf(m_r))), 0, Qt::AlignTop);
     wl->addWidget(nameRow);
     QString recorder = m_r.value(QStringLiteral("admin_name")).toString();
     if (recorder.isEmpty())
@@ -152,9 +191,38 @@ void RecordDetailBody::rebuild()
     wl->addWidget(kit::text(calendarDayText(looseInt(m_r.value(QStringLiteral("event_date")))) +
                                 QStringLiteral(" · 记录人 ") + recorder,
                             12, 400, AT::textDim));
+    if (const std::optional<QString> price = recordPriceText(m_r)) {
+        QLabel *cost = kit::text(QStringLiteral("花费 ") + *price, 12, 500, AT::textBody);
+        cost->setObjectName(QStringLiteral("recordPrice"));
+        wl->addWidget(cost);
+    }
     hl->addWidget(who, 1);
     col->addSpacing(8);
     col->addWidget(head);
+    if (cats.size() > 1) {
+        // One chip per cat, each opening that cat.
+        auto *chips = new QWidget;
+        chips->setObjectName(QStringLiteral("recordCatChips"));
+        auto *fl = new FlowLayout(chips, 8, 8);
+        for (const QJsonObject &c : cats) {
+            QString name = c.value(QStringLiteral("name")).toString();
+            if (name.isEmpty())
+                name = QStringLiteral("猫咪");
+            auto *chip = new QWidget;
+            auto *cl = new QHBoxLayout(chip);
+            cl->setContentsMargins(4, 4, 10, 4);
+            cl->setSpacing(6);
+            cl->addWidget(catThumb(c, 22, 11));
+            cl->addWidget(kit::text(name, 12, 500, AT::textBody));
+            auto *box = new kit::Box(chip, kit::BoxLook{AT::whiteA05, QColor(), 15, 0}, QMargins());
+            auto *tap = new Clickable(box, [name] { goCat(name); });
+            tap->setObjectName(QStringLiteral("recordCat"));
+            tap->setAccessibleName(name);
+            fl->addWidget(tap);
+        }
+        col->addSpacing(12);
+        col->addWidget(chips);
+    }
 
     std::optional<FoodRecordExtra> food = FoodRecordExtra::tryParse(asMap(m_r.value(QStringLiteral("extra"))));
     if (food && food->isEmpty())
@@ -274,17 +342,8 @@ QCoro::Task<> RecordDetailBody::edit()
     const bool saved = co_await std::move(showing);
     if (!self || !saved)
         co_return;
-    QJsonObject fresh;
-    try {
-        auto loading = care_api::record(m_id);
-        fresh = co_await std::move(loading);
-    } catch (...) {
-        co_return; // the record stays as shown
-    }
-    if (!self)
-        co_return;
-    m_r = fresh;
-    rebuild();
+    auto loading = refetch();
+    co_await std::move(loading);
 }
 
 QCoro::Task<> RecordDetailBody::remove()
@@ -399,7 +458,8 @@ void paintVaccineRow(QPainter &p, const QRectF &rect, const QJsonObject &row, bo
                      QWidget *list)
 {
     const QRectF r = rect.adjusted(12, 12, -12, -12);
-    const QJsonObject cat = row.value(QStringLiteral("cat")).toObject();
+    const QList<QJsonObject> cats = recordCats(row);
+    const QJsonObject cat = cats.isEmpty() ? QJsonObject{} : cats.first();
     const QRectF thumbRect(r.left(), r.center().y() - 20, 40, 40);
     QPainterPath clip;
     clip.addRoundedRect(thumbRect, 10, 10);
@@ -412,15 +472,11 @@ void paintVaccineRow(QPainter &p, const QRectF &rect, const QJsonObject &row, bo
     else
         p.fillRect(thumbRect, AT::whiteA05);
     p.restore();
-    QString name = cat.value(QStringLiteral("name")).toString();
-    if (name.isEmpty())
-        name = QStringLiteral("猫咪");
+    const QString name = recordCatNames(cats);
     const QString event = eventNameOf(row);
     const qreal x = thumbRect.right() + 12;
     const QString day = calendarDayText(looseInt(row.value(QStringLiteral("event_date"))));
-    const QString price = row.value(QStringLiteral("price")).isDouble()
-                              ? QString::number(row.value(QStringLiteral("price")).toDouble())
-                              : row.value(QStringLiteral("price")).toString();
+    const std::optional<QString> price = recordPriceText(row);
     p.setFont(kit::uiFont(13, 500, 0));
     p.setPen(AT::text);
     const QFontMetricsF nameFm(p.font());
@@ -456,12 +512,12 @@ void paintVaccineRow(QPainter &p, const QRectF &rect, const QJsonObject &row, bo
     }
     p.setFont(AT::monoStyle(AT::textDim, 11).font);
     p.setPen(AT::textDim);
-    const bool showPrice = !price.isEmpty() && price != u"0";
+    const bool showPrice = price.has_value();
     p.drawText(QPointF(r.right() - dayW, showPrice ? r.center().y() - 4 : r.center().y() + 4), day);
     if (showPrice) {
         p.setFont(AT::monoStyle(AT::text, 12).font);
         p.setPen(AT::text);
-        const QString text = QStringLiteral("¥") + price;
+        const QString text = *price;
         p.drawText(QPointF(r.right() - QFontMetricsF(p.font()).horizontalAdvance(text), r.center().y() + 14), text);
     }
     if (!isLast) {
@@ -492,9 +548,7 @@ QWidget *vaccineListView(QWidget *context, const ViewParams &)
         paintVaccineRow(p, r, row, isLast, thumbs, w);
     };
     s.onTap = [](const QJsonObject &row, int) {
-        QString name = row.value(QStringLiteral("cat")).toObject().value(QStringLiteral("name")).toString();
-        if (name.isEmpty())
-            name = QStringLiteral("猫咪");
+        const QString name = recordCatNames(recordCats(row));
         const std::optional<QString> id = pathId(row.value(QStringLiteral("id")));
         if (!id)
             return;
@@ -502,6 +556,10 @@ QWidget *vaccineListView(QWidget *context, const ViewParams &)
     };
     auto *list = new PagedListView(s);
     list->setObjectName(QStringLiteral("vaccineList"));
+    QObject::connect(&RecordChanges::instance(), &RecordChanges::changed, list, [list](const QString &kind) {
+        if (kind == RecordChanges::careRecord)
+            list->rows()->reload();
+    });
     l->addWidget(list, 1);
     l->addSpacing(8);
     l->addWidget(hintFooter(QStringLiteral("免疫/驱虫来自统一日常记录(事件类型:疫苗 + 驱虫)")));
@@ -517,10 +575,10 @@ QCoro::Task<bool> showRecordSheet(QWidget *context, QList<QJsonObject> types)
 
 namespace {
 
+// Every cat of the record, so that a record for several cats is found by any of them.
 QString catNameOf(const QJsonObject &r)
 {
-    const QString name = asMap(r.value(QStringLiteral("cat"))).value(QStringLiteral("name")).toString();
-    return name.isEmpty() ? QStringLiteral("猫咪") : name;
+    return recordCatNames(recordCats(r));
 }
 
 MasterDetailSettings healthListSettings(const QList<QJsonObject> &types)
@@ -544,11 +602,16 @@ MasterDetailSettings healthListSettings(const QList<QJsonObject> &types)
     s.serverFilter = [](const QString &key) {
         return key.isEmpty() ? QJsonObject{} : QJsonObject{{QStringLiteral("event_ids"), key}};
     };
-    s.filterMatches = [](const QJsonObject &, const QString &) { return true; };
+    // Each type's chip counts (and, until the service's page comes, keeps) the loaded records of
+    // its type; a row that names no type is left to the service's filter.
+    s.filterMatches = [](const QJsonObject &r, const QString &key) {
+        const QJsonValue type = r.value(QStringLiteral("event_id"));
+        return key.isEmpty() || type.isUndefined() || type.isNull() || QString::number(looseInt(type)) == key;
+    };
     s.rowBuilder = [](const QJsonObject &r, bool selected) {
         EntityRow row;
-        const QJsonObject cat = asMap(r.value(QStringLiteral("cat")));
-        row.thumb = cat.value(QStringLiteral("thumb")).toString();
+        const QList<QJsonObject> cats = recordCats(r);
+        row.thumb = cats.isEmpty() ? QString() : cats.first().value(QStringLiteral("thumb")).toString();
         row.seal = catNameOf(r).left(1);
         row.title = catNameOf(r);
         const QColor tone = recordColor(eventNameOf(r));
@@ -558,6 +621,8 @@ MasterDetailSettings healthListSettings(const QList<QJsonObject> &types)
         const QString day = calendarDayText(looseInt(r.value(QStringLiteral("event_date"))));
         const QString desc = r.value(QStringLiteral("event_desc")).toString();
         row.subtitle = desc.isEmpty() ? day : desc + QStringLiteral(" · ") + day;
+        if (const std::optional<QString> price = recordPriceText(r))
+            row.value = *price;
         row.selected = selected;
         return row;
     };
@@ -614,7 +679,16 @@ private:
             co_return;
         m_waiting->hide();
         m_waiting->deleteLater();
-        m_layout->addWidget(new MasterDetail(healthListSettings(types)));
+        auto *md = new MasterDetail(healthListSettings(types));
+        m_layout->addWidget(md);
+        // A record written anywhere: its row takes the record, or the list reads its page again.
+        connect(&RecordChanges::instance(), &RecordChanges::changed, md,
+                [md](const QString &kind, const QString &id, const QJsonObject &record) {
+                    if (kind != RecordChanges::careRecord)
+                        return;
+                    if (record.isEmpty() || !md->replaceRow(id, record))
+                        md->reload();
+                });
     }
     QVBoxLayout *m_layout;
     QWidget *m_waiting;

@@ -1,7 +1,8 @@
 #pragma once
-// One saved care record: its cat, type, day and recorder, the description, the
-// photos and videos, with edit (the record form) and delete (at once, without
-// asking). `recordDetailView` is the stand-alone view ("recordDetail"); an id
+// One saved care record: its cats (a record may be written for several), type,
+// day, recorder and cost, the description, the photos and videos, with edit (the
+// record form) and delete (at once, without asking). Every view here follows
+// `RecordChanges::careRecord`. `recordDetailView` is the stand-alone view ("recordDetail"); an id
 // that is not a plain positive number opens nothing and says the record is gone.
 
 #include "desktop/app/workbench/view_registry.h"
@@ -30,6 +31,8 @@ Q_SIGNALS:
 
 private:
     void rebuild();
+    // Reads the record again and shows it; a failure keeps it as shown.
+    QCoro::Task<> refetch();
     QString m_id;
     QJsonObject m_r;
     bool m_embedded;

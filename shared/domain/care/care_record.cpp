@@ -358,6 +358,77 @@ QList<QJsonObject> recordVideos(const QJsonValue &v)
     return out;
 }
 
+QList<QJsonObject> recordCats(const QJsonObject &record)
+{
+    QList<QJsonObject> out;
+    QSet<qint64> seen;
+    std::optional<QJsonObject> unnamed; // a cat without a usable id
+    const auto add = [&](const QJsonObject &c) {
+        const qint64 id = looseInt(c.value(QStringLiteral("id")));
+        if (id < 1) {
+            if (!unnamed && !c.isEmpty())
+                unnamed = QJsonObject{{QStringLiteral("name"), c.value(QStringLiteral("name")).toString()},
+                                      {QStringLiteral("thumb"), c.value(QStringLiteral("thumb")).toString()}};
+            return;
+        }
+        if (seen.contains(id)) {
+            // A later form of a cat already met may know its name or picture.
+            for (QJsonObject &known : out)
+                if (looseInt(known.value(QStringLiteral("id"))) == id) {
+                    for (const QString &key : {QStringLiteral("name"), QStringLiteral("thumb")})
+                        if (known.value(key).toString().isEmpty() && !c.value(key).toString().isEmpty())
+                            known.insert(key, c.value(key).toString());
+                }
+            return;
+        }
+        seen.insert(id);
+        out.append(QJsonObject{{QStringLiteral("id"), id},
+                               {QStringLiteral("name"), c.value(QStringLiteral("name")).toString()},
+                               {QStringLiteral("thumb"), c.value(QStringLiteral("thumb")).toString()}});
+    };
+    if (const std::optional<QJsonValue> cats = decodedText(record.value(QStringLiteral("cats"))))
+        for (const QJsonObject &c : jsonread::mapElements(*cats))
+            add(c);
+    QJsonObject cat = asMap(record.value(QStringLiteral("cat")));
+    if (!cat.isEmpty() && looseInt(cat.value(QStringLiteral("id"))) < 1)
+        cat.insert(QStringLiteral("id"), record.value(QStringLiteral("cat_id"))); // it stands in for the map's id
+    add(cat);
+    const QJsonValue ids = record.value(QStringLiteral("cat_ids"));
+    if (ids.isArray()) {
+        for (const QJsonValue &v : ids.toArray())
+            add(QJsonObject{{QStringLiteral("id"), v}});
+    } else if (ids.isString()) {
+        for (const QString &part : ids.toString().split(u',', Qt::SkipEmptyParts))
+            add(QJsonObject{{QStringLiteral("id"), part.trimmed()}});
+    } else if (ids.isDouble()) {
+        add(QJsonObject{{QStringLiteral("id"), ids}});
+    }
+    if (out.isEmpty() && !unnamed)
+        add(QJsonObject{{QStringLiteral("id"), record.value(QStringLiteral("cat_id"))}});
+    if (out.isEmpty() && unnamed)
+        out.append(*unnamed);
+    return out;
+}
+
+QString recordCatNames(const QList<QJsonObject> &cats)
+{
+    QStringList names;
+    for (const QJsonObject &c : cats) {
+        const QString name = c.value(QStringLiteral("name")).toString();
+        names.append(name.isEmpty() ? QStringLiteral("猫咪") : name);
+    }
+    return names.isEmpty() ? QStringLiteral("猫咪") : names.join(QStringLiteral("、"));
+}
+
+std::optional<QString> recordPriceText(const QJsonObject &record)
+{
+    const QJsonValue v = record.value(QStringLiteral("price"));
+    const QString price = v.isDouble() ? QString::number(v.toDouble()) : v.toString();
+    if (price.isEmpty() || price == u"0")
+        return std::nullopt;
+    return QStringLiteral("¥") + price;
+}
+
 QString linkedTodoToast(const QString &todoName)
 {
     return QStringLiteral("已记录,并把待办「") + todoName + QStringLiteral("」标记完成");
@@ -384,9 +455,8 @@ CareRecordDraft CareRecordDraft::forEdit(const QJsonObject &r, qint64 nowMs)
     CareRecordDraft d;
     d.isEdit = true;
     d.record = r;
-    const QJsonObject cat = asMap(r.value(QStringLiteral("cat")));
-    if (!cat.isEmpty())
-        d.cats = {cat};
+    // Every cat of the record: the edit sends them all back, so that none is dropped.
+    d.cats = recordCats(r);
     d.eventId = looseInt(r.value(QStringLiteral("event_id")));
     const qint64 date = looseInt(r.value(QStringLiteral("event_date")));
     d.date = date > 0 ? date : nowMs;

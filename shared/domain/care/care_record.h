@@ -80,6 +80,18 @@ RecordTone recordTone(const QString &eventName);
 QStringList recordMedia(const QJsonValue &v);
 // The video maps of a saved record whose "url" (else "file_url") begins with "http".
 QList<QJsonObject> recordVideos(const QJsonValue &v);
+// The cats of a saved record, each {"id", "name", "thumb"} in the record's order:
+// the map entries of "cats" (a list or a list held as JSON text), then the "cat"
+// map (or its JSON text; "cat_id" stands in for its id), then the ids of
+// "cat_ids" (a list, or a text of ids joined by ",") not met yet, known by their
+// id alone; "cat_id" alone when there is nothing else. Each cat once by its id; an
+// entry without a usable id counts only when no other is there.
+QList<QJsonObject> recordCats(const QJsonObject &record);
+// The cats' names joined by "、", each "猫咪" when it has none.
+QString recordCatNames(const QList<QJsonObject> &cats);
+// The record's cost as shown ("¥" and the price as stored); none when it is empty
+// or "0".
+std::optional<QString> recordPriceText(const QJsonObject &record);
 // The text shown when a record cannot be opened.
 extern const QString kRecordGone; // "这条记录打不开了 · 可能已被删除,回列表看看"
 

@@ -16,6 +16,8 @@
 #include "tests/support/test_registry.h"
 
 #include <QDir>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QJsonArray>
 #include <QLabel>
 #include <QScopeGuard>
@@ -35,6 +37,69 @@ QJsonObject stored()
                        {"admin_name", "小林"},
                        {"photos", QJsonArray{QJsonObject{{"url", "https://x/1.jpg"}}, "https://x/plain.jpg"}}};
 }
+
+// One record for two cats, with its cost, as the service joins their names in.
+QJsonObject forTwo()
+{
+    const QJsonObject tuanzi{{"id", 12}, {"name", "团子"}, {"thumb", ""}};
+    const QJsonObject niangao{{"id", 15}, {"name", "年糕"}, {"thumb", ""}};
+    return QJsonObject{{"id", 8},
+                       {"cat_ids", QJsonArray{12, 15}},
+                       {"cats", QJsonArray{tuanzi, niangao}},
+                       {"cat", tuanzi},
+                       {"event_id", 5},
+                       {"event_name", "日常"},
+                       {"event_desc", "一起洗澡"},
+                       {"event_date", 1'764'000'000'000LL},
+                       {"price", "35"},
+                       {"admin_name", "小林"}};
+}
+
+QJsonObject single()
+{
+    QJsonObject r = stored();
+    r.insert("event_id", 2);
+    return r;
+}
+
+// The health list over a loopback service, shown and loaded.
+struct HealthList {
+    BackendFixture f;
+    OverlayWindow win{WindowSetup{.size = QSize(1100, 700), .themed = true}};
+    WorkbenchController controller;
+    QWidget *view = nullptr;
+    MasterDetail *md = nullptr;
+
+    explicit HealthList(const QJsonArray &records)
+    {
+        f.server.on("GET", "/api/admin/common/events",
+                    Answer::json(QJsonObject{{"code", 0},
+                                             {"data", QJsonArray{QJsonObject{{"id", 2}, {"name", "驱虫"}},
+                                                                 QJsonObject{{"id", 5}, {"name", "日常"}}}}}));
+        f.server.on("GET", "/api/admin/cat/record/v2", Answer::json(QJsonObject{{"list", records}}));
+        for (const QJsonValue &r : records)
+            f.server.on("GET", "/api/admin/cat/record/v2/" + QString::number(r.toObject().value("id").toInt()),
+                        Answer::json(QJsonObject{{"code", 0}, {"data", r}}));
+        controller.registerAsCurrent();
+        view = healthListView(&win.w, {});
+        view->setGeometry(0, 0, 1100, 700);
+        view->show();
+    }
+    ~HealthList() { delete view; }
+    bool load(int rows)
+    {
+        if (!QTest::qWaitFor([this] { return (md = view->findChild<MasterDetail *>()) != nullptr; }, 10000))
+            return false;
+        return QTest::qWaitFor([this, rows] { return md->items().size() == rows; }, 10000);
+    }
+    int rowOf(int id) const
+    {
+        for (int i = 0; i < md->items().size(); ++i)
+            if (md->items().at(i).value("id").toInt() == id)
+                return i;
+        return -1;
+    }
+};
 
 bool showsText(QWidget *root, const QString &text)
 {
@@ -185,6 +250,57 @@ private Q_SLOTS:
         md->onRowTap(0, Qt::NoModifier);
         QTRY_VERIFY(view->findChild<RecordDetailBody *>());
         delete view;
+    }
+
+    void aRecordForTwoCatsShowsBothCatsAndItsCost()
+    {
+        HealthList h(QJsonArray{single(), forTwo()});
+        QVERIFY(h.load(2));
+        const int two = h.rowOf(8);
+        QCOMPARE(h.md->describe(two).title, u"团子、年糕"_qs);
+        QCOMPARE(h.md->describe(two).value, u"¥35"_qs);
+        QVERIFY(h.md->describe(h.rowOf(5)).value.isEmpty());
+        // The second cat finds the record.
+        QLineEdit *search = h.md->searchField();
+        search->setFocus();
+        QInputMethodEvent typed;
+        typed.setCommitString(u"年糕"_qs);
+        QCoreApplication::sendEvent(search, &typed);
+        QTRY_COMPARE_WITH_TIMEOUT(h.md->visible().size(), 1, 5000);
+        QCOMPARE(h.md->visible().first(), two);
+        h.md->onRowTap(two, Qt::NoModifier);
+        RecordDetailBody *body = nullptr;
+        QTRY_VERIFY((body = h.view->findChild<RecordDetailBody *>()) && body->record().value("id") == QJsonValue(8));
+        QVERIFY(showsText(body, u"团子、年糕"_qs));
+        QVERIFY(showsText(body, u"花费 ¥35"_qs));
+        QStringList chips;
+        for (QWidget *chip : body->findChildren<QWidget *>("recordCat"))
+            chips << chip->accessibleName();
+        QCOMPARE(chips, (QStringList{"团子", "年糕"}));
+    }
+
+    void listsAndDetailFollowARecordWrittenElsewhere()
+    {
+        HealthList h(QJsonArray{forTwo(), single()});
+        QVERIFY(h.load(2));
+        h.md->onRowTap(h.rowOf(8), Qt::NoModifier);
+        RecordDetailBody *body = nullptr;
+        QTRY_VERIFY((body = h.view->findChild<RecordDetailBody *>()) && body->record().value("id") == QJsonValue(8));
+        const int pages = h.f.server.count("/api/admin/cat/record/v2");
+        // An edit answered with the whole record: the row and the detail take it in place.
+        QJsonObject edited = forTwo();
+        edited.insert("event_desc", "洗完吹干");
+        edited.insert("price", "40");
+        h.f.server.on("PUT", "/api/admin/cat/record/8", Answer::json(QJsonObject{{"code", 0}, {"data", edited}}));
+        (void)await(care_api::saveRecord(QJsonValue(8), QJsonObject{{"cat_ids", QJsonArray{12, 15}}}));
+        QTRY_VERIFY(h.md->describe(h.rowOf(8)).subtitle.startsWith(u"洗完吹干"_qs));
+        QCOMPARE(h.md->describe(h.rowOf(8)).value, u"¥40"_qs);
+        QTRY_VERIFY(showsText(body, u"花费 ¥40"_qs));
+        QCOMPARE(h.f.server.count("/api/admin/cat/record/v2"), pages);
+        // A new record (the service answers no record): the list reads its page again.
+        h.f.server.on("POST", "/api/admin/cat/record/v2", Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"id", 30}}}}));
+        (void)await(care_api::saveRecord(std::nullopt, QJsonObject{{"cat_ids", QJsonArray{12}}}));
+        QTRY_VERIFY(h.f.server.count("/api/admin/cat/record/v2") > pages);
     }
 
     void aFoodRecordShowsItsPillsAndPhotosOfferRetouching_data()

@@ -193,6 +193,54 @@ private Q_SLOTS:
                                             " 'generic_remind': true, 'generic_remind_days': 30}"));
     }
 
+    void aRecordsCats_data()
+    {
+        QTest::addColumn<QJsonObject>("record");
+        QTest::addColumn<QString>("ids");
+        QTest::addColumn<QString>("names");
+        QTest::newRow("two cats listed") << jo("{'cats': [{'id': 7, 'name': '团子'}, {'id': '9', 'name': '年糕'}],"
+                                               " 'cat': {'id': 7, 'name': '团子'}, 'cat_ids': [7, 9]}")
+                                         << "7,9" << u"团子、年糕"_qs;
+        QTest::newRow("cats as text") << jo("{'cats': '[{`id`: 3, `name`: `a`}, {`id`: 4}]'}") << "3,4" << u"a、猫咪"_qs;
+        QTest::newRow("one cat map and further ids")
+            << jo("{'cat': {'id': 5, 'name': '墨砚'}, 'cat_ids': [5, 6]}") << "5,6" << u"墨砚、猫咪"_qs;
+        QTest::newRow("ids as text") << jo("{'cat': '{`id`: 2, `name`: `b`}', 'cat_ids': '2, 8,x'}") << "2,8"
+                                     << u"b、猫咪"_qs;
+        QTest::newRow("cat map without id, cat_id") << jo("{'cat': {'name': '豆豆'}, 'cat_id': 12}") << "12" << u"豆豆"_qs;
+        QTest::newRow("a name without any id") << jo("{'cat': {'name': '豆豆'}}") << "0" << u"豆豆"_qs;
+        QTest::newRow("cat_id beside a cat map with its id") << jo("{'cat': {'id': 12, 'name': '团子'}, 'cat_id': 7}")
+                                                             << "12" << u"团子"_qs;
+        QTest::newRow("cat_id alone") << jo("{'cat_id': '7'}") << "7" << u"猫咪"_qs;
+        QTest::newRow("nothing") << jo("{'cat': 'broken', 'cats': 5}") << "" << u"猫咪"_qs;
+        QTest::newRow("a later form names a cat") << jo("{'cat_ids': [4], 'cats': [{'id': 4}], 'cat': {'id': 4, 'name': 'n'}}")
+                                                  << "4" << u"n"_qs;
+    }
+    void aRecordsCats()
+    {
+        QFETCH(QJsonObject, record);
+        QFETCH(QString, ids);
+        QFETCH(QString, names);
+        const QList<QJsonObject> cats = recordCats(record);
+        QStringList got;
+        for (const QJsonObject &c : cats)
+            got << QString::number(looseInt(c.value("id")));
+        QCOMPARE(got.join(u','), ids);
+        QCOMPARE(recordCatNames(cats), names);
+    }
+
+    void anEditOfATwoCatRecordKeepsBothCats()
+    {
+        const QJsonObject stored = jo("{'id': 9, 'cat': {'id': 7, 'name': 'a'}, 'cats': [{'id': 7, 'name': 'a'},"
+                                      " {'id': 11, 'name': 'c'}], 'cat_ids': [7, 11], 'event_id': 5, 'price': '12.5'}");
+        const CareRecordDraft d = CareRecordDraft::forEdit(stored, kNow);
+        QCOMPARE(d.cats.size(), 2);
+        QCOMPARE(bodyOf(d).value("cat_ids").toArray(), jv("[7, 11]").toArray());
+        QCOMPARE(recordPriceText(stored), std::optional<QString>(u"¥12.5"_qs));
+        QCOMPARE(recordPriceText(jo("{'price': 12.5}")), std::optional<QString>(u"¥12.5"_qs));
+        QCOMPARE(recordPriceText(jo("{'price': '0'}")), std::nullopt);
+        QCOMPARE(recordPriceText(jo("{}")), std::nullopt);
+    }
+
     void brokenStoredDataOpensWithDefaults()
     {
         const QJsonObject stored = jo("{'id': 9, 'cat': '{broken', 'event_id': 'x', 'extra': 'not json',"
