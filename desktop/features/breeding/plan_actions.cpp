@@ -1,5 +1,8 @@
-// The action bar of the breeding plan detail and its five actions.
+// The action bar of the breeding plan detail and its five actions. A write that went
+// through is announced (`announcePlan`): this detail, the plans list, the pregnancy
+// board and the dossiers follow the announcement.
 #include "desktop/features/breeding/plan_detail.h"
+#include "desktop/features/breeding/plan_requests.h"
 #include "desktop/features/breeding/plane_form_dialog.h"
 
 #include "desktop/app/backend/backend.h"
@@ -115,12 +118,13 @@ QCoro::Task<> BreedingPlanDetail::archive()
         co_return;
     }
     toast(this, QStringLiteral("已归档"));
-    reload();
+    auto announcing = announcePlan(m_planId);
+    co_await std::move(announcing);
 }
 
 QCoro::Task<> BreedingPlanDetail::setReminder()
 {
-    QPointer<BreedingPlanDetail> self(this);
+    const QString planId = m_planId;
     const qint64 fallback = nowMs();
     const QString target = path("/api/admin/cat/planes/remind/");
     FormSubmit submit = [target, fallback](QJsonObject values) -> QCoro::Task<> {
@@ -134,13 +138,15 @@ QCoro::Task<> BreedingPlanDetail::setReminder()
     auto showing = showFormSheet(this, fields, submit, QStringLiteral("设置产期提醒"),
                                  FormSheetOptions{.submitLabel = QStringLiteral("设置")});
     const bool saved = co_await std::move(showing);
-    if (self && saved)
-        reload();
+    if (saved) {
+        auto announcing = announcePlan(planId);
+        co_await std::move(announcing);
+    }
 }
 
 QCoro::Task<> BreedingPlanDetail::confirmProduction()
 {
-    QPointer<BreedingPlanDetail> self(this);
+    const QString planId = m_planId;
     const qint64 fallback = actionsToday();
     const QString target = path("/api/admin/cat/planes/confirm/");
     FormSubmit submit = [target, fallback](QJsonObject values) -> QCoro::Task<> {
@@ -155,13 +161,15 @@ QCoro::Task<> BreedingPlanDetail::confirmProduction()
     auto showing = showFormSheet(this, fields, submit, QStringLiteral("确认生产"),
                                  FormSheetOptions{.submitLabel = QStringLiteral("确认")});
     const bool saved = co_await std::move(showing);
-    if (self && saved)
-        reload();
+    if (saved) {
+        auto announcing = announcePlan(planId);
+        co_await std::move(announcing);
+    }
 }
 
 QCoro::Task<> BreedingPlanDetail::confirmBreeding()
 {
-    QPointer<BreedingPlanDetail> self(this);
+    const QString planId = m_planId;
     const qint64 fallback = nowMs();
     const QString target = path("/api/admin/cat/planes/breeding/");
     FormSubmit submit = [target, fallback](QJsonObject values) -> QCoro::Task<> {
@@ -173,15 +181,15 @@ QCoro::Task<> BreedingPlanDetail::confirmBreeding()
     auto showing = showFormSheet(this, fields, submit, QStringLiteral("确认搭配"),
                                  FormSheetOptions{.submitLabel = QStringLiteral("确认")});
     const bool saved = co_await std::move(showing);
-    if (self && saved)
-        reload();
+    if (saved) {
+        auto announcing = announcePlan(planId);
+        co_await std::move(announcing);
+    }
 }
 
 QCoro::Task<> BreedingPlanDetail::editPlan(QJsonObject plan)
 {
-    QPointer<BreedingPlanDetail> self(this);
+    // The form's save announces the plan: this detail follows it with the other views.
     auto showing = PlaneFormDialog::show(this, plan);
-    const bool saved = co_await std::move(showing);
-    if (self && saved)
-        reload();
+    co_await std::move(showing);
 }

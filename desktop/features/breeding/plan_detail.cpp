@@ -2,6 +2,7 @@
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/hooks/care_hooks.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/breeding/pregnancy_view.h"
 #include "desktop/kit/base/flow_layout.h"
@@ -594,6 +595,11 @@ BreedingPlanDetail::BreedingPlanDetail(QString planId, bool embedded, bool scrol
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(embedded ? scrollShellOf(content, scrollable) : content);
+    // The plan written here or elsewhere: read again in place.
+    connect(&RecordChanges::instance(), &RecordChanges::changed, this, [this](const QString &kind, const QString &id) {
+        if (kind == RecordChanges::breedingPlan && (id == m_planId || id.isEmpty()))
+            reload();
+    });
 }
 
 std::optional<QJsonObject> BreedingPlanDetail::record() const

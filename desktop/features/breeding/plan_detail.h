@@ -7,7 +7,9 @@
 //
 // The plan id goes into the request paths only as one path segment; an id the
 // segment rule refuses loads nothing. The actions (plan_actions.cpp) send one
-// request each and, once the service accepted it, reload the record quietly.
+// request each and, once the service accepted it, announce the plan
+// (`RecordChanges::breedingPlan`); every detail of the plan reloads in place on
+// that announcement, wherever it was made.
 
 #include "desktop/app/workbench/view_registry.h"
 

@@ -12,8 +12,13 @@
 
 // Sends the draft's body: PUT "/api/admin/cat/planes/update/<id>" when it edits
 // a plan, else POST "/api/admin/cat/planes/add". An unset planned date sends
-// `todayDay`.
+// `todayDay`. A saved plan is announced (`announcePlan`) before the answer returns.
 QCoro::Task<QJsonObject> savePlan(PlanDraft draft, qint64 todayDay);
+
+// After a write of the plan `planId`: reads the plan again and tells every view of
+// plans (`RecordChanges::breedingPlan`), with the record as the service now holds it,
+// or without one when it could not be read. Never throws.
+QCoro::Task<> announcePlan(QString planId);
 
 // One mother's finished litters, most recent first, the edited plan left out.
 // The answer carries the mother it was asked for, so that a form whose mother

@@ -1,6 +1,7 @@
 #include "desktop/features/breeding/plans_view.h"
 
 #include "desktop/app/backend/backend.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/breeding/plan_detail.h"
 #include "desktop/features/breeding/plane_form_dialog.h"
@@ -87,6 +88,37 @@ BreedingPlansView::BreedingPlansView(QWidget *parent) : QWidget(parent)
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     rebuild();
+    connect(&RecordChanges::instance(), &RecordChanges::changed, this,
+            [this](const QString &kind, const QString &id, const QJsonObject &record) {
+                if (kind == RecordChanges::breedingPlan)
+                    follow(id, record);
+            });
+}
+
+void BreedingPlansView::follow(const QString &id, const QJsonObject &record)
+{
+    // The first plan, made elsewhere, ends the introduction.
+    if (m_introMode) {
+        m_introMode = false;
+        ++m_listGeneration;
+        rebuild();
+        return;
+    }
+    MasterDetail *md = master();
+    if (!md)
+        return;
+    // The row takes the plan as it now is, in place; a plan not loaded, or not read
+    // back, has the list read its first page again.
+    if (!record.isEmpty())
+        for (const QJsonObject &row : md->items())
+            if (QString::number(mapInt(row, QStringLiteral("id"))) == id) {
+                QJsonObject updated = row;
+                for (auto it = record.begin(); it != record.end(); ++it)
+                    updated.insert(it.key(), it.value());
+                md->replaceRow(id, updated);
+                return;
+            }
+    md->reload();
 }
 
 MasterDetail *BreedingPlansView::master() const
@@ -195,7 +227,8 @@ QWidget *BreedingPlansView::masterView()
                  {QStringLiteral("2"), QStringLiteral("已生产")},
                  {QStringLiteral("3"), QStringLiteral("已归档")}};
     s.serverFilter = [](const QString &key) { return planListQuery(key, QString()); };
-    s.filterMatches = [](const QJsonObject &, const QString &) { return true; };
+    // Each status chip counts (and, until the service's page comes, keeps) the loaded plans of its status.
+    s.filterMatches = [](const QJsonObject &r, const QString &key) { return planMatchesStatus(r, key); };
     s.searchOnServer = true;
     s.searchParam = QStringLiteral("name");
     s.rowBuilder = [self](const QJsonObject &r, bool selected) { return self ? self->row(r, selected) : EntityRow{}; };

@@ -1,6 +1,6 @@
 #pragma once
-// The breeding plans ("breedingPlans"): the list with its status tabs and a
-// search done by the service on the left, the chosen plan's detail on the
+// The breeding plans ("breedingPlans"): the list with its status tabs (each
+// counting the loaded plans of its status) and a search done by the service on the left, the chosen plan's detail on the
 // right. A business without any plan sees an introduction with two ways to
 // start in place of an empty list.
 
@@ -29,6 +29,9 @@ public:
     QCoro::Task<> create();
     // The painted row of one plan.
     EntityRow row(const QJsonObject &plan, bool selected);
+    // A plan changed (`RecordChanges::breedingPlan`): its row takes `record` in place,
+    // else the list reads its first page again.
+    void follow(const QString &id, const QJsonObject &record);
 
 private:
     void rebuild();

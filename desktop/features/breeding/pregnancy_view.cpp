@@ -1,6 +1,7 @@
 #include "desktop/features/breeding/pregnancy_view.h"
 
 #include "desktop/app/backend/backend.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -160,5 +161,13 @@ QWidget *pregnancyView(QWidget *context, const ViewParams &)
          }},
         context);
     box->setObjectName(QStringLiteral("pregnancyView"));
+    // A plan written anywhere (mated, born, archived, edited): the board reads the plans again in place.
+    QObject::connect(&RecordChanges::instance(), &RecordChanges::changed, box, [box](const QString &kind) {
+        if (kind != RecordChanges::breedingPlan)
+            return;
+        const int next = box->property("planChanges").toInt() + 1;
+        box->setProperty("planChanges", next);
+        box->setRefreshKey(next);
+    });
     return box;
 }

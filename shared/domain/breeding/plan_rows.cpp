@@ -22,6 +22,15 @@ QString monthDay(qint64 ms)
 
 } // namespace
 
+bool planMatchesStatus(const QJsonObject &plan, const QString &tab)
+{
+    if (tab.isEmpty())
+        return true;
+    bool ok = false;
+    const qint64 wanted = tab.toLongLong(&ok);
+    return ok && plan.contains(QStringLiteral("status")) && mapInt(plan, QStringLiteral("status"), -1) == wanted;
+}
+
 QString planRowTitle(const QJsonObject &plan)
 {
     return mapStr(objectOf(plan, "mother"), QStringLiteral("name"), QStringLiteral("母")) + QStringLiteral(" × ")

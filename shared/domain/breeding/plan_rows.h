@@ -14,5 +14,8 @@ QString planRowLabel(const QJsonObject &plan);
 QString planRowDates(const QJsonObject &plan);
 // The list's query for a tab ("" all) and the typed search.
 QJsonObject planListQuery(const QString &tab, const QString &search);
+// Whether a plan belongs to a status tab: "" takes every plan, another tab the plans
+// whose "status" (read loosely) is that number.
+bool planMatchesStatus(const QJsonObject &plan, const QString &tab);
 // An unfiltered first page that came back empty: the business has no plans.
 bool planListIsEmpty(int page, const QJsonObject &query, int rows);

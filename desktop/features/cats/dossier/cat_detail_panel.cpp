@@ -27,6 +27,7 @@
 #include "shared/core/utils/loose_json.h"
 #include "shared/data/services/cat/cat_api_service.h"
 #include "shared/domain/cat/cat_display.h"
+#include "shared/domain/care/care_record.h"
 #include "shared/domain/cat/cat_edits.h"
 
 #include <QCoreApplication>
@@ -235,6 +236,16 @@ CatDetailPanel::CatDetailPanel(QString id, bool scroll, QWidget *parent, UploadC
         if (QString::number(catId) == m_id)
             bump();
     });
+    // A breeding plan or a daily record written elsewhere (the plan's detail, the care
+    // list): the side lists are read again when it may be this cat's.
+    connect(&RecordChanges::instance(), &RecordChanges::changed, this,
+            [this](const QString &kind, const QString &id, const QJsonObject &record) {
+                if (kind != RecordChanges::breedingPlan && kind != RecordChanges::careRecord)
+                    return;
+                if (!record.isEmpty() && !changeConcernsCat(kind, id, record))
+                    return;
+                async::detach(loadAux());
+            });
     async::detach(loadDetailPhotos());
     async::detach(loadCaretakers());
     async::detach(loadAux());
@@ -323,6 +334,25 @@ void CatDetailPanel::setCatId(const QString &id)
     buildBox();
     async::detach(loadDetailPhotos());
     async::detach(loadAux());
+}
+
+bool CatDetailPanel::changeConcernsCat(const QString &kind, const QString &id, const QJsonObject &record) const
+{
+    const qint64 cat = catIdInt();
+    const QList<QJsonObject> &shown = kind == RecordChanges::breedingPlan ? m_plans : m_records;
+    for (const QJsonObject &r : shown)
+        if (mapStr(r, QStringLiteral("id")) == id)
+            return true;
+    if (kind == RecordChanges::breedingPlan) {
+        for (const char *parent : {"mother", "father"})
+            if (mapInt(record.value(QLatin1String(parent)).toObject(), QStringLiteral("id")) == cat)
+                return true;
+        return mapInt(record, QStringLiteral("mother_id")) == cat || mapInt(record, QStringLiteral("father_id")) == cat;
+    }
+    for (const QJsonObject &c : care::recordCats(record))
+        if (care::looseInt(c.value(QStringLiteral("id"))) == cat)
+            return true;
+    return false;
 }
 
 void CatDetailPanel::bump()

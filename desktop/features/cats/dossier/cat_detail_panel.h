@@ -69,6 +69,8 @@ public:
     // Raises the detail version only: the record reloads, the side lists stay.
     void bumpRecord();
     QCoro::Task<> loadAux();
+    // Whether a written plan or care record (`RecordChanges`) may be among this cat's side lists.
+    bool changeConcernsCat(const QString &kind, const QString &id, const QJsonObject &record) const;
 
     // The small editors over the loaded record (they need one).
     QCoro::Task<> editPrice();

@@ -1,5 +1,6 @@
 // The plan form's requests against a loopback service: the add and update
 // bodies and paths, and the mother's litter history.
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/features/breeding/plan_requests.h"
 #include "shared/core/utils/calendar_date.h"
 #include "shared/domain/breeding/plan_dates.h"
@@ -34,13 +35,45 @@ private Q_SLOTS:
         await(savePlan(edited, kToday));
         QCOMPARE(f.server.requestsTo("/api/admin/cat/planes/update/42").size(), 1);
 
+        // The saved plan is read back, for the views that follow it.
+        QCOMPARE(f.server.count("GET", "/api/admin/cat/planes/detail/42"), 1);
+
         // A hostile id stays one segment of the plan's path.
+        const auto writes = [&f] {
+            QList<RecordedRequest> out;
+            for (const RecordedRequest &r : f.server.requests())
+                if (r.method != "GET")
+                    out << r;
+            return out;
+        };
         PlanDraft hostile = PlanDraft::fromPlan(QJsonObject{{"id", "../7?x=1"}}, kToday);
         await(savePlan(hostile, kToday));
-        QCOMPARE(f.server.requests().last().target, QByteArray("/api/admin/cat/planes/update/..%2F7%3Fx%3D1"));
+        QCOMPARE(writes().last().target, QByteArray("/api/admin/cat/planes/update/..%2F7%3Fx%3D1"));
         PlanDraft dots = PlanDraft::fromPlan(QJsonObject{{"id", ".."}}, kToday);
         QVERIFY_THROWS_EXCEPTION(std::exception, await(savePlan(dots, kToday)));
-        QCOMPARE(f.server.count(), 3);
+        QCOMPARE(writes().size(), 3);
+    }
+
+    void aSavedPlanIsAnnouncedAsTheServiceHoldsIt()
+    {
+        BackendFixture f;
+        f.server.on("POST", "/api/admin/cat/planes/add", Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"id", 77}}}}));
+        f.server.on("GET", "/api/admin/cat/planes/detail/77",
+                    Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"id", 77}, {"status", 0}}}}));
+        QList<std::pair<QString, QJsonObject>> told;
+        const QMetaObject::Connection c = QObject::connect(
+            &RecordChanges::instance(), &RecordChanges::changed,
+            [&told](const QString &kind, const QString &id, const QJsonObject &record) {
+                if (kind == RecordChanges::breedingPlan)
+                    told.append({id, record});
+            });
+        PlanDraft fresh = PlanDraft::fromPlan(std::nullopt, kToday);
+        fresh.motherId = 5;
+        await(savePlan(fresh, kToday));
+        QObject::disconnect(c);
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().first, u"77"_qs);
+        QCOMPARE(told.first().second.value("status"), QJsonValue(0));
     }
 
     void readOnlySendsNothing()

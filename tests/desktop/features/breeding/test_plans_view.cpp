@@ -1,8 +1,11 @@
-// The breeding plans list: its first page's query, the rows, and the
-// introduction a business without plans sees.
+// The breeding plans list: its first page's query, the rows, the chips' counts,
+// the row that follows a plan written in its detail, and the introduction a
+// business without plans sees.
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/breeding/plans_view.h"
+#include "desktop/features/breeding/plan_detail.h"
 #include "desktop/kit/lists/master_detail.h"
+#include "desktop/kit/overlay/form_sheet.h"
 #include "shared/core/utils/calendar_date.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/overlay_window.h"
@@ -13,6 +16,35 @@
 #include <QTest>
 
 using namespace mewstead::test;
+
+namespace {
+
+QJsonObject plan(qint64 id, qint64 status)
+{
+    return QJsonObject{{"id", id},
+                       {"status", status},
+                       {"mother", QJsonObject{{"id", 1}, {"name", "糯米"}}},
+                       {"father", QJsonObject{{"id", 2}, {"name", "可乐"}}},
+                       {"plane_breeding_date", *CalendarDate::encode(QDate(2026, 10, 1))}};
+}
+
+// The plans view as the stage shows it, in front.
+struct PlansPage {
+    WorkbenchController controller;
+    OverlayWindow win;
+    BreedingPlansView *view = nullptr;
+
+    explicit PlansPage(const QSize &size = QSize(1200, 800)) : win(WindowSetup{.size = size})
+    {
+        controller.registerAsCurrent();
+        controller.dispatch(rail(QStringLiteral("breedingPlans")));
+        view = new BreedingPlansView(&win.w);
+        view->resize(size);
+        view->show();
+    }
+};
+
+} // namespace
 
 class TestPlansView : public QObject {
     Q_OBJECT
@@ -25,13 +57,8 @@ private Q_SLOTS:
                                            {"father", QJsonObject{{"name", "可乐"}}},
                                            {"plane_breeding_date", *CalendarDate::encode(QDate(2026, 10, 1))}}};
         f.server.on("GET", "/api/admin/cat/planes", Answer::json(QJsonObject{{"code", 0}, {"list", plans}}));
-        WorkbenchController controller;
-        controller.registerAsCurrent();
-        controller.dispatch(rail(QStringLiteral("breedingPlans")));
-        OverlayWindow win(WindowSetup{.size = QSize(1200, 800)});
-        auto *view = new BreedingPlansView(&win.w);
-        view->resize(1200, 800);
-        view->show();
+        PlansPage page;
+        BreedingPlansView *view = page.view;
         QTRY_COMPARE(view->master()->items().size(), 1);
         const RecordedRequest &asked = f.server.requestsTo("/api/admin/cat/planes").first();
         QCOMPARE(asked.queryValue("page_num"), u"0"_qs);
@@ -44,16 +71,85 @@ private Q_SLOTS:
         QVERIFY(!view->introMode());
     }
 
+    void eachChipCountsItsOwnStatus_data()
+    {
+        QTest::addColumn<QList<int>>("statuses");
+        QTest::addColumn<QList<int>>("counts"); // 全部, 待搭配, 待生产, 已生产, 已归档
+        QTest::newRow("one of each but archived") << QList<int>{0, 1, 2} << QList<int>{3, 1, 1, 1, 0};
+        QTest::newRow("mostly pregnant") << QList<int>{1, 1, 1, 0, 3} << QList<int>{5, 1, 3, 0, 1};
+        QTest::newRow("none pregnant") << QList<int>{2, 2, 3} << QList<int>{3, 0, 0, 2, 1};
+    }
+    void eachChipCountsItsOwnStatus()
+    {
+        QFETCH(QList<int>, statuses);
+        QFETCH(QList<int>, counts);
+        BackendFixture f;
+        QJsonArray plans;
+        for (int i = 0; i < statuses.size(); ++i)
+            plans.append(plan(40 + i, statuses.at(i)));
+        f.server.on("GET", "/api/admin/cat/planes", Answer::json(QJsonObject{{"code", 0}, {"list", plans}}));
+        f.server.on("GET", "/api/admin/cat/planes/detail/*",
+                    Answer::json(QJsonObject{{"code", 0}, {"data", plan(40, statuses.first())}}));
+        PlansPage page;
+        BreedingPlansView *view = page.view;
+        QTRY_COMPARE(view->master()->items().size(), statuses.size());
+        const QStringList keys{"", "0", "1", "2", "3"};
+        QTRY_VERIFY(view->master()->chipCounts().has_value());
+        for (int i = 0; i < keys.size(); ++i)
+            QCOMPARE(view->master()->chipCounts()->value(keys.at(i), -1), counts.at(i));
+    }
+
+    void confirmingTheMatingInTheDetailMovesTheRowOn()
+    {
+        BackendFixture f;
+        // The list answers the plan as it was: only the row patched in place can show the new status.
+        f.server.on("GET", "/api/admin/cat/planes", Answer::json(QJsonObject{{"code", 0}, {"list", QJsonArray{plan(42, 0)}}}));
+        bool mated = false;
+        f.server.on("GET", "/api/admin/cat/planes/detail/*", [&mated](const RecordedRequest &) {
+            return Answer::json(QJsonObject{{"code", 0}, {"data", plan(42, mated ? 1 : 0)}});
+        });
+        f.server.on("PUT", "/api/admin/cat/planes/breeding/*", [&mated](const RecordedRequest &) {
+            mated = true;
+            return Answer::json(QJsonObject{{"code", 0}});
+        });
+        f.server.on("POST", "/api/admin/cat/0/breeding-check",
+                    Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"coi_percent", 0}, {"pedigree", "full"}}}}));
+        PlansPage page(QSize(1400, 900));
+        BreedingPlansView *view = page.view;
+        OverlayWindow &win = page.win;
+        QTRY_COMPARE(view->master()->items().size(), 1);
+        QCOMPARE(view->row(view->master()->items().first(), false).status, u"待搭配"_qs);
+        // The first row is chosen by itself: its detail shows beside the list.
+        QTRY_VERIFY(view->findChild<BreedingPlanDetail *>());
+        auto *detail = view->findChild<BreedingPlanDetail *>();
+        QTRY_VERIFY(detail->record());
+        QWidget *confirm = nullptr;
+        QTRY_VERIFY((confirm = [detail]() -> QWidget * {
+            for (QWidget *b : detail->findChildren<QWidget *>("planAction"))
+                if (b->accessibleName() == u"确认搭配" && b->isVisible())
+                    return b;
+            return nullptr;
+        }()));
+        win.clickOn(confirm);
+        QTRY_VERIFY(win.inRoute<FormSheetView>());
+        QWidget *submit = win.inRoute<FormSheetView>()->findChild<QWidget *>("submit");
+        QTRY_VERIFY(submit->isVisible()); // once the sheet has slid in
+        win.clickOn(submit);
+        QTRY_COMPARE(f.server.count("PUT", "/api/admin/cat/planes/breeding/42"), 1);
+        // No reload asked for: the row and its chip counts follow the plan as the service now holds it.
+        QTRY_COMPARE(view->master()->describe(0).status, u"待生产"_qs);
+        QCOMPARE(view->row(view->master()->items().first(), false).status, u"待生产"_qs);
+        QTRY_COMPARE(view->master()->chipCounts()->value("1"), 1);
+        QCOMPARE(view->master()->chipCounts()->value("0"), 0);
+        QTRY_COMPARE(detail->reloadToken(), 1);
+    }
+
     void anEmptyFirstPageShowsTheIntroduction()
     {
         BackendFixture f;
         f.server.on("GET", "/api/admin/cat/planes", Answer::json(QJsonObject{{"code", 0}, {"list", QJsonArray{}}}));
-        WorkbenchController controller;
-        controller.registerAsCurrent();
-        controller.dispatch(rail(QStringLiteral("breedingPlans")));
-        OverlayWindow win(WindowSetup{.size = QSize(1200, 800)});
-        auto *view = new BreedingPlansView(&win.w);
-        view->show();
+        PlansPage page;
+        BreedingPlansView *view = page.view;
         QTRY_VERIFY(view->introMode());
         QTRY_VERIFY(view->findChild<QWidget *>("plansIntro"));
         QVERIFY(!view->master());

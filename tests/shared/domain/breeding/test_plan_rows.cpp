@@ -40,6 +40,11 @@ private Q_SLOTS:
         QCOMPARE(planRowLabel(QJsonObject{{"mother", QJsonObject{{"name", "糯米"}}}}), u"糯米 "_qs);
         QCOMPARE(planListQuery("", "  "), QJsonObject{});
         QCOMPARE(planListQuery("1", " 糯米 "), (QJsonObject{{"status", "1"}, {"name", "糯米"}}));
+        QVERIFY(planMatchesStatus(QJsonObject{{"status", 2}}, ""));
+        QVERIFY(planMatchesStatus(QJsonObject{{"status", 2}}, "2"));
+        QVERIFY(planMatchesStatus(QJsonObject{{"status", "1"}}, "1"));
+        QVERIFY(!planMatchesStatus(QJsonObject{{"status", 1}}, "0"));
+        QVERIFY(!planMatchesStatus(QJsonObject{}, "0"));
         QVERIFY(planListIsEmpty(0, {}, 0));
         QVERIFY(!planListIsEmpty(0, QJsonObject{{"status", "3"}}, 0));
         QVERIFY(!planListIsEmpty(0, QJsonObject{{"name", "糯"}}, 0));
