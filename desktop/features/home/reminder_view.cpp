@@ -28,9 +28,12 @@
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/reminders/reminder_rules.h"
 
+#include <QAbstractScrollArea>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -113,6 +116,8 @@ QWidget *reminderView(QWidget *context, const QJsonObject &)
 ReminderView::ReminderView(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ReminderView"));
+    // A click anywhere in the list gives it the keys that scroll it.
+    setFocusPolicy(Qt::StrongFocus);
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(16);
@@ -195,6 +200,33 @@ void ReminderView::rebuildHeader()
         if (self)
             async::detach(self->create());
     }));
+}
+
+void ReminderView::keyPressEvent(QKeyEvent *e)
+{
+    QAbstractScrollArea *area = nullptr;
+    for (QWidget *p = parentWidget(); p && !area; p = p->parentWidget())
+        area = qobject_cast<QAbstractScrollArea *>(p);
+    QScrollBar *bar = area ? area->verticalScrollBar() : nullptr;
+    QAbstractSlider::SliderAction step = QAbstractSlider::SliderNoAction;
+    if (e == QKeySequence::MoveToNextPage || e->key() == Qt::Key_Space)
+        step = QAbstractSlider::SliderPageStepAdd;
+    else if (e == QKeySequence::MoveToPreviousPage)
+        step = QAbstractSlider::SliderPageStepSub;
+    else if (e->key() == Qt::Key_Down)
+        step = QAbstractSlider::SliderSingleStepAdd;
+    else if (e->key() == Qt::Key_Up)
+        step = QAbstractSlider::SliderSingleStepSub;
+    else if (e->key() == Qt::Key_End || e == QKeySequence::MoveToEndOfDocument)
+        step = QAbstractSlider::SliderToMaximum;
+    else if (e->key() == Qt::Key_Home || e == QKeySequence::MoveToStartOfDocument)
+        step = QAbstractSlider::SliderToMinimum;
+    if (!bar || step == QAbstractSlider::SliderNoAction) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    bar->triggerAction(step);
+    e->accept();
 }
 
 void ReminderView::setFilter(const QString &filter)

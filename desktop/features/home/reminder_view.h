@@ -2,6 +2,10 @@
 // The reminder list ("reminder"): the merchant's reminders as cards grouped by
 // due bucket, filtered by completion; created, edited, moved through their
 // task status, assigned, confirmed per cat or whole, and deleted from here.
+//
+// The list scrolls in the stage's padded scroll area (its bar in the kit's
+// look); the view takes the focus on a click and moves that area with the page,
+// arrow, Home and End keys.
 
 #include <QHash>
 #include <QJsonObject>
@@ -40,6 +44,9 @@ public:
     // One card (public for the benchmark of building the list).
     QWidget *buildCard(const QJsonObject &reminder);
     QWidget *buildBody(const QList<QJsonObject> &reminders);
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
     QCoro::Task<> loadTypes();

@@ -92,6 +92,25 @@ QSize FadeIn::minimumSizeHint() const
     return m_child->minimumSizeHint();
 }
 
+bool FadeIn::hasHeightForWidth() const
+{
+    return m_child->hasHeightForWidth();
+}
+
+int FadeIn::heightForWidth(int width) const
+{
+    return m_child->heightForWidth(width);
+}
+
+bool FadeIn::event(QEvent *e)
+{
+    // The child's sizes changed: the layout holding this wrapper asks again (without a
+    // layout of its own the request would stop here).
+    if (e->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QWidget::event(e);
+}
+
 void FadeIn::resizeEvent(QResizeEvent *)
 {
     m_child->setGeometry(rect());

@@ -28,10 +28,14 @@ public:
     qreal value() const;
     // Opacity and downward shift at curve value v.
     qreal offset() const { return m_offset; }
+    // The child's sizes, its height for a width included: the wrapper takes no room of its own.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 
 protected:
+    bool event(QEvent *e) override;
     void paintEvent(QPaintEvent *) override;
     void showEvent(QShowEvent *) override;
     void resizeEvent(QResizeEvent *) override;

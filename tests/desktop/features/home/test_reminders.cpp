@@ -4,7 +4,9 @@
 #include "desktop/features/home/calendar_view.h"
 #include "desktop/features/home/reminder_form_dialog.h"
 #include "desktop/features/home/reminder_view.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/revalidate_scope.h"
+#include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
@@ -20,7 +22,11 @@
 
 #include <QJsonArray>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 
 using namespace mewstead::test;
 
@@ -84,6 +90,41 @@ struct Page : OverlayWindow {
     }
 };
 
+// The view as the stage shows a padded one: in a scroll area of the kit, 32 px in.
+QScrollArea *paddedOnStage(QWidget *parent, QWidget *view, const QSize &size)
+{
+    auto *scroll = kit::scrollArea(QStringLiteral("stagePadded"), parent);
+    auto *content = new QWidget;
+    auto *l = new QVBoxLayout(content);
+    l->setContentsMargins(32, 32, 32, 32);
+    l->addWidget(view);
+    scroll->setWidget(content);
+    scroll->setGeometry(QRect(QPoint(0, 0), size));
+    scroll->show();
+    return scroll;
+}
+
+// One notch of the wheel at `at` in `area`, as the system delivers it: to the widget under
+// the pointer, then up through its parents until one takes it (QTest has no wheel, and a
+// wheel event sent by hand reaches only its receiver).
+void wheelOver(QWidget *area, const QPoint &at)
+{
+    QWidget *w = area->childAt(at);
+    if (!w)
+        w = area;
+    QPointF local = w->mapFrom(area, QPointF(at));
+    const QPointF global = area->mapToGlobal(QPointF(at));
+    for (; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        QWheelEvent wheel(local, global, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        wheel.setAccepted(false);
+        QCoreApplication::sendEvent(w, &wheel);
+        if (wheel.isAccepted())
+            return;
+        local = w->mapToParent(local);
+    }
+}
+
 QStringList chipsOf(QWidget *card)
 {
     QStringList out;
@@ -132,6 +173,62 @@ private Q_SLOTS:
         QVERIFY(assignText(2).contains(QStringLiteral("改指派")));
         QCOMPARE(f.server.requestsTo("/api/admin/common/event/reminds").first().queryValue("page_size"),
                  QStringLiteral("100"));
+    }
+
+    void theListScrollsToItsLastCard_data()
+    {
+        QTest::addColumn<QString>("by");
+        QTest::newRow("wheel") << "wheel";
+        QTest::newRow("page down") << "page down";
+        QTest::newRow("end") << "end";
+    }
+    void theListScrollsToItsLastCard()
+    {
+        QFETCH(QString, by);
+        BackendFixture f;
+        QJsonArray many;
+        const QDate today = QDate::currentDate();
+        for (int i = 1; i <= 30; ++i)
+            many.append(QJsonObject{{"id", i}, {"name", QStringLiteral("任务 %1").arg(i)}, {"desc", "喂药后观察精神"},
+                                    {"event_time", at(today.addDays(i))}, {"task_status", "pending"},
+                                    {"cats", QJsonArray{QJsonObject{{"id", 11}, {"name", "团子"}}}}});
+        serveReminders(f.server, many);
+        Page page;
+        auto *view = new ReminderView;
+        QScrollArea *scroll = paddedOnStage(&page.w, view, QSize(1100, 900));
+        QTRY_VERIFY(view->findChild<QLabel *>(QStringLiteral("reminder-summary")));
+        QScrollBar *bar = scroll->verticalScrollBar();
+        // The bar is there, in the kit's look.
+        QTRY_VERIFY(bar->maximum() > 0);
+        QTRY_VERIFY(bar->isVisible());
+        QVERIFY(kit::hasScrollLook(scroll));
+        const auto lastShown = [&] {
+            auto *last = view->findChild<QWidget *>(QStringLiteral("reminder-card-30"));
+            if (!last || !last->isVisible())
+                return false;
+            const QRect inViewport(last->mapTo(scroll->viewport(), QPoint(0, 0)), last->size());
+            return scroll->viewport()->rect().contains(inViewport);
+        };
+        QVERIFY(!lastShown());
+        QWidget *summary = view->findChild<QLabel *>(QStringLiteral("reminder-summary"));
+        // What the user does, until the last card is in view (each step moves the list).
+        for (int step = 0; step < 200 && !lastShown(); ++step) {
+            const int before = bar->value();
+            if (by == u"wheel") {
+                wheelOver(scroll->viewport(), scroll->viewport()->rect().center());
+            } else {
+                if (step == 0) {
+                    page.clickOn(summary);
+                    QTRY_COMPARE(view->window()->focusWidget(), view);
+                }
+                QTest::keyClick(view->window()->focusWidget(), by == u"end" ? Qt::Key_End : Qt::Key_PageDown);
+            }
+            // Each step either moves the list on or shows the last card.
+            QTRY_VERIFY(lastShown() || bar->value() > before);
+        }
+        QVERIFY(lastShown());
+        if (by == u"end")
+            QCOMPARE(bar->value(), bar->maximum());
     }
 
     void statusChangeInFlightSendsOnePut()
