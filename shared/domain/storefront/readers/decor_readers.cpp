@@ -192,15 +192,37 @@ QString basicColor(const ojson::Value &module, const QString &kind, const QStrin
 
 QString _plainText(const ojson::Value &v)
 {
-    static const QRegularExpression tag(u"<[^>]+>"_qs);
-    static const QRegularExpression space = text::jsRegex(u"\\s+"_qs);
     if (v.isNull())
         return {};
-    QString s = text::replaceLoneSurrogates(_jsString(v));
-    s.remove(tag);
-    s.replace(u"&nbsp;"_qs, u" "_qs);
-    s.remove(space);
-    return toText(ojson::Value(s));
+    const QString s = text::replaceLoneSurrogates(_jsString(v));
+    // In one pass, as the patterns "<[^>]+>" (removed), "&nbsp;" (a space) and then "\s+"
+    // (removed) would read it: a text module of megabytes of tags reads in linear time.
+    QString kept;
+    kept.reserve(s.size());
+    qsizetype nextGt = -2; // the first ">" at or after i; -1: none left
+    for (qsizetype i = 0; i < s.size();) {
+        if (s.at(i) == u'<') {
+            if (nextGt != -1 && nextGt < i + 1)
+                nextGt = s.indexOf(u'>', i + 1);
+            if (nextGt > i + 1) {
+                i = nextGt + 1;
+                continue;
+            }
+        }
+        kept += s.at(i);
+        ++i;
+    }
+    QString out;
+    out.reserve(kept.size());
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        if (kept.at(i) == u'&' && QStringView(kept).mid(i, 6) == u"&nbsp;") {
+            i += 5; // a space, which the next step removes
+            continue;
+        }
+        if (!text::isSpace(kept.at(i).unicode()))
+            out += kept.at(i);
+    }
+    return toText(ojson::Value(out));
 }
 
 QString basicText(const ojson::Value &module, const QString &kind, const QString &keyPath)

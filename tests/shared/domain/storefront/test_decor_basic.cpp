@@ -4,7 +4,9 @@
 #include "shared/domain/storefront/readers/decor_readers.h"
 #include "shared/domain/storefront/page/hotspots.h"
 #include "tests/shared/domain/storefront/storefront_fixtures.h"
+#include "shared/core/text/text.h"
 #include "tests/support/test_registry.h"
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -82,6 +84,30 @@ private Q_SLOTS:
         QCOMPARE(basicText(J("{\"button\": {\"text\": \"点击 查看\"}}"), u"banner"_qs, u"button.text"_qs), QString());
         QCOMPARE(basicText(J("{\"button\": \"点击查看\"}"), u"banner"_qs, u"button.text"_qs), QString());
         QCOMPARE(_plainText(J("\"a <i>b</i>\\tc\"")), u"abc"_qs);
+    }
+
+    // The plain text of markup, read in one pass, is what the patterns "<[^>]+>", "&nbsp;" and
+    // "\s+" make of it, for odd markup too.
+    void plainTextAsThePatternsRead_data()
+    {
+        QTest::addColumn<QString>("markup");
+        QTest::newRow("tags and spaces") << u"a <i>b</i>\tc"_qs;
+        QTest::newRow("a tag holding a <") << u"x<a<b>y"_qs;
+        QTest::newRow("empty brackets stay") << u"x<>y<"_qs;
+        QTest::newRow("no closing") << u"x <b y"_qs;
+        QTest::newRow("tag across lines") << u"x<p\nclass=a>y"_qs;
+        QTest::newRow("nbsp joined by a removed tag") << u"a&nb<i>sp;b"_qs;
+        QTest::newRow("wide spaces") << u"一\u3000二\u00a0三\u2003四\ufeff"_qs;
+        QTest::newRow("many tags") << QString(u"<br>"_qs).repeated(1000) + u"字"_qs;
+    }
+    void plainTextAsThePatternsRead()
+    {
+        QFETCH(QString, markup);
+        QString expected = markup;
+        expected.remove(QRegularExpression(u"<[^>]+>"_qs));
+        expected.replace(u"&nbsp;"_qs, u" "_qs);
+        expected.remove(text::jsRegex(u"\\s+"_qs));
+        QCOMPARE(_plainText(ojson::Value(markup)), text::trim(expected));
     }
 
     void pictures()
