@@ -2,6 +2,7 @@
 
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/moments.h"
 #include "desktop/app/workbench/view_registry.h"
 #include "desktop/app/workbench/workbench_controller.h"
@@ -233,8 +234,10 @@ void PeekDrawer::sync()
     if (open) {
         const QString key = target->viewId + u'_' + target->itemId;
         if (!m_panel || m_panel->key() != key) {
-            if (m_panel)
+            if (m_panel) {
+                closeDialogsOpenedFrom(m_panel);
                 m_panel->deleteLater();
+            }
             m_panel = new PeekPanel(m_controller, *target, m_drawer);
             m_drawer->layout()->addWidget(m_panel);
             m_panel->show();
@@ -244,6 +247,8 @@ void PeekDrawer::sync()
         // before hiding it, or it stays with a hidden widget and the workbench's
         // shortcuts go nowhere until the next click.
         giveFocusBack();
+        // What the panel opened over the window (a photo viewer, a form) goes with it.
+        closeDialogsOpenedFrom(m_panel);
         m_panel->hide();
         m_panel->deleteLater();
         m_panel = nullptr;

@@ -1,8 +1,8 @@
 // Paints the mascot, Rilo, in flat shapes: a round-headed cat with a bell
 // collar, and the same figure as a floppy-eared dog. One picture per pose (the
 // mascot with the prop of its empty state), the six parts of the companion's
-// rig, and the frames of the short clips. Writes <out>/rilo/... and
-// <out>/rilo_art.qrc; the output folder is the argument.
+// rig, the frames of the short clips, and the seals of the moments. Writes
+// <out>/rilo/... and <out>/rilo_art.qrc; the output folder is the argument.
 
 #include <QColor>
 #include <QDir>
@@ -406,6 +406,82 @@ QImage drawClip(const QString &clip, int frame, const Look &l)
     return img;
 }
 
+// The seals that stamp themselves onto a moment and a sold cat's cover: a round
+// cinnabar seal with a double ring, its sign left white inside, drawn on a
+// 64-unit grid at twice that many pixels (the header's badge shows it at 22 px,
+// a moment at 52).
+constexpr int kSealUnits = 64;
+constexpr int kSeal = 2 * kSealUnits;
+
+QPainterPath pawPrint(QPointF c, qreal s)
+{
+    QPainterPath paw;
+    paw.addEllipse(QRectF(c.x() - 6.5 * s, c.y() - 2 * s, 13 * s, 11 * s));
+    for (const QPointF toe : {QPointF(-8, -5), QPointF(-3, -9.5), QPointF(3, -9.5), QPointF(8, -5)})
+        paw.addEllipse(c + toe * s, 2.8 * s, 3.5 * s);
+    return paw;
+}
+
+QImage drawSeal(const QString &sign)
+{
+    QImage img = canvas(kSeal);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(qreal(kSeal) / kSealUnits, qreal(kSeal) / kSealUnits);
+    const QPointF c(32, 32);
+    QPainterPath seal;
+    seal.addEllipse(c, 30, 30);
+    // The inner ring, left white.
+    QPainterPath ring;
+    ring.addEllipse(c, 26.5, 26.5);
+    ring = ring.subtracted([&] {
+        QPainterPath in;
+        in.addEllipse(c, 25, 25);
+        return in;
+    }());
+    QPainterPath mark;
+    if (sign == QLatin1String("deal")) {
+        // A new home: a house with a heart in its door.
+        QPainterPath house;
+        house.moveTo(16, 33);
+        house.lineTo(32, 18);
+        house.lineTo(48, 33);
+        house.lineTo(44, 33);
+        house.lineTo(44, 47);
+        house.lineTo(20, 47);
+        house.lineTo(20, 33);
+        house.closeSubpath();
+        QPainterPath heart;
+        heart.moveTo(32, 44);
+        heart.cubicTo(22, 37, 25, 29, 32, 33.5);
+        heart.cubicTo(39, 29, 42, 37, 32, 44);
+        mark = house.subtracted(heart);
+    } else if (sign == QLatin1String("birth")) {
+        // A litter: a large paw and a small one beside it.
+        mark = pawPrint(QPointF(27, 35), 1.15).united(pawPrint(QPointF(43, 42), 0.62));
+    } else {
+        // Done: a check mark.
+        QPainterPathStroker stroker;
+        stroker.setWidth(6);
+        stroker.setCapStyle(Qt::RoundCap);
+        stroker.setJoinStyle(Qt::RoundJoin);
+        QPainterPath check;
+        check.moveTo(19, 33);
+        check.lineTo(28, 42);
+        check.lineTo(45, 23);
+        mark = stroker.createStroke(check);
+    }
+    noPen(p);
+    p.setBrush(QColor(0xC2, 0x3B, 0x2F));
+    p.drawPath(seal.subtracted(ring).subtracted(mark));
+    // The worn edge of a stamp: a few specks taken out of the red.
+    p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    p.setBrush(QColor(0, 0, 0, 150));
+    for (const QPointF at : {QPointF(9, 44), QPointF(50, 12), QPointF(55, 40), QPointF(14, 14), QPointF(38, 58)})
+        p.drawEllipse(at, 1.1, 0.8);
+    return img;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -418,6 +494,7 @@ int main(int argc, char **argv)
     const QDir out(QString::fromLocal8Bit(argv[1]));
     out.mkpath(QStringLiteral("rilo/rig"));
     out.mkpath(QStringLiteral("rilo/clips"));
+    out.mkpath(QStringLiteral("rilo/seals"));
     QStringList files;
     auto save = [&](const QImage &img, const QString &rel) {
         if (!img.save(out.filePath(rel), "PNG", 9)) {
@@ -448,6 +525,8 @@ int main(int argc, char **argv)
                      QStringLiteral("rilo/clips/") + dog + clip + u'_' + QString::number(i) + QStringLiteral(".png"));
         }
     }
+    for (const QString &seal : {QStringLiteral("deal"), QStringLiteral("birth"), QStringLiteral("done")})
+        save(drawSeal(seal), QStringLiteral("rilo/seals/") + seal + QStringLiteral(".png"));
     QFile qrc(out.filePath(QStringLiteral("rilo_art.qrc")));
     if (!qrc.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         return 1;

@@ -29,6 +29,21 @@ void goCat(const QString &name)
     c->setPendingPick(name);
 }
 
+void goCatById(qint64 id, const QString &name)
+{
+    if (id < 1) {
+        goCat(name);
+        return;
+    }
+    WorkbenchController *c = WorkbenchController::current();
+    if (!c)
+        return;
+    c->dispatch(ViewIntent{QStringLiteral("cats"), {}, ViewSource::rail});
+    // After the dispatch, whose stage reset would clear it. The list takes a
+    // selection it has no row for as asked for, and shows it all the same.
+    c->selectInStage(QString::number(id), name.isEmpty() ? std::nullopt : std::optional<QString>(name));
+}
+
 void goBack()
 {
     if (WorkbenchController *c = WorkbenchController::current())

@@ -14,6 +14,11 @@ class QWidget;
 void goView(const QString &viewId, const ViewParams &params = {});
 // Opens the cat list and has it pick the cat with that name once its rows are in.
 void goCat(const QString &name);
+// Opens the cat list on the cat with this id, shown even when it is not among
+// the rows loaded (its dossier loads it); the name is the selection's label.
+// Two cats of one name are told apart only this way. Without an id (below 1)
+// it is `goCat` of the name.
+void goCatById(qint64 id, const QString &name);
 void goBack();
 // The reload counter before the increment; 0 without a controller.
 qint64 reloadStage();

@@ -278,6 +278,9 @@ MasterDetailSettings CatListView::settings()
         return d;
     };
     s.detailBuilder = [](const QString &id) -> QWidget * { return catDetailPanel(id, true); };
+    // The dossier loads the cat by its id: a cat opened from a link shows even
+    // when the pages loaded so far do not hold it.
+    s.detailById = true;
     s.emptyDetailText = QStringLiteral("从左侧选择一只猫查看档案");
     s.addLabel = QStringLiteral("新增猫咪");
     s.onAdd = [](QWidget *context) -> QCoro::Task<bool> {

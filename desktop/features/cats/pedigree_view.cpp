@@ -55,7 +55,10 @@ QWidget *fromRecord(const QJsonObject &m, const QString &name, int depth, int ma
     const qint64 sex = mapInt(m, QStringLiteral("sex"));
     if (sex == 1 || sex == 2)
         sub << (sex == 1 ? QStringLiteral("公") : QStringLiteral("母"));
-    QWidget *self = card(title, sub.join(QStringLiteral(" · ")), [title] { goCat(title); });
+    // The node is a loaded record: it opens by its id, so an ancestor sharing a
+    // name with another cat opens as itself.
+    const qint64 selfId = mapInt(m, QStringLiteral("id"));
+    QWidget *self = card(title, sub.join(QStringLiteral(" · ")), [selfId, title] { goCatById(selfId, title); });
     const QJsonValue father = m.value(QStringLiteral("father")), mother = m.value(QStringLiteral("mother"));
     const QString fatherId = parentId(father), motherId = parentId(mother);
     if (depth >= maxDepth || (fatherId.isEmpty() && motherId.isEmpty()))

@@ -69,7 +69,7 @@ QCoro::Task<bool> showSaleConfirmSheet(QWidget *context, QString catId, QString 
         co_return false;
     if (ctx)
         showMoment(ctx, QStringLiteral("成交记录已归档,年度总结与足迹会带上这一笔。"), Rilo::gift(),
-                   QStringLiteral("assets/rilo/seals/deal.png"), name + QStringLiteral(" 已交付新家"));
+                   Seals::deal(), name + QStringLiteral(" 已交付新家"));
     if (ctx) {
         auto used = std::make_shared<bool>(false);
         ToastOptions o;

@@ -113,6 +113,15 @@ MasterDetail::MasterDetail(MasterDetailSettings settings, QWidget *parent)
         const ListDensity stored = Prefs::listDensity(m_s.densityKey);
         m_density = m_s.densities.contains(stored) ? stored : ListDensity::standard;
     }
+    // A list made while the stage already has a selection was opened on a
+    // record ("在舞台打开", a link): it has no rows yet, so the selection was
+    // asked for, and it shows that record, in rows beside its detail even when
+    // the gallery is the list's choice (which stays stored as it was).
+    if (const auto &sel = m_controller->stageSelection(); sel && foreground()) {
+        m_asked = sel;
+        if (m_density == ListDensity::gallery)
+            m_density = ListDensity::standard;
+    }
 
     m_rows = new PagedRows(
         [this](int page, int size) {
@@ -152,12 +161,17 @@ MasterDetail::MasterDetail(MasterDetailSettings settings, QWidget *parent)
         m_search->setText(m_query);
     }
     connect(c, &WorkbenchController::stageReloadChanged, this, [this] {
-        if (foreground())
-            reload();
+        if (!foreground())
+            return;
+        // The stage's records changed (one was deleted): a record asked for
+        // stays only if the new rows still hold it.
+        m_asked.reset();
+        reload();
     });
     connect(c, &WorkbenchController::stageSelectionChanged, this, [this] {
         if (!foreground())
             return;
+        followSelection();
         refreshDetail();
         if (m_list)
             m_list->easeSelection();
@@ -417,12 +431,13 @@ void MasterDetail::onFirstPage(bool first)
     const auto &sel = m_controller->stageSelection();
     if (!sel)
         return;
-    for (const QJsonObject &row : items())
-        if (m_s.idOf(row) == *sel)
-            return;
+    if (hasRow(*sel))
+        return;
+    if (m_s.detailById && m_asked == sel)
+        return;
     // A selection left from before the reload gives way to the new first row.
     const auto top = md_rows::firstVisible(items(), m_rules);
-    m_controller->setStageSelection(top ? std::optional<QString>(m_s.idOf(items().at(*top))) : std::nullopt);
+    selectOwn(top ? std::optional<QString>(m_s.idOf(items().at(*top))) : std::nullopt);
 }
 
 void MasterDetail::followScope()
@@ -643,11 +658,16 @@ void MasterDetail::checkProbe()
 
 void MasterDetail::setDensity(ListDensity density)
 {
+    showDensity(density, true);
+}
+
+void MasterDetail::showDensity(ListDensity density, bool keep)
+{
     if (density == m_density)
         return;
     m_density = density;
     m_densityScope->setDensity(density);
-    if (!m_s.densityKey.isEmpty())
+    if (keep && !m_s.densityKey.isEmpty())
         Prefs::setListDensity(m_s.densityKey, density);
     layoutMode();
     refreshTools();

@@ -66,6 +66,11 @@ struct MasterDetailSettings {
     // The row's description; the list paints it and handles its taps.
     std::function<EntityRow(const QJsonObject &row, bool selected)> rowBuilder;
     std::function<QWidget *(const QString &id)> detailBuilder;
+    // The detail loads its record by the id alone. A selection made from outside
+    // the list (a link to a record, the assistant's jump) for a record that is
+    // not among the loaded rows is then shown all the same, and kept over the
+    // first page of a reload, instead of giving way to the first row.
+    bool detailById = false;
     QString searchHint;
     QString emptyDetailText;
     qreal listWidth = 340;
@@ -123,8 +128,11 @@ public:
     bool multiSelect() const { return bool(m_s.batchActions); }
     bool rowSelfPaint() const { return bool(m_s.groupKeyOf) || !m_s.densityKey.isEmpty(); }
     QString owner() const { return m_owner; }
-    // The id whose detail is shown, when that record is among the loaded rows.
+    // The id whose detail is shown: the selection when that record is among the
+    // loaded rows, or when it was asked for from outside (`detailById`).
     std::optional<QString> detailId() const;
+    // The selection asked for from outside while no loaded row had it.
+    const std::optional<QString> &askedId() const { return m_asked; }
     QString bodyState() const; // "skeleton", "error", "nomatch", "rows"
     // The id of the row that files are dragged over, empty when none.
     QString dragOverId() const { return m_dragOverId; }
@@ -189,6 +197,13 @@ private:
     void refreshTools();
     void scheduleAutoSelect();
     void autoSelect();
+    bool hasRow(const QString &id) const;
+    void followSelection();
+    void scrollToRow(int row);
+    // Selections the list makes itself (clicks, keys, the automatic ones).
+    void selectOwn(const std::optional<QString> &id, const std::optional<QString> &label = std::nullopt);
+    // `keep`: stored as the list's choice.
+    void showDensity(ListDensity density, bool keep);
     void scheduleProbe();
     void followScope();
     void onSearchEdited(const QString &text);
@@ -205,6 +220,8 @@ private:
     QPointer<WorkbenchController> m_controller;
     WorkbenchController *m_ownController = nullptr;
     QString m_owner;
+    std::optional<QString> m_asked;
+    bool m_selectingOwn = false;
     PagedRows *m_rows;
     QString m_query;
     ListDensity m_density = ListDensity::standard;

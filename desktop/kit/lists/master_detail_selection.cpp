@@ -10,6 +10,7 @@
 #include "desktop/theme/rilo.h"
 
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -23,10 +24,61 @@ std::optional<QString> MasterDetail::detailId() const
     const auto &sel = m_controller->stageSelection();
     if (!sel)
         return std::nullopt;
-    for (const QJsonObject &row : items())
-        if (m_s.idOf(row) == *sel)
-            return sel;
+    if (hasRow(*sel) || (m_s.detailById && m_asked == sel))
+        return sel;
     return std::nullopt;
+}
+
+bool MasterDetail::hasRow(const QString &id) const
+{
+    for (const QJsonObject &row : items())
+        if (m_s.idOf(row) == id)
+            return true;
+    return false;
+}
+
+void MasterDetail::followSelection()
+{
+    const auto &sel = m_controller->stageSelection();
+    if (!sel) {
+        m_asked.reset();
+        return;
+    }
+    int row = -1;
+    for (int i = 0; i < items().size() && row < 0; ++i)
+        if (m_s.idOf(items().at(i)) == *sel)
+            row = i;
+    // A selection for a record the list has no row for came from outside (a
+    // click or a key always names a loaded row).
+    m_asked = row < 0 ? sel : std::nullopt;
+    // A record opened from outside is shown: the gallery has no detail, so the
+    // list goes to rows for it, leaving the stored choice as it is.
+    if (!m_selectingOwn && gallery())
+        showDensity(ListDensity::standard, false);
+    if (row >= 0)
+        scrollToRow(row);
+}
+
+void MasterDetail::selectOwn(const std::optional<QString> &id, const std::optional<QString> &label)
+{
+    const QScopedValueRollback<bool> own(m_selectingOwn, true);
+    if (id && label)
+        m_controller->selectInStage(*id, label);
+    else
+        m_controller->setStageSelection(id);
+}
+
+void MasterDetail::scrollToRow(int row)
+{
+    if (!m_list || !m_model)
+        return;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const MdLine &l = m_lines.at(i);
+        if ((l.kind == MdLine::Row && l.row == row) || (l.kind == MdLine::Cards && l.cards.contains(row))) {
+            m_list->scrollTo(m_model->index(i));
+            return;
+        }
+    }
 }
 
 void MasterDetail::refreshDetail()
@@ -117,7 +169,7 @@ void MasterDetail::autoSelect()
     }
     if (!m_controller->stageSelection())
         if (const auto first = md_rows::firstVisible(items(), m_rules))
-            m_controller->selectInStage(m_s.idOf(items().at(*first)));
+            selectOwn(m_s.idOf(items().at(*first)));
 }
 
 void MasterDetail::refreshBatchBar()
@@ -154,7 +206,7 @@ void MasterDetail::onRowTap(int row, Qt::KeyboardModifiers modifiers)
         return;
     }
     clearMultiSelection();
-    m_controller->selectInStage(id, m_s.titleOf ? m_s.titleOf(items().at(row)) : QString());
+    selectOwn(id, m_s.titleOf ? m_s.titleOf(items().at(row)) : QString());
 }
 
 void MasterDetail::onGalleryTap(int row, Qt::KeyboardModifiers modifiers)
@@ -199,14 +251,7 @@ bool MasterDetail::handleKey(QKeyEvent *e, bool listHasFocus)
     if (at >= 0)
         next = std::clamp(at + (e->key() == Qt::Key_Down ? 1 : -1), 0, int(m_visible.rows.size()) - 1);
     const int row = m_visible.rows.at(next);
-    m_controller->selectInStage(m_s.idOf(items().at(row)),
-                                m_s.titleOf ? m_s.titleOf(items().at(row)) : QString());
-    for (int i = 0; i < m_lines.size(); ++i) {
-        const MdLine &l = m_lines.at(i);
-        if ((l.kind == MdLine::Row && l.row == row) || (l.kind == MdLine::Cards && l.cards.contains(row))) {
-            m_list->scrollTo(m_model->index(i));
-            break;
-        }
-    }
+    selectOwn(m_s.idOf(items().at(row)), m_s.titleOf ? m_s.titleOf(items().at(row)) : QString());
+    scrollToRow(row);
     return true;
 }

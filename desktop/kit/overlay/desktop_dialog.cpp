@@ -275,10 +275,25 @@ QCoro::Task<QVariant> showDesktopDialog(QWidget *context, DialogBuilder builder,
         promise->addResult(QVariant());
         promise->finish();
     });
+    route->setOpener(context);
     route->setView(builder(route));
     route->open();
     const QVariant result = co_await answer; // always holds one answer, if only an empty one
     co_return result;
+}
+
+void closeDialogsOpenedFrom(QWidget *root)
+{
+    if (!root)
+        return;
+    OverlayHost *host = OverlayHost::of(root);
+    if (!host)
+        return;
+    for (DialogRoute *route : host->dialogLayer()->findChildren<DialogRoute *>(Qt::FindDirectChildrenOnly)) {
+        QWidget *opener = route->opener();
+        if (!route->isClosing() && opener && (opener == root || root->isAncestorOf(opener)))
+            route->pop();
+    }
 }
 
 QWidget *escDismissible(QWidget *child)

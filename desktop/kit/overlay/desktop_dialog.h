@@ -43,6 +43,9 @@ public:
     void maybePop();
     std::function<bool()> willPop;
     bool isClosing() const { return m_closing; }
+    // The widget the dialog was opened from (`showDesktopDialog`'s context).
+    QWidget *opener() const { return m_opener; }
+    void setOpener(QWidget *opener) { m_opener = opener; }
 
 Q_SIGNALS:
     // The close has begun (the view slides out for a moment before `finished`).
@@ -61,6 +64,7 @@ private:
     void finish();
     DialogOptions m_o;
     QPointer<QWidget> m_view;
+    QPointer<QWidget> m_opener;
     QVariantAnimation *m_anim;
     QPixmap m_shot;
     qreal m_t = 0;
@@ -72,6 +76,10 @@ using DialogBuilder = std::function<QWidget *(DialogRoute *route)>;
 
 // Opens the dialog the builder makes over `context`'s window and gives its result when it closes.
 QCoro::Task<QVariant> showDesktopDialog(QWidget *context, DialogBuilder builder, DialogOptions options = {});
+
+// Closes, without a result, every dialog still open that was opened from `root`
+// or a widget inside it (a panel going away takes its viewers and forms along).
+void closeDialogsOpenedFrom(QWidget *root);
 
 // Makes `child` close its dialog (without a result) on Escape, held-key repeats included.
 QWidget *escDismissible(QWidget *child);

@@ -511,6 +511,12 @@ QCoro::Task<> LabeledDate::pick()
     if (!self || !picked)
         co_return;
     const std::optional<qint64> encoded = CalendarDate::encode(*picked);
-    if (encoded && m_onChanged)
+    if (!encoded)
+        co_return;
+    // The field shows the picked day itself: a caller that only keeps the value
+    // (the cat form's birthday) never calls `setValue`. A caller that answers with
+    // another value sets it after this.
+    setValue(*encoded);
+    if (m_onChanged)
         m_onChanged(*encoded);
 }

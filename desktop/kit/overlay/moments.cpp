@@ -143,6 +143,26 @@ void FadeIn::paintEvent(QPaintEvent *)
 
 // ---- seal stamp ----
 
+QString Seals::deal()
+{
+    return QStringLiteral("assets/rilo/seals/deal.png");
+}
+
+QString Seals::birth()
+{
+    return QStringLiteral("assets/rilo/seals/birth.png");
+}
+
+QString Seals::done()
+{
+    return QStringLiteral("assets/rilo/seals/done.png");
+}
+
+QStringList Seals::all()
+{
+    return {deal(), birth(), done()};
+}
+
 SealStamp::SealStamp(qreal size, const QString &asset, int delay, QWidget *parent)
     : QWidget(parent), m_size(size), m_image(assetPixmap(asset)), m_delay(std::max(0, delay))
 {

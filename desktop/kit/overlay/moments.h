@@ -49,6 +49,14 @@ private:
     bool m_started = false;
 };
 
+// The seal images, in the mascot art's resource file (tools/rilo_art draws them).
+namespace Seals {
+QString deal();  // a cat handed over to its new family (a sold cat's cover, the sale's moment)
+QString birth(); // a litter born
+QString done();  // every to-do of the day done
+QStringList all();
+} // namespace Seals
+
 class SealStamp : public QWidget {
     Q_OBJECT
 public:

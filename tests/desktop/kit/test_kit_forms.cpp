@@ -134,8 +134,9 @@ private Q_SLOTS:
         QCOMPARE(picked.first(), *CalendarDate::encode(QDate(2024, 3, 5)));
         QTRY_VERIFY(!win.route());
 
-        field->setValue(picked.first());
+        // The field shows the pick itself, without the caller setting it again.
         QCOMPARE(field->shownText(), QStringLiteral("2024-03-05"));
+        QCOMPARE(field->value(), picked.first());
         QCOMPARE(field->hasClearGlyph(), withClear);
 
         // Cancelling changes nothing; the picker starts on the shown date.

@@ -15,6 +15,7 @@
 #include "desktop/app/backend/backend.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
+#include "desktop/theme/rilo.h"
 #include "shared/domain/category/category_icons.h"
 #include "tests/support/await.h"
 #include "tests/support/on_screen.h"
@@ -23,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QRawFont>
 #include <QTest>
@@ -193,6 +195,35 @@ private Q_SLOTS:
         QVERIFY(win.host()->toastLayer()->findChild<MomentToastView *>()); // still there: dwell time stays
         QWidget nowhere;
         showMoment(&nowhere, QString(), QString(), QString(), QStringLiteral("无处可放")); // no overlay: nothing
+    }
+
+    // Every seal the program names is a picture of the resource file, and the stamp draws it
+    // (a seal that fails to load leaves its badge an empty circle).
+    void everySealIsShippedAndDrawn_data()
+    {
+        QTest::addColumn<QString>("asset");
+        for (const QString &asset : Seals::all())
+            QTest::newRow(qPrintable(asset)) << asset;
+    }
+    void everySealIsShippedAndDrawn()
+    {
+        QFETCH(QString, asset);
+        QVERIFY(QFile::exists(QStringLiteral(":/") + asset));
+        const QImage full = Rilo::image(asset);
+        QVERIFY(!full.isNull());
+        QCOMPARE(full.width(), full.height());
+        AT::setReduceMotion(true);
+        Window win;
+        auto *seal = new SealStamp(52, asset, 0, &win.w);
+        seal->show();
+        QCOMPARE(seal->value(), 1.0);
+        const QImage shot = seal->grab().toImage();
+        int inked = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                inked += qAlpha(shot.pixel(x, y)) > 200 && qRed(shot.pixel(x, y)) > 150 && qGreen(shot.pixel(x, y)) < 100;
+        // Most of the round seal is its red.
+        QVERIFY2(inked > shot.width() * shot.height() / 3, qPrintable(QString::number(inked)));
     }
 
     // A click during the entrance closes the moment from where it stands; the dwell timer later finds nothing.

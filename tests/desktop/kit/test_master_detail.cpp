@@ -632,6 +632,83 @@ private Q_SLOTS:
         QTRY_VERIFY(!f.controller.stageSelection());
     }
 
+    // A record asked for from outside (a link, the assistant) that no loaded row holds: a
+    // list whose detail loads by id shows it, keeps it over a reload's first page, and lets
+    // it go when the stage's records changed (`reloadStage`, as after a delete).
+    void aRecordAskedFromOutsideIsShown_data()
+    {
+        QTest::addColumn<bool>("byId");
+        QTest::newRow("detail by id") << true;
+        QTest::newRow("detail from the rows") << false;
+    }
+    void aRecordAskedFromOutsideIsShown()
+    {
+        QFETCH(bool, byId);
+        ListFixture f([byId](MasterDetailSettings &s) {
+            s.detailById = byId;
+            s.searchOnServer = true;
+            withChips(s);
+        });
+        f.gate.answer(0, tagged(0, 3));
+        QTRY_COMPARE(f.selection(), QStringLiteral("0"));
+        f.controller.selectInStage(QStringLiteral("77"), QStringLiteral("猫77"));
+        QCOMPARE(f.md->askedId(), std::optional<QString>(QStringLiteral("77")));
+        auto *detail = qobject_cast<QLabel *>(f.md->detailView());
+        QCOMPARE(detail ? detail->text() : QString(), byId ? QStringLiteral("档案 77") : QString());
+        // A chip reloads the rows: the asked record stays, or the selection gives way.
+        f.controller.filterStage(QStringLiteral("dam"));
+        QTRY_COMPARE(f.gate.count(), 2);
+        f.gate.answer(1, tagged(10, 2, QStringLiteral("dam")));
+        QTRY_COMPARE(f.md->items().size(), 2);
+        QTRY_COMPARE(f.selection(), byId ? QStringLiteral("77") : QStringLiteral("10"));
+        if (!byId)
+            return;
+        QCOMPARE(qobject_cast<QLabel *>(f.md->detailView())->text(), QStringLiteral("档案 77"));
+        // The list's own click moves on from it as from any record.
+        f.clickRow(1);
+        QCOMPARE(f.selection(), QStringLiteral("11"));
+        QVERIFY(!f.md->askedId());
+        f.controller.selectInStage(QStringLiteral("77"));
+        f.controller.reloadStage();
+        QTRY_COMPARE(f.gate.count(), 3);
+        f.gate.answer(2, tagged(10, 2, QStringLiteral("dam")));
+        QTRY_COMPARE(f.selection(), QStringLiteral("10"));
+    }
+
+    // A record opened from outside while the list shows its gallery (which has no detail):
+    // the list goes to rows beside the record's detail and keeps the gallery as its choice.
+    void aRecordOpenedFromOutsideLeavesTheGallery_data()
+    {
+        QTest::addColumn<bool>("beforeTheList");
+        QTest::newRow("list made for it") << true;
+        QTest::newRow("list already shown") << false;
+    }
+    void aRecordOpenedFromOutsideLeavesTheGallery()
+    {
+        QFETCH(bool, beforeTheList);
+        Prefs::setListDensity(QStringLiteral("cats"), ListDensity::gallery);
+        ListFixture f([beforeTheList](MasterDetailSettings &s) {
+            s.densityKey = QStringLiteral("cats");
+            s.detailById = true;
+            s.onOpen = [](const QJsonObject &) {};
+            if (beforeTheList)
+                s.controller->selectInStage(QStringLiteral("2"));
+        });
+        QCOMPARE(f.md->density(), beforeTheList ? ListDensity::standard : ListDensity::gallery);
+        f.gate.answer(0, tagged(0, 3));
+        QTRY_COMPARE(f.md->items().size(), 3);
+        if (!beforeTheList) {
+            QTRY_COMPARE(f.selection(), QStringLiteral("0")); // the list's own pick keeps the gallery
+            QCOMPARE(f.md->density(), ListDensity::gallery);
+            f.controller.selectInStage(QStringLiteral("2"), QStringLiteral("猫2"));
+        }
+        QCOMPARE(f.selection(), QStringLiteral("2"));
+        QCOMPARE(f.md->density(), ListDensity::standard);
+        QTRY_VERIFY(f.md->detailArea()->isVisible());
+        QCOMPARE(qobject_cast<QLabel *>(f.md->detailView())->text(), QStringLiteral("档案 2"));
+        QCOMPARE(Prefs::listDensity(QStringLiteral("cats")), ListDensity::gallery);
+    }
+
     void listBehindAnotherViewIgnoresTheStage()
     {
         ListFixture f;

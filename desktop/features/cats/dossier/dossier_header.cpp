@@ -4,6 +4,7 @@
 #include "desktop/app/prefs/weight_unit_pref.h"
 #include "desktop/features/cats/dossier/cat_detail_panel.h"
 #include "desktop/theme/cat_tones.h"
+#include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -169,6 +171,62 @@ private:
     CatStatusLabel m_label;
 };
 
+// At most two lines, the second cut with an ellipsis when the text runs on (a
+// long parent's name); `text()` stays whole.
+class TwoLineText : public QLabel {
+public:
+    TwoLineText(const QString &text, const QFont &font, const QColor &color) : QLabel(text)
+    {
+        setTextFormat(Qt::PlainText);
+        setFont(font);
+        kit::setColor(this, color);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override { return int(lines(w).size()) * fontMetrics().lineSpacing(); }
+    QSize sizeHint() const override
+    {
+        return QSize(fontMetrics().horizontalAdvance(text()), fontMetrics().lineSpacing());
+    }
+    QSize minimumSizeHint() const override { return QSize(0, fontMetrics().lineSpacing()); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setFont(font());
+        p.setPen(palette().color(QPalette::WindowText));
+        const int ls = fontMetrics().lineSpacing();
+        int y = 0;
+        for (const QString &line : lines(width())) {
+            p.drawText(QRect(0, y, width(), ls), Qt::AlignLeft | Qt::AlignVCenter, line);
+            y += ls;
+        }
+    }
+
+private:
+    QStringList lines(int w) const
+    {
+        if (w <= 0 || text().isEmpty())
+            return {text()};
+        QTextLayout layout(text(), font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine first = layout.createLine();
+        first.setLineWidth(w);
+        layout.endLayout();
+        const int cut = first.textLength();
+        QStringList out{text().left(cut)};
+        if (cut < text().size())
+            out << fontMetrics().elidedText(text().mid(cut), Qt::ElideRight, w);
+        return out;
+    }
+};
+
 QWidget *link(const QString &text, qreal px, std::function<void()> onTap)
 {
     auto *label = kit::text(text, px, 500, linkColor());
@@ -224,11 +282,25 @@ DossierHeader::DossierHeader(CatDetailPanel *panel, QWidget *parent) : QWidget(p
     l->setSpacing(0);
 }
 
+QSize DossierHeader::minimumSizeHint() const
+{
+    // The arrangement follows the width given, never the other way round: the
+    // wide arrangement's own minimum (cover beside text) must not hold the
+    // dossier wider than a narrow frame, which would keep it from ever
+    // turning narrow.
+    return QSize(0, QWidget::minimumSizeHint().height());
+}
+
+bool DossierHeader::arrangedFor(int width) const
+{
+    return (width <= 0 || width >= kNarrow) == m_wide && coverWidth(width) == m_coverWidth;
+}
+
 void DossierHeader::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
     // The arrangement and the cover's width follow the width; rebuild when either would change.
-    if (m_panel->hasRecord() && coverWidth(e->size().width()) != m_coverWidth)
+    if (m_panel->hasRecord() && !arrangedFor(e->size().width()))
         rebuildSoon();
 }
 
@@ -243,7 +315,7 @@ void DossierHeader::rebuildSoon()
     m_rebuildPosted = true;
     QTimer::singleShot(0, this, [this] {
         m_rebuildPosted = false;
-        if (m_panel->hasRecord() && coverWidth(width()) != m_coverWidth)
+        if (m_panel->hasRecord() && !arrangedFor(width()))
             rebuild();
     });
 }
@@ -349,7 +421,7 @@ QWidget *DossierHeader::cover(qreal w)
     }
     face->setGeometry(0, 0, qCeil(w), qCeil(h));
     if (mapInt(r, QStringLiteral("category")) == 5) {
-        auto *stamp = new SealStamp(22, QStringLiteral("assets/rilo/seals/deal.png"));
+        auto *stamp = new SealStamp(22, Seals::deal());
         auto *badge = new kit::Box(stamp, {AT::surface, AT::hairline, 17, 1}, QMargins(6, 6, 6, 6), holder);
         badge->setObjectName(QStringLiteral("dossier-deal-seal"));
         badge->adjustSize();
@@ -408,10 +480,8 @@ QWidget *DossierHeader::textColumn()
         if (const QString owner = mapStr(r, QStringLiteral("user_name")); !owner.isEmpty())
             origin << QStringLiteral("家长改名「") + owner + QStringLiteral("」");
     if (!origin.isEmpty()) {
-        auto *line = kit::text(origin.join(QStringLiteral("  ·  ")), 12, 400, AT::textDim);
+        auto *line = new TwoLineText(origin.join(QStringLiteral("  ·  ")), kit::uiFont(12), AT::textDim);
         line->setObjectName(QStringLiteral("dossier-origin"));
-        line->setWordWrap(true);
-        line->setMaximumHeight(QFontMetrics(line->font()).lineSpacing() * 2 + 2);
         v->addWidget(line);
     }
     v->addSpacing(10);
@@ -425,9 +495,12 @@ QWidget *DossierHeader::actionRow()
     QPointer<CatDetailPanel> panel(m_panel);
     auto *row = new QWidget;
     row->setObjectName(QStringLiteral("dossier-actions"));
-    auto *h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(8);
+    // A wrapping row: in a narrow place (the peek drawer) the buttons go onto a
+    // second line instead of widening the dossier past its frame.
+    auto *h = new FlowLayout(row, 8, 8);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    row->setSizePolicy(policy);
     const QString primary = dossier_facts::primaryLabel(m_panel->primaryAction());
     h->addWidget(actionButton(primaryButton(primary), QStringLiteral("dossier-primary"), [panel] {
         if (panel)
@@ -458,7 +531,6 @@ QWidget *DossierHeader::actionRow()
     moreButton->setObjectName(QStringLiteral("dossier-more"));
     moreButton->setToolTip(kit::plainToolTip(QStringLiteral("更多")));
     h->addWidget(moreButton);
-    h->addStretch(1);
     return row;
 }
 

@@ -45,11 +45,15 @@ public:
     bool wide() const { return m_wide; }
     static constexpr int kNarrow = 520;
 
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent *) override;
 
 private:
     static qreal coverWidth(int width);
+    // Whether what is built is the arrangement for this width.
+    bool arrangedFor(int width) const;
     void rebuildSoon();
     QWidget *banner();
     QWidget *hero(int width);

@@ -1,4 +1,5 @@
 #include "desktop/features/cats/dossier/dossier_kin_tags.h"
+#include "desktop/features/cats/dossier/dossier_header.h"
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/workbench/workbench_actions.h"
@@ -281,13 +282,19 @@ QWidget *kinCard(CatDetailPanel *panel, const QString &role, const QJsonValue &p
         h->addWidget(new MonogramSeal(name, 36, 18));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto *nameLabel = kit::text(name, 13, 500, AT::text);
+    // One line, cut with an ellipsis: a long name must not widen the dossier.
+    auto *nameLabel = new DossierName(name, kit::uiFont(13, 500), AT::text);
     nameLabel->setObjectName(QStringLiteral("kin-name"));
     texts->addWidget(nameLabel);
     texts->addWidget(kit::text(role, 11, 400, AT::textDim));
     h->addLayout(texts, 1);
     h->addWidget(kit::text(QStringLiteral("›"), 14, 400, AT::textFaint));
-    auto *card = new Clickable(outer, [name] { goCat(name); });
+    // The parent opens by its id (the map's, else the record's "father_id" or
+    // "mother_id"): two cats may share a name.
+    qint64 id = mapInt(p, QStringLiteral("id"));
+    if (id < 1)
+        id = mapInt(panel->record(), role == QStringLiteral("父") ? QStringLiteral("father_id") : QStringLiteral("mother_id"));
+    auto *card = new Clickable(outer, [id, name] { goCatById(id, name); });
     card->setObjectName(QStringLiteral("kin-") + role);
     return card;
 }

@@ -48,7 +48,9 @@ QWidget *offspringTile(const QJsonObject &kitten)
     auto *label = kit::text(QFontMetrics(kit::uiFont(12)).elidedText(name, Qt::ElideRight, 72), 12, 400, AT::textBody);
     label->setAlignment(Qt::AlignCenter);
     v->addWidget(label);
-    auto *tap = new Clickable(w, [name] { goCat(name); });
+    // By its id: litter mates often share a name with a cat elsewhere in the register.
+    const qint64 id = mapInt(kitten, QStringLiteral("id"));
+    auto *tap = new Clickable(w, [id, name] { goCatById(id, name); });
     tap->setObjectName(QStringLiteral("dossier-offspring"));
     tap->setAccessibleName(name);
     return tap;

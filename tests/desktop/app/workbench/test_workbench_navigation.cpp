@@ -196,6 +196,17 @@ private Q_SLOTS:
         QCOMPARE(c.stageReload(), 1);
         goBack();
         QCOMPARE(c.intent().viewId, QStringLiteral("cats"));
+        // By id: the cats view on that cat, labelled with its name; without an id, by the name.
+        goView(QStringLiteral("goods"));
+        c.openPeek(QStringLiteral("cats"), QStringLiteral("5"), QStringLiteral("花花"));
+        goCatById(7, QStringLiteral("大黄"));
+        QVERIFY(!c.peek());
+        QCOMPARE(c.intent().viewId, QStringLiteral("cats"));
+        QCOMPARE(c.stageSelection(), std::optional<QString>(QStringLiteral("7")));
+        QCOMPARE(c.stageSelectionLabel(), std::optional<QString>(QStringLiteral("大黄")));
+        QVERIFY(!c.pendingPick());
+        goCatById(0, QStringLiteral("豆豆"));
+        QCOMPARE(*c.pendingPick(), QStringLiteral("豆豆"));
 
         QSignalSpy sent(&c, &WorkbenchController::promptSent);
         c.toggleAgentPanel(false);

@@ -228,20 +228,40 @@ private Q_SLOTS:
         QTRY_COMPARE(win.panel->auxStored(), 2);
     }
 
-    void aParentCardOpensTheListOnItsName()
+    // A registered parent's card opens the list on that cat by its id (the map's, else the
+    // record's); with no id anywhere, on its name.
+    void aParentCardOpensTheListOnTheParent_data()
     {
+        QTest::addColumn<QJsonObject>("father");
+        QTest::addColumn<QJsonValue>("fatherId");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("picked");
+        QTest::newRow("id in the map") << QJsonObject{{"id", 7}, {"name", "大黄"}} << QJsonValue(7) << "7" << QString();
+        QTest::newRow("id in the record") << QJsonObject{{"name", "大黄"}} << QJsonValue("7") << "7" << QString();
+        QTest::newRow("no id") << QJsonObject{{"name", "大黄"}} << QJsonValue(0) << QString() << "大黄";
+    }
+    void aParentCardOpensTheListOnTheParent()
+    {
+        QFETCH(QJsonObject, father);
+        QFETCH(QJsonValue, fatherId);
+        QFETCH(QString, selected);
+        QFETCH(QString, picked);
         WorkbenchController controller;
         controller.registerAsCurrent();
-        const QJsonObject cat{{"id", 12}, {"father", QJsonObject{{"id", 7}, {"name", "大黄"}}}, {"mother", QJsonValue()}};
+        const QJsonObject cat{{"id", 12}, {"father", father}, {"father_id", fatherId}, {"mother", QJsonValue()}};
         DossierWindow win("12", cat);
         win.settle();
         QWidget *kin = win.panel->tabBody()->findChild<QWidget *>(QStringLiteral("dossier-kin"));
         // The unregistered mother's card itself does not react; only its "登记" does.
         OverlayWindow::tap(kin->findChild<QWidget *>(QStringLiteral("kin-母")));
         QVERIFY(!controller.pendingPick());
+        QVERIFY(!controller.stageSelection());
         OverlayWindow::tap(kin->findChild<QWidget *>(QStringLiteral("kin-父")));
-        QTRY_COMPARE(controller.pendingPick().value_or(QString()), QStringLiteral("大黄"));
-        QCOMPARE(controller.intent().viewId, QStringLiteral("cats"));
+        QTRY_COMPARE(controller.intent().viewId, QStringLiteral("cats"));
+        QCOMPARE(controller.stageSelection().value_or(QString()), selected);
+        QCOMPARE(controller.pendingPick().value_or(QString()), picked);
+        if (!selected.isEmpty())
+            QCOMPARE(controller.stageSelectionLabel(), std::optional<QString>(QStringLiteral("大黄")));
     }
 
     void dossierListShowsFilledRowsUntilAsked()

@@ -1,6 +1,7 @@
 #include "desktop/features/cats/dossier/dossier_pedigree_deal.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "shared/core/utils/calendar_date.h"
+#include "desktop/app/workbench/workbench_controller.h"
 #include "tests/desktop/features/cats/dossier_fixture.h"
 #include "tests/support/test_registry.h"
 
@@ -46,6 +47,13 @@ private Q_SLOTS:
         QWidget *kitten = tab->findChild<QWidget *>(QStringLiteral("dossier-offspring"));
         QVERIFY(kitten);
         QCOMPARE(kitten->accessibleName(), QStringLiteral("幼猫"));
+        // A kitten opens the list on itself, by its id.
+        WorkbenchController controller;
+        controller.registerAsCurrent();
+        OverlayWindow::tap(kitten);
+        QCOMPARE(controller.intent().viewId, QStringLiteral("cats"));
+        QCOMPARE(controller.stageSelection(), std::optional<QString>(QStringLiteral("40")));
+        QVERIFY(!controller.pendingPick());
     }
 
     void dealTab_data()

@@ -10,6 +10,7 @@
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 
+#include <QCalendarWidget>
 #include <QLabel>
 #include <QTest>
 
@@ -84,6 +85,39 @@ private Q_SLOTS:
                          {"videos", "[]"}};
         want.insert("birthday", CalendarDate::normalize(*CalendarDate::encode(QDate::currentDate())));
         QCOMPARE(body, want);
+    }
+
+    void aPickedBirthdayIsShownAndSent()
+    {
+        BackendFixture f;
+        serveLevels(f.server);
+        f.server.on("POST", "/api/admin/cats/add", Answer::json(QJsonObject{{"code", 0}}));
+        FormWindow win;
+        auto showing = CatFormDialog::show(&win.w);
+        QTRY_VERIFY(win.form());
+        CatFormDialog *form = win.form();
+        auto *birth = form->findChild<LabeledDate *>(QStringLiteral("birthday"));
+        QVERIFY(birth);
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        QCOMPARE(birth->shownText(), today);
+        auto *box = birth->findChild<QWidget *>(QStringLiteral("dateBox"));
+        QTRY_VERIFY(box && box->isVisible() && win.route()->isVisible());
+        win.clickOn(box);
+        QCalendarWidget *cal = nullptr;
+        QTRY_VERIFY(win.routes().size() == 2
+                    && (cal = win.routes().last()->findChild<QCalendarWidget *>(QStringLiteral("calendar"))));
+        cal->setSelectedDate(QDate(2024, 3, 5));
+        QWidget *ok = win.routes().last()->findChild<QWidget *>(QStringLiteral("ok"));
+        QTRY_VERIFY(ok->isVisible());
+        win.clickOn(ok);
+        QTRY_COMPARE(win.routes().size(), 1);
+        QCOMPARE(birth->shownText(), QStringLiteral("2024-03-05"));
+        form->text("name")->setText(QStringLiteral("团子"));
+        auto saving = form->submit();
+        QVERIFY(await(std::move(showing)));
+        const QJsonObject body = f.server.requestsTo("/api/admin/cats/add").first().jsonObject();
+        QCOMPARE(body.value("birthday").toVariant(),
+                 QJsonValue(CalendarDate::normalize(*CalendarDate::encode(QDate(2024, 3, 5)))).toVariant());
     }
 
     void editSendsTheRecordBackWithTheFormsKeys()

@@ -1,16 +1,22 @@
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/hooks/poster_hooks.h"
+#include "desktop/app/prefs/prefs.h"
+#include "desktop/app/workbench/view_registry.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/cats/dossier/cat_detail_panel.h"
+#include "desktop/features/cats/dossier/dossier_header.h"
 #include "desktop/features/cats/cat_list_view.h"
 #include "desktop/kit/lists/entity_row.h"
 #include "desktop/kit/lists/master_detail.h"
 #include "desktop/kit/lists/master_detail_list.h"
 #include "desktop/kit/lists/paged_list.h"
 #include "desktop/kit/overlay/toast.h"
+#include "desktop/shell/peek_drawer.h"
 #include "desktop/theme/at.h"
 #include "shared/core/utils/calendar_date.h"
+#include "shared/core/utils/loose_json.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 
@@ -19,6 +25,8 @@
 #include <QPainter>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScopeGuard>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -31,6 +39,23 @@ QJsonObject cat(qint64 id, int sex, int category, QJsonObject extra = {})
     for (auto it = extra.begin(); it != extra.end(); ++it)
         o.insert(it.key(), it.value());
     return o;
+}
+
+// The dossier's side lists, empty.
+void serveDossierSides(LoopbackServer &server)
+{
+    server.on("GET", "/api/admin/cat/planes", Answer::json(QJsonObject{{"list", QJsonArray{}}}));
+    server.on("GET", "/api/admin/cat/record/v2", Answer::json(QJsonObject{{"list", QJsonArray{}}}));
+    server.on("GET", "/api/admin/caretakers", Answer::json(QJsonObject{{"list", QJsonArray{}}}));
+}
+
+// Each cat's record by the id in the path; 404 for another id.
+void serveDetails(LoopbackServer &server, const QHash<QString, QJsonObject> &records)
+{
+    server.on("GET", "/api/admin/cats/detail/*", [records](const RecordedRequest &r) {
+        const QString id = r.path.section(u'/', -1);
+        return records.contains(id) ? Answer::json(QJsonObject{{"data", records.value(id)}}) : Answer::status(404);
+    });
 }
 
 struct ListWindow : OverlayWindow {
@@ -317,9 +342,7 @@ private Q_SLOTS:
         detail.insert("photos", QJsonArray{});
         f.server.on("GET", "/api/admin/cats/detail/*",
                     [&detail](const RecordedRequest &) { return Answer::json(QJsonObject{{"data", detail}}); });
-        f.server.on("GET", "/api/admin/cat/planes", Answer::json(QJsonObject{{"list", QJsonArray{}}}));
-        f.server.on("GET", "/api/admin/cat/record/v2", Answer::json(QJsonObject{{"list", QJsonArray{}}}));
-        f.server.on("GET", "/api/admin/caretakers", Answer::json(QJsonObject{{"list", QJsonArray{}}}));
+        serveDossierSides(f.server);
         ListWindow win;
         win.open();
         QTRY_COMPARE(win.md()->bodyState(), QStringLiteral("rows"));
@@ -453,6 +476,188 @@ private Q_SLOTS:
         const QList<QJsonObject> cats = win.view->batchCats({"7", "x", "7"});
         QCOMPARE(cats.size(), 1);
         QCOMPARE(cats.first(), (QJsonObject{{"id", 7}}));
+    }
+
+    void aKinLinkOpensTheParentByItsId_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QString>("twin");
+        // The mother is on no page loaded yet; a cat of her name is.
+        QTest::newRow("mother not loaded") << QStringLiteral("kin-母") << QStringLiteral("900") << QStringLiteral("5");
+        // The father is loaded, after another cat of his name.
+        QTest::newRow("father after a namesake") << QStringLiteral("kin-父") << QStringLiteral("12")
+                                                 << QStringLiteral("3");
+    }
+    void aKinLinkOpensTheParentByItsId()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, parent);
+        QFETCH(QString, twin);
+        BackendFixture f;
+        // A full first page (more pages to come): the namesakes, the father, the kitten.
+        QJsonArray page{cat(3, 1, 2, {{"name", "墨砚"}}), cat(5, 2, 2, {{"name", "咪咪"}}),
+                        cat(12, 1, 2, {{"name", "墨砚"}}), cat(2001, 2, 0, {{"name", "小雪"}})};
+        for (int i = 0; page.size() < 30; ++i)
+            page.append(cat(100 + i, 1, 1));
+        f.server.on("GET", "/api/admin/cats", [page](const RecordedRequest &r) {
+            return Answer::json(QJsonObject{{"list", r.queryValue("page_num") == u"0" ? page : QJsonArray{}}});
+        });
+        QHash<QString, QJsonObject> records;
+        for (const QJsonValue &v : page)
+            records.insert(QString::number(v.toObject().value("id").toInteger()), v.toObject());
+        records.insert("900", cat(900, 2, 2, {{"name", "咪咪"}}));
+        QJsonObject kitten = records.value("2001");
+        kitten.insert("father", QJsonObject{{"id", 12}, {"name", "墨砚"}});
+        kitten.insert("father_id", 12);
+        kitten.insert("mother", QJsonObject{{"name", "咪咪"}}); // no id in the map: the record's "mother_id"
+        kitten.insert("mother_id", "900");
+        records.insert("2001", kitten);
+        serveDetails(f.server, records);
+        serveDossierSides(f.server);
+        ListWindow win;
+        win.open();
+        QTRY_COMPARE(win.md()->bodyState(), QStringLiteral("rows"));
+        win.controller.selectInStage(QStringLiteral("2001"), QStringLiteral("小雪"));
+        const auto shownPanel = [&win]() -> CatDetailPanel * {
+            QWidget *v = win.md()->detailView();
+            auto *p = qobject_cast<CatDetailPanel *>(v);
+            return p ? p : v ? v->findChild<CatDetailPanel *>() : nullptr;
+        };
+        QTRY_VERIFY(shownPanel() && shownPanel()->catId() == u"2001" && shownPanel()->hasRecord());
+        QWidget *card = nullptr;
+        QTRY_VERIFY((card = shownPanel()->findChild<QWidget *>(link)) && card->isVisible());
+        for (QWidget *up = card->parentWidget(); up; up = up->parentWidget())
+            if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
+                scroll->ensureWidgetVisible(card);
+                break;
+            }
+        QTRY_VERIFY(!card->visibleRegion().isEmpty());
+        win.clickOn(card);
+
+        QTRY_COMPARE(win.controller.stageSelection(), std::optional<QString>(parent));
+        QTRY_VERIFY(shownPanel() && shownPanel()->catId() == parent && shownPanel()->hasRecord());
+        QCOMPARE(mapStr(shownPanel()->record(), "id"), parent);
+        QVERIFY(f.server.requestsTo("/api/admin/cats/detail/" + twin).isEmpty());
+        // Nothing gave way to the first row, and the list was not searched or reloaded (a row
+        // scrolled into view may ask for the next page).
+        QCOMPARE(win.md()->detailId(), std::optional<QString>(parent));
+        int firstPages = 0;
+        for (const RecordedRequest &r : f.server.requestsTo("/api/admin/cats"))
+            firstPages += r.queryValue("page_num") == u"0";
+        QCOMPARE(firstPages, 1);
+    }
+
+    // In the gallery a card opens the cat in the peek; "在舞台打开" then shows it on the stage
+    // beside the list's rows, not the gallery again, and the gallery stays the list's choice.
+    void openOnTheStageFromTheGallery()
+    {
+        AT::setReduceMotion(true);
+        BackendFixture f;
+        Prefs::setListDensity(QStringLiteral("cats"), ListDensity::gallery);
+        const PeekBuilder kept = peekRegistry().value(QStringLiteral("cats"));
+        registerPeekBuilder(QStringLiteral("cats"), [](QWidget *context, const QString &id) {
+            return new CatDetailPanel(id, false, context);
+        });
+        const auto restore = qScopeGuard([kept] {
+            registerPeekBuilder(QStringLiteral("cats"), kept);
+            Prefs::setListDensity(QStringLiteral("cats"), ListDensity::standard);
+            AT::setReduceMotion(false);
+        });
+        const QJsonArray herd{cat(1, 1, 2), cat(2, 2, 2), cat(3, 1, 1)};
+        f.server.on("GET", "/api/admin/cats", Answer::json(QJsonObject{{"list", herd}}));
+        QHash<QString, QJsonObject> records;
+        for (const QJsonValue &v : herd)
+            records.insert(QString::number(v.toObject().value("id").toInteger()), v.toObject());
+        serveDetails(f.server, records);
+        serveDossierSides(f.server);
+        ListWindow win;
+        win.open();
+        auto *drawer = new PeekDrawer(win.controller, &win.w);
+        QTRY_COMPARE(win.md()->bodyState(), QStringLiteral("rows"));
+        QCOMPARE(win.md()->density(), ListDensity::gallery);
+        MasterDetailListView *list = win.md()->listView();
+        QTRY_VERIFY(list->rowRect(1).isValid());
+        win.clickAt(list->viewport()->mapTo(&win.w, list->rowRect(1).center()));
+        QTRY_VERIFY(drawer->isOpen() && drawer->panel());
+        QCOMPARE(win.controller.peek()->itemId, QStringLiteral("2"));
+        QCOMPARE(win.md()->density(), ListDensity::gallery);
+        QWidget *promote = drawer->panel()->promoteButton();
+        QTRY_VERIFY(promote->isVisible());
+        win.clickOn(promote);
+
+        QVERIFY(!win.controller.peek());
+        QTRY_VERIFY(!drawer->isOpen());
+        QCOMPARE(win.controller.stageSelection(), std::optional<QString>(QStringLiteral("2")));
+        QCOMPARE(win.md()->density(), ListDensity::standard);
+        CatDetailPanel *shown = nullptr;
+        QTRY_VERIFY((shown = win.md()->detailView() ? win.md()->detailView()->findChild<CatDetailPanel *>() : nullptr)
+                    || (shown = qobject_cast<CatDetailPanel *>(win.md()->detailView())));
+        QCOMPARE(shown->catId(), QStringLiteral("2"));
+        QTRY_VERIFY(win.md()->detailArea()->isVisible());
+        QCOMPARE(Prefs::listDensity(QStringLiteral("cats")), ListDensity::gallery);
+    }
+
+    // Names of 60 characters (the cat's and its father's) are cut with an ellipsis in the
+    // register's row, the dossier's name line and the kin card: nothing leaves the stage.
+    void longNamesStayWithinTheStage()
+    {
+        const QString longName = QStringLiteral("梅子是一只特别喜欢晒太阳的英国短毛蓝猫宝宝").repeated(3).left(60);
+        const QString fatherName = QStringLiteral("乌龙是一只特别特别稳重的英国短毛蓝猫种公大人").repeated(3).left(60);
+        QCOMPARE(longName.size(), 60);
+        AT::setReduceMotion(true);
+        const auto motion = qScopeGuard([] { AT::setReduceMotion(false); });
+        BackendFixture f;
+        const QJsonObject meizi = cat(1053, 1, 1, {{"name", longName}, {"price", "4200"}, {"variety", "英短蓝猫"}});
+        f.server.on("GET", "/api/admin/cats",
+                    Answer::json(QJsonObject{{"list", QJsonArray{meizi, cat(1002, 1, 2, {{"name", fatherName}})}}}));
+        QJsonObject detail = meizi;
+        detail.insert("father", QJsonObject{{"id", 1002}, {"name", fatherName}});
+        detail.insert("father_id", 1002);
+        f.server.on("GET", "/api/admin/cats/detail/*", Answer::json(QJsonObject{{"data", detail}}));
+        serveDossierSides(f.server);
+        ListWindow win;
+        // The stage of a 1440 × 900 window beside the rail and the assistant's panel.
+        win.w.resize(940, 800);
+        win.open();
+        QTRY_COMPARE(win.md()->bodyState(), QStringLiteral("rows"));
+        win.controller.selectInStage(QStringLiteral("1053"));
+        CatDetailPanel *panel = nullptr;
+        QTRY_VERIFY((panel = win.view->findChild<CatDetailPanel *>()) && panel->hasRecord());
+
+        // The row: the title cut, the value kept.
+        MasterDetailListView *list = win.md()->listView();
+        const QRect rowRect = list->rowRect(0);
+        QVERIFY(rowRect.isValid());
+        const EntityRow row = win.md()->describe(0);
+        const entity_row::TitleLineLayout line =
+            entity_row::rowTitleLine(QRectF(rowRect), row, win.md()->density(), false);
+        QVERIFY(line.title.endsWith(u'…'));
+        QVERIFY(line.titleRect.right() <= rowRect.right());
+
+        // The dossier: its name and the father's cut, nothing wider than its pane.
+        DossierName *name = nullptr;
+        QTRY_VERIFY((name = static_cast<DossierName *>(panel->header()->findChild<QLabel *>(QStringLiteral("dossier-name"))))
+                    && name->isVisible());
+        QTRY_VERIFY(name->shownText().endsWith(u'…'));
+        QWidget *kin = nullptr;
+        QTRY_VERIFY((kin = panel->findChild<QWidget *>(QStringLiteral("kin-父"))) && kin->isVisible());
+        auto *kinName = static_cast<DossierName *>(kin->findChild<QLabel *>(QStringLiteral("kin-name")));
+        QVERIFY(kinName);
+        QTRY_VERIFY(kinName->shownText().endsWith(u'…'));
+        QWidget *pane = win.md()->detailArea();
+        const auto within = [pane](QWidget *w) {
+            return w->mapTo(pane, QPoint(w->width(), 0)).x() <= pane->width();
+        };
+        QVERIFY(within(panel->header()));
+        QVERIFY(within(kin));
+        QVERIFY(within(kinName));
+        // The parents' line holds two lines at the most.
+        auto *origin = panel->header()->findChild<QLabel *>(QStringLiteral("dossier-origin"));
+        QVERIFY(origin && origin->text().contains(fatherName));
+        QVERIFY(origin->height() <= 2 * origin->fontMetrics().lineSpacing());
+        QVERIFY(within(origin));
+        win.w.grab().save(screenshotDir(QStringLiteral("cats")) + QStringLiteral("/long-names.png"));
     }
 
     void gapSetTagsRowsOnce()

@@ -1,3 +1,4 @@
+#include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/cats/pedigree_view.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -48,6 +49,14 @@ private Q_SLOTS:
         QCOMPARE(f.server.requests().size(), 7);
         QVERIFY(cards(view.get()).contains(QStringLiteral("猫7|母|tap")));
         QVERIFY(!cards(view.get()).contains(QStringLiteral("猫8|公|tap")));
+        // A node opens the list on that cat, by its id.
+        WorkbenchController controller;
+        controller.registerAsCurrent();
+        for (QWidget *c : view->findChildren<QWidget *>(QStringLiteral("pedigree-card")))
+            if (c->accessibleName() == u"猫7|母|tap")
+                QTest::mouseClick(c, Qt::LeftButton);
+        QCOMPARE(controller.intent().viewId, QStringLiteral("cats"));
+        QCOMPARE(controller.stageSelection(), std::optional<QString>(QStringLiteral("7")));
     }
 
     void onlyAMother()
