@@ -18,4 +18,9 @@ mewstead_standin_hosts() {
   local base="http://127.0.0.1:$1"
   export MEWSTEAD_API_BASE="$base" MEWSTEAD_WEB_HOST="$base" MEWSTEAD_CDN_HOST="$base"
   export MEWSTEAD_OSS_HOST="$base/oss" MEWSTEAD_UPDATE_MANIFEST="$base/static/desktop/manifest.json"
+  # The platforms' publishing pages are the stand-in's too, under a name of their own (an origin
+  # apart from the API's and the web host's): the publishing desk fills them as it fills the sites.
+  local sites="http://localhost:$1"
+  export MEWSTEAD_CREATOR_HOST_DOUYIN="$sites" MEWSTEAD_CREATOR_HOST_XHS="$sites"
+  export MEWSTEAD_CREATOR_HOST_BILIBILI="$sites" MEWSTEAD_CREATOR_HOST_SHIPINHAO="$sites"
 }

@@ -1,7 +1,7 @@
 // Stand-in home figures, reminders and calendar: the finance statistics (summed
-// over the finance area's records), the weight-alert settings, the hot topics,
-// the store services' work figures and the home page's breeding plans (the
-// pregnancies of the world's plans); the reminder detail, its creation, editing and deletion, and taking back one
+// over the finance area's records), the weight-alert settings, the hot topics
+// and the home page's breeding plans (the pregnancies of the world's plans; the
+// work figures are the analytics area's); the reminder detail, its creation, editing and deletion, and taking back one
 // cat's confirmation (the list itself, its confirmations, status and
 // assignment are the care area's, over the same "reminders"); and the month
 // and day answers of the operations calendar, made from the reminders and the
@@ -276,11 +276,6 @@ void install(LoopbackServer &server, State &state)
         return ok(QJsonArray{QJsonObject{{"title", QStringLiteral("布偶幼猫换毛期")}, {"rising", 3}},
                              QJsonObject{{"title", QStringLiteral("英短蓝白配色")}, {"rising", 2}},
                              QJsonObject{{"title", QStringLiteral("缅因体型")}, {"rising", 0}}});
-    });
-    server.on("GET", QStringLiteral("/api/admin/work/statis"), [](const RecordedRequest &) {
-        return ok(QJsonObject{{"user_count", 120}, {"user_count_today", 3}, {"apply_boarding_count", 2},
-                              {"wish_count", 7}, {"grooming_configured", false},
-                              {"boarding_configured", true}, {"shop_on", true}});
     });
     server.on("GET", QStringLiteral("/api/admin/cat/bepro/planes"), [&state](const RecordedRequest &) { return ok(plans(state)); });
 

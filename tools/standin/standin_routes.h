@@ -119,6 +119,12 @@ std::optional<QJsonObject> wallItem(State &state, qint64 catId, const QString &k
 QJsonObject &catMedia(State &state, qint64 id);
 // The goods of the shop (seeded by standin_world.cpp), which the care goods read too.
 const QJsonArray &sampleGoods(State &state);
+// The customers of the customer area and the shop's orders, seeded on first use (the overviews
+// count them).
+const QJsonArray &customerRows(State &state);
+const QJsonArray &shopOrders(State &state);
+// The article and note works (the article area's), as the works list lists them.
+QJsonArray articleWorkRows(State &state);
 
 // Runs every area's `perCat` for one cat.
 void installCatRoutes(State &state, qint64 catId);

@@ -475,6 +475,30 @@ void seedCare(State &state, const QDate &today)
         both.insert("price", "60");
         records[records.size() - 1] = both;
     }
+    // The youngest litter is weaned on a kitten mousse: every kitten has eaten it, some chicken
+    // and duck besides, and half of them goat's milk (the plan's 口粮 counts these).
+    qint64 newestBorn = 0;
+    QJsonArray weaned;
+    for (const QJsonValue &v : table(state, QStringLiteral("litters")))
+        if (v.toObject().value("born").toInteger() > newestBorn) {
+            newestBorn = v.toObject().value("born").toInteger();
+            weaned = v.toObject().value("cat_ids").toArray();
+        }
+    for (qsizetype k = 0; k < weaned.size(); ++k) {
+        const std::optional<QJsonObject> kitten = catById(state, weaned.at(k).toInteger());
+        if (!kitten)
+            continue;
+        const QJsonObject mousse{{"food_v", 2}, {"food_kind", "commercial"}, {"food_brand", QStringLiteral("皇家")},
+                                 {"food_name", QStringLiteral("离乳期奶糕")}, {"food_proteins", QJsonArray{"chicken"}}};
+        record(*kitten, 3, QStringLiteral("饮食"), today.addDays(-6), QStringLiteral("第一次吃奶糕,泡软了吃"), mousse);
+        record(*kitten, 3, QStringLiteral("饮食"), today.addDays(-1), QStringLiteral("奶糕吃完一碗"), mousse);
+        if (k % 2 == 0)
+            record(*kitten, 3, QStringLiteral("饮食"), today.addDays(-3), QStringLiteral("羊奶粉冲奶糕"),
+                   QJsonObject{{"food_v", 2}, {"food_kind", "homemade"}, {"food_custom", QJsonArray{QStringLiteral("羊奶粉")}}});
+        if (k % 3 == 1)
+            record(*kitten, 3, QStringLiteral("饮食"), today.addDays(-2), QStringLiteral("试了一点鸭肉泥"),
+                   QJsonObject{{"food_v", 2}, {"food_kind", "homemade"}, {"food_proteins", QJsonArray{"duck"}}});
+    }
     state.values.insert("next_record", recordId);
     state.values.insert("next_weight", weightId);
 }

@@ -20,6 +20,7 @@
 #include <QMap>
 #include <QSet>
 
+#include <algorithm>
 #include <functional>
 
 using mewstead::test::Answer;
@@ -455,8 +456,77 @@ Answer linkGoods(State &state, const RecordedRequest &r)
     return ok(QJsonObject{});
 }
 
-// The current foods of each asked cat: its newest diet record per food, with a
-// goods item of the shop offered when the food's brand names one.
+// One food a record names, as the summaries list the current foods: the shop's goods item
+// offered when the food's brand names one and the record is not linked yet.
+QJsonObject currentFood(State &state, const QJsonObject &rec)
+{
+    const QJsonObject extra = extraOf(rec);
+    const QString brand = extra.value("food_brand").toString();
+    QJsonObject food{{"record_id", QString::number(rec.value("id").toInteger())},
+                     {"brand", brand},
+                     {"name", extra.value("food_name").toString()},
+                     {"kind", extra.value("food_kind")},
+                     {"proteins", extra.value("food_proteins")},
+                     {"at", rec.value("event_date").toInteger(QDateTime::currentMSecsSinceEpoch())}};
+    if (extra.contains("food_custom"))
+        food.insert("custom", extra.value("food_custom"));
+    if (extra.contains("food_goods_id")) {
+        food.insert("goods_id", extra.value("food_goods_id"));
+    } else if (!brand.isEmpty()) {
+        for (const QJsonValue &g : standin::sampleGoods(state))
+            if (g.toObject().value("brand").toString() == brand && g.toObject().value("status").toInt() == 1) {
+                food.insert("link_hint", goodsEntry(g.toObject(), "diet"));
+                break;
+            }
+    }
+    return food;
+}
+
+// Which food a record names: its brand and name, or what a homemade meal held.
+QString foodKey(const QJsonObject &rec)
+{
+    const QJsonObject extra = extraOf(rec);
+    QStringList parts{extra.value("food_brand").toString(), extra.value("food_name").toString()};
+    for (const char *key : {"food_proteins", "food_custom"})
+        for (const QJsonValue &v : extra.value(QLatin1String(key)).toArray())
+            parts << v.toString();
+    return parts.join(u'|');
+}
+
+// How often each protein and custom food was fed, with the newest use of each.
+struct DietCounts {
+    QMap<QString, std::pair<int, qint64>> proteins, custom;
+    qint64 anchor = 0;
+};
+
+DietCounts countDiet(const QList<QJsonObject> &recs)
+{
+    DietCounts counts;
+    for (const QJsonObject &rec : recs) {
+        const QJsonObject extra = extraOf(rec);
+        const qint64 at = rec.value("event_date").toInteger(rec.value("created_at").toInteger(QDateTime::currentMSecsSinceEpoch()));
+        counts.anchor = std::max(counts.anchor, at);
+        for (const QJsonValue &p : extra.value("food_proteins").toArray()) {
+            auto &e = counts.proteins[p.toString()];
+            e = {e.first + 1, std::max(e.second, at)};
+        }
+        for (const QJsonValue &c : extra.value("food_custom").toArray()) {
+            auto &e = counts.custom[c.toString()];
+            e = {e.first + 1, std::max(e.second, at)};
+        }
+    }
+    return counts;
+}
+
+QJsonArray statsOf(const QMap<QString, std::pair<int, qint64>> &counts, const char *key)
+{
+    QJsonArray out;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        out.append(QJsonObject{{QLatin1String(key), it.key()}, {"count", it->first}, {"last_at", it->second}});
+    return out;
+}
+
+// The current foods of each asked cat: its newest diet record per food.
 Answer dietSummary(State &state, const RecordedRequest &r)
 {
     QJsonArray cats;
@@ -466,61 +536,93 @@ Answer dietSummary(State &state, const RecordedRequest &r)
             continue;
         QJsonArray current;
         QSet<QString> seen;
-        for (const QJsonObject &rec : dietRecords(state, *cat)) {
+        const QList<QJsonObject> recs = dietRecords(state, *cat);
+        for (const QJsonObject &rec : recs) {
             const QJsonObject extra = extraOf(rec);
-            const QString brand = extra.value("food_brand").toString();
-            const QString name = extra.value("food_name").toString();
-            if (seen.contains(brand + u'|' + name))
+            const QString key = extra.value("food_brand").toString() + u'|' + extra.value("food_name").toString();
+            if (seen.contains(key))
                 continue;
-            seen.insert(brand + u'|' + name);
-            QJsonObject food{{"record_id", QString::number(rec.value("id").toInteger())},
-                             {"brand", brand},
-                             {"name", name},
-                             {"kind", extra.value("food_kind")},
-                             {"proteins", extra.value("food_proteins")},
-                             {"at", rec.value("event_date").toInteger(QDateTime::currentMSecsSinceEpoch())}};
-            if (extra.contains("food_goods_id")) {
-                food.insert("goods_id", extra.value("food_goods_id"));
-            } else if (!brand.isEmpty()) {
-                for (const QJsonValue &g : standin::sampleGoods(state))
-                    if (g.toObject().value("brand").toString() == brand && g.toObject().value("status").toInt() == 1) {
-                        food.insert("link_hint", goodsEntry(g.toObject(), "diet"));
-                        break;
-                    }
-            }
-            current.append(food);
+            seen.insert(key);
+            current.append(currentFood(state, rec));
         }
-        // How often each protein and custom food was fed, newest use first.
-        QMap<QString, std::pair<int, qint64>> proteins, custom;
-        qint64 anchor = 0;
-        for (const QJsonObject &rec : dietRecords(state, *cat)) {
-            const QJsonObject extra = extraOf(rec);
-            const qint64 at = rec.value("event_date").toInteger(rec.value("created_at").toInteger(
-                QDateTime::currentMSecsSinceEpoch()));
-            anchor = std::max(anchor, at);
-            for (const QJsonValue &p : extra.value("food_proteins").toArray()) {
-                auto &e = proteins[p.toString()];
-                e = {e.first + 1, std::max(e.second, at)};
-            }
-            for (const QJsonValue &c : extra.value("food_custom").toArray()) {
-                auto &e = custom[c.toString()];
-                e = {e.first + 1, std::max(e.second, at)};
-            }
-        }
-        QJsonArray proteinStats, customStats;
-        for (auto it = proteins.cbegin(); it != proteins.cend(); ++it)
-            proteinStats.append(QJsonObject{{"code", it.key()}, {"count", it->first}, {"last_at", it->second}});
-        for (auto it = custom.cbegin(); it != custom.cend(); ++it)
-            customStats.append(QJsonObject{{"name", it.key()}, {"count", it->first}, {"last_at", it->second}});
+        const DietCounts counts = countDiet(recs);
         QJsonObject summary{{"cat_id", QString::number(*cat)},
                             {"current", current},
-                            {"proteins", proteinStats},
-                            {"custom", customStats}};
-        if (anchor > 0)
-            summary.insert("current_anchor_at", anchor);
+                            {"proteins", statsOf(counts.proteins, "code")},
+                            {"custom", statsOf(counts.custom, "name")}};
+        if (counts.anchor > 0)
+            summary.insert("current_anchor_at", counts.anchor);
         cats.append(summary);
     }
     return ok(QJsonObject{{"cats", cats}});
+}
+
+// "/api/admin/cat/planes/<id>/diet/summary": the diet of a plan's kittens, from their records:
+// the uses of each protein and custom food over the litter (with how many kittens had each
+// custom food), one row of protein counts per kitten, and the foods the kittens eat now with
+// how many of them eat each.
+Answer planDietSummary(State &state, const RecordedRequest &r)
+{
+    const QStringList parts = r.rest.split(u'/');
+    const auto plan = parts.size() == 3 && parts.at(1) == u"diet" && parts.at(2) == u"summary" ? idOf(parts.at(0)) : std::nullopt;
+    const QJsonArray &plans = standin::table(state, QStringLiteral("plans"));
+    const qsizetype at = plan ? standin::indexById(plans, *plan) : -1;
+    if (at < 0)
+        return notFound();
+    QJsonArray catIds, matrix, current;
+    QList<QJsonObject> all;
+    QMap<QString, int> covered;
+    QMap<QString, std::pair<QJsonObject, int>> eaten; // food key → its newest record, how many kittens eat it
+    QStringList order;
+    for (const QJsonValue &k : plans.at(at).toObject().value("cats").toArray()) {
+        const qint64 cat = k.toObject().value("id").toInteger();
+        catIds.append(QString::number(cat));
+        const QList<QJsonObject> recs = dietRecords(state, cat);
+        all << recs;
+        const DietCounts counts = countDiet(recs);
+        QJsonObject row;
+        for (auto it = counts.proteins.cbegin(); it != counts.proteins.cend(); ++it)
+            row.insert(it.key(), it->first);
+        matrix.append(QJsonObject{{"cat_id", QString::number(cat)}, {"counts", row}});
+        for (auto it = counts.custom.cbegin(); it != counts.custom.cend(); ++it)
+            covered[it.key()] += 1;
+        QSet<QString> seen;
+        for (const QJsonObject &rec : recs) { // newest first
+            const QString key = foodKey(rec);
+            if (seen.contains(key))
+                continue;
+            seen.insert(key);
+            auto found = eaten.find(key);
+            if (found == eaten.end()) {
+                eaten.insert(key, {rec, 1});
+                order << key;
+            } else {
+                found->second += 1;
+                if (rec.value("event_date").toInteger() > found->first.value("event_date").toInteger())
+                    found->first = rec;
+            }
+        }
+    }
+    // The food most of the litter eats first.
+    std::stable_sort(order.begin(), order.end(),
+                     [&eaten](const QString &a, const QString &b) { return eaten.value(a).second > eaten.value(b).second; });
+    for (const QString &key : std::as_const(order)) {
+        QJsonObject food = currentFood(state, eaten.value(key).first);
+        food.insert("cats", eaten.value(key).second);
+        current.append(food);
+    }
+    const DietCounts counts = countDiet(all);
+    QJsonArray custom = statsOf(counts.custom, "name");
+    for (qsizetype i = 0; i < custom.size(); ++i) {
+        QJsonObject c = custom.at(i).toObject();
+        c.insert("cats_covered", covered.value(c.value("name").toString()));
+        custom[i] = c;
+    }
+    QJsonObject summary{{"plane_id", QString::number(*plan)}, {"cat_ids", catIds}, {"proteins", statsOf(counts.proteins, "code")},
+                        {"matrix", matrix}, {"custom", custom}, {"current", current}};
+    if (counts.anchor > 0)
+        summary.insert("current_anchor_at", counts.anchor);
+    return ok(summary);
 }
 
 void install(LoopbackServer &server, State &state)
@@ -554,6 +656,8 @@ void install(LoopbackServer &server, State &state)
     });
     server.on("POST", QStringLiteral("/api/admin/cat/record/*"), with(linkGoods));
     server.on("GET", QStringLiteral("/api/admin/cat/diet/summary"), with(dietSummary));
+    // Longer than the cats area's "/api/admin/cat/*" and shorter than the breeding area's plan routes.
+    server.on("GET", QStringLiteral("/api/admin/cat/planes/*"), with(planDietSummary));
 }
 
 const standin::Area registered("care", install);

@@ -630,3 +630,8 @@ void restore(State &state, const QJsonValue &saved)
 const standin::Area registered("customers", install, dump, restore);
 
 } // namespace
+
+const QJsonArray &standin::customerRows(State &state)
+{
+    return customers(state).users;
+}

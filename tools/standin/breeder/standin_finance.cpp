@@ -1,10 +1,9 @@
 // Stand-in bookkeeping and shop statistics: the two-level categories of
 // expense and income, the records booked on them (seeded from the world's sold
 // kittens and the cattery's running costs) and their creation, editing and
-// deletion; the storefront's traffic of today, its visit trend and latest
-// visitors, made up from the date so that every run shows the same figures on
-// the same day. The overview's statistics are the home area's route, which
-// reads these records.
+// deletion. The overview's statistics are the home area's route, which reads
+// these records; the storefront's traffic and the holding figures are the
+// analytics area's (standin_analytics.cpp).
 
 #include "tools/standin/standin_routes.h"
 
@@ -278,113 +277,9 @@ void install(LoopbackServer &server, State &state)
     });
 }
 
-// A made-up but steady count for a day and a series.
-int visits(const QDate &d, int salt)
-{
-    return 20 + int((d.toJulianDay() * 7919 + salt * 104729) % 60);
-}
-
-void installAnalytics(LoopbackServer &server, State &state)
-{
-    server.on("GET", QStringLiteral("/api/admin/analytics/overview"), [](const RecordedRequest &) {
-        const QDate today = QDate::currentDate();
-        const int pv = visits(today, 1), uv = visits(today, 2) / 2;
-        return ok(QJsonObject{{"today", QJsonObject{{"pv", pv}, {"uv", uv}, {"consult_count", uv / 5}, {"share_count", 3},
-                                                    {"lead_count", 2}}},
-                              {"compare", QJsonObject{{"pv_rate", "+12%"}, {"uv_rate", "-4%"}, {"consult_rate", "0%"},
-                                                      {"basis", "same_time"}}},
-                              {"unmapped_variety_count", 1}});
-    });
-    server.on("GET", QStringLiteral("/api/admin/analytics/trend"), [](const RecordedRequest &r) {
-        const int days = r.queryValue("days").toInt() == 30 ? 30 : 7;
-        QJsonArray dates, pv, uv, consult;
-        const QDate today = QDate::currentDate();
-        for (int i = days - 1; i >= 0; --i) {
-            const QDate d = today.addDays(-i);
-            dates.append(d.toString(QStringLiteral("yyyy-MM-dd")));
-            pv.append(visits(d, 1));
-            uv.append(visits(d, 2) / 2);
-            consult.append(visits(d, 3) / 10);
-        }
-        return ok(QJsonObject{{"dates", dates}, {"pv", pv}, {"uv", uv}, {"consult", consult}});
-    });
-    server.on("GET", QStringLiteral("/api/admin/analytics/visitors"), [&state](const RecordedRequest &) {
-        QJsonArray list;
-        const QStringList names{QStringLiteral("林女士"), QStringLiteral("吴先生"), QString(), QStringLiteral("冯小姐"),
-                                QStringLiteral("周先生"), QString(), QStringLiteral("陈小姐"), QStringLiteral("王女士"),
-                                QString(), QStringLiteral("赵先生")};
-        const QStringList channels{QStringLiteral("朋友圈"), QStringLiteral("分享卡片"), QString(), QStringLiteral("搜索"),
-                                   QStringLiteral("公众号")};
-        const QDateTime now = QDateTime::currentDateTime();
-        for (int i = 0; i < names.size(); ++i)
-            list.append(QJsonObject{{"user_nickname", names.at(i)},
-                                    {"user_avatar", QString()},
-                                    {"total_views", 3 + (i * 7) % 11},
-                                    {"cat_views", i % 3 == 2 ? 0 : 1 + i % 4},
-                                    {"favorite_count", i % 4 == 0 ? 1 : 0},
-                                    {"source_channel", channels.at(i % channels.size())},
-                                    {"last_visit_time", now.addSecs(-i * 2700).toString(Qt::ISODate)}});
-        Q_UNUSED(state);
-        return ok(QJsonObject{{"visitors", list}, {"total", 37}});
-    });
-}
-
-// The register's holding figures and the buyers' favourite cats and litters.
-void installCatStatistics(LoopbackServer &server, State &state)
-{
-    server.on("GET", QStringLiteral("/api/admin/work/cat/statis"), [&state](const RecordedRequest &) {
-        int sale = 0, unsale = 0, fathers = 0, mothers = 0;
-        for (const QJsonValue &v : standin::table(state, QStringLiteral("cats"))) {
-            const QJsonObject cat = v.toObject();
-            const int category = cat.value("category").toInt();
-            if (category == 5 || !(cat.value("deceased_at").isNull() || cat.value("deceased_at").isUndefined()))
-                continue;
-            (category == 1 ? unsale : sale) += 1;
-            if (category == 2)
-                (cat.value("sex").toInt() == 1 ? fathers : mothers) += 1;
-        }
-        return ok(QJsonObject{{"sale_count", sale}, {"unsale_count", unsale}, {"father_count", fathers}, {"mother_count", mothers}});
-    });
-    server.on("GET", QStringLiteral("/api/admin/analytics/cat/ranking"), [&state](const RecordedRequest &r) {
-        const int limit = std::clamp(r.queryValue("limit").toInt(), 1, 20);
-        QJsonArray cats;
-        int i = 0;
-        for (const QJsonValue &v : standin::table(state, QStringLiteral("cats"))) {
-            const QJsonObject cat = v.toObject();
-            if (cat.value("category").toInt() != 1 || cats.size() >= limit)
-                continue;
-            cats.append(QJsonObject{{"cat_name", cat.value("name")}, {"cover_photo", cat.value("thumb")},
-                                    {"view_count", 180 - i * 17}, {"share_count", i % 3}, {"favorite_count", (i * 5) % 7}});
-            ++i;
-        }
-        return ok(QJsonObject{{"cats", cats}});
-    });
-    server.on("GET", QStringLiteral("/api/admin/analytics/breeding/ranking"), [&state](const RecordedRequest &r) {
-        const int limit = std::clamp(r.queryValue("limit").toInt(), 1, 20);
-        QJsonArray list;
-        int i = 0;
-        for (const QJsonValue &v : standin::table(state, QStringLiteral("plans"))) {
-            const QJsonObject p = v.toObject();
-            if (p.value("status").toInt() > 1 || list.size() >= limit)
-                continue;
-            const QJsonObject father = standin::catBrief(state, p.value("father_id").toInteger());
-            const QJsonObject mother = standin::catBrief(state, p.value("mother_id").toInteger());
-            list.append(QJsonObject{{"breeding_name", QStringLiteral("%1 × %2").arg(father.value("name").toString(),
-                                                                                   mother.value("name").toString())},
-                                    {"stud_cat_name", father.value("name")}, {"dam_cat_name", mother.value("name")},
-                                    {"stud_cat_photo", father.value("thumb")}, {"dam_cat_photo", mother.value("thumb")},
-                                    {"view_count", 90 - i * 13}, {"expect_count", 12 - i * 2}});
-            ++i;
-        }
-        return ok(QJsonObject{{"breedings", list}});
-    });
-}
-
 void installAll(LoopbackServer &server, State &state)
 {
     install(server, state);
-    installAnalytics(server, state);
-    installCatStatistics(server, state);
 }
 
 const standin::Area registered("finance", installAll);

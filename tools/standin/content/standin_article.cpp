@@ -431,3 +431,18 @@ void installArticles(LoopbackServer &server, standin::State &state)
 standin::Area area("articles", installArticles, dumpArticles, restoreArticles);
 
 } // namespace
+
+QJsonArray standin::articleWorkRows(State &state)
+{
+    QJsonArray rows;
+    const Articles &a = standin::slot<Articles>(state, QStringLiteral("articles"));
+    for (const Work &w : a.works) {
+        QJsonObject project = w.meta;
+        if (!project.contains("title"))
+            project.insert("title", project.value("topic_title"));
+        QByteArray script = w.script;
+        project.insert("script", QJsonDocument::fromJson(script.replace(kBase, state.base.toUtf8())).object());
+        rows.append(QJsonObject{{"project", project}, {"filled", 0}, {"total", 0}});
+    }
+    return rows;
+}

@@ -335,7 +335,8 @@ void install(LoopbackServer &server, standin::State &state)
         return before == content().clips.size() ? Answer::json(QJsonObject{{"error", QStringLiteral("没有这段素材")}}, 404)
                                                 : Answer::json(QJsonObject{{"ok", true}});
     });
-    // The works list: every project with its script, the shots that have a clip and the shots.
+    // The works list: every project with its script, the shots that have a clip and the shots,
+    // then the article and note works.
     server.on("GET", QStringLiteral("/api/admin/content/projects"), [](const RecordedRequest &) {
         Content &c = content();
         QJsonArray list;
@@ -352,6 +353,9 @@ void install(LoopbackServer &server, standin::State &state)
                                     {"filled", int(filled.size())},
                                     {"total", script.value("shots").toArray().size()}});
         }
+        // The article and note works are the article area's, listed with the others.
+        for (const QJsonValue &row : standin::articleWorkRows(*g_state))
+            list.append(row);
         return Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"list", list}}}});
     });
     // A project made from a storyboard script (the creation workspace): the script is kept as sent.

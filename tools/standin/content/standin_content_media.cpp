@@ -6,6 +6,7 @@
 // status read with the sample music.
 
 #include "tools/standin/standin_routes.h"
+#include "tools/standin/media/standin_sound.h"
 
 #include "tests/support/loopback_server.h"
 
@@ -38,7 +39,7 @@ MediaJobs &jobs()
 
 QString sampleMusic(const standin::State &state)
 {
-    return state.base + QStringLiteral("/oss/mewstead-mini/sample/morning.mp3");
+    return standin::melodyUrl(state, QStringLiteral("morning"));
 }
 
 // FNV-1a: the same address gives the same picture and envelope on every run.

@@ -10,6 +10,7 @@
 // wins over the prefix.
 
 #include "tools/standin/standin_routes.h"
+#include "tools/standin/media/standin_sound.h"
 
 #include <QJsonArray>
 #include <algorithm>
@@ -120,9 +121,6 @@ QJsonObject draftOf(standin::State &state, const QString &base, qint64 catId, co
                            {"slots", QJsonObject{{"day", day}, {"day_text", QStringLiteral("第%1天").arg(day)},
                                                  {"weight_text", QStringLiteral("%1 g").arg(grams)}}}};
     };
-    QJsonArray beats;
-    for (int i = 0; i < 120; ++i)
-        beats.append(0.5 * i);
     const QStringList known{QStringLiteral("m1"), QStringLiteral("m2"), QStringLiteral("m3")};
     // The settings sent back come back as they were; else the asked keys (or all) in date order.
     QJsonObject config = asked.value("config").toObject();
@@ -190,20 +188,20 @@ QJsonObject draftOf(standin::State &state, const QString &base, qint64 catId, co
         {"music", QJsonArray{QJsonObject{{"id", 11},
                                          {"title", QStringLiteral("晨光")},
                                          {"mood", "warm"},
-                                         {"url", QString(base + QStringLiteral("/oss/mewstead-mini/sample/morning.mp3"))},
-                                         {"duration", 60.0},
+                                         {"url", QString(base + QStringLiteral("/oss/mewstead-mini/sample/morning.wav"))},
+                                         {"duration", standin::melodySeconds(QStringLiteral("morning"))},
                                          {"has_beats", true},
-                                         {"beats", beats}},
+                                         {"beats", standin::melodyBeats(QStringLiteral("morning"))}},
                              QJsonObject{{"id", 12},
                                          {"title", QStringLiteral("午后小憩")},
                                          {"mood", "calm"},
-                                         {"url", QString(base + QStringLiteral("/oss/mewstead-mini/sample/nap.mp3"))},
-                                         {"duration", 48.0}},
+                                         {"url", QString(base + QStringLiteral("/oss/mewstead-mini/sample/nap.wav"))},
+                                         {"duration", standin::melodySeconds(QStringLiteral("nap"))}},
                              QJsonObject{{"id", 13},
                                          {"title", QStringLiteral("跑跳进行曲")},
                                          {"mood", "light"},
-                                         {"url", QString(base + QStringLiteral("/oss/mewstead-mini/sample/hop.mp3"))},
-                                         {"duration", 40.0},
+                                         {"url", QString(base + QStringLiteral("/oss/mewstead-mini/sample/hop.wav"))},
+                                         {"duration", standin::melodySeconds(QStringLiteral("hop"))},
                                          {"ai_generated", true}}}},
         {"end_card", QJsonObject{{"title", QString(standin::catName(state, catId) + QStringLiteral("的成长"))},
                                  {"sub", state.merchant.value("mewstead_name")}}}};
@@ -533,8 +531,8 @@ void install(LoopbackServer &server, standin::State &state)
                       job.insert("music", QJsonObject{{"id", 900 + id},
                                                       {"title", QString(QStringLiteral("为你写的小调 ") + QString::number(id))},
                                                       {"mood", "warm"},
-                                                      {"url", QString(base + QStringLiteral("/oss/mewstead-mini/sample/morning.mp3"))},
-                                                      {"duration", 60.0},
+                                                      {"url", QString(base + QStringLiteral("/oss/mewstead-mini/sample/morning.wav"))},
+                                                      {"duration", standin::melodySeconds(QStringLiteral("morning"))},
                                                       {"ai_generated", true},
                                                       {"mine", true}});
                   return ok(QJsonObject{{"job", job}});

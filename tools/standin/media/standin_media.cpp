@@ -6,6 +6,7 @@
 // their event types are the care area's.
 
 #include "tools/standin/standin_routes.h"
+#include "tools/standin/media/standin_sound.h"
 #include "tools/standin/media/standin_video.h"
 
 #include "tests/support/loopback_server.h"
@@ -213,8 +214,9 @@ void install(LoopbackServer &server, standin::State &state)
     server.on("GET", QStringLiteral("/oss/mewstead-mini/sample/*"), [&state](const RecordedRequest &r) {
         if (r.rest.endsWith(QStringLiteral(".avi")) || r.rest.endsWith(QStringLiteral(".mp4")))
             return clip(state, r.rest);
-        if (r.rest.endsWith(QStringLiteral(".mp3")))
-            return Answer::bytes(QByteArray(100'000, '\0'), "audio/mpeg");
+        // The tunes, as WAV (an address of an older world, ".mp3", gets the same tune).
+        if (r.rest.endsWith(QStringLiteral(".wav")) || r.rest.endsWith(QStringLiteral(".mp3")))
+            return Answer::bytes(standin::melodyWav(r.rest.section(u'.', 0, 0)), "audio/wav");
         return picture(state, r.rest);
     });
 }

@@ -351,7 +351,7 @@ void restoreShop(standin::State &state, const QJsonValue &saved)
 Answer ordersPage(standin::State &state, const RecordedRequest &r)
 {
     const int page = qMax(1, r.queryValue("page_num").toInt());
-    const int size = qBound(1, r.queryValue("page_size").toInt(), 100);
+    const int size = qBound(1, r.queryValue("page_size").toInt(), 300);
     const QString status = r.queryValue("status");
     const QString delivery = r.queryValue("delivery_type");
     QJsonArray matching;
@@ -362,9 +362,8 @@ Answer ordersPage(standin::State &state, const RecordedRequest &r)
             continue;
         if (!delivery.isEmpty() && QString::number(o.value("delivery_type").toInt()) != delivery)
             continue;
-        QJsonObject row = o;
-        row.remove("items");
-        matching.append(row);
+        // The rows carry their lines: the analytics count the goods sold from this list.
+        matching.append(o);
     }
     QJsonArray out;
     for (qsizetype i = qsizetype(page - 1) * size; i < matching.size() && out.size() < size; ++i)
@@ -528,3 +527,8 @@ void install(LoopbackServer &server, standin::State &state)
 const standin::Area registered("shop", install, dumpShop, restoreShop);
 
 } // namespace
+
+const QJsonArray &standin::shopOrders(standin::State &state)
+{
+    return shopOf(state).orders;
+}

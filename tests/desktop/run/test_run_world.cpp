@@ -1,0 +1,333 @@
+// The stand-in's seeded world as a new user meets it: every figure of an overview is counted
+// from the lists the program shows beside it, and a write moves the figure.
+
+#include "shared/data/services/care/cat_diet_api_service.h"
+#include "shared/domain/content/works/publish_payload.h"
+#include "shared/domain/diet/diet_summary.h"
+#include "shared/domain/finance/shop_stats.h"
+#include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/test_registry.h"
+#include "tools/standin/standin_routes.h"
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSet>
+#include <QTest>
+#include <QtEndian>
+
+using namespace mewstead::test;
+
+namespace {
+
+QList<QJsonObject> listOf(const QString &path, QJsonObject query = {})
+{
+    if (!query.contains("page_size"))
+        query.insert("page_size", 500);
+    if (!query.contains("page_num") && !query.contains("page"))
+        query.insert("page_num", 0);
+    return await(Backend::list(path, query));
+}
+
+qint64 figure(const QString &path, const QString &key)
+{
+    const QJsonObject answer = await(Backend::obj(path));
+    return answer.value(key).toInteger(-1);
+}
+
+int countWhere(const QList<QJsonObject> &rows, const std::function<bool(const QJsonObject &)> &keep)
+{
+    return int(std::count_if(rows.begin(), rows.end(), keep));
+}
+
+// What the lists beside a figure hold, counted as the figure's label means it.
+qint64 counted(const QString &what)
+{
+    if (what == u"customers")
+        return listOf(QStringLiteral("/api/admin/users")).size();
+    if (what == u"queueing") // 等待中 and 叫号中
+        return countWhere(listOf(QStringLiteral("/api/admin/queues"), {{"page_size", 100}}),
+                          [](const QJsonObject &q) { return q.value("queue_status").toInt() <= 1; });
+    if (what == u"wishes")
+        return listOf(QStringLiteral("/api/admin/wishes")).size();
+    if (what == u"boarding asked")
+        return listOf(QStringLiteral("/api/admin/boarding/list"), {{"page_size", 100}, {"status", -1}}).size();
+    if (what == u"cats")
+        return await(Backend::obj(QStringLiteral("/api/admin/cats"), QJsonObject{{"page_num", 0}, {"page_size", 1}}))
+            .value("total")
+            .toInteger();
+    if (what == u"for sale")
+        return listOf(QStringLiteral("/api/admin/cats"), {{"category", 1}}).size();
+    if (what == u"studs")
+        return listOf(QStringLiteral("/api/admin/cats"), {{"category", 2}, {"sex", 1}}).size();
+    if (what == u"queens")
+        return listOf(QStringLiteral("/api/admin/cats"), {{"category", 2}, {"sex", 2}}).size();
+    return -1;
+}
+
+// A GET of a page or a file of the stand-in as a browser asks for it (no token).
+std::pair<QByteArray, QByteArray> fetch(const QUrl &url, const QByteArray &cookie = {})
+{
+    QNetworkAccessManager net;
+    QNetworkRequest request(url);
+    if (!cookie.isEmpty())
+        request.setRawHeader("Cookie", cookie);
+    QNetworkReply *reply = net.get(request);
+    (void)QTest::qWaitFor([reply] { return reply->isFinished(); }, 10000);
+    const QByteArray type = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    const QByteArray body = reply->readAll();
+    reply->deleteLater();
+    return {type, body};
+}
+
+} // namespace
+
+class TestRunWorld : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void figuresCountTheLists_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("what");
+        const QString work = QStringLiteral("/api/admin/work/statis");
+        const QString cats = QStringLiteral("/api/admin/work/cat/statis");
+        QTest::newRow("用户总数") << work << "user_count" << "customers";
+        QTest::newRow("排队中") << work << "queue_count" << "queueing";
+        QTest::newRow("心愿单") << work << "wish_count" << "wishes";
+        QTest::newRow("寄养预约") << work << "apply_boarding_count" << "boarding asked";
+        QTest::newRow("待售") << cats << "unsale_count" << "for sale";
+        QTest::newRow("种公") << cats << "father_count" << "studs";
+        QTest::newRow("种母") << cats << "mother_count" << "queens";
+    }
+    void figuresCountTheLists()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, key);
+        QFETCH(QString, what);
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const qint64 listed = counted(what);
+        QVERIFY(listed > 0);
+        QCOMPARE(figure(path, key), listed);
+    }
+
+    // 在舍猫咪 (the home band: the cat list's total) and 在养总数 (the holding structure) are one
+    // count; the goods TOP ranks what the dealt orders sold; today's traffic is the trend's today.
+    void overviewsAgree()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const QJsonObject holding = await(Backend::obj(QStringLiteral("/api/admin/work/cat/statis")));
+        QCOMPARE(holding.value("sale_count").toInteger() + holding.value("unsale_count").toInteger(), counted("cats"));
+
+        const QList<QJsonObject> orders = listOf(QStringLiteral("/api/admin/orders"), {{"page_size", 300}});
+        const finance::EcommerceFigures shop = finance::ecommerceFigures(orders);
+        QVERIFY(shop.dealt > 0);
+        QVERIFY(!finance::goodsRanking(orders).isEmpty());
+
+        const QJsonObject today = await(Backend::obj(QStringLiteral("/api/admin/analytics/overview"))).value("today").toObject();
+        const QJsonObject trend = await(Backend::obj(QStringLiteral("/api/admin/analytics/trend"), QJsonObject{{"days", 7}}));
+        QCOMPARE(today.value("pv").toInteger(), trend.value("pv").toArray().last().toInteger());
+        QCOMPARE(today.value("uv").toInteger(), trend.value("uv").toArray().last().toInteger());
+        QCOMPARE(today.value("consult_count").toInteger(), trend.value("consult").toArray().last().toInteger());
+        const QJsonObject visitors = await(Backend::obj(QStringLiteral("/api/admin/analytics/visitors"),
+                                                        QJsonObject{{"page", 1}, {"page_size", 10}}));
+        // No day has more visitors than the visitors ever counted.
+        for (const QJsonValue &uv : trend.value("uv").toArray())
+            QVERIFY(uv.toInteger() <= visitors.value("total").toInteger());
+        QCOMPARE(visitors.value("visitors").toArray().size(), 10);
+    }
+
+    // A wish a buyer sends, a visitor registered in the queue and a kitten sold show in the figures.
+    void aChangeMovesTheFigures()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const QString work = QStringLiteral("/api/admin/work/statis");
+        const QString cats = QStringLiteral("/api/admin/work/cat/statis");
+        const qint64 wishes = figure(work, "wish_count"), queueing = figure(work, "queue_count");
+        const qint64 forSale = figure(cats, "unsale_count"), others = figure(cats, "sale_count");
+
+        standin::table(state, QStringLiteral("wishes"))
+            .append(QJsonObject{{"id", 99}, {"status", 0}, {"contact_name", QStringLiteral("新买家")}});
+        await(Backend::post(QStringLiteral("/api/admin/queues/add"),
+                            QJsonObject{{"contact_name", QStringLiteral("现场访客")}, {"queue_status", 0}}));
+        const QList<QJsonObject> sale = listOf(QStringLiteral("/api/admin/cats"), {{"category", 1}});
+        QVERIFY(!sale.isEmpty());
+        const qint64 kitten = sale.first().value("id").toInteger();
+        await(Backend::put(QStringLiteral("/api/admin/cats/update/%1/category/sale").arg(kitten),
+                           QJsonObject{{"sold_price", "4200.00"}}));
+
+        QCOMPARE(figure(work, "wish_count"), wishes + 1);
+        QCOMPARE(figure(work, "queue_count"), queueing + 1);
+        QCOMPARE(figure(cats, "unsale_count"), forSale - 1);
+        QCOMPARE(figure(cats, "sale_count"), others + 1);
+        QCOMPARE(counted("wishes"), wishes + 1);
+    }
+
+    // A born litter's 口粮: every kitten of the plan with its protein counts from its food
+    // records, the custom foods with how many kittens had them, the foods eaten now; a meal
+    // recorded for one kitten shows in its row.
+    void litterDietCountsTheKittensRecords()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        QJsonObject plan;
+        qint64 newest = 0;
+        for (const QJsonValue &v : standin::table(state, QStringLiteral("plans")))
+            if (!v.toObject().value("cats").toArray().isEmpty() && v.toObject().value("actual_production_date").toInteger() > newest) {
+                newest = v.toObject().value("actual_production_date").toInteger();
+                plan = v.toObject();
+            }
+        const QJsonArray kittens = plan.value("cats").toArray();
+        QVERIFY(kittens.size() >= 2);
+        const QString planId = QString::number(plan.value("id").toInteger());
+        const auto summary = [&planId] { return await(Backend::diet()->getPlaneSummary(planId)); };
+        const PlaneDietSummary before = summary();
+        QCOMPARE(before.catIds.size(), kittens.size());
+        QCOMPARE(before.matrix.size(), kittens.size());
+        qint64 chicken = 0;
+        for (const ProteinStat &p : before.proteins)
+            if (p.code == u"chicken")
+                chicken = p.count;
+        QCOMPARE(chicken, qint64(2 * kittens.size())); // two meals of mousse each
+        QVERIFY(!before.custom.isEmpty());
+        QCOMPARE(before.custom.first().catsCovered.value_or(0), qint64((kittens.size() + 1) / 2));
+        QVERIFY(!before.current.isEmpty());
+        QCOMPARE(before.current.first().cats.value_or(0), qint64(kittens.size()));
+
+        const qint64 first = kittens.first().toObject().value("id").toInteger();
+        const QJsonObject extra{{"food_v", 2}, {"food_kind", "homemade"}, {"food_proteins", QJsonArray{"beef"}}};
+        await(Backend::post(QStringLiteral("/api/admin/cat/record/v2"),
+                            QJsonObject{{"cat_ids", QJsonArray{first}}, {"event_id", 3}, {"event_date", QDateTime::currentMSecsSinceEpoch()},
+                                        {"extra", QString::fromUtf8(QJsonDocument(extra).toJson(QJsonDocument::Compact))}}));
+        const PlaneDietSummary after = summary();
+        QCOMPARE(after.matrix.first().catId, QString::number(first));
+        QCOMPARE(after.matrix.first().counts.value(QStringLiteral("beef")), qint64(1));
+    }
+
+    // The music of the growth drafts is a tune that plays: a PCM WAV as long as its entry says,
+    // not silence, under the address the draft names (and an older world's .mp3 address).
+    void musicIsARealTune()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        const auto [type, wav] = fetch(QUrl(state.base + QStringLiteral("/oss/mewstead-mini/sample/morning.wav")));
+        QCOMPARE(type, QByteArray("audio/wav"));
+        QVERIFY(wav.startsWith("RIFF") && wav.mid(8, 8) == "WAVEfmt ");
+        QCOMPARE(qFromLittleEndian<quint16>(wav.constData() + 20), quint16(1)); // PCM
+        const quint32 rate = qFromLittleEndian<quint32>(wav.constData() + 24);
+        const quint32 bytes = qFromLittleEndian<quint32>(wav.constData() + 40);
+        QCOMPARE(qsizetype(bytes) + 44, wav.size());
+        const double seconds = double(bytes) / 2 / rate;
+        QVERIFY(seconds >= 3 && seconds <= 30);
+        int loud = 0;
+        for (qsizetype i = 44; i + 1 < wav.size(); i += 2)
+            loud += std::abs(qFromLittleEndian<qint16>(wav.constData() + i)) > 3000 ? 1 : 0;
+        QVERIFY(loud > int(rate)); // more than a second of it is well above silence
+        QCOMPARE(fetch(QUrl(state.base + QStringLiteral("/oss/mewstead-mini/sample/morning.mp3"))).second, wav);
+        QVERIFY(fetch(QUrl(state.base + QStringLiteral("/oss/mewstead-mini/sample/hop.wav"))).second != wav);
+    }
+
+    // Each content view has something to open: the works list holds the shoot, growth and
+    // published films and the article and note works, whose workbenches open by id.
+    void worksListTheArticlesAndNotes()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        QSet<QString> kinds;
+        QList<qint64> written;
+        for (const QJsonValue &row : await(Backend::obj(QStringLiteral("/api/admin/content/projects"))).value("list").toArray()) {
+            const QJsonObject project = row.toObject().value("project").toObject();
+            const QString kind = project.value("kind").toString(QStringLiteral("video"));
+            kinds.insert(kind);
+            if (kind == u"article" || kind == u"note")
+                written << project.value("id").toInteger();
+        }
+        QCOMPARE(kinds, (QSet<QString>{QStringLiteral("video"), QStringLiteral("article"), QStringLiteral("note")}));
+        QVERIFY(written.contains(101));
+        for (qint64 id : std::as_const(written)) {
+            const QJsonObject work = await(Backend::obj(QStringLiteral("/api/admin/content/projects/%1").arg(id)));
+            QVERIFY(!work.value("project").toObject().value("script").toObject().value("title").toString().isEmpty());
+        }
+        const QJsonObject drafts = await(Backend::obj(QStringLiteral("/api/admin/growth-video/v2/drafts")));
+        QVERIFY(!drafts.value("items").toArray().isEmpty());
+    }
+
+    // The decorated pages hold every module kind the designer previews, with
+    // pictures the stand-in serves.
+    void decoratedPagesShowEveryModuleKind()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const QList<int> previewed{0, 1, 2, 3, 4, 5, 9, 11, 12, 20, 21, 22, 23, 24, 25, 26,
+                                   100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 200, 201, 202, 203};
+        QMap<int, int> seen;
+        QStringList pictures;
+        for (const QJsonObject &page : await(Backend::list(QStringLiteral("/api/admin/shops")))) {
+            const QJsonObject detail = await(Backend::obj(QStringLiteral("/api/admin/shops/detail/%1").arg(page.value("id").toInteger())));
+            const QJsonArray modules = QJsonDocument::fromJson(detail.value("content").toString().toUtf8()).array();
+            for (const QJsonValue &m : modules) {
+                seen[m.toObject().value("type").toInt()] += 1;
+                QList<QJsonObject> holders{m.toObject().value("object").toObject()};
+                for (const QJsonValue &item : m.toObject().value("list").toArray())
+                    holders << item.toObject();
+                for (const QJsonObject &o : std::as_const(holders))
+                    for (const char *key : {"pics", "image", "url", "preview"}) {
+                        const QJsonValue v = o.value(QLatin1String(key));
+                        const QString url = v.isArray() ? v.toArray().first().toObject().value("url").toString() : v.toString();
+                        if (url.startsWith(u"http"))
+                            pictures << url;
+                    }
+            }
+        }
+        for (int type : previewed)
+            QVERIFY2(seen.value(type) >= 1, qPrintable(QStringLiteral("no module of type %1").arg(type)));
+        QVERIFY(pictures.size() >= 3);
+        for (const QString &url : std::as_const(pictures))
+            QVERIFY2(!QImage::fromData(fetch(QUrl(url)).second).isNull(), qPrintable(url));
+    }
+
+    // The publishing desk's platforms have their pages here: signed out, the site's login
+    // box; its login page signs in; the upload page holds what the adapter fills.
+    void publishingSitesServeTheDesksPages()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        const QByteArray sites = "http://localhost:" + QByteArray::number(f.server.port());
+        for (const char *key : {"DOUYIN", "XHS", "BILIBILI", "SHIPINHAO"})
+            qputenv(QByteArray(QByteArray("MEWSTEAD_CREATOR_HOST_") + key).constData(), sites);
+        for (const PublishPlatform &platform : publishPlatforms()) {
+            const QUrl upload(platform.uploadUrl);
+            QCOMPARE(upload.host(), QStringLiteral("localhost"));
+            const QByteArray out = fetch(upload).second;
+            QVERIFY2(out.contains("login-box"), qPrintable(platform.key));
+            const QByteArray in = fetch(upload, "standin_login_" + platform.key.toUtf8() + "=1").second;
+            QVERIFY2(in.contains("class=\"avatar\"") && in.contains("type=\"file\"") && in.contains("contenteditable=\"true\""),
+                     qPrintable(platform.key));
+            QVERIFY(in.contains("placeholder=\"") && QString::fromUtf8(in).contains(QStringLiteral("标题")));
+        }
+        for (const char *key : {"DOUYIN", "XHS", "BILIBILI", "SHIPINHAO"})
+            qunsetenv(QByteArray(QByteArray("MEWSTEAD_CREATOR_HOST_") + key).constData());
+    }
+};
+
+MEWSTEAD_TEST(TestRunWorld)
+#include "test_run_world.moc"
