@@ -105,6 +105,9 @@ public:
     QCoro::Task<std::optional<QString>> addDroppedPaths(PathPairs pairs);
     void removeAttachment(const AgentAttachmentPtr &attachment);
     std::optional<QString> buildStageContext() const;
+    // The same context as the panel's chip shows it: the view's own title (never
+    // its id) and the selected item's label, without ids.
+    std::optional<QString> stageContextLabel() const;
     static qint64 _localSize(const QString &path);
 
     // Session changes of the workbench: the running turn is stopped, so that

@@ -3,6 +3,7 @@
 
 #include "desktop/app/assistant/agent_chat.h"
 #include "desktop/app/workbench/view_phrases.h"
+#include "desktop/app/workbench/view_registry.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "shared/core/json/json_value.h"
 #include "shared/core/net/http_types.h"
@@ -369,5 +370,23 @@ std::optional<QString> AgentChat::buildStageContext() const
     } else if (selection) {
         text += QStringLiteral(",选中项 id=") + *selection;
     }
+    return text;
+}
+
+std::optional<QString> AgentChat::stageContextLabel() const
+{
+    if (!m_shareStage)
+        return std::nullopt;
+    const ViewIntent &intent = m_owner->intent();
+    std::optional<QString> title = viewTitle(intent.viewId);
+    if (!title)
+        if (const ViewSpec *spec = findViewSpec(intent.viewId))
+            title = spec->titleOf(intent.params);
+    if (!title || title->isEmpty())
+        title = QStringLiteral("当前页面");
+    QString text = QStringLiteral("「") + *title + QStringLiteral("」视图");
+    const std::optional<QString> &label = m_owner->stageSelectionLabel();
+    if (label && !label->isEmpty())
+        text += QStringLiteral(",选中「") + *label + QStringLiteral("」");
     return text;
 }

@@ -8,19 +8,33 @@
 
 namespace {
 
-// A parameter's text, or nothing when the intent does not carry it.
+// A parameter's text, or nothing when the intent does not carry it or carries
+// only blanks (a record without a name).
 std::optional<QString> paramText(const ViewParams &params, const QString &key)
 {
     const QJsonValue v = params.value(key);
     if (json::isAbsent(v))
         return std::nullopt;
-    return json::textForm(v);
+    QString text = json::textForm(v);
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    return text;
 }
 
 TitleFn named(const QString &key, const QString &fallback, const QString &suffix)
 {
     return [key, fallback, suffix](const ViewParams &p) -> std::optional<QString> {
         return QString(paramText(p, key).value_or(fallback) + suffix);
+    };
+}
+
+// "<name> · <what>" for a record with a name, else just what the view is: a
+// record without a name never borrows another cat's or customer's.
+TitleFn ofRecord(const QString &key, const QString &what)
+{
+    return [key, what](const ViewParams &p) -> std::optional<QString> {
+        const std::optional<QString> name = paramText(p, key);
+        return name ? *name + QStringLiteral(" · ") + what : what;
     };
 }
 
@@ -56,11 +70,11 @@ Tables build()
         {"calendar", "运营日历", true, "home"},
         {"opsLog", "运营日志", false, "home"},
         {"cats", "种群 · 档案", false, "population"},
-        {"pedigree", nullptr, true, "population", named(name, "云朵", " · 血统树")},
+        {"pedigree", nullptr, true, "population", ofRecord(name, "血统树")},
         {"catMediaWall", nullptr, false, "population", named(name, "这只猫", " · 全部素材")},
         {"breedingPlans", "繁育计划", false, "breeding"},
-        {"breedingPlanDetail", nullptr, true, "breeding", named(name, "茉莉 × 墨砚", " · 繁育详情")},
-        {"pregnancy", nullptr, true, "breeding", named(name, "茉莉", " · 孕期管理")},
+        {"breedingPlanDetail", nullptr, true, "breeding", ofRecord(name, "繁育详情")},
+        {"pregnancy", nullptr, true, "breeding", ofRecord(name, "孕期管理")},
         {"estrus", "发情周期", true, "breeding"},
         {"studService", "借配往来", true, "breeding"},
         {"wishList", "心愿单 · 配对询价", true, "population"},
@@ -72,7 +86,7 @@ Tables build()
         {"reminder", "提醒任务", true, "health"},
         {"recordDetail", nullptr, true, "health", named(name, "记录", " · 日常记录详情")},
         {"boarding", "寄养在店", true, "service"},
-        {"boardingDetail", nullptr, true, "service", named(name, "炭炭", " · 寄养详情")},
+        {"boardingDetail", nullptr, true, "service", ofRecord(name, "寄养详情")},
         {"grooming", "洗护排程", true, "service"},
         {"queue", "现场排队", true, "service"},
         {"stud", "借配控制台", true, "service"},
@@ -93,7 +107,7 @@ Tables build()
         {"memberInvite", "邀请成员", true, "customer"},
         {"campaigns", "营销工具", true, "marketing"},
         {"goods", "商品管理", false, "marketing"},
-        {"campaignDetail", nullptr, true, "marketing", named(name, "夏日萌宠节", " · 活动详情")},
+        {"campaignDetail", nullptr, true, "marketing", ofRecord(name, "活动详情")},
         {"orders", "电商订单", true, "marketing"},
         {"orderDetail", nullptr, true, "marketing", named(QStringLiteral("no"), "订单", " · 详情")},
         {"creationToday", "今天", false, "creation"},

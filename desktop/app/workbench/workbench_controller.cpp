@@ -633,6 +633,11 @@ std::optional<QString> WorkbenchController::buildStageContext() const
     return m_chat->buildStageContext();
 }
 
+std::optional<QString> WorkbenchController::stageContextLabel() const
+{
+    return m_chat->stageContextLabel();
+}
+
 void WorkbenchController::notifyError(const QString &text)
 {
     if (errorPresenter)

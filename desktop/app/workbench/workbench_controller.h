@@ -151,6 +151,7 @@ public:
     QCoro::Task<std::optional<QString>> addDroppedPaths(QList<QPair<QString, QString>> pairs);
     void removeAttachment(const AgentAttachmentPtr &attachment);
     std::optional<QString> buildStageContext() const;
+    std::optional<QString> stageContextLabel() const;
 
     // Shown by the shell's toast host once it exists; until then logged.
     std::function<void(const QString &)> errorPresenter;

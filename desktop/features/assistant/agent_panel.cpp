@@ -450,7 +450,7 @@ void AgentPanel::refreshEmpty()
 void AgentPanel::rebuildContext()
 {
     drop(m_context);
-    const std::optional<QString> text = m_controller ? m_controller->buildStageContext() : std::nullopt;
+    const std::optional<QString> text = m_controller ? m_controller->stageContextLabel() : std::nullopt;
     if (!text) {
         m_contextSlot->hide();
         return;

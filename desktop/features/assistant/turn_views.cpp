@@ -8,6 +8,7 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/moments.h"
 #include "desktop/kit/pieces/buttons.h"
+#include "desktop/platform/shortcut_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -21,6 +22,25 @@
 #include <QVariantAnimation>
 
 namespace {
+
+// A record's id ("id", "record_id", "catId", "cat_ids"…) tells the merchant
+// nothing: the call's label already names what it acts on.
+bool isIdKey(const QString &key)
+{
+    return key.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0 || key.endsWith(QLatin1String("_id")) ||
+           key.endsWith(QLatin1String("_ids")) || key.endsWith(QLatin1String("Id")) ||
+           key.endsWith(QLatin1String("Ids"));
+}
+
+// The arguments the approval card shows: the call's own, ids left out.
+ojson::Map shownInput(const ojson::Map &input)
+{
+    ojson::Map shown;
+    for (const auto &[key, value] : input)
+        if (!isIdKey(key))
+            shown.insert(key, value);
+    return shown;
+}
 constexpr char32_t kTurnThinkGlyph = 0xE90F;  // lightbulb_outline
 constexpr char32_t kTurnCaretUp = 0xE5CE;
 constexpr char32_t kTurnCaretDown = 0xE5CF;
@@ -394,7 +414,7 @@ QWidget *ToolTurnView::pendingCard()
     title->addStretch(1);
     v->addLayout(title);
     v->addWidget(wrapped(m_turn->label, 12, AT::textBody, 500));
-    const QString brief = briefInput(m_turn->inputInOrder);
+    const QString brief = briefInput(shownInput(m_turn->inputInOrder));
     if (!brief.isEmpty()) {
         QLabel *args = kit::monoText(brief, 11, AT::textMut);
         args->setObjectName(QStringLiteral("tool-brief"));
@@ -406,7 +426,7 @@ QWidget *ToolTurnView::pendingCard()
     buttons->setSpacing(8);
     QPointer<WorkbenchController> c = m_controller;
     ToolTurnPtr turn = m_turn;
-    auto *approve = new Clickable(primaryButton(QStringLiteral("执行  ⌘⏎")), [c, turn] {
+    auto *approve = new Clickable(primaryButton(QStringLiteral("执行  ") + shortcutText(QStringLiteral("Enter"))), [c, turn] {
         if (c)
             async::detach(c->decideTool(turn, true));
     });

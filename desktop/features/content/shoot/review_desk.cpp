@@ -12,6 +12,7 @@
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/buttons.h"
+#include "desktop/platform/shortcut_text.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "shared/core/utils/loose_json.h"
@@ -477,8 +478,8 @@ QWidget *ReviewDesk::topControls()
         l->addWidget(b);
         return b;
     };
-    QToolButton *undo = makeBtn(QStringLiteral("undoButton"), QStringLiteral("↶"), QStringLiteral("撤销 ⌘Z"));
-    QToolButton *redo = makeBtn(QStringLiteral("redoButton"), QStringLiteral("↷"), QStringLiteral("重做 ⌘⇧Z"));
+    QToolButton *undo = makeBtn(QStringLiteral("undoButton"), QStringLiteral("↶"), QStringLiteral("撤销 ") + shortcutText(QStringLiteral("Z")));
+    QToolButton *redo = makeBtn(QStringLiteral("redoButton"), QStringLiteral("↷"), QStringLiteral("重做 ") + shortcutText(QStringLiteral("Shift+Z")));
     connect(undo, &QToolButton::clicked, w, [e] {
         if (e)
             e->undo();
@@ -602,7 +603,7 @@ bool ReviewDesk::onKey(QKeyEvent *e)
             return false;
         m_selection.set(std::nullopt);
         ed->apply(RemoveShot(*sel));
-        toast(m_board, QStringLiteral("已删除镜 ") + QString::number(*sel) + QStringLiteral(" · ⌘Z 撤销"));
+        toast(m_board, QStringLiteral("已删除镜 ") + QString::number(*sel) + QStringLiteral(" · ") + shortcutText(QStringLiteral("Z")) + QStringLiteral(" 撤销"));
         return true;
     }
     case Qt::Key_Escape:

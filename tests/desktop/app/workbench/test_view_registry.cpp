@@ -83,10 +83,18 @@ private Q_SLOTS:
         QTest::addColumn<QJsonObject>("params");
         QTest::addColumn<QString>("title");
         QTest::newRow("fixed") << "cats" << QJsonObject{{"name", "x"}} << "种群 · 档案";
-        QTest::newRow("pedigree default") << "pedigree" << QJsonObject{} << "云朵 · 血统树";
+        // A record without a name reads as the view alone, never as a demo cat's.
+        QTest::newRow("pedigree default") << "pedigree" << QJsonObject{} << "血统树";
         QTest::newRow("pedigree named") << "pedigree" << QJsonObject{{"name", "团子"}} << "团子 · 血统树";
         QTest::newRow("null reads as absent")
-            << "pedigree" << QJsonObject{{"name", QJsonValue()}} << "云朵 · 血统树";
+            << "pedigree" << QJsonObject{{"name", QJsonValue()}} << "血统树";
+        QTest::newRow("blank name reads as absent")
+            << "pregnancy" << QJsonObject{{"name", "  "}} << "孕期管理";
+        QTest::newRow("pregnancy default") << "pregnancy" << QJsonObject{} << "孕期管理";
+        QTest::newRow("pregnancy named") << "pregnancy" << QJsonObject{{"name", "奶糖"}} << "奶糖 · 孕期管理";
+        QTest::newRow("boarding default") << "boardingDetail" << QJsonObject{} << "寄养详情";
+        QTest::newRow("campaign default") << "campaignDetail" << QJsonObject{} << "活动详情";
+        QTest::newRow("customer blank name") << "userDetail" << QJsonObject{{"name", ""}} << "客户 · 客户档案";
         QTest::newRow("number as text") << "orderDetail" << QJsonObject{{"no", 2024}} << "2024 · 详情";
         QTest::newRow("order default") << "orderDetail" << QJsonObject{{"name", "x"}} << "订单 · 详情";
         QTest::newRow("workDetail default") << "workDetail" << QJsonObject{} << "作品";
@@ -94,7 +102,7 @@ private Q_SLOTS:
         QTest::newRow("growthEditor default") << "growthEditor" << QJsonObject{} << "剪辑 / 成长视频";
         QTest::newRow("growthVideo named")
             << "growthVideo" << QJsonObject{{"name", "豆豆"}} << "做一条 / 豆豆";
-        QTest::newRow("plan default") << "breedingPlanDetail" << QJsonObject{} << "茉莉 × 墨砚 · 繁育详情";
+        QTest::newRow("plan default") << "breedingPlanDetail" << QJsonObject{} << "繁育详情";
         QTest::newRow("mini editor") << "miniEditor" << QJsonObject{} << "装修页面 · 装修";
     }
     void titles()

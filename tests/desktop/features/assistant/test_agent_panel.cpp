@@ -195,6 +195,38 @@ private Q_SLOTS:
         QTRY_VERIFY(visibleChild<QWidget>(d.panel, QStringLiteral("stage-context")));
     }
 
+    // The chip speaks the merchant's words: a view's title (the registry's where the
+    // short table has none), the selected item's name, never an id.
+    void stageContextChipText_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QJsonObject>("params");
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("chip");
+        QTest::newRow("short title") << "cats" << QJsonObject{} << "" << "" << "「猫咪档案」视图";
+        QTest::newRow("selected, no id") << "cats" << QJsonObject{} << "13" << "豆豆" << "「猫咪档案」视图,选中「豆豆」";
+        QTest::newRow("id alone says nothing") << "cats" << QJsonObject{} << "13" << "" << "「猫咪档案」视图";
+        QTest::newRow("boarding detail") << "boardingDetail" << QJsonObject{{"name", "奶糖"}} << "" << ""
+                                         << "「奶糖 · 寄养详情」视图";
+        QTest::newRow("order detail") << "orderDetail" << QJsonObject{{"no", "A88"}} << "" << ""
+                                      << "「A88 · 详情」视图";
+        QTest::newRow("nameless record") << "boardingDetail" << QJsonObject{} << "" << "" << "「寄养详情」视图";
+    }
+    void stageContextChipText()
+    {
+        QFETCH(QString, view);
+        QFETCH(QJsonObject, params);
+        QFETCH(QString, selection);
+        QFETCH(QString, label);
+        QFETCH(QString, chip);
+        PanelDesk d;
+        d.s.c.dispatch(ViewIntent{view, params, ViewSource::rail});
+        if (!selection.isEmpty())
+            d.s.c.selectInStage(selection, label.isEmpty() ? std::nullopt : std::optional<QString>(label));
+        QTRY_COMPARE(visibleChild<QLabel>(d.panel, QStringLiteral("stage-context-text"))->text(), chip);
+    }
+
     void sessionList()
     {
         PanelDesk d;

@@ -11,6 +11,7 @@
 #include "desktop/features/uploads/quick_drop_guard.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/overlay_host.h"
+#include "desktop/platform/shortcut_text.h"
 #include "tests/desktop/features/content/content_shop.h"
 #include "tests/desktop/features/content/review_fakes.h"
 #include "tests/support/on_screen.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 using namespace mewstead::test;
 using namespace contentshop;
@@ -66,6 +68,7 @@ private Q_SLOTS:
         BackendFixture f;
         ContentShop shop(f);
         OverlayWindow win(WindowSetup{.size = QSize(1280, 860)});
+        auto *toasts = new ToastLog(win.host()->toastLayer());
         ShootBoard *board = shop.open(win, "5", QStringLiteral("review"));
         ReviewDesk *desk = board->desk();
         QVERIFY(desk && board->editor());
@@ -91,6 +94,16 @@ private Q_SLOTS:
         desk->selection()->set(2);
         key(scope, Qt::Key_Delete);
         QCOMPARE(ed->doc().shots.size(), size_t(2));
+        // The hints name the keys of this platform (Ctrl here), never ⌘.
+        const QString undoKey = shortcutText(QStringLiteral("Z"));
+        QTRY_VERIFY2(toasts->shown.contains(QStringLiteral("已删除镜 2 · ") + undoKey + QStringLiteral(" 撤销")),
+                     qPrintable(toasts->shown.join(u'|')));
+        QTRY_VERIFY(board->findChild<QToolButton *>(QStringLiteral("undoButton")));
+        QCOMPARE(board->findChild<QToolButton *>(QStringLiteral("undoButton"))->toolTip(),
+                 QStringLiteral("撤销 ") + undoKey);
+        QCOMPARE(board->findChild<QToolButton *>(QStringLiteral("redoButton"))->toolTip(),
+                 QStringLiteral("重做 ") + shortcutText(QStringLiteral("Shift+Z")));
+        QVERIFY(!undoKey.contains(u'⌘'));
         QVERIFY(!desk->selection()->value());
         desk->selection()->set(1);
         key(scope, Qt::Key_Delete, {}, true);
