@@ -486,12 +486,9 @@ QWidget *scrollShellOf(QWidget *content, bool scrollable)
     content->setContentsMargins(24, 24, 24, 24);
     if (!scrollable)
         return content;
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
+    QScrollArea *scroll = kit::scrollArea(QStringLiteral("planDetailScroll"));
     scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
+    content->setAutoFillBackground(false); // setWidget turned it on
     return scroll;
 }
 

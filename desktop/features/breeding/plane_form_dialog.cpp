@@ -2,6 +2,7 @@
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/features/breeding/plan_requests.h"
+#include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -247,6 +248,7 @@ public:
         auto *scroll = new QScrollArea;
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
+        kit::scrollLook(scroll);
         scroll->setWidget(list);
         scroll->viewport()->setAutoFillBackground(false);
         l->addWidget(scroll, 1);

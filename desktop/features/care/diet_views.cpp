@@ -1,6 +1,7 @@
 #include "desktop/features/care/diet_views.h"
 
 #include "desktop/app/backend/backend.h"
+#include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -556,6 +557,7 @@ private:
         table->setFixedWidth(kFirstColumn + kCell * int(kittens.size() + 1));
 
         auto *scroll = new QScrollArea;
+        kit::scrollLook(scroll);
         scroll->setWidget(table);
         table->setAutoFillBackground(false); // setWidget turned it on
         scroll->setWidgetResizable(false);

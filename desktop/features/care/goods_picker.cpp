@@ -322,6 +322,7 @@ void GoodsOnePicker::refreshBody()
                 m_list->setModel(m_model);
                 m_list->setItemDelegate(new GoodsRowDelegate(m_model, m_list));
                 m_list->setFrameShape(QFrame::NoFrame);
+                kit::scrollLook(m_list);
                 m_list->setMouseTracking(true);
                 m_list->viewport()->setAttribute(Qt::WA_Hover);
                 m_list->setUniformItemSizes(true);

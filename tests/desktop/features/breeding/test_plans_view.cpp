@@ -4,6 +4,7 @@
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/breeding/plans_view.h"
 #include "desktop/features/breeding/plan_detail.h"
+#include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/lists/master_detail.h"
 #include "desktop/kit/overlay/form_sheet.h"
 #include "shared/core/utils/calendar_date.h"
@@ -13,6 +14,7 @@
 #include "tests/support/view_intents.h"
 
 #include <QJsonArray>
+#include <QScrollArea>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -123,6 +125,8 @@ private Q_SLOTS:
         QTRY_VERIFY(view->findChild<BreedingPlanDetail *>());
         auto *detail = view->findChild<BreedingPlanDetail *>();
         QTRY_VERIFY(detail->record());
+        // The pane scrolls with the kit's bar (a longer plan, once mated, needs it).
+        QVERIFY(kit::hasScrollLook(detail->findChild<QScrollArea *>("planDetailScroll")));
         QWidget *confirm = nullptr;
         QTRY_VERIFY((confirm = [detail]() -> QWidget * {
             for (QWidget *b : detail->findChildren<QWidget *>("planAction"))
