@@ -89,7 +89,8 @@ State seed()
                              {"type", QStringLiteral("猫舍")},
                              {"mewstead_type", QStringLiteral("猫舍")},
                              {"city", QStringLiteral("杭州")},
-                             {"main_breeds", QJsonArray{QStringLiteral("英短"), QStringLiteral("布偶"), QStringLiteral("缅因")}},
+                             // The breed standards' ids of 英国短毛猫, 布偶猫 and 缅因猫 (the breeding area's list).
+                             {"main_breeds", QJsonArray{12, 14, 15}},
                              {"target_species", 1}};
     s.user = QJsonObject{{"id", 1},
                          {"name", QStringLiteral("林晓")},

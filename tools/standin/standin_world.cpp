@@ -47,9 +47,9 @@ struct Breed {
 const QList<Breed> &breeds()
 {
     static const QList<Breed> list{
-        {"英短蓝猫", {QStringLiteral("蓝色"), QStringLiteral("蓝白"), QStringLiteral("金渐层"), QStringLiteral("银渐层")}, 3800, 4600},
-        {"布偶", {QStringLiteral("海豹双色"), QStringLiteral("蓝色手套"), QStringLiteral("海豹重点色"), QStringLiteral("蓝色双色")}, 8800, 5200},
-        {"缅因", {QStringLiteral("棕虎斑"), QStringLiteral("银虎斑"), QStringLiteral("黑色"), QStringLiteral("红虎斑")}, 6800, 6600},
+        {"英国短毛猫", {QStringLiteral("蓝色"), QStringLiteral("蓝白"), QStringLiteral("金渐层"), QStringLiteral("银渐层")}, 3800, 4600},
+        {"布偶猫", {QStringLiteral("海豹双色"), QStringLiteral("蓝色手套"), QStringLiteral("海豹重点色"), QStringLiteral("蓝色双色")}, 8800, 5200},
+        {"缅因猫", {QStringLiteral("棕虎斑"), QStringLiteral("银虎斑"), QStringLiteral("黑色"), QStringLiteral("红虎斑")}, 6800, 6600},
     };
     return list;
 }
@@ -431,8 +431,10 @@ void seedCare(State &state, const QDate &today)
         // Weighings: weekly for the young, monthly for the grown.
         if (category == 5)
             continue;
-        const qsizetype breed = QStringList{QStringLiteral("英短蓝猫"), QStringLiteral("布偶"), QStringLiteral("缅因")}
-                                    .indexOf(cat.value("variety").toString());
+        qsizetype breed = -1;
+        for (qsizetype b = 0; b < breeds().size() && breed < 0; ++b)
+            if (QString::fromUtf8(breeds().at(b).variety) == cat.value("variety").toString())
+                breed = b;
         const int adult = breeds().at(breed < 0 ? 0 : breed).adultGrams;
         const int sex = cat.value("sex").toInt();
         const int step = days < 365 ? 7 : 30;

@@ -76,7 +76,7 @@ private Q_SLOTS:
         QTRY_VERIFY(form->coiResult());
         QTRY_VERIFY(!form->forecastBusy());
         QVERIFY(form->forecast() || !form->forecastError().isEmpty());
-        QTRY_COMPARE(form->standards().size(), 3);
+        QTRY_COMPARE(form->standards().size(), 5); // the stand-in's breed standards
         // The dam's monitoring cycle is pointed out and its mating log taken over.
         QTRY_VERIFY(form->recentCycle());
         await(form->syncEstrus(*form->recentCycle()));

@@ -447,6 +447,42 @@ private Q_SLOTS:
         QCOMPARE(after.last().value("name").toString(), QStringLiteral("钻石会员"));
     }
 
+    // One merchant, one list of breeds: the cats' breeds, the merchant's main breeds and the
+    // splash all name the world's merchant and the dictionary's breeds; a breed added is listed.
+    void oneMerchantOneListOfBreeds()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const auto names = [] {
+            QStringList out;
+            for (const QJsonObject &v : await(Backend::list(QStringLiteral("/api/admin/cat/varieties"))))
+                out << v.value("name").toString();
+            return out;
+        };
+        const QStringList breeds = names();
+        for (const QJsonValue &cat : standin::table(state, QStringLiteral("cats")))
+            QVERIFY2(breeds.contains(cat.toObject().value("variety").toString()),
+                     qPrintable(cat.toObject().value("variety").toString()));
+        QList<qint64> standardIds;
+        for (const QJsonObject &s : await(Backend::list(QStringLiteral("/api/admin/genetic/breed-standards")))) {
+            QVERIFY2(breeds.contains(s.value("standard_name_zh").toString()), qPrintable(s.value("standard_name_zh").toString()));
+            standardIds << s.value("id").toInteger();
+        }
+        QVERIFY(breeds.contains(QStringLiteral("缅因猫")));
+        const QJsonObject merchant = await(Backend::obj(QStringLiteral("/api/admin/merchant")));
+        const QJsonArray main = merchant.value("main_breeds").toArray();
+        QVERIFY(!main.isEmpty());
+        for (const QJsonValue &id : main)
+            QVERIFY(standardIds.contains(id.toInteger()));
+        const QJsonObject splash = await(Backend::obj(QStringLiteral("/api/admin/merchant/theme/intro-splash")));
+        QCOMPARE(splash.value("brand_cn").toString(), merchant.value("mewstead_name").toString());
+        QVERIFY(splash.value("location").toString().contains(merchant.value("city").toString()));
+        await(Backend::post(QStringLiteral("/api/admin/cat/varieties/add"), QJsonObject{{"name", QStringLiteral("斯芬克斯")}}));
+        QVERIFY(names().contains(QStringLiteral("斯芬克斯")));
+    }
+
     // The program's own writes join the operations log, newest first, under the signed-in
     // user; a read, a write to a path the stand-in does not serve and the usage events stay out.
     void programWritesAreLogged()

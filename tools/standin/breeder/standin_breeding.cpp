@@ -196,7 +196,9 @@ QJsonArray standards()
 {
     return QJsonArray{QJsonObject{{"id", 12}, {"standard_name_zh", QStringLiteral("英国短毛猫")}, {"ems_code", "BRI"}},
                       QJsonObject{{"id", 13}, {"standard_name_zh", QStringLiteral("美国短毛猫")}, {"ems_code", "ASH"}},
-                      QJsonObject{{"id", 14}, {"standard_name_zh", QStringLiteral("布偶猫")}, {"ems_code", "RAG"}}};
+                      QJsonObject{{"id", 14}, {"standard_name_zh", QStringLiteral("布偶猫")}, {"ems_code", "RAG"}},
+                      QJsonObject{{"id", 15}, {"standard_name_zh", QStringLiteral("缅因猫")}, {"ems_code", "MCO"}},
+                      QJsonObject{{"id", 16}, {"standard_name_zh", QStringLiteral("暹罗猫")}, {"ems_code", "SIA"}}};
 }
 
 Answer simulate(const RecordedRequest &r)

@@ -33,22 +33,6 @@ using standin::ok;
 
 using standin::State;
 
-
-// The cats' varieties in the order the register first shows them, numbered from 1.
-QJsonArray varieties(State &state)
-{
-    QStringList names;
-    for (const QJsonValue &v : standin::table(state, QStringLiteral("cats"))) {
-        const QString name = v.toObject().value("variety").toString();
-        if (!name.isEmpty() && !names.contains(name))
-            names << name;
-    }
-    QJsonArray out;
-    for (int i = 0; i < names.size(); ++i)
-        out.append(QJsonObject{{"id", i + 1}, {"name", names.at(i)}});
-    return out;
-}
-
 // The colours the cats wear, with how many wear each, most worn first.
 QJsonObject colours(State &state)
 {
@@ -86,7 +70,8 @@ QJsonArray miniPages()
 
 void installPickerLists(LoopbackServer &server, State &state)
 {
-    server.on("GET", QStringLiteral("/api/admin/cat/varieties"), [&state](const RecordedRequest &) { return ok(varieties(state)); });
+    // The breeds the link picker offers are the dictionary's (the settings area answers
+    // "/api/admin/cat/varieties"): one list of breeds for the one merchant.
     server.on("GET", QStringLiteral("/api/admin/cat-colors"), [&state](const RecordedRequest &) { return ok(colours(state)); });
     server.on("GET", QStringLiteral("/api/admin/articles"), [](const RecordedRequest &) { return ok(articles()); });
     server.on("GET", QStringLiteral("/api/admin/weixin/mini/pages"), [](const RecordedRequest &) { return ok(miniPages()); });
@@ -205,14 +190,15 @@ QJsonObject splashDocument(standin::State &state)
     const QJsonValue stored = state.values.value("intro_splash");
     if (stored.isObject())
         return stored.toObject();
+    // The world's one merchant: its name and city.
     return QJsonObject{{"asset", QJsonObject{{"type", "avatar"}, {"url", ""}, {"fit", "cover"}}},
-                       {"brand_cn", QStringLiteral("新窝猫舍")},
-                       {"brand_en", "New Nest Cattery"},
+                       {"brand_cn", state.merchant.value("mewstead_name").toString()},
+                       {"brand_en", "Nuanyang Cattery"},
                        {"slogan", QStringLiteral("每一只都是家里养大的")},
                        {"show_slogan", true},
-                       {"est_year", 2019},
+                       {"est_year", 2016},
                        {"show_est_year", true},
-                       {"location", QStringLiteral("湖北武汉")},
+                       {"location", QString(QStringLiteral("浙江") + state.merchant.value("city").toString())},
                        {"show_location", true},
                        {"cert_badges", QJsonArray{"CFA", "TICA"}},
                        {"show_cert_badges", false},
