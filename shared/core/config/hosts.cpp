@@ -49,13 +49,27 @@ QUrl Hosts::cdnHost() { return pick("MEWSTEAD_CDN_HOST", MEWSTEAD_DEFAULT_CDN_HO
 QUrl Hosts::ossHost() { return pick("MEWSTEAD_OSS_HOST", MEWSTEAD_DEFAULT_OSS_HOST); }
 QUrl Hosts::siteOrigin() { return pick("MEWSTEAD_SITE_ORIGIN", MEWSTEAD_DEFAULT_SITE_ORIGIN); }
 
-QStringList Hosts::gvContentHosts()
+bool Hosts::sameOrigin(const QUrl &a, const QUrl &b)
 {
-    return hostList("MEWSTEAD_GV_CONTENT_HOSTS", MEWSTEAD_DEFAULT_GV_CONTENT_HOSTS);
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(a.scheme() == QLatin1String("https") ? 443 : 80) ==
+               b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
 }
-QStringList Hosts::gvBucketHosts()
+
+QList<QUrl> Hosts::configured()
 {
-    return hostList("MEWSTEAD_GV_BUCKET_HOSTS", MEWSTEAD_DEFAULT_GV_BUCKET_HOSTS);
+    return {apiBase(), webHost(), cdnHost(), ossHost()};
+}
+
+bool Hosts::isConfigured(const QUrl &url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    for (const QUrl &ours : configured()) {
+        if (!ours.host().isEmpty() && sameOrigin(url, ours))
+            return true;
+    }
+    return false;
 }
 
 QUrl Hosts::creatorHost(const QString &platformKey)

@@ -14,10 +14,6 @@ public:
     static QUrl ossHost();  // MEWSTEAD_OSS_HOST
     // The storefront's public web origin (a cat's public page is "/cat/" + id there).
     static QUrl siteOrigin(); // MEWSTEAD_SITE_ORIGIN
-    // The storage hosts a growth-video render accepts layer images from (host
-    // names, comma-separated in the setting, given in lower case).
-    static QStringList gvContentHosts(); // MEWSTEAD_GV_CONTENT_HOSTS
-    static QStringList gvBucketHosts();  // MEWSTEAD_GV_BUCKET_HOSTS
     // The creator site of a publishing platform ("douyin", "xhs", "bilibili",
     // "shipinhao"): MEWSTEAD_CREATOR_HOST_<KEY>; an empty address for another key.
     static QUrl creatorHost(const QString &platformKey);
@@ -26,4 +22,12 @@ public:
     static QStringList creatorLoginHosts(const QString &platformKey);
     // An address is acceptable when it is https, or http to a loopback host.
     static bool acceptable(const QUrl &url);
+    // One origin: the same scheme, host (in any case) and port (the scheme's own when none is
+    // written). The API client trusts an origin with credentials by this rule.
+    static bool sameOrigin(const QUrl &a, const QUrl &b);
+    // The addresses the program is pointed at: the API base, the web host, the content host and
+    // the object storage endpoint, each with its environment override.
+    static QList<QUrl> configured();
+    // True when `url` has the origin of one of `configured()`.
+    static bool isConfigured(const QUrl &url);
 };

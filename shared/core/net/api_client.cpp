@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "shared/core/config/hosts.h"
 #include "shared/core/net/interceptor.h"
 #include "shared/core/net/reply_watch.h"
 
@@ -15,13 +16,6 @@
 #include <qcoro/qcorosignal.h>
 
 namespace {
-bool sameOrigin(const QUrl &a, const QUrl &b)
-{
-    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
-           a.port(a.scheme() == QLatin1String("https") ? 443 : 80) ==
-               b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
-}
-
 TransportKind transportKindOf(QNetworkReply::NetworkError e)
 {
     switch (e) {
@@ -74,10 +68,10 @@ void ApiClient::addTrustedOrigin(const QUrl &origin)
 
 bool ApiClient::isTrusted(const QUrl &url) const
 {
-    if (sameOrigin(url, m_settings.baseUrl))
+    if (Hosts::sameOrigin(url, m_settings.baseUrl))
         return true;
     for (const QUrl &o : m_trusted) {
-        if (sameOrigin(url, o))
+        if (Hosts::sameOrigin(url, o))
             return true;
     }
     return false;

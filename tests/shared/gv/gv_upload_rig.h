@@ -26,8 +26,8 @@ using mewstead::test::RecordedRequest;
 struct UploaderRig {
     UploaderRig()
     {
+        // The store is the storage the program is pointed at, so its addresses are ours.
         qputenv("MEWSTEAD_OSS_HOST", store.endpoint().toUtf8());
-        qputenv("MEWSTEAD_GV_CONTENT_HOSTS", "127.0.0.1");
         client.reset(ApiClientFactory::createFileServiceClient());
         files = std::make_unique<FileApiService>(client.get());
         answerSts();
@@ -35,15 +35,15 @@ struct UploaderRig {
     ~UploaderRig()
     {
         qunsetenv("MEWSTEAD_OSS_HOST");
-        qunsetenv("MEWSTEAD_GV_CONTENT_HOSTS");
         files.reset();
     }
-    void answerSts(qint64 expiresIn = 1800, QString cdnUrl = {})
+    // `overrides` replaces keys of the store's answer ("cdnUrl", "bucket"…).
+    void answerSts(qint64 expiresIn = 1800, QJsonObject overrides = {})
     {
-        fix.server.on("GET", "/api/filems/sts", [this, expiresIn, cdnUrl](const RecordedRequest &) {
+        fix.server.on("GET", "/api/filems/sts", [this, expiresIn, overrides](const RecordedRequest &) {
             QJsonObject body = store.stsAnswer(QStringLiteral("AKIDtest"), expiresIn);
-            if (!cdnUrl.isEmpty())
-                body.insert(QStringLiteral("cdnUrl"), cdnUrl);
+            for (auto it = overrides.begin(); it != overrides.end(); ++it)
+                body.insert(it.key(), it.value());
             return Answer::json(QJsonObject{{QStringLiteral("data"), body}});
         });
     }

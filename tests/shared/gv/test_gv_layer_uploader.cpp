@@ -11,6 +11,8 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QJsonObject>
+#include <QScopeGuard>
 #include <QTest>
 #include <QUuid>
 #include <qcoro/qcorotimer.h>
@@ -81,7 +83,8 @@ private Q_SLOTS:
             b = co_await second.wait();
         };
         await(both());
-        QCOMPARE(a, QStringLiteral("https://127.0.0.1/mewstead-mini/7/1024/growth-layers/") + sha + QStringLiteral(".png"));
+        // The address is where the store serves the object: the pointed-at storage and the key.
+        QCOMPARE(a, rig.store.endpoint() + QStringLiteral("/mewstead-mini/7/1024/growth-layers/") + sha + QStringLiteral(".png"));
         QCOMPARE(b, a);
         QCOMPARE(rig.puts(), 1);
         QCOMPARE(rig.stsRequests(), 1);
@@ -116,11 +119,66 @@ private Q_SLOTS:
         QCOMPARE(rig.puts(), 1);
     }
 
+    // A layer's address lies on a host the program is pointed at (the API base, the web host,
+    // the content host, the storage endpoint), by the origin rule the API client trusts by: the
+    // content address of the credentials, else the bucket formed under the storage endpoint.
+    void acceptedHosts_data()
+    {
+        QTest::addColumn<QString>("cdnSetting"); // MEWSTEAD_CDN_HOST, empty: the built-in one
+        QTest::addColumn<QString>("ossSetting"); // MEWSTEAD_OSS_HOST, empty: the built-in one
+        QTest::addColumn<QString>("cdnUrl");
+        QTest::addColumn<QString>("bucket");
+        QTest::addColumn<QString>("address"); // or the refusal
+        const QString local = QStringLiteral("http://127.0.0.1:18580");
+        QTest::newRow("the configured loopback content host")
+            << local << "" << local + "/oss/" << "" << local + "/oss/k.png";
+        QTest::newRow("the configured loopback storage")
+            << "" << local + "/oss" << "https://elsewhere.example" << "" << local + "/oss/k.png";
+        QTest::newRow("the built-in content host, in any case")
+            << "" << "" << " https://CDN.mewstead.example/x " << "mew-1" << "https://cdn.mewstead.example/x/k.png";
+        QTest::newRow("a foreign content host, the bucket of our storage")
+            << "" << "" << "https://elsewhere.example" << "mew-1" << "https://mew-1.cos.ap-shanghai.oss.mewstead.example/k.png";
+        QTest::newRow("a foreign content host and no bucket")
+            << "" << "" << "https://elsewhere.example" << "" << "图层存储 elsewhere.example 不在出片认的主机里";
+        QTest::newRow("another port of the loopback host")
+            << local << "" << "http://127.0.0.1:9/oss" << "no bucket" << "图层存储 127.0.0.1:9 不在出片认的主机里";
+        QTest::newRow("our content host over plain http")
+            << "" << "" << "http://cdn.mewstead.example" << "" << "图层存储 cdn.mewstead.example 不在出片认的主机里";
+    }
+    void acceptedHosts()
+    {
+        QFETCH(QString, cdnSetting);
+        QFETCH(QString, ossSetting);
+        QFETCH(QString, cdnUrl);
+        QFETCH(QString, bucket);
+        QFETCH(QString, address);
+        const auto restore = qScopeGuard([] {
+            qunsetenv("MEWSTEAD_CDN_HOST");
+            qunsetenv("MEWSTEAD_OSS_HOST");
+        });
+        if (!cdnSetting.isEmpty())
+            qputenv("MEWSTEAD_CDN_HOST", cdnSetting.toUtf8());
+        if (!ossSetting.isEmpty())
+            qputenv("MEWSTEAD_OSS_HOST", ossSetting.toUtf8());
+        STSCredentials c;
+        c.cdnUrl = cdnUrl;
+        c.bucket = bucket;
+        c.region = QStringLiteral("ap-shanghai");
+        QString got;
+        try {
+            got = GvStsLayerUploader::urlOf(c, QStringLiteral("/k.png"));
+        } catch (const GvLayerHostRefused &e) {
+            got = e.message();
+        }
+        QCOMPARE(got, address);
+    }
+
     void refusedBeforeAnyPut()
     {
         UploaderRig rig;
-        rig.answerSts(1800, QStringLiteral("https://elsewhere.example"));
-        qputenv("MEWSTEAD_GV_CONTENT_HOSTS", "cdn.mewstead.example");
+        // Storage elsewhere, and no bucket of ours to fall back on.
+        rig.answerSts(1800, QJsonObject{{"cdnUrl", "https://elsewhere.example"}, {"bucket", "no bucket"}});
+        qputenv("MEWSTEAD_OSS_HOST", "https://oss.mewstead.example");
         GvStsLayerUploader up = rig.uploader();
         const auto fresh = freshBytes();
         const QByteArray bytes = fresh.first;
@@ -128,16 +186,13 @@ private Q_SLOTS:
         try {
             await(up.upload(bytes, nullptr, QStringLiteral("png"), sha));
             QFAIL("uploaded to a foreign host");
-        } catch (const StateError &e) {
-            QCOMPARE(e.message(), QStringLiteral("图层存储 127.0.0.1 不在出片认的主机里"));
+        } catch (const GvLayerHostRefused &e) {
+            QCOMPARE(e.message(), QStringLiteral("图层存储 elsewhere.example 不在出片认的主机里"));
         }
         QCOMPARE(rig.puts(), 0);
-        QCOMPARE(GvStsLayerUploader::urlOf(STSCredentials{.cdnUrl = QStringLiteral(" https://CDN.mewstead.example/x ")},
-                                           QStringLiteral("/k.png")),
-                 QStringLiteral("https://cdn.mewstead.example/k.png"));
 
         // A cancelled token: nothing is sent, and the failure is not remembered.
-        qputenv("MEWSTEAD_GV_CONTENT_HOSTS", "127.0.0.1");
+        qputenv("MEWSTEAD_OSS_HOST", rig.store.endpoint().toUtf8());
         rig.answerSts();
         auto token = std::make_shared<CancelToken>();
         token->cancel();

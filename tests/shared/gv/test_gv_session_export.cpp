@@ -383,23 +383,26 @@ private Q_SLOTS:
     void failureTextsByStage_data()
     {
         QTest::addColumn<int>("stage");
-        QTest::addColumn<bool>("network");
+        QTest::addColumn<int>("error"); // 0 unexpected, 1 the network, 2 a storage host none of ours
         QTest::addColumn<QString>("text");
-        QTest::newRow("network while uploading") << int(GvExportStage::upload) << true << QStringLiteral("画面没传上去,检查网络后重试");
-        QTest::newRow("network while submitting") << int(GvExportStage::submit) << true << QStringLiteral("没连上服务器,检查网络后重试");
-        QTest::newRow("unexpected while submitting") << int(GvExportStage::submit) << false << QStringLiteral("这次没生成出来,稍后再试");
-        QTest::newRow("unexpected while rendering") << int(GvExportStage::render) << false << QStringLiteral("画面没准备好,重试一下");
+        QTest::newRow("network while uploading") << int(GvExportStage::upload) << 1 << QStringLiteral("画面没传上去,检查网络后重试");
+        QTest::newRow("network while submitting") << int(GvExportStage::submit) << 1 << QStringLiteral("没连上服务器,检查网络后重试");
+        QTest::newRow("unexpected while submitting") << int(GvExportStage::submit) << 0 << QStringLiteral("这次没生成出来,稍后再试");
+        QTest::newRow("unexpected while rendering") << int(GvExportStage::render) << 0 << QStringLiteral("画面没准备好,重试一下");
+        QTest::newRow("refused host while uploading")
+            << int(GvExportStage::upload) << 2 << QStringLiteral("图层存储 elsewhere.example 不在出片认的主机里");
     }
     void failureTextsByStage()
     {
         QFETCH(int, stage);
-        QFETCH(bool, network);
+        QFETCH(int, error);
         QFETCH(QString, text);
         SessionRig rig;
         GvEditSession s(&rig.host, rig.deps(), {});
-        const std::exception_ptr e = network
-            ? std::make_exception_ptr(TransportError(TransportKind::ConnectionError, ApiRequest(), std::nullopt, "down"))
-            : std::make_exception_ptr(std::runtime_error("boom"));
+        const std::exception_ptr e =
+            error == 1   ? std::make_exception_ptr(TransportError(TransportKind::ConnectionError, ApiRequest(), std::nullopt, "down"))
+            : error == 2 ? std::make_exception_ptr(GvLayerHostRefused(QStringLiteral("elsewhere.example")))
+                         : std::make_exception_ptr(std::runtime_error("boom"));
         QCOMPARE(s.exportErrorText(e, GvExportStage(stage)), text);
         QCOMPARE(s.exportErrorText(std::make_exception_ptr(GvFontsNotReady({"a"})), GvExportStage::submit),
                  QStringLiteral("字体没下载下来,检查网络后重试"));

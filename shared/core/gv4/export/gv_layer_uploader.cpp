@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QTemporaryFile>
+#include <QUrl>
 
 namespace {
 
@@ -34,6 +35,11 @@ bool allDigits(const QString &s)
 GvArgumentError::GvArgumentError(QString name, QString text, QString value)
     : AppError(name + QStringLiteral(": ") + text + QStringLiteral(" (") + value + u')'),
       m_name(std::move(name)), m_value(std::move(value))
+{
+}
+
+GvLayerHostRefused::GvLayerHostRefused(const QString &host)
+    : StateError(QStringLiteral("图层存储 ") + host + QStringLiteral(" 不在出片认的主机里"))
 {
 }
 
@@ -92,23 +98,40 @@ QString GvStsLayerUploader::cosKeyOf(const std::optional<QString> &adminId, cons
 
 QString GvStsLayerUploader::urlOf(const STSCredentials &credentials, const QString &key)
 {
-    const QString cdnHost = QUrl(credentials.cdnUrl.trimmed()).host().toLower();
-    const QStringList content = Hosts::gvContentHosts();
-    if (!cdnHost.isEmpty() && content.contains(cdnHost))
-        return QStringLiteral("https://") + cdnHost + key;
-    QString bucketHost;
+    // The same rule as the credentials of a request: an origin the program is pointed at. The
+    // object's address keeps the base's path, since the store serves it there (the file
+    // service's own addresses are the content address + key too).
+    const auto under = [&key](QUrl base) -> QString {
+        QString path = base.path();
+        while (path.endsWith(u'/'))
+            path.chop(1);
+        base.setPath(path);
+        base.setHost(base.host().toLower());
+        base.setQuery(QString());
+        base.setFragment(QString());
+        base.setUserInfo(QString());
+        return base.toString(QUrl::FullyEncoded) + key;
+    };
+    const QUrl content(credentials.cdnUrl.trimmed());
+    if (Hosts::isConfigured(content))
+        return under(content);
     STSCredentials trimmed = credentials;
     trimmed.bucket = credentials.bucket.trimmed();
     trimmed.region = credentials.region.trimmed();
     try {
-        bucketHost = FileApiService::bucketEndpoint(trimmed).host().toLower();
+        // Formed under the configured storage endpoint: bucket and region complete its host
+        // name only, so the bucket is one of ours.
+        const QUrl bucket = FileApiService::bucketEndpoint(trimmed);
+        if (Hosts::acceptable(bucket))
+            return under(bucket);
     } catch (const std::exception &) {
-        bucketHost.clear();
     }
-    if (!bucketHost.isEmpty() && (content.contains(bucketHost) || Hosts::gvBucketHosts().contains(bucketHost)))
-        return QStringLiteral("https://") + bucketHost + key;
-    const QString shown = bucketHost.isEmpty() ? cdnHost : bucketHost;
-    throw StateError(QStringLiteral("图层存储 ") + shown + QStringLiteral(" 不在出片认的主机里"));
+    QString shown = content.host().toLower();
+    if (shown.isEmpty())
+        shown = credentials.cdnUrl.trimmed();
+    else if (content.port() >= 0)
+        shown += u':' + QString::number(content.port());
+    throw GvLayerHostRefused(shown);
 }
 
 QCoro::Task<QString> GvStsLayerUploader::upload(QByteArray bytes, std::shared_ptr<CancelToken> cancel, QString ext,

@@ -35,6 +35,13 @@ private:
     QString m_value;
 };
 
+// The storage the credentials name is none of ours: nothing goes up. Its message names the
+// host: "图层存储 <host> 不在出片认的主机里".
+class GvLayerHostRefused : public StateError {
+public:
+    explicit GvLayerHostRefused(const QString &host);
+};
+
 // The cancellation error of a token, as the HTTP clients throw it.
 [[noreturn]] void gvThrowCancelled();
 void gvThrowIfCancelled(const std::shared_ptr<CancelToken> &cancel);
@@ -52,7 +59,10 @@ public:
     static QString cosKeyOf(const std::optional<QString> &adminId, const QString &ext, const QString &merchantId,
                             const QString &sha1);
     static std::optional<QString> extOf(const QString &ext);
-    // "https://" + an accepted host + key; StateError when neither host of the credentials is accepted.
+    // Where the object `key` is read once stored: under the credentials' content address when
+    // that has the origin of a host the program is pointed at (`Hosts::isConfigured`), else
+    // under the bucket the file service puts it in (formed from the configured storage
+    // endpoint); `GvLayerHostRefused` when neither is.
     static QString urlOf(const STSCredentials &credentials, const QString &key);
 
     // The process-wide memo of finished uploads (key → address), for tests.

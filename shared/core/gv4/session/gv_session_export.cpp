@@ -4,6 +4,7 @@
 
 #include "shared/core/gv4/compile/gv_compiler.h"
 #include "shared/core/gv4/export/gv_exporter.h"
+#include "shared/core/gv4/export/gv_layer_uploader.h"
 #include "shared/core/gv4/overlay/gv_fonts.h"
 #include "shared/core/gv4/overlay/gv_overlay_planner.h"
 #include "shared/core/gv4/player/gv_player.h"
@@ -199,6 +200,9 @@ QString GvEditSession::exportErrorText(std::exception_ptr error, GvExportStage s
         std::rethrow_exception(error);
     } catch (const GvFontsNotReady &) {
         return m_host->text(GvStr::exportErrFonts);
+    } catch (const GvLayerHostRefused &e) {
+        // Not the network: the storage named is none of ours, and says so.
+        return e.message();
     } catch (const StateError &e) {
         if (e.message().contains(u"font"))
             return m_host->text(GvStr::exportErrFonts);
