@@ -174,6 +174,16 @@ public:
             m_player->stop();
     }
 
+    // The player's one size, which its dialog route centres it by: 90 % of the window each
+    // way (the route keeps it within its own margins), again whenever the window resizes.
+    QSize sizeHint() const override
+    {
+        const QWidget *route = parentWidget();
+        const QSize room = route ? route->size() : QSize(1066, 600);
+        return {int(room.width() * 0.9), int(room.height() * 0.9)};
+    }
+    bool hasHeightForWidth() const override { return false; }
+
     void saveAs()
     {
         if (!m_save || m_saving)
@@ -219,11 +229,7 @@ QCoro::Task<> showVideoPlayer(QWidget *context, QString url, QString title, std:
     if (!NetImageLoader::isWebAddress(url))
         co_return;
     auto showing = showDesktopDialog(context, [url, title, save](DialogRoute *route) -> QWidget * {
-        auto *pane = new VideoPane(url, title, save, route);
-        const QWidget *w = route->window();
-        pane->resize(int(w->width() * 0.9), int(w->height() * 0.9));
-        pane->setMinimumSize(int(w->width() * 0.9), int(w->height() * 0.9));
-        return escDismissible(pane);
+        return escDismissible(new VideoPane(url, title, save, route));
     }, {.barrierColor = QColor(0, 0, 0, 242)});
     co_await std::move(showing);
 }

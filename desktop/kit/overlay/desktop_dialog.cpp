@@ -162,20 +162,31 @@ void DialogRoute::animate(bool opening)
                 Qt::QueuedConnection);
         return;
     }
-    // The view moves as a grabbed picture; the live view returns once it rests.
+    // The view moves as a grabbed picture; the live view returns once it rests. Hiding it sends
+    // its focus on along the window's chain (to the stage behind, where Escape never reaches the
+    // dialog): the route holds the focus meanwhile and hands it back to where it was.
+    QPointer<QWidget> focused;
+    if (QWidget *f = window()->focusWidget(); opening && f && (f == m_view || m_view->isAncestorOf(f)))
+        focused = f;
     m_shot = m_view->grab();
     m_view->hide();
+    if (focused)
+        setFocus();
     m_anim->stop();
     m_anim->setDuration(ms);
     m_anim->setEasingCurve(opening ? QEasingCurve::OutCubic : QEasingCurve::InCubic);
     m_anim->setStartValue(opening ? 0.0 : 1.0);
     m_anim->setEndValue(opening ? 1.0 : 0.0);
     disconnect(m_anim, &QAbstractAnimation::finished, this, nullptr);
-    connect(m_anim, &QAbstractAnimation::finished, this, [this, opening] {
+    connect(m_anim, &QAbstractAnimation::finished, this, [this, opening, focused] {
         m_shot = QPixmap();
         if (opening) {
-            if (m_view)
+            if (m_view) {
                 m_view->show();
+                QWidget *now = window()->focusWidget();
+                if (focused && (!now || now == this || !isAncestorOf(now)))
+                    focused->setFocus();
+            }
         } else {
             finish();
         }

@@ -436,9 +436,20 @@ void install(LoopbackServer &server, standin::State &state)
               }));
     server.on("GET", QStringLiteral("/api/admin/growth-video/projects/*"), guarded([&state, base](const RecordedRequest &r) {
                   const qint64 id = r.rest.toLongLong();
-                  if (!areaOf(state).projects.contains(id))
+                  const GrowthArea &area = areaOf(state);
+                  if (!area.projects.contains(id))
                       return Answer::json(QJsonObject{{"message", "gone"}}, 404);
-                  return ok(projectAnswer(state, base, areaOf(state).projects.value(id)));
+                  QJsonObject p = projectAnswer(state, base, area.projects.value(id));
+                  // The project carries its latest render, as the service's does: a desk opened on a
+                  // work that is still rendering follows it.
+                  for (auto it = area.tasks.constEnd(); it != area.tasks.constBegin();) {
+                      --it;
+                      if (it->projectId == id && !it->sample) {
+                          p.insert(QStringLiteral("task"), taskJson(it.key(), *it, base));
+                          break;
+                      }
+                  }
+                  return ok(p);
               }));
     // Adding a finished video to the cat's album: the album's id comes back and stays with the project.
     server.on("POST", QStringLiteral("/api/admin/growth-video/projects/*"), guarded([&state](const RecordedRequest &r) {

@@ -226,6 +226,32 @@ const standin::Area registered("media", install);
 
 std::optional<QJsonObject> standin::wallItem(State &state, qint64 catId, const QString &key)
 {
+    // The make desk names its materials by address ("url:" and the address): the wall's item at
+    // that address, else one of the stand-in's own pictures and clips, dated today.
+    if (key.startsWith(QStringLiteral("url:"))) {
+        const QString url = key.mid(4);
+        for (const QJsonValue &v : wallOf(state, catId)) {
+            QJsonObject item = v.toObject();
+            if (item.value("url").toString() == url) {
+                item.insert("key", key);
+                return item;
+            }
+        }
+        const QString own = state.base + QStringLiteral("/standin-media/");
+        const QString file = url.startsWith(own) ? url.mid(own.size()).section(u'?', 0, 0) : QString();
+        static const QRegularExpression named(QStringLiteral("^[A-Za-z0-9_-]+\\.(jpg|avi|mp4)$"));
+        if (!named.match(file).hasMatch())
+            return std::nullopt;
+        const bool video = !file.endsWith(QStringLiteral(".jpg"));
+        QJsonObject item{{"key", key},
+                         {"kind", video ? "video" : "photo"},
+                         {"url", url},
+                         {"thumb_url", video ? standin::pictureUrl(state, file.section(u'.', 0, 0)) : url},
+                         {"date", *CalendarDate::encode(CalendarDate::beijingToday())}};
+        if (video)
+            item.insert("duration", 2);
+        return item;
+    }
     if (!key.endsWith(u':') && (key.startsWith(QStringLiteral("p:%1:").arg(catId)) ||
                                 key.startsWith(QStringLiteral("v:%1:").arg(catId)))) {
         for (const QJsonValue &v : wallOf(state, catId))

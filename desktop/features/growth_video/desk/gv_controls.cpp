@@ -129,7 +129,8 @@ QColor GvButton::contentColor() const
 QSize GvButton::sizeHint() const
 {
     const QFontMetrics m(px(13, m_o.primary ? 600 : 500));
-    const int lead = (m_o.busy || !m_o.icon.isEmpty()) ? 12 + 6 : 0;
+    // As wide as the paint needs: the spinner 12 px, an icon 15, then 6 before the label.
+    const int lead = m_o.busy ? 12 + 6 : !m_o.icon.isEmpty() ? 15 + 6 : 0;
     return QSize(28 + lead + m.horizontalAdvance(m_label), int(m_o.height));
 }
 

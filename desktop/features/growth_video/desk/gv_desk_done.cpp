@@ -524,7 +524,13 @@ QWidget *GrowthVideoDesk::buildHandoff()
     col->addLayout(buttons);
     auto *card = new Bento(content, 24, 16, page);
     card->setMaximumWidth(440);
-    outer->addWidget(card, 0, Qt::AlignHCenter);
+    // Centred between stretches, not by alignment: an aligned item gets the height of its guessed
+    // width, and the wrapped body's second line pushed the buttons out of the card.
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(card, 100);
+    row->addStretch(1);
+    outer->addLayout(row);
     outer->addStretch(1);
     return page;
 }

@@ -8,6 +8,7 @@
 #include "desktop/features/growth_video/editor/ge_export.h"
 #include "desktop/features/growth_video/editor/ge_text.h"
 #include "desktop/features/growth_video/player/gv_module_engine.h"
+#include "desktop/kit/base/net_img.h"
 #include "desktop/kit/overlay/toast.h"
 #include "shared/core/gv4/export/gv_exporter.h"
 #include "shared/core/gv4/export/gv_voice_synth.h"
@@ -45,6 +46,12 @@ private:
 
 GvEditSessionDeps geDepsOf(GeDeskServices *s, GvEditSessionDeps d, bool readOnly)
 {
+    // The clips' pictures (photos, and a video's thumbnail until its engine has a frame) come
+    // through the program's network image loader; without one the canvas stays black.
+    if (!d.images)
+        d.images = [](const QString &url, QSize box, QObject *context, std::function<void(const QImage &)> done) {
+            NetImageLoader::instance().load(url, context, std::move(done), box);
+        };
     if (!s)
         return d;
     d.api = &s->growth();

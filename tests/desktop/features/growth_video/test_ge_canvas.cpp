@@ -17,6 +17,7 @@
 #include "shared/core/gv4/player/gv_player.h"
 #include "tests/desktop/features/growth_video/ge_editor_rig.h"
 #include "tests/support/on_screen.h"
+#include "tests/support/png_bytes.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 
@@ -111,6 +112,32 @@ struct CanvasRig {
 class TestGeCanvas : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The clips' pictures reach the canvas: a green photo on the loopback, fetched through the
+    // program's image loader, covers the picture's middle under the overlay (it stayed black).
+    void clipPictureReachesTheCanvas()
+    {
+        getest::EditorRig rig;
+        rig.f.server.on("GET", "/photo/p1.jpg", Answer::bytes(pngOf(QSize(90, 160), QColor(40, 200, 60)), "image/png"));
+        std::unique_ptr<DeskGrowthEditorController> c = rig.open();
+        c->recomputeIfPending();
+        c->player()->seek(1200);
+        OverlayWindow win{{.size = QSize(700, 1000), .themed = true}};
+        auto *canvas = new GeDeskCanvas(c.get(), [](const QString &) {}, &win.w);
+        canvas->setGeometry(0, 0, 600, 900);
+        canvas->show();
+        QTRY_VERIFY(canvas->playerView());
+        QCOMPARE(c->player()->describe(c->player()->ms()).segments().value(0).seg.asset, QStringLiteral("p1"));
+        const auto greenAt = [canvas](QPointF rel) {
+            const QRectF pic = canvas->pictureRect();
+            const QColor px = canvas->grab().toImage().pixelColor(
+                (pic.topLeft() + QPointF(pic.width() * rel.x(), pic.height() * rel.y())).toPoint());
+            return px.green() > 120 && px.green() > px.red() + 60 && px.green() > px.blue() + 60;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(greenAt(QPointF(0.5, 0.45)), 15000);
+        QVERIFY(greenAt(QPointF(0.3, 0.6)));
+        QVERIFY(canvas->grab().save(shot(QStringLiteral("canvas_photo"))));
+    }
+
     void fit_data()
     {
         QTest::addColumn<QSizeF>("space");

@@ -8,6 +8,8 @@
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/growth_video/desk/growth_video_desk.h"
 #include "desktop/features/growth_video/desk/gv_controls.h"
+#include "desktop/features/growth_video/desk/gv_desk_ui.h"
+#include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -294,6 +296,32 @@ private Q_SLOTS:
         QCOMPARE(body.value("config").toObject().value("ratio").toString(), QStringLiteral("1:1"));
         QVERIFY(desk->handoff());
         QCOMPARE(desk->screen(), QStringLiteral("handoff"));
+    }
+
+    // The hand-off card holds its buttons whole: the wrapped body takes its lines inside the card, and
+    // the primary is wide enough for its icon and its whole label ("打开剪辑器", not "打开剪…").
+    void handoffCardHoldsItsButtons()
+    {
+        serveDraft(draftOf(3));
+        f->server.on("GET", QStringLiteral("/api/admin/growth-video/projects/55"),
+                     ok(QJsonObject{{"project_id", 55}, {"status", "done"}}));
+        auto s = center().sessionFor(QStringLiteral("12@1"), 12);
+        s->config = GrowthConfig();
+        s->projectId = 55;
+        s->stage = QStringLiteral("compose");
+        GrowthVideoDesk *desk = open(params("12@1"));
+        QTRY_COMPARE(desk->screen(), QStringLiteral("handoff"));
+        GvButton *primary = button(desk, "gvHandoffOpen");
+        QVERIFY(primary);
+        QCOMPARE(primary->label(), QStringLiteral("打开剪辑器"));
+        QTRY_VERIFY(primary->isVisible());
+        auto *card = qobject_cast<Bento *>(primary->parentWidget()->parentWidget());
+        QVERIFY(card);
+        for (QWidget *w : {static_cast<QWidget *>(primary), desk->findChild<QWidget *>(QStringLiteral("gvHandoffBody"))})
+            QVERIFY2(card->rect().contains(QRect(w->mapTo(card, QPoint()), w->size())), qPrintable(w->objectName()));
+        const int painted = 28 + 15 + 6 + QFontMetrics(gvui::font(13, 600)).horizontalAdvance(primary->label());
+        QVERIFY2(primary->width() >= painted, qPrintable(QStringLiteral("%1 < %2").arg(primary->width()).arg(painted)));
+        QVERIFY(desk->grab().save(screenshotDir(QStringLiteral("growth_video")) + QStringLiteral("/desk_handoff.png")));
     }
 
     // Three changes within 450 ms send one refresh; a change while it runs is kept and sends one more.

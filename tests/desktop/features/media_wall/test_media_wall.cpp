@@ -6,6 +6,7 @@
 #include "desktop/app/hooks/media_hooks.h"
 #include "desktop/features/media_wall/cat_media_wall.h"
 #include "desktop/features/media_wall/media_export_dialog.h"
+#include "desktop/features/media_wall/media_video_player.h"
 #include "desktop/features/media_wall/media_wall_area.h"
 #include "desktop/features/media_wall/wall_grid.h"
 #include "desktop/kit/overlay/toast.h"
@@ -18,7 +19,9 @@
 #include "tests/support/test_registry.h"
 
 #include <QChildEvent>
+#include <QApplication>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QSet>
 #include <QScrollBar>
 #include <QScopeGuard>
@@ -394,4 +397,54 @@ private Q_SLOTS:
     }
 };
 MEWSTEAD_TEST(TestMediaVideoHook)
+
+class TestMediaVideoPlayer : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // The player is 90 % of the window by one rule, which its route centres it by: it lies inside
+    // the window with its close and "另存为" on screen, at every window size. Once its entrance
+    // has played, a real Escape (to whatever holds the keyboard) closes it at once, although a
+    // field of the page behind had the focus when it opened.
+    void fitsCentredAndEscapeCloses_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("smallest window") << QSize(1120, 720);
+        QTest::newRow("start size") << QSize(1440, 900);
+        QTest::newRow("wide") << QSize(1800, 700);
+    }
+    void fitsCentredAndEscapeCloses()
+    {
+        QFETCH(QSize, window);
+        OverlayWindow win(WindowSetup{.size = window, .activate = true});
+        auto *field = new QLineEdit(&win.w);
+        field->show();
+        field->setFocus();
+        QTRY_COMPARE(win.w.focusWidget(), field);
+        MediaSaveSpec save;
+        save.catId = 3;
+        save.catName = QStringLiteral("糯米");
+        save.keys = {QStringLiteral("v:1")};
+        save.names = {QStringLiteral("v1.mp4")};
+        auto playing = showVideoPlayer(&win.w, QStringLiteral("https://cdn.invalid/v.mp4"), QStringLiteral("6月1日"), save);
+        QWidget *player = nullptr;
+        QTRY_VERIFY((player = win.w.findChild<QWidget *>("videoPlayer")) != nullptr && player->isVisible());
+        const QRect inWindow(player->mapTo(&win.w, QPoint()), player->size());
+        QVERIFY2(win.w.rect().contains(inWindow), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(inWindow.x()).arg(inWindow.y())
+                                                                 .arg(inWindow.width()).arg(inWindow.height())));
+        QVERIFY(qAbs(inWindow.center().x() - win.w.rect().center().x()) <= 1);
+        QVERIFY(qAbs(inWindow.center().y() - win.w.rect().center().y()) <= 1);
+        QVERIFY(inWindow.width() >= window.width() * 0.85);
+        for (const char *name : {"viewerClose", "viewerSave"}) {
+            QWidget *w = player->findChild<QWidget *>(name);
+            QVERIFY(w && w->isVisible());
+            QVERIFY2(win.w.rect().contains(QRect(w->mapTo(&win.w, QPoint()), w->size())), name);
+        }
+        QTRY_VERIFY(player->isAncestorOf(win.w.focusWidget()) || win.w.focusWidget() == player);
+        QWidget *keys = QApplication::focusWidget() ? QApplication::focusWidget() : win.w.focusWidget();
+        QTest::keyClick(keys, Qt::Key_Escape);
+        await(std::move(playing));
+        QVERIFY(!win.w.findChild<QWidget *>("videoPlayer"));
+    }
+};
+MEWSTEAD_TEST(TestMediaVideoPlayer)
 #include "test_media_wall.moc"
