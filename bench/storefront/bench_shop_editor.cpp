@@ -186,6 +186,26 @@ int main(int argc, char **argv)
         delete editor;
     }
 
+    // ---- selecting a module on pages of 1,000 and 10,000 modules
+    for (const int count : {1'000, 10'000}) {
+        QWidget window;
+        window.resize(1280, 860);
+        auto *editor = new ShopEditor(recordOf(pageText(count)), &window);
+        editor->setGeometry(0, 0, 1280, 860);
+        window.show();
+        editor->select(0);
+        editor->flush();
+        QTest::qWait(100);
+        int next = 0;
+        const double ms = bench::medianMs(21, [&] {
+            next = (next + 7) % count;
+            editor->select(next);
+            editor->flush();
+        });
+        std::printf("a selection on a page of %d modules, to the refreshed editor: %.2f ms\n", count, ms);
+        delete editor;
+    }
+
     // ---- undo on a 500 KB content
     {
         // 60 modules whose texts are padded until the content is about 500 KB.

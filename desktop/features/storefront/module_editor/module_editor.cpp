@@ -56,8 +56,13 @@ std::optional<ModuleSpaceContext> ModuleSpaceContext::of(const ojson::List &modu
 {
     if (index < 0 || index >= modules.size())
         return std::nullopt;
-    const QList<ModuleLayout> layouts = layoutModules(modules, config);
-    if (index >= layouts.size() || !layouts.at(index).managed)
+    return of(layoutModules(modules, config), modules, config, index);
+}
+
+std::optional<ModuleSpaceContext> ModuleSpaceContext::of(const QList<ModuleLayout> &layouts, const ojson::List &modules,
+                                                         const ojson::Map &config, int index)
+{
+    if (index < 0 || index >= modules.size() || index >= layouts.size() || !layouts.at(index).managed)
         return std::nullopt;
     return ModuleSpaceContext{layouts.at(index), modules, config};
 }

@@ -50,6 +50,9 @@ struct ModuleSpaceContext {
     ojson::Map config;
     // The context of the module at `index`, when the layout manages its spacing.
     static std::optional<ModuleSpaceContext> of(const ojson::List &modules, const ojson::Map &config, int index);
+    // The same from the page's layouts worked out before (`layoutModules` of these modules).
+    static std::optional<ModuleSpaceContext> of(const QList<ModuleLayout> &layouts, const ojson::List &modules,
+                                                const ojson::Map &config, int index);
 };
 
 // What the spacing section hands its panel (none of it when there is no section).

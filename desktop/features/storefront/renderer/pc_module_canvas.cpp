@@ -93,6 +93,9 @@ void PcModuleCanvas::setPage(ojson::Page *page)
 
 void PcModuleCanvas::setBackground(const std::optional<QColor> &color)
 {
+    // The editor sets it on every refresh (a selection too): only a new colour resolves the page.
+    if (color == m_background && !m_items.empty())
+        return;
     m_background = color;
     resolve();
 }
@@ -190,7 +193,17 @@ void PcModuleCanvas::resolve()
             return false;
         };
         item.liveKind = pcLiveKindOf(item.placement.module);
-        for (Item &was : old)
+        // The same map most often stands where it stood: that place is looked at first, so a page
+        // that did not change its order matches in linear time.
+        const auto sameAt = [&](size_t at) { return at < old.size() && old[at].node && old[at].module.sameAs(item.module); };
+        std::vector<Item *> candidates;
+        if (sameAt(size_t(i)))
+            candidates.push_back(&old[size_t(i)]);
+        else
+            for (Item &was : old)
+                candidates.push_back(&was);
+        for (Item *candidate : candidates) {
+            Item &was = *candidate;
             if (was.node && was.module.sameAs(item.module)) {
                 if (was.key == item.key && was.liveKind == item.liveKind && !drawsNewAspect(*was.node)) {
                     item.node = std::move(was.node);
@@ -201,6 +214,7 @@ void PcModuleCanvas::resolve()
                 was.node.reset();
                 break;
             }
+        }
         if (!item.live && !item.liveKind.isEmpty()) {
             item.live = pcLiveModuleFor(item.placement.module);
             if (item.live) {

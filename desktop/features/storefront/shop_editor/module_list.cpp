@@ -60,6 +60,18 @@ void ModuleListModel::setRows(QList<ModuleListRow> rows)
     endResetModel();
 }
 
+void ModuleListModel::setSelected(int index)
+{
+    for (int row = 0; row < m_rows.size(); ++row) {
+        ModuleListRow &r = m_rows[row];
+        if (r.selected == (r.index == index))
+            continue;
+        r.selected = r.index == index;
+        const QModelIndex at = this->index(row);
+        Q_EMIT dataChanged(at, at);
+    }
+}
+
 int ModuleListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());

@@ -30,6 +30,9 @@ class ModuleListModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
     void setRows(QList<ModuleListRow> rows);
+    // Marks the row of module `index` selected and the one marked before not (a selection
+    // changes only those two rows).
+    void setSelected(int index);
     const QList<ModuleListRow> &rows() const { return m_rows; }
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

@@ -668,8 +668,12 @@ void ShopEditor::refreshEditorPane()
         return;
     retireEditor();
     QPointer<ShopEditor> self(this);
+    // The page's spacing layout is worked out once per page and config, not per selection.
+    const ojson::Map conf = config();
+    if (!m_spaceLayouts || !m_spaceLayouts->modules.sameAs(mods) || !m_spaceLayouts->config.sameAs(conf))
+        m_spaceLayouts = SpaceLayouts{mods, conf, layoutModules(mods, conf)};
     m_editor = new ModuleEditor(module, [self] { if (self) self->moduleChanged(); },
-                                ModuleSpaceContext::of(mods, config(), m_selected));
+                                ModuleSpaceContext::of(m_spaceLayouts->layouts, mods, conf, m_selected));
     m_editor->setEditable(!readOnly());
     m_editor->setProperty("editorKey", QString(QStringLiteral("mod_") + QString::number(editorKeyOf(module))));
     m_emptyEditor->parentWidget()->hide();
@@ -706,7 +710,16 @@ void ShopEditor::select(int index)
     if (index < 0 || index >= modules().size())
         return;
     m_selected = index;
-    scheduleRefresh();
+    if (m_queued)
+        return; // the refresh on its way shows it
+    // A selection changes the list's two marks, the form and the previews' outline, nothing of the
+    // page: its cost does not grow with the page.
+    m_list->rowsModel()->setSelected(m_selected);
+    refreshEditorPane();
+    for (pc::PcModuleCanvas *c : {m_canvas, m_dialogCanvas.data()})
+        if (c)
+            c->setSelectedIndex(m_selected);
+    Q_EMIT refreshed();
 }
 
 void ShopEditor::snapshot()

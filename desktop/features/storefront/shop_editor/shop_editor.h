@@ -11,6 +11,7 @@
 #include "desktop/app/workbench/view_registry.h"
 #include "desktop/features/storefront/shop_editor/shop_page_state.h"
 #include "shared/core/json/ordered_value.h"
+#include "shared/domain/storefront/page/decor_space.h"
 #include "shared/domain/care/storefront_stats.h"
 
 #include <QPointer>
@@ -179,6 +180,13 @@ private:
     bool m_shown = false;
     bool m_wide = true;
     bool m_queued = false;
+    // The page's spacing layout for the module forms, kept while the modules and config are the same.
+    struct SpaceLayouts {
+        ojson::List modules;
+        ojson::Map config;
+        QList<ModuleLayout> layouts;
+    };
+    std::optional<SpaceLayouts> m_spaceLayouts;
     int m_refreshes = 0;
 
     pc::PcModuleCanvas *m_canvas = nullptr;
