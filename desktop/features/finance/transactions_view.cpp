@@ -100,7 +100,7 @@ TransactionsView::TransactionsView(const ViewParams &params, QWidget *parent) : 
     };
     s.pageSize = 20;
     s.idOf = [](const QJsonObject &r) { return recordIdText(r); };
-    s.titleOf = [](const QJsonObject &r) {
+    s.titleOf = [](const QJsonObject &r) -> QString {
         return mapStr(r, QStringLiteral("category_name")) + mapStr(r, QStringLiteral("note")) +
                mapStr(r, QStringLiteral("description"));
     };
