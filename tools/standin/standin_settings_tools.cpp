@@ -10,6 +10,7 @@
 #include "tests/support/loopback_server.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QtEndian>
@@ -211,11 +212,16 @@ QByteArray exportFile(standin::State &state, const QStringList &kinds)
 
 // ---- backups
 
+// The file name the merchant sees: the cattery and the sheets it holds, in Chinese.
 QString exportName(const QJsonObject &task)
 {
-    return QStringLiteral("nuanyang_") + task.value("types").toVariant().toStringList().join(u'_') + u'_' +
-           QDateTime::fromMSecsSinceEpoch(task.value("created_ms").toInteger()).toString(QStringLiteral("yyyyMMdd_HHmm")) +
-           QStringLiteral(".xlsx");
+    static const QHash<QString, QString> sheetNames{{QStringLiteral("cats"), QStringLiteral("猫咪档案")},
+                                                    {QStringLiteral("planes"), QStringLiteral("繁育计划")}};
+    QStringList parts{QStringLiteral("暖阳猫舍")};
+    for (const QString &type : task.value("types").toVariant().toStringList())
+        parts << sheetNames.value(type, type);
+    parts << QDateTime::fromMSecsSinceEpoch(task.value("created_ms").toInteger()).toString(QStringLiteral("yyyyMMdd_HHmm"));
+    return parts.join(u'_') + QStringLiteral(".xlsx");
 }
 
 void seedBackups(standin::State &state)
