@@ -195,25 +195,20 @@ void PcModuleCanvas::resolve()
         item.liveKind = pcLiveKindOf(item.placement.module);
         // The same map most often stands where it stood: that place is looked at first, so a page
         // that did not change its order matches in linear time.
-        const auto sameAt = [&](size_t at) { return at < old.size() && old[at].node && old[at].module.sameAs(item.module); };
-        std::vector<Item *> candidates;
-        if (sameAt(size_t(i)))
-            candidates.push_back(&old[size_t(i)]);
-        else
-            for (Item &was : old)
-                candidates.push_back(&was);
-        for (Item *candidate : candidates) {
-            Item &was = *candidate;
-            if (was.node && was.module.sameAs(item.module)) {
-                if (was.key == item.key && was.liveKind == item.liveKind && !drawsNewAspect(*was.node)) {
-                    item.node = std::move(was.node);
-                    item.height = was.height;
-                }
-                if (was.liveKind == item.liveKind)
-                    item.live = std::move(was.live);
-                was.node.reset();
-                break;
+        const auto drawnFor = [&item](const Item &was) { return was.node && was.module.sameAs(item.module); };
+        Item *match = size_t(i) < old.size() && drawnFor(old[size_t(i)]) ? &old[size_t(i)] : nullptr;
+        for (size_t k = 0; !match && k < old.size(); ++k)
+            if (drawnFor(old[k]))
+                match = &old[k];
+        if (match) {
+            Item &was = *match;
+            if (was.key == item.key && was.liveKind == item.liveKind && !drawsNewAspect(*was.node)) {
+                item.node = std::move(was.node);
+                item.height = was.height;
             }
+            if (was.liveKind == item.liveKind)
+                item.live = std::move(was.live);
+            was.node.reset();
         }
         if (!item.live && !item.liveKind.isEmpty()) {
             item.live = pcLiveModuleFor(item.placement.module);
