@@ -10,12 +10,14 @@
 #include "desktop/theme/rilo.h"
 #include "shared/core/text/text.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -24,6 +26,10 @@
 namespace {
 constexpr int kRawTipMs = 350;
 constexpr qreal kPictureRise = 8;
+constexpr qreal kBodyLineHeight = 1.6;
+constexpr int kTextWidth = 360;
+// Below this the state would be unreadable anyway: it is cut instead.
+constexpr qreal kMinScale = 0.25;
 const QString kDot = QStringLiteral(" · ");
 const QString kRetryGlyph = list_glyphs::retry();
 
@@ -42,10 +48,14 @@ QString clampLines(const QString &text, const QFont &font, int width, int lines)
 // narrower than the text needs; its column then gives it the height of the lines at the
 // column's width, and the second line of a short text is cut off. This one asks for the width
 // of its text, up to its maximum, and the height of the lines at that width, so it wraps only
-// where it has to and shows every line; it still shrinks in a narrower column.
+// where it has to and shows every line; it still shrinks in a narrower column. With a line
+// height (a factor of the font's pixel size) it lays its lines out itself, that far apart; its
+// text stays the plain text it shows.
 class FittedText : public QLabel {
 public:
-    FittedText(const QString &text, const QFont &font, const QColor &color, QWidget *parent) : QLabel(text, parent)
+    FittedText(const QString &text, const QFont &font, const QColor &color, QWidget *parent,
+               qreal lineHeight = 0)
+        : QLabel(text, parent), m_lineHeight(lineHeight)
     {
         setTextFormat(Qt::PlainText);
         setFont(font);
@@ -62,6 +72,61 @@ public:
         const int w = std::min(int(std::ceil(widest)) + 1, maximumWidth());
         return QSize(w, heightForWidth(w));
     }
+    int heightForWidth(int w) const override
+    {
+        if (m_lineHeight <= 0)
+            return QLabel::heightForWidth(w);
+        return int(std::ceil(lineCount(w) * linePx()));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *e) override
+    {
+        if (m_lineHeight <= 0) {
+            QLabel::paintEvent(e);
+            return;
+        }
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        const qreal step = linePx();
+        qreal y = 0;
+        forEachLine(width(), [&](const QTextLine &line) {
+            const qreal x = (width() - line.naturalTextWidth()) / 2;
+            line.draw(&p, QPointF(x - line.x(), y + (step - line.height()) / 2 - line.y()));
+            y += step;
+        });
+    }
+
+private:
+    qreal linePx() const
+    {
+        const int px = font().pixelSize() > 0 ? font().pixelSize() : QFontInfo(font()).pixelSize();
+        return px * m_lineHeight;
+    }
+    int lineCount(int w) const
+    {
+        int n = 0;
+        forEachLine(w, [&](const QTextLine &) { ++n; });
+        return n;
+    }
+    // Lays the text out at `width` and hands each line over while its layout lives.
+    template<typename F> void forEachLine(int width, F &&onLine) const
+    {
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        for (const QString &paragraph : text().split(u'\n')) {
+            QTextLayout layout(paragraph, font());
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+                line.setLineWidth(std::max(1, width));
+            layout.endLayout();
+            for (int i = 0; i < layout.lineCount(); ++i)
+                onLine(layout.lineAt(i));
+        }
+    }
+
+    qreal m_lineHeight;
 };
 } // namespace
 
@@ -72,6 +137,17 @@ MascotPicture::MascotPicture(const QString &asset, int height, QWidget *parent)
 {
     if (!asset.isEmpty())
         m_pixmap = Rilo::pixmap(asset, height);
+    setFixedSize(sizeHint());
+}
+
+void MascotPicture::setPictureHeight(int height)
+{
+    height = std::max(1, height);
+    if (height == m_height)
+        return;
+    m_height = height;
+    if (!m_asset.isEmpty())
+        m_pixmap = Rilo::pixmap(m_asset, height);
     setFixedSize(sizeHint());
 }
 
@@ -110,12 +186,21 @@ KitButton::KitButton(Kind kind, QString label, QString glyph, std::function<void
     setFixedSize(sizeHint());
 }
 
+void KitButton::setScale(qreal scale)
+{
+    if (qFuzzyCompare(scale, m_scale))
+        return;
+    m_scale = scale;
+    setFixedSize(sizeHint());
+    update();
+}
+
 QSize KitButton::sizeHint() const
 {
-    qreal w = QFontMetricsF(uiFont(13, 500)).horizontalAdvance(m_label) + 28;
+    qreal w = QFontMetricsF(uiFont(13 * m_scale, 500)).horizontalAdvance(m_label) + 28 * m_scale;
     if (!m_glyph.isEmpty())
-        w += 14 + 6;
-    return {qRound(w), 32};
+        w += (14 + 6) * m_scale;
+    return {qRound(w), qRound(32 * m_scale)};
 }
 
 void KitButton::paintEvent(QPaintEvent *)
@@ -133,15 +218,17 @@ void KitButton::paintEvent(QPaintEvent *)
         p.setBrush(hovered() ? AT::whiteA05 : QColor(Qt::transparent));
         fg = AT::text;
     }
-    p.drawRoundedRect(r, 10, 10);
-    const QFont f = uiFont(13, 500);
+    p.drawRoundedRect(r, 10 * m_scale, 10 * m_scale);
+    const QFont f = uiFont(13 * m_scale, 500);
     const qreal tw = QFontMetricsF(f).horizontalAdvance(m_label);
-    qreal x = (width() - tw - (m_glyph.isEmpty() ? 0 : 20)) / 2;
+    const qreal glyph = 14 * m_scale;
+    const qreal glyphStep = 20 * m_scale;
+    qreal x = (width() - tw - (m_glyph.isEmpty() ? 0 : glyphStep)) / 2;
     p.setPen(fg);
     if (!m_glyph.isEmpty()) {
-        p.setFont(Glyphs::font(14));
-        p.drawText(QRectF(x, 0, 14, height()), Qt::AlignCenter, m_glyph);
-        x += 20;
+        p.setFont(Glyphs::font(glyph));
+        p.drawText(QRectF(x, 0, glyph, height()), Qt::AlignCenter, m_glyph);
+        x += glyphStep;
     }
     p.setFont(f);
     p.drawText(QRectF(x, 0, tw + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, m_label);
@@ -153,40 +240,106 @@ EmptyState::EmptyState(EmptyStateSettings settings, QWidget *parent)
     : QWidget(parent), m_s(std::move(settings))
 {
     setObjectName(QStringLiteral("emptyState"));
-    auto *col = new QVBoxLayout(this);
-    col->setContentsMargins(m_s.padding);
-    col->setSpacing(0);
-    col->setAlignment(Qt::AlignCenter);
+    m_col = new QVBoxLayout(this);
+    // The column is laid out at the state's own size, whatever its children ask: when the place
+    // is smaller than the state, everything is drawn smaller (resizeEvent), never cut.
+    m_col->setSizeConstraint(QLayout::SetNoConstraint);
+    m_col->setSpacing(0);
+    m_col->setAlignment(Qt::AlignCenter);
     const bool compact = m_s.compact;
-    auto *pic = new MascotPicture(m_s.rilo, compact ? 64 : 120);
-    col->addWidget(new FadeIn(pic, 0, kPictureRise, this), 0, Qt::AlignHCenter);
-    col->addSpacing(compact ? 6 : 12);
+    m_pic = new MascotPicture(m_s.rilo, pictureHeight());
+    m_col->addWidget(new FadeIn(m_pic, 0, kPictureRise, this), 0, Qt::AlignHCenter);
+    m_gapPicture = new QSpacerItem(0, compact ? 6 : 12, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_col->addSpacerItem(m_gapPicture);
 
-    const QFont titleFont = uiFont(compact ? 13 : 15, 600);
-    m_title = new FittedText(clampLines(m_s.title, titleFont, 360, 2), titleFont, AT::text, this);
-    m_title->setMaximumWidth(360);
-    col->addWidget(m_title, 0, Qt::AlignHCenter);
+    m_title = new FittedText({}, titleFont(), AT::text, this);
+    m_col->addWidget(m_title, 0, Qt::AlignHCenter);
 
     if (!compact && !m_s.body.isEmpty()) {
-        col->addSpacing(4);
-        m_body = new FittedText(m_s.body, uiFont(12, 400), AT::textDim, this);
-        m_body->setMaximumWidth(360);
-        col->addWidget(m_body, 0, Qt::AlignHCenter);
+        m_gapBody = new QSpacerItem(0, 4, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        m_col->addSpacerItem(m_gapBody);
+        m_body = new FittedText(m_s.body, uiFont(12, 400), AT::textDim, this, kBodyLineHeight);
+        m_col->addWidget(m_body, 0, Qt::AlignHCenter);
     }
     const bool primary = !m_s.actionLabel.isEmpty();
     const bool secondary = !m_s.secondaryLabel.isEmpty();
     if (primary || secondary) {
-        col->addSpacing(compact ? 8 : 14);
-        auto *row = new QHBoxLayout;
-        row->setSpacing(8);
-        row->setAlignment(Qt::AlignHCenter);
+        m_gapButtons = new QSpacerItem(0, compact ? 8 : 14, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        m_col->addSpacerItem(m_gapButtons);
+        m_buttonRow = new QHBoxLayout;
+        m_buttonRow->setSpacing(8);
+        m_buttonRow->setAlignment(Qt::AlignHCenter);
         if (primary)
-            row->addWidget(new KitButton(KitButton::Kind::Primary, m_s.actionLabel, {}, m_s.onAction, this));
+            m_buttons.append(new KitButton(KitButton::Kind::Primary, m_s.actionLabel, {}, m_s.onAction, this));
         if (secondary)
-            row->addWidget(
+            m_buttons.append(
                 new KitButton(KitButton::Kind::Ghost, m_s.secondaryLabel, {}, m_s.onSecondary, this));
-        col->addLayout(row);
+        for (KitButton *b : std::as_const(m_buttons))
+            m_buttonRow->addWidget(b);
+        m_col->addLayout(m_buttonRow);
     }
+    applyScale(1);
+    m_natural = m_col->sizeHint();
+}
+
+int EmptyState::pictureHeight() const
+{
+    return qRound((m_s.compact ? 64 : 120) * m_scale);
+}
+
+QFont EmptyState::titleFont() const
+{
+    return uiFont((m_s.compact ? 13 : 15) * m_scale, 600);
+}
+
+void EmptyState::applyScale(qreal scale)
+{
+    m_scale = scale;
+    const bool compact = m_s.compact;
+    const auto px = [scale](qreal v) { return int(std::lround(v * scale)); };
+    m_col->setContentsMargins(px(m_s.padding.left()), px(m_s.padding.top()), px(m_s.padding.right()),
+                              px(m_s.padding.bottom()));
+    m_pic->setPictureHeight(pictureHeight());
+    m_gapPicture->changeSize(0, px(compact ? 6 : 12), QSizePolicy::Minimum, QSizePolicy::Fixed);
+    const QFont title = titleFont();
+    const int textWidth = std::max(1, px(kTextWidth));
+    m_title->setFont(title);
+    m_title->setMaximumWidth(textWidth);
+    m_title->setText(clampLines(m_s.title, title, textWidth, 2));
+    if (m_body) {
+        m_gapBody->changeSize(0, px(4), QSizePolicy::Minimum, QSizePolicy::Fixed);
+        m_body->setFont(uiFont(12 * scale, 400));
+        m_body->setMaximumWidth(textWidth);
+    }
+    if (m_buttonRow) {
+        m_gapButtons->changeSize(0, px(compact ? 8 : 14), QSizePolicy::Minimum, QSizePolicy::Fixed);
+        m_buttonRow->setSpacing(px(8));
+        for (KitButton *b : std::as_const(m_buttons))
+            b->setScale(scale);
+    }
+    m_col->invalidate();
+}
+
+QSize EmptyState::sizeHint() const
+{
+    return m_natural;
+}
+
+QSize EmptyState::minimumSizeHint() const
+{
+    return {0, 0};
+}
+
+void EmptyState::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    // Shrinks to fit: scaled down (never up) when its place is smaller than it is.
+    qreal scale = 1;
+    if (m_natural.width() > 0 && m_natural.height() > 0)
+        scale = std::min({1.0, qreal(width()) / m_natural.width(), qreal(height()) / m_natural.height()});
+    scale = std::max(scale, kMinScale);
+    if (std::abs(scale - m_scale) > 0.005)
+        applyScale(scale);
 }
 
 QString EmptyState::titleText() const

@@ -6,6 +6,8 @@
 
 #include "desktop/kit/base/tap_control.h"
 
+#include <QFont>
+#include <QList>
 #include <QMargins>
 #include <QString>
 #include <QWidget>
@@ -15,6 +17,11 @@
 #include <optional>
 
 class QLabel;
+class QHBoxLayout;
+class QSpacerItem;
+class QVBoxLayout;
+class KitButton;
+class MascotPicture;
 
 struct EmptyStateSettings {
     QString rilo; // mascot asset path (Rilo); empty draws a plain tile
@@ -36,11 +43,31 @@ public:
     QString titleText() const;
     // Empty when no body line is shown.
     QString bodyText() const;
+    // 1 at its own size; less while its place is too small for it.
+    qreal scale() const { return m_scale; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
+    int pictureHeight() const;
+    QFont titleFont() const;
+    void applyScale(qreal scale);
+
     EmptyStateSettings m_s;
+    qreal m_scale = 1;
+    QSize m_natural;
+    QVBoxLayout *m_col = nullptr;
+    MascotPicture *m_pic = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_body = nullptr;
+    QSpacerItem *m_gapPicture = nullptr;
+    QSpacerItem *m_gapBody = nullptr;
+    QSpacerItem *m_gapButtons = nullptr;
+    QHBoxLayout *m_buttonRow = nullptr;
+    QList<KitButton *> m_buttons;
 };
 
 struct EmptyBentoOptions {
@@ -81,6 +108,8 @@ public:
     KitButton(Kind kind, QString label, QString glyph, std::function<void()> onTap,
               QWidget *parent = nullptr);
     QString label() const { return m_label; }
+    // Drawn `scale` times its size (an empty state shrunk to fit its place).
+    void setScale(qreal scale);
     QSize sizeHint() const override;
 
 protected:
@@ -90,6 +119,7 @@ private:
     Kind m_kind;
     QString m_label;
     QString m_glyph;
+    qreal m_scale = 1;
 };
 
 // The mascot picture of an empty or failed area, at a given height.
@@ -98,6 +128,7 @@ class MascotPicture : public QWidget {
 public:
     MascotPicture(const QString &asset, int height, QWidget *parent = nullptr);
     QString asset() const { return m_asset; }
+    void setPictureHeight(int height);
     QSize sizeHint() const override;
 
 protected:

@@ -291,8 +291,10 @@ void PagedListView::retryFooter()
 void PagedListView::onChanged()
 {
     Phase next;
-    if (m_rows->items().isEmpty() && (m_rows->loading() || !m_rows->loadedOnce()))
-        next = Phase::Skeleton; // also while a failed first page is asked for again
+    // The skeleton is for the very first load only: a retry of a failed first page, or a new
+    // reload key over an empty list, shows the empty state while it runs.
+    if (m_rows->items().isEmpty() && !m_rows->loadedOnce())
+        next = Phase::Skeleton;
     else if (m_rows->items().isEmpty() && m_rows->error())
         next = Phase::Failed;
     else if (m_rows->items().isEmpty())

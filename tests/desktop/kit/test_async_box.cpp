@@ -13,6 +13,8 @@
 #include "tests/support/test_registry.h"
 
 #include <QAbstractItemModelTester>
+#include <QFontMetricsF>
+#include <QtMath>
 #include <QLabel>
 #include <QListView>
 #include <QTest>
@@ -216,6 +218,65 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("%1 × %2").arg(label->width()).arg(label->height())));
     }
 
+    // The state shrinks to fit a place smaller than itself (never grows in a larger one): every
+    // part inside its rect, the buttons still answering.
+    void emptyStateShrinksToFitItsPlace_data()
+    {
+        QTest::addColumn<QSize>("place");
+        QTest::addColumn<bool>("smaller");
+        QTest::newRow("roomy") << QSize(800, 700) << false;
+        QTest::newRow("short") << QSize(800, 180) << true;
+        QTest::newRow("narrow") << QSize(160, 700) << true;
+    }
+    void emptyStateShrinksToFitItsPlace()
+    {
+        QFETCH(QSize, place);
+        QFETCH(bool, smaller);
+        int taps = 0;
+        QWidget pane;
+        auto *lay = new QVBoxLayout(&pane);
+        lay->setContentsMargins(0, 0, 0, 0);
+        auto *state = new EmptyState(EmptyStateSettings{.rilo = Rilo::forHint(QStringLiteral("x")),
+                                                        .title = QStringLiteral("还没有洗护预约"),
+                                                        .body = QStringLiteral("买家在小程序下单后会出现在这里"),
+                                                        .actionLabel = QStringLiteral("去看看"),
+                                                        .onAction = [&taps] { ++taps; }});
+        const QSize natural = state->sizeHint();
+        lay->addWidget(state);
+        QVERIFY(showExposed(pane, place));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(state->scale() < 1, smaller);
+        QVERIFY(state->scale() <= 1);
+        if (!smaller)
+            QCOMPARE(state->sizeHint(), natural);
+        for (QWidget *w : state->findChildren<QWidget *>()) {
+            if (!w->isVisible())
+                continue;
+            const QRect r(w->mapTo(state, QPoint(0, 0)), w->size());
+            QVERIFY2(state->rect().contains(r), qPrintable(w->metaObject()->className()));
+        }
+        auto *button = state->findChild<KitButton *>();
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        QCOMPARE(taps, 1);
+    }
+
+    // The body's lines stand 1.6 times its 12-px size apart; its text is the plain text shown.
+    void emptyStateBodyLineHeight()
+    {
+        const QString body = QStringLiteral("买家在小程序下单后会出现在这里");
+        EmptyState state(EmptyStateSettings{.title = QStringLiteral("还没有"), .body = body});
+        QLabel *label = nullptr;
+        for (QLabel *l : state.findChildren<QLabel *>())
+            if (l->text() == body)
+                label = l;
+        QVERIFY(label);
+        const qreal step = 12 * 1.6;
+        QCOMPARE(label->heightForWidth(1000), qCeil(step));
+        const qreal lines = label->heightForWidth(70) / step; // wrapped into several
+        QVERIFY2(lines > 2 && std::abs(lines - std::round(lines)) < 0.1, qPrintable(QString::number(lines)));
+    }
+
     // A failure text holds whatever the service sent: it shows as the text it is,
     // in the labels and in the tool tip, never as markup.
     void errorStateShowsServiceTextAsPlainText_data()
@@ -279,19 +340,28 @@ private:
     }
 
 private Q_SLOTS:
-    void retryOfFailedFirstPageShowsLoading()
+    // The skeleton stands for the very first load only; any later moment without rows, error or
+    // first load is the empty state: the retry of a failed first page, a new reload key.
+    void skeletonOnlyBeforeTheFirstLoad()
     {
         PageGate gate;
         PagedListView list(settings(gate, 20));
         QCOMPARE(list.phase(), PagedListView::Phase::Skeleton);
         gate.fail(0);
         QTRY_COMPARE(list.phase(), PagedListView::Phase::Failed);
-        list.rows()->loadMore();
+        auto *error = list.findChild<ErrorState *>();
+        QVERIFY(error);
+        error->retry();
         QCOMPARE(gate.count(), 2);
         QCOMPARE(gate.last().page, 0);
-        QCOMPARE(list.phase(), PagedListView::Phase::Skeleton);
+        QCOMPARE(list.phase(), PagedListView::Phase::Empty);
         gate.answer(1, {});
         QTRY_COMPARE(list.phase(), PagedListView::Phase::Empty);
+        list.setReloadKey(QStringLiteral("b"));
+        QCOMPARE(gate.count(), 3);
+        QCOMPARE(list.phase(), PagedListView::Phase::Empty);
+        gate.answer(2, rowsFrom(0, 2));
+        QTRY_COMPARE(list.phase(), PagedListView::Phase::Rows);
     }
 
     void failedThirdPageKeepsRowsAndRetriesTheSamePage()
