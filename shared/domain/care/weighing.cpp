@@ -1,5 +1,6 @@
 #include "shared/domain/care/weighing.h"
 
+#include "shared/core/utils/calendar_date.h"
 #include "shared/domain/care/care_record.h"
 
 #include <QDateTime>
@@ -48,7 +49,10 @@ QString dayText(const QJsonObject &entry)
     const qint64 at = care::looseInt(entry.value(QStringLiteral("created_at")));
     if (at < 1)
         return QStringLiteral("—");
-    const QDate d = QDateTime::fromMSecsSinceEpoch(at).toLocalTime().date();
+    // A day picked in the sheet travels as 00:00 in UTC+8 (CalendarDate): that day in every zone.
+    // The sheet's untouched value is the instant it opened: the local day of it.
+    const bool picked = (at + CalendarDate::kOffsetMs) % CalendarDate::kDayMs == 0;
+    const QDate d = picked ? *CalendarDate::decode(at) : QDateTime::fromMSecsSinceEpoch(at).toLocalTime().date();
     return QString::number(d.year()) + QStringLiteral("-%1-%2").arg(d.month(), 2, 10, QLatin1Char('0')).arg(d.day(), 2, 10, QLatin1Char('0'));
 }
 

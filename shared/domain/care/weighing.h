@@ -19,7 +19,8 @@ QString gramsText(double grams);
 // or the refusal: "请输入有效体重", "体重太小了,请核对单位", "最多 50 kg,请核对单位"…
 std::variant<double, QString> gramsFromInput(const QString &unitKey, const QString &typed);
 
-// The day of a weighing's "created_at" ("2024-03-07", local), or "—" without one.
+// The day of a weighing's "created_at" ("2024-03-07"), or "—" without one: a picked day (00:00 in
+// UTC+8) is that day in every zone, any other value the local day of the instant.
 QString dayText(const QJsonObject &entry);
 
 struct TrendPoint {

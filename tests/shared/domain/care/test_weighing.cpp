@@ -1,4 +1,5 @@
 #include "shared/domain/care/weighing.h"
+#include "shared/core/utils/calendar_date.h"
 #include "tests/shared/domain/domain_fixtures.h"
 #include "tests/support/test_registry.h"
 
@@ -64,6 +65,18 @@ private Q_SLOTS:
         QCOMPARE(trendPointOf(jo("{'weight': 'heavy'}")).grams, 0.0);
         QCOMPARE(dayText(jo("{}")), u"—"_qs);
         QVERIFY(dayText(jo("{'created_at': 1709769600000}")).startsWith(u"2024-03-0"_qs));
+    }
+
+    // A day picked in the sheet (00:00 in UTC+8) is that day in every zone; the sheet's untouched
+    // value, the instant it opened, is the local day of that instant.
+    void daysInEveryZone()
+    {
+        const qint64 picked = *CalendarDate::encode(QDate(2025, 3, 7));
+        QCOMPARE(dayText(QJsonObject{{"created_at", picked}}), u"2025-03-07"_qs);
+        const QDateTime late(QDate(2025, 3, 9), QTime(23, 30));
+        QCOMPARE(dayText(QJsonObject{{"created_at", late.toMSecsSinceEpoch()}}), u"2025-03-09"_qs);
+        const QDateTime early(QDate(2025, 3, 9), QTime(0, 10));
+        QCOMPARE(dayText(QJsonObject{{"created_at", early.toMSecsSinceEpoch()}}), u"2025-03-09"_qs);
     }
 };
 MEWSTEAD_TEST(TestWeighing)
