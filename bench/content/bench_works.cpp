@@ -1,16 +1,20 @@
-// The works list with 500 works: a rebuild of the card grid (a state chip chosen,
-// the whole list again, painted), against the same with one work; the difference
-// per card. The works are of every kind and state, covers included (not loaded:
-// the list is measured, not the images).
+// The works list at 500 and at 5,000 works: a state chip chosen and the whole list
+// again (each settled: layouts and deletions done, the list painted), the list's
+// first paint (from its making, the loopback answer included), and a quiet reload with one work changed. The works
+// are of every kind and state, covers included (not loaded: the list is measured,
+// not the images). Every round goes back to the event loop before the next, so
+// nothing one round posted is left for another.
 //
 //   build/bench/bench_works [rounds]
 
 #include "bench/bench_timing.h"
 #include "desktop/features/content/works/works_list.h"
+#include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/overlay_window.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
@@ -22,7 +26,7 @@ using namespace mewstead::test;
 
 namespace {
 
-QJsonObject works(int n)
+QJsonObject works(int n, int changed = -1)
 {
     const char *kinds[] = {"video", "note", "article", "poster", "growth_video"};
     const char *statuses[] = {"draft", "composing", "done", "failed"};
@@ -33,7 +37,7 @@ QJsonObject works(int n)
                             {"status", statuses[i % 4]},
                             {"topic_title", QStringLiteral("作品 %1:布偶幼崽的第一次洗澡").arg(i)},
                             {"cover_url", QStringLiteral("http://127.0.0.1:9/cover/%1.jpg").arg(i)},
-                            {"script", QJsonObject{{"title", QStringLiteral("标题 %1").arg(i)},
+                            {"script", QJsonObject{{"title", (i == changed ? QStringLiteral("改过 %1") : QStringLiteral("标题 %1")).arg(i)},
                                                    {"shots", QJsonArray{QJsonObject{{"no", 1}, {"say", "早"}}, QJsonObject{{"no", 2}, {"say", "晚"}}}}}}};
         if (i % 6 == 0)
             project.insert("published", QJsonObject{{"platform", "douyin"}, {"performance", "ok"}});
@@ -42,24 +46,79 @@ QJsonObject works(int n)
     return QJsonObject{{"code", 0}, {"data", QJsonObject{{"list", list}}}};
 }
 
-double rebuildNs(BackendFixture &f, OverlayWindow &win, int n, int rounds)
+// What a frame would still owe: posted layouts and deletions, then the paint.
+void settle(QWidget *w)
 {
-    f.server.on("GET", "/api/admin/content/projects", Answer::json(works(n)));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w->repaint();
+}
+
+struct Costs {
+    double chip = 0;   // one chip, settled
+    double open = 0;   // the view made to its painted list (the loopback answer included)
+    double reload = 0; // a quiet reload with one work changed, from its request to the painted list
+};
+
+Costs measure(BackendFixture &f, OverlayWindow &win, int n, int rounds)
+{
+    Costs c;
+    const QJsonObject answer = works(n), changed = works(n, 0);
+    f.server.on("GET", "/api/admin/content/projects", Answer::json(answer));
+    std::vector<qint64> opens;
+    for (int r = 0; r < std::max(3, rounds / 4); ++r) {
+        QElapsedTimer t;
+        t.start();
+        auto *list = new WorksList(&win.w);
+        QSignalSpy rebuilt(list, &WorksList::rebuilt);
+        list->resize(win.w.size());
+        list->show();
+        while (list->rowCount() != n || list->loading())
+            rebuilt.wait(60000);
+        settle(list);
+        opens.push_back(t.nsecsElapsed());
+        delete list;
+        QApplication::processEvents();
+    }
+    c.open = bench::median(opens);
+
     auto *list = new WorksList(&win.w);
     QSignalSpy rebuilt(list, &WorksList::rebuilt);
     list->resize(win.w.size());
     list->show();
     while (list->rowCount() != n || list->loading())
-        rebuilt.wait(20000);
-    int i = 0;
-    const double ns = bench::medianNs(rounds, [&] {
-        // A chip and back to the whole list: the grid made twice.
-        list->setFilter(i++ % 2 ? std::optional<WorkState>() : std::optional<WorkState>(WorkState::ready));
-        list->setFilter(std::nullopt);
-        list->repaint();
-    });
+        rebuilt.wait(60000);
+    settle(list);
+    std::vector<qint64> chips;
+    for (int r = 0; r < rounds; ++r) {
+        for (std::optional<WorkState> s : {std::optional<WorkState>(WorkState::ready), std::optional<WorkState>()}) {
+            QElapsedTimer t;
+            t.start();
+            list->setFilter(s);
+            settle(list);
+            chips.push_back(t.nsecsElapsed());
+            QApplication::processEvents(); // back to the loop between rounds
+        }
+    }
+    c.chip = bench::median(chips);
+
+    std::vector<qint64> reloads;
+    for (int r = 0; r < std::max(3, rounds / 4); ++r) {
+        f.server.on("GET", "/api/admin/content/projects", Answer::json(r % 2 ? answer : changed));
+        QElapsedTimer t;
+        t.start();
+        const int before = int(rebuilt.size());
+        async::detach(list->load(true));
+        while (int(rebuilt.size()) == before)
+            rebuilt.wait(60000);
+        settle(list);
+        reloads.push_back(t.nsecsElapsed());
+        QApplication::processEvents();
+    }
+    c.reload = bench::median(reloads);
     delete list;
-    return ns / 2;
+    QApplication::processEvents();
+    return c;
 }
 
 } // namespace
@@ -68,14 +127,14 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 20;
-    const int n = 500;
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 10;
     BackendFixture f;
     WorksSeams::instance().pollMs = 3'600'000;
     OverlayWindow win({.size = QSize(1280, 900)});
-    const double one = rebuildNs(f, win, 1, rounds);
-    const double full = rebuildNs(f, win, n, rounds);
-    std::printf("works list rebuild: %d works %8.2f ms, one work %8.2f ms, %6.1f us per card\n", n, full / 1e6, one / 1e6,
-                (full - one) / (n - 1) / 1e3);
+    for (int n : {500, 5000}) {
+        const Costs c = measure(f, win, n, rounds);
+        std::printf("works list, %5d works: a state chip %8.2f ms, first paint %8.2f ms, a quiet reload %8.2f ms\n", n, c.chip / 1e6,
+                    c.open / 1e6, c.reload / 1e6);
+    }
     return 0;
 }

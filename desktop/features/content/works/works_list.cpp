@@ -27,6 +27,8 @@
 #include <QLabel>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -55,29 +57,109 @@ WorkInfo infoOf(const QJsonObject &row)
 }
 
 // The cards placed by hand: the column count follows the width, every card is
-// as wide as its column, the grid as tall as its rows.
+// as wide as its column, the grid as tall as its rows. Only the cards in the
+// viewport (and a row either side) exist: a chip or a scroll makes the few that
+// come into view and lets go of those that leave, so the cost of a change follows
+// the screen, not the list. A card is kept while its row is the one it was made from.
 class WorkGrid : public QWidget {
 public:
-    explicit WorkGrid(QList<QWidget *> cards) : m_cards(std::move(cards))
+    using Make = std::function<QWidget *(int row)>;
+    explicit WorkGrid(Make make) : m_make(std::move(make)) {}
+
+    // Watches the scroll area that shows the grid: a scroll or a taller viewport brings other cards in.
+    void attach(QScrollArea *scroll)
     {
-        for (QWidget *c : m_cards)
-            c->setParent(this);
+        connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { place(); });
+        scroll->viewport()->installEventFilter(this);
+    }
+
+    // The rows shown, in order (indices into `rows`); a kept card whose row changed is made again.
+    void setShown(QList<int> shown, const QList<QJsonObject> &rows)
+    {
+        for (auto it = m_cards.begin(); it != m_cards.end();) {
+            if (it.key() >= rows.size() || rows.at(it.key()) != it->row) {
+                kit::retire(it->widget);
+                it = m_cards.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        m_shown = std::move(shown);
+        m_rows = &rows;
+        const int columns = WorksList::columnsFor(width());
+        const int lines = (int(m_shown.size()) + columns - 1) / columns;
+        setMinimumHeight(2 * kPad + lines * kCardHeight + std::max(0, lines - 1) * kGap);
+        place();
     }
 
 protected:
     void resizeEvent(QResizeEvent *e) override
     {
+        QWidget::resizeEvent(e);
         const int columns = WorksList::columnsFor(e->size().width());
-        const int width = (e->size().width() - 2 * kPad - kGap * (columns - 1)) / columns;
-        for (int i = 0; i < m_cards.size(); ++i)
-            m_cards[i]->setGeometry(kPad + (i % columns) * (width + kGap), kPad + (i / columns) * (kCardHeight + kGap),
-                                    width, kCardHeight);
-        const int rows = (int(m_cards.size()) + columns - 1) / columns;
-        setMinimumHeight(2 * kPad + rows * kCardHeight + std::max(0, rows - 1) * kGap);
+        const int lines = (int(m_shown.size()) + columns - 1) / columns;
+        setMinimumHeight(2 * kPad + lines * kCardHeight + std::max(0, lines - 1) * kGap);
+        place();
+    }
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::Resize && watched == parentWidget())
+            place();
+        return false;
     }
 
 private:
-    QList<QWidget *> m_cards;
+    struct Card {
+        QWidget *widget = nullptr;
+        QJsonObject row; // what it was made from
+    };
+
+    void place()
+    {
+        if (!m_rows)
+            return;
+        const int columns = WorksList::columnsFor(width());
+        const int cardWidth = (width() - 2 * kPad - kGap * (columns - 1)) / columns;
+        const int pitch = kCardHeight + kGap;
+        // The part of the grid the viewport shows, one line more either side.
+        const QWidget *port = parentWidget();
+        const int top = port ? -y() : 0;
+        const int bottom = port ? top + port->height() : height();
+        const int firstLine = std::max(0, (top - kPad) / pitch - 1);
+        const int lastLine = std::max(0, (bottom - kPad) / pitch + 1);
+        const int first = std::min(int(m_shown.size()), firstLine * columns);
+        const int last = std::min(int(m_shown.size()), (lastLine + 1) * columns);
+
+        QSet<int> wanted;
+        for (int i = first; i < last; ++i)
+            wanted.insert(m_shown.at(i));
+        for (auto it = m_cards.begin(); it != m_cards.end();) {
+            if (!wanted.contains(it.key())) {
+                kit::retire(it->widget);
+                it = m_cards.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (int i = first; i < last; ++i) {
+            const int row = m_shown.at(i);
+            auto it = m_cards.find(row);
+            if (it == m_cards.end()) {
+                QWidget *card = m_make(row);
+                card->setParent(this);
+                it = m_cards.insert(row, Card{card, m_rows->at(row)});
+            }
+            it->widget->setGeometry(kPad + (i % columns) * (cardWidth + kGap), kPad + (i / columns) * pitch, cardWidth,
+                                    kCardHeight);
+            it->widget->raise(); // the children in the order shown, as lookups and the focus chain meet them
+            it->widget->show();
+        }
+    }
+
+    Make m_make;
+    QList<int> m_shown;
+    const QList<QJsonObject> *m_rows = nullptr;
+    QHash<int, Card> m_cards; // by row
 };
 
 QWidget *coverOf(const QString &address, const QString &kind)
@@ -104,6 +186,17 @@ WorksList::WorksList(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("worksList"));
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(kPad, kPad, kPad, kPad);
+    auto *content = new QWidget;
+    auto *frame = new QVBoxLayout(content);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->setSpacing(0);
+    m_header = kit::holder();
+    m_chips = kit::holder();
+    m_body = kit::holder();
+    frame->addWidget(m_header);
+    frame->addWidget(m_chips);
+    frame->addWidget(m_body, 1);
+    m_layout->addWidget(new kit::Box(content, kit::BoxLook{AT::card(), AT::hairline, 16, 1}));
     rebuild();
     // A work written in another view (its editor, the review desk, the publish desk…).
     workchanges::followWorks(this, [this](const QString &, const QJsonObject &) { async::detach(load(true)); });
@@ -134,6 +227,10 @@ QCoro::Task<> WorksList::load(bool quiet)
             if (v.isObject() && v.toObject().value(QLatin1String("project")).isObject())
                 rows << v.toObject();
         m_rows = rows;
+        m_states.clear();
+        m_states.reserve(m_rows.size());
+        for (const QJsonObject &row : std::as_const(m_rows))
+            m_states << infoOf(row).state;
         m_loading = false;
         m_error.reset();
         rebuild();
@@ -151,9 +248,7 @@ QCoro::Task<> WorksList::load(bool quiet)
 
 void WorksList::syncPoll()
 {
-    bool working = false;
-    for (const QJsonObject &row : std::as_const(m_rows))
-        working = working || infoOf(row).state == WorkState::working;
+    const bool working = m_states.contains(WorkState::working);
     if (!working) {
         if (m_poll) {
             m_poll->stop();
@@ -170,28 +265,22 @@ void WorksList::syncPoll()
     m_poll->start();
 }
 
+// A chip redraws the chips and the grid's cards in view; the header stays.
 void WorksList::setFilter(std::optional<WorkState> filter)
 {
     m_filter = filter;
-    rebuild();
+    kit::setContent(m_chips, buildChips());
+    if (m_scroll)
+        m_scroll->verticalScrollBar()->setValue(0); // another list: from its top
+    showBody();
+    Q_EMIT rebuilt();
 }
 
 void WorksList::rebuild()
 {
-    auto *content = new QWidget;
-    auto *frame = new QVBoxLayout(content);
-    frame->setContentsMargins(0, 0, 0, 0);
-    frame->setSpacing(0);
-    frame->addWidget(buildHeader());
-    frame->addWidget(buildChips());
-    frame->addWidget(buildBody(), 1);
-    auto *card = new kit::Box(content, kit::BoxLook{AT::card(), AT::hairline, 16, 1});
-    if (m_content) {
-        m_layout->removeWidget(m_content);
-        kit::retire(m_content);
-    }
-    m_content = card;
-    m_layout->addWidget(card);
+    kit::setContent(m_header, buildHeader());
+    kit::setContent(m_chips, buildChips());
+    showBody();
     Q_EMIT rebuilt();
 }
 
@@ -267,38 +356,52 @@ QWidget *WorksList::buildChips()
     return row;
 }
 
-QWidget *WorksList::buildBody()
+// The grid stays while there are cards to show (its scroll position too); a card in
+// view is made again only when its row changed.
+void WorksList::showBody()
 {
-    if (m_loading)
-        return skeletonRows(320);
-    if (m_error) {
-        auto *empty = emptyBento(*m_error);
-        empty->setObjectName(QStringLiteral("worksError"));
-        return empty;
-    }
-    QList<QWidget *> cards;
-    for (const QJsonObject &row : std::as_const(m_rows))
-        if (!m_filter || infoOf(row).state == *m_filter)
-            cards << buildCard(row);
-    if (!cards.isEmpty()) {
-        QScrollArea *scroll = kit::scrollArea(QStringLiteral("worksScroll"));
-        auto *grid = new WorkGrid(cards);
-        scroll->setWidget(grid);
-        grid->setAutoFillBackground(false); // setWidget turned it on: the card's fill shows through
-        return scroll;
-    }
-    EmptyBentoOptions options;
-    QString hint = QStringLiteral("这个状态下没有作品");
-    if (m_rows.isEmpty()) {
-        hint = QStringLiteral("还没有作品。选一只猫,把它的视频或照片交给「做一条」。");
-        if (hasBuilder(QStringLiteral("creationMake"))) {
-            options.actionLabel = QStringLiteral("做一条");
-            options.onAction = [] { goView(QStringLiteral("creationMake")); };
+    QWidget *other = nullptr;
+    QList<int> shown;
+    if (m_loading) {
+        other = skeletonRows(320);
+    } else if (m_error) {
+        other = emptyBento(*m_error);
+        other->setObjectName(QStringLiteral("worksError"));
+    } else {
+        for (int i = 0; i < m_rows.size(); ++i)
+            if (!m_filter || m_states.at(i) == *m_filter)
+                shown << i;
+        if (shown.isEmpty()) {
+            EmptyBentoOptions options;
+            QString hint = QStringLiteral("这个状态下没有作品");
+            if (m_rows.isEmpty()) {
+                hint = QStringLiteral("还没有作品。选一只猫,把它的视频或照片交给「做一条」。");
+                if (hasBuilder(QStringLiteral("creationMake"))) {
+                    options.actionLabel = QStringLiteral("做一条");
+                    options.onAction = [] { goView(QStringLiteral("creationMake")); };
+                }
+            }
+            other = emptyBento(hint, options);
+            other->setObjectName(QStringLiteral("worksEmpty"));
         }
     }
-    auto *empty = emptyBento(hint, options);
-    empty->setObjectName(QStringLiteral("worksEmpty"));
-    return empty;
+    if (other) {
+        m_scroll = nullptr;
+        m_grid = nullptr;
+        kit::setContent(m_body, other);
+        return;
+    }
+    if (!m_grid) {
+        QScrollArea *scroll = kit::scrollArea(QStringLiteral("worksScroll"));
+        auto *grid = new WorkGrid([this](int row) { return buildCard(m_rows.at(row)); });
+        scroll->setWidget(grid);
+        grid->setAutoFillBackground(false); // setWidget turned it on: the card's fill shows through
+        grid->attach(scroll);
+        kit::setContent(m_body, scroll);
+        m_scroll = scroll;
+        m_grid = grid;
+    }
+    static_cast<WorkGrid *>(m_grid.data())->setShown(std::move(shown), m_rows);
 }
 
 QWidget *WorksList::buildCard(const QJsonObject &row)

@@ -5,9 +5,11 @@
 // reloads quietly every few seconds while any work is being made.
 //
 // The rows are the service's maps as they came ({"project", "filled"}); the
-// state of a row is derived afresh wherever it is needed (`workInfoOf`), never
-// kept. Loads are not serialised: whichever answer arrives last decides the
-// rows, and an answer after the view is gone changes nothing.
+// state of each row is derived once per answer (`workInfoOf`). Only the cards
+// in view exist: a chip hides nothing and rebuilds nothing else, and an answer
+// makes again only the cards whose row changed. Loads are not serialised:
+// whichever answer arrives last decides the rows, and an answer after the view
+// is gone changes nothing.
 
 #include "desktop/app/workbench/view_registry.h"
 #include "shared/domain/content/works/work_state.h"
@@ -20,6 +22,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class QScrollArea;
 class QTimer;
 class QVBoxLayout;
 struct GrowthEditorOpen;
@@ -58,9 +61,11 @@ Q_SIGNALS:
     void rebuilt();
 
 private:
+    // The header, the chips and the body again (a load began or answered).
     void rebuild();
     void syncPoll();
-    QWidget *buildBody();
+    // The skeleton, the error, the empty state or the grid, as the state asks.
+    void showBody();
     QWidget *buildHeader();
     // The growth editor's saved drafts; choosing one opens it in the editor.
     QCoro::Task<> openDrafts();
@@ -69,6 +74,7 @@ private:
     void open(const QJsonObject &project, const WorkInfo &info);
 
     QList<QJsonObject> m_rows;
+    QList<WorkState> m_states; // of each row, derived once per answer
     bool m_loading = true;
     // Loads overlap (the poll, a change told): only an answer newer than the one shown is taken.
     quint64 m_loadsStarted = 0;
@@ -77,7 +83,11 @@ private:
     std::optional<WorkState> m_filter;
     QPointer<QTimer> m_poll;
     QVBoxLayout *m_layout = nullptr;
-    QWidget *m_content = nullptr;
+    QWidget *m_header = nullptr;
+    QWidget *m_chips = nullptr;
+    QWidget *m_body = nullptr;
+    QPointer<QScrollArea> m_scroll;
+    QPointer<QWidget> m_grid; // a WorkGrid while cards show
 };
 
 QWidget *worksView(QWidget *context, const ViewParams &params);

@@ -2,6 +2,7 @@
 // poll while a work is being made, filters and empty states, cards and where a
 // tap leads, the growth editor's drafts link, the grid's columns.
 #include "desktop/app/workbench/workbench_controller.h"
+#include "desktop/features/content/works/work_changes.h"
 #include "desktop/features/content/works/works_list.h"
 #include "desktop/features/media_wall/media_wall_area.h"
 #include "shared/domain/growth/gv_export_records.h"
@@ -14,8 +15,14 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QApplication>
 #include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
+#include <algorithm>
 
 using mewstead::test::Answer;
 using mewstead::test::BackendFixture;
@@ -87,6 +94,19 @@ struct Shelf {
                 out << c;
         return out;
     }
+    // The titles of the cards shown, in reading order (by line, then by column).
+    QStringList titles() const
+    {
+        QList<QWidget *> shown = cards();
+        std::sort(shown.begin(), shown.end(), [](QWidget *a, QWidget *b) {
+            return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+        });
+        QStringList out;
+        for (QWidget *c : shown)
+            out << c->findChild<QLabel *>(QStringLiteral("workTitle"))->text();
+        return out;
+    }
+    QScrollArea *scroll() const { return view->findChild<QScrollArea *>(QStringLiteral("worksScroll")); }
 };
 
 } // namespace
@@ -191,6 +211,69 @@ private Q_SLOTS:
         QVERIFY(labelTexts(s.view->findChild<QWidget *>(QStringLiteral("worksEmpty")))
                     .join(QString())
                     .contains(QStringLiteral("还没有作品")));
+    }
+
+    void aCardFollowsItsRowAndTheOrderHoldsAcrossChips()
+    {
+        int stage = 0;
+        Shelf s;
+        s.f.server.on("GET", s.path, [&stage](const mewstead::test::RecordedRequest &) {
+            return list({row("{'id': 1, 'status': 'done', 'output_url': 'https://c/1.mp4', 'script': {'title': '甲'}}"),
+                         row(stage == 0 ? "{'id': 2, 'script': {'title': '乙'}}" : "{'id': 2, 'script': {'title': '乙改'}}"),
+                         row("{'id': 3, 'status': 'done', 'output_url': 'https://c/3.mp4', 'script': {'title': '丙'}}"),
+                         row("{'id': 4, 'script': {'title': '丁'}}")});
+        });
+        s.open();
+        QTRY_COMPARE(s.titles(), (QStringList{"甲", "乙", "丙", "丁"}));
+        mewstead::test::tapInnermost(s.view->findChild<QWidget *>(QStringLiteral("worksChip:已出片")));
+        QTRY_COMPARE(s.titles(), (QStringList{"甲", "丙"}));
+        mewstead::test::tapInnermost(s.view->findChild<QWidget *>(QStringLiteral("worksChip:全部")));
+        QTRY_COMPARE(s.titles(), (QStringList{"甲", "乙", "丙", "丁"}));
+        QCOMPARE(s.f.server.count(s.path), 1);
+
+        // A work changed elsewhere: its card shows the change, the others stay as they were made.
+        const QPointer<QWidget> first = s.cards().at(0);
+        stage = 1;
+        workchanges::tellWork(qint64(2), QJsonObject{{"id", 2}});
+        QTRY_COMPARE(s.titles(), (QStringList{"甲", "乙改", "丙", "丁"}));
+        QVERIFY(first);
+        QVERIFY(s.cards().contains(first.data()));
+    }
+
+    void aLongListMakesOnlyTheCardsInView()
+    {
+        QJsonArray rows;
+        for (int i = 1; i <= 300; ++i)
+            rows.append(row(QStringLiteral("{'id': %1, 'status': '%2', 'output_url': 'https://c/v.mp4', 'script': {'title': '作品%1'}}")
+                                .arg(i)
+                                .arg(i % 3 ? "draft" : "done")
+                                .toUtf8()
+                                .constData()));
+        Shelf s;
+        s.f.server.on("GET", s.path, list(rows));
+        s.open();
+        QTRY_VERIFY(!s.cards().isEmpty());
+        QCOMPARE(s.titles().first(), QStringLiteral("作品1"));
+        const auto made = [&s] { return s.view->findChildren<QWidget *>(QStringLiteral("workCard")).size(); };
+        QVERIFY2(made() < 40, qPrintable(QString::number(made())));
+
+        // Scrolled to the end with the wheel: the last works come into view, the first are let go.
+        QWidget *port = s.scroll()->viewport();
+        for (int i = 0; i < 200 && s.scroll()->verticalScrollBar()->value() < s.scroll()->verticalScrollBar()->maximum(); ++i) {
+            QWheelEvent wheel(QPointF(port->width() / 2, port->height() / 2), port->mapToGlobal(QPointF(port->width() / 2, port->height() / 2)),
+                              QPoint(), QPoint(0, -1200), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(port, &wheel);
+        }
+        QTRY_VERIFY(s.titles().contains(QStringLiteral("作品300")));
+        QVERIFY(!s.titles().contains(QStringLiteral("作品1")));
+        QVERIFY2(made() < 40, qPrintable(QString::number(made())));
+
+        // A chip: from the top of its own list, every card of its state, in order.
+        mewstead::test::tapInnermost(s.view->findChild<QWidget *>(QStringLiteral("worksChip:已出片")));
+        QTRY_COMPARE(s.titles().first(), QStringLiteral("作品3"));
+        QCOMPARE(s.titles().mid(0, 3), (QStringList{"作品3", "作品6", "作品9"}));
+        for (QWidget *c : s.cards())
+            QCOMPARE(c->property("workState").toString(), QStringLiteral("WorkState.done"));
     }
 
     void cardsAndWhereTheyLead()
