@@ -14,6 +14,7 @@
 #include "desktop/features/growth_video/editor/tabs/ge_voice_tab.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"
+#include "desktop/platform/shortcut_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -151,7 +152,7 @@ void GeTopBar::rebuild()
     h->addWidget(drafts);
     h->addSpacing(2);
     const bool undo = c->canUndo(), redo = c->canRedo();
-    auto *undoBtn = new GeIconBtn(0xe166, {.tooltip = undo ? QStringLiteral("撤销(⌘Z)") : QStringLiteral("没有可撤销的"),
+    auto *undoBtn = new GeIconBtn(0xe166, {.tooltip = undo ? QStringLiteral("撤销(%1)").arg(shortcutText(QStringLiteral("Z"))) : QStringLiteral("没有可撤销的"),
                                            .onTap = undo ? std::function<void()>([guard] {
                                                if (guard)
                                                    guard->undo();
@@ -160,7 +161,7 @@ void GeTopBar::rebuild()
                                            .box = 32, .icon = 17});
     undoBtn->setObjectName(QStringLiteral("geUndo"));
     h->addWidget(undoBtn);
-    auto *redoBtn = new GeIconBtn(0xe15a, {.tooltip = redo ? QStringLiteral("重做(⇧⌘Z)") : QStringLiteral("没有可重做的"),
+    auto *redoBtn = new GeIconBtn(0xe15a, {.tooltip = redo ? QStringLiteral("重做(%1)").arg(shortcutText(QStringLiteral("Shift+Z"))) : QStringLiteral("没有可重做的"),
                                            .onTap = redo ? std::function<void()>([guard] {
                                                if (guard)
                                                    guard->redo();
@@ -177,7 +178,7 @@ void GeTopBar::rebuild()
     exportBtn->setObjectName(QStringLiteral("geExport"));
     // The button's hint leaves 3 px too little for its icon's slot: the label would be cut.
     exportBtn->setMinimumWidth(exportBtn->sizeHint().width() + 4);
-    geTooltip(exportBtn, c->readOnly() ? kGeReadOnly : QStringLiteral("导出成片(⌘E)"), 500);
+    geTooltip(exportBtn, c->readOnly() ? kGeReadOnly : QStringLiteral("导出成片(%1)").arg(shortcutText(QStringLiteral("E"))), 500);
     h->addWidget(exportBtn);
     kit::retire(m_row);
     m_row = row;

@@ -466,9 +466,10 @@ private Q_SLOTS:
         QCOMPARE(bar.findChild<QWidget *>("geUndo")->toolTip(), kit::plainToolTip(QStringLiteral("没有可撤销的")));
         QVERIFY(!static_cast<GeIconBtn *>(bar.findChild<QWidget *>("geUndo"))->enabled());
         c->addFreeText();
-        QTRY_COMPARE(bar.findChild<QWidget *>("geUndo")->toolTip(), kit::plainToolTip(QStringLiteral("撤销(⌘Z)")));
+        // The keys as this platform names them: Ctrl here, ⌘ on macOS.
+        QTRY_COMPARE(bar.findChild<QWidget *>("geUndo")->toolTip(), kit::plainToolTip(QStringLiteral("撤销(Ctrl+Z)")));
         QVERIFY(static_cast<GeIconBtn *>(bar.findChild<QWidget *>("geUndo"))->enabled());
-        QCOMPARE(bar.findChild<QWidget *>("geExport")->toolTip(), kit::plainToolTip(QStringLiteral("导出成片(⌘E)")));
+        QCOMPARE(bar.findChild<QWidget *>("geExport")->toolTip(), kit::plainToolTip(QStringLiteral("导出成片(Ctrl+E)")));
     }
 
     void saveLabels()

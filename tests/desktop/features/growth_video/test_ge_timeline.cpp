@@ -545,6 +545,11 @@ private Q_SLOTS:
         for (const char *name : {"geSplit", "geDuplicate", "geFreeze", "geDelete"})
             QVERIFY2(!visibleChild<GeIconBtn>(r.area, QString::fromLatin1(name))->enabled(), name);
         QVERIFY(visibleChild<GeIconBtn>(r.area, QStringLiteral("geZoomIn"))->enabled());
+        // The hints name this platform's keys: Ctrl here (⌘ on macOS).
+        QCOMPARE(visibleChild<GeIconBtn>(r.area, QStringLiteral("geDuplicate"))->toolTip(),
+                 kit::plainToolTip(QStringLiteral("复制选中的段(Ctrl+D)")));
+        QCOMPARE(visibleChild<GeIconBtn>(r.area, QStringLiteral("geZoomIn"))->toolTip(), kit::plainToolTip(QStringLiteral("放大(Ctrl++)")));
+        QCOMPARE(visibleChild<GeIconBtn>(r.area, QStringLiteral("geZoomOut"))->toolTip(), kit::plainToolTip(QStringLiteral("缩小(Ctrl+−)")));
         QVERIFY(visibleChild<GeActionBtn>(r.area, QStringLiteral("geFit"))->enabled());
         QVERIFY(visibleChild<GeActionBtn>(r.area, QStringLiteral("geAddMaterial"))->enabled());
         const double px = r.tl()->state().pxPerMs;

@@ -11,6 +11,7 @@
 #include "desktop/features/growth_video/gv_overlay_views.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/platform/shortcut_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -350,7 +351,7 @@ GeCoverDialog::GeCoverDialog(DialogRoute *route, DeskGrowthEditorController *con
     auto *fh = new QHBoxLayout(foot);
     fh->setContentsMargins(18, 10, 16, 10);
     fh->setSpacing(0);
-    fh->addWidget(line(QStringLiteral("标题在画面上拖动,⌘ + 滚轮缩放;拖画面空白处调裁切,⌘ + 滚轮放大。按住 Alt 拖不吸附。"),
+    fh->addWidget(line(QStringLiteral("标题在画面上拖动,%1 + 滚轮缩放;拖画面空白处调裁切,%1 + 滚轮放大。按住 Alt 拖不吸附。").arg(shortcutModifierText()),
                        AT::caption(AT::textDim)),
                   1);
     fh->addSpacing(12);

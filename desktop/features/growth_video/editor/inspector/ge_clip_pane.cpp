@@ -8,6 +8,7 @@
 #include "desktop/features/growth_video/editor/timeline/ge_transition_glyph.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"
+#include "desktop/platform/shortcut_text.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "shared/core/gv4/player/gv_player.h"
@@ -254,7 +255,7 @@ QWidget *GeClipPane::buildActions(int index, const GvClip &clip)
     auto *replaceBtn = new GeActionBtn(QStringLiteral("替换"), kIconReplace, replace);
     replaceBtn->setObjectName(QStringLiteral("geClipReplace"));
 
-    GeActionBtnOptions dup{.tooltip = QStringLiteral("复制这一段(⌘D)")};
+    GeActionBtnOptions dup{.tooltip = QStringLiteral("复制这一段(%1)").arg(shortcutText(QStringLiteral("D")))};
     if (!ro && !limit)
         dup.onTap = [g] {
             if (g)
@@ -329,7 +330,7 @@ QWidget *GeClipPane::buildFrame(const GvClip &clip)
     fh->addWidget(fit, 1);
     if (cover) {
         const bool open = c->panel() == GePanel::frame;
-        GeActionBtnOptions o{.tooltip = open ? QStringLiteral("收起画面上的取景") : QStringLiteral("在画面上拖动改焦点,⌘ + 滚轮放大")};
+        GeActionBtnOptions o{.tooltip = open ? QStringLiteral("收起画面上的取景") : QStringLiteral("在画面上拖动改焦点,%1 + 滚轮放大").arg(shortcutModifierText())};
         if (!ro)
             o.onTap = [g] {
                 if (g)

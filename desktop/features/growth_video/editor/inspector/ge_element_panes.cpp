@@ -9,6 +9,7 @@
 #include "desktop/features/growth_video/editor/tabs/ge_hook_end_tab.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"
+#include "desktop/platform/shortcut_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -498,7 +499,7 @@ void GeStickerPane::refresh()
                                action(QStringLiteral("geStickerHide"), QStringLiteral("隐藏"), kPaneHide,
                                       when(!ro, g, [kind](DeskGrowthEditorController *x) { x->setStickerOn(kind, false); }))},
                               6, 6),
-                       geGap(10), geNote(QStringLiteral("在画面上拖动改位置,⌘ + 滚轮缩放;数据按记录自动算。"))});
+                       geGap(10), geNote(QStringLiteral("在画面上拖动改位置,%1 + 滚轮缩放;数据按记录自动算。").arg(shortcutModifierText()))});
     });
 }
 

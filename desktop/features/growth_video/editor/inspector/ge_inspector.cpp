@@ -8,6 +8,7 @@
 #include "desktop/features/growth_video/editor/inspector/ge_element_panes.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"
+#include "desktop/platform/shortcut_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 
@@ -266,10 +267,10 @@ void GeProjectPane::refresh()
             {QStringLiteral("← →"), QStringLiteral("前后 0.1 秒(按住 Shift 1 秒)")},
             {QStringLiteral("Home / End"), QStringLiteral("到开头 / 结尾")},
             {QStringLiteral("S"), QStringLiteral("在播放头处分割")},
-            {QStringLiteral("⌘ D"), QStringLiteral("复制选中的段")},
+            {shortcutTableText(QStringLiteral("D")), QStringLiteral("复制选中的段")},
             {QStringLiteral("Delete"), QStringLiteral("删除选中的")},
-            {QStringLiteral("⌘ Z / ⇧ ⌘ Z"), QStringLiteral("撤销 / 重做")},
-            {QStringLiteral("⌘ E"), QStringLiteral("导出")},
+            {shortcutTableText(QStringLiteral("Z")) + QStringLiteral(" / ") + shortcutTableText(QStringLiteral("Shift+Z")), QStringLiteral("撤销 / 重做")},
+            {shortcutTableText(QStringLiteral("E")), QStringLiteral("导出")},
             {QStringLiteral("F"), QStringLiteral("全屏预览")},
             {QStringLiteral("Esc"), QStringLiteral("取消选中")},
         };

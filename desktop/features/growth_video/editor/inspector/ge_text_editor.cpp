@@ -11,6 +11,7 @@
 #include "desktop/kit/base/retire.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/pieces/rolling_number.h"
+#include "desktop/platform/shortcut_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -139,7 +140,7 @@ GeTextEditor::GeTextEditor(DialogRoute *route, DeskGrowthEditorController *contr
     // Bottom row.
     auto *foot = new QHBoxLayout;
     foot->setSpacing(0);
-    foot->addWidget(plain(QStringLiteral("⌘ + 回车 完成"), AT::caption(), AT::textFaint, this), 1);
+    foot->addWidget(plain(shortcutModifierText() + QStringLiteral(" + 回车 完成"), AT::caption(), AT::textFaint, this), 1);
     auto *cancel = new GvButton(QStringLiteral("取消"), [r] {
         if (r)
             r->maybePop();

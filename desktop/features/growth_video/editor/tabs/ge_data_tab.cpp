@@ -7,6 +7,7 @@
 #include "desktop/features/growth_video/editor/tabs/ge_range_slider.h"
 #include "desktop/kit/base/retire.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/platform/shortcut_text.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 
@@ -94,7 +95,7 @@ void GeDataTab::build(QVBoxLayout *column)
     for (const QString &kind : geStickerKinds())
         column->addWidget(new GeStickerRow(c(), kind));
     column->addSpacing(8);
-    column->addWidget(geNote(QStringLiteral("数据按记录自动算;没有的项先去记录里补上。开着的数据可以在画面上拖动,⌘ + 滚轮缩放。")));
+    column->addWidget(geNote(QStringLiteral("数据按记录自动算;没有的项先去记录里补上。开着的数据可以在画面上拖动,%1 + 滚轮缩放。").arg(shortcutModifierText())));
 }
 
 // --- range dialog --------------------------------------------------------------

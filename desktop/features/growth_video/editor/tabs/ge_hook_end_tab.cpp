@@ -6,6 +6,7 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"
 #include "desktop/kit/pieces/rolling_number.h"
+#include "desktop/platform/shortcut_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/text/text.h"
@@ -181,7 +182,7 @@ GeHookEditor::GeHookEditor(DeskGrowthEditorController *controller, QWidget *pare
     m_none = kit::holder();
     v->addWidget(m_none);
     v->addSpacing(4);
-    v->addWidget(geNote(QStringLiteral("开头大字选好后,可以在画面上拖动,⌘ + 滚轮缩放")));
+    v->addWidget(geNote(QStringLiteral("开头大字选好后,可以在画面上拖动,%1 + 滚轮缩放").arg(shortcutModifierText())));
 
     for (auto signal : {&GvEditSession::revChanged, &GvEditSession::hookIdeasChanged})
         connect(controller, signal, this, [this] { m_soon.request(); });

@@ -6,6 +6,7 @@
 #include "desktop/features/growth_video/editor/timeline/ge_timeline.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"
+#include "desktop/platform/shortcut_text.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "shared/core/gv4/player/gv_player.h"
@@ -186,7 +187,7 @@ void GeTimelineBar::rebuild()
             if (guard)
                 guard->explainClipLimit();
         };
-    h->addWidget(geBarIcon(QStringLiteral("geDuplicate"), kGlyphDuplicate, QStringLiteral("复制选中的段(⌘D)"), dup, dupDisabled));
+    h->addWidget(geBarIcon(QStringLiteral("geDuplicate"), kGlyphDuplicate, QStringLiteral("复制选中的段(%1)").arg(shortcutText(QStringLiteral("D"))), dup, dupDisabled));
 
     std::function<void()> freeze;
     if (!ro && clip && clip->isVideo() && !clip->freeze && !limit)
@@ -231,11 +232,11 @@ void GeTimelineBar::rebuild()
     h->addSpacing(12);
 
     QPointer<GeDeskTimeline> tl = m_timeline;
-    h->addWidget(geBarIcon(QStringLiteral("geZoomOut"), kGlyphZoomOut, QStringLiteral("缩小(⌘ −)"), [tl] {
+    h->addWidget(geBarIcon(QStringLiteral("geZoomOut"), kGlyphZoomOut, QStringLiteral("缩小(%1)").arg(shortcutTableText(QStringLiteral("-")).replace(u'-', u'−')), [tl] {
         if (tl)
             tl->zoomBy(0.8);
     }));
-    h->addWidget(geBarIcon(QStringLiteral("geZoomIn"), kGlyphZoomIn, QStringLiteral("放大(⌘ +)"), [tl] {
+    h->addWidget(geBarIcon(QStringLiteral("geZoomIn"), kGlyphZoomIn, QStringLiteral("放大(%1)").arg(shortcutTableText(QStringLiteral("+"))), [tl] {
         if (tl)
             tl->zoomBy(1.25);
     }));
