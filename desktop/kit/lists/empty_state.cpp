@@ -1,6 +1,7 @@
 #include "desktop/kit/lists/empty_state.h"
 
 #include "desktop/app/backend/failure_text.h"
+#include "desktop/kit/base/fitted_text.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/list_glyphs.h"
 #include "desktop/kit/overlay/moments.h"
@@ -10,14 +11,12 @@
 #include "desktop/theme/rilo.h"
 #include "shared/core/text/text.h"
 
-#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -44,90 +43,6 @@ QString clampLines(const QString &text, const QFont &font, int width, int lines)
     return fm.elidedText(text, Qt::ElideRight, width * lines - fm.averageCharWidth());
 }
 
-// A centred, wrapping label is placed at its size hint, for which QLabel guesses a width
-// narrower than the text needs; its column then gives it the height of the lines at the
-// column's width, and the second line of a short text is cut off. This one asks for the width
-// of its text, up to its maximum, and the height of the lines at that width, so it wraps only
-// where it has to and shows every line; it still shrinks in a narrower column. With a line
-// height (a factor of the font's pixel size) it lays its lines out itself, that far apart; its
-// text stays the plain text it shows.
-class FittedText : public QLabel {
-public:
-    FittedText(const QString &text, const QFont &font, const QColor &color, QWidget *parent,
-               qreal lineHeight = 0)
-        : QLabel(text, parent), m_lineHeight(lineHeight)
-    {
-        setTextFormat(Qt::PlainText);
-        setFont(font);
-        kit::setColor(this, color);
-        setWordWrap(true);
-        setAlignment(Qt::AlignHCenter);
-    }
-    QSize sizeHint() const override
-    {
-        qreal widest = 0;
-        const QFontMetricsF fm(font());
-        for (const QString &line : text().split(u'\n'))
-            widest = std::max(widest, fm.horizontalAdvance(line));
-        const int w = std::min(int(std::ceil(widest)) + 1, maximumWidth());
-        return QSize(w, heightForWidth(w));
-    }
-    int heightForWidth(int w) const override
-    {
-        if (m_lineHeight <= 0)
-            return QLabel::heightForWidth(w);
-        return int(std::ceil(lineCount(w) * linePx()));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *e) override
-    {
-        if (m_lineHeight <= 0) {
-            QLabel::paintEvent(e);
-            return;
-        }
-        QPainter p(this);
-        p.setPen(palette().color(QPalette::WindowText));
-        const qreal step = linePx();
-        qreal y = 0;
-        forEachLine(width(), [&](const QTextLine &line) {
-            const qreal x = (width() - line.naturalTextWidth()) / 2;
-            line.draw(&p, QPointF(x - line.x(), y + (step - line.height()) / 2 - line.y()));
-            y += step;
-        });
-    }
-
-private:
-    qreal linePx() const
-    {
-        const int px = font().pixelSize() > 0 ? font().pixelSize() : QFontInfo(font()).pixelSize();
-        return px * m_lineHeight;
-    }
-    int lineCount(int w) const
-    {
-        int n = 0;
-        forEachLine(w, [&](const QTextLine &) { ++n; });
-        return n;
-    }
-    // Lays the text out at `width` and hands each line over while its layout lives.
-    template<typename F> void forEachLine(int width, F &&onLine) const
-    {
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        for (const QString &paragraph : text().split(u'\n')) {
-            QTextLayout layout(paragraph, font());
-            layout.setTextOption(option);
-            layout.beginLayout();
-            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
-                line.setLineWidth(std::max(1, width));
-            layout.endLayout();
-            for (int i = 0; i < layout.lineCount(); ++i)
-                onLine(layout.lineAt(i));
-        }
-    }
-
-    qreal m_lineHeight;
-};
 } // namespace
 
 // --- MascotPicture ---

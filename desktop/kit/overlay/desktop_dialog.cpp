@@ -1,5 +1,6 @@
 #include "desktop/kit/overlay/desktop_dialog.h"
 
+#include "desktop/kit/base/fitted_text.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/overlay_host.h"
@@ -336,8 +337,8 @@ QCoro::Task<bool> confirmDialog(QWidget *context, const QString &title, ConfirmO
         col->addWidget(t);
         if (!o.message.isEmpty()) {
             col->addSpacing(8);
-            auto *m = kit::text(o.message, 13, 400, AT::textMut);
-            m->setWordWrap(true);
+            auto *m = new FittedText(o.message, kit::uiFont(13, 400), AT::textMut, nullptr, 1.5, Qt::AlignLeft);
+            m->setObjectName(QStringLiteral("message"));
             col->addWidget(m);
         }
         col->addSpacing(24);

@@ -1,5 +1,6 @@
 #include "desktop/kit/overlay/moments.h"
 
+#include "desktop/kit/base/fitted_text.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/rilo.h"
@@ -237,9 +238,8 @@ QWidget *momentCard(const QString &art, const QString &title, const QString &bod
     col->addWidget(t);
     if (!body.isEmpty()) {
         col->addSpacing(3);
-        auto *b = kit::text(body, 12, 400, AT::textMut);
+        auto *b = new FittedText(body, kit::uiFont(12, 400), AT::textMut, nullptr, 1.5, Qt::AlignLeft);
         b->setObjectName(QStringLiteral("momentBody"));
-        b->setWordWrap(true);
         col->addWidget(b);
     }
     col->addStretch(1);
