@@ -439,7 +439,7 @@ void seedArchives(standin::State &state)
     state.values.insert("archives_seeded", true);
     QJsonArray &templates = standin::table(state, QStringLiteral("doc_templates"));
     templates.append(QJsonObject{{"name", QStringLiteral("暖阳档案")}, {"description", QStringLiteral("一页纸猫咪档案,含血统与疫苗")}, {"type", "dossier"}});
-    templates.append(QJsonObject{{"name", QStringLiteral("雾蓝档案")}, {"type", "dossier"}});
+    templates.append(QJsonObject{{"name", QStringLiteral("雾蓝档案")}, {"description", QStringLiteral("雾蓝底色的猫咪档案,配蓝猫与银渐层")}, {"type", "dossier"}});
     templates.append(QJsonObject{{"title", QStringLiteral("血统证书")}, {"description", QStringLiteral("三代血统,带猫舍印章")}, {"type", "cert"}});
     templates.append(QJsonObject{{"name", QStringLiteral("报喜海报")}, {"description", QStringLiteral("新窝出生公告")}, {"type", "sale"}});
 

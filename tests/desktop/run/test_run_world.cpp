@@ -306,6 +306,20 @@ private Q_SLOTS:
 
     // The publishing desk's platforms have their pages here: signed out, the site's login
     // box; its login page signs in; the upload page holds what the adapter fills.
+    // The template library's rows read a template's description, else its internal type ("dossier"):
+    // every seeded template says in words what it is.
+    void templatesSayWhatTheyAre()
+    {
+        BackendFixture f;
+        standin::State state = standin::seed();
+        standin::installRoutes(f.server, state);
+        StorageService::setToken(state.token);
+        const QList<QJsonObject> templates = await(Backend::list(QStringLiteral("/api/admin/templates")));
+        QVERIFY(!templates.isEmpty());
+        for (const QJsonObject &t : templates)
+            QVERIFY2(!t.value("description").toString().trimmed().isEmpty(), qPrintable(t.value("type").toString()));
+    }
+
     void publishingSitesServeTheDesksPages()
     {
         BackendFixture f;
