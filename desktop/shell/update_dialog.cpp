@@ -1,6 +1,7 @@
 #include "desktop/shell/update_dialog.h"
 
 #include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/base/fitted_text.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/toast.h"
@@ -128,10 +129,9 @@ void UpdateDialogView::rebuild()
     }
     col->addLayout(versions);
     col->addSpacing(14);
-    auto *notes = kit::text(m_info.notes.isEmpty() ? QStringLiteral("修复与改进。") : m_info.notes, 12, 400,
-                            AT::textBody);
+    auto *notes = new FittedText(m_info.notes.isEmpty() ? QStringLiteral("修复与改进。") : m_info.notes,
+                                 kit::uiFont(12, 400), AT::textBody, nullptr, 1.6, Qt::AlignLeft);
     notes->setObjectName(QStringLiteral("notes"));
-    notes->setWordWrap(true);
     col->addWidget(notes);
     col->addSpacing(16);
     if (isBusy) {
@@ -142,11 +142,10 @@ void UpdateDialogView::rebuild()
         col->addWidget(status);
         col->addSpacing(12);
     }
-    auto *hint = kit::text(m_info.url ? QStringLiteral("下载完成后会打开所在文件夹,解压覆盖原目录即可。")
-                                      : QStringLiteral("这个平台的安装包还没上架,先到官网下载。"),
-                           11, 400, AT::textDim);
+    auto *hint = new FittedText(m_info.url ? QStringLiteral("下载完成后会打开所在文件夹,解压覆盖原目录即可。")
+                                           : QStringLiteral("这个平台的安装包还没上架,先到官网下载。"),
+                                kit::uiFont(11, 400), AT::textDim, nullptr, 1.5, Qt::AlignLeft);
     hint->setObjectName(QStringLiteral("hint"));
-    hint->setWordWrap(true);
     col->addWidget(hint);
     if (mayPostpone() && !isBusy) {
         col->addSpacing(10);

@@ -4,6 +4,7 @@
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/app/backend/failure_text.h"
 #include "desktop/kit/overlay/form_fields.h"
+#include "desktop/kit/base/fitted_text.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/toast.h"
@@ -112,8 +113,7 @@ FormSheetView::FormSheetView(QList<FieldSpec> fields, FormSubmit onSubmit, QStri
     body->setContentsMargins(24, 16, 24, 16);
     body->setSpacing(0);
     if (!m_o.note.isEmpty()) {
-        auto *note = kit::text(m_o.note, 12, 400, AT::textDim);
-        note->setWordWrap(true);
+        auto *note = new FittedText(m_o.note, kit::uiFont(12, 400), AT::textDim, nullptr, 1.5, Qt::AlignLeft);
         body->addWidget(note);
         body->addSpacing(16);
     }
