@@ -104,7 +104,8 @@ struct DetailPage::State {
     FieldSaves<QString> heroSaves;
     FieldSaves<QString> textSaves;
     async::SerialQueue queue;
-    int queued = 0;
+    WaitingSaves waiting;
+    int queued = 0; // saves queued or on their way
     PtSaver *saver = nullptr;
     QPointer<PtRow> heroRow;
     QPointer<QWidget> chooser;
@@ -278,11 +279,14 @@ void DetailPage::chooseHero(const QString &hero)
     const int change = s.heroSaves.changed();
     s.redraw();
     std::weak_ptr<State> weak = m_state;
-    ++s.queued;
-    queueSettingSave(m_state, s.queue, s.saver, this, [hero] { return saveHero(hero); },
-              [weak, change, hero](bool ok) {
+    const bool joins = s.waiting.waiting(QStringLiteral("hero"));
+    if (!joins)
+        ++s.queued;
+    queueLatestSave(m_state, s.queue, s.waiting, QStringLiteral("hero"), s.saver, this, [hero] { return saveHero(hero); },
+              [weak, change, hero, joins](bool ok) {
                   const std::shared_ptr<State> st = weak.lock();
-                  --st->queued;
+                  if (!joins)
+                      --st->queued;
                   const std::optional<QString> show = ok ? st->heroSaves.saved(change, hero) : st->heroSaves.failed(change);
                   if (show) {
                       st->hero = *show;
@@ -301,11 +305,14 @@ void DetailPage::commitButtonText(const QString &text)
     const int change = s.textSaves.changed();
     s.redraw();
     std::weak_ptr<State> weak = m_state;
-    ++s.queued;
-    queueSettingSave(m_state, s.queue, s.saver, this, [value] { return saveButtonText(value); },
-              [weak, change, value](bool ok) {
+    const bool joins = s.waiting.waiting(QStringLiteral("buttonText"));
+    if (!joins)
+        ++s.queued;
+    queueLatestSave(m_state, s.queue, s.waiting, QStringLiteral("buttonText"), s.saver, this, [value] { return saveButtonText(value); },
+              [weak, change, value, joins](bool ok) {
                   const std::shared_ptr<State> st = weak.lock();
-                  --st->queued;
+                  if (!joins)
+                      --st->queued;
                   const std::optional<QString> show = ok ? st->textSaves.saved(change, value) : st->textSaves.failed(change);
                   if (show) {
                       st->buttonText = *show;

@@ -88,7 +88,8 @@ struct GoodsPageState {
     FieldSaves<bool> salesSaves, stockSaves;
     bool writeSalesAlong = false; // see `GoodsBundle::salesShownByBuyerSide`
     async::SerialQueue queue;
-    int queued = 0;
+    WaitingSaves waiting;
+    int queued = 0; // saves queued or on their way
     PtSaver *saver = nullptr;
     bool canEdit = false;
     QPointer<PtInput> input;
@@ -164,7 +165,8 @@ struct GoodsPageState {
 namespace {
 
 // One change of the page: shown already; its one-key body goes out on the queue, and
-// what a failure leaves on screen is the field's `FieldSaves` answer.
+// what a failure leaves on screen is the field's `FieldSaves` answer. A change of a key whose
+// save still waits in the queue joins it: the save sends the newest value.
 template <typename T>
 void saveGoodsField(GoodsPage *page, const std::shared_ptr<GoodsPageState> &state, FieldSaves<T> GoodsPageState::*saves,
                std::function<void(GoodsPageState &, const T &)> apply, T value, QString key, QJsonValue body)
@@ -173,27 +175,29 @@ void saveGoodsField(GoodsPage *page, const std::shared_ptr<GoodsPageState> &stat
     apply(s, value);
     const int change = (s.*saves).changed();
     s.redraw();
-    ++s.queued;
+    const bool joins = s.waiting.waiting(key);
+    if (!joins)
+        ++s.queued;
     QJsonObject sent{{key, body}};
-    // The first save of a shop that never stored its page keeps the sold count the buyers see.
+    // The saves of a shop that never stored its page keep the sold count the buyers see, until one is stored.
     const bool firstStore = s.writeSalesAlong;
     if (firstStore && key != u"show_sales")
         sent.insert(QStringLiteral("show_sales"), s.s.showSales ? 1 : 0);
-    s.writeSalesAlong = false;
     std::weak_ptr<GoodsPageState> weak = state;
-    queueSettingSave(state, s.queue, s.saver, page, [sent] { return putGoodsConfig(sent); },
-                     [weak, saves, apply, change, value, firstStore](bool ok) {
-                         const std::shared_ptr<GoodsPageState> st = weak.lock();
-                         --st->queued;
-                         if (!ok && firstStore)
-                             st->writeSalesAlong = true; // still not stored: the next save writes it
-                         FieldSaves<T> &f = (*st).*saves;
-                         const std::optional<T> show = ok ? f.saved(change, value) : f.failed(change);
-                         if (show) {
-                             apply(*st, *show);
-                             st->redraw();
-                         }
-                     });
+    queueLatestSave(state, s.queue, s.waiting, key, s.saver, page, [sent] { return putGoodsConfig(sent); },
+                    [weak, saves, apply, change, value, firstStore, joins](bool ok) {
+                        const std::shared_ptr<GoodsPageState> st = weak.lock();
+                        if (!joins)
+                            --st->queued;
+                        if (ok && firstStore)
+                            st->writeSalesAlong = false; // stored now
+                        FieldSaves<T> &f = (*st).*saves;
+                        const std::optional<T> show = ok ? f.saved(change, value) : f.failed(change);
+                        if (show) {
+                            apply(*st, *show);
+                            st->redraw();
+                        }
+                    });
 }
 
 } // namespace

@@ -18,6 +18,13 @@ QCoro::Task<bool> runSaveSilently(std::function<QCoro::Task<>()> save)
     }
 }
 
+QCoro::Task<bool> runSave(QPointer<PtSaver> saver, QPointer<QWidget> page, std::function<QCoro::Task<>()> save)
+{
+    if (!saver)
+        return runSaveSilently(std::move(save));
+    return saver->run(page.data(), std::move(save));
+}
+
 QCoro::Task<> reportQueuedSave(QCoro::Task<bool> run, std::weak_ptr<void> owner, std::function<void(bool)> done)
 {
     const bool ok = co_await std::move(run);
@@ -33,9 +40,35 @@ void queueSettingSave(const std::shared_ptr<void> &owner, async::SerialQueue &qu
     QPointer<PtSaver> saverGuard(saver);
     QPointer<QWidget> pageGuard(page);
     async::detach(reportQueuedSave(queue.run([saverGuard, pageGuard, save]() -> QCoro::Task<bool> {
-                             if (!saverGuard)
-                                 return runSaveSilently(save);
-                             return saverGuard->run(pageGuard.data(), save);
-                         }),
-                         owner, std::move(done)));
+                                       return runSave(saverGuard, pageGuard, save);
+                                   }),
+                                   owner, std::move(done)));
+}
+
+void queueLatestSave(const std::shared_ptr<void> &owner, async::SerialQueue &queue, WaitingSaves &waiting,
+                     const QString &key, PtSaver *saver, QWidget *page, std::function<QCoro::Task<>()> save,
+                     std::function<void(bool)> done)
+{
+    if (const std::shared_ptr<WaitingSaves::Save> joined = waiting.m_slots->value(key)) {
+        joined->save = std::move(save);
+        joined->done.append(std::move(done));
+        return;
+    }
+    auto slot = std::make_shared<WaitingSaves::Save>();
+    slot->save = std::move(save);
+    slot->done.append(std::move(done));
+    waiting.m_slots->insert(key, slot);
+    std::weak_ptr<QHash<QString, std::shared_ptr<WaitingSaves::Save>>> slots = waiting.m_slots;
+    QPointer<PtSaver> saverGuard(saver);
+    QPointer<QWidget> pageGuard(page);
+    async::detach(reportQueuedSave(queue.run([saverGuard, pageGuard, slots, key, slot]() -> QCoro::Task<bool> {
+                                       // From here on a change of the key queues a save of its own.
+                                       if (const auto held = slots.lock(); held && held->value(key) == slot)
+                                           held->remove(key);
+                                       return runSave(saverGuard, pageGuard, slot->save);
+                                   }),
+                                   owner, [slot](bool ok) {
+                                       for (const std::function<void(bool)> &d : slot->done)
+                                           d(ok);
+                                   }));
 }

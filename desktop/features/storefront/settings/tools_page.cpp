@@ -208,6 +208,7 @@ struct ToolsPage::State {
     int queued = 0;
     PtSaver *saver = nullptr;
     async::SerialQueue queue;
+    WaitingSaves waiting; // the watermark's fields and the cover
     QVBoxLayout *body = nullptr;
     QPointer<PtInput> input;
     std::unique_ptr<QueuedRebuild> rebuild;
@@ -580,11 +581,15 @@ void ToolsPage::saveWatermark(Field field, const QString &value)
     (field == Field::text ? text : field == Field::logo ? logo : pos) = value;
     std::weak_ptr<State> weak = m_state;
     QPointer<ToolsPage> self(this);
-    ++s.queued;
-    queueSettingSave(m_state, s.queue, s.saver, this, [text, logo, pos] { return putToolsWatermark(text, logo, pos); },
-                     [weak, self, field, change, value](bool ok) {
+    const QString key = field == Field::text ? QStringLiteral("text") : field == Field::logo ? QStringLiteral("logo") : QStringLiteral("pos");
+    const bool joins = s.waiting.waiting(key);
+    if (!joins)
+        ++s.queued;
+    queueLatestSave(m_state, s.queue, s.waiting, key, s.saver, this, [text, logo, pos] { return putToolsWatermark(text, logo, pos); },
+                     [weak, self, field, change, value, joins](bool ok) {
                          const std::shared_ptr<State> st = weak.lock();
-                         --st->queued;
+                         if (!joins)
+                             --st->queued;
                          FieldSaves<QString> &saves = field == Field::text   ? st->textSaves
                                                       : field == Field::logo ? st->logoSaves
                                                                              : st->posSaves;
@@ -610,11 +615,14 @@ void ToolsPage::setCover(const QString &address)
     scheduleRebuild();
     std::weak_ptr<State> weak = m_state;
     QPointer<ToolsPage> self(this);
-    ++s.queued;
-    queueSettingSave(m_state, s.queue, s.saver, this, [value] { return postToolsCover(value); },
-                     [weak, self, change, value](bool ok) {
+    const bool joins = s.waiting.waiting(QStringLiteral("cover"));
+    if (!joins)
+        ++s.queued;
+    queueLatestSave(m_state, s.queue, s.waiting, QStringLiteral("cover"), s.saver, this, [value] { return postToolsCover(value); },
+                     [weak, self, change, value, joins](bool ok) {
                          const std::shared_ptr<State> st = weak.lock();
-                         --st->queued;
+                         if (!joins)
+                             --st->queued;
                          const std::optional<QString> show = ok ? st->coverSaves.saved(change, value) : st->coverSaves.failed(change);
                          if (!show)
                              return;

@@ -243,6 +243,63 @@ private Q_SLOTS:
         QCOMPARE(rig.cardTiles()[1]->selected(), true);
     }
 
+    // Changes made while a save is on its way: those of one key go out as one save of its newest
+    // value (each still its own key's body), in the order the keys were first changed.
+    void changesWaitingTogetherGoInOneSavePerKey_data()
+    {
+        QTest::addColumn<int>("changes");
+        QTest::newRow("ten") << 10;
+        QTest::newRow("a hundred") << 100;
+    }
+    void changesWaitingTogetherGoInOneSavePerKey()
+    {
+        QFETCH(int, changes);
+        Rig rig(QJsonObject{{"show_sales", 1}, {"title_zh", "甲"}});
+        QVERIFY(rig.load());
+        rig.f.server.queue("PUT", "/api/admin/goods/config",
+                           {Answer::json(QJsonObject{{"code", 0}}).held(), Answer::json(QJsonObject{{"code", 0}})});
+        rig.page->setShowStock(true);
+        QTRY_COMPARE(rig.f.server.heldCount(), 1);
+        for (int i = 0; i < changes; ++i) {
+            if (i % 2 == 0)
+                rig.page->setShowSales(i % 4 != 0);
+            else
+                rig.page->commitTitle(QStringLiteral("标题%1").arg(i));
+        }
+        const bool lastSales = ((changes - 2) % 4) != 0;
+        const QString lastTitle = QStringLiteral("标题%1").arg(changes - 1);
+        rig.f.server.releaseHeld();
+        QTRY_VERIFY(!rig.page->saving());
+        QCOMPARE(rig.puts(), (QList<QJsonObject>{QJsonObject{{"show_stock", 1}}, QJsonObject{{"show_sales", lastSales ? 1 : 0}},
+                                                 QJsonObject{{"title_zh", lastTitle}}}));
+        QCOMPARE(rig.page->settings().showSales, lastSales);
+        QCOMPARE(rig.page->settings().title, lastTitle);
+        QCOMPARE(rig.page->saver()->state(), PtSaveState::saved);
+        // A change after the queue drained goes out on its own again.
+        rig.page->setShowSales(!lastSales);
+        QTRY_VERIFY(!rig.page->saving());
+        QCOMPARE(rig.puts().size(), 4);
+    }
+
+    // Changes that joined a save that fails all go back to what the service holds.
+    void aFailedJoinedSavePutsBackWhatWasAccepted()
+    {
+        Rig rig(QJsonObject{{"show_sales", 1}, {"title_zh", "甲"}});
+        QVERIFY(rig.load());
+        rig.f.server.queue("PUT", "/api/admin/goods/config",
+                           {Answer::json(QJsonObject{{"code", 0}}).held(), Answer::status(500)});
+        rig.page->setShowStock(true);
+        QTRY_COMPARE(rig.f.server.heldCount(), 1);
+        rig.page->commitTitle(QStringLiteral("乙"));
+        rig.page->commitTitle(QStringLiteral("丙"));
+        rig.f.server.releaseHeld();
+        QTRY_VERIFY(!rig.page->saving());
+        QCOMPARE(rig.puts().size(), 2);
+        QCOMPARE(rig.page->settings().title, u"甲"_qs);
+        QCOMPARE(rig.page->titleInput()->lineEdit()->text(), u"甲"_qs);
+        QVERIFY(rig.page->settings().showStock);
+    }
+
     // A→B, then B→C on one switch, saved one after another.
     void failedSavesPutBackWhatWasAccepted_data()
     {
