@@ -5,7 +5,8 @@
 //    through the page's channel (the program downloads the medium once, then reads
 //    and encodes each chunk). The whole fill's time as a multiple of curl fetching
 //    the same medium from the same server; and the longest stall of the UI thread
-//    meanwhile (the widest gap of a 1-ms timer), with the fill's time per chunk.
+//    meanwhile (the widest gap of a 1-ms timer, and the widest stretch of the thread's
+//    own CPU time between two ticks), with the fill's time per chunk.
 // 2. Four platform pages open on the site: the resident memory of the program and
 //    its browser processes, grown from the browser started with no page open, as a
 //    multiple of the same grown by one empty page of the browser module.
@@ -30,6 +31,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 using namespace mewstead::test;
 
@@ -99,6 +101,13 @@ qint64 treeRssKib()
     return total;
 }
 
+qint64 threadCpuNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
 void settle(int ms)
 {
     QTest::qWait(ms);
@@ -153,12 +162,19 @@ int main(int argc, char **argv)
         page->resize(1200, 800);
         window.show();
         (void)QTest::qWaitFor([&] { return ctl.loggedIn().has_value(); }, 60000);
-        qint64 longest = 0;
+        // The widest gap, and the widest the thread itself was busy for (its CPU time over the gap):
+        // on two cores shared with the browser's processes the thread also waits for a core.
+        qint64 longest = 0, longestBusy = 0, cpuAt = threadCpuNs();
+        int overAFrame = 0; // busy stretches past 16 ms
         QElapsedTimer gap;
         QTimer tick;
         tick.setInterval(1);
         QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 cpu = threadCpuNs();
             longest = std::max(longest, gap.nsecsElapsed());
+            longestBusy = std::max(longestBusy, cpu - cpuAt);
+            overAFrame += cpu - cpuAt > 16'000'000;
+            cpuAt = cpu;
             gap.restart();
         });
         QElapsedTimer t;
@@ -173,9 +189,10 @@ int main(int argc, char **argv)
         const double fillMs = double(t.nsecsElapsed()) / 1e6;
         const QString note = ctl.filledEvent() ? ctl.filledEvent()->value(QStringLiteral("note")).toString() : QStringLiteral("-");
         const double chunks = std::max(1.0, note.section(u'/', 1).toDouble());
-        std::printf("%lld MB to the page: %s, %.0f ms; curl %.0f ms; %.1f x curl; longest UI stall %.1f ms; %.1f ms per chunk (%.0f chunks)\n",
+        std::printf("%lld MB to the page: %s, %.0f ms; curl %.0f ms; %.1f x curl; longest UI stall %.1f ms (busy %.1f ms; %d busy past 16 ms);"
+                    " %.1f ms per chunk (%.0f chunks)\n",
                     megabytes, ctl.phase() == FillPhase::filled ? "filled" : "not filled", fillMs, curlMs,
-                    curlMs > 0 ? fillMs / curlMs : 0.0, longest / 1e6, fillMs / chunks, chunks);
+                    curlMs > 0 ? fillMs / curlMs : 0.0, longest / 1e6, longestBusy / 1e6, overAFrame, fillMs / chunks, chunks);
         if (ctl.phase() != FillPhase::filled) {
             std::printf("  error: %s\n", qPrintable(ctl.error().value_or(QString())));
             for (const QString &line : ctl.logs().mid(std::max<qsizetype>(0, ctl.logs().size() - 8)))

@@ -23,7 +23,9 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <qcoro/qcorofuture.h>
 #include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcorotimer.h>
 
@@ -470,7 +472,7 @@ void PlatformWebController::handleEvent(const QJsonValue &event)
     notify();
 }
 
-QCoro::Task<std::optional<QString>> PlatformWebController::fileCall(QJsonValue argument)
+QCoro::Task<std::optional<QByteArray>> PlatformWebController::fileCall(QJsonValue argument)
 {
     QPointer<PlatformWebController> self(this);
     const QJsonObject o = argument.toObject();
@@ -481,7 +483,7 @@ QCoro::Task<std::optional<QString>> PlatformWebController::fileCall(QJsonValue a
             throw std::runtime_error("这个地址不属于当前要填的内容");
         if (!std::isfinite(index) || index < 0)
             throw std::runtime_error("分片序号不对");
-        std::optional<QString> chunk = co_await FileChunks::chunk(address, qint64(std::floor(index)));
+        std::optional<QByteArray> chunk = co_await FileChunks::chunkJson(address, qint64(std::floor(index)));
         co_return chunk;
     } catch (const std::exception &e) {
         if (self)
@@ -602,21 +604,62 @@ QCoro::Task<QString> FileChunks::download(QString address)
 
 void FileChunks::forget() { downloads().clear(); }
 
-QCoro::Task<std::optional<QString>> FileChunks::chunk(QString address, qint64 index)
+namespace {
+
+struct ChunkRead {
+    enum class Outcome { text, pastTheEnd, unreadable } outcome = Outcome::text;
+    QByteArray text;
+};
+
+// One chunk read and encoded, on a worker thread (opened, read and closed for each chunk):
+// the 3 MiB read, its 4 MiB of base64 and the page's JSON text of it held the window's
+// thread for tens of milliseconds a chunk.
+ChunkRead readChunk(const QString &path, qint64 index, bool asJson)
 {
-    const QString path = co_await download(address);
     QFile f(path);
     const qint64 length = f.size();
-    const qint64 offset = index * kChunk;
+    const qint64 offset = index * FileChunks::kChunk;
     if (index < 0 || offset >= length)
-        co_return std::nullopt;
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("读不了文件");
-    if (!f.seek(offset))
-        throw std::runtime_error("读不了文件");
-    const QByteArray bytes = f.read(std::min(length - offset, kChunk));
+        return {.outcome = ChunkRead::Outcome::pastTheEnd};
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(offset))
+        return {.outcome = ChunkRead::Outcome::unreadable};
+    const QByteArray bytes = f.read(std::min(length - offset, FileChunks::kChunk));
     f.close();
-    co_return QString::fromLatin1(bytes.toBase64());
+    if (bytes.isEmpty())
+        return {.outcome = ChunkRead::Outcome::unreadable};
+    QByteArray base64 = bytes.toBase64();
+    if (!asJson)
+        return {.text = std::move(base64)};
+    // Base64 holds nothing that JSON escapes: the string's JSON text is the text in quotes.
+    QByteArray json;
+    json.reserve(base64.size() + 2);
+    json.append('"').append(base64).append('"');
+    return {.text = std::move(json)};
+}
+
+QCoro::Task<std::optional<QByteArray>> servedChunk(QString address, qint64 index, bool asJson)
+{
+    const QString path = co_await FileChunks::download(address);
+    QFuture<ChunkRead> reading = QtConcurrent::run(readChunk, path, index, asJson);
+    co_await reading;
+    ChunkRead read = reading.result();
+    if (read.outcome == ChunkRead::Outcome::pastTheEnd)
+        co_return std::nullopt;
+    if (read.outcome == ChunkRead::Outcome::unreadable)
+        throw std::runtime_error("读不了文件");
+    co_return std::move(read.text);
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QByteArray>> FileChunks::chunk(QString address, qint64 index)
+{
+    return servedChunk(std::move(address), index, false);
+}
+
+QCoro::Task<std::optional<QByteArray>> FileChunks::chunkJson(QString address, qint64 index)
+{
+    return servedChunk(std::move(address), index, true);
 }
 
 // ---------------------------------------------------------------- page widget
@@ -711,26 +754,26 @@ PlatformWeb::PlatformWeb(PlatformWebController *controller, const QString &kind,
             async::detach(ctl->onNavigated(url.toString()));
     };
     hooks.handlerCall = [ctl](const QString &name, const QJsonValue &argument,
-                              std::function<void(const QJsonValue &)> reply) {
+                              std::function<void(const QByteArray &)> reply) {
         // Only the platform's own site in the top frame is answered.
         if (!ctl || !ctl->onAllowedHost()) {
-            reply(QJsonValue());
+            reply(QByteArray());
             return;
         }
         if (name == QLatin1String("mewstead")) {
             ctl->handleEvent(argument);
-            reply(QJsonValue());
+            reply(QByteArray());
         } else if (name == QLatin1String("mewsteadFile")) {
             auto answer = [](QPointer<PlatformWebController> c, QJsonValue arg,
-                             std::function<void(const QJsonValue &)> done) -> QCoro::Task<> {
-                std::optional<QString> chunk;
+                             std::function<void(const QByteArray &)> done) -> QCoro::Task<> {
+                std::optional<QByteArray> chunk;
                 if (c)
                     chunk = co_await c->fileCall(std::move(arg));
-                done(chunk ? QJsonValue(*chunk) : QJsonValue());
+                done(chunk.value_or(QByteArray()));
             };
             async::detach(answer(ctl, argument, std::move(reply)));
         } else {
-            reply(QJsonValue());
+            reply(QByteArray());
         }
     };
     const auto merchant = StorageService::readInt(StorageService::kMerchantId);

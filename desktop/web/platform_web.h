@@ -102,8 +102,8 @@ public:
     void setZoom(double factor);
     // An event the page sent to "mewstead".
     void handleEvent(const QJsonValue &event);
-    // The page's "mewsteadFile" call: a base64 chunk, or nothing.
-    QCoro::Task<std::optional<QString>> fileCall(QJsonValue argument);
+    // The page's "mewsteadFile" call: a base64 chunk as the JSON text of a string, or nothing.
+    QCoro::Task<std::optional<QByteArray>> fileCall(QJsonValue argument);
     void dispose();
 
 Q_SIGNALS:
@@ -144,8 +144,10 @@ class FileChunks {
 public:
     static constexpr qint64 kChunk = 3'145'728;
     // Bytes index × 3 MiB onwards (at most 3 MiB) in base64; nothing past the end. Throws
-    // when the file cannot be had.
-    static QCoro::Task<std::optional<QString>> chunk(QString address, qint64 index);
+    // when the file cannot be had. The file is read and encoded on a worker thread.
+    static QCoro::Task<std::optional<QByteArray>> chunk(QString address, qint64 index);
+    // The same chunk as the page is answered with: the JSON text of the base64 string.
+    static QCoro::Task<std::optional<QByteArray>> chunkJson(QString address, qint64 index);
     // The local file of an address, downloaded when it is not there yet (one
     // download shared by every caller).
     static QCoro::Task<QString> download(QString address);

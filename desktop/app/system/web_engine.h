@@ -68,8 +68,10 @@ struct WebPlatformPageHooks {
     // The main frame's address changed without a load (history push, hash).
     std::function<void(const QUrl &url)> urlChanged;
     // A call of a named host handler from the adapter's world in the main frame:
-    // `reply` answers it (once; later calls do nothing, a dropped reply answers null).
-    std::function<void(const QString &name, const QJsonValue &argument, std::function<void(const QJsonValue &)> reply)>
+    // `reply` answers it with the answer's JSON text in UTF-8 (once; later calls do
+    // nothing; a dropped reply and an empty text answer null). A long answer (a chunk
+    // of media) reaches the page in slices, one per turn of the event loop.
+    std::function<void(const QString &name, const QJsonValue &argument, std::function<void(const QByteArray &json)> reply)>
         handlerCall;
 };
 
@@ -109,7 +111,7 @@ public:
     virtual void clearData() = 0;
 };
 
-#define MEWSTEAD_WEB_ENGINE_IID "org.mewstead.WebEngineModule/2"
+#define MEWSTEAD_WEB_ENGINE_IID "org.mewstead.WebEngineModule/3"
 Q_DECLARE_INTERFACE(WebEngineModule, MEWSTEAD_WEB_ENGINE_IID)
 
 namespace webengine {

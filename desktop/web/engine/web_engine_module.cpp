@@ -4,14 +4,14 @@
 
 #include "desktop/app/system/web_engine.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonValue>
 #include <QMetaEnum>
 #include <QPointer>
 #include <QSharedPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantMap>
 #include <QWebChannel>
@@ -26,6 +26,8 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -194,18 +196,26 @@ private:
 
 // The host shim of a platform page, in the adapter's world: the page's own scripts
 // (the main world) and its frames never see `qt.webChannelTransport` there. A call
-// gets a request id; the host answers it through `answered`, at once or later.
+// gets a request id; the host answers it through `answered`, at once or later; a
+// long answer comes first in slices through `answerPart`, joined before it is read.
 const char *const kHostShim = R"JS(
 (function () {
   if (window.__mewsteadHost) return;
-  var pending = {}, next = 1, endpoint = null, waiting = [];
+  var pending = {}, parts = {}, next = 1, endpoint = null, waiting = [];
   new QWebChannel(qt.webChannelTransport, function (channel) {
     endpoint = channel.objects.mewsteadHost;
-    endpoint.answered.connect(function (id, json) {
+    endpoint.answerPart.connect(function (id, text) {
+      if (pending[id]) (parts[id] = parts[id] || []).push(text);
+    });
+    endpoint.answered.connect(function (id, text) {
       var settle = pending[id];
       if (!settle) return;
       delete pending[id];
-      settle(JSON.parse(json)[0]);
+      var whole = parts[id] ? parts[id].join('') + text : text;
+      delete parts[id];
+      var value = null;
+      try { value = JSON.parse(whole); } catch (e) {}
+      settle(value);
     });
     waiting.forEach(function (go) { go(); });
     waiting = [];
@@ -232,37 +242,68 @@ const QString &webChannelSource()
     return source;
 }
 
-// The object the shim calls; answers go back by request id.
+// The object the shim calls; answers go back by request id, as the answer's JSON text.
+//
+// A chunk of media is some 4 MiB of text. Sent as one message the channel wrapped it, wrote
+// it out and copied it to the page in one go: the window's thread stalled for 120-160 ms on
+// every chunk. Long answers go in slices of 256 KiB instead, as many in one turn of the event
+// loop as fit in 4 ms (one slice a turn costs the page more in messages than it saves: 64-KiB
+// slices one a turn took four times as long).
 class HostEndpoint : public QObject {
     Q_OBJECT
 public:
+    static constexpr qsizetype kSlice = 256 * 1024;
+    static constexpr int kTurnMs = 4;
+
     explicit HostEndpoint(const WebPlatformPageHooks *hooks, QObject *parent) : QObject(parent), m_hooks(hooks) {}
 
     Q_INVOKABLE void call(const QString &name, const QJsonValue &argument, int requestId)
     {
         if (!m_hooks->handlerCall) {
-            Q_EMIT answered(requestId, answerText(QJsonValue()));
+            send(requestId, QByteArray(), 0);
             return;
         }
         QPointer<HostEndpoint> self(this);
         auto once = std::make_shared<bool>(false);
-        m_hooks->handlerCall(name, argument, [self, requestId, once](const QJsonValue &value) {
+        m_hooks->handlerCall(name, argument, [self, requestId, once](const QByteArray &json) {
             if (*once || !self)
                 return;
             *once = true;
-            Q_EMIT self->answered(requestId, answerText(value));
+            self->send(requestId, json, 0);
         });
     }
 
 Q_SIGNALS:
-    // The answer as JSON text of a one-item array: the channel hands a QJsonValue
-    // argument of a signal to the page as an empty array, whatever it holds.
-    void answered(int requestId, const QString &json);
+    // A slice of a long answer, then the answer's last (or only) part.
+    void answerPart(int requestId, const QString &text);
+    void answered(int requestId, const QString &text);
 
 private:
-    static QString answerText(const QJsonValue &value)
+    void send(int requestId, QByteArray json, qsizetype from)
     {
-        return QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
+        if (json.isEmpty()) {
+            Q_EMIT answered(requestId, QStringLiteral("null"));
+            return;
+        }
+        QElapsedTimer turn;
+        turn.start();
+        for (;;) {
+            qsizetype end = std::min(from + kSlice, json.size());
+            while (end < json.size() && (uchar(json.at(end)) & 0xC0) == 0x80)
+                ++end; // a slice holds whole characters
+            const QString part = QString::fromUtf8(QByteArrayView(json).sliced(from, end - from));
+            if (end == json.size()) {
+                Q_EMIT answered(requestId, part);
+                return;
+            }
+            Q_EMIT answerPart(requestId, part);
+            from = end;
+            if (turn.elapsed() >= kTurnMs)
+                break;
+        }
+        QTimer::singleShot(0, this, [this, requestId, json = std::move(json), from]() mutable {
+            send(requestId, std::move(json), from);
+        });
     }
 
     const WebPlatformPageHooks *m_hooks;

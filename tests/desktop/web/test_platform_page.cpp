@@ -48,12 +48,15 @@ const char *kAdapter = R"JS(
     afterLoad: function (key) {},
     fill: function (key, payload, id) {
       (async function () {
-        var total = 0;
+        var total = 0, sum = 0;
         for (var i = 0; i < payload.media.length; i++) {
           for (var n = 0; ; n++) {
             var chunk = await host.call('mewsteadFile', { url: payload.media[i], index: n });
             if (!chunk) break;
-            total += atob(chunk).length;
+            var bytes = atob(chunk);
+            for (var k = 0; k < bytes.length; k++)
+              sum = (sum * 31 + bytes.charCodeAt(k)) % 1000000007;
+            total += bytes.length;
           }
         }
         document.getElementById('title').value = payload.title;
@@ -61,7 +64,7 @@ const char *kAdapter = R"JS(
         if (publish) publish.addEventListener('click', function () {
           host.call('mewstead', { type: 'published', projectId: 999, url: location.href });
         });
-        host.call('mewstead', { type: 'filled', note: String(total) });
+        host.call('mewstead', { type: 'filled', note: total + '/' + sum });
       })();
     },
     cancelPending: function () {}
@@ -155,15 +158,22 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(ctl.loggedIn() == true, 30000);
         QCOMPARE(ctl.page(), QStringLiteral("upload"));
 
-        // The fill through the page's channel: every chunk of the medium read, then "filled".
+        // The fill through the page's channel: every chunk of the medium read, byte for byte
+        // (a chunk reaches the page in slices), then "filled".
         LoopbackServer media;
-        media.on("GET", QStringLiteral("/film.mp4"), Answer::bytes(QByteArray(7000000, 'm'), "video/mp4"));
+        QByteArray film(7000000, 0);
+        qint64 sum = 0;
+        for (qsizetype k = 0; k < film.size(); ++k) {
+            film[k] = char((k * 7 + k / 65536) % 251);
+            sum = (sum * 31 + uchar(film[k])) % 1000000007;
+        }
+        media.on("GET", QStringLiteral("/film.mp4"), Answer::bytes(film, "video/mp4"));
         await(ctl.fill(PublishPayload(QStringLiteral("video"), QStringLiteral("标题"), QStringLiteral("正文"), {},
                                       {media.url(QStringLiteral("/film.mp4")).toString()}, std::nullopt,
                                       std::nullopt, std::nullopt, false),
                        9));
         QTRY_COMPARE_WITH_TIMEOUT(ctl.phase(), FillPhase::filled, 30000);
-        QCOMPARE(ctl.filledEvent()->value(QStringLiteral("note")).toString(), QStringLiteral("7000000"));
+        QCOMPARE(ctl.filledEvent()->value(QStringLiteral("note")).toString(), QStringLiteral("7000000/%1").arg(sum));
         QCOMPARE(media.count("GET", QStringLiteral("/film.mp4")), 1);
 
         // Another origin: its scripts reach nothing of the host, and the host evaluates nothing there.
@@ -267,7 +277,7 @@ private Q_SLOTS:
         await(desk->fill());
         QTRY_COMPARE_WITH_TIMEOUT(ctl->phase(), FillPhase::filled, 30000);
         QCOMPARE(f.server.count("POST", QStringLiteral("/api/admin/content/publish-jobs")), 1);
-        QCOMPARE(ctl->filledEvent()->value(QStringLiteral("note")).toString(), QStringLiteral("4000000"));
+        QVERIFY(ctl->filledEvent()->value(QStringLiteral("note")).toString().startsWith(QStringLiteral("4000000/")));
         QTRY_COMPARE(jobUpdates.size(), 1);
         QCOMPARE(jobUpdates[0].value("state").toString(), QStringLiteral("filled"));
 

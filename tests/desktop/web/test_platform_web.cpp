@@ -347,10 +347,10 @@ private Q_SLOTS:
         const auto c1 = await(std::move(second));
         QCOMPARE(server.count("GET", QStringLiteral("/big.mp4")), 1);
         const auto c2 = await(FileChunks::chunk(address, 2));
-        QCOMPARE(QByteArray::fromBase64(c0->toLatin1()).size(), 3'145'728);
-        QCOMPARE(QByteArray::fromBase64(c1->toLatin1()).size(), 3'145'728);
-        QCOMPARE(QByteArray::fromBase64(c2->toLatin1()), big.mid(2 * 3'145'728));
-        QCOMPARE(QByteArray::fromBase64(c2->toLatin1()).size(), 708'544);
+        QCOMPARE(QByteArray::fromBase64(*c0).size(), 3'145'728);
+        QCOMPARE(QByteArray::fromBase64(*c1).size(), 3'145'728);
+        QCOMPARE(QByteArray::fromBase64(*c2), big.mid(2 * 3'145'728));
+        QCOMPARE(QByteArray::fromBase64(*c2).size(), 708'544);
         QVERIFY(!await(FileChunks::chunk(address, 3)));
         // Across runs the file is reused.
         FileChunks::forget();
@@ -372,7 +372,7 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(std::exception, await(FileChunks::chunk(address, 0)));
         QVERIFY(!QFile::exists(FileChunks::localPath(address)));
         const auto again = await(FileChunks::chunk(address, 0));
-        QCOMPARE(QByteArray::fromBase64(again->toLatin1()).size(), 500'000);
+        QCOMPARE(QByteArray::fromBase64(*again).size(), 500'000);
         QFile::remove(FileChunks::localPath(address));
     }
 
@@ -405,7 +405,7 @@ private Q_SLOTS:
         QVERIFY(QFile::link(victim, atPart ? path + ".part" : path));
 
         const auto chunk = await(FileChunks::chunk(address, 0));
-        QCOMPARE(QByteArray::fromBase64(chunk->toLatin1()), QByteArray(5000, 'm'));
+        QCOMPARE(QByteArray::fromBase64(*chunk), QByteArray(5000, 'm'));
         QCOMPARE(server.count("GET", QStringLiteral("/clip.mp4")), 1);
         const QFileInfo got(path);
         QVERIFY(!got.isSymLink());
