@@ -1,7 +1,8 @@
-// The content calendar with a month of 200 items: from the board made to the
-// month painted (both loads answered, grid and day panel built), against the same
-// with an empty month; the difference per item. Then selecting another day
-// (the month rebuilt without a load), per item.
+// The content calendar with a month of 200 and of 2,000 items: from the board
+// made to the month painted (both loads answered, grid and day panel built),
+// against the same with an empty month, the difference per item; then a day
+// picked (the change and the board painted), the month panel painted alone and
+// the whole board painted.
 //
 //   build/bench/bench_calendar [rounds]
 
@@ -12,11 +13,14 @@
 #include "tests/support/overlay_window.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 using namespace mewstead::test;
 
@@ -55,28 +59,58 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 20;
-    const int n = 200;
     BackendFixture f;
     f.server.on("GET", "/api/admin/content/account-plan", Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"configured", true}}}}));
     OverlayWindow win({.size = QSize(1300, 900)});
     f.server.on("GET", "/api/admin/content/calendar", Answer::json(month(0)));
     const double empty = openNs(win, rounds);
-    f.server.on("GET", "/api/admin/content/calendar", Answer::json(month(n)));
-    const double full = openNs(win, rounds);
-    std::printf("load to paint: %d items %8.2f ms, empty month %8.2f ms, %6.1f us per item\n", n, full / 1e6, empty / 1e6, (full - empty) / n / 1e3);
-
-    auto *board = new CalendarBoard(&win.w);
-    QSignalSpy shown(board, &CalendarBoard::monthShown);
-    board->resize(win.w.size());
-    board->show();
-    shown.wait(20000);
+    std::printf("empty month: load to paint %8.2f ms\n", empty / 1e6);
     const QDate t = QDate::currentDate();
-    int d = 0;
-    const double select = bench::medianNs(rounds, [&] {
-        board->select(calendar::dateKey(t.year(), t.month(), 1 + d++ % t.daysInMonth()));
-        QApplication::processEvents();
+    for (const int n : {200, 2000}) {
+        f.server.on("GET", "/api/admin/content/calendar", Answer::json(month(n)));
+        const double full = openNs(win, rounds);
+        std::printf("%5d items: load to paint %8.2f ms (%6.1f us per item over the empty month)\n", n, full / 1e6,
+                    (full - empty) / n / 1e3);
+
+        auto *board = new CalendarBoard(&win.w);
+        QSignalSpy shown(board, &CalendarBoard::monthShown);
+        board->resize(win.w.size());
+        board->show();
+        shown.wait(20000);
+        QTest::qWait(600); // the month's fade-in ends
         board->repaint();
-    });
-    std::printf("select a day (month rebuilt): %8.2f ms, %6.1f us per item\n", select / 1e6, select / n / 1e3);
+        int d = 0;
+        // A day picked as a tap does it: the change, its layout and the day panel painted (the two
+        // cells whose mark moves are a few hundred pixels more); then, one turn later, the cards
+        // half a screen around the visible ones.
+        auto *dayScroll = board->findChild<QWidget *>(QStringLiteral("calendarDayScroll"));
+        QImage dayPicture(dayScroll->size(), QImage::Format_ARGB32_Premultiplied);
+        std::vector<qint64> picks, laters;
+        for (int r = 0; r < rounds; ++r) {
+            QElapsedTimer timer;
+            timer.start();
+            board->select(calendar::dateKey(t.year(), t.month(), 1 + d++ % t.daysInMonth()));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            dayScroll->render(&dayPicture);
+            picks.push_back(timer.nsecsElapsed());
+            timer.restart();
+            QApplication::processEvents();
+            laters.push_back(timer.nsecsElapsed());
+        }
+        const double select = bench::median(picks), later = bench::median(laters);
+        // Painted into pictures of their own: the window's layers cover what it shows.
+        auto *monthScroll = board->findChild<QWidget *>(QStringLiteral("calendarMonthScroll"));
+        QImage monthPicture(monthScroll->size(), QImage::Format_ARGB32_Premultiplied);
+        const double paint = bench::medianNs(rounds, [&] { monthScroll->render(&monthPicture); });
+        QImage boardPicture(board->size(), QImage::Format_ARGB32_Premultiplied);
+        const double all = bench::medianNs(rounds, [&] { board->render(&boardPicture); });
+        int cards = 0, built = 0;
+        for (QWidget *c : board->findChildren<QWidget *>(QStringLiteral("itemCard")))
+            cards += c->isVisibleTo(board), ++built;
+        std::printf("      a day picked %8.2f ms, the turn after %6.2f ms (%d of the day's cards built, %d shown); the month "
+                    "painted %8.2f ms; the whole board painted %8.2f ms\n",
+                    select / 1e6, later / 1e6, built, cards, paint / 1e6, all / 1e6);
+        delete board;
+    }
     return 0;
 }

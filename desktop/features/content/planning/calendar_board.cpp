@@ -13,6 +13,7 @@
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/lists/empty_state.h"
+#include "desktop/kit/lists/lazy_column.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/buttons.h"
@@ -29,7 +30,9 @@
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
+#include <QStaticText>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -85,30 +88,74 @@ QString itemPath(const QJsonObject &item)
     return QStringLiteral("/api/admin/content/calendar/") + QString::number(calId(item));
 }
 
-// A day cell: its number and up to three dots.
-QWidget *cellFace(int day, const QStringList &dots, bool selected, bool today)
-{
-    auto *box = new Box(selected ? AT::selectWash : AT::whiteA05,
-                        selected ? kit::withAlpha(AT::primary, 0.35) : (today ? AT::zinc400 : AT::hairline), 10);
-    box->setMinimumHeight(58);
-    auto *l = new QVBoxLayout(box);
-    l->setContentsMargins(8, 6, 8, 6);
-    l->setSpacing(4);
-    QLabel *n = kit::monoText(QString::number(day), 13, selected ? AT::text : (today ? AT::zinc100 : AT::zinc300),
-                              selected || today ? 600 : 400);
-    l->addWidget(n, 0, Qt::AlignLeft);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(3);
-    for (const QString &s : dots) {
-        QWidget *d = dot(srcColor(s), 5);
-        d->setObjectName(QStringLiteral("cellDot"));
-        row->addWidget(d);
+// A day cell's face, painted: the day's number and up to three dots in the sources' colours,
+// on the cell's box. The number is shaped once (again only when its weight changes); a change of
+// selection repaints this cell and nothing else.
+class CalendarDayFace : public QWidget {
+public:
+    CalendarDayFace(int day, const QStringList &dots, bool selected, bool today) : m_today(today)
+    {
+        setMinimumHeight(58);
+        setAttribute(Qt::WA_TranslucentBackground);
+        for (const QString &s : dots)
+            m_dots << srcColor(s);
+        m_number.setTextFormat(Qt::PlainText);
+        m_number.setText(QString::number(day));
+        setProperty("dots", int(m_dots.size()));
+        setSelected(selected);
     }
-    row->addStretch();
-    l->addLayout(row);
-    l->addStretch();
-    return box;
-}
+    bool selected() const { return m_selected; }
+    void setSelected(bool on)
+    {
+        if (on == m_selected && m_prepared)
+            return;
+        m_selected = on;
+        setProperty("selected", on);
+        const int weight = m_selected || m_today ? 600 : 400;
+        if (!m_prepared || weight != m_weight) {
+            m_weight = weight;
+            m_font = AT::monoStyle(AT::text, 13, weight).font;
+            m_number.prepare(QTransform(), m_font);
+            m_dotsTop = 6 + std::ceil(QFontMetricsF(m_font).height()) + 4;
+            m_prepared = true;
+        }
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor fill = m_selected ? AT::selectWash : AT::whiteA05;
+        const QColor border = m_selected ? kit::withAlpha(AT::primary, 0.35) : (m_today ? AT::zinc400 : AT::hairline);
+        p.setPen(border.isValid() && border.alpha() > 0 ? QPen(border, 1) : Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        p.setFont(m_font);
+        p.setPen(m_selected ? AT::text : (m_today ? AT::zinc100 : AT::zinc300));
+        p.drawStaticText(QPointF(8, 6), m_number);
+        // The dots' row 4 px under the number, 3 px apart.
+        const qreal top = m_dotsTop;
+        p.setPen(Qt::NoPen);
+        qreal x = 8;
+        for (const QColor &c : m_dots) {
+            p.setBrush(c);
+            p.drawEllipse(QRectF(x, top, 5, 5));
+            x += 5 + 3;
+        }
+    }
+
+private:
+    QList<QColor> m_dots;
+    QStaticText m_number;
+    QFont m_font;
+    qreal m_dotsTop = 0;
+    int m_weight = 0;
+    bool m_today;
+    bool m_selected = false;
+    bool m_prepared = false;
+};
 
 } // namespace
 
@@ -154,6 +201,12 @@ CalendarBoard::CalendarBoard(QWidget *parent) : QWidget(parent)
                  if (!self)
                      return new QWidget;
                  self->m_shown = m;
+                 self->m_byDay.clear();
+                 for (const QJsonValue &v : m.cal.value(QStringLiteral("list")).toArray())
+                     if (v.isObject()) {
+                         const QJsonObject item = v.toObject();
+                         self->m_byDay[calStr(item, "cal_date")] << item;
+                     }
                  self->m_pillarLabels.clear();
                  const QJsonObject labels = m.cal.value(QStringLiteral("pillar_labels")).toObject();
                  for (auto it = labels.begin(); it != labels.end(); ++it)
@@ -216,18 +269,33 @@ void CalendarBoard::jumpToday()
 
 void CalendarBoard::select(const QString &key)
 {
+    const QString before = m_selected;
     m_selected = key;
-    reshow();
+    if (!m_screen || !m_shown || !m_grid || !m_dayScroll) {
+        reshow();
+        return;
+    }
+    // Only the two cells whose selection moved and the day panel change.
+    markCell(before, false);
+    markCell(key, true);
+    m_dayScroll->setWidget(dayPanel(m_byDay));
+}
+
+void CalendarBoard::markCell(const QString &key, bool selected)
+{
+    const QDate day = QDate::fromString(key, QStringLiteral("yyyy-MM-dd"));
+    if (!day.isValid() || day.year() != m_year || day.month() != m_month || day.day() > m_cells.size())
+        return;
+    if (QWidget *c = m_cells.at(day.day() - 1))
+        if (auto *face = c->findChild<CalendarDayFace *>())
+            face->setSelected(selected);
 }
 
 // ---- the screen
 
 QWidget *CalendarBoard::build(const CalendarMonth &m)
 {
-    QHash<QString, QList<QJsonObject>> byDay;
-    for (const QJsonValue &v : m.cal.value(QStringLiteral("list")).toArray())
-        if (v.isObject())
-            byDay[calStr(v.toObject(), "cal_date")] << v.toObject();
+    const QHash<QString, QList<QJsonObject>> &byDay = m_byDay;
     auto *w = new QWidget;
     auto *l = new QHBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
@@ -238,6 +306,7 @@ QWidget *CalendarBoard::build(const CalendarMonth &m)
     auto *right = kit::scrollArea(QStringLiteral("calendarDayScroll"));
     right->setWidget(dayPanel(byDay));
     right->setWidgetResizable(true);
+    m_dayScroll = right;
     l->addWidget(left, 2);
     l->addWidget(right, 1);
     return w;
@@ -338,19 +407,29 @@ QWidget *CalendarBoard::grid(const QHash<QString, QList<QJsonObject>> &byDay)
         blank->setObjectName(QStringLiteral("leadCell"));
         g->addWidget(blank, 0, i);
     }
-    const QDate today = QDate::currentDate();
     const int days = QDate(m_year, m_month, 1).daysInMonth();
+    m_grid = w;
+    m_cells.clear();
     for (int d = 1; d <= days; ++d) {
-        const QString key = calendar::dateKey(m_year, m_month, d);
-        const bool isToday = today == QDate(m_year, m_month, d);
-        QWidget *cell = creation::tap(QStringLiteral("dayCell"), cellFace(d, calendar::dotSources(byDay.value(key)), key == m_selected, isToday), [this, key] {
-            QTimer::singleShot(0, this, [this, key] { select(key); });
-        });
-        cell->setProperty("key", key);
+        QWidget *c = cell(d, byDay.value(calendar::dateKey(m_year, m_month, d)));
+        m_cells << c;
         const int index = lead + d - 1;
-        g->addWidget(cell, index / 7, index % 7);
+        g->addWidget(c, index / 7, index % 7);
     }
     return w;
+}
+
+QWidget *CalendarBoard::cell(int day, const QList<QJsonObject> &items)
+{
+    const QString key = calendar::dateKey(m_year, m_month, day);
+    const bool isToday = QDate::currentDate() == QDate(m_year, m_month, day);
+    auto *face = new CalendarDayFace(day, calendar::dotSources(items), key == m_selected, isToday);
+    face->setObjectName(QStringLiteral("dayFace"));
+    QWidget *c = creation::tap(QStringLiteral("dayCell"), face, [this, key] {
+        QTimer::singleShot(0, this, [this, key] { select(key); });
+    });
+    c->setProperty("key", key);
+    return c;
 }
 
 QWidget *CalendarBoard::legend()
@@ -405,8 +484,15 @@ QWidget *CalendarBoard::dayPanel(const QHash<QString, QList<QJsonObject>> &byDay
     const QList<QJsonObject> items = byDay.value(m_selected);
     if (items.isEmpty())
         l->addWidget(emptyBento(QStringLiteral("这一天没有排选题"), {.compact = true}));
-    for (const QJsonObject &item : items)
-        l->addWidget(itemCard(item));
+    if (!items.isEmpty()) {
+        // The cards are built as they come near the screen.
+        auto *column = new LazyColumn(10);
+        column->setObjectName(QStringLiteral("dayItems"));
+        QPointer<CalendarBoard> self(this);
+        for (const QJsonObject &item : items)
+            column->append([self, item]() -> QWidget * { return self ? self->itemCard(item) : nullptr; }, 150);
+        l->addWidget(column);
+    }
     l->addStretch();
     return w;
 }

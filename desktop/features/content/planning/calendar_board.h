@@ -19,6 +19,7 @@
 #include <qcoro/qcorotask.h>
 
 class AsyncBoxBase;
+class QScrollArea;
 
 struct CalendarMonth {
     QJsonObject cal;      // the month reply
@@ -53,6 +54,9 @@ private:
     QWidget *monthPanel(const CalendarMonth &m, const QHash<QString, QList<QJsonObject>> &byDay);
     QWidget *header(const QJsonObject &planResp);
     QWidget *grid(const QHash<QString, QList<QJsonObject>> &byDay);
+    QWidget *cell(int day, const QList<QJsonObject> &items);
+    // Marks the cell of `key` selected or not, in place.
+    void markCell(const QString &key, bool selected);
     QWidget *legend();
     QWidget *emptyCta(const QJsonObject &planResp);
     QWidget *dayPanel(const QHash<QString, QList<QJsonObject>> &byDay);
@@ -74,6 +78,12 @@ private:
     AsyncBoxBase *m_box = nullptr;
     QPointer<QWidget> m_screen;
     std::optional<CalendarMonth> m_shown;
+    // The shown month's items by day key, in reply order (grouped once per load).
+    QHash<QString, QList<QJsonObject>> m_byDay;
+    // The grid's cells by day of month (index 0 is the 1st), and the day panel's scroll area.
+    QPointer<QWidget> m_grid;
+    QList<QPointer<QWidget>> m_cells;
+    QPointer<QScrollArea> m_dayScroll;
 };
 
 QWidget *creationCalendarView(QWidget *context, const QJsonObject &params);

@@ -84,6 +84,19 @@ struct CalendarDesk {
                 return c;
         return nullptr;
     }
+    // The dots a cell paints.
+    int dots(const QString &key) const
+    {
+        QWidget *c = cell(key);
+        QWidget *face = c ? c->findChild<QWidget *>(QStringLiteral("dayFace")) : nullptr;
+        return face ? face->property("dots").toInt() : -1;
+    }
+    bool marked(const QString &key) const
+    {
+        QWidget *c = cell(key);
+        QWidget *face = c ? c->findChild<QWidget *>(QStringLiteral("dayFace")) : nullptr;
+        return face && face->property("selected").toBool();
+    }
     void tapOn(const char *name, int index = 0)
     {
         QTRY_VERIFY2(shown(name).size() > index, name);
@@ -119,8 +132,8 @@ private Q_SLOTS:
         QCOMPARE(d.shown("dayCell").size(), t.daysInMonth());
         QCOMPARE(d.shown("leadCell").size(), calendar::leadingCells(t.year(), t.month()));
         // Five items give three dots; a skipped one none.
-        QCOMPARE(d.shown("cellDot", d.cell(today)).size(), 3);
-        QCOMPARE(d.shown("cellDot", d.cell(other)).size(), 0);
+        QCOMPARE(d.dots(today), 3);
+        QCOMPARE(d.dots(other), 0);
         QCOMPARE(d.shown("itemCard").size(), 6);
         QCOMPARE(d.shown("openWork").size(), 0); // converted without a project id
         // The skipped item is listed, struck through.
@@ -130,6 +143,37 @@ private Q_SLOTS:
         QVERIFY(title && title->font().strikeOut());
         QCOMPARE(d.shown("restoreItem").size(), 1);
         QCOMPARE(d.f.server.count("/api/admin/content/calendar"), 1); // selecting loads nothing
+    }
+
+    // A picked day repaints the two cells whose selection moves and rebuilds the day panel, nothing
+    // else; a day of many items builds the cards near the screen, not all of them.
+    void pickingADayChangesTheTwoCellsAndThePanel()
+    {
+        const QString today = todayKey();
+        const QDate t = QDate::currentDate();
+        const QString other = calendar::dateKey(t.year(), t.month(), t.day() == 1 ? 2 : 1);
+        QJsonArray items;
+        for (int i = 1; i <= 60; ++i)
+            items.append(item(i, today, "pillar"));
+        items.append(item(99, other, "hot"));
+        CalendarDesk d(items);
+        d.open();
+        const QList<QWidget *> cells = d.shown("dayCell");
+        QWidget *grid = d.board->findChild<QWidget *>(QStringLiteral("calendarGrid"));
+        QVERIFY(d.marked(today));
+        QTRY_VERIFY(!d.shown("itemCard").isEmpty());
+        QVERIFY2(d.board->findChildren<QWidget *>(QStringLiteral("itemCard")).size() < 30,
+                 "a day's cards are built as they come near the screen");
+        OverlayWindow::tap(d.cell(other));
+        QTRY_COMPARE(d.shown("itemCard").size(), 1);
+        QCOMPARE(d.board->findChild<QWidget *>(QStringLiteral("itemTitle"))->property("text").toString(), u"选题99"_qs);
+        QVERIFY(d.marked(other));
+        QVERIFY(!d.marked(today));
+        QCOMPARE(d.shown("dayCell"), cells); // the same cells, in the same grid
+        QCOMPARE(d.board->findChild<QWidget *>(QStringLiteral("calendarGrid")), grid);
+        QCOMPARE(d.dots(other), 1);
+        QCOMPARE(d.dots(today), 3);
+        QCOMPARE(d.f.server.count("/api/admin/content/calendar"), 1);
     }
 
     void monthSteps()
