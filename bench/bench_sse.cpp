@@ -1,8 +1,10 @@
-// Event-stream reading: 50,000 small events and one 5 MB event, fed in 16 KiB
-// chunks as the network delivers them, then the same small events end to end
-// through the assistant client against loopback. Prints time and the process's
-// peak resident memory (VmHWM) after each part; the reader should stay linear
-// in the bytes and hold little more than one event at a time.
+// Event-stream reading: 50,000 small events and one event of 5 and of 50 MiB, fed
+// in 16 KiB chunks as the network delivers them, then the same small events end to
+// end through the assistant client against loopback. Prints time and the process's
+// peak resident memory (VmHWM) after each part, and for the parser's parts the peak
+// above the memory resident when it began (the peak is reset first), as a multiple
+// of the event; the reader should stay linear in the bytes and hold one event about
+// once as text (its parsed object is the other copy).
 //
 //   build/bench/bench_sse
 
@@ -35,8 +37,17 @@ QByteArray smallEvents(int n)
     return body;
 }
 
-void parse(const char *what, const QByteArray &body, int expected)
+// Resets the peak to what is resident now (Linux), so that a part's own peak shows.
+void resetPeak()
 {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+void parse(const char *what, const QByteArray &body, int expected, qint64 eventBytes = 0)
+{
+    resetPeak();
     const long before = peakKib();
     QElapsedTimer t;
     t.start();
@@ -51,8 +62,11 @@ void parse(const char *what, const QByteArray &body, int expected)
     parser.finish(out);
     events += int(out.size());
     const double ms = t.nsecsElapsed() / 1e6;
-    std::printf("%-30s %8.1f ms  %7.1f MB/s  events %d/%d  peak %lld KiB (+%lld)\n", what, ms,
+    std::printf("%-30s %8.1f ms  %7.1f MB/s  events %d/%d  peak %lld KiB (+%lld", what, ms,
                 body.size() / 1e6 / (ms / 1000.0), events, expected, peakKib(), peakKib() - before);
+    if (eventBytes > 0)
+        std::printf(", %.2fx the event", (peakKib() - before) * 1024.0 / eventBytes);
+    std::printf(")\n");
 }
 } // namespace
 
@@ -69,11 +83,14 @@ int main(int argc, char **argv)
         std::printf("small events: %.1f MB of stream\n", body.size() / 1e6);
         parse("parser, 50,000 small events", body, 50'000);
     }
-    {
-        QByteArray text(5 * 1024 * 1024, 'a');
-        const QByteArray body = "event: content_delta\ndata: {\"t\":\"" + text + "\"}\n\n";
-        text.clear();
-        parse("parser, one 5 MB event", body, 1);
+    for (const qint64 mib : {5, 50}) {
+        QByteArray body;
+        body.reserve(mib * 1024 * 1024 + 64);
+        body += "event: content_delta\ndata: {\"t\":\"";
+        body += QByteArray(mib * 1024 * 1024, 'a');
+        body += "\"}\n\n";
+        const QByteArray what = "parser, one " + QByteArray::number(mib) + " MiB event";
+        parse(what.constData(), body, 1, body.size());
     }
 
     {
@@ -88,6 +105,7 @@ int main(int argc, char **argv)
         auto sse = std::make_shared<BodyStream>();
         server.on("POST", "/api/agent/chat", Answer::streamed(sse));
         const QByteArray body = smallEvents(50'000);
+        resetPeak();
         const long before = peakKib();
         QElapsedTimer t;
         t.start();

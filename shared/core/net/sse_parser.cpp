@@ -5,17 +5,47 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
+#include <algorithm>
+
 namespace {
-// text::trim on a view: a 5 MB data line is not copied to be trimmed.
-QStringView trimmed(QStringView v)
+
+// The code point that starts at `at` of valid UTF-8 (`n` is the end), with its length.
+char32_t codePointAt(const char *d, qsizetype at, qsizetype n, int *length)
 {
-    qsizetype b = 0, e = v.size();
-    while (b < e && text::isSpace(v.at(b).unicode()))
-        ++b;
-    while (e > b && text::isSpace(v.at(e - 1).unicode()))
-        --e;
-    return v.mid(b, e - b);
+    const uchar c = uchar(d[at]);
+    const int len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    *length = int(std::min<qsizetype>(len, n - at));
+    if (len == 1 || *length < len)
+        return c;
+    char32_t cp = c & (0xFF >> (len + 1));
+    for (int k = 1; k < len; ++k)
+        cp = (cp << 6) | (uchar(d[at + k]) & 0x3F);
+    return cp;
 }
+
+// text::trim's white space cut from both ends of valid UTF-8, as positions: a data line of
+// megabytes is not copied to be trimmed.
+std::pair<qsizetype, qsizetype> trimmedRange(const char *d, qsizetype b, qsizetype e)
+{
+    int len = 0;
+    while (b < e && text::isSpace(codePointAt(d, b, e, &len)))
+        b += len;
+    while (e > b) {
+        qsizetype s = e - 1;
+        while (s > b && (uchar(d[s]) & 0xC0) == 0x80)
+            --s;
+        if (!text::isSpace(codePointAt(d, s, e, &len)))
+            break;
+        e = s;
+    }
+    return {b, e};
+}
+
+bool startsWith(const char *d, qsizetype n, QByteArrayView prefix)
+{
+    return n >= prefix.size() && std::equal(prefix.begin(), prefix.end(), d);
+}
+
 } // namespace
 
 SseParser::SseParser() : m_decoder(QStringConverter::Utf8) {}
@@ -26,17 +56,25 @@ bool SseParser::feed(QByteArrayView bytes, QList<SseEvent> &out)
         return !m_failed;
     if (bytes.isEmpty())
         return true;
-    QString chunk = m_decoder.decode(bytes);
-    if (m_decoder.hasError()) {
-        m_failed = true;
-        return false;
+    // Checked piece by piece into a small text of its own, kept for the next chunk.
+    constexpr qsizetype kPiece = 64 * 1024;
+    for (qsizetype at = 0; at < bytes.size(); at += kPiece) {
+        const QByteArrayView piece = bytes.sliced(at, std::min(kPiece, bytes.size() - at));
+        const qsizetype need = m_decoder.requiredSpace(piece.size());
+        if (m_checked.size() < need)
+            m_checked.resize(need);
+        (void)m_decoder.appendToBuffer(m_checked.data(), piece);
+        if (m_decoder.hasError()) {
+            m_failed = true;
+            return false;
+        }
     }
     if (m_skipLf) {
         m_skipLf = false;
-        if (chunk.startsWith(u'\n'))
-            chunk.remove(0, 1);
+        if (bytes.front() == '\n')
+            bytes = bytes.sliced(1);
     }
-    m_buffer.append(chunk);
+    m_buffer.append(bytes);
     takeLines(out);
     return true;
 }
@@ -50,53 +88,77 @@ bool SseParser::finish(QList<SseEvent> &out)
     if (!feed("\n", out))
         return false;
     m_finished = true;
+    m_checked = QString();
     return true;
 }
 
 void SseParser::takeLines(QList<SseEvent> &out)
 {
-    qsizetype start = 0;
-    const qsizetype n = m_buffer.size();
-    const QChar *d = m_buffer.constData();
-    for (qsizetype i = m_scanFrom; i < n; ++i) {
-        const QChar c = d[i];
-        if (c != u'\n' && c != u'\r')
-            continue;
-        line(QStringView(d + start, i - start), out);
-        if (c == u'\r') {
-            if (i + 1 < n) {
-                if (d[i + 1] == u'\n')
-                    ++i;
+    // Line ends are ASCII, never part of a longer UTF-8 sequence: the bytes are searched as they
+    // are. A line read goes from the buffer's front, which only moves the buffer's start.
+    qsizetype i = m_scanFrom;
+    while (i < m_buffer.size()) {
+        const char *d = m_buffer.constData();
+        i = std::find_if(d + i, d + m_buffer.size(), [](char c) { return c == '\n' || c == '\r'; }) - d;
+        if (i == m_buffer.size())
+            break;
+        const char c = d[i];
+        qsizetype next = i + 1;
+        if (c == '\r') {
+            if (next < m_buffer.size()) {
+                if (m_buffer.at(next) == '\n')
+                    ++next;
             } else {
                 m_skipLf = true;
             }
         }
-        start = i + 1;
+        m_buffer.remove(0, line(i, next, out));
+        i = 0;
     }
-    if (start > 0)
-        m_buffer.remove(0, start);
     m_scanFrom = m_buffer.size();
 }
 
-void SseParser::line(QStringView text, QList<SseEvent> &out)
+qsizetype SseParser::line(qsizetype end, qsizetype next, QList<SseEvent> &out)
 {
-    if (text.startsWith(u':'))
-        return;
-    if (text.startsWith(u"id:"))
-        return;
-    if (text.startsWith(u"event:")) {
-        m_event = trimmed(text.mid(6)).toString();
-        return;
+    const char *d = m_buffer.constData();
+    qsizetype b = 0;
+    if (m_atStart) {
+        m_atStart = false;
+        if (startsWith(d, end, "\xEF\xBB\xBF"))
+            b = 3;
     }
-    if (text.startsWith(u"data:") && m_event) {
+    const char *text = d + b;
+    const qsizetype n = end - b;
+    if (startsWith(text, n, ":") || startsWith(text, n, "id:"))
+        return next;
+    if (startsWith(text, n, "event:")) {
+        const auto [from, to] = trimmedRange(d, b + 6, end);
+        m_event = QString::fromUtf8(d + from, to - from);
+        return next;
+    }
+    if (startsWith(text, n, "data:") && m_event) {
+        const auto [from, to] = trimmedRange(d, b + 5, end);
+        QByteArray json;
+        qsizetype rest = next;
+        if (to - from > m_buffer.size() - next) {
+            // The line is the larger part: it becomes the text, the few bytes after it a buffer anew.
+            QByteArray after = m_buffer.sliced(next);
+            json = std::move(m_buffer);
+            json.truncate(to);
+            json.remove(0, from);
+            m_buffer = std::move(after);
+            rest = 0;
+        } else {
+            json = QByteArray(d + from, to - from);
+        }
         QJsonParseError err{};
-        QByteArray utf8 = trimmed(text.mid(5)).toUtf8();
-        const QJsonDocument doc = QJsonDocument::fromJson(utf8, &err);
+        const QJsonDocument doc = QJsonDocument::fromJson(json, &err);
         if (err.error == QJsonParseError::NoError && doc.isObject())
-            out.append(SseEvent{*m_event, doc.object(), std::move(utf8)});
+            out.append(SseEvent{*m_event, doc.object(), std::move(json)});
         m_event.reset();
-        return;
+        return rest;
     }
-    if (text.isEmpty())
+    if (n == 0)
         m_event.reset();
+    return next;
 }

@@ -3,7 +3,13 @@
 // not quite standard SSE: an event is exactly one "event:" line followed by one
 // "data:" line holding a JSON object; data lines are never joined, there is no
 // default event name, and ids and retry hints carry no meaning here.
+//
+// The stream is kept as the bytes that came: each chunk is checked as UTF-8 as it
+// arrives and appended, line ends are looked for only in what is new, and a long
+// data line becomes the event's `dataText` without being copied. One large event
+// is held about once as text (plus its parsed object), never as UTF-16.
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -22,7 +28,7 @@ class SseParser {
 public:
     SseParser();
 
-    // Decodes and parses the next bytes of the body; complete events are appended
+    // Checks and parses the next bytes of the body; complete events are appended
     // to `out`. False once the bytes are not valid UTF-8 (the parser stays failed).
     bool feed(QByteArrayView bytes, QList<SseEvent> &out);
     // The end of the body: the last line needs no line end, a truncated UTF-8
@@ -33,12 +39,16 @@ public:
 
 private:
     void takeLines(QList<SseEvent> &out);
-    void line(QStringView text, QList<SseEvent> &out);
+    // Reads the line of `m_buffer` before `end` (`next` is where the line after it starts);
+    // gives where the bytes after the line now start (a long data line takes the buffer).
+    qsizetype line(qsizetype end, qsizetype next, QList<SseEvent> &out);
 
-    QStringDecoder m_decoder;
-    QString m_buffer;         // text not yet split into lines
+    QStringDecoder m_decoder; // only checks the bytes: its text goes to `m_checked`
+    QString m_checked;
+    QByteArray m_buffer;      // bytes not yet split into lines
     qsizetype m_scanFrom = 0; // m_buffer before this holds no line end
     bool m_skipLf = false;    // the previous chunk ended in "\r"
+    bool m_atStart = true;    // no line read yet (a byte order mark may open the stream)
     bool m_failed = false;
     bool m_finished = false;
     std::optional<QString> m_event;

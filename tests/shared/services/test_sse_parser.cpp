@@ -42,6 +42,8 @@ private Q_SLOTS:
             << L{"event: x\n\ndata: {\"a\":1}\n"} << QString() << true;
         QTest::newRow("name and data trimmed")
             << L{"event:  tool_use \ndata:   {\"a\":1}  \n"} << QStringLiteral("tool_use={\"a\":1}") << true;
+        QTest::newRow("wide spaces trimmed too")
+            << L{"event:\u3000x\u00A0\ndata:\u3000{\"a\":\"\u3000\"}\u2003\n"} << QStringLiteral("x={\"a\":\"\u3000\"}") << true;
         QTest::newRow("later event line replaces the name")
             << L{"event: a\nevent: b\ndata: {}\n"} << QStringLiteral("b={}") << true;
         QTest::newRow("CRLF split between CR and LF")
@@ -61,6 +63,24 @@ private Q_SLOTS:
         QTest::newRow("malformed UTF-8") << L{"event: x\ndata: {\"a\":\"\xFF\"}\n"} << QString() << false;
         QTest::newRow("sequence cut by the end of the body")
             << L{"event: x\ndata: {\"a\":1}\n", "\xE5\x96"} << QStringLiteral("x={\"a\":1}") << false;
+    }
+
+    // A data line far longer than what follows it becomes the event's text as it came, and the
+    // bytes after it (the next event, in the same chunk) are read on.
+    void aLongEventAndTheNextInOneChunk()
+    {
+        const QByteArray text = QByteArray(300'000, 'a') + "喵";
+        const QByteArray body = "event: big\ndata: {\"t\":\"" + text + "\"} \n\nevent: small\ndata: {\"n\":1}\n";
+        SseParser parser;
+        QList<SseEvent> out;
+        for (qsizetype at = 0; at < body.size(); at += 16384)
+            QVERIFY(parser.feed(QByteArrayView(body).sliced(at, std::min<qsizetype>(16384, body.size() - at)), out));
+        QVERIFY(parser.finish(out));
+        QCOMPARE(out.size(), 2);
+        QCOMPARE(out[0].event, u"big"_qs);
+        QCOMPARE(out[0].dataText, "{\"t\":\"" + text + "\"}");
+        QCOMPARE(out[0].data.value("t").toString(), QString::fromUtf8(text));
+        QCOMPARE(render({out[1]}), QStringLiteral("small={\"n\":1}"));
     }
 
     void reads()
