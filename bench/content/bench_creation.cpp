@@ -2,7 +2,8 @@
 // 1. A keystroke in a script cell with 30 shots shown: the key handled, the events
 //    processed and the cell repainted, as a ratio of the same keystroke in a bare
 //    QPlainTextEdit of the same width.
-// 2. The plaza list of 60 topics: time to build the list again (a selection), per card.
+// 2. The plaza with 60 and with 600 topics: a selection (another topic each round),
+//    settled (posted layouts and deletions done) and painted, and per card.
 //
 //   build/bench/bench_creation [rounds]
 
@@ -13,6 +14,7 @@
 #include "tests/support/overlay_window.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPlainTextEdit>
@@ -43,6 +45,25 @@ double keystrokeNs(QPlainTextEdit *edit, int rounds)
     });
 }
 
+QJsonArray plaza(int n)
+{
+    QJsonArray topics;
+    for (int i = 1; i <= n; ++i)
+        topics.append(QJsonObject{{"id", i}, {"title", QStringLiteral("热点 %1:小猫第一次见到雪的反应").arg(i)}, {"source", i % 2 ? "douyin" : "bilibili"},
+                                  {"vertical_tier", "cat_daily"}, {"hot_value", 1000 * i}, {"rising", i * 300}, {"last_seen", "2026-12-01 10:00:00"}});
+    return topics;
+}
+
+// What the frame owes: the posted layouts, deletions and the update request, which paints
+// what changed (as the event loop would, without waiting for it). Painting the whole view
+// alone is measured apart, as the floor of a change that repaints all of it.
+void settle(QWidget *)
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -56,13 +77,7 @@ int main(int argc, char **argv)
     f.server.on("POST", "/api/agent/content/script", Answer::bytes(script30(), "application/json"));
     f.server.on("GET", "/api/admin/content/cat-ledger", Answer::json(QJsonObject{}));
     f.server.on("GET", "/api/admin/content/schedule", Answer::json(QJsonObject{}));
-    QJsonArray topics;
-    for (int i = 1; i <= 60; ++i)
-        topics.append(QJsonObject{{"id", i}, {"title", QStringLiteral("热点 %1:小猫第一次见到雪的反应").arg(i)}, {"source", i % 2 ? "douyin" : "bilibili"},
-                                  {"vertical_tier", "cat_daily"}, {"hot_value", 1000 * i}, {"rising", i * 300}, {"last_seen", "2026-12-01 10:00:00"}});
-    f.server.on("GET", "/api/admin/hot-topics", Answer::json(QJsonObject{{"data", topics}}));
     f.server.on("GET", "/api/admin/hot-topics/*", Answer::json(QJsonObject{}));
-
     OverlayWindow win({.size = QSize(1280, 900)});
     auto *ws = new CreationWorkspace(&win.w);
     ws->resize(win.w.size());
@@ -84,15 +99,27 @@ int main(int argc, char **argv)
     std::printf("script cell, 30 shots: keystroke %8.1f us, bare editor %8.1f us, ratio %.2fx\n", inCell / 1e3, inBare / 1e3, inCell / inBare);
 
     ws->setRadarMode(QStringLiteral("plaza"));
-    if (!QTest::qWaitFor([ws] { return ws->findChildren<QWidget *>("plazaCard").size() == 60; }, 20000)) {
-        std::printf("the plaza did not load\n");
-        return 1;
+    for (int n : {60, 600}) {
+        const QJsonArray topics = plaza(n);
+        f.server.on("GET", "/api/admin/hot-topics", Answer::json(QJsonObject{{"data", topics}}));
+        ws->refreshPlaza();
+        if (!QTest::qWaitFor([ws, n] { return ws->findChildren<QWidget *>("plazaCard").size() == n; }, 20000)) {
+            std::printf("the plaza did not load\n");
+            return 1;
+        }
+        settle(ws);
+        // Another topic each round: the mark moves from one card to the next and the detail follows.
+        std::vector<qint64> picks;
+        for (int i = 0; i < qMax(10, rounds / 10); ++i) {
+            QElapsedTimer t;
+            t.start();
+            ws->selectPlaza(topics.at(i % n).toObject());
+            settle(ws);
+            picks.push_back(t.nsecsElapsed());
+            QApplication::processEvents();
+        }
+        const double pick = bench::median(picks);
+        std::printf("plaza, %4d topics: a selection %8.2f ms, %6.1f us per card\n", n, pick / 1e6, pick / n / 1e3);
     }
-    QJsonObject pick = topics.at(0).toObject();
-    const double build = bench::medianNs(qMax(5, rounds / 20), [&] {
-        ws->selectPlaza(pick);
-        QApplication::processEvents();
-    });
-    std::printf("plaza, 60 topics: list rebuilt in %8.1f us, %6.1f us per card\n", build / 1e3, build / 60 / 1e3);
     return 0;
 }

@@ -46,16 +46,19 @@ QJsonObject works(int n, int changed = -1)
     return QJsonObject{{"code", 0}, {"data", QJsonObject{{"list", list}}}};
 }
 
-// What a frame would still owe: posted layouts and deletions, then the paint.
-void settle(QWidget *w)
+// What the frame owes: the posted layouts, deletions and the update request, which paints
+// what changed (as the event loop would, without waiting for it). Painting the whole view
+// alone is measured apart, as the floor of a change that repaints all of it.
+void settle(QWidget *)
 {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    w->repaint();
+    QCoreApplication::sendPostedEvents();
 }
 
 struct Costs {
     double chip = 0;   // one chip, settled
+    double paint = 0;  // the same list painted again, nothing changed (the floor of any change)
     double open = 0;   // the view made to its painted list (the loopback answer included)
     double reload = 0; // a quiet reload with one work changed, from its request to the painted list
 };
@@ -101,6 +104,15 @@ Costs measure(BackendFixture &f, OverlayWindow &win, int n, int rounds)
         }
     }
     c.chip = bench::median(chips);
+    std::vector<qint64> paints;
+    for (int r = 0; r < rounds; ++r) {
+        QElapsedTimer t;
+        t.start();
+        list->repaint();
+        paints.push_back(t.nsecsElapsed());
+        QApplication::processEvents();
+    }
+    c.paint = bench::median(paints);
 
     std::vector<qint64> reloads;
     for (int r = 0; r < std::max(3, rounds / 4); ++r) {
@@ -133,8 +145,8 @@ int main(int argc, char **argv)
     OverlayWindow win({.size = QSize(1280, 900)});
     for (int n : {500, 5000}) {
         const Costs c = measure(f, win, n, rounds);
-        std::printf("works list, %5d works: a state chip %8.2f ms, first paint %8.2f ms, a quiet reload %8.2f ms\n", n, c.chip / 1e6,
-                    c.open / 1e6, c.reload / 1e6);
+        std::printf("works list, %5d works: a state chip %8.2f ms (the list painted alone %6.2f), first paint %8.2f ms, a quiet reload %8.2f ms\n",
+                    n, c.chip / 1e6, c.paint / 1e6, c.open / 1e6, c.reload / 1e6);
     }
     return 0;
 }

@@ -121,8 +121,12 @@ QWidget *CreationWorkspace::plazaBody()
                      return plazaEmpty();
                  }
                  auto *pane = new ListPane([this](QVBoxLayout *rows) {
-                     for (const QJsonObject &t : std::as_const(m_plaza))
-                         rows->addWidget(plazaCard(t));
+                     m_plazaCards.clear();
+                     for (const QJsonObject &t : std::as_const(m_plaza)) {
+                         QWidget *card = plazaCard(t);
+                         m_plazaCards << card;
+                         rows->addWidget(card);
+                     }
                  });
                  pane->setObjectName(QStringLiteral("plazaList"));
                  m_plazaPane = pane;
@@ -196,11 +200,32 @@ QWidget *CreationWorkspace::plazaFilters()
     return w;
 }
 
+bool CreationWorkspace::plazaPicked(const QJsonObject &topic) const
+{
+    return m_plazaPick && !topic.value(QStringLiteral("id")).isUndefined() &&
+           m_plazaPick->value(QStringLiteral("id")) == topic.value(QStringLiteral("id"));
+}
+
+// The mark moves in place: the card left and the card picked take their look again,
+// nothing is made and the list is not laid out again.
+void CreationWorkspace::markPlazaPick()
+{
+    for (int i = 0; i < m_plazaCards.size() && i < m_plaza.size(); ++i) {
+        QWidget *card = m_plazaCards.at(i);
+        const bool selected = plazaPicked(m_plaza.at(i));
+        if (!card || card->property("selected").toBool() == selected)
+            continue;
+        if (auto *box = card->findChild<Box *>(QStringLiteral("plazaCardBox")))
+            box->setColors(selected ? AT::selectWash : AT::cardHi(), selected ? AT::primary : AT::hairline);
+        card->setProperty("selected", selected);
+    }
+}
+
 QWidget *CreationWorkspace::plazaCard(const QJsonObject &topic)
 {
-    const bool selected = m_plazaPick && !topic.value(QStringLiteral("id")).isUndefined() &&
-                          m_plazaPick->value(QStringLiteral("id")) == topic.value(QStringLiteral("id"));
+    const bool selected = plazaPicked(topic);
     auto *box = new Box(selected ? AT::selectWash : AT::cardHi(), selected ? AT::primary : AT::hairline, 10);
+    box->setObjectName(QStringLiteral("plazaCardBox")); // its look follows the pick (`markPlazaPick`)
     auto *l = new QHBoxLayout(box);
     l->setContentsMargins(10, 8, 10, 8);
     l->setSpacing(8);

@@ -33,6 +33,17 @@ void clearInto(QWidget *holder, QWidget *content)
     kit::setContent(holder, content);
 }
 
+// Whether `holder` must be filled again: what it shows was made for another `key` (or never).
+// A pick in a list changes neither the bars nor the filters, which then stay as they are.
+bool staleFor(QWidget *holder, const QString &key)
+{
+    if (holder->property("madeFor").toString() == key && holder->property("made").toBool())
+        return false;
+    holder->setProperty("madeFor", key);
+    holder->setProperty("made", true);
+    return true;
+}
+
 } // namespace
 
 CreationWorkspace::CreationWorkspace(QWidget *parent) : QWidget(parent), m_direction(new TextController({}, this))
@@ -179,7 +190,8 @@ void CreationWorkspace::rebuild()
     if (m_inRebuild)
         return;
     m_inRebuild = true;
-    clearInto(m_top, topBar());
+    if (staleFor(m_top, m_radarMode))
+        clearInto(m_top, topBar());
     if (!m_tabSeg) {
         auto *ll = static_cast<QVBoxLayout *>(m_left->layout());
         auto *seg = kit::holder();
@@ -187,16 +199,18 @@ void CreationWorkspace::rebuild()
         ll->addWidget(seg);
         m_tabSeg = seg;
     }
-    auto *segWrap = new QWidget;
-    auto *sl = new QHBoxLayout(segWrap);
-    sl->setContentsMargins(12, 12, 12, 8);
-    auto *seg = new Segmented({{QStringLiteral("schedule"), QStringLiteral("本周排片")},
-                               {QStringLiteral("series"), QStringLiteral("连载")},
-                               {QStringLiteral("radar"), QStringLiteral("选题雷达")}},
-                              m_tab, [this](const QString &v) { QTimer::singleShot(0, this, [this, v] { setTab(v); }); });
-    seg->setObjectName(QStringLiteral("tabSeg"));
-    sl->addWidget(seg);
-    clearInto(m_tabSeg, segWrap);
+    if (staleFor(m_tabSeg, m_tab)) {
+        auto *segWrap = new QWidget;
+        auto *sl = new QHBoxLayout(segWrap);
+        sl->setContentsMargins(12, 12, 12, 8);
+        auto *seg = new Segmented({{QStringLiteral("schedule"), QStringLiteral("本周排片")},
+                                   {QStringLiteral("series"), QStringLiteral("连载")},
+                                   {QStringLiteral("radar"), QStringLiteral("选题雷达")}},
+                                  m_tab, [this](const QString &v) { QTimer::singleShot(0, this, [this, v] { setTab(v); }); });
+        seg->setObjectName(QStringLiteral("tabSeg"));
+        sl->addWidget(seg);
+        clearInto(m_tabSeg, segWrap);
+    }
     fillTabBody();
     QWidget *old = m_detail;
     Q_UNUSED(old);
@@ -248,6 +262,7 @@ void CreationWorkspace::fillTabBody()
         m_filters = nullptr;
         m_plazaBox = nullptr;
         m_plazaPane = nullptr;
+        m_plazaCards.clear();
         QWidget *body = nullptr;
         if (m_tab == u"schedule") {
             body = new CreationSchedule([this](QJsonObject slot) { return onPickSlot(std::move(slot)); });
@@ -281,20 +296,25 @@ void CreationWorkspace::fillTabBody()
     }
     if (m_tab != u"radar")
         return;
-    auto *segWrap = new QWidget;
-    auto *sl = new QHBoxLayout(segWrap);
-    sl->setContentsMargins(12, 0, 12, 8);
-    auto *seg = new Segmented({{QStringLiteral("picks"), QStringLiteral("AI 精选")}, {QStringLiteral("plaza"), QStringLiteral("热点广场")}},
-                              m_radarMode, [this](const QString &v) { QTimer::singleShot(0, this, [this, v] { setRadarMode(v); }); });
-    seg->setObjectName(QStringLiteral("radarSeg"));
-    sl->addWidget(seg);
-    clearInto(m_radarSeg, segWrap);
+    if (staleFor(m_radarSeg, m_radarMode)) {
+        auto *segWrap = new QWidget;
+        auto *sl = new QHBoxLayout(segWrap);
+        sl->setContentsMargins(12, 0, 12, 8);
+        auto *seg = new Segmented({{QStringLiteral("picks"), QStringLiteral("AI 精选")}, {QStringLiteral("plaza"), QStringLiteral("热点广场")}},
+                                  m_radarMode, [this](const QString &v) { QTimer::singleShot(0, this, [this, v] { setRadarMode(v); }); });
+        seg->setObjectName(QStringLiteral("radarSeg"));
+        sl->addWidget(seg);
+        clearInto(m_radarSeg, segWrap);
+    }
     if (m_radarMode == u"plaza") {
-        clearInto(m_filters, plazaFilters());
+        const QString filtersKey = m_plazaSource.value_or(QStringLiteral("·")) + u'|' + m_plazaTier + u'|' +
+                                   QString::number(m_plazaDays) + u'|' + m_plazaSort;
+        if (staleFor(m_filters, filtersKey))
+            clearInto(m_filters, plazaFilters());
         if (m_plazaBox)
             m_plazaBox->setLoadKey(m_plazaEpoch);
         if (m_plazaPane)
-            m_plazaPane->refresh();
+            markPlazaPick();
         return;
     }
     fillRadarBody();

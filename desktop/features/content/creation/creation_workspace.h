@@ -117,6 +117,9 @@ private:
     QWidget *plazaBody();
     QWidget *plazaFilters();
     QWidget *plazaCard(const QJsonObject &topic);
+    bool plazaPicked(const QJsonObject &topic) const;
+    // Marks the picked card of the list shown: the cards whose mark changed take their look again.
+    void markPlazaPick();
     QWidget *plazaEmpty();
     QWidget *plazaDetail();
     QWidget *detailColumn();
@@ -184,6 +187,7 @@ private:
     QPointer<AsyncBox<QList<QJsonObject>>> m_plazaBox;
     QPointer<creation::ListPane> m_plazaPane;
     QList<QJsonObject> m_plaza;
+    QList<QPointer<QWidget>> m_plazaCards; // the list's cards, in the order of m_plaza
     QHash<qint64, QPointer<TrendLoader>> m_trends;
     bool m_inRebuild = false;
 };

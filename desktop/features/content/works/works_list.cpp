@@ -58,7 +58,7 @@ WorkInfo infoOf(const QJsonObject &row)
 
 // The cards placed by hand: the column count follows the width, every card is
 // as wide as its column, the grid as tall as its rows. Only the cards in the
-// viewport (and a row either side) exist: a chip or a scroll makes the few that
+// viewport exist: a chip or a scroll makes the few that
 // come into view and lets go of those that leave, so the cost of a change follows
 // the screen, not the list. A card is kept while its row is the one it was made from.
 class WorkGrid : public QWidget {
@@ -121,12 +121,12 @@ private:
         const int columns = WorksList::columnsFor(width());
         const int cardWidth = (width() - 2 * kPad - kGap * (columns - 1)) / columns;
         const int pitch = kCardHeight + kGap;
-        // The part of the grid the viewport shows, one line more either side.
+        // The lines the viewport shows (a scroll places the next ones before it paints).
         const QWidget *port = parentWidget();
         const int top = port ? -y() : 0;
         const int bottom = port ? top + port->height() : height();
-        const int firstLine = std::max(0, (top - kPad) / pitch - 1);
-        const int lastLine = std::max(0, (bottom - kPad) / pitch + 1);
+        const int firstLine = std::max(0, (top - kPad) / pitch);
+        const int lastLine = std::max(0, (bottom - kPad - 1) / pitch);
         const int first = std::min(int(m_shown.size()), firstLine * columns);
         const int last = std::min(int(m_shown.size()), (lastLine + 1) * columns);
 

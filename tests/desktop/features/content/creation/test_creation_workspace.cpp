@@ -236,6 +236,44 @@ private Q_SLOTS:
         QCOMPARE(got.join(u'&'), query);
     }
 
+    void aPickMovesTheMarkAndKeepsTheOtherCards()
+    {
+        Shop s;
+        QJsonArray topics;
+        for (int i = 1; i <= 4; ++i)
+            topics.append(QJsonObject{{"id", i}, {"title", QStringLiteral("热点%1").arg(i)}, {"source", "douyin"}});
+        s.f.server.on("GET", "/api/admin/hot-topics", Answer::json(QJsonObject{{"data", topics}}));
+        s.open();
+        s.ws->setTab(QStringLiteral("radar"));
+        s.ws->setRadarMode(QStringLiteral("plaza"));
+        QTRY_COMPARE(s.visible("plazaCard").size(), 4);
+        const auto marks = [&s] {
+            QList<bool> out;
+            for (QWidget *c : s.visible("plazaCard"))
+                out << c->property("selected").toBool();
+            return out;
+        };
+        const auto titles = [&s] {
+            QStringList out;
+            for (QWidget *c : s.visible("plazaCard"))
+                out << c->findChild<QLabel *>("plazaTitle")->text();
+            return out;
+        };
+        QCOMPARE(marks(), (QList<bool>{false, false, false, false}));
+        const QList<QWidget *> first = s.visible("plazaCard");
+
+        OverlayWindow::tap(first.at(1));
+        QTRY_COMPARE(marks(), (QList<bool>{false, true, false, false}));
+        QCOMPARE(s.ws->findChild<QLabel *>("plazaDetailTitle")->text(), u"热点2"_qs);
+        OverlayWindow::tap(s.visible("plazaCard").at(3));
+        QTRY_COMPARE(marks(), (QList<bool>{false, false, false, true}));
+        QCOMPARE(s.ws->findChild<QLabel *>("plazaDetailTitle")->text(), u"热点4"_qs);
+        // The mark moved in place: the very cards first made, in their order.
+        QCOMPARE(titles(), (QStringList{"热点1", "热点2", "热点3", "热点4"}));
+        QCOMPARE(s.visible("plazaCard"), first);
+        QCOMPARE(s.f.server.count("/api/admin/hot-topics"), 1);
+    }
+
     void borrowWithoutBriefToasts()
     {
         Shop s;
