@@ -1,7 +1,9 @@
 // The today view with 100 ms added to every request: the time from opening the
-// view to today's card on screen, as a multiple of one round trip measured in
-// the same run. Today's slot comes first and, with an account, the two weeks'
-// queue after it, so two round trips are the floor.
+// view to today's card shown (built into the view; the box then fades it in
+// over 260 ms) and to the two weeks' strip filled, as multiples of one round
+// trip measured in the same run. Today's slot comes first; the card needs only
+// it, so one round trip is the floor. With an account the queue goes out after
+// today's answer, so the strip needs two.
 //
 //   build/bench/bench_today [rounds]
 
@@ -50,12 +52,15 @@ QJsonObject queueAnswer()
     return QJsonObject{{"items", slots}};
 }
 
+// The card once the box has built it (it fades in from there).
 QWidget *shownCard(QWidget *view)
 {
-    for (QWidget *w : view->findChildren<QWidget *>(QStringLiteral("todayCard")))
-        if (w->isVisibleTo(view))
-            return w;
-    return nullptr;
+    return view->findChild<QWidget *>(QStringLiteral("todayCard"));
+}
+
+bool stripFilled(CreationTodayView *view)
+{
+    return !view->slots().isEmpty() && view->findChild<QWidget *>(QStringLiteral("twoWeeks"));
 }
 
 } // namespace
@@ -82,31 +87,37 @@ int main(int argc, char **argv)
             await(Backend::obj(QStringLiteral("/api/ping")));
             *rtt += t.nsecsElapsed() / 1e6 / 3;
         }
-        QList<double> firstCard;
+        QList<double> firstCard, strips;
         for (int r = 0; r < rounds + 1; ++r) {
             t.restart();
             auto *view = new CreationTodayView(&win.w);
             view->resize(1200, 880);
             view->show();
             if (!QTest::qWaitFor([&] { return shownCard(view) != nullptr; }, 20000))
-                return -1.0;
-            if (r > 0) // the first round warms fonts and styles
-                firstCard << t.nsecsElapsed() / 1e6;
+                return std::pair{-1.0, -1.0};
+            const double card = t.nsecsElapsed() / 1e6;
+            if (!QTest::qWaitFor([&] { return stripFilled(view); }, 20000))
+                return std::pair{-1.0, -1.0};
+            if (r > 0) { // the first round warms fonts and styles
+                firstCard << card;
+                strips << t.nsecsElapsed() / 1e6;
+            }
             delete view;
             QTest::qWait(50);
         }
         std::sort(firstCard.begin(), firstCard.end());
-        return firstCard.at(firstCard.size() / 2);
+        std::sort(strips.begin(), strips.end());
+        return std::pair{firstCard.at(firstCard.size() / 2), strips.at(strips.size() / 2)};
     };
     double rttNone = 0, rtt = 0;
-    const double none = measure(0, &rttNone);
-    const double slow = measure(kDelayMs, &rtt);
+    const auto [none, noneStrip] = measure(0, &rttNone);
+    const auto [slow, slowStrip] = measure(kDelayMs, &rtt);
     if (none < 0 || slow < 0) {
         std::fprintf(stderr, "the card never came\n");
         return 1;
     }
-    std::printf("round trip %.0f ms; today view to the first card %.0f ms, median of %d (%.2f round trips); "
-                "without the added time %.0f ms (round trip %.1f ms)\n",
-                rtt, slow, rounds, slow / rtt, none, rttNone);
+    std::printf("round trip %.0f ms; today view to the first card %.0f ms, median of %d (%.2f round trips), to the "
+                "strip filled %.0f ms (%.2f); without the added time %.0f ms and %.0f ms (round trip %.1f ms)\n",
+                rtt, slow, rounds, slow / rtt, slowStrip, slowStrip / rtt, none, noneStrip, rttNone);
     return 0;
 }

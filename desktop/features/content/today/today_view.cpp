@@ -197,18 +197,53 @@ QCoro::Task<TodayData> CreationTodayView::load()
     auto asking = api.today();
     TodayData data;
     data.today = co_await std::move(asking);
-    if (self)
+    if (self) {
         self->m_hasAccount = data.today.account.has_value();
-    if (data.today.account) {
-        const auto [from, to] = todayrules::queueWindow(now);
-        try {
-            auto window = api.queue(from, to);
-            data.slots = (co_await std::move(window)).items;
-        } catch (...) {
-            data.slots.clear(); // the strip stays empty; nothing is said about it
+        if (data.today.account) {
+            // The queue needs today's answer (no account, no queue); the card does not need the queue.
+            const auto [from, to] = todayrules::queueWindow(now);
+            async::detach(self->loadWindow(from, to));
+        } else {
+            ++self->m_window; // an answer still on its way no longer counts
+            self->m_slots.clear();
         }
+        data.slots = self->m_slots;
     }
     co_return data;
+}
+
+QCoro::Task<> CreationTodayView::loadWindow(QString from, QString to)
+{
+    ApiClient *client = Backend::client();
+    if (!client)
+        co_return;
+    QPointer<CreationTodayView> self(this);
+    const quint64 window = ++m_window;
+    ++m_loading;
+    QList<ContentQueueSlot> slots;
+    try {
+        const ContentLibraryApiService api(client);
+        auto asking = api.queue(from, to);
+        const ContentQueuePage page = co_await std::move(asking);
+        slots = page.items;
+    } catch (...) {
+        slots.clear(); // the strip stays empty; nothing is said about it
+    }
+    if (!self)
+        co_return;
+    --self->m_loading;
+    if (window != self->m_window)
+        co_return;
+    self->m_slots = slots;
+    self->showStrip();
+}
+
+void CreationTodayView::showStrip()
+{
+    const TodayData *data = shown();
+    if (!m_strip || !data)
+        return;
+    kit::setContent(m_strip, new TwoWeeks(m_slots, data->today.date));
 }
 
 void CreationTodayView::soft()
@@ -287,10 +322,14 @@ void CreationTodayView::showContent()
     main->setObjectName(QStringLiteral("todayMain"));
     auto *ml = vbox(main, {}, 16);
     ml->addWidget(new TodayCard(t, actions));
-    ml->addWidget(new TwoWeeks(data->slots, t.date));
+    m_strip = kit::holder();
+    m_strip->setObjectName(QStringLiteral("todayStrip"));
+    kit::setContent(m_strip, new TwoWeeks(m_slots, t.date));
+    ml->addWidget(m_strip);
 
     RightRailSettings rail;
     rail.data = *data;
+    rail.data.slots = m_slots;
     rail.restockDismissed = m_restockDismissed;
     rail.onDismissRestock = [self] {
         if (!self)

@@ -165,6 +165,35 @@ private Q_SLOTS:
         QCOMPARE(q.queryValue("to"), QDate::currentDate().addDays(13).toString(Qt::ISODate));
     }
 
+    // The card needs today's answer alone. The two weeks' queue goes out once that answer has come
+    // (it depends on the account) and is still in flight while the card is on screen; the strip
+    // follows in place when it answers, the card stays.
+    void theCardComesBeforeTheQueue()
+    {
+        TodayDesk d(obj(kPostDay));
+        d.f.server.on("GET", "/api/admin/content/queue", Answer::json(QJsonObject{{"items", weekSlots()}}).held());
+        d.open();
+        QTRY_VERIFY(d.shown("todayCard"));
+        QCOMPARE(d.f.server.heldCount(), 1); // the queue, unanswered
+        const QList<RecordedRequest> asked = d.f.server.requests();
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked.at(0).path, u"/api/admin/content/today"_qs);
+        QCOMPARE(asked.at(1).path, u"/api/admin/content/queue"_qs);
+        const auto label = [&](const char *day) {
+            for (QWidget *c : d.view->findChildren<QWidget *>(QStringLiteral("stripCell")))
+                if (c->isVisibleTo(d.view) && c->property("day").toString() == QLatin1String(day))
+                    return c->property("label").toString();
+            return QStringLiteral("none");
+        };
+        QCOMPARE(label("2027-03-06"), u"休"_qs); // no slots yet
+        QWidget *card = d.shown("todayCard");
+        d.f.server.releaseHeld();
+        QTRY_COMPARE(d.view->slots().size(), 14);
+        QTRY_COMPARE(label("2027-03-06"), u"A"_qs);
+        QCOMPARE(d.shown("todayCard"), card);
+        QCOMPARE(d.todays(), 1);
+    }
+
     void bindMoreShowsTheWizardAndStillsTheTicks()
     {
         TodayDesk d(obj(kPostDay));
@@ -345,6 +374,7 @@ private Q_SLOTS:
             d.open(width);
             d.view->resize(width, 1000);
             QTRY_VERIFY(d.shown("rightRail"));
+            QTRY_COMPARE(d.view->slots().size(), 14);
             QTest::qWait(80);
             d.view->grab().save(QStringLiteral("%1/today-%2-%3.png").arg(dir, width > 1000 ? "wide" : "narrow", mode));
         }
