@@ -188,6 +188,8 @@ private Q_SLOTS:
         QTRY_VERIFY(showsText(view, u"记录数"_qs));
         QCOMPARE(view->findChildren<WeightTrendChart *>().size(), count >= 2 ? 1 : 0);
         QCOMPARE(showsText(view, u"—"_qs), count == 1);
+        // The first weighing is a day picked in the sheet (00:00 on 11-25 in UTC+8): that day in every zone.
+        QVERIFY(showsText(view, u"2025-11-25 称重"_qs));
         if (count == 5)
             QTRY_COMPARE(view->findChild<WeightTrendChart *>()->progress(), 1.0);
         win.w.grab().save(shotPath(mode + QStringLiteral("-weights-%1").arg(count)));
