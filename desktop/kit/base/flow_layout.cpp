@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 FlowLayout::FlowLayout(QWidget *parent, int hSpacing, int vSpacing) : QLayout(parent), m_h(hSpacing), m_v(vSpacing)
 {
     setContentsMargins(0, 0, 0, 0);
@@ -66,21 +68,40 @@ int FlowLayout::place(const QRect &rect, bool apply) const
     int x = area.x();
     int y = area.y();
     int rowHeight = 0;
+    QList<std::pair<QLayoutItem *, QRect>> row; // the row being filled, placed as it closes
+    const auto closeRow = [&] {
+        if (apply && !row.isEmpty()) {
+            const int used = row.last().second.right() + 1 - area.x();
+            const int shift = m_centred ? std::max(0, (area.width() - used) / 2) : 0;
+            for (const auto &[item, r] : std::as_const(row))
+                item->setGeometry(r.translated(shift, 0));
+        }
+        row.clear();
+    };
     for (QLayoutItem *item : m_items) {
         if (item->isEmpty())
             continue;
         const QSize s = item->sizeHint();
         if (x > area.x() && x + s.width() > area.right() + 1) {
+            closeRow();
             x = area.x();
             y += rowHeight + m_v;
             rowHeight = 0;
         }
-        if (apply)
-            item->setGeometry(QRect(QPoint(x, y), s));
+        row.append({item, QRect(QPoint(x, y), s)});
         x += s.width() + m_h;
         rowHeight = qMax(rowHeight, s.height());
     }
+    closeRow();
     return y + rowHeight - rect.y() + contentsMargins().bottom();
+}
+
+void FlowLayout::setCentred(bool centred)
+{
+    if (m_centred == centred)
+        return;
+    m_centred = centred;
+    invalidate();
 }
 
 QWidget *kit::flowRow(const QList<QWidget *> &items, int hSpacing, int vSpacing)

@@ -21,12 +21,15 @@ public:
     QSize minimumSize() const override;
     QSize sizeHint() const override;
     void setGeometry(const QRect &rect) override;
+    // Each row centred in the width instead of starting at the left.
+    void setCentred(bool centred);
 
 private:
     int place(const QRect &rect, bool apply) const;
     QList<QLayoutItem *> m_items;
     int m_h;
     int m_v;
+    bool m_centred = false;
 };
 
 class QWidget;

@@ -1,5 +1,6 @@
 #include "desktop/kit/pieces/cards.h"
 
+#include "desktop/kit/base/fitted_text.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/pieces/piece_layout.h"
 #include "desktop/theme/at.h"
@@ -222,8 +223,8 @@ QWidget *magicNote()
     auto *row = hbox(w, QMargins(0, 0, 0, 16));
     row->addWidget(Glyphs::label(Glyph::sparkle, 14, AT::accent), 0, Qt::AlignTop);
     row->addSpacing(8);
-    auto *l = kit::text(QStringLiteral("买家在看它,还没内容 → 去创作台拍它"), 12, 400, AT::accent);
-    l->setWordWrap(true);
+    auto *l = new FittedText(QStringLiteral("买家在看它,还没内容 → 去创作台拍它"), kit::uiFont(12, 400), AT::accent,
+                             nullptr, 1.5, Qt::AlignLeft);
     row->addWidget(l, 1);
     return w;
 }

@@ -1,5 +1,7 @@
 #include "desktop/kit/pieces/module_intro.h"
 
+#include "desktop/kit/base/fitted_text.h"
+#include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/pieces/piece_layout.h"
 #include "desktop/theme/at.h"
@@ -46,13 +48,15 @@ ModuleIntro::ModuleIntro(const QString &picture, const QString &title, const QSt
     m_title->setWordWrap(true);
     col->addWidget(m_title);
     col->addSpacing(8);
-    m_text = kit::text(text, 13, 400, AT::textMut);
-    m_text->setWordWrap(true);
+    m_text = new FittedText(text, kit::uiFont(13, 400), AT::textMut, nullptr, 1.6, Qt::AlignLeft);
     col->addWidget(m_text);
     if (!actions.isEmpty()) {
         col->addSpacing(16);
         m_actions = new QWidget;
-        auto *row = hbox(m_actions, {}, 8);
+        QSizePolicy policy = m_actions->sizePolicy();
+        policy.setHeightForWidth(true);
+        m_actions->setSizePolicy(policy);
+        auto *row = new FlowLayout(m_actions, 8, 8);
         for (int i = 0; i < actions.size(); ++i) {
             QWidget *look = i == 0 ? static_cast<QWidget *>(primaryButton(actions[i].label))
                                    : static_cast<QWidget *>(ghostButton(actions[i].label));
@@ -90,7 +94,7 @@ void ModuleIntro::relayout()
     m_title->setAlignment(align);
     m_text->setAlignment(align);
     if (m_actions)
-        static_cast<QHBoxLayout *>(m_actions->layout())->setAlignment(narrow ? Qt::AlignHCenter : Qt::AlignLeft);
+        static_cast<FlowLayout *>(m_actions->layout())->setCentred(narrow);
     if (narrow) {
         m_picture->setGeometry(16 + (inner - pw) / 2, 24, pw, ph);
         const int th = m_texts->heightForWidth(inner) > 0 ? m_texts->heightForWidth(inner) : m_texts->sizeHint().height();

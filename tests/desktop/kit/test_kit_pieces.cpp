@@ -175,6 +175,18 @@ private Q_SLOTS:
         intro.show();
         QTEST(intro.narrow(), "narrow");
         QTEST(intro.contentRect().width(), "contentWidth");
+        // The actions wrap 8 px apart, centred under the texts when narrow, from the start otherwise.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QList<Clickable *> actions = intro.findChildren<Clickable *>();
+        QCOMPARE(actions.size(), 2);
+        QWidget *row = actions.first()->parentWidget();
+        const QRect first = actions.at(0)->geometry(), second = actions.at(1)->geometry();
+        QCOMPARE(second.left() - first.right() - 1, 8);
+        const int before = first.left(), after = row->width() - second.right() - 1;
+        if (intro.narrow())
+            QVERIFY2(std::abs(before - after) <= 1, qPrintable(QStringLiteral("%1 / %2").arg(before).arg(after)));
+        else
+            QCOMPARE(before, 0);
     }
 
     void motionsShowAtOnceUnderReduceMotion()
