@@ -1,0 +1,111 @@
+#include "tests/support/screen_texts.h"
+
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainterPath>
+#include <QTransform>
+#include <QWidget>
+
+namespace mewstead::test {
+namespace {
+
+// Keeps the text runs; everything else painted is dropped. It claims every feature, so the
+// painter hands it each run whole instead of emulating through paths.
+class TextEngine : public QPaintEngine {
+public:
+    TextEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    QList<ScreenText> texts;
+
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &state) override
+    {
+        if (state.state() & QPaintEngine::DirtyTransform)
+            m_transform = state.transform();
+    }
+    void drawTextItem(const QPointF &p, const QTextItem &item) override
+    {
+        const QString text = item.text();
+        if (text.trimmed().isEmpty())
+            return;
+        const QRectF local(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+        texts.append({text, m_transform.mapRect(local)});
+    }
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawImage(const QRectF &, const QImage &, const QRectF &, Qt::ImageConversionFlags) override {}
+    void drawTiledPixmap(const QRectF &, const QPixmap &, const QPointF &) override {}
+    void drawPath(const QPainterPath &) override {}
+    void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
+    void drawPolygon(const QPoint *, int, PolygonDrawMode) override {}
+    void drawRects(const QRectF *, int) override {}
+    void drawRects(const QRect *, int) override {}
+    void drawLines(const QLineF *, int) override {}
+    void drawLines(const QLine *, int) override {}
+    void drawEllipse(const QRectF &) override {}
+    void drawEllipse(const QRect &) override {}
+    void drawPoints(const QPointF *, int) override {}
+    void drawPoints(const QPoint *, int) override {}
+    Type type() const override { return QPaintEngine::User; }
+
+private:
+    QTransform m_transform;
+};
+
+class TextDevice : public QPaintDevice {
+public:
+    TextDevice(QSize size, int dpiX, int dpiY) : m_size(size), m_dpiX(dpiX), m_dpiY(dpiY) {}
+    ~TextDevice() override = default;
+    QPaintEngine *paintEngine() const override { return &m_engine; }
+    QList<ScreenText> texts() const { return m_engine.texts; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+            return m_size.width();
+        case PdmHeight:
+            return m_size.height();
+        case PdmWidthMM:
+            return m_size.width() * 254 / (10 * m_dpiX);
+        case PdmHeightMM:
+            return m_size.height() * 254 / (10 * m_dpiY);
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmPhysicalDpiX:
+            return m_dpiX;
+        case PdmDpiY:
+        case PdmPhysicalDpiY:
+            return m_dpiY;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    QSize m_size;
+    int m_dpiX, m_dpiY;
+    mutable TextEngine m_engine;
+};
+
+} // namespace
+
+QList<ScreenText> screenTexts(QWidget *w)
+{
+    TextDevice device(w->size(), w->logicalDpiX(), w->logicalDpiY());
+    w->render(&device, QPoint(), QRegion(w->rect()), QWidget::DrawChildren);
+    QList<ScreenText> texts;
+    const QRectF bounds(w->rect());
+    for (const ScreenText &t : device.texts())
+        if (t.rect.intersects(bounds))
+            texts.append(t);
+    return texts;
+}
+
+} // namespace mewstead::test

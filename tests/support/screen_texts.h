@@ -1,0 +1,27 @@
+#pragma once
+// The words a person sees in a window: the widget tree painted once into a device that keeps
+// every text run drawn (labels, buttons, placeholders, the items of item views and whatever a
+// widget paints itself) with where it lands, in the widget's coordinates. Pictures and shapes
+// are dropped; what a widget paints into a picture of its own first is not seen.
+//
+//   for (const ScreenText &t : screenTexts(&root))
+//       if (t.text.contains(u"加载失败")) ...
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+class QWidget;
+
+namespace mewstead::test {
+
+struct ScreenText {
+    QString text;
+    QRectF rect; // in the painted widget's coordinates
+};
+
+// The text runs `w` paints now, in painting order (runs of one line may come apart where
+// the script or the font changes).
+QList<ScreenText> screenTexts(QWidget *w);
+
+} // namespace mewstead::test
