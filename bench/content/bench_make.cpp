@@ -1,9 +1,9 @@
-// The make desk with 120 materials (60 videos, 60 photos of a dozen cats): a
-// selection change (one tile ticked and unticked, the marks, the filter row, the
-// hint and the four proposals redrawn, painted) against the same with one
-// material; the difference per material. A filter switch (the whole screen
-// rebuilt) is printed beside it for scale. Thumbnails are not loaded: the desk
-// is measured, not the images.
+// The make desk with 120 and with 1,200 materials (half videos, half photos of a
+// dozen cats): a selection change (one tile ticked or unticked: the marks, the
+// filter row, the hint and the four proposals redrawn) and a filter switch (a kind
+// chip and back), each settled (posted layouts and deletions done) and painted,
+// going back to the event loop between rounds. Thumbnails are not loaded: the
+// desk is measured, not the images.
 //
 //   build/bench/bench_make [rounds]
 
@@ -13,10 +13,12 @@
 #include "tests/support/overlay_window.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 using namespace mewstead::test;
 
@@ -51,6 +53,16 @@ void serve(BackendFixture &f, int n)
     f.server.on("GET", "/api/admin/content/today", Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{}}}));
 }
 
+// What the frame owes: the posted layouts, deletions and the update request, which paints
+// what changed (as the event loop would, without waiting for it). Painting the whole view
+// alone is measured apart, as the floor of a change that repaints all of it.
+void settle(QWidget *)
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents();
+}
+
 struct Costs {
     double tick = 0;
     double filter = 0;
@@ -65,20 +77,25 @@ Costs measure(BackendFixture &f, OverlayWindow &win, int n, int rounds)
     desk->show();
     while (desk->state().loading)
         redrawn.wait(20000);
+    settle(desk);
     const QString url = desk->all().first().url;
+    const auto timed = [&](const std::function<void(int)> &step) {
+        std::vector<qint64> t;
+        for (int i = 0; i < 2 * rounds; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            step(i);
+            settle(desk);
+            t.push_back(timer.nsecsElapsed());
+            QApplication::processEvents(); // back to the loop between rounds
+        }
+        return bench::median(t);
+    };
     Costs c;
-    c.tick = bench::medianNs(rounds, [&] {
-        desk->toggle(url);
-        desk->repaint();
-        desk->toggle(url);
-        desk->repaint();
-    }) / 2;
-    int i = 0;
-    c.filter = bench::medianNs(rounds, [&] {
-        desk->setKind(i++ % 2 ? MakeKind::all : MakeKind::video);
-        desk->repaint();
-    });
+    c.tick = timed([&](int) { desk->toggle(url); });
+    c.filter = timed([&](int i) { desk->setKind(i % 2 ? MakeKind::all : MakeKind::video); });
     delete desk;
+    QApplication::processEvents();
     return c;
 }
 
@@ -89,14 +106,11 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 20;
-    const int n = 120;
     BackendFixture f;
     OverlayWindow win({.size = QSize(1280, 900)});
-    const Costs one = measure(f, win, 1, rounds);
-    const Costs full = measure(f, win, n, rounds);
-    std::printf("make desk selection change: %d materials %8.2f ms, one material %8.2f ms, %6.1f us per material\n", n,
-                full.tick / 1e6, one.tick / 1e6, (full.tick - one.tick) / (n - 1) / 1e3);
-    std::printf("make desk filter switch:    %d materials %8.2f ms, one material %8.2f ms, %6.1f us per material\n", n,
-                full.filter / 1e6, one.filter / 1e6, (full.filter - one.filter) / (n - 1) / 1e3);
+    for (int n : {120, 1200}) {
+        const Costs c = measure(f, win, n, rounds);
+        std::printf("make desk, %5d materials: a selection change %8.2f ms, a filter switch %8.2f ms\n", n, c.tick / 1e6, c.filter / 1e6);
+    }
     return 0;
 }

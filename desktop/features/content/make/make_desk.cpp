@@ -491,14 +491,14 @@ void MakeDesk::setKind(MakeKind kind)
 {
     selectionTouched();
     m_s.kind = kind;
-    rebuild();
+    refilter();
 }
 
 void MakeDesk::toggleCatFilter(qint64 catId)
 {
     selectionTouched();
     m_s.catFilter = m_s.catFilter == catId ? std::nullopt : std::optional<qint64>(catId);
-    rebuild();
+    refilter();
 }
 
 void MakeDesk::showAll()
@@ -506,7 +506,7 @@ void MakeDesk::showAll()
     selectionTouched();
     m_s.kind = MakeKind::all;
     m_s.catFilter.reset();
-    rebuild();
+    refilter();
 }
 
 void MakeDesk::pickRecent()
@@ -674,6 +674,10 @@ void MakeDesk::rebuild()
     m_rebuildAfterDrag = false;
     const int scrolled = m_leftScroll ? m_leftScroll->verticalScrollBar()->value() : 0;
     m_tiles.clear();
+    m_tileTaps.clear();
+    m_tileFlow = nullptr;
+    m_noneHere = nullptr;
+    m_eventHolder = nullptr;
     m_dropArea = nullptr;
     m_leftScroll = nullptr;
     if (m_preflight && !(m_s.projectId && m_s.project)) {
@@ -704,6 +708,39 @@ void MakeDesk::refreshPicks()
     for (auto it = m_tiles.begin(); it != m_tiles.end(); ++it)
         if (auto *tile = static_cast<MakeTile *>(it.value().data()))
             tile->setPicked(m_s.picked.contains(it.key()));
+    kit::setContent(m_filterHolder, buildFilterRow());
+    kit::setContent(m_hintHolder, buildHint());
+    kit::setContent(m_rightHeaderHolder, buildRightHeader());
+    kit::setContent(m_rightBodyHolder, buildRightBody());
+    Q_EMIT redrawn();
+}
+
+// A filter shows and hides the tiles it keeps (every material has one) and redraws the
+// parts that count what is shown or picked; the screen stays, and its scroll position.
+void MakeDesk::refilter()
+{
+    if (m_s.dragging || !m_filterHolder || !m_hintHolder || !m_rightBodyHolder || !m_rightHeaderHolder || !m_tileFlow ||
+        !m_noneHere || m_tileTaps.size() != m_s.uploaded.size() + m_s.loaded.size()) {
+        rebuild();
+        return;
+    }
+    const QDateTime now = Clock::instance().now();
+    int shown = 0;
+    int i = 0;
+    // The tiles change while their box is hidden: a tile shown in a shown box lays out every
+    // ancestor at once, so tile by tile the whole flow would be placed once per tile.
+    m_tileFlow->hide();
+    for (const QList<MakeMaterial> *part : {&m_s.uploaded, &m_s.loaded})
+        for (const MakeMaterial &m : *part) {
+            const bool on = makeVisible(m, m_s.kind, m_s.catFilter, now);
+            if (QWidget *tap = m_tileTaps.at(i++); tap && tap->isHidden() == on)
+                tap->setVisible(on);
+            shown += on;
+        }
+    m_tileFlow->setVisible(shown > 0);
+    m_noneHere->setVisible(shown == 0);
+    if (m_eventHolder)
+        kit::setContent(m_eventHolder, buildEventRow());
     kit::setContent(m_filterHolder, buildFilterRow());
     kit::setContent(m_hintHolder, buildHint());
     kit::setContent(m_rightHeaderHolder, buildRightHeader());
@@ -781,8 +818,11 @@ QWidget *MakeDesk::buildLeftBody()
     if (all().isEmpty())
         return buildNoMaterial();
     QList<QWidget *> parts;
-    if (!m_s.events.isEmpty())
-        parts << buildEventRow();
+    if (!m_s.events.isEmpty()) {
+        m_eventHolder = kit::holder();
+        kit::setContent(m_eventHolder, buildEventRow());
+        parts << m_eventHolder.data();
+    }
     m_filterHolder = kit::holder();
     kit::setContent(m_filterHolder, buildFilterRow());
     parts << m_filterHolder.data() << buildMaterials();
@@ -897,37 +937,43 @@ QWidget *MakeDesk::buildFilterRow()
     return kit::column({line, chips}, 10);
 }
 
+// Every material has its tile, hidden while the filters leave it out, so a filter only
+// shows and hides (`refilter`); the line for an empty filter is there, hidden, too.
 QWidget *MakeDesk::buildMaterials()
 {
-    const QList<MakeMaterial> shown = visible();
-    QWidget *inside = nullptr;
-    if (!shown.isEmpty()) {
-        inside = new QWidget;
-        auto *flow = new FlowLayout(inside, 10, 10);
-        flow->setContentsMargins(0, 0, 0, 0);
-        QPointer<MakeDesk> self(this);
-        for (const MakeMaterial &m : shown) {
-            auto *tile = new MakeTile(m, m_s.picked.contains(m.url));
-            m_tiles.insert(m.url, tile);
-            auto *tap = new Clickable(tile, [self, url = m.url] {
-                if (self)
-                    self->toggle(url);
-            });
-            tap->setObjectName(QStringLiteral("makeTileTap"));
-            flow->addWidget(tap);
-        }
-        flow->addWidget(buildDropTile(false));
-    } else {
-        QPointer<MakeDesk> self(this);
-        QLabel *none = oneLine(QStringLiteral("这一档下面没有素材"), 12, AT::textDim);
-        none->setObjectName(QStringLiteral("makeNoneHere"));
-        inside = kit::column({none, link(QStringLiteral("看全部"), AT::accent, QStringLiteral("makeShowAll"), [self] {
-                                  if (self)
-                                      self->showAll();
-                              })},
-                             8);
+    const QDateTime now = Clock::instance().now();
+    QPointer<MakeDesk> self(this);
+    auto *tiles = new QWidget;
+    auto *flow = new FlowLayout(tiles, 10, 10);
+    flow->setContentsMargins(0, 0, 0, 0);
+    int shown = 0;
+    for (const MakeMaterial &m : all()) {
+        auto *tile = new MakeTile(m, m_s.picked.contains(m.url));
+        m_tiles.insert(m.url, tile);
+        auto *tap = new Clickable(tile, [self, url = m.url] {
+            if (self)
+                self->toggle(url);
+        });
+        tap->setObjectName(QStringLiteral("makeTileTap"));
+        const bool on = makeVisible(m, m_s.kind, m_s.catFilter, now);
+        if (!on)
+            tap->hide(); // not parented yet: only ever hidden here
+        shown += on;
+        m_tileTaps << tap;
+        flow->addWidget(tap);
     }
-    auto *zone = new MakeDropZone(inside, this, true);
+    flow->addWidget(buildDropTile(false));
+    QLabel *none = oneLine(QStringLiteral("这一档下面没有素材"), 12, AT::textDim);
+    none->setObjectName(QStringLiteral("makeNoneHere"));
+    QWidget *noneHere = kit::column({none, link(QStringLiteral("看全部"), AT::accent, QStringLiteral("makeShowAll"), [self] {
+                                         if (self)
+                                             self->showAll();
+                                     })},
+                                    8);
+    (shown > 0 ? noneHere : tiles)->hide();
+    m_tileFlow = tiles;
+    m_noneHere = noneHere;
+    auto *zone = new MakeDropZone(kit::column({tiles, noneHere}, 0), this, true);
     zone->setDragging(m_s.dragging);
     m_dropArea = zone;
     return zone;

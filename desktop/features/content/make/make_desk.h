@@ -5,8 +5,9 @@
 // shows its preflight panel in place of the two panels until the back arrow.
 //
 // The whole state lives in `MakeDeskState`; every change redraws the screen
-// from it (a tick only marks its tile in place and redraws the parts that count
-// the selection). The materials are read once, when the desk opens; files
+// from it, but for a tick (its tile marked in place, the parts that count the
+// selection redrawn) and a filter (the kept tiles shown or hidden, the same parts
+// redrawn). The materials are read once, when the desk opens; files
 // picked or dropped here are uploaded one after another and join the front.
 
 #include "desktop/app/workbench/view_registry.h"
@@ -144,6 +145,7 @@ private:
     void selectionTouched();
     void rebuild();
     void refreshPicks();
+    void refilter();
     void scrollToDrop();
     int available() const;
 
@@ -180,6 +182,10 @@ private:
     QPointer<QWidget> m_rightHeaderHolder;
     QPointer<QWidget> m_rightBodyHolder;
     QHash<QString, QPointer<QWidget>> m_tiles; // url → its tile's marks
+    QList<QPointer<QWidget>> m_tileTaps;       // every material's tile, in the order of all()
+    QPointer<QWidget> m_tileFlow;              // the tiles and the drop tile
+    QPointer<QWidget> m_noneHere;              // "这一档下面没有素材", while the filters leave nothing
+    QPointer<QWidget> m_eventHolder;
     QPointer<PreflightPanel> m_preflight;
     QPointer<QScrollArea> m_preflightScroll;
     std::optional<qint64> m_preflightFor;

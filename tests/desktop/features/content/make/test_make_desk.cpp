@@ -288,6 +288,46 @@ private Q_SLOTS:
         QTRY_VERIFY(!d.shown("makeClear"));
     }
 
+    void aFilterShowsAndHidesTheKeptTiles()
+    {
+        Desk d;
+        d.serve({video(1, "2026-12-07"), video(2, "2026-12-08")}, {photo("https://m/a.jpg", "2026-12-13"), photo("https://m/b.jpg", "2026-12-01")});
+        d.open();
+        const auto tiles = [&d] {
+            QList<QWidget *> out;
+            for (QWidget *w : d.view->findChildren<QWidget *>(QStringLiteral("makeTileTap")))
+                if (w->isVisibleTo(d.view))
+                    out << w;
+            return out;
+        };
+        const auto urls = [&](const QList<QWidget *> &shown) {
+            QStringList out;
+            for (QWidget *w : shown)
+                out << w->findChild<QWidget *>(QStringLiteral("makeTile"))->property("url").toString();
+            return out;
+        };
+        const auto wanted = [&d] {
+            QStringList out;
+            for (const MakeMaterial &m : d.view->visible())
+                out << m.url;
+            return out;
+        };
+        QTRY_COMPARE(tiles().size(), 4);
+        const QList<QWidget *> first = tiles();
+        QCOMPARE(urls(first), wanted());
+        QWidget *video = d.view->findChildren<QWidget *>(QStringLiteral("makeKindChip")).at(1); // 视频
+        mewstead::test::tapInnermost(video);
+        QTRY_COMPARE(d.view->state().kind, MakeKind::video);
+        QCOMPARE(urls(tiles()), wanted());
+        QCOMPARE(urls(tiles()), (QStringList{"https://m/v2.mp4", "https://m/v1.mp4"}));
+        QCOMPARE(d.textOf("makeVisibleCount"), u"2 个"_qs);
+        // Back to everything: the very tiles first made, in their order, with their marks.
+        mewstead::test::tapInnermost(d.view->findChildren<QWidget *>(QStringLiteral("makeKindChip")).at(0));
+        QTRY_COMPARE(tiles().size(), 4);
+        QCOMPARE(tiles(), first);
+        QCOMPARE(d.textOf("makeVisibleCount"), u"4 个"_qs);
+    }
+
     void emptyFilterOffersEverything()
     {
         Desk d;
