@@ -82,8 +82,10 @@ QImage PcNodeView::pictureFor(const QString &url, QSize fit)
     const QString address = cdnThumbForBox(url, fit.width() / 2.0, fit.height() / 2.0);
     NetImageLoader &loader = NetImageLoader::instance();
     const QImage img = loader.cached(address, fit);
-    if (img.isNull() && NetImageLoader::isWebAddress(address) && !m_asked.contains(address)) {
-        m_asked.insert(address);
+    // Once per address and box: the same picture in a box of another size is decoded for it.
+    const QString asked = address + u'@' + QString::number(fit.width()) + u'x' + QString::number(fit.height());
+    if (img.isNull() && NetImageLoader::isWebAddress(address) && !m_asked.contains(asked)) {
+        m_asked.insert(asked);
         loader.load(address, this, [this](const QImage &) { update(); }, fit);
     }
     return img;

@@ -567,8 +567,11 @@ QImage PcModuleCanvas::pictureFor(const QString &url, QSize fit)
     const QImage img = loader.cached(address, fit);
     if (!img.isNull())
         learnAspect(url, img);
-    if (img.isNull() && NetImageLoader::isWebAddress(address) && !m_asked.contains(address)) {
-        m_asked.insert(address);
+    // Asked once per address and box: a picture whose box changed (its own proportions learnt,
+    // a module resized) is decoded again for the new box, from the disk cache.
+    const QString asked = address + u'@' + QString::number(fit.width()) + u'x' + QString::number(fit.height());
+    if (img.isNull() && NetImageLoader::isWebAddress(address) && !m_asked.contains(asked)) {
+        m_asked.insert(asked);
         loader.load(address, this, [this, url](const QImage &loaded) {
             learnAspect(url, loaded);
             repaintScreen();

@@ -516,6 +516,11 @@ private Q_SLOTS:
         QTRY_COMPARE(canvas.moduleRect(0).height(), std::ceil(375.0 / 4));
         QCOMPARE(canvas.moduleBuilds(), builds + 1);
         QCOMPARE(canvas.moduleRect(1).top(), canvas.moduleRect(0).bottom());
+        // In its own proportions the box is of another size: the picture is drawn in it too
+        // (decoded again for that box), not left an empty frame.
+        const QPoint middle = canvas.moduleRect(0).center().toPoint();
+        QTRY_COMPARE(canvas.grab().toImage().pixelColor(middle), QColor(Qt::red));
+        QCOMPARE(server.count("GET", QStringLiteral("/wide.png")), 1);
     }
 
 
