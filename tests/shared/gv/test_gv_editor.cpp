@@ -118,6 +118,53 @@ private Q_SLOTS:
                                    QStringLiteral("GvChange(doc/redo r%1 调整音乐)").arg(start + 3)}));
     }
 
+    void liveDragOfManyTexts()
+    {
+        // A film of many texts, one of them dragged in many small steps.
+        GvDoc d = twoClips();
+        for (int i = 0; i < 200; ++i) {
+            GvText t;
+            t.id = QStringLiteral("t_%1").arg(i);
+            t.role = QStringLiteral("free");
+            t.start = i * 10;
+            t.end = i * 10 + 2000;
+            t.text = QStringLiteral("第 %1 句").arg(i);
+            t.extra.insert(QStringLiteral("kept"), i);
+            d.texts.append(t);
+        }
+        GvEditor e(d);
+        const QByteArray start = gvtest::bytes(e.doc().toJson());
+        const qint64 rev = e.revision();
+        e.beginTransient();
+        for (int step = 0; step < 40; ++step)
+            e.updateTransient(MoveText(QStringLiteral("t_7"), GvPos{0.1 + step * 0.01, 0.5}, 1));
+        e.updateTransient(MoveText(QStringLiteral("t_7"), GvPos{0.3, 0.6}, 1.2));
+        QVERIFY(e.commitTransient());
+        // The drag's end is the document the same move applied at once gives.
+        GvEditor once(d);
+        QVERIFY(once.apply(MoveText(QStringLiteral("t_7"), GvPos{0.3, 0.6}, 1.2)));
+        QCOMPARE(gvtest::bytes(e.doc().toJson()), gvtest::bytes(once.doc().toJson()));
+        QCOMPARE(e.undoDepth(), 1);
+        // A later step on the same text leaves the drag's start as it was in the history.
+        QVERIFY(e.apply(MoveText(QStringLiteral("t_7"), GvPos{0.9, 0.9}, 1)));
+        const QByteArray afterDrag = gvtest::bytes(once.doc().toJson());
+        QVERIFY(e.undo());
+        QCOMPARE(gvtest::bytes(e.doc().toJson()), afterDrag);
+        QVERIFY(e.undo()); // the whole drag, one step
+        QCOMPARE(gvtest::bytes(e.doc().toJson()), start);
+        QCOMPARE(e.revision(), rev);
+        QCOMPARE(e.doc().texts.at(7).extra.value(QStringLiteral("kept")).toInt(), 7);
+        QVERIFY(e.redo());
+        QCOMPARE(gvtest::bytes(e.doc().toJson()), afterDrag);
+        // A drag that comes back to where it began adds no step and brings back its revision.
+        const qint64 now = e.revision();
+        e.updateTransient(MoveText(QStringLiteral("t_7"), GvPos{0.5, 0.5}, 1));
+        e.updateTransient(MoveText(QStringLiteral("t_7"), GvPos{0.3, 0.6}, 1.2));
+        QVERIFY(!e.commitTransient());
+        QCOMPARE(e.revision(), now);
+        QCOMPARE(e.undoDepth(), 1);
+    }
+
     void liveEditBackToStart()
     {
         GvEditor e(twoClips());

@@ -41,14 +41,9 @@ GvEditor::GvEditor(const GvDoc &doc, QObject *parent) : QObject(parent), m_doc(r
 
 GvEditor::~GvEditor() = default;
 
-ojson::Map GvEditor::snapshot() const
+GvDoc GvEditor::restore(const ojson::Map &json)
 {
-    return gvJsonCopy(m_doc.toJson()).toMap();
-}
-
-GvDoc GvEditor::restore(const ojson::Map &snapshot)
-{
-    return GvDoc::fromJson(gvJsonCopy(snapshot).toMap());
+    return GvDoc::fromJson(gvJsonCopy(json).toMap());
 }
 
 std::optional<QString> GvEditor::undoLabel() const
@@ -88,14 +83,14 @@ bool GvEditor::apply(const GvOp &op)
         return false;
     if (m_live)
         commitTransient();
-    const ojson::Map before = snapshot();
+    const GvDoc before = m_doc;
     try {
         op.apply(m_doc);
     } catch (...) {
-        m_doc = restore(before);
+        m_doc = before;
         throw;
     }
-    if (gvJsonEquals(m_doc.toJson(), before))
+    if (m_doc == before)
         return false;
     const QString label = op.describe();
     push(Step{before, m_revision, label});
@@ -111,7 +106,7 @@ void GvEditor::beginTransient()
         return;
     if (m_live)
         commitTransient();
-    m_live = Live{snapshot(), m_revision, std::nullopt, false};
+    m_live = Live{m_doc, m_revision, std::nullopt, false};
 }
 
 void GvEditor::updateTransient(const GvOp &op)
@@ -120,11 +115,11 @@ void GvEditor::updateTransient(const GvOp &op)
         return;
     if (!m_live)
         beginTransient();
-    GvDoc next = restore(m_live->snapshot);
+    GvDoc next = m_live->start; // shares what the operation leaves alone
     op.apply(next); // a throw leaves everything as it was
     const QString label = op.describe();
     m_live->lastLabel = label;
-    if (gvJsonEquals(next.toJson(), m_doc.toJson()))
+    if (next == m_doc)
         return;
     m_doc = std::move(next);
     m_live->changed = true;
@@ -136,9 +131,9 @@ bool GvEditor::commitTransient()
 {
     if (m_disposed || !m_live)
         return false;
-    const Live live = *m_live;
+    const Live live = std::move(*m_live);
     m_live.reset();
-    if (gvJsonEquals(m_doc.toJson(), live.snapshot)) {
+    if (m_doc == live.start) {
         if (live.changed) {
             m_revision = live.startRevision;
             emitChange(GvChangeKind::transient, GvChangeReason::commit, std::nullopt);
@@ -146,7 +141,7 @@ bool GvEditor::commitTransient()
         return false;
     }
     const QString label = live.lastLabel.value_or(QString());
-    push(Step{live.snapshot, live.startRevision, label});
+    push(Step{live.start, live.startRevision, label});
     m_redo.clear();
     emitChange(GvChangeKind::doc, GvChangeReason::commit, label);
     return true;
@@ -156,11 +151,11 @@ void GvEditor::cancelTransient()
 {
     if (m_disposed || !m_live)
         return;
-    const Live live = *m_live;
+    const Live live = std::move(*m_live);
     m_live.reset();
     if (!live.changed)
         return;
-    m_doc = restore(live.snapshot);
+    m_doc = live.start;
     m_revision = live.startRevision;
     emitChange(GvChangeKind::transient, GvChangeReason::cancel, std::nullopt);
 }
@@ -174,8 +169,8 @@ bool GvEditor::undo()
     if (m_undo.isEmpty())
         return false;
     const Step step = m_undo.takeLast();
-    m_redo.append(Step{snapshot(), m_revision, step.label});
-    m_doc = restore(step.json);
+    m_redo.append(Step{m_doc, m_revision, step.label});
+    m_doc = step.doc;
     m_revision = step.revision;
     emitChange(GvChangeKind::doc, GvChangeReason::undo, step.label);
     return true;
@@ -190,8 +185,8 @@ bool GvEditor::redo()
     if (m_redo.isEmpty())
         return false;
     const Step step = m_redo.takeLast();
-    m_undo.append(Step{snapshot(), m_revision, step.label});
-    m_doc = restore(step.json);
+    m_undo.append(Step{m_doc, m_revision, step.label});
+    m_doc = step.doc;
     m_revision = step.revision;
     emitChange(GvChangeKind::doc, GvChangeReason::redo, step.label);
     return true;

@@ -3,9 +3,11 @@
 // while open: every change is an edit operation applied here, or the whole
 // document replaced.
 //
-// Undo and redo keep JSON snapshots of whole documents (documents are small).
-// A live edit (a drag, a slider) applies each update to a fresh copy of the
-// state at its start and becomes one undo step when committed. Every state
+// Undo and redo keep whole documents as C++ copies, which share every list an
+// operation left alone (a film of hundreds of texts costs a copy of the one
+// list a step changed, never a JSON form). A live edit (a drag, a slider)
+// applies each update to a copy of the state at its start and becomes one undo
+// step when committed. "Changed" compares documents field by field. Every state
 // carries a revision: new states get numbers never used before; undo, redo,
 // a cancelled live edit or one that ended where it began bring back the number
 // of the state they restore.
@@ -77,19 +79,19 @@ Q_SIGNALS:
 
 private:
     struct Step {
-        ojson::Map json; // shared, never changed once taken
+        GvDoc doc; // never changed once taken
         qint64 revision = 0;
         QString label;
     };
     struct Live {
-        ojson::Map snapshot;
+        GvDoc start;
         qint64 startRevision = 0;
         std::optional<QString> lastLabel;
         bool changed = false;
     };
 
-    ojson::Map snapshot() const;
-    static GvDoc restore(const ojson::Map &snapshot);
+    // A document read back from its JSON form: a copy of its own, normalised.
+    static GvDoc restore(const ojson::Map &json);
     void push(Step step);
     qint64 nextRevision() { return m_revision = ++m_counter; }
     void emitChange(GvChangeKind kind, GvChangeReason reason, std::optional<QString> label);

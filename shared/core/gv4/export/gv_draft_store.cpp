@@ -138,7 +138,10 @@ void GvDraftStore::onChanged(const GvDoc &doc)
 {
     if (m_disposed)
         return;
-    m_pending = doc.copy();
+    // A C++ copy: it shares the editor's lists, no operation writes into a record's kept keys,
+    // and the JSON form is made once, when the timers fire (a copy through it on every change
+    // cost more than the change).
+    m_pending = doc;
     ++m_counter;
     if (m_status != GvSaveStatus::offline)
         set(GvSaveStatus::saving);

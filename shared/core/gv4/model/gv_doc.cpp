@@ -4,6 +4,11 @@
 #include "shared/core/gv4/model/gv_json.h"
 #include "shared/core/text/text.h"
 
+bool ojson::operator==(const Map &a, const Map &b)
+{
+    return a.sameAs(b) || gvJsonEquals(Value(a), Value(b));
+}
+
 using ojson::Map;
 using ojson::Value;
 

@@ -9,9 +9,15 @@
 // optional records are absent and unreadable list entries skipped. The document,
 // style, clip and text keep the keys they do not know in `extra` and write them
 // back first. `extra` maps are shared handles: a C++ copy of a record shares
-// them, `copy()` does not.
+// them, `copy()` does not (no edit operation writes into them, so the editor
+// keeps C++ copies). Records compare field by field.
 
 #include "shared/core/json/ordered_value.h"
+
+namespace ojson {
+// Records compare their unknown keys by content; two handles to one map are equal at once.
+bool operator==(const Map &a, const Map &b);
+} // namespace ojson
 
 #include <QList>
 #include <QSet>
@@ -25,6 +31,7 @@ struct GvPos {
     static std::optional<GvPos> fromJson(const ojson::Value &v);
     ojson::Map toJson() const;
     GvPos copy() const { return *this; }
+    bool operator==(const GvPos &) const = default;
 };
 
 struct GvFrame {
@@ -37,6 +44,7 @@ struct GvFrame {
     static GvFrame fromJson(const ojson::Map &m);
     ojson::Map toJson() const;
     GvFrame copy() const { return *this; }
+    bool operator==(const GvFrame &) const = default;
 };
 
 struct GvTransition {
@@ -47,6 +55,7 @@ struct GvTransition {
     static std::optional<GvTransition> fromJson(const ojson::Value &v);
     ojson::Map toJson() const;
     GvTransition copy() const { return *this; }
+    bool operator==(const GvTransition &) const = default;
 };
 
 struct GvStyle {
@@ -59,6 +68,7 @@ struct GvStyle {
 
     static GvStyle fromJson(const ojson::Map &m);
     ojson::Map toJson() const;
+    bool operator==(const GvStyle &) const = default;
 };
 
 struct GvClip {
@@ -81,6 +91,7 @@ struct GvClip {
     ojson::Map toJson() const;
     // A deep copy through the JSON form, so also normalised.
     GvClip copy() const;
+    bool operator==(const GvClip &) const = default;
 };
 
 struct GvText {
@@ -102,6 +113,7 @@ struct GvText {
     static GvText fromJson(const ojson::Map &m);
     ojson::Map toJson() const;
     GvText copy() const;
+    bool operator==(const GvText &) const = default;
 };
 
 struct GvHook {
@@ -113,6 +125,7 @@ struct GvHook {
     bool hasText() const;
     static std::optional<GvHook> fromJson(const ojson::Value &v);
     ojson::Map toJson() const;
+    bool operator==(const GvHook &) const = default;
 };
 
 struct GvSticker {
@@ -124,6 +137,7 @@ struct GvSticker {
 
     static std::optional<GvSticker> fromJson(const ojson::Value &v);
     ojson::Map toJson() const;
+    bool operator==(const GvSticker &) const = default;
 };
 
 struct GvMusic {
@@ -141,6 +155,7 @@ struct GvMusic {
 
     static std::optional<GvMusic> fromJson(const ojson::Value &v);
     ojson::Map toJson() const;
+    bool operator==(const GvMusic &) const = default;
 };
 
 struct GvVoiceLine {
@@ -152,6 +167,7 @@ struct GvVoiceLine {
 
     static std::optional<GvVoiceLine> fromJson(const ojson::Value &v);
     ojson::Map toJson() const;
+    bool operator==(const GvVoiceLine &) const = default;
 };
 
 struct GvVoice {
@@ -164,6 +180,7 @@ struct GvVoice {
     const GvVoiceLine *lineOf(const QString &textId) const;
     static GvVoice fromJson(const ojson::Value &v);
     ojson::Map toJson() const;
+    bool operator==(const GvVoice &) const = default;
 };
 
 struct GvEndCard {
@@ -175,6 +192,7 @@ struct GvEndCard {
     bool visible() const;
     static GvEndCard fromJson(const ojson::Value &v);
     ojson::Map toJson() const;
+    bool operator==(const GvEndCard &) const = default;
 };
 
 struct GvCoverTitle {
@@ -186,6 +204,7 @@ struct GvCoverTitle {
 
     static GvCoverTitle fromJson(const ojson::Value &v);
     ojson::Map toJson() const;
+    bool operator==(const GvCoverTitle &) const = default;
 };
 
 struct GvCover {
@@ -199,6 +218,7 @@ struct GvCover {
 
     static std::optional<GvCover> fromJson(const ojson::Value &v);
     ojson::Map toJson() const;
+    bool operator==(const GvCover &) const = default;
 };
 
 struct GvAi {
@@ -207,6 +227,7 @@ struct GvAi {
 
     static std::optional<GvAi> fromJson(const ojson::Value &v);
     ojson::Map toJson() const;
+    bool operator==(const GvAi &) const = default;
 };
 
 class GvDoc {
@@ -251,4 +272,6 @@ public:
     GvSticker &ensureSticker(const QString &kind);
     QSet<QString> takenIds() const;
     QString newTextId() const;
+    // Field by field, the unknown keys by content: what a change left as it was.
+    bool operator==(const GvDoc &) const = default;
 };

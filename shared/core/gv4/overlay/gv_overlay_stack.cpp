@@ -114,6 +114,8 @@ void GvOverlayStack::paint(QPainter &p, QSizeF size, const QList<GvLayer> &layer
     p.save();
     p.setClipRect(QRectF(QPointF(0, 0), size), Qt::IntersectClip);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QTransform world = p.worldTransform();
+    const bool straight = dpr == 1 && world.type() <= QTransform::TxScale;
     QSet<QString> seen;
     for (const GvLayer &l : visibleAt(layers, t)) {
         seen.insert(l.id);
@@ -125,7 +127,18 @@ void GvOverlayStack::paint(QPainter &p, QSizeF size, const QList<GvLayer> &layer
             continue;
         const QPointF at = l.offsetAt(t);
         p.setOpacity(alpha);
-        p.drawImage(QRectF(at, QSizeF(img.width() / ratio, img.height() / ratio)), img);
+        const QRectF target(at, QSizeF(img.width() / ratio, img.height() / ratio));
+        // An image made at the size it is drawn goes on whole device pixels: the filtered path
+        // for a fractional place costs several times a plain blend, and a film of hundreds of
+        // texts draws every one of them each frame.
+        const QRectF device = world.mapRect(target);
+        if (straight && std::abs(device.width() - img.width()) < 0.5 && std::abs(device.height() - img.height()) < 0.5) {
+            p.resetTransform();
+            p.drawImage(QPoint(int(std::lround(device.x())), int(std::lround(device.y()))), img);
+            p.setWorldTransform(world);
+        } else {
+            p.drawImage(target, img);
+        }
     }
     p.restore();
     if (images)

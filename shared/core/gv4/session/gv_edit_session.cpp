@@ -403,7 +403,7 @@ GvDoc GvEditSession::effectiveOf(const GvDoc &d) const
     }
     if (hits.isEmpty())
         return d;
-    GvDoc copy = d.copy();
+    GvDoc copy = d; // shares all but the voice lines it is given
     SetVoiceLines(hits).apply(copy);
     return copy;
 }

@@ -237,9 +237,48 @@ QStringList GvWrap::wrap(const QString &textIn, const Measure &m, int maxLines, 
     return lines;
 }
 
+namespace {
+
+// The lines of a narration by every input, under the font generation they were measured in: a
+// film plans each of its texts on every change, and only the one being edited reads anew.
+struct GvNarrationMemo {
+    QHash<QString, QList<GvLine>> lines;
+    qint64 generation = -1;
+    static constexpr qsizetype kMost = 4096;
+};
+
+GvNarrationMemo &narrationMemo()
+{
+    static GvNarrationMemo memo;
+    return memo;
+}
+
+} // namespace
+
 QList<GvLine> GvWrap::narration(const QString &text, double weight, double size, double maxWidth,
                                 const QString &faceName, std::optional<double> hardMax, double smallWeight,
                                 double spacing)
+{
+    GvNarrationMemo &memo = narrationMemo();
+    const qint64 gen = GvFonts::generation();
+    if (gen != memo.generation || memo.lines.size() >= GvNarrationMemo::kMost) {
+        memo.lines.clear();
+        memo.generation = gen;
+    }
+    const QString key = QString::number(weight, 'g', 17) + u'|' + QString::number(size, 'g', 17) + u'|' +
+                        QString::number(maxWidth, 'g', 17) + u'|' + faceName + u'|' +
+                        (hardMax ? QString::number(*hardMax, 'g', 17) : QStringLiteral("-")) + u'|' +
+                        QString::number(smallWeight, 'g', 17) + u'|' + QString::number(spacing, 'g', 17) + u'|' + text;
+    if (const auto it = memo.lines.constFind(key); it != memo.lines.constEnd())
+        return *it;
+    QList<GvLine> lines = narrationOf(text, weight, size, maxWidth, faceName, hardMax, smallWeight, spacing);
+    memo.lines.insert(key, lines);
+    return lines;
+}
+
+QList<GvLine> GvWrap::narrationOf(const QString &text, double weight, double size, double maxWidth,
+                                  const QString &faceName, std::optional<double> hardMax, double smallWeight,
+                                  double spacing)
 {
     QStringList paras;
     for (const QString &p : text.split(u'\n')) {

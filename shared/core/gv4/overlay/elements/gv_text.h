@@ -48,6 +48,14 @@ public:
                                    double spacing = 0);
 
     static bool isCjk(char32_t c);
+
+private:
+    // `narration` without its memo.
+    static QList<GvLine> narrationOf(const QString &text, double weight, double size, double maxWidth,
+                                     const QString &face, std::optional<double> hardMax, double smallWeight,
+                                     double spacing);
+
+public:
     static bool noLineStart(char32_t c);
     static bool isLatinParagraph(const QString &s);
     static bool startsNoLineStart(const QString &s);
