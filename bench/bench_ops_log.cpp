@@ -1,6 +1,7 @@
 // The operations log with 2,000 rows loaded page by page from the loopback service:
-// 1. memory per loaded row (resident growth while the pages come in, per row), against
-//    the row's own JSON text;
+// 1. memory per loaded row (the heap's bytes in use, and the resident growth, while the
+//    pages come in, per row), against the row's own JSON text; and what the rows hold
+//    (the heap a reload of the list lets go of), per row;
 // 2. one scroll step of 44 px through the loaded rows and its repaint, per frame,
 //    against the same step in a bare QListView of 2,000 plain text rows.
 //
@@ -22,12 +23,19 @@
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 
 using namespace mewstead::test;
 
 namespace {
 
 constexpr int kRows = 2000;
+
+// Bytes the heap has handed out and not taken back.
+qint64 heapInUse()
+{
+    return qint64(mallinfo2().uordblks);
+}
 
 qint64 rssKib()
 {
@@ -100,6 +108,7 @@ int main(int argc, char **argv)
         return 1;
     }
     const qint64 before = rssKib();
+    const qint64 heapBefore = heapInUse();
     const int firstRows = int(view->list()->rows()->items().size());
     // Scroll to the end until every page is in: the footer asks for the next one.
     const bool all = QTest::qWaitFor([&] {
@@ -109,15 +118,27 @@ int main(int argc, char **argv)
     const int rows = int(view->list()->rows()->items().size());
     QTest::qWait(200);
     const qint64 after = rssKib();
+    const qint64 heapAfter = heapInUse();
     qint64 jsonBytes = 0;
     for (const QJsonValue &v : log)
         jsonBytes += QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact).size();
     const double perRow = double(after - before) * 1024.0 / std::max(1, rows - firstRows);
     const double jsonPerRow = double(jsonBytes) / log.size();
-    std::printf("ops log, %d rows loaded%s: %.0f bytes per row resident (%.1fx its %.0f-byte JSON text)\n", rows,
-                all ? "" : " (not all pages came)", perRow, perRow / jsonPerRow, jsonPerRow);
+    const double heapPerRow = double(heapAfter - heapBefore) / std::max(1, rows - firstRows);
+    std::printf("ops log, %d rows loaded%s: %.0f bytes per row on the heap (%.1fx its %.0f-byte JSON text); %.0f bytes per row"
+                " resident (the font's pages and the heap's own keep count there too)\n",
+                rows, all ? "" : " (not all pages came)", heapPerRow, heapPerRow / jsonPerRow, jsonPerRow, perRow);
 
     const double ours = scrollFrameNs(list, rounds);
+    {
+        // What the rows themselves hold: the heap a reload lets go of (it reads the first page again).
+        const qint64 held = heapInUse();
+        view->list()->setReloadKey(QStringLiteral("again"));
+        (void)QTest::qWaitFor([&] { return view->list()->rows()->items().size() == 50; }, 20000);
+        QTest::qWait(200);
+        std::printf("the list's rows: %.0f bytes each on the heap (%.1fx the JSON text)\n",
+                    double(held - heapInUse()) / (rows - 50), double(held - heapInUse()) / (rows - 50) / jsonPerRow);
+    }
     QStringList lines;
     for (const QJsonValue &v : log)
         lines << v.toObject().value("method").toString() + u' ' + v.toObject().value("path").toString();

@@ -14,6 +14,7 @@
 #include "shared/domain/settings/settings_rules.h"
 
 #include <QFontMetricsF>
+#include <QJsonDocument>
 #include <QListView>
 #include <QPainter>
 #include <QPointer>
@@ -38,6 +39,36 @@ const QList<std::pair<QString, QString>> &moduleChips()
         {QStringLiteral("content"), QStringLiteral("内容")}, {QStringLiteral("goods"), QStringLiteral("商品")},
         {QStringLiteral("boarding"), QStringLiteral("寄养")}, {QStringLiteral("merchant"), QStringLiteral("猫舍")}};
     return chips;
+}
+
+// What a row keeps of its entry: the fields it shows, as compact JSON text under one key, read
+// again when the row is painted (a dozen rows a frame). Kept as parsed objects the rows held
+// some 850 bytes each on the heap, six times their text.
+const QString kRowText = QStringLiteral("j");
+
+QJsonObject compactRow(const QJsonObject &entry)
+{
+    QJsonObject shown;
+    for (const QString &key : {QStringLiteral("created_at"), QStringLiteral("method"), QStringLiteral("admin_id"),
+                               QStringLiteral("label"), QStringLiteral("path")}) {
+        const QJsonValue v = entry.value(key);
+        if (!v.isUndefined())
+            shown.insert(key, v);
+    }
+    const QJsonValue actor = entry.value(QStringLiteral("actor"));
+    if (actor.isObject()) {
+        const QJsonValue nick = actor.toObject().value(QStringLiteral("nickname"));
+        shown.insert(QStringLiteral("actor"), nick.isUndefined() ? QJsonObject() : QJsonObject{{QStringLiteral("nickname"), nick}});
+    }
+    return QJsonObject{{kRowText, QString::fromUtf8(QJsonDocument(shown).toJson(QJsonDocument::Compact))}};
+}
+
+QJsonObject entryOf(const QJsonObject &row)
+{
+    const QJsonValue text = row.value(kRowText);
+    if (!text.isString())
+        return row;
+    return QJsonDocument::fromJson(text.toString().toUtf8()).object();
 }
 
 void paintEntry(QPainter &p, const QRectF &rect, const QJsonObject &e, bool isLast, qint64 myId)
@@ -136,12 +167,17 @@ OpsLogView::OpsLogView(QWidget *parent) : QWidget(parent)
         if (self && !self->m_module.isEmpty())
             query.insert(QStringLiteral("q"), self->m_module);
         auto listing = Backend::list(QStringLiteral("/api/admin/operation/logs"), query);
-        co_return co_await std::move(listing);
+        const QList<QJsonObject> entries = co_await std::move(listing);
+        QList<QJsonObject> rows;
+        rows.reserve(entries.size());
+        for (const QJsonObject &e : entries)
+            rows.append(compactRow(e));
+        co_return rows;
     };
     s.emptyText = QStringLiteral("还没有操作日志 · 部署带审计中间件的后端后,所有写操作会自动汇入这里");
     s.itemHeight = [](const QJsonObject &) { return 44.0; };
     s.paintItem = [self](QPainter &p, const QRectF &r, const QJsonObject &row, int, bool isLast, bool) {
-        paintEntry(p, r, row, isLast, self ? self->m_myId : 0);
+        paintEntry(p, r, entryOf(row), isLast, self ? self->m_myId : 0);
     };
     m_list = new PagedListView(s);
     m_list->setObjectName(QStringLiteral("opsList"));

@@ -9,6 +9,8 @@
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QListView>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -75,6 +77,23 @@ private Q_SLOTS:
         QTRY_COMPARE(o.f.server.count(kLogs), 5);
         const RecordedRequest none = o.f.server.requestsTo(kLogs).last();
         QVERIFY(!none.hasQuery("method") && !none.hasQuery("q"));
+    }
+
+    // A row keeps what it shows, not the rest of the service's entry.
+    void rowsHoldOnlyWhatTheyShow()
+    {
+        OpsLog o;
+        o.f.server.on("GET", kLogs,
+                      Answer::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"method", "PUT"}, {"path", "/api/admin/cats/update/3/price"},
+                                                                               {"admin_id", 7}, {"created_at", qint64(1765000000000)},
+                                                                               {"body", QString(20000, u'x')},
+                                                                               {"actor", QJsonObject{{"nickname", "林晓"}, {"avatar", QString(5000, u'y')}}}}}}}));
+        o.view->list()->setReloadKey(QStringLiteral("big"));
+        QTRY_COMPARE(o.view->list()->rows()->items().size(), 1);
+        const QByteArray held = QJsonDocument(o.view->list()->rows()->items().first()).toJson(QJsonDocument::Compact);
+        QVERIFY2(held.size() < 400, held.constData());
+        QVERIFY(held.contains("林晓") && held.contains("price"));
+        o.view->list()->listView()->viewport()->repaint(); // paints from the kept text
     }
 
     // "我" only once the signed-in user has been read.
