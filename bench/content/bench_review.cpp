@@ -2,8 +2,9 @@
 // 1. The stage: a 1080×1920 frame painted into a 340×604 box with the blurred
 //    backdrop and the captions of each style, per frame, as a ratio of a plain
 //    scaled drawImage of the same frame into the same box.
-// 2. The timeline at 10, 30, 60 and 120 shots: the layout and a repaint, per shot;
-//    one move of a duration drag at 60 shots (the edit, the relayout and the repaint).
+// 2. The timeline at 12, 120 and 1,200 shots: the layout and a repaint (the visible
+//    part of the canvas, 1,000 px wide), per shot; one move of a duration drag at
+//    120 and 1,200 shots (the edit, the relayout and the repaint).
 // 3. Memory and threads after playing 10 and 30 real clips through the media module,
 //    per opened player (skipped without ffmpeg or the module).
 //
@@ -121,7 +122,7 @@ EdlDoc shotsDoc(int n)
 
 void timelineBench(int rounds)
 {
-    for (int n : {10, 30, 60, 120}) {
+    for (int n : {12, 120, 1200}) {
         auto editor = editorOf(shotsDoc(n));
         ShotSelection selection;
         TimelineInputs in;
@@ -139,8 +140,6 @@ void timelineBench(int rounds)
         const double paint = bench::medianNs(rounds, [&] { view.canvas()->repaint(); });
         std::printf("timeline, %3d shots: layout %.3f ms (%.2f us per shot), repaint %.3f ms (%.2f us per shot)\n", n,
                     layout / 1e6, layout / 1e3 / n, paint / 1e6, paint / 1e3 / n);
-        if (n != 60)
-            continue;
         // A duration drag on the first block's right edge: each move is one live edit.
         QWidget *canvas = view.canvas();
         const TimelineSeg s = view.segs()[0];
@@ -156,7 +155,7 @@ void timelineBench(int rounds)
             canvas->repaint();
         });
         QTest::mouseRelease(canvas, Qt::LeftButton, {}, at);
-        std::printf("  duration drag at 60 shots: %.3f ms per move (%.2f us per shot)\n", move / 1e6, move / 1e3 / 60);
+        std::printf("  duration drag: %.3f ms per move (%.2f us per shot)\n", move / 1e6, move / 1e3 / n);
     }
 }
 

@@ -28,6 +28,8 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStaticText>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -231,9 +233,22 @@ protected:
     void dropEvent(QDropEvent *e) override;
 
 private:
-    void paintRuler(QPainter &p);
+    // A block's texts, shaped once and kept while the shot's line, length, width and clip stay.
+    struct BlockTexts {
+        QString say;
+        qint64 durMs = -1;
+        double width = -1;
+        int tagKind = -1; // 0 waiting for a clip, 1 focus crop, 2 blurred fill
+        QString action;
+        QStaticText title, dur, tag, line, actionText;
+        double tagW = 0;
+    };
+    const BlockTexts &textsOf(const EdlShot &shot, const TimelineSeg &seg, const std::optional<QJsonObject> &clip);
+    // The segments whose blocks may reach into [left, right] (a dragged block moves by 6 px).
+    std::pair<size_t, size_t> segsWithin(double left, double right) const;
+    void paintRuler(QPainter &p, const QRectF &area);
     void paintBlock(QPainter &p, const TimelineSeg &seg, double x, bool copy);
-    void paintVoice(QPainter &p);
+    void paintVoice(QPainter &p, const QRectF &area);
     void paintMusic(QPainter &p);
     bool handlesShown(qint64 no) const
     {
@@ -246,14 +261,150 @@ private:
         return clip && textOf(*clip, "raw_url").startsWith(u"http");
     }
     CreationTimeline *m_tl;
+    QHash<qint64, BlockTexts> m_texts;
+
+    std::optional<double> m_head; // where the playhead was last painted
+
+public:
+    // Repaints the strips the playhead leaves and enters, nothing else.
+    void playheadMoved()
+    {
+        const std::optional<double> now = m_tl->playheadX();
+        if (now == m_head)
+            return;
+        const auto strip = [](double x) { return QRect(int(std::floor(x)) - 7, 0, 15, 110); };
+        if (m_head)
+            update(strip(*m_head));
+        if (now)
+            update(strip(*now));
+        m_head = now;
+    }
+    // Drops the kept texts of shots no longer in the list (after an edit).
+    void pruneTexts()
+    {
+        if (m_texts.size() <= qsizetype(m_tl->m_segs.size()))
+            return;
+        QSet<qint64> live;
+        for (const TimelineSeg &s : m_tl->m_segs)
+            live.insert(s.no);
+        for (auto it = m_texts.begin(); it != m_texts.end();)
+            it = live.contains(it.key()) ? std::next(it) : m_texts.erase(it);
+    }
 };
 
-void TimelineCanvas::paintRuler(QPainter &p)
+namespace {
+
+// The timeline's fonts, made once.
+struct TimelineFonts {
+    QFont title = px(12, 600);
+    QFont small = px(10);
+    QFont cell = px(11);
+    QFont mono = [] {
+        QFont f = AT::monoStyle(AT::textMut, 11).font;
+        f.setPixelSize(11);
+        return f;
+    }();
+    QFontMetricsF smallMetrics{small};
+    QFontMetricsF cellMetrics{cell};
+};
+
+const TimelineFonts &timelineFonts()
+{
+    static const TimelineFonts fonts;
+    return fonts;
+}
+
+QStaticText shapedText(const QString &text, const QFont &font)
+{
+    QStaticText t(text);
+    t.setTextFormat(Qt::PlainText);
+    t.setPerformanceHint(QStaticText::AggressiveCaching);
+    t.prepare(QTransform(), font);
+    return t;
+}
+
+} // namespace
+
+std::pair<size_t, size_t> TimelineCanvas::segsWithin(double left, double right) const
+{
+    const auto &segs = m_tl->m_segs;
+    const auto first = std::lower_bound(segs.begin(), segs.end(), left - 8,
+                                        [](const TimelineSeg &s, double x) { return s.left + s.width < x; });
+    const auto last = std::upper_bound(first, segs.end(), right + 8, [](double x, const TimelineSeg &s) { return x < s.left; });
+    return {size_t(first - segs.begin()), size_t(last - segs.begin())};
+}
+
+const TimelineCanvas::BlockTexts &TimelineCanvas::textsOf(const EdlShot &shot, const TimelineSeg &seg,
+                                                          const std::optional<QJsonObject> &clip)
+{
+    const TimelineFonts &f = timelineFonts();
+    const int tagKind = clip ? (shot.focus ? 1 : 2) : 0;
+    const QString action = clip ? text::trim(textOf(clip->value(QStringLiteral("vision")).toObject(), "action")) : QString();
+    BlockTexts &t = m_texts[seg.no];
+    if (t.title.text().isEmpty())
+        t.title = shapedText(QStringLiteral("镜 ") + QString::number(seg.no), f.title);
+    if (t.durMs != shot.durMs) {
+        t.durMs = shot.durMs;
+        t.dur = shapedText(review::secText(shot.durMs), f.mono);
+    }
+    if (t.tagKind != tagKind) {
+        t.tagKind = tagKind;
+        const QString tag = tagKind == 1 ? QStringLiteral("焦点·裁切") : tagKind == 2 ? QStringLiteral("模糊填充") : QStringLiteral("待拍");
+        t.tag = shapedText(tag, f.small);
+        t.tagW = f.smallMetrics.horizontalAdvance(tag) + 10;
+    }
+    if (t.width != seg.width || t.say != shot.say || t.action != action) {
+        const bool widthChanged = t.width != seg.width || t.action != action;
+        const bool sayChanged = t.width != seg.width || t.say != shot.say;
+        t.width = seg.width;
+        t.action = action;
+        if (widthChanged && !action.isEmpty()) {
+            const double aw = std::max(0.0, seg.width - 66);
+            t.actionText = shapedText(f.smallMetrics.elidedText(action, Qt::ElideRight, aw), f.small);
+        }
+        if (sayChanged) {
+            t.say = shot.say;
+            // Two lines at most, the second cut with an ellipsis.
+            const double lineW = std::max(0.0, seg.width - 12);
+            const QString text = shot.say.isEmpty() ? QStringLiteral("点击写台词") : shot.say;
+            QTextLayout tl(text, f.cell);
+            tl.beginLayout();
+            QString shown;
+            for (int i = 0; i < 2; ++i) {
+                QTextLine line = tl.createLine();
+                if (!line.isValid())
+                    break;
+                line.setLineWidth(lineW);
+                QString part = text.mid(line.textStart(), line.textLength());
+                if (i == 1 && line.textStart() + line.textLength() < text.size())
+                    part = f.cellMetrics.elidedText(text.mid(line.textStart()), Qt::ElideRight, lineW);
+                shown += (i ? QStringLiteral("\n") : QString()) + part;
+            }
+            tl.endLayout();
+            QStaticText line(shown);
+            line.setTextFormat(Qt::PlainText);
+            line.setTextWidth(-1);
+            line.setPerformanceHint(QStaticText::AggressiveCaching);
+            line.prepare(QTransform(), f.cell);
+            t.line = line;
+        }
+    }
+    return t;
+}
+
+void TimelineCanvas::paintRuler(QPainter &p, const QRectF &area)
 {
     qint64 cum = 0;
-    QFont f = px(10);
+    const QFont &f = timelineFonts().small;
     p.setFont(f);
+    const double ascent = timelineFonts().smallMetrics.ascent();
     for (const TimelineSeg &s : m_tl->m_segs) {
+        if (s.left > area.right() + 40)
+            break;
+        if (s.left + s.width < area.left() - 40) {
+            cum += s.durMs;
+            continue;
+        }
         if (s.durMs > 0) {
             const double d = double(s.durMs) / 1000.0;
             for (qint64 j = 0; j <= qint64(std::ceil(d)) && j * 1000 <= s.durMs + 1; ++j) {
@@ -263,8 +414,7 @@ void TimelineCanvas::paintRuler(QPainter &p)
                     p.setPen(QPen(alpha(Qt::white, 0.2), 1));
                     p.drawLine(QPointF(x, 6), QPointF(x, 16));
                     p.setPen(AT::textDim);
-                    p.drawText(QPointF(x + 2, -2 + QFontMetricsF(f).ascent()),
-                               QString::number(t).rightJustified(2, u' ') + u's');
+                    p.drawText(QPointF(x + 2, -2 + ascent), QString::number(t).rightJustified(2, u' ') + u's');
                 } else {
                     p.setPen(QPen(alpha(Qt::white, 0.1), 1));
                     p.drawLine(QPointF(x, 11), QPointF(x, 16));
@@ -325,21 +475,32 @@ void TimelineCanvas::paintBlock(QPainter &p, const TimelineSeg &seg, double x, b
     else
         p.setPen(QPen(alpha(Qt::white, copy ? 0.10 : 0.08), 1));
     p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    p.setFont(px(12, 600));
+    const TimelineFonts &fonts = timelineFonts();
+    const BlockTexts &texts = textsOf(*shot, seg, clip);
+    const auto centredIn = [](const QRectF &box, const QStaticText &t) {
+        return QPointF(box.left(), box.top() + (box.height() - t.size().height()) / 2);
+    };
+    p.setFont(fonts.title);
     p.setPen(pictured ? QColor(Qt::white) : AT::text);
-    p.drawText(QRectF(r.left() + 8, r.top() + 6, r.width() - 16, 16), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("镜 ") + QString::number(seg.no));
+    {
+        const QRectF box(r.left() + 8, r.top() + 6, r.width() - 16, 16);
+        const bool over = texts.title.size().width() > box.width(); // a narrow zoomed block
+        if (over) {
+            p.save();
+            p.setClipRect(box, Qt::IntersectClip);
+        }
+        p.drawStaticText(centredIn(box, texts.title), texts.title);
+        if (over)
+            p.restore();
+    }
     if (sel == seg.no) {
         p.setPen(QPen(AT::accent, 1.4));
         p.drawEllipse(QPointF(r.right() - 14, r.top() + 14), 5, 5);
         p.drawPoint(QPointF(r.right() - 14, r.top() + 14));
     }
-    QFont mono = AT::monoStyle(AT::textMut, 11).font;
-    mono.setPixelSize(11);
-    p.setFont(mono);
+    p.setFont(fonts.mono);
     p.setPen(pictured ? QColor(Qt::white) : AT::textMut);
-    p.drawText(QRectF(r.left() + 8, r.bottom() - 22, 60, 16), Qt::AlignLeft | Qt::AlignVCenter,
-               review::secText(shot->durMs));
+    p.drawStaticText(centredIn(QRectF(r.left() + 8, r.bottom() - 22, 60, 16), texts.dur), texts.dur);
     if (trimNo == seg.no) {
         const QString badge = shot->srcInMs > 0 ? QStringLiteral("起点 +") + review::secText(shot->srcInMs)
                                                 : QStringLiteral("起点 从头");
@@ -362,25 +523,21 @@ void TimelineCanvas::paintBlock(QPainter &p, const TimelineSeg &seg, double x, b
     // The tag at the bottom right.
     {
         const bool hasClip = clip.has_value();
-        const QString tag = hasClip ? (shot->focus ? QStringLiteral("焦点·裁切") : QStringLiteral("模糊填充"))
-                                    : QStringLiteral("待拍");
-        p.setFont(px(10));
-        const double tw = QFontMetricsF(p.font()).horizontalAdvance(tag) + 10;
+        p.setFont(fonts.small);
+        const double tw = texts.tagW;
         const QRectF t(r.right() - 6 - tw, r.bottom() - 6 - 16, tw, 16);
         p.setBrush(alpha(Qt::black, 0.55));
         p.setPen(QPen(hasClip ? alpha(Qt::white, 0.2) : AT::rose, 0.8));
         p.drawRoundedRect(t, 6, 6);
         p.setPen(hasClip ? QColor(Qt::white) : AT::rose);
-        p.drawText(t, Qt::AlignCenter, tag);
+        const QSizeF ts = texts.tag.size();
+        p.drawStaticText(QPointF(t.center().x() - ts.width() / 2, t.center().y() - ts.height() / 2), texts.tag);
     }
-    if (clip) {
-        const QString action = text::trim(textOf(clip->value(QStringLiteral("vision")).toObject(), "action"));
-        if (!action.isEmpty()) {
-            p.setFont(px(10));
-            p.setPen(alpha(AT::accent, 0.85));
-            const QRectF a(r.left() + 6, r.bottom() - 6 - 14 - 16, std::max(0.0, r.width() - 66), 14);
-            p.drawText(a, Qt::AlignLeft | Qt::AlignVCenter, QFontMetricsF(p.font()).elidedText(action, Qt::ElideRight, a.width()));
-        }
+    if (clip && !texts.action.isEmpty()) {
+        p.setFont(fonts.small);
+        p.setPen(alpha(AT::accent, 0.85));
+        p.drawStaticText(centredIn(QRectF(r.left() + 6, r.bottom() - 6 - 14 - 16, std::max(0.0, r.width() - 66), 14), texts.actionText),
+                         texts.actionText);
     }
     if (handlesShown(seg.no) && !copy) {
         p.setPen(Qt::NoPen);
@@ -397,32 +554,14 @@ void TimelineCanvas::paintBlock(QPainter &p, const TimelineSeg &seg, double x, b
     p.setBrush(AT::whiteA03);
     p.drawRoundedRect(cell.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     if (m_tl->m_inlineNo != seg.no) {
-        p.setFont(px(11));
-        const bool empty = shot->say.isEmpty();
-        p.setPen(empty ? AT::textDim : AT::textBody);
-        const QRectF tr = cell.adjusted(6, 4, -6, -4);
-        QString text = empty ? QStringLiteral("点击写台词") : shot->say;
-        // Two lines at most, the second cut with an ellipsis.
-        const QFontMetricsF fm(p.font());
-        QTextLayout tl(text, p.font());
-        tl.beginLayout();
-        QString shown;
-        for (int i = 0; i < 2; ++i) {
-            QTextLine line = tl.createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(tr.width());
-            QString part = text.mid(line.textStart(), line.textLength());
-            if (i == 1 && line.textStart() + line.textLength() < text.size())
-                part = fm.elidedText(text.mid(line.textStart()), Qt::ElideRight, tr.width());
-            shown += (i ? QStringLiteral("\n") : QString()) + part;
-        }
-        tl.endLayout();
-        p.drawText(tr, Qt::AlignLeft | Qt::AlignTop, shown);
+        p.setFont(fonts.cell);
+        p.setPen(shot->say.isEmpty() ? AT::textDim : AT::textBody);
+        // Laid out to the cell's width in two lines at most: it fits.
+        p.drawStaticText(cell.topLeft() + QPointF(6, 4), texts.line);
     }
 }
 
-void TimelineCanvas::paintVoice(QPainter &p)
+void TimelineCanvas::paintVoice(QPainter &p, const QRectF &area)
 {
     const EdlDoc &d = m_tl->doc();
     const double W = m_tl->m_contentW;
@@ -434,7 +573,8 @@ void TimelineCanvas::paintVoice(QPainter &p)
     p.save();
     p.setClipPath(clip);
     p.fillRect(lane, AT::whiteA03);
-    for (size_t i = 1; i < m_tl->m_segs.size(); ++i) {
+    const auto [from, to] = segsWithin(area.left(), area.right());
+    for (size_t i = std::max<size_t>(from, 1); i < to; ++i) {
         const double x = m_tl->m_segs[i].left - 3;
         p.fillRect(QRectF(x, lane.top() + 3, 1, lane.height() - 6), alpha(Qt::white, 0.2));
     }
@@ -445,7 +585,8 @@ void TimelineCanvas::paintVoice(QPainter &p)
             paintWave(p, QRectF(8 + shift, lane.top(), std::max(0.0, W - 16), lane.height()), *it, false);
         }
     } else if (d.voiceMode == u"tts" || d.voiceMode == u"sync") {
-        for (const TimelineSeg &s : m_tl->m_segs) {
+        for (size_t i = from; i < to; ++i) {
+            const TimelineSeg &s = m_tl->m_segs[i];
             const EdlShot *shot = d.shotOf(s.no);
             if (!shot)
                 continue;
@@ -510,14 +651,18 @@ void TimelineCanvas::paintMusic(QPainter &p)
     }
 }
 
-void TimelineCanvas::paintEvent(QPaintEvent *)
+void TimelineCanvas::paintEvent(QPaintEvent *e)
 {
+    // Only what the exposed rect reaches is painted: the canvas is as wide as the whole edit,
+    // the scroll area shows a screen of it.
+    const QRectF area = e->rect();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    paintRuler(p);
+    paintRuler(p, area);
     const auto &segs = m_tl->m_segs;
     const size_t n = std::min(segs.size(), m_tl->doc().shots.size());
-    for (size_t i = 0; i < n; ++i) {
+    const auto [from, to] = segsWithin(area.left(), area.right());
+    for (size_t i = from; i < std::min(to, n); ++i) {
         double x = segs[i].left;
         if (dragFrom && dropOver && int(i) == *dropOver)
             x += int(i) < *dragFrom ? 6 : -6;
@@ -534,9 +679,12 @@ void TimelineCanvas::paintEvent(QPaintEvent *)
         paintBlock(p, segs[size_t(*dragFrom)], pointerX - grabDx, true);
         p.setOpacity(1);
     }
-    paintVoice(p);
-    paintMusic(p);
-    if (const std::optional<double> hx = m_tl->playheadX()) {
+    if (area.bottom() >= kVoiceTop)
+        paintVoice(p, area);
+    if (area.bottom() >= kMusicTop)
+        paintMusic(p);
+    m_head = m_tl->playheadX();
+    if (const std::optional<double> hx = m_head) {
         p.setPen(Qt::NoPen);
         p.setBrush(AT::accent);
         const double l = *hx - 5;
@@ -949,7 +1097,7 @@ void CreationTimeline::follow()
         m_links << connect(m_in.selection.data(), &ShotSelection::changed, this, again);
     if (m_in.player) {
         m_links << connect(m_in.player.data(), &ReviewPlayerController::changed, this, [this] { m_canvas->update(); });
-        m_links << connect(m_in.player.data(), &ReviewPlayerController::positionChanged, this, [this] { m_canvas->update(); });
+        m_links << connect(m_in.player.data(), &ReviewPlayerController::positionChanged, this, [this] { m_canvas->playheadMoved(); });
     }
 }
 
@@ -1144,6 +1292,7 @@ void CreationTimeline::rebuild()
     m_badge->setText(QStringLiteral("● ") + leadBadge());
     m_total->setText(QStringLiteral("总长 ") + review::secText(d.totalDurMs()));
     relayout();
+    m_canvas->pruneTexts();
     m_labels->update();
     rebuildPanel();
 }

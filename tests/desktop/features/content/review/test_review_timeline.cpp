@@ -4,6 +4,7 @@
 // tiles and program-wide failures.
 #include "desktop/features/content/review/creation_timeline.h"
 #include "desktop/features/content/review/strips.h"
+#include "shared/domain/content/editing/edit_ops.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/desktop/features/content/review_fakes.h"
 #include "tests/support/test_registry.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPaintEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -68,6 +70,19 @@ struct Lane {
         QApplication::sendEvent(canvas(), &move);
         QTest::mouseRelease(canvas(), Qt::LeftButton, mods, to);
     }
+};
+
+// The rects of the regions the paint events of a widget ask for.
+struct PaintRects : QObject {
+    explicit PaintRects(QWidget *w) { w->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            for (const QRect &r : static_cast<QPaintEvent *>(e)->region())
+                rects << r;
+        return false;
+    }
+    QList<QRect> rects;
 };
 
 } // namespace
@@ -244,6 +259,71 @@ private Q_SLOTS:
         QCOMPARE(player.position(), 2000);
         QVERIFY(timeline::nearestOnAxis(l.editor->doc(), {}, 3) == std::nullopt);
         QCOMPARE(timeline::nearestOnAxis(l.editor->doc(), {2}, 99), std::optional<qint64>(2));
+    }
+
+    // The playhead moving as the cut plays repaints the strips it leaves and enters, not the lanes.
+    void playheadRepaintsItsStrips()
+    {
+        FakeMedia media;
+        Clips clips;
+        *clips.with = {1, 2};
+        const FakePtr first = media.add(clipUrl(1), 4000);
+        media.add(clipUrl(2), 4000);
+        Lane l;
+        l.editor = editorOf(docOf({{1, 4000, true}, {2, 4000, true}}));
+        std::function<void()> tick;
+        struct HandDriver : PlayheadDriver {
+            std::function<void()> *tick;
+            explicit HandDriver(std::function<void()> *t) : tick(t) {}
+            void start(std::function<void()> t) override { *tick = std::move(t); }
+            void stop() override {}
+            void dispose() override {}
+        };
+        ReviewPlayerSeams seams;
+        seams.open = media.opener();
+        seams.driver = [&tick] { return std::make_unique<HandDriver>(&tick); };
+        ReviewPlayerController player(clips.lookup(), EditorControllerDocSource::asDocSource(l.editor.get()), seams);
+        QCoro::waitFor(player.ensureBooted());
+        TimelineInputs in;
+        in.editor = l.editor.get();
+        in.player = &player;
+        in.clipOf = clips.lookup();
+        in.selection = &l.selection;
+        l.view = std::make_unique<CreationTimeline>(std::move(in));
+        l.view->resize(700 + 96, 420);
+        l.view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(l.view.get()));
+        QCoro::waitFor(player.play());
+        QTRY_VERIFY(tick);
+        first->pos = 1000;
+        tick();
+        QTRY_COMPARE(player.position(), 1000);
+        QTest::qWait(50);
+        PaintRects painted(l.canvas());
+        first->pos = 2500; // the same shot
+        tick();
+        QCOMPARE(player.position(), 2500);
+        QTRY_VERIFY(!painted.rects.isEmpty());
+        for (const QRect &r : painted.rects)
+            QVERIFY2(r.width() <= 32, qPrintable(QStringLiteral("%1 px wide").arg(r.width())));
+    }
+
+    // A line edited shows in its cell, and the kept text follows it back.
+    void aLineEditedShowsInItsCell()
+    {
+        Lane l;
+        l.make(docOf({{1, 2000, false, QStringLiteral("第一句")}, {2, 2000, false, QStringLiteral("第二句")}}), 600);
+        const QRect cell(int(l.seg(0).left), int(timeline::kCellTop), int(l.seg(0).width), int(timeline::kCellH));
+        const auto picture = [&] {
+            QTest::qWait(10);
+            return l.canvas()->grab(cell).toImage();
+        };
+        const QImage before = picture();
+        l.editor->apply(SetSay(1, QStringLiteral("换成一句长得多的台词,写满两行还不够,后面要省略")));
+        const QImage changed = picture();
+        QVERIFY(changed != before);
+        l.editor->apply(SetSay(1, QStringLiteral("第一句")));
+        QCOMPARE(picture(), before);
     }
 
     // The voice-over slides by whole 100 ms within ±10 s as one step; a double click puts it back at 0.
