@@ -1,18 +1,22 @@
 // The shop page editor ("miniEditor") on large pages.
-// - A keystroke in the title field of the selected module of a 60-module page (no picture to
-//   load) until the preview has painted its screen again: mean and 99th percentile, as multiples
-//   of one repaint of the unchanged page (the page touched, the canvas resolving what it already
-//   built and painting its whole screen).
-// - The undo history of a page whose content text is about 500 KB: the memory an entry takes as
-//   a ratio of the text's size, the time to record one, and the time one undo takes to read its
-//   entry back into modules (the stack alone, and the editor's whole undo with its refresh).
+// - A keystroke in the title field of the selected module of a page of 60 and of 600 modules (no
+//   picture to load) until the preview has painted its screen again: mean and 99th percentile, and
+//   as multiples of one repaint of the unchanged page (the page touched, the canvas resolving what
+//   it already built and painting its whole screen).
+// - Selecting a module on pages of 1,000 and 10,000 modules, to the refreshed editor; and one drag
+//   step of a row in the module list (a move of the lifted row, painted).
+// - The undo history of 60-module pages whose content text is about 500 KB and 5 MB: what an
+//   entry costs to record after one module was edited (time, and the memory the history takes per
+//   entry against the text), and the editor's whole undo (the entry read back, the page put back,
+//   the preview and the panes refreshed) of a move made after an edit of one module.
 //
-//   build/bench/bench_shop_editor [keystrokes]
+//   build/bench/bench_shop_editor [keystrokes [keys|select|undo]]
 
 #include "bench/bench_timing.h"
 #include "desktop/features/storefront/module_editor/module_editor.h"
 #include "desktop/features/storefront/module_forms/module_forms.h"
 #include "desktop/features/storefront/renderer/pc_module_canvas.h"
+#include "desktop/features/storefront/shop_editor/module_list.h"
 #include "desktop/features/storefront/shop_editor/shop_editor.h"
 #include "desktop/features/storefront/shop_editor/shop_page_state.h"
 #include "desktop/kit/overlay/form_fields.h"
@@ -125,16 +129,21 @@ int main(int argc, char **argv)
     });
     AT::setReduceMotion(true);
     const int keystrokes = argc > 1 ? std::max(10, atoi(argv[1])) : 300;
+    // One part alone (for a profile), or all.
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const auto runs = [&](const char *part) { return only.isEmpty() || only == QLatin1String(part); };
 
     BackendFixture f;
     f.server.setRecording(false);
     installModuleForms();
 
     // ---- a keystroke to the finished preview
-    {
+    for (const int count : {60, 600}) {
+        if (!runs("keys"))
+            break;
         QWidget window;
         window.resize(1280, 860);
-        auto *editor = new ShopEditor(recordOf(pageText(60)), &window);
+        auto *editor = new ShopEditor(recordOf(pageText(count)), &window);
         editor->setGeometry(0, 0, 1280, 860);
         window.show();
         editor->select(0);
@@ -178,16 +187,18 @@ int main(int argc, char **argv)
         if (!title.startsWith(QStringLiteral("第 0 组a")))
             return 5; // the keys did not reach the field
         const double base = mean(repaint);
-        std::printf("60 modules, %d keystrokes in the first module's title\n", keystrokes);
-        std::printf("one repaint of the unchanged page: mean %.2f ms (p99 %.2f ms)\n", base, percentile(repaint, 0.99));
-        std::printf("keystroke to the finished preview: mean %.2f ms = %.2fx, p99 %.2f ms = %.2fx\n", mean(keys), mean(keys) / base,
+        std::printf("%d modules, %d keystrokes in the first module's title\n", count, keystrokes);
+        std::printf("  one repaint of the unchanged page: mean %.2f ms (p99 %.2f ms)\n", base, percentile(repaint, 0.99));
+        std::printf("  keystroke to the finished preview: mean %.2f ms = %.2fx, p99 %.2f ms = %.2fx\n", mean(keys), mean(keys) / base,
                     percentile(keys, 0.99), percentile(keys, 0.99) / base);
-        std::printf("modules built per keystroke: %.2f\n", builds);
+        std::printf("  modules built per keystroke: %.2f\n", builds);
         delete editor;
     }
 
-    // ---- selecting a module on pages of 1,000 and 10,000 modules
+    // ---- selecting a module, and a drag step in the list, on pages of 1,000 and 10,000 modules
     for (const int count : {1'000, 10'000}) {
+        if (!runs("select"))
+            break;
         QWidget window;
         window.resize(1280, 860);
         auto *editor = new ShopEditor(recordOf(pageText(count)), &window);
@@ -203,49 +214,61 @@ int main(int argc, char **argv)
             editor->flush();
         });
         std::printf("a selection on a page of %d modules, to the refreshed editor: %.2f ms\n", count, ms);
+
+        ModuleListView *list = editor->moduleList();
+        list->scrollToTop();
+        QCoreApplication::processEvents();
+        const QPoint grab = list->handleRect(1).center();
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, grab);
+        int step = 0;
+        const double drag = bench::medianMs(41, [&] {
+            ++step;
+            QMouseEvent move(QEvent::MouseMove, QPointF(grab + QPoint(0, 4 + (step % 20) * 3)), list->viewport()->mapToGlobal(QPointF(grab)),
+                             Qt::NoButton, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(list->viewport(), &move);
+            list->viewport()->repaint();
+        });
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, grab);
+        std::printf("a drag step of a list row on a page of %d modules, painted: %.2f ms\n", count, drag);
         delete editor;
     }
 
-    // ---- undo on a 500 KB content
-    {
-        // 60 modules whose texts are padded until the content is about 500 KB.
+    // ---- undo on 500 KB and 5 MB of content
+    for (const int kb : {500, 5'000}) {
+        if (!runs("undo"))
+            break;
+        // 60 modules whose texts are padded until the content is about that size.
         int padding = 0;
         QString content = pageText(60);
-        while (content.toUtf8().size() < 500 * 1024) {
-            padding += 200;
+        while (content.toUtf8().size() < kb * 1024) {
+            padding += kb;
             content = pageText(60, padding);
         }
         const qsizetype textBytes = content.toUtf8().size();
-        const ojson::List modules = parseShopContent(content).modules;
-        ModuleStatKeys statKeys;
-        statKeys.attachFirst(modules, false);
 
-        ShopUndoStack stack;
-        const double pushMs = bench::medianMs(ShopUndoStack::kMax, [&] { stack.push(modules, statKeys); });
-        const double perEntry = double(stack.bytes()) / stack.size();
-        std::vector<double> pops;
-        while (!stack.isEmpty()) {
-            QElapsedTimer t;
-            t.start();
-            const std::optional<ojson::List> back = stack.pop(statKeys);
-            pops.push_back(t.nsecsElapsed() / 1e6);
-            if (!back || back->size() != modules.size())
-                return 4;
-        }
-        std::printf("content %.1f KB, %lld modules\n", textBytes / 1024.0, qlonglong(modules.size()));
-        std::printf("undo entry: %.1f KB = %.3fx the text; recorded in %.2f ms\n", perEntry / 1024.0, perEntry / double(textBytes), pushMs);
-        std::printf("undo read back (stack): median %.2f ms, mean %.2f ms\n", percentile(pops, 0.5), mean(pops));
-
-        // The editor's whole undo: the entry read back, the page replaced, list and panes refreshed.
         QWidget window;
         window.resize(1280, 860);
         auto *editor = new ShopEditor(recordOf(content), &window);
         editor->setGeometry(0, 0, 1280, 860);
         window.show();
         QTest::qWait(200);
-        for (int i = 0; i < 20; ++i)
+        // Each step: one module's title edited (as its form writes it), then a move.
+        const auto editOne = [&](int i) {
+            ojson::Map object = editor->modules().at(i % 60).toMap().value(QStringLiteral("object")).toMap();
+            object.insert(QStringLiteral("title"), QStringLiteral("改过 %1").arg(i));
+            editor->moduleChanged();
+        };
+        std::vector<double> records;
+        for (int i = 0; i < ShopUndoStack::kMax; ++i) {
+            editOne(i);
+            editor->flush();
+            QElapsedTimer t;
+            t.start();
             editor->reorder(0, 2);
-        editor->flush();
+            records.push_back(t.nsecsElapsed() / 1e6);
+            editor->flush();
+        }
+        const double perEntry = double(editor->undoStack().bytes()) / editor->undoStack().size();
         std::vector<double> undos;
         for (int i = 0; i < 20; ++i) {
             QElapsedTimer t;
@@ -254,8 +277,11 @@ int main(int argc, char **argv)
             editor->flush();
             undos.push_back(t.nsecsElapsed() / 1e6);
         }
-        std::printf("undo in the editor (read back, page replaced, refreshed): median %.2f ms, mean %.2f ms\n", percentile(undos, 0.5),
-                    mean(undos));
+        std::printf("content %.1f KB, 60 modules\n", textBytes / 1024.0);
+        std::printf("  a move after one module's edit (the entry recorded): median %.2f ms\n", bench::median(records));
+        std::printf("  undo history: %.1f KB an entry = %.3fx the text\n", perEntry / 1024.0, perEntry / double(textBytes));
+        std::printf("  undo in the editor (entry read back, page put back, refreshed): median %.2f ms, mean %.2f ms\n",
+                    bench::median(undos), mean(undos));
         delete editor;
     }
     return 0;

@@ -64,7 +64,7 @@ std::optional<ModuleSpaceContext> ModuleSpaceContext::of(const QList<ModuleLayou
 {
     if (index < 0 || index >= modules.size() || index >= layouts.size() || !layouts.at(index).managed)
         return std::nullopt;
-    return ModuleSpaceContext{layouts.at(index), modules, config};
+    return ModuleSpaceContext{layouts.at(index), modules, config, {}};
 }
 
 ModuleEditor::ModuleEditor(ojson::Map module, std::function<void()> onChanged,
@@ -250,6 +250,7 @@ QWidget *ModuleEditor::spaceSection()
     s.layout = m_space->layout;
     s.modules = m_space->modules;
     s.config = m_space->config;
+    s.pageLayouts = m_space->pageLayouts;
     s.nameOf = [](const ojson::Map &m) { return miniModuleMeta(moduleType(m), moduleNameText(m)).name; };
     s.onChange = [this] { _bump(); };
     s.sideEditable = g->sideEditable;

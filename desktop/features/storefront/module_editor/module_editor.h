@@ -48,6 +48,9 @@ struct ModuleSpaceContext {
     ModuleLayout layout;
     ojson::List modules;
     ojson::Map config;
+    // The page's layouts as they stand now, when the designer keeps them up to date with each
+    // change (the spacing panel then never lays the whole page out on a draw of its own).
+    std::function<QList<ModuleLayout>()> pageLayouts;
     // The context of the module at `index`, when the layout manages its spacing.
     static std::optional<ModuleSpaceContext> of(const ojson::List &modules, const ojson::Map &config, int index);
     // The same from the page's layouts worked out before (`layoutModules` of these modules).

@@ -51,7 +51,7 @@ QString SpaceV2Panel::_where(const QString &edge, const ojson::Value &neighbour,
 ModuleLayout SpaceV2Panel::currentLayout() const
 {
     // A managed module's layout holds a normalised copy of its map: find it by its place.
-    const QList<ModuleLayout> all = layoutModules(m_s.modules, m_s.config);
+    const QList<ModuleLayout> all = m_s.pageLayouts ? m_s.pageLayouts() : layoutModules(m_s.modules, m_s.config);
     for (qsizetype i = 0; i < m_s.modules.size() && i < all.size(); ++i)
         if (m_s.modules.at(i).toMap().sameAs(m_s.module))
             return all.at(i);

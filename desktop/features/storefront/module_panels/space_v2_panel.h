@@ -1,8 +1,9 @@
 #pragma once
 // The spacing of a module on a page with page spacing: the gap above and below
 // (each gap between two modules belongs to one of them), the overlap upwards,
-// the side inset and the background band's own padding. Every draw lays the
-// page out again, so a gap the neighbour took over shows as the neighbour's.
+// the side inset and the background band's own padding. Every draw reads the
+// page's layout as it stands (the owner's, kept up to date with each change, or
+// laid out again), so a gap the neighbour took over shows as the neighbour's.
 
 #include "desktop/features/storefront/module_panels/shell_panels.h"
 #include "shared/domain/storefront/page/decor_space.h"
@@ -23,6 +24,9 @@ public:
         ModuleLayout layout;
         ojson::List modules;
         ojson::Map config;
+        // The page's layouts as they stand (`layoutModules` of modules and config), when the
+        // owner keeps them; none: each draw lays the page out again.
+        std::function<QList<ModuleLayout>()> pageLayouts;
         std::function<QString(const ojson::Map &)> nameOf;
         PanelChanged onChange;
         bool sideEditable = true;

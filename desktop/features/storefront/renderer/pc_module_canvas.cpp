@@ -10,6 +10,7 @@
 #include "desktop/kit/base/net_img.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
+#include "shared/core/json/ordered_hash.h"
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/json/ordered_page.h"
 #include "shared/core/time/clock.h"
@@ -165,7 +166,8 @@ void PcModuleCanvas::resolve()
     m_topbar = storefront::resolvePageTopbar(config);
     m_float = storefront::resolvePageFloat(config);
     m_frameColor = frameColorOf(config, m_background);
-    const QList<storefront::ModuleLayout> layouts = storefront::layoutModules(modules, config);
+    m_layouts = storefront::layoutModules(modules, config);
+    const QList<storefront::ModuleLayout> &layouts = m_layouts;
     const QByteArray styleKey = canvas_impl::styleKeyOf(m_scope);
     // Shop modules draw the catalogues and today's dates as well.
     const QByteArray shopKey = styleKey + '|' + QByteArray::number(m_catalogEpoch) + '|' +
@@ -181,7 +183,9 @@ void PcModuleCanvas::resolve()
             item.placement = placeOf(layouts.at(i));
         else
             item.placement = {0, 0, item.module};
-        item.key = ojson::write(item.placement.module) + '|' +
+        // What it draws, told by a hash of the placed map (a walk of it: writing every module out
+        // on each change cost a keystroke on a large page more than a frame).
+        item.key = QByteArray::number(quint64(ojson::contentHash(item.placement.module))) + '|' +
                    (pcReadsShopData(storefront::moduleType(item.module)) ? shopKey : styleKey);
         // The same map keeps its drawing while what it draws is unchanged, and its state.
         const auto drawsNewAspect = [this](const Node &node) {

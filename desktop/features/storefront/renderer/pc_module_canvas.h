@@ -10,8 +10,8 @@
 // selection and order belong to the designer. A new selection from outside is revealed (scrolled
 // into view) after the layout it belongs to.
 //
-// Each module's drawing is kept by the identity of its map and rebuilt only when the written
-// text of what it draws, the page style or the width changes, so one edit rebuilds one module;
+// Each module's drawing is kept by the identity of its map and rebuilt only when what it draws
+// (a hash of its placed map), the page style or the width changes, so one edit rebuilds one module;
 // a map that leaves the page drops its drawing, and a map the designer replaces starts afresh.
 
 #include "desktop/features/storefront/pc_node.h"
@@ -75,6 +75,9 @@ public:
     // The built module tree (laid out at the module's top left, 0 0).
     const Node *moduleNode(int index) const;
     const PcPlacement *placement(int index) const;
+    // The page's spacing layout of the last resolve (`layoutModules` of its modules and
+    // configuration): up to date after every change of the page, as the canvas follows them.
+    const QList<storefront::ModuleLayout> &layouts() const { return m_layouts; }
     QColor frameColor() const { return m_frameColor; }
     const storefront::TopbarView &topbar() const { return m_topbar; }
     const PcScope &scope() const { return m_scope; }
@@ -179,6 +182,7 @@ private:
     storefront::PageFloatView m_float;
     QColor m_frameColor;
     std::vector<Item> m_items;
+    QList<storefront::ModuleLayout> m_layouts;
     qreal m_contentHeight = 0;
     int m_builds = 0;
     quint64 m_revealGeneration = 0;

@@ -55,9 +55,32 @@ int rowHeight(const ModuleListRow &row, int width)
 
 void ModuleListModel::setRows(QList<ModuleListRow> rows)
 {
-    beginResetModel();
+    if (rows.size() != m_rows.size()) {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+        return;
+    }
+    int first = -1, last = -1;
+    bool resized = false;
+    for (int i = 0; i < rows.size(); ++i) {
+        const ModuleListRow &now = rows.at(i), &was = m_rows.at(i);
+        if (now == was)
+            continue;
+        if (first < 0)
+            first = i;
+        last = i;
+        resized = resized || now.sub != was.sub || now.hint != was.hint;
+    }
+    if (first < 0)
+        return;
+    if (resized)
+        Q_EMIT layoutAboutToBeChanged();
     m_rows = std::move(rows);
-    endResetModel();
+    if (resized)
+        Q_EMIT layoutChanged();
+    else
+        Q_EMIT dataChanged(index(first), index(last));
 }
 
 void ModuleListModel::setSelected(int index)
@@ -201,13 +224,34 @@ QRect ModuleListView::bodyRect(int row) const
 
 int ModuleListView::dropRowAt(const QPoint &pos) const
 {
+    // Rows stand top to bottom: the first whose middle is below the point.
     const int n = int(m_model->rows().size());
-    for (int i = 0; i < n; ++i) {
-        const QRect r = visualRect(m_model->index(i));
-        if (pos.y() < r.center().y())
-            return i;
+    int lo = 0, hi = n;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (pos.y() < visualRect(m_model->index(mid)).center().y())
+            hi = mid;
+        else
+            lo = mid + 1;
     }
-    return n;
+    return lo;
+}
+
+std::pair<int, int> ModuleListView::rowsIn(const QRect &rect) const
+{
+    const int n = int(m_model->rows().size());
+    int lo = 0, hi = n;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (visualRect(m_model->index(mid)).bottom() < rect.top())
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    int end = lo;
+    while (end < n && visualRect(m_model->index(end)).top() <= rect.bottom())
+        ++end;
+    return {lo, end};
 }
 
 void ModuleListView::mousePressEvent(QMouseEvent *e)
@@ -278,7 +322,9 @@ void ModuleListView::paintEvent(QPaintEvent *e)
     }
     QPainter p(viewport());
     const int n = int(m_model->rows().size());
-    for (int i = 0; i < n; ++i)
+    // Only the rows on screen: a drag step on a long page paints what shows.
+    const auto [first, end] = rowsIn(e->rect());
+    for (int i = first; i < end; ++i)
         if (i != m_drag->row)
             ModuleRowDelegate::paintRow(p, visualRect(m_model->index(i)), m_model->rows().at(i), false);
     if (m_drag->moved) {

@@ -23,12 +23,16 @@ struct ModuleListRow {
     bool draggable = true;
     bool removable = true; // the delete mark
     bool selected = false;
+    bool operator==(const ModuleListRow &) const = default;
 };
 
 class ModuleListModel : public QAbstractListModel {
     Q_OBJECT
 public:
     using QAbstractListModel::QAbstractListModel;
+    // The rows anew. Rows equal to those shown are left as they are: an edit that changes no row
+    // (most keystrokes) repaints and lays out nothing, and a changed row of the same height is
+    // only repainted.
     void setRows(QList<ModuleListRow> rows);
     // Marks the row of module `index` selected and the one marked before not (a selection
     // changes only those two rows).
@@ -72,6 +76,8 @@ private:
         bool moved = false;
     };
     int dropRowAt(const QPoint &pos) const;
+    // The rows that meet `rect` (viewport pixels): first and one past the last.
+    std::pair<int, int> rowsIn(const QRect &rect) const;
     ModuleListModel *m_model;
     std::optional<Drag> m_drag;
 };

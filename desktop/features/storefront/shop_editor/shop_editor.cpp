@@ -668,16 +668,21 @@ void ShopEditor::refreshEditorPane()
         return;
     retireEditor();
     QPointer<ShopEditor> self(this);
-    // The page's spacing layout is worked out once per page and config, not per selection.
-    const ojson::Map conf = config();
-    if (!m_spaceLayouts || !m_spaceLayouts->modules.sameAs(mods) || !m_spaceLayouts->config.sameAs(conf))
-        m_spaceLayouts = SpaceLayouts{mods, conf, layoutModules(mods, conf)};
-    m_editor = new ModuleEditor(module, [self] { if (self) self->moduleChanged(); },
-                                ModuleSpaceContext::of(m_spaceLayouts->layouts, mods, conf, m_selected));
+    // The page's spacing layout is the preview's, which follows every change of the page: a
+    // selection, and a draw of the spacing panel, never lay the whole page out.
+    std::optional<ModuleSpaceContext> space = ModuleSpaceContext::of(pageLayouts(), mods, config(), m_selected);
+    if (space)
+        space->pageLayouts = [self] { return self ? self->pageLayouts() : QList<ModuleLayout>(); };
+    m_editor = new ModuleEditor(module, [self] { if (self) self->moduleChanged(); }, std::move(space));
     m_editor->setEditable(!readOnly());
     m_editor->setProperty("editorKey", QString(QStringLiteral("mod_") + QString::number(editorKeyOf(module))));
     m_emptyEditor->parentWidget()->hide();
     m_editorHost->layout()->addWidget(m_editor);
+}
+
+QList<ModuleLayout> ShopEditor::pageLayouts() const
+{
+    return m_canvas ? m_canvas->layouts() : layoutModules(modules(), config());
 }
 
 void ShopEditor::retireEditor()
@@ -792,8 +797,10 @@ void ShopEditor::undoLast()
         toast(this, QStringLiteral("无可撤销"));
         return;
     }
-    std::optional<ojson::List> back = m_undo.pop(m_statKeys);
+    // The modules that still hold what the entry recorded stay the same maps (the preview keeps
+    // their drawings); only the others are read back from the entry.
     ojson::List mods = modules();
+    std::optional<ojson::List> back = m_undo.pop(m_statKeys, mods);
     QList<ojson::Value> values(back->begin(), back->end());
     m_page->edit([&] { refill(mods, values); });
     const int count = int(mods.size());

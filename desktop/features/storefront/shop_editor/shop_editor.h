@@ -90,6 +90,8 @@ public:
     QList<int> listOrder() const;
     std::optional<std::pair<int, QString>> leastHint() const;
     std::optional<QColor> bgColor() const;
+    // The page's spacing layout as it stands (the preview's, which follows every change).
+    QList<ModuleLayout> pageLayouts() const;
     QString bgImage() const;
 
     // ---- actions
@@ -180,13 +182,6 @@ private:
     bool m_shown = false;
     bool m_wide = true;
     bool m_queued = false;
-    // The page's spacing layout for the module forms, kept while the modules and config are the same.
-    struct SpaceLayouts {
-        ojson::List modules;
-        ojson::Map config;
-        QList<ModuleLayout> layouts;
-    };
-    std::optional<SpaceLayouts> m_spaceLayouts;
     int m_refreshes = 0;
 
     pc::PcModuleCanvas *m_canvas = nullptr;

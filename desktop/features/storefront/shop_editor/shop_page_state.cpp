@@ -1,5 +1,6 @@
 #include "desktop/features/storefront/shop_editor/shop_page_state.h"
 
+#include "shared/core/json/ordered_hash.h"
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/text/text.h"
 #include "shared/domain/care/storefront_stats.h"
@@ -182,17 +183,70 @@ void ModuleStatKeys::keepOnly(const ojson::List &modules)
 
 void ShopUndoStack::push(const ojson::List &modules, const ModuleStatKeys &keys)
 {
-    m_entries.append(Entry{ojson::write(modules), keys.keysOf(modules)});
+    Entry entry;
+    entry.modules.reserve(modules.size());
+    QHash<quint64, ShotP> last;
+    last.reserve(modules.size());
+    for (const ojson::Value &m : modules) {
+        const ojson::Map map = m.toMap();
+        const quint64 id = map.identity();
+        const size_t hash = ojson::contentHash(map);
+        ShotP shot = m_last.value(id);
+        if (!shot || shot->hash != hash) {
+            shot = std::make_shared<const Shot>(Shot{id, hash, ojson::write(map)});
+            ++m_writes;
+        }
+        last.insert(id, shot);
+        entry.modules.append(std::move(shot));
+    }
+    entry.keys = keys.keysOf(modules);
+    m_last = std::move(last);
+    m_entries.append(std::move(entry));
     while (m_entries.size() > kMax)
         m_entries.removeFirst();
 }
 
-std::optional<ojson::List> ShopUndoStack::pop(ModuleStatKeys &keys)
+std::optional<ojson::List> ShopUndoStack::pop(ModuleStatKeys &keys, const ojson::List &live)
 {
     if (m_entries.isEmpty())
         return std::nullopt;
     const Entry entry = m_entries.takeLast();
-    ojson::List modules = parseShopContent(QString::fromUtf8(entry.text)).modules;
+    // The maps on the page by their identity, and by the text they were last recorded or read
+    // back as (a map read back by an undo before stands for the map it was read from).
+    QHash<quint64, ojson::Map> onPage;
+    QHash<const Shot *, ojson::Map> byShot;
+    onPage.reserve(live.size());
+    for (const ojson::Value &m : live) {
+        if (!m.isMap())
+            continue;
+        const ojson::Map map = m.toMap();
+        onPage.insert(map.identity(), map);
+        if (const ShotP shot = m_last.value(map.identity()))
+            byShot.insert(shot.get(), map);
+    }
+    ojson::List modules;
+    QHash<quint64, ShotP> last;
+    last.reserve(entry.modules.size());
+    QSet<quint64> used;
+    for (const ShotP &shot : entry.modules) {
+        ojson::Map map;
+        std::optional<ojson::Map> kept;
+        if (const auto it = onPage.constFind(shot->identity); it != onPage.cend())
+            kept = *it;
+        else if (const auto at = byShot.constFind(shot.get()); at != byShot.cend())
+            kept = *at;
+        // A map stands once on the page, and only while it holds what was recorded.
+        if (kept && !used.contains(kept->identity()) && ojson::contentHash(*kept) == shot->hash) {
+            map = *kept;
+            used.insert(map.identity());
+        } else {
+            const std::optional<ojson::Value> read = ojson::read(shot->text);
+            map = read && read->isMap() ? read->toMap() : ojson::Map();
+        }
+        last.insert(map.identity(), shot);
+        modules.append(map);
+    }
+    m_last = std::move(last);
     for (qsizetype i = 0; i < modules.size() && i < entry.keys.size(); ++i)
         if (entry.keys.at(i))
             keys.attach(modules.at(i).toMap(), *entry.keys.at(i));
@@ -202,8 +256,14 @@ std::optional<ojson::List> ShopUndoStack::pop(ModuleStatKeys &keys)
 qsizetype ShopUndoStack::bytes() const
 {
     qsizetype n = 0;
+    QSet<const Shot *> counted;
     for (const Entry &e : m_entries) {
-        n += e.text.capacity();
+        n += e.modules.capacity() * qsizetype(sizeof(ShotP));
+        for (const ShotP &shot : e.modules)
+            if (!counted.contains(shot.get())) {
+                counted.insert(shot.get());
+                n += qsizetype(sizeof(Shot)) + shot->text.capacity();
+            }
         for (const auto &k : e.keys)
             n += qsizetype(sizeof(k)) + (k ? k->capacity() * 2 : 0);
     }

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace storefront {
@@ -60,24 +61,41 @@ private:
     QHash<quint64, QString> m_keys;
 };
 
-// The undo history of structural changes: each entry the compact text of the whole module
-// list and each module's statistics key, at most `kMax` entries.
+// The undo history of structural changes: each entry every module's compact text as it stood
+// and its statistics key, at most `kMax` entries. A module unchanged since it was last recorded
+// (its content hash tells) shares that text, so recording an entry writes out only the modules
+// written since; taking one back keeps the maps on the page that still hold what the entry
+// recorded (the preview keeps their drawings) and reads only the others anew.
 class ShopUndoStack {
 public:
     static constexpr int kMax = 40;
-    struct Entry {
+    struct Shot {
+        quint64 identity = 0; // the map it was taken of
+        size_t hash = 0;      // `ojson::contentHash` of that map then
         QByteArray text;
+    };
+    using ShotP = std::shared_ptr<const Shot>;
+    struct Entry {
+        QList<ShotP> modules;
         QList<std::optional<QString>> keys;
     };
     void push(const ojson::List &modules, const ModuleStatKeys &keys);
     bool isEmpty() const { return m_entries.isEmpty(); }
     int size() const { return int(m_entries.size()); }
-    // Takes the last entry back: the modules as new maps, with their keys attached to `keys`.
-    std::optional<ojson::List> pop(ModuleStatKeys &keys);
+    // Takes the last entry back as the module list: the maps of `live` that hold what the entry
+    // recorded of them are those maps, the others new maps read from their texts; each module's
+    // key is attached to `keys`.
+    std::optional<ojson::List> pop(ModuleStatKeys &keys, const ojson::List &live = {});
+    // The memory the entries take (a text shared by several entries counted once).
     qsizetype bytes() const;
+    // How many module texts were written out since the stack was made.
+    qsizetype writes() const { return m_writes; }
 
 private:
     QList<Entry> m_entries;
+    // What each map on the page was last recorded or read back as.
+    QHash<quint64, ShotP> m_last;
+    qsizetype m_writes = 0;
 };
 
 } // namespace storefront

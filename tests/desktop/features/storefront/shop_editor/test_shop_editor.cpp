@@ -616,6 +616,123 @@ private Q_SLOTS:
         QTRY_VERIFY(rig.log->shown.contains(u"无可撤销"_qs));
     }
 
+    // Undo through the editor's own "撤销" and Ctrl+Z over edits of every kind: each undo gives back
+    // the module list as it stood before the structural change it takes back (property edits
+    // made since go with it), never the page settings. Modules that still hold what the entry
+    // recorded stay the same maps, so the preview draws only the modules that changed; the
+    // history stays right when the edits are made again after being undone.
+    void undoGivesBackEachStateBeforeAChange()
+    {
+        Rig rig;
+        rig.open(titles(4));
+        ShopEditor *e = rig.editor;
+        pc::PcModuleCanvas *canvas = e->canvas();
+        QVERIFY(canvas);
+        QTRY_VERIFY(canvas->isVisible());
+        const auto page = [&] { return textOf(e->modules()); };
+        const auto titleOf = [&](int i) { return e->modules().at(i).toMap(); };
+        const auto typeInto = [&](int index, const QString &keys) {
+            e->flush();
+            QTest::mouseClick(e->moduleList()->viewport(), Qt::LeftButton, {}, e->moduleList()->bodyRect(index).center());
+            e->flush();
+            QCOMPARE(e->selected(), index);
+            auto *field = e->moduleEditor()->findChild<LabeledText *>(u"field-title"_qs);
+            QVERIFY(field);
+            QPlainTextEdit *edit = field->textEdit();
+            edit->setFocus();
+            edit->moveCursor(QTextCursor::End);
+            QTest::keyClicks(edit, keys);
+            e->flush();
+        };
+        const auto clickUndo = [&] {
+            QWidget *undo = e->findChild<QWidget *>(u"barUndo"_qs);
+            QVERIFY(undo && undo->isVisible());
+            rig.clickOn(undo);
+            e->flush();
+        };
+        const auto keyUndo = [&] {
+            e->setFocus();
+            QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier);
+            e->flush();
+        };
+        ojson::Map titleTemplate;
+        for (const ojson::Map &tpl : moduleTemplateGroups().first().templates)
+            if (tpl.value(u"key"_qs).toString() == u"title")
+                titleTemplate = tpl;
+        const auto doAll = [&](QStringList &saved) {
+            saved << page();
+            e->addModule(titleTemplate); // [T1 T2 T3 T4 N]
+            typeInto(4, u"xy"_qs);       // N's title, recorded by nothing
+            saved << page();
+            e->reorder(4, 0);            // [N T1 T2 T3 T4]
+            e->setBgHex(u"fff000"_qs);   // the page settings, recorded by nothing
+            saved << page();
+            rig.deleteAt(2);             // [N T1 T3 T4]
+            typeInto(1, u"q"_qs);        // T1's title, after the last change
+        };
+        QStringList saved;
+        doAll(saved);
+        QCOMPARE(titleOf(1).value(u"object"_qs).toMap().value(u"title"_qs).toString(), u"T1q"_qs);
+        const QString config = textOf(e->config());
+        QVERIFY(config.contains(u"fff000"_qs));
+        for (int round = 0; round < 2; ++round) {
+            // Before the delete: T2 back, T1 without the later edit; N, T3 and T4 are the maps
+            // that were on the page, drawn as they were.
+            const ojson::Map n = titleOf(0), t3 = titleOf(2), t4 = titleOf(3);
+            int builds = canvas->moduleBuilds();
+            clickUndo();
+            QCOMPARE(page(), saved.at(2));
+            QVERIFY(titleOf(0).sameAs(n) && titleOf(3).sameAs(t3) && titleOf(4).sameAs(t4));
+            QCOMPARE(canvas->moduleBuilds() - builds, 2);
+            QCOMPARE(textOf(e->config()), config);
+            // Before the move: the order only, every map and drawing kept.
+            const QList<ojson::Value> before(e->modules().begin(), e->modules().end()); // the page refills its list
+            builds = canvas->moduleBuilds();
+            keyUndo();
+            QCOMPARE(page(), saved.at(1));
+            for (int i = 0; i < 4; ++i)
+                QVERIFY(titleOf(i).sameAs(before.at(i + 1).toMap()));
+            QCOMPARE(canvas->moduleBuilds(), builds);
+            // Before the add: N gone with its typed title.
+            clickUndo();
+            QCOMPARE(page(), saved.at(0));
+            QCOMPARE(textOf(e->config()), config);
+            QCOMPARE(e->undoCount(), 0);
+            QVERIFY(e->dirty());
+            // The same edits made again are taken back the same way.
+            if (round == 0) {
+                saved.clear();
+                doAll(saved);
+            }
+        }
+        QVERIFY(!rig.log->shown.contains(u"无可撤销"_qs));
+        keyUndo();
+        QTRY_VERIFY(rig.log->shown.contains(u"无可撤销"_qs));
+        QCOMPARE(page(), saved.at(0));
+    }
+
+    void anEntryWritesOutOnlyWhatChanged()
+    {
+        const ojson::List modules = ojson::read(titles(5).toUtf8())->toList();
+        ModuleStatKeys keys;
+        keys.attachFirst(modules, false);
+        ShopUndoStack undo;
+        undo.push(modules, keys);
+        QCOMPARE(undo.writes(), 5);
+        modules.at(3).toMap().value(u"object"_qs).toMap().insert(u"title"_qs, u"changed"_qs);
+        undo.push(modules, keys);
+        QCOMPARE(undo.writes(), 6);
+        // The changed module is read back as it was; the others are the maps on the page.
+        const std::optional<ojson::List> back = undo.pop(keys, modules);
+        QVERIFY(back);
+        QCOMPARE(textOf(*back), textOf(modules));
+        const std::optional<ojson::List> first = undo.pop(keys, modules);
+        QCOMPARE(textOf(*first), textOf(*ojson::read(titles(5).toUtf8())));
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(first->at(i).toMap().sameAs(modules.at(i).toMap()), i != 3);
+        QCOMPARE(keys.of(first->at(3).toMap()), std::optional<QString>(u"4"_qs));
+    }
+
     void clickFiguresFollowTheirModules()
     {
         Rig rig;
