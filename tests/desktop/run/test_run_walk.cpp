@@ -144,11 +144,8 @@ struct Known {
 };
 const QList<Known> &leftToOthers()
 {
-    static const QList<Known> known{
-        // The stand-in's seeded goods: a cat food named by its brand in Latin letters.
-        {"goods", "latin", "Ziwi", "the stand-in's seeded goods name (world78's area)"},
-        {"goods", "latin", "Peak", "the stand-in's seeded goods name (world78's area)"},
-    };
+    // Empty while nothing the walk meets is left to others.
+    static const QList<Known> known{};
     return known;
 }
 
@@ -368,6 +365,10 @@ public:
 
     bool start()
     {
+        // The pictures of an earlier walk go: what the folder holds is this walk's.
+        QDir shots(mewstead::test::screenshotDir(QStringLiteral("demo")));
+        for (const QString &name : shots.entryList({prefix + QStringLiteral("-*")}, QDir::Files))
+            shots.remove(name);
         if (!signIn(c, root))
             return false;
         m_toasts = new ToastWatch(OverlayHost::ensure(&root)->toastLayer());
@@ -763,18 +764,23 @@ private Q_SLOTS:
             return row;
         };
 
-        // A customer: the second row of the list, shown beside it.
-        if (QWidget *list = walk.open(QStringLiteral("userList"))) {
-            MasterDetail *md = mewstead::test::visibleChild<MasterDetail>(list);
-            QVERIFY(md);
+        // A customer, a cat, a plan, a care record, a bookkeeping record: the second row
+        // of their lists, shown beside it.
+        for (const auto &[list, what] : {std::pair{"userList", "customer"}, std::pair{"cats", "cat"},
+                                         std::pair{"breedingPlans", "plan"}, std::pair{"healthList", "record"},
+                                         std::pair{"transactions", "record"}}) {
+            QWidget *view = walk.open(QLatin1String(list));
+            QVERIFY2(view, list);
+            MasterDetail *md = mewstead::test::visibleChild<MasterDetail>(view);
+            QVERIFY2(md, list);
             QTRY_VERIFY_WITH_TIMEOUT(md->items().size() > 1, 10000);
             const QString id = md->settings().idOf(md->items().at(1));
             const QRect r = md->listView()->rowRect(1);
             QTest::mouseClick(md->listView()->viewport(), Qt::LeftButton, {}, r.center());
             if (QTest::qWaitFor([&] { return md->detailId() == id; }, 5000))
-                walk.look(QStringLiteral("userList-customer"));
+                walk.look(QLatin1String(list) + u'-' + QLatin1String(what));
             else
-                walk.add(QStringLiteral("userList"), QStringLiteral("dead"), QStringLiteral("a row's click showed no customer"));
+                walk.add(QLatin1String(list), QStringLiteral("dead"), QStringLiteral("a row's click showed no ") + QLatin1String(what));
         }
         // An order, a campaign, a decorated page: a row of their lists.
         for (const auto &[list, row, detail] : {std::tuple{"orders", "orderRow", "orderDetail"},
