@@ -1,8 +1,10 @@
 // The growth-video desk: one frame of each style pack (and the hook poster)
-// laid out and painted at 200 and 1080 px, warm and cold (cold: a new font
-// size each round, so the glyph caches start empty), as a multiple of drawing
-// the thumbnail alone at that size; the settings fingerprint of 30 segments and
-// one model edit with its re-slot, per call.
+// laid out and painted at 108, 200 and 1080 px, warm and cold (cold: a new
+// font size each round, so the glyph caches start empty), as a multiple of
+// drawing the thumbnail alone at that size; the settings fingerprint of 30
+// segments and one model edit with its re-slot, per call.
+//
+//   bench_growth_desk [widths...]     # default: 108 200 1080
 
 #include "bench/bench_timing.h"
 #include "shared/core/media/growth_frame_preview.h"
@@ -44,8 +46,13 @@ int main(int argc, char **argv)
     QImage thumb(600, 800, QImage::Format_RGB32);
     thumb.fill(QColor(0xC9, 0xB2, 0x8F));
     const QStringList packs{"hud", "minimal", "seal", "bubble", "film", "journal", "poster", "editorial", "(hook)"};
+    QList<double> widths;
+    for (int i = 1; i < argc; ++i)
+        widths.append(std::atof(argv[i]));
+    if (widths.isEmpty())
+        widths = {108, 200, 1080};
     std::printf("frame preview, ms per frame and x thumbnail alone\n");
-    for (const double width : {200.0, 1080.0}) {
+    for (const double width : std::as_const(widths)) {
         QImage canvas(int(width), int(std::ceil(width * 16 / 9)), QImage::Format_ARGB32_Premultiplied);
         const double base = bench::medianMs(30, [&] {
             QPainter p(&canvas);

@@ -6,8 +6,10 @@
 #include "shared/core/media/gv_frame_painters.h"
 #include "shared/core/text/text.h"
 
+#include <QCache>
 #include <QFontMetricsF>
 #include <QLinearGradient>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -798,7 +800,109 @@ void drawScrim(QPainter &p, const QString &scrim, const QRectF &frame)
     }
 }
 
+// The frame's ground: the dark fill, the thumbnail scaled to cover and centred, the scrim.
+void drawGround(QPainter &p, const GvFrameLayout &l, const QImage &thumb, const QRectF &frame)
+{
+    p.fillRect(frame, QColor::fromRgba(0xFF111111));
+    if (!thumb.isNull()) {
+        const double k = std::max(kW / thumb.width(), l.height / thumb.height());
+        const QSizeF src(kW / k, l.height / k);
+        p.drawImage(frame, thumb,
+                    QRectF(QPointF((thumb.width() - src.width()) / 2, (thumb.height() - src.height()) / 2), src));
+    }
+    drawScrim(p, l.scrim, frame);
+}
+
+// One ground as the device shows it: the thumbnail, the frame's height and scrim, the device
+// scale and the sub-pixel place of the corner (in 1/64 px).
+struct GroundKey {
+    qint64 thumb = 0;
+    double height = 0;
+    QString scrim;
+    double scale = 1;
+    double dpr = 1;
+    int fx = 0;
+    int fy = 0;
+    bool operator==(const GroundKey &) const = default;
+};
+
+size_t qHash(const GroundKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.thumb, k.height, k.scrim, k.scale, k.dpr, k.fx, k.fy);
+}
+
+// Kept grounds, costed in KiB: a 1080-wide 9:16 ground is 8 MiB, so two or three of them (the
+// settings column's preview, a dialog's and the drawer's are small).
+QCache<GroundKey, QImage> &grounds()
+{
+    static QCache<GroundKey, QImage> cache(20 * 1024);
+    return cache;
+}
+
+int groundRenders = 0;
+
+// Draws the ground, scaled and graded once per thumbnail and device size and then copied whole;
+// a painter that rotates, shears, fades or blends otherwise gets it drawn directly.
+void paintGround(QPainter &p, const GvFrameLayout &l, const QImage &thumb, const QRectF &frame)
+{
+    const QTransform t = p.deviceTransform();
+    const bool plain = t.type() <= QTransform::TxScale && t.m11() > 0 && qFuzzyCompare(t.m11(), t.m22()) &&
+                       p.opacity() >= 1 && p.compositionMode() == QPainter::CompositionMode_SourceOver &&
+                       p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster;
+    if (!plain) {
+        drawGround(p, l, thumb, frame);
+        return;
+    }
+    const double k = t.m11();
+    const QPointF corner = t.map(frame.topLeft());
+    const QPointF whole(std::floor(corner.x()), std::floor(corner.y()));
+    const int fx = int(std::lround((corner.x() - whole.x()) * 64));
+    const int fy = int(std::lround((corner.y() - whole.y()) * 64));
+    const QTransform world = p.worldTransform();
+    p.save();
+    p.resetTransform();
+    const QTransform base = p.deviceTransform();
+    if (base.type() > QTransform::TxScale || base.m11() <= 0 || !qFuzzyCompare(base.m11(), base.m22())) {
+        p.setWorldTransform(world);
+        drawGround(p, l, thumb, frame);
+        p.restore();
+        return;
+    }
+    const double dpr = base.m11();
+    const GroundKey key{thumb.isNull() ? 0 : thumb.cacheKey(), l.height, l.scrim, k, dpr, fx, fy};
+    QImage *kept = grounds().object(key);
+    QImage made;
+    if (!kept) {
+        made = QImage(QSize(int(std::ceil(frame.width() * k)) + 2, int(std::ceil(frame.height() * k)) + 2),
+                      QImage::Format_ARGB32_Premultiplied);
+        made.fill(Qt::transparent);
+        {
+            QPainter ip(&made);
+            ip.setRenderHint(QPainter::Antialiasing);
+            ip.setRenderHint(QPainter::SmoothPixmapTransform);
+            ip.translate(fx / 64.0, fy / 64.0);
+            ip.scale(k, k);
+            ip.translate(-frame.topLeft());
+            drawGround(ip, l, thumb, frame);
+        }
+        made.setDevicePixelRatio(dpr);
+        ++groundRenders;
+        const qsizetype cost = std::max<qsizetype>(1, made.sizeInBytes() / 1024);
+        if (cost <= grounds().maxCost()) {
+            grounds().insert(key, new QImage(made), cost);
+            kept = grounds().object(key);
+        }
+    }
+    p.drawImage(QPointF(whole.x() / dpr, whole.y() / dpr), kept ? *kept : made);
+    p.restore();
+}
+
 } // namespace
+
+int gvFrameGroundRenders()
+{
+    return groundRenders;
+}
 
 void paintGrowthFrame(QPainter &p, const GvFrameLayout &l, const QImage &thumb, const GvFrameInput &in)
 {
@@ -811,15 +915,7 @@ void paintGrowthFrame(QPainter &p, const GvFrameLayout &l, const QImage &thumb, 
     const double r = in.radius / std::max(l.s, 1e-9);
     clip.addRoundedRect(frame, r, r);
     p.setClipPath(clip);
-    p.fillRect(frame, QColor::fromRgba(0xFF111111));
-    if (!thumb.isNull()) {
-        // Scaled to cover, centred.
-        const double k = std::max(kW / thumb.width(), l.height / thumb.height());
-        const QSizeF src(kW / k, l.height / k);
-        p.drawImage(frame, thumb,
-                    QRectF(QPointF((thumb.width() - src.width()) / 2, (thumb.height() - src.height()) / 2), src));
-    }
-    drawScrim(p, l.scrim, frame);
+    paintGround(p, l, thumb, frame);
     for (const GvFramePlaced &e : l.elements) {
         p.save();
         if (e.rotation != 0) {

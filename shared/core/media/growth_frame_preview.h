@@ -41,6 +41,8 @@ struct GvFrameInput {
     std::optional<qint64> weightG;
     QPointF focal{0.5, 0.55};
     QString language = QStringLiteral("zh");
+
+    bool operator==(const GvFrameInput &) const = default;
 };
 
 struct GvFrameSafe {
@@ -106,4 +108,8 @@ QList<GvFrameRun> gvFrameSpans(const QString &caption, const QStringList &words)
 
 GvFrameLayout layoutGrowthFrame(const GvFrameInput &in);
 // Draws the frame at width × height·s logical pixels; a null thumbnail leaves the dark background.
+// The ground (fill, thumbnail scaled to cover, scrim) and the poster lines are rendered once per
+// thumbnail and device size into images kept in small process-wide caches, then copied whole.
 void paintGrowthFrame(QPainter &p, const GvFrameLayout &layout, const QImage &thumb, const GvFrameInput &in);
+// How many grounds were rendered into a kept image (for tests).
+int gvFrameGroundRenders();

@@ -53,6 +53,10 @@ struct CurvePainter {
 void paintTail(QPainter &p, QSizeF box);
 
 // The poster's lines: the first at the base size (120, or 104 with more lines), the rest at 72 %.
+// Their outlines are wide strokes of text paths, the dearest thing a frame draws: `paint` renders
+// the lines once per device scale and sub-pixel place into an image, kept in a small process-wide
+// cache, and then copies that image whole (a painter that rotates, shears, fades or blends
+// otherwise is drawn on directly).
 struct PosterLines {
     QStringList lines;
     double s = 1;
@@ -60,6 +64,10 @@ struct PosterLines {
     double sizeOf(qsizetype line) const;
     double height() const;
     void paint(QPainter &p, double width) const;
+    // The lines drawn straight onto `p`, nothing kept.
+    void draw(QPainter &p, double width) const;
+    // How many times lines were rendered into a kept image (for tests).
+    static int renders();
 };
 
 } // namespace gvframe

@@ -18,6 +18,7 @@ struct GrowthLayers {
 
     static GrowthLayers fromJson(const QJsonObject &m);
     QJsonObject toJson() const;
+    bool operator==(const GrowthLayers &) const = default;
 };
 
 struct GrowthHook {

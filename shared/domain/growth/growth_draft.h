@@ -25,6 +25,7 @@ struct GrowthSlots {
     std::optional<QString> marker;
 
     static GrowthSlots fromJson(const QJsonObject &m);
+    bool operator==(const GrowthSlots &) const = default;
 };
 
 struct GrowthRecordRef {
@@ -60,6 +61,8 @@ struct GrowthSegInfo {
 struct GrowthCurvePoint {
     double x = 0;
     double y = 0;
+
+    bool operator==(const GrowthCurvePoint &) const = default;
 };
 
 struct GrowthCurve {
@@ -67,6 +70,7 @@ struct GrowthCurve {
     QString range;
 
     static GrowthCurve fromJson(const QJsonObject &m);
+    bool operator==(const GrowthCurve &) const = default;
 };
 
 struct GrowthNode {
@@ -74,6 +78,7 @@ struct GrowthNode {
     double pos = 0;
 
     static GrowthNode fromJson(const QJsonObject &m);
+    bool operator==(const GrowthNode &) const = default;
 };
 
 struct GrowthAvailability {

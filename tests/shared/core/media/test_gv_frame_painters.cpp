@@ -1,11 +1,47 @@
 #include "shared/core/media/gv_frame_painters.h"
+#include "shared/core/media/growth_frame_preview.h"
+#include "tests/shared/core/media/growth_frame_sample.h"
 #include "tests/support/test_registry.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 #include <QTest>
 
 using namespace gvframe;
+
+namespace {
+
+// The largest difference of any channel between two images of one size, and how many pixels
+// differ by more than 2.
+std::pair<int, qsizetype> difference(const QImage &a, const QImage &b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    int most = 0;
+    qsizetype off = 0;
+    for (int r = 0; r < x.height(); ++r) {
+        const QRgb *p = reinterpret_cast<const QRgb *>(x.constScanLine(r));
+        const QRgb *q = reinterpret_cast<const QRgb *>(y.constScanLine(r));
+        for (int c = 0; c < x.width(); ++c) {
+            const int d = std::max({std::abs(qRed(p[c]) - qRed(q[c])), std::abs(qGreen(p[c]) - qGreen(q[c])),
+                                    std::abs(qBlue(p[c]) - qBlue(q[c])), std::abs(qAlpha(p[c]) - qAlpha(q[c]))});
+            most = std::max(most, d);
+            off += d > 2;
+        }
+    }
+    return {most, off};
+}
+
+QImage canvas(QSize size, double dpr)
+{
+    QImage img(size * dpr, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(dpr);
+    img.fill(QColor(0x30, 0x60, 0x90));
+    return img;
+}
+
+} // namespace
 
 class TestGvFramePainters : public QObject {
     Q_OBJECT
@@ -87,6 +123,105 @@ private Q_SLOTS:
         QCOMPARE(two.sizeOf(0), 104.0);
         QVERIFY(std::abs(two.sizeOf(1) - 74.88) < 1e-9);
         QVERIFY(std::abs(two.height() - (104 * 1.15 + 18 + 74.88 * 1.15)) < 1e-9);
+    }
+
+    // The poster lines are rendered once per scale and sub-pixel place and then copied: what the
+    // copy shows is what drawing the strokes straight onto the page shows, at both pixel ratios
+    // and at a fractional place.
+    void posterKeptMatchesDrawn_data()
+    {
+        QTest::addColumn<double>("dpr");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QPointF>("at");
+        QTest::newRow("1x, whole pixels") << 1.0 << 0.3 << QPointF(10, 20);
+        QTest::newRow("1x, a fractional place") << 1.0 << 0.37 << QPointF(10.4, 20.7);
+        QTest::newRow("2x") << 2.0 << 0.25 << QPointF(3.3, 5.5);
+    }
+    void posterKeptMatchesDrawn()
+    {
+        QFETCH(double, dpr);
+        QFETCH(double, scale);
+        QFETCH(QPointF, at);
+        const PosterLines lines{{QStringLiteral("满月啦"), QStringLiteral("长到 1.2 kg")}, 1};
+        const QSize size(400, 140);
+        QImage drawn = canvas(size, dpr);
+        QImage kept = canvas(size, dpr);
+        const auto place = [&](QPainter &p) {
+            p.translate(at);
+            p.scale(scale, scale);
+        };
+        {
+            QPainter p(&drawn);
+            place(p);
+            lines.draw(p, 1080);
+        }
+        const int before = PosterLines::renders();
+        for (int i = 0; i < 2; ++i) {
+            kept.fill(QColor(0x30, 0x60, 0x90));
+            QPainter p(&kept);
+            place(p);
+            lines.paint(p, 1080);
+        }
+        QCOMPARE(PosterLines::renders(), before + 1);
+        const auto [most, off] = difference(drawn, kept);
+        // The semi-opaque outline is blended onto a clear image first, then onto the page: a few
+        // levels of rounding apart where it is partly covered.
+        QVERIFY2(most <= 8, qPrintable(QStringLiteral("largest difference %1").arg(most)));
+        QVERIFY2(off < drawn.width() * drawn.height() / 50, qPrintable(QStringLiteral("%1 pixels differ").arg(off)));
+    }
+
+    // A painter that rotates or fades draws the lines straight, nothing rendered for keeping.
+    void posterDrawnWhenTurned()
+    {
+        const PosterLines lines{{QStringLiteral("转一下")}, 1};
+        QImage img = canvas(QSize(300, 300), 1);
+        const int before = PosterLines::renders();
+        QPainter p(&img);
+        p.translate(150, 150);
+        p.rotate(12);
+        p.scale(0.2, 0.2);
+        lines.paint(p, 1080);
+        p.resetTransform();
+        p.setOpacity(0.5);
+        p.scale(0.2, 0.2);
+        lines.paint(p, 1080);
+        QCOMPARE(PosterLines::renders(), before);
+    }
+
+    // The frame's ground (fill, thumbnail to cover, scrim) is scaled once: a second paint of the
+    // same thumbnail at the same size renders nothing, and the frame equals one drawn without
+    // keeping anything (recorded into a picture and played back).
+    void groundScaledOnce()
+    {
+        QImage thumb(300, 400, QImage::Format_RGB32);
+        for (int y = 0; y < thumb.height(); ++y)
+            for (int x = 0; x < thumb.width(); ++x)
+                thumb.setPixel(x, y, qRgb(x % 256, (x / 10 + y / 10) % 2 ? 200 : 40, y % 256));
+        const GvFrameInput in = gvtest::fullFrame(QStringLiteral("poster"), 216);
+        const GvFrameLayout layout = layoutGrowthFrame(in);
+        const QSize size(216, 384);
+        QImage kept = canvas(size, 1);
+        const int before = gvFrameGroundRenders();
+        for (int i = 0; i < 2; ++i) {
+            kept.fill(QColor(0x30, 0x60, 0x90));
+            QPainter p(&kept);
+            paintGrowthFrame(p, layout, thumb, in);
+        }
+        QCOMPARE(gvFrameGroundRenders(), before + 1);
+        QPicture recorded;
+        {
+            QPainter p(&recorded);
+            paintGrowthFrame(p, layout, thumb, in);
+        }
+        QCOMPARE(gvFrameGroundRenders(), before + 1);
+        QImage drawn = canvas(size, 1);
+        {
+            QPainter p(&drawn);
+            recorded.play(&p);
+        }
+        const auto [most, off] = difference(drawn, kept);
+        QVERIFY2(most <= 8, qPrintable(QStringLiteral("largest difference %1").arg(most)));
+        QVERIFY2(off < size.width() * size.height() / 200, qPrintable(QStringLiteral("%1 pixels differ").arg(off)));
     }
 };
 
