@@ -66,6 +66,18 @@ struct GvDeskLinks {
     std::function<QCoro::Task<>(QWidget *, QString, QString, std::optional<MediaSaveSpec>)> play;
 };
 
+// What the action row under the compose screen shows; the row is built again only when it changes.
+struct GvDeskActionsLook {
+    bool ready = false;        // a sample is ready to look at
+    bool running = false;      // a sample is being made
+    bool limitReached = false; // no sample left today
+    bool hasSegments = false;
+    bool readOnly = false;
+    bool justDone = false; // the marker dot of an unseen sample
+    bool busy = false;     // a generation is being sent
+    bool operator==(const GvDeskActionsLook &) const = default;
+};
+
 class GrowthVideoDesk : public QWidget {
     Q_OBJECT
     friend class GvComposeView;
@@ -242,6 +254,7 @@ private:
     void _copyText();
     QCoro::Task<> _addToAlbum();
     QCoro::Task<> _delete();
+    GvDeskActionsLook actionsLook() const;
     QWidget *buildActions(QWidget *parent);
     QWidget *buildGeneratingCard(QWidget *parent);
     QWidget *buildFailedCard(QWidget *parent);

@@ -69,11 +69,16 @@ QString GvCaptionCell::previewText() const
 
 void GvCaptionCell::setFields(GvCaptionFields fields)
 {
+    const bool same = m_f.text == fields.text && m_f.language == fields.language && m_f.truncated == fields.truncated &&
+                      m_f.badge == fields.badge;
     m_f = std::move(fields);
+    // A field left with text that was not taken (a refused commit) shows the saved text again.
     if (!m_focused && m_edit->text() != saved()) {
         m_edit->setText(saved());
         m_prev = m_edit->text();
     }
+    if (same)
+        return;
     apply();
 }
 
@@ -86,12 +91,18 @@ void GvCaptionCell::apply()
         m_preview->setText(previewText());
         m_preview->setToolTip(QString());
     }
+    // A font or palette set again, even the same, makes the field lay itself out anew: set them
+    // only when they differ.
     const bool strong = m_focused || !text::trim(saved()).isEmpty();
-    m_edit->setFont(gvui::font(13, strong ? 600 : 400));
+    const QFont font = gvui::font(13, strong ? 600 : 400);
+    if (m_edit->font() != font)
+        m_edit->setFont(font);
     QPalette p = m_edit->palette();
-    p.setColor(QPalette::Text, AT::text);
-    p.setColor(QPalette::PlaceholderText, AT::textFaint);
-    m_edit->setPalette(p);
+    if (p.color(QPalette::Text) != AT::text || p.color(QPalette::PlaceholderText) != AT::textFaint) {
+        p.setColor(QPalette::Text, AT::text);
+        p.setColor(QPalette::PlaceholderText, AT::textFaint);
+        m_edit->setPalette(p);
+    }
     refreshSuffix();
     update();
 }
@@ -120,8 +131,12 @@ void GvCaptionCell::refreshSuffix()
         text = *m_f.badge;
     }
     m_suffix->setText(text);
-    m_suffix->setFont(gvui::font(10, over ? 600 : 400));
-    gvui::setColor(m_suffix, over ? AT::amber : AT::textDim);
+    const QFont font = gvui::font(10, over ? 600 : 400);
+    if (m_suffix->font() != font)
+        m_suffix->setFont(font);
+    const QColor color = over ? AT::amber : AT::textDim;
+    if (m_suffix->palette().color(QPalette::WindowText) != color)
+        gvui::setColor(m_suffix, color);
     m_suffix->setVisible(!text.isEmpty());
 }
 

@@ -141,10 +141,113 @@ QString sourceLabel(const QString &s)
     return QStringLiteral("按数据自动");
 }
 
+// One work of the works menu as it shows.
+struct Work {
+    qint64 id = 0;
+    QString title;
+    QString state;
+    bool operator==(const Work &) const = default;
+};
+
+QList<Work> worksOf(GrowthVideoDesk *desk)
+{
+    QList<Work> out;
+    const QList<GrowthProject> &works = desk->works();
+    out.reserve(std::min<qsizetype>(12, works.size()));
+    for (qsizetype i = 0; i < std::min<qsizetype>(12, works.size()); ++i) {
+        const GrowthProject &w = works[i];
+        out.append({w.id, text::trim(w.title).isEmpty() ? desk->catName() + QStringLiteral("的成长视频") : w.title,
+                    GvComposeView::workState(w)});
+    }
+    return out;
+}
+
 } // namespace gvcompose
 
+// What each part around the table shows; a part is built again only when its look changes.
+struct GvComposeView::Looks {
+    struct Tiles {
+        int width = 0;
+        qint64 catId = 0;
+        bool operator==(const Tiles &) const = default;
+    };
+    struct Materials {
+        bool two = false;
+        qsizetype count = 0;
+        bool refreshing = false;
+        QString origin;
+        QString length;
+        qsizetype works = 0;
+        QList<gvcompose::Work> menu;
+        bool canPick = false;
+        bool operator==(const Materials &) const = default;
+    };
+    struct Template {
+        QString key;
+        QString desc;
+        bool operator==(const Template &) const = default;
+    };
+    struct Missing {
+        int count = 0;
+        QString cat;
+        bool enough = false;
+        bool operator==(const Missing &) const = default;
+    };
+    struct Empty {
+        bool empty = false;
+        QString cat;
+        bool canPick = false;
+        bool operator==(const Empty &) const = default;
+    };
+    struct Footer {
+        qsizetype missing = 0; // segments without a caption; 0 hides the footer
+        bool canEdit = false;
+        bool operator==(const Footer &) const = default;
+    };
+    struct Rows {
+        QString pack;
+        QString source;
+        QString music;
+        bool library = false;
+        bool canPickMusic = false;
+        std::optional<qint64> musicId;
+        QString audioMode;
+        bool beats = false;
+        bool beatSync = false;
+        QString ratio;
+        QString length;
+        bool operator==(const Rows &) const = default;
+    };
+    std::optional<Tiles> tiles;
+    std::optional<Materials> materials;
+    std::optional<Template> templ;
+    std::optional<bool> header;
+    std::optional<Missing> missing;
+    std::optional<Empty> empty;
+    std::optional<Footer> footer;
+    std::optional<Rows> rows;
+    std::optional<GvDeskActionsLook> foot;
+};
 
-GvComposeView::GvComposeView(GrowthVideoDesk *desk, QWidget *parent) : QWidget(parent), m_desk(desk)
+namespace {
+
+// Puts what `build` makes in `holder` when `now` differs from the look it was last built for.
+template <typename Look, typename Build>
+bool keep(QWidget *holder, std::optional<Look> &last, Look now, Build &&build)
+{
+    if (last && *last == now)
+        return false;
+    kit::setContent(holder, build());
+    last = std::move(now);
+    return true;
+}
+
+} // namespace
+
+GvComposeView::~GvComposeView() = default;
+
+GvComposeView::GvComposeView(GrowthVideoDesk *desk, QWidget *parent)
+    : QWidget(parent), m_desk(desk), m_looks(std::make_unique<Looks>())
 {
     setObjectName(QStringLiteral("gvCompose"));
     m_table = new GvSegTable(desk, this);
@@ -197,6 +300,7 @@ void GvComposeView::rebuildShell()
     m_footer = kit::holder();
     m_right = kit::holder();
     m_foot = kit::holder();
+    *m_looks = Looks{};
     if (m_layout.twoColumns) {
         auto *col = new QVBoxLayout(m_shell);
         col->setContentsMargins(24, 20, 24, 20);
@@ -280,6 +384,9 @@ void GvComposeView::rebuildShell()
         m_tableScroll = nullptr;
         m_rightBlock = block;
     }
+    // Filled once placed: a holder given content shows itself, and a holder with no parent yet
+    // would show as a window of its own.
+    kit::setContent(m_right, rightColumn(m_layout.twoColumns ? m_layout.settingsWidth : 300));
     m_shell->show();
     m_table->show();
 }
@@ -294,27 +401,63 @@ void GvComposeView::sync()
         rebuildShell();
     }
     GrowthEditor &ed = m_desk->editor();
+    const GrowthConfig &c = ed.config;
     const bool two = m_layout.twoColumns;
     const int avail = m_desk->width();
-    kit::setContent(m_proposals, proposals(m_desk, two ? std::max(0, avail - 48 - 20 - (m_layout.settingsWidth - 36))
-                                                       : std::max(0, avail - 32)));
-    kit::setContent(m_materials, two ? materialsBox() : toolbar());
-    kit::setContent(m_template, templateRow());
-    kit::setContent(m_header, two && !m_layout.compact ? GvSegTable::headerRow() : nullptr);
-    kit::setContent(m_missing, m_desk->missingCount() > 0 ? missingBanner() : nullptr);
+    const qsizetype n = c.segments.size();
+    Looks &looks = *m_looks;
+    int built = 0;
+    const int tilesWidth = two ? std::max(0, avail - 48 - 20 - (m_layout.settingsWidth - 36)) : std::max(0, avail - 32);
+    built += keep(m_proposals, looks.tiles, Looks::Tiles{tilesWidth, m_desk->params().catId},
+                  [&] { return proposals(m_desk, tilesWidth); });
+    const QString origin = originText();
+    built += keep(m_materials, looks.materials,
+                  Looks::Materials{two, n, m_desk->refreshing(), origin, lengthText(), m_desk->works().size(),
+                                   gvcompose::worksOf(m_desk), m_desk->canPickMaterials()},
+                  [&] { return two ? materialsBox() : toolbar(); });
+    built += keep(m_template, looks.templ,
+                  Looks::Template{c.templateName, gvdesk::GvText::templateDesc(ed.templateEntry(), c.templateName)},
+                  [&] { return templateRow(); });
+    const bool header = two && !m_layout.compact;
+    built += keep(m_header, looks.header, header, [&] { return header ? GvSegTable::headerRow() : nullptr; });
+    const int missing = m_desk->missingCount();
+    built += keep(m_missing, looks.missing,
+                  missing > 0 ? Looks::Missing{missing, m_desk->catName(), ed.enoughSegments()} : Looks::Missing{},
+                  [&] { return missing > 0 ? missingBanner() : nullptr; });
     m_table->setForm(m_layout.compact, two ? 0 : 16);
     m_table->sync();
-    const bool empty = ed.draft && ed.config.segments.isEmpty();
+    const bool empty = ed.draft && c.segments.isEmpty();
     if (m_tableScroll)
         m_tableScroll->setVisible(!empty);
     else
         m_table->setVisible(!empty);
-    kit::setContent(m_empty, empty ? emptySegments() : nullptr);
-    kit::setContent(m_footer, captionFooter());
-    kit::setContent(m_right, rightColumn(two ? m_layout.settingsWidth : 300));
-    kit::setContent(m_foot, rightFoot());
+    built += keep(m_empty, looks.empty,
+                  empty ? Looks::Empty{true, m_desk->catName(), m_desk->canPickMaterials()} : Looks::Empty{},
+                  [&] { return empty ? emptySegments() : nullptr; });
+    const qsizetype noCaption = n > 0 ? std::max<qsizetype>(0, ed.noCaptionCount()) : 0;
+    built += keep(m_footer, looks.footer,
+                  noCaption > 0 ? Looks::Footer{noCaption, m_desk->canEditSegments()} : Looks::Footer{},
+                  [&] { return captionFooter(); });
+
+    // The settings column: the frame preview and its hint follow in place, the rows by their look.
+    const int pos = int(std::clamp<qsizetype>(m_desk->previewed(), -1, n - 1));
+    m_frame->showEditor(ed, pos);
+    m_previewHint->setVisible(n > 0);
+    m_previewHint->setText(n <= 0   ? QString()
+                           : pos == -1 ? QStringLiteral("预览开头 3 秒")
+                                       : QStringLiteral("预览第 ") + QString::number(pos + 1) +
+                                             QStringLiteral(" 段 · 点表格里一行换着看"));
+    const std::optional<GrowthMusic> music = ed.music();
+    const bool library = ed.hasMusicLibrary();
+    Looks::Rows rows{gvdesk::GvText::pack(c.pack), gvcompose::sourceLabel(c.captionSource),
+                     music ? music->title : library ? QStringLiteral("不要音乐") : QStringLiteral("曲库准备中 · 只用原声"),
+                     library, m_desk->canPickMusic(), c.audio.musicId, c.audio.mode, music && music->hasBeats,
+                     c.beatSync, c.ratio, lengthText()};
+    built += keep(m_rows, looks.rows, std::move(rows), [&] { return settingRows(); });
+    built += keep(m_foot, looks.foot, m_desk->actionsLook(), [&] { return rightFoot(); });
     if (!two && m_rightBlock)
         m_rightBlock->setFixedWidth(std::clamp(avail - 32, 0, 420));
+    m_builds += built;
 }
 
 // --- top band -----------------------------------------------------------------------------
@@ -589,25 +732,35 @@ QWidget *GvComposeView::emptySegments()
 
 QWidget *GvComposeView::rightColumn(int width)
 {
-    GrowthEditor &ed = m_desk->editor();
-    const GrowthConfig &c = ed.config;
     auto *w = new QWidget;
     w->setObjectName(QStringLiteral("gvRightColumn"));
     auto *col = new QVBoxLayout(w);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(6);
-    const int n = int(c.segments.size());
+    const int n = int(m_desk->editor().config.segments.size());
     const int pos = int(std::clamp<qsizetype>(m_desk->previewed(), -1, n - 1));
-    col->addWidget(new gvdesk::GvFrame(ed, pos, width >= 320 ? 160 : 150, 14, w), 0, Qt::AlignHCenter);
-    if (n > 0) {
-        auto *hint = gvui::label(pos == -1 ? QStringLiteral("预览开头 3 秒")
-                                           : QStringLiteral("预览第 ") + QString::number(pos + 1) +
-                                                 QStringLiteral(" 段 · 点表格里一行换着看"),
-                                 11, 400, AT::textDim, w);
-        hint->setObjectName(QStringLiteral("gvPreviewHint"));
-        hint->setAlignment(Qt::AlignCenter);
-        col->addWidget(hint);
-    }
+    m_frame = new gvdesk::GvFrame(m_desk->editor(), pos, width >= 320 ? 160 : 150, 14, w);
+    col->addWidget(m_frame, 0, Qt::AlignHCenter);
+    m_previewHint = gvui::label(QString(), 11, 400, AT::textDim, w);
+    m_previewHint->setObjectName(QStringLiteral("gvPreviewHint"));
+    m_previewHint->setAlignment(Qt::AlignCenter);
+    m_previewHint->hide();
+    col->addWidget(m_previewHint);
+    m_rows = kit::holder();
+    col->addWidget(m_rows);
+    col->addStretch(1);
+    return w;
+}
+
+QWidget *GvComposeView::settingRows()
+{
+    GrowthEditor &ed = m_desk->editor();
+    const GrowthConfig &c = ed.config;
+    auto *w = new QWidget;
+    w->setObjectName(QStringLiteral("gvSettingRows"));
+    auto *col = new QVBoxLayout(w);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(6);
     QPointer<GrowthVideoDesk> self(m_desk);
     col->addWidget(new GvSetRow(QStringLiteral("字幕与风格"),
                                 gvValue(gvdesk::GvText::pack(c.pack) + QStringLiteral(" · ") +
@@ -682,7 +835,6 @@ QWidget *GvComposeView::rightColumn(int width)
     auto *len = gvui::label(lengthText(), 13, 400, AT::text);
     len->setObjectName(QStringLiteral("gvLengthValue"));
     col->addWidget(new GvSetRow(QStringLiteral("时长"), len, {}, false, w));
-    col->addStretch(1);
     return w;
 }
 

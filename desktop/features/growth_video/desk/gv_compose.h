@@ -5,17 +5,25 @@
 // settings column with the frame preview, music, sound, beat sync, ratio and
 // length over the generation actions. Two columns from 760 px (settings 340 px
 // wide from 1080 px, else 300; the table compact below 740 px), one column
-// below. `sync` rebuilds every part but the segment table, which it brings in
-// line; the frame around them is rebuilt only when the layout changes.
+// below. `sync` brings the screen in line with the desk: each part is built
+// again only when what it shows changed (its look, compared with the last),
+// the segment table brings its rows in line, and the settings column's frame
+// preview takes the editor again; the frame around them is rebuilt only when
+// the layout changes.
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 class GrowthVideoDesk;
 class GvSegTable;
+class QLabel;
 class QMenu;
 class QScrollArea;
 struct GrowthProject;
+namespace gvdesk {
+class GvFrame;
+}
 
 struct GvComposeLayout {
     bool twoColumns = true;
@@ -30,10 +38,16 @@ class GvComposeView : public QWidget {
     Q_OBJECT
 public:
     explicit GvComposeView(GrowthVideoDesk *desk, QWidget *parent = nullptr);
+    ~GvComposeView() override;
 
     void sync();
     const GvComposeLayout &layoutNow() const { return m_layout; }
     GvSegTable *table() const { return m_table; }
+    // The settings column's frame preview.
+    gvdesk::GvFrame *frame() const { return m_frame; }
+    // How many times the parts around the table were built (for tests: a redraw that changes
+    // nothing builds none).
+    int builds() const { return m_builds; }
 
     // The works menu's button for `works`, or null when there are none; its menu lists the first 12.
     static QWidget *worksMenu(GrowthVideoDesk *desk, QWidget *parent = nullptr);
@@ -53,6 +67,7 @@ private:
     QWidget *captionFooter();
     QWidget *emptySegments();
     QWidget *rightColumn(int width);
+    QWidget *settingRows();
     QWidget *rightFoot();
     QString lengthText() const;
     QString originText() const;
@@ -73,4 +88,11 @@ private:
     QWidget *m_right = nullptr;
     QWidget *m_foot = nullptr;
     QWidget *m_rightBlock = nullptr;
+    QWidget *m_rows = nullptr;
+    gvdesk::GvFrame *m_frame = nullptr;
+    QLabel *m_previewHint = nullptr;
+    // What each part showed when it was last built.
+    struct Looks;
+    std::unique_ptr<Looks> m_looks;
+    int m_builds = 0;
 };

@@ -74,6 +74,19 @@ using gvgenerate::kSampleLimit;
 
 // --- action row ---------------------------------------------------------------------
 
+GvDeskActionsLook GrowthVideoDesk::actionsLook() const
+{
+    GvDeskActionsLook l;
+    l.ready = m_editor.sampleReady();
+    l.running = m_editor.sampleActive() || m_sampling;
+    l.limitReached = m_editor.sampleUsed >= m_editor.sampleLimit && !l.ready && !l.running;
+    l.hasSegments = !m_editor.config.segments.isEmpty();
+    l.readOnly = accountReadOnly();
+    l.justDone = l.ready && m_editor.sampleJustDone;
+    l.busy = m_busy;
+    return l;
+}
+
 QWidget *GrowthVideoDesk::buildActions(QWidget *parent)
 {
     auto *w = new QWidget(parent);
@@ -82,31 +95,28 @@ QWidget *GrowthVideoDesk::buildActions(QWidget *parent)
     // Room above for the sample's marker.
     row->setContentsMargins(0, 3, 0, 0);
     row->setSpacing(8);
-    const bool ready = m_editor.sampleReady();
-    const bool running = m_editor.sampleActive() || m_sampling;
-    const bool limitReached = m_editor.sampleUsed >= m_editor.sampleLimit && !ready && !running;
-    const bool hasSegments = !m_editor.config.segments.isEmpty();
-    const bool readOnly = accountReadOnly();
+    // Everything the row shows is in its look.
+    const GvDeskActionsLook l = actionsLook();
     QPointer<GrowthVideoDesk> self(this);
 
-    const QString label = running ? QStringLiteral("样片生成中…")
-                          : ready ? QStringLiteral("看样片")
-                                  : QStringLiteral("先看 5 秒样片");
+    const QString label = l.running ? QStringLiteral("样片生成中…")
+                          : l.ready ? QStringLiteral("看样片")
+                                    : QStringLiteral("先看 5 秒样片");
     auto *sample = new GvButton(label, [self] {
         if (self)
             async::detach(self->startSample());
-    }, {.busy = running, .enabled = !readOnly && hasSegments && !limitReached}, w);
+    }, {.busy = l.running, .enabled = !l.readOnly && l.hasSegments && !l.limitReached}, w);
     sample->setObjectName(QStringLiteral("gvSampleButton"));
-    sample->setToolTip(limitReached ? kSampleLimit
-                                    : QStringLiteral("样片是低清版,只渲染前 5 秒,大约 10 秒就好"));
+    sample->setToolTip(l.limitReached ? kSampleLimit
+                                      : QStringLiteral("样片是低清版,只渲染前 5 秒,大约 10 秒就好"));
     row->addWidget(sample);
-    if (ready && m_editor.sampleJustDone)
+    if (l.justDone)
         new DotFollower(sample, gvDot(w));
 
     auto *gen = new GvButton(QStringLiteral("生成"), [self] {
         if (self)
             async::detach(self->generate());
-    }, {.busy = m_busy, .enabled = !readOnly && hasSegments, .expand = true, .primary = true}, w);
+    }, {.busy = l.busy, .enabled = !l.readOnly && l.hasSegments, .expand = true, .primary = true}, w);
     gen->setObjectName(QStringLiteral("gvGenerateButton"));
     row->addWidget(gen, 1);
     return w;

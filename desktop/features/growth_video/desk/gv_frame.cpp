@@ -79,15 +79,37 @@ GvFrame::GvFrame(const GrowthEditor &editor, int index, double width, double rad
 }
 
 GvFrame::GvFrame(std::optional<GvFrameInput> input, const QString &ratio, double width, double radius, QWidget *parent)
-    : QWidget(parent), m_input(std::move(input)), m_ratio(ratio), m_radius(radius)
+    : QWidget(parent), m_width(width), m_radius(radius)
 {
     setObjectName(QStringLiteral("gvFrame"));
-    setFixedSize(int(std::lround(width)), int(std::lround(gvFrameHeight(m_ratio, width))));
+    take(std::move(input), ratio);
+}
+
+void GvFrame::take(std::optional<GvFrameInput> input, const QString &ratio)
+{
+    m_input = std::move(input);
+    m_ratio = ratio;
+    setFixedSize(int(std::lround(m_width)), int(std::lround(gvFrameHeight(m_ratio, m_width))));
+    m_layout.reset();
     if (m_input) {
         m_layout = layoutGrowthFrame(*m_input);
-        if (NetImageLoader::isWebAddress(m_input->imageUrl))
-            m_thumbs = new NetThumbs(this, [this](const QString &) { update(); });
+        ++m_layouts;
+        if (!m_thumbs && NetImageLoader::isWebAddress(m_input->imageUrl))
+            m_thumbs = new NetThumbs(this, [this](const QString &url) {
+                if (m_input && m_input->imageUrl == url)
+                    update();
+            });
     }
+    update();
+}
+
+bool GvFrame::showEditor(const GrowthEditor &editor, int index)
+{
+    std::optional<GvFrameInput> next = inputOf(editor, index, m_width, m_radius);
+    if (next == m_input && editor.config.ratio == m_ratio)
+        return false;
+    take(std::move(next), editor.config.ratio);
+    return true;
 }
 
 GvFrame::GvFrame(GvFrameInput input, QWidget *parent)
@@ -110,7 +132,9 @@ void GvFrame::paintEvent(QPaintEvent *)
         p.drawText(rect(), Qt::AlignCenter, QStringLiteral("还没有段"));
         return;
     }
-    const QImage thumb = m_thumbs ? m_thumbs->image(m_input->imageUrl, QSizeF(size())) : QImage();
+    const QImage thumb = m_thumbs && NetImageLoader::isWebAddress(m_input->imageUrl)
+                             ? m_thumbs->image(m_input->imageUrl, QSizeF(size()))
+                             : QImage();
     paintGrowthFrame(p, *m_layout, thumb, *m_input);
 }
 

@@ -3,8 +3,9 @@
 // segment of the planned video through the frame preview
 // (shared/core/media/growth_frame_preview), `gvFocal` reads a segment's focal
 // point, and `GvStyleTile` is one tile of the style drawer's pack grid with a
-// small typographic sample of its pack. All three hold no state: their owners
-// build them again whenever the editor changes.
+// small typographic sample of its pack. They hold no state of their own; the
+// compose screen keeps its `GvFrame` and hands it the editor again
+// (`showEditor`), which repaints it only when what it shows changed.
 //
 // They live in `gvdesk`: the document model has its own `GvFrame` (the framing
 // of a clip), which this view is not.
@@ -46,17 +47,27 @@ public:
 
     static std::optional<GvFrameInput> inputOf(const GrowthEditor &editor, int index, double width, double radius);
 
+    // The editor's frame at `index` at this frame's width and corners; false when that is what
+    // it shows already (then nothing is laid out or painted again).
+    bool showEditor(const GrowthEditor &editor, int index);
+    // How many times the frame was laid out (for tests: a redraw that does not concern it lays
+    // out nothing).
+    int layouts() const { return m_layouts; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     GvFrame(std::optional<GvFrameInput> input, const QString &ratio, double width, double radius, QWidget *parent);
+    void take(std::optional<GvFrameInput> input, const QString &ratio);
 
     std::optional<GvFrameInput> m_input;
     std::optional<GvFrameLayout> m_layout;
     QString m_ratio;
+    double m_width;
     double m_radius;
     NetThumbs *m_thumbs = nullptr;
+    int m_layouts = 0;
 };
 
 // What a pack tile shows, taken by the style drawer from the previewed material.

@@ -38,9 +38,17 @@ QString hookTypeLabel(const std::optional<GrowthHook> &hook)
 // The 22-px number disc: rose with white when failed, else primary.
 class NoDisc : public QWidget {
 public:
-    explicit NoDisc(QWidget *parent) : QWidget(parent) { setFixedSize(GvSegTable::kNo, 22); }
+    explicit NoDisc(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("gvRowNo"));
+        setFixedSize(GvSegTable::kNo, 22);
+    }
     void set(int n, bool failed)
     {
+        if (n == m_n && failed == m_failed)
+            return;
+        if (n != m_n)
+            setAccessibleName(QStringLiteral("第 %1 段").arg(n));
         m_n = n;
         m_failed = failed;
         update();
@@ -108,6 +116,53 @@ private:
     bool m_shown = false;
 };
 
+// A word-wrapped label that lays its text out once per text and width. At a fixed width it
+// reports its size plainly, with no height for width: a row of fixed-width columns then asks
+// the table for no height-for-width pass, which over hundreds of rows laid every label's text
+// out again whenever any row changed (the scroll area asks at two widths in turn, so no
+// single-width cache holds).
+class WrapLabel : public QLabel {
+public:
+    explicit WrapLabel(QWidget *parent) : QLabel(parent) { setWordWrap(true); }
+
+    bool hasHeightForWidth() const override { return !fixedWidth(); }
+    int heightForWidth(int w) const override { return heightAt(w); }
+    QSize sizeHint() const override
+    {
+        return fixedWidth() ? QSize(minimumWidth(), heightAt(minimumWidth())) : QLabel::sizeHint();
+    }
+    QSize minimumSizeHint() const override { return fixedWidth() ? sizeHint() : QLabel::minimumSizeHint(); }
+
+protected:
+    void changeEvent(QEvent *e) override
+    {
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+            m_heights.clear();
+        QLabel::changeEvent(e);
+    }
+
+private:
+    bool fixedWidth() const { return minimumWidth() == maximumWidth(); }
+    int heightAt(int w) const
+    {
+        if (text() != m_text) {
+            m_text = text();
+            m_heights.clear();
+        }
+        for (const auto &[width, height] : m_heights)
+            if (width == w)
+                return height;
+        const int h = QLabel::heightForWidth(w);
+        if (m_heights.size() >= 4)
+            m_heights.removeFirst();
+        m_heights.append({w, h});
+        return h;
+    }
+
+    mutable QString m_text;
+    mutable QList<std::pair<int, int>> m_heights;
+};
+
 } // namespace gvtable
 
 
@@ -115,10 +170,11 @@ private:
 
 class GvSegRow : public QWidget {
 public:
+    // Everything a row shows; a redraw touches only what changed.
     struct State {
         int index = 0;
-        GrowthSegCfg seg;
-        std::optional<GrowthSegInfo> info;
+        QString thumb;
+        bool video = false;
         bool selected = false;
         bool failed = false;
         QString error;
@@ -127,7 +183,11 @@ public:
         bool narrow = false;
         bool canEdit = false;
         bool canSwap = false;
-        GvCaptionFields caption;
+        std::optional<QString> caption;
+        QString language;
+        bool truncated = false;
+        std::optional<QString> badge;
+        bool operator==(const State &) const = default;
     };
 
     GvSegRow(GvSegTable *table, GrowthVideoDesk *desk, const QString &key)
@@ -152,23 +212,39 @@ public:
         line->addWidget(m_pic, 0, Qt::AlignVCenter);
         auto *capCol = new QVBoxLayout;
         capCol->setSpacing(4);
-        m_cell = new GvCaptionCell({}, this);
+        QPointer<GrowthVideoDesk> keeper(desk);
+        m_caption.onCommit = [keeper, key](const QString &text) {
+            if (keeper)
+                keeper->commitCaption(key, text);
+        };
+        m_caption.onOpen = [keeper, key] {
+            if (keeper && keeper->canEditSegments()) {
+                const qsizetype at = keeper->editor().indexOfKey(key);
+                if (at >= 0)
+                    keeper->editSegment(int(at));
+            }
+        };
+        m_caption.onFocus = [keeper, key] {
+            if (keeper) {
+                const qsizetype at = keeper->editor().indexOfKey(key);
+                if (at >= 0)
+                    keeper->select(at, false);
+            }
+        };
+        m_cell = new GvCaptionCell(m_caption, this);
         m_cell->setObjectName(QStringLiteral("cap-") + key);
         capCol->addWidget(m_cell);
-        m_meta = gvui::label(QString(), 11, 400, AT::textDim, this);
+        m_meta = wrapLabel(11, AT::textDim);
         m_meta->setObjectName(QStringLiteral("gvRowMeta"));
-        m_meta->setWordWrap(true);
         m_meta->installEventFilter(this);
         capCol->addWidget(m_meta);
         line->addLayout(capCol, 1);
-        m_source = gvui::label(QString(), 12, 400, AT::textMut, this);
+        m_source = wrapLabel(12, AT::textMut);
         m_source->setObjectName(QStringLiteral("gvRowSource"));
-        m_source->setWordWrap(true);
         m_source->setFixedWidth(GvSegTable::kSource);
         line->addWidget(m_source);
-        m_length = gvui::label(QString(), 12, 400, AT::textMut, this);
+        m_length = wrapLabel(12, AT::textMut);
         m_length->setObjectName(QStringLiteral("gvRowLength"));
-        m_length->setWordWrap(true);
         m_length->setFixedWidth(GvSegTable::kLength);
         m_length->installEventFilter(this);
         line->addWidget(m_length);
@@ -220,36 +296,51 @@ public:
     QWidget *handle() const { return m_handle; }
     bool lifted = false;
 
+    // Brings the row in line with `s`, touching only the parts whose inputs changed (a reorder
+    // renumbers many rows, and a caption field given its font again relays itself out).
     void set(State s)
     {
-        const QString oldThumb = m_s.info ? m_s.info->thumbUrl : QString();
-        const bool oldVideo = m_s.info && m_s.info->kind == u"video";
+        if (m_built && s == m_s) {
+            m_cell->setFields(m_caption); // only puts the saved text back into a field left unsaved
+            return;
+        }
         const bool first = !m_built;
         m_built = true;
-        m_s = std::move(s);
-        m_disc->set(m_s.index + 1, m_s.failed);
-        const QString thumb = m_s.info ? m_s.info->thumbUrl : QString();
-        const bool video = m_s.info && m_s.info->kind == u"video";
-        if (first || thumb != oldThumb || video != oldVideo)
-            buildThumb(thumb, video);
-        m_cell->setFields(m_s.caption);
-        m_source->setText(m_s.source);
-        m_length->setText(m_s.length);
-        QStringList meta;
-        for (const QString &t : {m_s.source, m_s.length})
-            if (!t.isEmpty())
-                meta.append(t);
-        m_meta->setText(meta.join(QStringLiteral(" · ")));
-        m_meta->setVisible(m_s.narrow);
-        m_source->setVisible(!m_s.narrow);
-        m_length->setVisible(!m_s.narrow);
-        m_length->setCursor(m_s.canEdit ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        m_pic->setCursor(m_s.canEdit ? Qt::PointingHandCursor : Qt::ArrowCursor);
-        m_errorLine->setVisible(m_s.failed);
-        m_error->setText(m_s.error.isEmpty() ? QStringLiteral("这一段没生成出来 · 换一段或去掉") : m_s.error);
-        m_swapLink->setVisible(m_s.canSwap);
-        showActions();
-        update();
+        const State old = std::exchange(m_s, std::move(s));
+        if (first || m_s.index != old.index || m_s.failed != old.failed)
+            m_disc->set(m_s.index + 1, m_s.failed);
+        if (first || m_s.thumb != old.thumb || m_s.video != old.video)
+            buildThumb(m_s.thumb, m_s.video);
+        m_caption.text = m_s.caption;
+        m_caption.language = m_s.language;
+        m_caption.truncated = m_s.truncated;
+        m_caption.badge = m_s.badge;
+        m_cell->setFields(m_caption);
+        if (first || m_s.source != old.source || m_s.length != old.length || m_s.narrow != old.narrow) {
+            m_source->setText(m_s.source);
+            m_length->setText(m_s.length);
+            QStringList meta;
+            for (const QString &t : {m_s.source, m_s.length})
+                if (!t.isEmpty())
+                    meta.append(t);
+            m_meta->setText(meta.join(QStringLiteral(" · ")));
+            m_meta->setVisible(m_s.narrow);
+            m_source->setVisible(!m_s.narrow);
+            m_length->setVisible(!m_s.narrow);
+        }
+        if (first || m_s.canEdit != old.canEdit) {
+            m_length->setCursor(m_s.canEdit ? Qt::PointingHandCursor : Qt::ArrowCursor);
+            m_pic->setCursor(m_s.canEdit ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        }
+        if (first || m_s.failed != old.failed || m_s.error != old.error || m_s.canSwap != old.canSwap) {
+            m_errorLine->setVisible(m_s.failed);
+            m_error->setText(m_s.error.isEmpty() ? QStringLiteral("这一段没生成出来 · 换一段或去掉") : m_s.error);
+            m_swapLink->setVisible(m_s.canSwap);
+        }
+        if (first || m_s.selected != old.selected || m_s.canEdit != old.canEdit || m_s.failed != old.failed) {
+            showActions();
+            update();
+        }
     }
 
 protected:
@@ -324,6 +415,14 @@ protected:
     }
 
 private:
+    QLabel *wrapLabel(int size, const QColor &color)
+    {
+        auto *l = new gvtable::WrapLabel(this);
+        l->setFont(gvui::font(size, 400));
+        gvui::setColor(l, color);
+        l->setTextFormat(Qt::PlainText);
+        return l;
+    }
     void showActions()
     {
         const bool on = m_hover || m_s.selected;
@@ -363,6 +462,7 @@ private:
     GrowthVideoDesk *m_desk;
     QString m_key;
     State m_s;
+    GvCaptionFields m_caption; // the callbacks, made once; the rest follows the state
     bool m_built = false;
     bool m_hover = false;
     gvtable::NoDisc *m_disc;
@@ -382,7 +482,31 @@ private:
 
 // --- the table --------------------------------------------------------------------------
 
-GvSegTable::GvSegTable(GrowthVideoDesk *desk, QWidget *parent) : QWidget(parent), m_desk(desk)
+// What the fixed rows show.
+struct GvSegTable::FixedLooks {
+    struct Hook {
+        bool selected = false;
+        bool narrow = false;
+        std::optional<GrowthHook> hook;
+        bool operator==(const Hook &) const = default;
+    };
+    struct End {
+        bool narrow = false;
+        QString title;
+        QString sub;
+        bool on = false;
+        bool has = false;
+        bool operator==(const End &) const = default;
+    };
+    std::optional<Hook> hook;
+    std::optional<End> end;
+    std::optional<QString> hint;
+};
+
+GvSegTable::~GvSegTable() = default;
+
+GvSegTable::GvSegTable(GrowthVideoDesk *desk, QWidget *parent)
+    : QWidget(parent), m_desk(desk), m_fixed(std::make_unique<FixedLooks>())
 {
     setObjectName(QStringLiteral("gvSegTable"));
     m_col = new QVBoxLayout(this);
@@ -421,13 +545,44 @@ QList<GvSegRow *> GvSegTable::rowsInOrder() const
     return out;
 }
 
+namespace gvtable {
+
+// The positions in `seq` of one longest increasing run (not necessarily contiguous) of its values.
+QList<qsizetype> longestRising(const QList<qsizetype> &seq)
+{
+    QList<qsizetype> tails;      // positions in seq: the smallest tail of a run of each length
+    QList<qsizetype> before(seq.size(), -1);
+    for (qsizetype i = 0; i < seq.size(); ++i) {
+        const auto at = std::lower_bound(tails.cbegin(), tails.cend(), seq[i],
+                                         [&seq](qsizetype pos, qsizetype v) { return seq[pos] < v; });
+        const qsizetype len = at - tails.cbegin();
+        if (len > 0)
+            before[i] = tails[len - 1];
+        if (len == tails.size())
+            tails.append(i);
+        else
+            tails[len] = i;
+    }
+    QList<qsizetype> out;
+    for (qsizetype i = tails.isEmpty() ? -1 : tails.last(); i >= 0; i = before[i])
+        out.prepend(i);
+    return out;
+}
+
+} // namespace gvtable
+
 void GvSegTable::sync()
 {
     GrowthEditor &ed = m_desk->editor();
     const QList<GrowthSegCfg> &segs = ed.config.segments;
     const bool ai = ed.aiSource();
+    const bool canEdit = m_desk->canEditSegments();
+    const bool canSwap = m_desk->canSwap();
+    const std::optional<QString> taskError = m_desk->task() ? m_desk->task()->error : std::nullopt;
     QSet<QString> present;
-    int placed = 0;
+    present.reserve(segs.size());
+    QList<GvSegRow *> wanted;
+    wanted.reserve(segs.size());
     for (qsizetype i = 0; i < segs.size(); ++i) {
         const GrowthSegCfg &seg = segs[i];
         if (present.contains(seg.key))
@@ -437,56 +592,32 @@ void GvSegTable::sync()
         if (!row) {
             row = new GvSegRow(this, m_desk, seg.key);
             m_rows.insert(seg.key, row);
-            row->show();
         }
+        const std::optional<GrowthSegInfo> info = ed.infoOf(seg.key);
         GvSegRow::State s;
         s.index = int(i);
-        s.seg = seg;
-        s.info = ed.infoOf(seg.key);
+        s.thumb = info ? info->thumbUrl : QString();
+        s.video = info && info->kind == u"video";
         s.selected = m_desk->previewed() == i;
         s.failed = ed.focusKey && *ed.focusKey == seg.key;
-        if (s.failed && m_desk->task() && m_desk->task()->error)
-            s.error = *m_desk->task()->error;
+        if (s.failed && taskError)
+            s.error = *taskError;
         s.source = ed.sourceText(i);
         s.length = ed.lengthText(i);
         s.narrow = m_narrow;
-        s.canEdit = m_desk->canEditSegments();
-        s.canSwap = m_desk->canSwap();
-        GvCaptionFields &c = s.caption;
-        c.text = seg.caption.text;
-        c.language = ed.config.language;
-        c.truncated = s.info && s.info->captionTruncated && !seg.caption.edited;
+        s.canEdit = canEdit;
+        s.canSwap = canSwap;
+        s.caption = seg.caption.text;
+        s.language = ed.config.language;
+        s.truncated = info && info->captionTruncated && !seg.caption.edited;
         if (ai && seg.caption.edited)
-            c.badge = QStringLiteral("已改");
+            s.badge = QStringLiteral("已改");
         else if (seg.caption.ai)
-            c.badge = QStringLiteral("AI");
-        const QString key = seg.key;
-        QPointer<GrowthVideoDesk> desk(m_desk);
-        c.onCommit = [desk, key](const QString &text) {
-            if (desk)
-                desk->commitCaption(key, text);
-        };
-        c.onOpen = [desk, key] {
-            if (desk && desk->canEditSegments()) {
-                const qsizetype at = desk->editor().indexOfKey(key);
-                if (at >= 0)
-                    desk->editSegment(int(at));
-            }
-        };
-        c.onFocus = [desk, key] {
-            if (desk) {
-                const qsizetype at = desk->editor().indexOfKey(key);
-                if (at >= 0)
-                    desk->select(at, false);
-            }
-        };
+            s.badge = QStringLiteral("AI");
         row->set(std::move(s));
-        const int want = 1 + placed++;
-        if (m_col->indexOf(row) != want) {
-            m_col->removeWidget(row);
-            m_col->insertWidget(want, row);
-        }
+        wanted.append(row);
     }
+    // Rows whose segment left go first.
     for (auto it = m_rows.begin(); it != m_rows.end();) {
         if (!present.contains(it.key())) {
             if (it.value() == m_dragRow)
@@ -498,9 +629,69 @@ void GvSegTable::sync()
             ++it;
         }
     }
-    kit::setContent(m_hook, hookRow());
-    kit::setContent(m_end, endRow());
-    kit::setContent(m_hint, countHint());
+    placeRows(wanted);
+    syncFixedRows();
+}
+
+void GvSegTable::placeRows(const QList<GvSegRow *> &wanted)
+{
+    // The rows already in the layout keep their places where they can: one longest run of them
+    // that is in the wanted order stays, the others are taken out and put in at their index
+    // (moved within this widget, never reparented, so a caption being typed keeps its focus).
+    // A single move costs one take-out and one put-in, whatever the number of rows.
+    QHash<GvSegRow *, qsizetype> wantedAt;
+    wantedAt.reserve(wanted.size());
+    for (qsizetype i = 0; i < wanted.size(); ++i)
+        wantedAt.insert(wanted[i], i);
+    QList<GvSegRow *> laid;
+    QList<qsizetype> seq;
+    for (int i = 0; i < m_col->count(); ++i)
+        if (auto *r = dynamic_cast<GvSegRow *>(m_col->itemAt(i)->widget())) {
+            laid.append(r);
+            seq.append(wantedAt.value(r));
+        }
+    QSet<GvSegRow *> stay;
+    for (const qsizetype at : gvtable::longestRising(seq))
+        stay.insert(laid[at]);
+    if (stay.size() == wanted.size() && laid.size() == wanted.size())
+        return;
+    for (GvSegRow *r : std::as_const(laid))
+        if (!stay.contains(r))
+            m_col->removeWidget(r);
+    for (qsizetype i = 0; i < wanted.size(); ++i) {
+        GvSegRow *r = wanted[i];
+        if (stay.contains(r))
+            continue;
+        m_col->insertWidget(int(1 + i), r);
+        ++m_rowMoves;
+        if (r->isHidden())
+            r->show();
+    }
+}
+
+void GvSegTable::syncFixedRows()
+{
+    GrowthEditor &ed = m_desk->editor();
+    FixedLooks::Hook hook{m_desk->previewed() == -1, m_narrow, ed.config.hook};
+    if (!m_fixed->hook || !(*m_fixed->hook == hook)) {
+        m_fixed->hook = std::move(hook);
+        kit::setContent(m_hook, hookRow());
+        ++m_fixedBuilds;
+    }
+    const QString title = ed.draft && ed.draft->endCardTitle ? text::trim(*ed.draft->endCardTitle) : QString();
+    const QString sub = ed.draft && ed.draft->endCardSub ? text::trim(*ed.draft->endCardSub) : QString();
+    FixedLooks::End end{m_narrow, title, sub, ed.config.endCard, ed.hasEndCard()};
+    if (!m_fixed->end || !(*m_fixed->end == end)) {
+        m_fixed->end = std::move(end);
+        kit::setContent(m_end, endRow());
+        ++m_fixedBuilds;
+    }
+    const QString hint = countHintText();
+    if (!m_fixed->hint || *m_fixed->hint != hint) {
+        m_fixed->hint = hint;
+        kit::setContent(m_hint, countHint());
+        ++m_fixedBuilds;
+    }
 }
 
 // --- dragging ---------------------------------------------------------------------------
@@ -758,19 +949,24 @@ QWidget *GvSegTable::endRow()
     return row;
 }
 
-QWidget *GvSegTable::countHint()
+QString GvSegTable::countHintText() const
 {
     const GrowthEditor &ed = m_desk->editor();
     const qsizetype n = ed.config.segments.size();
     if (ed.enoughSegments() && !ed.tooMany())
-        return nullptr;
-    QString text;
+        return QString();
     if (ed.tooMany())
-        text = QStringLiteral("一条成片最多 ") + QString::number(ed.maxSegments()) + QStringLiteral(" 段,现在 ") +
+        return QStringLiteral("一条成片最多 ") + QString::number(ed.maxSegments()) + QStringLiteral(" 段,现在 ") +
                QString::number(n) + QStringLiteral(" 段,先去掉几段");
-    else
-        text = QStringLiteral("至少要 ") + QString::number(ed.minSegments()) + QStringLiteral(" 段素材,现在 ") +
-               QString::number(n) + QStringLiteral(" 段 · 点右上「换素材」加几段");
+    return QStringLiteral("至少要 ") + QString::number(ed.minSegments()) + QStringLiteral(" 段素材,现在 ") +
+           QString::number(n) + QStringLiteral(" 段 · 点右上「换素材」加几段");
+}
+
+QWidget *GvSegTable::countHint()
+{
+    const QString text = countHintText();
+    if (text.isEmpty())
+        return nullptr;
     auto *w = new gvtable::FixedRow(false, true, {});
     w->setMinimumHeight(0);
     w->setObjectName(QStringLiteral("gvCountHint"));

@@ -6,10 +6,17 @@
 // dragged by its handle alone, with plain mouse events: the lifted row follows
 // the pointer and, on release, the new index counts the rows above the pointer
 // with the dragged row still in its place.
+//
+// A redraw costs what it changes: a row compares what it shows with what it is
+// given and touches only the parts that differ; rows keep their places in the
+// layout where they are already in order (one longest run of them), so a moved
+// row is the only one taken out and put back; the opening row, the end row and
+// the count hint are built again only when what they show changes.
 
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 class GrowthVideoDesk;
 class GvSegRow;
@@ -23,6 +30,7 @@ public:
     static constexpr int kNo = 28, kPic = 56, kSource = 136, kLength = 170, kActions = 76, kGap = 12;
 
     GvSegTable(GrowthVideoDesk *desk, QWidget *parent = nullptr);
+    ~GvSegTable() override;
 
     void setForm(bool narrow, int inset);
     bool narrow() const { return m_narrow; }
@@ -44,10 +52,18 @@ public:
     // The column header of the wide form.
     static QWidget *headerRow(QWidget *parent = nullptr);
 
+    // How many times the opening row, the end row and the count hint were built, and how many
+    // rows were taken out of the layout and put back (for tests: what a redraw costs).
+    int fixedBuilds() const { return m_fixedBuilds; }
+    int rowMoves() const { return m_rowMoves; }
+
 private:
+    void placeRows(const QList<GvSegRow *> &wanted);
+    void syncFixedRows();
     QWidget *hookRow();
     QWidget *endRow();
     QWidget *countHint();
+    QString countHintText() const;
 
     GrowthVideoDesk *m_desk;
     QVBoxLayout *m_col;
@@ -60,4 +76,8 @@ private:
     QPointer<GvSegRow> m_dragRow;
     QWidget *m_lift = nullptr;
     int m_grabDy = 0;
+    struct FixedLooks;
+    std::unique_ptr<FixedLooks> m_fixed;
+    int m_fixedBuilds = 0;
+    int m_rowMoves = 0;
 };

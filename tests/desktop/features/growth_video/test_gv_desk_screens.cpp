@@ -10,6 +10,7 @@
 #include "desktop/features/growth_video/desk/gv_caption_cell.h"
 #include "desktop/features/growth_video/desk/gv_compose.h"
 #include "desktop/features/growth_video/desk/gv_controls.h"
+#include "desktop/features/growth_video/desk/gv_frame.h"
 #include "desktop/features/growth_video/desk/gv_seg_table.h"
 #include "desktop/features/growth_video/desk/gv_style_drawer.h"
 #include "desktop/features/media_wall/media_export_dialog.h"
@@ -146,6 +147,53 @@ class TestGvDeskScreens : public QObject {
         QVERIFY(w);
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
     }
+    // What a segment table shows, row by row in layout order: key, number, caption field or
+    // its two-line preview, suffix, the source and length columns or the compact line, the
+    // error line; then the opening row's type, the end row's length and the count hint.
+    static QStringList describe(GvSegTable *t)
+    {
+        QStringList out;
+        const auto shown = [](QWidget *row, const QString &name) {
+            auto *l = row->findChild<QLabel *>(name);
+            return l && l->isVisibleTo(row) ? l->text() : QStringLiteral("-");
+        };
+        for (int i = 0; i < t->layout()->count(); ++i) {
+            QWidget *row = t->layout()->itemAt(i)->widget();
+            if (!row || !row->objectName().startsWith(u"seg-"))
+                continue;
+            auto *cell = row->findChild<GvCaptionCell *>();
+            out.append(QStringList{row->objectName(), row->findChild<QWidget *>(QStringLiteral("gvRowNo"))->accessibleName(),
+                                   cell->twoLine() ? cell->previewText() : cell->field()->text(), cell->suffixText(),
+                                   shown(row, QStringLiteral("gvRowSource")), shown(row, QStringLiteral("gvRowLength")),
+                                   shown(row, QStringLiteral("gvRowMeta")), shown(row, QStringLiteral("gvRowError"))}
+                           .join(u'|'));
+        }
+        const auto text = [t](const QString &name) {
+            auto *w = t->findChild<QWidget *>(name);
+            auto *l = w ? (qobject_cast<QLabel *>(w) ? qobject_cast<QLabel *>(w) : w->findChild<QLabel *>()) : nullptr;
+            return l ? l->text() : QStringLiteral("-");
+        };
+        out.append(text(QStringLiteral("gvHookType")) + u'|' + text(QStringLiteral("gvEndLength")) + u'|' +
+                   text(QStringLiteral("gvCountHintText")));
+        return out;
+    }
+    // The kept table shows what a table made afresh for the same desk shows.
+    static void sameAsFresh(GrowthVideoDesk *desk)
+    {
+        GvSegTable *kept = desk->composeView()->table();
+        QWidget holder;
+        auto *fresh = new GvSegTable(desk, &holder);
+        fresh->setForm(!kept->narrow(), 0);
+        fresh->setForm(kept->narrow(), 0);
+        QCOMPARE(describe(kept), describe(fresh));
+        QStringList keys;
+        for (const GrowthSegCfg &seg : desk->editor().config.segments)
+            keys.append(QStringLiteral("seg-") + seg.key);
+        QStringList laid;
+        for (const QString &row : describe(kept).mid(0, keys.size()))
+            laid.append(row.section(u'|', 0, 0));
+        QCOMPARE(laid, keys);
+    }
 
 private Q_SLOTS:
     void init()
@@ -238,6 +286,91 @@ private Q_SLOTS:
         QTRY_VERIFY(!desk->refreshing());
         QVERIFY(!desk->refreshPending());
         QCOMPARE(f->server.requestsTo(kDraft).size(), before + 1);
+    }
+
+    // After a reorder, a caption commit, a removal and its undo, and materials added and dropped,
+    // the kept rows show what a fresh table shows; a single move takes one row out and back,
+    // and a redraw that changes nothing builds nothing.
+    void keptTableMatchesFresh_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("compact");
+        QTest::newRow("wide") << 1280 << false;
+        QTest::newRow("compact") << 1000 << true;
+        QTest::newRow("one column") << 700 << true;
+    }
+    void keptTableMatchesFresh()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, compact);
+        GrowthVideoDesk *desk = open(6, QSize(width, 800));
+        GvSegTable *table = desk->composeView()->table();
+        QTRY_COMPARE(table->narrow(), compact);
+        sameAsFresh(desk);
+        const int moves = table->rowMoves();
+        desk->reorder(0, 4);
+        QCOMPARE(order(desk), (QStringList{"m2", "m3", "m4", "m1", "m5", "m6"}));
+        QCOMPARE(table->rowMoves(), moves + 1);
+        sameAsFresh(desk);
+        desk->commitCaption(QStringLiteral("m3"), QStringLiteral("第三段的字幕"));
+        sameAsFresh(desk);
+        QCOMPARE(describe(table).filter(QStringLiteral("seg-m3|第 2 段|第三段的字幕|")).size(), 1);
+        desk->commitCaption(QStringLiteral("m4"), QStringLiteral("上一行\n下一行"));
+        sameAsFresh(desk);
+        desk->removeSegment(1);
+        QCOMPARE(order(desk), (QStringList{"m2", "m4", "m1", "m5", "m6"}));
+        sameAsFresh(desk);
+        desk->undoRemoval();
+        QCOMPARE(order(desk), (QStringList{"m2", "m3", "m4", "m1", "m5", "m6"}));
+        sameAsFresh(desk);
+        desk->applyPicked({"m2", "m3", "m4", "m1", "m6", "m9"}, {GvPickedItem{QStringLiteral("m9"), std::nullopt}});
+        QVERIFY(order(desk).contains(u"m9"_qs) && !order(desk).contains(u"m5"_qs));
+        sameAsFresh(desk);
+        const int fixed = table->fixedBuilds(), builds = desk->composeView()->builds(), still = table->rowMoves();
+        desk->changed();
+        QCOMPARE(table->fixedBuilds(), fixed);
+        QCOMPARE(desk->composeView()->builds(), builds);
+        QCOMPARE(table->rowMoves(), still);
+    }
+
+    // The settings column's frame preview is kept: a caption of another segment lays it out
+    // not at all; the previewed segment's caption, the ratio clicked, another row clicked and
+    // the pack changed each show in it.
+    void framePreviewFollowsWhatItShows()
+    {
+        GrowthVideoDesk *desk = open(4);
+        GvComposeView *compose = desk->composeView();
+        gvdesk::GvFrame *frame = compose->frame();
+        QVERIFY(frame && frame->input());
+        desk->select(0, false);
+        QCOMPARE(frame->input()->caption, std::optional<QString>(QStringLiteral("初见")));
+        int layouts = frame->layouts();
+        desk->commitCaption(QStringLiteral("m3"), QStringLiteral("第三句"));
+        QCOMPARE(frame->layouts(), layouts);
+        desk->commitCaption(QStringLiteral("m1"), QStringLiteral("新的开场"));
+        QCOMPARE(frame->input()->caption, std::optional<QString>(QStringLiteral("新的开场")));
+        QCOMPARE(frame->layouts(), ++layouts);
+
+        auto *ratio = desk->findChild<GvSeg *>(QStringLiteral("gvRatio"));
+        QVERIFY(ratio);
+        tap(ratio->cell(1));
+        QCOMPARE(desk->editor().config.ratio, QStringLiteral("1:1"));
+        QCOMPARE(compose->frame(), frame);
+        QCOMPARE(frame->input()->ratio, QStringLiteral("1:1"));
+        QCOMPARE(frame->height(), frame->width());
+        QVERIFY(desk->findChild<GvSeg *>(QStringLiteral("gvRatio")) != ratio);
+
+        QWidget *third = compose->table()->row(QStringLiteral("m3"));
+        QTest::mouseClick(third, Qt::LeftButton, {}, QPoint(4, third->height() / 2));
+        QCOMPARE(desk->previewed(), 2);
+        QCOMPARE(frame->input()->caption, std::optional<QString>(QStringLiteral("第三句")));
+        QCOMPARE(desk->findChild<QLabel *>(QStringLiteral("gvPreviewHint"))->text(),
+                 QStringLiteral("预览第 3 段 · 点表格里一行换着看"));
+
+        desk->editor().setPack(QStringLiteral("poster"));
+        desk->changed();
+        QCOMPARE(frame->input()->pack, QStringLiteral("poster"));
+        QCOMPARE(frame->layouts(), layouts + 3);
     }
 
     void captionKeys_data()
