@@ -77,8 +77,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent *) override
     {
+        // A picture box made without a height keeps a fixed 40 px: it is sized, not placed.
         if (m_img)
-            m_img->setGeometry(rect());
+            m_img->setFixedSize(size());
     }
     void paintEvent(QPaintEvent *) override
     {

@@ -9,6 +9,7 @@
 #include "desktop/features/home/reminder_form_dialog.h"
 #include "desktop/features/home/reminder_view.h"
 #include "desktop/features/home/todo_complete.h"
+#include "desktop/kit/base/net_img.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/lists/empty_state.h"
@@ -24,6 +25,7 @@
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/overlay_window.h"
+#include "tests/support/png_bytes.h"
 #include "tests/support/test_registry.h"
 
 #include <QDragEnterEvent>
@@ -564,6 +566,26 @@ private Q_SLOTS:
         QCOMPARE(home.label("home-queen-state")->text(), QStringLiteral("待产 · 妊娠第 62 天"));
         QTRY_VERIFY(home.label("home-kpi-preg"));
         QCOMPARE(home.label("home-kpi-preg")->text(), QStringLiteral("3"));
+    }
+
+    // The mother's photo covers the whole card, under the shade (not a strip at its top).
+    void queenPhotoCoversTheCard()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/cat.png", Answer::bytes(mewstead::test::redPng(QSize(400, 400)), "image/png"));
+        const QString thumb = f.server.baseUrl() + QStringLiteral("/cat.png");
+        serveHome(f.server, {}, 2,
+                  QJsonArray{QJsonObject{{"id", "5"}, {"status", 1}, {"expected_production_days", 65},
+                                         {"actual_breeding_date", QJsonValue(*CalendarDate::encode(QDate::currentDate().addDays(-40)))},
+                                         {"mother", QJsonObject{{"id", "1"}, {"name", "花花"}, {"thumb", thumb}}}}});
+        Home home;
+        QTRY_VERIFY(home.dash->findChild<QWidget *>(QStringLiteral("home-queen")));
+        QWidget *card = home.dash->findChild<QWidget *>(QStringLiteral("home-queen"));
+        QTRY_VERIFY(card->isVisible() && card->height() > 100);
+        auto *photo = card->findChild<NetImg *>();
+        QVERIFY(photo);
+        QTRY_COMPARE(photo->state(), NetImg::State::Shown);
+        QTRY_COMPARE(photo->size(), card->size());
     }
 };
 
