@@ -1,7 +1,8 @@
-// The asset library with 2,000 assets:
+// The asset library with 2,000 and with 20,000 assets:
 // 1. first paint: the view made, the list answered and the grid painted, against
 //    the same with an empty library; the difference per asset;
-// 2. a filter switch (a kind chip) and a resize reflow, each with its repaint, per asset;
+// 2. a filter switch (a kind chip) and a resize reflow, each settled (posted layouts and
+//    deletions done) and painted, going back to the event loop between rounds, per asset;
 // 3. the thumbnail memory of one visible card (what the loader keeps at card size).
 //
 //   build/bench/bench_assets [rounds]
@@ -14,11 +15,13 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 using namespace mewstead::test;
 
@@ -43,6 +46,16 @@ QJsonObject library(int n, const QString &base)
     return QJsonObject{{"code", 0}, {"data", QJsonObject{{"list", list}, {"total", n}, {"tagged", n / 2}}}};
 }
 
+// What the frame owes: the posted layouts, deletions and the update request, which paints
+// what changed (as the event loop would, without waiting for it). Painting the whole view
+// alone is measured apart, as the floor of a change that repaints all of it.
+void settle(QWidget *)
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents();
+}
+
 double openNs(OverlayWindow &win, int rounds)
 {
     return bench::medianNs(rounds, [&win] {
@@ -63,7 +76,6 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 20;
-    const int n = 2000;
     BackendFixture f;
     QImage png(240, 320, QImage::Format_RGB32);
     png.fill(QColor(120, 90, 60));
@@ -78,31 +90,42 @@ int main(int argc, char **argv)
 
     f.server.on("GET", "/api/admin/content/assets", Answer::json(library(0, f.server.baseUrl())));
     const double empty = openNs(win, rounds);
-    f.server.on("GET", "/api/admin/content/assets", Answer::json(library(n, f.server.baseUrl())));
-    const double full = openNs(win, rounds);
-    std::printf("first paint: %d assets %8.2f ms, empty library %8.2f ms, %6.2f us per asset\n", n, full / 1e6, empty / 1e6, (full - empty) / n / 1e3);
+    for (int n : {2000, 20000}) {
+        f.server.on("GET", "/api/admin/content/assets", Answer::json(library(n, f.server.baseUrl())));
+        const double full = openNs(win, rounds);
+        std::printf("%6d assets: first paint %8.2f ms, empty library %8.2f ms, %6.2f us per asset\n", n, full / 1e6, empty / 1e6,
+                    (full - empty) / n / 1e3);
 
-    auto *lib = new AssetLibrary(&win.w);
-    lib->resize(win.w.size());
-    lib->show();
-    (void)QTest::qWaitFor([lib] { return lib->grid() && lib->grid()->isVisible(); }, 20000);
-    int k = 0;
-    const QStringList kinds{"cat_video", "", "record_video", ""};
-    const double filter = bench::medianNs(rounds, [&] {
-        lib->setKind(kinds.at(k++ % kinds.size()));
+        auto *lib = new AssetLibrary(&win.w);
+        lib->resize(win.w.size());
+        lib->show();
+        (void)QTest::qWaitFor([lib] { return lib->grid() && lib->grid()->isVisible(); }, 20000);
+        settle(lib);
+        const auto timed = [&](const std::function<void(int)> &step) {
+            std::vector<qint64> t;
+            for (int i = 0; i < rounds; ++i) {
+                QElapsedTimer timer;
+                timer.start();
+                step(i);
+                settle(lib);
+                t.push_back(timer.nsecsElapsed());
+                QApplication::processEvents(); // back to the loop between rounds
+            }
+            return bench::median(t);
+        };
+        const double paint = timed([&](int) { lib->grid()->viewport()->repaint(); });
+        std::printf("%6d assets: the grid painted alone %8.2f ms\n", n, paint / 1e6);
+        const QStringList kinds{"cat_video", "", "record_video", ""};
+        const double filter = timed([&](int i) { lib->setKind(kinds.at(i % kinds.size())); });
+        std::printf("%6d assets: a filter switch %8.2f ms, %6.3f us per asset\n", n, filter / 1e6, filter / n / 1e3);
+        const double reflow = timed([&](int i) { lib->resize(win.w.width() - (i % 2) * 300, win.w.height()); });
+        std::printf("%6d assets: a resize reflow %8.2f ms, %6.3f us per asset\n", n, reflow / 1e6, reflow / n / 1e3);
+        const QSize decoded = NetThumbs::fitFor(QSizeF(lib->grid()->cardWidth(), lib->grid()->cardWidth() * 4 / 3));
+        if (n == 2000)
+            std::printf("thumbnail per visible card: decoded at %dx%d, %.1f KiB (card %.0f px wide, %d columns)\n", decoded.width(),
+                        decoded.height(), decoded.width() * decoded.height() * 4 / 1024.0, lib->grid()->cardWidth(), lib->grid()->columns());
+        delete lib;
         QApplication::processEvents();
-        lib->grid()->viewport()->repaint();
-    });
-    std::printf("filter switch: %8.2f ms, %6.3f us per asset\n", filter / 1e6, filter / n / 1e3);
-    int w = 0;
-    const double reflow = bench::medianNs(rounds, [&] {
-        lib->resize(win.w.width() - (w++ % 2) * 300, win.w.height());
-        QApplication::processEvents();
-        lib->grid()->viewport()->repaint();
-    });
-    std::printf("resize reflow: %8.2f ms, %6.3f us per asset\n", reflow / 1e6, reflow / n / 1e3);
-    const QSize decoded = NetThumbs::fitFor(QSizeF(lib->grid()->cardWidth(), lib->grid()->cardWidth() * 4 / 3));
-    std::printf("thumbnail per visible card: decoded at %dx%d, %.1f KiB (card %.0f px wide, %d columns)\n", decoded.width(), decoded.height(),
-                decoded.width() * decoded.height() * 4 / 1024.0, lib->grid()->cardWidth(), lib->grid()->columns());
+    }
     return 0;
 }

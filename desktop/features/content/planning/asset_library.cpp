@@ -76,12 +76,19 @@ QFont pillFont()
     return kit::uiFont(10.5, 500);
 }
 
-// The text on at most two lines of `width`, the second cut with an ellipsis.
+// The text on at most two lines of `width`, the second cut with an ellipsis. The first line
+// is the longest start that fits, found by halves (a start is never narrower than a shorter one):
+// a few measures a card, not one per character.
 QStringList twoLines(const QFontMetricsF &fm, const QString &text, qreal width)
 {
     int fit = 0;
-    while (fit < text.size() && fm.horizontalAdvance(text.left(fit + 1)) <= width)
-        ++fit;
+    for (int lo = 0, hi = int(text.size()); lo < hi;) {
+        const int mid = (lo + hi + 1) / 2;
+        if (fm.horizontalAdvance(text.left(mid)) <= width)
+            fit = lo = mid;
+        else
+            hi = mid - 1;
+    }
     if (fit >= text.size())
         return {text};
     if (fit > 0 && text.at(fit - 1).isHighSurrogate())
@@ -314,6 +321,7 @@ void AssetGrid::relayout()
     const int columns = assets::columnsFor(w);
     const qreal cw = std::max<qreal>(20, assets::cardWidth(w, columns));
     const qreal ch = cw * 4 / 3 + kCaptionHeight;
+    m_reuseWidth = QFontMetricsF(kit::uiFont(10.5, 700)).horizontalAdvance(QStringLiteral("用到项目")) + 14;
     if (columns == m_columns && qFuzzyCompare(cw, m_cardWidth) && gridSize().isValid())
         return;
     m_columns = columns;
@@ -341,7 +349,7 @@ QRectF AssetGrid::partRect(int row, Part part) const
     case Part::Select:
         return QRectF(media.left() + 8, media.top() + 8, 22, 22);
     case Part::Reuse: {
-        const qreal tw = QFontMetricsF(kit::uiFont(10.5, 700)).horizontalAdvance(QStringLiteral("用到项目")) + 14;
+        const qreal tw = m_reuseWidth;
         return QRectF(media.right() - 8 - tw, media.top() + 8, tw, 20);
     }
     case Part::Cat: {
@@ -424,6 +432,15 @@ QWidget *AssetLibrary::screen(const QJsonObject &answer)
     m_total = a.total;
     m_tagged = a.tagged;
     m_tagCounts = assets::tagCounts(m_loaded);
+    // What the filters read of each asset, read once per answer.
+    m_kinds.clear();
+    m_tagsOf.clear();
+    m_kinds.reserve(m_loaded.size());
+    m_tagsOf.reserve(m_loaded.size());
+    for (const QJsonObject &a : std::as_const(m_loaded)) {
+        m_kinds << mapStr(a, QStringLiteral("kind"));
+        m_tagsOf << assets::tagsOf(a);
+    }
     auto *w = new QWidget;
     auto *l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
@@ -467,15 +484,28 @@ void AssetLibrary::redraw()
     tl->addWidget(header());
     QLabel *hint = label(QStringLiteral("你拍过的所有视频都在这(自动同步宠物档案与日常记录)—— 认得出的猫标了头像,点头像看详情。"), 12, AT::textDim, 400, true);
     tl->addWidget(hint);
-    tl->addWidget(kindChips());
-    if (!m_tagCounts.isEmpty())
-        tl->addWidget(tagChips());
+    m_kindHolder = kit::holder();
+    tl->addWidget(m_kindHolder);
+    m_tagHolder = kit::holder();
+    tl->addWidget(m_tagHolder);
     kit::setContent(m_top, top);
+    refilter();
+}
+
+// A filter redraws its chips and the grid's list; the header and the hint stay.
+void AssetLibrary::refilter()
+{
+    if (!m_grid || !m_kindHolder || !m_tagHolder) {
+        redraw();
+        return;
+    }
+    kit::setContent(m_kindHolder, kindChips());
+    kit::setContent(m_tagHolder, m_tagCounts.isEmpty() ? nullptr : tagChips());
 
     QList<QJsonObject> shown;
-    for (const QJsonObject &a : m_loaded)
-        if (assets::passes(a, m_kind, m_tag))
-            shown << a;
+    for (qsizetype i = 0; i < m_loaded.size(); ++i)
+        if (assets::passes(m_kinds.at(i), m_tagsOf.at(i), m_kind, m_tag))
+            shown << m_loaded.at(i);
     const bool none = shown.isEmpty();
     m_grid->setAssets(std::move(shown), &m_selection, !Backend::readOnly());
     m_grid->setVisible(!none);
@@ -638,13 +668,13 @@ QWidget *AssetLibrary::autoCreateBar()
 void AssetLibrary::setKind(const QString &kind)
 {
     m_kind = kind;
-    redraw();
+    refilter();
 }
 
 void AssetLibrary::setTag(const QString &tag)
 {
     m_tag = tag;
-    redraw();
+    refilter();
 }
 
 void AssetLibrary::toggle(const QString &rawUrl)

@@ -61,6 +61,7 @@ private:
     int m_columns = 2;
     qreal m_cardWidth = 0;
     qreal m_cardHeight = 0;
+    qreal m_reuseWidth = 0; // of the "用到项目" pill, measured at each layout
 };
 
 class AssetLibrary : public QWidget {
@@ -95,6 +96,7 @@ private:
     void bump();
     QWidget *screen(const QJsonObject &answer);
     void redraw();
+    void refilter();
     QWidget *header();
     QWidget *kindChips();
     QWidget *tagChips();
@@ -112,6 +114,10 @@ private:
     qint64 m_total = 0;
     qint64 m_tagged = 0;
     QList<std::pair<QString, int>> m_tagCounts;
+    QStringList m_kinds;         // of each loaded asset
+    QList<QStringList> m_tagsOf; // of each loaded asset
+    QPointer<QWidget> m_kindHolder;
+    QPointer<QWidget> m_tagHolder;
     AsyncBoxBase *m_box = nullptr;
     QPointer<QWidget> m_top;
     QPointer<QWidget> m_body;

@@ -101,11 +101,14 @@ QList<std::pair<QString, int>> tagCounts(const QList<QJsonObject> &assets, int l
     return counts;
 }
 
+bool passes(const QString &assetKind, const QStringList &assetTags, const QString &kind, const QString &tag)
+{
+    return (kind.isEmpty() || assetKind == kind) && (tag.isEmpty() || assetTags.contains(tag));
+}
+
 bool passes(const QJsonObject &asset, const QString &kind, const QString &tag)
 {
-    if (!kind.isEmpty() && mapStr(asset, QStringLiteral("kind")) != kind)
-        return false;
-    return tag.isEmpty() || tagsOf(asset).contains(tag);
+    return passes(mapStr(asset, QStringLiteral("kind")), tagsOf(asset), kind, tag);
 }
 
 QJsonArray oneClickClips(const QList<QJsonObject> &loaded, const QStringList &selection)

@@ -47,6 +47,8 @@ qreal cardWidth(qreal width, int columns);
 QList<std::pair<QString, int>> tagCounts(const QList<QJsonObject> &assets, int limit = 12);
 // Whether an asset passes the kind filter and the tag filter (empty: none).
 bool passes(const QJsonObject &asset, const QString &kind, const QString &tag);
+// The same from an asset's "kind" and `tagsOf`, read once beforehand.
+bool passes(const QString &assetKind, const QStringList &assetTags, const QString &kind, const QString &tag);
 
 // The clips of a one-click request: the selected assets in the order of `loaded`.
 QJsonArray oneClickClips(const QList<QJsonObject> &loaded, const QStringList &selection);
