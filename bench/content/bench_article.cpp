@@ -1,9 +1,12 @@
-// The article workbench's hot paths, on a big article (20 sections, 30 kittens,
-// a gallery, videos and 8 questions):
+// The article workbench's hot paths, on a big article (20 and 200 sections, 30
+// kittens, a gallery, videos and 8 questions):
 // 1. The preview: building the page and its first paint; then a keystroke in the
 //    summary and in the title (the page rebuilt from the script, laid out with the
 //    shared layout cache, painted), each as a ratio of a keystroke in a bare text editor.
 // 2. Saving it: building the script and writing its text, per save and per section.
+// 3. The workbench over the loopback service: from made to loaded and painted, and a
+//    keystroke in the title field (the key, the refreshed parts laid out, the
+//    workbench painted), each into a picture of its own.
 //
 //   build/bench/bench_article [rounds]
 
@@ -11,8 +14,11 @@
 #include "desktop/features/content/article/article_preview.h"
 #include "shared/core/json/ordered_json.h"
 #include "shared/domain/content/editing/article_script.h"
+#include "tests/desktop/features/content/article_shop.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
 #include <QImage>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -23,7 +29,7 @@ using bench::medianMs;
 
 namespace {
 
-ArticleScript bigArticle()
+ArticleScript bigArticle(int sectionCount)
 {
     ArticleScript s;
     s.title = QStringLiteral("布偶一窝,开放预订");
@@ -48,7 +54,7 @@ ArticleScript bigArticle()
     s.faq = faq;
     ojson::List sections;
     sections.append(ojson::Map{{QStringLiteral("no"), 0}, {QStringLiteral("paragraphs"), ojson::List{QString(80, u'引')}}});
-    for (int i = 1; i < 20; ++i)
+    for (int i = 1; i < sectionCount; ++i)
         sections.append(ojson::Map{{QStringLiteral("no"), i},
                                    {QStringLiteral("heading"), QStringLiteral("第%1节").arg(i)},
                                    {QStringLiteral("paragraphs"), ojson::List{QString(120, u'文'), QString(90, u'字')}},
@@ -61,37 +67,10 @@ ArticleScript bigArticle()
 
 int main(int argc, char **argv)
 {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("MEWSTEAD_TEST_MODE", "1");
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 30;
-    ArticleScript s = bigArticle();
-    preview::LayoutCache cache;
-    QImage target(360, 900, QImage::Format_ARGB32_Premultiplied);
-    const auto paintPage = [&](ArticlePage &page) {
-        QPainter p(&target);
-        page.height(360);
-        page.paint(p, 360, {});
-    };
-    const double first = medianMs(rounds, [&] {
-        preview::LayoutCache fresh;
-        ArticlePage page(s.build(), QStringLiteral("zadarurivo"), &fresh);
-        paintPage(page);
-    });
-    // Warm the shared cache as the view does, then time a keystroke in each field.
-    {
-        ArticlePage warm(s.build(), QStringLiteral("zadarurivo"), &cache);
-        paintPage(warm);
-    }
-    int n = 0;
-    const auto keystroke = [&](QString &field) {
-        return medianMs(rounds, [&] {
-            field += QChar(u'a' + (n++ % 26));
-            ArticlePage page(s.build(), QStringLiteral("zadarurivo"), &cache);
-            paintPage(page);
-            cache.sweep();
-        });
-    };
-    const double digest = keystroke(s.digest);
-    const double title = keystroke(s.title);
     QPlainTextEdit bare;
     bare.resize(360, 200);
     bare.show();
@@ -100,9 +79,78 @@ int main(int argc, char **argv)
         bare.insertPlainText(QStringLiteral("a"));
         bare.repaint();
     });
-    std::printf("preview: build and first paint %7.2f ms; keystroke in summary %6.2f ms (%.1fx a bare editor), in title %6.2f ms (%.1fx)\n",
-                first, digest, digest / editor, title, title / editor);
-    const double save = medianMs(rounds, [&] { (void)ojson::write(s.build()); });
-    std::printf("save: %7.3f ms per save, %6.1f us per section\n", save, save * 1000 / s.sections.size());
+    for (const int sectionCount : {20, 200}) {
+        ArticleScript s = bigArticle(sectionCount);
+        preview::LayoutCache cache;
+        QImage target(360, 900, QImage::Format_ARGB32_Premultiplied);
+        const auto paintPage = [&](ArticlePage &page) {
+            QPainter p(&target);
+            p.setClipRect(target.rect()); // what the phone's screen shows
+            page.height(360);
+            page.paint(p, 360, {});
+        };
+        const double first = medianMs(rounds, [&] {
+            preview::LayoutCache fresh;
+            ArticlePage page(s.build(), QStringLiteral("zadarurivo"), &fresh);
+            paintPage(page);
+        });
+        // Warm the shared cache as the view does, then time a keystroke in each field.
+        {
+            ArticlePage warm(s.build(), QStringLiteral("zadarurivo"), &cache);
+            paintPage(warm);
+        }
+        int n = 0;
+        const auto keystroke = [&](QString &field) {
+            return medianMs(rounds, [&] {
+                field += QChar(u'a' + (n++ % 26));
+                ArticlePage page(s.build(), QStringLiteral("zadarurivo"), &cache);
+                paintPage(page);
+                cache.sweep();
+            });
+        };
+        const double digest = keystroke(s.digest);
+        const double title = keystroke(s.title);
+        std::printf("%3d sections: preview build and first paint %7.2f ms; keystroke in summary %6.2f ms (%.1fx a bare "
+                    "editor), in title %6.2f ms (%.1fx)\n",
+                    sectionCount, first, digest, digest / editor, title, title / editor);
+        const double save = medianMs(rounds, [&] { (void)ojson::write(s.build()); });
+        std::printf("              save: %7.3f ms per save, %6.1f us per section\n", save, save * 1000 / s.sections.size());
+    }
+    // The workbench itself.
+    mewstead::test::BackendFixture f;
+    articleshop::ArticleShop shop(f);
+    mewstead::test::OverlayWindow win({.size = QSize(1440, 900)});
+    for (const int sectionCount : {20, 200}) {
+        shop.script = ojson::write(bigArticle(sectionCount).build());
+        QImage picture(win.w.size(), QImage::Format_ARGB32_Premultiplied);
+        std::vector<qint64> opens;
+        for (int r = 0; r < std::max(3, rounds / 5); ++r) {
+            QElapsedTimer t;
+            t.start();
+            ArticleWorkbench *wb = shop.open(win);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            wb->render(&picture);
+            opens.push_back(t.nsecsElapsed());
+            delete wb;
+            QTest::qWait(20);
+        }
+        ArticleWorkbench *wb = shop.open(win);
+        QTest::qWait(400); // the first pictures and fades settle
+        auto *title = wb->findChild<QWidget *>(QStringLiteral("articleTitleField"));
+        QWidget *typing = title;
+        int k = 0;
+        const double key = medianMs(rounds, [&] {
+            QTest::keyClick(typing, char('a' + k++ % 26));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            wb->render(&picture);
+        });
+        const double paint = medianMs(rounds, [&] { wb->render(&picture); });
+        std::printf("%3d sections, the workbench: loaded and painted %7.2f ms; a keystroke in the title %6.2f ms; "
+                    "a paint alone %6.2f ms\n",
+                    sectionCount, bench::median(opens) / 1e6, key, paint);
+        delete wb;
+        shop.clock.advance(1000); // the pending save goes out
+        QTest::qWait(50);
+    }
     return 0;
 }

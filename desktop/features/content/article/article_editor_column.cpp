@@ -6,6 +6,7 @@
 
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/content/article/article_kit.h"
+#include "desktop/kit/lists/lazy_column.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
@@ -163,60 +164,71 @@ QWidget *ArticleWorkbench::titleChips()
 
 QWidget *ArticleWorkbench::sectionCards()
 {
-    auto *w = new QWidget;
-    auto *l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(8);
+    // The cards are built as they come near the screen: a long article costs the few in view,
+    // and a change elsewhere in the column lays out only those.
+    auto *column = new LazyColumn(8);
+    column->setObjectName(QStringLiteral("sectionCards"));
     const bool editable = !accountReadOnly();
+    const bool busy = m_busy;
     QPointer<ArticleWorkbench> self(this);
     for (qint64 i = 0; i < m_s.sections.size(); ++i) {
         const ojson::Map section = m_s.sections.at(i).toMap();
-        const qint64 no = article::sectionNo(section);
-        auto *content = new QWidget;
-        auto *cl = new QVBoxLayout(content);
-        cl->setContentsMargins(0, 0, 0, 0);
-        cl->setSpacing(8);
-        auto *head = new QWidget;
-        auto *hl = new QHBoxLayout(head);
-        hl->setContentsMargins(0, 0, 0, 0);
-        hl->setSpacing(8);
-        auto *title = new ElideLabel(article::sectionTitle(section), 13, AT::text, 600);
-        title->setObjectName(QStringLiteral("sectionTitle"));
-        hl->addWidget(title, 1);
-        if (section.contains(QStringLiteral("data_block"))) {
-            const ojson::Value kind = section.value(QStringLiteral("data_block"));
-            const QString label = article::dataBlockLabel(kind.isNull() ? QString() : ojson::textForm(kind));
-            auto *badge = new QWidget;
-            auto *bl = new QHBoxLayout(badge);
-            bl->setContentsMargins(0, 0, 0, 0);
-            bl->setSpacing(3);
-            bl->addWidget(Glyphs::label(Glyphs::text(char32_t(0xe871)), 10, AT::accent)); // dashboard
-            bl->addWidget(articlekit::label(label + QStringLiteral(" 组件"), 10, AT::accent, 500));
-            hl->addWidget(articlekit::card(badge, 4, 6, AT::accentFill, AT::accentBorder));
-        }
-        if (editable) {
-            hl->addWidget(articlekit::tap(QStringLiteral("editSection"), Glyphs::label(editIcon(), 14, AT::textDim), [self, i] {
-                if (self)
-                    async::detach(self->editSection(i));
-            }));
-            std::function<void()> rewrite;
-            if (!m_busy)
-                rewrite = [self, no] {
-                    if (self)
-                        async::detach(self->rewriteSection(no));
-                };
-            hl->addWidget(articlekit::tap(QStringLiteral("rewriteSection"), Glyphs::label(Glyph::sparkle, 14, AT::accent), rewrite));
-        }
-        cl->addWidget(head);
-        const QStringList paragraphs = article::paragraphsOf(section);
-        if (!paragraphs.isEmpty()) {
-            QLabel *text = articlekit::label(paragraphs.join(u'\n'), 12, AT::textMut, 400, true);
-            text->setMaximumHeight(QFontMetrics(text->font()).lineSpacing() * 4 + 2);
-            cl->addWidget(text);
-        }
-        l->addWidget(articlekit::card(content, 16, 10));
+        column->append([self, section, i, editable, busy]() -> QWidget * {
+            if (!self)
+                return nullptr;
+            return self->sectionCard(section, i, editable, busy);
+        }, 96);
     }
-    return w;
+    return column;
+}
+
+QWidget *ArticleWorkbench::sectionCard(const ojson::Map &section, qint64 i, bool editable, bool busy)
+{
+    QPointer<ArticleWorkbench> self(this);
+    const qint64 no = article::sectionNo(section);
+    auto *content = new QWidget;
+    auto *cl = new QVBoxLayout(content);
+    cl->setContentsMargins(0, 0, 0, 0);
+    cl->setSpacing(8);
+    auto *head = new QWidget;
+    auto *hl = new QHBoxLayout(head);
+    hl->setContentsMargins(0, 0, 0, 0);
+    hl->setSpacing(8);
+    auto *title = new ElideLabel(article::sectionTitle(section), 13, AT::text, 600);
+    title->setObjectName(QStringLiteral("sectionTitle"));
+    hl->addWidget(title, 1);
+    if (section.contains(QStringLiteral("data_block"))) {
+        const ojson::Value kind = section.value(QStringLiteral("data_block"));
+        const QString label = article::dataBlockLabel(kind.isNull() ? QString() : ojson::textForm(kind));
+        auto *badge = new QWidget;
+        auto *bl = new QHBoxLayout(badge);
+        bl->setContentsMargins(0, 0, 0, 0);
+        bl->setSpacing(3);
+        bl->addWidget(Glyphs::label(Glyphs::text(char32_t(0xe871)), 10, AT::accent)); // dashboard
+        bl->addWidget(articlekit::label(label + QStringLiteral(" 组件"), 10, AT::accent, 500));
+        hl->addWidget(articlekit::card(badge, 4, 6, AT::accentFill, AT::accentBorder));
+    }
+    if (editable) {
+        hl->addWidget(articlekit::tap(QStringLiteral("editSection"), Glyphs::label(editIcon(), 14, AT::textDim), [self, i] {
+            if (self)
+                async::detach(self->editSection(i));
+        }));
+        std::function<void()> rewrite;
+        if (!busy)
+            rewrite = [self, no] {
+                if (self)
+                    async::detach(self->rewriteSection(no));
+            };
+        hl->addWidget(articlekit::tap(QStringLiteral("rewriteSection"), Glyphs::label(Glyph::sparkle, 14, AT::accent), rewrite));
+    }
+    cl->addWidget(head);
+    const QStringList paragraphs = article::paragraphsOf(section);
+    if (!paragraphs.isEmpty()) {
+        QLabel *text = articlekit::label(paragraphs.join(u'\n'), 12, AT::textMut, 400, true);
+        text->setMaximumHeight(QFontMetrics(text->font()).lineSpacing() * 4 + 2);
+        cl->addWidget(text);
+    }
+    return articlekit::card(content, 16, 10);
 }
 
 QWidget *ArticleWorkbench::keywordsRow()

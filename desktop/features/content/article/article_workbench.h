@@ -141,6 +141,7 @@ private:
     QWidget *angleCard();
     QWidget *titleChips();
     QWidget *sectionCards();
+    QWidget *sectionCard(const ojson::Map &section, qint64 index, bool editable, bool busy);
     QWidget *keywordsRow();
     QWidget *relateCard();
     QWidget *syncCard();

@@ -2,6 +2,7 @@
 // latest-wins saver), the actions that wait for the save, the assistant's
 // rewrites, the official account, the copy, covers and publishing, the layout.
 #include "desktop/app/workbench/view_registry.h"
+#include "desktop/features/content/article/article_kit.h"
 #include "desktop/features/content/article/article_preview.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/form_fields.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 
 using namespace articleshop;
 
@@ -81,6 +83,42 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(shop.puts(), 0);
         QCOMPARE(f.server.count("GET", QStringLiteral("/api/admin/content/projects/42/sync-mp")), 0);
+    }
+
+    // A long article builds the section cards near the screen and the next ones as the column
+    // scrolls; a keystroke in the title leaves the built cards as they are.
+    void aLongArticleBuildsTheCardsInView()
+    {
+        BackendFixture f;
+        ArticleShop shop(f);
+        QByteArray sections;
+        for (int i = 1; i <= 120; ++i)
+            sections += (i > 1 ? "," : "") + QStringLiteral("{\"no\":%1,\"heading\":\"第%1节\",\"paragraphs\":[\"正文\"]}").arg(i).toUtf8();
+        shop.script = "{\"mode\":\"litter\",\"title\":\"长文\",\"theme\":\"zadarurivo\",\"sections\":[" + sections + "]}";
+        ArticleWindow win;
+        ArticleWorkbench *wb = shop.open(win);
+        const auto titles = [wb] {
+            QStringList out;
+            for (ElideLabel *w : wb->findChildren<ElideLabel *>(QStringLiteral("sectionTitle")))
+                out << w->text();
+            return out;
+        };
+        QTRY_VERIFY(!titles().isEmpty());
+        QTest::qWait(30); // the half screen around is built one turn later
+        QVERIFY2(titles().size() < 40, qPrintable(QString::number(titles().size())));
+        QVERIFY(!titles().contains(u"第120节"_qs));
+        QWidget *firstCard = wb->findChild<QWidget *>(QStringLiteral("sectionTitle"));
+        auto *field = wb->findChild<QPlainTextEdit *>(QStringLiteral("articleTitleField"));
+        field->setFocus();
+        field->moveCursor(QTextCursor::End);
+        QTest::keyClick(field, Qt::Key_A);
+        QCOMPARE(wb->script().title, u"长文a"_qs);
+        QCOMPARE(wb->findChild<QWidget *>(QStringLiteral("sectionTitle")), firstCard);
+        auto *left = wb->findChild<QScrollArea *>(QStringLiteral("articleLeft"));
+        QTRY_VERIFY(left->verticalScrollBar()->maximum() > 0);
+        left->verticalScrollBar()->setValue(left->verticalScrollBar()->maximum());
+        QTRY_VERIFY(titles().contains(u"第120节"_qs));
+        delete wb;
     }
 
     void tenKeystrokesOneSaveAfterTheLast()
