@@ -1,6 +1,7 @@
 #include "desktop/kit/settings/pt_pickers.h"
 
 #include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/overlay/form_sheet.h"
 #include "desktop/kit/base/net_img.h"
 #include "desktop/kit/overlay/open_files_dialog.h"
 #include "desktop/kit/settings/pt_buttons.h"
@@ -9,6 +10,7 @@
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/app/uploads/upload_center.h"
 #include "shared/core/async/async.h"
+#include "shared/core/net/errors.h"
 #include "shared/core/text/text.h"
 
 #include <QFileDialog>
@@ -295,45 +297,22 @@ QCoro::Task<std::optional<QString>> ptPickImage(QWidget *context)
 
 QCoro::Task<std::optional<QString>> ptPromptImageUrl(QWidget *context)
 {
-    DialogBuilder builder = [](DialogRoute *route) -> QWidget * {
-        auto *body = new QWidget;
-        auto *v = new QVBoxLayout(body);
-        v->setContentsMargins(0, 0, 0, 0);
-        v->setSpacing(6);
-        v->addWidget(new PtTextLine(QStringLiteral("图片地址"), PT::text(12, 500, AT::textMut, 0)));
-        auto *edit = new QLineEdit;
-        edit->setObjectName(QStringLiteral("url"));
-        edit->setPlaceholderText(QStringLiteral("https://…/photo.jpg"));
-        edit->setAccessibleName(QStringLiteral("图片地址"));
-        v->addWidget(edit);
-        auto holder = std::make_shared<QPointer<DialogShell>>();
-        QPointer<DialogRoute> r(route);
-        QPointer<QLineEdit> e(edit);
-        auto submit = [holder, r, e] {
-            if (!r || !e)
-                return;
-            const QString url = text::trim(e->text());
-            if (!url.startsWith(QLatin1String("http"))) {
-                if (*holder)
-                    (*holder)->setError(QStringLiteral("填一个 http 开头的图片地址"));
-                return;
-            }
-            r->pop(url);
-        };
-        auto *shell = new DialogShell({.title = QStringLiteral("添加图片地址"),
-                                       .children = {body},
-                                       .primaryLabel = QStringLiteral("添加"),
-                                       .onPrimary = submit,
-                                       .width = 420});
-        *holder = shell;
-        QObject::connect(edit, &QLineEdit::returnPressed, shell, submit);
-        return escDismissible(shell);
+    // The one form of the kit: a field, "添加", and a refusal that keeps the sheet open.
+    auto kept = std::make_shared<QString>();
+    FormSubmit submit = [kept](QJsonObject values) -> QCoro::Task<> {
+        const QString url = text::trim(values.value(QStringLiteral("url")).toString());
+        if (!url.startsWith(QLatin1String("http")))
+            throw ValidationException(QStringLiteral("填一个 http 开头的图片地址"));
+        *kept = url;
+        co_return;
     };
-    QCoro::Task<QVariant> dialog = showDesktopDialog(context, builder);
-    const QVariant result = co_await std::move(dialog);
-    if (!result.isValid())
+    QCoro::Task<bool> sheet = showFormSheet(
+        context, {FieldSpec{.key = QStringLiteral("url"), .label = QStringLiteral("图片地址"),
+                            .hint = QStringLiteral("https://…/photo.jpg")}},
+        std::move(submit), QStringLiteral("添加图片地址"), {.submitLabel = QStringLiteral("添加")});
+    if (!co_await std::move(sheet) || kept->isEmpty())
         co_return std::nullopt;
-    co_return result.toString();
+    co_return *kept;
 }
 
 // ---- PtColorRow ----

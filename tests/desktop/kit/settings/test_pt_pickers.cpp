@@ -1,4 +1,5 @@
 #include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/overlay/form_sheet.h"
 #include "desktop/kit/overlay/overlay_host.h"
 #include "desktop/kit/settings/pt_buttons.h"
 #include "desktop/kit/settings/pt_page.h"
@@ -205,16 +206,28 @@ private Q_SLOTS:
         PtImagePicking::pickFiles = noPicker;
         Window win;
         auto task = ptPickImage(&win.w);
-        QTRY_VERIFY(win.inDialog<QLineEdit>(QStringLiteral("url")));
-        auto *shell = qobject_cast<DialogShell *>(win.route()->view());
-        QVERIFY(shell);
-        QLineEdit *edit = win.inDialog<QLineEdit>(QStringLiteral("url"));
+        const auto shown = [&win]() -> FormSheetView * {
+            QWidget *view = win.route() ? win.route()->view() : nullptr;
+            if (!view)
+                return nullptr;
+            auto *sheet = qobject_cast<FormSheetView *>(view);
+            return sheet ? sheet : view->findChild<FormSheetView *>();
+        };
+        QTRY_VERIFY(shown());
+        FormSheetView *sheet = shown();
+        QCOMPARE(sheet->title(), QStringLiteral("添加图片地址"));
+        QWidget *box = sheet->fieldEditor(QStringLiteral("url"));
+        QVERIFY(box);
+        auto *edit = qobject_cast<QLineEdit *>(box) ? qobject_cast<QLineEdit *>(box) : box->findChild<QLineEdit *>();
+        QVERIFY(edit);
+        QCOMPARE(edit->placeholderText(), QStringLiteral("https://…/photo.jpg"));
+        QWidget *add = sheet->submitButton();
         edit->setText(QStringLiteral("ftp://x/a.png"));
-        QMetaObject::invokeMethod(edit, "returnPressed");
+        QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+        QTRY_COMPARE(sheet->error(), QStringLiteral("填一个 http 开头的图片地址"));
         QVERIFY(win.route());
-        QVERIFY(shell->errorLine()->isVisibleTo(shell));
         edit->setText(QStringLiteral("  https://cdn.example/b.png "));
-        QMetaObject::invokeMethod(edit, "returnPressed");
+        QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
         QCOMPARE(await(std::move(task)), std::optional<QString>(QStringLiteral("https://cdn.example/b.png")));
     }
 
