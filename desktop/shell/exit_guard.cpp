@@ -1,11 +1,11 @@
 #include "desktop/shell/exit_guard.h"
 
 #include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/base/fitted_text.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFuture>
@@ -13,9 +13,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPromise>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -94,49 +91,6 @@ QFont sized(qreal px, int weight = 400)
     return f;
 }
 
-// Plain text with a line height the label cannot give: 1.6 times the size.
-class SpacedText : public QWidget {
-public:
-    SpacedText(const QString &text, const QFont &font, const QColor &color, qreal lineHeight)
-    {
-        setObjectName(QStringLiteral("exitBody"));
-        setAccessibleName(text);
-        m_doc.setDefaultFont(font);
-        m_doc.setDocumentMargin(0);
-        m_doc.setPlainText(text);
-        QTextCursor cursor(&m_doc);
-        cursor.select(QTextCursor::Document);
-        QTextBlockFormat block;
-        block.setLineHeight(lineHeight * 100, QTextBlockFormat::ProportionalHeight);
-        cursor.mergeBlockFormat(block);
-        QTextCharFormat chars;
-        chars.setForeground(color);
-        cursor.mergeCharFormat(chars);
-        QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        sp.setHeightForWidth(true);
-        setSizePolicy(sp);
-    }
-    QString text() const { return m_doc.toPlainText(); }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int w) const override
-    {
-        m_doc.setTextWidth(w);
-        return qCeil(m_doc.size().height());
-    }
-    QSize sizeHint() const override { return QSize(312, heightForWidth(312)); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        m_doc.setTextWidth(width());
-        m_doc.drawContents(&p);
-    }
-
-private:
-    mutable QTextDocument m_doc;
-};
-
 class TextButton : public QWidget {
 public:
     TextButton(const QString &label, const QColor &color)
@@ -171,7 +125,8 @@ public:
         title->setPalette(pal);
         col->addWidget(title);
         col->addSpacing(12);
-        auto *body = new SpacedText(prompt.body(), sized(13), AT::textMut, 1.6);
+        auto *body = new FittedText(prompt.body(), sized(13), AT::textMut, nullptr, 1.6, Qt::AlignLeft);
+        body->setObjectName(QStringLiteral("exitBody"));
         auto *bodyRow = new QHBoxLayout;
         bodyRow->setContentsMargins(0, 0, 8, 0);
         bodyRow->addWidget(body);
