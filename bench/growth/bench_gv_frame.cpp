@@ -2,6 +2,8 @@
 // widths 405 and 540 and pixel ratios 1 and 2, for a photo (the baseline), a
 // video shown whole over its blurred copy with the film grade, and the costly
 // cross-fade looks between two photos, each as a multiple of the photo frame.
+// Frames are painted as the player view paints them: into the images of the
+// last frame (`GvFrameBuffers`), the frame handed back once drawn.
 
 #include "bench/bench_timing.h"
 #include "shared/core/gv4/player/gv_color_math.h"
@@ -61,15 +63,19 @@ int main(int argc, char **argv)
             const QImage photoA = busy(QSize(edge, edge * 3 / 4), 1);
             const QImage photoB = busy(QSize(edge, edge * 3 / 4), 2);
             const QImage video = busy(QSize(1280, 720), 3);
+            GvFrameBuffers buffers;
             GvFrameInputs in;
+            in.buffers = &buffers;
+            // One frame as the view draws it: rendered, then handed back for the next.
+            const auto frame = [&](const GvFrameDesc &desc) { buffers.frame = GvFrameView::render(desc, pixels, in); };
             in.picture = [&](const GvSegDraw &d) {
                 return d.seg.kind == u"video" ? video : d.seg.id == u"b" ? photoB : photoA;
             };
             GvFrameDesc photo;
             photo.a = photoDraw(QStringLiteral("a"));
             const int rounds = dpr > 1 ? 8 : 15;
-            GvFrameView::render(photo, pixels, in);
-            const double base = bench::medianMs(rounds, [&] { GvFrameView::render(photo, pixels, in); });
+            frame(photo);
+            const double base = bench::medianMs(rounds, [&] { frame(photo); });
 
             GvFrameDesc graded;
             GvSegDraw v;
@@ -80,7 +86,8 @@ int main(int argc, char **argv)
             v.seg.dur = 3000;
             v.placement = GvFraming::contain(1920, 720, 1280);
             graded.a = v;
-            const double film = bench::medianMs(rounds, [&] { GvFrameView::render(graded, pixels, in); });
+            frame(graded);
+            const double film = bench::medianMs(rounds, [&] { frame(graded); });
 
             std::printf("%-6d %-4.0f %8.2f %9.2f (%5.1fx)", width, dpr, base, film, film / base);
             for (const char *l : looks) {
@@ -88,7 +95,8 @@ int main(int argc, char **argv)
                 x.a = photoDraw(QStringLiteral("a"));
                 x.b = photoDraw(QStringLiteral("b"));
                 x.look = GvXfade::look(QString::fromLatin1(l), 1920, 0.5);
-                const double ms = bench::medianMs(rounds, [&] { GvFrameView::render(x, pixels, in); });
+                frame(x);
+                const double ms = bench::medianMs(rounds, [&] { frame(x); });
                 std::printf(" %8.2f (%5.1fx)", ms, ms / base);
             }
             std::printf("\n");

@@ -1,6 +1,7 @@
 #include "shared/core/gv4/player/gv_color_math.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -51,13 +52,108 @@ const QList<double> &GvColorMath::blurBackground()
     return m;
 }
 
-void GvColorMath::apply(QImage &image, const QList<double> &m)
+namespace {
+
+// A matrix that leaves alpha as it is and reads no alpha into the colours, in 16.16 fixed point
+// as tables per channel and input: each output channel is three lookups and a shift.
+struct GvColorTables {
+    std::array<std::array<std::array<qint32, 256>, 3>, 3> t;
+    std::array<qint32, 3> offset;
+
+    explicit GvColorTables(const float f[20])
+    {
+        for (int c = 0; c < 3; ++c) {
+            for (int k = 0; k < 3; ++k)
+                for (int v = 0; v < 256; ++v)
+                    t[c][k][v] = qint32(std::lround(double(f[c * 5 + k]) * v * 65536.0));
+            // + 0.5: rounded to the nearest, as the float path does.
+            offset[c] = qint32(std::lround((double(f[c * 5 + 4]) + 0.5) * 65536.0));
+        }
+    }
+    static int clamp8(qint32 v) { return std::clamp(v >> 16, 0, 255); }
+    // One straight (not premultiplied) colour.
+    QRgb map(int r, int g, int b, int a) const
+    {
+        return qRgba(clamp8(t[0][0][r] + t[0][1][g] + t[0][2][b] + offset[0]),
+                     clamp8(t[1][0][r] + t[1][1][g] + t[1][2][b] + offset[1]),
+                     clamp8(t[2][0][r] + t[2][1][g] + t[2][2][b] + offset[2]), a);
+    }
+};
+
+bool keepsAlpha(const float f[20])
 {
-    if (image.format() != QImage::Format_ARGB32)
-        image = image.convertToFormat(QImage::Format_ARGB32);
+    return f[3] == 0 && f[8] == 0 && f[13] == 0 && f[15] == 0 && f[16] == 0 && f[17] == 0 && f[18] == 1 && f[19] == 0;
+}
+
+} // namespace
+
+void GvColorMath::applyRect(QImage &image, const QList<double> &m, const QRect &area)
+{
     float f[20];
     for (int i = 0; i < 20; ++i)
         f[i] = float(m.value(i));
+    const QImage::Format format = image.format();
+    const bool premultiplied = format == QImage::Format_ARGB32_Premultiplied;
+    if (!keepsAlpha(f) || !(premultiplied || format == QImage::Format_ARGB32 || format == QImage::Format_RGB32)) {
+        apply(image, m);
+        return;
+    }
+    const QRect r = area & image.rect();
+    if (r.isEmpty())
+        return;
+    const GvColorTables tables(f);
+    const int x0 = r.left(), x1 = r.right() + 1;
+    if (f[1] == 0 && f[2] == 0 && f[5] == 0 && f[7] == 0 && f[10] == 0 && f[11] == 0) {
+        // Each channel on its own (a fade through black or white): one byte table per channel.
+        std::array<std::array<uchar, 256>, 3> lut;
+        for (int c = 0; c < 3; ++c)
+            for (int v = 0; v < 256; ++v)
+                lut[c][v] = uchar(GvColorTables::clamp8(tables.t[c][c][v] + tables.offset[c]));
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = x0; x < x1; ++x) {
+                const QRgb p = line[x];
+                const int a = qAlpha(p);
+                if (!premultiplied || a == 255) {
+                    line[x] = qRgba(lut[0][qRed(p)], lut[1][qGreen(p)], lut[2][qBlue(p)], a);
+                } else if (a > 0) {
+                    const QRgb q = qUnpremultiply(p);
+                    line[x] = qPremultiply(qRgba(lut[0][qRed(q)], lut[1][qGreen(q)], lut[2][qBlue(q)], a));
+                }
+            }
+        }
+        return;
+    }
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = x0; x < x1; ++x) {
+            const QRgb p = line[x];
+            const int a = qAlpha(p);
+            if (!premultiplied || a == 255) {
+                line[x] = tables.map(qRed(p), qGreen(p), qBlue(p), a);
+            } else if (a > 0) {
+                const QRgb straight = qUnpremultiply(p);
+                line[x] = qPremultiply(tables.map(qRed(straight), qGreen(straight), qBlue(straight), a));
+            }
+        }
+    }
+}
+
+void GvColorMath::apply(QImage &image, const QList<double> &m)
+{
+    float f[20];
+    for (int i = 0; i < 20; ++i)
+        f[i] = float(m.value(i));
+    const QImage::Format format = image.format();
+    const bool premultiplied = format == QImage::Format_ARGB32_Premultiplied;
+    if (keepsAlpha(f) && (premultiplied || format == QImage::Format_ARGB32 || format == QImage::Format_RGB32)) {
+        // In place in the image's own format: the preview's frames are premultiplied and kept
+        // from one frame to the next, so a conversion would cost a fresh image each time.
+        applyRect(image, m, image.rect());
+        return;
+    }
+    if (image.format() != QImage::Format_ARGB32)
+        image = image.convertToFormat(QImage::Format_ARGB32);
     auto clamp8 = [](float v) { return int(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
     for (int y = 0; y < image.height(); ++y) {
         QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));

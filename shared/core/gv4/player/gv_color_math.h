@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <optional>
 
@@ -15,8 +16,12 @@ public:
     // The film pack's grade and the look of a contain placement's blurred copy.
     static const QList<double> &film();
     static const QList<double> &blurBackground();
-    // A colour matrix over every pixel of a premultiplied or straight ARGB image (in place).
+    // A colour matrix over every pixel of a premultiplied or straight ARGB image (in place). A
+    // matrix that keeps alpha (every one the preview uses) keeps the image's format, ARGB32,
+    // its premultiplied form or RGB32, and is applied through tables; any other leaves ARGB32.
     static void apply(QImage &image, const QList<double> &matrix);
+    // The same within `area` only (a matrix that does not keep alpha: the whole image, as `apply`).
+    static void applyRect(QImage &image, const QList<double> &matrix, const QRect &area);
     // The card colour of a text: "#RRGGBB", "RRGGBB" or eight ARGB digits; else 0xFF15130F.
     static QColor parseColor(const std::optional<QString> &text);
     // The edge a photo is decoded at: the placement's longer side × scale, up to a

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QRadialGradient>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -102,46 +103,57 @@ struct Compositor {
 
 namespace {
 
-// The looks drawn on pictures of any common size: canvas coordinates times `k`.
-struct ScaledCompositor {
-    const QImage &a;
+// The looks drawn straight onto a painter, on pictures of any common size: canvas coordinates
+// times `k`. Source-over is associative, so drawing the two pictures onto what the painter holds
+// comes out as drawing their composite onto it; only the looks that work on the composite itself
+// (the colour of a fade through black or white, the mask of an opening circle) work on `a` in
+// place, which the caller gives up.
+struct OntoCompositor {
+    QPainter &p;
+    QImage &a;
     const QImage &b;
     double k;
 
-    QImage blank() const
+    void operator()(const GvXfadeMix &m) const
     {
-        QImage out(a.size(), QImage::Format_ARGB32_Premultiplied);
-        out.fill(Qt::transparent);
-        return out;
+        const double s = m.a + m.b;
+        const double o = std::clamp(s > 1e-9 ? m.b / s : 1.0, 0.0, 1.0);
+        if (!m.bgLuma) {
+            p.drawImage(0, 0, a);
+            p.setOpacity(o);
+            p.drawImage(0, 0, b);
+            p.setOpacity(1);
+            return;
+        }
+        {
+            QPainter q(&a);
+            q.setOpacity(o);
+            q.drawImage(0, 0, b);
+        }
+        const std::array<double, 3> rgb = m.bgRgb();
+        const QList<double> matrix{s, 0, 0, 0, rgb[0] * m.bg, 0, s, 0, 0, rgb[1] * m.bg,
+                                   0, 0, s, 0, rgb[2] * m.bg, 0, 0, 0, 1, 0};
+        GvColorMath::apply(a, matrix);
+        p.drawImage(0, 0, a);
     }
-    QImage operator()(const GvXfadeMix &m) const
+    void operator()(const GvXfadeWipe &w) const
     {
-        // Size-independent: the canvas path serves as it is.
-        return Compositor{a, b}(GvXfadeMix{a.width(), a.height(), m.a, m.b, m.bg, m.bgLuma});
-    }
-    QImage operator()(const GvXfadeWipe &w) const
-    {
-        QImage out = blank();
-        QPainter p(&out);
         p.drawImage(0, 0, w.aLeft ? b : a);
-        p.setClipRect(QRect(0, 0, int(std::lround(std::clamp(w.split, 0, w.w) * k)), out.height()));
+        p.save();
+        p.setClipRect(QRect(0, 0, int(std::lround(std::clamp(w.split, 0, w.w) * k)), a.height()),
+                      p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
         p.drawImage(0, 0, w.aLeft ? a : b);
-        return out;
+        p.restore();
     }
-    QImage operator()(const GvXfadeSlide &s) const
+    void operator()(const GvXfadeSlide &s) const
     {
-        QImage out = blank();
-        QPainter p(&out);
         p.drawImage(QPointF(s.ax * k, s.ay * k), a);
         p.drawImage(QPointF(s.bx * k, s.by * k), b);
-        return out;
     }
-    QImage operator()(const GvXfadeRadial &r) const
+    void operator()(const GvXfadeRadial &r) const
     {
-        QImage out = blank();
-        QImage masked = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         {
-            QPainter m(&masked);
+            QPainter m(&a);
             m.setCompositionMode(QPainter::CompositionMode_DestinationIn);
             QRadialGradient g(QPointF(540 * k, r.h / 2.0 * k), r.radius() * k);
             const auto [values, stops] = r.gradient();
@@ -149,16 +161,13 @@ struct ScaledCompositor {
                 g.setColorAt(stops.at(i),
                              QColor(255, 255, 255, int(std::lround(std::clamp(values.at(i), 0.0, 1.0) * 255))));
             g.setSpread(QGradient::PadSpread);
-            m.fillRect(QRect(0, 0, masked.width(), masked.height()), g);
+            m.fillRect(QRect(0, 0, a.width(), a.height()), g);
         }
-        QPainter p(&out);
         p.drawImage(0, 0, b);
-        p.drawImage(0, 0, masked);
-        return out;
+        p.drawImage(0, 0, a);
     }
-    QImage operator()(const GvXfadeZoom &z) const
+    void operator()(const GvXfadeZoom &z) const
     {
-        QImage out = blank();
         const double zz = std::max(z.zoom, 1.0 / 4096);
         const double h = z.h;
         const double sx = 1 / (1079 * zz / 1080);
@@ -166,26 +175,47 @@ struct ScaledCompositor {
         const double tx = (1 - sx) * 540.5 + sx * 0.001;
         const double ty = ((h + 1) / 2) * (1 - sy) + 0.001 * sy;
         const QTransform canvas(sx, 0, 0, sy, tx, ty);
-        QPainter p(&out);
+        p.save();
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        p.setTransform(QTransform::fromScale(1 / k, 1 / k) * canvas * QTransform::fromScale(k, k));
+        p.setTransform(QTransform::fromScale(1 / k, 1 / k) * canvas * QTransform::fromScale(k, k), true);
         p.drawImage(0, 0, a);
-        p.resetTransform();
+        p.restore();
+        p.save();
         p.setOpacity(std::clamp(1 - z.mix, 0.0, 1.0));
         p.drawImage(0, 0, b);
-        return out;
+        p.restore();
     }
 };
 
 } // namespace
+
+void GvFramePainter::compositeOnto(QPainter &p, const GvXfadeLook &look, QImage &a, const QImage &b)
+{
+    const int canvasWidth = std::visit([](const auto &l) { return l.w; }, look);
+    const double k = canvasWidth < 1 ? 1.0 : double(a.width()) / canvasWidth;
+    if (b.size() == a.size()) {
+        std::visit(OntoCompositor{p, a, b, k}, look);
+        return;
+    }
+    const QImage bb = b.scaled(a.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    std::visit(OntoCompositor{p, a, bb, k}, look);
+}
 
 QImage GvFramePainter::compositeAt(const GvXfadeLook &look, const QImage &a, const QImage &b)
 {
     const int canvasWidth = std::visit([](const auto &l) { return l.w; }, look);
     if (a.width() == canvasWidth || canvasWidth < 1)
         return composite(look, a, b);
-    const QImage bb = b.size() == a.size() ? b : b.scaled(a.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return std::visit(ScaledCompositor{a, bb, double(a.width()) / canvasWidth}, look);
+    QImage out(a.size(), QImage::Format_ARGB32_Premultiplied);
+    out.setDevicePixelRatio(a.devicePixelRatio());
+    out.fill(Qt::transparent);
+    QImage mine = a.convertToFormat(QImage::Format_ARGB32_Premultiplied); // changed by some looks: our own copy
+    mine.detach();
+    {
+        QPainter p(&out);
+        compositeOnto(p, look, mine, b);
+    }
+    return out;
 }
 
 QImage GvFramePainter::composite(const GvXfadeLook &look, const QImage &a, const QImage &b)

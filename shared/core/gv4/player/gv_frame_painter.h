@@ -7,6 +7,8 @@
 
 #include <QImage>
 
+class QPainter;
+
 class GvFramePainter {
 public:
     // A and B are the two segment pictures at canvas size; the result is the combined frame.
@@ -14,6 +16,10 @@ public:
     // The same on pictures of any common size (a display's physical pixels): the look's canvas
     // columns, offsets and radii scaled to it. At canvas size it is `composite`.
     static QImage compositeAt(const GvXfadeLook &look, const QImage &a, const QImage &b);
+    // The look drawn straight onto `p` (over what it holds, as drawing the composite would),
+    // with the pictures at any common size; no image is made. The looks that work on the composite
+    // itself work on `a` in place, so `a` is the caller's to give up.
+    static void compositeOnto(QPainter &p, const GvXfadeLook &look, QImage &a, const QImage &b);
     // A Gaussian blur with clamped edges (sigma in pixels), on premultiplied ARGB.
     static QImage blur(const QImage &image, double sigma = 26);
 };

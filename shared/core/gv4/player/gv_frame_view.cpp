@@ -73,6 +73,7 @@ void GvFrameView::segmentInto(QImage &out, const GvSegDraw &d, int canvasH, QSiz
         out.fill(GvColorMath::parseColor(d.seg.color));
     } else if (d.placement) {
         const QImage picture = in.picture ? in.picture(d) : QImage();
+        const bool graded = d.seg.grade && *d.seg.grade == u"film";
         if (d.placement->blur) {
             // Blurred at a scale where sigma is a few pixels and drawn enlarged: a blur this wide
             // keeps no detail that the smaller picture loses, and costs a fraction of one at size.
@@ -87,17 +88,24 @@ void GvFrameView::segmentInto(QImage &out, const GvSegDraw &d, int canvasH, QSiz
             }
             behind = GvFramePainter::blur(behind, kBlurSigma * work.width() / 1080.0);
             GvColorMath::apply(behind, GvColorMath::blurBackground());
+            // The grade at the small size: enlarging mixes neighbours with weights that add up to
+            // one, which a colour matrix goes through unchanged.
+            if (graded)
+                GvColorMath::apply(behind, GvColorMath::film());
             QPainter p(&out);
             p.setRenderHint(QPainter::SmoothPixmapTransform);
             p.drawImage(QRectF(QPointF(), QSizeF(pixels)), behind);
         }
+        QRect drawn;
         {
             QPainter p(&out);
             toCanvas(p, pixels, canvasH);
+            drawn = p.transform().mapRect(d.placement->rect).toAlignedRect();
             drawPicture(p, picture, d.placement->rect);
         }
-        if (d.seg.grade && *d.seg.grade == u"film")
-            GvColorMath::apply(out, GvColorMath::film());
+        // Only where the picture lies: beside it the blurred copy is graded already, or nothing is drawn.
+        if (graded && !picture.isNull())
+            GvColorMath::applyRect(out, GvColorMath::film(), d.placement->blur ? drawn : out.rect());
     }
     if (in.overlay && in.layersOf) {
         const QList<GvLayer> layers = in.layersOf(d.seg.id);
@@ -122,7 +130,8 @@ QImage GvFrameView::render(const GvFrameDesc &desc, QSize pixels, const GvFrameI
             segmentInto(buf.a, *desc.a, desc.h, pixels, in);
             if (desc.b && desc.look) {
                 segmentInto(buf.b, *desc.b, desc.h, pixels, in);
-                p.drawImage(0, 0, GvFramePainter::compositeAt(*desc.look, buf.a, buf.b));
+                // Drawn straight into the frame: the kept pictures, no composite image between.
+                GvFramePainter::compositeOnto(p, *desc.look, buf.a, buf.b);
             } else {
                 p.drawImage(0, 0, buf.a);
             }
