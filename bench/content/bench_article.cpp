@@ -5,8 +5,8 @@
 //    shared layout cache, painted), each as a ratio of a keystroke in a bare text editor.
 // 2. Saving it: building the script and writing its text, per save and per section.
 // 3. The workbench over the loopback service: from made to loaded and painted, and a
-//    keystroke in the title field (the key, the refreshed parts laid out, the
-//    workbench painted), each into a picture of its own.
+//    keystroke in the title field (the key and the refreshed parts laid out, then the
+//    workbench painted).
 //
 //   build/bench/bench_article [rounds]
 
@@ -116,38 +116,51 @@ int main(int argc, char **argv)
         const double save = medianMs(rounds, [&] { (void)ojson::write(s.build()); });
         std::printf("              save: %7.3f ms per save, %6.1f us per section\n", save, save * 1000 / s.sections.size());
     }
-    // The workbench itself.
+    // The workbench itself, a window of its own (so that a repaint paints it).
     mewstead::test::BackendFixture f;
     articleshop::ArticleShop shop(f);
-    mewstead::test::OverlayWindow win({.size = QSize(1440, 900)});
     for (const int sectionCount : {20, 200}) {
         shop.script = ojson::write(bigArticle(sectionCount).build());
-        QImage picture(win.w.size(), QImage::Format_ARGB32_Premultiplied);
+        const auto open = [] {
+            auto *wb = new ArticleWorkbench(42, QStringLiteral("公众号文章"));
+            wb->resize(1440, 900);
+            wb->show();
+            QTest::qWaitFor([wb] { return !wb->loading(); }, 10000);
+            return wb;
+        };
         std::vector<qint64> opens;
         for (int r = 0; r < std::max(3, rounds / 5); ++r) {
             QElapsedTimer t;
             t.start();
-            ArticleWorkbench *wb = shop.open(win);
+            ArticleWorkbench *wb = open();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            wb->render(&picture);
+            wb->repaint();
             opens.push_back(t.nsecsElapsed());
             delete wb;
             QTest::qWait(20);
         }
-        ArticleWorkbench *wb = shop.open(win);
+        ArticleWorkbench *wb = open();
         QTest::qWait(400); // the first pictures and fades settle
-        auto *title = wb->findChild<QWidget *>(QStringLiteral("articleTitleField"));
-        QWidget *typing = title;
+        auto *title = wb->findChild<QPlainTextEdit *>(QStringLiteral("articleTitleField"));
+        title->setFocus();
+        title->moveCursor(QTextCursor::End);
         int k = 0;
-        const double key = medianMs(rounds, [&] {
-            QTest::keyClick(typing, char('a' + k++ % 26));
+        std::vector<qint64> edits, paints;
+        for (int r = 0; r < rounds; ++r) {
+            QElapsedTimer t;
+            t.start();
+            QTest::keyClick(title, char('a' + k++ % 26));
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            wb->render(&picture);
-        });
-        const double paint = medianMs(rounds, [&] { wb->render(&picture); });
-        std::printf("%3d sections, the workbench: loaded and painted %7.2f ms; a keystroke in the title %6.2f ms; "
-                    "a paint alone %6.2f ms\n",
-                    sectionCount, bench::median(opens) / 1e6, key, paint);
+            edits.push_back(t.nsecsElapsed());
+            t.restart();
+            wb->repaint();
+            paints.push_back(t.nsecsElapsed());
+        }
+        const double paint = medianMs(rounds, [&] { wb->repaint(); });
+        std::printf("%3d sections, the workbench: loaded and painted %7.2f ms; a keystroke in the title %6.2f ms "
+                    "(the key and the refresh %6.2f, the paint after it %6.2f); a paint alone %6.2f ms\n",
+                    sectionCount, bench::median(opens) / 1e6, (bench::median(edits) + bench::median(paints)) / 1e6,
+                    bench::median(edits) / 1e6, bench::median(paints) / 1e6, paint);
         delete wb;
         shop.clock.advance(1000); // the pending save goes out
         QTest::qWait(50);
