@@ -101,6 +101,12 @@ private Q_SLOTS:
         QVERIFY2(!form.value("body").toString().trimmed().isEmpty(), "the body stays empty");
         QCOMPARE(form.value("files").toInt(), 1);
         QVERIFY2(form.value("shown").toString().startsWith(QStringLiteral("已选 1 个文件")), qPrintable(form.value("shown").toString()));
+        // The page shows the picked film, or says it cannot play its format: never a black box.
+        QTRY_VERIFY_WITH_TIMEOUT(await(ctl->web()->evaluate(QStringLiteral(
+                                     "(function () { var v = document.querySelector('#preview video');"
+                                     " return !!document.querySelector('#preview .picked') || !!(v && v.readyState > 0); })()")))
+                                     .toBool(),
+                                 10000);
         QVERIFY(!ctl->error());
         delete desk;
     }

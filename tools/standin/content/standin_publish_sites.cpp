@@ -70,6 +70,7 @@ const char *kStyle = R"CSS(
   .qr { width: 160px; height: 160px; margin: 16px auto; background:
         repeating-linear-gradient(45deg, #1f2329 0 6px, #fff 6px 12px); border-radius: 8px; }
   .done { color: #00a870; font-weight: 600; }
+  .picked { margin-top: 12px; padding: 28px 16px; border-radius: 8px; background: #1f2329; color: #e5e6eb; }
   li { margin: 6px 0; }
 )CSS";
 
@@ -105,7 +106,16 @@ QByteArray uploadPage(const Site &s)
         var url = URL.createObjectURL(f);
         var el = document.createElement(/\.(jpe?g|png|webp)$/i.test(f.name) ? 'img' : 'video');
         el.src = url;
-        if (el.tagName === 'VIDEO') { el.controls = true; el.muted = true; }
+        if (el.tagName === 'VIDEO') {
+          el.controls = true; el.muted = true;
+          // The world's films are Motion-JPEG, which a browser does not play: say so in place of a black box.
+          el.addEventListener('error', function () {
+            var note = document.createElement('div');
+            note.className = 'picked';
+            note.textContent = '视频已选好 · 演示站的网页放不了这种格式,发到平台上照常播放';
+            el.replaceWith(note);
+          });
+        }
         preview.appendChild(el);
       }
     }
