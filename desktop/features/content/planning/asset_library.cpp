@@ -30,6 +30,7 @@
 #include "shared/domain/content/editing/creation_err.h"
 
 #include <QAbstractListModel>
+#include <QCache>
 #include <QJsonArray>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -131,6 +132,9 @@ public:
     const QStringList *selection = nullptr;
     bool canDelete = false;
     mutable NetThumbs thumbs;
+    // A caption's lines at the width they were fitted to (cards painted again fit nothing again).
+    mutable QCache<QString, QStringList> captionLines{512};
+    mutable qreal captionWidth = -1;
 };
 
 namespace {
@@ -255,7 +259,18 @@ void AssetCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &, const Q
     p->setFont(f);
     p->setPen(action.isEmpty() ? AT::textFaint : AT::textBody);
     const QRectF cap(card.left() + 10, media.bottom() + 6, card.width() - 20, kCaptionHeight - 10);
-    const QStringList lines = twoLines(QFontMetricsF(f), action.isEmpty() ? QStringLiteral("未识别 · 点上方「AI 识别」") : action, cap.width());
+    const QString caption = action.isEmpty() ? QStringLiteral("未识别 · 点上方「AI 识别」") : action;
+    if (!qFuzzyCompare(m_model->captionWidth, cap.width())) {
+        m_model->captionLines.clear();
+        m_model->captionWidth = cap.width();
+    }
+    QStringList lines;
+    if (const QStringList *kept = m_model->captionLines.object(caption)) {
+        lines = *kept;
+    } else {
+        lines = twoLines(QFontMetricsF(f), caption, cap.width());
+        m_model->captionLines.insert(caption, new QStringList(lines));
+    }
     const qreal lh = QFontMetricsF(f).height();
     for (int i = 0; i < lines.size(); ++i)
         p->drawText(QRectF(cap.left(), cap.top() + i * lh, cap.width(), lh), Qt::AlignLeft | Qt::AlignVCenter, lines.at(i));
