@@ -2,7 +2,8 @@
 // - A keystroke in the title field of the selected module of a page of 60 and of 600 modules (no
 //   picture to load) until the preview has painted its screen again: mean and 99th percentile, and
 //   as multiples of one repaint of the unchanged page (the page touched, the canvas resolving what
-//   it already built and painting its whole screen).
+//   it already built and painting its whole screen); a keystroke that moves nothing paints the
+//   edited module in its place.
 // - Selecting a module on pages of 1,000 and 10,000 modules, to the refreshed editor; and one drag
 //   step of a row in the module list (a move of the lifted row, painted).
 // - The undo history of 60-module pages whose content text is about 500 KB and 5 MB: what an
@@ -96,12 +97,18 @@ ojson::Map recordOf(const QString &content)
     return ojson::fromQt(r).toMap();
 }
 
-// Runs the event loop until the canvas has painted its screen once more.
+// What the canvas has painted into its kept screen: the whole screen, or a module in its place.
+int paints(const pc::PcModuleCanvas *canvas)
+{
+    return canvas->screenPaints() + canvas->partialPaints();
+}
+
+// Runs the event loop until the canvas has painted once more.
 bool untilPainted(pc::PcModuleCanvas *canvas, int before)
 {
-    for (int i = 0; i < 1000 && canvas->screenPaints() == before; ++i)
+    for (int i = 0; i < 1000 && paints(canvas) == before; ++i)
         QCoreApplication::processEvents();
-    return canvas->screenPaints() != before;
+    return paints(canvas) != before;
 }
 
 double mean(const std::vector<double> &v)
@@ -162,18 +169,22 @@ int main(int argc, char **argv)
 
         std::vector<double> repaint;
         for (int i = 0; i < 60; ++i) {
-            const int before = canvas->screenPaints();
+            const int before = paints(canvas);
             QElapsedTimer t;
             t.start();
             editor->page()->touch();
-            if (!untilPainted(canvas, before))
+            canvas->setStoreName(QString()); // the same screen, painted whole
+            if (!untilPainted(canvas, before)) {
+                std::fprintf(stderr, "no repaint: %d %d %d visible %d\n", i, canvas->screenPaints(), canvas->partialPaints(), canvas->isVisible());
                 return 2;
+            }
             repaint.push_back(t.nsecsElapsed() / 1e6);
         }
         std::vector<double> keys;
         const int buildsBefore = canvas->moduleBuilds();
+        const int wholeBefore = canvas->screenPaints();
         for (int i = 0; i < keystrokes; ++i) {
-            const int before = canvas->screenPaints();
+            const int before = paints(canvas);
             QElapsedTimer t;
             t.start();
             QTest::keyClick(input, i % 20 == 19 ? Qt::Key_Backspace : Qt::Key_A);
@@ -191,7 +202,8 @@ int main(int argc, char **argv)
         std::printf("  one repaint of the unchanged page: mean %.2f ms (p99 %.2f ms)\n", base, percentile(repaint, 0.99));
         std::printf("  keystroke to the finished preview: mean %.2f ms = %.2fx, p99 %.2f ms = %.2fx\n", mean(keys), mean(keys) / base,
                     percentile(keys, 0.99), percentile(keys, 0.99) / base);
-        std::printf("  modules built per keystroke: %.2f\n", builds);
+        std::printf("  modules built per keystroke: %.2f; the whole screen painted on %d of them\n", builds,
+                    canvas->screenPaints() - wholeBefore);
         delete editor;
     }
 

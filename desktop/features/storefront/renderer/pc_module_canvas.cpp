@@ -103,6 +103,9 @@ void PcModuleCanvas::setBackground(const std::optional<QColor> &color)
 
 void PcModuleCanvas::setBackgroundImage(const QString &url)
 {
+    // The editor sets it on every refresh (a keystroke too): only a new picture paints the screen.
+    if (url == m_backgroundImage)
+        return;
     m_backgroundImage = url;
     repaintScreen();
 }
@@ -166,6 +169,10 @@ void PcModuleCanvas::resolve()
     m_topbar = storefront::resolvePageTopbar(config);
     m_float = storefront::resolvePageFloat(config);
     m_frameColor = frameColorOf(config, m_background);
+    // What the screen shows besides the modules (the bars, the buttons, the frame's colour).
+    const size_t screenHash = ojson::contentHash(config, size_t(m_frameColor.rgba64()));
+    const bool sameScreen = m_screenHash == screenHash;
+    m_screenHash = screenHash;
     m_layouts = storefront::layoutModules(modules, config);
     const QList<storefront::ModuleLayout> &layouts = m_layouts;
     const QByteArray styleKey = canvas_impl::styleKeyOf(m_scope);
@@ -176,6 +183,17 @@ void PcModuleCanvas::resolve()
     std::vector<Item> old = std::move(m_items);
     m_items.clear();
     m_items.reserve(size_t(modules.size()));
+    // The column as it stood: when every module keeps its map, place and height, the modules
+    // drawn anew are painted again where they stand and the rest of the kept screen stays.
+    struct Shape {
+        ojson::Map module;
+        qreal height, above, below;
+    };
+    std::vector<Shape> shapes;
+    shapes.reserve(old.size());
+    for (const Item &was : old)
+        shapes.push_back(Shape{was.module, was.height, was.placement.above, was.placement.below});
+    std::vector<int> drawnAnew;
     for (qsizetype i = 0; i < modules.size(); ++i) {
         Item item;
         item.module = modules.at(i).toMap();
@@ -229,6 +247,7 @@ void PcModuleCanvas::resolve()
             item.node = item.live->node();
             item.height = std::ceil(pc::layout(*item.node, canvas_impl::kScreenWidth).height());
             ++m_builds;
+            drawnAnew.push_back(int(i));
         }
         if (!item.node) {
             // The older skin of the pet modules has drawings of its own.
@@ -240,6 +259,7 @@ void PcModuleCanvas::resolve()
             // Whole pixels, so modules and their outlines sit on the pixel grid.
             item.height = std::ceil(pc::layout(*item.node, canvas_impl::kScreenWidth).height());
             ++m_builds;
+            drawnAnew.push_back(int(i));
         }
         m_items.push_back(std::move(item));
     }
@@ -248,7 +268,30 @@ void PcModuleCanvas::resolve()
         m_hovered = -1;
     if (m_drag && m_drag->index >= moduleCount())
         m_drag.reset();
-    relayoutColumn();
+    bool inPlace = sameScreen && m_screenKey && shapes.size() == m_items.size();
+    for (size_t i = 0; inPlace && i < m_items.size(); ++i) {
+        const Item &now = m_items[i];
+        const Shape &was = shapes[i];
+        inPlace = now.module.sameAs(was.module) && now.height == was.height && now.placement.above == was.above &&
+                  now.placement.below == was.below;
+    }
+    if (!inPlace) {
+        relayoutColumn();
+        return;
+    }
+    // A keystroke in one module: that module is painted again, not the screen.
+    qreal y = 0;
+    for (Item &item : m_items) {
+        item.top = y;
+        y += item.placement.above + item.height + item.placement.below;
+    }
+    for (const int i : drawnAnew) {
+        const QRect r = moduleRect(i).intersected(bodyRect()).toAlignedRect();
+        if (r.isEmpty())
+            continue; // out of sight
+        m_underDirty += r;
+        viewport()->update(r);
+    }
 }
 
 void PcModuleCanvas::relayoutColumn()

@@ -88,8 +88,9 @@ public:
     // How many times the phone screen under the outlines was painted: a frame that only moves
     // the hover outline or a dragged copy draws the kept screen.
     int screenPaints() const { return m_screenPaints; }
-    // How many times a moving module (a marquee step, a pager) was painted again into the kept
-    // screen on its own, the rest of the screen left as it was.
+    // How many times a moving module (a marquee step, a pager) or a module drawn anew in its
+    // place (an edit that moved nothing) was painted again into the kept screen on its own, the
+    // rest of the screen left as it was.
     int partialPaints() const { return m_partialPaints; }
     bool revealRunning() const;
     int scrollOffset() const;
@@ -200,6 +201,7 @@ private:
     };
     QImage m_under, m_over;
     std::optional<ScreenKey> m_screenKey;
+    size_t m_screenHash = 0; // the configuration and frame colour the kept screen was painted for
     quint64 m_screenGeneration = 0;
     int m_screenPaints = 0;
     int m_partialPaints = 0;

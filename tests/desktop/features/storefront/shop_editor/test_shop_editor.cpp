@@ -385,6 +385,29 @@ private Q_SLOTS:
         QVERIFY(edit->hasFocus());
     }
 
+    // A keystroke that moves no module paints the edited module in its place, not the screen;
+    // what shows is what a whole paint shows.
+    void aKeystrokePaintsTheModuleInItsPlace()
+    {
+        Rig rig;
+        rig.open(titles(6));
+        pc::PcModuleCanvas *canvas = rig.editor->canvas();
+        QTRY_VERIFY(canvas->isVisible());
+        canvas->grab();
+        QPlainTextEdit *edit = rig.editor->moduleEditor()->findChild<LabeledText *>(u"field-title"_qs)->textEdit();
+        edit->setFocus();
+        edit->moveCursor(QTextCursor::End);
+        const int whole = canvas->screenPaints(), partial = canvas->partialPaints();
+        QTest::keyClick(edit, Qt::Key_X);
+        rig.editor->flush();
+        const QImage typed = canvas->grab().toImage();
+        QCOMPARE(canvas->screenPaints(), whole);
+        QCOMPARE(canvas->partialPaints(), partial + 1);
+        canvas->setStoreName(QString()); // the same screen, painted whole
+        QCOMPARE(canvas->grab().toImage(), typed);
+        QCOMPARE(canvas->screenPaints(), whole + 1);
+    }
+
     void saveSendsThePageAsTexts()
     {
         Rig rig;
