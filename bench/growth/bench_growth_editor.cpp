@@ -1,8 +1,9 @@
 // The growth editor's chrome: one live edit's revision through the view (the
 // top bar and the tab rail rebuilt on it) at 30 clips, as ms per revision, the
 // session's recompute alone, and the chrome's share of a 16-ms frame; the
-// drafts panel filled with 2,000 drafts from loopback: ms to rows, and the
-// peak memory it added per row.
+// drafts panel filled with 2,000 and 20,000 drafts from loopback: ms to its
+// painted rows against the answer alone, ms to close it, and the peak memory
+// it added per row.
 
 #include "bench/bench_timing.h"
 #include "desktop/features/growth_video/editor/ge_drafts.h"
@@ -58,10 +59,10 @@ int main(int argc, char **argv)
         std::printf("live revision, 30 clips: %.2f ms with top bar and rail, %.2f ms alone; chrome %.1f %% of 16 ms\n",
                     withChrome, alone, std::max(0.0, withChrome - alone) / 16 * 100);
     }
-    {
+    for (const int n : {2000, 20000}) {
         mewstead::test::BackendFixture f;
         QJsonArray items;
-        for (int i = 1; i <= 2000; ++i)
+        for (int i = 1; i <= n; ++i)
             items.append(QJsonObject{{"draft_id", i}, {"cat_id", 9}, {"cat_name", "团子"},
                                      {"title", QStringLiteral("第 %1 份").arg(i)}, {"duration_ms", 12000},
                                      {"updated_at", qint64(1'765'000'000'000)}});
@@ -69,9 +70,17 @@ int main(int argc, char **argv)
                     mewstead::test::Answer::json(QJsonObject{{"code", 0}, {"data", QJsonObject{{"items", items}}}}));
         GrowthVideoV2ApiService api(f.client.get());
         mewstead::test::OverlayWindow win({.size = QSize(1000, 800), .wait = mewstead::test::WindowSetup::Wait::quiet});
-        const qint64 before = mewstead::test::peakKib();
+        // The answer alone: the same request through the client, as the panel's baseline.
         QElapsedTimer t;
         t.start();
+        auto asking = api.drafts(std::nullopt);
+        if (!QTest::qWaitFor([&] { return asking.isReady(); }, 30000)) {
+            std::printf("the drafts did not come\n");
+            return 1;
+        }
+        const double answerMs = t.nsecsElapsed() / 1e6;
+        const qint64 before = mewstead::test::peakKib();
+        t.restart();
         auto showing = showGeDrafts(&win.w, {}, {.api = &api});
         if (!QTest::qWaitFor([&] {
                 auto *p = win.inRoute<GeDraftsPanel>();
@@ -80,11 +89,17 @@ int main(int argc, char **argv)
             std::printf("the drafts did not load\n");
             return 1;
         }
+        win.w.repaint(); // the rows on screen painted
         const double ms = t.nsecsElapsed() / 1e6;
         const qint64 after = mewstead::test::peakKib();
-        std::printf("drafts panel, 2000 rows: %.0f ms to rows (%.3f ms per row), %.2f KiB peak per row\n", ms, ms / 2000,
-                    double(after - before) / 2000);
+        t.restart();
         win.route()->pop();
+        QTest::qWaitFor([&] { return showing.isReady() && !win.inRoute<GeDraftsPanel>(); }, 30000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const double closeMs = t.nsecsElapsed() / 1e6;
+        std::printf("drafts panel, %d rows: %.0f ms to painted rows (the answer alone %.0f ms), closed in %.0f ms; "
+                    "%.2f KiB peak per row\n",
+                    n, ms, answerMs, closeMs, double(after - before) / n);
     }
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
+#include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/base/retire.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/toast.h"
@@ -19,8 +20,13 @@
 #include "shared/data/services/growth/growth_video_v2_api_service.h"
 
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
-#include <QScrollArea>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -60,6 +66,273 @@ QString geDraftMeta(const GvDraftSummary &d, bool allCats, const QDateTime &now)
     parts.append(geDraftWhen(d.updatedAt, now));
     return parts.join(QStringLiteral(" · "));
 }
+
+// --- rows ----------------------------------------------------------------------
+
+GeDraftsModel::GeDraftsModel(QList<GvDraftSummary> drafts, bool allCats, std::optional<qint64> current, bool deletable,
+                             QObject *parent)
+    : QAbstractListModel(parent), m_drafts(std::move(drafts)), m_allCats(allCats), m_current(current),
+      m_deletable(deletable)
+{
+}
+
+int GeDraftsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_drafts.size());
+}
+
+QString GeDraftsModel::titleOf(const GvDraftSummary &d)
+{
+    return d.title.isEmpty() ? d.catName + QStringLiteral("的成长视频") : d.title;
+}
+
+bool GeDraftsModel::isCurrent(int row) const
+{
+    return m_current && row >= 0 && row < m_drafts.size() && *m_current == m_drafts.at(row).draftId;
+}
+
+QVariant GeDraftsModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_drafts.size())
+        return {};
+    const GvDraftSummary &d = m_drafts.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole: return titleOf(d);
+    case MetaRole: return geDraftMeta(d, m_allCats, QDateTime::currentDateTime());
+    case ThumbRole: return d.thumbUrl.value_or(QString());
+    case CurrentRole: return isCurrent(index.row());
+    case DeletableRole: return m_deletable;
+    case IdRole: return d.draftId;
+    default: return {};
+    }
+}
+
+void GeDraftsModel::removeDraft(qint64 draftId)
+{
+    for (int i = int(m_drafts.size()) - 1; i >= 0; --i) {
+        if (m_drafts.at(i).draftId != draftId)
+            continue;
+        beginRemoveRows({}, i, i);
+        m_drafts.removeAt(i);
+        endRemoveRows();
+    }
+}
+
+class GeDraftsDelegate : public QStyledItemDelegate {
+public:
+    explicit GeDraftsDelegate(GeDraftsList *list)
+        : QStyledItemDelegate(list), m_list(list),
+          m_thumbs(new NetThumbs(this, [v = QPointer<GeDraftsList>(list)](const QString &) {
+              if (v)
+                  v->viewport()->update();
+          }))
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        return QSize(option.rect.width(), GeDraftsList::kRowHeight);
+    }
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const int row = index.row();
+        const QRect r = option.rect;
+        const QRect body(r.left(), r.top(), r.width(), GeDraftsList::kRowHeight - 1);
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const bool pressed = m_list->m_pressed == row && !m_list->m_pressedDelete;
+        const bool hovered = m_list->m_hover == row && !m_list->m_hoverDelete;
+        if (pressed)
+            p->fillRect(body, AT::whiteA08);
+        else if (hovered)
+            p->fillRect(body, AT::whiteA03);
+        if (row + 1 < index.model()->rowCount())
+            p->fillRect(QRect(r.left() + 24, body.bottom() + 1, std::max(0, r.width() - 48), 1), AT::hairline);
+
+        // Thumbnail: the picture cropped to fill, or a faint mark.
+        const QRectF thumb(r.left() + 24, body.top() + 10, 40, 56);
+        QPainterPath clip;
+        clip.addRoundedRect(thumb, 6, 6);
+        p->fillPath(clip, AT::sunken);
+        const QString url = index.data(GeDraftsModel::ThumbRole).toString();
+        const QImage img = url.isEmpty() ? QImage() : m_thumbs->image(url, thumb.size());
+        if (!img.isNull()) {
+            p->save();
+            p->setClipPath(clip);
+            p->setRenderHint(QPainter::SmoothPixmapTransform);
+            const QSizeF s = QSizeF(img.size()).scaled(thumb.size(), Qt::KeepAspectRatioByExpanding);
+            p->drawImage(QRectF(thumb.center() - QPointF(s.width() / 2, s.height() / 2), s), img);
+            p->restore();
+        } else {
+            p->setFont(Glyphs::font(16));
+            p->setPen(AT::textFaint);
+            p->drawText(thumb, Qt::AlignCenter, Glyphs::text(url.isEmpty() ? char32_t(0xe02c) : char32_t(0xe3f4)));
+        }
+
+        // The right end: "正在剪" or the delete button.
+        const bool current = index.data(GeDraftsModel::CurrentRole).toBool();
+        qreal right = r.right() - 24;
+        if (current) {
+            const QFont f = AT::caption(QColor(), 600).font;
+            const qreal w = QFontMetricsF(f).horizontalAdvance(QStringLiteral("正在剪"));
+            p->setFont(f);
+            p->setPen(AT::text);
+            p->drawText(QRectF(right - w, body.top(), w + 1, body.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                        QStringLiteral("正在剪"));
+            right -= w + 8;
+        } else {
+            const QRect del = GeDraftsList::deleteBox(r);
+            const bool active = index.data(GeDraftsModel::DeletableRole).toBool();
+            if (active && m_list->m_hover == row && m_list->m_hoverDelete) {
+                p->setPen(Qt::NoPen);
+                p->setBrush(m_list->m_pressed == row && m_list->m_pressedDelete ? AT::whiteA08 : AT::whiteA05);
+                p->drawRoundedRect(QRectF(del).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+            }
+            p->setFont(Glyphs::font(16));
+            p->setPen(active ? AT::textMut : AT::textFaint);
+            p->drawText(del, Qt::AlignCenter, Glyphs::text(char32_t(0xe872)));
+            right = del.left();
+        }
+
+        // Title and meta line, cut with "…".
+        const qreal x = thumb.right() + 12;
+        const qreal width = std::max<qreal>(0, right - 12 - x);
+        const QFont titleFont = AT::body(AT::text, 600).font;
+        const QFont metaFont = AT::caption().font;
+        const QFontMetricsF tm(titleFont), mm(metaFont);
+        const qreal block = tm.height() + 2 + mm.height();
+        const qreal top = body.top() + (body.height() - block) / 2;
+        p->setFont(titleFont);
+        p->setPen(AT::text);
+        p->drawText(QRectF(x, top, width, tm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    tm.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, width));
+        p->setFont(metaFont);
+        p->setPen(AT::textDim);
+        p->drawText(QRectF(x, top + tm.height() + 2, width, mm.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    mm.elidedText(index.data(GeDraftsModel::MetaRole).toString(), Qt::ElideRight, width));
+        p->restore();
+    }
+
+private:
+    GeDraftsList *m_list;
+    NetThumbs *m_thumbs;
+};
+
+GeDraftsList::GeDraftsList(GeDraftsModel *model, QWidget *parent) : QListView(parent), m_model(model)
+{
+    setObjectName(QStringLiteral("geDraftsList"));
+    model->setParent(this);
+    setModel(model);
+    setItemDelegate(new GeDraftsDelegate(this));
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setUniformItemSizes(true);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setViewportMargins(0, 6, 0, 6);
+    kit::scrollLook(this);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] {
+        m_pressed = m_hover = -1;
+        viewport()->update();
+    });
+}
+
+QRect GeDraftsList::deleteBox(const QRect &row)
+{
+    return QRect(row.right() - 24 - 30 + 1, row.top() + (kRowHeight - 1 - 30) / 2, 30, 30);
+}
+
+std::pair<int, bool> GeDraftsList::hitAt(QPoint p) const
+{
+    const QModelIndex index = indexAt(p);
+    if (!index.isValid())
+        return {-1, false};
+    const bool onDelete = !m_model->isCurrent(index.row()) && deleteBox(visualRect(index)).contains(p);
+    return {index.row(), onDelete};
+}
+
+void GeDraftsList::setHover(int row, bool onDelete)
+{
+    if (row == m_hover && onDelete == m_hoverDelete)
+        return;
+    for (const int r : {m_hover, row})
+        if (r >= 0)
+            viewport()->update(visualRect(m_model->index(r)));
+    m_hover = row;
+    m_hoverDelete = onDelete;
+    const bool deletable = onDelete && m_model->data(m_model->index(row), GeDraftsModel::DeletableRole).toBool();
+    viewport()->setCursor(row >= 0 && (!onDelete || deletable) ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void GeDraftsList::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    const auto [row, onDelete] = hitAt(e->position().toPoint());
+    m_pressed = row;
+    m_pressedDelete = onDelete;
+    if (row >= 0)
+        viewport()->update(visualRect(m_model->index(row)));
+}
+
+void GeDraftsList::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    const int pressed = std::exchange(m_pressed, -1);
+    const bool pressedDelete = m_pressedDelete;
+    const auto [row, onDelete] = hitAt(e->position().toPoint());
+    if (pressed >= 0)
+        viewport()->update(visualRect(m_model->index(pressed)));
+    if (row < 0 || row != pressed || onDelete != pressedDelete)
+        return;
+    if (!onDelete) {
+        if (onOpen)
+            onOpen(row);
+    } else if (m_model->data(m_model->index(row), GeDraftsModel::DeletableRole).toBool() && onDelete) {
+        this->onDelete(row);
+    }
+}
+
+void GeDraftsList::mouseMoveEvent(QMouseEvent *e)
+{
+    const auto [row, onDelete] = hitAt(e->position().toPoint());
+    setHover(row, onDelete);
+}
+
+void GeDraftsList::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    // A second press of a double click is one more press, never an edit trigger.
+    mousePressEvent(e);
+}
+
+void GeDraftsList::leaveEvent(QEvent *e)
+{
+    setHover(-1, false);
+    QListView::leaveEvent(e);
+}
+
+bool GeDraftsList::viewportEvent(QEvent *e)
+{
+    if (e->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(e);
+        const auto [row, onDelete] = hitAt(help->pos());
+        if (row >= 0 && onDelete)
+            QToolTip::showText(help->globalPos(), kit::plainToolTip(QStringLiteral("删除这份草稿")), viewport(),
+                               deleteBox(visualRect(m_model->index(row))));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QListView::viewportEvent(e);
+}
+
+// --- panel ---------------------------------------------------------------------
 
 GeDraftsPanel::GeDraftsPanel(DialogRoute *route, std::function<void(const GvDraftSummary &)> open, GeDraftsOptions o,
                              QWidget *parent)
@@ -162,6 +435,7 @@ void GeDraftsPanel::rebuildBody()
         v->addStretch(1);
         return box;
     };
+    m_list = nullptr;
     if (m_failed) {
         auto *retry = new GvPressable;
         retry->setObjectName(QStringLiteral("geDraftsRetry"));
@@ -175,84 +449,15 @@ void GeDraftsPanel::rebuildBody()
     } else if (m_drafts->isEmpty()) {
         content = centred(geDraftText(QStringLiteral("还没有草稿"), AT::body().font, AT::textDim));
     } else {
-        QScrollArea *scroll = kit::scrollArea(QStringLiteral("geDraftsList"));
-        scroll->setFocusPolicy(Qt::NoFocus);
-        auto *list = new QWidget;
-        auto *v = new QVBoxLayout(list);
-        v->setContentsMargins(0, 6, 0, 6);
-        v->setSpacing(0);
-        for (qsizetype i = 0; i < m_drafts->size(); ++i) {
-            if (i > 0) {
-                auto *div = new QWidget;
-                auto *dh = new QHBoxLayout(div);
-                dh->setContentsMargins(24, 0, 24, 0);
-                dh->addWidget(kit::rule(AT::hairline));
-                v->addWidget(div);
-            }
-            v->addWidget(row(m_drafts->at(i)));
-        }
-        v->addStretch(1);
-        scroll->setWidget(list);
-        content = scroll;
+        auto *model = new GeDraftsModel(*m_drafts, !m_onlyCat, m_o.current, !accountReadOnly());
+        auto *list = new GeDraftsList(model);
+        list->onOpen = [this, list](int row) { openRow(list->rows()->at(row)); };
+        list->onDelete = [this, list](int row) { async::detach(deleteDraft(list->rows()->at(row))); };
+        m_list = list;
+        content = list;
     }
     kit::setContent(m_body, content);
     Q_EMIT changed();
-}
-
-QWidget *GeDraftsPanel::row(const GvDraftSummary &d)
-{
-    const bool current = m_o.current && *m_o.current == d.draftId;
-    auto *row = new GvPressable;
-    row->setObjectName(QStringLiteral("geDraftRow"));
-    row->setProperty("draftId", d.draftId);
-    row->setCursor(Qt::PointingHandCursor);
-    row->onTap = [this, d] { openRow(d); };
-    auto *h = new QHBoxLayout(row);
-    h->setContentsMargins(24, 10, 24, 10);
-    h->setSpacing(12);
-    auto *thumb = new kit::Box(new QWidget, {AT::sunken, QColor(), 6}, {});
-    thumb->setFixedSize(40, 56);
-    if (d.thumbUrl) {
-        NetImg::Settings s;
-        s.url = *d.thumbUrl;
-        s.width = 40;
-        s.height = 56;
-        s.radius = 6;
-        auto *img = new NetImg(s, thumb);
-        img->setGeometry(0, 0, 40, 56);
-    } else {
-        QLabel *mark = Glyphs::label(Glyphs::text(char32_t(0xe02c)), 16, AT::textFaint, thumb);
-        mark->setGeometry(0, 0, 40, 56);
-    }
-    h->addWidget(thumb);
-    auto *lines = new QVBoxLayout;
-    lines->setSpacing(2);
-    QLabel *title = geDraftText(d.title.isEmpty() ? d.catName + QStringLiteral("的成长视频") : d.title,
-                                AT::body(AT::text, 600).font, AT::text);
-    title->setObjectName(QStringLiteral("geDraftTitle"));
-    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    QLabel *meta = geDraftText(geDraftMeta(d, !m_onlyCat, QDateTime::currentDateTime()), AT::caption().font, AT::textDim);
-    meta->setObjectName(QStringLiteral("geDraftMeta"));
-    meta->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    lines->addStretch(1);
-    lines->addWidget(title);
-    lines->addWidget(meta);
-    lines->addStretch(1);
-    h->addLayout(lines, 1);
-    if (current) {
-        QLabel *now = geDraftText(QStringLiteral("正在剪"), AT::caption(QColor(), 600).font, AT::text);
-        now->setObjectName(QStringLiteral("geDraftCurrent"));
-        h->addSpacing(8);
-        h->addWidget(now);
-    } else {
-        std::function<void()> del;
-        if (!accountReadOnly())
-            del = [this, d] { async::detach(deleteDraft(d)); };
-        auto *b = new GeIconBtn(0xe872, {.tooltip = QStringLiteral("删除这份草稿"), .onTap = del, .box = 30, .icon = 16});
-        b->setObjectName(QStringLiteral("geDraftDelete"));
-        h->addWidget(b);
-    }
-    return row;
 }
 
 void GeDraftsPanel::openRow(const GvDraftSummary &d)
@@ -288,7 +493,13 @@ QCoro::Task<> GeDraftsPanel::deleteDraft(GvDraftSummary d)
         const qint64 id = d.draftId;
         m_drafts->removeIf([id](const GvDraftSummary &x) { return x.draftId == id; });
     }
-    rebuildBody();
+    // The list keeps its place; only an emptied list gives way to "还没有草稿".
+    if (m_list && m_drafts && !m_drafts->isEmpty()) {
+        m_list->rows()->removeDraft(d.draftId);
+        Q_EMIT changed();
+    } else {
+        rebuildBody();
+    }
     toast(this, QStringLiteral("已删除"));
 }
 

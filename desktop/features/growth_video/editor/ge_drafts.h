@@ -4,10 +4,17 @@
 // between the cat and all cats, "正在剪" on the draft open in the editor, and a
 // delete per row after a question. Loads carry a number: only the newest may
 // fill the list, and answers after the panel closed are dropped.
+//
+// The rows are one list model under a painting delegate (`GeDraftsModel`,
+// `GeDraftsList`): a service keeps thousands of drafts, and a widget tree per
+// row cost seconds to open and close and some 30 KiB a row. Only the rows on
+// screen are painted, their thumbnails asked for as they show.
 
 #include "shared/domain/growth/gv_export_records.h"
 
+#include <QAbstractListModel>
 #include <QDateTime>
+#include <QListView>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -32,6 +39,62 @@ QString geDraftWhen(const QDateTime &updated, const QDateTime &now);
 // The meta line of a row.
 QString geDraftMeta(const GvDraftSummary &d, bool allCats, const QDateTime &now);
 
+// The listed drafts as rows: the title (Qt::DisplayRole) and the roles below.
+class GeDraftsModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role { MetaRole = Qt::UserRole + 1, ThumbRole, CurrentRole, DeletableRole, IdRole };
+    GeDraftsModel(QList<GvDraftSummary> drafts, bool allCats, std::optional<qint64> current, bool deletable,
+                  QObject *parent = nullptr);
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    const GvDraftSummary &at(int row) const { return m_drafts.at(row); }
+    bool isCurrent(int row) const;
+    // Takes out every row of that draft.
+    void removeDraft(qint64 draftId);
+    // "团子的成长视频" for a draft without a title.
+    static QString titleOf(const GvDraftSummary &d);
+
+private:
+    QList<GvDraftSummary> m_drafts;
+    bool m_allCats;
+    std::optional<qint64> m_current;
+    bool m_deletable;
+};
+
+// The list of the rows: a tap on a row opens it, a tap on its delete button asks to delete it;
+// hover and press tint the row, the delete button its own box.
+class GeDraftsList : public QListView {
+    Q_OBJECT
+public:
+    static constexpr int kRowHeight = 77; // 10 + 56 + 10, and the divider under it
+    GeDraftsList(GeDraftsModel *model, QWidget *parent = nullptr);
+    GeDraftsModel *rows() const { return m_model; }
+    // The delete button's box in a row's rectangle (viewport coordinates).
+    static QRect deleteBox(const QRect &row);
+    int pressedRow() const { return m_pressed; }
+    std::function<void(int row)> onOpen, onDelete;
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void leaveEvent(QEvent *e) override;
+    bool viewportEvent(QEvent *e) override;
+
+private:
+    friend class GeDraftsDelegate;
+    // The row and whether the point lies on its delete button; -1 beside the rows.
+    std::pair<int, bool> hitAt(QPoint p) const;
+    void setHover(int row, bool onDelete);
+    GeDraftsModel *m_model;
+    int m_pressed = -1;
+    bool m_pressedDelete = false;
+    int m_hover = -1;
+    bool m_hoverDelete = false;
+};
+
 class GeDraftsPanel : public QWidget {
     Q_OBJECT
 public:
@@ -48,6 +111,8 @@ public:
     // Tapping a row: closes the panel, then opens the draft unless it is the current one.
     void openRow(const GvDraftSummary &d);
     QCoro::Task<> deleteDraft(GvDraftSummary d);
+    // The rows while the list shows, else none.
+    GeDraftsList *list() const { return m_list; }
 
 Q_SIGNALS:
     void changed();
@@ -55,7 +120,6 @@ Q_SIGNALS:
 private:
     QCoro::Task<> load();
     void rebuildBody();
-    QWidget *row(const GvDraftSummary &d);
 
     DialogRoute *m_route;
     std::function<void(const GvDraftSummary &)> m_open;
@@ -68,6 +132,7 @@ private:
     int m_generation = 0;
     QWidget *m_filter = nullptr;
     QWidget *m_body = nullptr;
+    QPointer<GeDraftsList> m_list;
     QVBoxLayout *m_col = nullptr;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

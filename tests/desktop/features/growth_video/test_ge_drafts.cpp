@@ -1,6 +1,7 @@
 // The drafts panel on loopback: both reply shapes, entries without a numeric
 // id left out, the filter and its retry, a late answer after a switch, the
-// delete question and its failure, read-only rows, and the row texts.
+// delete question and its failure, read-only rows, the row texts, and a row's
+// open and delete clicked with the mouse.
 #include "desktop/app/backend/backend.h"
 #include "desktop/features/growth_video/desk/gv_controls.h"
 #include "desktop/features/growth_video/editor/ge_ask.h"
@@ -37,12 +38,22 @@ Answer okData(const QJsonValue &v)
 struct DraftsWindow : OverlayWindow {
     DraftsWindow() : OverlayWindow({.size = QSize(900, 760), .activate = true}) {}
     GeDraftsPanel *panel() const { return inRoute<GeDraftsPanel>(); }
-    QStringList titles() const
+    GeDraftsModel *rows() const { return panel()->list() ? panel()->list()->rows() : nullptr; }
+    QStringList column(int role) const
     {
         QStringList out;
-        for (QLabel *l : panel()->findChildren<QLabel *>("geDraftTitle"))
-            out.append(l->text());
+        for (int i = 0; rows() && i < rows()->rowCount(); ++i)
+            out.append(rows()->index(i).data(role).toString());
         return out;
+    }
+    QStringList titles() const { return column(Qt::DisplayRole); }
+    int count(int role) const { return int(column(role).count(QStringLiteral("true"))); }
+    // The centre of row `i`, or of its delete button, in the list's viewport.
+    QPoint at(int i, bool onDelete = false) const
+    {
+        GeDraftsList *list = panel()->list();
+        const QRect r = list->visualRect(rows()->index(i));
+        return onDelete ? GeDraftsList::deleteBox(r).center() : QPoint(r.left() + 120, r.center().y());
     }
 };
 
@@ -100,13 +111,14 @@ private Q_SLOTS:
         GeDraftsPanel *panel = win.panel();
         QVERIFY(panel->onlyCat());
         QCOMPARE(win.titles(), (QStringList{"团子的成长视频", "团子的成长视频"}));
-        QCOMPARE(panel->findChildren<QWidget *>("geDraftCurrent").size(), 1);
-        QCOMPARE(panel->findChildren<QWidget *>("geDraftDelete").size(), 1);
+        QCOMPARE(win.count(GeDraftsModel::CurrentRole), 1);
+        QCOMPARE(win.rows()->isCurrent(1), true);
         // All cats: the cat names join the meta lines.
         panel->setOnlyCat(false);
         QTRY_VERIFY(panel->drafts());
         QCOMPARE(f.server.last().queryValue("cat_id"), QString());
-        QVERIFY(panel->findChildren<QLabel *>("geDraftMeta").last()->text().startsWith(QStringLiteral("豆包 · ")));
+        QVERIFY(win.column(GeDraftsModel::MetaRole).last().startsWith(QStringLiteral("豆包 · ")));
+        QVERIFY(!win.column(GeDraftsModel::MetaRole).first().startsWith(QStringLiteral("团子 · 团子")));
         // A failure, then retry with the same filter.
         f.server.on("GET", "/api/admin/growth-video/v2/drafts", Answer::status(500));
         panel->reload();
@@ -182,6 +194,72 @@ private Q_SLOTS:
         win.route()->pop();
     }
 
+    void rowsAreClicked()
+    {
+        BackendFixture f;
+        GrowthVideoV2ApiService api(f.client.get());
+        QJsonArray items;
+        for (int i = 1; i <= 300; ++i)
+            items.append(draftRow(i, 9, "团子", 12000));
+        f.server.on("GET", "/api/admin/growth-video/v2/drafts", okData(items));
+        f.server.on("DELETE", "/api/admin/growth-video/v2/drafts/1", okData(QJsonObject{}));
+        DraftsWindow win;
+        std::optional<qint64> opened;
+        auto showing = showGeDrafts(&win.w, [&](const GvDraftSummary &d) { opened = d.draftId; },
+                                    {.api = &api, .current = 3});
+        QTRY_VERIFY(win.panel() && win.panel()->list());
+        GeDraftsList *list = win.panel()->list();
+        QCOMPARE(list->rows()->rowCount(), 300);
+        // Only the rows on screen have a place: the list is not 300 rows high.
+        QVERIFY(list->viewport()->height() < 10 * GeDraftsList::kRowHeight);
+        // The delete button of the first row asks; "取消" keeps the row.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, win.at(0, true));
+        QTRY_COMPARE(win.routes().size(), 2);
+        GeAskDialog *ask = win.routes().last()->findChild<GeAskDialog *>();
+        QVERIFY(ask);
+        static_cast<GvButton *>(ask->findChild<QWidget *>(QStringLiteral("geAsk_no")))->onTap();
+        QTRY_COMPARE(win.routes().size(), 1);
+        QCOMPARE(list->rows()->rowCount(), 300);
+        QVERIFY(!opened);
+        // "删除": the row goes, the list stays where it was.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, win.at(0, true));
+        QTRY_COMPARE(win.routes().size(), 2);
+        static_cast<GvButton *>(win.routes().last()->findChild<GeAskDialog *>()->findChild<QWidget *>(
+                                    QStringLiteral("geAsk_go")))
+            ->onTap();
+        QTRY_COMPARE(list->rows()->rowCount(), 299);
+        QCOMPARE(win.panel()->list(), list);
+        QCOMPARE(list->rows()->at(0).draftId, 2);
+        QVERIFY(!opened);
+        // A press on one row released on another opens nothing.
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, win.at(0));
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, win.at(2));
+        QVERIFY(!opened);
+        // The current draft (now the second row) has no delete button, and a tap only closes.
+        QVERIFY(list->rows()->isCurrent(1));
+        // A row scrolled into view and clicked: the panel closes, then the draft opens.
+        list->scrollTo(list->rows()->index(150), QAbstractItemView::PositionAtCenter);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, win.at(150));
+        QTRY_VERIFY(showing.isReady());
+        QCOMPARE(opened, std::optional<qint64>(152));
+    }
+
+    void currentRowOnlyCloses()
+    {
+        BackendFixture f;
+        GrowthVideoV2ApiService api(f.client.get());
+        f.server.on("GET", "/api/admin/growth-video/v2/drafts", okData(QJsonArray{draftRow(1, 9, "团子"), draftRow(2, 9, "团子")}));
+        DraftsWindow win;
+        bool called = false;
+        auto showing = showGeDrafts(&win.w, [&](const GvDraftSummary &) { called = true; }, {.api = &api, .current = 2});
+        QTRY_VERIFY(win.panel() && win.panel()->list());
+        // Where another row has its delete button, the current one has "正在剪": a click there is a tap on the row.
+        QTest::mouseClick(win.panel()->list()->viewport(), Qt::LeftButton, {}, win.at(1, true));
+        QTRY_VERIFY(showing.isReady());
+        QVERIFY(!called);
+        QCOMPARE(f.server.count("DELETE", "/api/admin/growth-video/v2/drafts/2"), 0);
+    }
+
     void readOnlyRowsHaveNoDelete()
     {
         BackendFixture f;
@@ -190,8 +268,11 @@ private Q_SLOTS:
         DraftsWindow win;
         auto showing = showGeDrafts(&win.w, {}, {}); // the program's client
         QTRY_VERIFY(win.panel() && win.panel()->drafts());
-        auto *del = static_cast<GeIconBtn *>(win.panel()->findChild<QWidget *>("geDraftDelete"));
-        QVERIFY(del && !del->enabled());
+        QCOMPARE(win.count(GeDraftsModel::DeletableRole), 0);
+        // Its delete button does nothing when clicked.
+        QTest::mouseClick(win.panel()->list()->viewport(), Qt::LeftButton, {}, win.at(0, true));
+        QTest::qWait(50);
+        QCOMPARE(win.routes().size(), 1);
         win.route()->pop();
         Backend::setReadOnly(false);
     }
