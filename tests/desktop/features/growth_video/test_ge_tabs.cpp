@@ -1,7 +1,7 @@
 // The growth editor's side tabs on a loaded editor: data stickers and their
 // range dialog, audio (its music settings kept across rebuilds), the text tab's
 // rows (inline edits, rows kept and brought in line across revisions), voice and
-// style (thumbnails computed once per pack and revision, per controller);
+// style (a thumbnail computed and painted again only when its copy changed, per controller);
 // pictures of each tab in both palettes to build/screenshots/growth_editor/.
 #include "desktop/features/growth_video/editor/tabs/ge_audio_tab.h"
 #include "desktop/features/growth_video/editor/ge_controller.h"
@@ -429,9 +429,20 @@ private Q_SLOTS:
             QCOMPARE(GePackMemo::of(other.get())->computed(), 8);
             QCOMPARE(memo->computed(), 8);
 
-            // The current pack keeps the document's accent; another shows its own default.
+            // The current pack keeps the document's accent; another shows its own default, so an
+            // accent change computes and paints the current pack's thumbnail alone again.
+            QCOMPARE(memo->composed(), 8);
             c->setAccent(QStringLiteral("mint"));
-            QTRY_COMPARE(memo->computed(), 16);
+            QTRY_COMPARE(memo->computed(), 9);
+            QTRY_COMPARE(memo->composed(), 9);
+            QCOMPARE(tab.findChildren<GePackThumb *>().size(), 8);
+            // A revision that leaves every copy as it was (a free text elsewhere) computes nothing.
+            QPointer<GePackThumb> shown = tab.findChild<GePackThumb *>();
+            const std::optional<QString> free = c->addFreeText();
+            QVERIFY(free);
+            QTRY_VERIFY(!shown); // the tab was built again
+            QCOMPARE(memo->computed(), 9);
+            QCOMPARE(memo->composed(), 9);
             // Tapping the current pack adds no step.
             const int rev = c->rev();
             auto *hud = child<GvPressable>(&tab, QStringLiteral("gePack-hud"));
@@ -441,7 +452,8 @@ private Q_SLOTS:
             child<GvPressable>(&tab, QStringLiteral("gePack-minimal"))->onTap();
             QCOMPARE(c->doc().style.pack, QStringLiteral("minimal"));
             QCOMPARE(c->doc().style.accent, QStringLiteral("white"));
-            QTRY_COMPARE(memo->computed(), 24);
+            // Minimal as chosen is what its thumbnail showed; hud now shows its own default again.
+            QTRY_COMPARE(memo->computed(), 10);
         }
     }
 

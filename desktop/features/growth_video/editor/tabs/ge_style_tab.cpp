@@ -112,29 +112,10 @@ GePackMemo *GePackMemo::of(DeskGrowthEditorController *c)
     return new GePackMemo(c);
 }
 
-GePackMemo::Entry GePackMemo::layers(const QString &pack, const GvClip &clip)
+GvDoc GePackMemo::oneClipCopy(const GvDoc &doc, const QString &pack, const GvClip &sample)
 {
-    if (m_rev != m_c->rev()) {
-        m_memo.clear();
-        m_rev = m_c->rev();
-    }
-    const QString key = pack + u'|' + clip.id;
-    auto it = m_memo.constFind(key);
-    if (it != m_memo.constEnd())
-        return *it;
-    Entry e = compute(pack, clip);
-    ++m_computed;
-    m_memo.insert(key, e);
-    return e;
-}
-
-GePackMemo::Entry GePackMemo::compute(const QString &pack, const GvClip &sample) const
-{
-    const GvFacts *facts = m_c->facts();
-    if (!facts)
-        return {{}, 0};
-    const GvDoc &doc = m_c->doc();
-    GvDoc copy = GvDoc::fromJson(doc.toJson());
+    // A C++ copy shares the lists it replaces at once; the records it keeps are copies of their own.
+    GvDoc copy = doc;
     GvClip clip = sample.copy();
     clip.transition = GvTransition{QStringLiteral("cut"), 0};
     copy.clips = {clip};
@@ -158,11 +139,60 @@ GePackMemo::Entry GePackMemo::compute(const QString &pack, const GvClip &sample)
         k.scale = s.scale;
         copy.stickers.append(k);
     }
+    return copy;
+}
+
+GePackMemo::Entry GePackMemo::layers(const QString &pack, const GvClip &clip)
+{
+    const GvFacts *facts = m_c->facts();
+    if (!facts)
+        return {{}, 0};
+    GvDoc copy = oneClipCopy(m_c->doc(), pack, clip);
+    const QString key = pack + u'|' + clip.id;
+    const QString engine = m_c->engine();
+    auto it = m_memo.find(key);
+    if (it != m_memo.end() && it->facts == facts && it->engine == engine && it->copy == copy)
+        return it->entry;
+    // Entries of clips no longer shown would collect for good: a handful per pack is plenty.
+    if (it == m_memo.end() && m_memo.size() >= 64)
+        m_memo.clear();
+    Entry e = compute(copy, clip.id);
+    ++m_computed;
+    m_memo.insert(key, Kept{std::move(copy), facts, engine, e, ++m_serial, {}, {}, 0});
+    return e;
+}
+
+quint64 GePackMemo::serialOf(const QString &pack, const QString &clipId) const
+{
+    const auto it = m_memo.constFind(pack + u'|' + clipId);
+    return it == m_memo.constEnd() ? 0 : it->serial;
+}
+
+QImage GePackMemo::frame(const QString &pack, const QString &clipId, quint64 serial, QSize pixels, qint64 pictureKey,
+                         const std::function<QImage()> &compose)
+{
+    auto it = m_memo.find(pack + u'|' + clipId);
+    if (it == m_memo.end() || it->serial != serial) {
+        ++m_composed;
+        return compose(); // layers of an older revision: painted, not kept
+    }
+    if (it->frame.isNull() || it->pixels != pixels || it->pictureKey != pictureKey) {
+        ++m_composed;
+        it->frame = compose();
+        it->pixels = pixels;
+        it->pictureKey = pictureKey;
+    }
+    return it->frame;
+}
+
+GePackMemo::Entry GePackMemo::compute(const GvDoc &copy, const QString &clipId) const
+{
+    const GvFacts *facts = m_c->facts();
     const GvTimeline tl = GvCompiler::compile(copy, *facts, m_c->engine());
     if (tl.segments.isEmpty())
         return {{}, 0};
     const GvLayerPlan plan = GvOverlayPlanner::plan(tl, copy, *facts);
-    QList<GvLayer> layers = plan.ofSegment(clip.id);
+    QList<GvLayer> layers = plan.ofSegment(clipId);
     const qint64 t = gePackThumbTime(layers, tl.segments.first().dur);
     return {layers, t};
 }
@@ -180,11 +210,13 @@ qint64 gePackThumbTime(const QList<GvLayer> &layers, qint64 d)
 
 GePackThumb::GePackThumb(DeskGrowthEditorController *controller, QString pack, GvClip clip, int width,
                          QWidget *parent)
-    : QWidget(parent), m_clip(std::move(clip))
+    : QWidget(parent), m_c(controller), m_pack(std::move(pack)), m_clip(std::move(clip))
 {
-    setObjectName(QStringLiteral("gePackThumb-") + pack);
+    setObjectName(QStringLiteral("gePackThumb-") + m_pack);
     setFixedSize(width, width * 16 / 9);
-    m_entry = GePackMemo::of(controller)->layers(pack, m_clip);
+    GePackMemo *memo = GePackMemo::of(controller);
+    m_entry = memo->layers(m_pack, m_clip);
+    m_serial = memo->serialOf(m_pack, m_clip.id);
     if (GvFactsMediaSource *media = controller->media()) {
         m_picture = m_clip.isVideo() ? media->thumbOf(m_clip.asset) : media->imageOf(m_clip.asset, 256);
         if (m_picture && !m_picture->isDone())
@@ -200,6 +232,19 @@ void GePackThumb::compose()
 {
     if (m_picture && m_picture->isDone() && !m_picture->image().isNull())
         m_shown = m_picture->image();
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = size() * dpr;
+    // The memo keeps the picture of these layers: a revision that left this pack's copy as it was
+    // paints nothing.
+    const QImage frame = m_c ? GePackMemo::of(m_c)->frame(m_pack, m_clip.id, m_serial, pixels,
+                                                     m_shown.isNull() ? 0 : m_shown.cacheKey(),
+                                                     [this] { return composeNow(); })
+                       : composeNow();
+    m_frame = frame;
+}
+
+QImage GePackThumb::composeNow() const
+{
     // The 1080 × 1920 canvas in logical pixels, painted straight at the cell's resolution:
     // a full-size image per pack and revision costs tens of milliseconds each.
     const qreal dpr = devicePixelRatioF();
@@ -217,8 +262,8 @@ void GePackThumb::compose()
         }
         GvOverlayStack::paint(p, QSizeF(kPackCanvas), m_entry.first, m_entry.second);
     }
-    frame.setDevicePixelRatio(dpr);
-    m_frame = frame;
+    frame.setDevicePixelRatio(dpr); // set before it is kept: on a shared image it would copy it
+    return frame;
 }
 
 void GePackThumb::paintEvent(QPaintEvent *)

@@ -13,8 +13,13 @@
 #include <QHash>
 #include <QImage>
 #include <QObject>
+#include <QPointer>
+#include <functional>
 
-// The thumbnails' layers of one controller: by pack and clip, emptied when the revision changes.
+// The thumbnails of one controller, by pack and clip: each one-clip copy with its layers and its
+// composed picture. A revision that leaves a copy as it was (the copy of another pack with its own
+// accent, a film whose sample clip and caption did not change) keeps both: only the thumbnails whose
+// copy changed are compiled, planned and painted again.
 class GePackMemo : public QObject {
     Q_OBJECT
 public:
@@ -22,16 +27,36 @@ public:
     // The memo of `c` (made on first use, deleted with the controller).
     static GePackMemo *of(DeskGrowthEditorController *c);
     Entry layers(const QString &pack, const GvClip &clip);
-    // How many one-clip copies were compiled and planned.
+    // A number that changes whenever the layers of this pack and clip are computed again.
+    quint64 serialOf(const QString &pack, const QString &clipId) const;
+    // The picture composed for these layers (their serial), at `pixels` over the picture `pictureKey`;
+    // `compose` makes it when none is kept.
+    QImage frame(const QString &pack, const QString &clipId, quint64 serial, QSize pixels, qint64 pictureKey,
+                 const std::function<QImage()> &compose);
+    // How many one-clip copies were compiled and planned, and how many pictures composed.
     int computed() const { return m_computed; }
+    int composed() const { return m_composed; }
+    // The one-clip copy of the document a thumbnail shows.
+    static GvDoc oneClipCopy(const GvDoc &doc, const QString &pack, const GvClip &sample);
 
 private:
+    struct Kept {
+        GvDoc copy;
+        const GvFacts *facts = nullptr;
+        QString engine;
+        Entry entry;
+        quint64 serial = 0;
+        QImage frame;
+        QSize pixels;
+        qint64 pictureKey = 0;
+    };
     explicit GePackMemo(DeskGrowthEditorController *c);
-    Entry compute(const QString &pack, const GvClip &clip) const;
+    Entry compute(const GvDoc &copy, const QString &clipId) const;
     DeskGrowthEditorController *m_c;
-    QHash<QString, Entry> m_memo;
-    int m_rev = -1;
+    QHash<QString, Kept> m_memo;
+    quint64 m_serial = 0;
     int m_computed = 0;
+    int m_composed = 0;
 };
 
 // The time a thumbnail shows: 80 ms after the last layer settles, within the segment.
@@ -52,6 +77,10 @@ protected:
 
 private:
     void compose();
+    QImage composeNow() const;
+    QPointer<DeskGrowthEditorController> m_c;
+    QString m_pack;
+    quint64 m_serial = 0;
     GePackMemo::Entry m_entry;
     GvClip m_clip;
     GvImageRef m_picture;
