@@ -1,8 +1,8 @@
 // The growth editor's preview canvas: one drag update of a text on the picture
-// on 30 clips and 60 texts, through the live edit, the recompile and the
-// repaint of the canvas (film frame and editing surface), as ms per pointer
+// on 30 clips and 60, then 600 texts, through the live edit, the recompile and
+// the repaint of the canvas (film frame and editing surface), as ms per pointer
 // move and its share of a 16-ms frame, against the session's live move and
-// recompile alone.
+// recompile alone; then the drag's release (the one undo step) and its undo.
 //
 // 2026-12-17, load about 9, rough: 68 to 75 ms a move before a frame's stacks
 // shared their element images and the player view kept its frame's images,
@@ -17,15 +17,15 @@
 #include "tests/desktop/features/growth_video/ge_editor_rig.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QTest>
 #include <cstdio>
 
-int main(int argc, char **argv)
+namespace {
+
+int run(int texts)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("MEWSTEAD_TEST_MODE", "1");
-    QApplication app(argc, argv);
     getest::EditorRig rig(30);
     std::unique_ptr<DeskGrowthEditorController> c = rig.open();
     if (!c->facts()) {
@@ -33,7 +33,7 @@ int main(int argc, char **argv)
         return 1;
     }
     QString id;
-    for (int i = 0; i < 60; ++i)
+    for (int i = 0; i < texts; ++i)
         id = c->addFreeText().value_or(id);
     c->recomputeIfPending();
     QWidget window;
@@ -79,7 +79,17 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
         canvas.repaint();
     });
+    QElapsedTimer release;
+    release.start();
     send(QEvent::MouseButtonRelease, from + QPointF(7, 0), Qt::NoButton);
+    c->recomputeIfPending();
+    QCoreApplication::processEvents();
+    const double releaseMs = release.nsecsElapsed() / 1e6;
+    release.restart();
+    c->undo();
+    c->recomputeIfPending();
+    QCoreApplication::processEvents();
+    const double undoMs = release.nsecsElapsed() / 1e6;
     // The session's part alone: the same live moves with no canvas listening.
     const double scale = c->scaleOf(GeSel::text(id));
     canvas.hide();
@@ -94,8 +104,22 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
     });
     c->commitLive();
-    std::printf("canvas drag update, 30 clips / 60 texts: %.2f ms per pointer move (%.1f %% of 16 ms); the session's "
-                "live move and recompile alone %.2f ms, so the canvas (its rebuild and paint) %.2f ms\n",
-                move, move / 16 * 100, alone, std::max(0.0, move - alone));
+    std::printf("canvas drag update, 30 clips / %d texts: %.2f ms per pointer move (%.1f %% of 16 ms); the session's "
+                "live move and recompile alone %.2f ms, so the canvas (its rebuild and paint) %.2f ms; release %.2f ms, "
+                "undo %.2f ms\n",
+                texts, move, move / 16 * 100, alone, std::max(0.0, move - alone), releaseMs, undoMs);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("MEWSTEAD_TEST_MODE", "1");
+    QApplication app(argc, argv);
+    for (const int texts : {60, 600})
+        if (const int failed = run(texts))
+            return failed;
     return 0;
 }

@@ -1,8 +1,9 @@
-// The growth editor's timeline: the lanes of 60 clips, 120 texts and 200 beats
-// painted at 0.4 and 0.02 px/ms (ms per paint) and the playhead's repaint per
-// tick as a share of it; one trim drag update on 30 clips and 60 texts through
-// the live edit, the recompile and the repaint, as ms per pointer move and its
-// share of a 16-ms frame.
+// The growth editor's timeline: the lanes of 60 clips, 60 or 600 texts and 200
+// beats painted at 0.4 and 0.02 px/ms (ms per paint) and the playhead's repaint
+// per tick as a share of it; one trim drag update on 30 clips and 60 or 600
+// texts through the live edit, the recompile and the repaint, as ms per pointer
+// move and its share of a 16-ms frame, with the release (one undo step) and
+// its undo.
 
 #include "bench/bench_timing.h"
 #include "desktop/features/growth_video/editor/timeline/ge_timeline.h"
@@ -11,6 +12,7 @@
 #include "tests/desktop/features/growth_video/ge_editor_rig.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
@@ -18,7 +20,7 @@
 
 namespace {
 
-GvTimelineModel busyModel()
+GvTimelineModel busyModel(int texts)
 {
     GvTimelineModel m;
     qint64 t = 0;
@@ -37,11 +39,11 @@ GvTimelineModel busyModel()
             m.junctions.append({i - 1, i % 4 ? QStringLiteral("cut") : QStringLiteral("fade"), c.visStart});
     }
     m.total = t;
-    for (int i = 0; i < 120; ++i) {
+    for (int i = 0; i < texts; ++i) {
         GvTrackText x;
         x.id = QStringLiteral("t%1").arg(i);
         x.role = i % 2 ? QStringLiteral("caption") : QString();
-        x.start = qint64(i) * t / 120;
+        x.start = qint64(i) * t / texts;
         x.end = x.start + 1800;
         x.text = QStringLiteral("第 %1 句,小猫长大了一点").arg(i);
         x.row = i % 3;
@@ -64,8 +66,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("MEWSTEAD_TEST_MODE", "1");
     QApplication app(argc, argv);
-    {
-        const GvTimelineModel model = busyModel();
+    for (const int texts : {60, 600}) {
+        const GvTimelineModel model = busyModel(texts);
         GeTrackPaint in;
         in.model = &model;
         in.lay = GeTimelineLay::of(model);
@@ -94,15 +96,15 @@ int main(int argc, char **argv)
                 p.setClipping(false);
                 gePlayheadPaint(p, x, screen.width(), screen.height());
             });
-            std::printf("lanes, 60 clips / 120 texts / 200 beats at %.2f px/ms: %.3f ms per paint; playhead tick %.4f ms "
+            std::printf("lanes, 60 clips / %d texts / 200 beats at %.2f px/ms: %.3f ms per paint; playhead tick %.4f ms "
                         "(%.1f %% of a lanes paint)\n",
-                        px, paint, playhead, playhead / paint * 100);
+                        texts, px, paint, playhead, playhead / paint * 100);
         }
     }
-    {
+    for (const int texts : {60, 600}) {
         getest::EditorRig rig(30);
         std::unique_ptr<DeskGrowthEditorController> c = rig.open();
-        for (int i = 0; i < 60; ++i)
+        for (int i = 0; i < texts; ++i)
             c->addFreeText();
         c->recomputeIfPending();
         QWidget window;
@@ -134,9 +136,20 @@ int main(int argc, char **argv)
             c->recomputeIfPending();
             tl->repaint();
         });
+        QElapsedTimer t;
+        t.start();
         send(QEvent::MouseButtonRelease, from + QPointF(5, 0), Qt::NoButton);
-        std::printf("trim drag update, 30 clips / 60 texts: %.2f ms per pointer move (%.1f %% of 16 ms)\n", move,
-                    move / 16 * 100);
+        c->recomputeIfPending();
+        tl->repaint();
+        const double release = t.nsecsElapsed() / 1e6;
+        t.restart();
+        c->undo();
+        c->recomputeIfPending();
+        tl->repaint();
+        const double undo = t.nsecsElapsed() / 1e6;
+        std::printf("trim drag update, 30 clips / %d texts: %.2f ms per pointer move (%.1f %% of 16 ms); release %.2f ms, "
+                    "undo %.2f ms\n",
+                    texts, move, move / 16 * 100, release, undo);
     }
     return 0;
 }

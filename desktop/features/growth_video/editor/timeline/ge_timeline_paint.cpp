@@ -5,9 +5,11 @@
 #include "shared/core/gv4/timeline/gv_timeline_images.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -16,16 +18,49 @@ QColor geBrass(qreal alpha = 1)
     return kit::withAlpha(AT::gold(), alpha);
 }
 
+// The faces of the lanes' lines, made once per size and weight: a film of hundreds of texts
+// asked the theme for a font and its metrics for every one of them, every paint.
+struct GeLaneFace {
+    QFont font;
+    QFontMetricsF metrics;
+    qreal narrowest; // no character is narrower: a line cut to width / narrowest characters still overflows
+};
+
+const GeLaneFace &geLaneFace(qreal size, bool bold)
+{
+    static QHash<QString, std::shared_ptr<GeLaneFace>> faces;
+    const QFont f = kit::uiFont(size, bold ? 600 : 400);
+    const QString key = f.key();
+    auto it = faces.constFind(key);
+    if (it == faces.constEnd()) {
+        const QFontMetricsF fm(f);
+        it = faces.insert(key, std::make_shared<GeLaneFace>(GeLaneFace{f, fm, std::max<qreal>(1, size * 0.15)}));
+    }
+    return **it;
+}
+
 // One line at (x, y), cut with "…" at `maxW`; nothing below 8 px of room.
 void geLaneText(QPainter &p, double x, double y, const QString &text, const QColor &color, qreal size, bool bold,
                 std::optional<double> maxW = std::nullopt)
 {
     if (maxW && *maxW < 8)
         return;
-    const QFont f = kit::uiFont(size, bold ? 600 : 400);
-    const QFontMetricsF fm(f);
-    const QString shown = maxW ? fm.elidedText(text, Qt::ElideRight, *maxW) : text;
-    p.setFont(f);
+    const GeLaneFace &face = geLaneFace(size, bold);
+    const QFontMetricsF &fm = face.metrics;
+    QString shown = text;
+    if (maxW) {
+        // Only as many characters as could ever fit are measured (a long caption in a narrow box).
+        const qsizetype most = qsizetype(*maxW / face.narrowest) + 2;
+        if (text.size() > most) {
+            const QString head = text.left(most);
+            shown = fm.elidedText(head, Qt::ElideRight, *maxW);
+            if (shown == head) // characters of no width (joiners, marks): the whole line decides
+                shown = fm.elidedText(text, Qt::ElideRight, *maxW);
+        } else {
+            shown = fm.elidedText(text, Qt::ElideRight, *maxW);
+        }
+    }
+    p.setFont(face.font);
     p.setPen(color);
     const qreal lineH = size * 1.1;
     const qreal baseline = y + (lineH - (fm.ascent() + fm.descent())) / 2 + fm.ascent();
@@ -135,7 +170,7 @@ private:
     {
         const double top = lay.mainY, bottom = lay.mainY + 62;
         for (const GvTrackClip &c : m.clips) {
-            if (X(c.visEnd) - 1 < 64)
+            if (X(c.visEnd) - 1 < 64 || X(c.visStart) > w)
                 continue;
             const double L = X(c.visStart) + 1;
             const double R = std::max(L + 2, X(c.visEnd) - 1);
@@ -186,6 +221,8 @@ private:
         for (int i = 0; i < m.junctions.size(); ++i) {
             const GvTrackJunction &j = m.junctions[i];
             const double x = X(j.time), y = lay.mainCentre();
+            if (x + 8 < 64 || x - 8 > w)
+                continue;
             const QRectF sq(x - 8, y - 8, 16, 16);
             const bool cut = j.type == u"cut";
             const bool hovered = in.hover.part == GeTlPart::junction && in.hover.index == i;
@@ -219,7 +256,7 @@ private:
     {
         for (const GvTrackText &t : m.texts) {
             const double L = X(t.start), R = std::max(L + 4, X(t.end));
-            if (R < 64)
+            if (R < 64 || L > w)
                 continue;
             const double top = lay.textY + 25 * t.row;
             const QRectF box(L + 0.5, top, R - L - 1, 22);
@@ -251,6 +288,8 @@ private:
     {
         for (const GvTrackData &d : m.data) {
             const double L = X(d.start), R = std::max(L + 4, X(d.end));
+            if (R < 64 || L > w)
+                continue;
             const double top = lay.dataY + 19 * d.row;
             const QRectF box(L + 0.5, top, R - L - 1, 16);
             geFillRound(p, box, 3, d.hasData ? kit::withAlpha(AT::emerald, 0.18) : AT::whiteA05);
@@ -288,6 +327,8 @@ private:
     {
         for (const GvTrackVoice &vo : m.voices) {
             const double L = X(vo.start), R = std::max(L + 3, X(vo.end));
+            if (R < 64 || L > w)
+                continue;
             const QRectF box(L + 0.5, lay.voiceY, R - L - 1, 16);
             QColor fill = AT::whiteA08;
             if (in.voiceFailed.contains(vo.textId))
