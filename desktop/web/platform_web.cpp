@@ -104,11 +104,20 @@ const PlatformWebTiming &PlatformWebController::timing() { return timingSlot(); 
 
 void PlatformWebController::setAdaptersScript(std::optional<QString> script) { adaptersOverride() = std::move(script); }
 
+// The adapter script is a resource of the static widget library that no other code names: the
+// linker leaves it out of the program unless it is registered by name (at global scope:
+// `Q_INIT_RESOURCE` declares a function where it stands).
+static void registerPublishAdapters()
+{
+    Q_INIT_RESOURCE(publish);
+}
+
 QString PlatformWebController::adaptersJs()
 {
     if (adaptersOverride())
         return *adaptersOverride();
     static const QString source = [] {
+        registerPublishAdapters();
         QFile f(QStringLiteral(":/assets/publish/adapters.js"));
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }();

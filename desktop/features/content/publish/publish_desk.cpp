@@ -38,14 +38,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-// The pages' adapter script (assets/publish) is a resource of the static widget library that no
-// code names: the linker leaves it out of the program, and no page is ever detected, unless it is
-// registered by name (at global scope: `Q_INIT_RESOURCE` declares a function where it stands).
-static void registerPublishAdapters()
-{
-    Q_INIT_RESOURCE(publish);
-}
-
 namespace {
 
 constexpr int kMargin = 20;
@@ -118,7 +110,6 @@ PublishSeams &PublishSeams::instance()
 PublishDesk::PublishDesk(const QJsonObject &params, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("publishDesk"));
-    registerPublishAdapters();
     for (const PublishPlatform &p : publishPlatforms()) {
         const QString key = p.key;
         auto *ctl = new PlatformWebController(
