@@ -1,6 +1,7 @@
 // The growth-video desk's compose screen with 30 and with 300 segments in a
 // 1280 × 900 window: one caption commit, one reorder (the first row to the end),
-// a plain redraw, a row removed and put back, and another row previewed, each
+// a plain redraw, another row previewed, and a row removed and put back (with
+// its toast; measured last, the toasts then show over the window), each
 // through the model, the kept segment table and the settings column with its
 // frame preview, with the window painted; ms per change and as a share of a
 // 16-ms frame. Between the kinds of change the desk's debounced draft refresh
@@ -46,14 +47,15 @@ QJsonObject draftOf(int n, const QString &base)
 // What a kind of change built: parts around the table, fixed rows, rows moved (per change).
 struct Built {
     double parts = 0, fixed = 0, moves = 0;
-    double paintMs = 0; // of the time, the events and the window's paint (mean per change)
+    double eventsMs = 0; // of the time, the events handled after the change (mean per change)
+    double paintMs = 0;  // and the window's paint
 };
 
 void print(const char *what, double ns, Built b)
 {
-    std::printf("  %-16s %8.3f ms  (%6.1f %% of a 16-ms frame; events and paint %.3f ms)   built per change: %.1f parts, "
-                "%.1f fixed rows, %.1f rows moved\n",
-                what, ns / 1e6, ns / 1e6 / 16 * 100, b.paintMs, b.parts, b.fixed, b.moves);
+    std::printf("  %-16s %8.3f ms  (%6.1f %% of a 16-ms frame; events %.3f ms, paint %.3f ms)   built per change: %.1f "
+                "parts, %.1f fixed rows, %.1f rows moved\n",
+                what, ns / 1e6, ns / 1e6 / 16 * 100, b.eventsMs, b.paintMs, b.parts, b.fixed, b.moves);
 }
 
 } // namespace
@@ -98,11 +100,13 @@ int main(int argc, char **argv)
         // The thumbnails of the rows in view load before anything is measured.
         QTest::qWait(1500);
         QApplication::processEvents();
-        qint64 painting = 0;
+        qint64 events = 0, painting = 0;
         const auto paint = [&] {
             QElapsedTimer t;
             t.start();
             QApplication::processEvents();
+            events += t.nsecsElapsed();
+            t.restart();
             win.w.repaint();
             painting += t.nsecsElapsed();
         };
@@ -111,14 +115,15 @@ int main(int argc, char **argv)
             paint();
         };
         settle();
-        const auto built = [desk, &painting](auto &&phase, int rounds) {
+        const auto built = [desk, &events, &painting](auto &&phase, int rounds) {
             GvComposeView *c = desk->composeView();
             const int parts = c->builds(), fixed = c->table()->fixedBuilds(), moves = c->table()->rowMoves();
-            painting = 0;
+            events = painting = 0;
             const double ns = phase();
             c = desk->composeView();
             return std::pair{ns, Built{double(c->builds() - parts) / rounds, double(c->table()->fixedBuilds() - fixed) / rounds,
-                                       double(c->table()->rowMoves() - moves) / rounds, double(painting) / rounds / 1e6}};
+                                       double(c->table()->rowMoves() - moves) / rounds, double(events) / rounds / 1e6,
+                                       double(painting) / rounds / 1e6}};
         };
         int k = 0;
         const auto [still, stillBuilt] = built([&] { return bench::medianNs(rounds, [&] { paint(); }); }, rounds);
@@ -138,6 +143,11 @@ int main(int argc, char **argv)
             paint();
         }); }, rounds);
         settle();
+        const auto [select, selectBuilt] = built([&] { return bench::medianNs(rounds, [&] {
+            desk->select(1 + (++k % 5), false);
+            paint();
+        }); }, rounds);
+        settle();
         const auto [removal, removalBuilt] = built([&] { return bench::medianNs(rounds, [&] {
             desk->removeSegment(3);
             paint();
@@ -145,18 +155,18 @@ int main(int argc, char **argv)
             paint();
         }); }, rounds);
         settle();
-        const auto [select, selectBuilt] = built([&] { return bench::medianNs(rounds, [&] {
-            desk->select(1 + (++k % 5), false);
-            paint();
-        }); }, rounds);
+        const auto [stillAfter, stillAfterBuilt] = built([&] { return bench::medianNs(rounds, [&] { paint(); }); }, rounds);
         std::printf("%d segments, window 1280 x 900, table rows kept per key\n", n);
         print("window painted:", still, stillBuilt);
         print("caption commit:", commit, commitBuilt);
         print("reorder:", reorder, reorderBuilt);
         print("plain redraw:", redraw, redrawBuilt);
-        print("remove + undo:", removal, removalBuilt);
         print("another row:", select, selectBuilt);
+        print("remove + undo:", removal, removalBuilt);
+        print("painted, toasts:", stillAfter, stillAfterBuilt);
         delete desk;
+        // The removals' toasts ("已去掉第 N 段", 5 s each) leave before the next desk is measured.
+        QTest::qWaitFor([&win] { return win.toasts() == 0; }, 15000);
         QApplication::processEvents();
     }
     return 0;

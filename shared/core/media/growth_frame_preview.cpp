@@ -839,10 +839,18 @@ QCache<GroundKey, QImage> &grounds()
     return cache;
 }
 
+// The grounds asked for once: a second ask is kept (a frame resized paints each size once).
+QCache<GroundKey, bool> &groundsSeen()
+{
+    static QCache<GroundKey, bool> seen(64);
+    return seen;
+}
+
 int groundRenders = 0;
 
-// Draws the ground, scaled and graded once per thumbnail and device size and then copied whole;
-// a painter that rotates, shears, fades or blends otherwise gets it drawn directly.
+// Draws the ground, scaled and graded once per thumbnail and device size (from the second paint
+// of that size on) and then copied whole; a painter that rotates, shears, fades or blends
+// otherwise gets it drawn directly.
 void paintGround(QPainter &p, const GvFrameLayout &l, const QImage &thumb, const QRectF &frame)
 {
     const QTransform t = p.deviceTransform();
@@ -872,6 +880,13 @@ void paintGround(QPainter &p, const GvFrameLayout &l, const QImage &thumb, const
     const GroundKey key{thumb.isNull() ? 0 : thumb.cacheKey(), l.height, l.scrim, k, dpr, fx, fy};
     QImage *kept = grounds().object(key);
     QImage made;
+    if (!kept && !groundsSeen().contains(key)) {
+        groundsSeen().insert(key, new bool(true));
+        p.setWorldTransform(world);
+        drawGround(p, l, thumb, frame);
+        p.restore();
+        return;
+    }
     if (!kept) {
         made = QImage(QSize(int(std::ceil(frame.width() * k)) + 2, int(std::ceil(frame.height() * k)) + 2),
                       QImage::Format_ARGB32_Premultiplied);

@@ -233,6 +233,14 @@ QCache<PosterKey, QImage> &posterImages()
     return cache;
 }
 
+// The renderings asked for once: a second ask is kept, so that a frame painted at ever new sizes
+// (a window being resized) pays no rendering it will not copy again.
+QCache<PosterKey, bool> &posterSeen()
+{
+    static QCache<PosterKey, bool> seen(64);
+    return seen;
+}
+
 int posterRenders = 0;
 
 } // namespace
@@ -274,6 +282,12 @@ void PosterLines::paint(QPainter &p, double width) const
     const PosterKey key{lines, s, width, k, dpr, fx, fy};
     QImage *kept = posterImages().object(key);
     QImage made;
+    if (!kept && !posterSeen().contains(key)) {
+        posterSeen().insert(key, new bool(true));
+        p.restore();
+        draw(p, width);
+        return;
+    }
     if (!kept) {
         made = QImage(QSize(int(std::ceil(box.width() * k)) + 2, int(std::ceil(box.height() * k)) + 2),
                       QImage::Format_ARGB32_Premultiplied);

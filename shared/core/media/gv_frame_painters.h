@@ -53,10 +53,10 @@ struct CurvePainter {
 void paintTail(QPainter &p, QSizeF box);
 
 // The poster's lines: the first at the base size (120, or 104 with more lines), the rest at 72 %.
-// Their outlines are wide strokes of text paths, the dearest thing a frame draws: `paint` renders
-// the lines once per device scale and sub-pixel place into an image, kept in a small process-wide
-// cache, and then copies that image whole (a painter that rotates, shears, fades or blends
-// otherwise is drawn on directly).
+// Their outlines are wide strokes of text paths, the dearest thing a frame draws: from the second
+// paint at one device scale and sub-pixel place on, `paint` renders the lines once into an image,
+// kept in a small process-wide cache, and then copies that image whole (the first paint at a
+// place, and a painter that rotates, shears, fades or blends otherwise, draws them directly).
 struct PosterLines {
     QStringList lines;
     double s = 1;

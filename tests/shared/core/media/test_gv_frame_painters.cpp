@@ -125,9 +125,9 @@ private Q_SLOTS:
         QVERIFY(std::abs(two.height() - (104 * 1.15 + 18 + 74.88 * 1.15)) < 1e-9);
     }
 
-    // The poster lines are rendered once per scale and sub-pixel place and then copied: what the
-    // copy shows is what drawing the strokes straight onto the page shows, at both pixel ratios
-    // and at a fractional place.
+    // The poster lines are rendered once per scale and sub-pixel place (at its second paint) and
+    // then copied: what the copy shows is what drawing the strokes straight onto the page shows,
+    // at both pixel ratios and at a fractional place.
     void posterKeptMatchesDrawn_data()
     {
         QTest::addColumn<double>("dpr");
@@ -156,13 +156,14 @@ private Q_SLOTS:
             lines.draw(p, 1080);
         }
         const int before = PosterLines::renders();
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < 3; ++i) {
             kept.fill(QColor(0x30, 0x60, 0x90));
             QPainter p(&kept);
             place(p);
             lines.paint(p, 1080);
+            // The first paint at a place draws; the second renders what the third copies.
+            QCOMPARE(PosterLines::renders(), before + (i > 0));
         }
-        QCOMPARE(PosterLines::renders(), before + 1);
         const auto [most, off] = difference(drawn, kept);
         // The semi-opaque outline is blended onto a clear image first, then onto the page: a few
         // levels of rounding apart where it is partly covered.
@@ -188,9 +189,9 @@ private Q_SLOTS:
         QCOMPARE(PosterLines::renders(), before);
     }
 
-    // The frame's ground (fill, thumbnail to cover, scrim) is scaled once: a second paint of the
-    // same thumbnail at the same size renders nothing, and the frame equals one drawn without
-    // keeping anything (recorded into a picture and played back).
+    // The frame's ground (fill, thumbnail to cover, scrim) is scaled once: the second paint of the
+    // same thumbnail at the same size renders it, later ones copy it, and the frame equals one
+    // drawn without keeping anything (recorded into a picture and played back).
     void groundScaledOnce()
     {
         QImage thumb(300, 400, QImage::Format_RGB32);
@@ -202,12 +203,12 @@ private Q_SLOTS:
         const QSize size(216, 384);
         QImage kept = canvas(size, 1);
         const int before = gvFrameGroundRenders();
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < 3; ++i) {
             kept.fill(QColor(0x30, 0x60, 0x90));
             QPainter p(&kept);
             paintGrowthFrame(p, layout, thumb, in);
+            QCOMPARE(gvFrameGroundRenders(), before + (i > 0));
         }
-        QCOMPARE(gvFrameGroundRenders(), before + 1);
         QPicture recorded;
         {
             QPainter p(&recorded);
