@@ -50,6 +50,16 @@ int run(int texts)
         tab();
     });
     c->commitLive();
+    // The revisions alone, no tab built: what the tab adds is the difference.
+    const double accentAlone = bench::medianMs(30, [&] {
+        c->setAccent((i++ % 2) ? QStringLiteral("mint") : QStringLiteral("gold"));
+        c->recomputeIfPending();
+    });
+    const double movedAlone = bench::medianMs(30, [&] {
+        c->live(MoveText(id, GvPos{0.2 + 0.01 * (i++ % 50), 0.5}, 1));
+        c->recomputeIfPending();
+    });
+    c->commitLive();
     // The layers alone: the eight one-clip copies compiled and planned, nothing painted.
     const std::optional<GvClip> sample = GeStyleTab::sampleClip(c.get());
     const double layers = bench::medianMs(30, [&] {
@@ -60,11 +70,12 @@ int run(int texts)
                 std::printf("no segments\n");
         }
     });
-    std::printf("style tab, 30 clips / %d texts: %.2f ms after an accent change (%.0f %% of 16 ms; %.1f of 8 thumbnails "
-                "computed again a revision), %.2f ms after a text moved (%.0f %%; %.1f); the eight copies compiled alone "
-                "%.2f ms\n",
-                texts, accent, accent / 16 * 100, (afterAccent - before) / 30.0, moved, moved / 16 * 100,
-                (memo->computed() - afterAccent) / 30.0, layers);
+    std::printf("style tab, 30 clips / %d texts: an accent change and the tab %.2f ms, the tab's part %.2f ms (%.0f %% of "
+                "16 ms; %.1f of 8 thumbnails computed again a revision); a text moved and the tab %.2f ms, the tab's part "
+                "%.2f ms (%.0f %%; %.1f); the eight copies compiled alone %.2f ms\n",
+                texts, accent, accent - accentAlone, (accent - accentAlone) / 16 * 100, (afterAccent - before) / 30.0,
+                moved, moved - movedAlone, (moved - movedAlone) / 16 * 100, (memo->computed() - afterAccent) / 30.0,
+                layers);
     return 0;
 }
 
