@@ -420,13 +420,34 @@ QImage soldTinted(const QString &url, const QImage &src)
 
 void paintNode(const Node &n, QPainter &p);
 
-void paintChildren(const Node &n, QPainter &p)
+void paintNodeAsIs(const Node &n, QPainter &p);
+QRectF visiblePart(const QPainter &p, const QRectF &r);
+
+// Where a child that clips its content can paint: its box, its shadow and border, shifted.
+QRectF paintedBounds(const Node &c)
 {
-    for (const NodeP &c : n.children)
-        paintNode(*c, p);
+    qreal m = c.borderWidth;
+    if (c.shadow)
+        m += c.shadow->blur + std::max(std::abs(c.shadow->offset.x()), std::abs(c.shadow->offset.y()));
+    return c.rect.adjusted(-m, -m, m, m).translated(c.paintShift);
 }
 
-void paintNodeAsIs(const Node &n, QPainter &p);
+// Children out of sight are not painted: a row of cards gliding sideways (a marquee holds its cats
+// twice) shows one or two of a dozen. Only children that clip are left out, since their content
+// stays inside their box.
+void paintChildren(const Node &n, QPainter &p)
+{
+    std::optional<QRectF> sight;
+    for (const NodeP &c : n.children) {
+        if (c->clip && !c->rect.isEmpty()) {
+            if (!sight)
+                sight = visiblePart(p, QRectF(-1e7, -1e7, 2e7, 2e7));
+            if (!paintedBounds(*c).intersects(*sight))
+                continue;
+        }
+        paintNode(*c, p);
+    }
+}
 
 // The part of `r` that can reach the painter's device: a layer for a node is made only that
 // large, so a module of any length costs the memory of the view, not of the module.

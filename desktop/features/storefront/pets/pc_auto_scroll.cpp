@@ -49,7 +49,7 @@ bool PcAutoScroll::timerActive() const
 qreal PcAutoScroll::stepPx() const
 {
     const double ms = m_motion.intervalMs.toDouble();
-    return (m_cardW + 12) / (ms > 0 ? ms : 5000) * 16;
+    return (m_cardW + 12) / (ms > 0 ? ms : 5000) * kStepMs;
 }
 
 qreal PcAutoScroll::maxOffset() const
@@ -93,7 +93,7 @@ void PcAutoScroll::syncTimer()
 {
     if (running() && marqueeOn() && !paused()) {
         if (!m_timer->isActive())
-            m_timer->start(16);
+            m_timer->start(kStepMs);
     } else {
         m_timer->stop();
     }
@@ -180,6 +180,7 @@ NodeP PcAutoScroll::buildTree(const ojson::Map &, const PcScope &scope, qreal wi
         for (int i = 0; i < trackCount(); ++i) {
             NodeP c = card(m_pets[size_t(i % petCount())], inner);
             c->margin = QMarginsF(0, 0, 12, 0);
+            c->clip = true; // a card out of the rail's sight is not painted
             cards.push_back(c);
         }
         NodeP r = row(cards, 0, Align::Start);

@@ -5,8 +5,10 @@
 // twice, so the jump back by one pass shows the same picture. In remote mode three grey cards
 // and a note, standing still.
 //
-// The marquee is one 16-ms precise timer that only shifts the built row (`pose`): a step lays
-// out nothing. The offset survives setting changes; the mouse wheel moves it too.
+// The marquee is one precise timer of 33 ms (some 30 steps a second: three marquees at 60 took
+// 40 % of a core) that only shifts the built row (`pose`): a step lays out nothing, and only the
+// cards in the rail's sight are painted. The offset survives setting changes; the mouse wheel
+// moves it too.
 
 #include "desktop/features/storefront/renderer/pc_live_module.h"
 #include "shared/domain/storefront/page/module_shell.h"
@@ -26,7 +28,8 @@ public:
     qreal photoHeight() const { return m_photoH; }
     qreal railHeight() const { return m_railH; }
     qreal offset() const { return m_offset; }
-    // Pixels the row moves per step of 16 ms.
+    static constexpr int kStepMs = 33;
+    // Pixels the row moves per step of `kStepMs`.
     qreal stepPx() const;
     bool marqueeOn() const { return m_motion.autoplay && petCount() >= 2 && !m_remote; }
     bool paused() const { return m_hovering && m_motion.pauseOnTouch; }

@@ -1249,28 +1249,29 @@ private Q_SLOTS:
         const QByteArray on = "{\"loadMode\": 1, \"motion\": {\"autoplay\": true, \"intervalMs\": 2000}}";
         PcAutoScroll a;
         a.setInputs(petModule(104, on, pets(3)), paper(), 375);
-        QCOMPARE(a.stepPx(), 2.336);
+        const qreal step = 292.0 / 2000 * PcAutoScroll::kStepMs; // a card (280 + 12) per interval
+        QCOMPARE(a.stepPx(), step);
         QCOMPARE(a.trackCount(), 6);
         QVERIFY(!a.timerActive()); // the canvas is not shown
         a.setRunning(true);
         QVERIFY(a.timerActive());
         const int builds = a.builds();
         a.step();
-        QCOMPARE(a.offset(), 2.336);
+        QCOMPARE(a.offset(), step);
         QCOMPARE(a.builds(), builds); // a step shifts the row and builds nothing
-        QCOMPARE(find(*a.root(), u"auto-row"_qs)->paintShift.x(), -2.336);
+        QCOMPARE(find(*a.root(), u"auto-row"_qs)->paintShift.x(), -step);
         // Forward past one pass wraps back by one pass.
         for (int i = 0; i < 375; ++i)
             a.step();
         QVERIFY(a.offset() >= 0 && a.offset() < 3 * 292);
-        QCOMPARE(std::round((375 + 1) * 2.336 - 3 * 292 - a.offset()), 0.0);
+        QCOMPARE(std::round(std::fmod((375 + 1) * step, 3 * 292) - a.offset()), 0.0);
         // Backwards from 0 wraps to one pass.
         const QByteArray back = "{\"loadMode\": 1, \"direction\": 1, \"motion\": {\"autoplay\": true, \"intervalMs\": 2000}}";
         PcAutoScroll b;
         b.setRunning(true);
         b.setInputs(petModule(104, back, pets(3)), paper(), 375);
         b.step();
-        QCOMPARE(b.offset(), 3 * 292 - 2.336);
+        QCOMPARE(b.offset(), 3 * 292 - step);
 
         // Hover with pause on touch stops it and says so; leaving restarts from the same offset.
         const qreal at = a.offset();

@@ -65,6 +65,36 @@ ojson::Value petModule(const char *object)
 class TestStorefrontPreview : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A shifted row of clipped boxes paints only the boxes in the painter's sight; the others are
+    // left out, and what shows is the same.
+    void aShiftedRowPaintsOnlyTheBoxesInSight()
+    {
+        std::vector<int> painted(20, 0);
+        std::vector<NodeP> boxes;
+        for (int i = 0; i < 20; ++i) {
+            NodeP b = custom(100, 50, [&painted, i](QPainter &p, const QRectF &r) {
+                ++painted[size_t(i)];
+                p.fillRect(r, QColor::fromHsv(i * 17, 200, 200));
+            });
+            b->clip = true;
+            boxes.push_back(b);
+        }
+        NodeP r = row(boxes);
+        layout(*r, 2000);
+        r->paintShift = QPointF(-450, 0);
+        QImage img(250, 50, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::white);
+        {
+            QPainter p(&img);
+            paint(*r, p);
+        }
+        // x 450 to 700 of the row: boxes 4 to 6.
+        for (int i = 0; i < 20; ++i)
+            QCOMPARE(painted[size_t(i)], i >= 4 && i <= 6 ? 1 : 0);
+        QCOMPARE(img.pixel(25, 25), QColor::fromHsv(4 * 17, 200, 200).rgb());
+        QCOMPARE(img.pixel(225, 25), QColor::fromHsv(6 * 17, 200, 200).rgb());
+    }
+
     // A module a million pixels tall, dimmed and in a rounded clip, painted in a phone's frame:
     // its layers are of the frame's size (the peak memory barely moves), and the visible part
     // is drawn as before, clip and dimming included.
