@@ -63,7 +63,7 @@ WorkInfo infoOf(const QJsonObject &row)
 // the screen, not the list. A card is kept while its row is the one it was made from.
 class WorkGrid : public QWidget {
 public:
-    using Make = std::function<QWidget *(int row)>;
+    using Make = std::function<QWidget *(const QJsonObject &row)>;
     explicit WorkGrid(Make make) : m_make(std::move(make)) {}
 
     // Watches the scroll area that shows the grid: a scroll or a taller viewport brings other cards in.
@@ -73,7 +73,8 @@ public:
         scroll->viewport()->installEventFilter(this);
     }
 
-    // The rows shown, in order (indices into `rows`); a kept card whose row changed is made again.
+    // The rows shown, in order (indices into `rows`, held as a shared copy); a kept card whose row
+    // changed is made again.
     void setShown(QList<int> shown, const QList<QJsonObject> &rows)
     {
         for (auto it = m_cards.begin(); it != m_cards.end();) {
@@ -85,7 +86,7 @@ public:
             }
         }
         m_shown = std::move(shown);
-        m_rows = &rows;
+        m_rows = rows;
         const int columns = WorksList::columnsFor(width());
         const int lines = (int(m_shown.size()) + columns - 1) / columns;
         setMinimumHeight(2 * kPad + lines * kCardHeight + std::max(0, lines - 1) * kGap);
@@ -116,8 +117,6 @@ private:
 
     void place()
     {
-        if (!m_rows)
-            return;
         const int columns = WorksList::columnsFor(width());
         const int cardWidth = (width() - 2 * kPad - kGap * (columns - 1)) / columns;
         const int pitch = kCardHeight + kGap;
@@ -145,9 +144,9 @@ private:
             const int row = m_shown.at(i);
             auto it = m_cards.find(row);
             if (it == m_cards.end()) {
-                QWidget *card = m_make(row);
+                QWidget *card = m_make(m_rows.at(row));
                 card->setParent(this);
-                it = m_cards.insert(row, Card{card, m_rows->at(row)});
+                it = m_cards.insert(row, Card{card, m_rows.at(row)});
             }
             it->widget->setGeometry(kPad + (i % columns) * (cardWidth + kGap), kPad + (i / columns) * pitch, cardWidth,
                                     kCardHeight);
@@ -158,7 +157,7 @@ private:
 
     Make m_make;
     QList<int> m_shown;
-    const QList<QJsonObject> *m_rows = nullptr;
+    QList<QJsonObject> m_rows;
     QHash<int, Card> m_cards; // by row
 };
 
@@ -393,7 +392,7 @@ void WorksList::showBody()
     }
     if (!m_grid) {
         QScrollArea *scroll = kit::scrollArea(QStringLiteral("worksScroll"));
-        auto *grid = new WorkGrid([this](int row) { return buildCard(m_rows.at(row)); });
+        auto *grid = new WorkGrid([this](const QJsonObject &row) { return buildCard(row); });
         scroll->setWidget(grid);
         grid->setAutoFillBackground(false); // setWidget turned it on: the card's fill shows through
         grid->attach(scroll);
