@@ -48,6 +48,20 @@ void geLaneText(QPainter &p, double x, double y, const QString &text, const QCol
     const GeLaneFace &face = geLaneFace(size, bold);
     const QFontMetricsF &fm = face.metrics;
     QString shown = text;
+    // Lines cut to the same width again (texts stacked on one place, a repaint while dragging):
+    // the cut is measured once.
+    static QHash<QString, QString> cuts;
+    QString cutKey;
+    if (maxW) {
+        cutKey = face.font.key() + u'|' + QString::number(*maxW, 'f', 2) + u'|' + text;
+        if (const auto it = cuts.constFind(cutKey); it != cuts.constEnd()) {
+            p.setFont(face.font);
+            p.setPen(color);
+            const qreal lineH = size * 1.1;
+            p.drawText(QPointF(x, y + (lineH - (fm.ascent() + fm.descent())) / 2 + fm.ascent()), *it);
+            return;
+        }
+    }
     if (maxW) {
         // Only as many characters as could ever fit are measured (a long caption in a narrow box).
         const qsizetype most = qsizetype(*maxW / face.narrowest) + 2;
@@ -59,6 +73,9 @@ void geLaneText(QPainter &p, double x, double y, const QString &text, const QCol
         } else {
             shown = fm.elidedText(text, Qt::ElideRight, *maxW);
         }
+        if (cuts.size() >= 8192)
+            cuts.clear();
+        cuts.insert(cutKey, shown);
     }
     p.setFont(face.font);
     p.setPen(color);
