@@ -15,6 +15,8 @@
 #include "shared/core/json/ordered_json.h"
 #include "shared/domain/content/planning/calendar_rules.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "desktop/theme/at.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/toast_log.h"
@@ -174,6 +176,28 @@ private Q_SLOTS:
         QCOMPARE(d.dots(other), 1);
         QCOMPARE(d.dots(today), 3);
         QCOMPARE(d.f.server.count("/api/admin/content/calendar"), 1);
+    }
+
+    void screenshots_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("dark") << "dark";
+        QTest::newRow("light") << "light";
+    }
+    void screenshots()
+    {
+        QFETCH(QString, mode);
+        AT::applyMode(mode);
+        const QDate t = QDate::currentDate();
+        QJsonArray items;
+        const char *sources[] = {"event", "pillar", "hot", "manual"};
+        for (int i = 1; i <= 40; ++i)
+            items.append(item(i, calendar::dateKey(t.year(), t.month(), 1 + (i * 7) % t.daysInMonth()), sources[i % 4]));
+        CalendarDesk d(items);
+        d.open();
+        QTest::qWait(400); // the fade-in ends
+        d.board->grab().save(QStringLiteral("%1/calendar-%2.png").arg(mewstead::test::screenshotDir(QStringLiteral("content")), mode));
+        AT::applyMode(QStringLiteral("dark"));
     }
 
     void monthSteps()
