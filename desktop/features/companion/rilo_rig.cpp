@@ -430,10 +430,30 @@ void RiloRig::showEvent(QShowEvent *)
     if (!m_holdingClock) {
         m_holdingClock = true;
         MotionClock::I().retain();
-        connect(&MotionClock::I(), &MotionClock::valueChanged, this, qOverload<>(&QWidget::update));
+        connect(&MotionClock::I(), &MotionClock::valueChanged, this, &RiloRig::clockTicked);
     }
     watchWindow(true);
     onControllerChanged();
+}
+
+// At rest (idle or asleep, neither held nor under the pointer, no cheer) the clock moves only the
+// breath, a pixel and a half over 1.3 s, and the sleep letters: 20 paints a second show them as
+// smoothly as the clock's 60 did, which cost a mascot at rest 4 % of a core. Idle with motion
+// reduced nothing moves, and nothing is painted. Otherwise every tick paints.
+void RiloRig::clockTicked()
+{
+    constexpr int kRestFrameMs = 50;
+    const RiloState state = m_ctl->state();
+    const bool resting = !m_held && !m_hover && !running(m_happy) &&
+                         (state == RiloState::idle || state == RiloState::sleep);
+    if (resting) {
+        if (state == RiloState::idle && AT::reduceMotion())
+            return;
+        if (m_sinceClockPaint.isValid() && m_sinceClockPaint.elapsed() < kRestFrameMs)
+            return;
+    }
+    m_sinceClockPaint.start();
+    update();
 }
 
 void RiloRig::hideEvent(QHideEvent *)

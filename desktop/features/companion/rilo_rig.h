@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QPixmap>
 #include <QPointF>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QSizeF>
@@ -185,6 +186,8 @@ private:
     void paintEyes(QPainter &p, const RiloPose &pose, const RiloGeom &g, qreal s);
     const QPixmap &part(const QString &path, QSizeF units, qreal s);
     qreal phase() const;
+    // A tick of the shared motion clock: a paint, at a modest rate while nothing but the breath moves.
+    void clockTicked();
     void watchWindow(bool on);
 
     Settings m_s;
@@ -205,6 +208,7 @@ private:
     QTimer *m_sleepTimer;
     QTimer *m_holdTimer;
     bool m_holdingClock = false;
+    QElapsedTimer m_sinceClockPaint;
     bool m_introDone = false;
     bool m_pressed = false;
     QPointer<QWindow> m_watchedWindow;
