@@ -309,11 +309,15 @@ public:
         auto *nam = NetImageLoader::instance().findChild<QNetworkAccessManager *>();
         if (nam)
             connect(nam, &QNetworkAccessManager::finished, this, [this](QNetworkReply *reply) {
+                // From the workbench on: a picture on its way while the login empties the disk
+                // cache (as the identity changes) would be delivered but not kept.
+                if (!m_watching)
+                    return;
                 const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
                 const QString url = reply->request().url().toString();
                 if (reply->error() != QNetworkReply::NoError || status >= 400)
                     add(m_view, QStringLiteral("picture"),
-                        url + QStringLiteral(" → ") + QString::number(status) + u' ' + reply->errorString(), m_shot);
+                        url + QStringLiteral(" → ") + (status ? QStringLiteral("HTTP ") + QString::number(status) : reply->errorString()), m_shot);
                 else
                     m_pictures.append({url, m_view, m_shot});
             });
@@ -371,6 +375,7 @@ public:
             shots.remove(name);
         if (!signIn(c, root))
             return false;
+        m_watching = true;
         m_toasts = new ToastWatch(OverlayHost::ensure(&root)->toastLayer());
         settle(f.server);
         // The words are read from what is painted: the rail's labels must be among them.
@@ -414,9 +419,12 @@ public:
         m_shot = QStringLiteral("%1-%2-%3.png").arg(prefix).arg(++m_shots, 2, 10, QLatin1Char('0')).arg(view);
         root.grab().save(mewstead::test::screenshotDir(QStringLiteral("demo")) + u'/' + m_shot);
 
+        QList<QRectF> errorStates;
         for (ErrorState *e : root.findChildren<ErrorState *>())
-            if (e->isVisible())
+            if (e->isVisible()) {
                 add(view, QStringLiteral("error"), e->humanText());
+                errorStates << QRectF(e->mapTo(&root, QPoint(0, 0)), e->size());
+            }
         for (EmptyState *e : root.findChildren<EmptyState *>()) {
             if (!e->isVisible())
                 continue;
@@ -445,8 +453,9 @@ public:
                 dump.write((t.text + QStringLiteral("  @%1,%2\n").arg(t.rect.x()).arg(t.rect.y())).toUtf8());
         }
         for (const ScreenText &t : texts) {
+            const bool inErrorState = std::any_of(errorStates.begin(), errorStates.end(), [&t](const QRectF &r) { return r.contains(t.rect.center()); });
             for (const QString &sentence : failureSentences())
-                if (t.text.contains(sentence))
+                if (t.text.contains(sentence) && !inErrorState)
                     add(view, QStringLiteral("error"), t.text);
             for (const QString &w : strayLatin(t.text))
                 add(view, QStringLiteral("latin"), w + QStringLiteral(" in \"") + t.text.trimmed() + u'"');
@@ -553,6 +562,7 @@ private:
     };
     QList<Picture> m_pictures;
     QSet<QString> m_looked;
+    bool m_watching = false;
     ToastWatch *m_toasts = nullptr;
     QString m_view = QStringLiteral("login");
     QString m_shot;
@@ -773,7 +783,11 @@ private Q_SLOTS:
             QVERIFY2(view, list);
             MasterDetail *md = mewstead::test::visibleChild<MasterDetail>(view);
             QVERIFY2(md, list);
-            QTRY_VERIFY_WITH_TIMEOUT(md->items().size() > 1, 10000);
+            if (!QTest::qWaitFor([md] { return md->items().size() > 1; }, 10000)) {
+                walk.look(QLatin1String(list));
+                walk.add(QLatin1String(list), QStringLiteral("dead"), QStringLiteral("no second row to click"));
+                continue;
+            }
             const QString id = md->settings().idOf(md->items().at(1));
             const QRect r = md->listView()->rowRect(1);
             QTest::mouseClick(md->listView()->viewport(), Qt::LeftButton, {}, r.center());
@@ -795,13 +809,17 @@ private Q_SLOTS:
         if (QWidget *view = walk.open(QStringLiteral("boarding"))) {
             auto *list = qobject_cast<PagedListView *>(firstVisible(view, QStringLiteral("boardingList")));
             QVERIFY(list);
-            QTRY_COMPARE_WITH_TIMEOUT(list->phase(), PagedListView::Phase::Rows, 10000);
             QListView *lv = list->listView();
-            QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, lv->visualRect(lv->model()->index(0, 0)).center());
-            if (QTest::qWaitFor([&] { return walk.c.intent().viewId == u"boardingDetail"; }, 5000))
-                walk.look(QStringLiteral("boardingDetail"));
-            else
-                walk.add(QStringLiteral("boarding"), QStringLiteral("dead"), QStringLiteral("a row opened no boarding"));
+            if (!QTest::qWaitFor([list] { return list->phase() == PagedListView::Phase::Rows; }, 10000)) {
+                walk.look(QStringLiteral("boarding"));
+                walk.add(QStringLiteral("boarding"), QStringLiteral("dead"), QStringLiteral("no row to click"));
+            } else {
+                QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, lv->visualRect(lv->model()->index(0, 0)).center());
+                if (QTest::qWaitFor([&] { return walk.c.intent().viewId == u"boardingDetail"; }, 5000))
+                    walk.look(QStringLiteral("boardingDetail"));
+                else
+                    walk.add(QStringLiteral("boarding"), QStringLiteral("dead"), QStringLiteral("a row opened no boarding"));
+            }
         }
         // A work and an article: the cards of the works list, until each kind has opened.
         QSet<QString> opened;
