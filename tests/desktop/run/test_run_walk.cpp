@@ -8,9 +8,10 @@
 // a later area in the list below.
 //
 // The demo as a new user meets it (TestRunDemo): every rail module and each of its sub-tabs
-// opened by a click on the rail and the tabs, and the details the lists open (a customer, an
-// order, a campaign, a work, an article, a decorated page, a boarding) by a click on a row,
-// each pictured into <build>/screenshots/demo/walk-*.png and looked at for what a person
+// opened by a click on the rail and the tabs, and the details the lists open (a customer, a cat,
+// a plan, a care record, a bookkeeping record, an order, a campaign, a decorated page, a boarding,
+// a work, an article) by a click on a row, each pictured into <build>/screenshots/demo/ (walk-*.png,
+// detail-*.png) and looked at for what a person
 // would stumble on: an error state or error toast, a failure sentence, an empty list where the
 // world holds records, a figure reading 0 where it counts records, a picture that did not
 // load, a tab or row that opens nothing, a word in Latin letters that is not a product term.
