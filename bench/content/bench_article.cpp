@@ -5,8 +5,8 @@
 //    shared layout cache, painted), each as a ratio of a keystroke in a bare text editor.
 // 2. Saving it: building the script and writing its text, per save and per section.
 // 3. The workbench over the loopback service: from made to loaded and painted, and a
-//    keystroke in the title field (the key and the refreshed parts laid out, then the
-//    workbench painted).
+//    keystroke in the title and in the summary (the key and the refreshed parts laid
+//    out, then the turn that paints what changed); a paint of the whole window.
 //
 //   build/bench/bench_article [rounds]
 
@@ -141,26 +141,33 @@ int main(int argc, char **argv)
         }
         ArticleWorkbench *wb = open();
         QTest::qWait(400); // the first pictures and fades settle
-        auto *title = wb->findChild<QPlainTextEdit *>(QStringLiteral("articleTitleField"));
-        title->setFocus();
-        title->moveCursor(QTextCursor::End);
         int k = 0;
-        std::vector<qint64> edits, paints;
-        for (int r = 0; r < rounds; ++r) {
-            QElapsedTimer t;
-            t.start();
-            QTest::keyClick(title, char('a' + k++ % 26));
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            edits.push_back(t.nsecsElapsed());
-            t.restart();
-            wb->repaint();
-            paints.push_back(t.nsecsElapsed());
-        }
+        // A keystroke in a field: the key with the refresh it makes, then the turn that paints what changed.
+        const auto typing = [&](const char *name) {
+            auto *field = wb->findChild<QPlainTextEdit *>(QString::fromLatin1(name));
+            field->setFocus();
+            field->moveCursor(QTextCursor::End);
+            std::vector<qint64> edits, paints;
+            for (int r = 0; r < rounds; ++r) {
+                QElapsedTimer t;
+                t.start();
+                QTest::keyClick(field, char('a' + k++ % 26));
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                edits.push_back(t.nsecsElapsed());
+                t.restart();
+                QApplication::processEvents(); // the window paints what the key changed
+                paints.push_back(t.nsecsElapsed());
+            }
+            return std::pair{bench::median(edits) / 1e6, bench::median(paints) / 1e6};
+        };
+        const auto [titleKey, titlePaint] = typing("articleTitleField");
+        QTest::qWait(400); // the title's cross-fade ends
+        const auto [digestKey, digestPaint] = typing("articleDigestField");
         const double paint = medianMs(rounds, [&] { wb->repaint(); });
-        std::printf("%3d sections, the workbench: loaded and painted %7.2f ms; a keystroke in the title %6.2f ms "
-                    "(the key and the refresh %6.2f, the paint after it %6.2f); a paint alone %6.2f ms\n",
-                    sectionCount, bench::median(opens) / 1e6, (bench::median(edits) + bench::median(paints)) / 1e6,
-                    bench::median(edits) / 1e6, bench::median(paints) / 1e6, paint);
+        std::printf("%3d sections, the workbench: loaded and painted %7.2f ms; a keystroke in the title %6.2f + %6.2f ms "
+                    "(the key and its refresh + the turn that paints it; the title cross-fades the preview), in the summary "
+                    "%6.2f + %6.2f ms; a paint alone %6.2f ms\n",
+                    sectionCount, bench::median(opens) / 1e6, titleKey, titlePaint, digestKey, digestPaint, paint);
         delete wb;
         shop.clock.advance(1000); // the pending save goes out
         QTest::qWait(50);

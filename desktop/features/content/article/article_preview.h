@@ -9,8 +9,8 @@
 // built before it, so a rebuild after a keystroke lays out only what changed.
 // `ArticlePreview` is the view: it shows the latest page in a vertical scroll
 // and, when the page's identity changes (theme, style, number of sections,
-// title), cross-fades from a picture of the old page over 260 ms. Nothing in
-// it reacts to input.
+// title), cross-fades from a picture of the old page over 260 ms (a change while
+// a fade runs shows under that fade, which goes on). Nothing in it reacts to input.
 
 #include "desktop/features/content/article/article_theme.h"
 #include "desktop/features/content/article/preview_nodes.h"

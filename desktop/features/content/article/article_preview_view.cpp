@@ -122,7 +122,9 @@ bool ArticlePreview::fading() const
 
 void ArticlePreview::showScript(const ojson::Map &script, const QString &themeId, const QString &identity)
 {
-    const bool fade = m_hasPage && identity != m_identity && isVisible();
+    // A new look while a cross-fade still runs (a title typed key by key) lets that fade go on from
+    // the picture it took: the page under it is the newest, and nothing is painted twice.
+    const bool fade = m_hasPage && identity != m_identity && isVisible() && !fading();
     if (fade) {
         m_old = m_scroll->viewport()->grab();
         m_fade->setGeometry(m_scroll->geometry());

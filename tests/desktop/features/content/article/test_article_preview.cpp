@@ -220,6 +220,14 @@ private Q_SLOTS:
         view.showScript(scriptOf("{\"title\":\"a\"}"), QStringLiteral("royale"), QStringLiteral("2"));
         QCOMPARE(view.crossFades(), 1);
         QVERIFY(view.fading());
+        // Another new look while the fade runs (the next key of a title) shows under it.
+        view.showScript(scriptOf("{\"title\":\"ab\"}"), QStringLiteral("royale"), QStringLiteral("3"));
+        QCOMPARE(view.crossFades(), 1);
+        QVERIFY(view.fading());
+        QVERIFY(view.page()->texts().contains(u"ab"_qs));
+        QTRY_VERIFY(!view.fading());
+        view.showScript(scriptOf("{\"title\":\"abc\"}"), QStringLiteral("royale"), QStringLiteral("4"));
+        QCOMPARE(view.crossFades(), 2);
         QTRY_VERIFY(!view.fading());
     }
 };
