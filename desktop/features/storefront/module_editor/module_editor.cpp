@@ -128,11 +128,13 @@ void ModuleEditor::report()
 {
     if (m_onChanged)
         m_onChanged();
+    m_textReport = false;
 }
 
 void ModuleEditor::_set(const QString &key, ojson::Value value)
 {
     settings().insert(key, std::move(value));
+    m_textReport = true;
     report();
 }
 

@@ -105,6 +105,9 @@ public:
     void _set(const QString &key, ojson::Value value);
     void _bump();
     void report();
+    // Whether the last report was of a text field's write (`_set`: one key of this module's
+    // settings, nothing else), for the designer's preview.
+    bool lastReportWasText() const { return m_textReport; }
     // The spacing section's setup, or none when the frame adds no spacing section.
     std::optional<SpaceGroupSetup> spaceGroupSetup() const;
     QWidget *_menuSideRow();
@@ -193,6 +196,7 @@ private:
     PanelRows *m_column = nullptr;
     QPointer<QWidget> m_readOnlyView;
     bool m_queued = false;
+    bool m_textReport = false;
     bool m_readOnly = false;
     int m_builds = 0;
 };

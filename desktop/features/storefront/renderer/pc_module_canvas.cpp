@@ -29,6 +29,7 @@
 #include <QVariantAnimation>
 
 #include <cmath>
+#include <utility>
 
 namespace pc {
 
@@ -173,7 +174,20 @@ void PcModuleCanvas::resolve()
     const size_t screenHash = ojson::contentHash(config, size_t(m_frameColor.rgba64()));
     const bool sameScreen = m_screenHash == screenHash;
     m_screenHash = screenHash;
-    m_layouts = storefront::layoutModules(modules, config);
+    // A write into one module's settings reaches the spacing of a few modules around it: only
+    // those are laid out and looked at again, when the page is the same list of the same maps.
+    const std::optional<int> hint = std::exchange(m_hint, std::nullopt);
+    std::optional<std::pair<qsizetype, qsizetype>> around;
+    if (hint && sameScreen && m_newAspects.isEmpty() && m_layouts.size() == modules.size() &&
+        m_items.size() == size_t(modules.size())) {
+        bool same = true;
+        for (qsizetype i = 0; same && i < modules.size(); ++i)
+            same = m_items[size_t(i)].module.sameAs(modules.at(i).toMap()) && m_items[size_t(i)].node;
+        if (same)
+            around = relayoutAround(modules, config, *hint);
+    }
+    if (!around)
+        m_layouts = storefront::layoutModules(modules, config);
     const QList<storefront::ModuleLayout> &layouts = m_layouts;
     const QByteArray styleKey = canvas_impl::styleKeyOf(m_scope);
     // Shop modules draw the catalogues and today's dates as well.
@@ -195,6 +209,10 @@ void PcModuleCanvas::resolve()
         shapes.push_back(Shape{was.module, was.height, was.placement.above, was.placement.below});
     std::vector<int> drawnAnew;
     for (qsizetype i = 0; i < modules.size(); ++i) {
+        if (around && (i < around->first || i > around->second)) {
+            m_items.push_back(std::move(old[size_t(i)])); // out of the write's reach
+            continue;
+        }
         Item item;
         item.module = modules.at(i).toMap();
         if (i < layouts.size())
@@ -292,6 +310,49 @@ void PcModuleCanvas::resolve()
         m_underDirty += r;
         viewport()->update(r);
     }
+}
+
+std::optional<std::pair<qsizetype, qsizetype>> PcModuleCanvas::relayoutAround(const ojson::List &modules,
+                                                                             const ojson::Map &config, qsizetype index)
+{
+    // The page's layout is local: a module's gaps come from its own spacing intent (read with the
+    // module before it, and whether it is the page's last) and those of the in-flow modules just
+    // above and below it. A write into module c changes the intents of c and c + 1, and the
+    // spacing panel may write c's in-flow neighbours; so the layouts that can change lie between
+    // the second in-flow module above c and the third below it. Those are laid out on a slice of
+    // the page that holds one more in-flow module on each side and the module before that, so
+    // each of them sees what it sees on the whole page.
+    const qsizetype n = modules.size();
+    if (index < 0 || index >= n)
+        return std::nullopt;
+    const auto inFlow = [&](qsizetype i) {
+        const ojson::Value &m = modules.at(i);
+        return !storefront::isFloatingModule(m) && storefront::isKnownSpaceKey(storefront::spaceKeyOf(m));
+    };
+    const auto flowAbove = [&](qsizetype from, int count) {
+        qsizetype i = from;
+        while (count > 0 && i > 0)
+            if (inFlow(--i))
+                --count;
+        return i;
+    };
+    const auto flowBelow = [&](qsizetype from, int count) {
+        qsizetype i = from;
+        while (count > 0 && i < n - 1)
+            if (inFlow(++i))
+                --count;
+        return i;
+    };
+    const qsizetype first = flowAbove(index, 2), last = flowBelow(index, 3);
+    const qsizetype from = std::max<qsizetype>(0, flowAbove(first, 1) - 1);
+    const qsizetype to = std::min<qsizetype>(n - 1, flowBelow(last, 1) + 1);
+    ojson::List slice;
+    for (qsizetype i = from; i <= to; ++i)
+        slice.append(modules.at(i));
+    const QList<storefront::ModuleLayout> part = storefront::layoutModules(slice, config);
+    for (qsizetype i = first; i <= last; ++i)
+        m_layouts[i] = part.at(i - from);
+    return std::pair{first, last};
 }
 
 void PcModuleCanvas::relayoutColumn()

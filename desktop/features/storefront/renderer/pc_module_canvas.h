@@ -61,6 +61,10 @@ public:
     void setCatalogs(GoodsCatalog *goods, CouponCatalog *coupons);
     // Any value that is not an index selects nothing. A change after the first is revealed.
     void setSelectedIndex(int index);
+    // The designer's word that the next change of the page wrote into the module at `index` alone
+    // (a text field of its form): that change lays out and looks at only the modules whose
+    // spacing it can reach. Any other change resolves every module.
+    void hintChange(int index) { m_hint = index; }
     int selectedIndex() const { return m_selected; }
 
     // What the canvas shows, for tests and the designer.
@@ -134,6 +138,10 @@ private:
     };
 
     void resolve();
+    // Lays out again only the modules around `index` whose spacing a write into that module can
+    // reach, in `m_layouts`; the range of modules laid out, or none (the whole page then is).
+    std::optional<std::pair<qsizetype, qsizetype>> relayoutAround(const ojson::List &modules, const ojson::Map &config,
+                                                                  qsizetype index);
     void relayoutColumn();
     void updateScrollRange();
     int itemAt(const QPointF &pos, bool boxOnly) const;
@@ -184,6 +192,7 @@ private:
     QColor m_frameColor;
     std::vector<Item> m_items;
     QList<storefront::ModuleLayout> m_layouts;
+    std::optional<int> m_hint;
     qreal m_contentHeight = 0;
     int m_builds = 0;
     quint64 m_revealGeneration = 0;

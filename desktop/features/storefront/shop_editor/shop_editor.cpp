@@ -697,6 +697,11 @@ void ShopEditor::retireEditor()
 void ShopEditor::moduleChanged()
 {
     m_dirty = true;
+    // A text field wrote one key of the selected module: the previews look at the modules around it.
+    if (m_editor && m_editor->lastReportWasText())
+        for (pc::PcModuleCanvas *c : {m_canvas, m_dialogCanvas.data()})
+            if (c)
+                c->hintChange(m_selected);
     m_page->touch();
     scheduleRefresh();
 }

@@ -14,6 +14,7 @@
 #include "tests/support/test_registry.h"
 
 #include <QMouseEvent>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -403,6 +404,63 @@ private Q_SLOTS:
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(canvas.viewport(), &wheel);
         QVERIFY(canvas.scrollOffset() > expected);
+    }
+
+    // A write the designer names (a text field of one module's form) lays out only the modules
+    // around it: over a seeded run of writes into modules of every spacing kind, floating ones
+    // and their intents among them, the layouts and places are those of the whole page laid out.
+    void aNamedWriteLaysOutAsTheWholePage()
+    {
+        const QStringList kinds{u"title"_qs, u"photo"_qs, u"banner"_qs, u"multi-menu"_qs, u"guide-nav"_qs, u"compose-statis"_qs,
+                                u"notice"_qs, u"text"_qs, u"separator"_qs, u"swiper"_qs, u"goods-search"_qs, u"magic-cube"_qs,
+                                u"compose-cats"_qs, u"video"_qs};
+        const QList<ojson::Value> intents{u"page"_qs, u"none"_qs, qint64(0), qint64(18), qint64(40)};
+        QRandomGenerator rnd(20261219);
+        const auto intent = [&] { return intents.at(int(rnd.bounded(qsizetype(intents.size())))); };
+        ojson::List modules;
+        for (int i = 0; i < 40; ++i) {
+            const QByteArray kind = kinds.at(int(rnd.bounded(qsizetype(kinds.size())))).toUtf8();
+            ojson::Map m = mod(kind.constData(), "{\"title\": \"t\"}");
+            m.value(u"object"_qs).toMap().insert(u"space"_qs, ojson::Map{{u"above"_qs, intent()}, {u"below"_qs, intent()}, {u"side"_qs, u"page"_qs}});
+            if (rnd.bounded(6) == 0)
+                m.insert(u"position"_qs, true);
+            modules.append(m);
+        }
+        ojson::Page page;
+        page.setModules(modules);
+        page.setGlobalConfig(v2Config());
+        PcModuleCanvas canvas;
+        canvas.setPage(&page);
+        QVERIFY(showExposed(canvas, QSize(387, 700)));
+        for (int step = 0; step < 300; ++step) {
+            const int c = int(rnd.bounded(40));
+            ojson::Map m = page.modules().at(c).toMap();
+            ojson::Map object = m.value(u"object"_qs).toMap();
+            switch (rnd.bounded(5)) {
+            case 0: object.insert(u"title"_qs, QString::number(step)); break;
+            case 1: object.insert(u"space"_qs, ojson::Map{{u"above"_qs, intent()}, {u"below"_qs, intent()}, {u"side"_qs, intent()}}); break;
+            case 2: m.insert(u"position"_qs, rnd.bounded(2) == 0); break;
+            case 3: object.insert(u"inline"_qs, rnd.bounded(2) == 0); break;
+            default: object.remove(u"space"_qs); break;
+            }
+            canvas.hintChange(c);
+            page.touch();
+            const QList<storefront::ModuleLayout> whole = storefront::layoutModules(page.modules(), page.globalConfig());
+            const QList<storefront::ModuleLayout> &seen = canvas.layouts();
+            QCOMPARE(seen.size(), whole.size());
+            for (int i = 0; i < whole.size(); ++i) {
+                const storefront::ModuleLayout &a = seen.at(i), &b = whole.at(i);
+                const QString at = QString::number(step) + u'/' + QString::number(i);
+                QVERIFY2(a.gapTop == b.gapTop && a.gapBottom == b.gapBottom && a.abovePx == b.abovePx && a.belowPx == b.belowPx &&
+                             a.aboveMode == b.aboveMode && a.belowMode == b.belowMode && a.aboveWhy == b.aboveWhy &&
+                             a.belowWhy == b.belowWhy && a.isLast == b.isLast && a.outOfFlow == b.outOfFlow &&
+                             a.selfGap == b.selfGap && a.managed == b.managed,
+                         qPrintable(at));
+                QVERIFY2(ojson::write(a.module) == ojson::write(b.module), qPrintable(at));
+                const PcPlacement placed = placeOf(b);
+                QVERIFY2(canvas.placement(i)->above == placed.above && canvas.placement(i)->below == placed.below, qPrintable(at));
+            }
+        }
     }
 
     void oneEditRebuildsOneModule()
