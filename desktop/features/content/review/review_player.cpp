@@ -435,6 +435,7 @@ QCoro::Task<> ReviewPlayerController::prepare(int index, qint64 offset, bool pla
         if (const MediaHandlePtr cur = currentHandle())
             cur->pause();
     m_current = index;
+    keepHandlesNear(index);
     const AxisEntry e = m_axis[size_t(index)];
     m_eff = effectiveFor(index, h);
     offset = clampMs(offset, 0, e.dur);
@@ -466,6 +467,25 @@ QCoro::Task<> ReviewPlayerController::prepare(int index, qint64 offset, bool pla
     }
     async::detach(openHandle(index + 1));
     notify();
+}
+
+// A player holds its decoder's threads (six) and some 3 MB: kept for every clip played, a review
+// of thirty clips held 180 threads. Only the clip that plays and the next (opened ahead) keep one;
+// going back opens a clip's player again.
+void ReviewPlayerController::keepHandlesNear(int index)
+{
+    std::optional<qint64> next;
+    if (index + 1 < int(m_axis.size()))
+        next = m_axis[size_t(index + 1)].no;
+    const qint64 now = m_axis[size_t(index)].no;
+    for (auto it = m_handles.begin(); it != m_handles.end();) {
+        if (it->first != now && it->first != next) {
+            it->second->dispose();
+            it = m_handles.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void ReviewPlayerController::armCut(qint64 ms)

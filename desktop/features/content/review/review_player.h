@@ -147,6 +147,8 @@ private:
     qint64 effectiveFor(int index, const MediaHandlePtr &h) const;
     QCoro::Task<> boot();
     QCoro::Task<MediaHandlePtr> openHandle(int index);
+    // Lets go of the players of every clip but the one at `index` and the next.
+    void keepHandlesNear(int index);
     QCoro::Task<MediaHandlePtr> openAndStore(qint64 no, QString url);
     QCoro::Task<> prepare(int index, qint64 offset, bool play);
     void armCut(qint64 ms);

@@ -57,6 +57,30 @@ struct Rig {
 class TestReviewPlayer : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Only the clip that plays and the next one keep a player: the ones passed are let go, and a
+    // clip gone back to opens again.
+    void playersOnlyNearThePlayhead()
+    {
+        Rig r;
+        QList<ShotSpec> shots;
+        for (int no = 1; no <= 6; ++no)
+            shots << ShotSpec{no, 1000, true};
+        r.make(shots);
+        r.boot();
+        for (qint64 no = 2; no <= 6; ++no) {
+            r.player->seekShot(no);
+            QTRY_COMPARE(r.player->currentShotNo(), std::optional<qint64>(no));
+            for (qint64 other = 1; other <= 6; ++other) {
+                const auto h = r.media.handles.value(clipUrl(other)).get();
+                QCOMPARE(h->released, other < no);
+            }
+        }
+        const int opens = int(r.media.opened.size());
+        r.player->seekShot(1);
+        QTRY_COMPARE(r.player->currentShotNo(), std::optional<qint64>(1));
+        QCOMPARE(r.media.opened.size(), opens + 2); // the clip and the next, opened again
+    }
+
     // Shots without a clip take no time; the end of the axis hits the last shot at its full length.
     void axis()
     {
