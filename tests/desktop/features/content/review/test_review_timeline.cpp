@@ -267,10 +267,11 @@ private Q_SLOTS:
         FakeMedia media;
         Clips clips;
         *clips.with = {1, 2};
-        const FakePtr first = media.add(clipUrl(1), 4000);
-        media.add(clipUrl(2), 4000);
+        // Long shots: the cut's own timer (at the shot's end) stays far off.
+        const FakePtr first = media.add(clipUrl(1), 60000);
+        media.add(clipUrl(2), 60000);
         Lane l;
-        l.editor = editorOf(docOf({{1, 4000, true}, {2, 4000, true}}));
+        l.editor = editorOf(docOf({{1, 60000, true}, {2, 60000, true}}));
         std::function<void()> tick;
         struct HandDriver : PlayheadDriver {
             std::function<void()> *tick;
@@ -298,11 +299,11 @@ private Q_SLOTS:
         first->pos = 1000;
         tick();
         QTRY_COMPARE(player.position(), 1000);
-        QTest::qWait(50);
+        QTest::qWait(100); // what the start asked for is painted
         PaintRects painted(l.canvas());
-        first->pos = 2500; // the same shot
+        first->pos = 20000; // the same shot
         tick();
-        QCOMPARE(player.position(), 2500);
+        QCOMPARE(player.position(), 20000);
         QTRY_VERIFY(!painted.rects.isEmpty());
         for (const QRect &r : painted.rects)
             QVERIFY2(r.width() <= 32, qPrintable(QStringLiteral("%1 px wide").arg(r.width())));
