@@ -13,6 +13,9 @@
 // Each module's drawing is kept by the identity of its map and rebuilt only when what it draws
 // (a hash of its placed map), the page style or the width changes, so one edit rebuilds one module;
 // a map that leaves the page drops its drawing, and a map the designer replaces starts afresh.
+// A change the designer names (`hintChange`: one module's text field) lays out only the modules
+// its spacing can reach; a change that moves no module paints the modules drawn anew in their
+// places and keeps the rest of the screen.
 
 #include "desktop/features/storefront/pc_node.h"
 #include "desktop/features/storefront/renderer/pc_live_module.h"
