@@ -137,7 +137,10 @@ public:
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const int row = index.row();
-        const QRect r = option.rect;
+        // The row across the whole viewport, as `hitAt` takes it: a list view's item rectangle is
+        // only as wide as the first size hint asked for.
+        const QRect r = m_list->rowRect(row);
+        Q_UNUSED(option);
         const QRect body(r.left(), r.top(), r.width(), GeDraftsList::kRowHeight - 1);
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
@@ -252,8 +255,14 @@ std::pair<int, bool> GeDraftsList::hitAt(QPoint p) const
     const QModelIndex index = indexAt(p);
     if (!index.isValid())
         return {-1, false};
-    const bool onDelete = !m_model->isCurrent(index.row()) && deleteBox(visualRect(index)).contains(p);
+    const bool onDelete = !m_model->isCurrent(index.row()) && deleteBox(rowRect(index.row())).contains(p);
     return {index.row(), onDelete};
+}
+
+QRect GeDraftsList::rowRect(int row) const
+{
+    const QRect item = visualRect(m_model->index(row));
+    return QRect(0, item.top(), viewport()->width(), kRowHeight);
 }
 
 void GeDraftsList::setHover(int row, bool onDelete)
@@ -262,7 +271,7 @@ void GeDraftsList::setHover(int row, bool onDelete)
         return;
     for (const int r : {m_hover, row})
         if (r >= 0)
-            viewport()->update(visualRect(m_model->index(r)));
+            viewport()->update(rowRect(r));
     m_hover = row;
     m_hoverDelete = onDelete;
     const bool deletable = onDelete && m_model->data(m_model->index(row), GeDraftsModel::DeletableRole).toBool();
@@ -277,7 +286,7 @@ void GeDraftsList::mousePressEvent(QMouseEvent *e)
     m_pressed = row;
     m_pressedDelete = onDelete;
     if (row >= 0)
-        viewport()->update(visualRect(m_model->index(row)));
+        viewport()->update(rowRect(row));
 }
 
 void GeDraftsList::mouseReleaseEvent(QMouseEvent *e)
@@ -288,7 +297,7 @@ void GeDraftsList::mouseReleaseEvent(QMouseEvent *e)
     const bool pressedDelete = m_pressedDelete;
     const auto [row, onDelete] = hitAt(e->position().toPoint());
     if (pressed >= 0)
-        viewport()->update(visualRect(m_model->index(pressed)));
+        viewport()->update(rowRect(pressed));
     if (row < 0 || row != pressed || onDelete != pressedDelete)
         return;
     if (!onDelete) {
@@ -324,7 +333,7 @@ bool GeDraftsList::viewportEvent(QEvent *e)
         const auto [row, onDelete] = hitAt(help->pos());
         if (row >= 0 && onDelete)
             QToolTip::showText(help->globalPos(), kit::plainToolTip(QStringLiteral("删除这份草稿")), viewport(),
-                               deleteBox(visualRect(m_model->index(row))));
+                               deleteBox(rowRect(row)));
         else
             QToolTip::hideText();
         return true;

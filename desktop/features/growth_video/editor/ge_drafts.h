@@ -72,6 +72,8 @@ public:
     GeDraftsModel *rows() const { return m_model; }
     // The delete button's box in a row's rectangle (viewport coordinates).
     static QRect deleteBox(const QRect &row);
+    // Row `row` across the viewport's width, where it is painted and hit.
+    QRect rowRect(int row) const;
     int pressedRow() const { return m_pressed; }
     std::function<void(int row)> onOpen, onDelete;
 

@@ -48,12 +48,13 @@ struct DraftsWindow : OverlayWindow {
     }
     QStringList titles() const { return column(Qt::DisplayRole); }
     int count(int role) const { return int(column(role).count(QStringLiteral("true"))); }
-    // The centre of row `i`, or of its delete button, in the list's viewport.
+    // The centre of row `i`, or of its delete button (30 px, 24 from the panel's right edge), in the
+    // list's viewport: where they are seen, whatever the view's item rectangles say.
     QPoint at(int i, bool onDelete = false) const
     {
         GeDraftsList *list = panel()->list();
-        const QRect r = list->visualRect(rows()->index(i));
-        return onDelete ? GeDraftsList::deleteBox(r).center() : QPoint(r.left() + 120, r.center().y());
+        const int y = list->visualRect(rows()->index(i)).top() + (GeDraftsList::kRowHeight - 1) / 2;
+        return onDelete ? QPoint(list->viewport()->width() - 24 - 15, y) : QPoint(120, y);
     }
 };
 
