@@ -147,6 +147,7 @@ PtInput::PtInput(PtInputSettings settings, QWidget *parent)
     row->setSpacing(6);
 
     m_edit = new PtLineEdit(m_s.value);
+    m_edit->setCursorPosition(0);
     m_edit->setFrame(false);
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_edit->setPlaceholderText(m_s.hint);
@@ -213,6 +214,7 @@ void PtInput::setValue(const QString &value)
         return;
     m_committed = value;
     m_edit->setText(value);
+    m_edit->setCursorPosition(0); // a value longer than the box shows its start, not its end
 }
 
 void PtInput::commit()
@@ -243,6 +245,8 @@ void PtInput::onFocusChange()
         commit();
     if (!self || m_disposed)
         return;
+    if (!editing())
+        m_edit->setCursorPosition(0); // left alone, a long value shows its start again
     watchOutsidePresses(editing());
     m_focusRing->to(editing() ? 1 : 0);
     m_counter->setText(counterText());

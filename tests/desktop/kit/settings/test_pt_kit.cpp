@@ -285,6 +285,24 @@ private Q_SLOTS:
         QVERIFY(win.commits.isEmpty());
     }
 
+    // A value longer than its box shows its start while nobody edits it: when it is given, when it
+    // comes anew and after an edit that ended at its end.
+    void inputShowsTheStartOfALongValue()
+    {
+        const QString longName = QStringLiteral("Nuanyang Cattery of the West Lake, Hangzhou");
+        InputWindow win({.value = longName, .width = 120});
+        win.settle();
+        QCOMPARE(win.edit()->cursorPosition(), 0);
+        win.input->setValue(longName + QStringLiteral(" 2"));
+        QCOMPARE(win.edit()->cursorPosition(), 0);
+        win.focus();
+        win.edit()->end(false);
+        QTest::keyClicks(win.edit(), QStringLiteral("x"));
+        win.edit()->clearFocus();
+        win.settle();
+        QCOMPARE(win.edit()->cursorPosition(), 0);
+    }
+
     void inputLimitCountsWhatAPersonSees()
     {
         InputWindow win({.value = QString(), .maxLength = 8});
