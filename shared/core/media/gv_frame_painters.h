@@ -57,6 +57,7 @@ void paintTail(QPainter &p, QSizeF box);
 // paint at one device scale and sub-pixel place on, `paint` renders the lines once into an image,
 // kept in a small process-wide cache, and then copies that image whole (the first paint at a
 // place, and a painter that rotates, shears, fades or blends otherwise, draws them directly).
+// The cache is not locked: paint on the UI thread only.
 struct PosterLines {
     QStringList lines;
     double s = 1;
