@@ -290,6 +290,7 @@ private Q_SLOTS:
         QTest::newRow("a light copy") << QStringLiteral("/standin-media/p_1020_4_lite.jpg");
         QTest::newRow("a goods item") << QStringLiteral("/standin-media/goods-501.jpg");
         QTest::newRow("a retouch sample") << QStringLiteral("/oss/mewstead-mini/sample/yunduo_1.jpg");
+        QTest::newRow("the shop's WeChat QR code") << QStringLiteral("/standin-media/wechat-qr.jpg");
     }
 
     void picturesDecode()
@@ -473,6 +474,9 @@ private Q_SLOTS:
         QVERIFY(breeds.contains(QStringLiteral("缅因猫")));
         const QJsonObject merchant = await(Backend::obj(QStringLiteral("/api/admin/merchant")));
         const QJsonArray main = merchant.value("main_breeds").toArray();
+        // The profile's pictures are there to see (logo, WeChat QR code, background).
+        for (const char *key : {"mewstead_avatar", "wechat_qrcode", "background_image"})
+            QVERIFY2(merchant.value(QLatin1String(key)).toString().startsWith(QLatin1String("http")), key);
         QVERIFY(!main.isEmpty());
         for (const QJsonValue &id : main)
             QVERIFY(standardIds.contains(id.toInteger()));
