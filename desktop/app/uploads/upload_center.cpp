@@ -308,8 +308,12 @@ bool UploadTask::isActive() const
 
 bool UploadTask::canPause() const
 {
-    // Only a running multipart transfer keeps what it sent; a queued task just waits.
-    return state == UploadState::queued || (state == UploadState::uploading && multipartRunning && !cosUrl);
+    // A queued task just waits; a running one pauses when it is a large file not
+    // yet stored (it goes multipart and keeps what it sent), also while it is
+    // still being prepared, except while the smaller copy of a photo goes in one
+    // request, which has nothing to keep.
+    return state == UploadState::queued ||
+           (state == UploadState::uploading && !cosUrl && size > kSinglePutLimit && !singlePutRunning);
 }
 
 // ---------------------------------------------------------------- queue
@@ -489,6 +493,7 @@ QCoro::Task<> UploadCenter::_run(UploadTaskPtr task)
         co_return;
     task->applyingTarget = false;
     task->multipartRunning = false;
+    task->singlePutRunning = false;
     if (failure)
         _failRun(task, failure);
     --m_running;
@@ -548,6 +553,9 @@ QCoro::Task<> UploadCenter::_transfer(UploadTaskPtr task)
     };
     QString url;
     if (length <= kSinglePutLimit) {
+        task->singlePutRunning = true;
+        if (copy.path)
+            _notify(true); // a large photo's smaller copy: no pause from here on
         const std::shared_ptr<CancelToken> token = task->cancelToken;
         auto uploading = fileApi()->uploadToCOS(token, key, credentials, sentName, sentPath, progress);
         url = co_await std::move(uploading);
@@ -754,7 +762,7 @@ void UploadCenter::pause(const UploadTaskPtr &task)
         _notify(true);
         return;
     }
-    if (task->state == UploadState::uploading && task->multipartRunning && !task->cosUrl) {
+    if (task->canPause()) {
         task->pauseRequested = true;
         if (task->cancelToken)
             task->cancelToken->cancel();
@@ -856,7 +864,7 @@ void UploadCenter::pauseAllForExit()
     for (const auto &t : m_tasks) {
         if (t->state != UploadState::uploading)
             continue;
-        if (t->multipartRunning && !t->cosUrl)
+        if (t->canPause())
             t->pauseRequested = true;
         if (t->cancelToken)
             t->cancelToken->cancel();

@@ -84,8 +84,11 @@ public:
     std::optional<qint64> nextAttemptAt; // monotonic ms
     std::function<void(double)> onProgress;
 
-    // True while a multipart transfer of this task runs: only then is a pause offered.
+    // True while a multipart transfer of this task runs.
     bool multipartRunning = false;
+    // True while the file goes in one signed request: a large photo's smaller copy
+    // then offers no pause (nothing of a single request is kept).
+    bool singlePutRunning = false;
     // True from the moment the target starts being applied: a cancel is refused.
     bool applyingTarget = false;
     // The resume record key of the running or last multipart transfer.

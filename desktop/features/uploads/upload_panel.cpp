@@ -26,7 +26,6 @@
 #include <cmath>
 
 namespace {
-constexpr qint64 kSinglePutLimit = 10'485'760; // above it a transfer is multipart and keeps its progress
 
 QString glyph(char32_t cp)
 {
@@ -302,7 +301,8 @@ QList<UploadActionSpec> uploadRowActions(const UploadTask &task)
             out.append({UploadAction::cancel, QStringLiteral("取消"), upload_marks::cancel(), plain});
         break;
     case UploadState::uploading:
-        if (!task.cosUrl && task.size > kSinglePutLimit)
+        // A large file not yet stored (the queue's own rule, so the button always does something).
+        if (task.canPause())
             out.append(
                 {UploadAction::pause, QStringLiteral("暂停(进度保留)"), upload_marks::paused(), plain});
         if (cancellable)

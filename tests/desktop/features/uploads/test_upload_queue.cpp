@@ -288,6 +288,43 @@ private Q_SLOTS:
         QCOMPARE(f.store.partRequests(1), 1);
     }
 
+    void aLargeFilePausesWhileItIsStillPrepared()
+    {
+        UploadFixture f;
+        auto queue = f.makeQueue();
+        f.backend.server.on("GET", "/api/filems/sts", [&f](const RecordedRequest &) {
+            return Answer::json(QJsonObject{{QStringLiteral("data"), f.store.stsAnswer()}}).held();
+        });
+        const UploadTaskPtr large = queue->enqueue("big.mp4", f.file("big.mp4", kThreeParts));
+        QTRY_COMPARE(f.backend.server.heldCount(), 1); // the run waits for its credentials
+        QCOMPARE(large->state, UploadState::uploading);
+        QVERIFY(large->canPause());
+        queue->pause(large);
+        f.backend.server.releaseHeld();
+        QTRY_COMPARE(large->state, UploadState::paused);
+        QCOMPARE(large->note.value_or(QString()), QStringLiteral("已暂停 · 进度已保存"));
+        QCOMPARE(f.store.count("initiate"), 0);
+    }
+
+    void aLargePhotoSentAsOneSmallCopyOffersNoPause()
+    {
+        UploadFixture f;
+        auto queue = f.makeQueue();
+        const QString path = f.backend.home.path("files/wide.bmp");
+        QImage image(2000, 1800, QImage::Format_RGB32);
+        image.fill(qRgb(120, 90, 60));
+        QVERIFY(image.save(path, "BMP"));
+        QVERIFY(QFileInfo(path).size() > 10'485'760);
+        f.store.holdPuts(1);
+        const UploadTaskPtr task = queue->enqueue("wide.bmp", path);
+        QTRY_COMPARE_WITH_TIMEOUT(f.backend.server.heldCount(), 1, 20000); // the small copy is being sent
+        QVERIFY(!task->canPause());
+        queue->pause(task); // nothing of a single request could be kept
+        f.backend.server.releaseHeld();
+        QTRY_COMPARE_WITH_TIMEOUT(task->state, UploadState::done, 10000);
+        QCOMPARE(f.store.count("initiate"), 0);
+    }
+
     void cancelLeavesARecordAnotherTaskStillNeeds()
     {
         UploadFixture f;
