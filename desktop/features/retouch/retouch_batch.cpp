@@ -398,10 +398,8 @@ QCoro::Task<> RetouchBatchDialog::start()
     m_starting = true;
     m_error.reset();
     refresh();
-    auto ensuring = ensureRetouchWatcher();
-    RetouchWatcher *watcher = co_await std::move(ensuring);
-    if (!self)
-        co_return;
+    // The request is taken at the press: a dialog closed (and gone) before the watcher's first
+    // restore answers still sends its batch, which the watcher then follows.
     QList<qint64> ids;
     for (const QJsonObject &c : checkedCats())
         ids.append(idOf(c));
@@ -413,6 +411,8 @@ QCoro::Task<> RetouchBatchDialog::start()
     tasks.append(RetouchTask::bgReplace);
     const bool uniform = m_uniform;
     const QString backdrop = m_backdropId;
+    auto ensuring = ensureRetouchWatcher();
+    RetouchWatcher *watcher = co_await std::move(ensuring);
     std::exception_ptr failure;
     std::optional<RetouchBatch> created;
     try {

@@ -332,20 +332,24 @@ QCoro::Task<> RetouchDialog::start()
     m_busyJobId.reset();
     m_busyMessage.reset();
     refresh();
+    // What is sent is taken at the press: the dialog may be closed, and gone, before the
+    // watcher's first restore answers, and the start still goes out.
+    const RetouchPlan plan = m_plan;
+    const QList<RetouchTask> tasks = plan == RetouchPlan::custom ? customTasks() : QList<RetouchTask>{};
+    const std::optional<RetouchStyleTone> tone =
+        plan == RetouchPlan::custom && m_tasks.contains(RetouchTask::styleTone) ? std::optional(m_tone) : std::nullopt;
+    const std::optional<qint64> rerunJobId = m_rerunJobId;
+    const RetouchSource s = m_source.value_or(RetouchSource{});
     auto ensuring = ensureRetouchWatcher();
     RetouchWatcher *watcher = co_await std::move(ensuring);
-    const QList<RetouchTask> tasks = m_plan == RetouchPlan::custom ? customTasks() : QList<RetouchTask>{};
-    const std::optional<RetouchStyleTone> tone =
-        m_plan == RetouchPlan::custom && m_tasks.contains(RetouchTask::styleTone) ? std::optional(m_tone) : std::nullopt;
     std::exception_ptr failure;
     std::optional<RetouchJob> created;
     try {
-        if (m_rerunJobId) {
-            auto pending = RetouchDesk::api()->rerun(*m_rerunJobId, m_plan, tone, tasks);
+        if (rerunJobId) {
+            auto pending = RetouchDesk::api()->rerun(*rerunJobId, plan, tone, tasks);
             created = co_await std::move(pending);
         } else {
-            const RetouchSource s = m_source.value_or(RetouchSource{});
-            auto pending = RetouchDesk::api()->createJob(s.catId, m_plan, s.sourceTag, s.photoUrl, tone, tasks);
+            auto pending = RetouchDesk::api()->createJob(s.catId, plan, s.sourceTag, s.photoUrl, tone, tasks);
             created = co_await std::move(pending);
         }
     } catch (...) {

@@ -17,6 +17,7 @@
 #include "desktop/kit/base/retire.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/pieces/tags.h"
+#include "desktop/kit/settings/pt_tokens.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
@@ -201,6 +202,12 @@ QLabel *wrapped(const QString &t, qreal px, const QColor &c, int weight = 400)
     return l;
 }
 
+// One line of text cut with an ellipsis where the room ends; it never widens its row.
+PtTextLine *oneLine(const QString &t, qreal px, int weight, const QColor &c)
+{
+    return new PtTextLine(t, TextStyle{.font = kit::uiFont(px, weight), .color = c});
+}
+
 QWidget *errorLine(const QString &t)
 {
     auto *w = row({Glyphs::label(rt_icons::warning(), 14, AT::rose), wrapped(t, 12, AT::rose)});
@@ -301,11 +308,12 @@ public:
                             : d->m_source                              ? d->m_source->catName
                                                                        : QString();
         if (!cat.isEmpty()) {
-            QLabel *c = kit::text(QStringLiteral("· ") + cat, 13, 400, AT::textDim);
+            PtTextLine *c = oneLine(QStringLiteral("· ") + cat, 13, 400, AT::textDim);
             c->setObjectName(QStringLiteral("dialogCat"));
-            h->addWidget(c);
+            h->addWidget(c, 1);
+        } else {
+            h->addStretch(1);
         }
-        h->addStretch(1);
         if (d->m_phase == P::custom)
             h->addWidget(named(kit::text(RtCopy::customSelected(int(d->customTasks().size())), 12, 500, rtGold()),
                                QStringLiteral("selectedCount")));
@@ -531,9 +539,7 @@ public:
         auto *col = new QVBoxLayout;
         col->setSpacing(1);
         col->addWidget(kit::text(RtCopy::taskLabel(t), 13, 500, AT::text));
-        QLabel *hl = kit::text(hint, 11, 400, AT::textFaint);
-        hl->setMinimumWidth(1);
-        col->addWidget(hl);
+        col->addWidget(oneLine(hint, 11, 400, AT::textFaint));
         h->addLayout(col, 1);
         auto *box = new kit::Box(inner, choiceLook(on));
         if (d->m_prevTasks && d->m_prevTasks->contains(t) != on)
@@ -573,7 +579,10 @@ public:
             gv->setSpacing(8);
             QLabel *heading = kit::text(g.heading, 12, 600, AT::textMut);
             kit::setLetterSpacing(heading, 1);
-            gv->addWidget(row({heading, kit::text(g.hint, 11, 400, AT::textFaint), nullptr}));
+            PtTextLine *hint = oneLine(g.hint, 11, 400, AT::textFaint);
+            auto *headRow = row({heading, hint});
+            static_cast<QHBoxLayout *>(headRow->layout())->setStretchFactor(hint, 1);
+            gv->addWidget(headRow);
             auto *grid = new QGridLayout;
             grid->setSpacing(8);
             for (int i = 0; i < g.tasks.size(); ++i)
@@ -694,9 +703,11 @@ public:
         auto *v = new QVBoxLayout(col);
         v->setContentsMargins(0, 0, 0, 0);
         v->setSpacing(0);
-        QLabel *l = kit::text(label, 12, 500, AT::textDim);
+        PtTextLine *l = oneLine(label, 12, 500, AT::textDim);
+        l->setObjectName(name + QStringLiteral("Label"));
         auto *labelRow = tag ? row({l, tag, nullptr}, 6) : row({l, nullptr});
         labelRow->setFixedHeight(26);
+        labelRow->setFixedWidth(qRound(w));
         v->addWidget(labelRow);
         auto *frame = new RtFrame(url, w, w * 4 / 3, true);
         auto *c = new Clickable(frame, std::move(onTap));
@@ -833,7 +844,7 @@ public:
         picture->setFixedSize(qRound(w - 8), qRound(w * 4 / 3 - 8));
         auto *frame = new kit::Box(picture, {QColor(), selected ? AT::primary : QColor(), 10, 2}, QMargins(2, 2, 2, 2));
         v->addWidget(frame);
-        QLabel *name = kit::text(b.name, 11, selected ? 600 : 400, selected ? AT::text : AT::textBody);
+        PtTextLine *name = oneLine(b.name, 11, selected ? 600 : 400, selected ? AT::text : AT::textBody);
         name->setFixedWidth(qRound(w));
         v->addWidget(name);
         QPointer<D> self(d);

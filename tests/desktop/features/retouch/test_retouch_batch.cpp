@@ -127,6 +127,26 @@ private Q_SLOTS:
         QVERIFY(!w->openBatchIds.contains("bx"));
     }
 
+    // Closed while the watcher's first restore is still out: the dialog is gone when it answers,
+    // and the batch it was asked for is still sent and followed.
+    void closingBeforeTheWatcherRestoresStillSends()
+    {
+        RetouchFixture f;
+        auto restoring = std::make_shared<DeferredAnswer>();
+        f.backend.server.on("GET", "/api/admin/retouch/active", Answer::later(restoring));
+        QPointer<RetouchBatchDialog> d = openBatch(f, {cat(7), cat(8)});
+        async::detach(d->start());
+        d->closeDialog();
+        QTRY_VERIFY(!d);
+        restoring->complete(Answer::json(QJsonArray{}));
+        QTRY_COMPARE(f.posts("/api/admin/retouch/batch"), 1);
+        const QJsonObject sent =
+            QJsonDocument::fromJson(f.backend.server.requestsTo("/api/admin/retouch/batch").first().body).object();
+        QCOMPARE(sent.value("cat_ids").toArray(), (QJsonArray{7, 8}));
+        RetouchWatcher *w = f.watcher();
+        QTRY_VERIFY(w->unfinished());
+    }
+
     void finishedJobsTickedOncePoorNot()
     {
         RetouchFixture f;

@@ -1,5 +1,6 @@
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/retouch/retouch_backdrops.h"
+#include "desktop/kit/settings/pt_tokens.h"
 #include "desktop/theme/at.h"
 
 #include <QLabel>
@@ -143,7 +144,47 @@ private Q_SLOTS:
         OverlayWindow::tap(notice->findChild<QWidget *>("noticeAction"));
         QTRY_COMPARE(d->phase(), Phase::processing);
         QCOMPARE(d->job()->id, earlier);
-        QCOMPARE(d->findChild<QLabel *>("dialogCat")->text(), QStringLiteral("· 墨砚"));
+        QCOMPARE(d->findChild<PtTextLine *>("dialogCat")->text(), QStringLiteral("· 墨砚"));
+    }
+
+    // A long cat name is cut in the header: the dialog keeps its width and the close cross stays in it.
+    void longCatNameIsCutInTheHeader()
+    {
+        RetouchFixture f;
+        RetouchSource source = f.source();
+        source.catName = QString(120, QChar(u'喵'));
+        async::detach(showRetouchDialog(&f.win.w, source));
+        RetouchDialog *d = nullptr;
+        QTRY_VERIFY((d = f.dialog()) != nullptr);
+        QTRY_VERIFY(d->isVisible());
+        QTRY_COMPARE(d->width(), 760);
+        auto *name = d->findChild<PtTextLine *>("dialogCat");
+        QVERIFY(name);
+        QVERIFY(name->shownText().endsWith(QChar(u'…')));
+        QWidget *cross = d->findChild<QWidget *>("closeCross");
+        QVERIFY(cross);
+        const QRect inDialog(cross->mapTo(d, QPoint(0, 0)), cross->size());
+        QVERIFY2(d->rect().contains(inDialog), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(inDialog.x()).arg(inDialog.y()).arg(inDialog.width()).arg(inDialog.height())));
+    }
+
+    // The start waits for the watcher's first restore; a dialog closed meanwhile is gone by the
+    // time it answers, and the start still sends what was chosen and hands the job to the watcher.
+    void startOutlivesTheDialogClosedWhileRestoring()
+    {
+        RetouchFixture f;
+        auto restoring = std::make_shared<DeferredAnswer>();
+        f.backend.server.on("GET", "/api/admin/retouch/active", Answer::later(restoring));
+        QPointer<RetouchDialog> d = openOnPhoto(f);
+        d->choosePlan(RetouchPlan::scene);
+        click(f, d, "startButton");
+        click(f, d, "closeButton"); // "取消"
+        QTRY_VERIFY(!d);
+        restoring->complete(Answer::json(QJsonArray{}));
+        QTRY_COMPARE(f.posts("/api/admin/retouch/jobs"), 1);
+        QCOMPARE(f.rt.createdBodies().first().value("plan").toString(), QStringLiteral("scene"));
+        QCOMPARE(f.rt.createdBodies().first().value("source_url").toString(), f.source().photoUrl);
+        RetouchWatcher *w = f.watcher();
+        QTRY_VERIFY(w->unfinished()); // followed, so its end gets a banner
     }
 
     void otherStartFailureShowsLine()
