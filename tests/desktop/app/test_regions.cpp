@@ -130,6 +130,19 @@ private Q_SLOTS:
         QCOMPARE(r.f.server.count(), 0);
     }
 
+    void nullShortNameFallsBackToProvince()
+    {
+        RegionsFixture r;
+        const QJsonObject body{
+            {QStringLiteral("provinces"),
+             QJsonArray{QJsonObject{{QStringLiteral("short"), QJsonValue()},
+                                    {QStringLiteral("province"), QStringLiteral("北京市")},
+                                    {QStringLiteral("cities"), QJsonArray{QStringLiteral("北京")}}}}}};
+        r.f.server.on("GET", RegionApiService::kPath, Answer::json(body));
+        const QList<ChinaRegion> expected{{QStringLiteral("北京市"), {QStringLiteral("北京")}, false}};
+        QCOMPARE(await(r.service().getRegions()), expected);
+    }
+
     void unusableAnswersGiveEmptyAndRetry_data()
     {
         QTest::addColumn<QJsonValue>("body");

@@ -43,9 +43,11 @@ std::optional<ChinaRegion> entryOf(const QJsonValue &v, bool overseas)
     if (!v.isObject())
         return std::nullopt;
     const QJsonObject o = v.toObject();
+    // A "short" that holds null is as good as missing: the full name still names the entry.
     const QJsonValue shortName = o.value(QLatin1String("short"));
+    const bool noShort = shortName.isUndefined() || shortName.isNull();
     ChinaRegion r;
-    r.province = asText(shortName.isUndefined() ? o.value(QLatin1String("province")) : shortName);
+    r.province = asText(noShort ? o.value(QLatin1String("province")) : shortName);
     r.cities = citiesOf(o.value(QLatin1String("cities")));
     r.overseas = overseas;
     if (r.province.isEmpty() || r.cities.isEmpty())
