@@ -12,6 +12,7 @@
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/toast.h"
+#include "desktop/kit/settings/pt_tokens.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -200,6 +201,8 @@ QCoro::Task<> openBatchDialog(QWidget *context, QList<QJsonObject> cats, std::op
         auto *dialog = new RetouchBatchDialog(cats, batchId, batch);
         if (QWidget *w = route->window())
             dialog->setWindowSize(w->size());
+        // A batch that ends while the dialog slides out is no longer on screen: it gets its banner.
+        QObject::connect(route, &DialogRoute::closing, dialog, &RetouchBatchDialog::detachFromWatcher);
         QObject::connect(route, &DialogRoute::finished, dialog, &RetouchBatchDialog::detachFromWatcher);
         return escDismissible(dialog);
     });
@@ -654,7 +657,7 @@ public:
         h->addWidget(new kit::Box(badge, {AT::whiteA05, AT::hairline, 9, 1}));
         const QString title = d->m_phase == D::Phase::settings ? RtCopy::batchTitle(int(d->m_checked.size()))
                                                               : QStringLiteral("批量修图");
-        h->addWidget(named(kit::text(title, 15, 600, AT::text), QStringLiteral("batchTitle")), 1);
+        h->addWidget(named(rtOneLine(title, 15, 600, AT::text), QStringLiteral("batchTitle")), 1);
         if (d->m_phase == D::Phase::review && d->m_batch)
             h->addWidget(named(kit::monoText(RtCopy::batchProgress(d->m_batch->done, d->m_batch->total), 12, AT::textDim),
                                QStringLiteral("batchProgress")));
@@ -688,8 +691,8 @@ public:
         }
         v->addWidget(pic);
         const QString name = json::textOrEmpty(cat.value(QStringLiteral("name")));
-        QLabel *n = kit::text(name.isEmpty() ? QStringLiteral("—") : name, 11, 400, on ? AT::text : AT::textFaint);
-        n->setAlignment(Qt::AlignCenter);
+        PtTextLine *n = rtOneLine(name.isEmpty() ? QStringLiteral("—") : name, 11, 400, on ? AT::text : AT::textFaint,
+                                  Qt::AlignCenter);
         n->setFixedWidth(64);
         v->addWidget(n);
         return named(new Clickable(col, [d, id] { d->toggleCat(id); }), QStringLiteral("cat:%1").arg(id));
@@ -705,8 +708,7 @@ public:
         v->setSpacing(4);
         v->addWidget(new kit::Box(new RtBackdropSwatch(b, 60, 60), {QColor(), on ? AT::primary : QColor(), 9, 2}, QMargins(2, 2, 2, 2)),
                      0, Qt::AlignHCenter);
-        QLabel *n = kit::text(b.name, 11, on ? 600 : 400, on ? AT::text : AT::textDim);
-        n->setAlignment(Qt::AlignCenter);
+        PtTextLine *n = rtOneLine(b.name, 11, on ? 600 : 400, on ? AT::text : AT::textDim, Qt::AlignCenter);
         n->setFixedWidth(68);
         v->addWidget(n);
         const QString id = b.id;
@@ -842,9 +844,9 @@ public:
         }
         vl->addWidget(named(new Ring(picture, ticked), QStringLiteral("job:%1").arg(j.id)));
         const QString name = j.catName().isEmpty() ? QStringLiteral("这张照片") : j.catName();
-        vl->addWidget(kit::text(name, 12, 400, AT::text));
+        vl->addWidget(named(rtOneLine(name, 12, 400, AT::text), QStringLiteral("tileName")));
         if (done && j.analysis && j.analysis->edgeQuality == QLatin1String("poor"))
-            vl->addWidget(named(kit::text(QStringLiteral("毛发边缘可能不干净"), 11, 400, AT::amber), QStringLiteral("edgeWarning")));
+            vl->addWidget(named(rtOneLine(QStringLiteral("毛发边缘可能不干净"), 11, 400, AT::amber), QStringLiteral("edgeWarning")));
         return col;
     }
 

@@ -202,12 +202,6 @@ QLabel *wrapped(const QString &t, qreal px, const QColor &c, int weight = 400)
     return l;
 }
 
-// One line of text cut with an ellipsis where the room ends; it never widens its row.
-PtTextLine *oneLine(const QString &t, qreal px, int weight, const QColor &c)
-{
-    return new PtTextLine(t, TextStyle{.font = kit::uiFont(px, weight), .color = c});
-}
-
 QWidget *errorLine(const QString &t)
 {
     auto *w = row({Glyphs::label(rt_icons::warning(), 14, AT::rose), wrapped(t, 12, AT::rose)});
@@ -308,7 +302,7 @@ public:
                             : d->m_source                              ? d->m_source->catName
                                                                        : QString();
         if (!cat.isEmpty()) {
-            PtTextLine *c = oneLine(QStringLiteral("· ") + cat, 13, 400, AT::textDim);
+            PtTextLine *c = rtOneLine(QStringLiteral("· ") + cat, 13, 400, AT::textDim);
             c->setObjectName(QStringLiteral("dialogCat"));
             h->addWidget(c, 1);
         } else {
@@ -539,7 +533,7 @@ public:
         auto *col = new QVBoxLayout;
         col->setSpacing(1);
         col->addWidget(kit::text(RtCopy::taskLabel(t), 13, 500, AT::text));
-        col->addWidget(oneLine(hint, 11, 400, AT::textFaint));
+        col->addWidget(rtOneLine(hint, 11, 400, AT::textFaint));
         h->addLayout(col, 1);
         auto *box = new kit::Box(inner, choiceLook(on));
         if (d->m_prevTasks && d->m_prevTasks->contains(t) != on)
@@ -579,7 +573,7 @@ public:
             gv->setSpacing(8);
             QLabel *heading = kit::text(g.heading, 12, 600, AT::textMut);
             kit::setLetterSpacing(heading, 1);
-            PtTextLine *hint = oneLine(g.hint, 11, 400, AT::textFaint);
+            PtTextLine *hint = rtOneLine(g.hint, 11, 400, AT::textFaint);
             auto *headRow = row({heading, hint});
             static_cast<QHBoxLayout *>(headRow->layout())->setStretchFactor(hint, 1);
             gv->addWidget(headRow);
@@ -703,7 +697,7 @@ public:
         auto *v = new QVBoxLayout(col);
         v->setContentsMargins(0, 0, 0, 0);
         v->setSpacing(0);
-        PtTextLine *l = oneLine(label, 12, 500, AT::textDim);
+        PtTextLine *l = rtOneLine(label, 12, 500, AT::textDim);
         l->setObjectName(name + QStringLiteral("Label"));
         auto *labelRow = tag ? row({l, tag, nullptr}, 6) : row({l, nullptr});
         labelRow->setFixedHeight(26);
@@ -844,7 +838,7 @@ public:
         picture->setFixedSize(qRound(w - 8), qRound(w * 4 / 3 - 8));
         auto *frame = new kit::Box(picture, {QColor(), selected ? AT::primary : QColor(), 10, 2}, QMargins(2, 2, 2, 2));
         v->addWidget(frame);
-        PtTextLine *name = oneLine(b.name, 11, selected ? 600 : 400, selected ? AT::text : AT::textBody);
+        PtTextLine *name = rtOneLine(b.name, 11, selected ? 600 : 400, selected ? AT::text : AT::textBody);
         name->setFixedWidth(qRound(w));
         v->addWidget(name);
         QPointer<D> self(d);

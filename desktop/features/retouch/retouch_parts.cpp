@@ -13,6 +13,7 @@
 #include "desktop/kit/base/tween.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/toast.h"
+#include "desktop/kit/settings/pt_tokens.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -305,6 +306,13 @@ QWidget *rtNotice(const QString &text, const QString &action, std::function<void
     auto *box = new kit::Box(row, {AT::card(), AT::hairline, 10, 1});
     box->setObjectName(QStringLiteral("rtNotice"));
     return box;
+}
+
+PtTextLine *rtOneLine(const QString &text, qreal px, int weight, const QColor &color, Qt::Alignment align)
+{
+    auto *line = new PtTextLine(text, TextStyle{.font = kit::uiFont(px, weight), .color = color});
+    line->setAlignment(align);
+    return line;
 }
 
 QWidget *rtFidelityLine()

@@ -93,6 +93,10 @@ void rtEaseDialogWidth(QWidget *frame, class QVariantAnimation *&anim, int width
 QWidget *rtNotice(const QString &text, const QString &action = {}, std::function<void()> onAction = {});
 QWidget *rtFidelityLine();
 
+// One line of text cut with an ellipsis where its room ends; it never widens its row.
+class PtTextLine *rtOneLine(const QString &text, qreal px, int weight, const QColor &color,
+                            Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+
 class RtFrame : public QWidget {
     Q_OBJECT
 public:

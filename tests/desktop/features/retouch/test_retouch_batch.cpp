@@ -12,6 +12,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include "desktop/kit/base/interactive.h"
+#include "desktop/kit/settings/pt_tokens.h"
+#include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/theme/at.h"
 #include "shared/data/services/retouch/retouch_api_service.h"
 
 using namespace mewstead::test;
@@ -82,10 +85,10 @@ private Q_SLOTS:
         QCOMPARE(d->checked(), QSet<qint64>{7}); // the retouched cover starts unticked
         QVERIFY(d->findChild<QWidget *>("coverDone"));
         d->toggleCat(8);
-        QCOMPARE(d->findChild<QLabel *>("batchTitle")->text(), QStringLiteral("批量修图 · 2 只"));
+        QCOMPARE(d->findChild<PtTextLine *>("batchTitle")->text(), QStringLiteral("批量修图 · 2 只"));
         d->toggleCat(7);
         d->toggleCat(8);
-        QCOMPARE(d->findChild<QLabel *>("batchTitle")->text(), QStringLiteral("批量修图 · 0 只"));
+        QCOMPARE(d->findChild<PtTextLine *>("batchTitle")->text(), QStringLiteral("批量修图 · 0 只"));
         QCOMPARE(d->findChild<QLabel *>("batchEta")->text(), RtCopy::batchEta(1));
         const RtButton *start = d->findChild<RtButton *>("startButton");
         QCOMPARE(start->label(), QStringLiteral("先勾选要用的"));
@@ -145,6 +148,31 @@ private Q_SLOTS:
         QCOMPARE(sent.value("cat_ids").toArray(), (QJsonArray{7, 8}));
         RetouchWatcher *w = f.watcher();
         QTRY_VERIFY(w->unfinished());
+    }
+
+    // The close slides the dialog out for a moment: a batch ending meanwhile is no longer shown.
+    void endingWhileTheDialogClosesIsAnnounced()
+    {
+        AT::setReduceMotion(false);
+        RetouchFixture f;
+        RetouchBatchDialog *d = started(f, {cat(7)});
+        const QString id = d->batch()->batchId;
+        QList<qint64> jobs;
+        for (const RetouchJob &j : d->batch()->jobs)
+            jobs.append(j.id);
+        RetouchWatcher *w = f.watcher();
+        QVERIFY(w->openBatchIds.contains(id));
+        DialogRoute *route = DialogRoute::of(d);
+        QVERIFY(route);
+        OverlayWindow::tap(d->findChild<QWidget *>("closeCross"));
+        QVERIFY(route->isClosing());
+        QVERIFY(!w->openBatchIds.contains(id));
+        for (qint64 j : jobs)
+            f.rt.finish(j);
+        f.rt.refreshBatchCounts(id);
+        await(w->poll());
+        await(w->poll()); // batches are asked for every second poll
+        QTRY_VERIFY(f.toastWith(RtCopy::bannerBatch(int(jobs.size()))));
     }
 
     void finishedJobsTickedOncePoorNot()
