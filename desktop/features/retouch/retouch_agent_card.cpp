@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -216,7 +217,12 @@ void RetouchAgentCard::setShowingSource(bool on)
     if (m_showingSource == on)
         return;
     m_showingSource = on;
-    refresh();
+    if (m_mainStack)
+        m_mainStack->setCurrentIndex(on && m_mainStack->count() > 1 ? 1 : 0);
+    if (m_pill) {
+        m_pill->raise(); // the stack raises the page it shows
+        m_pill->update();
+    }
 }
 
 QCoro::Task<> RetouchAgentCard::run(QString key, std::function<QCoro::Task<>()> action)
@@ -284,7 +290,15 @@ void RetouchAgentCard::refresh()
     auto *th = new QHBoxLayout(top);
     th->setContentsMargins(0, 0, 0, 0);
     th->setSpacing(8);
-    auto *main = new NetImg({.url = mainUrl(), .height = 250, .radius = 8});
+    const bool comparable = m_job && isWeb(m_job->sourceUrl);
+    auto *main = new QWidget;
+    main->setFixedHeight(250);
+    m_mainStack = new QStackedLayout(main);
+    m_mainStack->setStackingMode(QStackedLayout::StackOne);
+    m_mainStack->addWidget(new NetImg({.url = m_selected ? m_selected->url : QString(), .height = 250, .radius = 8}));
+    if (comparable)
+        m_mainStack->addWidget(new NetImg({.url = m_job->sourceUrl, .height = 250, .radius = 8}));
+    m_mainStack->setCurrentIndex(m_showingSource && comparable ? 1 : 0);
     main->setObjectName(QStringLiteral("mainImage"));
     QPointer<RetouchAgentCard> self(this);
     auto *mainClick = new Clickable(main, [self] {
@@ -299,9 +313,11 @@ void RetouchAgentCard::refresh()
         async::detach(showImageViewer(self, urls, at));
     });
     th->addWidget(mainClick, 1);
-    if (m_job && isWeb(m_job->sourceUrl)) {
-        auto *pill = new ComparePill(this, main);
-        pill->move(8, 250 - 8 - 24);
+    m_pill = nullptr;
+    if (comparable) {
+        m_pill = new ComparePill(this, main);
+        m_pill->move(8, 250 - 8 - 24);
+        m_pill->raise();
     }
     if (m_variants.size() >= 2) {
         auto *col = new QWidget;

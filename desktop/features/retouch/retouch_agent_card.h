@@ -10,6 +10,7 @@
 #include "shared/domain/retouch/retouch.h"
 
 #include <QJsonObject>
+#include <QPointer>
 #include <QWidget>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -60,4 +61,8 @@ private:
     bool m_showingSource = false;
     std::optional<QString> m_running;
     QWidget *m_content = nullptr;
+    // The large image: the variant, and above it the source shown while the pill is held. The
+    // press swaps them in place, so the pill that took the press is there for its release.
+    QPointer<class QStackedLayout> m_mainStack;
+    QPointer<QWidget> m_pill;
 };

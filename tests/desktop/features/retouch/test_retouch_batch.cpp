@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QWindow>
 #include <QClipboard>
 #include <QGuiApplication>
 #include "desktop/kit/base/interactive.h"
@@ -386,6 +387,29 @@ private Q_SLOTS:
         QVERIFY(card.showingSource());
         QCOMPARE(card.mainUrl(), card.job()->sourceUrl);
         card.setShowingSource(false);
+        QCOMPARE(card.mainUrl(), card.selected()->url);
+    }
+
+    // Held on the pill, the pointer may leave it before the release: the source shows until then.
+    void comparePillHeldAndReleasedAnywhere()
+    {
+        RetouchFixture f;
+        const qint64 id = f.rt.addJob({{"cat_id", 7}});
+        f.rt.finish(id);
+        RetouchAgentCard card(QJsonObject{{"job_id", id}});
+        card.resize(520, 420);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QTRY_VERIFY(card.findChild<QWidget *>("comparePill"));
+        QWidget *pill = card.findChild<QWidget *>("comparePill");
+        // Through the window, so that the press and the release are routed as the system's are.
+        QWindow *win = card.windowHandle();
+        QTest::mousePress(win, Qt::LeftButton, {}, pill->mapTo(&card, QPoint(6, 6)));
+        QVERIFY(card.showingSource());
+        QCOMPARE(card.mainUrl(), card.job()->sourceUrl);
+        QTest::mouseMove(win, QPoint(card.width() - 4, 4));
+        QTest::mouseRelease(win, Qt::LeftButton, {}, QPoint(card.width() - 4, 4));
+        QTRY_VERIFY(!card.showingSource());
         QCOMPARE(card.mainUrl(), card.selected()->url);
     }
 
