@@ -496,11 +496,8 @@ QWidget *MediaExportDialog::locationRow()
     v->setSpacing(6);
     auto *line = new QHBoxLayout;
     const QString folder = root();
-    QLabel *path = kit::monoText(folder, 12, AT::text);
+    auto *path = new ExportOneLine(folder, AT::monoStyle(AT::text, 12, 400).font, AT::text, true);
     path->setObjectName(QStringLiteral("exportRoot"));
-    path->setToolTip(kit::plainToolTip(folder));
-    path->setMinimumWidth(40);
-    path->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     line->addWidget(path, 1);
     QPointer<MediaExportDialog> self(this);
     QWidget *change = mediaActionButton(QStringLiteral("更改…"),
@@ -590,9 +587,8 @@ QWidget *MediaExportDialog::extrasRow()
         const QString sample = s->toFetch.isEmpty() ? s->plan.first().relPath : s->toFetch.first().relPath;
         auto *line = new QHBoxLayout;
         line->addWidget(kit::text(QStringLiteral("文件名示例 "), 12, 400, AT::textFaint));
-        QLabel *name = kit::monoText(sample, 12, AT::textMut);
+        auto *name = new ExportOneLine(sample, AT::monoStyle(AT::textMut, 12, 400).font, AT::textMut);
         name->setObjectName(QStringLiteral("sampleName"));
-        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         line->addWidget(name, 1);
         v->addLayout(line);
     }

@@ -75,6 +75,31 @@ private:
     QColor m_color;
 };
 
+// The chip's 16-px ring at `value` (strictly between 0 and 1).
+class Ring : public QWidget {
+public:
+    explicit Ring(double value) : m_value(value) { setFixedSize(16, 16); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(1.5, 1.5, 13, 13);
+        p.setPen(QPen(kit::withAlpha(AT::zinc600, 0.4), 2));
+        p.drawEllipse(box);
+        p.setPen(QPen(AT::primary, 2, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(box, 90 * 16, -int(std::lround(360 * 16 * std::clamp(m_value, 0.0, 1.0))));
+    }
+
+private:
+    double m_value;
+};
+
+const char32_t kExportMark = 0xE2C4; // file_download
+const char32_t kFolderMark = 0xE2C7; // folder
+const char32_t kPauseMark = 0xE034;  // pause
+
 // The task's files, 44-px rows painted only where they are in view.
 class DockFileList : public QAbstractScrollArea {
 public:
@@ -350,28 +375,35 @@ QWidget *MediaExportDock::chip(const ExportTask &t)
 {
     QString text;
     QColor mark = AT::primary;
-    QString glyph = QStringLiteral("●");
+    const bool failed = t.failedCount() > 0;
     if (t.state == ExportTaskState::running) {
         text = QStringLiteral("导出 ") + QString::number(t.settledCount()) + u'/' + QString::number(t.items.size()) +
                QStringLiteral(" · ") + t.catName;
     } else if (t.state == ExportTaskState::paused) {
         text = QStringLiteral("已暂停 · ") + t.catName;
         mark = AT::amber;
-        glyph = QStringLiteral("❚❚");
-    } else if (t.failedCount() == 0) {
+    } else if (!failed) {
         text = QStringLiteral("已导出 ") + QString::number(t.doneCount()) + QStringLiteral(" 项");
         mark = AT::accent;
-        glyph = QStringLiteral("✓");
     } else {
         text = QString::number(t.failedCount()) + QStringLiteral(" 项没导出");
         mark = AT::rose;
-        glyph = QStringLiteral("!");
     }
     auto *row = new QWidget;
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(8);
-    h->addWidget(kit::text(glyph, 12, 700, mark));
+    QWidget *lead = nullptr;
+    if (t.state == ExportTaskState::running) {
+        const double at = t.progress();
+        lead = at > 0 && at < 1 ? static_cast<QWidget *>(new Ring(at)) : new Spinner(16, 2, AT::primary);
+    } else if (t.state == ExportTaskState::paused) {
+        lead = Glyphs::label(Glyphs::text(kPauseMark), 16, mark);
+    } else {
+        lead = Glyphs::label(failed ? Glyph::warning : Glyph::check, 16, mark);
+    }
+    lead->setObjectName(QStringLiteral("dockChipMark"));
+    h->addWidget(lead, 0, Qt::AlignVCenter);
     QLabel *label = kit::text(text, 13, 500, AT::text);
     label->setObjectName(QStringLiteral("dockChipText"));
     h->addWidget(label);
@@ -466,12 +498,20 @@ QWidget *MediaExportDock::panel(const ExportTask &t)
     v->setContentsMargins(16, 14, 16, 14);
     v->setSpacing(10);
     auto *header = new QHBoxLayout;
+    header->setSpacing(8);
+    auto *tile = new kit::Box(Glyphs::label(Glyphs::text(kExportMark), 18, AT::primary),
+                              {.fill = kit::withAlpha(AT::primary, 0.12), .radius = 8});
+    tile->setFixedSize(32, 32);
+    tile->setObjectName(QStringLiteral("dockTile"));
+    header->addWidget(tile, 0, Qt::AlignVCenter);
     auto *titles = new QVBoxLayout;
-    QLabel *title = kit::text(QStringLiteral("导出到「") + t.catName + QStringLiteral("」"), 14, 600, AT::text);
+    titles->setSpacing(2);
+    auto *title = new ExportOneLine(QStringLiteral("导出到「") + t.catName + QStringLiteral("」"), kit::uiFont(14, 600),
+                                    AT::text);
     title->setObjectName(QStringLiteral("dockTitle"));
     titles->addWidget(title);
-    QLabel *root = kit::monoText(t.root, 11, AT::textMut);
-    root->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto *root = new ExportOneLine(t.root, AT::monoStyle(AT::textMut, 11, 400).font, AT::textMut);
+    root->setObjectName(QStringLiteral("dockRoot"));
     titles->addWidget(root);
     header->addLayout(titles, 1);
     const auto tasks = visibleTasks();
@@ -487,6 +527,8 @@ QWidget *MediaExportDock::panel(const ExportTask &t)
             }))
                             : static_cast<QWidget *>(l);
             w->setToolTip(kit::plainToolTip(tip));
+            w->setFixedSize(28, 28);
+            l->setAlignment(Qt::AlignCenter);
             w->setObjectName(QString::fromLatin1(name));
             w->setProperty("actionEnabled", ok);
             header->addWidget(w);
@@ -497,11 +539,14 @@ QWidget *MediaExportDock::panel(const ExportTask &t)
         header->addWidget(pos);
         arrow(QStringLiteral("›"), QStringLiteral("下一个任务"), at + 1, "dockNext");
     }
-    auto *fold = new Clickable(kit::text(QStringLiteral("—"), 14, 600, AT::textMut), [self] {
+    QLabel *foldMark = kit::text(QStringLiteral("—"), 14, 600, AT::textMut);
+    foldMark->setAlignment(Qt::AlignCenter);
+    auto *fold = new Clickable(foldMark, [self] {
         if (self)
             self->setCollapsed(true);
     });
     fold->setToolTip(kit::plainToolTip(QStringLiteral("收起")));
+    fold->setFixedSize(28, 28);
     fold->setObjectName(QStringLiteral("dockFold"));
     header->addWidget(fold);
     if (!live(t)) {
@@ -512,6 +557,7 @@ QWidget *MediaExportDock::panel(const ExportTask &t)
             MediaExportCenter::instance().dismiss(id);
         });
         close->setToolTip(kit::plainToolTip(QStringLiteral("关掉")));
+        close->setFixedSize(28, 28);
         close->setObjectName(QStringLiteral("dockDismiss"));
         header->addWidget(close);
     }
@@ -534,7 +580,7 @@ QWidget *MediaExportDock::panel(const ExportTask &t)
     v->addWidget(kit::rule(AT::hairline));
     auto *footer = new QHBoxLayout;
     const QString folder = t.root;
-    footer->addWidget(mediaActionButton(QStringLiteral("打开文件夹"), {.full = false, .height = 32, .onTap = [folder] {
+    footer->addWidget(mediaActionButton(QStringLiteral("打开文件夹"), {.full = false, .height = 32, .icon = Glyphs::text(kFolderMark), .onTap = [folder] {
                                                                        async::detach(ExportLocation::openFolder(folder));
                                                                    }}));
     footer->addStretch();

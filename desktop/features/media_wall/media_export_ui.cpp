@@ -11,7 +11,62 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QToolTip>
 #include <QVBoxLayout>
+
+ExportOneLine::ExportOneLine(const QString &line, const QFont &font, const QColor &color, bool hoverTip,
+                             QWidget *parent)
+    : QLabel(line, parent), m_hoverTip(hoverTip)
+{
+    setTextFormat(Qt::PlainText);
+    setFont(font);
+    kit::setColor(this, color);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_tipTimer.setSingleShot(true);
+    m_tipTimer.setInterval(500);
+    connect(&m_tipTimer, &QTimer::timeout, this, [this] {
+        if (underMouse())
+            QToolTip::showText(QCursor::pos(), kit::plainToolTip(text()), this);
+    });
+}
+
+QSize ExportOneLine::minimumSizeHint() const
+{
+    return {40, QLabel::minimumSizeHint().height()};
+}
+
+QString ExportOneLine::shownText() const
+{
+    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+}
+
+void ExportOneLine::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setFont(font());
+    p.setPen(palette().color(foregroundRole()));
+    p.drawText(contentsRect(), Qt::AlignVCenter | Qt::AlignLeft, shownText());
+}
+
+bool ExportOneLine::event(QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::ToolTip:
+        return true; // the hover timer shows it, after its own delay
+    case QEvent::Enter:
+        if (m_hoverTip)
+            m_tipTimer.start();
+        break;
+    case QEvent::Leave:
+        m_tipTimer.stop();
+        if (m_hoverTip)
+            QToolTip::hideText();
+        break;
+    default:
+        break;
+    }
+    return QLabel::event(e);
+}
 
 ExportRadio::ExportRadio(bool selected, QWidget *parent) : QWidget(parent), m_selected(selected)
 {
@@ -66,7 +121,7 @@ QWidget *mediaActionButton(const QString &label, MediaActionOptions o)
     const bool primary = o.primary;
     const bool full = o.full;
     const int height = o.height;
-    const std::optional<Glyph> icon = o.icon;
+    const std::optional<QString> icon = o.icon;
     auto *look = new HoverBuilder([=](bool hovered) -> QWidget * {
         auto *row = new QWidget;
         auto *h = new QHBoxLayout(row);
@@ -78,7 +133,9 @@ QWidget *mediaActionButton(const QString &label, MediaActionOptions o)
             ink = AT::textFaint;
         if (icon)
             h->addWidget(Glyphs::label(*icon, 15, ink));
-        QLabel *text = kit::text(label, 13, primary ? 600 : 400, ink);
+        // As wide as the label while there is room, cut with an ellipsis when there is not.
+        auto *text = new ExportOneLine(label, kit::uiFont(13, primary ? 600 : 400), ink);
+        text->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         h->addWidget(text);
         h->addStretch();
         kit::BoxLook look;

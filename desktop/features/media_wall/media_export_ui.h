@@ -4,7 +4,9 @@
 // and the approximate size text. The controls hold no state of their own: they
 // draw what they are given and report taps to the handler they get.
 
+#include <QLabel>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -43,7 +45,7 @@ struct MediaActionOptions {
     bool enabled = true;
     bool full = true;
     int height = 40;
-    std::optional<Glyph> icon;
+    std::optional<QString> icon; // a glyph of the icon font (`Glyphs::text`)
     std::function<void()> onTap;
     bool primary = false;
 };
@@ -56,6 +58,27 @@ QWidget *exportOption(QWidget *label, QWidget *indicator, std::function<void()> 
 QWidget *exportLink(const QString &text, std::function<void()> onTap);
 // "12 MB" when exact, else "约 12 MB".
 QString approxBytes(qint64 bytes, bool exact);
+
+// One line of text, cut with an ellipsis when the row is too narrow for it (the
+// export folder and the sample file name). With `hoverTip` the whole text shows as a
+// tool tip after the pointer has rested on it for 500 ms. `text()` stays the whole text.
+class ExportOneLine : public QLabel {
+    Q_OBJECT
+public:
+    ExportOneLine(const QString &text, const QFont &font, const QColor &color, bool hoverTip = false,
+                  QWidget *parent = nullptr);
+    QSize minimumSizeHint() const override;
+    // What the line shows at its current width.
+    QString shownText() const;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    bool event(QEvent *e) override;
+
+private:
+    bool m_hoverTip;
+    QTimer m_tipTimer;
+};
 
 // The dialog's frame: surface colour, 16 px corners and a hairline outline, at most
 // `maxWidth` wide and 90 % of the window tall, closing on Escape.

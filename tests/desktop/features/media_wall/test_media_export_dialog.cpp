@@ -257,6 +257,24 @@ private Q_SLOTS:
         QVERIFY(!await(std::move(opened)));
     }
 
+    void aLongFolderIsCutWithAnEllipsis()
+    {
+        Rig rig;
+        const QString deep = rig.base + "/" + QString(30, u'深') + "/" + QString(40, u'x');
+        Prefs::setExportBase(deep);
+        auto opened = MediaExportFlow::open(&rig.w, {3, "团子", {photo("p:1")}});
+        QTRY_VERIFY(rig.dialog() && !rig.dialog()->loading());
+        auto *line = rig.dialog()->findChild<ExportOneLine *>("exportRoot");
+        QVERIFY(line);
+        QTRY_VERIFY(line->width() > 0);
+        QCOMPARE(line->text(), rig.dialog()->root());
+        QVERIFY(line->shownText().endsWith(QChar(0x2026)));
+        QVERIFY(line->shownText().size() < line->text().size());
+        QVERIFY(line->fontMetrics().horizontalAdvance(line->shownText()) <= line->contentsRect().width());
+        rig.tap(rig.dialog()->findChild<QWidget *>("cancelButton"));
+        QVERIFY(!await(std::move(opened)));
+    }
+
     void controls()
     {
         QCOMPARE(approxBytes(0, false), QStringLiteral("约 0 B"));
@@ -267,6 +285,14 @@ private Q_SLOTS:
         OverlayWindow::tap(off.get());
         QCOMPARE(taps, 0);
         QVERIFY(!off->property("actionEnabled").toBool());
+        // A label too long for its button is cut with an ellipsis.
+        std::unique_ptr<QWidget> narrow(mediaActionButton(QString(20, u'长'), {.full = true}));
+        narrow->resize(120, 40);
+        narrow->show();
+        QTRY_VERIFY(narrow->findChild<ExportOneLine *>());
+        auto *cut = narrow->findChild<ExportOneLine *>();
+        QTRY_VERIFY(cut->width() > 0);
+        QVERIFY(cut->shownText().endsWith(QChar(0x2026)));
         // A frame in a low window keeps to 90 % of it and scrolls its content.
         QWidget low;
         low.resize(800, 600);

@@ -5,6 +5,7 @@
 #include "desktop/features/media_wall/media_export_dock.h"
 #include "desktop/features/media_wall/media_save.h"
 #include "desktop/kit/overlay/toast.h"
+#include "desktop/kit/base/interactive.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/toast_log.h"
@@ -139,6 +140,30 @@ private Q_SLOTS:
         center.tasks.removeLast();
         Q_EMIT center.changed();
         QVERIFY(!dock->isVisible());
+    }
+
+    void aRunningChipShowsItsProgress()
+    {
+        Win win;
+        MediaExportCenter &center = MediaExportCenter::instance();
+        auto *dock = new MediaExportDock(&win.w);
+        // Not started yet: the mark spins.
+        const auto t = task("1", ExportTaskState::paused, ExportPause::none, 2, 0);
+        t->state = ExportTaskState::running;
+        center.tasks.append(t);
+        Q_EMIT center.changed();
+        QVERIFY(!dock->collapsed()); // a new running task opens the panel
+        dock->setCollapsed(true);
+        QVERIFY(qobject_cast<Spinner *>(dock->findChild<QWidget *>("dockChipMark")));
+        QCOMPARE(dock->findChild<QLabel *>("dockChipText")->text(), QStringLiteral("导出 0/2 · 团子"));
+        // Half of it done: a ring at that point in place of the spinner.
+        t->items[0].state = ExportItemState::done;
+        Q_EMIT center.changed();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the chip it replaced
+        QWidget *mark = dock->findChild<QWidget *>("dockChipMark");
+        QVERIFY(mark && !qobject_cast<Spinner *>(mark));
+        QCOMPARE(mark->size(), QSize(16, 16));
+        t->state = ExportTaskState::cancelled;
     }
 
     void aRefusedFolderIsReplaced()
