@@ -567,6 +567,9 @@ RetouchHoverAction::RetouchHoverAction(QWidget *tile, std::function<void()> onRe
       m_compact(compact)
 {
     tile->setParent(this);
+    tile->installEventFilter(this);
+    for (QWidget *w : tile->findChildren<QWidget *>())
+        w->installEventFilter(this);
     auto *pill = new HoverPill(compact, this);
     pill->onTap = [this] {
         if (m_onRetouch)
@@ -613,12 +616,22 @@ void RetouchHoverAction::resizeEvent(QResizeEvent *)
     m_pill->move(inset, height() - inset - m_pill->height());
 }
 
+bool RetouchHoverAction::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+        mousePressEvent(static_cast<QMouseEvent *>(event));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void RetouchHoverAction::mousePressEvent(QMouseEvent *e)
 {
     if (e->button() != Qt::RightButton) {
         QWidget::mousePressEvent(e);
         return;
     }
+    e->accept();
     QPointer<RetouchHoverAction> self(this);
     auto *menu = new ThumbMenu({{rt_icons::retouch(), QStringLiteral("修图"), QStringLiteral("retouch")},
                                 {rt_icons::view(), QStringLiteral("查看大图"), QStringLiteral("view")}},

@@ -186,6 +186,8 @@ protected:
     void leaveEvent(QEvent *) override;
     void resizeEvent(QResizeEvent *) override;
     void mousePressEvent(QMouseEvent *) override;
+    // The wrapped tiles take every press themselves: their right presses are caught on the way.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *m_tile;

@@ -13,6 +13,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include "desktop/kit/base/interactive.h"
+#include "desktop/features/uploads/image_upload_tiles.h"
+#include "desktop/kit/base/net_img.h"
 #include "desktop/kit/settings/pt_tokens.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/theme/at.h"
@@ -439,6 +441,25 @@ private Q_SLOTS:
 class TestRetouchParts : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The callers wrap tiles that take every press themselves; a right click on one still opens the menu.
+    void rightClickOnAPressableTileOpensTheMenu()
+    {
+        RetouchFixture f;
+        auto *img = new NetImg({.url = "https://img.example.com/cats/a.jpg", .width = 112, .height = 112, .radius = 10});
+        int viewed = 0;
+        auto *tile = new Clickable(img, [] {});
+        auto *hover = new RetouchHoverAction(tile, [] {}, [&viewed] { ++viewed; }, false, &f.win.w);
+        hover->setFixedSize(112, 112);
+        hover->show();
+        QVERIFY(QTest::qWaitForWindowExposed(hover->window()));
+        QTest::mousePress(hover->window()->windowHandle(), Qt::RightButton, {}, hover->mapTo(hover->window(), QPoint(56, 56)));
+        ThumbMenu *menu = nullptr;
+        QTRY_VERIFY((menu = hover->findChild<ThumbMenu *>("retouchMenu")) != nullptr);
+        QCOMPARE(menu->entries().size(), 2);
+        menu->choose(QStringLiteral("view"));
+        QTRY_COMPARE(viewed, 1);
+    }
+
     void infoRowsAndSkipped()
     {
         QCOMPARE(rtInfoOf({}, {}), (QList<RtInfoRow>{{"已处理", "—"}, {"未修改", "毛色、花纹、五官、体态"}}));
