@@ -8,6 +8,7 @@
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/base/net_img.h"
 #include "desktop/kit/base/retire.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/toast.h"
@@ -17,6 +18,10 @@
 #include "shared/domain/media_wall/media_ticket.h"
 
 #include <QAbstractScrollArea>
+#include <QDateTime>
+#include <QMouseEvent>
+#include <QPainterPath>
+#include <QTimer>
 #include <QEvent>
 #include <QHelpEvent>
 #include <QScrollBar>
@@ -99,12 +104,20 @@ private:
 const char32_t kExportMark = 0xE2C4; // file_download
 const char32_t kFolderMark = 0xE2C7; // folder
 const char32_t kPauseMark = 0xE034;  // pause
+const char32_t kVideoMark = 0xE04B;  // videocam
+const char32_t kPhotoMark = 0xE3F4;  // image
 
 // The task's files, 44-px rows painted only where they are in view.
 class DockFileList : public QAbstractScrollArea {
 public:
-    explicit DockFileList(QList<ExportItem> items) : m_items(std::move(items))
+    explicit DockFileList(QList<ExportItem> items)
+        : m_items(std::move(items)), m_thumbs(new NetThumbs(this, [this](const QString &) { viewport()->update(); }))
     {
+        m_tick.setInterval(33);
+        connect(&m_tick, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
+        m_tipTimer.setSingleShot(true);
+        m_tipTimer.setInterval(600);
+        connect(&m_tipTimer, &QTimer::timeout, this, [this] { showTip(); });
         setFrameShape(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setFixedHeight(int(std::min<qsizetype>(220, m_items.size() * 44)));
@@ -128,9 +141,28 @@ protected:
         const int offset = verticalScrollBar()->value();
         const int first = offset / 44;
         const int w = viewport()->width();
+        bool moving = false;
         for (int i = first; i < m_items.size() && i * 44 - offset < viewport()->height(); ++i) {
             const ExportItem &item = m_items.at(i);
             const QRectF row(0, i * 44 - offset, w, 44);
+            const QRectF thumb(0, row.top() + 6, 32, 32);
+            QPainterPath clip;
+            clip.addRoundedRect(thumb, 6, 6);
+            p.save();
+            p.setClipPath(clip);
+            p.fillRect(thumb, AT::card());
+            const QImage image = m_thumbs->image(item.thumbUrl, thumb.size());
+            if (!image.isNull()) {
+                const QSizeF s = QSizeF(image.size()).scaled(thumb.size(), Qt::KeepAspectRatioByExpanding);
+                p.drawImage(QRectF(thumb.center().x() - s.width() / 2, thumb.center().y() - s.height() / 2, s.width(),
+                                   s.height()),
+                            image);
+            } else {
+                p.setFont(Glyphs::font(16));
+                p.setPen(AT::textFaint);
+                p.drawText(thumb, Qt::AlignCenter, Glyphs::text(item.isVideo ? kVideoMark : kPhotoMark));
+            }
+            p.restore();
             QString right;
             QColor color = AT::textMut;
             qreal barW = 0;
@@ -159,7 +191,15 @@ protected:
                 p.setBrush(kit::withAlpha(AT::zinc600, 0.4));
                 p.drawRoundedRect(bar, 2, 2);
                 p.setBrush(AT::primary);
-                p.drawRoundedRect(QRectF(bar.topLeft(), QSizeF(barW * std::clamp(item.progress, 0.0, 1.0), 4)), 2, 2);
+                if (item.progress > 0) {
+                    p.drawRoundedRect(QRectF(bar.topLeft(), QSizeF(barW * std::clamp(item.progress, 0.0, 1.0), 4)), 2, 2);
+                } else {
+                    // Nothing received yet: a short stretch runs along the bar.
+                    const qreal phase = double(QDateTime::currentMSecsSinceEpoch() % 1200) / 1200.0;
+                    const qreal seg = 14;
+                    p.drawRoundedRect(QRectF(bar.left() + (barW - seg) * phase, bar.top(), seg, 4), 2, 2);
+                    moving = true;
+                }
                 barW += 8;
             }
             QFont mono = kit::uiFont(12);
@@ -169,25 +209,64 @@ protected:
             mono.setFamilies(faces);
             p.setFont(mono);
             p.setPen(AT::text);
-            const QRectF nameBox(0, row.top(), std::max<qreal>(0, w - rightW - barW - 12), 44);
+            const qreal nameLeft = thumb.right() + 10;
+            const QRectF nameBox(nameLeft, row.top(), std::max<qreal>(0, w - nameLeft - rightW - barW - 12), 44);
             p.drawText(nameBox, Qt::AlignVCenter | Qt::AlignLeft,
                        QFontMetricsF(mono).elidedText(item.fileName, Qt::ElideRight, nameBox.width()));
         }
+        if (moving && !m_tick.isActive())
+            m_tick.start();
+        else if (!moving)
+            m_tick.stop();
     }
     bool viewportEvent(QEvent *e) override
     {
-        if (e->type() == QEvent::ToolTip) {
-            auto *help = static_cast<QHelpEvent *>(e);
-            const int i = (help->pos().y() + verticalScrollBar()->value()) / 44;
-            if (i >= 0 && i < m_items.size())
-                QToolTip::showText(help->globalPos(), kit::plainToolTip(m_items.at(i).relPath), viewport());
-            return true;
+        switch (e->type()) {
+        case QEvent::ToolTip:
+            return true; // the row's path shows after the pointer has rested 600 ms
+        case QEvent::MouseMove: {
+            const QPoint at = static_cast<QMouseEvent *>(e)->position().toPoint();
+            const int row = rowAt(at);
+            if (row != m_tipRow) {
+                QToolTip::hideText();
+                m_tipRow = row;
+                m_tipTimer.start();
+            } else if (!m_tipTimer.isActive() && !QToolTip::isVisible()) {
+                m_tipTimer.start();
+            }
+            m_tipAt = at;
+            break;
+        }
+        case QEvent::Leave:
+            m_tipTimer.stop();
+            m_tipRow = -1;
+            QToolTip::hideText();
+            break;
+        default:
+            break;
         }
         return QAbstractScrollArea::viewportEvent(e);
     }
 
 private:
+    int rowAt(QPoint at) const
+    {
+        const int i = (at.y() + verticalScrollBar()->value()) / 44;
+        return i >= 0 && i < m_items.size() ? i : -1;
+    }
+    void showTip()
+    {
+        const int i = rowAt(m_tipAt);
+        if (i >= 0 && viewport()->underMouse())
+            QToolTip::showText(viewport()->mapToGlobal(m_tipAt), kit::plainToolTip(m_items.at(i).relPath), viewport());
+    }
+
     QList<ExportItem> m_items;
+    NetThumbs *m_thumbs;
+    QTimer m_tick;
+    QTimer m_tipTimer;
+    int m_tipRow = -1;
+    QPoint m_tipAt;
 };
 
 QCoro::Task<QString> pickFolder(QWidget *parent, QString title)
