@@ -7,6 +7,7 @@
 #include "desktop/features/care/goods_picker.h"
 #include "desktop/features/care/protein_marks.h"
 #include "desktop/features/uploads/image_upload.h"
+#include "desktop/kit/base/elided_text.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -357,7 +358,7 @@ void FoodSection::rebuild()
         parts << fieldLabel(QStringLiteral("吃什么")) << picker();
         parts << new LabeledText(QStringLiteral("叫什么"), draft().name,
                                  LabeledTextSettings{.hint = QStringLiteral("品牌 品名,可空 · 例:渴望 六种鱼")});
-        auto *grams = new LabeledText(QStringLiteral("每顿多少"), draft().grams,
+        auto *grams = new LabeledText(e.free() ? QStringLiteral("每天大约") : QStringLiteral("每顿多少"), draft().grams,
                                       LabeledTextSettings{.hint = QStringLiteral("选填"), .numeric = true});
         grams->setObjectName(QStringLiteral("gramsField"));
         auto *gramsBox = new QWidget;
@@ -434,9 +435,13 @@ void FoodSection::rebuild()
         auto *pl = new QHBoxLayout(panel);
         pl->setContentsMargins(0, 4, 0, 4);
         pl->addWidget(kit::text(QStringLiteral("含哪些肉"), 12, 500, AT::textBody));
-        pl->addStretch(1);
-        pl->addWidget(kit::text(m_proteinsOpen ? QStringLiteral("收起") : names.isEmpty() ? QStringLiteral("选填") : names,
-                                12, 400, AT::textDim));
+        // Many foods never widen the dialog: the names are cut with an ellipsis.
+        auto *summary = new ElidedText(
+            m_proteinsOpen ? QStringLiteral("收起") : names.isEmpty() ? QStringLiteral("选填") : names, 12, 400,
+            AT::textDim);
+        summary->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        summary->setObjectName(QStringLiteral("proteinSummary"));
+        pl->addWidget(summary, 1);
         // The caret points up while the picker is open.
         pl->addWidget(m_proteinsOpen ? Glyphs::label(Glyphs::text(char32_t(0xe5ce)), 12, AT::textDim)
                                      : Glyphs::label(Glyph::caretDown, 12, AT::textDim));

@@ -6,6 +6,7 @@
 #include "desktop/app/care/diet_memory.h"
 #include "desktop/features/care/food_section.h"
 #include "desktop/features/uploads/image_upload.h"
+#include "desktop/kit/base/elided_text.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -24,7 +25,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 using namespace care;
@@ -47,36 +47,6 @@ QWidget *flow(const QList<QWidget *> &parts)
         l->addWidget(p);
     return w;
 }
-
-// A one-line label cut with an ellipsis at its width.
-class ElidedLabel : public QLabel {
-public:
-    ElidedLabel(const QString &text, qreal px, int weight, const QColor &color)
-    {
-        setFont(kit::uiFont(px, weight, 0));
-        m_full = text;
-        QPalette pal = palette();
-        pal.setColor(QPalette::WindowText, color);
-        setPalette(pal);
-        setTextFormat(Qt::PlainText);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setMinimumHeight(fontMetrics().height());
-        setText(text);
-    }
-    QString fullText() const { return m_full; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft,
-                   fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
-    }
-
-private:
-    QString m_full;
-};
 
 QWidget *petChip(const QJsonObject &cat, qreal thumb, std::function<void()> onRemove, std::function<void()> onTap)
 {
@@ -228,8 +198,9 @@ RecordFormDialog::RecordFormDialog(RecordFormArgs args, DialogRoute *route, QWid
 
 std::optional<FoodRecordExtra> RecordFormDialog::foodPart() const
 {
-    const QString name = typeName();
-    if (!isDietType(name) || isVaccineType(name) || isDewormType(name))
+    // A type that is also a vaccine or deworming type still shows the food section, so its pack
+    // photos and summary go into the body; only its extra keys give way to the other type's.
+    if (!isDietType(typeName()))
         return std::nullopt;
     return m_food->resolve();
 }
@@ -358,7 +329,7 @@ QWidget *RecordFormDialog::todoStrip(const QJsonObject &todo)
     l->setContentsMargins(12, 10, 12, 10);
     l->setSpacing(10);
     l->addWidget(Glyphs::label(Glyph::checkCircle, 16, AT::amber), 0, Qt::AlignTop);
-    auto *line = new ElidedLabel(QStringLiteral("这条记录对应待办「") + name + QStringLiteral("」"), 13, 600, AT::text);
+    auto *line = new ElidedText(QStringLiteral("这条记录对应待办「") + name + QStringLiteral("」"), 13, 600, AT::text);
     line->setObjectName(QStringLiteral("todoLine"));
     QLabel *sub = kit::text(m_d.completeTodo ? QStringLiteral("保存后自动把它标记完成,不用再去待办里点一次")
                                              : QStringLiteral("仅记录,不动这条待办"),
@@ -530,7 +501,7 @@ QWidget *RecordFormDialog::publishSection()
         QLabel *name = kit::text(s.label, 13, selected ? 600 : 500, selected ? AT::text : AT::textBody);
         name->setFixedWidth(72);
         l->addWidget(name);
-        l->addWidget(new ElidedLabel(s.description, 12, 400, AT::textDim), 1);
+        l->addWidget(new ElidedText(s.description, 12, 400, AT::textDim), 1);
         auto *box = new kit::Box(row, kit::BoxLook{selected ? AT::accentSoft : QColor(), selected ? AT::accentBorder
                                                                                                  : AT::hairline,
                                                    10, 1});

@@ -280,6 +280,32 @@ private Q_SLOTS:
         QCOMPARE(DietMemory::lastKind(), std::optional<FoodKind>(FoodKind::commercial));
         QCOMPARE(DietMemory::recentCustom(), QStringList{"鹅肝"});
     }
+
+    void vaccineDietTypeKeepsTheFoodSummaryButWritesVaccineKeys()
+    {
+        BackendFixture f;
+        serveCare(f.server);
+        FormWindow win;
+        auto showing = RecordFormDialog::show(
+            &win.w, RecordFormArgs{.preselectedCats = {cat(4, "a")},
+                                   .initialEventId = 6,
+                                   .types = {QJsonObject{{"id", 6}, {"name", "疫苗饮食"}}}});
+        QTRY_VERIFY(win.form());
+        RecordFormDialog *form = win.form();
+        QVERIFY(form->food()->isVisibleTo(form));
+        form->setChoice("vaccine_type", "狂犬疫苗");
+        form->setChoice("vaccine_name", "妙三多");
+        form->food()->setKind(FoodKind::commercial);
+        form->food()->nameText()->setText("甲牌 K36");
+        (void)form->submit();
+        QVERIFY(await(std::move(showing)));
+        const QJsonObject body = f.server.requestsTo("/api/admin/cat/record/v2").first().jsonObject();
+        QVERIFY(!body.value("event_desc").toString().isEmpty()); // the food summary stands in
+        const QJsonObject extra = QJsonDocument::fromJson(body.value("extra").toString().toUtf8()).object();
+        QCOMPARE(extra.value("vaccine_name"), QJsonValue("妙三多"));
+        QVERIFY(!extra.contains("food_brand"));
+        QVERIFY(!extra.contains("food_v"));
+    }
 };
 MEWSTEAD_TEST(TestRecordForm)
 #include "test_record_form.moc"
