@@ -29,6 +29,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QGraphicsOpacityEffect>
+#include <QPointer>
+#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <cmath>
@@ -364,8 +367,42 @@ std::shared_ptr<ExportTask> MediaExportDock::current() const
 
 void MediaExportDock::setCollapsed(bool on)
 {
+    const bool change = on != m_collapsed && m_content && parentWidget() && isVisible();
+    const QPixmap before = change ? m_content->grab() : QPixmap();
+    const QRect was = change ? QRect(m_content->mapTo(parentWidget(), QPoint()), m_content->size()) : QRect();
     m_collapsed = on;
     rebuild();
+    const int ms = AT::d(200);
+    if (!change || ms <= 0 || !m_content || before.isNull())
+        return;
+    // Chip and panel cross-fade: the new form fades in, a picture of the old one fades out above the stage.
+    const auto fade = [ms](QWidget *w, qreal from, qreal to, QEasingCurve curve) {
+        auto *effect = new QGraphicsOpacityEffect(w);
+        effect->setOpacity(from);
+        w->setGraphicsEffect(effect);
+        auto *anim = new QPropertyAnimation(effect, "opacity", w);
+        anim->setDuration(ms);
+        anim->setStartValue(from);
+        anim->setEndValue(to);
+        anim->setEasingCurve(curve);
+        anim->start(QAbstractAnimation::DeleteWhenStopped);
+        return anim;
+    };
+    QPointer<QWidget> shown(m_content);
+    QPropertyAnimation *in = fade(m_content, 0.0, 1.0, QEasingCurve::OutCubic);
+    connect(in, &QPropertyAnimation::finished, this, [shown] {
+        if (shown)
+            shown->setGraphicsEffect(nullptr);
+    });
+    auto *ghost = new QLabel(parentWidget());
+    ghost->setObjectName(QStringLiteral("dockFadingOut"));
+    ghost->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ghost->setPixmap(before);
+    ghost->setGeometry(was);
+    ghost->show();
+    ghost->raise();
+    QPropertyAnimation *out = fade(ghost, 1.0, 0.0, QEasingCurve::InCubic);
+    connect(out, &QPropertyAnimation::finished, ghost, &QObject::deleteLater);
 }
 
 void MediaExportDock::select(const QString &id)

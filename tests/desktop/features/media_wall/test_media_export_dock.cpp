@@ -163,6 +163,12 @@ private Q_SLOTS:
         QWidget *mark = dock->findChild<QWidget *>("dockChipMark");
         QVERIFY(mark && !qobject_cast<Spinner *>(mark));
         QCOMPARE(mark->size(), QSize(16, 16));
+        // A click on the chip opens the panel, the chip fading out over it.
+        OverlayWindow::tap(dock->findChild<QWidget *>("dockChip"));
+        QVERIFY(!dock->collapsed());
+        QVERIFY(win.w.findChild<QLabel *>("dockFadingOut"));
+        QTRY_VERIFY(!win.w.findChild<QLabel *>("dockFadingOut"));
+        QVERIFY(!dock->findChild<QWidget *>("dockPanel")->graphicsEffect());
         t->state = ExportTaskState::cancelled;
     }
 
