@@ -644,6 +644,7 @@ QWidget *MediaExportDock::panel(const ExportTask &t)
                             : static_cast<QWidget *>(l);
             w->setToolTip(kit::plainToolTip(tip));
             w->setFixedSize(28, 28);
+            delayToolTip(w, 500);
             l->setAlignment(Qt::AlignCenter);
             w->setObjectName(QString::fromLatin1(name));
             w->setProperty("actionEnabled", ok);
@@ -663,6 +664,7 @@ QWidget *MediaExportDock::panel(const ExportTask &t)
     });
     fold->setToolTip(kit::plainToolTip(QStringLiteral("收起")));
     fold->setFixedSize(28, 28);
+    delayToolTip(fold, 500);
     fold->setObjectName(QStringLiteral("dockFold"));
     header->addWidget(fold);
     if (!live(t)) {
@@ -674,6 +676,7 @@ QWidget *MediaExportDock::panel(const ExportTask &t)
         });
         close->setToolTip(kit::plainToolTip(QStringLiteral("关掉")));
         close->setFixedSize(28, 28);
+        delayToolTip(close, 500);
         close->setObjectName(QStringLiteral("dockDismiss"));
         header->addWidget(close);
     }

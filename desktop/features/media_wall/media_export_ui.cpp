@@ -68,6 +68,51 @@ bool ExportOneLine::event(QEvent *e)
     return QLabel::event(e);
 }
 
+namespace {
+class ToolTipDelay : public QObject {
+public:
+    ToolTipDelay(QWidget *target, int ms) : QObject(target), m_target(target)
+    {
+        m_timer.setSingleShot(true);
+        m_timer.setInterval(ms);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (m_target->underMouse() && !m_target->toolTip().isEmpty())
+                QToolTip::showText(QCursor::pos(), m_target->toolTip(), m_target);
+        });
+        target->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::ToolTip:
+            return true;
+        case QEvent::Enter:
+            m_timer.start();
+            break;
+        case QEvent::Leave:
+            m_timer.stop();
+            QToolTip::hideText();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_target;
+    QTimer m_timer;
+};
+} // namespace
+
+void delayToolTip(QWidget *target, int ms)
+{
+    if (target)
+        new ToolTipDelay(target, ms);
+}
+
 ExportRadio::ExportRadio(bool selected, QWidget *parent) : QWidget(parent), m_selected(selected)
 {
     setFixedSize(16, 16);

@@ -80,6 +80,10 @@ private:
     QTimer m_tipTimer;
 };
 
+// Shows `target`'s own tool tip after the pointer has rested on it for `ms` in place of the
+// platform's delay.
+void delayToolTip(QWidget *target, int ms);
+
 // The dialog's frame: surface colour, 16 px corners and a hairline outline, at most
 // `maxWidth` wide and 90 % of the window tall, closing on Escape.
 class ExportDialogFrame : public QWidget {
