@@ -757,12 +757,12 @@ QWidget *FoodSection::foodGoodsRow()
             title = QStringLiteral("这件商品店里找不到了");
         m_goodsRowText = title;
         QList<QWidget *> lines;
-        QLabel *tl = kit::text(title, 13, 500, AT::text);
-        tl->setTextFormat(Qt::PlainText);
+        // One line each: a long shop name never widens the form.
+        auto *tl = new ElidedText(title, 13, 500, AT::text);
         tl->setObjectName(QStringLiteral("food_goods_text"));
         lines << tl;
         if (brief && !brief->meta().isEmpty())
-            lines << kit::text(brief->meta(), 11, 400, AT::textFaint);
+            lines << new ElidedText(brief->meta(), 11, 400, AT::textFaint);
         if (m_goodsAuto) {
             QLabel *a = kit::text(QStringLiteral("按名字自动找到的,不对可以换"), 11, 400, AT::textFaint);
             a->setObjectName(QStringLiteral("food_goods_auto"));

@@ -1,6 +1,7 @@
 #include "desktop/features/care/goods_picker.h"
 
 #include "desktop/app/care/goods_catalog.h"
+#include "desktop/kit/base/elided_text.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
@@ -194,11 +195,9 @@ GoodsOnePicker::GoodsOnePicker(GoodsOnePickerArgs args, DialogRoute *route,
     auto *head = new QWidget;
     auto *hl = new QHBoxLayout(head);
     hl->setContentsMargins(0, 0, 0, 0);
-    QLabel *title = kit::text(m_args.title, 16, 600, AT::text);
-    title->setTextFormat(Qt::PlainText);
+    // A long cat name in the title is cut with an ellipsis, not clipped.
+    auto *title = new ElidedText(m_args.title, 16, 600, AT::text);
     title->setObjectName(QStringLiteral("pickerTitle"));
-    title->setMinimumWidth(0);
-    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     hl->addWidget(title, 1);
     auto *close = new Clickable(Glyphs::label(Glyph::close, 18, AT::textDim), [this] {
         if (m_route)
