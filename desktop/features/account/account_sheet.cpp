@@ -4,6 +4,7 @@
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/app/backend/failure_text.h"
 #include "desktop/kit/overlay/form_fields.h"
+#include "desktop/kit/base/elided_text.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/pieces/tags.h"
@@ -22,9 +23,11 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -194,10 +197,8 @@ AccountIdentity::AccountIdentity(QWidget *parent) : QWidget(parent)
     col->setSpacing(0);
     auto *nameRow = new QHBoxLayout;
     nameRow->setSpacing(0);
-    m_name = kit::text(QStringLiteral("账户"), 15, 600, AT::text);
-    m_name->setObjectName(QStringLiteral("identityName"));
-    m_name->setMinimumWidth(0);
-    m_name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    m_nameRow = nameRow;
+    m_name = nameLabel(QStringLiteral("账户"));
     nameRow->addWidget(m_name);
     m_roleSlot = new QWidget;
     auto *roleLay = new QHBoxLayout(m_roleSlot);
@@ -249,11 +250,28 @@ QCoro::Task<> AccountIdentity::load()
     Q_EMIT profileLoaded();
 }
 
+// The name on one line, cut with an ellipsis: a long one never widens the sheet
+// past its 420 or pushes the password button out of it.
+QLabel *AccountIdentity::nameLabel(const QString &name)
+{
+    auto *label = new ElidedText(name, 15, 600, AT::text);
+    label->setObjectName(QStringLiteral("identityName"));
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    label->setMinimumWidth(1);
+    return label;
+}
+
 void AccountIdentity::refresh()
 {
     const QJsonObject p = m_profile.value_or(QJsonObject());
     const QString nickname = textOf(p, QStringLiteral("nickname"));
-    m_name->setText(nickname.isEmpty() ? QStringLiteral("账户") : nickname);
+    const QString name = nickname.isEmpty() ? QStringLiteral("账户") : nickname;
+    if (name != m_name->text()) {
+        QLabel *fresh = nameLabel(name);
+        delete m_nameRow->replaceWidget(m_name, fresh);
+        delete m_name;
+        m_name = fresh;
+    }
     m_avatar->setProfile(textOf(p, QStringLiteral("avatar")), nickname);
     while (QLayoutItem *item = m_roleSlot->layout()->takeAt(0)) {
         delete item->widget();
@@ -368,6 +386,9 @@ AccountSheet::AccountSheet(WorkbenchController &controller, QWidget *parent)
 {
     setObjectName(QStringLiteral("AccountSheet"));
     setMaximumWidth(420);
+    // Never taller than 560: a long merchant list scrolls inside the body, so the
+    // identity, the header and the two actions below always keep their room.
+    setMaximumHeight(560);
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
@@ -412,6 +433,11 @@ QSize AccountSheet::sizeHint() const
     s.setWidth(420);
     s.setHeight(std::min(560, s.height()));
     return s;
+}
+
+int AccountSheet::heightForWidth(int width) const
+{
+    return std::min(560, QWidget::heightForWidth(width));
 }
 
 QString AccountSheet::countText() const
@@ -534,6 +560,7 @@ void AccountSheet::rebuildBody()
             m_bodyLayout->addWidget(link, 0, Qt::AlignLeft);
         }
     } else {
+        auto *scroll = kit::scrollArea(QStringLiteral("merchantList"));
         auto *list = new QWidget;
         auto *l = new QVBoxLayout(list);
         l->setContentsMargins(8, 8, 8, 8);
@@ -543,7 +570,9 @@ void AccountSheet::rebuildBody()
             m_rows.append(r);
             l->addWidget(r);
         }
-        m_bodyLayout->addWidget(list);
+        l->addStretch(1);
+        scroll->setWidget(list);
+        m_bodyLayout->addWidget(scroll);
     }
     Q_EMIT changed();
     if (DialogRoute *r = DialogRoute::of(this))

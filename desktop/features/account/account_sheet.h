@@ -17,6 +17,7 @@
 
 class WorkbenchController;
 class QLabel;
+class QHBoxLayout;
 class QVBoxLayout;
 class TextController;
 
@@ -79,8 +80,10 @@ private:
     QCoro::Task<> load();
     QCoro::Task<> runPasswordDialog();
     void refresh();
+    static QLabel *nameLabel(const QString &name);
     std::optional<QJsonObject> m_profile;
     AvatarCircle *m_avatar = nullptr;
+    QHBoxLayout *m_nameRow = nullptr;
     QLabel *m_name = nullptr;
     QWidget *m_roleSlot = nullptr;
     QLabel *m_phone = nullptr;
@@ -121,6 +124,7 @@ public:
     void createMerchant();
     void logoutNow();
     QSize sizeHint() const override;
+    int heightForWidth(int width) const override;
     // Sized by its own hint, which caps the height; the body scrolls.
     bool hasHeightForWidth() const override { return false; }
 

@@ -190,6 +190,64 @@ private Q_SLOTS:
         QVERIFY(sheet->error()->startsWith(QStringLiteral("切换失败:")));
     }
 
+    // A long list scrolls inside the sheet: the sheet stays at most 560 tall and
+    // the actions below the list keep their room and still answer a click.
+    void longMerchantListScrolls()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/structure/my-profile", Answer::json(data(QJsonObject{})));
+        QJsonArray merchants;
+        for (int i = 1; i <= 25; ++i)
+            merchants.append(QJsonObject{{"merchant_id", i}, {"mewstead_name", QStringLiteral("猫舍 %1").arg(i)}});
+        f.server.on("GET", "/api/admin/structure/merchants", Answer::json(data(merchants)));
+        f.server.on("GET", "/api/admin/structure/current", Answer::json(data(QJsonObject{{"current_merchant_id", 1}})));
+        WorkbenchController controller;
+        controller.setLoggedIn(true);
+        Window win;
+        auto shown = showAccountDialog(&win.w, controller);
+        QTRY_VERIFY(win.inRoute<AccountSheet>() && !win.inRoute<AccountSheet>()->loading());
+        auto *sheet = win.inRoute<AccountSheet>();
+        QCOMPARE(sheet->rows().size(), 25);
+        QTRY_VERIFY(sheet->height() <= 560);
+        auto *scroll = sheet->findChild<QScrollArea *>(QStringLiteral("merchantList"));
+        QVERIFY(scroll);
+        QWidget *last = sheet->rows().last();
+        scroll->ensureWidgetVisible(last);
+        const QRect lastRect(last->mapTo(scroll->viewport(), QPoint(0, 0)), last->size());
+        QVERIFY(scroll->viewport()->rect().contains(lastRect));
+        auto *logout = sheet->findChild<QWidget *>(QStringLiteral("logout"));
+        const QRect logoutRect(logout->mapTo(sheet, QPoint(0, 0)), logout->size());
+        QVERIFY(sheet->rect().contains(logoutRect));
+        QVERIFY(logout->height() >= logout->sizeHint().height());
+        win.clickOn(logout);
+        QTRY_VERIFY(win.routes().isEmpty());
+        QVERIFY(!controller.loggedIn());
+        await(std::move(shown));
+    }
+
+    // A long name is cut on its one line: the sheet keeps its width and the
+    // password button stays in it.
+    void longNameKeepsThePasswordButton()
+    {
+        BackendFixture f;
+        const QString name = QStringLiteral("一只名字非常非常长的橘猫的主人").repeated(4);
+        f.server.on("GET", "/api/admin/structure/my-profile",
+                    Answer::json(data(QJsonObject{{"nickname", name}, {"role", "admin"}})));
+        f.server.on("GET", "/api/admin/structure/merchants", Answer::json(data(QJsonArray{})));
+        f.server.on("GET", "/api/admin/structure/current", Answer::json(data(QJsonObject{})));
+        WorkbenchController controller;
+        Window win;
+        auto shown = showAccountDialog(&win.w, controller);
+        QTRY_VERIFY(win.inRoute<AccountIdentity>() && win.inRoute<AccountIdentity>()->profile());
+        auto *sheet = win.inRoute<AccountSheet>();
+        QCOMPARE(win.inRoute<AccountIdentity>()->shownName(), name);
+        QTRY_VERIFY(sheet->width() <= 420);
+        auto *button = sheet->findChild<QWidget *>(QStringLiteral("changePassword"));
+        QTRY_VERIFY(sheet->rect().contains(QRect(button->mapTo(sheet, QPoint(0, 0)), button->size())));
+        QTest::keyClick(win.route()->view(), Qt::Key_Escape);
+        await(std::move(shown));
+    }
+
     // A row whose id cannot be read is never current and never switched to.
     void unreadableMerchantIdDoesNotSwitch_data()
     {
