@@ -208,9 +208,8 @@ QWidget *NetDiagnosisDialog::reportBody(const DiagReport &report) const
     conclusion->setObjectName(QStringLiteral("diagConclusion"));
     conclusion->setWordWrap(true);
     bc->addWidget(conclusion);
-    auto *advice = loginkit::text(report.advice, 12, 400, AT::zinc600);
+    auto *advice = loginkit::paragraph(report.advice, 12, AT::zinc600, 1.6, Qt::AlignLeft);
     advice->setObjectName(QStringLiteral("diagAdvice"));
-    advice->setWordWrap(true);
     bc->addWidget(advice);
     col->addWidget(box);
     return body;
