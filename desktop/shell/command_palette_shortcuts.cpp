@@ -3,34 +3,28 @@
 #include "desktop/shell/command_palette.h"
 
 #include "desktop/app/workbench/view_intent.h"
+#include "desktop/kit/overlay/overlay_host.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "shared/core/async/async.h"
 
-#include <QAbstractSpinBox>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 
 #include <algorithm>
 
 namespace {
 
-// A field the user types into; shortcuts keep away from it.
-bool isTextField(const QWidget *w)
+// Whether `w` sits in the window's overlay (a dialog, a sheet, the palette): a
+// modal over the page, whose keys are not the page's.
+bool inOverlay(QWidget *page, const QWidget *w)
 {
-    if (!w)
-        return false;
-    if (auto *line = qobject_cast<const QLineEdit *>(w))
-        return !line->isReadOnly();
-    if (auto *edit = qobject_cast<const QTextEdit *>(w))
-        return !edit->isReadOnly();
-    if (auto *plain = qobject_cast<const QPlainTextEdit *>(w))
-        return !plain->isReadOnly();
-    return qobject_cast<const QAbstractSpinBox *>(w) != nullptr;
+    const OverlayHost *host = OverlayHost::of(page);
+    return host && w && host->isAncestorOf(w);
 }
 
-// Runs the page's bindings for keys that reach the page unused by the focused widget.
+// Runs the page's bindings for keys that reach the page unused by the focused
+// widget: a key a field uses (Ctrl+K deletes to the end of a line edit's line)
+// is accepted there and never gets here; one it leaves (Ctrl+3, Ctrl+.) does,
+// so a shortcut also works while the user types in the composer or a search box.
 class ShortcutFilter : public QObject {
 public:
     ShortcutFilter(QWidget *page, QList<ShortcutBinding> bindings)
@@ -43,7 +37,7 @@ protected:
     {
         if (watched != m_page || event->type() != QEvent::KeyPress)
             return false;
-        if (isTextField(m_page->window()->focusWidget()))
+        if (inOverlay(m_page, m_page->window()->focusWidget()))
             return false;
         auto *key = static_cast<QKeyEvent *>(event);
         // The keypad modifier is part of the combination, so keypad digits never match.

@@ -426,25 +426,22 @@ private Q_SLOTS:
         }
     }
 
-    void nothingFiresInATextField()
+    // A key the field leaves unused reaches the page's shortcuts; one it uses
+    // (Ctrl+K deletes to the end of the line) stays with the field.
+    void shortcutsWhileTyping()
     {
         ShortcutPage s;
         s.field->setFocus();
         QCOMPARE(s.page.focusWidget(), s.field);
         const bool panel = s.c.agentPanelOn();
-        QTest::keyClick(s.field, Qt::Key_3, Qt::ControlModifier);
         QTest::keyClick(s.field, Qt::Key_Slash, Qt::ControlModifier);
-        QTest::keyClick(s.field, Qt::Key_K, Qt::ControlModifier);
-        QCOMPARE(s.c.intent().viewId, QStringLiteral("overview"));
-        QCOMPARE(s.c.agentPanelOn(), panel);
-        QVERIFY(!s.page.window()->findChild<CommandPalette *>());
-
-        // Out of the field the same keys work.
-        s.plain->setFocus();
-        QTest::keyClick(s.plain, Qt::Key_Slash, Qt::ControlModifier);
         QCOMPARE(s.c.agentPanelOn(), !panel);
-        QTest::keyClick(s.plain, Qt::Key_Period, Qt::ControlModifier); // no reply running: nothing
+        QTest::keyClick(s.field, Qt::Key_Period, Qt::ControlModifier); // no reply running: nothing
         QCOMPARE(s.c.intent().viewId, QStringLiteral("overview"));
+        QTest::keyClick(s.field, Qt::Key_3, Qt::ControlModifier);
+        QCOMPARE(s.c.intent().viewId, QStringLiteral("breedingPlans"));
+        QCOMPARE(s.c.navOrigin, std::optional<QString>(QStringLiteral("shortcut")));
+        QCOMPARE(s.field->text(), QString());
     }
 
     void workbenchPageOpensThePalette()
