@@ -3,6 +3,7 @@
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/pieces/piece_layout.h"
 #include "desktop/theme/at.h"
 #include "shared/domain/media_wall/media_ticket.h"
 
@@ -167,7 +168,8 @@ QWidget *mediaActionButton(const QString &label, MediaActionOptions o)
     const bool full = o.full;
     const int height = o.height;
     const std::optional<QString> icon = o.icon;
-    auto *look = new HoverBuilder([=](bool hovered) -> QWidget * {
+    // Hover changes of the look ease over the kit's fast duration.
+    HoverBuilder *look = kit::pieces::fadingHover([=](bool hovered) -> kit::Box * {
         auto *row = new QWidget;
         auto *h = new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
