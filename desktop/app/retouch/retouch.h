@@ -179,9 +179,12 @@ public:
     std::function<void(QWidget *context, QString photoUrl, std::optional<qint64> catId, QString catName,
                        QString sourceTag, QString src)>
         openSingle;
-    // Wraps a photo tile in the compact hover action ("修图", "查看大图"); until
-    // installed the tile stays as it is.
-    std::function<QWidget *(QWidget *tile, std::function<void()> onRetouch, std::function<void()> onView)> hoverAction;
+    // Wraps a photo tile in the hover action ("修图", "查看大图"): the labelled pill, or the
+    // icon-only compact one for small tiles (the dossier's moments); until installed the tile stays
+    // as it is.
+    std::function<QWidget *(QWidget *tile, std::function<void()> onRetouch, std::function<void()> onView,
+                            bool compact)>
+        hoverAction;
 
     // The foreground source new watchers take (tests install a fake; null: the application's).
     static void setForegroundForTests(RetouchForeground *source);

@@ -289,7 +289,7 @@ void RecordDetailBody::rebuild()
                                                            catId > 0 ? std::optional<qint64>(catId) : std::nullopt, name,
                                                            QStringLiteral("record"), QStringLiteral("record"));
                 };
-                tile = desk.hoverAction(tile, retouch, view);
+                tile = desk.hoverAction(tile, retouch, view, false);
                 tile->setObjectName(QStringLiteral("recordPhoto"));
             }
             gl->addWidget(tile);

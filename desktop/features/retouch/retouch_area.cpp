@@ -21,8 +21,8 @@ void registerRetouchArea()
         async::detach(showRetouchDialog(context, std::move(source), std::move(src)));
     };
     RetouchDesk::instance().hoverAction = [](QWidget *tile, std::function<void()> onRetouch,
-                                             std::function<void()> onView) -> QWidget * {
-        return new RetouchHoverAction(tile, std::move(onRetouch), std::move(onView), true);
+                                             std::function<void()> onView, bool compact) -> QWidget * {
+        return new RetouchHoverAction(tile, std::move(onRetouch), std::move(onView), compact);
     };
     // The assistant's retouch tool shows its result as this area's card; a
     // result the card cannot show gets no card at all.

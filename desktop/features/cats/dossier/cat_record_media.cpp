@@ -253,7 +253,7 @@ QWidget *CatRecordMediaSection::tile(const RecordShot &shot, const QStringList &
             RetouchDesk::instance().openSingle(self, url, forCat ? std::optional<qint64>(catId) : std::nullopt, catName,
                                                QStringLiteral("record"), QStringLiteral("record"));
         };
-        thumb = desk.hoverAction(thumb, retouch, view);
+        thumb = desk.hoverAction(thumb, retouch, view, false);
     }
     thumb->setFixedSize(112, 112);
     v->addWidget(thumb);

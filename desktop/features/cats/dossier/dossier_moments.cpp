@@ -112,7 +112,7 @@ QWidget *thumb(CatDetailPanel *panel, const QStringList &photos, int index, cons
             RetouchDesk::instance().openSingle(guard, url, id > 0 ? std::optional<qint64>(id) : std::nullopt, catName,
                                                QStringLiteral("record"), QStringLiteral("record"));
         };
-        tile = desk.hoverAction(tile, retouch, view);
+        tile = desk.hoverAction(tile, retouch, view, true); // a 56-px moment: the icon-only pill
     }
     tile->setFixedSize(56, 56);
     return tile;

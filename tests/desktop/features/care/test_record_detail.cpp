@@ -329,8 +329,10 @@ private Q_SLOTS:
         QStringList retouched;
         int wrapped = 0;
         std::function<void()> firstRetouch;
-        desk.hoverAction = [&](QWidget *tile, std::function<void()> onRetouch, std::function<void()>) {
+        bool compact = true;
+        desk.hoverAction = [&](QWidget *tile, std::function<void()> onRetouch, std::function<void()>, bool small) {
             ++wrapped;
+            compact = small;
             if (!firstRetouch)
                 firstRetouch = onRetouch;
             return tile;
@@ -346,6 +348,7 @@ private Q_SLOTS:
         QCOMPARE(wrapped, readOnly ? 0 : int(body->findChildren<QWidget *>("recordPhoto").size()));
         QVERIFY(!body->findChildren<QWidget *>("recordPhoto").isEmpty());
         if (!readOnly) {
+            QVERIFY(!compact); // the record's photos carry the labelled pill
             firstRetouch();
             QCOMPARE(retouched, (QStringList{"https://x/1.jpg", "12", "团子", "record"}));
         }
