@@ -219,6 +219,8 @@ private Q_SLOTS:
         const QRect logoutRect(logout->mapTo(sheet, QPoint(0, 0)), logout->size());
         QVERIFY(sheet->rect().contains(logoutRect));
         QVERIFY(logout->height() >= logout->sizeHint().height());
+        QVERIFY(win.w.grab().save(mewstead::test::screenshotDir(QStringLiteral("account")) +
+                                  QStringLiteral("/account-long-list.png")));
         win.clickOn(logout);
         QTRY_VERIFY(win.routes().isEmpty());
         QVERIFY(!controller.loggedIn());
@@ -244,6 +246,8 @@ private Q_SLOTS:
         QTRY_VERIFY(sheet->width() <= 420);
         auto *button = sheet->findChild<QWidget *>(QStringLiteral("changePassword"));
         QTRY_VERIFY(sheet->rect().contains(QRect(button->mapTo(sheet, QPoint(0, 0)), button->size())));
+        QVERIFY(win.w.grab().save(mewstead::test::screenshotDir(QStringLiteral("account")) +
+                                  QStringLiteral("/account-long-name.png")));
         QTest::keyClick(win.route()->view(), Qt::Key_Escape);
         await(std::move(shown));
     }
