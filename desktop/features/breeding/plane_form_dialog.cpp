@@ -2,6 +2,7 @@
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/features/breeding/plan_requests.h"
+#include "desktop/kit/base/elided_text.h"
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
@@ -75,37 +76,9 @@ QWidget *flow(const QList<QWidget *> &parts, int spacing = 8)
     return w;
 }
 
-// A one-line label cut with an ellipsis at its width.
-class ElidedLabel : public QLabel {
-public:
-    ElidedLabel(const QString &text, const QFont &font, const QColor &color) : m_full(text)
-    {
-        setFont(font);
-        QPalette pal = palette();
-        pal.setColor(QPalette::WindowText, color);
-        setPalette(pal);
-        setTextFormat(Qt::PlainText);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setMinimumHeight(fontMetrics().height());
-        setText(text);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setPen(palette().color(QPalette::WindowText));
-        p.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft,
-                   fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
-    }
-
-private:
-    QString m_full;
-};
-
-ElidedLabel *elided(const QString &text, qreal px, int weight, const QColor &color)
+ElidedText *elided(const QString &text, qreal px, int weight, const QColor &color)
 {
-    return new ElidedLabel(text, kit::uiFont(px, weight), color);
+    return new ElidedText(text, px, weight, color);
 }
 
 QLabel *note(const QString &text, const QColor &color = AT::textDim, qreal px = 12)
@@ -562,7 +535,7 @@ QWidget *PlaneFormDialog::parentCard(bool isFather)
         l->addWidget(new NetImg(s));
         auto *nameRow = new QHBoxLayout;
         nameRow->setSpacing(6);
-        ElidedLabel *name = elided(label + QStringLiteral(" · ") + nameOr(*cat, QStringLiteral("—")), 13, 600, AT::text);
+        ElidedText *name = elided(label + QStringLiteral(" · ") + nameOr(*cat, QStringLiteral("—")), 13, 600, AT::text);
         name->setObjectName(isFather ? QStringLiteral("fatherName") : QStringLiteral("motherName"));
         nameRow->addWidget(name, 1);
         if (mapInt(*cat, QStringLiteral("data_source")) != 0) {
@@ -601,7 +574,7 @@ QWidget *PlaneFormDialog::visualFatherCard()
     auto *l = new QHBoxLayout(w);
     l->setContentsMargins(12, 10, 12, 10);
     l->setSpacing(10);
-    ElidedLabel *first = elided(QStringLiteral("借配种公 · ") + who, 13, 600, AT::text);
+    ElidedText *first = elided(QStringLiteral("借配种公 · ") + who, 13, 600, AT::text);
     first->setObjectName(QStringLiteral("visualFatherName"));
     l->addWidget(column({first, second}, 2), 1);
     QLabel *remove = kit::text(QStringLiteral("移除"), 12, 500, AT::accent);
@@ -1015,7 +988,7 @@ QWidget *PlaneFormDialog::coiBody()
             rl->setContentsMargins(0, 0, 0, 0);
             rl->setSpacing(8);
             rl->addWidget(dot(AT::zinc600, 6));
-            ElidedLabel *name = elided(a.name.isEmpty() ? QStringLiteral("未命名") : a.name, 12, 400, AT::textBody);
+            ElidedText *name = elided(a.name.isEmpty() ? QStringLiteral("未命名") : a.name, 12, 400, AT::textBody);
             name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
             rl->addWidget(name);
             rl->addWidget(elided(coiAncestorWhere(a), 10, 400, AT::textDim), 1);
