@@ -1,7 +1,7 @@
 #include "desktop/shell/exit_guard.h"
 
 #include "desktop/kit/overlay/desktop_dialog.h"
-#include "desktop/kit/base/fitted_text.h"
+#include "desktop/kit/text/fitted_text.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"

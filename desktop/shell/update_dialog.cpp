@@ -1,7 +1,7 @@
 #include "desktop/shell/update_dialog.h"
 
 #include "desktop/kit/overlay/desktop_dialog.h"
-#include "desktop/kit/base/fitted_text.h"
+#include "desktop/kit/text/fitted_text.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/toast.h"

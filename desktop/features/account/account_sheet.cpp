@@ -4,7 +4,7 @@
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/app/backend/failure_text.h"
 #include "desktop/kit/overlay/form_fields.h"
-#include "desktop/kit/base/elided_text.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/pieces/tags.h"

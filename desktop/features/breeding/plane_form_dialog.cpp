@@ -2,7 +2,7 @@
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/features/breeding/plan_requests.h"
-#include "desktop/kit/base/elided_text.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"

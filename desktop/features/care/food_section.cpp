@@ -7,7 +7,7 @@
 #include "desktop/features/care/goods_picker.h"
 #include "desktop/features/care/protein_marks.h"
 #include "desktop/features/uploads/image_upload.h"
-#include "desktop/kit/base/elided_text.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"

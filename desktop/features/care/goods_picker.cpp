@@ -1,7 +1,7 @@
 #include "desktop/features/care/goods_picker.h"
 
 #include "desktop/app/care/goods_catalog.h"
-#include "desktop/kit/base/elided_text.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"

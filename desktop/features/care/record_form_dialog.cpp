@@ -6,7 +6,7 @@
 #include "desktop/app/care/diet_memory.h"
 #include "desktop/features/care/food_section.h"
 #include "desktop/features/uploads/image_upload.h"
-#include "desktop/kit/base/elided_text.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"

@@ -1,7 +1,7 @@
 #include "desktop/kit/lists/empty_state.h"
 
 #include "desktop/app/backend/failure_text.h"
-#include "desktop/kit/base/fitted_text.h"
+#include "desktop/kit/text/fitted_text.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/list_glyphs.h"
 #include "desktop/kit/overlay/moments.h"

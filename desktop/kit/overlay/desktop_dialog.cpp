@@ -1,6 +1,6 @@
 #include "desktop/kit/overlay/desktop_dialog.h"
 
-#include "desktop/kit/base/fitted_text.h"
+#include "desktop/kit/text/fitted_text.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/overlay_host.h"

@@ -1,6 +1,6 @@
 #include "desktop/kit/overlay/moments.h"
 
-#include "desktop/kit/base/fitted_text.h"
+#include "desktop/kit/text/fitted_text.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/rilo.h"

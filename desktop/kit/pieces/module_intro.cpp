@@ -1,6 +1,6 @@
 #include "desktop/kit/pieces/module_intro.h"
 
-#include "desktop/kit/base/fitted_text.h"
+#include "desktop/kit/text/fitted_text.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/pieces/piece_layout.h"

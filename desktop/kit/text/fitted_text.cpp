@@ -1,4 +1,4 @@
-#include "desktop/kit/base/fitted_text.h"
+#include "desktop/kit/text/fitted_text.h"
 
 #include "desktop/kit/base/kit_paint.h"
 

@@ -1,4 +1,4 @@
-#include "desktop/kit/base/elided_text.h"
+#include "desktop/kit/text/elided_text.h"
 
 #include "desktop/kit/base/kit_paint.h"
 
