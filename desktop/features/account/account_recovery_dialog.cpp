@@ -1,6 +1,7 @@
 #include "desktop/features/account/account_recovery_dialog.h"
 
 #include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/app/backend/backend.h"
@@ -40,39 +41,15 @@ protected:
     }
 };
 
-// A label over an obscured line edit, as the kit's labelled fields look.
-QWidget *labeledPassword(const QString &label, QLineEdit *edit)
-{
-    auto *w = new QWidget;
-    auto *col = new QVBoxLayout(w);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(6);
-    col->addWidget(loginkit::text(label, 12, 500, AT::textMut));
-    loginkit::obscureWithBullets(edit);
-    edit->setFrame(false);
-    QFont f = AT::baseFont();
-    f.setPixelSize(14);
-    edit->setFont(f);
-    QPalette pal = edit->palette();
-    pal.setColor(QPalette::Base, AT::card());
-    pal.setColor(QPalette::Text, AT::text);
-    edit->setPalette(pal);
-    edit->setTextMargins(10, 8, 10, 8);
-    col->addWidget(edit);
-    return w;
-}
-
 } // namespace
 
 AccountRecoveryDialog::AccountRecoveryDialog(RecoveryRequest request, QWidget *parent)
-    : QWidget(parent), m_request(std::move(request)), m_newPassword(new QLineEdit),
-      m_confirmPassword(new QLineEdit)
+    : QWidget(parent), m_request(std::move(request)), m_newPasswordText(new TextController({}, this)),
+      m_confirmPasswordText(new TextController({}, this))
 {
     setObjectName(QStringLiteral("AccountRecoveryDialog"));
     setMaximumWidth(380);
     setMinimumWidth(380);
-    m_newPassword->setObjectName(QStringLiteral("newPassword"));
-    m_confirmPassword->setObjectName(QStringLiteral("confirmPassword"));
 
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(24, 24, 24, 20);
@@ -94,9 +71,15 @@ AccountRecoveryDialog::AccountRecoveryDialog(RecoveryRequest request, QWidget *p
         col->addWidget(days);
     }
     col->addSpacing(20);
-    col->addWidget(labeledPassword(QStringLiteral("设置新密码"), m_newPassword));
+    auto *newField = new LabeledText(QStringLiteral("设置新密码"), m_newPasswordText, {.obscure = true});
+    m_newPassword = newField->lineEdit();
+    m_newPassword->setObjectName(QStringLiteral("newPassword"));
+    col->addWidget(newField);
     col->addSpacing(12);
-    col->addWidget(labeledPassword(QStringLiteral("确认新密码"), m_confirmPassword));
+    auto *confirmField = new LabeledText(QStringLiteral("确认新密码"), m_confirmPasswordText, {.obscure = true});
+    m_confirmPassword = confirmField->lineEdit();
+    m_confirmPassword->setObjectName(QStringLiteral("confirmPassword"));
+    col->addWidget(confirmField);
 
     m_errorRow = new QWidget;
     auto *err = new QHBoxLayout(m_errorRow);
@@ -172,12 +155,12 @@ QCoro::Task<> AccountRecoveryDialog::_recover()
     if (m_busy)
         co_return;
     // Taken as typed: a space is part of the password.
-    const QString password = m_newPassword->text();
+    const QString password = m_newPasswordText->text();
     if (password.size() < 6) {
         setError(QStringLiteral("密码至少 6 位"));
         co_return;
     }
-    if (m_confirmPassword->text() != password) {
+    if (m_confirmPasswordText->text() != password) {
         setError(QStringLiteral("两次输入的密码不一致"));
         co_return;
     }

@@ -9,6 +9,7 @@
 
 class QLabel;
 class QLineEdit;
+class TextController;
 
 struct RecoveryRequest {
     QString phone;   // trimmed phone of the refused login
@@ -39,8 +40,11 @@ private:
     void setError(const QString &error);
 
     RecoveryRequest m_request;
-    QLineEdit *m_newPassword;
-    QLineEdit *m_confirmPassword;
+    // Made fresh for each opening; the dialog owns them while it is shown.
+    TextController *m_newPasswordText;
+    TextController *m_confirmPasswordText;
+    QLineEdit *m_newPassword = nullptr;
+    QLineEdit *m_confirmPassword = nullptr;
     QWidget *m_errorRow;
     QLabel *m_errorText;
     QWidget *m_confirm;

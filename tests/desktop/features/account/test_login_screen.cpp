@@ -1,4 +1,5 @@
 #include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/overlay/form_fields.h"
 #include "desktop/app/backend/backend.h"
 #include "desktop/features/account/account_recovery_dialog.h"
 #include "desktop/features/account/net_diagnosis_dialog.h"
@@ -163,6 +164,11 @@ private Q_SLOTS:
         QVERIFY(!w.screen->error());
         AccountRecoveryDialog *d = w.opened<AccountRecoveryDialog>();
         QVERIFY(d);
+        // Both password fields are the kit's labelled fields, obscured.
+        const auto fields = d->findChildren<LabeledText *>();
+        QCOMPARE(fields.size(), 2);
+        for (LabeledText *f : fields)
+            QCOMPARE(f->lineEdit()->echoMode(), QLineEdit::Password);
         QCOMPARE(d->findChild<QLabel *>("recoverMessage")->text(), QStringLiteral("该账户已注销,可设置新密码恢复。"));
         QCOMPARE(d->findChild<QLabel *>("recoverDays")->text(), QStringLiteral("已注销 12 天"));
 
