@@ -404,6 +404,16 @@ private Q_SLOTS:
                 QVERIFY(w.window.grab().save(dir + QStringLiteral("/login_narrow_error_") + mode + ".png"));
             }
             {
+                LoginWindow w(QSize(900, 760));
+                AccountRecoveryDialog *d = showAccountRecoveryDialog(
+                    w.screen, RecoveryRequest{QStringLiteral("139"), QString(), 12});
+                QVERIFY(d);
+                d->newPassword()->setText(QStringLiteral("abcd"));
+                await(d->_recover());
+                QCoreApplication::processEvents();
+                QVERIFY(w.window.grab().save(dir + QStringLiteral("/recovery_") + mode + ".png"));
+            }
+            {
                 LoginWindow w(QSize(1440, 900));
                 w.f.server.on("POST", QStringLiteral("/api/qr-login/session"),
                               Answer::json(QJsonObject{{"id", "s1"}, {"secret", "x"}, {"qr", "mewstead://qr-login?id=s1"}}));
