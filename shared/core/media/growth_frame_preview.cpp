@@ -4,6 +4,7 @@
 #include "shared/core/gv4/overlay/elements/gv_kit.h"
 #include "shared/core/gv4/overlay/gv_overlay_planner.h"
 #include "shared/core/media/gv_frame_painters.h"
+#include "shared/core/media/kept_rendering.h"
 #include "shared/core/text/text.h"
 
 #include <QCache>
@@ -813,110 +814,40 @@ void drawGround(QPainter &p, const GvFrameLayout &l, const QImage &thumb, const 
     drawScrim(p, l.scrim, frame);
 }
 
-// One ground as the device shows it: the thumbnail, the frame's height and scrim, the device
-// scale and the sub-pixel place of the corner (in 1/64 px).
-struct GroundKey {
+// One ground: the thumbnail, the frame's height and scrim.
+struct GroundContent {
     qint64 thumb = 0;
     double height = 0;
     QString scrim;
-    double scale = 1;
-    double dpr = 1;
-    int fx = 0;
-    int fy = 0;
-    bool operator==(const GroundKey &) const = default;
+    bool operator==(const GroundContent &) const = default;
 };
 
-size_t qHash(const GroundKey &k, size_t seed = 0)
+size_t qHash(const GroundContent &k, size_t seed = 0)
 {
-    return qHashMulti(seed, k.thumb, k.height, k.scrim, k.scale, k.dpr, k.fx, k.fy);
+    return qHashMulti(seed, k.thumb, k.height, k.scrim);
 }
 
 // Kept grounds, costed in KiB: a 1080-wide 9:16 ground is 8 MiB, so two or three of them (the
 // settings column's preview, a dialog's and the drawer's are small).
-QCache<GroundKey, QImage> &grounds()
+KeptRenderings<GroundContent> &grounds()
 {
-    static QCache<GroundKey, QImage> cache(20 * 1024);
-    return cache;
+    static KeptRenderings<GroundContent> kept(20 * 1024);
+    return kept;
 }
-
-// The grounds asked for once: a second ask is kept (a frame resized paints each size once).
-QCache<GroundKey, bool> &groundsSeen()
-{
-    static QCache<GroundKey, bool> seen(64);
-    return seen;
-}
-
-int groundRenders = 0;
 
 // Draws the ground, scaled and graded once per thumbnail and device size (from the second paint
-// of that size on) and then copied whole; a painter that rotates, shears, fades or blends
-// otherwise gets it drawn directly.
+// of that size on) and then copied whole.
 void paintGround(QPainter &p, const GvFrameLayout &l, const QImage &thumb, const QRectF &frame)
 {
-    const QTransform t = p.deviceTransform();
-    const bool plain = t.type() <= QTransform::TxScale && t.m11() > 0 && qFuzzyCompare(t.m11(), t.m22()) &&
-                       p.opacity() >= 1 && p.compositionMode() == QPainter::CompositionMode_SourceOver &&
-                       p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster;
-    if (!plain) {
-        drawGround(p, l, thumb, frame);
-        return;
-    }
-    const double k = t.m11();
-    const QPointF corner = t.map(frame.topLeft());
-    const QPointF whole(std::floor(corner.x()), std::floor(corner.y()));
-    const int fx = int(std::lround((corner.x() - whole.x()) * 64));
-    const int fy = int(std::lround((corner.y() - whole.y()) * 64));
-    const QTransform world = p.worldTransform();
-    p.save();
-    p.resetTransform();
-    const QTransform base = p.deviceTransform();
-    if (base.type() > QTransform::TxScale || base.m11() <= 0 || !qFuzzyCompare(base.m11(), base.m22())) {
-        p.setWorldTransform(world);
-        drawGround(p, l, thumb, frame);
-        p.restore();
-        return;
-    }
-    const double dpr = base.m11();
-    const GroundKey key{thumb.isNull() ? 0 : thumb.cacheKey(), l.height, l.scrim, k, dpr, fx, fy};
-    QImage *kept = grounds().object(key);
-    QImage made;
-    if (!kept && !groundsSeen().contains(key)) {
-        groundsSeen().insert(key, new bool(true));
-        p.setWorldTransform(world);
-        drawGround(p, l, thumb, frame);
-        p.restore();
-        return;
-    }
-    if (!kept) {
-        made = QImage(QSize(int(std::ceil(frame.width() * k)) + 2, int(std::ceil(frame.height() * k)) + 2),
-                      QImage::Format_ARGB32_Premultiplied);
-        made.fill(Qt::transparent);
-        {
-            QPainter ip(&made);
-            ip.setRenderHint(QPainter::Antialiasing);
-            ip.setRenderHint(QPainter::SmoothPixmapTransform);
-            ip.translate(fx / 64.0, fy / 64.0);
-            ip.scale(k, k);
-            ip.translate(-frame.topLeft());
-            drawGround(ip, l, thumb, frame);
-        }
-        made.setDevicePixelRatio(dpr);
-        ++groundRenders;
-        const qsizetype cost = std::max<qsizetype>(1, made.sizeInBytes() / 1024);
-        if (cost <= grounds().maxCost()) {
-            grounds().insert(key, new QImage(made), cost);
-            kept = grounds().object(key);
-        }
-    }
-    p.drawImage(QPointF(whole.x() / dpr, whole.y() / dpr), kept ? *kept : made);
-    p.restore();
+    grounds().paint(p, frame, GroundContent{thumb.isNull() ? 0 : thumb.cacheKey(), l.height, l.scrim}, true,
+                    [&](QPainter &on) { drawGround(on, l, thumb, frame); });
 }
 
 } // namespace
 
 int gvFrameGroundRenders()
 {
-    return groundRenders;
+    return grounds().renders();
 }
 
 void paintGrowthFrame(QPainter &p, const GvFrameLayout &l, const QImage &thumb, const GvFrameInput &in)

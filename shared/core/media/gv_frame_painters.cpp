@@ -1,5 +1,7 @@
 #include "shared/core/media/gv_frame_painters.h"
 
+#include "shared/core/media/kept_rendering.h"
+
 #include <QCache>
 #include <QFontMetricsF>
 #include <QImage>
@@ -208,108 +210,41 @@ void PosterLines::draw(QPainter &p, double width) const
 
 namespace {
 
-// One rendering of poster lines: the lines, their scale and width, the device scale and the
-// sub-pixel place of the box's corner (in 1/64 px).
-struct PosterKey {
+// What poster lines look like: the lines, their scale and width.
+struct PosterContent {
     QStringList lines;
     double s = 1;
     double width = 0;
-    double scale = 1;
-    double dpr = 1;
-    int fx = 0;
-    int fy = 0;
-    bool operator==(const PosterKey &) const = default;
+    bool operator==(const PosterContent &) const = default;
 };
 
-size_t qHash(const PosterKey &k, size_t seed = 0)
+size_t qHash(const PosterContent &k, size_t seed = 0)
 {
-    return qHashMulti(seed, k.lines, k.s, k.width, k.scale, k.dpr, k.fx, k.fy);
+    return qHashMulti(seed, k.lines, k.s, k.width);
 }
 
 // Kept renderings, costed in KiB: a few frames' worth (a 1080-wide poster is about 2 MiB).
-QCache<PosterKey, QImage> &posterImages()
+KeptRenderings<PosterContent> &posterImages()
 {
-    static QCache<PosterKey, QImage> cache(24 * 1024);
-    return cache;
+    static KeptRenderings<PosterContent> kept(24 * 1024);
+    return kept;
 }
-
-// The renderings asked for once: a second ask is kept, so that a frame painted at ever new sizes
-// (a window being resized) pays no rendering it will not copy again.
-QCache<PosterKey, bool> &posterSeen()
-{
-    static QCache<PosterKey, bool> seen(64);
-    return seen;
-}
-
-int posterRenders = 0;
 
 } // namespace
 
 int PosterLines::renders()
 {
-    return posterRenders;
+    return posterImages().renders();
 }
 
 void PosterLines::paint(QPainter &p, double width) const
 {
     if (lines.isEmpty())
         return;
-    const QTransform t = p.deviceTransform();
-    const bool plain = t.type() <= QTransform::TxScale && t.m11() > 0 && qFuzzyCompare(t.m11(), t.m22()) &&
-                       p.opacity() >= 1 && p.compositionMode() == QPainter::CompositionMode_SourceOver &&
-                       p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster;
-    if (!plain) {
-        draw(p, width);
-        return;
-    }
     // The box the lines can reach, their strokes and the glyphs' overhang included.
     const double margin = 24 * s;
     const QRectF box(-margin, -margin, width + 2 * margin, height() + 2 * margin);
-    const double k = t.m11();
-    const QPointF corner = t.map(box.topLeft());
-    const QPointF whole(std::floor(corner.x()), std::floor(corner.y()));
-    const int fx = int(std::lround((corner.x() - whole.x()) * 64));
-    const int fy = int(std::lround((corner.y() - whole.y()) * 64));
-    p.save();
-    p.resetTransform();
-    const QTransform base = p.deviceTransform(); // what the device itself scales by
-    if (base.type() > QTransform::TxScale || base.m11() <= 0 || !qFuzzyCompare(base.m11(), base.m22())) {
-        p.restore();
-        draw(p, width);
-        return;
-    }
-    const double dpr = base.m11();
-    const PosterKey key{lines, s, width, k, dpr, fx, fy};
-    QImage *kept = posterImages().object(key);
-    QImage made;
-    if (!kept && !posterSeen().contains(key)) {
-        posterSeen().insert(key, new bool(true));
-        p.restore();
-        draw(p, width);
-        return;
-    }
-    if (!kept) {
-        made = QImage(QSize(int(std::ceil(box.width() * k)) + 2, int(std::ceil(box.height() * k)) + 2),
-                      QImage::Format_ARGB32_Premultiplied);
-        made.fill(Qt::transparent);
-        {
-            QPainter ip(&made);
-            ip.translate(fx / 64.0, fy / 64.0);
-            ip.scale(k, k);
-            ip.translate(-box.topLeft());
-            draw(ip, width);
-        }
-        made.setDevicePixelRatio(dpr); // drawn 1:1 onto the device's pixels
-        ++posterRenders;
-        const qsizetype cost = std::max<qsizetype>(1, made.sizeInBytes() / 1024);
-        if (cost <= posterImages().maxCost()) {
-            kept = new QImage(made);
-            posterImages().insert(key, kept, cost);
-            kept = posterImages().object(key);
-        }
-    }
-    p.drawImage(QPointF(whole.x() / dpr, whole.y() / dpr), kept ? *kept : made);
-    p.restore();
+    posterImages().paint(p, box, PosterContent{lines, s, width}, false, [this, width](QPainter &on) { draw(on, width); });
 }
 
 } // namespace gvframe
