@@ -14,6 +14,9 @@
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QStackedLayout>
 
 namespace {
@@ -46,6 +49,29 @@ TreatmentDeskView::TreatmentDeskView(const QJsonObject &params, QWidget *parent)
     lay->setSpacing(0);
     m_bar = new QWidget;
     m_bar->setObjectName(QStringLiteral("tx-page-bar"));
+    {
+        // The pills scroll sideways when the window is too narrow for them; the
+        // buttons of the current page stay in view on the right.
+        auto *barRow = new QHBoxLayout(m_bar);
+        barRow->setContentsMargins(22, 12, 22, 12);
+        barRow->setSpacing(8);
+        m_pillScroll = new QScrollArea;
+        m_pillScroll->setObjectName(QStringLiteral("tx-page-pills"));
+        m_pillScroll->setFrameShape(QFrame::NoFrame);
+        m_pillScroll->setFocusPolicy(Qt::NoFocus);
+        m_pillScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_pillScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_pillScroll->setWidgetResizable(true);
+        m_pillScroll->viewport()->setAutoFillBackground(false);
+        m_pillScroll->setFixedHeight(30);
+        m_pills = new QWidget;
+        m_pills->setAutoFillBackground(false);
+        m_pillScroll->setWidget(m_pills);
+        m_pillScroll->viewport()->installEventFilter(this);
+        barRow->addWidget(m_pillScroll, 1);
+        m_buttons = new QWidget;
+        barRow->addWidget(m_buttons);
+    }
     lay->addWidget(m_bar);
     auto *rule = new QWidget;
     rule->setFixedHeight(1);
@@ -124,9 +150,11 @@ void TreatmentDeskView::onDesk()
 
 void TreatmentDeskView::rebuildBar()
 {
-    txClearContent(m_bar);
-    auto *h = new QHBoxLayout(m_bar);
-    h->setContentsMargins(22, 12, 22, 12);
+    const int scrolled = m_pillScroll->horizontalScrollBar()->value();
+    txClearContent(m_pills);
+    txClearContent(m_buttons);
+    auto *h = new QHBoxLayout(m_pills);
+    h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(6);
     QPointer<TxDesk> desk = m_desk;
     for (const PageInfo &p : pageList()) {
@@ -140,10 +168,14 @@ void TreatmentDeskView::rebuildBar()
                                },
                                28);
         pill->setObjectName(QStringLiteral("tx-page-") + p.key);
-        h->addWidget(pill);
+        h->addWidget(pill, 0, Qt::AlignVCenter);
     }
     h->addStretch(1);
-    h->addSpacing(8);
+    m_pills->adjustSize();
+    m_pillScroll->horizontalScrollBar()->setValue(scrolled);
+    h = new QHBoxLayout(m_buttons);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(6);
     const QString page = m_desk->page();
     if (page == u"recipes") {
         h->addWidget(txBtn(QStringLiteral("+ 新方子"), TxBtnKind::primary, [desk] {
@@ -167,6 +199,21 @@ void TreatmentDeskView::rebuildBar()
         b->setObjectName(QStringLiteral("tx-new-plan"));
         h->addWidget(b);
     }
+}
+
+bool TreatmentDeskView::eventFilter(QObject *watched, QEvent *event)
+{
+    // An upright wheel over the pills moves them sideways.
+    if (watched == m_pillScroll->viewport() && event->type() == QEvent::Wheel) {
+        auto *wheel = static_cast<QWheelEvent *>(event);
+        const QPoint delta = wheel->angleDelta();
+        QScrollBar *bar = m_pillScroll->horizontalScrollBar();
+        if (delta.x() == 0 && delta.y() != 0 && bar->maximum() > 0) {
+            bar->setValue(bar->value() - delta.y());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool TreatmentDeskView::handleKey(QKeyEvent *e)

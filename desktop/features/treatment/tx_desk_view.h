@@ -12,6 +12,7 @@
 #include <QWidget>
 
 class QKeyEvent;
+class QScrollArea;
 class QStackedLayout;
 
 // The desk's view "treatment": a page bar over the five pages of one hub.
@@ -29,6 +30,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void onDesk();
@@ -40,5 +42,8 @@ private:
     QSet<QString> m_built;
     QMap<QString, QWidget *> m_pages;
     QWidget *m_bar = nullptr;
+    QScrollArea *m_pillScroll = nullptr;
+    QWidget *m_pills = nullptr;
+    QWidget *m_buttons = nullptr;
     QStackedLayout *m_stack = nullptr;
 };

@@ -22,6 +22,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 using namespace mewstead::test;
 using treatment_test::json;
@@ -561,6 +562,39 @@ private Q_SLOTS:
         QCOMPARE(roomPrints, 2);
         delete view;
         TxRoomPage::printRoomOpener() = nullptr;
+    }
+
+    // A window too narrow for the page bar: the pills scroll sideways under the wheel,
+    // the page's button stays whole on the right, and a tap still goes to the page.
+    void narrowBarScrollsThePills()
+    {
+        BackendFixture f;
+        Shop shop(f);
+        OverlayWindow win(WindowSetup{.size = QSize(380, 600), .wait = WindowSetup::Wait::none});
+        auto *view = new TreatmentDeskView(QJsonObject{}, &win.w);
+        view->setGeometry(0, 0, 380, 600);
+        view->show();
+        settle();
+        auto *button = view->findChild<QWidget *>(QStringLiteral("tx-new-plan"));
+        QVERIFY(button);
+        const QRect shown(button->mapTo(view, QPoint(0, 0)), button->size());
+        QVERIFY2(view->rect().contains(shown), "the page's button is cut off");
+        auto *last = view->findChild<QWidget *>(QStringLiteral("tx-page-recipes"));
+        auto *pills = view->findChild<QScrollArea *>(QStringLiteral("tx-page-pills"));
+        QVERIFY(last && pills);
+        const int before = last->mapTo(view, QPoint(0, 0)).x();
+        QVERIFY(before + last->width() > pills->geometry().right()); // out of view at first
+        const QPoint at = pills->viewport()->rect().center();
+        QWheelEvent wheel(at, pills->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -240), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(pills->viewport(), &wheel);
+        settle();
+        const QRect lastShown(last->mapTo(view, QPoint(0, 0)), last->size());
+        QVERIFY(lastShown.x() < before);
+        QVERIFY(lastShown.right() <= pills->geometry().right());
+        QTest::mouseClick(last, Qt::LeftButton, {}, last->rect().center());
+        QTRY_COMPARE(view->desk()->page(), QStringLiteral("recipes"));
+        delete view;
     }
 };
 MEWSTEAD_TEST(TestTxRoomPage)
