@@ -387,11 +387,11 @@ LoginScreen::LoginScreen(WorkbenchController &controller, QWidget *parent)
     areaCol->addStretch(1);
     auto *form = new QWidget;
     form->setObjectName(QStringLiteral("loginForm"));
-    form->setFixedWidth(360);
+    form->setMaximumWidth(360); // at most 360, centred by the area's layout
     auto *col = new QVBoxLayout(form);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    areaCol->addWidget(form, 0, Qt::AlignHCenter);
+    areaCol->addWidget(form);
     areaCol->addStretch(1);
     root->addWidget(area, 54);
 

@@ -219,9 +219,8 @@ QrLoginPane::QrLoginPane(Issued onIssued, std::chrono::milliseconds pollEvery, Q
 
     col->addWidget(box, 0, Qt::AlignHCenter);
     col->addSpacing(16);
-    m_caption = centred(loginkit::text(QString(), 12, 400, AT::textDim));
+    m_caption = loginkit::paragraph(QString(), 12, AT::textDim, 1.5, Qt::AlignHCenter);
     m_caption->setObjectName(QStringLiteral("qrCaption"));
-    m_caption->setWordWrap(true);
     col->addWidget(m_caption);
     col->addSpacing(6);
     col->addWidget(centred(loginkit::text(QStringLiteral("二维码 2 分钟有效 · 只有你的手机能确认"), 11, 400, AT::textFaint)));
@@ -288,7 +287,7 @@ void QrLoginPane::rebuild()
                                                     : QStringLiteral("已确认,正在登录…");
         m_scanText->setText(loginkit::paragraphHtml(t, 1.5, Qt::AlignHCenter));
     }
-    m_caption->setText(caption());
+    m_caption->setText(loginkit::paragraphHtml(caption(), 1.5, Qt::AlignHCenter));
 }
 
 QCoro::Task<> QrLoginPane::_create()
@@ -296,7 +295,9 @@ QCoro::Task<> QrLoginPane::_create()
     QPointer<QrLoginPane> self(this);
     stopPolling();
     const int generation = ++m_generation;
-    m_session = QrLoginSession{};
+    // The old code stays under the spinner until the new session's answer replaces it.
+    m_session.phase = QrPhase::loading;
+    m_session.message.reset();
     m_polling = false;
     rebuild();
     QJsonObject answer;
