@@ -222,6 +222,10 @@ QWidget *CatRecordMediaSection::tile(const RecordShot &shot, const QStringList &
             return;
         if (shot.video)
             async::detach(openVideoPlayer(self, shot.url, forCat ? catId : 0, forCat ? catName : QString()));
+        else if (const auto &viewer = MediaHooks::instance().imageViewer)
+            async::detach(viewer(self, photoUrls, std::max(0, int(photoUrls.indexOf(shot.url))),
+                                 forCat ? std::optional(MediaSaveSpec{.catId = catId, .catName = catName})
+                                        : std::nullopt));
         else
             async::detach(showImageViewer(self, photoUrls, std::max(0, int(photoUrls.indexOf(shot.url)))));
     };
@@ -236,10 +240,13 @@ QWidget *CatRecordMediaSection::tile(const RecordShot &shot, const QStringList &
                             .icon = shot.video ? Glyphs::text(char32_t(0xE04B)) : list_glyphs::image(),
                             .fit = NetImg::Fit::Cover});
     if (shot.video) {
-        QLabel *badge = Glyphs::label(Glyphs::text(char32_t(0xE037)), 12, Qt::white, img);
+        // A small dark badge that marks the tile as a video.
+        QLabel *glyph = Glyphs::label(Glyphs::text(char32_t(0xE037)), 12, Qt::white);
+        glyph->setAlignment(Qt::AlignCenter);
+        glyph->setFixedSize(20, 20);
+        auto *badge = new kit::Box(glyph, kit::BoxLook{QColor(0, 0, 0, 140), QColor(), 6, 0}, QMargins(), img);
         badge->setObjectName(QStringLiteral("record-media-video"));
-        badge->setFixedSize(20, 20);
-        badge->setAutoFillBackground(false);
+        badge->setAttribute(Qt::WA_TransparentForMouseEvents);
         badge->move(6, 6);
     }
     QWidget *thumb = new Clickable(img, view);

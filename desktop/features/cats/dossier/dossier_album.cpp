@@ -365,10 +365,11 @@ DossierAlbumTab::DossierAlbumTab(CatDetailPanel *panel, QWidget *parent) : QWidg
     v->addWidget(sectionFrame(QStringLiteral("细节图"), m_detailBody, &m_detailHead));
 
     const qint64 id = panel->catIdInt();
-    const QString videoLabel = nameOf(panel, QStringLiteral("这只猫"));
+    // The label names the cat as it is called when the upload starts (a rename meanwhile shows).
     m_videos = new VideoUploadField(VideoUploadFieldSettings{
-        .targetFor = [id, videoLabel]() -> std::optional<UploadTarget> {
-            return UploadTarget::catVideo(id > 0 ? id : 0, videoLabel);
+        .targetFor = [id, guard]() -> std::optional<UploadTarget> {
+            const QString label = guard ? nameOf(guard, QStringLiteral("这只猫")) : QStringLiteral("这只猫");
+            return UploadTarget::catVideo(id > 0 ? id : 0, label);
         },
         .maxCount = 99,
         .queue = queue});

@@ -3,6 +3,7 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/pieces/tags.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/utils/loose_json.h"
@@ -38,9 +39,7 @@ protected:
         p.setFont(Glyphs::font(14));
         p.setPen(AT::textDim);
         p.drawText(QRectF(inner.left(), inner.top(), 16, 18), Qt::AlignLeft | Qt::AlignVCenter, Glyphs::text(m_icon));
-        QFont value(QStringLiteral("monospace"));
-        value.setPixelSize(15);
-        value.setWeight(QFont::DemiBold);
+        QFont value = AT::monoStyle(AT::text, 15, 600).font;
         fit(value, inner.width() - 20, m_value);
         p.setFont(value);
         p.setPen(AT::text);
@@ -105,10 +104,9 @@ QWidget *ledgerItemRow(const QJsonObject &entry)
     glyph->setFixedSize(22, 22);
     glyph->setAlignment(Qt::AlignCenter);
     h->addWidget(new kit::Box(glyph, kit::BoxLook{AT::whiteA05, AT::hairline, 6, 1}, QMargins()));
-    QLabel *title = kit::text(mapStr(entry, QStringLiteral("title")), 12, 500, AT::textBody);
+    // One line, cut with an ellipsis in the free width.
+    auto *title = new ElidedText(mapStr(entry, QStringLiteral("title")), 12, 500, AT::textBody);
     title->setObjectName(QStringLiteral("ledger-title"));
-    title->setMinimumWidth(20);
-    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     h->addWidget(title, 1);
     QStringList marks;
     const QString platform = platformName(mapStr(entry, QStringLiteral("platform")));
@@ -137,7 +135,7 @@ QWidget *ledgerItemRow(const QJsonObject &entry)
         marks << t;
     }
     // What the row shows, for tests and the accessibility tree.
-    row->setAccessibleName(glyph->text() + u'|' + title->text() + (marks.isEmpty() ? QString() : u'|' + marks.join(u'|')));
+    row->setAccessibleName(glyph->text() + u'|' + title->fullText() + (marks.isEmpty() ? QString() : u'|' + marks.join(u'|')));
     return row;
 }
 

@@ -21,6 +21,7 @@
 #include "shared/domain/cat/dossier_facts.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -56,6 +57,35 @@ QWidget *offspringTile(const QJsonObject &kitten)
     return tap;
 }
 
+// A one-line value drawn at its size, or smaller when the width is short of it; it asks for no
+// width of its own, so a long price never widens the dossier.
+class ShrinkingValue : public QLabel {
+public:
+    ShrinkingValue(const QString &text, const QFont &font, const QColor &color) : QLabel(text)
+    {
+        setFont(font);
+        QPalette pal = palette();
+        pal.setColor(QPalette::WindowText, color);
+        setPalette(pal);
+        setTextFormat(Qt::PlainText);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setFixedHeight(QFontMetrics(font).height());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        QFont f = font();
+        const qreal full = QFontMetricsF(f).horizontalAdvance(text());
+        if (full > width() && full > 0)
+            f.setPixelSize(std::max(1, int(f.pixelSize() * width() / full)));
+        p.setFont(f);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+};
+
 // A card with the label, a large value shrunk to fit and an optional sub-line.
 QWidget *bigCard(const QString &label, const QString &value, const QString &sub, bool faintValue = false)
 {
@@ -64,7 +94,8 @@ QWidget *bigCard(const QString &label, const QString &value, const QString &sub,
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(6);
     v->addWidget(kit::text(label, 11, 400, AT::textFaint));
-    auto *value_ = kit::monoText(value, 22, faintValue ? AT::textFaint : AT::text, 500);
+    const QColor ink = faintValue ? AT::textFaint : AT::text;
+    auto *value_ = new ShrinkingValue(value, AT::monoStyle(ink, 22, 500).font, ink);
     value_->setObjectName(QStringLiteral("dossier-big-value"));
     v->addWidget(value_);
     if (!sub.isEmpty()) {

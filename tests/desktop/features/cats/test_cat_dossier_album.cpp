@@ -216,6 +216,17 @@ private Q_SLOTS:
         QTRY_VERIFY(!win.route());
         OverlayWindow::tap(thumbs.at(2));
         QTRY_COMPARE(played, QStringList{"https://cdn.example/v.mp4|12|雪球"});
+        // With the media area's viewer, a photo offers saving for the cat.
+        QStringList viewed;
+        MediaHooks::instance().imageViewer = [&viewed](QWidget *, QStringList list, int index,
+                                                       std::optional<MediaSaveSpec> save) -> QCoro::Task<> {
+            viewed << QString::number(list.size()) + u'|' + QString::number(index) + u'|'
+                          + (save ? QString::number(save->catId.value_or(0)) + u'|' + save->catName : QStringLiteral("none"));
+            co_return;
+        };
+        OverlayWindow::tap(thumbs.at(0));
+        QTRY_COMPARE(viewed, QStringList{"2|0|12|雪球"});
+        MediaHooks::instance().imageViewer = {};
         MediaHooks::instance().videoPlayer = {};
     }
 
