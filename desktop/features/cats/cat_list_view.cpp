@@ -300,13 +300,11 @@ MasterDetailSettings CatListView::settings()
                                               [self, selected] {
                                                   if (!self)
                                                       return;
+                                                  // The cats in the order they were picked.
                                                   QList<QString> ids;
-                                                  // The kit keeps no selection order: the list's order stands in.
-                                                  for (const QJsonObject &r : self->m_md->items()) {
-                                                      const QString id = QString::number(mapInt(r, "id"));
-                                                      if (selected.contains(id) && !ids.contains(id))
+                                                  for (const QString &id : self->m_md->selectionOrder())
+                                                      if (selected.contains(id))
                                                           ids << id;
-                                                  }
                                                   for (const QString &id : selected)
                                                       if (!ids.contains(id))
                                                           ids << id;

@@ -122,6 +122,8 @@ public:
     QString sortKey() const { return m_sortKey; }
     ListDensity density() const { return m_density; }
     const QSet<QString> &selectedIds() const { return m_selectedIds; }
+    // The batch selection in the order the rows were picked.
+    const QStringList &selectionOrder() const { return m_selectionOrder; }
     const std::optional<QHash<QString, int>> &chipCounts() const { return m_chipCounts; }
     bool foreground() const;
     bool gallery() const { return m_density == ListDensity::gallery; }
@@ -226,6 +228,7 @@ private:
     QString m_query;
     ListDensity m_density = ListDensity::standard;
     QSet<QString> m_selectedIds;
+    QStringList m_selectionOrder;
     VisibleRows m_visible;
     QList<MdLine> m_lines;
     QString m_sortKey;

@@ -190,6 +190,7 @@ void MasterDetail::clearMultiSelection()
     if (m_selectedIds.isEmpty())
         return;
     m_selectedIds.clear();
+    m_selectionOrder.clear();
     refreshBatchBar();
 }
 
@@ -198,10 +199,13 @@ void MasterDetail::onRowTap(int row, Qt::KeyboardModifiers modifiers)
     m_list->setFocus(Qt::MouseFocusReason);
     const QString id = m_s.idOf(items().at(row));
     if (multiSelect() && (modifiers & (Qt::ControlModifier | Qt::MetaModifier))) {
-        if (m_selectedIds.contains(id))
+        if (m_selectedIds.contains(id)) {
             m_selectedIds.remove(id);
-        else
+            m_selectionOrder.removeOne(id);
+        } else {
             m_selectedIds.insert(id);
+            m_selectionOrder.append(id);
+        }
         refreshBatchBar();
         return;
     }

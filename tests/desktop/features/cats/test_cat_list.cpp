@@ -9,6 +9,8 @@
 #include "desktop/kit/lists/entity_row.h"
 #include "desktop/kit/lists/master_detail.h"
 #include "desktop/kit/lists/master_detail_list.h"
+#include "desktop/kit/lists/master_detail_parts.h"
+#include "desktop/app/retouch/retouch.h"
 #include "desktop/kit/lists/paged_list.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/shell/peek_drawer.h"
@@ -476,6 +478,44 @@ private Q_SLOTS:
         const QList<QJsonObject> cats = win.view->batchCats({"7", "x", "7"});
         QCOMPARE(cats.size(), 1);
         QCOMPARE(cats.first(), (QJsonObject{{"id", 7}}));
+    }
+
+    void batchRetouchTakesTheCatsInTheOrderPicked()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/cats",
+                    Answer::json(QJsonObject{{"list", QJsonArray{cat(1, 1, 2), cat(2, 2, 2), cat(3, 2, 0)}}}));
+        serveDetails(f.server, {});
+        serveDossierSides(f.server);
+        QList<qint64> opened;
+        QString source;
+        RetouchDesk::instance().openBatch = [&](QWidget *, const QList<QJsonObject> &cats, const QString &src) {
+            for (const QJsonObject &c : cats)
+                opened << mapInt(c, QStringLiteral("id"));
+            source = src;
+        };
+        auto restore = qScopeGuard([] { RetouchDesk::instance().openBatch = {}; });
+        ListWindow win;
+        win.open();
+        QTRY_COMPARE(win.md()->bodyState(), QStringLiteral("rows"));
+        MasterDetailListView *list = win.md()->listView();
+        auto rowOf = [&](const QString &id) {
+            for (int i = 0; i < win.md()->items().size(); ++i)
+                if (QString::number(mapInt(win.md()->items().at(i), QStringLiteral("id"))) == id)
+                    return i;
+            return -1;
+        };
+        for (const QString id : {QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("2")}) {
+            const int row = rowOf(id);
+            QVERIFY(row >= 0);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, list->rowRect(row).center());
+        }
+        auto *bar = static_cast<MdBatchBar *>(win.md()->batchBar());
+        QVERIFY(bar->isVisible());
+        QCOMPARE(static_cast<MdSmallButton *>(bar->actionButtons().first())->label(), QStringLiteral("修图 3 只"));
+        static_cast<MdSmallButton *>(bar->actionButtons().first())->click();
+        QCOMPARE(opened, (QList<qint64>{3, 1, 2}));
+        QCOMPARE(source, QStringLiteral("list"));
     }
 
     void aKinLinkOpensTheParentByItsId_data()
