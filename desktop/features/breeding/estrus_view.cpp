@@ -126,7 +126,9 @@ QWidget *EstrusView::content(const QList<QJsonObject> &cycles)
             s->setProperty("text", status.text);
             tl->addWidget(s);
             tl->addSpacing(12);
-            auto *del = new Clickable(Glyphs::label(Glyph::close, 14, AT::zinc600), [self, c] {
+            QLabel *bin = Glyphs::label(Glyph::close, 14, AT::zinc600);
+            bin->setText(Glyphs::text(char32_t(0xe872))); // delete
+            auto *del = new Clickable(bin, [self, c] {
                 if (self)
                     async::detach(self->remove(c));
             });

@@ -18,6 +18,7 @@
 #include "desktop/kit/pieces/coi_look.h"
 #include "desktop/kit/pieces/list_row.h"
 #include "desktop/kit/pieces/tags.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/cat_tones.h"
 #include "desktop/theme/glyphs.h"
@@ -36,6 +37,7 @@
 #include <QPixmap>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QtMath>
 #include <QVBoxLayout>
 
 // The ink pictures live in the program's static library; their resources are registered on first use.
@@ -74,10 +76,10 @@ QLabel *line(const QString &text, qreal px, int weight, const QColor &color)
     return l;
 }
 
-QLabel *elided(const QString &text, qreal px, int weight, const QColor &color)
+// One line cut with an ellipsis at the width it is given; the whole text shows as its tool tip.
+ElidedText *elided(const QString &text, qreal px, int weight, const QColor &color)
 {
-    QLabel *l = line(text, px, weight, color);
-    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto *l = new ElidedText(text, px, weight, color);
     l->setToolTip(text);
     return l;
 }
@@ -252,15 +254,20 @@ QWidget *mateBig(const std::optional<QJsonObject> &cat, bool sire)
     nameRow->addStretch(1);
     nameRow->addWidget(Glyphs::label(sire ? Glyph::male : Glyph::female, 11, color));
     const QString name = cat ? mapStr(*cat, QStringLiteral("name"), QStringLiteral("—")) : QStringLiteral("未登记");
-    QLabel *n = line(name, 13, 600, AT::text);
+    // Name and breed keep to one line: a long one is cut, never widening its half of the row.
+    ElidedText *n = elided(name, 13, 600, AT::text);
+    // Asks for its text's width, centred between the stretches, and shrinks below it when the half is narrower.
+    n->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    n->setMinimumWidth(1);
+    n->setMaximumWidth(qCeil(n->fontMetrics().horizontalAdvance(name)) + 1);
     n->setObjectName(sire ? QStringLiteral("sireName") : QStringLiteral("damName"));
     nameRow->addWidget(n);
     nameRow->addStretch(1);
     l->addLayout(nameRow);
     l->addSpacing(2);
-    QLabel *second = line(cat ? mapStr(*cat, QStringLiteral("variety"), QStringLiteral("—"))
-                              : (sire ? QStringLiteral("种公") : QStringLiteral("种母")),
-                          11, 400, AT::textDim);
+    ElidedText *second = elided(cat ? mapStr(*cat, QStringLiteral("variety"), QStringLiteral("—"))
+                                    : (sire ? QStringLiteral("种公") : QStringLiteral("种母")),
+                                11, 400, AT::textDim);
     second->setAlignment(Qt::AlignHCenter);
     l->addWidget(second);
     if (!cat)
@@ -313,15 +320,16 @@ QWidget *journeyRail(const QJsonObject &plan, qint64 status, qint64 days)
         cl->addWidget(new StageDot(s.state), 0, Qt::AlignHCenter);
         cl->addSpacing(4);
         QLabel *label = line(s.label, 11, 500, s.state == StageState::pending ? AT::textFaint : AT::textDim);
+        kit::setLetterSpacing(label, 0.5);
         label->setAlignment(Qt::AlignHCenter);
         cl->addWidget(label);
         cl->addSpacing(3);
         QFont f = AT::monoStyle(AT::text, 12).font;
         f.setWeight(s.state == StageState::current ? QFont::DemiBold : QFont::Medium);
-        QLabel *value = kit::text(s.value, f, s.state == StageState::pending ? AT::zinc600 : AT::text);
-        value->setTextFormat(Qt::PlainText);
+        f.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
+        ElidedText *value = elided(s.value, 12, 500, s.state == StageState::pending ? AT::zinc600 : AT::text);
+        value->setFont(f);
         value->setAlignment(Qt::AlignHCenter);
-        value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         value->setObjectName(QStringLiteral("stageValue"));
         value->setProperty("state", int(s.state));
         cl->addWidget(value);
@@ -635,7 +643,11 @@ QWidget *BreedingPlanDetail::body(const QJsonObject &plan)
         QWidget *tag = tagW(label.text, catToneColor(label.tone));
         tag->setObjectName(QStringLiteral("statusTag"));
         tag->setProperty("text", label.text);
-        header->addWidget(tag, 0, Qt::AlignTop);
+        auto *tagColumn = new QVBoxLayout; // the tag sits 4 units below the top, beside the action bar
+        tagColumn->setContentsMargins(0, 4, 0, 0);
+        tagColumn->addWidget(tag);
+        tagColumn->addStretch(1);
+        header->addLayout(tagColumn);
     }
     header->addStretch(1);
     header->addWidget(actionBar(plan), 0, Qt::AlignTop | Qt::AlignRight);

@@ -112,6 +112,7 @@ QWidget *spinnerLine(const QString &text)
     return w;
 }
 
+// An icon before a note: 12 px beside the small 10-pt lines, 13 px beside the 12-pt ones.
 QWidget *iconLine(const QString &text, Glyph icon, const QColor &iconColor, const QColor &textColor, qreal px,
                   int spacing = 6)
 {
@@ -119,7 +120,7 @@ QWidget *iconLine(const QString &text, Glyph icon, const QColor &iconColor, cons
     auto *l = new QHBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(spacing);
-    l->addWidget(Glyphs::label(icon, px + 2, iconColor), 0, Qt::AlignTop);
+    l->addWidget(Glyphs::label(icon, px >= 12 ? 13 : 12, iconColor), 0, Qt::AlignTop);
     l->addWidget(note(text, textColor, px), 1);
     return w;
 }
@@ -1408,24 +1409,30 @@ QWidget *PlaneFormDialog::forecastSection()
                 rl->addWidget(pct);
                 parts << w;
             }
-            QWidget *rows = column(parts, 8);
-            QList<QWidget *> extra{rows};
+            // The blood line 10 px below the rows, each risk and warning 6 px below the line before it.
+            content = new QWidget;
+            auto *cl = new QVBoxLayout(content);
+            cl->setContentsMargins(0, 0, 0, 0);
+            cl->setSpacing(0);
+            cl->addWidget(column(parts, 8));
             if (view.blood) {
                 QWidget *blood = iconLine(*view.blood, Glyph::warning, AT::rose, AT::textDim, 10);
                 blood->setObjectName(QStringLiteral("bloodLine"));
-                extra << blood;
+                cl->addSpacing(10);
+                cl->addWidget(blood);
             }
             for (const QString &risk : view.risks) {
                 QWidget *line = iconLine(risk, Glyph::warning, AT::amber, AT::amber, 10);
                 line->setObjectName(QStringLiteral("riskLine"));
-                extra << line;
+                cl->addSpacing(6);
+                cl->addWidget(line);
             }
             for (const QString &warning : view.warnings) {
                 QLabel *line = note(warning, AT::textFaint, 10);
                 line->setObjectName(QStringLiteral("warningLine"));
-                extra << line;
+                cl->addSpacing(6);
+                cl->addWidget(line);
             }
-            content = column(extra, 8);
         }
     }
     QWidget *section = accentSection(column({select, content}, 12), QStringLiteral("表现预测"),

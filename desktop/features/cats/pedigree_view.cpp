@@ -7,13 +7,16 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/lists/empty_state.h"
+#include "desktop/kit/lists/skeletons.h"
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/core/net/path_segment.h"
 #include "shared/core/utils/loose_json.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -94,9 +97,14 @@ QWidget *pedigreeNode(const QString &id, const QString &name, int depth, int max
     };
     s.builder = [name, depth, maxDepth](QWidget *, const QJsonObject &m) { return fromRecord(m, name, depth, maxDepth); };
     s.skeletonHeight = 56;
+    // While the record loads: the card's width with a small bar where its name will be.
     s.placeholder = [](QWidget *parent) {
         auto *w = new QWidget(parent);
+        w->setObjectName(QStringLiteral("pedigree-placeholder"));
         w->setFixedSize(156, 56);
+        auto *l = new QVBoxLayout(w);
+        l->setContentsMargins(28, 0, 28, 0);
+        l->addWidget(new Skeleton(std::nullopt, 12, 6), 0, Qt::AlignVCenter);
         return w;
     };
     s.loadKey = id;
@@ -123,7 +131,10 @@ QWidget *pedigreeView(QWidget *context, const QJsonObject &params)
     }
     auto *head = new QHBoxLayout;
     head->setSpacing(0);
-    head->addWidget(kit::text(QStringLiteral("❦"), 16, 400, AT::accent));
+    QLabel *tree = Glyphs::label(Glyph::pets, 16, AT::accent);
+    tree->setText(Glyphs::text(char32_t(0xE97A))); // account_tree
+    tree->setObjectName(QStringLiteral("pedigree-tree-icon"));
+    head->addWidget(tree);
     head->addSpacing(8);
     head->addWidget(kit::text(name + QStringLiteral(" · 血统树"), 15, 500, AT::text));
     head->addSpacing(12);

@@ -134,6 +134,34 @@ private Q_SLOTS:
         QVERIFY(detail->findChild<QWidget *>("fakeLitterDiet"));
     }
 
+    void aLongMateNameIsCutInItsHalf()
+    {
+        BackendFixture f;
+        QJsonObject plan = planRecord(1);
+        plan.insert("mother", QJsonObject{{"id", 1}, {"name", QString(60, QChar(u'糯'))}});
+        serve(f.server, plan);
+        OverlayWindow win(WindowSetup{.size = QSize(560, 900)});
+        auto *detail = new BreedingPlanDetail("42", true, true, &win.w);
+        detail->resize(560, 900);
+        detail->show();
+        QTRY_VERIFY(detail->findChild<QWidget *>("damBlock"));
+        QWidget *dam = detail->findChild<QWidget *>("damBlock");
+        QWidget *sire = detail->findChild<QWidget *>("sireBlock");
+        QWidget *card = detail->findChild<QWidget *>("planCard");
+        QTRY_VERIFY(dam->isVisible() && card->width() > 0);
+        // The two halves stay equal and the card stays inside the pane.
+        QVERIFY2(qAbs(dam->width() - sire->width()) <= 1,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(dam->width()).arg(sire->width())));
+        QVERIFY(card->width() <= 560);
+        auto *name = detail->findChild<QLabel *>("damName");
+        QCOMPARE(name->text(), QString(60, QChar(u'糯')));
+        QVERIFY(name->width() < name->fontMetrics().horizontalAdvance(name->text()));
+        QVERIFY(name->width() > dam->width() / 2); // cut, not gone
+        // A short name shows whole.
+        auto *sireName = detail->findChild<QLabel *>("sireName");
+        QVERIFY(sireName->width() >= sireName->fontMetrics().horizontalAdvance(QStringLiteral("可乐")));
+    }
+
     void actionsSendTheirBodiesAndReload()
     {
         BackendFixture f;
