@@ -5,6 +5,7 @@
 #include "desktop/features/cats/pet_intro_dialog.h"
 #include "desktop/features/cats/sale_confirm_sheet.h"
 #include "desktop/features/uploads/image_upload.h"
+#include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
@@ -12,6 +13,8 @@
 #include "desktop/kit/overlay/section_form.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/tags.h"
+#include "desktop/kit/text/elided_text.h"
+#include "desktop/kit/text/fitted_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -26,7 +29,6 @@
 #include "shared/l10n/app_localizations.h"
 
 #include <QGraphicsOpacityEffect>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
@@ -270,10 +272,12 @@ QWidget *CatFormDialog::buildDisplay()
     auto *sort = new LabeledText(QStringLiteral("排序权重"), m_sortC, {.numeric = true});
     sort->setFixedWidth(160);
     auto *grid = new QWidget;
-    auto *g = new QGridLayout(grid);
+    grid->setObjectName(QStringLiteral("show-switches"));
+    auto *g = new FlowLayout(grid, 10, 10);
     g->setContentsMargins(0, 0, 0, 0);
-    g->setSpacing(10);
-    int i = 0;
+    QSizePolicy policy = grid->sizePolicy();
+    policy.setHeightForWidth(true);
+    grid->setSizePolicy(policy);
     for (const auto &[key, label] : showLabels()) {
         bool on = true;
         for (const auto &[k, v] : m_v.show)
@@ -287,8 +291,7 @@ QWidget *CatFormDialog::buildDisplay()
         });
         tile->setObjectName(QStringLiteral("show_") + key);
         tile->setFixedWidth(190);
-        g->addWidget(tile, i / 3, i % 3);
-        ++i;
+        g->addWidget(tile);
     }
     return column({sort, grid});
 }
@@ -368,10 +371,9 @@ void CatFormDialog::refreshChip()
     }
     QFont f = AT::baseFont();
     f.setPixelSize(11);
-    m_chipHint = kit::text(m_chipError.value_or(hint.message), f, errorState ? AT::rose : AT::textDim);
+    m_chipHint = new FittedText(m_chipError.value_or(hint.message), f, errorState ? AT::rose : AT::textDim, nullptr, 1.4,
+                                Qt::AlignLeft);
     m_chipHint->setObjectName(QStringLiteral("chip-hint"));
-    m_chipHint->setTextFormat(Qt::PlainText);
-    m_chipHint->setWordWrap(true);
     hl->addWidget(m_chipHint, 1);
     setContent(m_chipHintHolder, line);
 
@@ -417,11 +419,11 @@ void CatFormDialog::refreshParents()
             auto *tl = new QVBoxLayout(texts);
             tl->setContentsMargins(0, 0, 0, 0);
             tl->setSpacing(2);
-            auto *title = kit::text(label + QStringLiteral(" · ") + mapStr(*parent, QStringLiteral("name"), QStringLiteral("—")),
-                                    13, 500, AT::text);
-            title->setTextFormat(Qt::PlainText);
-            auto *sub = kit::text(mapStr(*parent, QStringLiteral("variety"), QStringLiteral("—")), 11, 400, AT::textDim);
-            sub->setTextFormat(Qt::PlainText);
+            // One line each, cut with an ellipsis: a long name never widens the card.
+            auto *title = new ElidedText(label + QStringLiteral(" · ") + mapStr(*parent, QStringLiteral("name"), QStringLiteral("—")),
+                                         13, 500, AT::text);
+            title->setObjectName(QStringLiteral("parent-title"));
+            auto *sub = new ElidedText(mapStr(*parent, QStringLiteral("variety"), QStringLiteral("—")), 11, 400, AT::textDim);
             tl->addWidget(title);
             tl->addWidget(sub);
             l->addWidget(texts, 1);

@@ -5,6 +5,7 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/pieces/buttons.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -15,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -102,6 +104,9 @@ PetIntroDialog::PetIntroDialog(std::optional<qint64> catId, QString draft, QJson
 void PetIntroDialog::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
+    // At most 86 % of the window's height; the body scrolls inside.
+    if (QWidget *top = window(); top && top != this)
+        setMaximumHeight(int(top->height() * 0.86));
     if (m_started)
         return;
     m_started = true;
@@ -177,9 +182,13 @@ void PetIntroDialog::refresh()
     } else {
         QFont f = AT::baseFont();
         f.setPointSizeF(13);
-        auto *text = kit::text(*m_result, f, AT::textBody);
+        // The version as plain text with lines 1.75 apart, its own line breaks kept.
+        auto *text = kit::text(QStringLiteral("<p style=\"line-height:175%; white-space:pre-wrap\">")
+                                   + m_result->toHtmlEscaped() + QStringLiteral("</p>"),
+                               f, AT::textBody);
         text->setObjectName(QStringLiteral("intro-text"));
-        text->setTextFormat(Qt::PlainText);
+        text->setAccessibleName(*m_result);
+        text->setTextFormat(Qt::RichText);
         text->setWordWrap(true);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         auto *panel = new QWidget;
@@ -190,6 +199,13 @@ void PetIntroDialog::refresh()
             auto *fade = new QGraphicsOpacityEffect(text);
             fade->setOpacity(0.35);
             text->setGraphicsEffect(fade);
+            if (const int ms = AT::dFast(); ms > 0) {
+                auto *dim = new QPropertyAnimation(fade, "opacity", fade);
+                dim->setDuration(ms);
+                dim->setStartValue(1.0);
+                dim->setEndValue(0.35);
+                dim->start(QAbstractAnimation::DeleteWhenStopped);
+            }
             pl->addWidget(new Spinner(20), 0, 0, Qt::AlignCenter);
         }
         b->addWidget(panel);
@@ -208,7 +224,7 @@ void PetIntroDialog::refresh()
         delete item;
     }
     if (m_result) {
-        auto *notice = kit::text(copy.aiNotice(), 11, 400, AT::textFaint);
+        auto *notice = new ElidedText(copy.aiNotice(), 11, 400, AT::textFaint);
         notice->setObjectName(QStringLiteral("intro-notice"));
         m_footer->addWidget(notice, 1);
     } else {

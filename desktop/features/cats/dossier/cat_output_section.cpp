@@ -15,6 +15,7 @@
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/kit/pieces/cards.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -801,8 +802,10 @@ QWidget *CatOutputSection::buildColumn()
             // The outline of the current tile shows in a 2 px frame around the thumbnail.
             auto *img = new NetImg({.url = t.thumbnail(), .width = 112, .height = 112 * 4 / 3, .radius = 7});
             tv->addWidget(new kit::Box(img, kit::BoxLook{QColor(), on ? AT::primary : QColor(), 9, 2}, QMargins(2, 2, 2, 2)));
-            QLabel *name = kit::text(t.customName().value_or(t.officialName()), 11, on ? 600 : 400, on ? AT::text : AT::textBody);
-            name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            // One line, cut with an ellipsis at the tile's width.
+            auto *name = new ElidedText(t.customName().value_or(t.officialName()), 11, on ? 600 : 400,
+                                        on ? AT::text : AT::textBody);
+            name->setObjectName(QStringLiteral("output-style-name"));
             tv->addWidget(name);
             const bool isDefault = def != m_defaults.constEnd() && *def == id;
             if (isDefault)
