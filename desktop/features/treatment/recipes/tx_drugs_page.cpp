@@ -5,6 +5,7 @@
 #include "desktop/features/treatment/tx_line_field.h"
 #include "desktop/features/treatment/tx_one_line.h"
 #include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"
 #include "desktop/kit/overlay/form_sheet.h"
 #include "desktop/kit/overlay/toast.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 
@@ -561,8 +563,10 @@ QWidget *TxDrugsPage::detail(const TreatmentDrug &d)
     v->setContentsMargins(24, 20, 24, 20);
     v->setSpacing(10);
     QPointer<TxDrugsPage> self(this);
-    QLabel *name = txLab(d.name, std::nullopt, 20);
+    const TextStyle serif = AT::serifStyle(20, AT::text, 1.3);
+    QLabel *name = kit::text(d.name, serif.font, serif.color);
     name->setTextFormat(Qt::PlainText);
+    name->setObjectName(QStringLiteral("tx-drug-name"));
     v->addWidget(name);
     QStringList dim{categoryLabel(d.category)};
     if (const auto k = kindLabel(d.kind))
@@ -728,6 +732,13 @@ QWidget *TxDrugsPage::detail(const TreatmentDrug &d)
     }
     v->addStretch(1);
     return pane;
+}
+
+void TxDrugsPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_column)
+        m_column->setFixedWidth(int(txListWidth(width(), 320)));
 }
 
 TxDrugList *TxDrugsPage::drugList() const

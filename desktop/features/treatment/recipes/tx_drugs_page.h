@@ -52,6 +52,10 @@ public:
     // The painted drug list (null until the library is loaded).
     TxDrugList *drugList() const;
 
+protected:
+    // The list column keeps the width the kit's rule gives for the page's width.
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     std::optional<TreatmentDrug> current() const;
     void fetchUsage();

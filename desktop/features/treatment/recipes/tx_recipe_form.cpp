@@ -115,7 +115,7 @@ void TxRecipeForm::open(const TreatmentRecipe &recipe, bool draft, const QString
         rows.append(TxRecipeLine::of(item, draft));
     if (rows.isEmpty())
         rows.append(TxRecipeLine::blank());
-    warnings = draft ? draftWarnings : QStringList();
+    warnings = draftWarnings;
     draftMode = draft;
     changed = draft || recipe.id == 0;
 }

@@ -102,9 +102,11 @@ QCoro::Task<> TxRecipeSaver::resolveConflict(TxSpecConflict conflict, QString an
                                                     line.unit ? *line.unit : drug->unit.value_or(QString()),
                                                     drug->usageNote.value_or(QString()));
         co_await std::move(updating);
+        // The library changed whether or not this page is still there to save again.
+        if (desk && !desk->disposed())
+            desk->touched();
         if (gone())
             co_return;
-        m_desk->touched();
         toast(m_page, QString(QStringLiteral("药品库里的「") + drug->name + QStringLiteral("」改成了 ") +
                               line.specText().value_or(QString())));
     } catch (...) {

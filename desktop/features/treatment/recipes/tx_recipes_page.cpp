@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QToolButton>
@@ -166,8 +167,12 @@ void TxRecipesPage::onDesk()
 {
     if (!m_desk || m_desk->disposed())
         return;
-    if (m_desk->commandSerial() != m_seenCommandNo)
-        takeCommand();
+    if (m_desk->commandSerial() != m_seenCommandNo && takeCommand())
+        return; // what the command opened is drawn
+    // The desk tells of every change of any page; the pane is drawn again only when the
+    // recipes it shows changed, so a field being typed into keeps its text and focus.
+    if (m_desk->recipes() == m_drawnRecipes && m_desk->recipesError() == m_drawnError)
+        return;
     redraw();
 }
 
@@ -265,6 +270,7 @@ void TxRecipesPage::redraw()
     m_saveSlot = nullptr;
     m_blockerLabel = nullptr;
     m_unsavedTitle = nullptr;
+    m_unsavedCount = nullptr;
     m_trialHead = nullptr;
     m_zone = nullptr;
     m_editorHost = nullptr;
@@ -273,6 +279,8 @@ void TxRecipesPage::redraw()
     m_bandMarks.clear();
     m_table = nullptr;
     m_lines.clear();
+    m_drawnRecipes = m_desk->recipes();
+    m_drawnError = m_desk->recipesError();
     txClearContent(this);
     auto *l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
@@ -314,11 +322,13 @@ QWidget *TxRecipesPage::listColumn()
     auto *col = txListColumn();
     col->setObjectName(QStringLiteral("tx-recipe-list"));
     col->setFixedWidth(int(txListWidth(width(), 280)));
+    m_listColumn = col;
     auto *v = new QVBoxLayout(col);
     v->setContentsMargins(10, 10, 10, 10);
     v->setSpacing(4);
     QPointer<TxRecipesPage> self(this);
-    auto tile = [](const QString &key, QLabel *title, const QString &subtitle, int count, bool selected, TxTap tap) {
+    auto tile = [](const QString &key, QLabel *title, const QString &subtitle, int count, bool selected, TxTap tap,
+                   QLabel **countLabel = nullptr) {
         auto *content = new QWidget;
         auto *h = txRowLayout(content);
         auto *texts = new QVBoxLayout;
@@ -326,14 +336,18 @@ QWidget *TxRecipesPage::listColumn()
         texts->addWidget(title);
         texts->addWidget(txOneLine(subtitle, AT::textDim, 11));
         h->addLayout(texts, 1);
-        h->addWidget(txMono(QString::number(count) + QStringLiteral(" 款"), 11, AT::textDim));
+        QLabel *n = txMono(QString::number(count) + QStringLiteral(" 款"), 11, AT::textDim);
+        if (countLabel)
+            *countLabel = n;
+        h->addWidget(n);
         QWidget *t = txTile(content, selected, std::move(tap));
         t->setObjectName(QStringLiteral("tx-recipe-") + key);
         return t;
     };
     if (m_form.openId == 0) {
         m_unsavedTitle = txOneLine(QString(), AT::text, 13, 500);
-        v->addWidget(tile(QStringLiteral("0"), m_unsavedTitle, QStringLiteral("还没存"), m_form.rows.size(), true, {}));
+        v->addWidget(tile(QStringLiteral("0"), m_unsavedTitle, QStringLiteral("还没存"), m_form.rows.size(), true, {},
+                          &m_unsavedCount));
     }
     for (const TreatmentRecipe &r : *m_desk->recipes()) {
         QStringList names;
@@ -797,6 +811,9 @@ void TxRecipesPage::live()
 {
     if (m_unsavedTitle)
         m_unsavedTitle->setText(text::trim(m_form.name).isEmpty() ? QStringLiteral("新方子") : m_form.name);
+    // A line added below the others leaves the list as it is: its count follows here.
+    if (m_unsavedCount)
+        m_unsavedCount->setText(QString::number(m_form.rows.size()) + QStringLiteral(" 款"));
     if (m_saveSlot) {
         txClearContent(m_saveSlot);
         txRowLayout(m_saveSlot, 0);
@@ -882,6 +899,13 @@ void TxRecipesPage::zoneLook()
     auto *zone = new Interactive(box, tap);
     zone->setProperty("dropHighlight", m_dropHover);
     l->addWidget(zone);
+}
+
+void TxRecipesPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_listColumn)
+        m_listColumn->setFixedWidth(int(txListWidth(width(), 280)));
 }
 
 bool TxRecipesPage::overEditor(const QPoint &pos) const

@@ -20,6 +20,7 @@ class QDragMoveEvent;
 class QDropEvent;
 class QLabel;
 class QLineEdit;
+class QResizeEvent;
 
 class TxRecipesPage : public QWidget {
     Q_OBJECT
@@ -53,6 +54,8 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    // The list column keeps the width the kit's rule gives for the page's width.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QCoro::Task<> boot();
@@ -87,9 +90,14 @@ private:
     TxRecipeForm m_form;
     std::unique_ptr<TxRecipeSaver> m_saver;
     int m_seenCommandNo = -1;
+    // The recipes (or their failure) the page was last drawn from.
+    std::optional<QList<TreatmentRecipe>> m_drawnRecipes;
+    std::exception_ptr m_drawnError;
     QWidget *m_saveSlot = nullptr;
     QLabel *m_blockerLabel = nullptr;
+    QPointer<QWidget> m_listColumn;
     QLabel *m_unsavedTitle = nullptr;
+    QLabel *m_unsavedCount = nullptr;
     QLabel *m_trialHead = nullptr;
     QList<QLabel *> m_trials;
     QList<QLabel *> m_trialWarns;

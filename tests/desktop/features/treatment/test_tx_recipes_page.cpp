@@ -119,6 +119,43 @@ private Q_SLOTS:
         QVERIFY(labelsOf(p.child(QStringLiteral("tx-recipe-0"))).contains(QStringLiteral("腹泻")));
         // Typing never rebuilds the pane under the cursor.
         QCOMPARE(p.child(QStringLiteral("tx-recipe-name")), name);
+        // The unsaved tile counts the lines, also one added below the others.
+        QVERIFY(labelsOf(p.child(QStringLiteral("tx-recipe-0"))).contains(QStringLiteral("1 款")));
+        QWidget *add = p.child(QStringLiteral("tx-recipe-add-line"));
+        QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+        QTRY_VERIFY(p.child(QStringLiteral("tx-rx-name-1")));
+        QVERIFY(labelsOf(p.child(QStringLiteral("tx-recipe-0"))).contains(QStringLiteral("2 款")));
+    }
+
+    // Another page's change told through the desk leaves the editor as it is: the field being
+    // typed into stays, with its text.
+    void aDeskChangeKeepsTheFieldBeingTyped()
+    {
+        BackendFixture f;
+        Page p(f, kTwo);
+        QTRY_COMPARE(p.page->form().openId, 5);
+        auto *name = qobject_cast<QLineEdit *>(p.child(QStringLiteral("tx-recipe-name")));
+        QVERIFY(name);
+        type(name, QStringLiteral("X"));
+        p.desk->setTodayPlans(3);
+        p.desk->setRooms(TreatmentRoomList{});
+        QCoreApplication::processEvents();
+        QCOMPARE(p.child(QStringLiteral("tx-recipe-name")), name);
+        QCOMPARE(name->text(), QStringLiteral("上呼吸道(鼻支)X"));
+        // A change of the recipes themselves draws the list again.
+        p.desk->command(TxCommand{QStringLiteral("newRecipe"), {}, {}, {}, {}});
+        QTRY_VERIFY(p.child(QStringLiteral("tx-recipe-0")));
+    }
+
+    // The list column follows the page's width by the kit's rule: 280 from 900 on, else 38 %.
+    void theListColumnFollowsThePageWidth()
+    {
+        BackendFixture f;
+        Page p(f, kTwo);
+        QTRY_VERIFY(p.child(QStringLiteral("tx-recipe-5")));
+        QCOMPARE(p.child(QStringLiteral("tx-recipe-list"))->width(), 280);
+        p.page->resize(700, 680);
+        QTRY_COMPARE(p.child(QStringLiteral("tx-recipe-list"))->width(), 266);
     }
 
     // Another pick with unsaved edits asks first; cancelling keeps the edits.
