@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -38,6 +39,13 @@ TxDialog::TxDialog(const QString &title, const QString &subtitle, QWidget *body,
     const QSize screen = window && window->isVisible() ? window->size() : QSize(1120, 720);
     setFixedWidth(int(usedWidth(width, screen.width())));
     setMaximumHeight(int(usedMaxHeight(maxHeight, screen.height())));
+
+    // The card stands on a soft shadow below it, darker in dark mode.
+    auto *shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(32);
+    shadow->setOffset(0, 12);
+    shadow->setColor(QColor(0, 0, 0, AT::isDark() ? 128 : 41));
+    setGraphicsEffect(shadow);
 
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
 
@@ -21,11 +22,57 @@ QColor mix(const QColor &a, const QColor &b, qreal t)
                             a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
 }
 
+// The colour itself, fully transparent: a fade in from nothing keeps its hue.
+QColor clear(QColor c)
+{
+    c.setAlpha(0);
+    return c;
+}
+
+// How far a control is into its hovered look (0 … 1): it eases there and back over the kit's
+// 120 ms (at once while motion is reduced). Faces and tiles read it when they paint.
+class HoverTween {
+public:
+    explicit HoverTween(QWidget *face) : m_face(face) {}
+    qreal at(bool hovered)
+    {
+        if (hovered != m_target) {
+            m_target = hovered;
+            const int ms = AT::dFast();
+            if (ms <= 0) {
+                m_t = hovered ? 1 : 0;
+            } else {
+                if (!m_anim) {
+                    m_anim = new QVariantAnimation(m_face);
+                    m_anim->setEasingCurve(QEasingCurve::OutCubic);
+                    QObject::connect(m_anim, &QVariantAnimation::valueChanged, m_face, [this](const QVariant &v) {
+                        m_t = v.toReal();
+                        m_face->update();
+                    });
+                }
+                m_anim->stop();
+                m_anim->setDuration(ms);
+                m_anim->setStartValue(m_t);
+                m_anim->setEndValue(hovered ? 1.0 : 0.0);
+                m_anim->start();
+            }
+        }
+        return m_t;
+    }
+
+private:
+    QWidget *m_face;
+    QVariantAnimation *m_anim = nullptr;
+    bool m_target = false;
+    qreal m_t = 0;
+};
+
 // A face painted from the state of the Interactive that holds it.
 class Face : public QWidget {
 public:
-    using Paint = std::function<void(QPainter &, const QRectF &, bool hovered)>;
-    Face(QSize size, Paint paint) : m_size(size), m_paint(std::move(paint))
+    // `hover`: 0 plain … 1 hovered, eased (only for a control that has a tap action).
+    using Paint = std::function<void(QPainter &, const QRectF &, qreal hover)>;
+    Face(QSize size, Paint paint) : m_size(size), m_paint(std::move(paint)), m_hover(this)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFixedHeight(size.height());
@@ -39,19 +86,21 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const auto *holder = qobject_cast<const Interactive *>(parentWidget());
-        m_paint(p, QRectF(rect()), holder && holder->isActive() && holder->hovered());
+        m_paint(p, QRectF(rect()), m_hover.at(holder && holder->isActive() && holder->hovered()));
     }
 
 private:
     QSize m_size;
     Paint m_paint;
+    HoverTween m_hover;
 };
 
-QWidget *wrap(QWidget *face, TxTap onTap, qreal radius, bool press, const QString &accessible)
+QWidget *wrap(QWidget *face, TxTap onTap, qreal radius, bool press, const QString &accessible, bool hoverFill = false)
 {
     InteractiveSettings s;
     s.onTap = std::move(onTap);
     s.pressScale = press;
+    s.hoverFill = hoverFill;
     s.focusable = true;
     s.radius = radius;
     auto *w = new Interactive(face, s);
@@ -93,16 +142,16 @@ QWidget *txBtn(const QString &label, TxBtnKind kind, TxTap onTap, const QString 
     const QFont kf = kit::uiFont(10.5, 400);
     const qreal hintW = hint.isEmpty() ? 0 : 6 + textWidth(hint, kf) + 8;
     const int w = int(std::ceil(28 + textWidth(label, f) + hintW));
-    auto *face = new Face(QSize(w, int(height)), [=](QPainter &p, const QRectF &r, bool hovered) {
+    auto *face = new Face(QSize(w, int(height)), [=](QPainter &p, const QRectF &r, qreal hover) {
         QColor labelColor = kind == TxBtnKind::primary ? AT::onPrimary : AT::text;
         QColor fill = Qt::transparent;
         QColor border = kind == TxBtnKind::ghost ? AT::hairline : AT::primary;
         if (kind == TxBtnKind::primary)
-            fill = hovered ? mix(AT::primary, AT::onPrimary, 0.10) : AT::primary;
-        else if (hovered)
-            fill = AT::whiteA05;
-        if (kind == TxBtnKind::ghost && hovered)
-            border = AT::whiteA15;
+            fill = mix(AT::primary, mix(AT::primary, AT::onPrimary, 0.10), hover);
+        else
+            fill = mix(clear(AT::whiteA05), AT::whiteA05, hover);
+        if (kind == TxBtnKind::ghost)
+            border = mix(AT::hairline, AT::whiteA15, hover);
         p.setOpacity(enabled ? 1.0 : 0.35);
         const QRectF box = r.adjusted(0.5, 0.5, -0.5, -0.5);
         p.setPen(QPen(border, 1));
@@ -118,10 +167,14 @@ QWidget *txBtn(const QString &label, TxBtnKind kind, TxTap onTap, const QString 
             QColor c = labelColor;
             c.setAlphaF(0.7);
             const QRectF cap(x0 + contentW - hintW + 6, r.center().y() - 9, hintW - 6, 18);
-            p.setPen(QPen(c, 1));
+            // A key cap in a colour outlines itself in that colour at 60 %.
+            QColor outline = c;
+            outline.setAlphaF(c.alphaF() * 0.6);
+            p.setPen(QPen(outline, 1));
             p.setBrush(Qt::NoBrush);
             p.drawRoundedRect(cap.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
             p.setFont(kf);
+            p.setPen(c);
             p.drawText(cap, Qt::AlignCenter, hint);
         }
     });
@@ -143,9 +196,9 @@ QWidget *txPill(const QString &label, std::optional<int> count, bool selected, T
     const QString countText = count ? QString::number(*count) : QString();
     const qreal countW = count ? 5 + textWidth(countText, mf) : 0;
     const int w = int(std::ceil(pad * 2 + textWidth(label, f) + countW));
-    auto *face = new Face(QSize(w, int(height)), [=](QPainter &p, const QRectF &r, bool hovered) {
-        QColor fill = selected ? AT::primary : (hovered ? AT::whiteA05 : AT::surface);
-        QColor border = selected ? AT::primary : (hovered ? AT::whiteA15 : AT::hairline);
+    auto *face = new Face(QSize(w, int(height)), [=](QPainter &p, const QRectF &r, qreal hover) {
+        QColor fill = selected ? AT::primary : mix(AT::surface, AT::whiteA05, hover);
+        QColor border = selected ? AT::primary : mix(AT::hairline, AT::whiteA15, hover);
         const QColor ink = selected ? AT::onPrimary : AT::textBody;
         const QRectF box = r.adjusted(0.5, 0.5, -0.5, -0.5);
         p.setPen(QPen(border, 1));
@@ -174,8 +227,8 @@ QWidget *txChip(const QString &label, bool selected, TxTap onTap, bool dashed)
     const QFont f = font(12, 500);
     const int w = int(std::ceil(20 + textWidth(label, f)));
     const bool enabled = bool(onTap);
-    auto *face = new Face(QSize(w, 26), [=](QPainter &p, const QRectF &r, bool hovered) {
-        QColor fill = selected ? AT::primary : ((hovered && enabled) ? AT::whiteA05 : AT::surface);
+    auto *face = new Face(QSize(w, 26), [=](QPainter &p, const QRectF &r, qreal hover) {
+        QColor fill = selected ? AT::primary : mix(AT::surface, AT::whiteA05, enabled ? hover : 0);
         QColor ink = selected ? AT::onPrimary : (dashed ? AT::textDim : AT::textBody);
         const QRectF box = r.adjusted(0.5, 0.5, -0.5, -0.5);
         p.setPen(dashed ? Qt::NoPen : QPen(selected ? AT::primary : AT::hairline, 1));
@@ -195,7 +248,7 @@ QWidget *txChip(const QString &label, bool selected, TxTap onTap, bool dashed)
 
 QWidget *txCheck(bool value, std::function<void(bool)> onChange, const QString &accessibleLabel)
 {
-    auto *face = new Face(QSize(18, 18), [=](QPainter &p, const QRectF &r, bool) {
+    auto *face = new Face(QSize(18, 18), [=](QPainter &p, const QRectF &r, qreal) {
         const QRectF box = r.adjusted(0.75, 0.75, -0.75, -0.75);
         p.setPen(QPen(value ? AT::primary : AT::zinc700, 1.5));
         p.setBrush(value ? AT::primary : Qt::transparent);
@@ -211,7 +264,7 @@ QWidget *txCheck(bool value, std::function<void(bool)> onChange, const QString &
     TxTap tap;
     if (onChange)
         tap = [onChange, value] { onChange(!value); };
-    QWidget *out = wrap(face, tap, 5, true, accessibleLabel);
+    QWidget *out = wrap(face, tap, 5, true, accessibleLabel, true);
     out->setFixedSize(18, 18);
     out->setProperty("checked", value);
     return out;
@@ -219,7 +272,7 @@ QWidget *txCheck(bool value, std::function<void(bool)> onChange, const QString &
 
 QWidget *txToggle(bool value, std::function<void(bool)> onChange, const QString &accessibleLabel)
 {
-    auto *face = new Face(QSize(38, 22), [=](QPainter &p, const QRectF &r, bool) {
+    auto *face = new Face(QSize(38, 22), [=](QPainter &p, const QRectF &r, qreal) {
         p.setPen(Qt::NoPen);
         p.setBrush(value ? AT::primary : AT::zinc700);
         p.drawRoundedRect(r, 11, 11);
@@ -239,10 +292,10 @@ QWidget *txToggle(bool value, std::function<void(bool)> onChange, const QString 
 QWidget *txRadioCard(const QString &title, const QString &subtitle, bool selected, TxTap onTap)
 {
     const int h = subtitle.isEmpty() ? 40 : 56;
-    auto *face = new Face(QSize(160, h), [=](QPainter &p, const QRectF &r, bool hovered) {
+    auto *face = new Face(QSize(160, h), [=](QPainter &p, const QRectF &r, qreal hover) {
         const QRectF box = r.adjusted(0.75, 0.75, -0.75, -0.75);
         p.setPen(QPen(selected ? AT::text : AT::hairline, selected ? 1.5 : 1));
-        p.setBrush((hovered && !selected) ? AT::whiteA03 : AT::surface);
+        p.setBrush(selected ? AT::surface : mix(AT::surface, AT::whiteA03, hover));
         p.drawRoundedRect(box, 10, 10);
         const QRectF dot(r.left() + 12, r.top() + 12, 14, 14);
         if (selected) {
@@ -278,7 +331,7 @@ namespace {
 class TileFrame : public QWidget {
 public:
     TileFrame(QWidget *content, bool selected, bool drop, QMargins padding, bool card, qreal markerInset)
-        : m_selected(selected), m_drop(drop), m_card(card), m_markerInset(markerInset)
+        : m_selected(selected), m_drop(drop), m_card(card), m_markerInset(markerInset), m_hover(this)
     {
         auto *lay = new QVBoxLayout(this);
         lay->setContentsMargins(padding);
@@ -291,7 +344,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const auto *holder = qobject_cast<const Interactive *>(parentWidget());
-        const bool hovered = holder && holder->hovered();
+        const qreal hover = m_hover.at(holder && holder->hovered());
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         if (m_selected) {
             p.setPen(m_card ? QPen(AT::hairline, 1) : Qt::NoPen);
@@ -300,9 +353,9 @@ protected:
             p.setPen(Qt::NoPen);
             p.setBrush(AT::primary);
             p.drawRoundedRect(QRectF(4, m_markerInset, 2, height() - 2 * m_markerInset), 2, 2);
-        } else if (hovered) {
+        } else if (hover > 0) {
             p.setPen(Qt::NoPen);
-            p.setBrush(AT::whiteA05);
+            p.setBrush(mix(clear(AT::whiteA05), AT::whiteA05, hover));
             p.drawRoundedRect(r, 10, 10);
         }
         // The holder's property is the live state: a drag hovering a tile marks it in place.
@@ -315,6 +368,7 @@ private:
     bool m_drop;
     bool m_card;
     qreal m_markerInset;
+    HoverTween m_hover;
 };
 
 } // namespace
@@ -371,7 +425,7 @@ QWidget *txStepper(const QString &valueText, TxTap onMinus, TxTap onPlus, const 
 {
     auto side = [](const QString &glyph, TxTap tap, const QString &label) {
         const bool enabled = bool(tap);
-        auto *face = new Face(QSize(24, 24), [=](QPainter &p, const QRectF &r, bool) {
+        auto *face = new Face(QSize(24, 24), [=](QPainter &p, const QRectF &r, qreal) {
             p.setOpacity(enabled ? 1.0 : 0.35);
             p.setPen(QPen(AT::hairline, 1));
             p.setBrush(Qt::NoBrush);
@@ -462,7 +516,7 @@ QWidget *txKbd(const QString &key, std::optional<QColor> color)
 {
     const QFont f = AT::monoStyle(AT::textDim, 10.5, 400).font;
     const int w = int(std::ceil(8 + textWidth(key, f)));
-    auto *face = new Face(QSize(w, 18), [=](QPainter &p, const QRectF &r, bool) {
+    auto *face = new Face(QSize(w, 18), [=](QPainter &p, const QRectF &r, qreal) {
         QColor ink = color.value_or(AT::textDim);
         QColor outline = color ? ink : AT::hairline;
         if (color)
@@ -507,41 +561,6 @@ QWidget *txError(const std::exception_ptr &error, TxTap retry)
 QLabel *txLab(const QString &text, std::optional<QColor> color, qreal size)
 {
     return kit::text(text, size, 400, color.value_or(AT::textDim));
-}
-
-namespace {
-
-class OneLineLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setFont(font());
-        p.setPen(palette().color(QPalette::WindowText));
-        const QRect r = contentsRect();
-        p.drawText(r, int(alignment()) | Qt::TextSingleLine,
-                   fontMetrics().elidedText(text(), Qt::ElideRight, r.width()));
-    }
-};
-
-} // namespace
-
-QLabel *txOneLine(const QString &text, qreal size, int weight, const QColor &color)
-{
-    auto *l = new OneLineLabel;
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(kit::uiFont(size, weight));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, color);
-    l->setPalette(pal);
-    l->setText(text);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    return l;
 }
 
 QLabel *txMono(const QString &text, qreal size, std::optional<QColor> color, int weight)

@@ -60,8 +60,6 @@ QHBoxLayout *txRowLayout(QWidget *host, int spacing = 8);
 // A list column of the recipe and drug pages: the panel colour, a hairline at its right.
 QWidget *txListColumn();
 QLabel *txLab(const QString &text, std::optional<QColor> color = std::nullopt, qreal size = 11.5);
-// Plain text on one line, cut with an ellipsis at the width it is given.
-QLabel *txOneLine(const QString &text, qreal size, int weight, const QColor &color);
 QLabel *txMono(const QString &text, qreal size, std::optional<QColor> color = std::nullopt, int weight = 500);
 
 // The host of a `txLoad`: the placeholder (a spinner by default) until the result

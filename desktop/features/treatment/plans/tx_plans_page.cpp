@@ -1,6 +1,7 @@
 #include "desktop/features/treatment/plans/tx_plans_page.h"
 
 #include "desktop/features/treatment/tx_kit.h"
+#include "desktop/features/treatment/tx_one_line.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/scroll_look.h"
@@ -290,7 +291,7 @@ QWidget *TxPlansPage::card(const TreatmentPlan &plan, const QString &kind)
     v->setSpacing(3);
     auto *top = new QHBoxLayout;
     top->setSpacing(6);
-    QLabel *title = txOneLine(plan.title, 13.5, 600, AT::text);
+    QLabel *title = txOneLine(plan.title, AT::text, 13.5, 600);
     title->setObjectName(QStringLiteral("tx-card-title"));
     top->addWidget(title, 1);
     if (kind == u"today") {
@@ -304,7 +305,7 @@ QWidget *TxPlansPage::card(const TreatmentPlan &plan, const QString &kind)
         top->addWidget(dot, 0, Qt::AlignVCenter);
     }
     v->addLayout(top);
-    QLabel *line = txOneLine(cardLine(plan, kind, today()), 12, 400, AT::textDim);
+    QLabel *line = txOneLine(cardLine(plan, kind, today()), AT::textDim, 12, 400);
     line->setObjectName(QStringLiteral("tx-card-line"));
     v->addWidget(line);
     QPointer<TxPlansPage> self(this);

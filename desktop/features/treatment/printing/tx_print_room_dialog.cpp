@@ -3,6 +3,7 @@
 #include "desktop/app/treatment/tx_printing.h"
 #include "desktop/features/treatment/tx_dialog.h"
 #include "desktop/features/treatment/tx_kit.h"
+#include "desktop/features/treatment/tx_one_line.h"
 #include "desktop/features/treatment/printing/tx_print_settings_dialog.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -15,6 +16,7 @@
 #include "shared/domain/treatment/rx_dose_calculator.h"
 
 #include <QBoxLayout>
+#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -48,6 +50,12 @@ TxTicketThumb::TxTicketThumb(TicketPage page, qreal width, std::optional<qreal> 
         m_cut = true;
     }
     setFixedSize(int(std::ceil(width)), int(std::ceil(m_height)));
+    // The white card lifts off the dialog on a soft shadow, darker in dark mode.
+    auto *shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(18);
+    shadow->setOffset(0, 6);
+    shadow->setColor(QColor(0, 0, 0, qRound(255 * (AT::isDark() ? 0.40 : 0.08))));
+    setGraphicsEffect(shadow);
 }
 
 QSize TxTicketThumb::sizeHint() const
@@ -408,8 +416,8 @@ QWidget *TxPrintRoomDialog::frame()
         all->setObjectName(QStringLiteral("tx-scope-all"));
         left->addWidget(all);
     }
-    QLabel *where = kit::text(TxPrintPrefs::printerLabel() + QStringLiteral(" · ") + TxPrintPrefs::paperLabel(), 12.5,
-                              400, AT::text);
+    QLabel *where = txOneLine(TxPrintPrefs::printerLabel() + QStringLiteral(" · ") + TxPrintPrefs::paperLabel(),
+                              AT::text, 12.5);
     where->setObjectName(QStringLiteral("tx-print-where"));
     QWidget *change = txBtn(QStringLiteral("更改"), TxBtnKind::ghost, [self] {
         if (!self)

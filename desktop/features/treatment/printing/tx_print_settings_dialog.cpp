@@ -3,6 +3,7 @@
 #include "desktop/app/treatment/tx_printing.h"
 #include "desktop/features/treatment/tx_dialog.h"
 #include "desktop/features/treatment/tx_kit.h"
+#include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
@@ -363,7 +364,7 @@ QWidget *TxPrintSettingsDialog::frame()
         auto *bl = new QVBoxLayout(box);
         bl->setContentsMargins(0, 0, 0, 0);
         bl->addWidget(txLab(QStringLiteral("取自标签组")));
-        bl->addWidget(txRow(fchips));
+        bl->addWidget(kit::flowRow(fchips, 6, 6)); // tag groups of any length wrap
         features = box;
     }
     l->addWidget(txFieldRow(QStringLiteral("认猫特征"), features, nullptr, 110, true, true));

@@ -7,6 +7,7 @@
 
 #include "desktop/app/treatment/tx_printing.h"
 #include "desktop/features/treatment/tx_kit.h"
+#include "desktop/features/treatment/tx_one_line.h"
 #include "desktop/features/treatment/printing/tx_print_room_dialog.h"
 #include "desktop/features/treatment/printing/tx_print_settings_dialog.h"
 #include "desktop/features/treatment/room/tx_room_page.h"
@@ -119,7 +120,7 @@ QWidget *inspectorHairline()
 
 QLabel *oneLine(const QString &text, qreal size, int weight, const QColor &color)
 {
-    return txOneLine(text, size, weight, color);
+    return txOneLine(text, color, size, weight);
 }
 
 QLabel *wrapped(const QString &text, qreal size, const QColor &color, int weight = 400)

@@ -3,6 +3,7 @@
 #include "desktop/features/treatment/tx_dialog.h"
 #include "desktop/features/treatment/tx_kit.h"
 #include "desktop/features/treatment/tx_line_field.h"
+#include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/toast.h"
@@ -412,7 +413,7 @@ QWidget *TxRoomSettingsDialog::frame()
         chip->setObjectName(QStringLiteral("tx-rm-group-") + g);
         chips.append(chip);
     }
-    l->addWidget(txFieldRow(QStringLiteral("用哪组标签"), txRow(chips), nullptr, 110, false, true));
+    l->addWidget(txFieldRow(QStringLiteral("用哪组标签"), kit::flowRow(chips, 6, 6), nullptr, 110, false, true));
     std::function<void(bool)> onToggle;
     if (known) {
         onToggle = [self, settings](bool on) {
