@@ -3,6 +3,7 @@
 #include "desktop/features/treatment/tx_kit.h"
 #include "desktop/features/treatment/room/tx_owner_picker.h"
 #include "desktop/features/treatment/room/tx_room_settings_dialog.h"
+#include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/lists/entity_row.h"
@@ -51,6 +52,27 @@ QList<qint64> catIdsOf(const QMimeData *mime)
     for (const QJsonValue &v : doc.array())
         out.append(v.toInteger());
     return out;
+}
+
+// A button of the bulk bar, on the dark toast pill in both themes: the light one carries
+// dark text, the others white text with a faint white fill under the pointer.
+QWidget *bulkButton(const QString &label, bool light, TxTap tap)
+{
+    QLabel *text = kit::text(label, 12.5, 500, light ? QColor(0x1C, 0x1C, 0x1E) : QColor(Qt::white));
+    text->setAlignment(Qt::AlignCenter);
+    auto *box = new kit::Box(text, kit::BoxLook{light ? QColor(0xF4, 0xF4, 0xF5) : QColor(), {}, 14, 1},
+                             QMargins(14, 0, 14, 0));
+    box->setFixedHeight(28);
+    InteractiveSettings s;
+    s.onTap = std::move(tap);
+    s.pressScale = true;
+    s.focusable = true;
+    s.radius = 14;
+    s.hoverFill = !light;
+    s.hoverColor = QColor(255, 255, 255, 31);
+    auto *w = new Interactive(box, s);
+    w->setAccessibleName(label);
+    return w;
 }
 
 QString keyName(const TxRoomKey &key)
@@ -1396,11 +1418,13 @@ QWidget *TxRoomPage::bulkBar()
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(kit::text(QStringLiteral("已选 ") + QString::number(m_picks.size()) + QStringLiteral(" 只"), 12.5,
                              500, Qt::white));
-    row->addWidget(txBtn(QStringLiteral("一起开药"), TxBtnKind::primary, [self] {
+    QWidget *together = bulkButton(QStringLiteral("一起开药"), true, [self] {
         if (self)
             self->focusInspector();
-    }));
-    QWidget *moveBtn = txBtn(QStringLiteral("移到… ▾"), TxBtnKind::ghost, [self] {
+    });
+    together->setObjectName(QStringLiteral("tx-bulk-rx"));
+    row->addWidget(together);
+    QWidget *moveBtn = bulkButton(QStringLiteral("移到… ▾"), false, [self] {
         if (self) {
             self->m_moveMenuOpen = !self->m_moveMenuOpen;
             self->redraw();
@@ -1408,29 +1432,37 @@ QWidget *TxRoomPage::bulkBar()
     });
     moveBtn->setObjectName(QStringLiteral("tx-bulk-move"));
     row->addWidget(moveBtn);
-    QWidget *cancel = txBtn(QStringLiteral("取消"), TxBtnKind::ghost, [self] {
+    QWidget *cancel = bulkButton(QStringLiteral("取消"), false, [self] {
         if (self)
             self->clearPicks();
     });
     cancel->setObjectName(QStringLiteral("tx-bulk-cancel"));
     row->addWidget(cancel);
     v->addWidget(pill, 0, Qt::AlignHCenter);
-    v->addSpacing(52 - 40);
     return bar;
 }
 
 QWidget *TxRoomPage::footHint()
 {
-    auto *hint = new QWidget;
-    auto *h = new QHBoxLayout(hint);
-    h->setContentsMargins(0, 6, 0, 0);
-    h->setSpacing(4);
+    // Under a hairline; the caps and words wrap onto a second line when the column is narrow.
+    class Hint : public QWidget {
+    protected:
+        void paintEvent(QPaintEvent *) override
+        {
+            QPainter p(this);
+            p.fillRect(QRectF(0, 0, width(), 1), AT::hairline);
+        }
+    };
+    auto *hint = new Hint;
+    hint->setObjectName(QStringLiteral("tx-room-keys"));
+    auto *h = new FlowLayout(hint, 4, 4);
+    h->setContentsMargins(0, 7, 0, 0);
     h->addWidget(txKbd(QStringLiteral("J")));
     h->addWidget(txKbd(QStringLiteral("K")));
     h->addWidget(txLab(QStringLiteral("上下 ·")));
     h->addWidget(txKbd(QStringLiteral("空格")));
     h->addWidget(txLab(QStringLiteral("多选 ·")));
     h->addWidget(txKbd(QStringLiteral("↵")));
-    h->addWidget(txLab(QStringLiteral("开药 · 拖到左边换房 · 新生崽默认跟母亲同房")), 1);
+    h->addWidget(txLab(QStringLiteral("开药 · 拖到左边换房 · 新生崽默认跟母亲同房")));
     return hint;
 }
