@@ -13,6 +13,7 @@
 #include "desktop/kit/lists/skeletons.h"
 #include "desktop/kit/overlay/moments.h"
 #include "desktop/kit/pieces/cards.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "desktop/theme/rilo.h"
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace home {
@@ -48,20 +50,25 @@ QVBoxLayout *column(QWidget *w, int spacing = 0, QMargins m = {})
     return l;
 }
 
+// One line cut with an ellipsis at the width it is given.
 QLabel *elided(const QString &text, qreal px, int weight, const QColor &color)
 {
-    auto *l = kit::text(text, px, weight, color);
+    auto *l = new ElidedText(text, px, weight, color);
     l->setMinimumWidth(10);
-    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return l;
 }
 
 QLabel *monoElided(const QString &text, qreal px, const QColor &color, int weight = 400)
 {
-    auto *l = kit::monoText(text, px, color, weight);
-    l->setMinimumWidth(10);
-    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto *l = new ElidedText(text, px, weight, color);
+    l->setFont(AT::monoStyle(color, px, weight).font);
+    l->setMinimumSize(10, l->fontMetrics().height());
     return l;
+}
+
+QLabel *shrinkMono(const QString &text, qreal px, const QColor &color, int weight, Qt::Alignment align)
+{
+    return new ShrinkText(text, AT::monoStyle(color, px, weight).font, color, align);
 }
 
 // The compact flag of the slot `w` sits in, else `fallback`.
@@ -91,6 +98,36 @@ QString glyph(char32_t cp)
 QWidget *glyphLabel(char32_t cp, qreal px, const QColor &color)
 {
     return Glyphs::label(Glyphs::text(cp), px, color);
+}
+
+ShrinkText::ShrinkText(const QString &text, const QFont &font, const QColor &color, Qt::Alignment align)
+{
+    setText(text);
+    setFont(font);
+    kit::setColor(this, color);
+    setAlignment(align | Qt::AlignBottom);
+}
+
+QSize ShrinkText::minimumSizeHint() const
+{
+    return QSize(10, sizeHint().height());
+}
+
+qreal ShrinkText::scale() const
+{
+    const qreal need = fontMetrics().horizontalAdvance(text());
+    return need <= width() || need <= 0 ? 1.0 : width() / need;
+}
+
+void ShrinkText::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(palette().color(QPalette::WindowText));
+    const qreal k = scale();
+    p.scale(k, k);
+    p.setFont(font());
+    p.drawText(QRectF(0, 0, width() / k, height() / k), int(alignment()), text());
 }
 
 QWidget *card(QWidget *content, std::function<void()> onTap, QMargins padding)
@@ -237,7 +274,15 @@ QWidget *todoCard(HomeDashboard *d)
                                                                  .compact = false,
                                                                  .padding = QMargins(8, 8, 8, 8)});
                  empty->setObjectName(QStringLiteral("home-todo-empty"));
-                 hl->addWidget(empty, 1, Qt::AlignCenter);
+                 // Centred in the card; a card lower than the block scrolls it.
+                 auto *inner = new QWidget;
+                 auto *il = column(inner);
+                 il->addStretch(1);
+                 il->addWidget(empty, 0, Qt::AlignHCenter);
+                 il->addStretch(1);
+                 QScrollArea *scroll = kit::scrollArea(QStringLiteral("home-todo-empty-scroll"));
+                 scroll->setWidget(inner);
+                 hl->addWidget(scroll, 1);
                  auto *seal = new SealStamp(40, QStringLiteral("assets/rilo/seals/done.png"), 220, holder);
                  seal->setObjectName(QStringLiteral("home-todo-seal"));
                  struct Pin : QObject {
@@ -499,6 +544,41 @@ private:
     QList<Bar> m_bars;
 };
 
+// The amount at the left and the income and expense at the right, aligned at the bottom. Each
+// takes its own width when both fit; short of room the side column keeps at most half, and the
+// figures that do not fit shrink (ShrinkText).
+class FigureRow : public QWidget {
+public:
+    FigureRow(QWidget *left, QWidget *right) : m_left(left), m_right(right)
+    {
+        left->setParent(this);
+        right->setParent(this);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override
+    {
+        const QSize l = m_left->sizeHint(), r = m_right->sizeHint();
+        return QSize(l.width() + kGap + r.width(), std::max(l.height(), r.height()));
+    }
+    QSize minimumSizeHint() const override { return QSize(20 + kGap, sizeHint().height()); }
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        const int room = std::max(0, width() - kGap);
+        const int need = m_right->sizeHint().width();
+        const int right = std::min(need, std::max(room / 2, room - m_left->sizeHint().width()));
+        const int lh = m_left->sizeHint().height(), rh = m_right->sizeHint().height();
+        m_left->setGeometry(0, height() - lh, room - right, lh);
+        m_right->setGeometry(width() - right, height() - rh, right, rh);
+    }
+
+private:
+    static constexpr int kGap = 8;
+    QWidget *m_left;
+    QWidget *m_right;
+};
+
 } // namespace
 
 QWidget *finCard(HomeDashboard *d, bool compactAtBuild)
@@ -573,26 +653,24 @@ QWidget *finCard(HomeDashboard *d, bool compactAtBuild)
                  head->addWidget(jump(QStringLiteral("finance")));
                  v->addLayout(head);
                  v->addSpacing(compact ? 8 : 12);
-                 auto *figures = new QHBoxLayout;
-                 auto *amount = monoElided(QStringLiteral("¥") + money(net), compact ? 24 : 32, AT::text, 600);
+                 auto *amount = shrinkMono(QStringLiteral("¥") + money(net), compact ? 24 : 32, AT::text, 600,
+                                           Qt::AlignLeft);
                  amount->setObjectName(QStringLiteral("home-fin-net"));
-                 figures->addWidget(amount, 1, Qt::AlignBottom);
-                 auto *side = new QVBoxLayout;
-                 side->setSpacing(2);
+                 auto *side = new QWidget;
+                 auto *sv = column(side, 2);
                  auto *caption = net < 0 ? kit::text(QStringLiteral("本月净收入 · 负"), 11, 400, AT::rose)
                                          : kit::text(QStringLiteral("本月净收入"), 11, 400, AT::textDim);
                  caption->setObjectName(QStringLiteral("home-fin-caption"));
                  caption->setAlignment(Qt::AlignRight);
-                 side->addWidget(caption);
-                 auto *io = kit::monoText(QStringLiteral("收 ") +
-                                              money(numberOf(stats.value(QStringLiteral("total_income")))) +
-                                              QStringLiteral(" · 支 ") +
-                                              money(numberOf(stats.value(QStringLiteral("total_expense")))),
-                                          10, AT::textDim);
-                 io->setAlignment(Qt::AlignRight);
-                 side->addWidget(io);
-                 figures->addLayout(side);
-                 v->addLayout(figures);
+                 sv->addWidget(caption);
+                 auto *io = shrinkMono(QStringLiteral("收 ") +
+                                           money(numberOf(stats.value(QStringLiteral("total_income")))) +
+                                           QStringLiteral(" · 支 ") +
+                                           money(numberOf(stats.value(QStringLiteral("total_expense")))),
+                                       10, AT::textDim, 400, Qt::AlignRight);
+                 io->setObjectName(QStringLiteral("home-fin-io"));
+                 sv->addWidget(io);
+                 v->addWidget(new FigureRow(amount, side));
                  v->addStretch(1);
                  v->addWidget(new BarChart(bars, compact ? 52 : 88));
                  return content;

@@ -4,6 +4,7 @@
 // redraw (`home::LiveContent`), so the clock moves it on without a request.
 
 #include <QColor>
+#include <QLabel>
 #include <QMargins>
 #include <QString>
 #include <QWidget>
@@ -26,6 +27,20 @@ inline constexpr char32_t bell = 0xE7F4, calendar = 0xE935, check = 0xE5CA, plus
 }
 QString glyph(char32_t cp);
 QWidget *glyphLabel(char32_t cp, qreal px, const QColor &color);
+
+// A one-line figure that keeps every digit: in a column narrower than its text it is drawn
+// smaller to fit, never larger, at its alignment (the finance card's amounts).
+class ShrinkText : public QLabel {
+public:
+    ShrinkText(const QString &text, const QFont &font, const QColor &color, Qt::Alignment align);
+    // Its own width when there is room; any width down to a few pixels when there is not.
+    QSize minimumSizeHint() const override;
+    // The share of its font size it is drawn at (1 when the text fits).
+    qreal scale() const;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+};
 
 // The standard dashboard card: radius 24, the surface at 40 %, a faint border;
 // with a tap the whole card is a tap target.

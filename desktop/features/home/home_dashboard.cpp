@@ -29,6 +29,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -41,6 +43,29 @@ QWidget *fixedHeight(QWidget *w, int h)
     w->setFixedHeight(h);
     return w;
 }
+
+// An upright wheel over a row that scrolls sideways moves it sideways (a plain mouse wheel
+// reaches every entry of the dock).
+class SidewaysWheel : public QObject {
+public:
+    explicit SidewaysWheel(QScrollArea *area) : QObject(area), m_area(area) { area->viewport()->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Wheel || watched != m_area->viewport())
+            return false;
+        const QPoint delta = static_cast<QWheelEvent *>(event)->angleDelta();
+        QScrollBar *bar = m_area->horizontalScrollBar();
+        if (delta.x() != 0 || delta.y() == 0 || bar->maximum() <= 0)
+            return false;
+        bar->setValue(bar->value() - delta.y());
+        return true;
+    }
+
+private:
+    QScrollArea *m_area;
+};
 
 QVBoxLayout *vbox(QWidget *w, int spacing = 16)
 {
@@ -358,9 +383,8 @@ void SlotFrame::startDrag()
     auto *drag = new QDrag(this);
     drag->setMimeData(mime);
     drag->setPixmap(pix);
-    const QPoint grab(qBound(0, m_pressPos.x(), int(inner.width() * scale)) / 4 + pad,
-                      qBound(0, m_pressPos.y(), int(inner.height() * scale)) / 4 + pad);
-    drag->setHotSpot(grab);
+    // The ghost keeps the place where the card was grabbed under the pointer.
+    drag->setHotSpot(m_pressPos + QPoint(pad, pad));
 
     m_leftBehind = m_card->grab();
     m_dragging = true;
@@ -919,6 +943,9 @@ void HomeDashboard::relayout(bool force)
     }
     v->addSpacing(16);
     v->addWidget(fade(m_dock, 460));
+    // A scrolling layout in a taller stage keeps its cards together at the top.
+    if (!wide)
+        v->addStretch(1);
 
     QWidget *page = block;
     if (!wide) {
@@ -996,6 +1023,8 @@ QWidget *HomeDashboard::dock()
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setStyleSheet(QStringLiteral("background: transparent;"));
     scroll->viewport()->setAutoFillBackground(false);
+    scroll->setObjectName(QStringLiteral("home-dock-strip"));
+    new SidewaysWheel(scroll);
     h->addWidget(scroll, 1);
 
     auto *layoutBtn = new QWidget;
@@ -1028,6 +1057,7 @@ void HomeDashboard::openPresetMenu(QWidget *anchor)
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setToolTipsVisible(false);
+    menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 38px; padding: 0 16px 0 10px; }"));
     const QList<PresetItem> items = presetItems();
     for (int i = 0; i < items.size(); ++i) {
         const PresetItem &item = items.at(i);

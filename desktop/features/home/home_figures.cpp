@@ -14,6 +14,7 @@
 #include "desktop/kit/lists/skeletons.h"
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/pieces/rolling_number.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/time/clock.h"
@@ -409,9 +410,9 @@ QWidget *hotRisingStrip(HomeDashboard *d)
         headline->setObjectName(QStringLiteral("home-hot-headline"));
         h->addWidget(headline);
         h->addSpacing(12);
-        auto *detail = kit::text(strip.detail(), 11, 400, AT::textMut);
+        auto *detail = new ElidedText(strip.detail(), 11, 400, AT::textMut);
+        detail->setObjectName(QStringLiteral("home-hot-detail"));
         detail->setMinimumWidth(10);
-        detail->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         h->addWidget(detail, 1);
         h->addSpacing(8);
         h->addWidget(kit::text(gap ? QStringLiteral("去拍") : QStringLiteral("去蹭"), 11, 500, AT::accent));

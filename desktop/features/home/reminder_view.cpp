@@ -20,6 +20,7 @@
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/pieces/tags.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -335,8 +336,9 @@ QWidget *ReminderView::buildCard(const QJsonObject &r)
     texts->setSpacing(4);
     auto *nameRow = new QHBoxLayout;
     nameRow->setSpacing(6);
-    auto *name = kit::text(mapStr(r, QStringLiteral("name"), QStringLiteral("任务")), 14, 600,
-                           done ? AT::textDim : AT::text);
+    // One line, cut with an ellipsis.
+    auto *name = new ElidedText(mapStr(r, QStringLiteral("name"), QStringLiteral("任务")), 14, 600,
+                                done ? AT::textDim : AT::text);
     name->setObjectName(QStringLiteral("reminder-name"));
     if (done) {
         QFont f = name->font();
@@ -344,7 +346,6 @@ QWidget *ReminderView::buildCard(const QJsonObject &r)
         name->setFont(f);
     }
     name->setMinimumWidth(10);
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     nameRow->addWidget(name, 1);
     if (mapStr(r, QStringLiteral("priority")) == u"high")
         nameRow->addWidget(tagW(QStringLiteral("紧急"), AT::rose));

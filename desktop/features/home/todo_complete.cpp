@@ -12,6 +12,7 @@
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/tags.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -85,11 +86,10 @@ QWidget *catRow(const CatInfo &cat, bool ticked, std::function<void()> onTap)
                                               .radius = 14,
                                               .icon = Glyphs::text(Glyph::pets)});
     h->addWidget(thumb);
-    auto *name = kit::text(cat.name.isEmpty() ? QStringLiteral("未命名") : cat.name, 13, 500,
-                           ticked ? AT::text : AT::textMut);
-    name->setTextFormat(Qt::PlainText);
+    // One line, cut with an ellipsis.
+    auto *name = new ElidedText(cat.name.isEmpty() ? QStringLiteral("未命名") : cat.name, 13, 500,
+                                ticked ? AT::text : AT::textMut);
     name->setMinimumWidth(10);
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     h->addWidget(name, 1);
     h->addWidget(kit::text(ticked ? QStringLiteral("做完了") : QStringLiteral("再提醒"), 11, 500,
                            ticked ? AT::emerald : AT::amber));

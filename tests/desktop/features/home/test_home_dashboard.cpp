@@ -5,6 +5,7 @@
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/finance/finance_area.h"
 #include "desktop/features/finance/record_dialog.h"
+#include "desktop/features/home/home_cards.h"
 #include "desktop/features/home/home_dashboard.h"
 #include "desktop/features/home/reminder_form_dialog.h"
 #include "desktop/features/home/reminder_view.h"
@@ -17,6 +18,7 @@
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/section_form.h"
 #include "desktop/kit/overlay/toast.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "shared/core/utils/calendar_date.h"
 #include "shared/data/services/home/event_reminder_api_service.h"
@@ -32,6 +34,9 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -486,6 +491,59 @@ private Q_SLOTS:
         QCOMPARE(home.dash->findChildren<QWidget *>(QStringLiteral("home-week-chip")).size(), 3);
         Prefs::setHomeSlots(QString());
         FinanceHooks::instance() = {};
+    }
+
+    // A figure too wide for its card is drawn smaller and keeps every digit; a long to-do name
+    // stays on its line, cut with an ellipsis.
+    void longFiguresShrinkAndLongNamesAreCut()
+    {
+        BackendFixture f;
+        const QString name = QStringLiteral("给三号房的阿花、小黑和团子一起做第二针疫苗加驱虫并复称体重");
+        serveHome(f.server, QJsonArray{todo(1, name, QDateTime::currentDateTime().addSecs(600))});
+        f.server.on("GET", "/api/admin/accounting/statistics",
+                    Answer::json(envelope(QJsonObject{{"net_income", 123456789012.0},
+                                                      {"total_income", 987654321098.0},
+                                                      {"total_expense", 864197532086.0}})));
+        Prefs::setHomeSlots(QStringLiteral("weight,ring,fin,panel"));
+        Home home(QSize(1000, 1400));
+        QTRY_COMPARE(int(home.dash->layoutKind()), int(home::Layout::tri));
+        QTRY_VERIFY(home.label("home-fin-net") && home.label("home-fin-net")->width() > 0);
+        for (const char *id : {"home-fin-net", "home-fin-io"}) {
+            auto *figure = dynamic_cast<home::ShrinkText *>(home.label(id));
+            QVERIFY2(figure, id);
+            QVERIFY2(figure->scale() < 1, id);
+            QVERIFY(figure->scale() > 0.2);
+        }
+        QCOMPARE(home.label("home-fin-net")->text(), QStringLiteral("¥123,456,789,012"));
+        QTRY_VERIFY(home.dash->findChild<QWidget *>(QStringLiteral("home-todo-1")));
+        QWidget *row = home.dash->findChild<QWidget *>(QStringLiteral("home-todo-1"));
+        ElidedText *shown = nullptr;
+        for (QLabel *l : row->findChildren<QLabel *>())
+            if (auto *e = dynamic_cast<ElidedText *>(l); e && e->fullText() == name)
+                shown = e;
+        QVERIFY(shown);
+        QVERIFY(shown->fontMetrics().horizontalAdvance(name) > shown->width());
+        Prefs::setHomeSlots(QString());
+    }
+
+    // In a narrow stage the dock's entries run past its end: a plain mouse wheel over them
+    // moves them sideways, so the last one can be reached.
+    void theDockScrollsWithAnUprightWheel()
+    {
+        BackendFixture f;
+        serveHome(f.server);
+        Home home(QSize(480, 900));
+        QTRY_COMPARE(int(home.dash->layoutKind()), int(home::Layout::narrow));
+        auto *strip = home.dash->findChild<QScrollArea *>(QStringLiteral("home-dock-strip"));
+        QVERIFY(strip);
+        QScrollBar *bar = strip->horizontalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), 0);
+        const QPointF at = QPointF(strip->viewport()->rect().center());
+        QWheelEvent wheel(at, strip->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(strip->viewport(), &wheel);
+        QVERIFY(bar->value() > 0);
     }
 
     // "记一笔" opens the finance area's dialog: without it the card offers nothing to
