@@ -24,17 +24,17 @@ QCoro::Task<> announcePlan(QString planId)
 
 QCoro::Task<QJsonObject> savePlan(PlanDraft draft, qint64 todayDay)
 {
-    const QJsonValue body = planBody(draft, todayDay);
+    const QByteArray body = planBodyText(draft, todayDay);
     QJsonObject answer;
     QString id;
     if (draft.isEdit) {
         id = mapStr(draft.m, QStringLiteral("id"));
         // The id goes through the segment rule: a hostile id stays in the plan's path or throws.
         const QString path = QStringLiteral("/api/admin/cat/planes/update/") + net::pathSegment(id);
-        auto putting = Backend::put(path, body);
+        auto putting = Backend::putJsonText(path, body);
         answer = co_await std::move(putting);
     } else {
-        auto posting = Backend::post(QStringLiteral("/api/admin/cat/planes/add"), body);
+        auto posting = Backend::postJsonText(QStringLiteral("/api/admin/cat/planes/add"), body);
         answer = co_await std::move(posting);
         // The new plan's id, in the answer's "data" or at its top.
         const QJsonValue data = answer.value(QStringLiteral("data"));

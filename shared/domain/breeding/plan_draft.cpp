@@ -1,5 +1,6 @@
 #include "shared/domain/breeding/plan_draft.h"
 
+#include "shared/core/json/ordered_json.h"
 #include "shared/core/utils/calendar_date.h"
 #include "shared/core/utils/loose_json.h"
 
@@ -136,6 +137,21 @@ QJsonObject planBody(const PlanDraft &d, qint64 todayDay)
     if (const auto n = planCount(d.count))
         body.insert(QStringLiteral("production_count"), *n);
     return body;
+}
+
+QByteArray planBodyText(const PlanDraft &d, qint64 todayDay)
+{
+    static const char *const order[] = {"mother_id", "father_id", "father_visual_id", "secondary_father_ids",
+                                        "status", "plane_breeding_date", "actual_breeding_date",
+                                        "actual_production_date", "expected_production_days", "estrus_cycle_id",
+                                        "ovulation_date", "standard_id", "is_show", "is_show_forecast", "descendant",
+                                        "production_count"};
+    const QJsonObject body = planBody(d, todayDay);
+    ojson::Map out;
+    for (const char *key : order)
+        if (const QJsonValue v = body.value(QLatin1String(key)); !v.isUndefined())
+            out.insert(QLatin1String(key), ojson::fromQt(v));
+    return ojson::write(ojson::Value(out));
 }
 
 QString planBirthStamp(const QString &countText)

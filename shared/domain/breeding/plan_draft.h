@@ -7,6 +7,7 @@
 #include "shared/domain/species/breeding_check.h"
 #include "shared/domain/species/species_profile.h"
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -59,6 +60,9 @@ std::optional<qint64> planCount(const QString &countText);
 
 // The body of the add and update requests; an unset planned date sends `todayDay`.
 QJsonObject planBody(const PlanDraft &draft, qint64 todayDay);
+// The same body as the JSON text sent, its keys in the form's order (mother, sires, status, dates,
+// gestation, cycle, standard, the display switches, notes, count).
+QByteArray planBodyText(const PlanDraft &draft, qint64 todayDay);
 
 // The celebration stamp after recording a litter: "生了 3 只", or "已记录生产".
 QString planBirthStamp(const QString &countText);

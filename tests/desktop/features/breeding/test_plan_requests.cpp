@@ -30,6 +30,16 @@ private Q_SLOTS:
         const auto added = f.server.requestsTo("/api/admin/cat/planes/add");
         QCOMPARE(added.size(), 1);
         QCOMPARE(added[0].jsonObject(), planBody(fresh, kToday));
+        // The keys go out in the form's order.
+        qsizetype at = -1;
+        for (const char *key : {"mother_id", "father_id", "father_visual_id", "secondary_father_ids", "status",
+                                "plane_breeding_date", "actual_breeding_date", "actual_production_date",
+                                "expected_production_days", "estrus_cycle_id", "is_show", "is_show_forecast",
+                                "descendant"}) {
+            const qsizetype next = added[0].body.indexOf(QByteArray(QByteArray("\"") + key + "\":"));
+            QVERIFY2(next > at, key);
+            at = next;
+        }
 
         PlanDraft edited = PlanDraft::fromPlan(QJsonObject{{"id", 42}, {"mother", QJsonObject{{"id", 5}}}}, kToday);
         await(savePlan(edited, kToday));

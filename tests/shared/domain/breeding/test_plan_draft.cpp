@@ -3,6 +3,7 @@
 #include "tests/shared/domain/domain_fixtures.h"
 #include "tests/support/test_registry.h"
 
+#include <QJsonDocument>
 #include <QTest>
 
 using namespace domain_test;
@@ -207,6 +208,18 @@ private Q_SLOTS:
         QCOMPARE(full.value("standard_id"), QJsonValue(0));
         QCOMPARE(full.value("is_show"), QJsonValue(0));
         QCOMPARE(full.value("is_show_forecast"), QJsonValue(0));
+
+        // The text sent holds the same body, its keys in the form's order, the optional ones in their place.
+        d.count = QStringLiteral("3");
+        const QByteArray text = planBodyText(d, kToday);
+        QCOMPARE(QJsonDocument::fromJson(text).object(), planBody(d, kToday));
+        QCOMPARE(QJsonDocument::fromJson(text).object().keys().size(), 16);
+        const QByteArray expected = "{\"mother_id\":" + QByteArray::number(d.motherId);
+        QVERIFY2(text.startsWith(expected), text.constData());
+        QVERIFY(text.indexOf("\"estrus_cycle_id\"") < text.indexOf("\"ovulation_date\""));
+        QVERIFY(text.indexOf("\"ovulation_date\"") < text.indexOf("\"standard_id\""));
+        QVERIFY(text.indexOf("\"standard_id\"") < text.indexOf("\"is_show\""));
+        QVERIFY(text.endsWith("\"production_count\":3}"));
     }
 };
 MEWSTEAD_TEST(TestPlanDraft)
