@@ -22,7 +22,7 @@
 // What a player tells its owner. Every hook may be empty; all are called on the
 // thread the player was made on.
 struct MediaPlayerHooks {
-    // The position, the length or playing/paused changed.
+    // The position, the length, the buffered part or playing/paused changed.
     std::function<void()> changed;
     // The media can be played (true) or cannot be read at all (false).
     std::function<void(bool ready)> loaded;
@@ -41,6 +41,8 @@ public:
     virtual void setPosition(qint64 ms) = 0;
     virtual qint64 position() const = 0;
     virtual qint64 duration() const = 0; // 0 while unknown
+    // How far from the start the media is buffered, in ms; 0 while the engine does not say.
+    virtual qint64 bufferedTo() const = 0;
     virtual bool isPlaying() const = 0;
     virtual void setVolume(float volume) = 0; // 0..1
     virtual void setLooping(bool on) = 0;
@@ -56,7 +58,7 @@ public:
     virtual std::unique_ptr<MediaModulePlayer> createPlayer(bool video, MediaPlayerHooks hooks) = 0;
 };
 
-#define MEWSTEAD_MEDIA_ENGINE_IID "org.mewstead.MediaEngineModule/3"
+#define MEWSTEAD_MEDIA_ENGINE_IID "org.mewstead.MediaEngineModule/4"
 Q_DECLARE_INTERFACE(MediaEngineModule, MEWSTEAD_MEDIA_ENGINE_IID)
 
 namespace mediaengine {

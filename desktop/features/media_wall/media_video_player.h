@@ -1,7 +1,8 @@
 #pragma once
 // The full-window viewers of a cat's media with "另存为": `showVideoPlayer`
-// plays one video with our own control bar, `showMediaImages` pages through
-// photos (the kit's viewer) with a save button for the shown one.
+// plays one video with its controls (play/pause, the times, the position bar),
+// `showMediaImages` pages through photos (the kit's viewer) with the viewers'
+// save button for the shown one.
 
 #include "desktop/app/media/media_save_spec.h"
 
@@ -16,6 +17,9 @@ class QWidget;
 QCoro::Task<> showVideoPlayer(QWidget *context, QString url, QString title, std::optional<MediaSaveSpec> save);
 QCoro::Task<> showMediaImages(QWidget *context, QStringList urls, int index, std::optional<MediaSaveSpec> save);
 
+// A video's length as its tile shows it: whole minutes, ":", two-digit seconds; empty below 1 s.
+QString videoDurationText(int seconds);
+
 // A square tile of a video (its cover, the length) that opens the player.
 class VideoTile : public QWidget {
     Q_OBJECT
@@ -25,7 +29,6 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent *) override;
     void mouseReleaseEvent(QMouseEvent *) override;
 
 private:
@@ -33,5 +36,4 @@ private:
     int m_duration;
     std::optional<MediaSaveSpec> m_save;
     qreal m_size;
-    QImage m_cover;
 };

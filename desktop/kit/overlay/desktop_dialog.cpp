@@ -117,6 +117,10 @@ void DialogRoute::fit()
 {
     if (!m_view)
         return;
+    if (m_o.fillWindow) {
+        m_view->setGeometry(rect());
+        return;
+    }
     const int room = std::max(0, width() - 48);
     int w = m_view->maximumWidth() < QWIDGETSIZE_MAX ? m_view->maximumWidth() : m_view->sizeHint().width();
     w = std::min(w, room);

@@ -21,6 +21,8 @@ class QVariantAnimation;
 struct DialogOptions {
     QColor barrierColor = QColor(0, 0, 0, 140); // black at 55 %
     bool barrierDismissible = true;
+    // The view takes the whole window (the full-window viewers place their own controls).
+    bool fillWindow = false;
 };
 
 // One open dialog: the barrier over the window and the dialog view centred on it.

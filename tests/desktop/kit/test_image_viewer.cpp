@@ -55,6 +55,39 @@ private Q_SLOTS:
         QTest::keyClick(view, Qt::Key_Escape);
         mewstead::test::await(std::move(open));
     }
+
+    // One image: no arrows, no position pill; without a save action no "另存为" and Ctrl+S does nothing.
+    void aSingleImageHasNoArrowsAndNoSaveWithoutAnAction()
+    {
+        ImageViewerView single({"https://c/a.jpg"}, 0);
+        single.resize(900, 700);
+        single.show();
+        QVERIFY(!single.findChild<QWidget *>("imageViewerPrev"));
+        QVERIFY(!single.findChild<QWidget *>("imageViewerNext"));
+        QVERIFY(!single.findChild<QWidget *>("imageViewerPosition")->isVisible());
+        QVERIFY(!single.saveButton());
+        QTest::keyClick(&single, Qt::Key_Right);
+        QCOMPARE(single.current(), 0);
+
+        int saves = 0;
+        ImageViewerView two({"https://c/a.jpg", "https://c/b.jpg"}, 1);
+        two.setSaveAction([&saves] { ++saves; });
+        two.resize(900, 700);
+        two.show();
+        two.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&two));
+        // The viewer takes the keyboard once its first frame is out.
+        QTRY_VERIFY(two.hasFocus());
+        QVERIFY(two.saveButton() && two.saveButton()->isVisible());
+        // The bar: the pill 24 px in at the left, "另存为" left of the close mark at the right.
+        QCOMPARE(two.findChild<QWidget *>("imageViewerPosition")->pos(), QPoint(24, 20));
+        QVERIFY(two.saveButton()->geometry().right() < two.findChild<QWidget *>("viewerClose")->x());
+        QTest::keyClick(&two, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(saves, 1);
+        two.saveButton()->setBusy(true);
+        QTest::keyClick(&two, Qt::Key_S, Qt::MetaModifier);
+        QCOMPARE(saves, 1);
+    }
 };
 
 MEWSTEAD_TEST(TestImageViewer)

@@ -6,6 +6,7 @@
 #include <QAudioOutput>
 #include <QMediaMetaData>
 #include <QMediaPlayer>
+#include <QMediaTimeRange>
 #include <QObject>
 #include <QVideoFrame>
 #include <QVideoSink>
@@ -24,6 +25,7 @@ public:
         QObject::connect(&m_player, &QMediaPlayer::positionChanged, &m_player, changed);
         QObject::connect(&m_player, &QMediaPlayer::durationChanged, &m_player, changed);
         QObject::connect(&m_player, &QMediaPlayer::playbackStateChanged, &m_player, changed);
+        QObject::connect(&m_player, &QMediaPlayer::bufferProgressChanged, &m_player, changed);
         QObject::connect(&m_player, &QMediaPlayer::mediaStatusChanged, &m_player, [this](QMediaPlayer::MediaStatus s) {
             if (!m_hooks.loaded)
                 return;
@@ -59,6 +61,11 @@ public:
     void setPosition(qint64 ms) override { m_player.setPosition(ms); }
     qint64 position() const override { return m_player.position(); }
     qint64 duration() const override { return m_player.duration(); }
+    qint64 bufferedTo() const override
+    {
+        const QMediaTimeRange buffered = m_player.bufferedTimeRange();
+        return buffered.isEmpty() ? 0 : buffered.latestTime();
+    }
     bool isPlaying() const override { return m_player.playbackState() == QMediaPlayer::PlayingState; }
     void setVolume(float volume) override { m_output.setVolume(volume); }
     void setLooping(bool on) override { m_player.setLoops(on ? QMediaPlayer::Infinite : 1); }

@@ -9,7 +9,10 @@
 #include "desktop/features/media_wall/media_video_player.h"
 #include "desktop/features/media_wall/media_wall_area.h"
 #include "desktop/features/media_wall/wall_grid.h"
+#include "desktop/kit/overlay/image_viewer.h"
 #include "desktop/kit/overlay/toast.h"
+#include "desktop/features/media_wall/media_save.h"
+#include "shared/core/net/errors.h"
 #include "shared/core/utils/calendar_date.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/await.h"
@@ -26,6 +29,7 @@
 #include <QScrollBar>
 #include <QScopeGuard>
 #include <QTest>
+#include <qcoro/qcorotimer.h>
 #include <QVBoxLayout>
 
 using namespace mewstead::test;
@@ -444,6 +448,58 @@ private Q_SLOTS:
         QTest::keyClick(keys, Qt::Key_Escape);
         await(std::move(playing));
         QVERIFY(!win.w.findChild<QWidget *>("videoPlayer"));
+    }
+
+    // The viewers' "另存为" is busy for one save: a second Ctrl+S (or Meta+S) meanwhile starts
+    // nothing, and a save that fails gives the button back.
+    void oneSaveAtATimeAndAFailureGivesTheButtonBack()
+    {
+        OverlayWindow win(WindowSetup{.size = QSize(1120, 720), .activate = true});
+        int asked = 0;
+        const MediaSavePathAsker previous = mediaSavePathAsker();
+        const auto restore = qScopeGuard([&] { mediaSavePathAsker() = previous; });
+        mediaSavePathAsker() = [&asked](QWidget *, QString, QString, QString) -> QCoro::Task<QString> {
+            ++asked;
+            auto waiting = QCoro::sleepFor(std::chrono::milliseconds(60));
+            co_await std::move(waiting);
+            throw PlainException(QStringLiteral("picker gone"));
+        };
+        MediaSaveSpec save; // no cat: the path is asked for at once
+        save.keys = {QStringLiteral("p:1"), QStringLiteral("p:2")};
+        save.names = {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")};
+        auto viewing = showMediaImages(&win.w, {QStringLiteral("https://cdn.invalid/a.jpg"),
+                                                QStringLiteral("https://cdn.invalid/b.jpg")}, 0, save);
+        ImageViewerView *viewer = nullptr;
+        QTRY_VERIFY((viewer = win.w.findChild<ImageViewerView *>()) != nullptr && viewer->isVisible());
+        QTRY_VERIFY(viewer->hasFocus() || viewer->isAncestorOf(QApplication::focusWidget()));
+        ViewerSaveButton *button = viewer->saveButton();
+        QVERIFY(button && button->isVisible());
+        QTest::keyClick(viewer, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(viewer, Qt::Key_S, Qt::MetaModifier);
+        QCOMPARE(asked, 1);
+        QVERIFY(button->busy());
+        QTRY_VERIFY(!button->busy());
+        QTest::keyClick(viewer, Qt::Key_S, Qt::MetaModifier);
+        QCOMPARE(asked, 2);
+        QTRY_VERIFY(!button->busy());
+        QTest::keyClick(viewer, Qt::Key_Escape);
+        await(std::move(viewing));
+    }
+
+    void tileDuration_data()
+    {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("unknown") << 0 << QString();
+        QTest::newRow("seconds") << 5 << "0:05";
+        QTest::newRow("minutes") << 75 << "1:15";
+        QTest::newRow("an hour") << 3600 << "60:00";
+    }
+    void tileDuration()
+    {
+        QFETCH(int, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(videoDurationText(seconds), text);
     }
 };
 MEWSTEAD_TEST(TestMediaVideoPlayer)
