@@ -20,6 +20,7 @@
 #include "desktop/kit/overlay/open_files_dialog.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "desktop/theme/rilo.h"
 #include "shared/core/async/async.h"
 #include "shared/core/text/text.h"
@@ -172,6 +173,7 @@ CatMediaWall::CatMediaWall(const QJsonObject &params, QWidget *parent) : QWidget
     model.daySubtitle = [this](const WallDay &d) { return daySubtitle(d); };
     model.dayMilestone = [this](const WallDay &d) { return dayMilestone(d); };
     model.footerText = [this] { return footerText(); };
+    model.footerBusy = [this] { return m_loadingMore; };
     model.onFooter = [this] {
         if (m_moreFailed)
             loadMore();
@@ -775,7 +777,9 @@ void CatMediaWall::renderInspector()
             // A video without a thumbnail shows the placeholder, never its own address.
             const QString thumb = item.thumbUrl.isEmpty() && !item.isVideo() ? item.url : item.thumbUrl;
             auto *img = new NetImg(NetImg::Settings{.url = thumb,
-                                                    .width = 40, .height = 40, .radius = 6});
+                                                    .width = 40, .height = 40, .radius = 6,
+                                                    .icon = Glyphs::text(item.isVideo() ? char32_t(0xE04B)   // videocam
+                                                                                        : char32_t(0xE3F4))}); // image
             img->setFixedSize(40, 40);
             strip->addWidget(img);
         }

@@ -1,8 +1,11 @@
 #include "desktop/features/media_wall/wall_grid.h"
 
+#include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/base/tooltip_delay.h"
 #include "desktop/kit/base/net_img.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/core/utils/image_url.h"
 
 #include <QMouseEvent>
@@ -13,6 +16,17 @@
 #include <cmath>
 
 namespace {
+
+constexpr char32_t kTileVideo = 0xE04B; // videocam: a video without its picture yet
+constexpr char32_t kTileImage = 0xE3F4; // image: a photo without its picture yet
+constexpr char32_t kTilePlay = 0xE037;  // play_arrow
+const QString kAlbumTip = QStringLiteral("精选(在照片集 / 视频集里)");
+
+// The album mark of a tile (the hover area around its dot).
+QRectF albumMark(const QRectF &tile)
+{
+    return {tile.left() + 3, tile.top() + 3, 18, 18};
+}
 
 QString durationText(double seconds)
 {
@@ -35,6 +49,23 @@ WallGrid::WallGrid(WallGridModel model, QWidget *parent)
     m_autoScroll.setInterval(16);
     connect(&m_autoScroll, &QTimer::timeout, this, &WallGrid::autoScrollTick);
     verticalScrollBar()->setSingleStep(40);
+    // The album marks' tool tip, 600 ms after the pointer came to rest on one.
+    new TooltipDelay(viewport(), 600);
+    m_footerSpinner = new Spinner(16, 2, std::nullopt, viewport());
+    m_footerSpinner->hide();
+}
+
+void WallGrid::placeFooterSpinner()
+{
+    const bool busy = m.footerBusy && m.footerBusy() && m.items && m.days;
+    if (!busy) {
+        m_footerSpinner->hide();
+        return;
+    }
+    const qreal top = layout().height() - verticalScrollBar()->value();
+    m_footerSpinner->move(int((viewport()->width() - m_footerSpinner->width()) / 2),
+                          int(top + (kFooterH - m_footerSpinner->height()) / 2));
+    m_footerSpinner->setVisible(top < viewport()->height());
 }
 
 void WallGrid::invalidate()
@@ -84,6 +115,7 @@ void WallGrid::resizeEvent(QResizeEvent *e)
 void WallGrid::scrollContentsBy(int, int)
 {
     viewport()->update();
+    placeFooterSpinner();
     const QScrollBar *bar = verticalScrollBar();
     if (bar->maximum() - bar->value() < 800 && m.nearEnd)
         m.nearEnd();
@@ -169,6 +201,13 @@ void WallGrid::mouseMoveEvent(QMouseEvent *e)
             m_hovered = at;
             viewport()->update();
         }
+        QString tip;
+        if (at && m.items->at(*at).inAlbum) {
+            if (const std::optional<QRectF> r = layout().rectOf(*at); r && albumMark(*r).contains(toContent(e->position())))
+                tip = kAlbumTip;
+        }
+        if (viewport()->toolTip() != tip)
+            viewport()->setToolTip(tip);
         return;
     }
     if (!m_dragging) {
@@ -356,8 +395,8 @@ void WallGrid::paintTile(QPainter &p, int position, const QRectF &r)
                     image);
     } else {
         p.setPen(AT::textFaint);
-        p.setFont(kit::uiFont(11));
-        p.drawText(r, Qt::AlignCenter, item.isVideo() ? QStringLiteral("视频") : QStringLiteral("照片"));
+        p.setFont(Glyphs::font(std::clamp(r.width() * 0.25, 16.0, 28.0)));
+        p.drawText(r, Qt::AlignCenter, Glyphs::text(item.isVideo() ? kTileVideo : kTileImage));
     }
     if (item.isVideo()) {
         QLinearGradient shade(r.bottomLeft() - QPointF(0, 28), r.bottomLeft());
@@ -365,9 +404,18 @@ void WallGrid::paintTile(QPainter &p, int position, const QRectF &r)
         shade.setColorAt(1, QColor(0, 0, 0, 150));
         p.fillRect(QRectF(r.left(), r.bottom() - 28, r.width(), 28), shade);
         p.setPen(Qt::white);
-        p.setFont(kit::uiFont(11, 600));
-        const QString dur = item.duration ? QStringLiteral("▶ ") + durationText(*item.duration) : QStringLiteral("▶");
-        p.drawText(r.adjusted(6, 0, -6, -5), Qt::AlignRight | Qt::AlignBottom, dur);
+        const QRectF foot = r.adjusted(6, 0, -6, -5);
+        qreal right = foot.right();
+        if (item.duration) {
+            const QFont f = kit::uiFont(11, 600);
+            const QString dur = durationText(*item.duration);
+            p.setFont(f);
+            p.drawText(foot, Qt::AlignRight | Qt::AlignBottom, dur);
+            right -= QFontMetricsF(f).horizontalAdvance(dur) + 2;
+        }
+        p.setFont(Glyphs::font(14));
+        p.drawText(QRectF(right - 14, foot.top(), 14, foot.height() + 1), Qt::AlignRight | Qt::AlignBottom,
+                   Glyphs::text(kTilePlay));
     }
     if (item.isLive()) {
         p.setPen(Qt::white);
@@ -425,7 +473,8 @@ void WallGrid::paintEvent(QPaintEvent *)
             paintTile(p, r.start + i, l.tileRect(row, i).translated(0, -offset));
     }
     const qreal footerTop = l.height() - offset;
-    if (footerTop < h && m.footerText) {
+    placeFooterSpinner();
+    if (footerTop < h && m.footerText && !m_footerSpinner->isVisible()) {
         p.setPen(AT::textFaint);
         p.setFont(kit::uiFont(12));
         p.drawText(QRectF(0, footerTop, viewport()->width(), kFooterH), Qt::AlignCenter, m.footerText());

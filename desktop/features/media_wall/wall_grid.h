@@ -25,6 +25,8 @@ struct WallDay {
 };
 
 // What the grid reads of its view and tells it.
+class Spinner;
+
 struct WallGridModel {
     const QList<MediaWallItem> *items = nullptr;
     const QList<WallDay> *days = nullptr;
@@ -38,6 +40,8 @@ struct WallGridModel {
     std::function<QString(const WallDay &)> daySubtitle;
     std::function<QString(const WallDay &)> dayMilestone;
     std::function<QString()> footerText;
+    // A further page is loading: the footer shows a small spinner instead of its text.
+    std::function<bool()> footerBusy;
     std::function<void()> onFooter;
     std::function<void()> focusView;
 };
@@ -75,6 +79,7 @@ protected:
 private:
     QPointF toContent(QPointF p) const;
     void onDown(QMouseEvent *e);
+    void placeFooterSpinner();
     void click(QPointF content);
     void updateMarquee();
     void autoScrollTick();
@@ -100,6 +105,7 @@ private:
     QTimer m_autoScroll;
     std::optional<QString> m_lastClickKey;
     std::optional<quint64> m_lastClickTime; // event time stamps, ms
+    Spinner *m_footerSpinner = nullptr;
     quint64 m_pressTime = 0;
     bool m_pressIsDouble = false;
     bool m_suppressAfterDrag = false;
