@@ -245,6 +245,8 @@ QCoro::Task<> addCatGoods(QString catId, qint64 goodsId, QString kind)
     const QString path = QStringLiteral("/api/admin/cats/") + idOrThrow(QJsonValue(catId)) + QStringLiteral("/goods");
     auto sending = Backend::post(path, QJsonObject{{QStringLiteral("goods_id"), goodsId}, {QStringLiteral("kind"), kind}});
     co_await std::move(sending);
+    // The cat's goods are part of what the views of this cat show.
+    RecordChanges::instance().tell(RecordChanges::cat, catId);
 }
 
 QCoro::Task<> removeCatGoods(QString catId, qint64 goodsId, QString kind)
@@ -254,6 +256,7 @@ QCoro::Task<> removeCatGoods(QString catId, qint64 goodsId, QString kind)
                          idOrThrow(QJsonValue(goodsId)) + QStringLiteral("?kind=") + kind;
     auto deleting = Backend::del(path);
     co_await std::move(deleting);
+    RecordChanges::instance().tell(RecordChanges::cat, catId);
 }
 
 QCoro::Task<> linkDietGoods(QString recordId, qint64 goodsId)

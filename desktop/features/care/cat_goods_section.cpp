@@ -2,6 +2,7 @@
 
 #include "desktop/app/backend/backend.h"
 #include "desktop/app/care/care_records.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/features/care/goods_picker.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -67,6 +68,13 @@ CatGoodsSection::CatGoodsSection(CatGoodsSectionParams params, QWidget *parent) 
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     rebuild();
+    // Goods attached to or taken from this cat elsewhere (another dossier of it, a peek):
+    // this list follows. Its own actions reload it themselves.
+    connect(&RecordChanges::instance(), &RecordChanges::changed, this,
+            [this](const QString &kind, const QString &id, const QJsonObject &) {
+                if (kind == RecordChanges::cat && id == m_p.catId && m_started && !m_busy)
+                    async::detach(load());
+            });
 }
 
 void CatGoodsSection::showEvent(QShowEvent *)

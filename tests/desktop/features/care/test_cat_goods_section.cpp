@@ -172,6 +172,29 @@ private Q_SLOTS:
         QTRY_VERIFY(!s->busy());
     }
 
+    // Another view of the same cat (a second dossier, a peek) follows a removal made here; a
+    // section of another cat does not.
+    void otherViewsOfTheCatFollowARemoval()
+    {
+        BackendFixture f;
+        serve(f.server);
+        f.server.on("GET", "/api/admin/cats/5/goods", Answer::json(goodsAnswer(QJsonArray{}, QJsonArray{})));
+        Window win;
+        CatGoodsSection *here = win.place(params());
+        CatGoodsSection *there = win.place(params());
+        CatGoodsSectionParams other = params();
+        other.catId = "5";
+        CatGoodsSection *otherCat = win.place(other);
+        QTRY_VERIFY(here->loaded() && there->loaded() && otherCat->loaded());
+        QCOMPARE(f.server.count("GET", "/api/admin/cats/4/goods"), 2);
+        win.clickOn(here->findChild<QWidget *>("cat_goods_eat_12")->findChild<QWidget *>("cat_goods_remove"));
+        QTRY_COMPARE(f.server.count("DELETE", "/api/admin/cats/4/goods/12"), 1);
+        QTRY_VERIFY(!here->busy());
+        // Its own reload and the other section's.
+        QTRY_COMPARE(f.server.count("GET", "/api/admin/cats/4/goods"), 4);
+        QCOMPARE(f.server.count("GET", "/api/admin/cats/5/goods"), 1);
+    }
+
     void addPicksAKindAndFailuresToast()
     {
         BackendFixture f;
