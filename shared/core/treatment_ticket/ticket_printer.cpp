@@ -16,6 +16,9 @@ constexpr double kPointsPerMm = 72.0 / 25.4;
 struct PrinterState {
     std::shared_ptr<TicketPrintService> service;
     std::optional<TicketPrintSupport> support;
+    // The one query of the run while it is out; later first callers join it.
+    std::optional<async::Shared<TicketPrintSupport>> asking;
+    int generation = 0; // raised by a new service: an answer of the old one is not kept
 };
 
 PrinterState &state()
@@ -94,6 +97,8 @@ void TicketPrinter::setService(std::shared_ptr<TicketPrintService> service)
 {
     state().service = std::move(service);
     state().support.reset();
+    state().asking.reset();
+    ++state().generation;
 }
 
 TicketPrintService *TicketPrinter::service()
@@ -103,8 +108,29 @@ TicketPrintService *TicketPrinter::service()
 
 void TicketPrinter::resetForTests()
 {
+    const int generation = state().generation;
     state() = PrinterState{};
+    state().generation = generation + 1;
 }
+
+namespace {
+
+// A failing query counts as no support at all.
+QCoro::Task<TicketPrintSupport> askService(std::shared_ptr<TicketPrintService> service)
+{
+    TicketPrintSupport answer;
+    if (service) {
+        try {
+            auto pending = service->support();
+            answer = co_await std::move(pending);
+        } catch (...) {
+            answer = TicketPrintSupport{};
+        }
+    }
+    co_return answer;
+}
+
+} // namespace
 
 QCoro::Task<TicketPrintSupport> TicketPrinter::support()
 {
@@ -112,18 +138,18 @@ QCoro::Task<TicketPrintSupport> TicketPrinter::support()
         const TicketPrintSupport known = *state().support; // a copy: co_return of an lvalue moves from it
         co_return known;
     }
-    TicketPrintSupport answer;
-    if (TicketPrintService *s = service()) {
-        try {
-            auto pending = s->support();
-            answer = co_await std::move(pending);
-        } catch (...) {
-            answer = TicketPrintSupport{};
-        }
-    }
-    // The first answer is the run's answer, also when two asked at once.
+    // Callers that come while the query is out share it: the service is asked once per run.
+    if (!state().asking)
+        state().asking.emplace(askService(state().service));
+    const async::Shared<TicketPrintSupport> asking = *state().asking;
+    const int generation = state().generation;
+    auto pending = asking.wait();
+    const TicketPrintSupport answer = co_await std::move(pending);
+    if (generation != state().generation)
+        co_return answer;
     if (!state().support)
         state().support = answer;
+    state().asking.reset();
     const TicketPrintSupport known = *state().support; // a copy: co_return of an lvalue moves from it
     co_return known;
 }

@@ -1,3 +1,4 @@
+#include "shared/core/async/async.h"
 #include "shared/core/treatment_ticket/ticket_blocks.h"
 #include "shared/core/treatment_ticket/ticket_printer.h"
 #include "shared/core/treatment_ticket/ticket_renderer.h"
@@ -14,6 +15,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QPromise>
+#include <qcoro/qcorofuture.h>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -124,6 +127,34 @@ QString run(const QString &program, const QStringList &args)
     p.start(program, args);
     p.waitForFinished(60'000);
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A printing service whose support answer waits for the test, counting the questions.
+class SlowSupport : public TicketPrintService {
+public:
+    int asked = 0;
+    std::shared_ptr<QPromise<void>> gate = std::make_shared<QPromise<void>>();
+    SlowSupport() { gate->start(); }
+    QCoro::Task<TicketPrintSupport> support() override
+    {
+        ++asked;
+        QFuture<void> open = gate->future();
+        co_await open;
+        co_return TicketPrintSupport{true, true, true, false};
+    }
+    QCoro::Task<QList<TicketPrinterRecord>> printers() override { co_return QList<TicketPrinterRecord>{}; }
+    QCoro::Task<std::optional<TicketPrinterRecord>> pick(QPointer<QObject>) override
+    {
+        co_return std::optional<TicketPrinterRecord>{};
+    }
+    QCoro::Task<bool> printDirect(TicketPrinterRecord, TicketPrintDocument) override { co_return false; }
+    QCoro::Task<bool> printWithDialog(QPointer<QObject>, TicketPrintDocument) override { co_return false; }
+};
+
+QCoro::Task<> askSupport(std::optional<TicketPrintSupport> *into)
+{
+    auto asking = TicketPrinter::support();
+    *into = co_await std::move(asking);
 }
 
 } // namespace
@@ -381,6 +412,24 @@ private Q_SLOTS:
         QCOMPARE(a, b);
         QCOMPARE(await(job.pdf()), a);
         QCOMPARE(job.pdfBuilds(), 1);
+    }
+
+    // Two first questions while the service has not answered yet share its one answer.
+    void supportIsAskedOnce()
+    {
+        auto service = std::make_shared<SlowSupport>();
+        TicketPrinter::setService(service);
+        std::optional<TicketPrintSupport> a, b;
+        async::detach(askSupport(&a));
+        async::detach(askSupport(&b));
+        QCOMPARE(service->asked, 1);
+        service->gate->finish();
+        QTRY_VERIFY(a && b);
+        QVERIFY(a->canPrint && a->canDirectPrint && b->canPrint && b->canDirectPrint);
+        const TicketPrintSupport later = await(TicketPrinter::support());
+        QVERIFY(later.canListPrinters);
+        QCOMPARE(service->asked, 1);
+        TicketPrinter::resetForTests();
     }
 
     void deviceJson()
