@@ -15,12 +15,12 @@ QCoro::Task<bool> openPlanForm(QWidget *context, std::optional<QJsonObject> plan
     co_return co_await std::move(opening);
 }
 
-QCoro::Task<bool> openCareRecord(QWidget *context, QString catId, QString catName)
+QCoro::Task<bool> openCareRecord(QWidget *context, QJsonObject cat)
 {
     const auto &open = DossierHooks::instance().careRecord;
     if (!open)
         co_return false;
-    auto opening = open(context, std::move(catId), std::move(catName));
+    auto opening = open(context, std::move(cat));
     co_return co_await std::move(opening);
 }
 

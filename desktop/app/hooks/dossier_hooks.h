@@ -38,8 +38,8 @@ struct DossierHooks {
     // The plan form: a new plan when `plan` is none, else that plan in edit
     // mode; true after a save.
     std::function<QCoro::Task<bool>(QWidget *context, std::optional<QJsonObject> plan)> planForm;
-    // The daily record form for one cat; true after a save.
-    std::function<QCoro::Task<bool>(QWidget *context, QString catId, QString catName)> careRecord;
+    // The daily record form with one cat chosen (`cat`: {"id", "name", "thumb"}); true after a save.
+    std::function<QCoro::Task<bool>(QWidget *context, QJsonObject cat)> careRecord;
     // The weighing sheet for one cat; true after a save.
     std::function<QCoro::Task<bool>(QWidget *context, QString catId, QString catName)> weighing;
     // The section "它在吃、在用" of the health tab: made once, then handed new
@@ -68,6 +68,6 @@ QWidget *makeDietSummary(DietSummaryParams params);
 void setDietSummaryParams(QWidget *summary, DietSummaryParams params);
 
 QCoro::Task<bool> openPlanForm(QWidget *context, std::optional<QJsonObject> plan);
-QCoro::Task<bool> openCareRecord(QWidget *context, QString catId, QString catName);
+QCoro::Task<bool> openCareRecord(QWidget *context, QJsonObject cat);
 QCoro::Task<bool> openWeighing(QWidget *context, QString catId, QString catName);
 QCoro::Task<bool> openDossierDietRecord(QWidget *context, QJsonObject cat);

@@ -98,12 +98,8 @@ void registerCareArea()
             co_return co_await std::move(sheet);
         };
     if (!dossier.careRecord)
-        dossier.careRecord = [](QWidget *context, QString catId, QString catName) -> QCoro::Task<bool> {
-            bool ok = false;
-            const qint64 id = catId.toLongLong(&ok, 10);
-            QList<QJsonObject> cats{QJsonObject{{QStringLiteral("id"), ok ? QJsonValue(id) : QJsonValue(catId)},
-                                                {QStringLiteral("name"), catName}}};
-            auto form = RecordFormDialog::show(context, RecordFormArgs{.preselectedCats = std::move(cats)});
+        dossier.careRecord = [](QWidget *context, QJsonObject cat) -> QCoro::Task<bool> {
+            auto form = RecordFormDialog::show(context, RecordFormArgs{.preselectedCats = QList<QJsonObject>{cat}});
             co_return co_await std::move(form);
         };
     if (!dossier.dietRecord)

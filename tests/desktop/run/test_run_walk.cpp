@@ -669,7 +669,7 @@ private Q_SLOTS:
         }
         if (DossierHooks::instance().careRecord) {
             async::detach([](QWidget *w) -> QCoro::Task<> {
-                co_await DossierHooks::instance().careRecord(w, QStringLiteral("1001"), QStringLiteral("墨砚"));
+                co_await DossierHooks::instance().careRecord(w, QJsonObject{{"id", 1001}, {"name", "墨砚"}});
             }(context));
             settle(f.server);
             QTest::keyClick(root.window()->windowHandle(), Qt::Key_Escape);

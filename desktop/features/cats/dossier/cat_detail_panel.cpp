@@ -21,6 +21,8 @@
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/lists/skeletons.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
+#include "desktop/features/cats/dossier/dossier_sections.h"
 #include "shared/core/async/async.h"
 #include "shared/core/net/path_segment.h"
 #include "shared/core/text/text.h"
@@ -33,9 +35,13 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QJsonArray>
 #include <QLabel>
+#include <QIcon>
 #include <QMenu>
+#include <QPixmap>
+#include <QStyleOptionMenuItem>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QTimer>
@@ -55,6 +61,8 @@ const QList<DossierTab> &dossierTabs()
 // The bar of the seven tabs: painted items, 40 high, 22 apart, the current one
 // bold and underlined, the counts after the labels. Pinned over a scrolling
 // dossier it paints the ground it stands on, so that nothing shows through.
+// Wider than its place (a narrow pane), it scrolls sideways under the wheel,
+// and the tab shown is brought into view whole.
 class DossierTabBar : public QWidget {
 public:
     explicit DossierTabBar(std::function<void(const QString &)> onPick, QWidget *parent = nullptr)
@@ -71,8 +79,13 @@ public:
     }
     void set(const QString &current, const QHash<QString, int> &counts)
     {
+        const bool moved = current != m_current;
         m_current = current;
         m_counts = counts;
+        if (moved)
+            reveal(current);
+        else
+            setOffset(m_offset);
         update();
     }
     QString text(const QString &id) const
@@ -82,17 +95,9 @@ public:
                 return m_counts.value(id) > 0 ? t.label + u' ' + QString::number(m_counts.value(id)) : t.label;
         return {};
     }
-    QRectF itemRect(const QString &id) const
-    {
-        qreal x = 0;
-        for (const DossierTab &t : dossierTabs()) {
-            const qreal w = itemWidth(t);
-            if (t.id == id)
-                return QRectF(x, 0, w, 40);
-            x += w + 22;
-        }
-        return {};
-    }
+    // Where the item stands on the bar as it is scrolled.
+    QRectF itemRect(const QString &id) const { return contentRect(id).translated(-m_offset, 0); }
+    qreal offset() const { return m_offset; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -122,8 +127,33 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override
     {
         for (const DossierTab &t : dossierTabs())
-            if (itemRect(t.id).contains(e->position()) && m_onPick)
+            if (itemRect(t.id).contains(e->position()) && m_onPick) {
+                reveal(t.id);
                 m_onPick(t.id);
+                return;
+            }
+    }
+    void wheelEvent(QWheelEvent *e) override
+    {
+        if (overflow() <= 0) {
+            e->ignore(); // nothing to scroll: the dossier under it scrolls
+            return;
+        }
+        // A sideways wheel or pad, else the plain wheel, moves the items.
+        const QPoint angle = e->angleDelta();
+        const QPoint pixels = e->pixelDelta();
+        qreal step = 0;
+        if (!pixels.isNull())
+            step = pixels.x() != 0 ? pixels.x() : pixels.y();
+        else
+            step = (angle.x() != 0 ? angle.x() : angle.y()) / 120.0 * 48;
+        setOffset(m_offset - step);
+        e->accept();
+    }
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QWidget::resizeEvent(e);
+        reveal(m_current);
     }
 
 private:
@@ -147,11 +177,45 @@ private:
             w += 4 + QFontMetricsF(countFont()).horizontalAdvance(QString::number(m_counts.value(t.id)));
         return w;
     }
+    QRectF contentRect(const QString &id) const
+    {
+        qreal x = 0;
+        for (const DossierTab &t : dossierTabs()) {
+            const qreal w = itemWidth(t);
+            if (t.id == id)
+                return QRectF(x, 0, w, 40);
+            x += w + 22;
+        }
+        return {};
+    }
+    // How much of the row does not fit.
+    qreal overflow() const { return contentRect(dossierTabs().last().id).right() - width(); }
+    void setOffset(qreal offset)
+    {
+        const qreal clamped = std::clamp(offset, 0.0, std::max<qreal>(0, overflow()));
+        if (clamped != m_offset) {
+            m_offset = clamped;
+            update();
+        }
+    }
+    void reveal(const QString &id)
+    {
+        const QRectF r = contentRect(id);
+        if (r.isNull())
+            return setOffset(m_offset);
+        if (r.left() < m_offset)
+            setOffset(r.left());
+        else if (r.right() > m_offset + width())
+            setOffset(r.right() - width());
+        else
+            setOffset(m_offset);
+    }
 
     std::function<void(const QString &)> m_onPick;
     QColor m_ground;
     QString m_current;
     QHash<QString, int> m_counts;
+    qreal m_offset = 0;
 };
 
 
@@ -311,6 +375,11 @@ QString CatDetailPanel::tabText(const QString &tabId) const
     return m_tabs->text(tabId);
 }
 
+QRect CatDetailPanel::tabRect(const QString &tabId) const
+{
+    return m_tabs->itemRect(tabId).toAlignedRect();
+}
+
 void CatDetailPanel::setCatId(const QString &id)
 {
     if (id == m_id)
@@ -325,6 +394,7 @@ void CatDetailPanel::setCatId(const QString &id)
     m_offspring.clear();
     m_tab = QStringLiteral("overview");
     m_showEmpty = false;
+    m_publishShown.clear();
     m_record = {};
     m_hasRecord = false;
     m_sections->hide();
@@ -370,6 +440,9 @@ void CatDetailPanel::bumpRecord()
 
 void CatDetailPanel::setCurrentTab(const QString &tab)
 {
+    // The switches of a tab left behind start again from the record.
+    if (tab != m_tab)
+        m_publishShown.clear();
     m_tab = tab;
     refreshTabs();
     refreshBody();
@@ -419,6 +492,20 @@ void CatDetailPanel::openGeneSection()
     });
 }
 
+bool CatDetailPanel::publishShown(const QString &key, bool stored)
+{
+    const auto it = m_publishShown.constFind(key);
+    if (it != m_publishShown.constEnd() && it->first == stored)
+        return it->second;
+    m_publishShown.insert(key, {stored, stored});
+    return stored;
+}
+
+void CatDetailPanel::setPublishShown(const QString &key, bool stored, bool shown)
+{
+    m_publishShown.insert(key, {stored, shown});
+}
+
 void CatDetailPanel::setShowEmptyRows(bool on)
 {
     m_showEmpty = on;
@@ -431,6 +518,8 @@ void CatDetailPanel::applyRecord(const QJsonObject &record)
     // the one shown: the other views of this cat (the list's row) take it too.
     const bool newer = m_hasRecord && record != m_record;
     m_record = record;
+    // A record that arrives builds fresh switches: they show what the service holds.
+    m_publishShown.clear();
     m_hasRecord = true;
     m_sections->show();
     refreshTop();
@@ -700,9 +789,55 @@ QCoro::Task<> CatDetailPanel::editLevel()
     co_await std::move(editing);
 }
 
+namespace {
+
+// The more menu: each entry a glyph of 15 px and its label at 13 px, in the
+// body tone; the entries marked dangerous (deleting) in the rose tone.
+class DossierMoreMenu : public QMenu {
+public:
+    using QMenu::QMenu;
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const override
+    {
+        QMenu::initStyleOption(option, action);
+        const QColor tone = action && action->property("danger").toBool() ? AT::rose : AT::textBody;
+        for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+            option->palette.setColor(role, tone);
+    }
+};
+
+char32_t menuGlyph(const QString &value)
+{
+    namespace icons = dossier::icons;
+    static const QHash<QString, char32_t> glyphs{
+        {"price", icons::price},     {"category", icons::category}, {"level", icons::level},
+        {"parents", icons::parents}, {"tags", icons::tags},         {"photo", icons::photo},
+        {"record", icons::note},     {"weight", icons::weight},     {"pedigree", icons::tree},
+        {"link", icons::link},       {"revive", icons::revive},     {"deceased", icons::deceased},
+        {"delete", icons::remove},
+    };
+    return glyphs.value(value, icons::add);
+}
+
+QIcon glyphIcon(char32_t glyph, const QColor &color, qreal dpr)
+{
+    QPixmap pm(QSize(16, 16) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setFont(Glyphs::font(15));
+    p.setPen(color);
+    p.drawText(QRectF(0, 0, 16, 16), Qt::AlignCenter, Glyphs::text(glyph));
+    return QIcon(pm);
+}
+
+} // namespace
+
 QMenu *CatDetailPanel::buildMoreMenu(QWidget *anchor)
 {
-    auto *menu = new QMenu(anchor);
+    auto *menu = new DossierMoreMenu(anchor);
+    menu->setFont(kit::uiFont(13));
     menu->setObjectName(QStringLiteral("dossier-more-menu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<CatDetailPanel> self(this);
@@ -715,8 +850,11 @@ QMenu *CatDetailPanel::buildMoreMenu(QWidget *anchor)
         for (const DossierMenuEntry &e : dossierMenuEntries())
             if (e.value == value)
                 label = e.label;
-        QAction *act = menu->addAction(label);
+        const bool danger = value == u"delete";
+        QAction *act = menu->addAction(glyphIcon(menuGlyph(value), danger ? AT::rose : AT::textBody, devicePixelRatioF()),
+                                       label);
         act->setData(value);
+        act->setProperty("danger", danger);
         QObject::connect(act, &QAction::triggered, this, [self, value] {
             if (self)
                 async::detach(self->runMenuEntry(value));

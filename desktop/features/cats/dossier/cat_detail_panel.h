@@ -118,6 +118,11 @@ public:
     QPropertyAnimation *geneScroll() const;
     // The object name that marks the album's gene-report section.
     static constexpr const char *kGeneSectionKey = "dossier-gene-section";
+    // The position a publish switch shows: the record's value, or where the user
+    // flipped it, until a record arrives with another value, a new record is shown
+    // or the overview is left.
+    bool publishShown(const QString &key, bool stored);
+    void setPublishShown(const QString &key, bool stored, bool shown);
     bool showEmptyRows() const { return m_showEmpty; }
     void setShowEmptyRows(bool on);
     const QList<CatDetailPhoto> &detailPhotos() const { return m_detailPhotos; }
@@ -156,6 +161,8 @@ public:
     // The body of the current tab.
     QWidget *tabBody() const { return m_tabBody; }
     QString tabText(const QString &tabId) const;
+    // Where a tab's item stands on the bar as the bar is scrolled sideways.
+    QRect tabRect(const QString &tabId) const;
 
 Q_SIGNALS:
     void recordShown();
@@ -180,6 +187,7 @@ private:
     int m_version = 0;
     QString m_tab = QStringLiteral("overview");
     bool m_showEmpty = false;
+    QHash<QString, std::pair<bool, bool>> m_publishShown; // key: (record value, shown)
     QJsonObject m_record;
     bool m_hasRecord = false;
     QList<CatDetailPhoto> m_detailPhotos;

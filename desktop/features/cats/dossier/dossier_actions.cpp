@@ -195,7 +195,14 @@ QCoro::Task<> CatDetailPanel::recordProduction(QJsonObject plan)
 QCoro::Task<> CatDetailPanel::addRecord()
 {
     QPointer<CatDetailPanel> self(this);
-    auto opening = openCareRecord(this, m_id, nameOr(m_record, "这只宠物"));
+    // The form's chosen cat: the panel's id (the record's own when the panel's is no
+    // number), the name ("猫咪" for none) and the thumbnail.
+    bool numeric = false;
+    const qint64 panelId = m_id.toLongLong(&numeric, 10);
+    const qint64 id = numeric ? panelId : mapInt(m_record, QStringLiteral("id"));
+    auto opening = openCareRecord(this, QJsonObject{{"id", id},
+                                                    {"name", nameOr(m_record, "猫咪")},
+                                                    {"thumb", mapStr(m_record, QStringLiteral("thumb"))}});
     if (co_await std::move(opening) && self)
         self->bump();
 }

@@ -3,6 +3,7 @@
 #include "desktop/app/hooks/poster_hooks.h"
 #include "desktop/app/prefs/weight_unit_pref.h"
 #include "desktop/features/cats/dossier/cat_detail_panel.h"
+#include "desktop/features/cats/dossier/dossier_sections.h"
 #include "desktop/theme/cat_tones.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
@@ -14,6 +15,7 @@
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/kit/pieces/monogram_seal.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/cat/cat_display.h"
@@ -31,11 +33,6 @@
 #include <algorithm>
 
 namespace {
-
-QColor linkColor()
-{
-    return AT::isDark() ? QColor(0xD2, 0xB4, 0x6B) : QColor(0x8B, 0x6B, 0x2E);
-}
 
 QFont monoFont(qreal px, int weight)
 {
@@ -91,7 +88,7 @@ protected:
         p.drawText(vr, Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetricsF(vf).elidedText(m_fact.value, Qt::ElideRight, room));
         if (!m_fact.suffix.isEmpty()) {
-            QColor sc = linkColor();
+            QColor sc = dossier::linkColor();
             if (m_fact.suffixLook == DossierFact::SuffixLook::up)
                 sc = AT::emerald;
             else if (m_fact.suffixLook == DossierFact::SuffixLook::down)
@@ -171,69 +168,6 @@ private:
     CatStatusLabel m_label;
 };
 
-// At most two lines, the second cut with an ellipsis when the text runs on (a
-// long parent's name); `text()` stays whole.
-class TwoLineText : public QLabel {
-public:
-    TwoLineText(const QString &text, const QFont &font, const QColor &color) : QLabel(text)
-    {
-        setTextFormat(Qt::PlainText);
-        setFont(font);
-        kit::setColor(this, color);
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int w) const override { return int(lines(w).size()) * fontMetrics().lineSpacing(); }
-    QSize sizeHint() const override
-    {
-        return QSize(fontMetrics().horizontalAdvance(text()), fontMetrics().lineSpacing());
-    }
-    QSize minimumSizeHint() const override { return QSize(0, fontMetrics().lineSpacing()); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setFont(font());
-        p.setPen(palette().color(QPalette::WindowText));
-        const int ls = fontMetrics().lineSpacing();
-        int y = 0;
-        for (const QString &line : lines(width())) {
-            p.drawText(QRect(0, y, width(), ls), Qt::AlignLeft | Qt::AlignVCenter, line);
-            y += ls;
-        }
-    }
-
-private:
-    QStringList lines(int w) const
-    {
-        if (w <= 0 || text().isEmpty())
-            return {text()};
-        QTextLayout layout(text(), font());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        QTextLine first = layout.createLine();
-        first.setLineWidth(w);
-        layout.endLayout();
-        const int cut = first.textLength();
-        QStringList out{text().left(cut)};
-        if (cut < text().size())
-            out << fontMetrics().elidedText(text().mid(cut), Qt::ElideRight, w);
-        return out;
-    }
-};
-
-QWidget *link(const QString &text, qreal px, std::function<void()> onTap)
-{
-    auto *label = kit::text(text, px, 500, linkColor());
-    auto *c = new Clickable(label, std::move(onTap));
-    return c;
-}
-
 QWidget *actionButton(HoverBuilder *look, const QString &name, std::function<void()> onTap)
 {
     look->setFixedHeight(32);
@@ -243,6 +177,64 @@ QWidget *actionButton(HoverBuilder *look, const QString &name, std::function<voi
 }
 
 } // namespace
+
+DossierTwoLines::DossierTwoLines(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
+    : QLabel(text, parent)
+{
+    setTextFormat(Qt::PlainText);
+    setFont(font);
+    kit::setColor(this, color);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+int DossierTwoLines::heightForWidth(int w) const
+{
+    return int(lines(w).size()) * fontMetrics().lineSpacing();
+}
+
+QSize DossierTwoLines::sizeHint() const
+{
+    return QSize(fontMetrics().horizontalAdvance(text()), fontMetrics().lineSpacing());
+}
+
+QSize DossierTwoLines::minimumSizeHint() const
+{
+    return QSize(0, fontMetrics().lineSpacing());
+}
+
+void DossierTwoLines::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setFont(font());
+    p.setPen(palette().color(QPalette::WindowText));
+    const int ls = fontMetrics().lineSpacing();
+    int y = 0;
+    for (const QString &line : lines(width())) {
+        p.drawText(QRect(0, y, width(), ls), Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += ls;
+    }
+}
+
+QStringList DossierTwoLines::lines(int w) const
+{
+    if (w <= 0 || text().isEmpty())
+        return {text()};
+    QTextLayout layout(text(), font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    first.setLineWidth(w);
+    layout.endLayout();
+    const int cut = first.textLength();
+    QStringList out{text().left(cut)};
+    if (cut < text().size())
+        out << fontMetrics().elidedText(text().mid(cut), Qt::ElideRight, w);
+    return out;
+}
 
 DossierName::DossierName(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
     : QLabel(text, parent)
@@ -359,16 +351,19 @@ QWidget *DossierHeader::banner()
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(8);
+    QLabel *icon = Glyphs::label(Glyphs::text(dossier::icons::deceased), 14, AT::rose);
+    icon->setObjectName(QStringLiteral("dossier-deceased-icon"));
+    h->addWidget(icon, 0, Qt::AlignTop);
     auto *text = kit::text(QStringLiteral("已记录离世") + (reason.isEmpty() ? QString() : QStringLiteral(" · ") + reason), 13,
                            400, AT::rose);
     text->setObjectName(QStringLiteral("dossier-deceased-text"));
     text->setWordWrap(true);
     h->addWidget(text, 1);
     QPointer<CatDetailPanel> panel(m_panel);
-    auto *undo = link(QStringLiteral("撤销"), 13, [panel] {
+    auto *undo = dossier::link(QStringLiteral("撤销"), [panel] {
         if (panel)
             async::detach(panel->revokeDeceased());
-    });
+    }, 13);
     undo->setObjectName(QStringLiteral("dossier-revive"));
     h->addWidget(undo);
     auto *box = new kit::Box(row, {kit::withAlpha(AT::rose, 0.10), kit::withAlpha(AT::rose, 0.25), 10, 1},
@@ -480,7 +475,7 @@ QWidget *DossierHeader::textColumn()
         if (const QString owner = mapStr(r, QStringLiteral("user_name")); !owner.isEmpty())
             origin << QStringLiteral("家长改名「") + owner + QStringLiteral("」");
     if (!origin.isEmpty()) {
-        auto *line = new TwoLineText(origin.join(QStringLiteral("  ·  ")), kit::uiFont(12), AT::textDim);
+        auto *line = new DossierTwoLines(origin.join(QStringLiteral("  ·  ")), kit::uiFont(12), AT::textDim);
         line->setObjectName(QStringLiteral("dossier-origin"));
         v->addWidget(line);
     }

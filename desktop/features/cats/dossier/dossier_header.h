@@ -23,6 +23,23 @@ protected:
     void paintEvent(QPaintEvent *) override;
 };
 
+// At most two lines, the second cut with an ellipsis when the text runs on (a
+// long parent's name, a long description); `text()` stays whole.
+class DossierTwoLines : public QLabel {
+public:
+    DossierTwoLines(const QString &text, const QFont &font, const QColor &color, QWidget *parent = nullptr);
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QStringList lines(int w) const;
+};
+
 // One cell of the fact strip: a label and a value shrunk to fit, with an
 // optional suffix; clickable when it has a handler.
 struct DossierFact {

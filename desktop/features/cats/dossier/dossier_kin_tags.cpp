@@ -126,11 +126,19 @@ private:
             for (const QJsonObject &entry : m_dictionary) {
                 const qint64 id = mapInt(entry, QStringLiteral("id"));
                 const QString name = mapStr(entry, QStringLiteral("name"), QStringLiteral("标签"));
-                auto *chip = new ChipW(name, m_selection.contains(id), [this, id] {
+                // A pill: chosen ones on the selection wash with a primary border and
+                // strong text, the others on a faint fill with a hairline border.
+                const bool on = m_selection.contains(id);
+                auto *pill = new kit::Box(kit::text(name, 12, on ? 600 : 400, on ? AT::text : AT::textMut),
+                                         on ? kit::BoxLook{AT::selectWash, AT::primary, 999, 1}
+                                            : kit::BoxLook{AT::whiteA05, AT::hairline, 999, 1},
+                                         QMargins(12, 5, 12, 5));
+                auto *chip = new Clickable(pill, [this, id] {
                     dossier_facts::toggleTag(m_selection, id);
                     // Rebuilt after the click has finished with the chip.
                     QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
                 });
+                chip->setAccessibleName(name);
                 chip->setObjectName(QStringLiteral("tag-") + QString::number(id));
                 box->add(chip);
             }
@@ -313,7 +321,7 @@ QWidget *dossierKinBlock(CatDetailPanel *panel)
     v->addWidget(kinCard(panel, QStringLiteral("父"), r.value(QStringLiteral("father"))));
     v->addWidget(kinCard(panel, QStringLiteral("母"), r.value(QStringLiteral("mother"))));
     v->addSpacing(10);
-    QWidget *edit = dossier::link(QStringLiteral("编辑父母"), [guard] {
+    QWidget *edit = dossier::link(QStringLiteral("编辑父母"), dossier::icons::edit, [guard] {
         if (guard)
             async::detach(guard->editParents());
     });

@@ -6,7 +6,9 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/image_viewer.h"
 #include "desktop/kit/overlay/toast.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 #include "shared/domain/cat/cat_display.h"
 #include "shared/domain/cat/dossier_list.h"
@@ -19,11 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QColor goldTone()
-{
-    return AT::isDark() ? QColor(0xB8, 0x92, 0x4A) : QColor(0xA8, 0x84, 0x3A);
-}
 
 // The completeness bar: 2 high on the hairline colour, filled to the share.
 class ShareBar : public QWidget {
@@ -38,7 +35,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(AT::hairline);
         p.drawRoundedRect(QRectF(rect()), 1, 1);
-        p.setBrush(goldTone());
+        p.setBrush(AT::gold());
         p.drawRoundedRect(QRectF(0, 0, width() * m_share, height()), 1, 1);
     }
 
@@ -90,26 +87,30 @@ QWidget *row(CatDetailPanel *panel, const DossierEntry &e, bool last)
     line->addWidget(kit::text(e.label, 12, 400, AT::textDim), 0, Qt::AlignTop);
     auto *valueCol = new QVBoxLayout;
     valueCol->setSpacing(3);
-    QLabel *value = e.mono ? kit::monoText(e.value, 12, e.filled ? AT::textBody : AT::textFaint, e.filled ? 500 : 400)
-                           : kit::text(e.value, 12, e.filled ? 500 : 400, e.filled ? AT::textBody : AT::textFaint);
+    // One line cut with an ellipsis: a long registered name must not widen the dossier.
+    auto *value = new ElidedText(e.value, 12, e.filled ? 500 : 400, e.filled ? AT::textBody : AT::textFaint);
+    if (e.mono)
+        value->setFont(AT::monoStyle(AT::textBody, 12, e.filled ? 500 : 400).font);
     value->setObjectName(QStringLiteral("dossier-row-value"));
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    value->setMinimumWidth(20);
     valueCol->addWidget(value);
     const bool chip = e.label == u"芯片号";
     if (chip && (!e.sub.isEmpty() || !e.copyText.isEmpty())) {
         auto *second = new QHBoxLayout;
         second->setSpacing(10);
         second->addStretch(1);
-        if (!e.sub.isEmpty())
-            second->addWidget(kit::text(e.sub, 11, 400, AT::textFaint));
+        if (!e.sub.isEmpty()) {
+            auto *sub = new ElidedText(e.sub, 11, 400, AT::textFaint);
+            sub->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            second->addWidget(sub, 1);
+        }
         if (!e.copyText.isEmpty()) {
             const QString raw = e.copyText;
             QWidget *copy = dossier::link(QStringLiteral("复制"), [guard, raw] {
                 QGuiApplication::clipboard()->setText(raw);
                 if (guard)
                     toast(guard, QStringLiteral("芯片号已复制"));
-            });
+            }, 11);
             copy->setObjectName(QStringLiteral("dossier-copy-chip"));
             second->addWidget(copy);
         }
@@ -118,7 +119,7 @@ QWidget *row(CatDetailPanel *panel, const DossierEntry &e, bool last)
     line->addLayout(valueCol, 1);
     std::function<void()> onEdit = actionFor(panel, e);
     if (onEdit)
-        line->addWidget(kit::text(QStringLiteral("✎"), 11, 400, AT::textFaint), 0, Qt::AlignTop);
+        line->addWidget(Glyphs::label(Glyphs::text(dossier::icons::edit), 12, AT::textFaint), 0, Qt::AlignTop);
     v->addLayout(line);
     if (!last)
         v->addWidget(kit::rule(AT::hairline));

@@ -4,6 +4,7 @@
 #include "desktop/app/prefs/weight_unit_pref.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/cats/dossier/cat_detail_panel.h"
+#include "desktop/features/cats/dossier/dossier_header.h"
 #include "desktop/features/cats/dossier/dossier_kin_tags.h"
 #include "desktop/features/cats/dossier/dossier_sections.h"
 #include "desktop/kit/base/interactive.h"
@@ -20,6 +21,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -124,9 +126,10 @@ QWidget *momentRow(CatDetailPanel *panel, const DossierMoment &m, bool last, con
     w->setObjectName(QStringLiteral("dossier-moment"));
     w->setAccessibleName(m.title);
     auto *v = new QVBoxLayout(w);
-    v->setContentsMargins(0, 10, 0, 0);
-    v->setSpacing(10);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(0);
     auto *h = new QHBoxLayout;
+    h->setContentsMargins(0, 10, 0, 10);
     h->setSpacing(12);
     QString date = QStringLiteral("—");
     if (const std::optional<QDate> day = m.time > 0 ? CalendarDate::decode(m.time) : std::nullopt) {
@@ -140,15 +143,20 @@ QWidget *momentRow(CatDetailPanel *panel, const DossierMoment &m, bool last, con
     col->setSpacing(3);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
-    titleRow->addWidget(kit::text(m.title, 13, 500, AT::text));
+    // One line cut with an ellipsis, the side value right after the title's text.
+    auto *title = new DossierName(m.title, kit::uiFont(13, 500), AT::text);
+    title->setObjectName(QStringLiteral("dossier-moment-title"));
+    titleRow->addWidget(title);
     if (!m.side.isEmpty())
         titleRow->addWidget(kit::monoText(m.side, 13, AT::textBody));
     titleRow->addStretch(1);
     col->addLayout(titleRow);
     if (!m.description.isEmpty()) {
-        auto *desc = kit::text(m.description, 12, 400, AT::textDim);
-        desc->setWordWrap(true);
-        desc->setMaximumHeight(QFontMetrics(desc->font()).lineSpacing() * 2 + 2);
+        static const QRegularExpression breaks(QStringLiteral("\\s*[\\r\\n]+\\s*"));
+        QString flat = m.description;
+        flat.replace(breaks, QStringLiteral(" "));
+        auto *desc = new DossierTwoLines(flat, kit::uiFont(12), AT::textDim);
+        desc->setObjectName(QStringLiteral("dossier-moment-description"));
         col->addWidget(desc);
     }
     if (!m.photos.isEmpty()) {

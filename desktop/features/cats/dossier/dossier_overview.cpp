@@ -14,6 +14,7 @@
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/tags.h"
+#include "desktop/kit/text/fitted_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/rilo.h"
 #include "shared/core/async/async.h"
@@ -141,14 +142,18 @@ QWidget *dossierPublishToggles(CatDetailPanel *panel)
         auto *h = new QHBoxLayout(row);
         h->setContentsMargins(0, 10, 0, 10);
         h->addWidget(kit::text(QString::fromUtf8(s.label), 13, 400, AT::textBody), 1);
-        const bool on = mapInt(r, QString::fromLatin1(s.key)) == 1;
+        const QString key = QString::fromLatin1(s.key);
+        const bool stored = mapInt(r, key) == 1;
         const QString suffix = QString::fromLatin1(s.suffix);
         auto holder = std::make_shared<QPointer<SwitchMark>>();
-        // The switch moves at once; the reload after the request shows the stored value.
-        auto *mark = new SwitchMark(on, AT::primary, 1.0, [guard, holder, suffix](bool next) {
+        // The switch moves at once and keeps its place over redraws of the tab; the
+        // record read again after the request shows the stored value.
+        auto *mark = new SwitchMark(panel->publishShown(key, stored), AT::primary, 1.0,
+                                    [guard, holder, key, stored, suffix](bool next) {
             if (!guard || !*holder)
                 return;
             (*holder)->setValue(next);
+            guard->setPublishShown(key, stored, next);
             async::detach(setShow(guard, suffix, next));
         });
         *holder = mark;
@@ -190,7 +195,7 @@ QWidget *dossierOverviewTab(CatDetailPanel *panel)
         recent = new EmptyState({.rilo = Rilo::note(), .title = QStringLiteral("还没有任何记录"),
                                  .actionLabel = QStringLiteral("记一笔"), .onAction = addRecord, .compact = true});
     }
-    main << dossier::section(QStringLiteral("近况"), recent, {}, dossier::link(QStringLiteral("记一笔"), addRecord));
+    main << dossier::section(QStringLiteral("近况"), recent, {}, dossier::link(QStringLiteral("记一笔"), dossier::icons::add, addRecord));
 
     const QStringList photos = cat_display::mediaUrls(r.value(QStringLiteral("photos")));
     QWidget *album = photos.isEmpty()
@@ -201,26 +206,25 @@ QWidget *dossierOverviewTab(CatDetailPanel *panel)
                                                                   .compact = true}))
                          : new PhotoStrip(photos, toAlbum);
     main << dossier::section(QStringLiteral("相册"), album, QString::number(photos.size()) + QStringLiteral(" 张"),
-                             photos.isEmpty() ? nullptr : dossier::link(QStringLiteral("查看全部"), toAlbum));
+                             photos.isEmpty() ? nullptr : dossier::link(QStringLiteral("查看全部"), dossier::icons::forward, toAlbum));
 
     if (const QString intro = mapStr(r, QStringLiteral("introduce")); !intro.isEmpty()) {
-        auto *text = kit::text(intro, 13, 400, AT::textBody);
-        text->setWordWrap(true);
+        auto *text = new FittedText(intro, kit::uiFont(13), AT::textBody, nullptr, 1.7, Qt::AlignLeft);
         text->setObjectName(QStringLiteral("dossier-introduce"));
         main << dossier::section(QStringLiteral("简介"), text);
     }
 
     side << dossier::section(QStringLiteral("档案"), dossierListBlock(panel), {},
-                             dossier::link(QStringLiteral("编辑"), [guard] {
+                             dossier::link(QStringLiteral("编辑"), dossier::icons::edit, [guard] {
                                  if (guard)
                                      async::detach(guard->editForm());
                              }));
     side << dossier::section(QStringLiteral("血系"), dossierKinBlock(panel), {},
-                             dossier::link(QStringLiteral("血统树"), [guard] {
+                             dossier::link(QStringLiteral("血统树"), dossier::icons::tree, [guard] {
                                  if (guard)
                                      async::detach(guard->runMenuEntry(QStringLiteral("pedigree")));
                              }));
-    side << dossier::section(QStringLiteral("标签"), dossierTagsBlock(r), {}, dossier::link(QStringLiteral("编辑"), [guard] {
+    side << dossier::section(QStringLiteral("标签"), dossierTagsBlock(r), {}, dossier::link(QStringLiteral("编辑"), dossier::icons::edit, [guard] {
                                  if (guard)
                                      async::detach(guard->editTags());
                              }));

@@ -4,6 +4,10 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
 
 #include <QBoxLayout>
 #include <QResizeEvent>
@@ -15,10 +19,26 @@ QColor linkColor()
     return AT::isDark() ? QColor(0xD2, 0xB4, 0x6B) : QColor(0x8B, 0x6B, 0x2E);
 }
 
-QWidget *link(const QString &text, std::function<void()> onTap)
+QWidget *link(const QString &text, std::function<void()> onTap, qreal px)
 {
-    auto *label = kit::text(text, 12, 500, linkColor());
+    auto *label = kit::text(text, px, 500, linkColor());
     auto *c = new Clickable(label, std::move(onTap));
+    c->setAccessibleName(text);
+    c->setCursor(Qt::PointingHandCursor);
+    return c;
+}
+
+QWidget *link(const QString &text, char32_t glyph, std::function<void()> onTap)
+{
+    auto *row = new QWidget;
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(4);
+    QLabel *icon = Glyphs::label(Glyphs::text(glyph), 12, linkColor());
+    icon->setFixedSize(12, 12);
+    h->addWidget(icon);
+    h->addWidget(kit::text(text, 12, 500, linkColor()));
+    auto *c = new Clickable(row, std::move(onTap));
     c->setAccessibleName(text);
     c->setCursor(Qt::PointingHandCursor);
     return c;

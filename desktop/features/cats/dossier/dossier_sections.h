@@ -13,7 +13,30 @@ namespace dossier {
 
 // The link colour of the dossier ("重试", "记一笔", "复制"…).
 QColor linkColor();
-QWidget *link(const QString &text, std::function<void()> onTap);
+// A plain-text link ("登记", "重试", "复制", the completeness link), `px` high.
+QWidget *link(const QString &text, std::function<void()> onTap, qreal px = 12);
+// The dossier's inline link: a 12-px glyph of the icon font, 4 px, the text at 12 px.
+QWidget *link(const QString &text, char32_t glyph, std::function<void()> onTap);
+
+// Glyphs of the icon font that the dossier's links, menu and banner show.
+namespace icons {
+inline constexpr char32_t add = 0xE145;          // add
+inline constexpr char32_t edit = 0xE3C9;         // edit
+inline constexpr char32_t forward = 0xE5C8;      // arrow_forward
+inline constexpr char32_t tree = 0xE97A;         // account_tree
+inline constexpr char32_t price = 0xF05B;        // sell
+inline constexpr char32_t category = 0xE574;     // category
+inline constexpr char32_t level = 0xE7AF;        // workspace_premium
+inline constexpr char32_t parents = 0xF1A2;      // family_restroom
+inline constexpr char32_t tags = 0xE892;         // label
+inline constexpr char32_t photo = 0xE43E;        // add_photo_alternate
+inline constexpr char32_t note = 0xE745;         // edit_note
+inline constexpr char32_t weight = 0xF039;       // monitor_weight
+inline constexpr char32_t link = 0xE157;         // link
+inline constexpr char32_t revive = 0xE8B3;       // restore
+inline constexpr char32_t deceased = 0xE545;     // local_florist
+inline constexpr char32_t remove = 0xE872;       // delete
+} // namespace icons
 QWidget *section(const QString &title, QWidget *content, const QString &note = {}, QWidget *action = nullptr);
 
 // Main blocks and side blocks, 30 apart in each track; the side track is 320

@@ -2,10 +2,13 @@
 #include "desktop/features/cats/dossier/cat_detail_panel.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/base/revalidate_scope.h"
+#include "tests/desktop/features/cats/dossier_fixture.h"
 #include "tests/desktop/features/uploads/upload_fixture.h"
 #include "tests/support/test_registry.h"
 
+#include <QApplication>
 #include <QTest>
+#include <QWheelEvent>
 #include <memory>
 
 using namespace mewstead::test;
@@ -178,6 +181,39 @@ private Q_SLOTS:
         panel->bump();
         QTRY_COMPARE(panel->auxStored(), 2);
         QCOMPARE(panel->detailVersion(), 2);
+    }
+
+    void aNarrowTabBarScrollsSideways()
+    {
+        // The peek's panel in a narrow frame: the bar is wider than its place.
+        dossier_test::DossierWindow win("12", QJsonObject{{"id", 12}, {"name", "墨砚"}}, {}, {}, 0, 300);
+        win.settle();
+        CatDetailPanel *panel = win.panel;
+        QWidget *bar = panel->tabBar();
+        QTRY_VERIFY(bar->isVisible() && bar->width() < 300);
+        QVERIFY(panel->tabRect("deal").right() > bar->width());
+        auto wheel = [bar](QPoint delta) {
+            QWheelEvent e(QPointF(20, 20), bar->mapToGlobal(QPointF(20, 20)), QPoint(), delta, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(bar, &e);
+            return e.isAccepted();
+        };
+        for (int i = 0; i < 10; ++i)
+            QVERIFY(wheel(QPoint(0, -120)));
+        const QRect deal = panel->tabRect("deal");
+        QVERIFY(deal.left() >= 0 && deal.right() <= bar->width());
+        QTest::mouseClick(bar, Qt::LeftButton, {}, deal.center());
+        QCOMPARE(panel->currentTab(), QStringLiteral("deal"));
+        // A tab chosen elsewhere (a fact, a link) is brought into view whole.
+        panel->setCurrentTab(QStringLiteral("overview"));
+        QCOMPARE(panel->tabRect("overview").left(), 0);
+        panel->setCurrentTab(QStringLiteral("deal"));
+        QVERIFY(panel->tabRect("deal").right() <= bar->width());
+        // Wide enough, the bar leaves the wheel to the dossier.
+        panel->setGeometry(0, 0, 760, 800);
+        QTRY_VERIFY(bar->width() > 600);
+        QCOMPARE(panel->tabRect("overview").left(), 0);
+        QVERIFY(!wheel(QPoint(0, -120)));
     }
 
     void idsStayOneSegment_data()

@@ -5,6 +5,7 @@
 #include "tests/desktop/features/cats/dossier_fixture.h"
 #include "tests/support/test_registry.h"
 
+#include "desktop/kit/base/interactive.h"
 #include "desktop/kit/lists/empty_state.h"
 
 #include <QLabel>
@@ -45,6 +46,42 @@ private Q_SLOTS:
         hooks.setCatGoodsParams = {};
         hooks.setDietSummaryParams = {};
         hooks.dietRecord = {};
+        hooks.careRecord = {};
+    }
+
+    void addingARecordChoosesThisCat_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QJsonObject>("cat");
+        QTest::addColumn<QJsonObject>("chosen");
+        QTest::newRow("named, with a thumbnail")
+            << "12" << QJsonObject{{"id", 12}, {"name", "雪球"}, {"thumb", "https://cdn.example/t.jpg"}}
+            << QJsonObject{{"id", 12}, {"name", "雪球"}, {"thumb", "https://cdn.example/t.jpg"}};
+        QTest::newRow("nameless, the panel's id no number")
+            << "c-7" << QJsonObject{{"id", "7"}} << QJsonObject{{"id", 7}, {"name", "猫咪"}, {"thumb", ""}};
+    }
+    void addingARecordChoosesThisCat()
+    {
+        QFETCH(QString, id);
+        QFETCH(QJsonObject, cat);
+        QFETCH(QJsonObject, chosen);
+        QList<QJsonObject> asked;
+        DossierHooks::instance().careRecord = [&asked](QWidget *, QJsonObject c) -> QCoro::Task<bool> {
+            asked << c;
+            co_return true;
+        };
+        DossierWindow win(id, cat);
+        win.settle();
+        Clickable *link = nullptr;
+        for (Clickable *c : win.panel->tabBody()->findChildren<Clickable *>())
+            if (!link && c->accessibleName() == u"记一笔")
+                link = c;
+        QVERIFY(link);
+        OverlayWindow::tap(link);
+        QTRY_COMPARE(asked.size(), 1);
+        QCOMPARE(asked.first(), chosen);
+        // Saved: the side lists are read again.
+        QTRY_COMPARE(win.panel->auxStored(), 2);
     }
 
     void weighingsAndRecordsMerge_data()

@@ -161,6 +161,30 @@ private Q_SLOTS:
         QCOMPARE(toggles->layout()->count(), 15);
     }
 
+    void aFlippedSwitchKeepsItsPlaceOverARedraw()
+    {
+        DossierWindow win("12", QJsonObject{{"id", 12}, {"is_show_age", 0}});
+        win.settle();
+        // The service is gone: the write and the record read after it both fail.
+        win.f.server.on("PUT", "/api/admin/cats/update/12/show/age", Answer::status(500));
+        win.f.server.on("GET", "/api/admin/cats/detail/*", Answer::status(500));
+        auto shown = [&win] {
+            return win.panel->tabBody()->findChild<SwitchMark *>(QStringLiteral("dossier-show-is_show_age"));
+        };
+        OverlayWindow::tap(shown());
+        QTRY_VERIFY(win.toastTexts().contains(QStringLiteral("设置失败")));
+        QTRY_COMPARE(win.f.server.count("GET", "/api/admin/cats/detail/12"), 2);
+        QVERIFY(win.panel->hasRecord()); // the old content stays
+        // A redraw of the tab (the empty rows shown) keeps the flipped place.
+        OverlayWindow::tap(win.panel->tabBody()->findChild<QWidget *>(QStringLiteral("dossier-fill-link")));
+        QTRY_VERIFY(win.panel->showEmptyRows());
+        QVERIFY(shown()->value());
+        // Another tab and back: the switches start again from the record.
+        win.panel->setCurrentTab(QStringLiteral("health"));
+        win.panel->setCurrentTab(QStringLiteral("overview"));
+        QVERIFY(!shown()->value());
+    }
+
     void tagsKeepTheOldOnesFirstThenClicksInOrder()
     {
         DossierWindow win("12", QJsonObject{{"id", 12}, {"tags", QJsonArray{QJsonObject{{"id", 3}, {"name", "亲人"}},
@@ -176,7 +200,7 @@ private Q_SLOTS:
         // 2 on, 3 off, 1 on, 3 on again: 9 stays (not in the dictionary), then the clicks in order.
         for (const char *tag : {"tag-2", "tag-3", "tag-1", "tag-3"}) {
             QTRY_VERIFY(win.route()->findChild<QWidget *>(QString::fromLatin1(tag)));
-            OverlayWindow::tap(win.route()->findChild<QWidget *>(QString::fromLatin1(tag))->findChild<Clickable *>());
+            OverlayWindow::tap(win.route()->findChild<QWidget *>(QString::fromLatin1(tag)));
             QCoreApplication::processEvents();
         }
         OverlayWindow::tap(win.route()->findChild<DialogShell *>()->primaryButton());
