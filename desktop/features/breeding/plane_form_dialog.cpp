@@ -136,7 +136,8 @@ public:
         l->setContentsMargins(24, 20, 24, 20);
         l->setSpacing(16);
         l->addWidget(kit::text(QStringLiteral("自定义孕期天数"), 16, 600, AT::text));
-        auto *field = new LabeledText(QStringLiteral("天数(15–120)"), m_text, LabeledTextSettings{.numeric = true});
+        auto *field = new LabeledText(QStringLiteral("天数(15–120)"), m_text,
+                                      LabeledTextSettings{.numeric = true, .digitsOnly = true});
         l->addWidget(field);
         auto *buttons = new QHBoxLayout;
         buttons->addStretch(1);

@@ -219,12 +219,12 @@ void LabeledSelect::openMenu()
 
 // ---- text ----
 
-QString LabeledText::numericFilter(const QString &text)
+QString LabeledText::numericFilter(const QString &text, bool digitsOnly)
 {
     QString out;
     out.reserve(text.size());
     for (QChar c : text)
-        if ((c >= u'0' && c <= u'9') || c == u'.')
+        if ((c >= u'0' && c <= u'9') || (c == u'.' && !digitsOnly))
             out.append(c);
     return out;
 }
@@ -244,9 +244,9 @@ LabeledText::LabeledText(const QString &label, TextController *controller, Label
             m_line->setEchoMode(QLineEdit::Password);
             m_line->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
         } else if (m_s.numeric) {
-            m_line->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+            m_line->setInputMethodHints(m_s.digitsOnly ? Qt::ImhDigitsOnly : Qt::ImhFormattedNumbersOnly);
         }
-        m_line->setText(m_s.numeric ? numericFilter(initial) : initial);
+        m_line->setText(m_s.numeric ? numericFilter(initial, m_s.digitsOnly) : initial);
         connect(m_line, &QLineEdit::textChanged, this, [this](const QString &t) { fromEditor(t); });
         editor = m_line;
     } else {
@@ -255,7 +255,7 @@ LabeledText::LabeledText(const QString &label, TextController *controller, Label
         kit::scrollLook(m_multi);
         m_multi->setPlaceholderText(m_s.hint);
         m_multi->setTabChangesFocus(true);
-        m_multi->setPlainText(m_s.numeric ? numericFilter(initial) : initial);
+        m_multi->setPlainText(m_s.numeric ? numericFilter(initial, m_s.digitsOnly) : initial);
         const qreal line = QFontMetricsF(m_s.mono ? AT::monoStyle(AT::text, 13, 400).font : kit::uiFont(13)).lineSpacing();
         const int maxLines = std::max(1, m_s.lines);
         const int minLines = std::clamp(m_s.minLines.value_or(maxLines), 1, maxLines);
@@ -307,13 +307,13 @@ void LabeledText::fromEditor(const QString &typed)
         return;
     QString t = typed;
     if (m_s.numeric) {
-        const QString kept = numericFilter(typed);
+        const QString kept = numericFilter(typed, m_s.digitsOnly);
         if (kept != typed) {
             // Refused characters leave the field as if never typed; the cursor stays where it was.
             m_syncing = true;
             if (m_line) {
                 const int removedBefore = int(typed.left(m_line->cursorPosition()).size() -
-                                              numericFilter(typed.left(m_line->cursorPosition())).size());
+                                              numericFilter(typed.left(m_line->cursorPosition()), m_s.digitsOnly).size());
                 const int cursor = m_line->cursorPosition() - removedBefore;
                 m_line->setText(kept);
                 m_line->setCursorPosition(cursor);

@@ -117,6 +117,7 @@ private:
 struct LabeledTextSettings {
     QString hint;
     bool numeric = false;
+    bool digitsOnly = false; // with numeric: whole numbers, no "."
     int lines = 1;
     std::optional<int> minLines;
     bool obscure = false;
@@ -130,8 +131,8 @@ class LabeledText : public QWidget {
 public:
     LabeledText(const QString &label, TextController *controller, LabeledTextSettings settings = {},
                 QWidget *parent = nullptr);
-    // The characters a numeric field lets through.
-    static QString numericFilter(const QString &text);
+    // The characters a numeric field lets through: 0-9, and "." unless `digitsOnly`.
+    static QString numericFilter(const QString &text, bool digitsOnly = false);
     // The editor: a QLineEdit for one line (always when obscured), else a QPlainTextEdit.
     QWidget *editor() const;
     QLineEdit *lineEdit() const { return m_line; }

@@ -471,6 +471,10 @@ private Q_SLOTS:
         QTRY_VERIFY(win.routes().size() == 2);
         auto *field = win.routes().last()->findChild<LabeledText *>();
         QVERIFY(field);
+        // Days are whole: a typed "." is refused.
+        field->lineEdit()->clear();
+        QTest::keyClicks(field->lineEdit(), "6.5");
+        QCOMPARE(field->lineEdit()->text(), u"65"_qs);
         field->lineEdit()->setText("200");
         OverlayWindow::tap(win.routes().last()->findChild<QWidget *>("customDaysOk"));
         QTRY_COMPARE(form->draft().days, 120);
