@@ -60,12 +60,13 @@ QString coiDeeperText(qint64 generationsMax)
 
 QString standardLabel(const QJsonObject &s)
 {
-    QString label = s.value(QStringLiteral("standard_name_zh")).toString();
+    // Read loosely, as the service's other texts: a number gives its digits.
+    QString label = mapStr(s, QStringLiteral("standard_name_zh"));
     if (label.isEmpty())
-        label = s.value(QStringLiteral("name")).toString();
+        label = mapStr(s, QStringLiteral("name"));
     if (label.isEmpty())
         label = QStringLiteral("品种");
-    const QString ems = s.value(QStringLiteral("ems_code")).toString();
+    const QString ems = mapStr(s, QStringLiteral("ems_code"));
     if (!ems.isEmpty())
         label += QStringLiteral(" · ") + ems;
     return label;

@@ -72,6 +72,8 @@ private Q_SLOTS:
         QCOMPARE(standardLabel(list[0]), u"英国短毛猫 · BRI"_qs);
         QCOMPARE(standardLabel(list[1]), u"British"_qs);
         QCOMPARE(standardLabel(list[2]), u"品种"_qs);
+        // Texts are read loosely: a code given as a number still shows.
+        QCOMPARE(standardLabel(QJsonObject{{"id", 16}, {"name", "Persian"}, {"ems_code", 5}}), u"Persian · 5"_qs);
         // Two standards with one label: the first.
         QCOMPARE(standardIdOf(list, u"英国短毛猫 · BRI"_qs), std::optional<qint64>(12));
         QCOMPARE(standardIdOf(list, u"无"_qs), std::nullopt);
