@@ -1,23 +1,16 @@
 #pragma once
-// A label of one line that cuts its text with an ellipsis when the column is too
-// narrow for it: the titles and subtitles of the treatment list tiles and the days
-// of a drug's usage. `text()` stays the whole text.
+// One-line labels cut with an ellipsis when the column is too narrow for them (the kit's
+// `ElidedText`): the titles and subtitles of the treatment list tiles and the days of a
+// drug's usage. `text()` stays the whole text.
+
+#include "desktop/kit/text/elided_text.h"
 
 #include <QLabel>
 #include <QColor>
 #include <optional>
 
-class TxOneLine : public QLabel {
-public:
-    explicit TxOneLine(const QString &text, QWidget *parent = nullptr);
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
-
 // Like `txLab`: plain text in the kit's face, dim unless a colour is given.
-TxOneLine *txOneLine(const QString &text, std::optional<QColor> color = std::nullopt, qreal size = 11.5,
+ElidedText *txOneLine(const QString &text, std::optional<QColor> color = std::nullopt, qreal size = 11.5,
                      int weight = 400);
 
 // Wrapped text of at most `lines` lines, the last one cut with an ellipsis when more

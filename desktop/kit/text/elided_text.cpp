@@ -5,7 +5,7 @@
 #include <QPainter>
 
 ElidedText::ElidedText(const QString &text, qreal px, int weight, const QColor &color, QWidget *parent)
-    : QLabel(parent), m_full(text)
+    : QLabel(parent)
 {
     setFont(kit::uiFont(px, weight, 0));
     QPalette pal = palette();
@@ -17,10 +17,16 @@ ElidedText::ElidedText(const QString &text, qreal px, int weight, const QColor &
     setText(text);
 }
 
+QSize ElidedText::minimumSizeHint() const
+{
+    return QSize(0, QLabel::minimumSizeHint().height());
+}
+
 void ElidedText::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(rect(), Qt::AlignVCenter | int(alignment() & Qt::AlignHorizontal_Mask),
-               fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
+    const QRect box = contentsRect();
+    p.drawText(box, Qt::AlignVCenter | Qt::TextSingleLine | int(alignment() & Qt::AlignHorizontal_Mask),
+               fontMetrics().elidedText(text(), Qt::ElideRight, box.width()));
 }

@@ -1,6 +1,8 @@
 #pragma once
 // A one-line plain-text label cut with an ellipsis at its width. It asks for no width of its own,
-// so a long text never widens the row or the dialog it sits in; `fullText` keeps the whole text.
+// so a long text never widens the row or the dialog it sits in; `text()` (and `fullText()`) keep
+// the whole text. Give it a Preferred horizontal policy to ask for its text's width while still
+// shrinking below it.
 
 #include <QLabel>
 
@@ -8,11 +10,9 @@ class ElidedText : public QLabel {
 public:
     ElidedText(const QString &text, qreal px, int weight, const QColor &color, QWidget *parent = nullptr);
 
-    QString fullText() const { return m_full; }
+    QString fullText() const { return text(); }
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *e) override;
-
-private:
-    QString m_full;
 };

@@ -2,6 +2,7 @@
 
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 
 #include <QBoxLayout>
@@ -14,44 +15,13 @@
 
 namespace {
 
-// One line of text cut with an ellipsis to the width it is given.
-class ElidedText : public QWidget {
-public:
-    ElidedText(const QString &text, QFont font, QColor color)
-        : m_text(text), m_font(std::move(font)), m_color(color)
-    {
-        setAccessibleName(text);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        setMinimumWidth(0);
-    }
-    const QString &text() const { return m_text; }
-    QSize sizeHint() const override
-    {
-        const QFontMetricsF m(m_font);
-        return QSize(int(std::ceil(m.horizontalAdvance(m_text))) + 1, int(std::ceil(m.height())));
-    }
-    QSize minimumSizeHint() const override { return QSize(0, sizeHint().height()); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setFont(m_font);
-        p.setPen(m_color);
-        const QFontMetricsF m(m_font);
-        p.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter,
-                   m.elidedText(m_text, Qt::ElideRight, width()));
-    }
-
-private:
-    QString m_text;
-    QFont m_font;
-    QColor m_color;
-};
-
-QFont labelFont()
+// The member's name, one line cut with an ellipsis: as wide as the name where there is room.
+ElidedText *ownerLabel(const QString &label)
 {
-    return kit::uiFont(12.5);
+    auto *l = new ElidedText(label, 12.5, 400, AT::text);
+    l->setAccessibleName(label);
+    l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    return l;
 }
 
 } // namespace
@@ -66,7 +36,7 @@ TxOwnerPicker::TxOwnerPicker(const QString &label, QList<TxMember> members,
     auto *h = new QHBoxLayout(content);
     h->setContentsMargins(6, 3, 6, 3);
     h->setSpacing(0);
-    h->addWidget(new ElidedText(label, labelFont(), AT::text), 1);
+    h->addWidget(ownerLabel(label), 1);
     QLabel *more = kit::text(QStringLiteral(" ›"), 12.5, 400, AT::textDim);
     more->setTextFormat(Qt::PlainText);
     h->addWidget(more);
@@ -129,7 +99,7 @@ QWidget *txOwnerControl(const QString &label, const std::optional<QList<TxMember
                         std::function<void(const TxMember &)> onChoose)
 {
     if (!members || members->isEmpty()) {
-        auto *alone = new ElidedText(label, labelFont(), AT::text);
+        auto *alone = ownerLabel(label);
         alone->setObjectName(QStringLiteral("tx-owner-label"));
         return alone;
     }

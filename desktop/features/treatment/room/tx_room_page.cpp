@@ -1,11 +1,13 @@
 #include "desktop/features/treatment/room/tx_room_page.h"
 
 #include "desktop/features/treatment/tx_kit.h"
+#include "desktop/features/treatment/tx_one_line.h"
 #include "desktop/features/treatment/room/tx_owner_picker.h"
 #include "desktop/features/treatment/room/tx_room_settings_dialog.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/lists/entity_row.h"
 #include "desktop/kit/lists/master_detail_types.h"
 #include "desktop/kit/overlay/toast.h"
@@ -1009,6 +1011,8 @@ void TxRoomPage::redraw()
     // The rebuilt list takes up the place of the one it replaces.
     if (m_listScroll)
         m_listPlace = m_listScroll->verticalScrollBar()->value();
+    if (m_roomsScroll)
+        m_roomsPlace = m_roomsScroll->verticalScrollBar()->value();
     TxDesk::FrameScope frame(*m_desk);
     m_roomsHost->setFixedWidth(width() < 760 ? 168 : 200);
     txClearContent(m_roomsHost);
@@ -1048,6 +1052,33 @@ QWidget *TxRoomPage::roomsColumn()
         lay->addStretch(1);
         return col;
     }
+    // The loaded rooms scroll, and keep their place across redraws.
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("tx-rooms-scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    kit::scrollLook(scroll);
+    auto *inner = new QWidget;
+    inner->setAutoFillBackground(false);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(scroll);
+    lay = new QVBoxLayout(inner);
+    lay->setContentsMargins(10, 12, 10, 12);
+    lay->setSpacing(2);
+    const int place = std::exchange(m_roomsPlace, 0);
+    if (place > 0) {
+        QScrollBar *bar = scroll->verticalScrollBar();
+        auto done = std::make_shared<QMetaObject::Connection>();
+        *done = connect(bar, &QScrollBar::rangeChanged, bar, [bar, place, done](int, int max) {
+            if (max <= 0)
+                return;
+            QObject::disconnect(*done);
+            bar->setValue(std::min(place, max));
+        });
+    }
+    m_roomsScroll = scroll;
     for (const TreatmentRoom &r : rooms->rooms)
         lay->addWidget(roomTile(TxRoomKey{r.tagId}, r.name, r.count, r.medCount));
     if (rooms->rooms.isEmpty()) {
@@ -1081,6 +1112,7 @@ QWidget *TxRoomPage::roomsColumn()
     lay->addSpacing(8);
     lay->addWidget(settings);
     lay->addStretch(1);
+    scroll->setWidget(inner);
     return col;
 }
 
@@ -1092,9 +1124,7 @@ QWidget *TxRoomPage::roomTile(const TxRoomKey &key, const QString &name, qint64 
     h->setContentsMargins(0, 0, 0, 0);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
-    QLabel *n = kit::text(name, 13, open ? 600 : 500, AT::text);
-    n->setTextFormat(Qt::PlainText);
-    texts->addWidget(n);
+    texts->addWidget(txOneLine(name, AT::text, 13, open ? 600 : 500));
     if (medCount > 0)
         texts->addWidget(txLab(QStringLiteral("用药中 ") + QString::number(medCount)));
     h->addLayout(texts, 1);
@@ -1224,6 +1254,7 @@ QWidget *TxRoomPage::listBody()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    kit::scrollLook(scroll);
     auto *inner = new QWidget;
     new ListDensityScope(inner, m_compact ? ListDensity::compact : ListDensity::standard);
     auto *l = new QVBoxLayout(inner);

@@ -176,6 +176,8 @@ private:
     std::optional<TxRoomKey> m_dropHover;
     QPointer<QScrollArea> m_listScroll;
     int m_listPlace = 0;
+    QPointer<QScrollArea> m_roomsScroll;
+    int m_roomsPlace = 0;
     std::optional<qint64> m_centreOn;
     bool m_dragging = false;
     bool m_redrawAfterDrag = false;

@@ -158,6 +158,53 @@ private Q_SLOTS:
         QVERIFY(p.page->findChild<QWidget *>(QStringLiteral("tx-room-none")));
     }
 
+    // Forty rooms do not fit the column's height: they scroll, the unassigned tile and the
+    // settings link can be reached, and a redraw keeps the place. A long name is cut on one
+    // line instead of widening the column.
+    void manyRoomsScrollAndLongNamesAreCut()
+    {
+        BackendFixture f;
+        QJsonArray rooms;
+        for (int i = 0; i < 40; ++i) {
+            const QString name = i == 0 ? QStringLiteral("靠窗那间最大的长毛猫与幼猫共用观察隔离房") : QString::number(i) + QStringLiteral(" 号房");
+            rooms.append(QJsonObject{{"tag_id", 100 + i}, {"name", name}, {"count", i}});
+        }
+        Page p(f);
+        p.shop.rooms.insert("room:100", QJsonArray{});
+        f.server.on("GET", "/api/admin/treatment-rooms",
+                    Answer::json(QJsonObject{{"rooms", rooms},
+                                             {"unassigned", QJsonObject{{"count", 0}}},
+                                             {"settings", QJsonObject{{"room_group", "房间"}}}}));
+        QTRY_VERIFY(p.page->room() && p.page->room()->tagId == 100);
+        auto *scroll = p.page->findChild<QScrollArea *>(QStringLiteral("tx-rooms-scroll"));
+        QVERIFY(scroll);
+        QCOMPARE(scroll->width(), 200);
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        auto *longTile = p.page->findChild<QWidget *>(QStringLiteral("tx-room-100"));
+        QVERIFY(longTile);
+        QVERIFY(longTile->width() <= 200);
+        const QStringList shown = [&] {
+            QStringList out;
+            for (auto *l : longTile->findChildren<QLabel *>())
+                out.append(l->text());
+            return out;
+        }();
+        QVERIFY(shown.contains(QStringLiteral("靠窗那间最大的长毛猫与幼猫共用观察隔离房"))); // whole text kept
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        auto *none = p.page->findChild<QWidget *>(QStringLiteral("tx-room-none"));
+        QVERIFY(none);
+        const QRect inView(none->mapTo(scroll->viewport(), QPoint(0, 0)), none->size());
+        QVERIFY(scroll->viewport()->rect().contains(inView));
+        const int place = scroll->verticalScrollBar()->value();
+        QWidget *hit = none->childAt(none->rect().center());
+        QVERIFY(hit);
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(none, none->rect().center()));
+        QTRY_VERIFY(p.page->room() && !p.page->room()->tagId);
+        auto *again = p.page->findChild<QScrollArea *>(QStringLiteral("tx-rooms-scroll"));
+        QVERIFY(again);
+        QTRY_COMPARE(again->verticalScrollBar()->value(), place);
+    }
+
     // The recipe's days and doses a day arrive as any integer the service sends.
     void recipeNumbersAreBoundedNotWrapped_data()
     {
