@@ -387,11 +387,11 @@ LoginScreen::LoginScreen(WorkbenchController &controller, QWidget *parent)
     areaCol->addStretch(1);
     auto *form = new QWidget;
     form->setObjectName(QStringLiteral("loginForm"));
-    form->setMaximumWidth(360); // at most 360, centred by the area's layout
+    form->setFixedWidth(360);
     auto *col = new QVBoxLayout(form);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    areaCol->addWidget(form);
+    areaCol->addWidget(form, 0, Qt::AlignHCenter);
     areaCol->addStretch(1);
     root->addWidget(area, 54);
 
