@@ -898,8 +898,12 @@ QSize UploadFieldBase::sizeHint() const
 
 QSize UploadFieldBase::minimumSizeHint() const
 {
+    // One tile wide and one row high: the height at the width it gets comes from heightForWidth.
+    // The tiles stacked one per row would be the height at its narrowest, which a scroll area
+    // holds its content to, padding every other field of the form with blank space.
     const int w = int(std::ceil(2 * kPad + m_tileSize));
-    return QSize(w, heightForWidth(w));
+    const bool any = !m_order.isEmpty() || m_add;
+    return QSize(w, any ? int(std::ceil(2 * kPad + m_tileSize)) : int(2 * kPad));
 }
 
 void UploadFieldBase::layoutTiles()

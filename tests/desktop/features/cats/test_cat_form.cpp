@@ -11,6 +11,7 @@
 #include "tests/support/test_registry.h"
 
 #include <QCalendarWidget>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QTest>
 
@@ -221,6 +222,27 @@ private Q_SLOTS:
         auto showing = CatFormDialog::show(&win.w, std::nullopt, files, queue.get());
         QTRY_VERIFY(win.form());
         QTRY_COMPARE_WITH_TIMEOUT(win.form()->photos().size(), 12, 20000);
+        win.route()->pop();
+        QVERIFY(!await(std::move(showing)));
+    }
+
+    // Album photos and videos in the form leave no blank space: the scrolled body is as tall as
+    // its sections, so the introduction field keeps its own height with its text at the top.
+    void mediaLeaveTheIntroductionItsHeight()
+    {
+        BackendFixture f;
+        serveLevels(f.server);
+        FormWindow win;
+        QJsonObject cat = stored();
+        cat.insert("introduce", QStringLiteral("好奇心重"));
+        cat.insert("photos", QJsonArray{"https://cdn.example/a.jpg", "https://cdn.example/b.jpg", "https://cdn.example/c.jpg"});
+        cat.insert("videos", QJsonArray{QJsonObject{{"url", "https://cdn.example/v.mp4"}}});
+        auto showing = CatFormDialog::show(&win.w, cat);
+        QTRY_VERIFY(win.form());
+        auto *editor = win.form()->findChild<QWidget *>("intro")->findChild<QPlainTextEdit *>();
+        QTRY_VERIFY(editor->isVisible());
+        QCOMPARE(editor->y(), 0);
+        QCOMPARE(editor->parentWidget()->height(), editor->height());
         win.route()->pop();
         QVERIFY(!await(std::move(showing)));
     }
