@@ -31,6 +31,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <QWidgetAction>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -1055,19 +1056,36 @@ void HomeDashboard::openPresetMenu(QWidget *anchor)
 {
     QPointer<HomeDashboard> self(this);
     auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("home-preset-menu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setToolTipsVisible(false);
-    menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 38px; padding: 0 16px 0 10px; }"));
     const QList<PresetItem> items = presetItems();
     for (int i = 0; i < items.size(); ++i) {
         const PresetItem &item = items.at(i);
-        QAction *a = menu->addAction(home::glyph(item.marked ? home::icon::marked : home::icon::unmarked) +
-                                         QStringLiteral("  ") + item.label);
-        a->setFont(kit::uiFont(12, item.marked ? 600 : 400));
-        connect(a, &QAction::triggered, this, [self, i] {
-            if (self)
-                self->choosePreset(i);
-        });
+        // 38 high: the mark and a 12-pt label, brighter on the entry of the current order.
+        auto *row = new QWidget;
+        row->setFixedHeight(38);
+        row->setMinimumWidth(150);
+        auto *h = new QHBoxLayout(row);
+        h->setContentsMargins(12, 0, 16, 0);
+        h->setSpacing(8);
+        h->addWidget(home::glyphLabel(item.marked ? home::icon::marked : home::icon::unmarked, 15,
+                                      item.marked ? AT::accent : AT::textFaint));
+        h->addWidget(kit::text(item.label, 12, item.marked ? 600 : 400, item.marked ? AT::text : AT::textMut), 1);
+        QPointer<QMenu> shown(menu);
+        auto *tap = new Interactive(row, InteractiveSettings{.onTap =
+                                                                 [self, shown, i] {
+                                                                     if (shown)
+                                                                         shown->close();
+                                                                     if (self)
+                                                                         self->choosePreset(i);
+                                                                 },
+                                                             .hoverFill = true,
+                                                             .radius = 8});
+        tap->setObjectName(QStringLiteral("home-preset-") + QString::number(i));
+        auto *action = new QWidgetAction(menu);
+        action->setDefaultWidget(tap);
+        menu->addAction(action);
     }
     const QPoint at = anchor ? anchor->mapToGlobal(QPoint(0, anchor->height())) : mapToGlobal(QPoint());
     menu->popup(at);

@@ -15,6 +15,7 @@
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/pieces/rolling_number.h"
 #include "desktop/kit/text/elided_text.h"
+#include "desktop/kit/text/fitted_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/time/clock.h"
@@ -159,7 +160,8 @@ QWidget *queenWith(const BreedingPlan &plan)
                                      plan.mother ? plan.mother->thumbnail.value_or(QString()) : QString());
     auto *shade = new Shade;
     auto *front = new QWidget;
-    auto *v = figureColumn(front, 0, QMargins(12, 12, 14, 12));
+    // The state pill sits 12 from the top left; the names and the bar below 14 from the sides.
+    auto *v = figureColumn(front, 0, QMargins(12, 12, 12, 12));
     auto *top = new QWidget;
     auto *th = new QHBoxLayout(top);
     th->setContentsMargins(0, 0, 0, 0);
@@ -173,25 +175,30 @@ QWidget *queenWith(const BreedingPlan &plan)
     v->addWidget(pill(top, QColor(0, 0, 0, 110), alpha(marker, 0.3)), 0, Qt::AlignLeft);
     v->addStretch(1);
 
+    auto *lower = new QVBoxLayout;
+    lower->setContentsMargins(2, 0, 2, 0);
+    lower->setSpacing(0);
+    v->addLayout(lower);
     auto *bottom = new QHBoxLayout;
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
-    names->addWidget(kit::text(mother, 18, 600, kCream));
-    names->addWidget(kit::text(QStringLiteral("种母 · 配 ") + fatherName(plan), 11, 400, alpha(kCream, 0.65)));
+    // One line each: a long name is cut rather than widening the card.
+    names->addWidget(new ElidedText(mother, 18, 600, kCream));
+    names->addWidget(new ElidedText(QStringLiteral("种母 · 配 ") + fatherName(plan), 11, 400, alpha(kCream, 0.65)));
     bottom->addLayout(names, 1);
     auto *due = kit::text(duePill(plan, now), 11, 700, urgent ? QColor(Qt::white) : QColor(0x11, 0x11, 0x11));
     due->setObjectName(QStringLiteral("home-queen-due"));
     bottom->addWidget(new kit::Box(due, kit::BoxLook{.fill = urgent ? AT::rose : QColor(0xE4, 0xE4, 0xE7), .radius = 11},
                                    QMargins(10, 4, 10, 4)),
                       0, Qt::AlignBottom);
-    v->addLayout(bottom);
+    lower->addLayout(bottom);
     if (g) {
-        v->addSpacing(8);
+        lower->addSpacing(8);
         auto *bar = new BarGrow(g->progress, marker);
         bar->setObjectName(QStringLiteral("home-queen-bar"));
         bar->setFixedHeight(4);
-        v->addWidget(bar);
-        v->addSpacing(4);
+        lower->addWidget(bar);
+        lower->addSpacing(4);
         auto *meta = new QHBoxLayout;
         const auto bred = breedingDay(plan);
         meta->addWidget(kit::monoText(bred ? QStringLiteral("配种 ") + md(*bred) : QString(), 10, alpha(kCream, 0.6)));
@@ -199,7 +206,7 @@ QWidget *queenWith(const BreedingPlan &plan)
         meta->addWidget(kit::monoText(QString::number(g->day) + QStringLiteral(" / ") +
                                           QString::number(plan.expectedProductionDays) + QStringLiteral(" 天"),
                                       10, alpha(kCream, 0.6)));
-        v->addLayout(meta);
+        lower->addLayout(meta);
     }
     stack->addWidget(front);
     stack->addWidget(shade);
@@ -223,9 +230,8 @@ QWidget *queenEmpty()
     title->setObjectName(QStringLiteral("home-queen-empty"));
     v->addWidget(title, 0, Qt::AlignHCenter);
     v->addSpacing(6);
-    auto *hint = kit::text(QStringLiteral("安排配种后,这里会追踪妊娠进度与预产倒计时"), 11, 400, AT::textDim);
-    hint->setWordWrap(true);
-    hint->setAlignment(Qt::AlignCenter);
+    auto *hint = new FittedText(QStringLiteral("安排配种后,这里会追踪妊娠进度与预产倒计时"), kit::uiFont(11),
+                                AT::textDim, nullptr, 1.5, Qt::AlignHCenter);
     hint->setContentsMargins(20, 0, 20, 0);
     v->addWidget(hint);
     v->addSpacing(16);

@@ -33,6 +33,7 @@
 #include <QDragEnterEvent>
 #include <QJsonArray>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -168,9 +169,20 @@ private Q_SLOTS:
         QCOMPARE(home.dash->slotFrame(3)->key(), QStringLiteral("ring"));
         for (const auto &item : home.dash->presetItems())
             QVERIFY(!item.marked);
-        home.dash->choosePreset(2);
-        QCOMPARE(Prefs::homeSlots(), QStringLiteral("weight,ring,fin,panel"));
+        // "布局" lists the presets; a click on "监护优先" applies and stores it.
+        QWidget *layoutButton = home.dash->findChild<QWidget *>(QStringLiteral("home-presets"));
+        QVERIFY(layoutButton);
+        QTest::mouseClick(layoutButton, Qt::LeftButton, {}, layoutButton->rect().center());
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = home.dash->findChild<QMenu *>(QStringLiteral("home-preset-menu"))) && menu->isVisible());
+        QWidget *entry = menu->findChild<QWidget *>(QStringLiteral("home-preset-2"));
+        QVERIFY(entry);
+        QTRY_VERIFY(entry->isVisible());
+        QCOMPARE(entry->height(), 38);
+        QTest::mouseClick(entry, Qt::LeftButton, {}, entry->rect().center());
+        QTRY_COMPARE(Prefs::homeSlots(), QStringLiteral("weight,ring,fin,panel"));
         QVERIFY(home.dash->presetItems().at(2).marked);
+        QTRY_VERIFY(!home.dash->findChild<QMenu *>(QStringLiteral("home-preset-menu")));
     }
 
     void redrawSendsNoRequestAndMovesTheRing()
