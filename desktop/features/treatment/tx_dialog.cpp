@@ -87,9 +87,13 @@ TxDialog::TxDialog(const QString &title, const QString &subtitle, QWidget *body,
     body->setContentsMargins(20, 4, 20, 16);
     scroll->setWidget(body);
     // The card takes the height its content needs, up to the used maximum.
+    // Wrapped lines and chip rows need the width they get to say their height: asked for its
+    // height at the card's width, the body is shown whole when it fits (its size hint fell short).
     const int chrome = subtitle.isEmpty() ? 120 : 140;
-    scroll->setMinimumHeight(std::max(0, std::min(body->sizeHint().height(),
-                                                  int(usedMaxHeight(maxHeight, screen.height())) - chrome)));
+    const int usedW = int(usedWidth(width, screen.width()));
+    const int need = body->hasHeightForWidth() ? body->heightForWidth(usedW) : body->sizeHint().height();
+    scroll->setMinimumHeight(
+        std::max(0, std::min(need, int(usedMaxHeight(maxHeight, screen.height())) - chrome)));
     lay->addWidget(scroll, 1);
 
     class Footer : public QWidget {

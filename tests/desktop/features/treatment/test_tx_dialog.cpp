@@ -1,4 +1,5 @@
 #include "desktop/features/treatment/tx_dialog.h"
+#include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "tests/support/await.h"
 #include "tests/support/overlay_window.h"
@@ -6,7 +7,9 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QBoxLayout>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -60,6 +63,47 @@ private Q_SLOTS:
         QCOMPARE(frame->maximumHeight(), 640);
         QCOMPARE(frame->minimumWidth(), 520);
         QVERIFY(!frame->findChild<QLabel *>(QStringLiteral("tx-dialog-subtitle")));
+    }
+
+    // A body that fits under the maximum is shown whole: the card is as tall as the body
+    // needs at the dialog's width (wrapped lines included), and nothing scrolls.
+    void aBodyThatFitsIsShownWhole()
+    {
+        OverlayWindow win(WindowSetup{.size = QSize(1200, 1000), .wait = WindowSetup::Wait::none});
+        auto open = showTxDialog(&win.w, [](DialogRoute *) -> QWidget * {
+            auto *body = new QWidget;
+            auto *l = new QVBoxLayout(body);
+            for (int i = 0; i < 4; ++i) {
+                auto *row = new QWidget;
+                row->setFixedHeight(44);
+                l->addWidget(row);
+            }
+            auto *note = new QLabel(QString(QStringLiteral("标签 50×70 用日期横排的版式；热敏不干胶连续卷选 58 mm；")).repeated(6));
+            note->setWordWrap(true);
+            l->addWidget(note);
+            l->addWidget(kit::flowRow([] {
+                QList<QWidget *> chips;
+                for (int i = 0; i < 12; ++i) {
+                    auto *chip = new QWidget;
+                    chip->setFixedSize(70, 26);
+                    chips.append(chip);
+                }
+                return chips;
+            }(), 6, 6));
+            return new TxDialogKeys(new TxDialog(QStringLiteral("打印设置"), QStringLiteral("偏好设置"), body,
+                                                 new QWidget, 520, 640),
+                                    nullptr);
+        });
+        QTRY_VERIFY(win.route());
+        auto *scroll = win.route()->findChild<QScrollArea *>(QStringLiteral("tx-dialog-body"));
+        QVERIFY(scroll);
+        QTRY_VERIFY(scroll->isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+        QVERIFY(win.route()->findChild<TxDialog *>()->height() <= 640);
+        key(win.route()->findChild<TxDialogKeys *>(), Qt::Key_Escape);
+        QTRY_VERIFY(!win.route());
+        await(std::move(open));
     }
 
     // Esc closes; Ctrl P and ⌘P print only where the dialog prints, repeats included; a tall
