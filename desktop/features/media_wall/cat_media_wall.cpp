@@ -13,8 +13,10 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
 #include "desktop/kit/base/retire.h"
+#include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/lists/skeletons.h"
+#include "desktop/kit/overlay/date_range_picker.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/image_viewer.h"
 #include "desktop/kit/overlay/open_files_dialog.h"
@@ -28,7 +30,6 @@
 #include "shared/domain/media_wall/media_export_plan.h"
 #include "shared/domain/media_wall/media_ticket.h"
 
-#include <QDateEdit>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -85,42 +86,18 @@ QWidget *chip(const QString &text, bool selected, std::function<void()> onTap, c
 } // namespace
 
 namespace {
-// The date-range picker: two days from 1 January 2015 to today.
+// The kit's date-range picker: from 1 January 2015 to today.
 QCoro::Task<std::optional<std::pair<QDate, QDate>>> pickRangeWithDialog(QWidget *context,
                                                                          std::optional<std::pair<QDate, QDate>> initial)
 {
-    const QDate today = QDate::currentDate();
-    auto from = std::make_shared<QDate>(initial ? initial->first : today.addDays(-29));
-    auto to = std::make_shared<QDate>(initial ? initial->second : today);
-    auto showing = showDesktopDialog(context, [from, to, today](DialogRoute *route) -> QWidget * {
-        QPointer<DialogRoute> r(route);
-        auto *body = new QWidget;
-        auto *v = new QVBoxLayout(body);
-        v->setContentsMargins(24, 20, 24, 20);
-        v->setSpacing(12);
-        v->addWidget(kit::text(QStringLiteral("自定义范围"), 16, 600, AT::text));
-        auto *row = new QHBoxLayout;
-        for (auto [target, label] : {std::pair{from, QStringLiteral("从")}, std::pair{to, QStringLiteral("到")}}) {
-            row->addWidget(kit::text(label, 13, 400, AT::textMut));
-            auto *edit = new QDateEdit(*target);
-            edit->setCalendarPopup(true);
-            edit->setDateRange(QDate(2015, 1, 1), today);
-            edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-            QObject::connect(edit, &QDateEdit::dateChanged, edit, [target = target](const QDate &d) { *target = d; });
-            row->addWidget(edit, 1);
-        }
-        v->addLayout(row);
-        v->addWidget(mediaActionButton(QStringLiteral("确定"), {.full = false, .height = 36, .onTap = [r] {
-                                                                 if (r)
-                                                                     r->pop(QVariant(true));
-                                                             }, .primary = true}),
-                     0, Qt::AlignRight);
-        return new ExportDialogFrame(body, 420);
-    });
-    const QVariant ok = co_await std::move(showing);
-    if (!ok.isValid() || !ok.toBool())
+    DateRangePickerSettings settings;
+    if (initial)
+        settings.initial = DateRange{initial->first, initial->second};
+    auto picking = showDateRangePicker(context, settings);
+    const std::optional<DateRange> picked = co_await std::move(picking);
+    if (!picked)
         co_return std::nullopt;
-    co_return std::pair(std::min(*from, *to), std::max(*from, *to));
+    co_return std::pair(std::min(picked->first, picked->last), std::max(picked->first, picked->last));
 }
 } // namespace
 
@@ -154,7 +131,19 @@ CatMediaWall::CatMediaWall(const QJsonObject &params, QWidget *parent) : QWidget
     m_toolbarRow = new QHBoxLayout(m_toolbar);
     m_toolbarRow->setContentsMargins(24, 12, 24, 12);
     m_toolbarRow->setSpacing(8);
-    m_root->addWidget(m_toolbar);
+    // The chips and the time menu scroll sideways when the view is narrow; the kit's 6-px bar
+    // sits in the row's bottom margin.
+    auto *toolbarScroll = new QScrollArea;
+    toolbarScroll->setObjectName(QStringLiteral("wallToolbar"));
+    toolbarScroll->setFrameShape(QFrame::NoFrame);
+    toolbarScroll->setWidgetResizable(true);
+    toolbarScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    toolbarScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    kit::scrollLook(toolbarScroll);
+    toolbarScroll->viewport()->setAutoFillBackground(false);
+    m_toolbar->setAutoFillBackground(false);
+    toolbarScroll->setWidget(m_toolbar);
+    m_root->addWidget(toolbarScroll);
     auto *body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
@@ -656,6 +645,8 @@ void CatMediaWall::renderToolbar()
     time->setToolTip(kit::plainToolTip(QStringLiteral("按时间筛")));
     m_toolbarRow->addWidget(time);
     m_toolbarRow->addStretch();
+    if (QWidget *scroll = findChild<QWidget *>(QStringLiteral("wallToolbar")))
+        scroll->setFixedHeight(m_toolbar->sizeHint().height());
 }
 
 QWidget *CatMediaWall::stateWidget()

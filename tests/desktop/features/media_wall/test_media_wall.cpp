@@ -9,6 +9,7 @@
 #include "desktop/features/media_wall/media_video_player.h"
 #include "desktop/features/media_wall/media_wall_area.h"
 #include "desktop/features/media_wall/wall_grid.h"
+#include "desktop/kit/overlay/date_range_picker.h"
 #include "desktop/kit/overlay/image_viewer.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/features/media_wall/media_save.h"
@@ -29,6 +30,8 @@
 #include <QScrollBar>
 #include <QScopeGuard>
 #include <QTest>
+#include <QScrollArea>
+#include <QMenu>
 #include <qcoro/qcorotimer.h>
 #include <QVBoxLayout>
 
@@ -356,6 +359,48 @@ private Q_SLOTS:
         QCOMPARE(choices.last().label, QStringLiteral("2月"));
         rig.wall->setTime(choices.at(1));
         QTRY_VERIFY(rig.f.server.last().queryValue("from").size() > 0);
+    }
+
+    // "自定义范围…" asks the kit's date-range picker; the range is labelled month/day–month/day.
+    void aCustomRangeComesFromTheKitsPicker()
+    {
+        Rig rig;
+        rig.f.server.on("GET", kMedia, Answer::json(QJsonObject{{"data", QJsonObject{{"items", QJsonArray{}}}}}));
+        std::optional<DateRangePickerSettings> asked;
+        dateRangeAnswerForTests() = [&asked](const DateRangePickerSettings &s) -> QCoro::Task<std::optional<DateRange>> {
+            asked = s;
+            co_return DateRange{QDate(2024, 3, 5), QDate(2024, 4, 9)};
+        };
+        const auto restore = qScopeGuard([] { dateRangeAnswerForTests() = {}; });
+        rig.open();
+        QTRY_VERIFY(!rig.wall->loading());
+        OverlayWindow::tap(rig.wall->findChild<QWidget *>("timeMenu"));
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+        QAction *custom = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->text() == u"自定义范围…")
+                custom = a;
+        QVERIFY(custom);
+        custom->trigger();
+        menu->close();
+        QTRY_COMPARE(rig.wall->timeRange().label, QStringLiteral("3/5–4/9"));
+        QVERIFY(asked && asked->firstDay == QDate(2015, 1, 1) && !asked->initial);
+        QTRY_VERIFY(rig.f.server.last().queryValue("from").size() > 0);
+    }
+
+    // A narrow view keeps its width: the toolbar scrolls sideways instead of widening it.
+    void aNarrowWallScrollsItsToolbar()
+    {
+        Rig rig;
+        rig.f.server.on("GET", kMedia, Answer::json(QJsonObject{{"data", QJsonObject{{"items", QJsonArray{}}}}}));
+        rig.open();
+        QTRY_VERIFY(!rig.wall->loading());
+        rig.w.resize(420, 700);
+        QTRY_COMPARE(rig.wall->width(), 420);
+        auto *bar = rig.wall->findChild<QScrollArea *>("wallToolbar");
+        QVERIFY(bar);
+        QTRY_VERIFY(bar->horizontalScrollBar()->maximum() > 0);
     }
 
     void panelSlotsAndGrowthParams()
