@@ -285,12 +285,15 @@ QWidget *pregSeg(const std::optional<BreedingPlan> &plan)
     top->setSpacing(6);
     if (plan) {
         top->addWidget(new BreathingDot(AT::rose));
-        top->addWidget(kit::text(QStringLiteral("待产 · ") + (plan->mother ? plan->mother->name : QString()), 11, 400,
-                                 AT::textDim));
+        // One line: a long name is cut rather than widening the band.
+        auto *who = new ElidedText(QStringLiteral("待产 · ") + (plan->mother ? plan->mother->name : QString()), 11, 400,
+                                   AT::textDim);
+        who->setObjectName(QStringLiteral("home-kpi-preg-who"));
+        top->addWidget(who, 1);
     } else {
         top->addWidget(kit::text(QStringLiteral("待产"), 11, 400, AT::textDim));
+        top->addStretch(1);
     }
-    top->addStretch(1);
     v->addLayout(top);
     if (!plan) {
         auto *none = kit::text(QStringLiteral("暂无"), 15, 400, AT::textFaint);
