@@ -1011,7 +1011,8 @@ void TxRoomPage::redraw()
     // The rebuilt list takes up the place of the one it replaces.
     if (m_listScroll)
         m_listPlace = m_listScroll->verticalScrollBar()->value();
-    if (m_roomsScroll)
+    // A column drawn again before its place came back keeps the place it was given.
+    if (m_roomsScroll && !m_roomsScroll->property("placePending").toBool())
         m_roomsPlace = m_roomsScroll->verticalScrollBar()->value();
     TxDesk::FrameScope frame(*m_desk);
     m_roomsHost->setFixedWidth(width() < 760 ? 168 : 200);
@@ -1067,14 +1068,17 @@ QWidget *TxRoomPage::roomsColumn()
     lay = new QVBoxLayout(inner);
     lay->setContentsMargins(10, 12, 10, 12);
     lay->setSpacing(2);
-    const int place = std::exchange(m_roomsPlace, 0);
+    const int place = m_roomsPlace;
     if (place > 0) {
+        // The bar's range comes with the first layout of the new column: the place is set then.
         QScrollBar *bar = scroll->verticalScrollBar();
+        scroll->setProperty("placePending", true);
         auto done = std::make_shared<QMetaObject::Connection>();
-        *done = connect(bar, &QScrollBar::rangeChanged, bar, [bar, place, done](int, int max) {
+        *done = connect(bar, &QScrollBar::rangeChanged, scroll, [scroll, bar, place, done](int, int max) {
             if (max <= 0)
                 return;
             QObject::disconnect(*done);
+            scroll->setProperty("placePending", false);
             bar->setValue(std::min(place, max));
         });
     }

@@ -176,9 +176,15 @@ private Q_SLOTS:
                                              {"unassigned", QJsonObject{{"count", 0}}},
                                              {"settings", QJsonObject{{"room_group", "房间"}}}}));
         QTRY_VERIFY(p.page->room() && p.page->room()->tagId == 100);
-        auto *scroll = p.page->findChild<QScrollArea *>(QStringLiteral("tx-rooms-scroll"));
-        QVERIFY(scroll);
-        QCOMPARE(scroll->width(), 200);
+        // The column is drawn again as each answer lands: take the one shown once it is laid out.
+        auto shownScroll = [&]() -> QScrollArea * {
+            for (auto *a : p.page->findChildren<QScrollArea *>(QStringLiteral("tx-rooms-scroll")))
+                if (a->isVisibleTo(p.page) && a->width() == 200)
+                    return a;
+            return nullptr;
+        };
+        QTRY_VERIFY(shownScroll());
+        QScrollArea *scroll = shownScroll();
         QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
         auto *longTile = p.page->findChild<QWidget *>(QStringLiteral("tx-room-100"));
         QVERIFY(longTile);
@@ -200,9 +206,10 @@ private Q_SLOTS:
         QVERIFY(hit);
         QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(none, none->rect().center()));
         QTRY_VERIFY(p.page->room() && !p.page->room()->tagId);
-        auto *again = p.page->findChild<QScrollArea *>(QStringLiteral("tx-rooms-scroll"));
-        QVERIFY(again);
-        QTRY_COMPARE(again->verticalScrollBar()->value(), place);
+        QPointer<QScrollArea> before(scroll);
+        QTRY_VERIFY(!before); // the column was drawn again
+        QTRY_VERIFY(shownScroll());
+        QTRY_COMPARE(shownScroll()->verticalScrollBar()->value(), place);
     }
 
     // The recipe's days and doses a day arrive as any integer the service sends.
