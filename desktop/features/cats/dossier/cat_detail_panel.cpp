@@ -838,6 +838,7 @@ QMenu *CatDetailPanel::buildMoreMenu(QWidget *anchor)
 {
     auto *menu = new DossierMoreMenu(anchor);
     menu->setFont(kit::uiFont(13));
+    menu->setPalette(AT::palette());
     menu->setObjectName(QStringLiteral("dossier-more-menu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<CatDetailPanel> self(this);

@@ -16,6 +16,7 @@
 #include "tests/support/test_registry.h"
 
 #include <QDir>
+#include <QMenu>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -137,6 +138,38 @@ private Q_SLOTS:
             panel->setCurrentTab(QStringLiteral("album"));
             QTest::qWait(300);
             win.w.grab().save(shotPath(mode + QStringLiteral("-dossier-album")));
+        }
+        {
+            // A cat recorded as deceased, with an introduction, tags and a long registered name;
+            // its more menu and the tag picker.
+            f.server.on("GET", "/api/admin/cats/detail/30",
+                        Answer::json(QJsonObject{{"data", QJsonObject{
+                            {"id", 30}, {"name", "雪球"}, {"cat_no", "QZ-030"}, {"sex", 2}, {"category", 4},
+                            {"deceased_at", qint64(1'750'000'000'000)}, {"deceased_reason", "年老"},
+                            {"introduce", "雪球是舍里的第一只猫。\n性子安静,喜欢在午后趴在窗台上晒太阳,见到生人会先躲起来,熟了以后会主动蹭腿。"},
+                            {"titles", QJsonArray{"GC", "RW"}}, {"registered_name", "Snowfield Whisper of the Northern Lights"},
+                            {"tags", QJsonArray{QJsonObject{{"id", 1}, {"name", "亲人"}}, QJsonObject{{"id", 3}, {"name", "安静"}}}}}}}));
+            f.server.on("GET", "/api/admin/cat/tags",
+                        Answer::json(QJsonArray{QJsonObject{{"id", 1}, {"name", "亲人"}}, QJsonObject{{"id", 2}, {"name", "活泼"}},
+                                                QJsonObject{{"id", 3}, {"name", "安静"}}, QJsonObject{{"id", 4}, {"name", "贪吃"}}}));
+            OverlayWindow win(WindowSetup{.size = QSize(1000, 1100), .themed = true});
+            auto *panel = new CatDetailPanel(QStringLiteral("30"), true, &win.w);
+            panel->resize(win.w.size());
+            panel->show();
+            QTRY_VERIFY(panel->hasRecord());
+            QTest::qWait(300);
+            win.w.grab().save(shotPath(mode + QStringLiteral("-dossier-deceased")));
+            QMenu *menu = panel->buildMoreMenu(panel);
+            menu->popup(QPoint(0, 0));
+            QTest::qWait(200);
+            menu->grab().save(shotPath(mode + QStringLiteral("-dossier-more-menu")));
+            menu->close();
+            auto editing = panel->editTags();
+            QTRY_VERIFY(win.route() && win.route()->findChild<QWidget *>(QStringLiteral("tag-2")));
+            QTest::qWait(300);
+            win.w.grab().save(shotPath(mode + QStringLiteral("-tag-picker")));
+            win.route()->pop();
+            await(std::move(editing));
         }
         {
             OverlayWindow win(WindowSetup{.size = QSize(1000, 1000), .themed = true});
