@@ -458,8 +458,12 @@ void NetImg::setState(State s)
 
 qreal NetImg::placeholderIconSize() const
 {
-    const qreal h = m_s.height.value_or(kStyle.defaultHeight);
-    return std::clamp(h * kStyle.iconFactor, kStyle.iconMin, kStyle.iconMax);
+    return placeholderIconSizeFor(m_s.height.value_or(kStyle.defaultHeight));
+}
+
+qreal NetImg::placeholderIconSizeFor(qreal height)
+{
+    return std::clamp(height * kStyle.iconFactor, kStyle.iconMin, kStyle.iconMax);
 }
 
 QSize NetImg::sizeHint() const
@@ -469,55 +473,62 @@ QSize NetImg::sizeHint() const
 
 void NetImg::paintEvent(QPaintEvent *)
 {
+    if (m_state == State::Placeholder && m_s.placeholder)
+        return;
     QPainter p(this);
+    paintBox(p, QRectF(rect()), m_s.radius, m_state, m_image, m_s.icon, m_s.fit, placeholderIconSize());
+}
+
+void NetImg::paintBox(QPainter &p, const QRectF &box, qreal radius, State state, const QImage &image,
+                      const QString &icon, Fit fit, std::optional<qreal> iconSize)
+{
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF box(rect());
-    const qreal r = std::min({m_s.radius, box.width() / 2, box.height() / 2});
+    const qreal r = std::min({radius, box.width() / 2, box.height() / 2});
     QPainterPath clip;
     clip.addRoundedRect(box, r, r);
-    switch (m_state) {
+    switch (state) {
     case State::Loading:
         p.fillPath(clip, skeletonShade(MotionClock::I().value()));
-        return;
+        break;
     case State::Placeholder: {
-        if (m_s.placeholder)
-            return;
         p.fillPath(clip, AT::surface);
-        const qreal s = placeholderIconSize();
-        const QRectF icon(box.center().x() - s / 2, box.center().y() - s / 2, s, s);
+        const qreal s = iconSize.value_or(placeholderIconSizeFor(box.height()));
+        const QRectF mark(box.center().x() - s / 2, box.center().y() - s / 2, s, s);
         p.setPen(QPen(AT::zinc600, std::max<qreal>(1, s / 12)));
         p.setBrush(Qt::NoBrush);
-        if (!m_s.icon.isEmpty()) {
+        if (!icon.isEmpty()) {
             p.setFont(Glyphs::font(s));
-            p.drawText(icon, Qt::AlignCenter, m_s.icon);
-            return;
+            p.drawText(mark, Qt::AlignCenter, icon);
+            break;
         }
         // The kit's image mark: a frame, a sun and a hill.
-        p.drawRoundedRect(icon.adjusted(s * 0.06, s * 0.12, -s * 0.06, -s * 0.12), s * 0.1, s * 0.1);
-        p.drawEllipse(QPointF(icon.left() + s * 0.35, icon.top() + s * 0.38), s * 0.08, s * 0.08);
+        p.drawRoundedRect(mark.adjusted(s * 0.06, s * 0.12, -s * 0.06, -s * 0.12), s * 0.1, s * 0.1);
+        p.drawEllipse(QPointF(mark.left() + s * 0.35, mark.top() + s * 0.38), s * 0.08, s * 0.08);
         QPainterPath hill;
-        hill.moveTo(icon.left() + s * 0.12, icon.bottom() - s * 0.2);
-        hill.lineTo(icon.left() + s * 0.45, icon.top() + s * 0.5);
-        hill.lineTo(icon.left() + s * 0.62, icon.top() + s * 0.66);
-        hill.lineTo(icon.left() + s * 0.72, icon.top() + s * 0.58);
-        hill.lineTo(icon.right() - s * 0.12, icon.bottom() - s * 0.2);
+        hill.moveTo(mark.left() + s * 0.12, mark.bottom() - s * 0.2);
+        hill.lineTo(mark.left() + s * 0.45, mark.top() + s * 0.5);
+        hill.lineTo(mark.left() + s * 0.62, mark.top() + s * 0.66);
+        hill.lineTo(mark.left() + s * 0.72, mark.top() + s * 0.58);
+        hill.lineTo(mark.right() - s * 0.12, mark.bottom() - s * 0.2);
         p.drawPath(hill);
-        return;
+        break;
     }
     case State::Shown: {
-        p.setClipPath(clip);
-        const QSizeF img = m_image.size();
+        p.setClipPath(clip, Qt::IntersectClip);
+        const QSizeF img = image.size();
         QSizeF target = img;
-        switch (m_s.fit) {
+        switch (fit) {
         case Fit::Cover: target = img.scaled(box.size(), Qt::KeepAspectRatioByExpanding); break;
         case Fit::Contain: target = img.scaled(box.size(), Qt::KeepAspectRatio); break;
         case Fit::FitWidth: target = QSizeF(box.width(), img.height() * box.width() / std::max<qreal>(1, img.width())); break;
         }
         const QRectF dst(box.center().x() - target.width() / 2, box.center().y() - target.height() / 2,
                          target.width(), target.height());
-        p.drawImage(dst, m_image);
-        return;
+        p.drawImage(dst, image);
+        break;
     }
     }
+    p.restore();
 }

@@ -20,6 +20,7 @@
 #include <optional>
 
 class QNetworkAccessManager;
+class QPainter;
 
 class NetImageLoader : public QObject {
     Q_OBJECT
@@ -143,6 +144,14 @@ public:
     QString displayUrl() const { return m_displayUrl; }
     qreal placeholderIconSize() const;
     QSize sizeHint() const override;
+
+    // Paints what a NetImg of `box` in `state` shows (the skeleton block, the placeholder
+    // icon or `image` fitted and clipped to the rounded box): for painted views that show
+    // the same pictures without a widget each. The placeholder icon is `iconSize` (none: the
+    // size a NetImg of the box's height gives it).
+    static void paintBox(QPainter &p, const QRectF &box, qreal radius, State state, const QImage &image,
+                         const QString &icon, Fit fit = Fit::Cover, std::optional<qreal> iconSize = std::nullopt);
+    static qreal placeholderIconSizeFor(qreal height);
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -4,6 +4,7 @@
 #include "desktop/app/uploads/upload_center.h"
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/content/make/make_pieces.h"
+#include "desktop/features/content/make/make_tiles.h"
 #include "desktop/features/content/today/content_chips.h"
 #include "desktop/features/content/works/preflight_panel.h"
 #include "desktop/kit/base/flow_layout.h"
@@ -120,98 +121,6 @@ private:
     bool m_dragging = false;
 };
 
-// One material: its thumbnail, the badge, the pick mark and the cats under it, all painted.
-class MakeTile : public QWidget {
-public:
-    MakeTile(const MakeMaterial &m, bool picked) : m_m(m), m_picked(picked)
-    {
-        setObjectName(QStringLiteral("makeTile"));
-        setFixedSize(kTileWidth, kTileThumbHeight + 24);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setProperty("url", m.url);
-        setProperty("picked", picked);
-        NetImg::Settings s;
-        s.url = m.thumb;
-        s.width = kTileWidth;
-        s.height = kTileThumbHeight;
-        s.radius = 10;
-        s.icon = Glyphs::text(m.isVideo ? char32_t(0xe02c) : char32_t(0xe410));
-        m_thumb = new NetImg(s, this);
-        m_thumb->setGeometry(0, 0, kTileWidth, kTileThumbHeight);
-        m_marks = new Marks(this);
-        m_marks->setGeometry(0, 0, kTileWidth, kTileThumbHeight);
-    }
-    void setPicked(bool on)
-    {
-        if (m_picked == on)
-            return;
-        m_picked = on;
-        setProperty("picked", on);
-        m_marks->update();
-    }
-    QString badge() const { return m_m.badgeText(); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        const QString cats = m_m.catLine();
-        p.setFont(kit::uiFont(11));
-        p.setPen(cats.isEmpty() ? AT::textFaint : AT::textDim);
-        const QString line = p.fontMetrics().elidedText(cats.isEmpty() ? QStringLiteral("还没认出是哪只") : cats,
-                                                        Qt::ElideRight, kTileWidth);
-        p.drawText(QRect(0, kTileThumbHeight + 4, kTileWidth, 18), Qt::AlignLeft | Qt::AlignVCenter, line);
-    }
-
-private:
-    class Marks : public QWidget {
-    public:
-        explicit Marks(MakeTile *tile) : QWidget(tile), m_tile(tile)
-        {
-            setAttribute(Qt::WA_TransparentForMouseEvents);
-        }
-
-    protected:
-        void paintEvent(QPaintEvent *) override
-        {
-            QPainter p(this);
-            p.setRenderHint(QPainter::Antialiasing);
-            const bool picked = m_tile->m_picked;
-            const qreal w = picked ? 1.5 : 1;
-            p.setPen(QPen(picked ? kit::withAlpha(AT::primary, 0.35) : AT::hairline, w));
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), 10, 10);
-            // The badge at the top left.
-            const QString badge = m_tile->m_m.badgeText();
-            p.setFont(kit::uiFont(10, 500));
-            const int bw = p.fontMetrics().horizontalAdvance(badge) + 12;
-            const QRectF br(6, 6, std::min(bw, width() - 12), 18);
-            p.setPen(Qt::NoPen);
-            p.setBrush(QColor(0, 0, 0, 128));
-            p.drawRoundedRect(br, 9, 9);
-            p.setPen(QColor(255, 255, 255, 235));
-            p.drawText(br, Qt::AlignCenter, p.fontMetrics().elidedText(badge, Qt::ElideRight, int(br.width()) - 8));
-            if (picked) {
-                const QRectF cr(width() - 26, 6, 20, 20);
-                p.setPen(Qt::NoPen);
-                p.setBrush(AT::accent);
-                p.drawEllipse(cr);
-                p.setPen(Qt::white);
-                p.setFont(Glyphs::font(14));
-                p.drawText(cr, Qt::AlignCenter, Glyphs::text(Glyph::check));
-            }
-        }
-
-    private:
-        MakeTile *m_tile;
-    };
-
-    MakeMaterial m_m;
-    bool m_picked;
-    NetImg *m_thumb;
-    Marks *m_marks;
-};
-
 std::optional<qint64> integerParam(const QJsonValue &v)
 {
     if (json::isAbsent(v))
@@ -269,6 +178,11 @@ PreflightPanel *MakeDesk::preflight() const
 QScrollArea *MakeDesk::leftScroll() const
 {
     return m_leftScroll;
+}
+
+MakeTileGrid *MakeDesk::tileGrid() const
+{
+    return m_tileGrid;
 }
 
 void MakeDesk::setParams(const QJsonObject &params)
@@ -452,10 +366,12 @@ QCoro::Task<> MakeDesk::loadEvents()
 
 // ---- selection
 
-void MakeDesk::selectionTouched()
+bool MakeDesk::selectionTouched()
 {
+    const bool chosen = m_s.posterCat || m_s.growthCat;
     m_s.posterCat.reset();
     m_s.growthCat.reset();
+    return chosen;
 }
 
 void MakeDesk::toggle(const QString &url)
@@ -489,24 +405,24 @@ void MakeDesk::clearPicks()
 
 void MakeDesk::setKind(MakeKind kind)
 {
-    selectionTouched();
+    const bool choiceDropped = selectionTouched();
     m_s.kind = kind;
-    refilter();
+    refilter(choiceDropped);
 }
 
 void MakeDesk::toggleCatFilter(qint64 catId)
 {
-    selectionTouched();
+    const bool choiceDropped = selectionTouched();
     m_s.catFilter = m_s.catFilter == catId ? std::nullopt : std::optional<qint64>(catId);
-    refilter();
+    refilter(choiceDropped);
 }
 
 void MakeDesk::showAll()
 {
-    selectionTouched();
+    const bool choiceDropped = selectionTouched();
     m_s.kind = MakeKind::all;
     m_s.catFilter.reset();
-    refilter();
+    refilter(choiceDropped);
 }
 
 void MakeDesk::pickRecent()
@@ -673,9 +589,7 @@ void MakeDesk::rebuild()
     }
     m_rebuildAfterDrag = false;
     const int scrolled = m_leftScroll ? m_leftScroll->verticalScrollBar()->value() : 0;
-    m_tiles.clear();
-    m_tileTaps.clear();
-    m_tileFlow = nullptr;
+    m_tileGrid = nullptr;
     m_noneHere = nullptr;
     m_eventHolder = nullptr;
     m_dropArea = nullptr;
@@ -701,15 +615,14 @@ void MakeDesk::rebuild()
 // A tick changes the tiles' marks in place and the parts that count the selection.
 void MakeDesk::refreshPicks()
 {
-    if (m_s.dragging || !m_filterHolder || !m_hintHolder || !m_rightBodyHolder || !m_rightHeaderHolder) {
+    if (m_s.dragging || !m_visibleCount || !m_hint || !m_rightBodyHolder || !m_rightHeaderHolder) {
         rebuild();
         return;
     }
-    for (auto it = m_tiles.begin(); it != m_tiles.end(); ++it)
-        if (auto *tile = static_cast<MakeTile *>(it.value().data()))
-            tile->setPicked(m_s.picked.contains(it.key()));
-    kit::setContent(m_filterHolder, buildFilterRow());
-    kit::setContent(m_hintHolder, buildHint());
+    if (m_tileGrid)
+        m_tileGrid->setPicked(m_s.picked);
+    updateFilterLine();
+    updateHint();
     kit::setContent(m_rightHeaderHolder, buildRightHeader());
     kit::setContent(m_rightBodyHolder, buildRightBody());
     Q_EMIT redrawn();
@@ -717,34 +630,29 @@ void MakeDesk::refreshPicks()
 
 // A filter shows and hides the tiles it keeps (every material has one) and redraws the
 // parts that count what is shown or picked; the screen stays, and its scroll position.
-void MakeDesk::refilter()
+void MakeDesk::refilter(bool choiceDropped)
 {
-    if (m_s.dragging || !m_filterHolder || !m_hintHolder || !m_rightBodyHolder || !m_rightHeaderHolder || !m_tileFlow ||
-        !m_noneHere || m_tileTaps.size() != m_s.uploaded.size() + m_s.loaded.size()) {
+    if (m_s.dragging || !m_visibleCount || !m_chipsHolder || !m_hint || !m_rightBodyHolder || !m_rightHeaderHolder || !m_tileGrid ||
+        !m_noneHere || m_tileGrid->count() != m_s.uploaded.size() + m_s.loaded.size()) {
         rebuild();
         return;
     }
-    const QDateTime now = Clock::instance().now();
-    int shown = 0;
-    int i = 0;
-    // The tiles change while their box is hidden: a tile shown in a shown box lays out every
-    // ancestor at once, so tile by tile the whole flow would be placed once per tile.
-    m_tileFlow->hide();
-    for (const QList<MakeMaterial> *part : {&m_s.uploaded, &m_s.loaded})
-        for (const MakeMaterial &m : *part) {
-            const bool on = makeVisible(m, m_s.kind, m_s.catFilter, now);
-            if (QWidget *tap = m_tileTaps.at(i++); tap && tap->isHidden() == on)
-                tap->setVisible(on);
-            shown += on;
-        }
-    m_tileFlow->setVisible(shown > 0);
-    m_noneHere->setVisible(shown == 0);
+    const QList<bool> on = shownFlags();
+    m_tileGrid->setShown(on);
+    const bool any = m_tileGrid->shownCount() > 0;
+    m_tileGrid->setVisible(any);
+    m_noneHere->setVisible(!any);
     if (m_eventHolder)
         kit::setContent(m_eventHolder, buildEventRow());
-    kit::setContent(m_filterHolder, buildFilterRow());
-    kit::setContent(m_hintHolder, buildHint());
-    kit::setContent(m_rightHeaderHolder, buildRightHeader());
-    kit::setContent(m_rightBodyHolder, buildRightBody());
+    kit::setContent(m_chipsHolder, buildFilterChips());
+    updateFilterLine();
+    updateHint();
+    // The right panel shows the picks and the chosen cats, which a filter leaves, but for a
+    // cat chosen for the poster or the growth video, which any filter change lets go.
+    if (choiceDropped) {
+        kit::setContent(m_rightHeaderHolder, buildRightHeader());
+        kit::setContent(m_rightBodyHolder, buildRightBody());
+    }
     Q_EMIT redrawn();
 }
 
@@ -761,8 +669,11 @@ QWidget *MakeDesk::buildFrame(QWidget *header, QWidget *body)
 
 QWidget *MakeDesk::buildPanels()
 {
-    m_filterHolder = nullptr;
-    m_hintHolder = nullptr;
+    m_visibleCount = nullptr;
+    m_pickAll = nullptr;
+    m_clear = nullptr;
+    m_chipsHolder = nullptr;
+    m_hint = nullptr;
     m_rightHeaderHolder = kit::holder();
     m_rightBodyHolder = kit::holder();
     kit::setContent(m_rightHeaderHolder, buildRightHeader());
@@ -823,12 +734,9 @@ QWidget *MakeDesk::buildLeftBody()
         kit::setContent(m_eventHolder, buildEventRow());
         parts << m_eventHolder.data();
     }
-    m_filterHolder = kit::holder();
-    kit::setContent(m_filterHolder, buildFilterRow());
-    parts << m_filterHolder.data() << buildMaterials();
-    m_hintHolder = kit::holder();
-    kit::setContent(m_hintHolder, buildHint());
-    parts << m_hintHolder.data();
+    // The materials first: the filter line counts the grid's tiles.
+    QWidget *materials = buildMaterials();
+    parts << buildFilterRow() << materials << buildHint();
     QWidget *col = kit::column(parts, 14);
     col->layout()->setContentsMargins(16, 16, 16, 16);
     QScrollArea *scroll = scrolledColumn(QStringLiteral("makeLeftScroll"), col);
@@ -877,33 +785,65 @@ QWidget *MakeDesk::buildEventRow()
     return kit::column({head, cards}, 8);
 }
 
+// The filter row: the line that counts what is shown and picked, changed in place on every
+// tick and filter, over the chips, made again when a filter changes.
 QWidget *MakeDesk::buildFilterRow()
 {
-    const QList<MakeMaterial> shown = visible();
-    bool allPicked = !shown.isEmpty();
-    for (const MakeMaterial &m : shown)
-        allPicked = allPicked && m_s.picked.contains(m.url);
     QPointer<MakeDesk> self(this);
     auto *line = new QWidget;
     auto *hl = new QHBoxLayout(line);
     hl->setContentsMargins(0, 0, 0, 0);
     hl->setSpacing(10);
     hl->addWidget(oneLine(QStringLiteral("最近的素材"), 13, AT::text, 600));
-    QLabel *count = oneLine(QString::number(shown.size()) + QStringLiteral(" 个"), 12, AT::textDim);
+    QLabel *count = oneLine(QString(), 12, AT::textDim);
     count->setObjectName(QStringLiteral("makeVisibleCount"));
     count->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     hl->addWidget(count, 1);
-    if (!shown.isEmpty())
-        hl->addWidget(link(allPicked ? QStringLiteral("全不选") : QStringLiteral("全选看到的"), AT::accent,
-                           QStringLiteral("makePickAll"), [self, allPicked] {
-                               if (self)
-                                   self->pickAllVisible(!allPicked);
-                           }));
-    if (!m_s.picked.isEmpty())
-        hl->addWidget(link(QStringLiteral("清空"), AT::textFaint, QStringLiteral("makeClear"), [self] {
-            if (self)
-                self->clearPicks();
-        }));
+    QWidget *pickAll = link(QStringLiteral("全选看到的"), AT::accent, QStringLiteral("makePickAll"), [self] {
+        if (self)
+            self->pickAllVisible(!self->allVisiblePicked());
+    });
+    hl->addWidget(pickAll);
+    QWidget *clear = link(QStringLiteral("清空"), AT::textFaint, QStringLiteral("makeClear"), [self] {
+        if (self)
+            self->clearPicks();
+    });
+    hl->addWidget(clear);
+    m_visibleCount = count;
+    m_pickAll = pickAll;
+    m_clear = clear;
+    updateFilterLine();
+    m_chipsHolder = kit::holder();
+    kit::setContent(m_chipsHolder, buildFilterChips());
+    return kit::column({line, m_chipsHolder.data()}, 10);
+}
+
+bool MakeDesk::allVisiblePicked() const
+{
+    const QList<MakeMaterial> shown = visible();
+    bool allPicked = !shown.isEmpty();
+    for (const MakeMaterial &m : shown)
+        allPicked = allPicked && m_s.picked.contains(m.url);
+    return allPicked;
+}
+
+void MakeDesk::updateFilterLine()
+{
+    if (!m_visibleCount || !m_pickAll || !m_clear)
+        return;
+    const int shown = m_tileGrid && m_tileGrid->count() == m_s.uploaded.size() + m_s.loaded.size()
+                          ? m_tileGrid->shownCount()
+                          : int(visible().size());
+    m_visibleCount->setText(QString::number(shown) + QStringLiteral(" 个"));
+    if (auto *label = m_pickAll->findChild<QLabel *>())
+        label->setText(allVisiblePicked() ? QStringLiteral("全不选") : QStringLiteral("全选看到的"));
+    m_pickAll->setVisible(shown > 0);
+    m_clear->setVisible(!m_s.picked.isEmpty());
+}
+
+QWidget *MakeDesk::buildFilterChips()
+{
+    QPointer<MakeDesk> self(this);
     auto *chips = new QWidget;
     auto *flow = new FlowLayout(chips, 6, 6);
     flow->setContentsMargins(0, 0, 0, 0);
@@ -934,35 +874,19 @@ QWidget *MakeDesk::buildFilterRow()
             flow->addWidget(chip);
         }
     }
-    return kit::column({line, chips}, 10);
+    return chips;
 }
 
-// Every material has its tile, hidden while the filters leave it out, so a filter only
-// shows and hides (`refilter`); the line for an empty filter is there, hidden, too.
+// Every material has its place in the painted grid, left out while the filters leave it out,
+// so a filter only shows and hides (`refilter`); the line for an empty filter is there, hidden, too.
 QWidget *MakeDesk::buildMaterials()
 {
-    const QDateTime now = Clock::instance().now();
     QPointer<MakeDesk> self(this);
-    auto *tiles = new QWidget;
-    auto *flow = new FlowLayout(tiles, 10, 10);
-    flow->setContentsMargins(0, 0, 0, 0);
-    int shown = 0;
-    for (const MakeMaterial &m : all()) {
-        auto *tile = new MakeTile(m, m_s.picked.contains(m.url));
-        m_tiles.insert(m.url, tile);
-        auto *tap = new Clickable(tile, [self, url = m.url] {
-            if (self)
-                self->toggle(url);
-        });
-        tap->setObjectName(QStringLiteral("makeTileTap"));
-        const bool on = makeVisible(m, m_s.kind, m_s.catFilter, now);
-        if (!on)
-            tap->hide(); // not parented yet: only ever hidden here
-        shown += on;
-        m_tileTaps << tap;
-        flow->addWidget(tap);
-    }
-    flow->addWidget(buildDropTile(false));
+    auto *tiles = new MakeTileGrid(buildDropTile(false), [self](const QString &url) {
+        if (self)
+            self->toggle(url);
+    });
+    tiles->setMaterials(all(), shownFlags(), m_s.picked);
     QLabel *none = oneLine(QStringLiteral("这一档下面没有素材"), 12, AT::textDim);
     none->setObjectName(QStringLiteral("makeNoneHere"));
     QWidget *noneHere = kit::column({none, link(QStringLiteral("看全部"), AT::accent, QStringLiteral("makeShowAll"), [self] {
@@ -970,13 +894,24 @@ QWidget *MakeDesk::buildMaterials()
                                              self->showAll();
                                      })},
                                     8);
-    (shown > 0 ? noneHere : tiles)->hide();
-    m_tileFlow = tiles;
+    (tiles->shownCount() > 0 ? noneHere : static_cast<QWidget *>(tiles))->hide();
+    m_tileGrid = tiles;
     m_noneHere = noneHere;
     auto *zone = new MakeDropZone(kit::column({tiles, noneHere}, 0), this, true);
     zone->setDragging(m_s.dragging);
     m_dropArea = zone;
     return zone;
+}
+
+QList<bool> MakeDesk::shownFlags() const
+{
+    const QDateTime now = Clock::instance().now();
+    QList<bool> out;
+    out.reserve(m_s.uploaded.size() + m_s.loaded.size());
+    for (const QList<MakeMaterial> *part : {&m_s.uploaded, &m_s.loaded})
+        for (const MakeMaterial &m : *part)
+            out << makeVisible(m, m_s.kind, m_s.catFilter, now);
+    return out;
 }
 
 QWidget *MakeDesk::buildDropTile(bool large)
@@ -1048,15 +983,23 @@ QWidget *MakeDesk::buildNoMaterial()
 
 QWidget *MakeDesk::buildHint()
 {
-    const QString t = m_s.picked.isEmpty()
-                          ? QStringLiteral("勾上要用的素材,右边就会给出能做的东西。")
-                          : QStringLiteral("已勾 ") + QString::number(m_s.picked.size()) +
-                                QStringLiteral(" 个(替你勾的最近几条,可以改) · 出镜的猫跟着素材走,不用你选。");
-    QLabel *l = kit::text(t, 11, 400, AT::textFaint);
+    QLabel *l = kit::text(QString(), 11, 400, AT::textFaint);
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
     l->setObjectName(QStringLiteral("makeHint"));
+    m_hint = l;
+    updateHint();
     return l;
+}
+
+void MakeDesk::updateHint()
+{
+    if (!m_hint)
+        return;
+    m_hint->setText(m_s.picked.isEmpty()
+                        ? QStringLiteral("勾上要用的素材,右边就会给出能做的东西。")
+                        : QStringLiteral("已勾 ") + QString::number(m_s.picked.size()) +
+                              QStringLiteral(" 个(替你勾的最近几条,可以改) · 出镜的猫跟着素材走,不用你选。"));
 }
 
 QWidget *makeView(QWidget *context, const ViewParams &params)

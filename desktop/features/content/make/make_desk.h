@@ -6,8 +6,8 @@
 //
 // The whole state lives in `MakeDeskState`; every change redraws the screen
 // from it, but for a tick (its tile marked in place, the parts that count the
-// selection redrawn) and a filter (the kept tiles shown or hidden, the same parts
-// redrawn). The materials are read once, when the desk opens; files
+// selection redrawn) and a filter (the painted grid shows and hides its tiles, the
+// same parts redrawn). The materials are read once, when the desk opens; files
 // picked or dropped here are uploaded one after another and join the front.
 
 #include "desktop/app/workbench/view_registry.h"
@@ -29,8 +29,12 @@
 
 #include <qcoro/qcorotask.h>
 
+class QLabel;
 class QScrollArea;
 class PreflightPanel;
+namespace makedesk {
+class MakeTileGrid;
+}
 struct GrowthEditorOpen;
 struct GvDraftSummary;
 
@@ -128,6 +132,7 @@ public:
     PreflightPanel *preflight() const;
     QScrollArea *leftScroll() const;
     QWidget *dropArea() const { return m_dropArea; }
+    makedesk::MakeTileGrid *tileGrid() const;
 
 Q_SIGNALS:
     // The screen was drawn again (tests wait on it).
@@ -142,10 +147,10 @@ private:
     QCoro::Task<QList<MakeMaterial>> loadPhotos();
     QCoro::Task<> loadEvents();
     QCoro::Task<QJsonArray> catFactsFor(QList<qint64> ids);
-    void selectionTouched();
+    bool selectionTouched(); // whether a chosen poster or growth cat was let go
     void rebuild();
     void refreshPicks();
-    void refilter();
+    void refilter(bool choiceDropped);
     void scrollToDrop();
     int available() const;
 
@@ -155,8 +160,12 @@ private:
     QWidget *buildLeftBody();
     QWidget *buildEventRow();
     QWidget *buildFilterRow();
+    QWidget *buildFilterChips();
+    void updateFilterLine();
+    void updateHint();
+    bool allVisiblePicked() const;
     QWidget *buildMaterials();
-    QWidget *buildTile(const MakeMaterial &m);
+    QList<bool> shownFlags() const; // which of all() the filters show
     QWidget *buildDropTile(bool large);
     QWidget *buildNoMaterial();
     QWidget *buildHint();
@@ -177,13 +186,14 @@ private:
     QWidget *m_content = nullptr; // the holder of the whole screen
     QPointer<QScrollArea> m_leftScroll;
     QPointer<QWidget> m_dropArea;
-    QPointer<QWidget> m_filterHolder;
-    QPointer<QWidget> m_hintHolder;
+    QPointer<QLabel> m_visibleCount; // the filter line's parts, changed in place
+    QPointer<QWidget> m_pickAll;
+    QPointer<QWidget> m_clear;
+    QPointer<QWidget> m_chipsHolder;
+    QPointer<QLabel> m_hint;
     QPointer<QWidget> m_rightHeaderHolder;
     QPointer<QWidget> m_rightBodyHolder;
-    QHash<QString, QPointer<QWidget>> m_tiles; // url → its tile's marks
-    QList<QPointer<QWidget>> m_tileTaps;       // every material's tile, in the order of all()
-    QPointer<QWidget> m_tileFlow;              // the tiles and the drop tile
+    QPointer<makedesk::MakeTileGrid> m_tileGrid; // every material's tile and the drop tile
     QPointer<QWidget> m_noneHere;              // "这一档下面没有素材", while the filters leave nothing
     QPointer<QWidget> m_eventHolder;
     QPointer<PreflightPanel> m_preflight;

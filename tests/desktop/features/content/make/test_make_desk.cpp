@@ -5,6 +5,8 @@
 #include "desktop/app/hooks/poster_hooks.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/content/make/make_desk.h"
+#include "desktop/features/content/make/make_tiles.h"
+#include "desktop/kit/base/net_img.h"
 #include "desktop/features/content/works/preflight_panel.h"
 #include "desktop/features/media_wall/media_wall_area.h"
 #include "desktop/theme/at.h"
@@ -23,6 +25,8 @@
 #include <QFuture>
 #include <QLabel>
 #include <QPromise>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <qcoro/qcorofuture.h>
@@ -36,6 +40,7 @@ using mewstead::test::OverlayWindow;
 using mewstead::test::RecordedRequest;
 using mewstead::test::ToastLog;
 using mewstead::test::WindowSetup;
+using makedesk::MakeTileGrid;
 
 namespace {
 
@@ -293,39 +298,107 @@ private Q_SLOTS:
         Desk d;
         d.serve({video(1, "2026-12-07"), video(2, "2026-12-08")}, {photo("https://m/a.jpg", "2026-12-13"), photo("https://m/b.jpg", "2026-12-01")});
         d.open();
-        const auto tiles = [&d] {
-            QList<QWidget *> out;
-            for (QWidget *w : d.view->findChildren<QWidget *>(QStringLiteral("makeTileTap")))
-                if (w->isVisibleTo(d.view))
-                    out << w;
-            return out;
-        };
-        const auto urls = [&](const QList<QWidget *> &shown) {
-            QStringList out;
-            for (QWidget *w : shown)
-                out << w->findChild<QWidget *>(QStringLiteral("makeTile"))->property("url").toString();
-            return out;
-        };
         const auto wanted = [&d] {
             QStringList out;
             for (const MakeMaterial &m : d.view->visible())
                 out << m.url;
             return out;
         };
-        QTRY_COMPARE(tiles().size(), 4);
-        const QList<QWidget *> first = tiles();
-        QCOMPARE(urls(first), wanted());
+        QTRY_VERIFY(d.view->tileGrid());
+        MakeTileGrid *grid = d.view->tileGrid();
+        QCOMPARE(grid->shownUrls().size(), 4);
+        QCOMPARE(grid->shownUrls(), wanted());
         QWidget *video = d.view->findChildren<QWidget *>(QStringLiteral("makeKindChip")).at(1); // 视频
         mewstead::test::tapInnermost(video);
         QTRY_COMPARE(d.view->state().kind, MakeKind::video);
-        QCOMPARE(urls(tiles()), wanted());
-        QCOMPARE(urls(tiles()), (QStringList{"https://m/v2.mp4", "https://m/v1.mp4"}));
+        QCOMPARE(grid->shownUrls(), wanted());
+        QCOMPARE(grid->shownUrls(), (QStringList{"https://m/v2.mp4", "https://m/v1.mp4"}));
         QCOMPARE(d.textOf("makeVisibleCount"), u"2 个"_qs);
-        // Back to everything: the very tiles first made, in their order, with their marks.
+        // The upload tile follows the last tile shown.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(grid->dropTile()->geometry().topLeft(), grid->tileRect(u"https://m/v1.mp4"_qs).topRight() + QPoint(11, 0));
+        QVERIFY(grid->tileRect(u"https://m/a.jpg"_qs).isEmpty());
+        // Back to everything: the same grid, the tiles in their order, with their marks.
         mewstead::test::tapInnermost(d.view->findChildren<QWidget *>(QStringLiteral("makeKindChip")).at(0));
-        QTRY_COMPARE(tiles().size(), 4);
-        QCOMPARE(tiles(), first);
+        QTRY_COMPARE(grid->shownUrls().size(), 4);
+        QCOMPARE(d.view->tileGrid(), grid);
+        QCOMPARE(grid->shownUrls(), wanted());
         QCOMPARE(d.textOf("makeVisibleCount"), u"4 个"_qs);
+    }
+
+    // The tiles are painted by one grid and hit by position: a click on a tile ticks it and
+    // paints its mark, a press taken off the tile or a click between tiles ticks nothing.
+    void aClickOnATileTicksIt()
+    {
+        Desk d;
+        d.serve({video(1, "2026-12-07"), video(2, "2026-12-08"), video(3, "2026-12-09")}, {photo("https://m/a.jpg", "2026-12-13")});
+        d.open();
+        QTRY_VERIFY(d.view->tileGrid());
+        d.view->clearPicks();
+        MakeTileGrid *grid = d.view->tileGrid();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QString url = grid->shownUrls().at(1);
+        const QRect tile = grid->tileRect(url);
+        QVERIFY(!tile.isEmpty());
+        // Nothing covers the tile: the window hands a click there to the grid.
+        QWidget *top = d.view->window();
+        QCOMPARE(top->childAt(grid->mapTo(top, tile.center())), grid);
+        const QImage before = grid->grab(tile).toImage();
+        QTest::mouseMove(grid, tile.center());
+        QCOMPARE(grid->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseClick(grid, Qt::LeftButton, {}, tile.center());
+        QCOMPARE(d.picked(), QStringList{url});
+        QTRY_COMPARE(d.textOf("makeHint").left(6), u"已勾 1 个"_qs);
+        QVERIFY(grid->grab(tile).toImage() != before); // the border and the check
+        QTest::mouseClick(grid, Qt::LeftButton, {}, tile.center());
+        QVERIFY(d.picked().isEmpty());
+        QCOMPARE(grid->grab(tile).toImage(), before);
+        // Between two tiles: nothing.
+        const QPoint gap(tile.right() + 5, tile.center().y());
+        QVERIFY(grid->urlAt(gap).isEmpty());
+        QTest::mouseMove(grid, gap);
+        QCOMPARE(grid->cursor().shape(), Qt::ArrowCursor);
+        QTest::mouseClick(grid, Qt::LeftButton, {}, gap);
+        QVERIFY(d.picked().isEmpty());
+        // A press dragged off its tile and let go elsewhere is no tap; nor is one let go on another tile.
+        QTest::mousePress(grid, Qt::LeftButton, {}, tile.center());
+        QTest::mouseMove(grid, gap);
+        QTest::mouseRelease(grid, Qt::LeftButton, {}, gap);
+        QVERIFY(d.picked().isEmpty());
+        const QRect next = grid->tileRect(grid->shownUrls().at(2));
+        QTest::mousePress(grid, Qt::LeftButton, {}, tile.center());
+        QTest::mouseRelease(grid, Qt::LeftButton, {}, next.center());
+        QVERIFY(d.picked().isEmpty());
+        // The upload tile after the last one is a control of its own.
+        QWidget *drop = grid->childAt(grid->dropTile()->geometry().center());
+        QVERIFY(drop == grid->dropTile() || grid->dropTile()->isAncestorOf(drop));
+        QVERIFY(grid->urlAt(grid->dropTile()->geometry().center()).isEmpty());
+    }
+
+    // The most the desk reads (60 videos and 60 photos) makes no widget a tile, and only the
+    // tiles in sight ask for their pictures.
+    void aLongListPaintsOnlyTheTilesInSight()
+    {
+        Desk d;
+        QJsonArray photos;
+        for (int i = 0; i < 60; ++i)
+            photos.append(photo(QStringLiteral("https://m/long%1.jpg").arg(i), "2026-12-01"));
+        d.serve(videosOf(60), photos);
+        const int asked = NetImageLoader::instance().requestCount();
+        d.open();
+        QTRY_VERIFY(d.view->tileGrid());
+        MakeTileGrid *grid = d.view->tileGrid();
+        QTRY_VERIFY(NetImageLoader::instance().requestCount() > asked); // the first screen's pictures
+        QCOMPARE(grid->shownCount(), 120);
+        QVERIFY2(d.view->findChildren<QWidget *>().size() < 240, "a widget per tile");
+        QVERIFY(NetImageLoader::instance().requestCount() - asked < 60);
+        // Scrolled to the end, the last tiles are painted and ask for theirs.
+        QScrollBar *bar = d.view->leftScroll()->verticalScrollBar();
+        const int beforeEnd = NetImageLoader::instance().requestCount();
+        bar->setValue(bar->maximum());
+        QTRY_VERIFY(NetImageLoader::instance().requestCount() > beforeEnd);
+        const QRect last = grid->tileRect(grid->shownUrls().last());
+        QVERIFY(d.view->leftScroll()->viewport()->rect().contains(grid->mapTo(d.view->leftScroll()->viewport(), last.center())));
     }
 
     void emptyFilterOffersEverything()
