@@ -8,6 +8,7 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
 #include "desktop/kit/base/retire.h"
+#include "desktop/kit/lists/entity_row.h"
 #include "desktop/kit/lists/master_detail.h"
 #include "desktop/kit/pieces/module_intro.h"
 #include "desktop/theme/at.h"
@@ -164,6 +165,8 @@ EntityRow BreedingPlansView::row(const QJsonObject &plan, bool selected)
     if (!status.text.isEmpty()) {
         r.status = status.text;
         r.statusColor = catToneColor(status.tone);
+        // The status takes only its own width: the date line keeps the rest, so the due day shows.
+        r.trailingWidth = entity_row::statusWidth(r);
     }
     r.selected = selected;
     const QString dam = mapStr(plan.value(QStringLiteral("mother")).toObject(), QStringLiteral("thumb"));

@@ -5,7 +5,10 @@
 #include "desktop/features/breeding/plans_view.h"
 #include "desktop/features/breeding/plan_detail.h"
 #include "desktop/kit/base/scroll_look.h"
+#include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/lists/entity_row.h"
 #include "desktop/kit/lists/master_detail.h"
+#include "desktop/kit/lists/master_detail_list.h"
 #include "desktop/kit/overlay/form_sheet.h"
 #include "shared/core/utils/calendar_date.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -14,6 +17,7 @@
 #include "tests/support/view_intents.h"
 
 #include <QJsonArray>
+#include <QFontMetricsF>
 #include <QScrollArea>
 #include <QTest>
 
@@ -71,6 +75,12 @@ private Q_SLOTS:
         QCOMPARE(row.subtitle, u"配种 10-01  ·  预产 12-03"_qs);
         QCOMPARE(row.status, u"待生产"_qs);
         QVERIFY(!view->introMode());
+        // In the 320-wide list the whole date line fits beside the status, due day included.
+        const QRect rect = view->master()->listView()->rowRect(0);
+        QVERIFY(rect.isValid());
+        const EntityRowGeometry g = entity_row::rowGeometry(QRectF(rect), row, ListDensity::standard, false);
+        QVERIFY2(QFontMetricsF(kit::uiFont(entityRowStyle().subtitleSize)).horizontalAdvance(row.subtitle) <= g.text.width(),
+                 qPrintable(QString::number(g.text.width())));
     }
 
     void eachChipCountsItsOwnStatus_data()
