@@ -5,7 +5,9 @@
 #include "desktop/kit/base/retire.h"
 #include "desktop/theme/at.h"
 
+#include <QAccessibleWidget>
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -95,7 +97,76 @@ private:
     HoverTween m_hover;
 };
 
-QWidget *wrap(QWidget *face, TxTap onTap, qreal radius, bool press, const QString &accessible, bool hoverFill = false)
+// What assistive technology hears of a kit control: its role, its name, and whether it is
+// enabled, checked (check box, toggle, radio card) or selected (pill, chip, tile).
+class TxAccessible : public QAccessibleWidget {
+public:
+    TxAccessible(QWidget *w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        const auto *control = qobject_cast<const Interactive *>(widget());
+        if (control && !control->isActive())
+            s.disabled = true;
+        const QString kind = widget()->property(kKind).toString();
+        if (kind == u"check" || kind == u"toggle" || kind == u"radio") {
+            s.checkable = true;
+            s.checked = widget()->property(kind == u"radio" ? "selected" : "checked").toBool();
+        } else if (widget()->property("selected").isValid()) {
+            s.selectable = true;
+            s.selected = widget()->property("selected").toBool();
+        }
+        return s;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return widget()->accessibleName();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override
+    {
+        const auto *control = qobject_cast<const Interactive *>(widget());
+        return control && control->isActive() ? QStringList{pressAction()} : QStringList{};
+    }
+    void doAction(const QString &name) override
+    {
+        if (name != pressAction())
+            return;
+        // The control's own activation: Space, as on the keyboard.
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QCoreApplication::sendEvent(widget(), &down);
+    }
+
+    static constexpr const char *kKind = "txAccessibleKind";
+};
+
+QAccessibleInterface *txAccessibleFactory(const QString &className, QObject *object)
+{
+    if (className != u"Interactive" || !object || !object->isWidgetType())
+        return nullptr;
+    const QString kind = object->property(TxAccessible::kKind).toString();
+    if (kind.isEmpty())
+        return nullptr;
+    QAccessible::Role role = QAccessible::Button;
+    if (kind == u"check" || kind == u"toggle")
+        role = QAccessible::CheckBox;
+    else if (kind == u"radio")
+        role = QAccessible::RadioButton;
+    return new TxAccessible(static_cast<QWidget *>(object), role);
+}
+
+// Marks a control for the accessible interface above (installed once, for these controls only).
+void announceAs(QWidget *control, const char *kind)
+{
+    static const bool installed = (QAccessible::installFactory(txAccessibleFactory), true);
+    Q_UNUSED(installed);
+    control->setProperty(TxAccessible::kKind, QString::fromLatin1(kind));
+}
+
+QWidget *wrap(QWidget *face, TxTap onTap, qreal radius, bool press, const QString &accessible, const char *kind,
+              bool hoverFill = false)
 {
     InteractiveSettings s;
     s.onTap = std::move(onTap);
@@ -104,6 +175,8 @@ QWidget *wrap(QWidget *face, TxTap onTap, qreal radius, bool press, const QStrin
     s.focusable = true;
     s.radius = radius;
     auto *w = new Interactive(face, s);
+    // The kind first: naming the control may already build (and keep) its accessible interface.
+    announceAs(w, kind);
     w->setAccessibleName(accessible);
     return w;
 }
@@ -180,7 +253,7 @@ QWidget *txBtn(const QString &label, TxBtnKind kind, TxTap onTap, const QString 
     });
     if (fillWidth)
         face->setMinimumWidth(0);
-    QWidget *w2 = wrap(face, std::move(onTap), height / 2, true, label);
+    QWidget *w2 = wrap(face, std::move(onTap), height / 2, true, label, "button");
     if (fillWidth)
         w2->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     else
@@ -216,7 +289,7 @@ QWidget *txPill(const QString &label, std::optional<int> count, bool selected, T
                        Qt::AlignVCenter | Qt::AlignLeft, countText);
         }
     });
-    QWidget *out = wrap(face, std::move(onTap), height / 2, true, label);
+    QWidget *out = wrap(face, std::move(onTap), height / 2, true, label, "pill");
     out->setFixedWidth(w);
     out->setProperty("selected", selected);
     return out;
@@ -240,7 +313,7 @@ QWidget *txChip(const QString &label, bool selected, TxTap onTap, bool dashed)
         p.setPen(ink);
         p.drawText(r, Qt::AlignCenter, label);
     });
-    QWidget *out = wrap(face, std::move(onTap), 13, true, label);
+    QWidget *out = wrap(face, std::move(onTap), 13, true, label, "chip");
     out->setFixedWidth(w);
     out->setProperty("selected", selected);
     return out;
@@ -264,7 +337,7 @@ QWidget *txCheck(bool value, std::function<void(bool)> onChange, const QString &
     TxTap tap;
     if (onChange)
         tap = [onChange, value] { onChange(!value); };
-    QWidget *out = wrap(face, tap, 5, true, accessibleLabel, true);
+    QWidget *out = wrap(face, tap, 5, true, accessibleLabel, "check", true);
     out->setFixedSize(18, 18);
     out->setProperty("checked", value);
     return out;
@@ -283,7 +356,7 @@ QWidget *txToggle(bool value, std::function<void(bool)> onChange, const QString 
     TxTap tap;
     if (onChange)
         tap = [onChange, value] { onChange(!value); };
-    QWidget *out = wrap(face, tap, 11, true, accessibleLabel);
+    QWidget *out = wrap(face, tap, 11, true, accessibleLabel, "toggle");
     out->setFixedSize(38, 22);
     out->setProperty("checked", value);
     return out;
@@ -321,7 +394,7 @@ QWidget *txRadioCard(const QString &title, const QString &subtitle, bool selecte
         }
     });
     face->setMinimumWidth(0);
-    QWidget *out = wrap(face, std::move(onTap), 10, true, title);
+    QWidget *out = wrap(face, std::move(onTap), 10, true, title, "radio");
     out->setProperty("selected", selected);
     return out;
 }
@@ -382,6 +455,7 @@ QWidget *txTile(QWidget *content, bool selected, TxTap onTap, bool dropHighlight
     s.focusable = true;
     s.radius = 10;
     auto *w = new Interactive(frame, s);
+    announceAs(w, "tile");
     w->setProperty("selected", selected);
     w->setProperty("dropHighlight", dropHighlight);
     return w;
@@ -441,6 +515,7 @@ QWidget *txStepper(const QString &valueText, TxTap onMinus, TxTap onPlus, const 
         s.hoverFill = true;
         s.radius = 12;
         auto *w = new Interactive(face, s);
+        announceAs(w, "button");
         w->setAccessibleName(label);
         w->setFixedSize(24, 24);
         return w;

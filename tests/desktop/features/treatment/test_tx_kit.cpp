@@ -2,6 +2,7 @@
 #include "desktop/kit/base/interactive.h"
 #include "tests/support/test_registry.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -44,6 +45,35 @@ private Q_SLOTS:
         press(on.get());
         press(on.get(), Qt::Key_Space);
         QCOMPARE(taps, 2);
+    }
+
+    // Each control tells assistive technology its role, name and state; pressing through it
+    // is the control's own tap.
+    void controlsAnnounceTheirState()
+    {
+        int taps = 0;
+        std::unique_ptr<QWidget> check(txCheck(true, [&](bool) { ++taps; }, QStringLiteral("雪糕 核对过了")));
+        std::unique_ptr<QWidget> toggle(txToggle(false, [](bool) {}, QStringLiteral("直接打印不弹窗")));
+        std::unique_ptr<QWidget> radio(txRadioCard(QStringLiteral("每只一张"), QString(), true, [] {}));
+        std::unique_ptr<QWidget> chip(txChip(QStringLiteral("呼吸道"), false, [] {}));
+        std::unique_ptr<QWidget> off(txBtn(QStringLiteral("打印"), TxBtnKind::primary, {}));
+        auto of = [](QWidget *w) { return QAccessible::queryAccessibleInterface(tapTarget(w)); };
+        QAccessibleInterface *a = of(check.get());
+        QVERIFY(a);
+        QCOMPARE(a->role(), QAccessible::CheckBox);
+        QCOMPARE(a->text(QAccessible::Name), QStringLiteral("雪糕 核对过了"));
+        QVERIFY(a->state().checked);
+        a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(taps, 1);
+        QCOMPARE(of(toggle.get())->role(), QAccessible::CheckBox);
+        QVERIFY(!of(toggle.get())->state().checked);
+        QCOMPARE(of(radio.get())->role(), QAccessible::RadioButton);
+        QVERIFY(of(radio.get())->state().checked);
+        QCOMPARE(of(chip.get())->role(), QAccessible::Button);
+        QVERIFY(of(chip.get())->state().selectable && !of(chip.get())->state().selected);
+        QCOMPARE(of(off.get())->role(), QAccessible::Button);
+        QVERIFY(of(off.get())->state().disabled);
+        QVERIFY(of(off.get())->actionInterface()->actionNames().isEmpty());
     }
 
     // A check or a toggle hands the opposite value on and stays as built.
