@@ -212,6 +212,9 @@ private Q_SLOTS:
         QCOMPARE(pane->findChild<QLabel *>("qrMessage")->text(), QStringLiteral("二维码已过期"));
         QVERIFY(pane->refreshButton()->isVisible());
         w.tap(pane->refreshButton());
+        // The spinner shows over the old code until the new session answers.
+        QCOMPARE(pane->session().phase, QrPhase::loading);
+        QCOMPARE(pane->session().qr, QStringLiteral("mewstead://qr-login?id=abc"));
         QTRY_COMPARE(pane->session().id, QStringLiteral("def"));
         QCOMPARE(pane->session().qr, QStringLiteral("second"));
         QTRY_VERIFY(w.f.server.count(QStringLiteral("/api/qr-login/session/def")) >= 1);
