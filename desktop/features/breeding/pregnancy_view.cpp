@@ -156,8 +156,9 @@ QWidget *pregnancyView(QWidget *context, const ViewParams &)
                                       QJsonObject{{QStringLiteral("page_num"), 0}, {QStringLiteral("page_size"), 100}});
              },
          .builder = [](QWidget *, const QList<QJsonObject> &plans) -> QWidget * {
-             // The time is read once per build and serves every card.
-             return pregnancyBoard(plans, Clock::instance().now().toMSecsSinceEpoch());
+             // The time is read once per build and serves every card. The board is the first
+             // page of 100: a longer answer is cut there, for the cards and the counters alike.
+             return pregnancyBoard(plans.mid(0, 100), Clock::instance().now().toMSecsSinceEpoch());
          }},
         context);
     box->setObjectName(QStringLiteral("pregnancyView"));

@@ -65,6 +65,28 @@ private Q_SLOTS:
         QCOMPARE(controller.intent().params.value("name"), QJsonValue("糯米 × 可乐"));
     }
 
+    void onlyTheFirstHundredPlansCount()
+    {
+        BackendFixture f;
+        // An answer longer than the page asked for: the two plans past 100 are pregnant.
+        QJsonArray plans;
+        for (int i = 0; i < 100; ++i)
+            plans.append(QJsonObject{{"id", i + 1}, {"status", 2}});
+        plans.append(QJsonObject{{"id", 101}, {"status", 1}, {"mother", QJsonObject{{"name", "雪糕"}}}});
+        plans.append(QJsonObject{{"id", 102}, {"status", 3}});
+        f.server.on("GET", "/api/admin/cat/planes", Answer::json(QJsonObject{{"code", 0}, {"data", plans}}));
+        OverlayWindow win(WindowSetup{.size = QSize(900, 700), .wait = WindowSetup::Wait::none});
+        QWidget *view = pregnancyView(&win.w, {});
+        view->resize(860, 660);
+        view->show();
+        QTRY_VERIFY(view->findChild<QWidget *>("pregnancyBoard"));
+        QVERIFY(view->findChildren<QWidget *>("pregCard").isEmpty());
+        QStringList counters;
+        for (RollingNumber *n : view->findChild<QWidget *>("pregCounters")->findChildren<RollingNumber *>())
+            counters << n->text();
+        QCOMPARE(counters, (QStringList{u"0"_qs, u"0"_qs, u"100"_qs, u"0"_qs}));
+    }
+
     void aFailedLoadOffersARetry()
     {
         BackendFixture f;
