@@ -7,6 +7,7 @@
 
 #include <QAccessibleWidget>
 #include <QBoxLayout>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -35,13 +36,17 @@ QColor clear(QColor c)
 // 120 ms (at once while motion is reduced). Faces and tiles read it when they paint.
 class HoverTween {
 public:
-    explicit HoverTween(QWidget *face) : m_face(face) {}
+    explicit HoverTween(QWidget *face) : m_face(face) { m_age.start(); }
     qreal at(bool hovered)
     {
         if (hovered != m_target) {
             m_target = hovered;
             const int ms = AT::dFast();
-            if (ms <= 0) {
+            // A control rebuilt under the pointer is hovered from its first frames: no fade-in
+            // each time a page draws it again.
+            if (ms <= 0 || m_age.elapsed() < 150) {
+                if (m_anim)
+                    m_anim->stop();
                 m_t = hovered ? 1 : 0;
             } else {
                 if (!m_anim) {
@@ -65,6 +70,7 @@ public:
 private:
     QWidget *m_face;
     QVariantAnimation *m_anim = nullptr;
+    QElapsedTimer m_age;
     bool m_target = false;
     qreal m_t = 0;
 };
