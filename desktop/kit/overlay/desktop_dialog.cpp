@@ -317,10 +317,15 @@ QWidget *escDismissible(QWidget *child)
     auto *sc = new QShortcut(QKeySequence(Qt::Key_Escape), child);
     sc->setContext(Qt::WidgetWithChildrenShortcut);
     sc->setAutoRepeat(true);
-    QObject::connect(sc, &QShortcut::activated, child, [child] {
+    auto dismiss = [child] {
         if (DialogRoute *r = DialogRoute::of(child))
             r->maybePop();
-    });
+    };
+    QObject::connect(sc, &QShortcut::activated, child, dismiss);
+    // A dialog wrapped around a DialogShell (which takes Escape itself) holds two such shortcuts,
+    // one inside the other. Qt then calls the key ambiguous and fires neither: both belong to the
+    // same route, so an ambiguous Escape dismisses it all the same.
+    QObject::connect(sc, &QShortcut::activatedAmbiguously, child, dismiss);
     child->setFocusPolicy(Qt::StrongFocus);
     return child;
 }

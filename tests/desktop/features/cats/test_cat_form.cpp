@@ -13,6 +13,7 @@
 #include <QCalendarWidget>
 #include <QPlainTextEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -245,6 +246,28 @@ private Q_SLOTS:
         QCOMPARE(editor->parentWidget()->height(), editor->height());
         win.route()->pop();
         QVERIFY(!await(std::move(showing)));
+    }
+
+    // Escape closes the form without saving, also while a field has the keyboard.
+    void escapeInAFieldCloses()
+    {
+        BackendFixture f;
+        serveLevels(f.server);
+        FormWindow win;
+        auto showing = CatFormDialog::show(&win.w, stored());
+        QTRY_VERIFY(win.form());
+        QTRY_VERIFY(win.form()->isVisible()); // shown once its entrance is over
+        // Shortcuts answer only in the active window.
+        win.w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&win.w));
+        QLineEdit *name = win.form()->nameField();
+        name->setFocus();
+        QTRY_VERIFY(name->hasFocus());
+        // Through the window, as the platform delivers it: the key passes the shortcuts first.
+        QTest::keyClick(win.w.windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!win.route());
+        QVERIFY(!await(std::move(showing)));
+        QCOMPARE(f.server.count("PUT", "/api/admin/cats/update/12"), 0);
     }
 
     void chipRulesAndTakenAnswers_data()
