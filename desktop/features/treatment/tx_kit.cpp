@@ -8,6 +8,7 @@
 #include <QAccessibleWidget>
 #include <QBoxLayout>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -16,6 +17,7 @@
 #include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -349,19 +351,63 @@ QWidget *txCheck(bool value, std::function<void(bool)> onChange, const QString &
     return out;
 }
 
+namespace {
+
+// The toggles just tapped, by their accessible label: the page rebuilds a toggle to change
+// it, and the new one slides its thumb over from the end the tapped one showed.
+struct ToggleFlip {
+    bool from = false;
+    QElapsedTimer at;
+};
+
+QHash<QString, ToggleFlip> &toggleFlips()
+{
+    static QHash<QString, ToggleFlip> flips;
+    return flips;
+}
+
+} // namespace
+
 QWidget *txToggle(bool value, std::function<void(bool)> onChange, const QString &accessibleLabel)
 {
+    // 0 at the left end, 1 at the right; eased (out cubic) from the tapped toggle's end.
+    auto thumb = std::make_shared<qreal>(value ? 1.0 : 0.0);
     auto *face = new Face(QSize(38, 22), [=](QPainter &p, const QRectF &r, qreal) {
         p.setPen(Qt::NoPen);
-        p.setBrush(value ? AT::primary : AT::zinc700);
+        p.setBrush(mix(AT::zinc700, AT::primary, *thumb));
         p.drawRoundedRect(r, 11, 11);
-        p.setBrush(value ? AT::onPrimary : AT::surface);
-        const qreal x = value ? r.right() - 3 - 16 : r.left() + 3;
+        p.setBrush(mix(AT::surface, AT::onPrimary, *thumb));
+        const qreal x = r.left() + 3 + (r.width() - 6 - 16) * *thumb;
         p.drawEllipse(QRectF(x, r.top() + 3, 16, 16));
     });
+    face->setObjectName(QStringLiteral("tx-toggle-face"));
+    const auto flip = toggleFlips().constFind(accessibleLabel);
+    if (flip != toggleFlips().constEnd() && flip->from != value && flip->at.elapsed() < 400 && AT::dFast() > 0) {
+        *thumb = flip->from ? 1.0 : 0.0;
+        auto *slide = new QVariantAnimation(face);
+        slide->setDuration(AT::dFast());
+        slide->setEasingCurve(QEasingCurve::OutCubic);
+        slide->setStartValue(*thumb);
+        slide->setEndValue(value ? 1.0 : 0.0);
+        QObject::connect(slide, &QVariantAnimation::valueChanged, face, [face, thumb](const QVariant &v) {
+            *thumb = v.toReal();
+            face->setProperty("thumb", *thumb);
+            face->update();
+        });
+        slide->start(QAbstractAnimation::DeleteWhenStopped);
+    }
+    toggleFlips().remove(accessibleLabel);
+    face->setProperty("thumb", *thumb);
     TxTap tap;
-    if (onChange)
-        tap = [onChange, value] { onChange(!value); };
+    if (onChange) {
+        tap = [onChange, value, accessibleLabel] {
+            ToggleFlip f;
+            f.from = value;
+            f.at.start();
+            toggleFlips().insert(accessibleLabel, f);
+            onChange(!value);
+        };
+    }
     QWidget *out = wrap(face, tap, 11, true, accessibleLabel, "toggle");
     out->setFixedSize(38, 22);
     out->setProperty("checked", value);

@@ -1,5 +1,6 @@
 #include "desktop/features/treatment/tx_kit.h"
 #include "desktop/kit/base/interactive.h"
+#include "desktop/theme/at.h"
 #include "tests/support/test_registry.h"
 
 #include <QAccessible>
@@ -74,6 +75,25 @@ private Q_SLOTS:
         QCOMPARE(of(off.get())->role(), QAccessible::Button);
         QVERIFY(of(off.get())->state().disabled);
         QVERIFY(of(off.get())->actionInterface()->actionNames().isEmpty());
+    }
+
+    // The page rebuilds a toggle to change it: the new one slides its thumb over from the end
+    // the tapped one showed; one built without a tap shows its end at once.
+    void toggleThumbSlidesFromTheTappedEnd()
+    {
+        if (AT::dFast() <= 0)
+            QSKIP("motion is reduced here");
+        bool got = false;
+        std::unique_ptr<QWidget> tapped(txToggle(false, [&](bool v) { got = v; }, QStringLiteral("新生崽默认跟母亲同房")));
+        press(tapped.get());
+        QVERIFY(got);
+        std::unique_ptr<QWidget> rebuilt(txToggle(true, [](bool) {}, QStringLiteral("新生崽默认跟母亲同房")));
+        QWidget *face = rebuilt->findChild<QWidget *>(QStringLiteral("tx-toggle-face"));
+        QVERIFY(face);
+        QVERIFY(face->property("thumb").toReal() < 0.5);
+        QTRY_COMPARE(face->property("thumb").toReal(), 1.0);
+        std::unique_ptr<QWidget> plain(txToggle(false, [](bool) {}, QStringLiteral("新生崽默认跟母亲同房")));
+        QCOMPARE(plain->findChild<QWidget *>(QStringLiteral("tx-toggle-face"))->property("thumb").toReal(), 0.0);
     }
 
     // A check or a toggle hands the opposite value on and stays as built.
