@@ -226,7 +226,8 @@ private Q_SLOTS:
             {"clips.1.in=8000", "clips.1.dur=2000"});
         row("trim: frozen video past its source", "abc-frozen", new TrimClip(B, 20000, 2000, f),
             {"clips.1.in=9967", "clips.1.dur=2000"});
-        row("trim: a too long film never grows", "long", new TrimClip(QStringLiteral("c_L"), 0, 120000, f));
+        row("trim: a too long film gives its overflow back", "long", new TrimClip(QStringLiteral("c_L"), 0, 120000, f),
+            {"clips.0.dur=90000"});
         row("trim: a too long film still shortens", "long", new TrimClip(QStringLiteral("c_L"), 0, 50000, f),
             {"clips.0.dur=50000"});
         row("split: at 299", "abc", new SplitClip(A, 299, QStringLiteral("c_N")));
@@ -256,8 +257,8 @@ private Q_SLOTS:
         row("speed: frozen keeps its length", "abc-frozen", new SetSpeed(B, 2, f), {"clips.1.speed=2.0", "clips.1.dur=4000"});
         row("speed: NaN", "abc", new SetSpeed(B, std::nan(""), f));
         row("speed: photo", "abc", new SetSpeed(A, 2, f));
-        row("speed: slower on a too long film does not grow", "long", new SetSpeed(QStringLiteral("c_L"), 0.5, f),
-            {"clips.0.speed=0.5", "clips.0.dur=100000"});
+        row("speed: slower on a too long film gives its overflow back", "long", new SetSpeed(QStringLiteral("c_L"), 0.5, f),
+            {"clips.0.speed=0.5", "clips.0.dur=90000"});
         row("speed: faster on a too long film shortens", "long", new SetSpeed(QStringLiteral("c_L"), 2, f),
             {"clips.0.dur=50000"});
         row("freeze: video", "abc", new SetFreeze(B, true, f), {"clips.1.freeze=true"});

@@ -313,8 +313,8 @@ void TrimClip::apply(GvDoc &doc) const
     GvClip *c = doc.clipById(m_id);
     if (!c)
         return;
-    // Time already over the limit counts as none left: a clip may shorten, never grow.
-    const qint64 limit = std::max<qint64>(gvRoomMs(doc), 0) + c->dur;
+    // On a film already over the limit the room is negative: the clip gives that time back.
+    const qint64 limit = gvRoomMs(doc) + c->dur;
     if (!c->isVideo()) {
         const qint64 d = std::min(std::clamp(m_dur, kMinClipMs, kMaxPhotoMs), limit);
         if (d < kMinClipMs)
@@ -472,7 +472,7 @@ void SetSpeed::apply(GvDoc &doc) const
         return;
     }
     qint64 d = std::max(gvRoundHalfAway(double(c->dur) * c->speed / speed), kMinClipMs);
-    d = std::min(d, std::max<qint64>(gvRoomMs(doc), 0) + c->dur);
+    d = std::min(d, gvRoomMs(doc) + c->dur);
     if (d < kMinClipMs)
         return;
     c->speed = speed;

@@ -111,10 +111,10 @@ QString GvConst::faceKey(const QString &family, int weight)
 GvTemplate GvConst::templateOf(const QString &templateName)
 {
     if (templateName == u"home")
-        return {QStringLiteral("white"), QStringLiteral("calm"), QStringLiteral("minimal"), 3000, 4500, false};
+        return {QStringLiteral("minimal"), 3000, 4500};
     if (templateName == u"sale")
-        return {QStringLiteral("gold"), QStringLiteral("light"), QStringLiteral("editorial"), 2000, 2500, true};
-    return {QStringLiteral("gold"), QStringLiteral("warm"), QStringLiteral("hud"), 2500, 3500, true};
+        return {QStringLiteral("editorial"), 2000, 2500};
+    return {QStringLiteral("hud"), 2500, 3500};
 }
 
 const QList<GvFontFace> &GvConst::faces()

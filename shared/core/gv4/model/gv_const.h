@@ -18,14 +18,11 @@ struct GvSafeArea {
     friend bool operator==(const GvSafeArea &, const GvSafeArea &) = default;
 };
 
+// A purpose template: its style pack and the default clip lengths of photos and videos.
 struct GvTemplate {
-    QString accent;
-    QString mood;
     QString pack;
     qint64 photoMs = 0;
     qint64 videoMs = 0;
-    // False for the home template, true for the others.
-    bool flag = true;
 };
 
 // One downloadable font face. `file` is the stem, ".", the first ten hex digits
