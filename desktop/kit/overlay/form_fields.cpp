@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QTextCharFormat>
 #include <QVBoxLayout>
@@ -262,6 +263,16 @@ LabeledText::LabeledText(const QString &label, TextController *controller, Label
         m_multi->setMinimumHeight(qCeil(line * minLines + 24));
         m_multi->setMaximumHeight(qCeil(line * maxLines + 24));
         m_multi->document()->setDocumentMargin(12);
+        if (minLines < maxLines) {
+            // Grows with its text from the fewest lines to the most, then scrolls.
+            m_multi->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            auto fit = [this, line, minLines, maxLines] {
+                const int n = std::clamp(m_multi->document()->lineCount(), minLines, maxLines);
+                m_multi->setFixedHeight(qCeil(line * n + 24));
+            };
+            connect(m_multi->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, fit);
+            fit();
+        }
         connect(m_multi, &QPlainTextEdit::textChanged, this, [this] { fromEditor(m_multi->toPlainText()); });
         editor = m_multi;
     }

@@ -248,6 +248,35 @@ private Q_SLOTS:
         QVERIFY(!await(std::move(showing)));
     }
 
+    // The introduction field starts at three lines, grows with its text and stops at ten.
+    void theIntroductionGrowsWithItsText()
+    {
+        BackendFixture f;
+        serveLevels(f.server);
+        FormWindow win;
+        auto showing = CatFormDialog::show(&win.w, stored());
+        QTRY_VERIFY(win.form());
+        auto *editor = win.form()->findChild<QWidget *>("intro")->findChild<QPlainTextEdit *>();
+        auto heightFor = [&](int lines) {
+            QStringList text;
+            for (int i = 0; i < lines; ++i)
+                text << QStringLiteral("第%1行").arg(i);
+            win.form()->text("intro")->setText(text.join(u'\n'));
+            QCoreApplication::processEvents();
+            return editor->height();
+        };
+        const int one = heightFor(1);
+        QCOMPARE(heightFor(3), one);
+        const int five = heightFor(5);
+        QVERIFY(five > one);
+        const int ten = heightFor(10);
+        QVERIFY(ten > five);
+        QCOMPARE(heightFor(30), ten);
+        QVERIFY(heightFor(2) < five);
+        win.route()->pop();
+        QVERIFY(!await(std::move(showing)));
+    }
+
     // Escape closes the form without saving, also while a field has the keyboard.
     void escapeInAFieldCloses()
     {
