@@ -38,6 +38,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -134,6 +135,9 @@ public:
     mutable NetThumbs thumbs;
     // A caption's lines at the width they were fitted to (cards painted again fit nothing again).
     mutable QCache<QString, QStringList> captionLines{512};
+    // Each card's look without its texts, by what it shows (its pictures, the selection, its
+    // parts' sizes, the card's width and place within a pixel, the pixel ratio); cost in KiB.
+    mutable QCache<QString, QPixmap> looks{48 * 1024};
     mutable qreal captionWidth = -1;
 };
 
@@ -159,100 +163,139 @@ void AssetCardDelegate::paint(QPainter *p, const QStyleOptionViewItem &, const Q
     const bool selected = m_model->selected(asset);
     const QRectF card = m_grid->cardRect(row);
     const QRectF media(card.topLeft(), QSizeF(card.width(), card.width() * 4 / 3));
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-    p->setRenderHint(QPainter::SmoothPixmapTransform);
-    p->setPen(Qt::NoPen);
-    p->setBrush(AT::surface);
-    p->drawRoundedRect(card, 12, 12);
-    {
-        p->save();
-        QPainterPath clip;
-        clip.addRoundedRect(media, 12, 12);
-        p->setClipPath(clip);
-        p->fillRect(media, Qt::black);
-        const QString cover = assetCover(asset);
-        const QImage img = cover.isEmpty() ? QImage() : m_model->thumbs.image(cover, media.size());
-        if (!img.isNull()) {
-            const QSizeF s = QSizeF(img.size()).scaled(media.size(), Qt::KeepAspectRatioByExpanding);
-            p->drawImage(QRectF(media.center() - QPointF(s.width() / 2, s.height() / 2), s), img);
+    const QRectF mark = m_grid->partRect(row, AssetGrid::Part::Select);
+    const QRectF reuse = m_grid->partRect(row, AssetGrid::Part::Reuse);
+    const QRectF chip = m_grid->partRect(row, AssetGrid::Part::Cat);
+    const QRectF del = m_grid->partRect(row, AssetGrid::Part::Delete);
+    const QRectF av(chip.left() + 3, chip.top() + 3, 20, 20);
+    const qint64 cats = catsSeen(asset);
+    const QString catsText = cats > 0 ? QStringLiteral("%1 只猫").arg(cats) : QString();
+    const QRectF catsPill(mark.left(), mark.bottom() + 6, cats > 0 ? QFontMetricsF(pillFont()).horizontalAdvance(catsText) + 12 : 0, 18);
+    const QString cover = assetCover(asset);
+    const QImage img = cover.isEmpty() ? QImage() : m_model->thumbs.image(cover, media.size());
+    const QString avatar = chip.isEmpty() ? QString() : mapStr(asset, QStringLiteral("cat_avatar"));
+    const QImage a = avatar.isEmpty() ? QImage() : m_model->thumbs.image(avatar, av.size());
+    const QColor plainFill(0, 0, 0, 150);
+
+    // The card's shapes and pictures (everything but its texts) are drawn once per look into a
+    // kept picture; the texts go over it, as none of the shapes drawn after a text covers it.
+    const qreal ratio = p->device() ? p->device()->devicePixelRatioF() : 1.0;
+    const QPointF origin = card.topLeft();
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+                            .arg(cover, QString::number(img.cacheKey()), avatar, QString::number(a.cacheKey()))
+                            .arg(int(selected))
+                            .arg(QString::number(card.width(), 'g', 10), QString::number(ratio, 'g', 10))
+                            .arg(QStringLiteral("%1,%2,%3,%4").arg(catsPill.width()).arg(reuse.width()).arg(chip.width()).arg(int(!del.isEmpty())))
+                            .arg(QString::number(origin.x() - std::floor(origin.x()), 'g', 6) + u',' +
+                                 QString::number(origin.y() - std::floor(origin.y()), 'g', 6));
+    const QPixmap *base = m_model->looks.object(key);
+    const QPointF whole(std::floor(origin.x()), std::floor(origin.y()));
+    const QRectF bounds(whole, QSizeF(std::ceil(card.right()) - whole.x(), std::ceil(card.bottom()) - whole.y()));
+    if (!base) {
+        auto *pm = new QPixmap((bounds.size() * ratio).toSize());
+        pm->setDevicePixelRatio(ratio);
+        pm->fill(Qt::transparent);
+        QPainter bp(pm);
+        bp.translate(-whole);
+        bp.setRenderHint(QPainter::Antialiasing);
+        bp.setRenderHint(QPainter::SmoothPixmapTransform);
+        bp.setPen(Qt::NoPen);
+        bp.setBrush(AT::surface);
+        bp.drawRoundedRect(card, 12, 12);
+        {
+            bp.save();
+            QPainterPath clip;
+            clip.addRoundedRect(media, 12, 12);
+            bp.setClipPath(clip);
+            bp.fillRect(media, Qt::black);
+            if (!img.isNull()) {
+                const QSizeF s = QSizeF(img.size()).scaled(media.size(), Qt::KeepAspectRatioByExpanding);
+                bp.drawImage(QRectF(media.center() - QPointF(s.width() / 2, s.height() / 2), s), img);
+            }
+            bp.restore();
         }
-        p->restore();
+        // The play mark, dimmed.
+        bp.setBrush(QColor(0, 0, 0, 110));
+        bp.drawEllipse(QRectF(media.center() - QPointF(18, 18), QSizeF(36, 36)));
+        // The selection mark.
+        if (selected) {
+            bp.setPen(Qt::NoPen);
+            bp.setBrush(AT::primary);
+            bp.drawEllipse(mark);
+        } else {
+            bp.setPen(QPen(QColor(255, 255, 255, 200), 1.5));
+            bp.setBrush(QColor(0, 0, 0, 120));
+            bp.drawEllipse(mark.adjusted(1, 1, -1, -1));
+        }
+        if (cats > 0) {
+            bp.setPen(Qt::NoPen);
+            bp.setBrush(plainFill);
+            bp.drawRoundedRect(catsPill, 9, 9);
+        }
+        bp.setPen(Qt::NoPen);
+        bp.setBrush(AT::accentFill);
+        bp.drawRoundedRect(reuse, 9, 9);
+        if (!chip.isEmpty()) {
+            bp.setPen(Qt::NoPen);
+            bp.setBrush(plainFill);
+            bp.drawRoundedRect(chip, chip.height() / 2, chip.height() / 2);
+            bp.setBrush(AT::whiteA15);
+            bp.drawEllipse(av);
+            if (!a.isNull()) {
+                bp.save();
+                QPainterPath round;
+                round.addEllipse(av);
+                bp.setClipPath(round, Qt::IntersectClip);
+                bp.drawImage(av, a);
+                bp.restore();
+            }
+        }
+        if (!del.isEmpty()) {
+            bp.setPen(Qt::NoPen);
+            bp.setBrush(QColor(0, 0, 0, 150));
+            bp.drawEllipse(del);
+        }
+        // The border: primary and thicker while selected.
+        bp.setBrush(Qt::NoBrush);
+        bp.setPen(QPen(selected ? AT::primary : AT::hairline, selected ? 2 : 1));
+        bp.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        bp.end();
+        m_model->looks.insert(key, pm, int(pm->width() * pm->height() * 4 / 1024));
+        base = m_model->looks.object(key);
     }
-    // The play mark, dimmed.
-    const QRectF playMark(media.center() - QPointF(18, 18), QSizeF(36, 36));
-    p->setBrush(QColor(0, 0, 0, 110));
-    p->drawEllipse(playMark);
+    p->save();
+    if (base)
+        p->drawPixmap(whole, *base);
+    // The texts, in the order they were drawn among the shapes.
+    p->setRenderHint(QPainter::Antialiasing);
     p->setFont(Glyphs::font(22));
     p->setPen(QColor(255, 255, 255, 200));
-    p->drawText(playMark, Qt::AlignCenter, Glyphs::text(char32_t(0xe037)));
-    // The selection mark.
-    const QRectF mark = m_grid->partRect(row, AssetGrid::Part::Select);
+    p->drawText(QRectF(media.center() - QPointF(18, 18), QSizeF(36, 36)), Qt::AlignCenter, Glyphs::text(char32_t(0xe037)));
     if (selected) {
-        p->setPen(Qt::NoPen);
-        p->setBrush(AT::primary);
-        p->drawEllipse(mark);
         p->setFont(Glyphs::font(15));
         p->setPen(AT::onPrimary);
         p->drawText(mark, Qt::AlignCenter, Glyphs::text(Glyph::check));
-    } else {
-        p->setPen(QPen(QColor(255, 255, 255, 200), 1.5));
-        p->setBrush(QColor(0, 0, 0, 120));
-        p->drawEllipse(mark.adjusted(1, 1, -1, -1));
     }
     p->setFont(pillFont());
-    const QColor plainFill(0, 0, 0, 150);
-    if (const qint64 n = catsSeen(asset); n > 0) {
-        const QString t = QStringLiteral("%1 只猫").arg(n);
-        const QRectF r(mark.left(), mark.bottom() + 6, p->fontMetrics().horizontalAdvance(t) + 12, 18);
-        p->setPen(Qt::NoPen);
-        p->setBrush(plainFill);
-        p->drawRoundedRect(r, 9, 9);
+    if (cats > 0) {
         p->setPen(AT::zinc300);
-        p->drawText(r, Qt::AlignCenter, t);
+        p->drawText(catsPill, Qt::AlignCenter, catsText);
     }
-    const QRectF reuse = m_grid->partRect(row, AssetGrid::Part::Reuse);
-    p->setPen(Qt::NoPen);
-    p->setBrush(AT::accentFill);
-    p->drawRoundedRect(reuse, 9, 9);
     p->setFont(kit::uiFont(10.5, 700));
     p->setPen(Qt::white);
     p->drawText(reuse, Qt::AlignCenter, QStringLiteral("用到项目"));
-    if (const QRectF chip = m_grid->partRect(row, AssetGrid::Part::Cat); !chip.isEmpty()) {
-        p->setPen(Qt::NoPen);
-        p->setBrush(plainFill);
-        p->drawRoundedRect(chip, chip.height() / 2, chip.height() / 2);
-        const QRectF av(chip.left() + 3, chip.top() + 3, 20, 20);
-        p->setBrush(AT::whiteA15);
-        p->drawEllipse(av);
-        const QString avatar = mapStr(asset, QStringLiteral("cat_avatar"));
-        const QImage a = avatar.isEmpty() ? QImage() : m_model->thumbs.image(avatar, av.size());
-        if (!a.isNull()) {
-            p->save();
-            QPainterPath round;
-            round.addEllipse(av);
-            p->setClipPath(round, Qt::IntersectClip);
-            p->drawImage(av, a);
-            p->restore();
-        }
+    if (!chip.isEmpty()) {
         p->setFont(pillFont());
         p->setPen(Qt::white);
         const QRectF name(av.right() + 5, chip.top(), chip.right() - av.right() - 10, chip.height());
         p->drawText(name, Qt::AlignVCenter | Qt::AlignLeft,
                     p->fontMetrics().elidedText(mapStr(asset, QStringLiteral("cat_name")), Qt::ElideRight, int(name.width())));
     }
-    if (const QRectF del = m_grid->partRect(row, AssetGrid::Part::Delete); !del.isEmpty()) {
-        p->setPen(Qt::NoPen);
-        p->setBrush(QColor(0, 0, 0, 150));
-        p->drawEllipse(del);
+    if (!del.isEmpty()) {
         p->setFont(Glyphs::font(15));
         p->setPen(AT::rose);
         p->drawText(del, Qt::AlignCenter, Glyphs::text(char32_t(0xe872)));
     }
-    // The border: primary and thicker while selected.
-    p->setBrush(Qt::NoBrush);
-    p->setPen(QPen(selected ? AT::primary : AT::hairline, selected ? 2 : 1));
-    p->drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
     // The action, on up to two lines.
     const QString action = actionOf(asset);
     const QFont f = kit::uiFont(11.5, 400);

@@ -19,6 +19,7 @@
 
 #include <QJsonArray>
 #include <QLabel>
+#include <QBuffer>
 #include <QTest>
 
 Q_DECLARE_METATYPE(mewstead::test::Answer)
@@ -213,6 +214,40 @@ private Q_SLOTS:
         QTRY_VERIFY(d.log->shown.contains(u"已删除"_qs));
         QCOMPARE(d.f.server.count("DELETE", "/api/admin/content/assets/3"), 1);
         QTRY_COMPARE(d.f.server.count("/api/admin/content/assets"), 2);
+    }
+
+    // A card's look is kept between paints: it follows a selection by a click, comes back
+    // to the very pixels when unselected, and takes its cover when the picture arrives.
+    void aCardsKeptLookFollowsItsSelectionAndCover()
+    {
+        QImage cover(120, 160, QImage::Format_RGB32);
+        cover.fill(QColor(200, 40, 40));
+        QByteArray png;
+        {
+            QBuffer b(&png);
+            b.open(QIODevice::WriteOnly);
+            cover.save(&b, "PNG");
+        }
+        AssetDesk d(QJsonArray{}, {});
+        d.f.server.on("GET", "/kept/*", Answer::bytes(png, "image/png"));
+        QJsonObject withCover = clip(1, "http://x/kept1.mp4", {"日常"});
+        withCover.insert(QStringLiteral("snapshot_url"), QString(d.f.server.baseUrl() + QStringLiteral("/kept/1.png")));
+        d.f.server.on("GET", "/api/admin/content/assets",
+                      data({{"list", QJsonArray{withCover, clip(2, "http://x/kept2.mp4")}}, {"total", 2}, {"tagged", 1}}));
+        d.open();
+        AssetGrid *g = d.lib->grid();
+        const auto look = [g](int row) { return g->viewport()->grab(g->cardRect(row).toAlignedRect()).toImage(); };
+        // The cover comes: the card shows it (its middle turns red).
+        QTRY_VERIFY(look(0).pixelColor(look(0).width() / 4, look(0).height() / 4).red() > 150);
+        const QImage plain = look(0);
+        d.hit(0, AssetGrid::Part::Select);
+        QTRY_COMPARE(d.lib->selection().size(), 1);
+        QTRY_VERIFY(look(0) != plain);
+        d.hit(0, AssetGrid::Part::Select);
+        QTRY_VERIFY(d.lib->selection().isEmpty());
+        QTRY_COMPARE(look(0), plain);
+        // The other card, alike but for its cover and caption, was never selected.
+        QVERIFY(look(1) != plain);
     }
 
     void selectionAndOneClick()
