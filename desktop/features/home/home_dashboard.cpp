@@ -117,6 +117,7 @@ class CrossFade : public QWidget {
 public:
     CrossFade(QPixmap old, QWidget *parent) : QWidget(parent), m_old(std::move(old))
     {
+        setObjectName(QStringLiteral("home-slot-fade"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         auto *anim = new QVariantAnimation(this);
         anim->setStartValue(0.0);
@@ -179,6 +180,11 @@ void SlotFrame::setKey(const QString &key)
         fade->show();
         fade->raise();
     }
+}
+
+void SlotFrame::rebuild()
+{
+    placeCard();
 }
 
 void SlotFrame::placeCard()
@@ -714,22 +720,18 @@ void HomeDashboard::reloadTodos()
     m_todos = {};
     ++m_todosGen;
     rebuildTodoCards();
+    // The ring loads again under its new key; the slot keeps its card key, so no cross-fade.
     for (home::SlotFrame *s : std::as_const(m_slotFrames))
-        if (s && s->key() == u"ring") {
-            const QString key = s->key();
-            s->setKey(QString());
-            s->setKey(key);
-        }
+        if (s && s->key() == u"ring")
+            s->rebuild();
 }
 
 void HomeDashboard::reloadFinance()
 {
     ++m_finReload;
     for (home::SlotFrame *s : std::as_const(m_slotFrames))
-        if (s && s->key() == u"fin") {
-            s->setKey(QString());
-            s->setKey(QStringLiteral("fin"));
-        }
+        if (s && s->key() == u"fin")
+            s->rebuild();
 }
 
 void HomeDashboard::rebuildTodoCards()

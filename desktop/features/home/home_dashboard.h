@@ -52,6 +52,8 @@ public:
     bool dragHovered() const { return m_hover; }
     // Puts the card of `key` in; a changed key cross-fades from the old card.
     void setKey(const QString &key);
+    // Builds the card of the same key anew, in place (its data changed): no cross-fade.
+    void rebuild();
     // The long press that picks the card up (500 ms).
     QTimer *pressTimer() const { return m_press; }
     void startDrag();

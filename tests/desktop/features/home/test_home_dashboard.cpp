@@ -2,6 +2,7 @@
 #include "desktop/app/hooks/care_hooks.h"
 #include "desktop/app/hooks/finance_hooks.h"
 #include "desktop/app/prefs/prefs.h"
+#include "desktop/app/workbench/record_changes.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/finance/finance_area.h"
 #include "desktop/features/finance/record_dialog.h"
@@ -503,6 +504,36 @@ private Q_SLOTS:
         QCOMPARE(home.dash->findChildren<QWidget *>(QStringLiteral("home-week-chip")).size(), 3);
         Prefs::setHomeSlots(QString());
         FinanceHooks::instance() = {};
+    }
+
+    // A to-do or a bookkeeping record changed elsewhere reloads the ring and the finance card in
+    // their slots as they are: no cross-fade from a passing blank card ("未知模块"). A swap of
+    // two slots still cross-fades.
+    void reloadedCardsChangeInPlace()
+    {
+        BackendFixture f;
+        serveHome(f.server, QJsonArray{todo(1, QStringLiteral("喂药"), QDateTime::currentDateTime().addSecs(600))});
+        Prefs::setHomeSlots(QString());
+        Home home;
+        QVERIFY(AT::d(200) > 0);
+        QTRY_VERIFY(home.label("home-ring-count") && home.label("home-fin-net"));
+        QTRY_VERIFY(!home.dash->findChild<QWidget *>(QStringLiteral("home-slot-fade")));
+        const auto blankShown = [&home] {
+            for (QLabel *l : home.dash->findChildren<QLabel *>())
+                if (l->text().contains(QStringLiteral("未知模块")) && l->isVisible())
+                    return true;
+            return false;
+        };
+        const int todoReloads = home.dash->todoReloads();
+        RecordChanges::instance().tell(RecordChanges::reminder, QStringLiteral("1"));
+        QCOMPARE(home.dash->todoReloads(), todoReloads + 1);
+        RecordChanges::instance().tell(RecordChanges::financeRecord, QStringLiteral("7"));
+        QVERIFY(!home.dash->findChild<QWidget *>(QStringLiteral("home-slot-fade")));
+        QVERIFY(!blankShown());
+        QTRY_VERIFY(home.label("home-ring-count") && home.label("home-fin-net"));
+        home.dash->swapSlots(0, 1);
+        QVERIFY(home.dash->findChild<QWidget *>(QStringLiteral("home-slot-fade")));
+        Prefs::setHomeSlots(QString());
     }
 
     // A figure too wide for its card is drawn smaller and keeps every digit; a long to-do name
