@@ -4,6 +4,7 @@
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/theme/at.h"
 
+#include <QVariantAnimation>
 #include <QAbstractListModel>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -90,9 +91,11 @@ public:
             p->drawRoundedRect(QRectF(tile.left() + 4, tile.top() + kTile.markerInset, 2,
                                       tile.height() - 2 * kTile.markerInset),
                                2, 2);
-        } else if (index.row() == m_list->m_hoverRow) {
+        } else if (const qreal a = m_list->hoverAlpha(index.row()); a > 0) {
+            QColor wash = AT::whiteA05;
+            wash.setAlphaF(wash.alphaF() * a);
             p->setPen(Qt::NoPen);
-            p->setBrush(AT::whiteA05);
+            p->setBrush(wash);
             p->drawRoundedRect(r, kTile.radius, kTile.radius);
         }
         if (m_list->hasFocus() && m_list->currentIndex() == index) {
@@ -149,6 +152,10 @@ TxDrugList::TxDrugList(std::function<void(qint64)> onPick, QWidget *parent)
 void TxDrugList::setItems(QList<Item> items)
 {
     m_hoverRow = -1;
+    m_fadeRow = -1;
+    if (m_hoverAnim)
+        m_hoverAnim->stop();
+    m_progress = 1;
     m_model->take(std::move(items));
     if (m_selected) {
         const int row = m_model->rowOf(*m_selected);
@@ -192,12 +199,48 @@ std::optional<qint64> TxDrugList::hoveredId() const
     return m_model->items.at(m_hoverRow).id;
 }
 
+qreal TxDrugList::hoverAlpha(int row) const
+{
+    if (row < 0)
+        return 0;
+    if (row == m_hoverRow)
+        return m_inFrom + (1 - m_inFrom) * m_progress;
+    if (row == m_fadeRow)
+        return m_fadeFrom * (1 - m_progress);
+    return 0;
+}
+
 void TxDrugList::setHoverRow(int row)
 {
     if (row == m_hoverRow)
         return;
     const int before = m_hoverRow;
+    const int oldFade = m_fadeRow;
+    const qreal inFrom = hoverAlpha(row);
+    m_fadeFrom = hoverAlpha(before);
+    m_inFrom = inFrom;
+    m_fadeRow = before;
     m_hoverRow = row;
+    m_progress = 0;
+    if (AT::dFast() <= 0) {
+        m_progress = 1;
+    } else {
+        if (!m_hoverAnim) {
+            m_hoverAnim = new QVariantAnimation(this);
+            m_hoverAnim->setStartValue(0.0);
+            m_hoverAnim->setEndValue(1.0);
+            m_hoverAnim->setEasingCurve(QEasingCurve::OutCubic);
+            connect(m_hoverAnim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+                m_progress = v.toReal();
+                m_model->touch(m_fadeRow);
+                m_model->touch(m_hoverRow);
+            });
+        }
+        m_hoverAnim->stop();
+        m_hoverAnim->setDuration(AT::dFast());
+        m_hoverAnim->start();
+    }
+    m_model->touch(oldFade);
     m_model->touch(before);
     m_model->touch(row);
     viewport()->setCursor(row >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);

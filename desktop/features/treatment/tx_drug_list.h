@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class QVariantAnimation;
 class TxDrugListModel;
 
 class TxDrugList : public QListView {
@@ -32,6 +33,9 @@ public:
     QRect tileRect(qint64 id) const;
     // The drug under the pointer, if any.
     std::optional<qint64> hoveredId() const;
+    // How far a row is into its hovered look (0 … 1): the hovered row eases in, the row the
+    // pointer left eases out, over the kit's 120 ms.
+    qreal hoverAlpha(int row) const;
 
 protected:
     void mouseMoveEvent(QMouseEvent *e) override;
@@ -46,6 +50,11 @@ private:
     TxDrugListModel *m_model;
     std::optional<qint64> m_selected;
     int m_hoverRow = -1;
+    int m_fadeRow = -1;
+    qreal m_inFrom = 0;
+    qreal m_fadeFrom = 0;
+    qreal m_progress = 1;
+    QVariantAnimation *m_hoverAnim = nullptr;
 
     friend class TxDrugTileDelegate;
 };
