@@ -17,6 +17,7 @@
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/overlay/image_viewer.h"
 #include "desktop/kit/overlay/toast.h"
+#include "desktop/kit/pieces/cards.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -104,11 +105,12 @@ CatRecordMediaSection::CatRecordMediaSection(CatRecordMediaSettings settings, QW
     setObjectName(QStringLiteral("record-media"));
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(12);
-    auto *head = new QHBoxLayout;
+    v->setSpacing(0);
+    // The album's section head, its two links at the right.
+    auto *links = new QWidget;
+    auto *head = new QHBoxLayout(links);
+    head->setContentsMargins(0, 0, 0, 0);
     head->setSpacing(14);
-    head->addWidget(kit::text(QStringLiteral("日常影像"), 15, 600, AT::text));
-    head->addStretch(1);
     auto onAdd = m_s.onAddRecord;
     QWidget *quick = dossier::link(QStringLiteral("随手记"), [onAdd] {
         if (onAdd)
@@ -122,7 +124,7 @@ CatRecordMediaSection::CatRecordMediaSection(CatRecordMediaSettings settings, QW
     });
     all->setObjectName(QStringLiteral("record-media-all"));
     head->addWidget(all);
-    v->addLayout(head);
+    v->addWidget(secHead(QStringLiteral("日常影像"), links));
 
     QPointer<CatRecordMediaSection> self(this);
     AsyncBox<QList<RecordShot>>::Settings s;
