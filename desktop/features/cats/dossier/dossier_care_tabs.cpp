@@ -3,6 +3,7 @@
 #include "desktop/app/hooks/dossier_hooks.h"
 #include "desktop/app/prefs/weight_unit_pref.h"
 #include "desktop/features/cats/dossier/cat_detail_panel.h"
+#include "desktop/features/cats/dossier/dossier_list_view.h"
 #include "desktop/features/cats/dossier/dossier_moments.h"
 #include "desktop/features/cats/dossier/dossier_sections.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -12,6 +13,7 @@
 #include "shared/core/async/async.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/cat/dossier_facts.h"
+#include "shared/domain/cat/dossier_list.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,25 +71,6 @@ protected:
 private:
     QList<std::pair<qint64, double>> m_points;
 };
-
-QWidget *infoRow(const QString &label, const QString &value, bool mono, bool last)
-{
-    auto *w = new QWidget;
-    auto *v = new QVBoxLayout(w);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(0);
-    auto *h = new QHBoxLayout;
-    h->setContentsMargins(0, 9, 0, 9);
-    h->addWidget(kit::text(label, 12, 400, AT::textDim));
-    h->addStretch(1);
-    h->addWidget(mono ? kit::monoText(value, 12, AT::textBody, 500) : kit::text(value, 12, 500, AT::textBody));
-    v->addLayout(h);
-    if (!last)
-        v->addWidget(kit::rule(AT::hairline));
-    w->setAccessibleName(label);
-    w->setObjectName(QStringLiteral("dossier-row"));
-    return w;
-}
 
 qint64 catIdOf(CatDetailPanel *panel)
 {
@@ -261,9 +244,14 @@ QWidget *dossierHealthTab(CatDetailPanel *panel)
         auto *v = new QVBoxLayout(rows);
         v->setContentsMargins(0, 0, 0, 0);
         v->setSpacing(0);
-        v->addWidget(infoRow(QStringLiteral("体重"), WeightUnitPref::text(WeightUnitPref::gramsOf(latest)), true, false));
-        v->addWidget(infoRow(QStringLiteral("称重日"), mapDate(latest, QStringLiteral("created_at")), false, false));
-        v->addWidget(infoRow(QStringLiteral("记录数"), QString::number(weights.size()), true, true));
+        const auto entry = [](const QString &label, const QString &value, bool mono) {
+            return DossierEntry{.label = label, .value = value, .mono = mono, .filled = true};
+        };
+        v->addWidget(dossierRow(panel, entry(QStringLiteral("体重"), WeightUnitPref::text(WeightUnitPref::gramsOf(latest)), true),
+                                false));
+        v->addWidget(dossierRow(panel, entry(QStringLiteral("称重日"), mapDate(latest, QStringLiteral("created_at")), false),
+                                false));
+        v->addWidget(dossierRow(panel, entry(QStringLiteral("记录数"), QString::number(weights.size()), true), true));
         side << dossier::section(QStringLiteral("最近一次"), rows);
     }
     auto *tab = new dossier::TwoTrack(main, side);

@@ -136,6 +136,11 @@ QWidget *row(CatDetailPanel *panel, const DossierEntry &e, bool last)
 
 } // namespace
 
+QWidget *dossierRow(CatDetailPanel *panel, const DossierEntry &entry, bool last)
+{
+    return row(panel, entry, last);
+}
+
 QWidget *dossierListBlock(CatDetailPanel *panel)
 {
     QPointer<CatDetailPanel> guard(panel);

@@ -4,5 +4,8 @@
 
 class CatDetailPanel;
 class QWidget;
+struct DossierEntry;
 
 QWidget *dossierListBlock(CatDetailPanel *panel);
+// One row of the dossier's label-and-value lists (also the health tab's latest weighing).
+QWidget *dossierRow(CatDetailPanel *panel, const DossierEntry &entry, bool last);
