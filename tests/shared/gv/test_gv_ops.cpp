@@ -285,6 +285,16 @@ private Q_SLOTS:
             {"texts.2.start=2900", "texts.2.end=3000"});
         row("text: caption start -10", "abc", new AddText(textOf(R"({"id":"t_N","clip":"c_C","text":"好","start":-10})")),
             {"texts.2.start=0", "texts.2.end=null"});
+        row("text: a scale that is no number", "abc", new AddText([] {
+                GvText t = textOf(R"({"id":"t_N","clip":"c_C","text":"好"})");
+                t.scale = std::nan("");
+                return t;
+            }()));
+        row("text: a place that is no number", "abc", new AddText([] {
+                GvText t = textOf(R"({"id":"t_N","clip":"c_C","text":"好"})");
+                t.pos = GvPos{0.5, std::nan("")};
+                return t;
+            }()));
         row("text: taken id", "abc", new AddText(textOf(R"({"id":"c_C","clip":"c_C","text":"好"})")));
         row("text: free text late", "abc", new AddText(textOf(R"({"id":"t_N","role":"free","text":"x","start":190000})")),
             {"texts.2.start=179900", "texts.2.end=180000", "texts.2.clip=null"});

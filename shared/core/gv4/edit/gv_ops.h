@@ -213,13 +213,15 @@ private:
 
 class AddText final : public GvOp {
 public:
-    explicit AddText(const GvText &text) : m_text(text.copy()) {}
+    explicit AddText(const GvText &text);
     void apply(GvDoc &doc) const override;
     ojson::Map toJson() const override;
     QString describe() const override;
 
 private:
     GvText m_text;
+    // Judged on the text as given: its copy reads a position or scale that is not a number as the default.
+    bool m_numbersOk = true;
 };
 
 class UpdateText final : public GvOp {

@@ -71,8 +71,9 @@ void SetMusicParams::apply(GvDoc &doc) const
     }
     if (m_a.start)
         m.start = std::clamp<qint64>(*m_a.start, 0, kMaxFilmMs - 100);
+    // Not std::clamp: a start read as 180000 puts the lower bound above the upper one.
     if (m_a.end)
-        m.end = std::clamp<qint64>(*m_a.end, m.start + 100, kMaxFilmMs);
+        m.end = gvClampInt(*m_a.end, m.start + 100, kMaxFilmMs);
     if (m.end && *m.end <= m.start)
         m.end.reset();
     if (m_a.volume)

@@ -31,9 +31,14 @@ QString hookType(const QString &type)
 
 // --- AddText ---
 
+AddText::AddText(const GvText &text)
+    : m_text(text.copy()), m_numbersOk(okPos(text.pos) && isFinite(text.scale))
+{
+}
+
 void AddText::apply(GvDoc &doc) const
 {
-    if (doc.takenIds().contains(m_text.id) || !okPos(m_text.pos) || !isFinite(m_text.scale))
+    if (!m_numbersOk || doc.takenIds().contains(m_text.id))
         return;
     GvText t = m_text.copy();
     t.text = GvDefaults::textOf(t.text);

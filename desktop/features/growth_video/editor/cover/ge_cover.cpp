@@ -3,16 +3,15 @@
 #include "desktop/features/growth_video/editor/ge_controller.h"
 #include "desktop/features/growth_video/gv_overlay_views.h"
 #include "shared/core/async/async.h"
+#include "shared/core/gv4/edit/gv_defaults.h"
 #include "shared/core/gv4/export/gv_one_shot.h"
 #include "shared/core/gv4/model/gv_json.h"
 #include "shared/core/media/image_format.h"
-#include "shared/core/text/text.h"
 
 #include <QBuffer>
 #include <QDebug>
 #include <QImageReader>
 #include <QPointer>
-#include <QRegularExpression>
 
 namespace {
 
@@ -300,19 +299,7 @@ void GeDeskCoverController::setTitleStyle(const QString &style)
 
 QStringList GeDeskCoverController::cleanLines(const QString &text)
 {
-    static const QRegularExpression breaks(QStringLiteral("[\\r\\n]+"));
-    QStringList out;
-    for (const QString &raw : text.split(QLatin1Char('\n'))) {
-        QString line = raw;
-        line.replace(breaks, QStringLiteral(" "));
-        line = text::leftCodePoints(text::trim(line), 40);
-        if (line.isEmpty())
-            continue;
-        out.append(line);
-        if (out.size() == 3)
-            break;
-    }
-    return out;
+    return GvDefaults::coverLinesOf(text.split(QLatin1Char('\n')));
 }
 
 void GeDeskCoverController::setLines(const QString &text)
