@@ -345,10 +345,16 @@ QWidget *ReminderView::buildCard(const QJsonObject &r)
         f.setStrikeOut(true);
         name->setFont(f);
     }
+    // As wide as the name when there is room, so "紧急" follows it; narrower, the name is cut.
+    name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     name->setMinimumWidth(10);
-    nameRow->addWidget(name, 1);
-    if (mapStr(r, QStringLiteral("priority")) == u"high")
-        nameRow->addWidget(tagW(QStringLiteral("紧急"), AT::rose));
+    nameRow->addWidget(name);
+    if (mapStr(r, QStringLiteral("priority")) == u"high") {
+        auto *urgent = tagW(QStringLiteral("紧急"), AT::rose);
+        urgent->setObjectName(QStringLiteral("reminder-urgent"));
+        nameRow->addWidget(urgent);
+    }
+    nameRow->addStretch(1);
     texts->addLayout(nameRow);
     const QString desc = mapStr(r, QStringLiteral("desc"));
     if (!desc.isEmpty()) {

@@ -142,6 +142,33 @@ private Q_SLOTS:
     void init() { AT::setReduceMotion(true); }
     void cleanup() { AT::setReduceMotion(false); }
 
+    // "紧急" follows the name; a name longer than the card is cut with an ellipsis and the tag
+    // still shows after it.
+    void theUrgentTagFollowsTheName()
+    {
+        BackendFixture f;
+        const QString longName = QString(QStringLiteral("给三号房所有猫做第二针疫苗并复称体重")).repeated(6);
+        const QDate today = QDate::currentDate();
+        serveReminders(f.server, QJsonArray{QJsonObject{{"id", 2}, {"name", "驱虫"}, {"event_time", at(today)}, {"priority", "high"}},
+                                            QJsonObject{{"id", 5}, {"name", longName}, {"event_time", at(today)}, {"priority", "high"}}});
+        Page page;
+        auto *view = page.mount(new ReminderView);
+        QTRY_VERIFY(view->findChild<QWidget *>(QStringLiteral("reminder-card-5")));
+        for (int id : {2, 5}) {
+            QWidget *card = view->findChild<QWidget *>(QStringLiteral("reminder-card-%1").arg(id));
+            QTRY_VERIFY(card->isVisible());
+            auto *name = card->findChild<QLabel *>(QStringLiteral("reminder-name"));
+            QWidget *urgent = card->findChild<QWidget *>(QStringLiteral("reminder-urgent"));
+            QVERIFY(name && urgent && urgent->isVisible());
+            const QRect n(name->mapTo(card, QPoint()), name->size());
+            const QRect u(urgent->mapTo(card, QPoint()), urgent->size());
+            QVERIFY2(u.left() - n.right() <= 10, qPrintable(QStringLiteral("%1: %2 -> %3").arg(id).arg(n.right()).arg(u.left())));
+            QVERIFY(u.right() < card->width());
+        }
+        auto *cut = view->findChild<QWidget *>(QStringLiteral("reminder-card-5"))->findChild<QLabel *>(QStringLiteral("reminder-name"));
+        QVERIFY(cut->fontMetrics().horizontalAdvance(longName) > cut->width());
+    }
+
     void bucketsCardsAndChips()
     {
         BackendFixture f;
