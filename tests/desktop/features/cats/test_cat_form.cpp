@@ -273,6 +273,9 @@ private Q_SLOTS:
         QVERIFY(ten > five);
         QCOMPARE(heightFor(30), ten);
         QVERIFY(heightFor(2) < five);
+        // A long paragraph grows by its wrapped lines.
+        win.form()->text("intro")->setText(QString(400, QChar(0x732B)));
+        QTRY_COMPARE(editor->height(), ten);
         win.route()->pop();
         QVERIFY(!await(std::move(showing)));
     }
