@@ -131,11 +131,14 @@ int main(int argc, char **argv)
             return 1;
         }
         int i = 0;
+        const int lanePaints = tl->lanePaints(), bandPaints = tl->textBandPaints();
         const double move = bench::medianMs(60, [&] {
             send(QEvent::MouseMove, from + QPointF(5 + (i++ % 40), 0), Qt::LeftButton);
             c->recomputeIfPending();
             tl->repaint();
         });
+        std::printf("(60 moves: the lanes painted %d times, their texts %d)\n", tl->lanePaints() - lanePaints,
+                    tl->textBandPaints() - bandPaints);
         QElapsedTimer t;
         t.start();
         send(QEvent::MouseButtonRelease, from + QPointF(5, 0), Qt::NoButton);

@@ -1,12 +1,18 @@
-// The growth editor's chrome: one live edit's revision through the view (the
-// top bar and the tab rail rebuilt on it) at 30 clips, as ms per revision, the
-// session's recompute alone, and the chrome's share of a 16-ms frame; the
-// drafts panel filled with 2,000 and 20,000 drafts from loopback: ms to its
-// painted rows against the answer alone, ms to close it, and the peak memory
-// it added per row.
+// The growth editor's view on one live edit's revision (a free text dragged across
+// the picture) on 30 clips with 60 or 600 free texts: ms per revision through
+// every part that follows it (top bar, rail, canvas, timeline and its bar, open
+// tab, inspector) and processes its events, against the session's recompute
+// alone, the view's share of a 16-ms frame, and how often the top bar, the
+// timeline bar's row and the timeline's lanes were built or painted; the drafts
+// panel filled with 2,000 and 20,000 drafts from loopback: ms to its painted
+// rows against the answer alone, ms to close it, and the peak memory it added
+// per row. `bench_growth_editor editor` runs the first part only.
 
 #include "bench/bench_timing.h"
+#include "desktop/features/growth_video/editor/ge_bars.h"
 #include "desktop/features/growth_video/editor/ge_drafts.h"
+#include "desktop/features/growth_video/editor/timeline/ge_timeline.h"
+#include "desktop/features/growth_video/editor/timeline/ge_timeline_bar.h"
 #include "desktop/features/growth_video/editor/growth_editor_desk.h"
 #include "shared/core/gv4/edit/gv_ops.h"
 #include "shared/data/services/growth/growth_video_v2_api_service.h"
@@ -25,7 +31,9 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("MEWSTEAD_TEST_MODE", "1");
     QApplication app(argc, argv);
-    {
+    const bool editorOnly = argc > 1 && qstrcmp(argv[1], "editor") == 0;
+    // The film holds at most 60 clips, so the size that grows is its free texts.
+    for (const int texts : {60, 600}) {
         getest::EditorRig rig(30);
         GrowthEditorDesk desk(QJsonObject{{"id", "9@1"}, {"catId", 9}, {"name", "团子"}});
         desk.resize(1400, 900);
@@ -35,18 +43,34 @@ int main(int argc, char **argv)
             return 1;
         }
         DeskGrowthEditorController *c = desk.controller();
+        for (int i = 1; i < texts; ++i)
+            c->addFreeText();
+        c->recomputeIfPending();
+        QCoreApplication::processEvents();
         // A free text dragged across the picture: every step is a new revision.
         const QString id = c->addFreeText().value_or(QString());
         QCoreApplication::processEvents();
         int i = 0;
         const auto edit = [&] {
-            c->live(MoveText(id, GvPos{0.2 + 0.01 * (i++ % 50), 0.5}, 1));
+            // A new place each time, as a drag goes (nothing met before in either run).
+            c->live(MoveText(id, GvPos{0.2 + 0.004 * (i++ % 120), 0.5}, 1));
             c->recomputeIfPending();
         };
+        auto *bar = desk.findChild<GeTopBar *>();
+        auto *area = desk.findChild<GeTimelineArea *>();
+        if (!bar || !area) {
+            std::printf("the editor has no top bar or timeline\n");
+            return 1;
+        }
+        const int barBuilds = bar->builds(), rowBuilds = area->bar()->rowBuilds(),
+                  lanePaints = area->timeline()->lanePaints();
         const double withChrome = bench::medianMs(60, [&] {
             edit();
             QCoreApplication::processEvents();
         });
+        std::printf("(60 revisions: the top bar built %d times, the timeline bar's row %d, the lanes painted %d)\n",
+                    bar->builds() - barBuilds, area->bar()->rowBuilds() - rowBuilds,
+                    area->timeline()->lanePaints() - lanePaints);
         // The same revision with the view's listeners cut off: the session's part alone.
         QObject::disconnect(c, &GvEditSession::revChanged, nullptr, nullptr);
         const double alone = bench::medianMs(60, [&] {
@@ -56,10 +80,12 @@ int main(int argc, char **argv)
         const int revisions = c->rev();
         c->commitLive();
         std::printf("(%d revisions)\n", revisions);
-        std::printf("live revision, 30 clips: %.2f ms with top bar and rail, %.2f ms alone; chrome %.1f %% of 16 ms\n",
-                    withChrome, alone, std::max(0.0, withChrome - alone) / 16 * 100);
+        std::printf("live revision, 30 clips / %d texts: %.2f ms with the view, %.2f ms alone; the view %.1f %% of 16 ms\n",
+                    texts, withChrome, alone, std::max(0.0, withChrome - alone) / 16 * 100);
     }
     for (const int n : {2000, 20000}) {
+        if (editorOnly)
+            break;
         mewstead::test::BackendFixture f;
         QJsonArray items;
         for (int i = 1; i <= n; ++i)

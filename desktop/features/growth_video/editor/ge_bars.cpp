@@ -104,23 +104,76 @@ GeTopBar::GeTopBar(DeskGrowthEditorController *controller, std::function<void()>
     setFixedHeight(52);
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
-    connect(controller, &GvEditSession::revChanged, this, &GeTopBar::rebuild);
-    connect(controller, &GvEditSession::saveStatusChanged, this, &GeTopBar::rebuild);
-    connect(controller, &GvEditSession::exportStateChanged, this, &GeTopBar::rebuild);
-    rebuild();
+    connect(controller, &GvEditSession::revChanged, this, &GeTopBar::follow);
+    connect(controller, &GvEditSession::saveStatusChanged, this, &GeTopBar::follow);
+    connect(controller, &GvEditSession::exportStateChanged, this, &GeTopBar::follow);
+    if (m_c)
+        build(lookNow());
 }
 
-void GeTopBar::rebuild()
+GeTopBar::Look GeTopBar::lookNow() const
 {
-    if (!m_c)
-        return;
-    ++m_builds;
     DeskGrowthEditorController *c = m_c;
+    return {.title = c->title(),
+            .subtitle = c->subtitle(),
+            .error = c->saveStatus() == GvSaveStatus::error,
+            .undo = c->canUndo(),
+            .redo = c->canRedo(),
+            .busy = c->exporting(),
+            .readOnly = c->readOnly()};
+}
+
+QWidget *GeTopBar::undoButton(bool can) const
+{
     QPointer<DeskGrowthEditorController> guard = m_c;
+    auto *b = new GeIconBtn(0xe166, {.tooltip = can ? QStringLiteral("撤销(%1)").arg(shortcutText(QStringLiteral("Z"))) : QStringLiteral("没有可撤销的"),
+                                     .onTap = can ? std::function<void()>([guard] {
+                                         if (guard)
+                                             guard->undo();
+                                     })
+                                                  : std::function<void()>(),
+                                     .box = 32, .icon = 17});
+    b->setObjectName(QStringLiteral("geUndo"));
+    return b;
+}
+
+QWidget *GeTopBar::redoButton(bool can) const
+{
+    QPointer<DeskGrowthEditorController> guard = m_c;
+    auto *b = new GeIconBtn(0xe15a, {.tooltip = can ? QStringLiteral("重做(%1)").arg(shortcutText(QStringLiteral("Shift+Z"))) : QStringLiteral("没有可重做的"),
+                                     .onTap = can ? std::function<void()>([guard] {
+                                         if (guard)
+                                             guard->redo();
+                                     })
+                                                  : std::function<void()>(),
+                                     .box = 32, .icon = 17});
+    b->setObjectName(QStringLiteral("geRedo"));
+    return b;
+}
+
+QWidget *GeTopBar::exportButton(const Look &look) const
+{
+    QPointer<DeskGrowthEditorController> guard = m_c;
+    auto *b = new GvButton(QStringLiteral("导出"), [guard] {
+        if (guard)
+            async::detach(guard->openExport());
+    }, {.busy = look.busy, .enabled = !look.readOnly, .height = 34, .icon = QStringLiteral("↑"), .primary = true});
+    b->setObjectName(QStringLiteral("geExport"));
+    // The button's hint leaves 3 px too little for its icon's slot: the label would be cut.
+    b->setMinimumWidth(b->sizeHint().width() + 4);
+    geTooltip(b, look.readOnly ? kGeReadOnly : QStringLiteral("导出成片(%1)").arg(shortcutText(QStringLiteral("E"))), 500);
+    return b;
+}
+
+void GeTopBar::build(const Look &look)
+{
+    ++m_builds;
+    m_look = look;
     auto *row = new QWidget;
     auto *h = new QHBoxLayout(row);
     h->setContentsMargins(12, 0, 12, 0);
     h->setSpacing(0);
+    QPointer<DeskGrowthEditorController> guard = m_c;
     auto *back = new GeIconBtn(0xe5c4, {.tooltip = QStringLiteral("返回(改动会先存好)"), .onTap = [guard] {
                                             if (guard)
                                                 async::detach(guard->requestLeave());
@@ -131,59 +184,63 @@ void GeTopBar::rebuild()
     h->addSpacing(8);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(1);
-    QLabel *title = kit::text(c->title(), AT::title().font, AT::text);
-    title->setTextFormat(Qt::PlainText);
-    title->setObjectName(QStringLiteral("geTitle"));
-    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    QFont subFont = AT::caption().font;
-    QLabel *sub = kit::text(c->subtitle(), subFont, c->saveStatus() == GvSaveStatus::error
-                                                        ? AT::rose
-                                                        : AT::textDim);
-    sub->setTextFormat(Qt::PlainText);
-    sub->setObjectName(QStringLiteral("geSubtitle"));
-    sub->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_title = kit::text(look.title, AT::title().font, AT::text);
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setObjectName(QStringLiteral("geTitle"));
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_sub = kit::text(look.subtitle, AT::caption().font, look.error ? AT::rose : AT::textDim);
+    m_sub->setTextFormat(Qt::PlainText);
+    m_sub->setObjectName(QStringLiteral("geSubtitle"));
+    m_sub->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titles->addStretch(1);
-    titles->addWidget(title);
-    titles->addWidget(sub);
+    titles->addWidget(m_title);
+    titles->addWidget(m_sub);
     titles->addStretch(1);
     h->addLayout(titles, 1);
     auto *drafts = new GeIconBtn(0xe873, {.tooltip = QStringLiteral("草稿"), .onTap = m_onDrafts, .box = 32, .icon = 17});
     drafts->setObjectName(QStringLiteral("geDraftsBtn"));
     h->addWidget(drafts);
     h->addSpacing(2);
-    const bool undo = c->canUndo(), redo = c->canRedo();
-    auto *undoBtn = new GeIconBtn(0xe166, {.tooltip = undo ? QStringLiteral("撤销(%1)").arg(shortcutText(QStringLiteral("Z"))) : QStringLiteral("没有可撤销的"),
-                                           .onTap = undo ? std::function<void()>([guard] {
-                                               if (guard)
-                                                   guard->undo();
-                                           })
-                                                         : std::function<void()>(),
-                                           .box = 32, .icon = 17});
-    undoBtn->setObjectName(QStringLiteral("geUndo"));
-    h->addWidget(undoBtn);
-    auto *redoBtn = new GeIconBtn(0xe15a, {.tooltip = redo ? QStringLiteral("重做(%1)").arg(shortcutText(QStringLiteral("Shift+Z"))) : QStringLiteral("没有可重做的"),
-                                           .onTap = redo ? std::function<void()>([guard] {
-                                               if (guard)
-                                                   guard->redo();
-                                           })
-                                                         : std::function<void()>(),
-                                           .box = 32, .icon = 17});
-    redoBtn->setObjectName(QStringLiteral("geRedo"));
-    h->addWidget(redoBtn);
+    m_undo = undoButton(look.undo);
+    h->addWidget(m_undo);
+    m_redo = redoButton(look.redo);
+    h->addWidget(m_redo);
     h->addSpacing(10);
-    auto *exportBtn = new GvButton(QStringLiteral("导出"), [guard] {
-        if (guard)
-            async::detach(guard->openExport());
-    }, {.busy = c->exporting(), .enabled = !c->readOnly(), .height = 34, .icon = QStringLiteral("↑"), .primary = true});
-    exportBtn->setObjectName(QStringLiteral("geExport"));
-    // The button's hint leaves 3 px too little for its icon's slot: the label would be cut.
-    exportBtn->setMinimumWidth(exportBtn->sizeHint().width() + 4);
-    geTooltip(exportBtn, c->readOnly() ? kGeReadOnly : QStringLiteral("导出成片(%1)").arg(shortcutText(QStringLiteral("E"))), 500);
-    h->addWidget(exportBtn);
-    kit::retire(m_row);
+    m_export = exportButton(look);
+    h->addWidget(m_export);
     m_row = row;
     static_cast<QVBoxLayout *>(layout())->addWidget(row);
     row->show();
+}
+
+void GeTopBar::replace(QWidget *&slot, QWidget *next)
+{
+    ++m_builds;
+    delete m_row->layout()->replaceWidget(slot, next);
+    kit::retire(std::exchange(slot, next));
+    next->show();
+}
+
+void GeTopBar::follow()
+{
+    if (!m_c)
+        return;
+    const Look look = lookNow();
+    if (look == m_look)
+        return;
+    const Look was = std::exchange(m_look, look);
+    if (look.title != was.title)
+        m_title->setText(look.title);
+    if (look.subtitle != was.subtitle)
+        m_sub->setText(look.subtitle);
+    if (look.error != was.error)
+        kit::setColor(m_sub, look.error ? AT::rose : AT::textDim);
+    if (look.undo != was.undo)
+        replace(m_undo, undoButton(look.undo));
+    if (look.redo != was.redo)
+        replace(m_redo, redoButton(look.redo));
+    if (look.busy != was.busy || look.readOnly != was.readOnly)
+        replace(m_export, exportButton(look));
 }
 
 void GeTopBar::paintEvent(QPaintEvent *)

@@ -11,22 +11,40 @@
 #include <functional>
 
 class DeskGrowthEditorController;
+class QLabel;
 
+// Built once; a change of what it shows sets the two texts or builds again only the button whose
+// look changed (undo, redo, export), so a revision that changes none of them touches nothing.
 class GeTopBar : public QWidget {
     Q_OBJECT
 public:
     GeTopBar(DeskGrowthEditorController *controller, std::function<void()> onDrafts, QWidget *parent = nullptr);
-    // How many times the bar was built (one per observed change).
+    // How many parts were built: the whole bar counts one, each button built again one more.
     int builds() const { return m_builds; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
-    void rebuild();
+    // What the bar shows, compared with what it showed.
+    struct Look {
+        QString title, subtitle;
+        bool error = false, undo = false, redo = false, busy = false, readOnly = false;
+        bool operator==(const Look &) const = default;
+    };
+    Look lookNow() const;
+    void build(const Look &look);
+    void follow();
+    QWidget *undoButton(bool can) const;
+    QWidget *redoButton(bool can) const;
+    QWidget *exportButton(const Look &look) const;
+    void replace(QWidget *&slot, QWidget *next);
     QPointer<DeskGrowthEditorController> m_c;
     std::function<void()> m_onDrafts;
     QWidget *m_row = nullptr;
+    QLabel *m_title = nullptr, *m_sub = nullptr;
+    QWidget *m_undo = nullptr, *m_redo = nullptr, *m_export = nullptr;
+    Look m_look;
     int m_builds = 0;
 };
 

@@ -60,16 +60,22 @@ struct GvTrackClip {
     // `shift` > 0 moves the left edge right (shorter clip).
     GvTrim trimLeft(qint64 shift) const;
     GvTrim trimRight(qint64 wantedDur) const;
+
+    bool operator==(const GvTrackClip &) const = default;
 };
 
 struct GvTrackEndCard {
     qint64 start = 0, junction = 0, end = 0;
+
+    bool operator==(const GvTrackEndCard &) const = default;
 };
 
 struct GvTrackJunction {
     int index = 0;
     QString type;
     qint64 time = 0;
+
+    bool operator==(const GvTrackJunction &) const = default;
 };
 
 struct GvTrackText {
@@ -83,6 +89,8 @@ struct GvTrackText {
     qint64 minStart = 0, maxEnd = 0;
     qint64 clipStart = 0, hookEnd = 0;
     int row = 0;
+
+    bool operator==(const GvTrackText &) const = default;
 };
 
 struct GvTrackData {
@@ -90,6 +98,8 @@ struct GvTrackData {
     qint64 start = 0, end = 0;
     bool hasData = false;
     int row = 0;
+
+    bool operator==(const GvTrackData &) const = default;
 };
 
 struct GvTrackMusic {
@@ -100,12 +110,16 @@ struct GvTrackMusic {
     std::optional<qint64> durationMs;
     bool loop = true;
     QList<qint64> beats;
+
+    bool operator==(const GvTrackMusic &) const = default;
 };
 
 struct GvTrackVoice {
     QString textId;
     qint64 start = 0, end = 0;
     GvVoiceState state = GvVoiceState::missing;
+
+    bool operator==(const GvTrackVoice &) const = default;
 };
 
 enum class GvTimelineSelKind { clip, text, sticker, music, voice };
@@ -158,6 +172,9 @@ public:
     bool keepOriginal = true;
     QString coverThumb;
     size_t clipsSig = 0, textsSig = 0, dataSig = 0, musicSig = 0, voicesSig = 0;
+
+    // Field by field: a painter that drew one model can tell whether another would look the same.
+    bool operator==(const GvTimelineModel &) const = default;
 };
 
 // Snapping a dragged time to the nearest target within 8 pixels.

@@ -3,14 +3,19 @@
 // services and frame grabs, the layout, the keyboard, the top bar and the
 // export summary and overlay.
 #include "desktop/features/growth_video/desk/gv_material_picker.h"
+#include "desktop/features/growth_video/editor/canvas/ge_canvas.h"
 #include "desktop/features/growth_video/editor/ge_bars.h"
 #include "desktop/features/growth_video/editor/ge_controller.h"
 #include "desktop/features/growth_video/editor/ge_desk_services.h"
 #include "desktop/features/growth_video/editor/ge_export.h"
+#include "desktop/features/growth_video/editor/ge_text.h"
 #include "desktop/features/growth_video/editor/growth_editor_desk.h"
+#include "desktop/features/growth_video/editor/timeline/ge_timeline.h"
+#include "desktop/features/growth_video/editor/timeline/ge_timeline_bar.h"
 #include "desktop/app/backend/backend.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/toast.h"
+#include "desktop/platform/shortcut_text.h"
 #include "desktop/theme/at.h"
 #include "shared/core/gv4/player/gv_player.h"
 #include "shared/core/gv4/export/gv_exporter.h"
@@ -41,6 +46,26 @@ QJsonObject params(qint64 cat = 9)
 bool waitEditor(GrowthEditorDesk &desk)
 {
     return QTest::qWaitFor([&] { return desk.screen() == u"editor"; }, 10000);
+}
+
+void sendMouse(QWidget *w, QEvent::Type type, QPointF at)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, at, w->mapToGlobal(at), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+// The bar as it shows now, next to one built afresh over the same session (the pointer elsewhere).
+bool sameAsFresh(GeTopBar *bar, DeskGrowthEditorController *c)
+{
+    GeTopBar fresh(c, [] {});
+    fresh.resize(bar->size());
+    fresh.setAttribute(Qt::WA_DontShowOnScreen);
+    fresh.show();
+    QCoreApplication::processEvents();
+    return bar->grab().toImage().convertToFormat(QImage::Format_ARGB32) ==
+           fresh.grab().toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 QKeyEvent press(int key, Qt::KeyboardModifiers mods = {}, bool repeat = false)
@@ -470,6 +495,105 @@ private Q_SLOTS:
         QTRY_COMPARE(bar.findChild<QWidget *>("geUndo")->toolTip(), kit::plainToolTip(QStringLiteral("撤销(Ctrl+Z)")));
         QVERIFY(static_cast<GeIconBtn *>(bar.findChild<QWidget *>("geUndo"))->enabled());
         QCOMPARE(bar.findChild<QWidget *>("geExport")->toolTip(), kit::plainToolTip(QStringLiteral("导出成片(Ctrl+E)")));
+    }
+
+    // A text dragged on the picture is a revision every step: the top bar, the timeline bar and the
+    // lanes show nothing of it and touch nothing; undo and redo by their buttons build only the button
+    // whose state changed, and the kept bar looks as a fresh one.
+    void aDragOnThePictureLeavesTheBarsAlone()
+    {
+        EditorRig rig;
+        GrowthEditorDesk desk(params());
+        desk.resize(1400, 900);
+        desk.show();
+        QVERIFY(waitEditor(desk));
+        DeskGrowthEditorController *c = desk.controller();
+        const QString id = *c->addFreeText();
+        c->recomputeIfPending();
+        QCoreApplication::processEvents();
+        auto *bar = desk.findChild<GeTopBar *>();
+        auto *area = desk.findChild<GeTimelineArea *>();
+        auto *canvas = desk.findChild<GeDeskCanvas *>();
+        QVERIFY(bar && area && canvas);
+        QTRY_VERIFY(canvas->playerView());
+        QWidget *undo = bar->findChild<QWidget *>("geUndo");
+        QWidget *redo = bar->findChild<QWidget *>("geRedo");
+        QWidget *exportButton = bar->findChild<QWidget *>("geExport");
+        auto *subtitle = bar->findChild<QLabel *>("geSubtitle");
+        QVERIFY(static_cast<GeIconBtn *>(undo)->enabled());
+        QVERIFY(!static_cast<GeIconBtn *>(redo)->enabled());
+
+        // The text's place on the surface.
+        const double k = canvas->state().viewWidth / 1080;
+        const GvFrameDesc desc = c->player()->describe(c->player()->ms());
+        const std::optional<QRectF> rest = GeDeskCanvasState::restRectOf(*c->player(), desc, id);
+        QVERIFY(rest);
+        const QPointF from = rest->center() * k;
+        QWidget *surface = canvas->surface();
+        sendMouse(surface, QEvent::MouseButtonPress, from);
+        sendMouse(surface, QEvent::MouseMove, from + QPointF(6, 3));
+        c->recomputeIfPending();
+        QCoreApplication::processEvents();
+        const int builds = bar->builds(), rows = area->bar()->rowBuilds();
+        const int lanes = area->timeline()->lanePaints();
+        const int rev = c->rev();
+        for (int i = 2; i <= 12; ++i) {
+            sendMouse(surface, QEvent::MouseMove, from + QPointF(6 * i, 3 * i));
+            c->recomputeIfPending();
+            QCoreApplication::processEvents();
+            area->timeline()->repaint();
+        }
+        QVERIFY(c->rev() > rev + 5);
+        QCOMPARE(bar->builds(), builds);
+        QCOMPARE(area->bar()->rowBuilds(), rows);
+        QCOMPARE(area->timeline()->lanePaints(), lanes);
+        QCOMPARE(bar->findChild<QWidget *>("geUndo"), undo);
+        QCOMPARE(bar->findChild<QWidget *>("geExport"), exportButton);
+        sendMouse(surface, QEvent::MouseButtonRelease, from + QPointF(72, 36));
+        c->recomputeIfPending();
+        QCoreApplication::processEvents();
+        const GvPos moved = *c->doc().texts.constLast().pos;
+
+        // Undo by its button: redo is built again, undo stays (the text added is one more step).
+        QTest::mouseClick(undo, Qt::LeftButton);
+        c->recomputeIfPending();
+        QTRY_VERIFY(static_cast<GeIconBtn *>(bar->findChild<QWidget *>("geRedo"))->enabled());
+        QVERIFY(!c->doc().texts.constLast().pos || *c->doc().texts.constLast().pos != moved);
+        QCOMPARE(bar->findChild<QWidget *>("geUndo"), undo);
+        QCOMPARE(bar->findChild<QWidget *>("geSubtitle"), subtitle);
+        QWidget *redoNow = bar->findChild<QWidget *>("geRedo");
+        QVERIFY(redoNow != redo);
+        QCOMPARE(redoNow->toolTip(), kit::plainToolTip(QStringLiteral("重做(%1)").arg(shortcutText(QStringLiteral("Shift+Z")))));
+        QCOMPARE(bar->findChildren<QWidget *>("geRedo").size(), 1);
+        QTest::mouseMove(desk.findChild<QWidget *>("geTitle"));
+        QTest::qWait(GvPressable::kHoverMs * 2);
+        QVERIFY(sameAsFresh(bar, c));
+        // Redo by its button: the text is where the drag left it and redo is off again.
+        QTest::mouseClick(redoNow, Qt::LeftButton);
+        c->recomputeIfPending();
+        QTRY_VERIFY(!static_cast<GeIconBtn *>(bar->findChild<QWidget *>("geRedo"))->enabled());
+        QCOMPARE(*c->doc().texts.constLast().pos, moved);
+        QTest::mouseMove(desk.findChild<QWidget *>("geTitle"));
+        QTest::qWait(GvPressable::kHoverMs * 2);
+        QVERIFY(sameAsFresh(bar, c));
+        QCOMPARE(area->timeline()->lanePaints(), lanes);
+
+        // A clip duplicated by the timeline bar's button: the lanes and the summary follow, the
+        // row keeps its buttons (the selection is still a clip).
+        c->select(GeSel::clip(c->doc().clips.first().id));
+        QCoreApplication::processEvents();
+        const int rowsWithClip = area->bar()->rowBuilds();
+        auto *summary = area->bar()->findChild<QLabel *>("geTimelineSummary");
+        const qsizetype clips = c->doc().clips.size();
+        QTest::mouseClick(area->bar()->findChild<QWidget *>("geDuplicate"), Qt::LeftButton);
+        c->recomputeIfPending();
+        QCoreApplication::processEvents();
+        QCOMPARE(c->doc().clips.size(), clips + 1);
+        QCOMPARE(area->bar()->rowBuilds(), rowsWithClip);
+        QCOMPARE(area->bar()->findChild<QLabel *>("geTimelineSummary"), summary);
+        QCOMPARE(summary->text(), QString::number(clips + 1) + QStringLiteral(" 段 · ") + GeText::clock(c->timeline().total));
+        area->timeline()->repaint();
+        QVERIFY(area->timeline()->lanePaints() > lanes);
     }
 
     void saveLabels()

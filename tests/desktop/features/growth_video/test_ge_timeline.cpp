@@ -7,6 +7,7 @@
 #include "desktop/features/growth_video/editor/ge_controls.h"
 #include "desktop/features/growth_video/editor/ge_text.h"
 #include "desktop/features/growth_video/editor/timeline/ge_timeline.h"
+#include "desktop/features/growth_video/editor/timeline/ge_timeline_paint.h"
 #include "desktop/features/growth_video/editor/timeline/ge_transition_glyph.h"
 #include "desktop/theme/at.h"
 #include "desktop/features/growth_video/editor/timeline/ge_timeline_bar.h"
@@ -250,6 +251,92 @@ private Q_SLOTS:
                 QCOMPARE(t.start, before.start + 700);
                 QCOMPARE(t.end - t.start, before.end - before.start);
             }
+    }
+
+    // The kept text lanes: a trim before the texts copies them, a click on a text and a drag of it
+    // paint them again, and what shows is at every step what drawing every lane gives.
+    void keptTextLanesMatchDrawing()
+    {
+        TimelineRig r(6);
+        for (const qint64 at : {0, 4000, 9000}) {
+            r.c->player()->seek(at);
+            QTRY_COMPARE(r.c->player()->ms(), at);
+            QVERIFY(r.c->addFreeText());
+        }
+        r.c->select(std::nullopt);
+        r.settle();
+        GeDeskTimeline *tl = r.tl();
+        tl->playheadLayer()->hide();
+        // The lanes as the widget shows them, against all of them drawn afresh (the label column aside).
+        const auto sameAsDrawn = [&] {
+            const QImage shown = tl->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            QPixmap drawn(tl->size());
+            drawn.fill(AT::bg);
+            QPainter p(&drawn);
+            tl->paintLanes(p);
+            p.end();
+            const QRect lanes(64, 0, tl->width() - 64, tl->lay().height);
+            return shown.copy(lanes) == drawn.toImage().convertToFormat(QImage::Format_ARGB32).copy(lanes);
+        };
+        QVERIFY(sameAsDrawn());
+        // The last clip's right edge dragged: the texts all lie before it.
+        const GvTrackClip last = r.model().clips.constLast();
+        const double y = tl->lay().mainY + 50;
+        const double from = r.x(last.visEnd) - 2;
+        const int bands = tl->textBandPaints(), lanes = tl->lanePaints();
+        sendMouse(tl, QEvent::MouseButtonPress, {from, y}, Qt::LeftButton, Qt::AltModifier);
+        for (int i = 1; i <= 8; ++i) {
+            sendMouse(tl, QEvent::MouseMove, {from - 4 * i, y}, Qt::LeftButton, Qt::AltModifier);
+            r.settle();
+            QVERIFY(sameAsDrawn());
+        }
+        sendMouse(tl, QEvent::MouseButtonRelease, {from - 32, y}, Qt::NoButton, Qt::AltModifier);
+        r.settle();
+        QVERIFY(sameAsDrawn());
+        QVERIFY(tl->lanePaints() > lanes + 4);
+        QCOMPARE(tl->textBandPaints(), bands);
+        // A text clicked is selected: its lane is painted again with the mark.
+        const GvTrackText text = r.model().texts.at(1);
+        const QPointF on((r.x(text.start) + r.x(text.end)) / 2, tl->lay().textY + 25 * text.row + 11);
+        QTest::mouseClick(tl, Qt::LeftButton, {}, on.toPoint());
+        QTRY_VERIFY(r.c->sel() && r.c->sel()->id == text.id);
+        r.settle();
+        QVERIFY(sameAsDrawn());
+        QVERIFY(tl->textBandPaints() > bands);
+        // The text dragged along its lane: every step shows where it is.
+        dragAlong(tl, on, on + QPointF(60, 0), Qt::AltModifier, true);
+        r.settle();
+        QVERIFY(sameAsDrawn());
+        sendMouse(tl, QEvent::MouseButtonRelease, on + QPointF(60, 0), Qt::NoButton, Qt::AltModifier);
+        r.settle();
+        QVERIFY(sameAsDrawn());
+    }
+
+    // At a pixel ratio of 2 the kept lanes land on the same device pixels as drawing them.
+    void keptTextLanesAtTwiceThePixels()
+    {
+        TimelineRig r;
+        QVERIFY(r.c->addFreeText());
+        r.settle();
+        GeTrackPaint in;
+        in.model = &r.model();
+        in.lay = r.tl()->lay();
+        in.view = r.tl()->state();
+        in.sel = GvTimelineSelection{GvTimelineSelKind::text, r.model().texts.constFirst().id};
+        const auto paint = [&](GeTextBand *band) {
+            QPixmap pm(QSize(1000, in.lay.height) * 2);
+            pm.setDevicePixelRatio(2);
+            pm.fill(AT::bg);
+            QPainter p(&pm);
+            in.textBand = band;
+            geTrackPaint(p, in, 1000);
+            return pm.toImage();
+        };
+        GeTextBand band;
+        const QImage drawn = paint(nullptr);
+        QCOMPARE(paint(&band), drawn); // painted into the band
+        QCOMPARE(paint(&band), drawn); // copied from it
+        QCOMPARE(band.paints, 1);
     }
 
     void musicEndPastTheFilmRunsToItsEnd()

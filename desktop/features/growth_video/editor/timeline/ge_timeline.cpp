@@ -263,6 +263,25 @@ void GeDeskTimeline::rebuild()
             w->show();
     }
     m_labels->raise();
+    std::optional<SessionLook> look;
+    if (c) {
+        const std::optional<GeSel> sel = c->sel();
+        look = SessionLook{.model = *model,
+                           .lay = m_lay,
+                           .view = m_s,
+                           .sel = geTimelineSelOf(sel),
+                           .hookSelected = sel && sel->kind == GeSelKind::hook,
+                           .endCardSelected = sel && sel->kind == GeSelKind::endCard,
+                           .hasHook = hasHook(),
+                           .failedClip = c->failedClip(),
+                           .voiceFailed = c->voiceFailed()};
+    }
+    // A revision that leaves the lanes as they are (a text moved on the picture) repaints nothing here.
+    if (look && m_sessionLook && *look == *m_sessionLook) {
+        movePlayhead();
+        return;
+    }
+    m_sessionLook = std::move(look);
     invalidate();
 }
 
@@ -347,6 +366,11 @@ void GeDeskTimeline::setScroll(double scroll)
 
 void GeDeskTimeline::paintLanes(QPainter &p)
 {
+    paintLanes(p, nullptr);
+}
+
+void GeDeskTimeline::paintLanes(QPainter &p, GeTextBand *band)
+{
     DeskGrowthEditorController *c = m_c;
     if (!c)
         return;
@@ -372,6 +396,7 @@ void GeDeskTimeline::paintLanes(QPainter &p)
         if (m_drag->snapHit)
             in.snapTime = m_drag->snapHit->ms;
     }
+    in.textBand = band;
     geTrackPaint(p, in, width());
 }
 
@@ -385,7 +410,7 @@ void GeDeskTimeline::paintEvent(QPaintEvent *)
         m_lanes.setDevicePixelRatio(dpr);
         m_lanes.fill(AT::bg);
         QPainter lp(&m_lanes);
-        paintLanes(lp);
+        paintLanes(lp, &m_textBand);
         m_dirty = false;
         ++m_lanePaints;
     }

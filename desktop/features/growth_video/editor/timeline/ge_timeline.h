@@ -21,6 +21,7 @@
 
 #include "desktop/features/growth_video/editor/ge_touch.h"
 #include "desktop/features/growth_video/editor/timeline/ge_timeline_geom.h"
+#include "desktop/features/growth_video/editor/timeline/ge_timeline_paint.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -80,9 +81,11 @@ public:
     GvTimelineImages *images();
     QWidget *playheadLayer() const { return m_playhead; }
     double playheadX() const;
-    // How many times the lanes were painted into their pixmap.
+    // How many times the lanes were painted into their pixmap, and of those how many painted the
+    // text lanes rather than copying the kept ones.
     int lanePaints() const { return m_lanePaints; }
-    // Paints the lanes into `p` as the kept pixmap holds them (benchmarks).
+    int textBandPaints() const { return m_textBand.paints; }
+    // Paints the lanes into `p` as the kept pixmap holds them (benchmarks), every lane drawn.
     void paintLanes(QPainter &p);
 
     // The wheel's delta in pixels, positive toward the user (down, right):
@@ -105,6 +108,7 @@ protected:
 private:
     void rebuild();
     void invalidate();
+    void paintLanes(QPainter &p, GeTextBand *band);
     void watchPlayer();
     void onMs(qint64 ms);
     void follow(qint64 ms);
@@ -159,7 +163,20 @@ private:
     QWidget *m_labels = nullptr;
     QPointer<QObject> m_player;
     QPointer<QScrollArea> m_vscroll;
+    // What the lanes last drew of the session: a rebuild that finds the same repaints nothing.
+    struct SessionLook {
+        GvTimelineModel model;
+        GeTimelineLay lay;
+        GeDeskTimelineState view;
+        std::optional<GvTimelineSelection> sel;
+        bool hookSelected = false, endCardSelected = false, hasHook = false;
+        std::optional<QString> failedClip;
+        QStringList voiceFailed;
+        bool operator==(const SessionLook &) const = default;
+    };
+    std::optional<SessionLook> m_sessionLook;
     QPixmap m_lanes;
+    GeTextBand m_textBand;
     bool m_dirty = true;
     bool m_laidOut = false;
     QString m_labelsKey;

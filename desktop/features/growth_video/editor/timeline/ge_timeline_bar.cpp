@@ -152,9 +152,33 @@ void GeTimelineBar::rebuildSplit()
 void GeTimelineBar::rebuild()
 {
     DeskGrowthEditorController *c = m_c;
+    const bool ro = c && c->readOnly();
+    const bool limit = c && c->atClipLimit();
+    const std::optional<GeSel> sel = c ? c->sel() : std::nullopt;
+    const bool clipSel = sel && sel->kind == GeSelKind::clip;
+    const GvClip *clip = clipSel ? c->selClip() : nullptr;
+    const bool canFreeze = clip && clip->isVideo() && !clip->freeze;
+    const bool canDelete = sel && sel->kind != GeSelKind::voice;
+    const QString summaryText = c ? QString::number(c->doc().clips.size()) + QStringLiteral(" 段 · ") +
+                                        GeText::clock(c->timeline().total)
+                                  : QString();
+    // The duplicate, freeze, delete and add buttons take their actions from these; the split button
+    // follows its own key, the summary only sets its text.
+    const QString rowKey = QString::number(c != nullptr) + QString::number(ro) + QString::number(limit) +
+                           QString::number(clipSel) + QString::number(canFreeze) + QString::number(canDelete);
+    if (m_row && rowKey == m_rowKey) {
+        watchPlayer();
+        rebuildSplit();
+        if (m_summary && m_summary->text() != summaryText)
+            m_summary->setText(summaryText);
+        return;
+    }
+    m_rowKey = rowKey;
+    ++m_rowBuilds;
     kit::retire(m_row);
     m_row = new QWidget(this);
     m_splitSlot = nullptr;
+    m_summary = nullptr;
     m_splitKey.clear();
     layout()->addWidget(m_row);
     if (!c)
@@ -164,11 +188,6 @@ void GeTimelineBar::rebuild()
     h->setContentsMargins(10, 0, 10, 0);
     h->setSpacing(0);
     QPointer<DeskGrowthEditorController> guard(c);
-    const bool ro = c->readOnly();
-    const bool limit = c->atClipLimit();
-    const std::optional<GeSel> sel = c->sel();
-    const bool clipSel = sel && sel->kind == GeSelKind::clip;
-    const GvClip *clip = clipSel ? c->selClip() : nullptr;
 
     m_splitSlot = new QWidget;
     m_splitSlot->setFixedSize(30, 30);
@@ -190,7 +209,7 @@ void GeTimelineBar::rebuild()
     h->addWidget(geBarIcon(QStringLiteral("geDuplicate"), kGlyphDuplicate, QStringLiteral("复制选中的段(%1)").arg(shortcutText(QStringLiteral("D"))), dup, dupDisabled));
 
     std::function<void()> freeze;
-    if (!ro && clip && clip->isVideo() && !clip->freeze && !limit)
+    if (!ro && canFreeze && !limit)
         freeze = [guard] {
             if (guard)
                 guard->freezeAtPlayhead();
@@ -198,7 +217,7 @@ void GeTimelineBar::rebuild()
     h->addWidget(geBarIcon(QStringLiteral("geFreeze"), kGlyphFreeze, QStringLiteral("定格:在播放头处插一段 2 秒定格"), freeze));
 
     std::function<void()> del;
-    if (!ro && sel && sel->kind != GeSelKind::voice)
+    if (!ro && canDelete)
         del = [guard] { geDeleteSelection(guard); };
     h->addWidget(geBarIcon(QStringLiteral("geDelete"), kGlyphDelete, QStringLiteral("删除选中的(Delete)"), del, {}, true));
 
@@ -219,8 +238,8 @@ void GeTimelineBar::rebuild()
     h->addWidget(addBtn);
     h->addStretch(1);
 
-    auto *summary = new QLabel(QString::number(c->doc().clips.size()) + QStringLiteral(" 段 · ") +
-                               GeText::clock(c->timeline().total));
+    auto *summary = new QLabel(summaryText);
+    m_summary = summary;
     summary->setObjectName(QStringLiteral("geTimelineSummary"));
     summary->setTextFormat(Qt::PlainText);
     const TextStyle mono = AT::monoStyle(AT::textDim, 11);

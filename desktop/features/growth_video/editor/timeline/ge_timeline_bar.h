@@ -11,6 +11,7 @@
 
 class DeskGrowthEditorController;
 class GeDeskTimeline;
+class QLabel;
 class QScrollArea;
 
 // Deletes what is selected, by its kind (the voice-over and nothing: nothing).
@@ -23,6 +24,8 @@ public:
     GeTimelineBar(DeskGrowthEditorController *controller, QPointer<GeDeskTimeline> timeline, QWidget *parent = nullptr);
     // How many times the split button was built.
     int splitBuilds() const { return m_splitBuilds; }
+    // How many times the row was built (a revision that changes none of its buttons only sets the summary).
+    int rowBuilds() const { return m_rowBuilds; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -36,8 +39,12 @@ private:
     QPointer<QObject> m_player;
     QWidget *m_row = nullptr;
     QWidget *m_splitSlot = nullptr;
+    QLabel *m_summary = nullptr;
     QString m_splitKey;
+    // What the buttons other than split show: the row is built again only when it changes.
+    QString m_rowKey;
     int m_splitBuilds = 0;
+    int m_rowBuilds = 0;
 };
 
 // The line over the preview that says which clips still lack captions; hidden when nothing does.

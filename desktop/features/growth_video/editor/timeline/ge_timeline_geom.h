@@ -28,6 +28,7 @@ struct GeTimelineLay {
     int mainCentre() const { return mainY + 31; }
     static GeTimelineLay of(int textRows, int dataRows);
     static GeTimelineLay of(const GvTimelineModel &model) { return of(model.textRows, model.dataRows); }
+    bool operator==(const GeTimelineLay &) const = default;
 };
 
 // The view transform of the timeline.
@@ -54,6 +55,7 @@ struct GeDeskTimelineState {
     void zoomBy(double factor, qint64 total, std::optional<double> anchorX = std::nullopt);
     // Adds to the scroll and clamps it.
     void scrollBy(double dx, qint64 total);
+    bool operator==(const GeDeskTimelineState &) const = default;
 };
 
 // The ruler's tick step in ms: the first of 0.5, 1, 2, 5 s at least 56 px long, else 5 s.

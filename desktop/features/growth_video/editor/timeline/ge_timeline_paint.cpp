@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -26,17 +27,31 @@ struct GeLaneFace {
     qreal narrowest; // no character is narrower: a line cut to width / narrowest characters still overflows
 };
 
+// A face is found by comparing fonts (a handful of sizes and weights; writing out a font's key for
+// every line of a film of hundreds of texts cost more than the drawing).
 const GeLaneFace &geLaneFace(qreal size, bool bold)
 {
-    static QHash<QString, std::shared_ptr<GeLaneFace>> faces;
+    static std::vector<std::unique_ptr<GeLaneFace>> faces;
     const QFont f = kit::uiFont(size, bold ? 600 : 400);
-    const QString key = f.key();
-    auto it = faces.constFind(key);
-    if (it == faces.constEnd()) {
-        const QFontMetricsF fm(f);
-        it = faces.insert(key, std::make_shared<GeLaneFace>(GeLaneFace{f, fm, std::max<qreal>(1, size * 0.15)}));
-    }
-    return **it;
+    for (const std::unique_ptr<GeLaneFace> &face : faces)
+        if (face->font == f)
+            return *face;
+    const QFontMetricsF fm(f);
+    faces.push_back(std::make_unique<GeLaneFace>(GeLaneFace{f, fm, std::max<qreal>(1, size * 0.15)}));
+    return *faces.back();
+}
+
+// A line cut to a width in one face (the faces are never dropped, so their places name them).
+struct GeLaneCutKey {
+    const GeLaneFace *face = nullptr;
+    qint64 maxW = 0; // hundredths of a pixel
+    QString text;
+    bool operator==(const GeLaneCutKey &) const = default;
+};
+
+size_t qHash(const GeLaneCutKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, quintptr(k.face), k.maxW, k.text);
 }
 
 // One line at (x, y), cut with "…" at `maxW`; nothing below 8 px of room.
@@ -50,10 +65,10 @@ void geLaneText(QPainter &p, double x, double y, const QString &text, const QCol
     QString shown = text;
     // Lines cut to the same width again (texts stacked on one place, a repaint while dragging):
     // the cut is measured once.
-    static QHash<QString, QString> cuts;
-    QString cutKey;
+    static QHash<GeLaneCutKey, QString> cuts;
+    GeLaneCutKey cutKey;
     if (maxW) {
-        cutKey = face.font.key() + u'|' + QString::number(*maxW, 'f', 2) + u'|' + text;
+        cutKey = {&face, qint64(std::llround(*maxW * 100)), text};
         if (const auto it = cuts.constFind(cutKey); it != cuts.constEnd()) {
             p.setFont(face.font);
             p.setPen(color);
@@ -269,7 +284,50 @@ private:
         p.drawLine(c - QPointF(0, 6), c + QPointF(0, 6));
     }
 
+    // The rows only the texts draw in: below the main lane's strokes, above the data lane's.
     void texts()
+    {
+        GeTextBand *band = in.textBand;
+        const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1;
+        // The band goes on whole device pixels only at a whole pixel ratio: elsewhere it is drawn in place.
+        if (!band || dpr != std::floor(dpr) || !p.transform().isIdentity()) {
+            textsInto(p);
+            return;
+        }
+        const int top = lay.mainY + 62 + 3, bottom = lay.dataY - 2;
+        QList<GeTextBand::Text> drawn;
+        drawn.reserve(m.texts.size());
+        for (const GvTrackText &t : m.texts)
+            drawn.append({t.id, t.role, t.text, t.start, t.end, t.row, t.ai, t.speak});
+        GeTextBand::Key key{.texts = std::move(drawn),
+                            .textY = lay.textY,
+                            .dataY = lay.dataY,
+                            .width = w,
+                            .pxPerMs = v.pxPerMs,
+                            .scroll = v.scroll,
+                            .dpr = dpr,
+                            .epoch = AT::epoch(),
+                            .face = &geLaneFace(10.5, false)};
+        if (in.sel && in.sel->kind == GvTimelineSelKind::text)
+            key.selected = in.sel->id;
+        if (in.hover.isText())
+            key.hovered = in.hover.textId;
+        if (!band->key || !(*band->key == key)) {
+            band->pixmap = QPixmap(QSize(w, bottom - top) * dpr);
+            band->pixmap.setDevicePixelRatio(dpr);
+            band->pixmap.fill(AT::bg);
+            QPainter bp(&band->pixmap);
+            bp.translate(0, -top);
+            bp.setClipRect(QRectF(64, 0, std::max(0, w - 64), lay.height));
+            bp.setRenderHint(QPainter::Antialiasing);
+            textsInto(bp);
+            band->key = std::move(key);
+            ++band->paints;
+        }
+        p.drawPixmap(QPointF(0, top), band->pixmap);
+    }
+
+    void textsInto(QPainter &q)
     {
         for (const GvTrackText &t : m.texts) {
             const double L = X(t.start), R = std::max(L + 4, X(t.end));
@@ -278,25 +336,25 @@ private:
             const double top = lay.textY + 25 * t.row;
             const QRectF box(L + 0.5, top, R - L - 1, 22);
             const bool caption = t.role == u"caption";
-            geFillRound(p, box, 4, caption ? AT::surface : kit::withAlpha(AT::blue, 0.22));
+            geFillRound(q, box, 4, caption ? AT::surface : kit::withAlpha(AT::blue, 0.22));
             const bool sel = selected(GvTimelineSelKind::text, t.id);
             const bool hovered = in.hover.isText() && in.hover.textId == t.id;
-            geStrokeRound(p, box, 4, sel ? AT::text : hovered ? AT::textMut : AT::hairline, sel ? 1.6 : 1);
+            geStrokeRound(q, box, 4, sel ? AT::text : hovered ? AT::textMut : AT::hairline, sel ? 1.6 : 1);
             double x = L + 5;
             if (t.ai) {
-                geLaneText(p, x, top + 4, QStringLiteral("AI"), geBrass(), 9, true);
+                geLaneText(q, x, top + 4, QStringLiteral("AI"), geBrass(), 9, true);
                 x += 14;
             }
             if (caption && !t.speak) {
-                geLaneText(p, x, top + 4, QStringLiteral("不念"), AT::textFaint, 9, false);
+                geLaneText(q, x, top + 4, QStringLiteral("不念"), AT::textFaint, 9, false);
                 x += 22;
             }
             QString line = t.text;
             line.replace(u'\n', u' ');
-            geLaneText(p, x, top + 4, line, AT::textBody, 10.5, false, R - x - 4);
+            geLaneText(q, x, top + 4, line, AT::textBody, 10.5, false, R - x - 4);
             if (sel) {
-                geFillRound(p, QRectF(L + 2.5 - 1.5, top + 11 - 6, 3, 12), 1.5, AT::text);
-                geFillRound(p, QRectF(R - 2.5 - 1.5, top + 11 - 6, 3, 12), 1.5, AT::text);
+                geFillRound(q, QRectF(L + 2.5 - 1.5, top + 11 - 6, 3, 12), 1.5, AT::text);
+                geFillRound(q, QRectF(R - 2.5 - 1.5, top + 11 - 6, 3, 12), 1.5, AT::text);
             }
         }
     }

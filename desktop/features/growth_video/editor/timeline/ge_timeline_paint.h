@@ -10,8 +10,37 @@
 #include <QString>
 #include <optional>
 
+#include <QPixmap>
+
 class GvTimelineImages;
 class QPainter;
+
+// The text lanes as last painted, kept by a widget between paints: a paint whose texts, scale,
+// scroll, width, pixel ratio, text selection and hover are the same copies them (a clip trimmed
+// before a stack of hundreds of texts left them as they were, and drew them all again).
+struct GeTextBand {
+    QPixmap pixmap;
+    // What a text lane draws of one text (its limits and clip are for drags).
+    struct Text {
+        QString id, role, text;
+        qint64 start = 0, end = 0;
+        int row = 0;
+        bool ai = false, speak = false;
+        bool operator==(const Text &) const = default;
+    };
+    struct Key {
+        QList<Text> texts;
+        int textY = 0, dataY = 0, width = 0;
+        double pxPerMs = 0, scroll = 0;
+        qreal dpr = 0;
+        std::optional<QString> selected, hovered;
+        int epoch = -1;
+        const void *face = nullptr;
+        bool operator==(const Key &) const = default;
+    };
+    std::optional<Key> key;
+    int paints = 0; // how many times the band was painted rather than copied
+};
 
 struct GeTrackPaint {
     const GvTimelineModel *model = nullptr;
@@ -31,6 +60,8 @@ struct GeTrackPaint {
     double pointerX = 0;
     // The running drag's snap hit.
     std::optional<qint64> snapTime;
+    // Where the text lanes are kept (none: painted every time).
+    GeTextBand *textBand = nullptr;
 };
 
 // Paints the lanes over a widget `width` wide, clipped to the lane area.

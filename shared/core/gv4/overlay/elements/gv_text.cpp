@@ -241,8 +241,25 @@ namespace {
 
 // The lines of a narration by every input, under the font generation they were measured in: a
 // film plans each of its texts on every change, and only the one being edited reads anew.
+// Every input of a narration; the numbers are compared as they are (a text's key was once written
+// out with 17 digits a number, which cost more than the lookup saved).
+struct GvNarrationKey {
+    double weight = 0, size = 0, maxWidth = 0;
+    QString face;
+    std::optional<double> hardMax;
+    double smallWeight = 0, spacing = 0;
+    QString text;
+    bool operator==(const GvNarrationKey &) const = default;
+};
+
+size_t qHash(const GvNarrationKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.weight, k.size, k.maxWidth, k.face, k.hardMax.value_or(-1), k.hardMax.has_value(),
+                      k.smallWeight, k.spacing, k.text);
+}
+
 struct GvNarrationMemo {
-    QHash<QString, QList<GvLine>> lines;
+    QHash<GvNarrationKey, QList<GvLine>> lines;
     qint64 generation = -1;
     static constexpr qsizetype kMost = 4096;
 };
@@ -265,10 +282,7 @@ QList<GvLine> GvWrap::narration(const QString &text, double weight, double size,
         memo.lines.clear();
         memo.generation = gen;
     }
-    const QString key = QString::number(weight, 'g', 17) + u'|' + QString::number(size, 'g', 17) + u'|' +
-                        QString::number(maxWidth, 'g', 17) + u'|' + faceName + u'|' +
-                        (hardMax ? QString::number(*hardMax, 'g', 17) : QStringLiteral("-")) + u'|' +
-                        QString::number(smallWeight, 'g', 17) + u'|' + QString::number(spacing, 'g', 17) + u'|' + text;
+    const GvNarrationKey key{weight, size, maxWidth, faceName, hardMax, smallWeight, spacing, text};
     if (const auto it = memo.lines.constFind(key); it != memo.lines.constEnd())
         return *it;
     QList<GvLine> lines = narrationOf(text, weight, size, maxWidth, faceName, hardMax, smallWeight, spacing);
