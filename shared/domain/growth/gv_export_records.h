@@ -16,7 +16,7 @@ struct GvDraftSaved {
 struct GvDraftMeta {
     std::optional<QString> title;
     std::optional<QString> thumbUrl;
-    qint64 durationMs = 0;
+    std::optional<qint64> durationMs; // sent whenever given, 0 included
 };
 
 struct GvDraftFull {

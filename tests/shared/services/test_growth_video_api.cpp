@@ -123,6 +123,9 @@ private Q_SLOTS:
             "{\"draft_id\":5,\"project_id\":6,\"doc\":{\"z\":1.0,\"a\":2},\"title\":\"标题\",\"thumb_url\":\"https://t/1.jpg\",\"duration_ms\":1500}");
         row("saveDraft, bare", [](Clients c) { run(c.v2.saveDraft(7, ordered("{}"), {})); }, "PUT",
             "/api/admin/cats/7/growth-video/v2/draft", "{\"doc\":{}}");
+        // A duration that is given is sent, 0 (unknown) too.
+        row("saveDraft, duration 0", [](Clients c) { run(c.v2.saveDraft(7, ordered("{}"), {std::nullopt, std::nullopt, 0})); },
+            "PUT", "/api/admin/cats/7/growth-video/v2/draft", "{\"doc\":{},\"duration_ms\":0}");
         row("drafts of a cat", [](Clients c) { run(c.v2.drafts(7)); }, "GET", "/api/admin/growth-video/v2/drafts", "", "cat_id=7");
         row("all drafts", [](Clients c) { run(c.v2.drafts()); }, "GET", "/api/admin/growth-video/v2/drafts", "");
         row("draft", [](Clients c) { run(c.v2.draft(5)); }, "GET", "/api/admin/growth-video/v2/drafts/5", "");

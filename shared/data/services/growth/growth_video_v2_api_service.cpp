@@ -150,8 +150,8 @@ QCoro::Task<GvDraftSaved> GrowthVideoV2ApiService::saveDraft(qint64 catId, ojson
         body.insert(QStringLiteral("title"), *meta.title);
     if (meta.thumbUrl)
         body.insert(QStringLiteral("thumb_url"), *meta.thumbUrl);
-    if (meta.durationMs > 0)
-        body.insert(QStringLiteral("duration_ms"), meta.durationMs);
+    if (meta.durationMs)
+        body.insert(QStringLiteral("duration_ms"), *meta.durationMs);
     auto sending = send(jsonRequest("PUT", QStringLiteral("/api/admin/cats/") + idText(catId) + QStringLiteral("/growth-video/v2/draft"),
                                     body));
     const ApiResponse r = co_await std::move(sending);
