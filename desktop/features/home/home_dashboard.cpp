@@ -12,6 +12,7 @@
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/pieces/module_intro.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "desktop/theme/rilo.h"
 #include "shared/core/time/clock.h"
 #include "shared/data/services/cat/cat_api_service.h"
@@ -1054,6 +1055,67 @@ QWidget *HomeDashboard::dock()
     return frame;
 }
 
+namespace {
+// One entry of the layout menu: 38 high, the mark and a 12-pt label, brighter on the preset of
+// the current order. The pointer and the arrow keys share the menu's one active entry; Enter
+// and a click both trigger the entry's action.
+class PresetEntry : public QWidget {
+public:
+    PresetEntry(QAction *action, QMenu *menu, bool marked)
+        : QWidget(menu), m_action(action), m_menu(menu), m_marked(marked)
+    {
+        setFixedHeight(38);
+        setMinimumWidth(160);
+        setMouseTracking(true);
+        setAttribute(Qt::WA_Hover);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (m_menu->activeAction() == m_action) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(AT::whiteA05);
+            p.drawRoundedRect(QRectF(rect()).adjusted(4, 1, -4, -1), 8, 8);
+        }
+        p.setFont(Glyphs::font(15));
+        p.setPen(m_marked ? AT::accent : AT::textFaint);
+        p.drawText(QRectF(12, 0, 18, height()), Qt::AlignCenter,
+                   home::glyph(m_marked ? home::icon::marked : home::icon::unmarked));
+        p.setFont(kit::uiFont(12, m_marked ? 600 : 400));
+        p.setPen(m_marked ? AT::text : AT::textMut);
+        p.drawText(QRectF(38, 0, width() - 38 - 16, height()), Qt::AlignLeft | Qt::AlignVCenter, m_action->text());
+    }
+    void enterEvent(QEnterEvent *) override
+    {
+        m_menu->setActiveAction(m_action);
+        update();
+    }
+    void leaveEvent(QEvent *) override
+    {
+        if (m_menu->activeAction() == m_action)
+            m_menu->setActiveAction(nullptr);
+        update();
+    }
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint()))
+            return;
+        QPointer<QMenu> menu(m_menu);
+        m_action->trigger();
+        if (menu)
+            menu->close();
+    }
+
+private:
+    QAction *m_action;
+    QMenu *m_menu;
+    bool m_marked;
+};
+} // namespace
+
 void HomeDashboard::openPresetMenu(QWidget *anchor)
 {
     QPointer<HomeDashboard> self(this);
@@ -1064,31 +1126,23 @@ void HomeDashboard::openPresetMenu(QWidget *anchor)
     const QList<PresetItem> items = presetItems();
     for (int i = 0; i < items.size(); ++i) {
         const PresetItem &item = items.at(i);
-        // 38 high: the mark and a 12-pt label, brighter on the entry of the current order.
-        auto *row = new QWidget;
-        row->setFixedHeight(38);
-        row->setMinimumWidth(150);
-        auto *h = new QHBoxLayout(row);
-        h->setContentsMargins(12, 0, 16, 0);
-        h->setSpacing(8);
-        h->addWidget(home::glyphLabel(item.marked ? home::icon::marked : home::icon::unmarked, 15,
-                                      item.marked ? AT::accent : AT::textFaint));
-        h->addWidget(kit::text(item.label, 12, item.marked ? 600 : 400, item.marked ? AT::text : AT::textMut), 1);
-        QPointer<QMenu> shown(menu);
-        auto *tap = new Interactive(row, InteractiveSettings{.onTap =
-                                                                 [self, shown, i] {
-                                                                     if (shown)
-                                                                         shown->close();
-                                                                     if (self)
-                                                                         self->choosePreset(i);
-                                                                 },
-                                                             .hoverFill = true,
-                                                             .radius = 8});
-        tap->setObjectName(QStringLiteral("home-preset-") + QString::number(i));
         auto *action = new QWidgetAction(menu);
-        action->setDefaultWidget(tap);
+        action->setText(item.label);
+        auto *entry = new PresetEntry(action, menu, item.marked);
+        entry->setObjectName(QStringLiteral("home-preset-") + QString::number(i));
+        action->setDefaultWidget(entry);
+        connect(action, &QAction::triggered, this, [self, i] {
+            if (self)
+                self->choosePreset(i);
+        });
         menu->addAction(action);
     }
+    // The arrow keys move the active entry: each entry paints whether it is the one.
+    connect(menu, &QMenu::hovered, menu, [menu] {
+        for (QAction *a : menu->actions())
+            if (auto *w = qobject_cast<QWidgetAction *>(a); w && w->defaultWidget())
+                w->defaultWidget()->update();
+    });
     const QPoint at = anchor ? anchor->mapToGlobal(QPoint(0, anchor->height())) : mapToGlobal(QPoint());
     menu->popup(at);
 }

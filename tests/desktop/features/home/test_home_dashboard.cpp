@@ -184,6 +184,13 @@ private Q_SLOTS:
         QTRY_COMPARE(Prefs::homeSlots(), QStringLiteral("weight,ring,fin,panel"));
         QVERIFY(home.dash->presetItems().at(2).marked);
         QTRY_VERIFY(!home.dash->findChild<QMenu *>(QStringLiteral("home-preset-menu")));
+        // The arrow keys and Enter choose as well.
+        QTest::mouseClick(layoutButton, Qt::LeftButton, {}, layoutButton->rect().center());
+        QTRY_VERIFY((menu = home.dash->findChild<QMenu *>(QStringLiteral("home-preset-menu"))) && menu->isVisible());
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_COMPARE(Prefs::homeSlots(), QStringLiteral("fin,ring,weight,panel"));
+        QVERIFY(home.dash->presetItems().at(0).marked);
     }
 
     void redrawSendsNoRequestAndMovesTheRing()
