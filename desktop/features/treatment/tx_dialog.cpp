@@ -135,7 +135,8 @@ TxDialogKeys::TxDialogKeys(QWidget *dialog, std::function<void()> onPrint, QWidg
 
 void TxDialogKeys::keyPressEvent(QKeyEvent *e)
 {
-    if (e->key() == Qt::Key_Escape) {
+    // Escape alone (held down it repeats); with a modifier it is some other command's.
+    if (e->key() == Qt::Key_Escape && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         if (DialogRoute *route = DialogRoute::of(this))
             route->maybePop();
         e->accept();

@@ -3,6 +3,7 @@
 #include "desktop/features/treatment/tx_desk.h"
 #include "desktop/features/treatment/tx_dialog.h"
 #include "desktop/features/treatment/tx_kit.h"
+#include "desktop/features/treatment/tx_one_line.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -113,7 +114,8 @@ QWidget *catCheckRow(const QString &title, const QString &subtitle, bool ticked,
     h->setSpacing(8);
     h->addWidget(txCheck(ticked, onChange, title));
     h->addWidget(new TxSeal(title, 24));
-    QLabel *t = dialogLabel(title, 12.5, 600, AT::text, false);
+    // One line; a long name ends in an ellipsis.
+    ElidedText *t = txOneLine(title, AT::text, 12.5, 600);
     t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     h->addWidget(t, 1);
     if (!subtitle.isEmpty())
@@ -159,9 +161,11 @@ public:
             h->addWidget(leading);
             h->addSpacing(8);
         }
-        QLabel *m = dialogLabel(message, 11.5, 400, error ? AT::rose : AT::textDim);
+        // Two lines at most, the second cut with an ellipsis.
+        auto *m = new TxClampedText(message, 2);
+        m->setFont(kit::uiFont(11.5));
+        kit::setColor(m, error ? AT::rose : AT::textDim);
         m->setObjectName(QStringLiteral("tx-dialog-message"));
-        m->setMaximumHeight(int(QFontMetricsF(m->font()).lineSpacing() * 2 + 2));
         h->addWidget(m, 1);
         for (int i = 0; i < buttons.size(); ++i) {
             if (i > 0)

@@ -106,7 +106,7 @@ private Q_SLOTS:
         await(std::move(open));
     }
 
-    // Esc closes; Ctrl P and ⌘P print only where the dialog prints, repeats included; a tall
+    // Esc alone closes; Ctrl P and ⌘P print only where the dialog prints, repeats included; a tall
     // body scrolls inside the used maximum height.
     void keysAndFrame()
     {
@@ -134,7 +134,12 @@ private Q_SLOTS:
         key(keys, Qt::Key_P, Qt::ControlModifier, true);
         key(keys, Qt::Key_P);
         QCOMPARE(prints, 3);
-        key(keys, Qt::Key_Escape);
+        // Escape with a modifier is not Escape; held down it repeats and still closes.
+        key(keys, Qt::Key_Escape, Qt::ShiftModifier);
+        key(keys, Qt::Key_Escape, Qt::ControlModifier);
+        QTest::qWait(20);
+        QVERIFY(win.route());
+        key(keys, Qt::Key_Escape, Qt::NoModifier, true);
         QTRY_VERIFY(!win.route());
         await(std::move(printing));
 
