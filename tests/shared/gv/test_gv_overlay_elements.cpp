@@ -166,6 +166,11 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("ab"), QStringLiteral("cd"), QStringLiteral("ef")}));
         QVERIFY(GvWrap::wrap(QStringLiteral("   "), fixedWidth, 2, 250).isEmpty());
         QVERIFY(GvWrap::wrap(QStringLiteral("abc"), fixedWidth, 0, 250).isEmpty());
+        // NEL (U+0085) is white space to the layouts, as the ideographic space is.
+        QCOMPARE(GvWrap::wrap(QStringLiteral("\u0085你好\u3000\u0085"), fixedWidth, 2, 250), QStringList{QStringLiteral("你好")});
+        const QList<GvLine> nel = GvWrap::narration(QStringLiteral("你好\n\u0085\nHi"), 700, 46, 1000);
+        QCOMPARE(nel.size(), 2);
+        QCOMPARE(nel.at(1), (GvLine{QStringLiteral("Hi"), 33, true}));
     }
 
     void balancing()

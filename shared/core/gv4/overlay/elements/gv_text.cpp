@@ -11,6 +11,13 @@
 
 namespace {
 
+// The white space of the text layouts: JavaScript's set and U+0085 (a caption pasted from
+// another program may carry NEL as a line end).
+bool isLayoutSpace(QChar c)
+{
+    return c.unicode() == 0x85 || text::isSpace(c.unicode());
+}
+
 QHash<QString, double> &advanceCache()
 {
     static QHash<QString, double> cache;
@@ -30,7 +37,7 @@ double rawWidth(const QString &s, const GvFace &face, double weight)
 
 double measureChar(const QString &ch, const GvFace &face, double weight)
 {
-    if (!text::trim(ch).isEmpty())
+    if (gvHasNonSpace(ch))
         return std::max(0.0, rawWidth(ch, face, weight));
     const QString x = QStringLiteral("x");
     const double w = rawWidth(x + ch + x, face, weight) - rawWidth(QStringLiteral("xx"), face, weight);
@@ -68,21 +75,30 @@ char32_t gvLastChar(const QString &s)
     return s.at(n - 1).unicode();
 }
 
+QString gvTrim(const QString &s)
+{
+    return gvTrimStart(gvTrimEnd(s));
+}
+
 QString gvTrimEnd(const QString &s)
 {
-    const QString t = text::trim(QStringLiteral("x") + s);
-    return t.mid(1);
+    qsizetype e = s.size();
+    while (e > 0 && isLayoutSpace(s.at(e - 1)))
+        --e;
+    return s.left(e);
 }
 
 QString gvTrimStart(const QString &s)
 {
-    const QString t = text::trim(s + QStringLiteral("x"));
-    return t.left(t.size() - 1);
+    qsizetype b = 0;
+    while (b < s.size() && isLayoutSpace(s.at(b)))
+        ++b;
+    return s.mid(b);
 }
 
 bool gvHasNonSpace(const QString &s)
 {
-    return !text::trim(s).isEmpty();
+    return std::any_of(s.begin(), s.end(), [](QChar c) { return !isLayoutSpace(c); });
 }
 
 QString GvLine::debugText() const
@@ -203,12 +219,12 @@ QStringList GvWrap::greedyLines(const QStringList &pieces, const Measure &m, dou
 
 QStringList GvWrap::wrap(const QString &textIn, const Measure &m, int maxLines, double maxWidth)
 {
-    const QString t = text::trim(textIn);
+    const QString t = gvTrim(textIn);
     if (t.isEmpty() || maxLines < 1)
         return {};
     QStringList pieces;
     for (const QString &unit : breakUnits(t)) {
-        if (m(text::trim(unit)) <= maxWidth)
+        if (m(gvTrim(unit)) <= maxWidth)
             pieces.append(unit);
         else
             pieces += GvMeasure::chars(unit);
@@ -296,7 +312,7 @@ QList<GvLine> GvWrap::narrationOf(const QString &text, double weight, double siz
 {
     QStringList paras;
     for (const QString &p : text.split(u'\n')) {
-        const QString t = text::trim(p);
+        const QString t = gvTrim(p);
         if (!t.isEmpty())
             paras.append(t);
     }

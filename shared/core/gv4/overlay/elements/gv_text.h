@@ -70,6 +70,8 @@ public:
 // Code point helpers shared by the text layouts.
 char32_t gvFirstChar(const QString &s);
 char32_t gvLastChar(const QString &s);
+// Trims the layouts' white space: JavaScript's set and U+0085.
+QString gvTrim(const QString &s);
 QString gvTrimEnd(const QString &s);
 QString gvTrimStart(const QString &s);
 bool gvHasNonSpace(const QString &s);
