@@ -45,10 +45,13 @@ QString elided(const QString &text, const QFont &font, qreal width)
     return QFontMetricsF(font).elidedText(text, Qt::ElideRight, width);
 }
 
-// The grid's cells for assistive tools: one child per cell that has a name.
+// The grid's parts for assistive tools: one child per cat's name (seq none) and
+// one per cell that has a name.
 class CellAccessible : public QAccessibleInterface {
 public:
-    CellAccessible(TxDoseGrid *grid, qint64 catId, qint64 seq) : m_grid(grid), m_cat(catId), m_seq(seq) {}
+    CellAccessible(TxDoseGrid *grid, qint64 catId, std::optional<qint64> seq) : m_grid(grid), m_cat(catId), m_seq(seq)
+    {
+    }
     bool isValid() const override { return m_grid; }
     QObject *object() const override { return nullptr; }
     QWindow *window() const override { return m_grid ? m_grid->window()->windowHandle() : nullptr; }
@@ -59,36 +62,42 @@ public:
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override
     {
-        return m_grid && t == QAccessible::Name ? m_grid->cellOf(m_cat, m_seq).label : QString();
+        if (!m_grid || t != QAccessible::Name)
+            return {};
+        return m_seq ? m_grid->cellOf(m_cat, *m_seq).label : m_grid->nameLabel(m_cat);
     }
     void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override
     {
         if (!m_grid)
             return {};
-        const QRect r = m_grid->cellRect(m_cat, m_seq).toRect();
+        const QRect r = (m_seq ? m_grid->cellRect(m_cat, *m_seq) : m_grid->nameRect(m_cat)).toRect();
         return QRect(m_grid->mapToGlobal(r.topLeft()), r.size());
     }
     QAccessible::Role role() const override
     {
-        return m_grid && m_grid->cellOf(m_cat, m_seq).tappable() ? QAccessible::Button : QAccessible::Cell;
+        if (!m_grid)
+            return QAccessible::Cell;
+        return !m_seq || m_grid->cellOf(m_cat, *m_seq).tappable() ? QAccessible::Button : QAccessible::Cell;
     }
     QAccessible::State state() const override { return {}; }
 
 private:
     QPointer<TxDoseGrid> m_grid;
     qint64 m_cat;
-    qint64 m_seq;
+    std::optional<qint64> m_seq;
 };
 
 class GridAccessible : public QAccessibleWidget {
 public:
     explicit GridAccessible(TxDoseGrid *grid) : QAccessibleWidget(grid, QAccessible::Table)
     {
-        for (const TreatmentPlanCat &c : grid->plan().cats)
+        for (const TreatmentPlanCat &c : grid->plan().cats) {
+            m_cells.append({c.catId, std::nullopt});
             for (const TreatmentSlot &s : grid->plan().slots)
                 if (!grid->cellOf(c.catId, s.seq).label.isEmpty())
                     m_cells.append({c.catId, s.seq});
+        }
     }
     ~GridAccessible() override
     {
@@ -116,7 +125,7 @@ public:
     }
 
 private:
-    QList<std::pair<qint64, qint64>> m_cells;
+    QList<std::pair<qint64, std::optional<qint64>>> m_cells;
     mutable QMap<int, QAccessible::Id> m_ids;
 };
 
@@ -253,6 +262,14 @@ QRectF TxDoseGrid::nameRect(qint64 catId) const
     return QRectF(36, lineTop(row, lineCount(cat), 0), w, 16);
 }
 
+QString TxDoseGrid::nameLabel(qint64 catId) const
+{
+    const int row = rowOf(catId);
+    if (row < 0)
+        return {};
+    return m_plan.cats.at(row).name + QStringLiteral(":今天跳过、备注、停药");
+}
+
 QString TxDoseGrid::weightText(const TreatmentPlanCat &cat) const
 {
     QString out;
@@ -320,7 +337,7 @@ void TxDoseGrid::mouseMoveEvent(QMouseEvent *e)
         const TreatmentPlanCat &cat = m_plan.cats.at(h.row);
         if (h.column < 0) {
             hand = h.regrow ? bool(onRegrow) : bool(onName);
-            tip = h.regrow ? QString() : QString(cat.name + QStringLiteral(":今天跳过、备注、停药"));
+            tip = h.regrow ? QString() : nameLabel(cat.catId);
         } else {
             const Cell c = cellOf(cat.catId, m_plan.slots.at(h.column).seq);
             hand = c.tappable();

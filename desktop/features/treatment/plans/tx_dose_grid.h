@@ -45,6 +45,8 @@ public:
     // In this widget's coordinates; empty for a cat or dose number the plan does not have.
     QRectF cellRect(qint64 catId, qint64 seq) const;
     QRectF nameRect(qint64 catId) const;
+    // The accessible name of a cat's name: a click opens its day (skip, note, stop).
+    QString nameLabel(qint64 catId) const;
     // The regrowth link of a cat's weight line; empty without one.
     QRectF regrowRect(qint64 catId) const;
 

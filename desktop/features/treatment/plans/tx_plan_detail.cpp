@@ -263,23 +263,7 @@ QWidget *TxPlansPage::moreButton()
     s.onTap = [self, anchor] {
         if (!self || !anchor)
             return;
-        auto *menu = new QMenu(self);
-        menu->setObjectName(QStringLiteral("tx-plan-menu"));
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        for (const auto &[value, text] : self->moreEntries()) {
-            if (value.isEmpty()) {
-                menu->addSeparator();
-                continue;
-            }
-            QAction *a = menu->addAction(text);
-            a->setData(value);
-            const QString chosen = value;
-            QObject::connect(a, &QAction::triggered, self, [self, chosen] {
-                if (self)
-                    self->chooseMore(chosen);
-            });
-        }
-        menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
+        self->moreMenu()->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
     };
     auto *tap = new Interactive(new kit::Box(dots, kit::BoxLook{QColor(), AT::hairline, 8, 1}, QMargins()), s);
     tap->setObjectName(QStringLiteral("tx-plan-more"));
@@ -287,6 +271,36 @@ QWidget *TxPlansPage::moreButton()
     h->addWidget(tap);
     holder->setObjectName(QStringLiteral("tx-plan-more-box"));
     return holder;
+}
+
+QMenu *TxPlansPage::moreMenu()
+{
+    QPointer<TxPlansPage> self(this);
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("tx-plan-menu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The look's palette (the system's light ground would carry the body-tone labels
+    // in the dark look), entries 34 px high in 12.5 px, a divider of 8 px.
+    menu->setPalette(AT::palette());
+    menu->setFont(kit::uiFont(12.5));
+    menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 34px; padding: 0 16px 0 12px; }"
+                                       "QMenu::item:selected { background: %1; }"
+                                       "QMenu::separator { height: 8px; }")
+                            .arg(AT::whiteA05.name(QColor::HexArgb)));
+    for (const auto &[value, text] : moreEntries()) {
+        if (value.isEmpty()) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction *a = menu->addAction(text);
+        a->setData(value);
+        const QString chosen = value;
+        QObject::connect(a, &QAction::triggered, this, [self, chosen] {
+            if (self)
+                self->chooseMore(chosen);
+        });
+    }
+    return menu;
 }
 
 QWidget *TxPlansPage::extendCard(const TreatmentPlan &plan)

@@ -19,6 +19,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class QMenu;
 class QScrollArea;
 struct ConfirmOptions;
 
@@ -67,6 +68,8 @@ public:
 
     // The more menu of the loaded plan: (value, text) in order; "" is the divider.
     QList<std::pair<QString, QString>> moreEntries() const;
+    // That menu, built for the plan loaded now (deleted when it closes).
+    QMenu *moreMenu();
     void chooseMore(const QString &value);
 
     // The confirmation of finishing and deleting (tests answer it).

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -308,6 +309,15 @@ private Q_SLOTS:
         ps.shop.plans.insert(1, TxPlanShop::sample(1));
         ps.open();
         ps.settled(1);
+        // Assistive tools see the name as a button that says what it opens, where it is drawn.
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(ps.grid());
+        QAccessibleInterface *name = nullptr;
+        for (int i = 0; a && i < a->childCount(); ++i)
+            if (a->child(i)->text(QAccessible::Name) == QStringLiteral("A:今天跳过、备注、停药"))
+                name = a->child(i);
+        QVERIFY(name);
+        QCOMPARE(name->role(), QAccessible::Button);
+        QCOMPARE(name->rect().center(), ps.grid()->mapToGlobal(ps.grid()->nameRect(1).toRect().center()));
         click(ps.grid(), ps.grid()->nameRect(1));
         QTRY_VERIFY(ps.win->route() && ps.win->route()->findChild<Interactive *>(QStringLiteral("tx-catday-done")));
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
@@ -444,6 +454,15 @@ private Q_SLOTS:
             got.append(value);
         QCOMPARE(got, values);
         QCOMPARE(bool(ps.control("tx-plan-print")), !plan.value("category").toString().contains(u"vaccine"));
+        // The menu itself: the look's ground, entries 34 px high, a divider of 8 px.
+        QMenu *menu = ps.page->moreMenu();
+        QCOMPARE(menu->palette().color(QPalette::Window), AT::palette().color(QPalette::Window));
+        QCOMPARE(menu->palette().color(QPalette::WindowText), AT::palette().color(QPalette::WindowText));
+        menu->ensurePolished();
+        QCOMPARE(menu->actions().size(), values.size());
+        for (QAction *a : menu->actions())
+            QCOMPARE(menu->actionGeometry(a).height(), a->isSeparator() ? 8 : 34);
+        delete menu;
     }
 
     // The footer: "加一针" for a spaced plan; "停药" needs a cat still in the plan.
