@@ -10,6 +10,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QTimer>
@@ -231,10 +232,38 @@ void WallGrid::updateMarquee()
     QStringList keys;
     for (const int pos : layout().hitTest(rect))
         keys.append(m.items->at(pos).key);
+    const std::optional<QRectF> before = m_marquee;
+    const bool wasEmpty = !m.selection->isNotEmpty();
+    const QMap<QString, int> numbersBefore = m.numbering ? m.numbering() : QMap<QString, int>();
     m_marquee = rect;
     const int refused = m.selection->applyMarquee(m_marqueeBase, keys);
     m.afterSelect(refused);
-    viewport()->update();
+    if (!before || wasEmpty != !m.selection->isNotEmpty()) {
+        viewport()->update(); // every tile's badge ring comes or goes
+        return;
+    }
+    // What changed: the band between the old and the new marquee (its fill is the same inside
+    // both, its rounded outline within a few pixels of each edge) and the tiles whose mark or
+    // number changed.
+    const qreal offset = verticalScrollBar()->value();
+    const QRect was = before->translated(0, -offset).toAlignedRect();
+    const QRect now = rect.translated(0, -offset).toAlignedRect();
+    QRegion dirty = QRegion(was.adjusted(-2, -2, 2, 2)).united(now.adjusted(-2, -2, 2, 2));
+    dirty -= QRegion(was.intersected(now).adjusted(6, 6, -6, -6));
+    const QMap<QString, int> numbersNow = m.numbering ? m.numbering() : QMap<QString, int>();
+    const WallLayout &l = layout();
+    const qreal h = viewport()->height();
+    for (int row = l.firstRowAt(offset); row < l.rows.size() && l.tops.at(row) < offset + h; ++row) {
+        const WallRow &r = l.rows.at(row);
+        if (r.header)
+            continue;
+        for (int i = 0; i < r.end - r.start; ++i) {
+            const QString &key = m.items->at(r.start + i).key;
+            if (numbersBefore.value(key) != numbersNow.value(key))
+                dirty += l.tileRect(row, i).translated(0, -offset).toAlignedRect().adjusted(-1, -1, 1, 1);
+        }
+    }
+    viewport()->update(dirty);
 }
 
 void WallGrid::autoScrollTick()
@@ -452,10 +481,11 @@ void WallGrid::paintTile(QPainter &p, int position, const QRectF &r)
     }
 }
 
-void WallGrid::paintEvent(QPaintEvent *)
+void WallGrid::paintEvent(QPaintEvent *e)
 {
     QPainter p(viewport());
     p.fillRect(viewport()->rect(), AT::bg);
+    const QRegion &exposed = e->region();
     p.setRenderHint(QPainter::Antialiasing);
     if (!m.items || !m.days)
         return;
@@ -469,8 +499,11 @@ void WallGrid::paintEvent(QPaintEvent *)
             paintHeader(p, row, y);
             continue;
         }
-        for (int i = 0; i < r.end - r.start; ++i)
-            paintTile(p, r.start + i, l.tileRect(row, i).translated(0, -offset));
+        for (int i = 0; i < r.end - r.start; ++i) {
+            const QRectF tile = l.tileRect(row, i).translated(0, -offset);
+            if (exposed.intersects(tile.toAlignedRect().adjusted(-1, -1, 1, 1))) // the rest is outside the paint
+                paintTile(p, r.start + i, tile);
+        }
     }
     const qreal footerTop = l.height() - offset;
     placeFooterSpinner();

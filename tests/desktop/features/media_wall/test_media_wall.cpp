@@ -28,7 +28,9 @@
 #include <QLineEdit>
 #include <QSet>
 #include <QScrollBar>
+#include <QPaintEvent>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTest>
 #include <QScrollArea>
 #include <QMenu>
@@ -282,6 +284,69 @@ private Q_SLOTS:
         QTest::mouseRelease(vp, Qt::LeftButton, {}, QPoint(start.x() + 250, vp->height() - 2));
         QVERIFY(!rig.grid()->marquee());
         QCOMPARE(int(rig.selected().size()), grown);
+    }
+
+    // A marquee step paints the band between its old and new rectangle and the tiles whose
+    // mark changed, not the whole grid; what is on screen then is what a whole paint shows.
+    void aMarqueeStepPaintsWhatItChanged()
+    {
+        Rig rig;
+        rig.f.server.on("GET", kMedia, [](const RecordedRequest &r) { return pageOf(r, 100, 50); });
+        rig.open();
+        QTRY_COMPARE(rig.wall->items().size(), 100);
+        QWidget *vp = rig.grid()->viewport();
+        struct Painted : QObject {
+            QRegion region;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint)
+                    region += static_cast<QPaintEvent *>(e)->region();
+                return false;
+            }
+        } painted;
+        const QPoint start = rig.grid()->tileCenter(1) - QPoint(30, 30);
+        QTest::mousePress(vp, Qt::LeftButton, {}, start);
+        QTest::mouseMove(vp, start + QPoint(40, 40));
+        QTRY_VERIFY(!rig.selected().isEmpty());
+        vp->installEventFilter(&painted);
+        // The tiles' pictures fail one by one (each repaints the grid): wait until the grid is quiet.
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                     painted.region = QRegion();
+                                     QTest::qWait(150);
+                                     return painted.region.isEmpty();
+                                 }()),
+                                 10000);
+        const auto area = [](const QRegion &r) {
+            qint64 a = 0;
+            for (const QRect &x : r)
+                a += qint64(x.width()) * x.height();
+            return a;
+        };
+        const qint64 whole = qint64(vp->width()) * vp->height();
+        for (int step = 1; step <= 6; ++step) {
+            painted.region = QRegion();
+            const QStringList before = rig.selected();
+            QTest::mouseMove(vp, start + QPoint(40 + step * 60, 40 + step * 25));
+            QTRY_VERIFY(!painted.region.isEmpty());
+            QVERIFY2(area(painted.region) < whole / 2, "the whole grid painted for one step");
+            // Every tile the step selected was painted.
+            for (const QString &key : rig.selected())
+                if (!before.contains(key)) {
+                    const int pos = key.mid(2).toInt();
+                    const QPoint c = rig.grid()->tileCenter(pos);
+                    QVERIFY(painted.region.contains(c));
+                }
+        }
+        vp->removeEventFilter(&painted);
+        const auto onScreen = [&] {
+            return vp->screen()->grabWindow(vp->window()->winId(), vp->mapTo(vp->window(), QPoint()).x(),
+                                            vp->mapTo(vp->window(), QPoint()).y(), vp->width(), vp->height()).toImage();
+        };
+        const QImage stepped = onScreen();
+        QVERIFY(!stepped.isNull() && stepped.size() == vp->size());
+        vp->repaint();
+        QCOMPARE(onScreen(), stepped);
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, start + QPoint(400, 190));
     }
 
     void selectAllStopsAtTheLimitAndWarnsOnce()
