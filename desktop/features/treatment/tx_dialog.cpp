@@ -86,6 +86,8 @@ TxDialog::TxDialog(const QString &title, const QString &subtitle, QWidget *body,
     scroll->viewport()->setAutoFillBackground(false);
     body->setContentsMargins(20, 4, 20, 16);
     scroll->setWidget(body);
+    // The body shows the card through it (a scroll area makes its widget fill itself).
+    body->setAutoFillBackground(false);
     // The card takes the height its content needs, up to the used maximum.
     // Wrapped lines and chip rows need the width they get to say their height: asked for its
     // height at the card's width, the body is shown whole when it fits (its size hint fell short).
@@ -191,15 +193,23 @@ QSize TxSeal::sizeHint() const
     return QSize(int(m_size), int(m_size));
 }
 
-void TxSeal::paintEvent(QPaintEvent *)
+void TxSeal::paint(QPainter &p, const QRectF &box, const QString &name)
 {
-    QPainter p(this);
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(AT::sunken);
-    p.drawRoundedRect(QRectF(rect()), m_size / 4, m_size / 4);
-    const TextStyle s = AT::serifStyle(0.46 * m_size, AT::dark ? QColor(0xD2, 0xB4, 0x6B) : QColor(0x8B, 0x6B, 0x2E), 1.0);
+    const qreal size = box.width();
+    p.drawRoundedRect(box, size / 4, size / 4);
+    const TextStyle s = AT::serifStyle(0.46 * size, AT::dark ? QColor(0xD2, 0xB4, 0x6B) : QColor(0x8B, 0x6B, 0x2E), 1.0);
     p.setFont(s.font);
     p.setPen(s.color);
-    p.drawText(rect(), Qt::AlignCenter, m_glyph);
+    p.drawText(box, Qt::AlignCenter, glyphOf(name));
+    p.restore();
+}
+
+void TxSeal::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    paint(p, QRectF(0, 0, m_size, m_size), m_glyph);
 }

@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 class DialogRoute;
+class QPainter;
 
 class TxDialog : public QWidget {
     Q_OBJECT
@@ -49,6 +50,8 @@ public:
     TxSeal(const QString &name, qreal size, QWidget *parent = nullptr);
     // The first grapheme of the trimmed name, "·" when nothing is left.
     static QString glyphOf(const QString &name);
+    // Paints the seal of `name` into `box` (a square) on any painter: the painted lists use it.
+    static void paint(QPainter &p, const QRectF &box, const QString &name);
     QSize sizeHint() const override;
 
 protected:

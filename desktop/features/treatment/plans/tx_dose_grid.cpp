@@ -432,15 +432,7 @@ void TxDoseGrid::paintOn(QPainter &p, const QRectF &clip) const
         const qreal y = kHeadHeight + r * kCellHeight;
         // Name cell: seal, name, weight line, prescription.
         if (clip.left() < kNameWidth) {
-            const QRectF seal(0, y + (kCellHeight - 28) / 2, 28, 28);
-            p.setPen(Qt::NoPen);
-            p.setBrush(AT::sunken);
-            p.drawRoundedRect(seal, 7, 7);
-            const TextStyle ss =
-                AT::serifStyle(0.46 * 28, AT::dark ? QColor(0xD2, 0xB4, 0x6B) : QColor(0x8B, 0x6B, 0x2E), 1.0);
-            p.setFont(ss.font);
-            p.setPen(ss.color);
-            p.drawText(seal, Qt::AlignCenter, TxSeal::glyphOf(cat.name));
+            TxSeal::paint(p, QRectF(0, y + (kCellHeight - 28) / 2, 28, 28), cat.name);
 
             const QRectF nr = nameRect(cat.catId);
             const int lines = lineCount(cat);
