@@ -7,6 +7,8 @@
 
 #include <QPointF>
 
+struct GvPosterLayout;
+
 #define GV_ELEMENT(Name)                                                                                        \
     class Name final : public GvElement {                                                                      \
     public:                                                                                                    \
@@ -29,6 +31,8 @@ GV_ELEMENT(GvAigcBadgeElement)
     static QPointF positionFor(double frameWidth);
 };
 GV_ELEMENT(GvPosterElement)
+    // The parameters "lines", "width" (rounded) and "scale" laid out.
+    static GvPosterLayout layoutOf(const GvElementSpec &spec);
 };
 GV_ELEMENT(GvHudCounterElement)
 };
@@ -96,5 +100,4 @@ struct GvPosterLayout {
 
     // Cached by font generation, width, scale and lines.
     static GvPosterLayout of(const QStringList &lines, double scale, double width);
-    static GvPosterLayout ofSpec(const GvElementSpec &spec);
 };

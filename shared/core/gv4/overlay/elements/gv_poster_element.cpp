@@ -95,18 +95,14 @@ GvPosterLayout layoutOf(const QStringList &input, double width, double scale)
 {
     QStringList lines;
     for (const QString &raw : input) {
-        // A line break with the white space around it becomes one space.
-        const QStringList parts = raw.split(u'\n');
-        QString joined;
-        for (qsizetype i = 0; i < parts.size(); ++i) {
-            QString seg = parts.at(i);
-            if (i > 0)
-                seg = gvTrimStart(seg);
-            if (i + 1 < parts.size())
-                seg = gvTrimEnd(seg);
-            joined += (i > 0 ? QStringLiteral(" ") : QString()) + seg;
+        // A line break with all the white space around it (further breaks included) becomes one space.
+        QStringList parts;
+        for (const QString &part : raw.split(u'\n')) {
+            const QString t = gvTrim(part);
+            if (!t.isEmpty())
+                parts.append(t);
         }
-        joined = text::trim(joined);
+        const QString joined = parts.join(u' ');
         if (!joined.isEmpty())
             lines.append(joined);
         if (lines.size() == 3)
@@ -193,16 +189,16 @@ GvPosterLayout GvPosterLayout::of(const QStringList &lines, double scale, double
     return l;
 }
 
-GvPosterLayout GvPosterLayout::ofSpec(const GvElementSpec &spec)
+GvPosterLayout GvPosterElement::layoutOf(const GvElementSpec &spec)
 {
     const GvParams prm(spec.params);
     double width = double(gvRoundHalfAway(prm.dbl(QStringLiteral("width"), 1080)));
-    return of(prm.strList(QStringLiteral("lines")), prm.scale(), width);
+    return GvPosterLayout::of(prm.strList(QStringLiteral("lines")), prm.scale(), width);
 }
 
 void GvPosterElement::paint(QPainter &p, QSizeF, const GvElementSpec &spec) const
 {
-    const GvPosterLayout l = GvPosterLayout::ofSpec(spec);
+    const GvPosterLayout l = layoutOf(spec);
     const GvFace &sans = GvFace::of(QStringLiteral("sans"));
     for (const GvPosterLine &line : l.lines) {
         if (!(line.size > 0))
@@ -225,6 +221,6 @@ void GvPosterElement::paint(QPainter &p, QSizeF, const GvElementSpec &spec) cons
 
 QSizeF GvPosterElement::measure(const GvElementSpec &spec) const
 {
-    const GvPosterLayout l = GvPosterLayout::ofSpec(spec);
+    const GvPosterLayout l = layoutOf(spec);
     return {l.width, l.height};
 }
