@@ -1,7 +1,9 @@
 // The preview's frame as the player view draws it: ms per frame at display
 // widths 405 and 540 and pixel ratios 1 and 2, for a photo (the baseline), a
-// video shown whole over its blurred copy with the film grade, and the costly
-// cross-fade looks between two photos, each as a multiple of the photo frame.
+// video shown whole over its blurred copy with the film grade (the same picture
+// again, as while paused or while a text is dragged over it, and a new picture
+// every frame, as while it plays), and the costly cross-fade looks between two
+// photos, each as a multiple of the photo frame.
 // Frames are painted as the player view paints them: into the images of the
 // last frame (`GvFrameBuffers`), the frame handed back once drawn.
 
@@ -50,7 +52,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const char *looks[] = {"fade", "fadeblack", "wipeleft", "slideleft", "circleopen", "zoomin"};
     std::printf("ms per frame, and as a multiple of the photo frame\n");
-    std::printf("%-6s %-4s %8s %18s", "width", "dpr", "photo", "film+blur");
+    std::printf("%-6s %-4s %8s %18s %18s", "width", "dpr", "photo", "film+blur", "playing");
     for (const char *l : looks)
         std::printf(" %16s", l);
     std::printf("\n");
@@ -63,13 +65,19 @@ int main(int argc, char **argv)
             const QImage photoA = busy(QSize(edge, edge * 3 / 4), 1);
             const QImage photoB = busy(QSize(edge, edge * 3 / 4), 2);
             const QImage video = busy(QSize(1280, 720), 3);
+            // Two pictures of a playing video: each frame meets a picture the last one did not.
+            const QImage videoA = busy(QSize(1280, 720), 4), videoB = busy(QSize(1280, 720), 5);
+            bool playing = false;
+            int tick = 0;
             GvFrameBuffers buffers;
             GvFrameInputs in;
             in.buffers = &buffers;
             // One frame as the view draws it: rendered, then handed back for the next.
             const auto frame = [&](const GvFrameDesc &desc) { buffers.frame = GvFrameView::render(desc, pixels, in); };
             in.picture = [&](const GvSegDraw &d) {
-                return d.seg.kind == u"video" ? video : d.seg.id == u"b" ? photoB : photoA;
+                if (d.seg.kind == u"video")
+                    return playing ? (tick % 2 ? videoA : videoB) : video;
+                return d.seg.id == u"b" ? photoB : photoA;
             };
             GvFrameDesc photo;
             photo.a = photoDraw(QStringLiteral("a"));
@@ -88,8 +96,15 @@ int main(int argc, char **argv)
             graded.a = v;
             frame(graded);
             const double film = bench::medianMs(rounds, [&] { frame(graded); });
+            playing = true;
+            const double played = bench::medianMs(rounds, [&] {
+                ++tick;
+                frame(graded);
+            });
+            playing = false;
 
-            std::printf("%-6d %-4.0f %8.2f %9.2f (%5.1fx)", width, dpr, base, film, film / base);
+            std::printf("%-6d %-4.0f %8.2f %9.2f (%5.1fx) %9.2f (%5.1fx)", width, dpr, base, film, film / base, played,
+                        played / base);
             for (const char *l : looks) {
                 GvFrameDesc x;
                 x.a = photoDraw(QStringLiteral("a"));

@@ -4,6 +4,8 @@
 
 #include "shared/core/gv4/player/gv_color_math.h"
 #include "shared/core/gv4/player/gv_frame_painter.h"
+#include "shared/core/gv4/player/gv_frame_view.h"
+#include "shared/core/gv4/player/gv_framing.h"
 #include "shared/core/gv4/player/gv_xfade.h"
 #include "tests/support/test_registry.h"
 
@@ -138,6 +140,50 @@ private Q_SLOTS:
             m_aTv = ffmpegFrame(m_dir.path(), QStringLiteral("[0]") + round, 0);
             m_bTv = ffmpegFrame(m_dir.path(), QStringLiteral("[1]") + round, 0);
         }
+    }
+
+    // A graded video over its blurred copy, painted into kept images: a frame of the same picture
+    // keeps its blurred copy, a new picture makes a new one, and each is the frame drawn afresh.
+    void keptBackdropMatchesAFreshFrame()
+    {
+        GvFrameDesc desc;
+        GvSegDraw v;
+        v.seg.id = QStringLiteral("v");
+        v.seg.kind = QStringLiteral("video");
+        v.seg.frame.fit = QStringLiteral("contain");
+        v.seg.grade = QStringLiteral("film");
+        v.seg.dur = 3000;
+        v.placement = GvFraming::contain(1920, 720, 1280);
+        QVERIFY(v.placement->blur);
+        desc.a = v;
+        desc.h = 1920;
+        const QImage first = synthetic(0).scaled(640, 360), second = synthetic(1).scaled(640, 360);
+        QImage shown = first;
+        GvFrameInputs in;
+        in.picture = [&](const GvSegDraw &) { return shown; };
+        const QSize pixels(540, 960);
+        const auto fresh = [&] { return GvFrameView::render(desc, pixels, in); };
+        GvFrameBuffers buffers;
+        GvFrameInputs kept = in;
+        kept.buffers = &buffers;
+        const auto again = [&] {
+            const QImage out = GvFrameView::render(desc, pixels, kept);
+            buffers.frame = out;
+            return out.copy();
+        };
+        const QImage firstFresh = fresh();
+        QCOMPARE(again(), firstFresh);
+        const QImage backdrop = buffers.backdropA.image;
+        QCOMPARE(again(), firstFresh); // the same picture: the same blurred copy, not made again
+        QCOMPARE(buffers.backdropA.image.cacheKey(), backdrop.cacheKey());
+        shown = second;
+        const QImage secondFresh = fresh();
+        QVERIFY(secondFresh != firstFresh);
+        QCOMPARE(again(), secondFresh);
+        QVERIFY(buffers.backdropA.image.cacheKey() != backdrop.cacheKey());
+        // Without the grade the copy is made again too.
+        desc.a->seg.grade.reset();
+        QCOMPARE(again(), fresh());
     }
 
     void matrices()

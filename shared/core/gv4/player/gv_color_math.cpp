@@ -124,6 +124,37 @@ void GvColorMath::applyRect(QImage &image, const QList<double> &m, const QRect &
         }
         return;
     }
+    if (f[5] == f[10] && f[1] == f[11] && f[2] == f[7]) {
+        // Each channel is its own term plus one mix of all three shared by the three (the eq
+        // filter's saturation and contrast: the grades): three lookups for the mix and one a
+        // channel, the same sums as nine.
+        std::array<std::array<qint32, 256>, 3> own;
+        for (int v = 0; v < 256; ++v) {
+            own[0][v] = tables.t[0][0][v] - tables.t[1][0][v] + tables.offset[0];
+            own[1][v] = tables.t[1][1][v] - tables.t[0][1][v] + tables.offset[1];
+            own[2][v] = tables.t[2][2][v] - tables.t[0][2][v] + tables.offset[2];
+        }
+        const auto &mixR = tables.t[1][0], &mixG = tables.t[0][1], &mixB = tables.t[0][2];
+        const auto map = [&](int r, int g, int b, int a) {
+            const qint32 mix = mixR[r] + mixG[g] + mixB[b];
+            return qRgba(GvColorTables::clamp8(mix + own[0][r]), GvColorTables::clamp8(mix + own[1][g]),
+                         GvColorTables::clamp8(mix + own[2][b]), a);
+        };
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = x0; x < x1; ++x) {
+                const QRgb p = line[x];
+                const int a = qAlpha(p);
+                if (!premultiplied || a == 255) {
+                    line[x] = map(qRed(p), qGreen(p), qBlue(p), a);
+                } else if (a > 0) {
+                    const QRgb straight = qUnpremultiply(p);
+                    line[x] = qPremultiply(map(qRed(straight), qGreen(straight), qBlue(straight), a));
+                }
+            }
+        }
+        return;
+    }
     for (int y = r.top(); y <= r.bottom(); ++y) {
         QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = x0; x < x1; ++x) {

@@ -239,38 +239,62 @@ QImage GvFramePainter::blur(const QImage &image, double sigma)
     }
     for (float &k : kernel)
         k /= sum;
+    // Each channel sums its taps in the same order as one pixel at a time would (edges clamped),
+    // over rows of floats: the channels of a pixel and the pixels of a row side by side.
+    const int n = 2 * radius + 1;
     std::vector<float> tmp(size_t(w) * h * 4);
+    std::vector<float> row(size_t(w) * 4);
     // Horizontal pass into floats, edges clamped.
     for (int y = 0; y < h; ++y) {
         const QRgb *line = reinterpret_cast<const QRgb *>(src.constScanLine(y));
         for (int x = 0; x < w; ++x) {
+            const QRgb p = line[x];
+            float *r = &row[size_t(x) * 4];
+            r[0] = float(qRed(p));
+            r[1] = float(qGreen(p));
+            r[2] = float(qBlue(p));
+            r[3] = float(qAlpha(p));
+        }
+        float *t = &tmp[size_t(y) * w * 4];
+        for (int x = 0; x < w; ++x) {
             float acc[4] = {0, 0, 0, 0};
-            for (int k = -radius; k <= radius; ++k) {
-                const QRgb p = line[std::clamp(x + k, 0, w - 1)];
-                const float f = kernel[k + radius];
-                acc[0] += f * qRed(p);
-                acc[1] += f * qGreen(p);
-                acc[2] += f * qBlue(p);
-                acc[3] += f * qAlpha(p);
+            if (x >= radius && x + radius < w) {
+                const float *s = &row[size_t(x - radius) * 4];
+                for (int k = 0; k < n; ++k, s += 4) {
+                    const float f = kernel[k];
+                    for (int c = 0; c < 4; ++c)
+                        acc[c] += f * s[c];
+                }
+            } else {
+                for (int k = -radius; k <= radius; ++k) {
+                    const float *s = &row[size_t(std::clamp(x + k, 0, w - 1)) * 4];
+                    const float f = kernel[k + radius];
+                    for (int c = 0; c < 4; ++c)
+                        acc[c] += f * s[c];
+                }
             }
-            float *t = &tmp[(size_t(y) * w + x) * 4];
-            std::copy(acc, acc + 4, t);
+            std::copy(acc, acc + 4, t + size_t(x) * 4);
         }
     }
     QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
     out.setDevicePixelRatio(image.devicePixelRatio());
+    // Vertical pass: a whole row of sums at a time, the taps in the same order.
+    std::vector<float> acc(size_t(w) * 4);
+    const size_t rowLen = size_t(w) * 4;
     for (int y = 0; y < h; ++y) {
+        std::fill(acc.begin(), acc.end(), 0.0f);
+        for (int k = -radius; k <= radius; ++k) {
+            const float *t = &tmp[size_t(std::clamp(y + k, 0, h - 1)) * rowLen];
+            const float f = kernel[k + radius];
+            float *a = acc.data();
+            for (size_t i = 0; i < rowLen; ++i)
+                a[i] += f * t[i];
+        }
         QRgb *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        auto c8 = [](float v) { return int(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
         for (int x = 0; x < w; ++x) {
-            float acc[4] = {0, 0, 0, 0};
-            for (int k = -radius; k <= radius; ++k) {
-                const float *t = &tmp[(size_t(std::clamp(y + k, 0, h - 1)) * w + x) * 4];
-                const float f = kernel[k + radius];
-                for (int c = 0; c < 4; ++c)
-                    acc[c] += f * t[c];
-            }
-            auto c8 = [](float v) { return int(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
-            line[x] = qRgba(c8(acc[0]), c8(acc[1]), c8(acc[2]), c8(acc[3]));
+            const float *a = &acc[size_t(x) * 4];
+            line[x] = qRgba(c8(a[0]), c8(a[1]), c8(a[2]), c8(a[3]));
         }
     }
     return out;

@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <optional>
 #include <cmath>
 #include <utility>
 
@@ -17,16 +18,18 @@ QImage blankOf(QSize pixels)
     return out;
 }
 
-// `image` as a blank of `pixels` filled with `fill`: the kept memory when it has that size
-// and nobody else holds it, else a new image. False when none can be allocated.
-bool blankIn(QImage &image, QSize pixels, QColor fill)
+// `image` as a blank of `pixels` filled with `fill` (none: left as it was, for a caller that
+// paints every pixel): the kept memory when it has that size and nobody else holds it, else a
+// new image. False when none can be allocated.
+bool blankIn(QImage &image, QSize pixels, std::optional<QColor> fill)
 {
     if (image.size() != pixels || image.format() != QImage::Format_ARGB32_Premultiplied || !image.isDetached())
         image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return false;
     image.setDevicePixelRatio(1);
-    image.fill(fill);
+    if (fill)
+        image.fill(*fill);
     return true;
 }
 
@@ -60,13 +63,16 @@ void drawPicture(QPainter &p, const QImage &picture, const QRectF &rect)
 QImage GvFrameView::segment(const GvSegDraw &d, int canvasH, QSize pixels, const GvFrameInputs &in)
 {
     QImage out;
-    segmentInto(out, d, canvasH, pixels, in);
+    segmentInto(out, nullptr, d, canvasH, pixels, in);
     return out;
 }
 
-void GvFrameView::segmentInto(QImage &out, const GvSegDraw &d, int canvasH, QSize pixels, const GvFrameInputs &in)
+void GvFrameView::segmentInto(QImage &out, GvFrameBuffers::Backdrop *kept, const GvSegDraw &d, int canvasH,
+                              QSize pixels, const GvFrameInputs &in)
 {
-    if (!blankIn(out, pixels, Qt::transparent))
+    // A card fills every pixel, and so does an enlarged blurred copy (drawn as its source): no blank first.
+    const bool covered = d.seg.kind == u"card" || (d.placement && d.placement->blur);
+    if (!blankIn(out, pixels, covered ? std::nullopt : std::optional<QColor>(Qt::transparent)))
         return;
     const QSizeF canvas(1080, canvasH);
     if (d.seg.kind == u"card") {
@@ -79,20 +85,33 @@ void GvFrameView::segmentInto(QImage &out, const GvSegDraw &d, int canvasH, QSiz
             // keeps no detail that the smaller picture loses, and costs a fraction of one at size.
             const double scale = std::min(pixels.width() / 1080.0, kBlurWorkSigma / kBlurSigma);
             const QSize work(std::max(1, int(std::ceil(1080 * scale))), std::max(1, int(std::ceil(canvasH * scale))));
-            QImage behind = blankOf(work);
-            {
-                QPainter p(&behind);
-                toCanvas(p, work, canvasH);
-                p.setClipRect(QRectF(QPointF(), canvas));
-                drawPicture(p, picture, *d.placement->blur);
+            const QRectF rect = *d.placement->blur;
+            const bool same = kept && !kept->image.isNull() && kept->picture == picture.cacheKey() &&
+                              kept->rect == rect && kept->work == work && kept->canvasH == canvasH &&
+                              kept->graded == graded;
+            QImage behind;
+            if (same) {
+                behind = kept->image;
+            } else {
+                behind = blankOf(work);
+                {
+                    QPainter p(&behind);
+                    toCanvas(p, work, canvasH);
+                    p.setClipRect(QRectF(QPointF(), canvas));
+                    drawPicture(p, picture, rect);
+                }
+                behind = GvFramePainter::blur(behind, kBlurSigma * work.width() / 1080.0);
+                GvColorMath::apply(behind, GvColorMath::blurBackground());
+                // The grade at the small size: enlarging mixes neighbours with weights that add up to
+                // one, which a colour matrix goes through unchanged.
+                if (graded)
+                    GvColorMath::apply(behind, GvColorMath::film());
+                if (kept)
+                    *kept = {behind, picture.cacheKey(), rect, work, canvasH, graded};
             }
-            behind = GvFramePainter::blur(behind, kBlurSigma * work.width() / 1080.0);
-            GvColorMath::apply(behind, GvColorMath::blurBackground());
-            // The grade at the small size: enlarging mixes neighbours with weights that add up to
-            // one, which a colour matrix goes through unchanged.
-            if (graded)
-                GvColorMath::apply(behind, GvColorMath::film());
             QPainter p(&out);
+            // Over a blank this is the copy itself: every pixel is written, so none is blanked first.
+            p.setCompositionMode(QPainter::CompositionMode_Source);
             p.setRenderHint(QPainter::SmoothPixmapTransform);
             p.drawImage(QRectF(QPointF(), QSizeF(pixels)), behind);
         }
@@ -127,9 +146,9 @@ QImage GvFrameView::render(const GvFrameDesc &desc, QSize pixels, const GvFrameI
     {
         QPainter p(&buf.frame);
         if (desc.a) {
-            segmentInto(buf.a, *desc.a, desc.h, pixels, in);
+            segmentInto(buf.a, &buf.backdropA, *desc.a, desc.h, pixels, in);
             if (desc.b && desc.look) {
-                segmentInto(buf.b, *desc.b, desc.h, pixels, in);
+                segmentInto(buf.b, &buf.backdropB, *desc.b, desc.h, pixels, in);
                 // Drawn straight into the frame: the kept pictures, no composite image between.
                 GvFramePainter::compositeOnto(p, *desc.look, buf.a, buf.b);
             } else {

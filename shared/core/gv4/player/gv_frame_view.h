@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QRectF>
 #include <QSize>
 #include <QSizeF>
 
@@ -26,6 +27,17 @@ class QPainter;
 struct GvFrameBuffers {
     QImage frame;
     QImage a, b;
+    // A segment's blurred, graded copy at its small size, and what it was made of: a frame of the
+    // same picture (paused, scrubbed, a photo, a text dragged over it) blurs nothing again.
+    struct Backdrop {
+        QImage image;
+        qint64 picture = 0;
+        QRectF rect;
+        QSize work;
+        int canvasH = 0;
+        bool graded = false;
+    };
+    Backdrop backdropA, backdropB;
 };
 
 struct GvFrameInputs {
@@ -52,5 +64,6 @@ public:
     static QImage segment(const GvSegDraw &d, int canvasH, QSize pixels, const GvFrameInputs &in);
 
 private:
-    static void segmentInto(QImage &out, const GvSegDraw &d, int canvasH, QSize pixels, const GvFrameInputs &in);
+    static void segmentInto(QImage &out, GvFrameBuffers::Backdrop *kept, const GvSegDraw &d, int canvasH, QSize pixels,
+                            const GvFrameInputs &in);
 };
