@@ -84,7 +84,8 @@ public:
 };
 
 struct DraftRig {
-    explicit DraftRig(std::optional<qint64> draftId = std::nullopt, std::optional<qint64> projectId = std::nullopt)
+    explicit DraftRig(std::optional<qint64> draftId = std::nullopt, std::optional<qint64> projectId = std::nullopt,
+                      std::function<GvDraftMetaOf(const GvDoc &)> meta = {})
     {
         api = std::make_unique<GrowthVideoV2ApiService>(fix.client.get());
         GvDraftStore::Options o;
@@ -92,6 +93,7 @@ struct DraftRig {
         o.draftId = draftId;
         o.projectId = projectId;
         o.saved = GvDoc();
+        o.meta = std::move(meta);
         o.timers = timers.factory();
         o.nowMs = [this] { return timers.now; };
         store = std::make_unique<GvDraftStore>(api.get(), o);
@@ -215,6 +217,57 @@ private Q_SLOTS:
         r.store->dispose();
         QVERIFY(!await(r.store->flush(DraftRig::docWith(QStringLiteral("3:4")))));
         QCOMPARE(r.puts(), 3);
+    }
+
+    void serverFaultRetries()
+    {
+        DraftRig r;
+        r.fix.server.on("PUT", kDraftPath, Answer::status(503));
+        QVERIFY(!await(r.store->flush(DraftRig::docWith(QStringLiteral("1:1")))));
+        QCOMPARE(r.store->status(), GvSaveStatus::error);
+        QCOMPARE(r.timers.startsOf(4), QList<qint64>({5000})); // unlike a refusal, a fault of the service is retried
+        r.fix.server.on("PUT", kDraftPath, DraftRig::saved(70));
+        r.timers.advanceTo(5000);
+        QTRY_COMPARE(r.store->status(), GvSaveStatus::saved);
+        QCOMPARE(r.puts(), 2);
+    }
+
+    void metaIsTidied_data()
+    {
+        QTest::addColumn<bool>("throws");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("thumb");
+        QTest::addColumn<qint64>("duration");
+        QTest::addColumn<QByteArray>("sent"); // the body without its document
+        // 70 characters, the 60th outside the basic plane: cut by characters, never inside one.
+        const QString longTitle = QString(59, QChar(0x6A58)) + QStringLiteral("😺") + QString(10, QChar(0x6A58));
+        QTest::newRow("long title, file thumbnail, two hours")
+            << false << longTitle << QStringLiteral("file:///tmp/t.jpg") << qint64(7'200'000)
+            << ("{\"title\":\"" + (QString(59, QChar(0x6A58)) + QStringLiteral("😺")).toUtf8() + "\",\"duration_ms\":3600000}");
+        QTest::newRow("blank title, web thumbnail, below zero")
+            << false << QStringLiteral("   ") << QStringLiteral(" http://cdn.mewstead.example/t.jpg ") << qint64(-5)
+            << QByteArray("{\"thumb_url\":\"http://cdn.mewstead.example/t.jpg\",\"duration_ms\":0}");
+        QTest::newRow("the meta function fails") << true << QStringLiteral("小橘") << QString() << qint64(1000) << QByteArray("{}");
+    }
+    void metaIsTidied()
+    {
+        QFETCH(bool, throws);
+        QFETCH(QString, title);
+        QFETCH(QString, thumb);
+        QFETCH(qint64, duration);
+        QFETCH(QByteArray, sent);
+        DraftRig r(std::nullopt, std::nullopt, [&](const GvDoc &) -> GvDraftMetaOf {
+            if (throws)
+                throw std::runtime_error("no cover yet");
+            return GvDraftMetaOf{title, thumb, duration};
+        });
+        r.fix.server.on("PUT", kDraftPath, DraftRig::saved(12));
+        QVERIFY(await(r.store->flush(DraftRig::docWith(QStringLiteral("1:1")))));
+        const std::optional<ojson::Value> body = ojson::read(r.fix.server.requestsTo(kDraftPath).last().body);
+        QVERIFY(body && body->isMap());
+        ojson::Map rest = body->toMap();
+        QVERIFY(rest.remove(QStringLiteral("doc")));
+        QCOMPARE(ojson::write(rest), sent);
     }
 
     void changeDuringASave()

@@ -167,6 +167,17 @@ private Q_SLOTS:
         QVERIFY(GvExporter::coverSig(doc) != gvtest::pick(x.sent(), QStringLiteral("doc.cover.rendered.sig")).toString());
     }
 
+    void coversOnly()
+    {
+        ExportRig x;
+        GvDoc doc;
+        doc.ratio = QStringLiteral("3:4"); // covers no other test draws
+        (void)await(x.exporter->exportVideo(x.job(doc, {})));
+        using S = GvExportStage;
+        QCOMPARE(x.progress.mid(2, 4), QList<GvExportProgress>({at(S::render, 0, 2), at(S::render, 1, 2), at(S::render, 2, 2),
+                                                                at(S::upload, 0, 2)}));
+    }
+
     void cancelStopsNewUploads()
     {
         ExportRig x;

@@ -3,6 +3,7 @@
 
 #include "shared/core/gv4/compile/gv_compiler.h"
 #include "shared/core/gv4/export/gv_voice_synth.h"
+#include "shared/core/net/errors.h"
 #include "shared/data/services/growth/growth_video_api_service.h"
 #include "tests/shared/services/api_loopback_fixture.h"
 #include "tests/support/await.h"
@@ -96,6 +97,32 @@ private Q_SLOTS:
         QCOMPARE(again.lines.size(), 3);
         QVERIFY(again.failed.isEmpty());
         QCOMPARE(progress, (QList<std::pair<qint64, qint64>>{{0, 0}}));
+    }
+
+    void failingProgressStopsThePool()
+    {
+        ApiLoopbackFixture f;
+        f.server.on("POST", QStringLiteral("/api/tts/preview"), ttsAnswer(QStringLiteral("https://cdn.mewstead.example/c.mp3"), 1.5));
+        GrowthVideoApiService api(f.client.get());
+        GvDoc doc;
+        doc.voice.on = true;
+        doc.texts = {spoken(QStringLiteral("t1"), QStringLiteral("第一次出门")), spoken(QStringLiteral("t2"), QStringLiteral("第一次洗澡")),
+                     spoken(QStringLiteral("t3"), QStringLiteral("第一次打针"))};
+        GvTtsVoiceSynth synth(&api);
+        int calls = 0;
+        try {
+            (void)await(synth.synth(doc, QStringLiteral("tencent"), [&](qint64 done, qint64) {
+                ++calls;
+                if (done > 0)
+                    throw AppError(QStringLiteral("进度条没了"));
+            }));
+            QFAIL("the failure of the progress function was swallowed");
+        } catch (const AppError &e) {
+            QCOMPARE(e.message(), QStringLiteral("进度条没了"));
+        }
+        // The two groups already asked end; the third is never asked.
+        QCOMPARE(calls, 3);
+        QCOMPARE(f.server.count("POST", QStringLiteral("/api/tts/preview")), 2);
     }
 
     void roundingAndAudition()
