@@ -39,6 +39,23 @@ BubbleLayout bubbleLayout(const GvParams &prm)
     return l;
 }
 
+// ---- bubble chip ----
+struct PillLayout {
+    double s = 0, fs = 0, w = 0, h = 0;
+    QString text;
+};
+
+PillLayout pillLayout(const GvParams &prm)
+{
+    PillLayout l;
+    l.s = prm.scale() * 2.77;
+    l.text = prm.str(QStringLiteral("text"));
+    l.fs = gvRound(16 * l.s);
+    l.w = gvRound(GvMeasure::width(l.text, GvFace::of(kCute), l.fs) + 28 * l.s + 30 * l.s);
+    l.h = gvRound(32 * l.s);
+    return l;
+}
+
 // ---- narration ----
 struct NarrationLayout {
     double size = 0, width = 0, height = 0;
@@ -128,12 +145,8 @@ QSizeF GvBubbleElement::measure(const GvElementSpec &spec) const
 
 void GvBubbleChipElement::paint(QPainter &p, QSizeF size, const GvElementSpec &spec) const
 {
-    const GvParams prm(spec.params);
-    const double s = prm.scale() * 2.77;
-    const QString text = prm.str(QStringLiteral("text"));
-    const double fs = gvRound(16 * s);
-    const double w = gvRound(GvMeasure::width(text, GvFace::of(kCute), fs) + 28 * s + 30 * s);
-    const double h = gvRound(32 * s);
+    const PillLayout l = pillLayout(GvParams(spec.params));
+    const double s = l.s, fs = l.fs, w = l.w, h = l.h;
     GvInk::shadowed(
         p, size,
         [&](QPainter &q) {
@@ -153,17 +166,14 @@ void GvBubbleChipElement::paint(QPainter &p, QSizeF size, const GvElementSpec &s
     p.drawEllipse(c + QPointF(3 * s, -6 * s), 2 * s, 2 * s);
     p.drawEllipse(c + QPointF(9 * s, -4 * s), 2 * s, 2 * s);
     p.restore();
-    GvInk::text(p, text, GvFace::of(kCute).style(fs, GvColors::argb(0xFF3A2E26), std::nullopt, 0, 400),
+    GvInk::text(p, l.text, GvFace::of(kCute).style(fs, GvColors::argb(0xFF3A2E26), std::nullopt, 0, 400),
                 h / 2 + 6 + 0.36 * fs, 28 * s + 10);
 }
 
 QSizeF GvBubbleChipElement::measure(const GvElementSpec &spec) const
 {
-    const GvParams prm(spec.params);
-    const double s = prm.scale() * 2.77;
-    const double fs = gvRound(16 * s);
-    const double w = gvRound(GvMeasure::width(prm.str(QStringLiteral("text")), GvFace::of(kCute), fs) + 28 * s + 30 * s);
-    return {w + 20, gvRound(32 * s) + 20};
+    const PillLayout l = pillLayout(GvParams(spec.params));
+    return {l.w + 20, l.h + 20};
 }
 
 void GvNarrationElement::paint(QPainter &p, QSizeF size, const GvElementSpec &spec) const
