@@ -246,6 +246,9 @@ private Q_SLOTS:
         QTest::newRow("narration empty") << "narration" << R"({"width":860.4})" << QSizeF(860, 69);
         QTest::newRow("minimal without subtitle") << "minimal" << R"({"text":"第 3 天","scale":1.5})" << QSizeF(1080, 240);
         QTest::newRow("minimal two lines") << "minimal" << R"({"sub":"第一行\n第二行"})" << QSizeF(1080, 205);
+        // An empty bubble keeps a body 3·fs wide; the margins and the tail come on top.
+        QTest::newRow("bubble empty") << "bubble" << R"({})" << QSizeF(347, 198);
+        QTest::newRow("bubble chip empty") << "bubble_chip" << R"({})" << QSizeF(181, 109);
         QTest::newRow("badge") << "aigc_badge" << R"({})" << QSizeF(161, 65);
         QTest::newRow("badge small frame") << "aigc_badge" << R"({"frameWidth":400})" << QSizeF(105, 42);
         QTest::newRow("seal stamp") << "seal_stamp" << R"({"text":"满月"})" << QSizeF(454, 454);
