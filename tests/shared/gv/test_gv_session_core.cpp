@@ -7,6 +7,8 @@
 #include "tests/shared/gv/gv_session_rig.h"
 #include "tests/support/test_registry.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 
 using namespace gvtest;
@@ -161,6 +163,101 @@ private Q_SLOTS:
         QVERIFY(s.leaving());
         await(s.requestLeave());
         QCOMPARE(rig.host.leaves, 1);
+    }
+
+    void olderSettingsRecord()
+    {
+        GvDoc d;
+        d.ratio = QStringLiteral("3:4");
+        GvClip a;
+        a.id = QStringLiteral("c1");
+        a.asset = QStringLiteral("p1");
+        a.dur = 2500;
+        a.transition = GvTransition{QStringLiteral("cut"), 0};
+        GvClip again = a;
+        again.id = QStringLiteral("c2");
+        again.dur = 4000;
+        again.volume = 0;
+        GvClip video = a;
+        video.id = QStringLiteral("c3");
+        video.asset = QStringLiteral("v1");
+        video.kind = QStringLiteral("video");
+        video.inMs = 1500;
+        video.speed = 2;
+        video.volume = 0;
+        d.clips = {a, again, video};
+        GvText caption;
+        caption.id = QStringLiteral("t1");
+        caption.clip = QStringLiteral("c1");
+        caption.text = QStringLiteral("  ");
+        caption.emphasis = {QStringLiteral("喵")};
+        caption.ai = true;
+        d.texts = {caption};
+        d.hook = GvHook{QStringLiteral("custom"), {QStringLiteral(" "), QString()}, std::nullopt, 1};
+        GvCover cover;
+        cover.asset = QStringLiteral("p1");
+        cover.title.lines = {QStringLiteral("标题")};
+        d.cover = cover;
+
+        const GrowthConfig c = GvEditSession::legacyConfigOf(d, std::nullopt, QStringLiteral("sale"));
+        QCOMPARE(c.ratio, QStringLiteral("9:16"));
+        QCOMPARE(c.templateName, QStringLiteral("sale"));
+        QVERIFY(c.packManual);
+        QVERIFY(!c.hook);
+        QCOMPARE(c.cover.key, std::optional<QString>(QStringLiteral("p1")));
+        QCOMPARE(c.cover.lines, std::nullopt);
+        QCOMPARE(c.transition, QStringLiteral("cut"));
+        QCOMPARE(c.audio.mode, QStringLiteral("sync"));
+        QCOMPARE(c.voice.voice, QStringLiteral("101001"));
+        QCOMPARE(c.segments.size(), 2);
+        const GrowthSegCfg &photo = c.segments.at(0);
+        QCOMPARE(photo.key, QStringLiteral("p1"));
+        QCOMPARE(photo.dur, 2.5);
+        QVERIFY(!photo.mute);
+        QCOMPARE(photo.caption.text, std::nullopt);
+        QCOMPARE(photo.caption.emphasis, std::optional<QStringList>(QStringList{QStringLiteral("喵")}));
+        QVERIFY(photo.caption.ai);
+        const GrowthSegCfg &clip = c.segments.at(1);
+        QCOMPARE(clip.trimStart, 1.5);
+        QCOMPARE(clip.speed, 2.0);
+        QVERIFY(clip.mute);
+        QCOMPARE(clip.caption.emphasis, std::nullopt);
+
+        d.clips.last().transition.reset();
+        QCOMPARE(GvEditSession::legacyConfigOf(d).transition, QStringLiteral("auto"));
+        d.clips.clear();
+        const GrowthConfig empty = GvEditSession::legacyConfigOf(d);
+        QCOMPARE(empty.transition, QStringLiteral("auto"));
+        QVERIFY(empty.segments.isEmpty());
+    }
+
+    void focalPointsInBatchesAskedOnce()
+    {
+        SessionRig rig;
+        QList<Seg> segs = photos(3);
+        QStringList keys;
+        for (int i = 1; i <= 130; ++i) {
+            keys.append(QStringLiteral("n") + QString::number(i));
+            segs.append(Seg{keys.last()});
+        }
+        rig.serveDraft(draftJson(photos(3)));
+        GvEditSession &s = rig.open();
+        rig.serveDraft(draftJson(segs)); // what the service knows once asked about the new keys
+        rig.fix.server.on("POST", "/api/admin/growth-video/focal", Answer::status(500));
+        rig.fix.server.clear();
+        keys.append(QStringLiteral("ghost")); // no asset the service knows
+        await(s.knowAssets(keys));
+        const QList<RecordedRequest> asked = rig.fix.server.requestsTo(QStringLiteral("/api/admin/growth-video/focal"));
+        QList<qsizetype> sizes;
+        for (const RecordedRequest &r : asked) {
+            const QJsonArray batch = QJsonDocument::fromJson(r.body).object().value("keys").toArray();
+            QVERIFY(!batch.contains(QStringLiteral("ghost")));
+            sizes.append(batch.size());
+        }
+        QCOMPARE(sizes, (QList<qsizetype>{60, 60, 10}));
+        QVERIFY(s.focalAsked().contains(QStringLiteral("n130")));
+        await(s.knowAssets(keys)); // failed batches are not asked again
+        QCOMPARE(rig.fix.server.count(QStringLiteral("/api/admin/growth-video/focal")), 3);
     }
 
     void closingDuringLoadIsSilent()
