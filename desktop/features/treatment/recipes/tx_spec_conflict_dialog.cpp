@@ -2,7 +2,9 @@
 
 #include "desktop/features/treatment/tx_dialog.h"
 #include "desktop/features/treatment/tx_kit.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/text/fitted_text.h"
 #include "desktop/theme/at.h"
 #include "shared/data/services/treatment/api_tx_repo.h"
 
@@ -25,10 +27,9 @@ QWidget *txSpecConflictView(const TxSpecConflict &conflict, std::function<void(c
     auto *l = new QVBoxLayout(body);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(10);
-    QLabel *message = txLab(conflict.message(), std::nullopt, 12.5);
+    // The message in lines 1.5 times its size apart.
+    auto *message = new FittedText(conflict.message(), kit::uiFont(12.5), AT::textBody, nullptr, 1.5, Qt::AlignLeft);
     message->setObjectName(QStringLiteral("tx-conflict-message"));
-    message->setTextFormat(Qt::PlainText);
-    message->setWordWrap(true);
     l->addWidget(message);
     if (const auto line = txSpecConflictLine(conflict)) {
         QLabel *specs = txMono(*line, 11.5, AT::textDim);

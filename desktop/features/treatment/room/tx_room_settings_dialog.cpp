@@ -14,6 +14,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -238,8 +239,16 @@ QCoro::Task<> TxRoomSettingsDialog::rename(qint64 tagId)
     m_renaming.insert(tagId, name);
     QPointer<TxRoomSettingsDialog> self(this);
     QPointer<TxDesk> desk = m_desk;
-    auto running = run([desk, tagId, name]() -> QCoro::Task<TreatmentRoomList> {
-        return desk->repo().renameRoom(tagId, name);
+    auto running = run([self, desk, tagId, name]() -> QCoro::Task<TreatmentRoomList> {
+        try {
+            auto renaming = desk->repo().renameRoom(tagId, name);
+            co_return co_await std::move(renaming);
+        } catch (...) {
+            // Refused, the name is no longer on its way: leaving the field again tries again.
+            if (self && self->m_renaming.value(tagId) == name)
+                self->m_renaming.remove(tagId);
+            throw;
+        }
     });
     co_await std::move(running);
     if (self && self->m_renaming.value(tagId) == name)
@@ -330,11 +339,15 @@ QWidget *TxRoomSettingsDialog::roomRow(const TreatmentRoom &room, int index)
         editor->setObjectName(QStringLiteral("tx-rm-name-") + QString::number(room.tagId));
         QPointer<TxRoomSettingsDialog> self(this);
         const qint64 id = room.tagId;
-        // Enter then leaving the field sends once: the second look finds the name unchanged.
-        connect(editor, &QLineEdit::editingFinished, this, [self, id] {
+        // Enter, and leaving the field, each rename (not `editingFinished`, which stays silent
+        // on leaving an unchanged field: after a failed rename, leaving it again must try again).
+        // Enter then leaving sends once: the second look finds the name unchanged or on its way.
+        connect(editor, &QLineEdit::returnPressed, this, [self, id] {
             if (self)
                 async::detach(self->rename(id));
         });
+        editor->installEventFilter(this);
+        editor->setProperty("txRoomId", id);
         m_names.insert(room.tagId, editor);
     }
     h->addWidget(editor, 1);
@@ -449,8 +462,22 @@ QWidget *TxRoomSettingsDialog::frame()
                         actions, 520, 640, this);
 }
 
+bool TxRoomSettingsDialog::eventFilter(QObject *watched, QEvent *e)
+{
+    // A name field left for elsewhere renames; one that a rebuild moves keeps its text.
+    // A menu of the field itself (its context menu) is not leaving it.
+    if (e->type() == QEvent::FocusOut && !m_rebuilding &&
+        static_cast<QFocusEvent *>(e)->reason() != Qt::PopupFocusReason) {
+        const QVariant id = watched->property("txRoomId");
+        if (id.isValid() && m_names.value(id.toLongLong()) == watched)
+            async::detach(rename(id.toLongLong()));
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
 void TxRoomSettingsDialog::rebuild()
 {
+    m_rebuilding = true;
     // The editors survive rebuilds: they keep what was typed.
     QWidget *focused = nullptr;
     for (QLineEdit *e : m_names) {
@@ -467,6 +494,7 @@ void TxRoomSettingsDialog::rebuild()
     l->addWidget(new TxDialogKeys(frame(), {}));
     if (focused && focused->parent())
         focused->setFocus(Qt::OtherFocusReason);
+    m_rebuilding = false;
 }
 
 QCoro::Task<> showTxRoomSettingsDialog(QWidget *context, TxDesk *desk, std::function<void()> closed)

@@ -36,6 +36,9 @@ public:
     QLineEdit *nameEditor(qint64 tagId) const { return m_names.value(tagId); }
     void rebuild();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
 private:
     QCoro::Task<> run(std::function<QCoro::Task<TreatmentRoomList>()> change);
     QCoro::Task<> fetchTagGroups();
@@ -48,6 +51,7 @@ private:
 
     QLineEdit *m_newName = nullptr;
     bool m_adding = false;
+    bool m_rebuilding = false;
     QStringList m_tagGroups;
 };
 

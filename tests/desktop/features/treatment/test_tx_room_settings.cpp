@@ -123,6 +123,39 @@ private Q_SLOTS:
         QCOMPARE(f.server.requestsTo("/api/admin/treatment-rooms/32").size(), 1);
     }
 
+    // Typed and entered, a rename that fails keeps the typed name; leaving the field tries it
+    // again, and once the desk holds the new name leaving it again sends nothing.
+    void renameAgainAfterAFailure()
+    {
+        BackendFixture f;
+        Dialog d(f);
+        QVERIFY(showActive(d.win.w));
+        const QJsonObject renamed = obj(QString::fromUtf8(kRooms).replace("1 号房", "1 号房A").toUtf8().constData());
+        f.server.on("*", "/api/admin/treatment-rooms/31", Answer::json(obj("{\"message\": \"重名了\"}"), 409));
+        QTRY_VERIFY(!d.dialog->tagGroups().isEmpty()); // they come with the rooms
+        const int loads = f.server.count("GET", "/api/admin/treatment-rooms");
+        QLineEdit *e = d.dialog->nameEditor(31);
+        e->setFocus();
+        QTRY_VERIFY(e->hasFocus());
+        e->end(false);
+        QTest::keyClicks(e, QStringLiteral("A"));
+        QTest::keyClick(e, Qt::Key_Return);
+        QTRY_COMPARE(f.server.requestsTo("/api/admin/treatment-rooms/31").size(), 1);
+        QTRY_COMPARE(f.server.count("GET", "/api/admin/treatment-rooms"), loads + 1); // the rooms again
+        QCOMPARE(d.dialog->nameEditor(31)->text(), QStringLiteral("1 号房A"));
+        f.server.on("*", "/api/admin/treatment-rooms/31", Answer::json(renamed));
+        QLineEdit *other = d.dialog->nameEditor(32);
+        other->setFocus();
+        QTRY_COMPARE(f.server.requestsTo("/api/admin/treatment-rooms/31").size(), 2);
+        QTRY_COMPARE(d.desk->rooms()->rooms.first().name, QStringLiteral("1 号房A"));
+        d.dialog->nameEditor(31)->setFocus();
+        QTRY_VERIFY(d.dialog->nameEditor(31)->hasFocus());
+        other->setFocus();
+        QTRY_VERIFY(other->hasFocus());
+        QCoreApplication::processEvents();
+        QCOMPARE(f.server.requestsTo("/api/admin/treatment-rooms/31").size(), 2);
+    }
+
     // A rebuild while a name is being typed (any change of the desk) keeps the text and the
     // focus, and renames nothing.
     void rebuildWhileTyping()
