@@ -17,6 +17,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 // ---- texts and rules
 
@@ -276,13 +278,7 @@ void TxOverviewDelegate::paintRow(QPainter &p, const QRectF &r, const TxOverview
     // Name: seal, name with the sex sign, cat number.
     const QRectF name = col(0);
     const QRectF seal(name.left(), r.center().y() - 14, 28, 28);
-    p.setPen(Qt::NoPen);
-    p.setBrush(AT::sunken);
-    p.drawRoundedRect(seal, 7, 7);
-    const TextStyle ss = AT::serifStyle(0.46 * 28, AT::dark ? QColor(0xD2, 0xB4, 0x6B) : QColor(0x8B, 0x6B, 0x2E), 1.0);
-    p.setFont(ss.font);
-    p.setPen(ss.color);
-    p.drawText(seal, Qt::AlignCenter, TxSeal::glyphOf(o.name));
+    TxSeal::paint(p, seal, o.name);
     const qreal tx = seal.right() + 10;
     const qreal tw = std::max<qreal>(name.right() - tx, 0);
     const bool hasNo = cat.catNo && !cat.catNo->isEmpty();
@@ -531,6 +527,10 @@ QWidget *TxOverviewPage::bar()
     pillsRow->setAutoFillBackground(false);
     scroll->setWidget(pillsRow);
     pillsRow->setAutoFillBackground(false);
+    // Without scroll bars the row is moved by the wheel: an upright turn moves it sideways.
+    scroll->setObjectName(QStringLiteral("tx-ov-pills"));
+    scroll->viewport()->installEventFilter(this);
+    m_pillScroll = scroll;
     h->addWidget(scroll, 1);
     h->addWidget(txLab(QStringLiteral("分组"), AT::textDim, 11));
     QWidget *room = txChip(QStringLiteral("按房间"), m_byRoom, [self] {
@@ -590,6 +590,14 @@ QWidget *TxOverviewPage::header()
 
 bool TxOverviewPage::eventFilter(QObject *watched, QEvent *e)
 {
+    if (m_pillScroll && watched == m_pillScroll->viewport() && e->type() == QEvent::Wheel) {
+        const QPoint delta = static_cast<QWheelEvent *>(e)->angleDelta();
+        QScrollBar *bar = m_pillScroll->horizontalScrollBar();
+        if (delta.x() == 0 && delta.y() != 0 && bar->maximum() > 0) {
+            bar->setValue(bar->value() - delta.y());
+            return true;
+        }
+    }
     if (watched == m_table->viewport() && e->type() == QEvent::MouseButtonRelease) {
         auto *me = static_cast<QMouseEvent *>(e);
         const QModelIndex index = m_table->indexAt(me->position().toPoint());

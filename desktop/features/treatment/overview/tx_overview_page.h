@@ -17,6 +17,7 @@
 #include <qcoro/qcorotask.h>
 
 class QListView;
+class QScrollArea;
 
 // The words of the table's cells and the page's rules, without widgets.
 namespace txov {
@@ -114,4 +115,5 @@ private:
     TxOverviewModel *m_model = nullptr;
     QListView *m_table = nullptr;
     QWidget *m_content = nullptr;
+    QPointer<QScrollArea> m_pillScroll; // the filter pills, rebuilt with the bar
 };

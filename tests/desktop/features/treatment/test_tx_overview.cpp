@@ -13,6 +13,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -38,7 +40,7 @@ QJsonObject answer(bool counts)
     QJsonObject b = row(2, "B", 32, "queen");
     b.insert("vaccine", QJsonObject{{"shots", 2}});
     QJsonObject c = row(3, "C", 31, "kitten");
-    c.insert("deworm", QJsonObject{{"last", "2025-02-01"}, {"days", 47}, {"overdue", true}});
+    c.insert("deworm", QJsonObject{{"last_date", "2025-02-01"}, {"days", 47}, {"overdue", true}});
     QJsonObject d = row(4, "D", 0, "");
     d.insert("custom", QJsonObject{{"seq", 1}, {"total", 2}});
     QJsonObject e = row(5, "E", 0, "odd");
@@ -181,6 +183,36 @@ private Q_SLOTS:
         QApplication::sendEvent(retry, &enter);
         QTRY_VERIFY(page->overview() && page->findChild<QWidget *>(QStringLiteral("tx-ov-bar")));
         QCOMPARE(page->model()->catRows(), 5);
+        delete page;
+    }
+
+    // On a narrow page the pills that do not fit are brought in by the wheel.
+    void pillsScrollOnANarrowPage()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/treatments/overview", Answer::json(answer(true)));
+        OverlayWindow win(WindowSetup{.size = QSize(520, 500), .wait = WindowSetup::Wait::none});
+        TxDesk desk;
+        auto *page = new TxOverviewPage(&desk, &win.w);
+        page->resize(520, 500);
+        page->show();
+        QTRY_VERIFY(page->findChild<QWidget *>(QStringLiteral("tx-ov-bar")));
+        auto *pills = page->findChild<QAbstractScrollArea *>(QStringLiteral("tx-ov-pills"));
+        QVERIFY(pills);
+        QTRY_VERIFY(pills->horizontalScrollBar()->maximum() > 0);
+        QWidget *last = page->findChild<QWidget *>(QStringLiteral("tx-ovf-dew"));
+        auto visible = [&] {
+            const QPoint right = last->mapTo(pills->viewport(), QPoint(last->width(), 0));
+            return right.x() <= pills->viewport()->width();
+        };
+        QVERIFY(!visible());
+        for (int i = 0; i < 20 && !visible(); ++i) {
+            const QPoint at(pills->viewport()->width() / 2, pills->viewport()->height() / 2);
+            QWheelEvent wheel(at, pills->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(pills->viewport(), &wheel);
+        }
+        QVERIFY(visible());
         delete page;
     }
 
