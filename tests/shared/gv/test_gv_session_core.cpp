@@ -260,6 +260,46 @@ private Q_SLOTS:
         QCOMPARE(rig.fix.server.count(QStringLiteral("/api/admin/growth-video/focal")), 3);
     }
 
+    void panelsFollowTheSelection()
+    {
+        SessionRig rig;
+        GvEditSession &s = rig.open();
+        const QString c1 = s.doc().clips.at(0).id, c2 = s.doc().clips.at(1).id;
+        s.select(GeSel::clip(c1));
+        s.openPanel(GePanel::speed);
+        s.select(GeSel::clip(c1));
+        QCOMPARE(s.panel(), std::optional<GePanel>(GePanel::speed));
+        s.select(GeSel::clip(c2));
+        QCOMPARE(s.panel(), std::optional<GePanel>(GePanel::speed));
+        s.select(GeSel::text(QStringLiteral("t_any")));
+        QCOMPARE(s.panel(), std::nullopt);
+        s.select(GeSel::of(GeSelKind::music));
+        s.openPanel(GePanel::audio);
+        s.select(std::nullopt);
+        QCOMPARE(s.panel(), std::optional<GePanel>(GePanel::audio));
+        s.select(GeSel::of(GeSelKind::music));
+        s.openPanel(GePanel::musicParams);
+        s.select(std::nullopt);
+        QCOMPARE(s.panel(), std::nullopt);
+    }
+
+    void selectionEndsWithWhatItNames()
+    {
+        SessionRig rig;
+        GvEditSession &s = rig.open();
+        const QString c2 = s.doc().clips.at(1).id;
+        s.select(GeSel::clip(c2));
+        QVERIFY(s.apply(RemoveClip(c2)));
+        rig.settle();
+        QCOMPARE(s.sel(), std::nullopt);
+        s.select(GeSel::sticker(QStringLiteral("day")));
+        SetSticker::Args off;
+        off.on = false;
+        QVERIFY(s.apply(SetSticker(QStringLiteral("day"), off)));
+        rig.settle();
+        QCOMPARE(s.sel(), std::nullopt);
+    }
+
     void closingDuringLoadIsSilent()
     {
         SessionRig rig;
