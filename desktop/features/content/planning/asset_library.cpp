@@ -546,19 +546,28 @@ void AssetLibrary::redraw()
     tl->addWidget(m_kindHolder);
     m_tagHolder = kit::holder();
     tl->addWidget(m_tagHolder);
+    m_kindChipsFor.reset();
+    m_tagChipsFor.reset();
     kit::setContent(m_top, top);
     refilter();
 }
 
-// A filter redraws its chips and the grid's list; the header and the hint stay.
+// A filter redraws its own chip row (the other row shows nothing that changed) and the grid's
+// list; the header and the hint stay.
 void AssetLibrary::refilter()
 {
     if (!m_grid || !m_kindHolder || !m_tagHolder) {
         redraw();
         return;
     }
-    kit::setContent(m_kindHolder, kindChips());
-    kit::setContent(m_tagHolder, m_tagCounts.isEmpty() ? nullptr : tagChips());
+    if (m_kindChipsFor != m_kind) {
+        kit::setContent(m_kindHolder, kindChips());
+        m_kindChipsFor = m_kind;
+    }
+    if (m_tagChipsFor != m_tag) {
+        kit::setContent(m_tagHolder, m_tagCounts.isEmpty() ? nullptr : tagChips());
+        m_tagChipsFor = m_tag;
+    }
 
     QList<QJsonObject> shown;
     for (qsizetype i = 0; i < m_loaded.size(); ++i)

@@ -118,6 +118,8 @@ private:
     QList<QStringList> m_tagsOf; // of each loaded asset
     QPointer<QWidget> m_kindHolder;
     QPointer<QWidget> m_tagHolder;
+    std::optional<QString> m_kindChipsFor; // the filter each chip row was drawn for
+    std::optional<QString> m_tagChipsFor;
     AsyncBoxBase *m_box = nullptr;
     QPointer<QWidget> m_top;
     QPointer<QWidget> m_body;

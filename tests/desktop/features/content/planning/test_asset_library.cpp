@@ -10,6 +10,7 @@
 #include "desktop/features/content/planning/asset_reuse.h"
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/pieces/tags.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/await.h"
 #include "tests/support/on_screen.h"
@@ -124,9 +125,13 @@ private Q_SLOTS:
         d.tapOn("tagChip", 1);
         QTRY_COMPARE(d.lib->tagFilter(), u"日常"_qs);
         QCOMPARE(d.lib->grid()->assets().size(), 3);
+        const QList<QWidget *> tagRow = d.shown("tagChip");
         d.tapOn("kindChip", 2); // 日常记录
         QTRY_COMPARE(d.lib->kindFilter(), u"record_video"_qs);
         QCOMPARE(d.lib->grid()->assets().size(), 1);
+        // A kind leaves the tag row as it is (the same chips, the chosen tag still marked).
+        QCOMPARE(d.shown("tagChip"), tagRow);
+        QCOMPARE(static_cast<ChipW *>(tagRow.at(1))->look().weight, ChipW::lookFor(true, false, true).weight);
         d.tapOn("kindChip", 3); // Live: nothing of that kind
         QTRY_VERIFY(d.shown("assetsEmpty").size() == 1);
         QCOMPARE(d.textOf("assetsEmptyText"), u"没有匹配这个标签的素材"_qs);
