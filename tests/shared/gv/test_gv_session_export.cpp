@@ -190,6 +190,26 @@ private Q_SLOTS:
         QVERIFY(s.doc().voice.on);
         QCOMPARE(s.doc().voice.voice, QStringLiteral("101001"));
     }
+
+    void speakingAndFittingAreLabelledSteps()
+    {
+        SessionRig rig;
+        GvEditSession &s = rig.open();
+        s.setVoiceOn(true);
+        const QString id = *s.addFreeText(); // not read aloud until asked
+        s.select(std::nullopt);
+        s.toggleSpeak(id);
+        QVERIFY(s.doc().textById(id)->speak);
+        QCOMPARE(s.editor()->undoLabel(), std::optional<QString>(QStringLiteral("这一句要念")));
+        QCOMPARE(s.sel(), std::optional<GeSel>(GeSel::text(id)));
+        s.toggleSpeak(id);
+        QVERIFY(!s.doc().textById(id)->speak);
+        QCOMPARE(s.editor()->undoLabel(), std::optional<QString>(QStringLiteral("这一句不念")));
+        const int depth = s.editor()->undoDepth();
+        s.fitVoice(); // no line was made yet, so nothing is lengthened
+        QCOMPARE(s.editor()->undoDepth(), depth);
+        QCOMPARE(rig.host.texts().last(), QStringLiteral("每段都够念完了"));
+    }
 };
 
 class TestGvSessionExport : public QObject {
