@@ -98,8 +98,17 @@ GvCoverView::GvCoverView(GvDoc doc, const GvFacts &facts, QImage still, GvCoverS
                          std::optional<QList<GvLayer>> layers, QWidget *parent)
     : QWidget(parent), m_doc(std::move(doc)), m_still(std::move(still)), m_size(size)
 {
-    m_layers = layers ? *layers : planFor(m_doc, facts, size);
-    connect(&GvFonts::instance(), &GvFonts::generationChanged, this, [this] { update(); });
+    if (layers) {
+        m_layers = *layers;
+    } else {
+        m_facts = facts;
+        m_layers = planFor(m_doc, facts, size);
+    }
+    connect(&GvFonts::instance(), &GvFonts::generationChanged, this, [this] {
+        if (m_facts)
+            m_layers = planFor(m_doc, *m_facts, m_size);
+        update();
+    });
 }
 
 QList<GvLayer> GvCoverView::planFor(const GvDoc &doc, const GvFacts &facts, GvCoverSize size)

@@ -57,8 +57,8 @@ private:
 };
 
 // One cover: the frame image cropped by the cover's framing, under the cover
-// layers (the given ones, or the document's own plan), laid out at 1080 × the
-// format's layout height and scaled to the widget.
+// layers (the given ones, or the document's own plan, planned again when fonts
+// load), laid out at 1080 × the format's layout height and scaled to the widget.
 class GvCoverView : public QWidget {
     Q_OBJECT
 public:
@@ -76,4 +76,6 @@ private:
     QImage m_still;
     GvCoverSize m_size;
     QList<GvLayer> m_layers;
+    // Kept when the view plans its own layers: new fonts measure the title anew.
+    std::optional<GvFacts> m_facts;
 };

@@ -351,6 +351,51 @@ private Q_SLOTS:
     }
 };
 
+// A cover view that plans its own layers measures them again when fonts load: its
+// title is then placed by the faces it is drawn with. Needs the fetched faces.
+class TestGvCoverViewFonts : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void replansWhenFontsLoad()
+    {
+        const QString over = qEnvironmentVariable("MEWSTEAD_GV4_FONTS");
+        const QString folder = over.isEmpty() ? QDir::homePath() + QStringLiteral("/.cache/mewstead/gv4_fonts") : over;
+        const QString film = QStringLiteral("ZCOOLXiaoWei-Regular");
+        if (QDir(folder).entryList({film + QStringLiteral("*.gz")}).isEmpty())
+            QSKIP("growth-video faces not fetched");
+        GvFonts::useFacesForTesting(GvConst::faces());
+        GvFonts::resetForTesting();
+        GvDoc doc = GvDoc::fromJson(ojson::Map{});
+        doc.style.pack = QStringLiteral("film");
+        GvCover cover;
+        cover.title.followHook = false;
+        cover.title.style = QStringLiteral("pack");
+        cover.title.lines = {QStringLiteral("长大的第三十天，一起晒太阳")};
+        doc.cover = cover;
+        GvFacts facts{GrowthDraft{}};
+        GvCoverView view(doc, facts, QImage(), GvCoverSize::v916);
+        const GvRect before = view.layers().last().rect;
+
+        mewstead::test::TempHome home;
+        mewstead::test::LoopbackServer server;
+        server.on("GET", QStringLiteral("/static/fonts/gv4/*"), [folder](const mewstead::test::RecordedRequest &r) {
+            QFile f(folder + u'/' + r.rest);
+            return f.open(QIODevice::ReadOnly) ? mewstead::test::Answer::bytes(f.readAll(), "application/gzip")
+                                               : mewstead::test::Answer::status(404);
+        });
+        const QByteArray old = qgetenv("MEWSTEAD_CDN_HOST");
+        qputenv("MEWSTEAD_CDN_HOST", server.baseUrl().toUtf8());
+        const bool ok = mewstead::test::await(GvFonts::ensure(GvFonts::requiredFor(doc)), 60000);
+        qputenv("MEWSTEAD_CDN_HOST", old);
+        QVERIFY(ok);
+        const GvRect after = GvCoverView::planFor(doc, facts, GvCoverSize::v916).last().rect;
+        QVERIFY2(after.w != before.w, "the film face measures as the fallback does");
+        QCOMPARE(view.layers().last().rect.w, after.w);
+        QCOMPARE(view.layers().last().rect.x, after.x);
+    }
+};
+
 MEWSTEAD_TEST(TestGvOverlayViews)
+MEWSTEAD_TEST(TestGvCoverViewFonts)
 MEWSTEAD_TEST(TestGvOverlayPictures)
 #include "test_gv_overlay_views.moc"
