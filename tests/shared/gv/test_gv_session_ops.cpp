@@ -163,6 +163,57 @@ class TestGvSessionTexts : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void aBlankCustomHookFallsBack_data()
+    {
+        QTest::addColumn<bool>("draftHooks");
+        QTest::newRow("to the draft's first hook") << true;
+        QTest::newRow("to no hook") << false;
+    }
+    void aBlankCustomHookFallsBack()
+    {
+        QFETCH(bool, draftHooks);
+        SessionRig rig;
+        QJsonObject draft = draftJson(photos(5));
+        if (!draftHooks)
+            draft.remove("hooks");
+        rig.serveDraft(draft);
+        GvEditSession &s = rig.open();
+        s.typeCustomHook(QStringLiteral("  今天也很乖  "));
+        QCOMPARE(s.doc().hook->type, QStringLiteral("custom"));
+        QCOMPARE(s.doc().hook->lines, QStringList{QStringLiteral("今天也很乖")});
+        s.typeCustomHook(QStringLiteral("   "));
+        if (draftHooks) {
+            QCOMPARE(s.doc().hook->type, QStringLiteral("data"));
+            QCOMPARE(s.doc().hook->lines, QStringList{QStringLiteral("长大了")});
+        } else {
+            QVERIFY(!s.doc().hook);
+        }
+    }
+
+    void anEndCardWithABlankTitleTakesOne_data()
+    {
+        QTest::addColumn<QString>("proposed");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("the draft's title") << QStringLiteral("团子的一年") << QStringLiteral("团子的一年");
+        QTest::newRow("the cat's name") << QString() << QStringLiteral("团子");
+    }
+    void anEndCardWithABlankTitleTakesOne()
+    {
+        QFETCH(QString, proposed);
+        QFETCH(QString, title);
+        SessionRig rig;
+        QJsonObject draft = draftJson(photos(5));
+        draft.insert("end_card", QJsonObject{{"title", proposed}});
+        rig.serveDraft(draft);
+        GvEditSession &s = rig.open();
+        s.setEndCardOn(false);
+        s.typeEndCard(QStringLiteral("  "), QString());
+        s.commitLive();
+        s.setEndCardOn(true);
+        QVERIFY(s.doc().endCard.on);
+        QCOMPARE(s.doc().endCard.title, title);
+    }
+
     void freeTextAtThePlayhead()
     {
         SessionRig rig;
@@ -409,6 +460,56 @@ private Q_SLOTS:
         QCOMPARE(s.doc().music->fadeIn, 800);
         s.beatSync();
         QCOMPARE(rig.host.texts().last(), QStringLiteral("这首没有节拍数据,不能卡点"));
+    }
+
+    void previewIsAToggleAndEndsByItself()
+    {
+        SessionRig rig;
+        rig.serveDraft(draftJson(photos(5), 30, 3, {}, twoTracks()));
+        GvEditSession &s = rig.open();
+        const GrowthMusic first = s.musicList().at(0);
+        const GrowthMusic second = s.musicList().at(1);
+        QCoro::Task<> playing = s.previewMusic(first);
+        FakeEngine *one = rig.engines.of(first.url);
+        QVERIFY(one);
+        one->ready(30000);
+        QTRY_VERIFY(one->has(QStringLiteral("play")));
+        QCOMPARE(s.previewingMusic(), std::optional<qint64>(first.id));
+
+        await(s.previewMusic(first)); // the second tap stops it
+        QVERIFY(one->disposed);
+        QVERIFY(!s.previewingMusic());
+
+        QCoro::Task<> other = s.previewMusic(second);
+        FakeEngine *two = rig.engines.of(second.url);
+        QVERIFY(two);
+        two->ready(1000);
+        QTRY_VERIFY(two->has(QStringLiteral("play")));
+        QCOMPARE(s.previewingMusic(), std::optional<qint64>(second.id));
+        rig.timers.advance(250);
+        two->answerPosition(1000);
+        QVERIFY(!s.previewingMusic());
+        QVERIFY(two->disposed);
+    }
+
+    void aDragKeepsTheLengthItBeganWith()
+    {
+        SessionRig rig;
+        rig.serveDraft(draftJson(photos(5), 30, 3, {}, twoTracks()));
+        GvEditSession &s = rig.open();
+        QVERIFY(s.pickMusic(s.musicList().at(0)));
+        SetMusicParams::Args a;
+        a.end = 20000;
+        s.setMusicParams(a);
+        s.commitLive();
+        QCOMPARE(s.doc().music->start, 0);
+        s.musicMove(2000);
+        s.musicMove(5000);
+        QCOMPARE(s.doc().music->start, 5000);
+        QCOMPARE(s.doc().music->end, std::optional<qint64>(25000));
+        s.commitLive();
+        s.musicMove(6000); // a new drag starts from where the last one ended
+        QCOMPARE(s.doc().music->end, std::optional<qint64>(26000));
     }
 
     void aiMusic_data()
