@@ -8,6 +8,7 @@
 #include "tests/shared/gv/gv_session_rig.h"
 #include "tests/support/test_registry.h"
 
+#include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -189,6 +190,32 @@ private Q_SLOTS:
         QCOMPARE(s.doc().voice.voice, QStringLiteral("101002"));
         QVERIFY(!s.doc().music);
         QVERIFY(s.doc().keepOriginal);
+    }
+
+    void startChoices_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QVariant>("musicId");
+        QTest::addColumn<QString>("expectedSource");
+        QTest::addColumn<qint64>("expectedMusic"); // 0: none
+        QTest::newRow("taken") << "cat_pov" << QVariant("5") << "cat_pov" << qint64(5);
+        QTest::newRow("unknown ones leave the draft's") << "bogus" << QVariant(77) << "auto" << qint64(0);
+    }
+    void startChoices()
+    {
+        QFETCH(QString, source);
+        QFETCH(QVariant, musicId);
+        QFETCH(QString, expectedSource);
+        QFETCH(qint64, expectedMusic);
+        SessionRig rig;
+        const QJsonArray music{QJsonObject{{"id", 5}, {"title", QStringLiteral("晨光")}, {"url", "https://cdn.test/m5.mp3"}}};
+        rig.serveDraft(draftJson(photos(5), 30, 3, {}, music));
+        GvEditSession &s = rig.open({{"cat_id", "9"}, {"caption_source", source}, {"persona_key", "gentle"},
+                                     {"music_id", musicId}});
+        QCOMPARE(s.catId(), 9);
+        QCOMPARE(s.doc().captionSource, expectedSource);
+        QCOMPARE(s.persona(), std::optional<QString>(QStringLiteral("gentle")));
+        QCOMPARE(s.doc().music ? s.doc().music->id : 0, expectedMusic);
     }
 
     void oneTapRunsItsStepsThenPlays_data()
