@@ -5,6 +5,7 @@
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/scroll_look.h"
+#include "desktop/kit/pieces/tags.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
@@ -293,17 +294,16 @@ QWidget *TxPlansPage::card(const TreatmentPlan &plan, const QString &kind)
     top->setSpacing(6);
     QLabel *title = txOneLine(plan.title, AT::text, 13.5, 600);
     title->setObjectName(QStringLiteral("tx-card-title"));
-    top->addWidget(title, 1);
+    // The title asks for its width and gives it up when the card is narrow, so the dot of
+    // today's plans follows the title instead of standing at the card's edge.
+    title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    top->addWidget(title);
     if (kind == u"today") {
-        auto *dot = new QWidget;
-        dot->setFixedSize(6, 6);
-        dot->setObjectName(QStringLiteral("tx-card-dot"));
-        dot->setAutoFillBackground(true);
-        QPalette pal = dot->palette();
-        pal.setColor(QPalette::Window, AT::accent);
-        dot->setPalette(pal);
-        top->addWidget(dot, 0, Qt::AlignVCenter);
+        QWidget *mark = dot(AT::accent, 6);
+        mark->setObjectName(QStringLiteral("tx-card-dot"));
+        top->addWidget(mark, 0, Qt::AlignVCenter);
     }
+    top->addStretch(1);
     v->addLayout(top);
     QLabel *line = txOneLine(cardLine(plan, kind, today()), AT::textDim, 12, 400);
     line->setObjectName(QStringLiteral("tx-card-line"));

@@ -132,6 +132,36 @@ private Q_SLOTS:
         QCOMPARE(TxPlansPage::cardLine(planOf(plan), kind, QDate(2025, 3, 20)), line);
     }
 
+    // The dot of a plan due today follows its title; a long title is cut, never pushing the dot out.
+    void todayDotFollowsTheTitle()
+    {
+        BackendFixture f;
+        Plans ps(f);
+        QJsonObject longer = TxPlanShop::sample(2);
+        longer.insert("title", QStringLiteral("阿莫西林克拉维酸钾加益生菌加止咳糖浆一起喂满整整三十天的长方案"));
+        ps.shop.plans.insert(1, TxPlanShop::sample(1));
+        ps.shop.plans.insert(2, longer);
+        ps.open();
+        ps.settled(1);
+        for (const qint64 id : {1, 2}) {
+            QWidget *card = ps.page->findChild<QWidget *>(QStringLiteral("tx-plan-") + QString::number(id));
+            QVERIFY(card);
+            auto *title = card->findChild<QLabel *>(QStringLiteral("tx-card-title"));
+            auto *mark = card->findChild<QWidget *>(QStringLiteral("tx-card-dot"));
+            QVERIFY(title && mark);
+            // Once the card spans its column (inside the list's 10 px margins), its rows are laid out.
+            auto *list = ps.page->findChild<QScrollArea *>(QStringLiteral("tx-plans-list"));
+            QVERIFY(list);
+            QTRY_COMPARE(card->width(), list->viewport()->width() - 20);
+            QVERIFY(mark->isVisible() && mark->width() == 6);
+            // Where the title's painted words end: its whole text, or its width once it is cut.
+            const int words = std::min(title->width(), title->fontMetrics().horizontalAdvance(title->text()));
+            const int gap = mark->geometry().left() - (title->geometry().left() + words);
+            QVERIFY2(gap > 0 && gap <= 10, qPrintable(QString::number(gap)));
+            QVERIFY(mark->geometry().right() < card->width());
+        }
+    }
+
     // Every cell state of the fixture, its key and its accessible name.
     void cells_data()
     {
