@@ -162,12 +162,30 @@ int main(int argc, char **argv)
         };
         const auto [titleKey, titlePaint] = typing("articleTitleField");
         QTest::qWait(400); // the title's cross-fade ends
+        // The first key after a pause: the preview's cross-fade starts from a picture of the page.
+        std::vector<qint64> firsts;
+        {
+            auto *field = wb->findChild<QPlainTextEdit *>(QStringLiteral("articleTitleField"));
+            for (int r = 0; r < std::max(5, rounds / 4); ++r) {
+                QTest::qWait(400);
+                QElapsedTimer t;
+                t.start();
+                QTest::keyClick(field, char('a' + k++ % 26));
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                QApplication::processEvents();
+                firsts.push_back(t.nsecsElapsed());
+            }
+        }
+        const double titleAfterPause = bench::median(firsts) / 1e6;
+        QTest::qWait(400);
         const auto [digestKey, digestPaint] = typing("articleDigestField");
         const double paint = medianMs(rounds, [&] { wb->repaint(); });
         std::printf("%3d sections, the workbench: loaded and painted %7.2f ms; a keystroke in the title %6.2f + %6.2f ms "
                     "(the key and its refresh + the turn that paints it; the title cross-fades the preview), in the summary "
                     "%6.2f + %6.2f ms; a paint alone %6.2f ms\n",
                     sectionCount, bench::median(opens) / 1e6, titleKey, titlePaint, digestKey, digestPaint, paint);
+        std::printf("%3d sections: the first key in the title after a pause, with its paint %6.2f ms\n", sectionCount,
+                    titleAfterPause);
         delete wb;
         shop.clock.advance(1000); // the pending save goes out
         QTest::qWait(50);

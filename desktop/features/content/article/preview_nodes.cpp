@@ -21,13 +21,6 @@ QFont fontOf(const TextLook &look)
     return f;
 }
 
-QString keyOf(const QString &text, const TextLook &l, qreal width)
-{
-    return QString::number(qRound(width * 2)) + u'|' + QString::number(l.px) + u'|' + QString::number(l.weight) + u'|' +
-           QString::number(l.lineHeight) + u'|' + QString::number(l.letterSpacing) + u'|' +
-           QString::number(int(l.align)) + u'|' + QString::number(l.maxLines) + u'|' + text;
-}
-
 // Lays out `text` in lines of `width`, each `lineHeight` tall; the lines' x offsets by the alignment.
 std::shared_ptr<TextLayoutResult> layOut(const QString &text, const TextLook &look, qreal width)
 {
@@ -115,7 +108,8 @@ QColor alpha(QColor c, qreal a)
 
 std::shared_ptr<const TextLayoutResult> LayoutCache::layout(const QString &text, const TextLook &look, qreal width)
 {
-    const QString key = keyOf(text, look, width);
+    const Key key{text,        look.px,         look.lineHeight,  look.letterSpacing,
+                  look.weight, int(look.align), look.maxLines,    qRound(width * 2)};
     auto it = m_entries.find(key);
     if (it != m_entries.end()) {
         it->used = true;

@@ -65,7 +65,19 @@ private:
         std::shared_ptr<const TextLayoutResult> result;
         bool used = true;
     };
-    QHash<QString, Entry> m_entries;
+    // Text, look and width in half pixels as they are: a page of hundreds of texts looks each up on
+    // every change, and writing the numbers out as text cost more than the lookup.
+    struct Key {
+        QString text;
+        qreal px = 0, lineHeight = 0, letterSpacing = 0;
+        int weight = 0, align = 0, maxLines = 0, halfWidth = 0;
+        bool operator==(const Key &) const = default;
+    };
+    friend size_t qHash(const Key &k, size_t seed)
+    {
+        return qHashMulti(seed, k.text, k.px, k.lineHeight, k.letterSpacing, k.weight, k.align, k.maxLines, k.halfWidth);
+    }
+    QHash<Key, Entry> m_entries;
     int m_misses = 0;
 };
 

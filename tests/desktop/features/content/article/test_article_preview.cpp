@@ -111,6 +111,38 @@ private Q_SLOTS:
         }
     }
 
+    // The laid-out texts are shared by text, look and width: a new title lays out the title alone,
+    // and the same words in another look or at another width are laid out apart.
+    void aNewTitleLaysOutOnlyTheTitle()
+    {
+        QByteArray sections = "[";
+        for (int i = 1; i <= 20; ++i)
+            sections += QByteArray(i > 1 ? "," : "") + "{\"no\":" + QByteArray::number(i) + ",\"heading\":\"第" +
+                        QByteArray::number(i) + "节\",\"paragraphs\":[\"小猫今天学会了爬架子。\"]}";
+        sections += "]";
+        preview::LayoutCache cache;
+        const auto pageOf = [&](const QByteArray &title) {
+            return ArticlePage(scriptOf("{\"title\":\"" + title + "\",\"sections\":" + sections + "}"),
+                               QStringLiteral("zadarurivo"), &cache);
+        };
+        ArticlePage first = pageOf("布偶一窝");
+        const qreal height = first.height(360);
+        const int misses = cache.misses();
+        QVERIFY(misses > 20);
+        ArticlePage second = pageOf("布偶一窝,开放预订");
+        QCOMPARE(second.height(360), height);
+        QCOMPARE(cache.misses(), misses + 1);
+        preview::TextLook look;
+        const auto a = cache.layout(QStringLiteral("同一句"), look, 200);
+        QCOMPARE(cache.layout(QStringLiteral("同一句"), look, 200.2), a); // the same half pixel
+        QVERIFY(cache.layout(QStringLiteral("同一句"), look, 120) != a);
+        look.weight = 700;
+        QVERIFY(cache.layout(QStringLiteral("同一句"), look, 200) != a);
+        look.weight = 400;
+        look.lineHeight = 1.8;
+        QVERIFY(cache.layout(QStringLiteral("同一句"), look, 200) != a);
+    }
+
     void galleryOfSeven()
     {
         QByteArray g = "[";
