@@ -427,6 +427,31 @@ private Q_SLOTS:
         QCOMPARE(s.doc().captionSource, QStringLiteral("ai"));
     }
 
+    void aiHooksJoinTheDraftsAndOneRerollRunsAtATime()
+    {
+        SessionRig rig;
+        rig.fix.server.on(
+            "POST", "/api/agent/content/growth-captions",
+            Answer::json(QJsonObject{
+                {"session", "s1"},
+                {"hooks", QJsonArray{QJsonObject{{"type", "story"}, {"lines", QJsonArray{QStringLiteral("长大了")}}},
+                                     QJsonObject{{"type", "suspense"}, {"lines", QJsonArray{QStringLiteral("猜猜它多重")}}}}},
+                {"lines", QJsonArray{QJsonObject{{"key", "p1"}, {"text", QStringLiteral("第一天")}}}},
+                {"text", QStringLiteral("换一句")}}));
+        GvEditSession &s = rig.open();
+        QVERIFY(await(s.generateAiCaptions()));
+        const QList<GrowthHook> hooks = s.hookCandidates();
+        QCOMPARE(hooks.size(), 2); // the AI's repeat of the draft's lines is listed once, in the draft's place
+        QCOMPARE(hooks.at(0).type, QStringLiteral("data"));
+        QCOMPARE(hooks.at(1).lines, QStringList{QStringLiteral("猜猜它多重")});
+
+        const QString id = s.doc().captionOf(s.doc().clips.first().id)->id;
+        QCoro::Task<std::optional<QString>> first = s.rerollLine(id);
+        QCOMPARE(await(s.rerollLine(id)), std::nullopt);
+        QCOMPARE(await(std::move(first)), std::optional<QString>(QStringLiteral("换一句")));
+        QCOMPARE(rig.fix.server.count("/api/agent/content/growth-captions"), 2);
+    }
+
     void rerollNeedsAnAiSession()
     {
         SessionRig rig;
