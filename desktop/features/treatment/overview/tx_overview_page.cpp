@@ -244,7 +244,9 @@ QList<qreal> TxOverviewDelegate::edges(qreal width)
 QSize TxOverviewDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const bool band = index.data(TxOverviewModel::KindRole).toString() == u"band";
-    return QSize(option.rect.width(), band ? kBandHeight : kRowHeight);
+    // No width of its own: the list gives each row the viewport's width (beside the scroll bar).
+    Q_UNUSED(option);
+    return QSize(0, band ? kBandHeight : kRowHeight);
 }
 
 void TxOverviewDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -373,6 +375,7 @@ TxOverviewPage::TxOverviewPage(TxDesk *desk, QWidget *parent) : QWidget(parent),
     m_table->setUniformItemSizes(false);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_table->viewport()->setAutoFillBackground(false);
     m_table->viewport()->installEventFilter(this);
     kit::scrollLook(m_table);
@@ -565,7 +568,8 @@ QWidget *TxOverviewPage::header()
     // The header paints the titles at the edges the rows use.
     class Head : public QWidget {
     public:
-        Head() { setFixedHeight(32); }
+        explicit Head(QWidget *rows) : m_rows(rows) { setFixedHeight(32); }
+        QPointer<QWidget> m_rows; // the rows' viewport: a scroll bar beside them narrows their columns
 
     protected:
         void paintEvent(QPaintEvent *) override
@@ -573,7 +577,7 @@ QWidget *TxOverviewPage::header()
             QPainter p(this);
             p.setFont(kit::uiFont(11));
             p.setPen(AT::textDim);
-            const QList<qreal> x = TxOverviewDelegate::edges(width());
+            const QList<qreal> x = TxOverviewDelegate::edges(m_rows ? m_rows->width() : width());
             const QStringList titles{QStringLiteral("名字"), QStringLiteral("月龄"), QStringLiteral("用药中"),
                                      QStringLiteral("疫苗"), QStringLiteral("自家苗"), QStringLiteral("驱虫"),
                                      QStringLiteral("体重")};
@@ -583,13 +587,16 @@ QWidget *TxOverviewPage::header()
             p.fillRect(QRectF(0, height() - 1, width(), 1), AT::hairline);
         }
     };
-    auto *h = new Head;
+    auto *h = new Head(m_table->viewport());
     h->setObjectName(QStringLiteral("tx-ov-head"));
+    m_head = h;
     return h;
 }
 
 bool TxOverviewPage::eventFilter(QObject *watched, QEvent *e)
 {
+    if (watched == m_table->viewport() && e->type() == QEvent::Resize && m_head)
+        m_head->update();
     if (m_pillScroll && watched == m_pillScroll->viewport() && e->type() == QEvent::Wheel) {
         const QPoint delta = static_cast<QWheelEvent *>(e)->angleDelta();
         QScrollBar *bar = m_pillScroll->horizontalScrollBar();

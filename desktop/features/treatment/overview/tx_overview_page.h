@@ -116,4 +116,5 @@ private:
     QListView *m_table = nullptr;
     QWidget *m_content = nullptr;
     QPointer<QScrollArea> m_pillScroll; // the filter pills, rebuilt with the bar
+    QPointer<QWidget> m_head;           // the column titles, rebuilt with the bar
 };

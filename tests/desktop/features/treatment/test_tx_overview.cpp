@@ -216,6 +216,31 @@ private Q_SLOTS:
         delete page;
     }
 
+    // Rows longer than the page scroll upright only: the rows and the column titles keep to the
+    // width beside the scroll bar.
+    void rowsKeepToTheWidth()
+    {
+        BackendFixture f;
+        QJsonArray rows;
+        for (int i = 1; i <= 30; ++i)
+            rows.append(row(i, QStringLiteral("猫 %1").arg(i), 31, ""));
+        QJsonObject a = answer(false);
+        a.insert("rows", rows);
+        f.server.on("GET", "/api/admin/treatments/overview", Answer::json(a));
+        OverlayWindow win(WindowSetup{.size = QSize(900, 420), .wait = WindowSetup::Wait::none});
+        TxDesk desk;
+        auto *page = new TxOverviewPage(&desk, &win.w);
+        page->resize(900, 420);
+        page->show();
+        QTRY_VERIFY(page->overview() && page->table()->isVisible());
+        QListView *table = page->table();
+        QTRY_VERIFY(table->verticalScrollBar()->maximum() > 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(table->visualRect(page->model()->index(1)).width(), table->viewport()->width());
+        delete page;
+    }
+
     // A click on a name opens the cat in the peek drawer.
     void nameOpensThePeek()
     {
