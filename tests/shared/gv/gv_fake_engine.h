@@ -59,10 +59,13 @@ public:
         record(QStringLiteral("position"));
         positions.append(std::move(done));
     }
+    bool failDispose = false; // disposal throws (after releasing)
     void dispose() override
     {
         record(QStringLiteral("dispose"));
         disposed = true;
+        if (failDispose)
+            throw std::runtime_error("dispose failed");
     }
     QImage picture; // what the engine shows
     QImage frame() const override { return picture; }

@@ -509,6 +509,7 @@ private Q_SLOTS:
         FakeEngine *two = rig.engines.of(second.url);
         QVERIFY(two);
         two->ready(1000);
+        two->failDispose = true; // the end still clears the preview
         QTRY_VERIFY(two->has(QStringLiteral("play")));
         QCOMPARE(s.previewingMusic(), std::optional<qint64>(second.id));
         rig.timers.advance(250);

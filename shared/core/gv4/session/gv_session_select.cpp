@@ -170,6 +170,19 @@ QCoro::Task<std::optional<QList<MediaWallItem>>> GvEditSession::pick(QStringList
 
 // The audio preview: one engine for a music preview or a voice audition.
 
+namespace {
+
+// A failing disposal must not end a preview's callback with an exception.
+void disposeQuietly(GvMediaEngine &engine)
+{
+    try {
+        engine.dispose();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
 void GvEditSession::stopAudioNow()
 {
     std::shared_ptr<GvMediaEngine> taken = std::exchange(m_audio, nullptr);
@@ -183,12 +196,8 @@ void GvEditSession::stopAudioNow()
         m_previewingMusic.reset();
         Q_EMIT previewingMusicChanged();
     }
-    if (taken) {
-        try {
-            taken->dispose();
-        } catch (...) {
-        }
-    }
+    if (taken)
+        disposeQuietly(*taken);
 }
 
 QCoro::Task<> GvEditSession::stopAudio()
@@ -199,13 +208,8 @@ QCoro::Task<> GvEditSession::stopAudio()
 
 QCoro::Task<> GvEditSession::playAudio(QString url, std::function<void()> onEnd)
 {
-    if (m_audio) {
-        try {
-            m_audio->dispose();
-        } catch (...) {
-        }
-        m_audio.reset();
-    }
+    if (m_audio)
+        disposeQuietly(*std::exchange(m_audio, nullptr));
     if (!m_deps.engines) {
         onEnd();
         co_return;
@@ -226,9 +230,7 @@ QCoro::Task<> GvEditSession::playAudio(QString url, std::function<void()> onEnd)
         co_await initialised;
         const QString error = initialised.result();
         if (l->closed || m_audio != engine) {
-            if (!l->closed && m_audio == engine)
-                m_audio.reset();
-            engine->dispose();
+            disposeQuietly(*engine);
             co_return;
         }
         if (!error.isEmpty())
@@ -240,10 +242,7 @@ QCoro::Task<> GvEditSession::playAudio(QString url, std::function<void()> onEnd)
         if (engine) {
             if (!l->closed && m_audio == engine)
                 m_audio.reset();
-            try {
-                engine->dispose();
-            } catch (...) {
-            }
+            disposeQuietly(*engine);
         }
         if (!l->closed)
             onEnd();
@@ -265,7 +264,7 @@ void GvEditSession::pollAudioEnd(std::shared_ptr<GvMediaEngine> engine, std::fun
             const qint64 d = engine->durationMs();
             if (d > 0 && ms && *ms >= d) {
                 m_audio.reset();
-                engine->dispose();
+                disposeQuietly(*engine);
                 onEnd();
                 return;
             }
