@@ -490,7 +490,9 @@ public:
             bl->addWidget(new Spinner(18, 2), 0, Qt::AlignCenter);
             v->addWidget(box);
         } else if (!m_all) {
-            QLabel *e = dialogLabel(*m_loadError, 12, 400, AT::rose);
+            // One line; the dialog can then only be closed.
+            ElidedText *e = txOneLine(*m_loadError, AT::rose, 12);
+            e->setToolTip(*m_loadError);
             e->setObjectName(QStringLiteral("tx-addcats-error"));
             v->addWidget(e);
         } else {

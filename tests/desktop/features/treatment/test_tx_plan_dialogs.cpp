@@ -236,6 +236,22 @@ private Q_SLOTS:
         QCOMPARE(d.shop.calls("POST", "/1/cats").last().jsonObject().value("add").toArray(), (QJsonArray{3, 2}));
     }
 
+    // The cats that fail to load leave only the way out, the failure in their place.
+    void addCatsWithoutTheCats()
+    {
+        BackendFixture f;
+        Dialog d(f);
+        f.server.on("GET", "/api/admin/treatments/overview", Answer::json(QJsonObject{{"message", "断网了"}}, 500));
+        const TreatmentPlan p = planOf(d.shop.plans.value(1));
+        auto task = showTxAddCatsDialog(&d.win.w, p, ApiTxRepo::instance());
+        QTRY_COMPARE(d.label("tx-addcats-error"), QStringLiteral("断网了"));
+        QVERIFY(!d.win.route()->findChild<QLineEdit *>(QStringLiteral("tx-addcats-q"))->isVisible());
+        QVERIFY(!d.control("tx-addcats-save")->isActive());
+        QCOMPARE(f.server.count("GET", "/api/admin/treatments/overview"), 1);
+        press(d.control("tx-dialog-cancel"));
+        QCOMPARE(await(std::move(task)), std::nullopt);
+    }
+
     // Stopping cats: only cats still in the plan, a blank reason sends none.
     void stopCats()
     {
