@@ -310,6 +310,32 @@ private Q_SLOTS:
         QCOMPARE(rig.host.confirmAsked, 1);
     }
 
+    void transitionModesAndTheCoverFrame()
+    {
+        SessionRig rig;
+        rig.serveDraft(draftJson({Seg{"v1", "video", "2024-01-02", 10}, Seg{"p2", "photo", "2024-01-03"},
+                                  Seg{"p3", "photo", "2024-01-04"}}));
+        GvEditSession &s = rig.open();
+        QCOMPARE(s.transitionMode(), QStringLiteral("auto"));
+        s.openTransition(0);
+        s.setTransition(GvTransition{QStringLiteral("cut"), 0}, false);
+        QCOMPARE(s.transitionMode(), QStringLiteral("mixed")); // one cut, the others follow the style
+        s.setTransitionMode(QStringLiteral("cut"));
+        QCOMPARE(s.transitionMode(), QStringLiteral("cut"));
+        s.setTransitionMode(QStringLiteral("auto"));
+        QCOMPARE(s.transitionMode(), QStringLiteral("auto"));
+
+        const QString video = s.doc().clips.first().id;
+        s.apply(SetSpeed(video, 0.5, *s.facts()));
+        s.apply(TrimClip(video, 1000, 3000, *s.facts()));
+        QCOMPARE(s.doc().clips.first().inMs, 1000);
+        QCOMPARE(s.doc().clips.first().dur, 3000);
+        const auto cover = s.defaultCoverSource(); // 40 % into the 1500 ms of source it plays
+        QVERIFY(cover);
+        QCOMPARE(cover->first, QStringLiteral("v1"));
+        QCOMPARE(cover->second, 1600);
+    }
+
     void transitionCap()
     {
         SessionRig rig;
