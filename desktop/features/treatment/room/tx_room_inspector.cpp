@@ -852,9 +852,10 @@ QWidget *TxRoomPage::multiRow(const TxCat &cat)
     outer->addWidget(inspectorHairline());
     auto *h = new QHBoxLayout;
     h->setSpacing(6);
-    QLabel *name = kit::text(QString(), 12, 600, AT::text);
-    name->setText(name->fontMetrics().elidedText(cat.row.name + sexMark(cat), Qt::ElideRight, 72));
+    QLabel *name = oneLine(cat.row.name + sexMark(cat), 12, 600, AT::text);
+    name->setObjectName(QStringLiteral("tx-mrow-name"));
     name->setFixedWidth(72);
+    // A fixed column: the one-line label's own policy (ignored width) would let the row squeeze it.
     name->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     h->addWidget(name, 0, Qt::AlignTop);
     const std::optional<double> kg = kgOf(cat);
