@@ -345,7 +345,7 @@ void TxDoseGrid::mouseMoveEvent(QMouseEvent *e)
         }
     }
     setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    // The hovered part names itself for assistive tools and in its tool tip.
+    // The hovered part names itself for assistive tools.
     setAccessibleName(tip);
     QWidget::mouseMoveEvent(e);
 }
