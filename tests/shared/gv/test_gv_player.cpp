@@ -383,6 +383,31 @@ private Q_SLOTS:
         }
     }
 
+    void volumeIsSentInSteps()
+    {
+        // Gains go out only when they move by 0.01 or more; silence and full volume are always
+        // reached exactly. The clip's own volume drives the gain here.
+        auto withVolume = [](double v) {
+            GvTimeline t = timelineOf({seg("s1", "video", 0, 8000)});
+            t.segments[0].orig.on = true;
+            t.segments[0].orig.volume = v;
+            return t;
+        };
+        PlayerRig rig;
+        GvPlayer &p = rig.make(withVolume(1));
+        FakeEngine *e = rig.engine("s1");
+        settle(e);
+        QCOMPARE(e->commands.filter(QStringLiteral("volume")), (QStringList{"volume 0", "volume 1"}));
+        const QList<std::pair<double, QString>> steps{
+            {0.995, QString()}, {0.985, "volume 0.985"}, {0.98, QString()}, {0.005, "volume 0.005"},
+            {0.0, "volume 0"}, {0.004, QString()}, {1.0, "volume 1"}};
+        for (const auto &[v, sent] : steps) {
+            e->clearCommands();
+            p.update(withVolume(v), {});
+            QCOMPARE(e->commands.filter(QStringLiteral("volume")), sent.isEmpty() ? QStringList() : QStringList{sent});
+        }
+    }
+
     void atMostThreeVideoEnginesActiveFirst()
     {
         PlayerRig rig;
