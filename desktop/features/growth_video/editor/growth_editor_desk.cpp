@@ -21,6 +21,7 @@
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"
+#include "desktop/kit/text/fitted_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -29,6 +30,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QChildEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -90,8 +92,9 @@ QWidget *geEmpty(const QString &title, const QString &message)
     t->setAlignment(Qt::AlignHCenter);
     iv->addWidget(t);
     iv->addSpacing(6);
-    QLabel *m = geDeskText(message, AT::body(AT::textMut));
-    m->setAlignment(Qt::AlignHCenter);
+    const TextStyle body = AT::body(AT::textMut);
+    auto *m = new FittedText(message, body.font, body.color, nullptr, 1.5, Qt::AlignHCenter);
+    m->setObjectName(QStringLiteral("geEmptyMessage"));
     iv->addWidget(m);
     v->addWidget(inner, 0, Qt::AlignHCenter);
     v->addStretch(1);
@@ -581,6 +584,7 @@ QWidget *GrowthEditorDesk::buildBody()
     m_canvas = new GeDeskCanvas(c, [this](const QString &textId) { editText(textId); });
     centre->addWidget(m_canvas, 1);
     (new GeCaptionHint(c, [this] { goTab(GeDeskTab::text); }, m_centre))->raise();
+    watchPresses(m_centre);
     m_handle = new GeResizeHandle([this](int dy) { dragTimeline(dy); });
     m_handle->setParent(scope);
     // The timeline bar over the timeline; a double tap on a text opens the text editor, the cover
@@ -793,6 +797,42 @@ void GrowthEditorDesk::grabFocus()
         setFocus(Qt::MouseFocusReason);
 }
 
+void GrowthEditorDesk::watchPresses(QWidget *root)
+{
+    root->installEventFilter(this);
+    for (QWidget *w : root->findChildren<QWidget *>())
+        w->installEventFilter(this);
+}
+
+bool GrowthEditorDesk::eventFilter(QObject *watched, QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // A widget that takes the focus on a click (a field) keeps it.
+        if (auto *w = qobject_cast<QWidget *>(watched); w && !(w->focusPolicy() & Qt::ClickFocus))
+            grabFocus();
+        break;
+    case QEvent::ChildPolished:
+        // Sent for a new child when it is first polished, and for a polished one put in here.
+        if (auto *w = qobject_cast<QWidget *>(static_cast<QChildEvent *>(e)->child()))
+            watchPresses(w);
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void GrowthEditorDesk::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    // On stage the editor takes the keys, unless one of its own fields already has them.
+    QWidget *f = QApplication::focusWidget();
+    if (f != this && !isAncestorOf(f))
+        setFocus(Qt::OtherFocusReason);
+}
+
 void GrowthEditorDesk::mousePressEvent(QMouseEvent *e)
 {
     grabFocus();
@@ -802,7 +842,9 @@ void GrowthEditorDesk::mousePressEvent(QMouseEvent *e)
 bool GrowthEditorDesk::typing() const
 {
     for (QWidget *w = QApplication::focusWidget(); w; w = w->parentWidget()) {
-        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractSpinBox *>(w))
+        if (auto *t = qobject_cast<QLineEdit *>(w); t && !t->isReadOnly())
+            return true;
+        if (qobject_cast<QAbstractSpinBox *>(w))
             return true;
         if (auto *t = qobject_cast<QTextEdit *>(w); t && !t->isReadOnly())
             return true;

@@ -15,8 +15,10 @@
 // top. Regions placed in resizeEvent. The timeline and inspector come
 // with their own screens; until then their places stay empty.
 //
-// Keys: the desk is the focus root; it accepts ShortcutOverride for the keys
-// it consumes, so workbench shortcuts never see them.
+// Keys: the desk is the focus root and takes the focus when shown; a press in
+// the centre (the canvas and its transport, which take no focus themselves)
+// takes it back from a field. It accepts ShortcutOverride for the keys it
+// consumes, so workbench shortcuts never see them.
 
 #include "shared/core/gv4/session/gv_session_types.h"
 
@@ -109,7 +111,9 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -127,6 +131,8 @@ private:
     bool typing() const;
     void deleteSelected();
     void grabFocus();
+    // Every press inside `root` (and whatever it gains later) gives the keys back to the desk.
+    void watchPresses(QWidget *root);
     QWidget *buildBody();
     void editText(const QString &textId);
 

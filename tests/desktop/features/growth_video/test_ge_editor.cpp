@@ -26,6 +26,7 @@
 #include "tests/support/toast_log.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
@@ -447,6 +448,30 @@ private Q_SLOTS:
         QVERIFY(desk->controller()->player()->playing());
         QTest::keyClick(desk, Qt::Key_Q); // not the editor's: the workbench gets it
         QCOMPARE(fired, 1);
+    }
+
+    void takesTheKeysOnStageAndBackFromAField()
+    {
+        EditorRig rig;
+        OverlayWindow win({.size = QSize(1200, 800), .activate = true});
+        auto *desk = new GrowthEditorDesk(params(), &win.w);
+        desk->resize(1200, 800);
+        desk->show();
+        QVERIFY(waitEditor(*desk));
+        // Shown, the editor holds the keys without a click.
+        QTRY_VERIFY(desk->hasFocus());
+        // A field takes them; a press on the picture (which takes no focus) gives them back.
+        auto *field = new QLineEdit(desk);
+        field->show();
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        QWidget *surface = desk->canvas()->surface();
+        QTest::mouseClick(surface, Qt::LeftButton, {}, surface->rect().center());
+        QTRY_VERIFY(desk->hasFocus());
+        const bool playing = desk->controller()->player()->playing();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(desk->controller()->player()->playing(), !playing);
+        QCOMPARE(field->text(), QString());
     }
 
     void arrowsSeekAndStop()
