@@ -18,6 +18,8 @@
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 
+#include <functional>
+
 #include <algorithm>
 #include <cmath>
 
@@ -130,6 +132,7 @@ GvFrameText numeric(const QString &s, double size, int weight, double spacing = 
     t.family = GvFrameFamily::numeric;
     t.spacing = spacing;
     t.lineHeight = lineHeight;
+    t.shadows = {GvFrameShadow{QColor::fromRgba(0x80000000), 0, size / 5}};
     return t;
 }
 
@@ -179,6 +182,9 @@ struct Ctx {
     QColor accent;
     QString caption;
     QList<GvFramePlaced> out;
+
+    // Design units of `px` logical pixels (a hairline stays visible on a small frame).
+    double atLeastPx(double units, double px = 1) const { return std::max(units, px * kW / std::max(in.width, 1e-9)); }
 
     bool dayOn() const { return layers.day && in.slots.day.has_value(); }
     QString weightText() const { return layers.weight ? in.slots.weightText.value_or(QString()) : QString(); }
@@ -244,12 +250,14 @@ void hud(Ctx &c)
         n.weight = 700;
         n.lineHeight = 1.4;
         n.maxLines = 2;
+        n.ellipsis = true;
+        n.shadows = {GvFrameShadow{QColor::fromRgba(0x99000000), 0, 12}};
         n.highlight = c.accent;
         const double h = heightAt(n, width - 24) + 24;
         GvFramePlaced narration = textAt(QStringLiteral("narration"), n, QRectF(48, bottom - h, width, h));
         if (c.in.markCaption) {
             narration.border = alpha(Qt::white, 0.9);
-            narration.borderWidth = std::max(3.0, 1 / std::max(c.in.width / kW, 1e-9));
+            narration.borderWidth = c.atLeastPx(3);
             narration.radius = 12;
         }
         c.out.append(narration);
@@ -277,7 +285,7 @@ void minimal(Ctx &c)
     const GrowthSlots &sl = c.in.slots;
     const QString title = c.dayOn() ? dayText(*sl.day) : sl.chapter.value_or(QString());
     QList<std::pair<QString, GvFrameText>> items;
-    double h = 2;
+    double h = c.atLeastPx(2);
     GvFrameText titleText = plainText(title, 42);
     titleText.spacing = 12;
     titleText.align = Qt::AlignHCenter;
@@ -302,9 +310,9 @@ void minimal(Ctx &c)
     line.kind = Kind::rule;
     line.name = QStringLiteral("line");
     line.fill = alpha(Qt::white, 0.85);
-    line.rect = QRectF((kW - 60) / 2, top, 60, 2);
+    line.rect = QRectF((kW - 60) / 2, top, 60, c.atLeastPx(2));
     c.out.append(line);
-    double y = top + 2;
+    double y = top + line.rect.height();
     if (!title.isEmpty()) {
         y += 18;
         c.out.append(textAt(QStringLiteral("title"), titleText, QRectF(0, y, kW, titleText.size * titleText.lineHeight)));
@@ -345,16 +353,19 @@ void editorial(Ctx &c)
     rule.kind = Kind::rule;
     rule.name = QStringLiteral("rule");
     rule.fill = c.accent;
-    rule.rect = QRectF(60, top + 30 * 1.05 + 14, 960, 2);
+    rule.rect = QRectF(60, top + 30 * 1.05 + 14, 960, c.atLeastPx(2));
     c.out.append(rule);
 
     GvFrameText head = plainText(headline, 96, 900);
     head.spacing = 4;
     head.lineHeight = 1.1;
     head.family = GvFrameFamily::serif;
+    head.ellipsis = true;
+    head.shadows = {GvFrameShadow{QColor::fromRgba(0x80000000), 0, 14}};
     GvFrameText english = numeric(sl.english.value_or(QString()), 30, 500, 10);
     english.color = alpha(Qt::white, 0.92);
     GvFrameText infoText = plainText(info, 30, 400, alpha(Qt::white, 0.9));
+    infoText.ellipsis = true;
     double y = c.bottomLine;
     if (!info.isEmpty()) {
         y -= 30 * 1.2;
@@ -403,12 +414,14 @@ void seal(Ctx &c)
                        QStringLiteral("日"));
     if (!en && c.layers.weight && c.in.weightG)
         columns.append(gvCnWeight(*c.in.weightG));
+    const GvFrameShadow sealShadow{QColor::fromRgba(0x8C000000), 0, 27.7};
     double x = 70;
     const double top = std::max(c.safe.top + 100, 230.0);
     for (qsizetype i = columns.size() - 1; i >= 0; --i) {
         GvFrameText t = plainText(columns[i], 94.18);
         t.lineHeight = 1.12;
         t.family = GvFrameFamily::brush;
+        t.shadows = {sealShadow};
         t.vertical = true;
         t.maxLines = 0;
         c.out.append(textAt(QStringLiteral("column%1").arg(i), t, QRectF(x, top, 94.18, heightAt(t, 94.18))));
@@ -426,7 +439,8 @@ void seal(Ctx &c)
         stamp.fill = QColor::fromRgba(0xFFC8372D);
         stamp.radius = 33.24;
         stamp.border = alpha(Qt::white, 0.85);
-        stamp.borderWidth = 5.54;
+        stamp.borderWidth = c.atLeastPx(5.54);
+        stamp.shadows = {GvFrameShadow{QColor::fromRgba(0x7378140F), 22.16, 60.94}};
         stamp.text = t;
         stamp.rotation = 7;
         stamp.rect = QRectF(kW - c.side - 288.08, 0.38 * c.H - 144.04, 288.08, 288.08);
@@ -437,6 +451,7 @@ void seal(Ctx &c)
         GvFrameText d = plainText(sl.dayText, 41.55, 400, alpha(Qt::white, 0.92));
         d.spacing = 16.62;
         d.family = GvFrameFamily::serif;
+        d.shadows = {sealShadow};
         d.align = Qt::AlignHCenter;
         y -= d.size * d.lineHeight;
         c.out.append(textAt(QStringLiteral("dayText"), d, QRectF(0, y, kW, d.size * d.lineHeight)));
@@ -446,6 +461,7 @@ void seal(Ctx &c)
         cap.spacing = 11.08;
         cap.lineHeight = 1.5;
         cap.family = GvFrameFamily::serif;
+        cap.shadows = {sealShadow};
         cap.align = Qt::AlignHCenter;
         cap.maxLines = 2;
         const double h = heightAt(cap, kW);
@@ -476,6 +492,7 @@ void bubble(Ctx &c)
         pill.name = QStringLiteral("pill");
         pill.fill = alpha(Qt::white, 0.92);
         pill.radius = 44.32;
+        pill.shadows = {GvFrameShadow{QColor::fromRgba(0x26000000), 11.08, 33.24}};
         pill.text = t;
         pill.rect = QRectF(40, std::max(c.safe.top + 40, 150.0), advanceOf(t) + 2 * 38.78, 88.64);
         c.out.append(pill);
@@ -492,11 +509,13 @@ void bubble(Ctx &c)
     t.lineHeight = 1.35;
     t.family = GvFrameFamily::playful;
     t.maxLines = 2;
+    t.ellipsis = true;
     GvFramePlaced box;
     box.kind = Kind::fill;
     box.name = QStringLiteral("bubble");
     box.fill = Qt::white;
     box.radius = 66.48;
+    box.shadows = {GvFrameShadow{QColor::fromRgba(0x38000000), 22.16, 60.94}};
     box.text = t;
     const double h = heightAt(t, 648 - 2 * 49.86) + 2 * 38.78;
     box.rect = QRectF(left, top, 648, h);
@@ -512,11 +531,13 @@ void film(Ctx &c)
 {
     const GrowthSlots &sl = c.in.slots;
     const QString info = joinInfo({c.dayOn() ? sl.dayText : QString(), c.weightText()});
+    const GvFrameShadow filmShadow{QColor::fromRgba(0x99000000), 0, 22.16};
     double y = c.bottomLine;
     if (!info.isEmpty()) {
         GvFrameText t = plainText(info, 38.78, 400, alpha(Qt::white, 0.85));
         t.spacing = 5.54;
         t.family = GvFrameFamily::film;
+        t.shadows = {filmShadow};
         y -= t.size * t.lineHeight;
         c.out.append(textAt(QStringLiteral("info"), t, QRectF(60, y, 712.8, t.size * t.lineHeight)));
     }
@@ -525,6 +546,7 @@ void film(Ctx &c)
         t.spacing = 8.31;
         t.lineHeight = 1.35;
         t.family = GvFrameFamily::film;
+        t.shadows = {filmShadow};
         t.maxLines = 2;
         const double h = heightAt(t, 712.8);
         y -= h;
@@ -536,6 +558,8 @@ void film(Ctx &c)
         GvFrameText t = plainText(stamp, 66.48, 400, QColor::fromRgba(0xFFFF8C3A));
         t.spacing = 5.54;
         t.family = GvFrameFamily::stamp;
+        t.shadows = {GvFrameShadow{QColor::fromRgba(0xD9FF7828), 0, 16.62},
+                     GvFrameShadow{QColor::fromRgba(0x73FF7828), 0, 38.78}};
         t.align = Qt::AlignRight;
         const double h = t.size * t.lineHeight;
         c.out.append(textAt(QStringLiteral("dateStamp"), t, QRectF(0, c.bottomLine - 6 - h, kW - c.side, h)));
@@ -547,6 +571,7 @@ void journal(Ctx &c)
     const GrowthSlots &sl = c.in.slots;
     const QString info = joinInfo({c.dayOn() ? sl.dayText : QString(), c.weightText()});
     const QString date = sl.dateText.value_or(QString());
+    const GvFrameShadow paperShadow{QColor::fromRgba(0x40000000), 16.62, 44.32};
     if (!date.isEmpty() || !info.isEmpty()) {
         GvFrameText d = plainText(date, 83.1, 400, QColor::fromRgba(0xFF4A3828));
         d.lineHeight = 1.1;
@@ -562,6 +587,8 @@ void journal(Ctx &c)
         card.fill = QColor::fromRgba(0xFFFBF4E6);
         card.radius = 11.08;
         card.rotation = -3;
+        card.shadows = {paperShadow};
+        card.tape = QColor::fromRgba(0xC7ECBEA0);
         card.text = d;
         if (!info.isEmpty())
             card.lines = {info};
@@ -587,6 +614,7 @@ void journal(Ctx &c)
         t.lineHeight = 1.35;
         t.family = GvFrameFamily::hand;
         t.maxLines = 2;
+        t.ellipsis = true;
         const double right = kW - (c.side - 30);
         const double w = right - 60;
         const double h = heightAt(t, w - 2 * 49.86) + 38.78 + 33.24;
@@ -596,6 +624,9 @@ void journal(Ctx &c)
         card.fill = QColor::fromRgba(0xFFFBF4E6);
         card.radius = 11.08;
         card.rotation = 1.5;
+        card.shadows = {paperShadow};
+        card.tape = QColor::fromRgba(0xCCA6CBBE);
+        card.tapeRight = true;
         card.text = t;
         card.rect = QRectF(60, c.bottomLine - 30 - h, w, h);
         c.out.append(card);
@@ -720,6 +751,77 @@ GvFrameLayout layoutGrowthFrame(const GvFrameInput &in)
 
 namespace {
 
+void drawText(QPainter &p, const GvFrameText &t, const QRectF &box);
+
+// The text cut after `keep` characters and ended in "…" in the style of the run it ends in.
+GvFrameText cutWithEllipsis(const GvFrameText &t, qsizetype keep)
+{
+    GvFrameText out = t;
+    out.runs.clear();
+    out.ellipsis = false;
+    for (const GvFrameRun &r : t.runs) {
+        if (keep <= 0)
+            break;
+        out.runs.append({r.text.left(keep), r.highlight});
+        keep -= r.text.size();
+    }
+    if (out.runs.isEmpty())
+        out.runs.append({QString(), false});
+    out.runs.last().text += QChar(0x2026);
+    return out;
+}
+
+// The silhouette of what `draw` paints around `bounds`, shifted down, blurred and tinted in the
+// shadow's colour. The blur is worked at no more than 4 device pixels of sigma: a soft shadow
+// needs no finer picture, and a big frame's wide shadows stay cheap.
+void paintShadow(QPainter &p, const QRectF &bounds, const GvFrameShadow &sh, const std::function<void(QPainter &)> &draw)
+{
+    if (sh.color.alpha() == 0)
+        return;
+    const double sigma = std::max(0.0, sh.blur) * 0.57735; // a blur radius as a Gaussian's sigma
+    const double grow = 3 * sigma + 2;
+    const QRectF area = bounds.adjusted(-grow, -grow + sh.dy, grow, grow + sh.dy);
+    double factor = std::sqrt(std::abs(p.worldTransform().determinant()));
+    if (p.device())
+        factor *= p.device()->devicePixelRatioF();
+    if (!std::isfinite(factor) || factor <= 0)
+        return;
+    if (sigma * factor > 4)
+        factor = 4 / sigma;
+    const int iw = int(std::ceil(area.width() * factor)), ih = int(std::ceil(area.height() * factor));
+    if (iw <= 0 || ih <= 0 || qint64(iw) * ih > qint64(4096) * 4096)
+        return;
+    QImage layer(iw, ih, QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull())
+        return;
+    layer.fill(Qt::transparent);
+    {
+        QPainter lp(&layer);
+        lp.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        lp.scale(factor, factor);
+        lp.translate(-area.left(), -area.top() + sh.dy);
+        draw(lp);
+    }
+    gvBlurTint(layer, sigma * factor, sh.color);
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(area, layer);
+    p.restore();
+}
+
+void drawShadowedText(QPainter &p, const GvFrameText &t, const QRectF &box)
+{
+    if (t.shadows.isEmpty()) {
+        drawText(p, t, box);
+        return;
+    }
+    GvFrameText bare = t;
+    bare.shadows.clear();
+    for (const GvFrameShadow &sh : t.shadows)
+        paintShadow(p, box, sh, [&](QPainter &on) { drawText(on, bare, box); });
+    drawText(p, bare, box);
+}
+
 void drawText(QPainter &p, const GvFrameText &t, const QRectF &box)
 {
     const QString s = t.plain();
@@ -760,6 +862,15 @@ void drawText(QPainter &p, const GvFrameText &t, const QRectF &box)
             break;
     }
     layout.endLayout();
+    if (t.ellipsis && !lines.isEmpty() && lines.last().textStart() + lines.last().textLength() < s.size()) {
+        const qsizetype start = lines.last().textStart();
+        const QString rest = s.mid(start);
+        const QString cut = QFontMetricsF(f).elidedText(rest, Qt::ElideRight, box.width());
+        if (cut != rest && cut.endsWith(QChar(0x2026))) {
+            drawText(p, cutWithEllipsis(t, start + cut.size() - 1), box);
+            return;
+        }
+    }
     const double total = lines.size() * lineStep;
     double y = (t.align & Qt::AlignVCenter) ? box.top() + (box.height() - total) / 2 : box.top();
     const QFontMetricsF m(f);
@@ -768,6 +879,14 @@ void drawText(QPainter &p, const GvFrameText &t, const QRectF &box)
         line.draw(&p, QPointF(box.left(), 0));
         y += lineStep;
     }
+}
+
+// A paper card's tape strip over its top edge, before its own turn.
+QRectF tapeOf(const GvFramePlaced &card)
+{
+    const QSizeF size(193.9, 52.63);
+    const double left = card.tapeRight ? card.rect.right() - 77.56 - size.width() : card.rect.left() + 88.64;
+    return QRectF(QPointF(left, card.rect.top() - 27.7), size);
 }
 
 void drawScrim(QPainter &p, const QString &scrim, const QRectF &frame)
@@ -871,7 +990,7 @@ void paintGrowthFrame(QPainter &p, const GvFrameLayout &l, const QImage &thumb, 
         }
         switch (e.kind) {
         case Kind::text:
-            drawText(p, e.text, e.rect.adjusted(e.name == u"narration" ? 12 : 0, e.name == u"narration" ? 12 : 0,
+            drawShadowedText(p, e.text, e.rect.adjusted(e.name == u"narration" ? 12 : 0, e.name == u"narration" ? 12 : 0,
                                                 e.name == u"narration" ? -12 : 0, e.name == u"narration" ? -12 : 0));
             if (e.borderWidth > 0) {
                 p.setPen(QPen(e.border, e.borderWidth));
@@ -880,6 +999,12 @@ void paintGrowthFrame(QPainter &p, const GvFrameLayout &l, const QImage &thumb, 
             }
             break;
         case Kind::fill: {
+            for (const GvFrameShadow &sh : e.shadows)
+                paintShadow(p, e.rect, sh, [&](QPainter &on) {
+                    on.setPen(Qt::NoPen);
+                    on.setBrush(Qt::black);
+                    on.drawRoundedRect(e.rect, e.radius, e.radius);
+                });
             p.setPen(Qt::NoPen);
             p.setBrush(e.fill);
             p.drawRoundedRect(e.rect, e.radius, e.radius);
@@ -904,6 +1029,17 @@ void paintGrowthFrame(QPainter &p, const GvFrameLayout &l, const QImage &thumb, 
                 const double h = e.text.size * e.text.lineHeight;
                 drawText(p, e.text, QRectF(inner.left(), inner.top(), inner.width(), h));
                 drawText(p, second, QRectF(inner.left(), inner.top() + h, inner.width(), inner.height() - h));
+            }
+            if (e.tape.isValid()) {
+                const QRectF strip = tapeOf(e);
+                p.save();
+                p.translate(strip.center());
+                p.rotate(e.tapeRight ? 5 : -6);
+                p.translate(-strip.center());
+                p.setPen(Qt::NoPen);
+                p.setBrush(e.tape);
+                p.drawRect(strip);
+                p.restore();
             }
             break;
         }

@@ -53,6 +53,14 @@ struct GvFrameSafe {
 
 enum class GvFrameFamily { sans, numeric, serif, brush, playful, film, stamp, hand };
 
+// A soft shadow under a text or a box: its colour, its offset down and its blur radius.
+struct GvFrameShadow {
+    QColor color;
+    double dy = 0;
+    double blur = 0;
+    bool operator==(const GvFrameShadow &) const = default;
+};
+
 struct GvFrameRun {
     QString text;
     bool highlight = false;
@@ -70,6 +78,8 @@ struct GvFrameText {
     int maxLines = 1;
     Qt::Alignment align = Qt::AlignLeft;
     bool vertical = false; // one character a line (the seal's columns)
+    bool ellipsis = false; // text past the last line ends the last line in "…"
+    QList<GvFrameShadow> shadows;
 
     QString plain() const;
 };
@@ -86,6 +96,9 @@ struct GvFramePlaced {
     QColor border;
     double borderWidth = 0;
     QStringList lines; // poster lines
+    QList<GvFrameShadow> shadows; // under a box
+    QColor tape;                  // a paper card's tape strip (invalid: none)
+    bool tapeRight = false;
 };
 
 struct GvFrameLayout {

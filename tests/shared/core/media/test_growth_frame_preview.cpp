@@ -207,6 +207,75 @@ private Q_SLOTS:
         QCOMPARE(GvCoverFramePainter::sourceRect(QSizeF(2000, 1000), QSizeF(1080, 1920), f), source);
     }
 
+    // A frame painted on black at full size, to read its pixels.
+    static QImage paintedOnBlack(const GvFrameInput &in)
+    {
+        const GvFrameLayout l = layoutGrowthFrame(in);
+        QImage img(QSize(int(in.width), int(std::ceil(l.height * l.s))), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::black);
+        QPainter p(&img);
+        paintGrowthFrame(p, l, QImage(), in);
+        return img;
+    }
+
+    // The journal's paper cards carry their tape strips over the top edge: the date card's on the left
+    // in 0xC7ECBEA0, the caption card's on the right in 0xCCA6CBBE.
+    void journalTapes()
+    {
+        GvFrameInput in = gvtest::fullFrame(QStringLiteral("journal"));
+        const GvFrameLayout l = layoutGrowthFrame(in);
+        const QImage img = paintedOnBlack(in);
+        const GvFramePlaced *date = l.find(QStringLiteral("dateCard"));
+        const GvFramePlaced *caption = l.find(QStringLiteral("captionCard"));
+        QVERIFY(date && caption);
+        // Just above each card, where only its tape lies: the strip's middle, 15 units over the card.
+        const auto above = [&](const GvFramePlaced *card, double x) {
+            QTransform t;
+            t.translate(card->rect.center().x(), card->rect.center().y());
+            t.rotate(card->rotation);
+            t.translate(-card->rect.center().x(), -card->rect.center().y());
+            const QPoint at = t.map(QPointF(x, card->rect.top() - 15)).toPoint();
+            return img.pixelColor(at);
+        };
+        const QColor left = above(date, date->rect.left() + 88.64 + 96);
+        QVERIFY2(left.red() > 150 && left.green() > 110 && left.blue() > 90, qPrintable(left.name()));
+        QVERIFY(left.red() > left.blue());
+        const QColor right = above(caption, caption->rect.right() - 77.56 - 96);
+        QVERIFY2(right.green() > 120 && right.blue() > 110 && right.green() > right.red(), qPrintable(right.name()));
+    }
+
+    // Texts cut to their lines end in an ellipsis where the pack asks for one; a hairline stays at
+    // least one pixel high on a small frame.
+    void ellipsisAndHairlines()
+    {
+        GvFrameInput in = gvtest::fullFrame(QStringLiteral("editorial"), 108);
+        GvFrameLayout l = layoutGrowthFrame(in);
+        QVERIFY(l.find(QStringLiteral("headline"))->text.ellipsis);
+        QVERIFY(l.find(QStringLiteral("info"))->text.ellipsis);
+        QCOMPARE(l.find(QStringLiteral("rule"))->rect.height(), 10.0); // 1 px at s = 0.1
+        in.width = 1080;
+        QCOMPARE(layoutGrowthFrame(in).find(QStringLiteral("rule"))->rect.height(), 2.0);
+        in.pack = QStringLiteral("minimal");
+        in.width = 108;
+        QCOMPARE(layoutGrowthFrame(in).find(QStringLiteral("line"))->rect.height(), 10.0);
+        in.pack = QStringLiteral("seal");
+        QCOMPARE(layoutGrowthFrame(in).find(QStringLiteral("stamp"))->borderWidth, 10.0);
+
+        // A headline far longer than the frame: its one line ends in "…", drawn inside the frame.
+        in = gvtest::fullFrame(QStringLiteral("editorial"), 540);
+        in.slots.chapter = QStringLiteral("满月以后的第一次长途旅行与第一次洗澡");
+        const QImage img = paintedOnBlack(in);
+        const GvFramePlaced *head = layoutGrowthFrame(in).find(QStringLiteral("headline"));
+        const double s = 0.5;
+        // The last tenth of the headline's row holds the ellipsis' dots and nothing past the right margin.
+        int lit = 0;
+        for (int x = int((60 + 960) * s) + 4; x < img.width(); ++x) {
+            for (int y = int(head->rect.top() * s); y < int(head->rect.bottom() * s); ++y)
+                lit += qGray(img.pixel(x, y)) > 200;
+        }
+        QCOMPARE(lit, 0);
+    }
+
     // Every pack in every ratio at 200 px, and a hook poster, for a person to look at.
     void pictures()
     {
