@@ -1,6 +1,8 @@
 #include "desktop/features/growth_video/desk/growth_sample_view.h"
 
 #include "desktop/app/system/media_engine.h"
+#include "desktop/kit/base/interactive.h"
+#include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "shared/core/text/text.h"
 #include "shared/domain/growth/growth_editor.h"
@@ -96,6 +98,22 @@ private:
     bool m_loop = false;
     bool m_wantPlay = false;
     bool m_initialized = false;
+};
+
+// The dark panel of the sample's states: #1C1C1E with 14-px corners.
+class DarkPanel : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x1C, 0x1C, 0x1E));
+        p.drawRoundedRect(QRectF(rect()), 14, 14);
+    }
 };
 
 QLabel *line(const QString &text, int px, double opacity, QWidget *parent)
@@ -271,13 +289,9 @@ void GrowthSampleView::rebuild()
     QStringList lines;
     QWidget *panel = nullptr;
     const auto darkPanel = [&] {
-        auto *box = new QWidget(body);
+        auto *box = new DarkPanel(body);
         box->setObjectName(QStringLiteral("gvSamplePanel"));
         box->setFixedSize(int(w), int(h));
-        box->setAutoFillBackground(true);
-        QPalette p = box->palette();
-        p.setColor(QPalette::Window, QColor(0x1C, 0x1C, 0x1E));
-        box->setPalette(p);
         auto *inner = new QVBoxLayout(box);
         inner->setContentsMargins(14, 14, 14, 14);
         inner->addStretch(1);
@@ -309,6 +323,10 @@ void GrowthSampleView::rebuild()
         panel = box;
     } else if (m_f.starting || e->sampleActive()) {
         auto [box, inner] = darkPanel();
+        auto *spin = new Spinner(22, 2, Qt::white, box);
+        spin->setObjectName(QStringLiteral("gvSampleSpinner"));
+        inner->addWidget(spin, 0, Qt::AlignHCenter);
+        inner->addSpacing(10);
         lines.append(QStringLiteral("样片生成中,大约 10 秒"));
         if (e->sampleTask && e->sampleTask->queueAhead.value_or(0) > 0)
             lines.append(QStringLiteral("前面还有 ") + QString::number(*e->sampleTask->queueAhead) + QStringLiteral(" 条"));
@@ -339,21 +357,33 @@ void GrowthSampleView::rebuild()
         m_video->setFixedSize(int(w), int(h));
         panel = m_video;
     } else {
+        // The video is still loading.
         auto [box, inner] = darkPanel();
-        lines = {QStringLiteral("样片加载中")};
-        auto *l = line(lines.first(), 11, 0.7, box);
-        inner->addWidget(l);
+        auto *spin = new Spinner(22, 2, Qt::white, box);
+        spin->setObjectName(QStringLiteral("gvSampleSpinner"));
+        inner->addWidget(spin, 0, Qt::AlignHCenter);
         inner->addStretch(1);
         panel = box;
     }
     col->addWidget(panel, 0, Qt::AlignHCenter);
-    col->addWidget(line(QStringLiteral("字幕、音乐都是最终效果,只是画质低"), 11, 0.7, body));
-    col->addWidget(line(QStringLiteral("大约 10 秒出来;每天最多看 ") + QString::number(e ? e->sampleLimit : 10) +
-                            QStringLiteral(" 次"),
-                        11, 0.7, body));
+    // Under the panel, on the drawer's own surface: dim lines and a text button.
+    const auto dimLine = [body](const QString &text) {
+        QLabel *l = line(text, 11, 1, body);
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, AT::textDim);
+        l->setPalette(p);
+        return l;
+    };
+    col->addWidget(dimLine(QStringLiteral("字幕、音乐都是最终效果,只是画质低")));
+    col->addWidget(dimLine(QStringLiteral("大约 10 秒出来;每天最多看 ") + QString::number(e ? e->sampleLimit : 10) +
+                           QStringLiteral(" 次")));
     auto *back = new QPushButton(QStringLiteral("‹ 回到即时预览"), body);
     back->setObjectName(QStringLiteral("gvSampleBack"));
     back->setFlat(true);
+    back->setCursor(Qt::PointingHandCursor);
+    back->setStyleSheet(QStringLiteral("QPushButton{border:none;background:transparent;color:%1;font-size:12px;"
+                                       "font-weight:600;padding:4px 8px;}QPushButton:hover{color:%2;}")
+                            .arg(AT::textMut.name(QColor::HexArgb), AT::text.name(QColor::HexArgb)));
     connect(back, &QPushButton::clicked, this, [this] {
         if (m_f.onBack)
             m_f.onBack();

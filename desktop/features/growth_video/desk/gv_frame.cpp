@@ -281,7 +281,8 @@ void GvStyleTile::paintEvent(QPaintEvent *)
     QPainterPath clip;
     clip.addRoundedRect(QRectF(rect()), 10, 10);
     p.setClipPath(clip);
-    const QFont label = px(10.5, 400);
+    QFont label = px(10, 400);
+    label.setPointSizeF(10.5 * 72.0 / p.device()->logicalDpiY()); // 10.5 px, which a pixel size cannot hold
     const QFontMetricsF lm(label);
     p.setFont(label);
     p.setPen(labelColor());

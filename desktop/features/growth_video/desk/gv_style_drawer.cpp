@@ -2,6 +2,7 @@
 
 #include "desktop/features/growth_video/desk/gv_controls.h"
 #include "desktop/features/growth_video/desk/gv_desk_ui.h"
+#include "desktop/features/growth_video/desk/gv_dialog_parts.h"
 #include "desktop/features/growth_video/desk/gv_frame.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -121,6 +122,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        // A 24-px swatch; the ring of the chosen one stands just outside it.
         const QRectF r(3, 3, 24, 24);
         if (m_selected) {
             p.setPen(QPen(AT::primary, 2));
@@ -129,7 +131,7 @@ protected:
         }
         p.setPen(m_key == u"white" ? QPen(AT::hairline, 1) : Qt::NoPen);
         p.setBrush(accentColor(m_key));
-        p.drawEllipse(r.adjusted(2, 2, -2, -2));
+        p.drawEllipse(m_key == u"white" ? r.adjusted(0.5, 0.5, -0.5, -0.5) : r);
     }
 
 private:
@@ -295,23 +297,25 @@ GrowthStyleDrawer::GrowthStyleDrawer(GvDrawerInputs inputs, QWidget *parent) : Q
     hp->setSpacing(8);
     m_hookTop = kit::holder();
     hp->addWidget(m_hookTop);
-    auto *customRow = new QHBoxLayout;
+    // The own line, with its counter under it at the right (the desk's input look).
+    auto *customCol = new QVBoxLayout;
+    customCol->setSpacing(2);
     m_custom = new QLineEdit(m_hookPane);
     m_custom->setObjectName(QStringLiteral("gvCustomHook"));
-    m_custom->setPlaceholderText(QStringLiteral("自己写一句…(14 字以内;清空回到候选)"));
     m_custom->setFont(gvui::font(13));
     m_custom->setMinimumHeight(34);
-    m_counter = gvui::label(QString(), 11, 400, AT::textDim, m_hookPane);
+    gvInputDecoration(m_custom, QStringLiteral("自己写一句…(14 字以内;清空回到候选)"));
+    m_counter = gvInputCounter(std::nullopt, m_hookPane);
     m_counter->setObjectName(QStringLiteral("gvCustomCounter"));
-    customRow->addWidget(m_custom, 1);
-    customRow->addWidget(m_counter);
-    hp->addLayout(customRow);
+    customCol->addWidget(m_custom);
+    customCol->addWidget(m_counter, 0, Qt::AlignRight);
+    hp->addLayout(customCol);
     m_coverBlock = kit::holder();
     hp->addWidget(m_coverBlock);
     m_coverText = new QPlainTextEdit(m_hookPane);
     m_coverText->setObjectName(QStringLiteral("gvCoverText"));
-    m_coverText->setPlaceholderText(QStringLiteral("封面字(最多两行)"));
     m_coverText->setFont(gvui::font(13));
+    gvInputDecoration(m_coverText, QStringLiteral("封面字(最多两行)"));
     m_coverText->setFixedHeight(56);
     m_coverText->setTabChangesFocus(true);
     hp->addWidget(m_coverText);
@@ -1047,6 +1051,12 @@ QWidget *GrowthStyleDrawer::coverBlock()
                       0, Qt::AlignHCenter);
         previews.append(box);
     }
+    // Aligned at their bottoms: both boxes as high as the taller one, their content pushed down.
+    int tallest = 0;
+    for (QWidget *box : std::as_const(previews))
+        tallest = std::max(tallest, box->sizeHint().height());
+    for (QWidget *box : std::as_const(previews))
+        box->setFixedHeight(tallest);
     col->addWidget(kit::flowRow(previews, 12, 8));
     QPointer<GrowthStyleDrawer> self(this);
     auto *follow = new GvCheck(QStringLiteral("封面字跟开头一句"), !c.cover.lines.has_value(), [self](bool on) {

@@ -1,5 +1,6 @@
 // The sample view over a fake player that opens, or fails, on command.
 #include "desktop/features/growth_video/desk/growth_sample_view.h"
+#include "desktop/kit/base/interactive.h"
 #include "shared/domain/growth/growth_editor.h"
 #include "tests/support/test_registry.h"
 
@@ -122,11 +123,13 @@ private Q_SLOTS:
         editor.sampleTask->queueAhead = 3;
         v->sync(false);
         QCOMPARE(v->stateText(), QStringLiteral("样片生成中,大约 10 秒\n前面还有 3 条\n可以先回编排,好了按钮上有红点"));
+        QVERIFY(v->findChild<Spinner *>(QStringLiteral("gvSampleSpinner")));
         GrowthTask failed = sampleTask(QStringLiteral("failed"));
         failed.error = QStringLiteral(" 素材解码失败 ");
         editor.sampleUpdated(failed);
         v->sync(false);
         QCOMPARE(v->stateText(), QStringLiteral("样片没出来,不影响生成高清版\n素材解码失败"));
+        QVERIFY(!v->findChild<Spinner *>(QStringLiteral("gvSampleSpinner")));
         // Stale once the settings change.
         editor.setRatio(QStringLiteral("1:1"));
         v->sync(false);
@@ -162,6 +165,7 @@ private Q_SLOTS:
         v->sync(false);
         QVERIFY(gate.opened.isEmpty()); // never opened
         QVERIFY(!v->showsVideo());
+        QVERIFY(v->findChild<Spinner *>(QStringLiteral("gvSampleSpinner"))); // it keeps its spinner
         editor.sampleTask->resultUrl = QStringLiteral("https://cdn.example/c.mp4");
         v->sync(false);
         settle(gate.pending.first(), false);
@@ -169,7 +173,8 @@ private Q_SLOTS:
         // A failure of a replaced opening marks nothing.
         editor.sampleTask->resultUrl = QStringLiteral("https://cdn.example/d.mp4");
         v->sync(false);
-        QCOMPARE(v->stateText(), QStringLiteral("样片加载中"));
+        QVERIFY(v->stateText().isEmpty());
+        QVERIFY(v->findChild<Spinner *>(QStringLiteral("gvSampleSpinner")));
     }
 };
 
