@@ -130,7 +130,7 @@ void CurvePainter::paint(QPainter &p, QSizeF box) const
     const QString range = m.elidedText(curve.range, Qt::ElideRight, half);
     p.drawText(QPointF(box.width() - 22 * s - m.horizontalAdvance(range), 14 * s + m.ascent()), range);
 
-    p.setPen(QPen(white(0.3), 3 * s));
+    p.setPen(QPen(white(0.3), 3 * s, Qt::SolidLine, Qt::FlatCap)); // a dash ends where it is measured to
     for (qsizetype i = n; i + 1 < pts.size(); ++i) {
         for (const QLineF &l : dashes(plot(pts[i], box), plot(pts[i + 1], box), 5 * s, 7 * s))
             p.drawLine(l);

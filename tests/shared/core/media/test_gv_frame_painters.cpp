@@ -96,6 +96,29 @@ private Q_SLOTS:
         QCOMPARE(longer.last().p2(), QPointF(0, 29));
     }
 
+    // The dashes end where they are measured to: 5 long, 7 apart, the stroke adding nothing to either end.
+    void dashesPaintFlatEnds()
+    {
+        CurvePainter c;
+        c.curve.points = {{0, 0.5}, {1, 0.5}};
+        c.index = 0;
+        c.accent = QColor::fromRgba(0xFFE5C07B);
+        c.s = 4; // dashes 20, gaps 28, stroke 12
+        const QSizeF box(362.5 * 4, 246.5 * 4);
+        QImage img(box.toSize(), QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::black);
+        QPainter painter(&img);
+        c.paint(painter, box);
+        painter.end();
+        const QPointF a = c.plot(c.curve.points.first(), box);
+        const QPointF b = c.plot(c.curve.points.last(), box);
+        // Past the current dot (radius 8 · 4), within the second dash, then just past its end.
+        const int y = int(a.y());
+        QVERIFY(qGray(img.pixel(int(a.x() + 48 + 10), y)) > 30);
+        QCOMPARE(qGray(img.pixel(int(a.x() + 48 + 20 + 3), y)), 0);
+        QVERIFY(b.x() > a.x());
+    }
+
     void curvePlotAndIndex()
     {
         CurvePainter c;
