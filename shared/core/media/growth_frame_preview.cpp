@@ -294,8 +294,9 @@ void minimal(Ctx &c)
     cap.lineHeight = 1.5;
     cap.maxLines = 2;
     cap.align = Qt::AlignHCenter;
+    h += 18; // under the line, whether a title follows or not
     if (!title.isEmpty())
-        h += 18 + titleText.size * titleText.lineHeight;
+        h += titleText.size * titleText.lineHeight;
     const double capH = c.caption.isEmpty() ? 0 : heightAt(cap, kW);
     if (!c.caption.isEmpty())
         h += 10 + capH;
@@ -312,9 +313,8 @@ void minimal(Ctx &c)
     line.fill = alpha(Qt::white, 0.85);
     line.rect = QRectF((kW - 60) / 2, top, 60, c.atLeastPx(2));
     c.out.append(line);
-    double y = top + line.rect.height();
+    double y = top + line.rect.height() + 18;
     if (!title.isEmpty()) {
-        y += 18;
         c.out.append(textAt(QStringLiteral("title"), titleText, QRectF(0, y, kW, titleText.size * titleText.lineHeight)));
         y += titleText.size * titleText.lineHeight;
     }

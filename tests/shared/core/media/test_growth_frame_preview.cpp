@@ -261,6 +261,15 @@ private Q_SLOTS:
         in.pack = QStringLiteral("seal");
         QCOMPARE(layoutGrowthFrame(in).find(QStringLiteral("stamp"))->borderWidth, 10.0);
 
+        // The minimal pack's line keeps its gap of 18 without a title: the caption stands 18 + 10 under it.
+        in = gvtest::fullFrame(QStringLiteral("minimal"));
+        in.slots.day.reset();
+        in.slots.chapter.reset();
+        in.position = QStringLiteral("top");
+        const GvFrameLayout minimal = layoutGrowthFrame(in);
+        QVERIFY(!minimal.find(QStringLiteral("title")));
+        QCOMPARE(minimal.find(QStringLiteral("caption"))->rect.top(), minimal.find(QStringLiteral("line"))->rect.bottom() + 28);
+
         // A headline far longer than the frame: its one line ends in "…", drawn inside the frame.
         in = gvtest::fullFrame(QStringLiteral("editorial"), 540);
         in.slots.chapter = QStringLiteral("满月以后的第一次长途旅行与第一次洗澡");
