@@ -4,6 +4,7 @@
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/text/fitted_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 
@@ -15,8 +16,11 @@
 
 namespace {
 
-QLabel *geAskText(const QString &text, const TextStyle &style)
+// `lineHeight` (a factor of the font's size) sets the lines that far apart; 0: the font's own.
+QLabel *geAskText(const QString &text, const TextStyle &style, qreal lineHeight = 0)
 {
+    if (lineHeight > 0)
+        return new FittedText(text, style.font, style.color, nullptr, lineHeight, Qt::AlignLeft);
     QLabel *l = kit::text(text, style.font, style.color);
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
@@ -55,7 +59,7 @@ GeAskDialog::GeAskDialog(DialogRoute *route, QList<GeAction> actions, const QStr
     if (!body.isEmpty()) {
         col->addSpacing(10);
         TextStyle s = AT::body(AT::textMut);
-        QLabel *b = geAskText(body, s);
+        QLabel *b = geAskText(body, s, 1.55);
         b->setObjectName(QStringLiteral("geAskBody"));
         col->addWidget(b);
     }
@@ -66,7 +70,7 @@ GeAskDialog::GeAskDialog(DialogRoute *route, QList<GeAction> actions, const QStr
             row->setContentsMargins(0, 0, 0, 6);
             row->setSpacing(0);
             row->addWidget(new GeLineDot, 0, Qt::AlignTop);
-            QLabel *l = geAskText(line, AT::body(AT::textBody));
+            QLabel *l = geAskText(line, AT::body(AT::textBody), 1.5);
             l->setObjectName(QStringLiteral("geAskLine"));
             row->addWidget(l, 1);
             col->addLayout(row);
