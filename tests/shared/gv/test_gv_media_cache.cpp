@@ -165,6 +165,23 @@ private Q_SLOTS:
         QCOMPARE(filesIn(rig.dir()), QStringList{});
     }
 
+    void noFolderFailsTheDownloadAloud()
+    {
+        bool asked = false;
+        GvMediaCache cache([] { return QString(); }, // no folder to be had
+                           [&](QString, QString, GvMediaCache::Progress, std::shared_ptr<CancelToken>) -> QCoro::Task<> {
+                               asked = true;
+                               co_return;
+                           });
+        QVERIFY_THROWS_EXCEPTION(std::exception, await(cache.open()));
+        QTest::ignoreMessage(QtDebugMsg,
+                             "成长视频预览:缓存下载失败 https://h.test/v/a.mp4 cache folder cannot be made");
+        cache.prefetch({"https://h.test/v/a.mp4?sig=secret"});
+        QTRY_COMPARE(cache.activeDownloads(), 0);
+        QVERIFY(!asked);
+        QVERIFY(!cache.fileFor("https://h.test/v/a.mp4"));
+    }
+
     void onlyWebAddressesAreFetched()
     {
         CacheRig rig;

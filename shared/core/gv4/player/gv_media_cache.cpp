@@ -343,6 +343,9 @@ QCoro::Task<> GvMediaCache::download(QString url, QString name)
                                           QStringLiteral(" rename failed");
             }
         }
+    } else if (!m_disposed) {
+        qDebug().noquote() << QStringLiteral("成长视频预览:缓存下载失败 ") + gvLoggedAddress(url) +
+                                  QStringLiteral(" cache folder cannot be made");
     }
     if (!self)
         co_return;
