@@ -753,6 +753,9 @@ namespace {
 
 void drawText(QPainter &p, const GvFrameText &t, const QRectF &box);
 
+int g_shadowRenders = 0;
+QString silhouetteOf(const GvFrameText &t);
+
 // The text cut after `keep` characters and ended in "…" in the style of the run it ends in.
 GvFrameText cutWithEllipsis(const GvFrameText &t, qsizetype keep)
 {
@@ -774,7 +777,17 @@ GvFrameText cutWithEllipsis(const GvFrameText &t, qsizetype keep)
 // The silhouette of what `draw` paints around `bounds`, shifted down, blurred and tinted in the
 // shadow's colour. The blur is worked at no more than 4 device pixels of sigma: a soft shadow
 // needs no finer picture, and a big frame's wide shadows stay cheap.
-void paintShadow(QPainter &p, const QRectF &bounds, const GvFrameShadow &sh, const std::function<void(QPainter &)> &draw)
+// Blurred shadow layers by what they are the shadow of, costed in KiB: a frame's shadows are the same
+// from paint to paint, and blurring them is the dearest part of a frame. UI thread only.
+QCache<QString, QImage> &shadowLayers()
+{
+    static QCache<QString, QImage> kept(16 * 1024);
+    return kept;
+}
+
+// `what` names the silhouette `draw` paints (the same name, the same silhouette).
+void paintShadow(QPainter &p, const QRectF &bounds, const GvFrameShadow &sh, const QString &what,
+                 const std::function<void(QPainter &)> &draw)
 {
     if (sh.color.alpha() == 0)
         return;
@@ -791,21 +804,39 @@ void paintShadow(QPainter &p, const QRectF &bounds, const GvFrameShadow &sh, con
     const int iw = int(std::ceil(area.width() * factor)), ih = int(std::ceil(area.height() * factor));
     if (iw <= 0 || ih <= 0 || qint64(iw) * ih > qint64(4096) * 4096)
         return;
-    QImage layer(iw, ih, QImage::Format_ARGB32_Premultiplied);
-    if (layer.isNull())
-        return;
-    layer.fill(Qt::transparent);
-    {
-        QPainter lp(&layer);
-        lp.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-        lp.scale(factor, factor);
-        lp.translate(-area.left(), -area.top() + sh.dy);
-        draw(lp);
+    const QString key = QStringLiteral("%1|%2,%3,%4,%5|%6,%7,%8|%9")
+                            .arg(what)
+                            .arg(bounds.x())
+                            .arg(bounds.y())
+                            .arg(bounds.width())
+                            .arg(bounds.height())
+                            .arg(sh.color.rgba())
+                            .arg(sh.dy)
+                            .arg(sh.blur)
+                            .arg(factor);
+    QImage *layer = shadowLayers().object(key);
+    if (!layer) {
+        QImage made(iw, ih, QImage::Format_ARGB32_Premultiplied);
+        if (made.isNull())
+            return;
+        made.fill(Qt::transparent);
+        {
+            QPainter lp(&made);
+            lp.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+            lp.scale(factor, factor);
+            lp.translate(-area.left(), -area.top() + sh.dy);
+            draw(lp);
+        }
+        gvBlurTint(made, sigma * factor, sh.color);
+        ++g_shadowRenders;
+        layer = new QImage(std::move(made));
+        const qsizetype cost = std::max<qsizetype>(1, layer->sizeInBytes() / 1024);
+        if (!shadowLayers().insert(key, layer, cost))
+            return; // dearer than the whole cache: deleted, drawn nothing
     }
-    gvBlurTint(layer, sigma * factor, sh.color);
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(area, layer);
+    p.drawImage(area, *layer);
     p.restore();
 }
 
@@ -817,8 +848,9 @@ void drawShadowedText(QPainter &p, const GvFrameText &t, const QRectF &box)
     }
     GvFrameText bare = t;
     bare.shadows.clear();
+    const QString what = silhouetteOf(bare);
     for (const GvFrameShadow &sh : t.shadows)
-        paintShadow(p, box, sh, [&](QPainter &on) { drawText(on, bare, box); });
+        paintShadow(p, box, sh, what, [&](QPainter &on) { drawText(on, bare, box); });
     drawText(p, bare, box);
 }
 
@@ -879,6 +911,28 @@ void drawText(QPainter &p, const GvFrameText &t, const QRectF &box)
         line.draw(&p, QPointF(box.left(), 0));
         y += lineStep;
     }
+}
+
+// What a text's silhouette depends on.
+QString silhouetteOf(const GvFrameText &t)
+{
+    QString marks;
+    for (const GvFrameRun &r : t.runs)
+        marks += QString::number(r.text.size()) + (r.highlight ? u'h' : u'p');
+    return QStringLiteral("t|%1|%2|%3,%4,%5,%6,%7,%8,%9")
+        .arg(t.plain(), marks)
+        .arg(t.size)
+        .arg(t.weight)
+        .arg(t.lineHeight)
+        .arg(t.spacing)
+        .arg(int(t.family))
+        .arg(QStringLiteral("%1,%2,%3,%4,%5,%6")
+                 .arg(t.maxLines)
+                 .arg(int(t.align))
+                 .arg(int(t.vertical))
+                 .arg(int(t.ellipsis))
+                 .arg(t.color.alpha())
+                 .arg(t.highlight.alpha()));
 }
 
 // A paper card's tape strip over its top edge, before its own turn.
@@ -964,6 +1018,11 @@ void paintGround(QPainter &p, const GvFrameLayout &l, const QImage &thumb, const
 
 } // namespace
 
+int gvFrameShadowRenders()
+{
+    return g_shadowRenders;
+}
+
 int gvFrameGroundRenders()
 {
     return grounds().renders();
@@ -1000,7 +1059,7 @@ void paintGrowthFrame(QPainter &p, const GvFrameLayout &l, const QImage &thumb, 
             break;
         case Kind::fill: {
             for (const GvFrameShadow &sh : e.shadows)
-                paintShadow(p, e.rect, sh, [&](QPainter &on) {
+                paintShadow(p, e.rect, sh, QStringLiteral("box|%1").arg(e.radius), [&](QPainter &on) {
                     on.setPen(Qt::NoPen);
                     on.setBrush(Qt::black);
                     on.drawRoundedRect(e.rect, e.radius, e.radius);

@@ -285,6 +285,19 @@ private Q_SLOTS:
         QCOMPARE(lit, 0);
     }
 
+    // The packs' shadows are blurred once: the same frame painted again copies them.
+    void shadowsKeptAcrossPaints()
+    {
+        GvFrameInput in = gvtest::fullFrame(QStringLiteral("seal"), 333);
+        const int before = gvFrameShadowRenders();
+        const QImage first = paintedOnBlack(in);
+        QVERIFY(gvFrameShadowRenders() > before);
+        const int once = gvFrameShadowRenders();
+        const QImage again = paintedOnBlack(in);
+        QCOMPARE(gvFrameShadowRenders(), once);
+        QCOMPARE(again, first);
+    }
+
     // Every pack in every ratio at 200 px, and a hook poster, for a person to look at.
     void pictures()
     {
