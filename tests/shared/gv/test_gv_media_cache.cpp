@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -110,6 +111,20 @@ private Q_SLOTS:
         QCOMPARE(filesIn(rig.dir()), QStringList{name});
         QCOMPARE(*rig.cache->fileFor(rig.url("/v/kept.mp4?sig=new")), rig.dir() + u'/' + name);
         QVERIFY(!rig.cache->fileFor(rig.url("/v/other.mp4")));
+    }
+
+    void touchNeverMakesAGoneFileAgain()
+    {
+        CacheRig rig;
+        QDir().mkpath(rig.dir());
+        const QString url = rig.url("/v/gone.mp4");
+        const QString path = rig.dir() + u'/' + GvMediaCache::fileNameOf(url);
+        writeFile(path, 10);
+        await(rig.cache->open());
+        QVERIFY(QFile::remove(path)); // trimmed, or removed by hand, while indexed
+        QCOMPARE(rig.cache->fileFor(url), std::optional<QString>(path));
+        QThreadPool::globalInstance()->waitForDone();
+        QVERIFY(!QFile::exists(path));
     }
 
     void twoDownloadsAtOnceInOrder()

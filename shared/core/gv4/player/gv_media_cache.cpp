@@ -259,10 +259,11 @@ std::optional<QString> GvMediaCache::fileFor(const QString &url)
     if (!m_known.contains(name))
         return std::nullopt;
     const QString path = *m_dirPath + u'/' + name;
-    // Its modification time is its last use, for trimming.
+    // Its modification time is its last use, for trimming. A file trimmed meanwhile stays gone:
+    // a touch that made it again, empty, would be indexed as whole by the next open.
     (void)QtConcurrent::run([path] {
         QFile f(path);
-        if (f.open(QIODevice::Append))
+        if (f.open(QIODevice::Append | QIODevice::ExistingOnly))
             f.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
     });
     return path;
