@@ -49,10 +49,9 @@ TempHome::~TempHome()
     if (!m_dir.isValid())
         return;
     for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
-        if (it->value)
-            qputenv(it->name.constData(), *it->value);
-        else
-            qunsetenv(it->name.constData());
+        // A name that was not set is given back empty, not removed: adding it again later would
+        // move the environment's table under threads that read it (see test_main.cpp).
+        qputenv(it->name.constData(), it->value.value_or(QByteArray("")));
     }
     setSettingsPath(m_previousSettingsPath);
 }

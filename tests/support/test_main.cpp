@@ -18,6 +18,8 @@
 #include <exception>
 #include <vector>
 
+#include <netdb.h>
+
 namespace mewstead::test {
 namespace {
 struct Entry {
@@ -48,6 +50,18 @@ int runRegistered(int argc, char **argv)
     QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/mewstead-run-XXXXXX"));
     if (tmp.isValid())
         qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    // Threads read the environment behind Qt's back: the resolver's first lookup reads RES_OPTIONS
+    // and its kin, and glibc's setenv moves the whole table when it adds a name, so a fixture that
+    // added one while a lookup of an earlier test began crashed the lookup's thread. The names the
+    // fixtures set and give back exist from the start (empty reads as unset everywhere), and the
+    // resolver is set up once here, before any thread runs.
+    for (const char *name : {"MEWSTEAD_API_BASE", "USERPROFILE", "XDG_DATA_HOME", "XDG_CONFIG_HOME",
+                             "XDG_CACHE_HOME"}) {
+        if (!qEnvironmentVariableIsSet(name))
+            qputenv(name, QByteArray(""));
+    }
+    if (addrinfo *found = nullptr; ::getaddrinfo("localhost", nullptr, nullptr, &found) == 0)
+        ::freeaddrinfo(found);
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("mewstead-tests"));
     // MEWSTEAD_TEST_STALL_MS=n: every 40 ms the event loop stops for a random 0..n ms, as a

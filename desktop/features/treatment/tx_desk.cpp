@@ -8,7 +8,6 @@
 
 #include <QJsonArray>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QTimer>
 #include <cmath>
 
@@ -33,16 +32,6 @@ QString trimmedText(const QJsonValue &v)
     if (v.isUndefined() || v.isNull())
         return {};
     return text::trim(json::textForm(v));
-}
-
-QString shortNameOf(const QString &name)
-{
-    static const QRegularExpression note(QStringLiteral("\\s*[(（][^)）]*[)）]\\s*$"),
-                                         QRegularExpression::UseUnicodePropertiesOption);
-    QString s = name;
-    s.remove(note);
-    s = text::trim(s);
-    return s.isEmpty() ? name : s;
 }
 
 } // namespace
@@ -245,11 +234,11 @@ std::optional<TreatmentRecipe> TxDesk::recipeByName(const QString &raw) const
     if (name.isEmpty() || !m_recipes)
         return std::nullopt;
     for (const TreatmentRecipe &r : *m_recipes) {
-        if (r.name == name || shortNameOf(r.name) == name)
+        if (r.name == name || r.shortName() == name)
             return r;
     }
     for (const TreatmentRecipe &r : *m_recipes) {
-        if (r.name.contains(name) || name.contains(shortNameOf(r.name)))
+        if (r.name.contains(name) || name.contains(r.shortName()))
             return r;
     }
     return std::nullopt;

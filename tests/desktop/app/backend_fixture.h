@@ -62,10 +62,8 @@ public:
         client.reset();
         // Flushes pending container writes while the home folder still exists.
         resetCoreServicesForTests();
-        if (m_previousBase)
-            qputenv("MEWSTEAD_API_BASE", *m_previousBase);
-        else
-            qunsetenv("MEWSTEAD_API_BASE");
+        // Given back empty rather than removed (see tests/support/test_main.cpp).
+        qputenv("MEWSTEAD_API_BASE", m_previousBase.value_or(QByteArray("")));
     }
 
     BackendFixture(const BackendFixture &) = delete;

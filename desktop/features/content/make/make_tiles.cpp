@@ -3,6 +3,7 @@
 #include "desktop/features/content/make/make_pieces.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
+#include "desktop/kit/text/shaped_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "desktop/theme/motion_clock.h"
@@ -23,15 +24,6 @@ namespace makedesk {
 namespace {
 
 constexpr int kGap = 10;
-
-QStaticText preparedText(const QString &text, const QFont &font)
-{
-    QStaticText t(text);
-    t.setTextFormat(Qt::PlainText);
-    t.setPerformanceHint(QStaticText::AggressiveCaching);
-    t.prepare(QTransform(), font);
-    return t;
-}
 
 constexpr int kTileHeight = kTileThumbHeight + 24; // the picture and the cats' line
 constexpr int kRowStep = kTileHeight + kGap;
@@ -223,12 +215,12 @@ const MakeTileGrid::TileTexts &MakeTileGrid::textsOf(int index)
         const QString cats = m.catLine();
         t.noCats = cats.isEmpty();
         const QFontMetrics catsMetrics(catsFont);
-        t.cats = preparedText(catsMetrics.elidedText(t.noCats ? QStringLiteral("还没认出是哪只") : cats, Qt::ElideRight, kTileWidth),
+        t.cats = kit::shapedText(catsMetrics.elidedText(t.noCats ? QStringLiteral("还没认出是哪只") : cats, Qt::ElideRight, kTileWidth),
                               catsFont);
         const QString badge = m.badgeText();
         const QFontMetrics badgeMetrics(badgeFont);
         t.badgeWidth = std::min(badgeMetrics.horizontalAdvance(badge) + 12, kTileWidth - 12);
-        t.badge = preparedText(badgeMetrics.elidedText(badge, Qt::ElideRight, t.badgeWidth - 8), badgeFont);
+        t.badge = kit::shapedText(badgeMetrics.elidedText(badge, Qt::ElideRight, t.badgeWidth - 8), badgeFont);
         kept = std::move(t);
     }
     return *kept;

@@ -10,6 +10,7 @@
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/buttons.h"
+#include "desktop/kit/text/shaped_text.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "shared/core/text/text.h"
@@ -314,15 +315,6 @@ const TimelineFonts &timelineFonts()
     return fonts;
 }
 
-QStaticText shapedText(const QString &text, const QFont &font)
-{
-    QStaticText t(text);
-    t.setTextFormat(Qt::PlainText);
-    t.setPerformanceHint(QStaticText::AggressiveCaching);
-    t.prepare(QTransform(), font);
-    return t;
-}
-
 } // namespace
 
 std::pair<size_t, size_t> TimelineCanvas::segsWithin(double left, double right) const
@@ -342,15 +334,15 @@ const TimelineCanvas::BlockTexts &TimelineCanvas::textsOf(const EdlShot &shot, c
     const QString action = clip ? text::trim(textOf(clip->value(QStringLiteral("vision")).toObject(), "action")) : QString();
     BlockTexts &t = m_texts[seg.no];
     if (t.title.text().isEmpty())
-        t.title = shapedText(QStringLiteral("镜 ") + QString::number(seg.no), f.title);
+        t.title = kit::shapedText(QStringLiteral("镜 ") + QString::number(seg.no), f.title);
     if (t.durMs != shot.durMs) {
         t.durMs = shot.durMs;
-        t.dur = shapedText(review::secText(shot.durMs), f.mono);
+        t.dur = kit::shapedText(review::secText(shot.durMs), f.mono);
     }
     if (t.tagKind != tagKind) {
         t.tagKind = tagKind;
         const QString tag = tagKind == 1 ? QStringLiteral("焦点·裁切") : tagKind == 2 ? QStringLiteral("模糊填充") : QStringLiteral("待拍");
-        t.tag = shapedText(tag, f.small);
+        t.tag = kit::shapedText(tag, f.small);
         t.tagW = f.smallMetrics.horizontalAdvance(tag) + 10;
     }
     if (t.width != seg.width || t.say != shot.say || t.action != action) {
@@ -360,7 +352,7 @@ const TimelineCanvas::BlockTexts &TimelineCanvas::textsOf(const EdlShot &shot, c
         t.action = action;
         if (widthChanged && !action.isEmpty()) {
             const double aw = std::max(0.0, seg.width - 66);
-            t.actionText = shapedText(f.smallMetrics.elidedText(action, Qt::ElideRight, aw), f.small);
+            t.actionText = kit::shapedText(f.smallMetrics.elidedText(action, Qt::ElideRight, aw), f.small);
         }
         if (sayChanged) {
             t.say = shot.say;
