@@ -1,6 +1,8 @@
 #include "desktop/features/growth_video/desk/gv_caption_cell.h"
 
 #include "desktop/features/growth_video/desk/gv_desk_ui.h"
+#include "desktop/kit/base/ease_look.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "shared/core/text/text.h"
 #include "shared/domain/growth/gv_cap_formatter.h"
@@ -14,7 +16,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-GvCaptionCell::GvCaptionCell(GvCaptionFields fields, QWidget *parent) : QWidget(parent), m_f(std::move(fields))
+GvCaptionCell::GvCaptionCell(GvCaptionFields fields, QWidget *parent)
+    : QWidget(parent), m_f(std::move(fields)), m_ring(ease_look::fade(this, kRingMs))
 {
     setFixedHeight(34);
     auto *row = new QHBoxLayout(this);
@@ -27,7 +30,9 @@ GvCaptionCell::GvCaptionCell(GvCaptionFields fields, QWidget *parent) : QWidget(
     m_edit->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_edit->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     m_edit->installEventFilter(this);
-    m_preview = gvui::label(QString(), 13, 600, AT::text, this);
+    // One line cut with an ellipsis: a long caption never widens the row.
+    m_preview = new ElidedText(QString(), 13, 600, AT::text, this);
+    m_preview->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_preview->setObjectName(QStringLiteral("gvCaptionPreview"));
     m_preview->setCursor(Qt::PointingHandCursor);
     m_suffix = gvui::label(QString(), 10, 400, AT::textDim, this);
@@ -176,6 +181,7 @@ bool GvCaptionCell::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusIn:
         if (!m_focused) {
             m_focused = true;
+            ease_look::follow(m_ring, this, true);
             apply();
             if (m_f.onFocus)
                 m_f.onFocus();
@@ -184,6 +190,7 @@ bool GvCaptionCell::eventFilter(QObject *watched, QEvent *event)
     case QEvent::FocusOut:
         if (m_focused) {
             m_focused = false;
+            ease_look::follow(m_ring, this, false);
             apply();
             commit();
         }
@@ -209,5 +216,5 @@ void GvCaptionCell::mousePressEvent(QMouseEvent *event)
 void GvCaptionCell::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    gvui::roundedBox(p, QRectF(rect()), 8, AT::surface, m_focused ? AT::primary : AT::hairline, 1);
+    gvui::roundedBox(p, QRectF(rect()), 8, AT::surface, mix(AT::hairline, AT::primary, m_ring->value()), 1);
 }

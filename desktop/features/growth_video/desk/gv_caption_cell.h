@@ -16,6 +16,7 @@
 
 class QLabel;
 class QLineEdit;
+class Tween;
 
 struct GvCaptionFields {
     std::optional<QString> text; // the saved caption
@@ -31,6 +32,7 @@ class GvCaptionCell : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kCap = 40;
+    static constexpr int kRingMs = 120; // the border's change of colour
 
     explicit GvCaptionCell(GvCaptionFields fields, QWidget *parent = nullptr);
     // New saved text from the row: taken only while not focused.
@@ -59,4 +61,5 @@ private:
     QLabel *m_suffix;
     QString m_prev;
     bool m_focused = false;
+    Tween *m_ring; // the border: hairline at rest, primary while focused
 };

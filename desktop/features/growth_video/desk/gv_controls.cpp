@@ -2,11 +2,14 @@
 #include "desktop/features/growth_video/desk/gv_desk_ui.h"
 
 #include "desktop/kit/base/ease_look.h"
+#include "desktop/features/media_wall/media_export_ui.h"
 #include "desktop/kit/base/interactive.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 
 #include <QEnterEvent>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -354,9 +357,17 @@ void GvPill::paintEvent(QPaintEvent *)
 
 GvCheck::GvCheck(QString label, bool value, std::function<void(bool)> onChange, std::optional<QString> disabledReason,
                  QWidget *parent)
-    : GvPressable(parent), m_label(std::move(label)), m_value(value), m_reason(std::move(disabledReason))
+    : GvPressable(parent), m_label(std::move(label)), m_value(value), m_reason(std::move(disabledReason)),
+      m_box(new ExportCheck(value && !m_reason, this))
 {
     setObjectName(QStringLiteral("gvCheck"));
+    m_box->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_box->setFixedSize(16, 16);
+    if (m_reason) {
+        auto *faded = new QGraphicsOpacityEffect(m_box);
+        faded->setOpacity(0.4);
+        m_box->setGraphicsEffect(faded);
+    }
     if (!m_reason && onChange) {
         onTap = [onChange, value] { onChange(!value); };
         setCursor(Qt::PointingHandCursor);
@@ -372,27 +383,15 @@ QSize GvCheck::sizeHint() const
     return QSize(w, 26);
 }
 
+void GvCheck::resizeEvent(QResizeEvent *e)
+{
+    GvPressable::resizeEvent(e);
+    m_box->move(0, (height() - 16) / 2);
+}
+
 void GvCheck::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box(0.75, (height() - 16) / 2.0 + 0.75, 14.5, 14.5);
-    p.save();
-    if (m_reason)
-        p.setOpacity(0.4);
-    if (shownChecked()) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(AT::primary);
-        p.drawRoundedRect(box, 4, 4);
-        p.setPen(QPen(AT::onPrimary, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        const QPointF c = box.center();
-        p.drawPolyline(QPolygonF{c + QPointF(-4, 0), c + QPointF(-1.2, 3), c + QPointF(4.2, -3)});
-    } else {
-        p.setPen(QPen(AT::textFaint, 1.5));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(box, 4, 4);
-    }
-    p.restore();
     const QFont f = px(12, 400);
     p.setFont(f);
     p.setPen(m_reason ? AT::textFaint : AT::textMut);
@@ -409,41 +408,52 @@ void GvCheck::paintEvent(QPaintEvent *)
 // --- settings row ------------------------------------------------------------------
 
 GvSetRow::GvSetRow(QString label, QWidget *value, std::function<void()> tap, bool first, QWidget *parent)
-    : GvPressable(parent), m_first(first)
+    : QWidget(parent), m_first(first)
 {
     setObjectName(QStringLiteral("gvSetRow"));
-    onTap = std::move(tap);
-    if (onTap) {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setAttribute(Qt::WA_Hover);
-    }
-    setMinimumHeight(40);
-    auto *row = new QHBoxLayout(this);
+    auto *content = new QWidget;
+    content->setMinimumHeight(40);
+    auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(12);
-    row->addWidget(plain(label, 13, 400, AT::textDim, this));
+    row->addWidget(plain(label, 13, 400, AT::textDim, content));
     row->addStretch(1);
     if (value) {
-        value->setParent(this);
+        value->setParent(content);
         row->addWidget(value, 0, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, first ? 0 : 1, 0, 0);
+    outer->setSpacing(0);
+    if (tap) {
+        m_tap = new Interactive(content, {.onTap = std::move(tap),
+                                          .hoverFill = true,
+                                          .hoverColor = AT::whiteA03,
+                                          .pressScale = true,
+                                          .focusable = true,
+                                          .radius = 6},
+                                this);
+        m_tap->setCursor(Qt::PointingHandCursor);
+        outer->addWidget(m_tap);
+    } else {
+        content->setParent(this);
+        outer->addWidget(content);
     }
 }
 
 void GvSetRow::paintEvent(QPaintEvent *)
 {
+    if (m_first)
+        return;
     QPainter p(this);
-    if (onTap && hovered())
-        roundedBox(p, QRectF(rect()), 6, AT::whiteA03, QColor(), 0);
-    if (!m_first)
-        p.fillRect(QRectF(0, 0, width(), 1), AT::whiteA08);
+    p.fillRect(QRectF(0, 0, width(), 1), AT::whiteA08);
 }
 
 QLabel *gvValue(const QString &text, QWidget *parent)
 {
-    auto *l = plain(text + QStringLiteral(" ›"), 13, 600, AT::text, parent);
+    auto *l = new ElidedText(text + QStringLiteral(" ›"), 13, 600, AT::text, parent);
     l->setObjectName(QStringLiteral("gvValue"));
-    l->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     return l;
 }
 

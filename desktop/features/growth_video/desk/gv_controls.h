@@ -11,6 +11,8 @@
 #include <optional>
 
 class QLabel;
+class ExportCheck;
+class Interactive;
 
 class Tween;
 
@@ -134,27 +136,34 @@ public:
     bool shownChecked() const { return m_value && !m_reason; }
 
 protected:
+    void resizeEvent(QResizeEvent *) override;
     void paintEvent(QPaintEvent *) override;
 
 private:
     QString m_label;
     bool m_value;
     std::optional<QString> m_reason;
+    ExportCheck *m_box;
 };
 
-class GvSetRow : public GvPressable {
+// With a tap the whole row is the kit's `Interactive` (hover fill, press scale, keyboard focus and
+// Enter/Space); without one it is plain. The divider sits above the row, outside its hit area.
+class GvSetRow : public QWidget {
     Q_OBJECT
 public:
     GvSetRow(QString label, QWidget *value, std::function<void()> tap, bool first, QWidget *parent = nullptr);
+    // The row's tap target, or null for a plain row.
+    Interactive *tapTarget() const { return m_tap; }
 
 protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
     bool m_first;
+    Interactive *m_tap = nullptr;
 };
 
-// "text ›" for a row that opens a chooser.
+// "text ›" for a row that opens a chooser, cut with an ellipsis when the row is short of width.
 QLabel *gvValue(const QString &text, QWidget *parent = nullptr);
 QLabel *gvLabel(const QString &text, QWidget *parent = nullptr);
 // A plain-text line at a pixel size, weight and colour (service texts show literally).

@@ -4,6 +4,7 @@
 #include "desktop/features/growth_video/desk/gv_caption_cell.h"
 #include "desktop/features/growth_video/desk/gv_controls.h"
 #include "desktop/features/growth_video/desk/gv_desk_ui.h"
+#include "desktop/kit/base/ease_look.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
 #include "desktop/kit/base/retire.h"
@@ -73,11 +74,15 @@ private:
     bool m_failed = false;
 };
 
-// A 14-px dim icon in a 24 × 28 hit area; it shows (and reacts) only while its row is hovered or selected.
+// A 14-px dim icon in a 24 × 28 hit area; it shows (and reacts) only while its row is hovered or
+// selected, fading in and out over 120 ms.
 class IconBtn : public GvPressable {
 public:
+    static constexpr int kFadeMs = 120;
+
     IconBtn(char32_t cp, const QString &tip, std::function<void()> tap, QWidget *parent)
-        : GvPressable(parent), m_glyph(QString::fromUcs4(&cp, 1)), m_tap(std::move(tap))
+        : GvPressable(parent), m_glyph(QString::fromUcs4(&cp, 1)), m_tap(std::move(tap)),
+          m_fade(ease_look::fade(this, kFadeMs))
     {
         setFixedSize(24, 28);
         setToolTip(kit::plainToolTip(tip));
@@ -87,18 +92,22 @@ public:
     void setShown(bool on)
     {
         m_shown = on;
+        ease_look::follow(m_fade, this, on);
         onTap = on ? m_tap : std::function<void()>();
         setCursor(on ? Qt::PointingHandCursor : Qt::ArrowCursor);
         update();
     }
     bool shown() const { return m_shown; }
+    // 0 hidden, 1 fully shown, in between while fading.
+    qreal opacity() const { return m_fade->value(); }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        if (!m_shown)
+        if (m_fade->value() <= 0)
             return;
         QPainter p(this);
+        p.setOpacity(m_fade->value());
         if (hoverLevel() > 0) {
             QColor f = AT::whiteA08;
             f.setAlphaF(f.alphaF() * hoverLevel());
@@ -113,6 +122,7 @@ protected:
 private:
     QString m_glyph;
     std::function<void()> m_tap;
+    Tween *m_fade;
     bool m_shown = false;
 };
 

@@ -1,5 +1,6 @@
 // The desk's small controls: which clicks they take, what they show, and a
 // picture of them in both palettes.
+#include "desktop/features/growth_video/desk/gv_caption_cell.h"
 #include "desktop/features/growth_video/desk/gv_controls.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/theme/at.h"
@@ -11,6 +12,7 @@
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -73,6 +75,57 @@ private Q_SLOTS:
         click(&selected); // also when selected
         QCOMPARE(taps, 1);
         QCOMPARE(gvValue(QStringLiteral("晨光"))->text(), QStringLiteral("晨光 ›"));
+    }
+
+    // A settings row with a tap is the kit's interactive row: Enter on it taps, a click taps; a
+    // long value is cut with an ellipsis instead of widening the row. A row without a tap is plain.
+    void settingsRow()
+    {
+        OverlayWindow win(WindowSetup{.size = QSize(240, 120)});
+        auto *col = new QVBoxLayout(&win.w);
+        int taps = 0;
+        QLabel *value = gvValue(QStringLiteral("一段很长很长的音乐名字,长到一行放不下为止"));
+        auto *row = new GvSetRow(QStringLiteral("音乐"), value, [&] { ++taps; }, true);
+        auto *plainRow = new GvSetRow(QStringLiteral("比例"), gvValue(QStringLiteral("9:16")), {}, false);
+        col->addWidget(row);
+        col->addWidget(plainRow);
+        col->addStretch(1);
+        QTRY_VERIFY(row->isVisible() && value->width() > 0);
+        QVERIFY(!plainRow->tapTarget());
+        QVERIFY(row->tapTarget());
+        QVERIFY(row->width() <= 240);
+        QVERIFY(value->width() < value->sizeHint().width());
+        QVERIFY(value->geometry().right() < row->width());
+        row->tapTarget()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(row->tapTarget(), Qt::Key_Return);
+        QCOMPARE(taps, 1);
+        click(row->tapTarget());
+        QCOMPARE(taps, 2);
+    }
+
+    // A two-line caption is a one-line preview joined by " / ", cut at the cell's width (a long
+    // one never widens its row); a click on it opens the segment dialog.
+    void twoLineCaptionPreview()
+    {
+        OverlayWindow win(WindowSetup{.size = QSize(200, 80)});
+        auto *col = new QVBoxLayout(&win.w);
+        int opened = 0;
+        GvCaptionFields fields;
+        fields.text = QStringLiteral("三个月大的时候第一次自己爬上猫爬架\n从此每天都要上去巡视一圈才肯睡觉");
+        fields.onOpen = [&] { ++opened; };
+        auto *cell = new GvCaptionCell(fields);
+        col->addWidget(cell);
+        col->addStretch(1);
+        QTRY_VERIFY(cell->isVisible() && cell->width() > 0);
+        QVERIFY(cell->twoLine());
+        QCOMPARE(cell->previewText(), QStringLiteral("三个月大的时候第一次自己爬上猫爬架 / 从此每天都要上去巡视一圈才肯睡觉"));
+        QVERIFY(cell->width() <= 200);
+        auto *preview = cell->findChild<QLabel *>(QStringLiteral("gvCaptionPreview"));
+        QVERIFY(preview && preview->isVisible());
+        QVERIFY(preview->geometry().right() < cell->width());
+        QVERIFY(!cell->field()->isVisible());
+        click(cell);
+        QCOMPARE(opened, 1);
     }
 
     // The hover look eases over 120 ms, both ways, and jumps under reduce-motion.
