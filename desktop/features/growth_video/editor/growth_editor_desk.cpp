@@ -609,6 +609,7 @@ QWidget *GrowthEditorDesk::buildBody()
                                          },
                                      .onPress = [this] { grabFocus(); }},
                                     scope);
+    watchPresses(m_timeline);
     m_inspector = nullptr;
     m_rail = nullptr;
     m_left = nullptr;

@@ -16,7 +16,7 @@
 // with their own screens; until then their places stay empty.
 //
 // Keys: the desk is the focus root and takes the focus when shown; a press in
-// the centre (the canvas and its transport, which take no focus themselves)
+// the centre or the timeline area (whose parts take no focus themselves)
 // takes it back from a field. It accepts ShortcutOverride for the keys it
 // consumes, so workbench shortcuts never see them.
 

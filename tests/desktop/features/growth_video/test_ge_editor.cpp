@@ -472,6 +472,13 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         QCOMPARE(desk->controller()->player()->playing(), !playing);
         QCOMPARE(field->text(), QString());
+        // A button of the timeline bar does the same.
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        QWidget *fit = desk->findChild<QWidget *>("geFit");
+        QVERIFY(fit);
+        QTest::mouseClick(fit, Qt::LeftButton, {}, fit->rect().center());
+        QTRY_VERIFY(desk->hasFocus());
     }
 
     void arrowsSeekAndStop()
