@@ -7,6 +7,7 @@
 #include "desktop/features/growth_video/desk/growth_sample_view.h"
 #include "desktop/features/growth_video/desk/gv_compose.h"
 #include "desktop/features/growth_video/desk/gv_controls.h"
+#include "desktop/features/growth_video/desk/gv_desk_ui.h"
 #include "desktop/features/growth_video/desk/gv_style_drawer.h"
 #include "desktop/kit/base/retire.h"
 #include "desktop/features/media_wall/media_wall_area.h"
@@ -1127,10 +1128,10 @@ QWidget *GrowthVideoDesk::buildResult()
         // The arrangement stays as it was; a work of the editor goes back there.
         QPointer<GrowthVideoDesk> self(this);
         const bool toEditor = handoff();
-        auto *back = new GvButton(toEditor ? QStringLiteral("‹ 回去剪辑") : QStringLiteral("‹ 回到编排"), [self] {
+        QWidget *back = exportLinkLike(toEditor ? QStringLiteral("‹ 回去剪辑") : QStringLiteral("‹ 回到编排"), [self] {
             if (self)
                 self->_leaveResult();
-        }, {.height = 30}, bar);
+        }, false, bar);
         back->setObjectName(QStringLiteral("gvBackToCompose"));
         barRow->addWidget(back);
     }

@@ -23,7 +23,10 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QMouseEvent>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 #include <cmath>
 
 
@@ -123,6 +126,72 @@ protected:
 
 private:
     bool m_current;
+};
+
+// One work of the works menu, 40 px high: its title on the left, cut with an ellipsis, and its
+// state in dim text on the right. The menu's active entry (pointer or arrow keys) is washed.
+class WorkEntry : public QWidget {
+public:
+    WorkEntry(QAction *action, QString title, QString state, QMenu *menu)
+        : QWidget(menu), m_action(action), m_menu(menu), m_title(std::move(title)), m_state(std::move(state))
+    {
+        setObjectName(QStringLiteral("gvWorkEntry"));
+        setProperty("state", m_state);
+        setFixedSize(kWidth, 40);
+        setMouseTracking(true);
+        setAttribute(Qt::WA_Hover);
+    }
+    static constexpr int kWidth = 300;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (m_menu->activeAction() == m_action) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(AT::whiteA05);
+            p.drawRoundedRect(QRectF(rect()).adjusted(4, 1, -4, -1), 6, 6);
+        }
+        const int pad = 12;
+        const QFont small = gvui::font(12);
+        const int stateW = m_state.isEmpty() ? 0 : QFontMetrics(small).horizontalAdvance(m_state);
+        p.setFont(small);
+        p.setPen(AT::textDim);
+        p.drawText(QRect(width() - pad - stateW, 0, stateW, height()), Qt::AlignRight | Qt::AlignVCenter, m_state);
+        const QFont font = gvui::font(13);
+        p.setFont(font);
+        p.setPen(AT::text);
+        const int titleW = std::max(0, width() - 2 * pad - stateW - (stateW > 0 ? 12 : 0));
+        p.drawText(QRect(pad, 0, titleW, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   QFontMetrics(font).elidedText(m_title, Qt::ElideRight, titleW));
+    }
+    void enterEvent(QEnterEvent *) override
+    {
+        m_menu->setActiveAction(m_action);
+        update();
+    }
+    void leaveEvent(QEvent *) override
+    {
+        if (m_menu->activeAction() == m_action)
+            m_menu->setActiveAction(nullptr);
+        update();
+    }
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint()))
+            return;
+        QPointer<QMenu> menu(m_menu);
+        m_action->trigger();
+        if (menu)
+            menu->close();
+    }
+
+private:
+    QAction *m_action;
+    QMenu *m_menu;
+    QString m_title;
+    QString m_state;
 };
 
 void backToMake(qint64 catId)
@@ -270,6 +339,16 @@ QString GvComposeView::lengthText() const
     return QStringLiteral("约 ") + QString::number(std::llround(m_desk->editor().estSeconds())) + QStringLiteral(" 秒");
 }
 
+int GvComposeView::pageWidth() const
+{
+    // One column: the page's scroll bar is always there and takes its width from the page, so the
+    // tiles and the settings block measure what is left (else their right edge is cut off).
+    const int avail = m_desk->width();
+    if (!m_pageScroll)
+        return avail;
+    return std::max(0, avail - m_pageScroll->verticalScrollBar()->sizeHint().width());
+}
+
 QString GvComposeView::originText() const
 {
     const QString &o = m_desk->origin();
@@ -301,6 +380,7 @@ void GvComposeView::rebuildShell()
     m_right = kit::holder();
     m_foot = kit::holder();
     *m_looks = Looks{};
+    m_pageScroll = nullptr;
     if (m_layout.twoColumns) {
         auto *col = new QVBoxLayout(m_shell);
         col->setContentsMargins(24, 20, 24, 20);
@@ -356,6 +436,7 @@ void GvComposeView::rebuildShell()
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        m_pageScroll = scroll;
         auto *page = new QWidget;
         auto *col = new QVBoxLayout(page);
         col->setContentsMargins(0, 0, 0, 16);
@@ -372,7 +453,7 @@ void GvComposeView::rebuildShell()
         col->addWidget(m_footer);
         auto *block = new QWidget(page);
         block->setObjectName(QStringLiteral("gvSettingsColumn"));
-        block->setFixedWidth(std::clamp(m_desk->width() - 32, 0, 420));
+        block->setFixedWidth(std::clamp(pageWidth() - 32, 0, 420));
         auto *bc = new QVBoxLayout(block);
         bc->setContentsMargins(0, 0, 0, 0);
         bc->addWidget(m_right);
@@ -407,7 +488,8 @@ void GvComposeView::sync()
     const qsizetype n = c.segments.size();
     Looks &looks = *m_looks;
     int built = 0;
-    const int tilesWidth = two ? std::max(0, avail - 48 - 20 - (m_layout.settingsWidth - 36)) : std::max(0, avail - 32);
+    const int tilesWidth =
+        two ? std::max(0, avail - 48 - 20 - (m_layout.settingsWidth - 36)) : std::max(0, pageWidth() - 32);
     built += keep(m_proposals, looks.tiles, Looks::Tiles{tilesWidth, m_desk->params().catId},
                   [&] { return proposals(m_desk, tilesWidth); });
     const QString origin = originText();
@@ -456,7 +538,7 @@ void GvComposeView::sync()
     built += keep(m_rows, looks.rows, std::move(rows), [&] { return settingRows(); });
     built += keep(m_foot, looks.foot, m_desk->actionsLook(), [&] { return rightFoot(); });
     if (!two && m_rightBlock)
-        m_rightBlock->setFixedWidth(std::clamp(avail - 32, 0, 420));
+        m_rightBlock->setFixedWidth(std::clamp(pageWidth() - 32, 0, 420));
     m_builds += built;
 }
 
@@ -518,12 +600,21 @@ QWidget *GvComposeView::worksMenu(GrowthVideoDesk *desk, QWidget *parent)
     row->setContentsMargins(0, 0, 0, 0);
     auto *menu = new QMenu(w);
     menu->setObjectName(QStringLiteral("gvWorksMenu"));
+    // The arrow keys move the active entry; each entry paints whether it is the one.
+    QObject::connect(menu, &QMenu::hovered, menu, [menu] {
+        for (QAction *a : menu->actions())
+            if (auto *wa = qobject_cast<QWidgetAction *>(a); wa && wa->defaultWidget())
+                wa->defaultWidget()->update();
+    });
     QPointer<GrowthVideoDesk> self(desk);
     for (qsizetype i = 0; i < std::min<qsizetype>(12, works.size()); ++i) {
         const GrowthProject work = works[i];
         const QString title = text::trim(work.title).isEmpty() ? desk->catName() + QStringLiteral("的成长视频") : work.title;
-        QAction *a = menu->addAction(title + u'\t' + workState(work));
+        auto *a = new QWidgetAction(menu);
+        a->setText(title);
         a->setData(qlonglong(work.id));
+        a->setDefaultWidget(new gvcompose::WorkEntry(a, title, workState(work), menu));
+        menu->addAction(a);
         QObject::connect(a, &QAction::triggered, desk, [self, work] {
             if (self)
                 self->chooseWork(work);

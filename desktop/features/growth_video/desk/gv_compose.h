@@ -71,6 +71,7 @@ private:
     QWidget *rightFoot();
     QString lengthText() const;
     QString originText() const;
+    int pageWidth() const;
 
     GrowthVideoDesk *m_desk;
     GvComposeLayout m_layout;
@@ -84,6 +85,8 @@ private:
     QWidget *m_missing = nullptr;
     QWidget *m_empty = nullptr;
     QScrollArea *m_tableScroll = nullptr;
+    QScrollArea *m_pageScroll = nullptr; // the one-column page's
+
     QWidget *m_footer = nullptr;
     QWidget *m_right = nullptr;
     QWidget *m_foot = nullptr;

@@ -7,8 +7,8 @@
 #include "desktop/app/workbench/workbench_actions.h"
 #include "desktop/features/growth_video/desk/growth_video_desk.h"
 #include "desktop/features/growth_video/desk/gv_controls.h"
+#include "desktop/features/growth_video/desk/gv_seg_table.h"
 #include "desktop/features/media_wall/media_wall_area.h"
-#include "desktop/kit/base/net_img.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/theme/at.h"
@@ -126,12 +126,8 @@ QWidget *GrowthVideoDesk::buildFailedCard(QWidget *parent)
         auto *row = new QHBoxLayout(box);
         row->setContentsMargins(12, 12, 12, 12);
         row->setSpacing(12);
-        NetImg::Settings thumb;
-        thumb.url = info ? (info->thumbUrl.isEmpty() ? info->url : info->thumbUrl) : QString();
-        thumb.width = 48;
-        thumb.height = 48;
-        thumb.radius = 8;
-        row->addWidget(new NetImg(thumb, box));
+        // The segment table's own thumbnail, so a picture that cannot be read shows its placeholder here too.
+        row->addWidget(GvSegTable::thumb(info ? info->thumbUrl : QString(), m_editor.isVideo(seg.key), box));
         auto *lines = new QVBoxLayout;
         lines->setSpacing(2);
         QString where = QString::number(*at + 1);

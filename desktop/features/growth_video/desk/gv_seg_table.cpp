@@ -451,20 +451,9 @@ private:
     void buildThumb(const QString &url, bool video)
     {
         kit::retire(m_thumb);
-        m_thumb = new QWidget(m_pic);
-        m_thumb->setGeometry(0, 0, 48, 48);
+        m_thumb = GvSegTable::thumb(url, video, m_pic);
+        m_thumb->move(0, 0);
         m_thumb->setAttribute(Qt::WA_TransparentForMouseEvents);
-        auto *img = new NetImg({.url = url, .width = 48, .height = 48, .radius = 8,
-                                .icon = Glyphs::text(video ? gvui::kVideo : gvui::kPhoto)},
-                               m_thumb);
-        img->setGeometry(0, 0, 48, 48);
-        if (video) {
-            auto *disc = new QLabel(Glyphs::text(gvui::kPlay), m_thumb);
-            disc->setFont(Glyphs::font(8));
-            disc->setAlignment(Qt::AlignCenter);
-            disc->setStyleSheet(QStringLiteral("QLabel { background: #B31C1C1E; color: white; border-radius: 8px; }"));
-            disc->setGeometry(3, 48 - 3 - 16, 16, 16);
-        }
         m_thumb->show();
     }
 
@@ -798,6 +787,25 @@ void GvSegTable::endDrag(QPoint global)
     if (to == from || to == from + 1)
         return;
     m_desk->reorder(from, to);
+}
+
+QWidget *GvSegTable::thumb(const QString &url, bool video, QWidget *parent)
+{
+    auto *w = new QWidget(parent);
+    w->setObjectName(QStringLiteral("gvSegThumb"));
+    w->setFixedSize(48, 48);
+    auto *img = new NetImg({.url = url, .width = 48, .height = 48, .radius = 8,
+                            .icon = Glyphs::text(video ? gvui::kVideo : gvui::kPhoto)},
+                           w);
+    img->setGeometry(0, 0, 48, 48);
+    if (video) {
+        auto *disc = new QLabel(Glyphs::text(gvui::kPlay), w);
+        disc->setFont(Glyphs::font(8));
+        disc->setAlignment(Qt::AlignCenter);
+        disc->setStyleSheet(QStringLiteral("QLabel { background: #B31C1C1E; color: white; border-radius: 8px; }"));
+        disc->setGeometry(3, 48 - 3 - 16, 16, 16);
+    }
+    return w;
 }
 
 // --- fixed rows -------------------------------------------------------------------------

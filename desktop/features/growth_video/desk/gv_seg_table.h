@@ -51,6 +51,9 @@ public:
 
     // The column header of the wide form.
     static QWidget *headerRow(QWidget *parent = nullptr);
+    // A segment's 48-px thumbnail: the material's thumbnail address (empty without one) with the
+    // placeholder for a video or a photo, and for a video the small play disc.
+    static QWidget *thumb(const QString &url, bool video, QWidget *parent = nullptr);
 
     // How many times the opening row, the end row and the count hint were built, and how many
     // rows were taken out of the layout and put back (for tests: what a redraw costs).

@@ -171,7 +171,7 @@ class TestGrowthVideoDesk : public QObject {
             desk = open(params("12@1"));
             polled.insert(7, taskOf(7, QStringLiteral("done")));
             [&] { QTRY_COMPARE(desk->stage(), GvStage::done); }();
-            tap(button(desk, "gvBackToCompose"));
+            tap(desk->findChild<QWidget *>(QStringLiteral("gvBackToCompose")));
         } else {
             desk = open(params("12@1"));
         }

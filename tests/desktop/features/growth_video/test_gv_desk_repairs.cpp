@@ -11,6 +11,7 @@
 #include "desktop/features/growth_video/desk/gv_desk_rerender.h"
 #include "desktop/features/growth_video/desk/gv_material_picker.h"
 #include "desktop/features/growth_video/desk/gv_segment_dialog.h"
+#include "desktop/kit/base/net_img.h"
 #include "shared/core/gv4/export/gv_rerender.h"
 #include "shared/domain/growth/gv_export_records.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -20,6 +21,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QListView>
 #include <QTest>
 #include <QVBoxLayout>
@@ -233,6 +235,22 @@ private Q_SLOTS:
         QTRY_VERIFY(!desk->refreshing());
         QCOMPARE(desk->editor().config.segments.at(1).key, QStringLiteral("w9"));
         QCOMPARE(desk->editor().config.segments.size(), 4);
+    }
+
+    // The failed segment shows the segment table's own thumbnail (with its photo or video
+    // placeholder for a picture that cannot be read), of the material's thumbnail address.
+    void failedSegmentThumb()
+    {
+        GrowthVideoDesk *desk = failedDesk(false, QStringLiteral("m2"));
+        QWidget *box = nullptr;
+        QTRY_VERIFY((box = desk->findChild<QWidget *>(QStringLiteral("gvFailedSegment"))));
+        QWidget *thumb = box->findChild<QWidget *>(QStringLiteral("gvSegThumb"));
+        QVERIFY(thumb);
+        QCOMPARE(thumb->size(), QSize(48, 48));
+        auto *img = thumb->findChild<NetImg *>();
+        QVERIFY(img);
+        QVERIFY(img->displayUrl().contains(QStringLiteral("img.example/m2")));
+        QVERIFY(!thumb->findChild<QLabel *>()); // a photo: no play disc
     }
 
     // A work of the editor: "重新生成" and dropping the segment render its document again.

@@ -31,9 +31,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 using namespace mewstead::test;
 
@@ -464,6 +466,16 @@ private Q_SLOTS:
             QCOMPARE(bool(desk->findChild<QWidget *>(QStringLiteral("gvToolbar"))), !two);
             QCOMPARE(bool(desk->findChild<QWidget *>(QStringLiteral("gvTableHeader"))), !compact);
             QCOMPARE(desk->composeView()->table()->narrow(), compact);
+            if (!two) {
+                // One column: the page fits beside its scroll bar, the tiles 16 px in from either side.
+                auto *scroll = desk->findChild<QScrollArea *>(QStringLiteral("gvComposeScroll"));
+                auto *tiles = desk->findChild<QWidget *>(QStringLiteral("gvProposals"));
+                QVERIFY(scroll && tiles);
+                QTRY_VERIFY(tiles->isVisible());
+                QTRY_COMPARE(scroll->widget()->width(), scroll->viewport()->width());
+                const int right = tiles->mapTo(scroll->widget(), QPoint(tiles->width(), 0)).x();
+                QVERIFY2(right <= scroll->viewport()->width() - 16, qPrintable(QString::number(right)));
+            }
         }
     }
 
@@ -482,8 +494,22 @@ private Q_SLOTS:
         auto *menu = desk->findChild<QMenu *>(QStringLiteral("gvWorksMenu"));
         QVERIFY(menu);
         QCOMPARE(menu->actions().size(), 12);
-        QVERIFY(menu->actions().at(1)->text().startsWith(QStringLiteral("小橘的成长视频\t")));
-        QVERIFY(menu->actions().at(0)->text().endsWith(QStringLiteral("\t还没出成片")));
+        // Each work is a 40-px entry: its title (the cat's name for an empty one) and its state.
+        const auto entry = [menu](int i) {
+            auto *a = qobject_cast<QWidgetAction *>(menu->actions().at(i));
+            return a ? a->defaultWidget() : nullptr;
+        };
+        QVERIFY(entry(0) && entry(1));
+        QCOMPARE(entry(0)->height(), 40);
+        QCOMPARE(menu->actions().at(1)->text(), QStringLiteral("小橘的成长视频"));
+        QCOMPARE(entry(0)->property("state").toString(), QStringLiteral("还没出成片"));
+        // A tap on an entry chooses that work and closes the menu.
+        QSignalSpy chosen(menu->actions().at(0), &QAction::triggered);
+        menu->popup(QPoint(0, 0));
+        QTRY_VERIFY(entry(0)->isVisible());
+        QTest::mouseClick(entry(0), Qt::LeftButton, {}, entry(0)->rect().center());
+        QCOMPARE(chosen.count(), 1);
+        QTRY_VERIFY(!menu->isVisible());
     }
 
     // ← five times before any redraw: five steps from the pending index.
