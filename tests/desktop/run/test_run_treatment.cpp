@@ -62,6 +62,9 @@ private Q_SLOTS:
             if (v.toObject().value("name").toString() == name)
                 catId = v.toObject().value("id").toInteger();
         QVERIFY2(catId > 0, qPrintable(name));
+        // Each cat's age comes from the register's birthday (the overview's 月龄).
+        for (const TxCat &c : *room->cats())
+            QVERIFY2(c.age && !c.age->isEmpty(), qPrintable(c.row.name));
         const int asked = int(f.server.requestsTo(QStringLiteral("/api/admin/treatments/overview")).size());
 
         OverlayWindow::tap(view->findChild<QWidget *>(QStringLiteral("tx-page-plans")));

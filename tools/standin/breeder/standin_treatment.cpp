@@ -44,6 +44,7 @@ struct Cat {
     double kg = 0;
     int weighedDaysAgo = 0;
     std::optional<qint64> planId;
+    std::optional<qint64> birthday; // the cat's, in milliseconds as the register keeps it
 };
 
 struct Dose {
@@ -192,6 +193,8 @@ void syncCats(standin::State &state)
         c.name = cat.value("name").toString();
         c.sex = cat.value("sex").toInt();
         c.catNo = cat.value("cat_no").toString();
+        const QJsonValue born = cat.value("birthday");
+        c.birthday = born.isDouble() ? std::optional<qint64>(born.toInteger()) : std::nullopt;
         const auto [kg, at] = standin::latestWeight(state, c.id);
         c.kg = kg > 0 ? kg : 3.0;
         c.weighedDaysAgo = at > 0 ? int(std::max<qint64>(0, (todayMs - CalendarDate::normalize(at)) / CalendarDate::kDayMs)) : 30;
@@ -266,6 +269,8 @@ QJsonObject overviewRow(const Cat &c)
                                            {"stale", c.weighedDaysAgo > 14}}}};
     if (!c.feature.isEmpty())
         row.insert("feature", c.feature);
+    if (c.birthday)
+        row.insert("birthday", *c.birthday);
     if (c.room)
         row.insert("room", QJsonObject{{"tag_id", *c.room}, {"name", roomName(c.room)}});
     if (c.planId && tx().plans.contains(*c.planId)) {
