@@ -150,18 +150,24 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         if (m_menu->activeAction() == m_action) {
             p.setPen(Qt::NoPen);
-            p.setBrush(AT::whiteA05);
+            QColor wash = m_menu->palette().color(QPalette::Text);
+            wash.setAlphaF(0.08f);
+            p.setBrush(wash);
             p.drawRoundedRect(QRectF(rect()).adjusted(4, 1, -4, -1), 6, 6);
         }
         const int pad = 12;
         const QFont small = gvui::font(12);
         const int stateW = m_state.isEmpty() ? 0 : QFontMetrics(small).horizontalAdvance(m_state);
+        // The menu's own text colour (the menu is drawn by the style), the state dimmed from it.
+        const QColor text = m_menu->palette().color(QPalette::Text);
+        QColor dim = text;
+        dim.setAlphaF(0.55f);
         p.setFont(small);
-        p.setPen(AT::textDim);
+        p.setPen(dim);
         p.drawText(QRect(width() - pad - stateW, 0, stateW, height()), Qt::AlignRight | Qt::AlignVCenter, m_state);
         const QFont font = gvui::font(13);
         p.setFont(font);
-        p.setPen(AT::text);
+        p.setPen(text);
         const int titleW = std::max(0, width() - 2 * pad - stateW - (stateW > 0 ? 12 : 0));
         p.drawText(QRect(pad, 0, titleW, height()), Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetrics(font).elidedText(m_title, Qt::ElideRight, titleW));
