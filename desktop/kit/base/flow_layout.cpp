@@ -74,7 +74,7 @@ int FlowLayout::place(const QRect &rect, bool apply) const
             const int used = row.last().second.right() + 1 - area.x();
             const int shift = m_centred ? std::max(0, (area.width() - used) / 2) : 0;
             for (const auto &[item, r] : std::as_const(row))
-                item->setGeometry(r.translated(shift, 0));
+                item->setGeometry(r.translated(shift, m_crossCentred ? (rowHeight - r.height()) / 2 : 0));
         }
         row.clear();
     };
@@ -101,6 +101,14 @@ void FlowLayout::setCentred(bool centred)
     if (m_centred == centred)
         return;
     m_centred = centred;
+    invalidate();
+}
+
+void FlowLayout::setCrossCentred(bool centred)
+{
+    if (m_crossCentred == centred)
+        return;
+    m_crossCentred = centred;
     invalidate();
 }
 

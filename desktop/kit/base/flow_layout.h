@@ -23,6 +23,8 @@ public:
     void setGeometry(const QRect &rect) override;
     // Each row centred in the width instead of starting at the left.
     void setCentred(bool centred);
+    // Each item centred across the height of its row instead of at the row's top.
+    void setCrossCentred(bool centred);
 
 private:
     int place(const QRect &rect, bool apply) const;
@@ -30,6 +32,7 @@ private:
     int m_h;
     int m_v;
     bool m_centred = false;
+    bool m_crossCentred = false;
 };
 
 class QWidget;

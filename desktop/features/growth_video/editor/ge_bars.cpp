@@ -14,6 +14,7 @@
 #include "desktop/features/growth_video/editor/tabs/ge_voice_tab.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/platform/shortcut_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
@@ -184,14 +185,14 @@ void GeTopBar::build(const Look &look)
     h->addSpacing(8);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(1);
-    m_title = kit::text(look.title, AT::title().font, AT::text);
-    m_title->setTextFormat(Qt::PlainText);
+    // Both lines are cut with an ellipsis at the column's width.
+    const TextStyle title = AT::title(AT::text), caption = AT::caption(look.error ? AT::rose : AT::textDim);
+    m_title = new ElidedText(look.title, title.size(), title.font.weight(), title.color);
+    m_title->setFont(title.font);
     m_title->setObjectName(QStringLiteral("geTitle"));
-    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_sub = kit::text(look.subtitle, AT::caption().font, look.error ? AT::rose : AT::textDim);
-    m_sub->setTextFormat(Qt::PlainText);
+    m_sub = new ElidedText(look.subtitle, caption.size(), caption.font.weight(), caption.color);
+    m_sub->setFont(caption.font);
     m_sub->setObjectName(QStringLiteral("geSubtitle"));
-    m_sub->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titles->addStretch(1);
     titles->addWidget(m_title);
     titles->addWidget(m_sub);

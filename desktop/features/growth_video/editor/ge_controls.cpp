@@ -5,6 +5,8 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
 #include "desktop/kit/base/tooltip_delay.h"
+#include "desktop/kit/text/elided_text.h"
+#include "desktop/kit/text/fitted_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 
@@ -78,8 +80,13 @@ void GeSwitch::paintEvent(QPaintEvent *)
     p.setBrush(track);
     p.drawRoundedRect(QRectF(0, 0, 34, 20), 10, 10);
     const qreal x = 2 + t * 14;
-    p.setBrush(QColor(0, 0, 0, 38));
-    p.drawEllipse(QRectF(x, 3, 16, 16));
+    // The knob's soft shadow: black at 15 %, 1 px down, its edge blurred over 2 px.
+    QRadialGradient shade(QPointF(x + 8, 11), 10);
+    shade.setColorAt(0, QColor(0, 0, 0, 38));
+    shade.setColorAt(0.8, QColor(0, 0, 0, 38));
+    shade.setColorAt(1, QColor(0, 0, 0, 0));
+    p.setBrush(shade);
+    p.drawEllipse(QPointF(x + 8, 11), 10, 10);
     p.setBrush(mix(QColor(Qt::white), AT::onPrimary, t));
     p.drawEllipse(QRectF(x, 2, 16, 16));
 }
@@ -258,9 +265,9 @@ QWidget *geRow(const QString &label, const std::optional<QString> &sub, std::opt
     col->setSpacing(2);
     col->addWidget(geLabelOf(label, AT::body(enabled ? AT::text : AT::textFaint)));
     if (sub && !sub->isEmpty()) {
-        QLabel *s = geLabelOf(*sub, AT::caption(subColor.value_or(AT::textDim)));
+        const TextStyle cap = AT::caption(subColor.value_or(AT::textDim));
+        auto *s = new FittedText(*sub, cap.font, cap.color, nullptr, 1.45, Qt::AlignLeft);
         s->setObjectName(QStringLiteral("geRowSub"));
-        s->setWordWrap(true);
         col->addWidget(s);
     }
     h->addLayout(col, 1);
@@ -286,9 +293,9 @@ QWidget *gePanelHead(const QString &title, const std::optional<QString> &sub, QW
     line->addWidget(kit::text(title, f, AT::text));
     if (sub && !sub->isEmpty()) {
         line->addSpacing(8);
-        QLabel *s = geLabelOf(*sub, AT::caption(AT::textDim));
+        const TextStyle cap = AT::caption(AT::textDim);
+        auto *s = new ElidedText(*sub, cap.size(), cap.font.weight(), cap.color);
         s->setObjectName(QStringLiteral("gePanelHeadSub"));
-        s->setMinimumWidth(0);
         s->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         line->addWidget(s, 1);
     } else {
@@ -310,8 +317,9 @@ GeHintBar::GeHintBar(QString message, std::optional<QString> actionLabel, std::f
     auto *h = new QHBoxLayout(this);
     h->setContentsMargins(12, 8, 12, 8);
     h->setSpacing(8);
-    QLabel *m = geLabelOf(message, AT::caption(warn ? AT::rose : AT::textMut));
-    m->setWordWrap(true);
+    const TextStyle cap = AT::caption(warn ? AT::rose : AT::textMut);
+    auto *m = new FittedText(message, cap.font, cap.color, nullptr, 1.45, Qt::AlignLeft);
+    m->setObjectName(QStringLiteral("geHintBarMessage"));
     h->addWidget(m, 1);
     if (actionLabel)
         h->addWidget(geLabelOf(*actionLabel, AT::caption(AT::text, 600)));
@@ -392,6 +400,7 @@ QWidget *geWrap(const QList<QWidget *> &children, int spacing, int runSpacing)
     auto *w = new QWidget;
     auto *flow = new FlowLayout(w, spacing, runSpacing);
     flow->setContentsMargins(0, 0, 0, 0);
+    flow->setCrossCentred(true);
     for (QWidget *c : children)
         flow->addWidget(c);
     QSizePolicy policy = w->sizePolicy();

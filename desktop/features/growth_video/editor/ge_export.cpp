@@ -8,6 +8,7 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/text/fitted_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -55,6 +56,12 @@ QLabel *geExportText(const QString &text, const QFont &font, const QColor &color
     l->setTextFormat(Qt::PlainText);
     l->setWordWrap(true);
     return l;
+}
+
+// A wrapping note whose lines stand `lineHeight` times the font's size apart.
+QLabel *geExportNote(const QString &text, const TextStyle &style, qreal lineHeight)
+{
+    return new FittedText(text, style.font, style.color, nullptr, lineHeight, Qt::AlignLeft);
 }
 
 // The 18-px marker of a progress row.
@@ -186,7 +193,7 @@ GeExportConfirm::GeExportConfirm(DialogRoute *route, DeskGrowthEditorController 
     labelled(QStringLiteral("封面"), coverRow);
     col->addSpacing(10);
     if (c->usesAi(c->doc())) {
-        QLabel *note = geExportText(QStringLiteral("用了 AI 字幕、配音或配乐,开头标「AI 生成」"), AT::caption().font, AT::textMut);
+        QLabel *note = geExportNote(QStringLiteral("用了 AI 字幕、配音或配乐,开头标「AI 生成」"), AT::caption(AT::textMut), 1.5);
         auto *noteBox = new kit::Box(note, {AT::sunken, QColor(), 10}, {12, 10, 12, 10});
         noteBox->setObjectName(QStringLiteral("geExportAiNote"));
         col->addWidget(noteBox);
@@ -352,7 +359,7 @@ void GeExportOverlay::rebuild()
         col->addWidget(geExportText(QStringLiteral("这一步要留在这页,一般几十秒"), AT::caption().font, AT::textDim));
     } else {
         col->addSpacing(8);
-        QLabel *e = geExportText(*s->error, AT::caption().font, AT::rose);
+        QLabel *e = geExportNote(*s->error, AT::caption(AT::rose), 1.5);
         e->setObjectName(QStringLiteral("geExportError"));
         col->addWidget(e);
         col->addSpacing(14);

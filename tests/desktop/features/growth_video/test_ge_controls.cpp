@@ -9,8 +9,10 @@
 #include "tests/support/test_registry.h"
 
 #include <QAccessible>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QTest>
+#include <memory>
 
 Q_DECLARE_METATYPE(GeAction)
 
@@ -94,6 +96,21 @@ private Q_SLOTS:
         QTest::mouseClick(&on, Qt::LeftButton);
         QCOMPARE(taps, 1);
         QCOMPARE(explained, 1);
+    }
+
+    // Items of one run sit centred across the run's height.
+    void wrapCentresItemsAcrossTheRun()
+    {
+        auto *small = new QWidget;
+        small->setFixedSize(30, 20);
+        auto *tall = new QWidget;
+        tall->setFixedSize(30, 40);
+        std::unique_ptr<QWidget> wrap(geWrap({small, tall}));
+        wrap->resize(200, wrap->heightForWidth(200));
+        wrap->layout()->activate();
+        QCOMPARE(tall->y(), 0);
+        QCOMPARE(small->y(), 10);
+        QCOMPARE(tall->x(), 36);
     }
 
     void askEnter_data()
