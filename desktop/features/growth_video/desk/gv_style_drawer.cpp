@@ -756,7 +756,7 @@ QWidget *GrowthStyleDrawer::styleRight()
 namespace gvdrawer {
 
 // One setting row: a hairline above, the label in an 88-px column, the control after it.
-QWidget *srow(const QString &label, QWidget *control, int minH = 40)
+QWidget *srow(const QString &label, QWidget *control, int minH = 40, bool fill = false)
 {
     auto *w = new QWidget;
     w->setMinimumHeight(minH);
@@ -767,7 +767,13 @@ QWidget *srow(const QString &label, QWidget *control, int minH = 40)
     l->setFixedWidth(88);
     row->addWidget(l, 0, Qt::AlignTop);
     control->setParent(w);
-    row->addWidget(control, 1, Qt::AlignLeft | Qt::AlignVCenter);
+    // A control whose height follows its width (a wrapping note, a row of pills), or one that
+    // asks for the width (the opening's summary line), takes the whole width: an aligned item
+    // gets only its size hint, so wrapped lines would overlap and an elided text would vanish.
+    if (fill || control->hasHeightForWidth())
+        row->addWidget(control, 1);
+    else
+        row->addWidget(control, 1, Qt::AlignLeft | Qt::AlignVCenter);
     gvui::hairline(w, 0);
     return w;
 }
@@ -923,7 +929,7 @@ QWidget *GrowthStyleDrawer::settings()
     lr->addWidget(gvui::label(QStringLiteral("改 ›"), 12, 400, AT::textMut, line));
     for (QWidget *child : line->findChildren<QWidget *>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
-    col->addWidget(gvdrawer::srow(QStringLiteral("开头与封面"), line, 52));
+    col->addWidget(gvdrawer::srow(QStringLiteral("开头与封面"), line, 52, true));
     return w;
 }
 
