@@ -14,6 +14,7 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "desktop/theme/rilo.h"
+#include "desktop/kit/overlay/menu_entry.h"
 #include "shared/core/time/clock.h"
 #include "shared/data/services/cat/cat_api_service.h"
 #include "shared/data/services/home/overview_api_service.h"
@@ -1059,23 +1060,16 @@ namespace {
 // One entry of the layout menu: 38 high, the mark and a 12-pt label, brighter on the preset of
 // the current order. The pointer and the arrow keys share the menu's one active entry; Enter
 // and a click both trigger the entry's action.
-class PresetEntry : public QWidget {
+class PresetEntry : public kit::MenuEntry {
 public:
-    PresetEntry(QAction *action, QMenu *menu, bool marked)
-        : QWidget(menu), m_action(action), m_menu(menu), m_marked(marked)
-    {
-        setFixedHeight(38);
-        setMinimumWidth(160);
-        setMouseTracking(true);
-        setAttribute(Qt::WA_Hover);
-    }
+    PresetEntry(QAction *action, QMenu *menu, bool marked) : kit::MenuEntry(action, menu, 38), m_marked(marked) {}
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        if (m_menu->activeAction() == m_action) {
+        if (active()) {
             p.setPen(Qt::NoPen);
             p.setBrush(AT::whiteA05);
             p.drawRoundedRect(QRectF(rect()).adjusted(4, 1, -4, -1), 8, 8);
@@ -1086,32 +1080,10 @@ protected:
                    home::glyph(m_marked ? home::icon::marked : home::icon::unmarked));
         p.setFont(kit::uiFont(12, m_marked ? 600 : 400));
         p.setPen(m_marked ? AT::text : AT::textMut);
-        p.drawText(QRectF(38, 0, width() - 38 - 16, height()), Qt::AlignLeft | Qt::AlignVCenter, m_action->text());
-    }
-    void enterEvent(QEnterEvent *) override
-    {
-        m_menu->setActiveAction(m_action);
-        update();
-    }
-    void leaveEvent(QEvent *) override
-    {
-        if (m_menu->activeAction() == m_action)
-            m_menu->setActiveAction(nullptr);
-        update();
-    }
-    void mouseReleaseEvent(QMouseEvent *e) override
-    {
-        if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint()))
-            return;
-        QPointer<QMenu> menu(m_menu);
-        m_action->trigger();
-        if (menu)
-            menu->close();
+        p.drawText(QRectF(38, 0, width() - 38 - 16, height()), Qt::AlignLeft | Qt::AlignVCenter, action()->text());
     }
 
 private:
-    QAction *m_action;
-    QMenu *m_menu;
     bool m_marked;
 };
 } // namespace

@@ -6,6 +6,7 @@
 #include "desktop/kit/base/list_glyphs.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
+#include "desktop/kit/overlay/menu_entry.h"
 
 #include <QEasingCurve>
 #include <QEnterEvent>
@@ -506,15 +507,9 @@ void MdSmallButton::paintEvent(QPaintEvent *)
 // --- sort menu ---
 
 namespace {
-class SortEntry : public QWidget {
+class SortEntry : public kit::MenuEntry {
 public:
-    SortEntry(QAction *action, QMenu *menu) : QWidget(menu), m_action(action), m_menu(menu)
-    {
-        setFixedHeight(int(kStyle.menuEntry));
-        setMinimumWidth(160);
-        setMouseTracking(true);
-        setAttribute(Qt::WA_Hover);
-    }
+    SortEntry(QAction *action, QMenu *menu) : kit::MenuEntry(action, menu, int(kStyle.menuEntry)) {}
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -522,13 +517,13 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         // The entry the pointer or the arrow keys are on: the menu's active one.
-        if (m_menu->activeAction() == m_action) {
+        if (active()) {
             p.setPen(Qt::NoPen);
             p.setBrush(AT::whiteA05);
             p.drawRoundedRect(QRectF(rect()).adjusted(4, 1, -4, -1), 6, 6);
         }
         qreal x = kStyle.menuPadX;
-        if (m_action->isChecked()) {
+        if (action()->isChecked()) {
             p.setFont(Glyphs::font(kStyle.menuCheck));
             p.setPen(AT::text);
             p.drawText(QRectF(x, 0, kStyle.menuSlot, height()), Qt::AlignCenter, list_glyphs::check());
@@ -537,33 +532,10 @@ protected:
         p.setFont(uiFont(kStyle.menuText, 400));
         p.setPen(AT::textBody);
         p.drawText(QRectF(x, 0, width() - x - kStyle.menuPadX, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   m_action->text());
-    }
-    void enterEvent(QEnterEvent *) override
-    {
-        // The pointer and the arrow keys share one active entry.
-        m_menu->setActiveAction(m_action);
-        update();
-    }
-    void leaveEvent(QEvent *) override
-    {
-        if (m_menu->activeAction() == m_action)
-            m_menu->setActiveAction(nullptr);
-        update();
-    }
-    void mouseReleaseEvent(QMouseEvent *e) override
-    {
-        if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint()))
-            return;
-        QPointer<QMenu> menu(m_menu);
-        m_action->trigger();
-        if (menu)
-            menu->close();
+                   action()->text());
     }
 
 private:
-    QAction *m_action;
-    QMenu *m_menu;
 };
 } // namespace
 

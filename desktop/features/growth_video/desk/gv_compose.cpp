@@ -14,6 +14,7 @@
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "desktop/theme/rilo.h"
+#include "desktop/kit/overlay/menu_entry.h"
 #include "shared/core/text/text.h"
 #include "shared/domain/growth/gv_desk_text.h"
 
@@ -130,16 +131,14 @@ private:
 
 // One work of the works menu, 40 px high: its title on the left, cut with an ellipsis, and its
 // state in dim text on the right. The menu's active entry (pointer or arrow keys) is washed.
-class WorkEntry : public QWidget {
+class WorkEntry : public kit::MenuEntry {
 public:
     WorkEntry(QAction *action, QString title, QString state, QMenu *menu)
-        : QWidget(menu), m_action(action), m_menu(menu), m_title(std::move(title)), m_state(std::move(state))
+        : kit::MenuEntry(action, menu, 40), m_title(std::move(title)), m_state(std::move(state))
     {
         setObjectName(QStringLiteral("gvWorkEntry"));
         setProperty("state", m_state);
-        setFixedSize(kWidth, 40);
-        setMouseTracking(true);
-        setAttribute(Qt::WA_Hover);
+        setFixedWidth(kWidth);
     }
     static constexpr int kWidth = 300;
 
@@ -148,9 +147,9 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        if (m_menu->activeAction() == m_action) {
+        if (active()) {
             p.setPen(Qt::NoPen);
-            QColor wash = m_menu->palette().color(QPalette::Text);
+            QColor wash = menu()->palette().color(QPalette::Text);
             wash.setAlphaF(0.08f);
             p.setBrush(wash);
             p.drawRoundedRect(QRectF(rect()).adjusted(4, 1, -4, -1), 6, 6);
@@ -159,7 +158,7 @@ protected:
         const QFont small = gvui::font(12);
         const int stateW = m_state.isEmpty() ? 0 : QFontMetrics(small).horizontalAdvance(m_state);
         // The menu's own text colour (the menu is drawn by the style), the state dimmed from it.
-        const QColor text = m_menu->palette().color(QPalette::Text);
+        const QColor text = menu()->palette().color(QPalette::Text);
         QColor dim = text;
         dim.setAlphaF(0.55f);
         p.setFont(small);
@@ -172,30 +171,8 @@ protected:
         p.drawText(QRect(pad, 0, titleW, height()), Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetrics(font).elidedText(m_title, Qt::ElideRight, titleW));
     }
-    void enterEvent(QEnterEvent *) override
-    {
-        m_menu->setActiveAction(m_action);
-        update();
-    }
-    void leaveEvent(QEvent *) override
-    {
-        if (m_menu->activeAction() == m_action)
-            m_menu->setActiveAction(nullptr);
-        update();
-    }
-    void mouseReleaseEvent(QMouseEvent *e) override
-    {
-        if (e->button() != Qt::LeftButton || !rect().contains(e->position().toPoint()))
-            return;
-        QPointer<QMenu> menu(m_menu);
-        m_action->trigger();
-        if (menu)
-            menu->close();
-    }
 
 private:
-    QAction *m_action;
-    QMenu *m_menu;
     QString m_title;
     QString m_state;
 };

@@ -274,7 +274,9 @@ private Q_SLOTS:
         in = gvtest::fullFrame(QStringLiteral("editorial"), 540);
         in.slots.chapter = QStringLiteral("满月以后的第一次长途旅行与第一次洗澡");
         const QImage img = paintedOnBlack(in);
-        const GvFramePlaced *head = layoutGrowthFrame(in).find(QStringLiteral("headline"));
+        const GvFrameLayout editorial = layoutGrowthFrame(in); // kept: `find` points into it
+        const GvFramePlaced *head = editorial.find(QStringLiteral("headline"));
+        QVERIFY(head);
         const double s = 0.5;
         // The last tenth of the headline's row holds the ellipsis' dots and nothing past the right margin.
         int lit = 0;

@@ -1,0 +1,32 @@
+#pragma once
+// An entry of a QMenu drawn by its own widget (put in with a QWidgetAction): the pointer and the
+// arrow keys share the menu's one active entry, and a left click released on it triggers its
+// action and closes the menu, as a plain entry does. A subclass paints it (`active()` says
+// whether to wash it).
+
+#include <QWidget>
+
+class QAction;
+class QMenu;
+
+namespace kit {
+
+class MenuEntry : public QWidget {
+public:
+    MenuEntry(QAction *action, QMenu *menu, int height);
+
+protected:
+    QAction *action() const { return m_action; }
+    QMenu *menu() const { return m_menu; }
+    bool active() const;
+
+    void enterEvent(QEnterEvent *e) override;
+    void leaveEvent(QEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+
+private:
+    QAction *m_action;
+    QMenu *m_menu;
+};
+
+} // namespace kit
