@@ -3,6 +3,7 @@
 #include "desktop/app/system/media_engine.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/theme/at.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "shared/core/async/async.h"
 #include "shared/core/text/text.h"
 #include "shared/domain/growth/growth_editor.h"
@@ -98,22 +99,6 @@ private:
     bool m_loop = false;
     bool m_wantPlay = false;
     bool m_initialized = false;
-};
-
-// The dark panel of the sample's states: #1C1C1E with 14-px corners.
-class DarkPanel : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x1C, 0x1C, 0x1E));
-        p.drawRoundedRect(QRectF(rect()), 14, 14);
-    }
 };
 
 QLabel *line(const QString &text, int px, double opacity, QWidget *parent)
@@ -289,12 +274,14 @@ void GrowthSampleView::rebuild()
     QStringList lines;
     QWidget *panel = nullptr;
     const auto darkPanel = [&] {
-        auto *box = new DarkPanel(body);
+        // The dark panel of the sample's states: #1C1C1E with 14-px corners.
+        auto *content = new QWidget;
+        auto *inner = new QVBoxLayout(content);
+        inner->setContentsMargins(0, 0, 0, 0);
+        inner->addStretch(1);
+        auto *box = new kit::Box(content, kit::BoxLook{QColor(0x1C, 0x1C, 0x1E), {}, 14}, QMargins(14, 14, 14, 14), body);
         box->setObjectName(QStringLiteral("gvSamplePanel"));
         box->setFixedSize(int(w), int(h));
-        auto *inner = new QVBoxLayout(box);
-        inner->setContentsMargins(14, 14, 14, 14);
-        inner->addStretch(1);
         return std::pair{box, inner};
     };
     const auto darkButton = [&](QWidget *box, QVBoxLayout *inner, const QString &label, bool enabled) {
