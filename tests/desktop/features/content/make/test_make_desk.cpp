@@ -345,7 +345,8 @@ private Q_SLOTS:
         QCOMPARE(top->childAt(grid->mapTo(top, tile.center())), grid);
         const QImage before = grid->grab(tile).toImage();
         QTest::mouseMove(grid, tile.center());
-        QCOMPARE(grid->cursor().shape(), Qt::PointingHandCursor);
+        // The move goes through the window system's queue: on a loaded machine it can land a turn later.
+        QTRY_COMPARE(grid->cursor().shape(), Qt::PointingHandCursor);
         QTest::mouseClick(grid, Qt::LeftButton, {}, tile.center());
         QCOMPARE(d.picked(), QStringList{url});
         QTRY_COMPARE(d.textOf("makeHint").left(6), u"已勾 1 个"_qs);
