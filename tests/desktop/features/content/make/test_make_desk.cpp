@@ -311,6 +311,8 @@ private Q_SLOTS:
         QWidget *video = d.view->findChildren<QWidget *>(QStringLiteral("makeKindChip")).at(1); // 视频
         mewstead::test::tapInnermost(video);
         QTRY_COMPARE(d.view->state().kind, MakeKind::video);
+        // A later answer (the cats, the events) may have built the screen again: the grid shown now.
+        grid = d.view->tileGrid();
         QCOMPARE(grid->shownUrls(), wanted());
         QCOMPARE(grid->shownUrls(), (QStringList{"https://m/v2.mp4", "https://m/v1.mp4"}));
         QCOMPARE(d.textOf("makeVisibleCount"), u"2 个"_qs);
