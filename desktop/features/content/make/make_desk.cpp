@@ -359,7 +359,10 @@ QCoro::Task<> MakeDesk::loadEvents()
         if (!self)
             co_return;
         m_s.events = today.events;
-        rebuild();
+        if (m_eventHolder && !m_s.dragging)
+            fillEventRow();
+        else
+            rebuild();
     } catch (...) {
     }
 }
@@ -643,7 +646,7 @@ void MakeDesk::refilter(bool choiceDropped)
     m_tileGrid->setVisible(any);
     m_noneHere->setVisible(!any);
     if (m_eventHolder)
-        kit::setContent(m_eventHolder, buildEventRow());
+        fillEventRow();
     kit::setContent(m_chipsHolder, buildFilterChips());
     updateFilterLine();
     updateHint();
@@ -728,12 +731,11 @@ QWidget *MakeDesk::buildLeftBody()
     }
     if (all().isEmpty())
         return buildNoMaterial();
-    QList<QWidget *> parts;
-    if (!m_s.events.isEmpty()) {
-        m_eventHolder = kit::holder();
-        kit::setContent(m_eventHolder, buildEventRow());
-        parts << m_eventHolder.data();
-    }
+    // The important days are read after the materials: their row is kept, hidden while there
+    // are none, so their answer fills it without building the screen again.
+    m_eventHolder = kit::holder();
+    fillEventRow();
+    QList<QWidget *> parts{m_eventHolder.data()};
     // The materials first: the filter line counts the grid's tiles.
     QWidget *materials = buildMaterials();
     parts << buildFilterRow() << materials << buildHint();
@@ -742,6 +744,11 @@ QWidget *MakeDesk::buildLeftBody()
     QScrollArea *scroll = scrolledColumn(QStringLiteral("makeLeftScroll"), col);
     m_leftScroll = scroll;
     return scroll;
+}
+
+void MakeDesk::fillEventRow()
+{
+    kit::setContent(m_eventHolder, m_s.events.isEmpty() ? nullptr : buildEventRow());
 }
 
 QWidget *MakeDesk::buildEventRow()

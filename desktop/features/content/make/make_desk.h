@@ -158,6 +158,7 @@ private:
     QWidget *buildFrame(QWidget *header, QWidget *body);
     QWidget *buildLeftHeader();
     QWidget *buildLeftBody();
+    void fillEventRow();
     QWidget *buildEventRow();
     QWidget *buildFilterRow();
     QWidget *buildFilterChips();

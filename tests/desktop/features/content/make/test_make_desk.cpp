@@ -296,6 +296,9 @@ private Q_SLOTS:
     void aFilterShowsAndHidesTheKeptTiles()
     {
         Desk d;
+        // The important days answer after the filter: their row fills in, the grid stays.
+        d.f.server.on("GET", "/api/admin/content/today",
+                      wrapped(QJsonObject{{"events", QJsonArray{QJsonObject{{"label", "团子满月"}, {"cat_id", 1}}}}}).delayed(400));
         d.serve({video(1, "2026-12-07"), video(2, "2026-12-08")}, {photo("https://m/a.jpg", "2026-12-13"), photo("https://m/b.jpg", "2026-12-01")});
         d.open();
         const auto wanted = [&d] {
@@ -311,8 +314,8 @@ private Q_SLOTS:
         QWidget *video = d.view->findChildren<QWidget *>(QStringLiteral("makeKindChip")).at(1); // 视频
         mewstead::test::tapInnermost(video);
         QTRY_COMPARE(d.view->state().kind, MakeKind::video);
-        // A later answer (the cats, the events) may have built the screen again: the grid shown now.
-        grid = d.view->tileGrid();
+        QTRY_VERIFY(d.shown("makeEvent"));
+        QCOMPARE(d.view->tileGrid(), grid);
         QCOMPARE(grid->shownUrls(), wanted());
         QCOMPARE(grid->shownUrls(), (QStringList{"https://m/v2.mp4", "https://m/v1.mp4"}));
         QCOMPARE(d.textOf("makeVisibleCount"), u"2 个"_qs);
