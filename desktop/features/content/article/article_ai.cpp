@@ -119,10 +119,11 @@ QCoro::Task<> ArticleWorkbench::runFullRewrite(QString direction, std::optional<
             return;
         const QString previous = m_s.angle;
         const auto textOf = [](const ojson::Value &v) { return v.isNull() ? QString() : ojson::textForm(v); };
-        if (script->contains(QStringLiteral("title")))
-            setTitleText(textOf(script->value(QStringLiteral("title"))));
-        if (script->contains(QStringLiteral("digest")))
-            setDigestText(textOf(script->value(QStringLiteral("digest"))));
+        // A title or summary the answer leaves out (or sends as null) keeps the field's text.
+        if (const ojson::Value title = script->value(QStringLiteral("title")); !title.isNull())
+            setTitleText(textOf(title));
+        if (const ojson::Value digest = script->value(QStringLiteral("digest")); !digest.isNull())
+            setDigestText(textOf(digest));
         const ojson::Value sections = script->value(QStringLiteral("sections"));
         if (sections.isList()) {
             ojson::List kept;

@@ -83,7 +83,6 @@ QWidget *ArticleWorkbench::leftColumn()
     l->addWidget(gap(20));
     m_sectionsLabel = new ContentSlot;
     l->addWidget(m_sectionsLabel);
-    l->addWidget(gap(8));
     m_sections = new ContentSlot;
     l->addWidget(m_sections);
     l->addWidget(gap(16));
@@ -151,11 +150,20 @@ QWidget *ArticleWorkbench::titleChips()
     flow->setContentsMargins(0, 0, 0, 0);
     QPointer<ArticleWorkbench> self(this);
     for (const QString &t : m_s.titles) {
-        auto *chip = new ChipW(t, m_s.title == t, [self, t] {
+        // Up to two lines of the candidate, the chip at most 340 px wide; the one the title
+        // field holds exactly is washed and outlined in the primary colour.
+        const bool chosen = m_s.title == t;
+        auto *text = new ClampLabel(t, 12, chosen ? AT::text : AT::textDim, 2);
+        text->setMaximumWidth(340 - 24);
+        auto *box = new kit::Box(text,
+                                 chosen ? kit::BoxLook{AT::selectWash, kit::withAlpha(AT::primary, 0.35), 10, 1}
+                                        : kit::BoxLook{AT::cardHi(), AT::hairline, 10, 1},
+                                 QMargins(12, 6, 12, 6));
+        auto *chip = articlekit::tap(QStringLiteral("titleChip"), box, [self, t] {
             if (self)
                 self->chooseTitle(t);
         });
-        chip->setObjectName(QStringLiteral("titleChip"));
+        chip->setProperty("chosen", chosen);
         chip->setMaximumWidth(340);
         flow->addWidget(chip);
     }
@@ -197,9 +205,8 @@ QWidget *ArticleWorkbench::sectionCard(const ojson::Map &section, qint64 i, bool
     auto *title = new ElideLabel(article::sectionTitle(section), 13, AT::text, 600);
     title->setObjectName(QStringLiteral("sectionTitle"));
     hl->addWidget(title, 1);
-    if (section.contains(QStringLiteral("data_block"))) {
-        const ojson::Value kind = section.value(QStringLiteral("data_block"));
-        const QString label = article::dataBlockLabel(kind.isNull() ? QString() : ojson::textForm(kind));
+    if (const ojson::Value kind = section.value(QStringLiteral("data_block")); !kind.isNull()) {
+        const QString label = article::dataBlockLabel(ojson::textForm(kind));
         auto *badge = new QWidget;
         auto *bl = new QHBoxLayout(badge);
         bl->setContentsMargins(0, 0, 0, 0);
@@ -224,8 +231,8 @@ QWidget *ArticleWorkbench::sectionCard(const ojson::Map &section, qint64 i, bool
     cl->addWidget(head);
     const QStringList paragraphs = article::paragraphsOf(section);
     if (!paragraphs.isEmpty()) {
-        QLabel *text = articlekit::label(paragraphs.join(u'\n'), 12, AT::textMut, 400, true);
-        text->setMaximumHeight(QFontMetrics(text->font()).lineSpacing() * 4 + 2);
+        auto *text = new ClampLabel(paragraphs.join(u'\n'), 12, AT::textMut, 4, 1.6);
+        text->setObjectName(QStringLiteral("sectionText"));
         cl->addWidget(text);
     }
     return articlekit::card(content, 16, 10);

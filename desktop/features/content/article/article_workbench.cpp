@@ -13,6 +13,7 @@
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/buttons.h"
+#include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/pieces/tags.h"
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/theme/at.h"
@@ -398,16 +399,8 @@ void ArticleWorkbench::refresh()
     m_actions->setContent(actionButtons());
     m_chips->setContent(themeChips());
     m_angle->setContent(angleCard());
-    m_sectionsLabel->setContent([this] {
-        auto *row = new QWidget;
-        auto *l = new QHBoxLayout(row);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(articlekit::label(QStringLiteral("正文分节"), 15, AT::textMut, 500));
-        l->addStretch(1);
-        if (m_busy)
-            l->addWidget(articlekit::label(QStringLiteral("AI 处理中…"), 11, AT::amber));
-        return row;
-    }());
+    m_sectionsLabel->setContent(
+        sectionLabel(QStringLiteral("正文分节"), m_busy ? articlekit::label(QStringLiteral("AI 处理中…"), 11, AT::amber) : nullptr));
     m_sections->setContent(sectionCards());
     m_keywords->setContent(keywordsRow());
     m_relate->setContent(relateCard());
@@ -443,11 +436,9 @@ void ArticleWorkbench::refreshPreview()
     if (!m_preview)
         return;
     // A new look (theme, style, sections, title) cross-fades; other edits change it in place.
-    QString styleId;
-    for (const auto &[k, v] : m_s.style)
-        styleId += k + u'=' + ojson::textForm(v) + u';';
-    const QString identity = m_s.theme + u'|' + styleId + u'|' + QString::number(m_s.sections.size()) + u'|' +
-                             text::trim(m_s.title);
+    // The style counts by its map: a theme, a shuffle and a reset each install a new one.
+    const QString identity = m_s.theme + u'|' + QString::number(m_s.style.identity()) + u'|' +
+                             QString::number(m_s.sections.size()) + u'|' + text::trim(m_s.title);
     m_preview->showScript(buildScript(), m_s.theme, identity);
 }
 
@@ -509,6 +500,7 @@ QWidget *ArticleWorkbench::themeChips()
     auto *flow = new FlowLayout(w, 8, 8);
     articlekit::followWidth(w);
     flow->setContentsMargins(0, 0, 0, 0);
+    flow->setCentred(true);
     QPointer<ArticleWorkbench> self(this);
     for (const auto &[key, label] : article::themeChips()) {
         auto *chip = new ChipW(label, m_s.theme == key, [self, key = key] {

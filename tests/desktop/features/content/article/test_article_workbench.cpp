@@ -351,6 +351,59 @@ private Q_SLOTS:
         delete wb;
     }
 
+    // A whole rewrite's answer that sends "title" or "digest" as null leaves those fields as they
+    // are; its sections replace the held ones in the order given.
+    void aFullRewriteWithNullTextsKeepsTheFields()
+    {
+        BackendFixture f;
+        ArticleShop shop(f);
+        f.server.on("POST", "/api/agent/content/article/rewrite",
+                    Answer::bytes("{\"script\":{\"title\":null,\"digest\":null,\"sections\":[{\"no\":5},{\"no\":2},\"x\"]}}",
+                                  "application/json"));
+        ArticleWindow win;
+        ArticleWorkbench *wb = shop.open(win);
+        async::detach(wb->rewriteFull());
+        QTRY_VERIFY(shop.puts() >= 1);
+        QTRY_VERIFY(!wb->busy());
+        QCOMPARE(wb->script().title, QStringLiteral("布偶一窝"));
+        QCOMPARE(wb->script().digest, QStringLiteral("摘要"));
+        QCOMPARE(wb->script().sections.size(), 2);
+        QCOMPARE(article::sectionNo(wb->script().sections.at(0).toMap()), 5);
+        QVERIFY(!shop.toasts->shown.contains(QStringLiteral("整稿重写失败")));
+        delete wb;
+    }
+
+    // A title candidate shows two lines at most and a section card's text four, each cut with an
+    // ellipsis; the candidate the title field holds is the chosen chip.
+    void longTextsAreCutToTheirLines()
+    {
+        BackendFixture f;
+        ArticleShop shop(f);
+        const QString longTitle = QString(QStringLiteral("布偶")).repeated(60);
+        const QString longBody = QString(QStringLiteral("这一段很长。")).repeated(80);
+        shop.script.replace("\"备选\"", ("\"" + longTitle + "\"").toUtf8());
+        shop.script.replace("[\"引子\"]", ("[\"" + longBody + "\",\"二\",\"三\"]").toUtf8());
+        ArticleWindow win;
+        ArticleWorkbench *wb = shop.open(win);
+        const QList<QWidget *> chips = wb->findChildren<QWidget *>(QStringLiteral("titleChip"));
+        QCOMPARE(chips.size(), 2);
+        QVERIFY(chips.at(0)->property("chosen").toBool());
+        QVERIFY(!chips.at(1)->property("chosen").toBool());
+        QVERIFY(chips.at(1)->width() <= 340);
+        const auto *chipText = chips.at(1)->findChild<ClampLabel *>();
+        QVERIFY(chipText);
+        const QStringList chipLines = chipText->lines(chipText->width());
+        QCOMPARE(chipLines.size(), 2);
+        QVERIFY(chipLines.last().endsWith(u'…'));
+        ClampLabel *body = nullptr;
+        QTRY_VERIFY((body = wb->findChild<ClampLabel *>(QStringLiteral("sectionText"))));
+        QTRY_VERIFY(body->width() > 0);
+        const QStringList bodyLines = body->lines(body->width());
+        QCOMPARE(bodyLines.size(), 4);
+        QVERIFY(bodyLines.last().endsWith(u'…'));
+        delete wb;
+    }
+
     // The rewrite waits 180 s for its answer (scaled here to a fiftieth): one that comes late, at 120 s,
     // still succeeds (the margin is left wide enough for a loaded machine's event loop).
     void aLateRewriteWithinItsLimitSucceeds()
