@@ -30,28 +30,38 @@
 #include "shared/domain/content/editing/script_saver.h"
 #include "shared/domain/outputs/format_error.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
 const QString kNoteProjects = QStringLiteral("/api/admin/content/projects/");
 
-QPlainTextEdit *noteField(const QString &hint, const QString &text, const QString &name, int lines)
+// A field that grows with its wrapped lines from `minLines` to `maxLines` and scrolls inside beyond.
+QPlainTextEdit *noteField(const QString &hint, const QString &text, const QString &name, int minLines, int maxLines)
 {
     auto *e = new QPlainTextEdit;
     e->setObjectName(name);
     e->setPlaceholderText(hint);
+    e->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     QFont f = e->font();
     f.setPixelSize(13);
     e->setFont(f);
     e->setPlainText(text);
     const int line = QFontMetrics(f).lineSpacing();
-    e->setFixedHeight(line * lines + 18);
+    const auto fit = [e, line, minLines, maxLines](const QSizeF &size) {
+        // A plain text layout measures its document in lines, wrapped ones counted.
+        const int lines = qBound(minLines, int(std::ceil(size.height())), maxLines);
+        e->setFixedHeight(line * lines + 18);
+    };
+    fit(e->document()->documentLayout()->documentSize());
+    QObject::connect(e->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, e, fit);
     return e;
 }
 
@@ -540,11 +550,11 @@ QWidget *NoteWorkbench::draftPanel()
     m_titleChips = new ContentSlot;
     l->addWidget(m_titleChips);
     l->addWidget(sectionLabel(QStringLiteral("标题")));
-    m_titleEdit = noteField(QStringLiteral("20 字内,带钩子"), m_n.title, QStringLiteral("noteTitleField"), 2);
+    m_titleEdit = noteField(QStringLiteral("20 字内,带钩子"), m_n.title, QStringLiteral("noteTitleField"), 1, 2);
     l->addWidget(m_titleEdit);
     l->addWidget(noteGap(16));
     l->addWidget(sectionLabel(QStringLiteral("正文")));
-    m_bodyEdit = noteField(QStringLiteral("分段正文,搜索词自然埋入,结尾一句互动引导"), m_n.body, QStringLiteral("noteBodyField"), 14);
+    m_bodyEdit = noteField(QStringLiteral("分段正文,搜索词自然埋入,结尾一句互动引导"), m_n.body, QStringLiteral("noteBodyField"), 4, 14);
     l->addWidget(m_bodyEdit);
     l->addWidget(noteGap(16));
     QPointer<NoteWorkbench> self(this);

@@ -8,6 +8,9 @@
 #include "tests/support/on_screen.h"
 #include "tests/support/test_registry.h"
 
+#include <QPlainTextEdit>
+#include <QScrollBar>
+
 using namespace articleshop;
 
 namespace {
@@ -132,6 +135,39 @@ private Q_SLOTS:
         QVERIFY(n.shop.putBodies().last().endsWith(",\"pack_url\":\"https://take.test/n1\"}"));
         const QStringList trail = n.shop.trail();
         QVERIFY(trail.lastIndexOf(QStringLiteral("POST /api/note/pack")) < trail.lastIndexOf(QStringLiteral("PUT /api/admin/content/projects/42/script")));
+        delete wb;
+    }
+
+    // The body field grows with its lines up to fourteen and scrolls inside beyond them; the title
+    // field takes two lines at most.
+    void theFieldsGrowWithTheirLines()
+    {
+        BackendFixture f;
+        NoteShop n(f);
+        NoteWindow win;
+        NoteWorkbench *wb = n.open(win);
+        auto *body = wb->findChild<QPlainTextEdit *>(QStringLiteral("noteBodyField"));
+        auto *title = wb->findChild<QPlainTextEdit *>(QStringLiteral("noteTitleField"));
+        QVERIFY(body && title);
+        const int start = body->height();
+        QStringList lines;
+        for (int i = 0; i < 8; ++i)
+            lines << QStringLiteral("第 %1 段").arg(i);
+        body->setPlainText(lines.join(u'\n'));
+        QTRY_VERIFY(body->height() > start);
+        const int eight = body->height();
+        for (int i = 8; i < 40; ++i)
+            lines << QStringLiteral("第 %1 段").arg(i);
+        body->setPlainText(lines.join(u'\n'));
+        QTRY_VERIFY(body->height() > eight);
+        const int line = QFontMetrics(body->font()).lineSpacing();
+        QCOMPARE(body->height(), line * 14 + 18);
+        QVERIFY(body->verticalScrollBar()->maximum() > 0);
+        const int titleStart = title->height();
+        title->setPlainText(QStringLiteral("一\n二\n三\n四"));
+        QTRY_COMPARE(title->height(), line * 2 + 18);
+        QVERIFY(title->height() > titleStart);
+        QCOMPARE(wb->note().body, lines.join(u'\n'));
         delete wb;
     }
 
