@@ -163,8 +163,8 @@ QWidget *geSection(const QString &title, QMargins padding, QWidget *trailing)
 
 QWidget *geNote(const QString &text, std::optional<QColor> color)
 {
-    QLabel *l = kit::text(text, AT::caption().font, color.value_or(AT::textDim));
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
+    // The caption style's lines stand 1.5 times its size apart.
+    auto *l = new FittedText(text, AT::caption().font, color.value_or(AT::textDim), nullptr, 1.5, Qt::AlignLeft);
+    l->setObjectName(QStringLiteral("geNote"));
     return l;
 }

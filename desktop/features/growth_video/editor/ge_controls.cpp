@@ -214,6 +214,7 @@ GeActionBtn::GeActionBtn(QString label, char32_t glyph, GeActionBtnOptions o, QW
     : GvPressable(parent), m_label(std::move(label)), m_glyph(glyph), m_o(std::move(o))
 {
     setFixedHeight(30);
+    setAccessibleName(m_label); // painted: the label is its name for screen readers
     if (m_o.onTap)
         onTap = m_o.onTap;
     else if (m_o.onDisabledTap)

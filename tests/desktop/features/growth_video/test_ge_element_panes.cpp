@@ -1,10 +1,11 @@
 // The inspector's element panes: a caption's and a free text's time steppers, the emphasis
-// row's limit, the music offset slider's range, a sticker's range text after a reorder and the
-// voice line's status.
+// row's limit, the music offset slider's range, a sticker's range button after a reorder and its
+// dialog, and the voice line's status.
 #include "desktop/features/growth_video/editor/ge_controller.h"
 #include "desktop/features/growth_video/editor/ge_controls.h"
 #include "desktop/features/growth_video/editor/inspector/ge_element_panes.h"
 #include "desktop/features/growth_video/editor/inspector/ge_tokens.h"
+#include "desktop/features/growth_video/editor/tabs/ge_data_tab.h"
 #include "shared/core/gv4/edit/gv_editor.h"
 #include "shared/core/gv4/edit/gv_ops.h"
 #include "tests/desktop/features/growth_video/ge_editor_rig.h"
@@ -129,19 +130,26 @@ private Q_SLOTS:
         QCOMPARE(GeMusicParams::offsetRoom(40000), qint64(39000));
     }
 
-    void stickerRangeFollowsAReorder()
+    void stickerRangeFollowsAReorderAndOpensItsDialog()
     {
         Panes p;
-        GvDoc doc = p.c->doc();
-        GvSticker s;
-        s.kind = QStringLiteral("day");
-        s.range = QStringList{p.clip(1), p.clip(3)};
-        doc.stickers = {s};
-        QCOMPARE(GeStickerPane::rangeText(doc, QStringLiteral("day")), u"第 2–4 段"_qs);
-        doc.clips.move(3, 0);
-        QCOMPARE(GeStickerPane::rangeText(doc, QStringLiteral("day")), u"第 3–1 段"_qs);
-        QCOMPARE(GeStickerPane::rangeText(doc, QStringLiteral("weight")), u"全片"_qs);
-        QCOMPARE(GeStickerPane::kindLabel(QStringLiteral("odd")), QStringLiteral("odd"));
+        const QString kind = QStringLiteral("day");
+        p.c->setStickerOn(kind, true);
+        p.c->setStickerRange(kind, p.clip(1), p.clip(3));
+        p.c->select(GeSel::sticker(kind));
+        const auto label = [&p] {
+            auto *b = p.inspector->findChild<GeActionBtn *>("geStickerRange");
+            return b ? b->accessibleName() : QString();
+        };
+        QTRY_COMPARE(label(), u"显示范围 · 第 2–4 段"_qs);
+        // The fourth clip first: the range's two clips now stand first and third.
+        p.c->reorder(3, 0);
+        QTRY_COMPARE(label(), u"显示范围 · 第 1–3 段"_qs);
+        // The button opens the range dialog of this sticker.
+        QTest::mouseClick(p.inspector->findChild<GeActionBtn *>("geStickerRange"), Qt::LeftButton);
+        QTRY_VERIFY(p.win.w.window()->findChild<GeStickerRangeDialog *>());
+        QTest::keyClick(p.win.w.window()->findChild<GeStickerRangeDialog *>(), Qt::Key_Escape);
+        QTRY_VERIFY(!p.win.w.window()->findChild<GeStickerRangeDialog *>());
     }
 
     void voiceStatusWithoutVoiceOver()

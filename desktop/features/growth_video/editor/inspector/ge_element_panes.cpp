@@ -6,9 +6,12 @@
 #include "desktop/features/growth_video/editor/ge_controls.h"
 #include "desktop/features/growth_video/editor/ge_text.h"
 #include "desktop/features/growth_video/editor/inspector/ge_tokens.h"
+#include "desktop/features/growth_video/editor/tabs/ge_data_tab.h"
 #include "desktop/features/growth_video/editor/tabs/ge_hook_end_tab.h"
+#include "desktop/features/growth_video/editor/timeline/ge_timeline_geom.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"
+#include "desktop/kit/text/fitted_text.h"
 #include "desktop/platform/shortcut_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
@@ -27,7 +30,7 @@ namespace {
 constexpr char32_t kPaneEdit = 0xe3c9, kPaneReroll = 0xe863, kPaneSpeak = 0xe050, kPaneMute = 0xe04f,
                    kPaneReset = 0xe5d5, kPaneDelete = 0xe872, kPaneMusic = 0xe405, kPaneBeat = 0xe1b8,
                    kPaneHide = 0xe8f5, kPanePlayhead = 0xe037, kPaneVoice = 0xe029,
-                   kPaneRetry = 0xe5d5;
+                   kPaneRetry = 0xe5d5, kPaneRange = 0xe8b5;
 
 GeActionBtn *action(const QString &name, const QString &label, char32_t icon, std::function<void()> tap,
                     const QString &tooltip = {}, bool danger = false)
@@ -61,10 +64,11 @@ public:
         h->setContentsMargins(12, 10, 12, 10);
         h->setSpacing(8);
         const bool blank = text::trim(wording).isEmpty();
-        TextStyle style = AT::title(QColor(), 500);
-        QLabel *l = gePlain(blank ? QStringLiteral("(空)") : wording, style, blank ? AT::textFaint : AT::text);
+        // The title style at weight 500, its lines 1.4 times its size apart.
+        const TextStyle style = AT::title(QColor(), 500);
+        auto *l = new FittedText(blank ? QStringLiteral("(空)") : wording, style.font, blank ? AT::textFaint : AT::text,
+                                 nullptr, 1.4, Qt::AlignLeft);
         l->setObjectName(QStringLiteral("geTextWording"));
-        l->setWordWrap(true);
         h->addWidget(l, 1);
         auto *icon = new QLabel(Glyphs::text(kPaneEdit));
         icon->setFont(Glyphs::font(15));
@@ -446,31 +450,6 @@ void GeMusicPane::refresh()
 
 // --- sticker -------------------------------------------------------------------
 
-QString GeStickerPane::kindLabel(const QString &kind)
-{
-    static const QHash<QString, QString> labels{{QStringLiteral("day"), QStringLiteral("日龄计数")},
-                                                {QStringLiteral("weight"), QStringLiteral("体重与增长")},
-                                                {QStringLiteral("curve"), QStringLiteral("体重曲线")},
-                                                {QStringLiteral("progress"), QStringLiteral("成长进度条")},
-                                                {QStringLiteral("chapter"), QStringLiteral("章节标签(节点)")}};
-    return labels.value(kind, kind);
-}
-
-QString GeStickerPane::rangeText(const GvDoc &doc, const QString &kind)
-{
-    const GvSticker s = doc.stickerOf(kind);
-    if (!s.range || s.range->size() != 2)
-        return QStringLiteral("全片");
-    const auto place = [&doc](const QString &id) {
-        for (int i = 0; i < doc.clips.size(); ++i)
-            if (doc.clips.at(i).id == id)
-                return i + 1;
-        return 0;
-    };
-    return QStringLiteral("第 ") + QString::number(place(s.range->at(0))) + QStringLiteral("–") +
-           QString::number(place(s.range->at(1))) + QStringLiteral(" 段");
-}
-
 GeStickerPane::GeStickerPane(DeskGrowthEditorController *controller, QString kind, QWidget *parent)
     : GeInspectorPane(QStringLiteral("sticker-") + kind, controller, parent), m_kind(std::move(kind))
 {
@@ -483,17 +462,23 @@ void GeStickerPane::refresh()
     DeskGrowthEditorController *c = m_c;
     if (!c || !c->editor())
         return;
-    setHead(kindLabel(m_kind), std::nullopt, true);
+    setHead(geStickerName(m_kind), std::nullopt, true);
     const GvSticker s = c->doc().stickerOf(m_kind);
     const bool ro = c->readOnly();
     QPointer<DeskGrowthEditorController> g = c;
     const QString kind = m_kind;
+    QPointer<GeStickerPane> self = this;
     fill(m_body, [&]() -> QWidget * {
-        // The range is changed in the data tab's range dialog; here it is shown.
-        QWidget *range = geValueLabel(QStringLiteral("显示范围"), rangeText(c->doc(), kind), 0);
-        range->setObjectName(QStringLiteral("geStickerRange"));
-        return geColumn({geGap(10), range, geGap(8),
-                       geWrap({action(QStringLiteral("geStickerResetPos"), QStringLiteral("复位位置"), kPaneReset,
+        std::function<void()> range;
+        if (!ro)
+            range = [g, self, kind] {
+                if (g && self)
+                    async::detach(showGeStickerRange(self, g, kind));
+            };
+        return geColumn({geGap(10),
+                       geWrap({action(QStringLiteral("geStickerRange"),
+                                      QStringLiteral("显示范围 · ") + geStickerRangeText(c, kind), kPaneRange, range),
+                               action(QStringLiteral("geStickerResetPos"), QStringLiteral("复位位置"), kPaneReset,
                                       when(!ro && (s.pos || s.scale != 1), g,
                                            [kind](DeskGrowthEditorController *x) { x->resetStickerPos(kind); })),
                                action(QStringLiteral("geStickerHide"), QStringLiteral("隐藏"), kPaneHide,
@@ -551,8 +536,8 @@ void GeVoicePane::refresh()
     fill(m_body, [&]() -> QWidget * {
         QList<QWidget *> parts{geGap(10)};
         if (t) {
-            QLabel *w = gePlain(t->text, AT::body(), AT::text);
-            w->setWordWrap(true);
+            const TextStyle body = AT::body();
+            auto *w = new FittedText(t->text, body.font, AT::text, nullptr, 1.5, Qt::AlignLeft);
             auto *box = new kit::Box(w, {AT::sunken, QColor(), 10}, QMargins(12, 10, 12, 10));
             box->setObjectName(QStringLiteral("geVoiceWording"));
             parts << box << geGap(8);

@@ -60,9 +60,6 @@ class GeStickerPane : public GeInspectorPane {
 public:
     GeStickerPane(DeskGrowthEditorController *controller, QString kind, QWidget *parent = nullptr);
     void refresh() override;
-    // "全片", or "第 a–b 段" by the range's clips' places now.
-    static QString rangeText(const GvDoc &doc, const QString &kind);
-    static QString kindLabel(const QString &kind);
 
 private:
     QString m_kind;
