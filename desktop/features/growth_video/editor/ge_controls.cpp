@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -410,16 +411,24 @@ QWidget *geWrap(const QList<QWidget *> &children, int spacing, int runSpacing)
     return w;
 }
 
-void geInputDecoration(QLineEdit *field, const QString &hint)
+void geInputDecoration(QWidget *field, const QString &hint, std::optional<int> inset)
 {
-    field->setPlaceholderText(hint);
+    const QString padding = inset ? QStringLiteral("%1px").arg(*inset) : QStringLiteral("10px 12px");
+    auto *plain = qobject_cast<QPlainTextEdit *>(field);
+    auto *line = qobject_cast<QLineEdit *>(field);
+    const QString cls = plain ? QStringLiteral("QPlainTextEdit") : QStringLiteral("QLineEdit");
+    if (plain)
+        plain->setPlaceholderText(hint);
+    else if (line)
+        line->setPlaceholderText(hint);
     field->setFont(AT::body().font);
-    field->setTextMargins(0, 0, 0, 0);
-    field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 10px;"
-                                        " padding: 10px 12px; }"
-                                        "QLineEdit:focus { border-color: %2; }")
+    if (line)
+        line->setTextMargins(0, 0, 0, 0);
+    field->setStyleSheet(QStringLiteral("%4 { background: %1; color: %2; border: 1px solid %3; border-radius: 10px;"
+                                        " padding: %5; }"
+                                        "%4:focus { border-color: %2; }")
                              .arg(AT::surface.name(QColor::HexArgb), AT::text.name(QColor::HexArgb),
-                                  AT::hairline.name(QColor::HexArgb)));
+                                  AT::hairline.name(QColor::HexArgb), cls, padding));
     QPalette pal = field->palette();
     pal.setColor(QPalette::PlaceholderText, AT::textFaint);
     field->setPalette(pal);

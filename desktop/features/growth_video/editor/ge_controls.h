@@ -157,8 +157,10 @@ QWidget *geStepper(const QString &label, const QString &value, std::function<voi
                    std::function<void()> onPlus);
 // Children left to right, wrapping into runs.
 QWidget *geWrap(const QList<QWidget *> &children, int spacing = 6, int runSpacing = 6);
-// The look of every text field of the editor (no length counter is ever drawn).
-void geInputDecoration(QLineEdit *field, const QString &hint);
+// The look of every text field of the editor, one line (`QLineEdit`) or several (`QPlainTextEdit`);
+// no length counter is ever drawn. `inset`: the same inner spacing on every side in place of 12 across
+// and 10 down.
+void geInputDecoration(QWidget *field, const QString &hint, std::optional<int> inset = std::nullopt);
 // A network thumbnail with 4-px corners, cropped to fill, a picture mark when it cannot show.
 QWidget *geImg(const QString &url, int height, int width);
 // Sets the tooltip (plain text) shown after the pointer rests `delayMs`.

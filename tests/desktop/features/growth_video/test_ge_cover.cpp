@@ -393,6 +393,51 @@ private Q_SLOTS:
         QVERIFY(tab.grab().save(shot(QStringLiteral("cover_tab"))));
     }
 
+    void keysWhileTypingTheTitle_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("used");
+        QTest::newRow("ctrl+enter uses it") << int(Qt::Key_Return) << int(Qt::ControlModifier) << true;
+        QTest::newRow("cmd+enter uses it") << int(Qt::Key_Enter) << int(Qt::MetaModifier) << true;
+        QTest::newRow("escape drops it") << int(Qt::Key_Escape) << int(Qt::NoModifier) << false;
+    }
+
+    void keysWhileTypingTheTitle()
+    {
+        // The dialog's keys hold while the title lines field has the focus: its own Enter makes a
+        // line, the confirming keys use the cover as typed, Escape leaves the document as it was.
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, used);
+        CoverRig r;
+        r.c->contextProvider = {};
+        OverlayWindow win({.size = QSize(1200, 820), .themed = true, .activate = true});
+        auto task = showGeCoverEditor(&win.w, r.c.get());
+        QTRY_VERIFY(win.route());
+        auto *d = qobject_cast<GeCoverDialog *>(win.route()->view());
+        QVERIFY(d);
+        d->cover()->setFollowHook(false);
+        QTRY_VERIFY(d->options()->linesField());
+        QPlainTextEdit *edit = d->options()->linesField()->edit();
+        QTRY_VERIFY(edit->isVisible());
+        edit->setFocus();
+        edit->setPlainText(QString());
+        QTest::keyClicks(edit, QStringLiteral("ab"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClicks(edit, QStringLiteral("cd"));
+        QCOMPARE(edit->toPlainText(), QStringLiteral("ab\ncd"));
+        QTest::keyClick(edit, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        if (used) {
+            QCOMPARE(await(std::move(task)), std::optional<bool>(true));
+            QVERIFY(r.c->doc().cover);
+            QCOMPARE(r.c->doc().cover->title.lines, (QStringList{QStringLiteral("ab"), QStringLiteral("cd")}));
+        } else {
+            QCOMPARE(await(std::move(task)), std::optional<bool>());
+            QVERIFY(!r.c->doc().cover);
+        }
+    }
+
     void aSmallWindowShrinksTheDialog()
     {
         CoverRig r;

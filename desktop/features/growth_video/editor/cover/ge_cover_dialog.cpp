@@ -112,14 +112,14 @@ GeLinesField::GeLinesField(const QString &text, std::function<void(const QString
     v->setContentsMargins(0, 0, 0, 6);
     m_edit = new QPlainTextEdit(text);
     m_edit->setObjectName(QStringLiteral("geCoverLines"));
-    m_edit->setPlaceholderText(QStringLiteral("封面标题(最多 3 行)"));
+    geInputDecoration(m_edit, QStringLiteral("封面标题(最多 3 行)"));
     m_edit->setTabChangesFocus(true);
     m_edit->setFrameShape(QFrame::NoFrame);
-    m_edit->setStyleSheet(QStringLiteral("QPlainTextEdit{background:%1;color:%2;border:1px solid %3;border-radius:8px;padding:4px 6px;}")
-                              .arg(AT::surface.name(QColor::HexArgb), AT::text.name(QColor::HexArgb), AT::hairline.name(QColor::HexArgb)));
+    // One to three lines, the document's margins, the look's padding (10 px each way) and border.
     const int lineH = m_edit->fontMetrics().lineSpacing();
-    m_edit->setMinimumHeight(lineH + 16);
-    m_edit->setMaximumHeight(lineH * 3 + 16);
+    const int extra = int(2 * m_edit->document()->documentMargin()) + 20 + 2;
+    m_edit->setMinimumHeight(lineH + extra);
+    m_edit->setMaximumHeight(lineH * 3 + extra);
     v->addWidget(m_edit);
     connect(m_edit, &QPlainTextEdit::textChanged, this, &GeLinesField::changed);
 }
@@ -257,10 +257,11 @@ void GeCoverOptions::rebuild()
     auto *styles = new QWidget;
     auto *sh = new QHBoxLayout(styles);
     sh->setContentsMargins(0, 0, 0, 0);
-    sh->setSpacing(6);
+    sh->setSpacing(0);
     sh->addWidget(poster);
+    sh->addSpacing(6);
     sh->addWidget(packChip);
-    sh->addSpacing(4);
+    sh->addSpacing(4); // the link stands 4 px after the chips
     sh->addWidget(resetLink);
     sh->addStretch(1);
     bottom->addWidget(styles);

@@ -1,7 +1,6 @@
 #include "desktop/features/growth_video/editor/inspector/ge_text_editor.h"
 
 #include "desktop/features/growth_video/desk/gv_controls.h"
-#include "desktop/features/growth_video/desk/gv_dialog_parts.h"
 #include "desktop/features/growth_video/editor/ge_ask.h"
 #include "desktop/features/growth_video/editor/ge_controller.h"
 #include "desktop/features/growth_video/editor/ge_controls.h"
@@ -111,13 +110,13 @@ GeTextEditor::GeTextEditor(DialogRoute *route, DeskGrowthEditorController *contr
     fieldRow->setSpacing(8);
     m_field = new QPlainTextEdit(this);
     m_field->setObjectName(QStringLiteral("geTextEditorField"));
+    geInputDecoration(m_field, QStringLiteral("这一段在说什么(每行 14 字以内,回车换行)"));
     m_field->setFont(AT::title(QColor(), 400).font);
     m_field->setTabChangesFocus(true);
     m_field->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_field->setPlainText(start);
-    gvInputDecoration(m_field, QStringLiteral("这一段在说什么(每行 14 字以内,回车换行)"));
     m_field->installEventFilter(this);
     connect(m_field, &QPlainTextEdit::textChanged, this, [this] { edited(); });
     fieldRow->addWidget(m_field, 1);
@@ -305,9 +304,9 @@ void GeTextEditor::rebuild()
     m_tooLongLine->setVisible(over);
     // One or two visible lines.
     const int lines = std::clamp(m_field->document()->blockCount(), 1, kLines);
-    // The lines, the document's margins, the look's padding (6 px each way) and border.
+    // The lines, the document's margins, the look's padding (10 px each way) and border.
     m_field->setFixedHeight(m_field->fontMetrics().lineSpacing() * lines +
-                            int(2 * m_field->document()->documentMargin()) + 12 + 2 + 2);
+                            int(2 * m_field->document()->documentMargin()) + 20 + 2 + 2);
 
     kit::setContent(m_suggestHolder, buildSuggestions());
     kit::setContent(m_tokensHolder, buildTokens());

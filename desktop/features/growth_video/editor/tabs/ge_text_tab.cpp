@@ -253,8 +253,7 @@ void GeCaptionRow::begin()
     h->addWidget(num);
     m_field = new QLineEdit(m_origText);
     m_field->setObjectName(QStringLiteral("geCaptionField"));
-    geInputDecoration(m_field, QStringLiteral("这一段在说什么(14 字以内)"));
-    m_field->setTextMargins(8, 0, 8, 0);
+    geInputDecoration(m_field, QStringLiteral("这一段在说什么(14 字以内)"), 8);
     m_field->setFont(AT::body().font);
     m_field->setCursorPosition(int(m_origText.size()));
     m_field->installEventFilter(this);
