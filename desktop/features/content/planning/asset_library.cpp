@@ -776,8 +776,9 @@ void AssetLibrary::onTap(int row, AssetGrid::Part part)
         toggle(url);
         break;
     case AssetGrid::Part::Play:
+        // The shared player, titled "素材" (no cat: nothing to save under one).
         if (assets::isWeb(url))
-            async::detach(openVideoPlayer(this, url));
+            async::detach(openVideoPlayer(this, url, 0, QStringLiteral("素材")));
         break;
     case AssetGrid::Part::Reuse:
         async::detach(reuse(asset));

@@ -210,7 +210,7 @@ CalendarBoard::CalendarBoard(QWidget *parent) : QWidget(parent)
                  self->m_pillarLabels.clear();
                  const QJsonObject labels = m.cal.value(QStringLiteral("pillar_labels")).toObject();
                  for (auto it = labels.begin(); it != labels.end(); ++it)
-                     self->m_pillarLabels.insert(it.key(), it.value().isString() ? it.value().toString() : QString::number(it.value().toDouble()));
+                     self->m_pillarLabels.insert(it.key(), calendar::fieldText(it.value()));
                  QWidget *screen = kit::holder();
                  self->m_screen = screen;
                  kit::setContent(screen, self->build(m));

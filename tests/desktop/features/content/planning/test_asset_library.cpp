@@ -5,6 +5,7 @@
 // what a read-only account is offered.
 
 #include "desktop/app/backend/backend.h"
+#include "desktop/app/hooks/media_hooks.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/content/planning/asset_library.h"
 #include "desktop/features/content/planning/asset_reuse.h"
@@ -253,6 +254,26 @@ private Q_SLOTS:
         QTRY_COMPARE(look(0), plain);
         // The other card, alike but for its cover and caption, was never selected.
         QVERIFY(look(1) != plain);
+    }
+
+    // A tap on a card's picture plays its clip in the shared player titled "素材"; a clip
+    // that is not on the web plays nothing.
+    void playOpensTheSharedPlayer()
+    {
+        AssetDesk d;
+        QStringList played;
+        const auto previous = MediaHooks::instance().videoPlayer;
+        MediaHooks::instance().videoPlayer = [&played](QWidget *, QString url, qint64 catId, QString title) -> QCoro::Task<> {
+            played << url + u'|' + QString::number(catId) + u'|' + title;
+            co_return;
+        };
+        d.open();
+        d.hit(0, AssetGrid::Part::Play);
+        QTRY_COMPARE(played, QStringList{u"http://x/1.mp4|0|素材"_qs});
+        d.hit(3, AssetGrid::Part::Play); // file:///4.mp4
+        QTest::qWait(50);
+        QCOMPARE(played.size(), 1);
+        MediaHooks::instance().videoPlayer = previous;
     }
 
     void selectionAndOneClick()
