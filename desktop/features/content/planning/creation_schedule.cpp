@@ -270,8 +270,9 @@ QWidget *CreationSchedule::slotCard(const QJsonObject &slot)
     dw->setLayout(dc);
     dc->setContentsMargins(0, 0, 0, 0);
     l->addWidget(dw);
+    // The gaps differ by line: 8 px to the label, 4 px to the age, 6 px to the hook, 8 px to the action.
     auto *col = new QVBoxLayout;
-    col->setSpacing(6);
+    col->setSpacing(0);
     QList<QWidget *> chips{planning::planChip(srcText, color, free)};
     // Only the JSON value true: 1 or "true" are not a finale.
     if (slot.value(QStringLiteral("finale")) == QJsonValue(true))
@@ -282,6 +283,7 @@ QWidget *CreationSchedule::slotCard(const QJsonObject &slot)
     tf.setWeight(QFont::DemiBold);
     title->setFont(tf);
     title->setObjectName(QStringLiteral("slotLabel"));
+    col->addSpacing(8);
     col->addWidget(title);
     if (source == u"event" && !mapStr(slot, QStringLiteral("node")).isEmpty())
     {
@@ -289,6 +291,7 @@ QWidget *CreationSchedule::slotCard(const QJsonObject &slot)
                                 QString::number(mapInt(slot, QStringLiteral("days_old"))) + QStringLiteral(" 天"),
                             11, AT::textDim);
         age->setObjectName(QStringLiteral("slotAge"));
+        col->addSpacing(4);
         col->addWidget(age);
     }
     if (source == u"series" && !mapStr(slot, QStringLiteral("must_recover_hook")).isEmpty())
@@ -300,8 +303,10 @@ QWidget *CreationSchedule::slotCard(const QJsonObject &slot)
                             AT::textBody, 2);
         h->setObjectName(QStringLiteral("slotHook"));
         hook->addWidget(h, 1);
+        col->addSpacing(6);
         col->addLayout(hook);
     }
+    col->addSpacing(8);
     col->addWidget(label(QStringLiteral("出选题 →"), 11, free ? AT::zinc500 : AT::accent, 600), 0, Qt::AlignRight);
     l->addLayout(col, 1);
     QPointer<CreationSchedule> self(this);

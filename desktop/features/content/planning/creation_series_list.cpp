@@ -12,6 +12,7 @@
 #include "desktop/kit/lists/skeletons.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/form_fields.h"
+#include "desktop/kit/overlay/menu_entry.h"
 #include "desktop/kit/overlay/section_form.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/buttons.h"
@@ -28,8 +29,10 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 using namespace creation;
 using planning::errText;
@@ -88,6 +91,44 @@ QString idPath(qint64 id)
 {
     return QStringLiteral("/api/admin/content/series/") + QString::number(id);
 }
+
+// One entry of a card's menu: 48 high, its icon (15 px), 8 px and its label (13 px), both in
+// the entry's colour; the rhythm in effect carries a check at the right end.
+class SeriesMenuEntry : public kit::MenuEntry {
+public:
+    SeriesMenuEntry(QAction *action, QMenu *menu, char32_t glyph, const QColor &color, bool marked)
+        : kit::MenuEntry(action, menu, 48), m_glyph(glyph), m_color(color), m_marked(marked)
+    {
+        setProperty("color", color);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (active()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(AT::whiteA05);
+            p.drawRoundedRect(QRectF(rect()).adjusted(4, 1, -4, -1), 8, 8);
+        }
+        p.setPen(m_color);
+        p.setFont(Glyphs::font(15));
+        p.drawText(QRectF(12, 0, 15, height()), Qt::AlignCenter, Glyphs::text(m_glyph));
+        const qreal right = m_marked ? width() - 36 : width() - 16;
+        p.setFont(kit::uiFont(13, m_marked ? 600 : 400));
+        p.drawText(QRectF(12 + 15 + 8, 0, right - 35, height()), Qt::AlignLeft | Qt::AlignVCenter, action()->text());
+        if (m_marked) {
+            p.setFont(Glyphs::font(15));
+            p.drawText(QRectF(width() - 32, 0, 18, height()), Qt::AlignCenter, Glyphs::text(Glyph::check));
+        }
+    }
+
+private:
+    char32_t m_glyph;
+    QColor m_color;
+    bool m_marked;
+};
 
 QWidget *glyphRow(char32_t glyph, const QColor &glyphColor, QWidget *text)
 {
@@ -469,15 +510,22 @@ QMenu *CreationSeriesList::openMenu(const QJsonObject &s, QWidget *anchor)
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("seriesCardMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; font-size: 13px; padding: 0 16px 0 8px; }"));
+    // A menu is a window of its own: it takes the theme's palette, like the kit's menus.
+    menu->setPalette(AT::palette());
+    menu->setToolTipsVisible(false);
     QPointer<CreationSeriesList> self(this);
     const auto entry = [&](const QString &value, const QString &text, char32_t glyph, const QColor &color, bool marked) {
-        QAction *a = menu->addAction(planning::glyphIcon(glyph, 15, color), text);
+        auto *a = new QWidgetAction(menu);
+        a->setText(text);
         a->setData(value);
         if (marked) {
             a->setCheckable(true);
             a->setChecked(true);
         }
+        auto *face = new SeriesMenuEntry(a, menu, glyph, color, marked);
+        face->setObjectName(QStringLiteral("seriesMenuEntry"));
+        a->setDefaultWidget(face);
+        menu->addAction(a);
         QObject::connect(a, &QAction::triggered, this, [self, s, value] {
             if (self)
                 QTimer::singleShot(0, self, [self, s, value] {
@@ -498,6 +546,12 @@ QMenu *CreationSeriesList::openMenu(const QJsonObject &s, QWidget *anchor)
         entry(QStringLiteral("done"), QStringLiteral("标记完结"), kDoneGlyph, AT::text, false);
     menu->addSeparator();
     entry(QStringLiteral("delete"), QStringLiteral("删除连载"), kDeleteGlyph, AT::rose, false);
+    // The arrow keys move the active entry: each entry paints whether it is the one.
+    connect(menu, &QMenu::hovered, menu, [menu] {
+        for (QAction *a : menu->actions())
+            if (auto *w = qobject_cast<QWidgetAction *>(a); w && w->defaultWidget())
+                w->defaultWidget()->update();
+    });
     if (anchor)
         menu->popup(anchor->mapToGlobal(QPoint(0, 30)));
     return menu;

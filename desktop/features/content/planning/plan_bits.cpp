@@ -2,15 +2,10 @@
 
 #include "desktop/features/content/creation/creation_bits.h"
 #include "desktop/theme/at.h"
-#include "desktop/theme/glyphs.h"
 #include "shared/core/net/errors.h"
 
 #include <QHBoxLayout>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QPainter>
-#include <QPixmap>
-#include <QtMath>
 
 namespace planning {
 
@@ -42,22 +37,6 @@ QLabel *monoLabel(const QString &text, const QColor &color, qreal px)
     QLabel *l = creation::label(text, px, color, 600);
     l->setFont(monoFont(px));
     return l;
-}
-
-QIcon glyphIcon(char32_t glyph, qreal px, const QColor &color)
-{
-    const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
-    const int side = qCeil(px);
-    QPixmap pm(QSize(side, side) * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    p.setFont(Glyphs::font(px));
-    p.setPen(color);
-    p.drawText(QRectF(0, 0, side, side), Qt::AlignCenter, Glyphs::text(glyph));
-    p.end();
-    return QIcon(pm);
 }
 
 QString errText(const std::exception_ptr &error, const QString &fallback)

@@ -4,7 +4,6 @@
 
 #include <QColor>
 #include <QFont>
-#include <QIcon>
 #include <QString>
 #include <exception>
 
@@ -19,8 +18,6 @@ QWidget *planChip(const QString &text, const QColor &color, bool outline = false
 // The monospaced semibold face with tabular figures.
 QFont monoFont(qreal px);
 QLabel *monoLabel(const QString &text, const QColor &color, qreal px);
-// A glyph of the icon font as an icon (menu entries).
-QIcon glyphIcon(char32_t glyph, qreal px, const QColor &color);
 // "只读账号,无编辑权限" for the read-only refusal, else `fallback`: the service's own message
 // is never shown here.
 QString errText(const std::exception_ptr &error, const QString &fallback);

@@ -9,6 +9,7 @@
 #include "desktop/theme/glyphs.h"
 #include "shared/core/json/ordered_json.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTimer>
@@ -40,6 +41,37 @@ QWidget *shotLabeled(const QString &text, QWidget *cell)
 
 enum class CellLook { plain, dim, mono, tip };
 
+// A cell's underline: the accent colour while its field has the focus, faint otherwise (the tip
+// cell's stays faint).
+class Underline : public QObject {
+public:
+    Underline(QWidget *field, QWidget *line, bool follows) : QObject(field), m_line(line), m_follows(follows)
+    {
+        field->installEventFilter(this);
+        paint(false);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)
+            paint(e->type() == QEvent::FocusIn);
+        return false;
+    }
+
+private:
+    void paint(bool focused)
+    {
+        const QColor c = m_follows && focused ? AT::accent : AT::hairline;
+        QPalette pal = m_line->palette();
+        pal.setColor(QPalette::Window, c);
+        m_line->setPalette(pal);
+        m_line->setProperty("color", c);
+    }
+    QWidget *m_line;
+    bool m_follows;
+};
+
 QWidget *shotCell(TextController *c, const QString &hint, const QString &name, CellLook look)
 {
     auto *edit = new GrowEdit(c, hint);
@@ -57,7 +89,10 @@ QWidget *shotCell(TextController *c, const QString &hint, const QString &name, C
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
     l->addWidget(edit);
-    l->addWidget(kit::rule(look == CellLook::tip ? AT::hairline : kit::withAlpha(AT::accent, 0.4)));
+    QWidget *line = kit::rule(AT::hairline);
+    line->setObjectName(QStringLiteral("cellLine"));
+    l->addWidget(line);
+    new Underline(edit, line, look != CellLook::tip);
     return box;
 }
 

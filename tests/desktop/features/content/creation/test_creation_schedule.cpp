@@ -7,6 +7,7 @@
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 
@@ -186,6 +187,7 @@ private Q_SLOTS:
         QCOMPARE(d.texts("slotAge"), QStringList{"满月 · 出生第 30 天"});
         QCOMPARE(d.texts("slotHook"), QStringList{"上集埋的钩:下楼梯 · 本集要回收"});
         QCOMPARE(d.shown("scheduleTail").size(), 1);
+        d.view->grab().save(mewstead::test::screenshotDir(QStringLiteral("content")) + QStringLiteral("/schedule-slots.png"));
 
         OverlayWindow::tap(cards.at(2));
         QTRY_COMPARE(d.picked.size(), 1);

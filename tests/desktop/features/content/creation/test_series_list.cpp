@@ -10,8 +10,10 @@
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/form_fields.h"
+#include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/toast_log.h"
@@ -20,7 +22,9 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
+#include <QWidgetAction>
 
 using mewstead::test::Answer;
 using mewstead::test::BackendFixture;
@@ -190,7 +194,7 @@ private Q_SLOTS:
         const QJsonObject s = seriesRow(7, {{"arc_state", arc}});
         SeriesDesk d(QJsonArray{s});
         d.open();
-        QMenu *menu = d.view->openMenu(s, d.shown("seriesMenu").first());
+        QPointer<QMenu> menu = d.view->openMenu(s, d.shown("seriesMenu").first());
         QStringList values;
         QAction *chosen = nullptr;
         for (QAction *a : menu->actions())
@@ -201,13 +205,28 @@ private Q_SLOTS:
             }
         QCOMPARE(values, (QStringList{"rhythm:weekly", "rhythm:biweekly", "rhythm:event", arc == u"done" ? "reopen" : "done", "delete"}));
         QVERIFY(menu->actions().first()->isChecked()); // weekly, the default, is in effect
+        // Each entry draws its icon and label in its own colour: the rhythm in effect in the
+        // text colour, the other rhythms dimmer, the deletion in rose; 48 px high.
+        QList<QColor> colors;
+        for (QAction *a : menu->actions())
+            if (auto *w = qobject_cast<QWidgetAction *>(a); w && w->defaultWidget()) {
+                colors << w->defaultWidget()->property("color").value<QColor>();
+                QCOMPARE(w->defaultWidget()->height(), 48);
+            }
+        QCOMPARE(colors, (QList<QColor>{AT::text, AT::textDim, AT::textDim, AT::text, AT::rose}));
+        if (arc == u"ongoing" && value == u"rhythm:weekly") {
+            QTRY_VERIFY(menu->isVisible());
+            menu->grab().save(mewstead::test::screenshotDir(QStringLiteral("content")) + QStringLiteral("/series-menu.png"));
+        }
         QVERIFY(chosen);
         chosen->trigger();
         QTRY_COMPARE(d.f.server.count("PUT", "/api/admin/content/series/7"), 1);
         QCOMPARE(d.f.server.requestsTo("/api/admin/content/series/7").last().jsonObject(), body);
         QTRY_VERIFY(d.log->shown.contains(toast));
         QTRY_COMPARE(d.f.server.count("GET", "/api/admin/content/series"), 2);
-        menu->close();
+        // A chosen entry closes its menu, which goes with it.
+        if (menu)
+            menu->close();
     }
 
     void failedChangesAndDeletion()

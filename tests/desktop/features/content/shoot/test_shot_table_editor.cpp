@@ -4,9 +4,11 @@
 
 #include "desktop/features/content/planning/shot_table_editor.h"
 #include "desktop/kit/overlay/form_fields.h"
+#include "desktop/theme/at.h"
 #include "shared/core/json/ordered_json.h"
 #include "tests/support/test_registry.h"
 
+#include <QPlainTextEdit>
 #include <QTest>
 
 namespace {
@@ -42,6 +44,27 @@ private Q_SLOTS:
         editor.addShot();
         QCOMPARE(QString::fromUtf8(ojson::write(shots.at(2))), u"{\"_k\":4,\"no\":3,\"dur\":\"3s\",\"visual\":\"\",\"say\":\"\",\"move\":\"固定\",\"tip\":\"\"}"_qs);
         QCOMPARE(editor.findChildren<QWidget *>("shotCard").size(), 3);
+    }
+
+    // A cell's underline turns to the accent colour while its field has the focus; the tip's
+    // stays faint.
+    void underlineFollowsTheFocus()
+    {
+        ojson::List shots = shotsOf("[{\"no\":1}]");
+        ShotTableEditor editor(shots);
+        editor.resize(400, 400);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        const auto lineOf = [&editor](const char *cell) {
+            QWidget *edit = editor.findChild<QWidget *>(QString::fromLatin1(cell));
+            return edit ? edit->parentWidget()->findChild<QWidget *>(QStringLiteral("cellLine"))->property("color").value<QColor>() : QColor();
+        };
+        QCOMPARE(lineOf("cell_visual"), AT::hairline);
+        QTest::mouseClick(editor.findChild<QPlainTextEdit *>("cell_visual")->viewport(), Qt::LeftButton);
+        QTRY_COMPARE(lineOf("cell_visual"), AT::accent);
+        QTest::mouseClick(editor.findChild<QPlainTextEdit *>("cell_tip")->viewport(), Qt::LeftButton);
+        QTRY_COMPARE(lineOf("cell_visual"), AT::hairline);
+        QCOMPARE(lineOf("cell_tip"), AT::hairline);
     }
 
     void theLastShotStays()
