@@ -6,6 +6,7 @@
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/theme/at.h"
 #include "shared/core/json/ordered_json.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/test_registry.h"
 
 #include <QPlainTextEdit>
@@ -62,6 +63,7 @@ private Q_SLOTS:
         QCOMPARE(lineOf("cell_visual"), AT::hairline);
         QTest::mouseClick(editor.findChild<QPlainTextEdit *>("cell_visual")->viewport(), Qt::LeftButton);
         QTRY_COMPARE(lineOf("cell_visual"), AT::accent);
+        editor.grab().save(mewstead::test::screenshotDir(QStringLiteral("content")) + QStringLiteral("/shot-table-focus.png"));
         QTest::mouseClick(editor.findChild<QPlainTextEdit *>("cell_tip")->viewport(), Qt::LeftButton);
         QTRY_COMPARE(lineOf("cell_visual"), AT::hairline);
         QCOMPARE(lineOf("cell_tip"), AT::hairline);
