@@ -3,6 +3,7 @@
 #include "shared/core/gv4/overlay/gv_fonts.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include <cmath>
 
@@ -122,11 +123,22 @@ QSize GvCoverView::sizeHint() const
     return QSize(1080 / 4, d.layoutH / 4);
 }
 
+void GvCoverView::setCornerRadius(qreal radius)
+{
+    m_radius = radius;
+    update();
+}
+
 void GvCoverView::paintEvent(QPaintEvent *)
 {
     const GvCoverDims d = gvCoverDims(m_size);
     QPainter p(this);
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    if (m_radius > 0) {
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), m_radius, m_radius);
+        p.setClipPath(clip);
+    }
     p.scale(width() / 1080.0, height() / double(d.layoutH));
     gvPaintCover(p, m_doc, m_still, m_size, m_layers);
 }

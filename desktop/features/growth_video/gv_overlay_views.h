@@ -67,6 +67,8 @@ public:
     static QList<GvLayer> planFor(const GvDoc &doc, const GvFacts &facts, GvCoverSize size);
     const QList<GvLayer> &layers() const { return m_layers; }
     QSize sizeHint() const override;
+    // Rounds the picture's corners (0, the default: square).
+    void setCornerRadius(qreal radius);
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -75,6 +77,7 @@ private:
     GvDoc m_doc;
     QImage m_still;
     GvCoverSize m_size;
+    qreal m_radius = 0;
     QList<GvLayer> m_layers;
     // Kept when the view plans its own layers: new fonts measure the title anew.
     std::optional<GvFacts> m_facts;

@@ -539,6 +539,7 @@ void GeCoverTab::rebuild()
         auto *view = new GvCoverView(preview, *m_c->facts(), m_picture, size);
         view->setObjectName(size == GvCoverSize::v916 ? QStringLiteral("geCoverCard916") : QStringLiteral("geCoverCard34"));
         view->setFixedSize(112, int(112.0 * gvCoverDims(size).layoutH / 1080));
+        view->setCornerRadius(6);
         cv->addWidget(view, 0, Qt::AlignHCenter);
         QLabel *cap = line(size == GvCoverSize::v916 ? QStringLiteral("9:16") : QStringLiteral("3:4"), AT::micro(AT::textDim), false);
         cap->setAlignment(Qt::AlignCenter);
