@@ -123,6 +123,25 @@ private Q_SLOTS:
         QCOMPARE(p.c->doc().textById(id)->emphasis, before);
     }
 
+    void rerollWaitsWhileAiWrites()
+    {
+        Panes p;
+        const QString id = p.caption(0, u"今天睁眼"_qs);
+        p.c->apply(ApplyAiCaptions({}, std::nullopt, {.session = QStringLiteral("s1")}));
+        auto later = std::make_shared<DeferredAnswer>();
+        p.rig.f.server.on("POST", "/api/agent/content/growth-captions", Answer::later(later));
+        p.c->select(GeSel::text(id));
+        const auto reroll = [&p] { return p.inspector->findChild<GeActionBtn *>("geTextReroll"); };
+        QTRY_VERIFY(reroll() && reroll()->enabled());
+        // While the line is being written the button waits, and comes back with the answer.
+        QTest::mouseClick(reroll(), Qt::LeftButton);
+        QTRY_VERIFY(p.c->aiWriting());
+        QTRY_VERIFY(reroll() && !reroll()->enabled());
+        later->complete(Answer::json(QJsonObject{{"reply", QJsonObject{{"text", "换一句"}}}}));
+        QTRY_VERIFY(!p.c->aiWriting());
+        QTRY_VERIFY(reroll() && reroll()->enabled());
+    }
+
     void musicOffsetRoom()
     {
         QCOMPARE(GeMusicParams::offsetRoom(1000), qint64(0));

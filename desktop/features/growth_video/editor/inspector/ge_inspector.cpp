@@ -291,7 +291,9 @@ GeInspector::GeInspector(DeskGrowthEditorController *controller, GeEditText edit
     v->setContentsMargins(0, 0, 0, 0);
     m_holder = kit::holder();
     v->addWidget(m_holder);
-    for (auto signal : {&GvEditSession::revChanged, &GvEditSession::selChanged, &GvEditSession::panelChanged})
+    // AI writing too: a text's "换个说法" waits while a line or the whole film is being written.
+    for (auto signal : {&GvEditSession::revChanged, &GvEditSession::selChanged, &GvEditSession::panelChanged,
+                        &GvEditSession::aiWritingChanged})
         connect(controller, signal, this, [this] { m_next.request(); });
     rebuildNow();
 }

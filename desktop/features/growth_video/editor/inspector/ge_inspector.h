@@ -6,7 +6,7 @@
 // single panes: "music", "hook", "endCard", "project"): a pane stays while its key does and is refreshed in place,
 // section by section, never taking down a section whose slider is being
 // dragged or whose field has the focus; a new key swaps a fresh pane in. The
-// session's revision, selection and panel changes coalesce into one refresh
+// session's revision, selection, panel and AI-writing changes coalesce into one refresh
 // per loop turn. A section given its look (every value it is made from) is
 // made again only when that look changed, so a revision that leaves a section
 // as it was costs it nothing and keeps its widgets.
