@@ -137,7 +137,7 @@ QWidget *ArticleWorkbench::angleCard()
                         : articlekit::label(m_s.angle, 13, AT::text, 400, true);
     angle->setObjectName(QStringLiteral("angleText"));
     l->addWidget(angle);
-    return articlekit::card(content, 14, 10, AT::accentFill, AT::accentBorder);
+    return articlekit::card(content, 14, 10, AT::accentSoft, AT::accentBorder);
 }
 
 QWidget *ArticleWorkbench::titleChips()
@@ -213,7 +213,7 @@ QWidget *ArticleWorkbench::sectionCard(const ojson::Map &section, qint64 i, bool
         bl->setSpacing(3);
         bl->addWidget(Glyphs::label(Glyphs::text(char32_t(0xe871)), 10, AT::accent)); // dashboard
         bl->addWidget(articlekit::label(label + QStringLiteral(" 组件"), 10, AT::accent, 500));
-        hl->addWidget(articlekit::card(badge, 4, 6, AT::accentFill, AT::accentBorder));
+        hl->addWidget(articlekit::card(badge, 4, 6, AT::accentSoft, AT::accentBorder));
     }
     if (editable) {
         hl->addWidget(articlekit::tap(QStringLiteral("editSection"), Glyphs::label(editIcon(), 14, AT::textDim), [self, i] {

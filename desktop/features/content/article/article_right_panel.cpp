@@ -51,7 +51,7 @@ QWidget *recordRow(const QString &icon, const QString &title, const QString &sub
     auto *l = new QHBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(10);
-    auto *tile = articlekit::card(Glyphs::label(icon, 16, AT::accent), 0, 10, AT::accentFill, AT::accentBorder);
+    auto *tile = articlekit::card(Glyphs::label(icon, 16, AT::accent), 0, 10, AT::accentSoft, AT::accentBorder);
     tile->setFixedSize(34, 34);
     l->addWidget(tile);
     auto *t = new ElideLabel(title, 13, AT::text, 600);

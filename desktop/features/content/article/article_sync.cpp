@@ -358,7 +358,7 @@ QWidget *ArticleWorkbench::syncCard()
     // Header: badge, name, state, "重绑".
     auto *badge = articlekit::card(Glyphs::label(bound ? Glyphs::text(Glyph::check) : Glyphs::text(char32_t(0xe0b7)), 18,
                                                  bound ? AT::emerald : AT::textFaint),
-                                   0, 10, bound ? AT::accentFill : AT::cardHi(), AT::hairline);
+                                   0, 10, bound ? AT::accentSoft : AT::cardHi(), AT::hairline);
     badge->setFixedSize(36, 36);
     const QString nick = m_bindInfo ? json::textOrEmpty(m_bindInfo->value(QStringLiteral("nick_name"))) : QString();
     auto *title = new ElideLabel(bound ? (nick.isEmpty() ? QStringLiteral("已绑定公众号") : nick) : QStringLiteral("未绑定公众号"), 14,
@@ -534,7 +534,7 @@ void ArticleWorkbench::showRegisterGuide()
             };
             for (int i = 0; i < steps.size(); ++i) {
                 auto *number = articlekit::card(articlekit::label(QString::number(i + 1), 11, AT::accent, 700), 0, 10,
-                                                AT::accentFill, AT::accentBorder);
+                                                AT::accentSoft, AT::accentBorder);
                 number->setFixedSize(20, 20);
                 static_cast<QLabel *>(number->layout()->itemAt(0)->widget())->setAlignment(Qt::AlignCenter);
                 auto *rowW = new QWidget;
