@@ -79,9 +79,10 @@ QPainterPath strokePath(const QString &line, double base, double width, QPointF 
     return path;
 }
 
+// The outline's pen is centred on the glyphs' edges and the fill covers its inner half.
 double strokeWidth(double base)
 {
-    return 0.16 * base * 2;
+    return 0.16 * base;
 }
 
 void drawStroked(QPainter &p, const QPainterPath &path, double penW)
@@ -175,14 +176,7 @@ void paintCaptions(QPainter &p, const QRectF &stage, const QString &line, const 
         }
         QColor shadow(0, 0, 0);
         shadow.setAlphaF(0.87);
-        QVector<QTextLayout::FormatRange> shadowRange{{0, int(text.size()), [&] {
-                                                           QTextCharFormat f;
-                                                           QColor c = shadow;
-                                                           c.setAlphaF(0.3);
-                                                           f.setForeground(c);
-                                                           return f;
-                                                       }()}};
-        layout.draw(&p, at + QPointF(0, 2), shadowRange);
+        shadowed(p, layout, at, shadow, QPointF(0, 2), 6);
         layout.draw(&p, at, ranges);
     } else if (style == u"stroke") {
         const QPointF origin(left, bottom);

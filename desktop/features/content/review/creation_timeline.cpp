@@ -6,6 +6,8 @@
 #include "desktop/features/content/review/strips.h"
 #include "desktop/features/content/shoot/shoot_text.h"
 #include "desktop/features/uploads/quick_drop_guard.h"
+#include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/overlay/toast.h"
@@ -20,9 +22,11 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -139,11 +143,130 @@ QFont px(double size, int weight = 400)
     return f;
 }
 
+// The standalone player's title for a shot's clip (the player names its video by the name it is given).
+QString sourceTitle(qint64 no)
+{
+    return QStringLiteral("镜 ") + QString::number(no) + QStringLiteral(" · 素材");
+}
+
 QColor alpha(QColor c, double a)
 {
     c.setAlphaF(a);
     return c;
 }
+
+// A shot's line being written: wraps to at most `maxLines` lines (the box grows from one
+// line to that when `grows`, else keeps the height it is given), Enter hands the text in,
+// and so does leaving the field.
+class TimelineSayBox final : public QPlainTextEdit {
+public:
+    TimelineSayBox(const QString &text, const QString &hint, double fontPx, double lineHeight, int maxLines, bool grows,
+                   QWidget *parent)
+        : QPlainTextEdit(parent), m_lineHeight(lineHeight), m_maxLines(maxLines), m_grows(grows)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        setTabChangesFocus(true);
+        QFont f = font();
+        f.setPixelSize(int(std::lround(fontPx)));
+        setFont(f);
+        document()->setDocumentMargin(2);
+        setPlaceholderText(hint);
+        setPlainText(text);
+        spaceLines();
+        moveCursor(QTextCursor::End);
+        if (grows)
+            setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        connect(this, &QPlainTextEdit::textChanged, this, [this] {
+            spaceLines();
+            fit();
+            if (onEdited)
+                onEdited(toPlainText());
+        });
+        fit();
+    }
+    std::function<void(const QString &)> onEdited;
+    std::function<void()> onCommit;
+    // The height of `lines` lines with the margins (the frame's padding comes on top).
+    int linesHeight(int lines) const
+    {
+        return int(std::ceil(lines * QFontMetricsF(font()).height() * m_lineHeight + 2 * document()->documentMargin()));
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && !(e->modifiers() & Qt::ShiftModifier)) {
+            e->accept();
+            commit();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(e);
+    }
+    void focusOutEvent(QFocusEvent *e) override
+    {
+        QPlainTextEdit::focusOutEvent(e);
+        commit();
+    }
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QPlainTextEdit::resizeEvent(e);
+        fit();
+    }
+
+private:
+    void commit()
+    {
+        if (onCommit)
+            onCommit();
+    }
+    // The proportional line height on every paragraph (a paste may bring new ones).
+    void spaceLines()
+    {
+        if (m_spacing || m_lineHeight == 1.0)
+            return;
+        m_spacing = true;
+        QTextBlockFormat f;
+        f.setLineHeight(m_lineHeight * 100, QTextBlockFormat::ProportionalHeight);
+        QTextCursor c(document());
+        c.select(QTextCursor::Document);
+        c.mergeBlockFormat(f);
+        m_spacing = false;
+    }
+    void fit()
+    {
+        if (!m_grows)
+            return;
+        // Wrapped at the viewport's width now (the document's own layout may come later).
+        const double width = std::max(1.0, viewport()->width() - 2 * document()->documentMargin());
+        QTextOption option = document()->defaultTextOption();
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        int lines = 0;
+        for (QTextBlock b = document()->begin(); b.isValid() && lines < m_maxLines; b = b.next()) {
+            QTextLayout layout(b.text(), font());
+            layout.setTextOption(option);
+            layout.beginLayout();
+            int n = 0;
+            for (QTextLine line = layout.createLine(); line.isValid() && lines + n < m_maxLines; line = layout.createLine()) {
+                line.setLineWidth(width);
+                ++n;
+            }
+            layout.endLayout();
+            lines += std::max(1, n);
+        }
+        const QMargins m = contentsMargins();
+        const int h = linesHeight(std::clamp(lines, 1, m_maxLines)) + m.top() + m.bottom();
+        if (h != height())
+            setFixedHeight(h);
+    }
+    double m_lineHeight;
+    int m_maxLines;
+    bool m_grows;
+    bool m_spacing = false;
+};
 
 } // namespace
 
@@ -158,14 +281,56 @@ public:
         setAcceptDrops(true);
         setFixedHeight(int(kCanvasH));
         setFocusPolicy(Qt::ClickFocus);
+        m_slideTimer.setInterval(16);
+        connect(&m_slideTimer, &QTimer::timeout, this, [this] { slideStep(); });
     }
-    enum class Drag { none, ruler, resize, trim, block, reorder, voice };
+    enum class Drag { none, ruler, resize, trim, block, cell, reorder, voice };
     Drag drag = Drag::none;
     std::optional<qint64> hoverNo, resizeNo, trimNo;
     std::optional<int> dragFrom, dropOver;
     qint64 gestureStartMs = 0;
     double gestureStartX = 0, gesturePps = 24, pressX = 0, grabDx = 0, lastX = 0, pointerX = 0;
     bool voiceDragging = false;
+    // Where each drop target stands on its way to or from its 6-px slide (index → px).
+    QHash<int, double> slide;
+
+    // The column a reorder drag is over; that column slides aside over 120 ms, the one left behind back.
+    void setDropOver(std::optional<int> over)
+    {
+        if (over == dropOver)
+            return;
+        dropOver = over;
+        if (!m_slideTimer.isActive()) {
+            m_slideClock.start();
+            m_slideTimer.start();
+        }
+    }
+    // The drag is over: every column back in its place at once.
+    void endReorder()
+    {
+        dragFrom.reset();
+        dropOver.reset();
+        slide.clear();
+        m_slideTimer.stop();
+    }
+    double slideTarget(int i) const
+    {
+        if (!dragFrom || !dropOver || i != *dropOver)
+            return 0;
+        return i < *dragFrom ? kGap : -kGap;
+    }
+    // Is `pos` on a shown handle of its column (the in-point's only with a clip)?
+    bool onHandle(const QPointF &pos) const
+    {
+        const int i = m_tl->columnAt(pos.x());
+        if (i < 0 || pos.y() < kLaneTop || pos.y() >= kLaneTop + kBlockH)
+            return false;
+        const TimelineSeg &seg = m_tl->m_segs[size_t(i)];
+        if (!handlesShown(seg.no))
+            return false;
+        return pos.x() >= seg.left + seg.width - kHandleW ||
+               (pos.x() <= seg.left + kHandleW && m_tl->clipOf(seg.no).has_value());
+    }
 
     void cancelHandles()
     {
@@ -204,8 +369,7 @@ protected:
     void keyPressEvent(QKeyEvent *e) override
     {
         if (e->key() == Qt::Key_Escape && drag != Drag::none) {
-            dragFrom.reset();
-            dropOver.reset();
+            endReorder();
             cancelHandles();
             return;
         }
@@ -261,8 +425,33 @@ private:
         const std::optional<QJsonObject> clip = m_tl->clipOf(no);
         return clip && textOf(*clip, "raw_url").startsWith(u"http");
     }
+    void slideStep()
+    {
+        const double step = kGap * double(m_slideClock.restart()) / 120.0;
+        QSet<int> moving(slide.keyBegin(), slide.keyEnd());
+        if (dropOver)
+            moving.insert(*dropOver);
+        bool still = false;
+        for (const int i : moving) {
+            const double target = slideTarget(i);
+            double &at = slide[i];
+            at = at < target ? std::min(target, at + step) : std::max(target, at - step);
+            if (at != target)
+                still = true;
+            if (at == 0)
+                slide.remove(i);
+            if (i >= 0 && i < int(m_tl->m_segs.size())) {
+                const TimelineSeg &s = m_tl->m_segs[size_t(i)];
+                update(QRectF(s.left - kGap - 2, 0, s.width + 2 * kGap + 4, kCellTop + kCellH + 1).toAlignedRect());
+            }
+        }
+        if (!still)
+            m_slideTimer.stop();
+    }
     CreationTimeline *m_tl;
     QHash<qint64, BlockTexts> m_texts;
+    QTimer m_slideTimer;
+    QElapsedTimer m_slideClock;
 
     std::optional<double> m_head; // where the playhead was last painted
 
@@ -527,9 +716,12 @@ void TimelineCanvas::paintBlock(QPainter &p, const TimelineSeg &seg, double x, b
     }
     if (clip && !texts.action.isEmpty()) {
         p.setFont(fonts.small);
+        const QPointF at = centredIn(QRectF(r.left() + 6, r.bottom() - 6 - 14 - 16, std::max(0.0, r.width() - 66), 14),
+                                     texts.actionText);
+        p.setPen(alpha(Qt::black, 0.6));
+        p.drawStaticText(at + QPointF(0, 1), texts.actionText);
         p.setPen(alpha(AT::accent, 0.85));
-        p.drawStaticText(centredIn(QRectF(r.left() + 6, r.bottom() - 6 - 14 - 16, std::max(0.0, r.width() - 66), 14), texts.actionText),
-                         texts.actionText);
+        p.drawStaticText(at, texts.actionText);
     }
     if (handlesShown(seg.no) && !copy) {
         p.setPen(Qt::NoPen);
@@ -613,7 +805,7 @@ void TimelineCanvas::paintVoice(QPainter &p, const QRectF &area)
     QColor lc = AT::zinc700;
     if (offsetAway)
         lc = AT::text;
-    else if (d.voiceMode == u"voiceover" || d.voiceMode == u"tts" || d.voiceMode == u"sync")
+    else if (vo || d.voiceMode == u"tts" || d.voiceMode == u"sync")
         lc = AT::zinc500;
     p.setPen(lc);
     p.drawText(QRectF(8, lane.top(), lw, lane.height()), Qt::AlignLeft | Qt::AlignVCenter, label);
@@ -655,9 +847,7 @@ void TimelineCanvas::paintEvent(QPaintEvent *e)
     const size_t n = std::min(segs.size(), m_tl->doc().shots.size());
     const auto [from, to] = segsWithin(area.left(), area.right());
     for (size_t i = from; i < std::min(to, n); ++i) {
-        double x = segs[i].left;
-        if (dragFrom && dropOver && int(i) == *dropOver)
-            x += int(i) < *dragFrom ? 6 : -6;
+        const double x = segs[i].left + slide.value(int(i), 0.0);
         if (dragFrom && int(i) == *dragFrom && drag == Drag::reorder) {
             p.setOpacity(0.25);
             paintBlock(p, segs[i], x, false);
@@ -749,7 +939,7 @@ void TimelineCanvas::mousePressEvent(QMouseEvent *e)
                     co_await std::move(playing);
                 }(player, no));
             } else {
-                async::detach(openVideoPlayer(this, textOf(*m_tl->clipOf(no), "raw_url")));
+                async::detach(openVideoPlayer(this, textOf(*m_tl->clipOf(no), "raw_url"), 0, sourceTitle(no)));
             }
             return;
         }
@@ -760,7 +950,10 @@ void TimelineCanvas::mousePressEvent(QMouseEvent *e)
         return;
     }
     if (pos.y() >= kCellTop && pos.y() < kCellTop + kCellH && i >= 0) {
-        m_tl->openInline(m_tl->m_segs[size_t(i)].no);
+        // The cell is part of its column: a tap writes the line, a drag moves the column.
+        drag = Drag::cell;
+        dragFrom = i;
+        grabDx = pos.x() - m_tl->m_segs[size_t(i)].left;
         return;
     }
     if (pos.y() >= kVoiceTop && pos.y() < kVoiceTop + kAudioH && voiceoverPresent())
@@ -784,6 +977,7 @@ void TimelineCanvas::mouseMoveEvent(QMouseEvent *e)
         }
         setCursor(voiceoverPresent() && pos.y() >= kVoiceTop && pos.y() < kVoiceTop + kAudioH ? Qt::OpenHandCursor
                   : pos.y() < kRulerH && m_tl->m_in.player                                    ? Qt::PointingHandCursor
+                  : onHandle(pos)                                                             ? Qt::SizeHorCursor
                                                                                                : Qt::ArrowCursor);
         return;
     }
@@ -813,13 +1007,14 @@ void TimelineCanvas::mouseMoveEvent(QMouseEvent *e)
         return;
     }
     case Drag::block:
+    case Drag::cell:
         if (std::abs(pos.x() - pressX) < QApplication::startDragDistance())
             return;
         drag = Drag::reorder;
         [[fallthrough]];
     case Drag::reorder: {
         const int over = m_tl->columnAt(pos.x());
-        dropOver = over >= 0 && over != dragFrom ? std::optional<int>(over) : std::nullopt;
+        setDropOver(over >= 0 && over != dragFrom ? std::optional<int>(over) : std::nullopt);
         update();
         return;
     }
@@ -865,15 +1060,24 @@ void TimelineCanvas::mouseReleaseEvent(QMouseEvent *e)
             m_tl->m_in.selection->set(m_tl->m_in.selection->value() == no ? std::nullopt : std::optional<qint64>(no));
         }
         break;
+    case Drag::cell:
+        if (dragFrom && *dragFrom < int(m_tl->m_segs.size())) {
+            const qint64 no = m_tl->m_segs[size_t(*dragFrom)].no;
+            endReorder();
+            m_tl->openInline(no);
+        }
+        break;
     case Drag::reorder:
-        if (dragFrom && dropOver && ed)
-            ed->apply(ReorderShot(*dragFrom, *dropOver));
+        if (dragFrom && dropOver && ed) {
+            const int from = *dragFrom, to = *dropOver;
+            endReorder();
+            ed->apply(ReorderShot(from, to));
+        }
         break;
     default:
         break;
     }
-    dragFrom.reset();
-    dropOver.reset();
+    endReorder();
     update();
 }
 
@@ -942,12 +1146,38 @@ protected:
             }
         };
         label(26, QStringLiteral("镜位"), {}, AT::textDim);
-        label(26 + 72, QStringLiteral("字幕"), QStringLiteral("强制对齐"), AT::accent);
-        label(kVoiceTop + 14 - 12, QStringLiteral("声音"), m_tl->voiceSub(), AT::textDim);
+        label(kCellTop, QStringLiteral("字幕"), QStringLiteral("强制对齐"), AT::accent);
+        label(kVoiceTop, QStringLiteral("声音"), m_tl->voiceSub(), AT::textDim);
     }
 
 private:
     CreationTimeline *m_tl;
+};
+
+// The lead badge's 6-px dot.
+class TimelineLeadDot : public QWidget {
+public:
+    explicit TimelineLeadDot(QWidget *parent) : QWidget(parent) { setFixedSize(6, 6); }
+    void setColor(const QColor &c)
+    {
+        if (c == m_color)
+            return;
+        m_color = c;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_color);
+        p.drawEllipse(QRectF(rect()));
+    }
+
+private:
+    QColor m_color = AT::zinc500;
 };
 
 class PanelBox : public QWidget {
@@ -1009,6 +1239,9 @@ CreationTimeline::CreationTimeline(TimelineInputs inputs, QWidget *parent) : QWi
     m_hint->setObjectName(QStringLiteral("timelineHint"));
     m_hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     head->addWidget(m_hint, 1);
+    m_badgeDot = new TimelineLeadDot(frame);
+    head->addWidget(m_badgeDot, 0, Qt::AlignVCenter);
+    head->addSpacing(6);
     m_badge = shoot::plainLabel(QString(), 11, QStringLiteral("mut"));
     m_badge->setObjectName(QStringLiteral("timelineLead"));
     head->addWidget(m_badge);
@@ -1098,6 +1331,11 @@ void CreationTimeline::setInputs(TimelineInputs inputs)
     m_in = std::move(inputs);
     follow();
     rebuild();
+}
+
+double CreationTimeline::dropSlide(int index) const
+{
+    return m_canvas->slide.value(index, 0.0);
 }
 
 QWidget *CreationTimeline::canvas() const
@@ -1281,7 +1519,9 @@ void CreationTimeline::rebuild()
     if (!d.bgmUrl.value_or(QString()).isEmpty())
         loadWave(*d.bgmUrl);
     m_hint->setText(headerHint());
-    m_badge->setText(QStringLiteral("● ") + leadBadge());
+    m_badge->setText(leadBadge());
+    const bool audioLeads = d.voiceMode == u"voiceover" || d.voiceMode == u"tts";
+    static_cast<TimelineLeadDot *>(m_badgeDot)->setColor(audioLeads ? AT::accent : AT::zinc500);
     m_total->setText(QStringLiteral("总长 ") + review::secText(d.totalDurMs()));
     relayout();
     m_canvas->pruneTexts();
@@ -1304,17 +1544,18 @@ void CreationTimeline::openInline(qint64 no)
     const auto it = std::find_if(m_segs.begin(), m_segs.end(), [no](const TimelineSeg &s) { return s.no == no; });
     if (it == m_segs.end())
         return;
-    auto *field = new QLineEdit(m_canvas);
+    // Two lines of the cell's width; the accent box is the cell itself.
+    auto *field = new TimelineSayBox(shot->say, QStringLiteral("这一镜的台词/字幕"), 11, 1.0, 2, false, m_canvas);
     field->setObjectName(QStringLiteral("inlineSay"));
-    field->setText(shot->say);
-    field->setPlaceholderText(QStringLiteral("这一镜的台词/字幕"));
-    field->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 8px; font-size: 11px;").arg(AT::accent.name()));
+    field->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 8px; padding: 1px 3px;"
+                                        " background: %2; }")
+                             .arg(AT::accent.name(), AT::panel.name()));
     field->setGeometry(QRectF(it->left, kCellTop, it->width, kCellH).toRect());
     field->show();
     field->setFocus();
     m_inlineField = field;
-    connect(field, &QLineEdit::textEdited, this, [this](const QString &t) { m_inlineDraft = t; });
-    connect(field, &QLineEdit::editingFinished, this, [this, no] { commitInlineSay(no); });
+    field->onEdited = [this](const QString &t) { m_inlineDraft = t; };
+    field->onCommit = [this, no] { commitInlineSay(no); };
     m_canvas->update();
 }
 
@@ -1324,7 +1565,7 @@ void CreationTimeline::commitInlineSay(qint64 no)
         return;
     const std::optional<QString> draft = std::exchange(m_inlineDraft, std::nullopt);
     m_inlineNo.reset();
-    if (QLineEdit *f = m_inlineField) {
+    if (QPlainTextEdit *f = m_inlineField) {
         m_inlineField = nullptr;
         f->hide();
         f->deleteLater();
@@ -1412,9 +1653,9 @@ void CreationTimeline::rebuildPanel()
     }));
     row->addSpacing(16);
     if (raw.startsWith(u"http")) {
-        row->addWidget(shoot::control(QStringLiteral("panelSource"), ghostButton(QStringLiteral("看原素材")), [self, raw] {
+        row->addWidget(shoot::control(QStringLiteral("panelSource"), ghostButton(QStringLiteral("看原素材")), [self, raw, no] {
             if (self)
-                async::detach(openVideoPlayer(self, raw));
+                async::detach(openVideoPlayer(self, raw, 0, sourceTitle(no)));
         }));
         row->addSpacing(12);
         row->addWidget(shoot::plainLabel(QStringLiteral("起点"), 11, QStringLiteral("dim")));
@@ -1427,6 +1668,7 @@ void CreationTimeline::rebuildPanel()
         auto *inText = shoot::plainLabel(in > 0 ? QStringLiteral("+") + review::secText(in) : QStringLiteral("从头"), 11,
                                          in > 0 ? QStringLiteral("accent") : QStringLiteral("dim"));
         inText->setObjectName(QStringLiteral("panelIn"));
+        inText->setFont(AT::monoStyle(in > 0 ? AT::accent : AT::textDim, 11).font);
         row->addSpacing(4);
         row->addWidget(inText);
         row->addSpacing(4);
@@ -1436,10 +1678,18 @@ void CreationTimeline::rebuildPanel()
         }));
         row->addSpacing(6);
         const bool mine = m_highlightNo == no;
-        auto *chip = shoot::plainLabel(mine ? QStringLiteral("⟳ 找高光…") : QStringLiteral("✦ AI 选段"), 11,
-                                       QStringLiteral("accent"));
-        chip->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 6px; padding: 2px 6px;")
-                                .arg(alpha(AT::accent, 0.4).name(QColor::HexArgb)));
+        auto *chipRow = new QWidget;
+        auto *cl = new QHBoxLayout(chipRow);
+        cl->setContentsMargins(0, 0, 0, 0);
+        cl->setSpacing(4);
+        if (mine)
+            cl->addWidget(new Spinner(12, 1.5, AT::accent));
+        else
+            cl->addWidget(Glyphs::label(Glyph::sparkle, 11, AT::accent));
+        auto *chipText = kit::text(mine ? QStringLiteral("找高光…") : QStringLiteral("AI 选段"), 11, 400, AT::accent);
+        chipText->setObjectName(QStringLiteral("aiHighlightText"));
+        cl->addWidget(chipText);
+        auto *chip = new kit::Box(chipRow, {QColor(), alpha(AT::accent, 0.4), 6, 1}, QMargins(6, 2, 6, 2));
         row->addWidget(shoot::control(QStringLiteral("aiHighlight"), chip, [self, no] {
             if (self)
                 self->highlight(no);
@@ -1459,23 +1709,23 @@ void CreationTimeline::rebuildPanel()
                                           self->m_in.onUpload(no);
                                   }));
     bl->addLayout(row);
-    auto *field = new QLineEdit(box);
+    auto *field = new TimelineSayBox(shot->say, QStringLiteral("这一镜的台词/字幕(出片烧录用)"), 12, 1.4, 2, true, box);
     field->setObjectName(QStringLiteral("panelSay"));
-    field->setText(shot->say);
-    field->setPlaceholderText(QStringLiteral("这一镜的台词/字幕(出片烧录用)"));
-    field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 10px; padding: 4px 8px; font-size: 12px; }"
-                                        "QLineEdit:focus { border-color: %2; }")
+    field->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 10px; padding: 2px 6px;"
+                                        " background: transparent; }"
+                                        "QPlainTextEdit:focus { border-color: %2; }")
                              .arg(AT::hairline.name(QColor::HexArgb), AT::accent.name()));
     m_panelDraft.reset();
-    connect(field, &QLineEdit::textEdited, this, [this](const QString &t) { m_panelDraft = t; });
-    connect(field, &QLineEdit::editingFinished, this, [this, no] {
+    field->onEdited = [this](const QString &t) { m_panelDraft = t; };
+    field->onCommit = [this, no] {
         const std::optional<QString> draft = std::exchange(m_panelDraft, std::nullopt);
         if (draft && m_in.editor)
+            // After the field's own event: the edit builds the panel, and this field, again.
             QTimer::singleShot(0, this, [this, no, draft] {
                 if (m_in.editor)
                     m_in.editor->apply(SetSay(no, *draft));
             });
-    });
+    };
     m_panelField = field;
     bl->addWidget(field);
     m_panelHost->layout()->addWidget(box);

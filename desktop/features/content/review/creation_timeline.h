@@ -24,7 +24,7 @@
 class EditorController;
 class EdlDoc;
 class QLabel;
-class QLineEdit;
+class QPlainTextEdit;
 class QScrollArea;
 class ReviewPlayerController;
 class TimelineCanvas;
@@ -99,6 +99,8 @@ public:
     std::optional<qint64> highlighting() const { return m_highlightNo; }
     std::optional<qint64> inlineShot() const { return m_inlineNo; }
     const QHash<QString, QList<double>> &waves() const { return m_waves; }
+    // How far the column at `index` stands moved aside as a reorder drag's target (px).
+    double dropSlide(int index) const;
     // Canvas x of the playhead's centre line; nothing when hidden.
     std::optional<double> playheadX() const;
 
@@ -135,17 +137,18 @@ private:
     QWidget *m_labels = nullptr;
     QLabel *m_hint = nullptr;
     QLabel *m_badge = nullptr;
+    QWidget *m_badgeDot = nullptr;
     QLabel *m_zoomText = nullptr;
     QLabel *m_total = nullptr;
     QWidget *m_panelHost = nullptr;
     QPointer<QWidget> m_panel;
     QString m_panelKey;
-    QPointer<QLineEdit> m_panelField;
+    QPointer<QPlainTextEdit> m_panelField;
     std::optional<QString> m_panelDraft;
     std::optional<qint64> m_highlightNo;
     std::optional<qint64> m_inlineNo;
     std::optional<QString> m_inlineDraft;
-    QPointer<QLineEdit> m_inlineField;
+    QPointer<QPlainTextEdit> m_inlineField;
     QHash<QString, QList<double>> m_waves;
     QSet<QString> m_wavePending;
     QList<QMetaObject::Connection> m_links;

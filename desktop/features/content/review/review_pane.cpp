@@ -191,6 +191,45 @@ private:
 
 } // namespace
 
+// The time under a scrub drag, floating above the bar (over the stage's lower edge).
+class ScrubBubble : public QWidget {
+public:
+    explicit ScrubBubble(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("reviewScrubBubble"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_font = AT::monoStyle(Qt::white, 10).font;
+        m_font.setPixelSize(10);
+    }
+    void setText(const QString &t)
+    {
+        m_text = t;
+        const QFontMetricsF fm(m_font);
+        resize(int(std::ceil(fm.horizontalAdvance(t) + 8)), int(std::ceil(fm.height() + 3)));
+        update();
+    }
+    QString text() const { return m_text; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor bg(0, 0, 0);
+        bg.setAlphaF(0.8);
+        p.setPen(Qt::NoPen);
+        p.setBrush(bg);
+        p.drawRoundedRect(QRectF(rect()), 6, 6);
+        p.setFont(m_font);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(rect()), Qt::AlignCenter, m_text);
+    }
+
+private:
+    QFont m_font;
+    QString m_text;
+};
+
 ScrubBar::ScrubBar(ReviewPlayerController *player, QWidget *parent) : QWidget(parent), m_player(player)
 {
     setObjectName(QStringLiteral("reviewScrub"));
@@ -209,7 +248,33 @@ void ScrubBar::cancelDrag()
     m_dragging = false;
     m_pressX.reset();
     m_preview.reset();
+    placeBubble();
     update();
+}
+
+void ScrubBar::placeBubble()
+{
+    if (!m_preview || !m_player || !parentWidget()) {
+        if (m_bubble)
+            m_bubble->hide();
+        return;
+    }
+    if (!m_bubble)
+        m_bubble = new ScrubBubble(parentWidget());
+    const double f = *m_preview;
+    const qint64 total = std::max<qint64>(m_player->totalPaperMs(), 1);
+    m_bubble->setText(fmtClock(std::llround(f * double(total))));
+    // 4 px above the segments, which run through the middle of the bar.
+    const double barTop = (height() - 5) / 2.0;
+    const double bx = std::clamp(f * width() - 24, 0.0, std::max(width() - 48.0, 0.0));
+    m_bubble->move(mapTo(parentWidget(), QPoint(int(std::lround(bx)), int(std::floor(barTop - 4)) - m_bubble->height())));
+    m_bubble->show();
+    m_bubble->raise();
+}
+
+QString ScrubBar::bubbleText() const
+{
+    return m_bubble && m_bubble->isVisible() ? m_bubble->text() : QString();
 }
 
 void ScrubBar::mousePressEvent(QMouseEvent *e)
@@ -228,6 +293,7 @@ void ScrubBar::mouseMoveEvent(QMouseEvent *e)
         return;
     m_dragging = true;
     m_preview = fracAt(e->position().x());
+    placeBubble();
     update();
 }
 
@@ -299,19 +365,6 @@ void ScrubBar::paintEvent(QPaintEvent *)
         const double f = *m_preview;
         const double lx = std::clamp(f * width() - 1, 0.0, std::max(0.0, width() - 2.0));
         p.fillRect(QRectF(lx, 0, 2, height()), AT::zinc100);
-        QFont mono = AT::monoStyle(Qt::white, 10).font;
-        mono.setPixelSize(10);
-        p.setFont(mono);
-        const QString t = fmtClock(std::llround(f * double(total)));
-        const double bx = std::clamp(f * width() - 24, 0.0, std::max(width() - 48.0, 0.0));
-        const QRectF bubble(bx, -4 - 14, QFontMetricsF(mono).horizontalAdvance(t) + 8, 14);
-        QColor bg(0, 0, 0);
-        bg.setAlphaF(0.8);
-        p.setPen(Qt::NoPen);
-        p.setBrush(bg);
-        p.drawRoundedRect(bubble.translated(0, 14), 6, 6);
-        p.setPen(Qt::white);
-        p.drawText(bubble.translated(0, 14), Qt::AlignCenter, t);
     }
 }
 
@@ -353,7 +406,7 @@ ReviewPlayerPane::ReviewPlayerPane(ReviewPlayerController *player, Options optio
     m_counter->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(m_counter, 1);
     if (m_options.onClose) {
-        row->addWidget(shoot::control(QStringLiteral("reviewClose"), ghostButton(QStringLiteral("关闭")), m_options.onClose));
+        row->addWidget(shoot::control(QStringLiteral("reviewClose"), ghostButton(QStringLiteral("关闭"), true, Glyph::close), m_options.onClose));
         row->addSpacing(8);
     }
     if (m_options.composeShown)

@@ -16,6 +16,7 @@ class ReviewPlayerController;
 namespace review {
 class StageView;
 class ScrubBar;
+class ScrubBubble;
 } // namespace review
 
 class ReviewPlayerPane : public QWidget {
@@ -68,6 +69,8 @@ public:
     std::optional<double> preview() const { return m_preview; }
     // The drag ends without seeking (Escape, a lost grab).
     void cancelDrag();
+    // The time the bubble above the bar shows while dragging (empty when hidden).
+    QString bubbleText() const;
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -78,7 +81,9 @@ protected:
 
 private:
     double fracAt(double x) const;
+    void placeBubble();
     QPointer<ReviewPlayerController> m_player;
+    QPointer<ScrubBubble> m_bubble;
     std::optional<double> m_preview;
     std::optional<double> m_pressX;
     bool m_dragging = false;

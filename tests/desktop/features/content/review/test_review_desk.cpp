@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -112,9 +113,9 @@ private Q_SLOTS:
         QVERIFY(desk->onKey(&esc));
         QVERIFY(!desk->selection()->value());
 
-        auto *field = desk->timeline()->findChild<QLineEdit *>();
+        QPlainTextEdit *field = nullptr;
         desk->selection()->set(1);
-        QTRY_VERIFY((field = desk->timeline()->findChild<QLineEdit *>(QStringLiteral("panelSay"))) && field->isVisible());
+        QTRY_VERIFY((field = desk->timeline()->findChild<QPlainTextEdit *>(QStringLiteral("panelSay"))) && field->isVisible());
         field->setFocus();
         QTRY_VERIFY(field->hasFocus());
         const int depth = ed->undoDepth();

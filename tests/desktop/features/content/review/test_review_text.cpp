@@ -177,12 +177,19 @@ private Q_SLOTS:
         QTest::mouseMove(bar, QPoint(bar->width() / 4, y));
         QTest::mouseMove(bar, QPoint(bar->width() / 2, y));
         QVERIFY(bar->preview().has_value());
+        // The time floats 4 px above the segments, over the stage's edge, not cut by the bar.
+        QCOMPARE(bar->bubbleText(), review::fmtClock(std::llround(*bar->preview() * 4000)));
+        auto *bubble = pane.findChild<QWidget *>(QStringLiteral("reviewScrubBubble"));
+        QVERIFY(bubble && bubble->isVisible());
+        QCOMPARE(bubble->parentWidget(), &pane);
+        QVERIFY(bubble->geometry().bottom() < bar->mapTo(&pane, QPoint(0, (bar->height() - 5) / 2 - 3)).y());
         QTest::qWait(30);
         QCOMPARE(h->seeks.size(), before);
         QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, y));
         QTRY_COMPARE(h->seeks.size(), before + 1);
         QVERIFY(qAbs(player.position() - 2000) <= 20);
         QVERIFY(!bar->preview());
+        QVERIFY(!bubble->isVisible());
         // A cancelled drag does not seek.
         QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(10, y));
         QTest::mouseMove(bar, QPoint(bar->width() - 5, y));

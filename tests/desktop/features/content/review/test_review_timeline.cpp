@@ -2,6 +2,7 @@
 // floor, zoom, snapping, handle drags as one undo step, the in-point's limit,
 // reordering, ruler taps, the voice-over slide; and the filmstrips' answers,
 // tiles and program-wide failures.
+#include "desktop/app/hooks/media_hooks.h"
 #include "desktop/features/content/review/creation_timeline.h"
 #include "desktop/features/content/review/strips.h"
 #include "shared/domain/content/editing/edit_ops.h"
@@ -13,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPaintEvent>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -218,6 +220,112 @@ private Q_SLOTS:
         QCOMPARE(l.selection.value(), std::optional<qint64>(3));
         QTest::mouseClick(l.canvas(), Qt::LeftButton, {}, l.blockPoint(1, 40));
         QVERIFY(!l.selection.value());
+    }
+
+    // Over a shown handle the pointer is the column-resize one; the in-point handle is there only with a clip.
+    void handleCursors()
+    {
+        Lane l;
+        l.clips.insert(2, QJsonObject{{"raw_url", clipUrl(2)}, {"duration", 6.0}});
+        l.make(docOf({{1, 3000, false}, {2, 3000, true}}), 600);
+        const auto shape = [&](int i, double dx) {
+            QTest::mouseMove(l.canvas(), l.blockPoint(i, dx));
+            return l.canvas()->cursor().shape();
+        };
+        QCOMPARE(shape(0, 40), Qt::ArrowCursor);
+        QCOMPARE(shape(0, l.seg(0).width - 4), Qt::SizeHorCursor);
+        QCOMPARE(shape(0, 4), Qt::ArrowCursor);
+        QCOMPARE(shape(1, 4), Qt::SizeHorCursor);
+        QCOMPARE(shape(1, l.seg(1).width - 4), Qt::SizeHorCursor);
+    }
+
+    // The column a reorder drag is over slides 6 px aside, towards the dragged one's place, and back when
+    // the drag moves on; the drop puts every column in its place.
+    void dropTargetSlides()
+    {
+        Lane l;
+        l.make(docOf({{1, 2000, false}, {2, 2000, false}, {3, 2000, false}, {4, 2000, false}}), 600);
+        QTest::mousePress(l.canvas(), Qt::LeftButton, {}, l.blockPoint(1, 40));
+        QTest::mouseMove(l.canvas(), l.blockPoint(1, 60));
+        QTest::mouseMove(l.canvas(), l.blockPoint(3, 40));
+        QTRY_COMPARE(l.view->dropSlide(3), -6.0);
+        QTest::mouseMove(l.canvas(), l.blockPoint(0, 40));
+        QTRY_COMPARE(l.view->dropSlide(0), 6.0);
+        QTRY_COMPARE(l.view->dropSlide(3), 0.0);
+        QTest::mouseRelease(l.canvas(), Qt::LeftButton, {}, l.blockPoint(0, 40));
+        QCOMPARE(l.order(), (QList<qint64>{2, 1, 3, 4}));
+        QCOMPARE(l.view->dropSlide(0), 0.0);
+    }
+
+    // A tap on a cell writes the line in place (two lines of the cell, Enter hands it in); a drag that
+    // starts on a cell moves its column.
+    void cellEditsAndDrags()
+    {
+        Lane l;
+        l.make(docOf({{1, 2000, false, QStringLiteral("一")}, {2, 2000, false}, {3, 2000, false}}), 600);
+        l.view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(l.view.get()));
+        const auto cell = [&](int i) { return QPoint(int(l.seg(i).left + 30), int(timeline::kCellTop + 20)); };
+        QTest::mouseClick(l.canvas(), Qt::LeftButton, {}, cell(0));
+        auto *field = l.canvas()->findChild<QPlainTextEdit *>(QStringLiteral("inlineSay"));
+        QVERIFY(field);
+        QCOMPARE(l.selection.value(), std::optional<qint64>(1));
+        QCOMPARE(field->toPlainText(), QStringLiteral("一"));
+        QCOMPARE(field->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QCOMPARE(field->height(), int(timeline::kCellH));
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClicks(field, QStringLiteral("ab"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(l.editor->doc().shots[0].say, QStringLiteral("一ab"));
+        QVERIFY(!l.view->inlineShot());
+        QCOMPARE(l.editor->undoDepth(), 1);
+        l.drag(cell(0), cell(2));
+        QCOMPARE(l.order(), (QList<qint64>{2, 3, 1}));
+        QVERIFY(!l.view->inlineShot());
+    }
+
+    // The panel's line field grows from one line to two and no further.
+    void panelLineGrows()
+    {
+        Lane l;
+        l.make(docOf({{1, 2000, false, QStringLiteral("短")}}), 600);
+        l.selection.set(1);
+        QPlainTextEdit *field = nullptr;
+        QTRY_VERIFY((field = l.view->findChild<QPlainTextEdit *>(QStringLiteral("panelSay"))) && field->isVisible());
+        const int one = field->height();
+        field->setPlainText(QString(300, u'长'));
+        QTRY_VERIFY(field->height() > one);
+        const int two = field->height();
+        field->setPlainText(QString(1200, u'长'));
+        QTest::qWait(20);
+        QCOMPARE(field->height(), two);
+    }
+
+    // "看原素材" opens the clip in the standalone player titled with its shot.
+    void sourcePlayerTitle()
+    {
+        struct Hook {
+            std::function<QCoro::Task<>(QWidget *, QString, qint64, QString)> saved = MediaHooks::instance().videoPlayer;
+            QString url, title;
+            Hook()
+            {
+                MediaHooks::instance().videoPlayer = [this](QWidget *, QString u, qint64, QString name) -> QCoro::Task<> {
+                    url = u;
+                    title = name;
+                    co_return;
+                };
+            }
+            ~Hook() { MediaHooks::instance().videoPlayer = saved; }
+        } hook;
+        Lane l;
+        l.clips.insert(1, QJsonObject{{"raw_url", clipUrl(1)}});
+        l.make(docOf({{1, 2000, true}}), 700);
+        l.selection.set(1);
+        QWidget *source = nullptr;
+        QTRY_VERIFY((source = l.view->findChild<QWidget *>(QStringLiteral("panelSource"))) && source->isVisible());
+        QTest::mouseClick(source, Qt::LeftButton);
+        QTRY_COMPARE(hook.title, QStringLiteral("镜 1 · 素材"));
+        QCOMPARE(hook.url, clipUrl(1));
     }
 
     // Ruler taps: inside a shot, in a gap, past the end over a shot without a clip, and with no clips.
