@@ -73,6 +73,19 @@ qreal givenHeight(const Node &n, qreal w, qreal content, std::optional<qreal> fo
     return std::max(h, n.minHeight);
 }
 
+// `text` elided to `room` as a whole would be, shaping only a head of it: the head that is
+// already wider than the room ends the same way. A long text (a module's whole article) is
+// otherwise shaped in full for the one line shown.
+QString elideHead(const QFontMetricsF &fm, const QString &text, qreal room)
+{
+    for (qsizetype n = 128; n < text.size(); n *= 4) {
+        const QString head = text.left(n);
+        if (fm.horizontalAdvance(head) > room)
+            return fm.elidedText(head, Qt::ElideRight, room);
+    }
+    return fm.elidedText(text, Qt::ElideRight, room);
+}
+
 void layoutText(Node &n, qreal w, bool fixedWidth, qreal &outW, qreal &outH)
 {
     n.lines.clear();
@@ -84,8 +97,8 @@ void layoutText(Node &n, qreal w, bool fixedWidth, qreal &outW, qreal &outH)
     if (!n.wrap) {
         QString t = n.text;
         t.replace(u'\n', u' ');
-        if (bounded(w) && fm.horizontalAdvance(t) > w)
-            t = fm.elidedText(t, Qt::ElideRight, w);
+        if (bounded(w))
+            t = elideHead(fm, t, w);
         if (!t.isEmpty())
             texts << t;
     } else if (!n.text.isEmpty()) {
@@ -95,7 +108,8 @@ void layoutText(Node &n, qreal w, bool fixedWidth, qreal &outW, qreal &outH)
         tl.setTextOption(opt);
         tl.beginLayout();
         std::vector<std::pair<int, int>> ranges;
-        for (;;) {
+        // With a cap, the lines past the one after it are never shown: they are not laid out.
+        while (n.maxLines <= 0 || int(ranges.size()) <= n.maxLines) {
             QTextLine line = tl.createLine();
             if (!line.isValid())
                 break;
@@ -110,7 +124,7 @@ void layoutText(Node &n, qreal w, bool fixedWidth, qreal &outW, qreal &outH)
                 QString rest = n.text.mid(ranges[size_t(i)].first);
                 rest.replace(u'\n', u' ');
                 const qreal room = bounded(w) ? w : 1e9;
-                t = fm.elidedText(rest, Qt::ElideRight, room);
+                t = elideHead(fm, rest, room);
                 if (t == rest) // the cut lines fit once joined: still show that text goes on
                     t = fm.elidedText(rest + QStringLiteral("\u2026"), Qt::ElideRight, room);
             }

@@ -256,13 +256,15 @@ LabeledText::LabeledText(const QString &label, TextController *controller, Label
         kit::scrollLook(m_multi);
         m_multi->setPlaceholderText(m_s.hint);
         m_multi->setTabChangesFocus(true);
+        // The face and the margin before the text: each change of either lays a long text out again.
+        styleEditor(m_multi, m_s.mono);
+        m_multi->document()->setDocumentMargin(12);
         m_multi->setPlainText(m_s.numeric ? numericFilter(initial, m_s.digitsOnly) : initial);
         const qreal line = QFontMetricsF(m_s.mono ? AT::monoStyle(AT::text, 13, 400).font : kit::uiFont(13)).lineSpacing();
         const int maxLines = std::max(1, m_s.lines);
         const int minLines = std::clamp(m_s.minLines.value_or(maxLines), 1, maxLines);
         m_multi->setMinimumHeight(qCeil(line * minLines + 24));
         m_multi->setMaximumHeight(qCeil(line * maxLines + 24));
-        m_multi->document()->setDocumentMargin(12);
         if (minLines < maxLines) {
             // Grows with its text from the fewest lines to the most, then scrolls.
             m_multi->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -276,7 +278,8 @@ LabeledText::LabeledText(const QString &label, TextController *controller, Label
         connect(m_multi, &QPlainTextEdit::textChanged, this, [this] { fromEditor(m_multi->toPlainText()); });
         editor = m_multi;
     }
-    styleEditor(editor, m_s.mono);
+    if (m_line)
+        styleEditor(editor, m_s.mono);
     if (m_s.mono && m_line) {
         // Only typed text is monospaced: the hint keeps the regular face.
         connect(m_line, &QLineEdit::textChanged, this, [this](const QString &t) {

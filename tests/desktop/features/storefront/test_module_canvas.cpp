@@ -124,6 +124,39 @@ private Q_SLOTS:
     void init() { AT::setReduceMotion(true); }
     void cleanup() { AT::setReduceMotion(false); }
 
+    // A long text shows the same lines as a short one cut where it is: the cut line ends in an
+    // ellipsis, whether the text wraps under a cap or stays on one line.
+    void longTextsAreCutAsAWhole_data()
+    {
+        QTest::addColumn<bool>("wrap");
+        QTest::addColumn<int>("cap");
+        QTest::newRow("one line") << false << 0;
+        QTest::newRow("two lines") << true << 2;
+    }
+    void longTextsAreCutAsAWhole()
+    {
+        QFETCH(bool, wrap);
+        QFETCH(int, cap);
+        QString text;
+        for (int i = 0; text.size() < 40'000; ++i)
+            text += QStringLiteral("第%1段 布偶猫的日常\n").arg(i);
+        pc::TextStyle style;
+        style.size = 13;
+        pc::NodeP n = pc::textNode(text, style, cap, wrap);
+        pc::layout(*n, 240);
+        QCOMPARE(int(n->lines.size()), wrap ? cap : 1);
+        const QFontMetricsF fm(style.font());
+        const QString last = n->lines.back().text;
+        QVERIFY(last.endsWith(u'\u2026'));
+        QVERIFY(fm.horizontalAdvance(last) <= 240);
+        // The cut line holds as much as fits: one character more would not.
+        const QString shown = last.chopped(1);
+        const QString joined = QString(text).replace(u'\n', u' ');
+        const qsizetype from = joined.indexOf(shown);
+        QVERIFY(from >= 0);
+        QVERIFY(fm.horizontalAdvance(joined.mid(from, shown.size() + 1) + u'\u2026') > 240);
+    }
+
     void placements()
     {
         // Without spacing of version 2 every module keeps its own margins.
