@@ -176,6 +176,21 @@ QWidget *footerButton(const QString &name, QWidget *face, std::function<void()> 
 
 } // namespace
 
+QWidget *PosterDialog::addLink(const QString &name, const QString &text, std::function<void()> onTap)
+{
+    auto *look = new QWidget;
+    auto *l = new QHBoxLayout(look);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(3);
+    l->addWidget(Glyphs::label(Glyph::plus, 13, AT::primary));
+    l->addWidget(label(text, 12, AT::primary, 500));
+    QWidget *t = creation::tap(name, look, std::move(onTap));
+    t->setProperty("text", text);
+    // As wide as its mark and text, at the start of the line it stands on.
+    t->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return t;
+}
+
 int &PosterDialog::pollPeriodMs()
 {
     static int ms = 2500;
@@ -439,7 +454,7 @@ QWidget *PosterDialog::presetRow()
     l->setSpacing(6);
     auto *head = new QHBoxLayout;
     head->addWidget(fieldLabel(QStringLiteral("我的预设")), 1);
-    head->addWidget(link(QStringLiteral("savePreset"), QStringLiteral("+ 存为预设"), AT::primary, [this] { async::detach(savePreset()); }));
+    head->addWidget(addLink(QStringLiteral("savePreset"), QStringLiteral("存为预设"), [this] { async::detach(savePreset()); }));
     l->addLayout(head);
     if (m_presets.isEmpty()) {
         l->addWidget(label(QStringLiteral("把常用的一套图片类型 + 风格 + 提示词存下来,下次一键套用"), 11.5, AT::textFaint, 400, true));

@@ -72,6 +72,8 @@ private:
         int score;
     };
 
+    // A link in the primary colour: a plus mark and its text.
+    static QWidget *addLink(const QString &name, const QString &text, std::function<void()> onTap);
     void later(std::function<void()> f);
     void rebuild();
     QWidget *makeShell();

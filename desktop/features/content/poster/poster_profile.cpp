@@ -228,7 +228,7 @@ QWidget *PosterDialog::traitsField()
         }));
         l->addWidget(row);
     }
-    l->addWidget(link(QStringLiteral("addTrait"), QStringLiteral("+ 添加一条特质"), AT::primary, [this] {
+    l->addWidget(addLink(QStringLiteral("addTrait"), QStringLiteral("添加一条特质"), [this] {
         later([this] {
             m_traits << Trait{new TextController({}, this), 3};
             rebuild();
@@ -259,7 +259,7 @@ QWidget *PosterDialog::observationsField()
         }));
         l->addWidget(row);
     }
-    l->addWidget(link(QStringLiteral("addObs"), QStringLiteral("+ 添加一条观察"), AT::primary, [this] {
+    l->addWidget(addLink(QStringLiteral("addObs"), QStringLiteral("添加一条观察"), [this] {
         later([this] {
             m_observations << new TextController({}, this);
             rebuild();
