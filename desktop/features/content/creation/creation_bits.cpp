@@ -292,6 +292,15 @@ QWidget *chip(const QString &text, const QColor &color, bool outline)
     return b;
 }
 
+QWidget *iconChip(Glyph icon, const QString &text, const QColor &color)
+{
+    QWidget *b = chip(text, color);
+    auto *l = static_cast<QHBoxLayout *>(b->layout());
+    l->setSpacing(3);
+    l->insertWidget(0, Glyphs::label(icon, 11, color));
+    return b;
+}
+
 QWidget *tap(const QString &name, QWidget *look, std::function<void()> onTap)
 {
     auto *c = new Clickable(look, std::move(onTap));
@@ -360,6 +369,12 @@ GrowEdit::GrowEdit(TextController *controller, const QString &hint, QWidget *par
     fit();
 }
 
+void GrowEdit::setMinLines(int lines)
+{
+    m_minLines = qMax(1, lines);
+    fit();
+}
+
 QSize GrowEdit::sizeHint() const
 {
     return {120, height()};
@@ -382,7 +397,7 @@ void GrowEdit::fit()
     int lines = 0;
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
         lines += qMax(1, b.layout() ? b.layout()->lineCount() : 1);
-    const int h = qMax(1, lines) * fontMetrics().lineSpacing() + int(document()->documentMargin() * 2) + 4;
+    const int h = qMax(m_minLines, lines) * fontMetrics().lineSpacing() + int(document()->documentMargin() * 2) + 4;
     if (h != height())
         setFixedHeight(h);
 }

@@ -5,6 +5,7 @@
 // (labels, chips, boxes, tappable controls, the auto-growing cell).
 
 #include "desktop/kit/overlay/form_fields.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/core/json/ordered_value.h"
 
 #include <QColor>
@@ -60,6 +61,8 @@ QLabel *elided(const QString &text, qreal px, const QColor &color, int weight = 
 QLabel *clamped(const QString &text, qreal px, const QColor &color, int lines);
 // A small rounded label in one colour (text, light fill and border); outline only without fill.
 QWidget *chip(const QString &text, const QColor &color, bool outline = false);
+// The same chip led by a small icon in its colour.
+QWidget *iconChip(Glyph icon, const QString &text, const QColor &color);
 // A tappable control named `name` over `look`; inert without a handler.
 QWidget *tap(const QString &name, QWidget *look, std::function<void()> onTap);
 // A text link in `color`.
@@ -91,6 +94,8 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     TextController *controller() const { return m_controller; }
+    // Never fewer than `lines` lines high (a field offered for a longer text).
+    void setMinLines(int lines);
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
@@ -99,6 +104,7 @@ private:
     void fit();
     QPointer<TextController> m_controller;
     bool m_syncing = false;
+    int m_minLines = 1;
 };
 
 // A scrolling column whose rows are filled again by `refresh` (the scroll position kept).

@@ -10,6 +10,7 @@
 #include "desktop/features/content/creation/role_card_dialog.h"
 #include "desktop/features/content/works/work_changes.h"
 #include "desktop/kit/base/flow_layout.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/toast.h"
@@ -161,7 +162,7 @@ QWidget *CreationWorkspace::whyPanes(const ojson::Map &brief)
     auto [you, yl] = pane(QStringLiteral("whyYou"), QStringLiteral("为什么是你"), AT::amber, ostr(brief, QStringLiteral("why_you")));
     QList<QWidget *> cats;
     for (const QString &c : otexts(brief.value(QStringLiteral("matched_cats"))))
-        cats << detailNamed(chip(c, AT::amber), QStringLiteral("catChip"));
+        cats << detailNamed(iconChip(Glyph::pets, c, AT::amber), QStringLiteral("catChip"));
     if (!cats.isEmpty())
         yl->addWidget(kit::flowRow(cats, 5, 5));
     yl->addStretch();
@@ -331,7 +332,7 @@ QWidget *CreationWorkspace::seriesBar()
 {
     const QJsonObject &d = *m_series;
     const QJsonObject s = d.value(QStringLiteral("series")).toObject();
-    auto *b = new Box(AT::accentFill, AT::accent, 8);
+    auto *b = new Box(AT::accentSoft, AT::accent, 8); // a tint under the accent title
     b->setObjectName(QStringLiteral("seriesBar"));
     auto *l = new QVBoxLayout(b);
     l->setContentsMargins(12, 8, 12, 8);
@@ -440,9 +441,19 @@ QWidget *CreationWorkspace::scriptView(const ojson::Map &script)
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(10);
     auto *head = new QHBoxLayout;
+    head->setSpacing(6);
+    head->addWidget(Glyphs::label(Glyphs::text(char32_t(0xE02C)), 16, AT::accent)); // movie
     head->addWidget(label(QStringLiteral("分镜脚本"), 15, AT::text, 600));
     head->addStretch();
-    head->addWidget(link(QStringLiteral("copyScript"), QStringLiteral("复制脚本"), AT::accent, [this] { copyScript(); }));
+    auto *copyLook = new QWidget;
+    auto *cl = new QHBoxLayout(copyLook);
+    cl->setContentsMargins(0, 0, 0, 0);
+    cl->setSpacing(4);
+    cl->addWidget(Glyphs::label(Glyphs::text(char32_t(0xE14D)), 13, AT::accent)); // content_copy
+    cl->addWidget(label(QStringLiteral("复制脚本"), 12, AT::accent, 500));
+    QWidget *copy = tap(QStringLiteral("copyScript"), copyLook, [this] { copyScript(); });
+    copy->setProperty("text", QStringLiteral("复制脚本"));
+    head->addWidget(copy);
     l->addLayout(head);
     QList<QWidget *> titles;
     for (const QString &t : otexts(script.value(QStringLiteral("titles"))))
@@ -460,6 +471,7 @@ QWidget *CreationWorkspace::scriptView(const ojson::Map &script)
     hl->setSpacing(6);
     const auto th = [](const QString &t, int width) {
         auto *x = label(t, 10, AT::textFaint, 600);
+        kit::setLetterSpacing(x, 1.0);
         if (width > 0)
             x->setFixedWidth(width);
         return x;
@@ -483,7 +495,9 @@ QWidget *CreationWorkspace::scriptView(const ojson::Map &script)
     auto *add = new QWidget;
     auto *al = new QHBoxLayout(add);
     al->setContentsMargins(10, 8, 10, 8);
-    al->addWidget(label(QStringLiteral("+ 加一镜"), 12, AT::accent, 500));
+    al->setSpacing(4);
+    al->addWidget(Glyphs::label(Glyph::plus, 14, AT::accent));
+    al->addWidget(label(QStringLiteral("加一镜"), 12, AT::accent, 500));
     al->addStretch();
     tl->addWidget(tap(QStringLiteral("addShot"), add, [this] { QTimer::singleShot(0, this, [this] { addShot(); }); }));
     l->addWidget(table);

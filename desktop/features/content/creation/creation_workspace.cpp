@@ -681,7 +681,7 @@ QWidget *CreationWorkspace::gapNudge()
     if (m_gap != Gap::done || !m_gapCat)
         return nullptr;
     const QString name = mapStr(*m_gapCat, QStringLiteral("name"));
-    auto *box = new Box(AT::accentFill, AT::accentBorder, 8);
+    auto *box = new Box(AT::accentSoft, AT::accentBorder, 8); // a tint: the accent "就拍它" must read on it
     auto *l = new QHBoxLayout(box);
     l->setContentsMargins(10, 6, 10, 6);
     l->addWidget(label(QStringLiteral("✦"), 12, AT::accent));

@@ -4,6 +4,7 @@
 #include "desktop/features/content/creation/creation_bits.h"
 #include "desktop/kit/base/retire.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 #include "shared/core/net/errors.h"
 
@@ -169,6 +170,7 @@ void TrendLoader::rebuild()
     setMinimumHeight(0);
     setMaximumHeight(QWIDGETSIZE_MAX);
     if (!m_points || m_points->size() < 2) {
+        m_row->addWidget(Glyphs::label(Glyph::remaining, 12, AT::textFaint));
         auto *t = creation::label(QStringLiteral("热度趋势采集中 · 每 3 小时采样一次"), 11, AT::textFaint);
         t->setObjectName(QStringLiteral("trendCollecting"));
         m_row->addWidget(t);
