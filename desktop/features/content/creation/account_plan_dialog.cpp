@@ -3,10 +3,13 @@
 #include "desktop/app/backend/backend.h"
 #include "desktop/features/content/creation/creation_bits.h"
 #include "desktop/kit/base/flow_layout.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/form_fields.h"
+#include "desktop/kit/overlay/section_form.h"
 #include "desktop/kit/overlay/toast.h"
+#include "desktop/kit/pieces/piece_layout.h"
 #include "desktop/kit/pieces/tags.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
@@ -27,18 +30,10 @@ using namespace creation;
 
 namespace {
 
-QWidget *planSection(const QString &title, const QString &tipText, QList<QWidget *> children)
+// One titled card of the wizard: the kit's section around the children, stacked.
+QWidget *planSection(const QString &title, const QString &tipText, const QList<QWidget *> &children)
 {
-    auto *box = new Box(AT::cardHi(), AT::hairline, 10);
-    auto *l = new QVBoxLayout(box);
-    l->setContentsMargins(14, 10, 14, 12);
-    l->setSpacing(8);
-    l->addWidget(label(title.toUpper(), 11, AT::textDim, 700));
-    l->addWidget(label(tipText, 11, AT::textFaint, 400, true));
-    for (QWidget *c : children)
-        if (c)
-            l->addWidget(c);
-    return box;
+    return accentSection(kit::column(children, 8), title, tipText);
 }
 
 QWidget *pill(const QString &name, const QString &text, bool selected, bool enabled, std::function<void()> onTap)
@@ -187,11 +182,14 @@ public:
         auto *body = new QWidget;
         auto *l = new QVBoxLayout(body);
         l->setContentsMargins(0, 0, 0, 0);
-        l->setSpacing(12);
+        l->setSpacing(0); // each section keeps its own gap below
         auto *grid = new QWidget;
         auto *gl = new QGridLayout(grid);
         gl->setContentsMargins(0, 0, 0, 0);
         gl->setSpacing(12);
+        // Two equal columns: an odd last card keeps its half, its partner left empty.
+        gl->setColumnStretch(0, 1);
+        gl->setColumnStretch(1, 1);
         for (int i = 0; i < m_archetypes.size(); ++i) {
             const ojson::Map &a = m_archetypes[i];
             const QString key = ostr(a, QStringLiteral("key"));
@@ -216,6 +214,8 @@ public:
         QList<QWidget *> kws;
         for (const QString &k : m_keywords) {
             auto *c = new Box(AT::whiteA05, AT::hairline, 8);
+            c->setObjectName(QStringLiteral("kwChip"));
+            c->setProperty("text", k);
             auto *kl = new QHBoxLayout(c);
             kl->setContentsMargins(8, 2, 4, 2);
             kl->addWidget(label(k, 11.5, AT::textBody));
@@ -224,15 +224,11 @@ public:
             }));
             kws << c;
         }
-        auto *input = new QLineEdit(m_kwInput->text());
-        input->setObjectName(QStringLiteral("kwInput"));
-        input->setPlaceholderText(QStringLiteral("输入后回车添加"));
-        input->setFixedWidth(160);
-        connect(input, &QLineEdit::textEdited, m_kwInput, &TextController::setText);
-        connect(input, &QLineEdit::returnPressed, this, [this, input] {
-            const QString t = input->text();
+        QWidget *input = boundInput(m_kwInput, QStringLiteral("输入后回车添加"), QStringLiteral("kwInput"), 8, [this] {
+            const QString t = m_kwInput->text();
             later([this, t] { addKeyword(t); });
         });
+        input->setFixedWidth(160);
         kws << input;
         QList<QWidget *> kwSection{kit::flowRow(kws, 6, 6)};
         if (!m_varieties.isEmpty()) {
@@ -273,8 +269,8 @@ public:
         auto *cam = new ToggleTile(Glyph::person, QStringLiteral("主理人出镜(IP 感更强,不出镜则猫为主+字幕)"), m_onCamera,
                                    [this](bool on) { m_onCamera = on; });
         l->addWidget(planSection(QStringLiteral("节奏与平台"), QStringLiteral("节奏稳定比爆发重要:按你真实可投入的时间定,日历按此排量"),
-                                 {label(QStringLiteral("每周发布"), 11, AT::textDim), cad, label(QStringLiteral("每周可拍时长"), 11, AT::textDim), hrs,
-                                  label(QStringLiteral("发布平台"), 11, AT::textDim), kit::flowRow(plats, 6, 6), cam}));
+                                 {fieldLabel(QStringLiteral("每周发布")), cad, fieldLabel(QStringLiteral("每周可拍时长")), hrs, fieldLabel(QStringLiteral("发布平台")),
+                                  kit::flowRow(plats, 6, 6), cam}));
         QList<QWidget *> rows;
         for (int i = 0; i < m_pillars.size(); ++i) {
             ojson::Map p = m_pillars[i];
@@ -295,6 +291,8 @@ public:
                               ratio < 10 ? std::function<void()>([this, p, ratio]() mutable { later([this, p, ratio]() mutable { p.insert(QStringLiteral("ratio"), ratio + 1); rebuild(); }); })
                                          : std::function<void()>()));
             rows << row;
+            if (i + 1 < m_pillars.size())
+                rows << kit::pieces::hairlineRule();
         }
         auto *sum = label(QStringLiteral("合计 ") + QString::number(ratioSum()) + QStringLiteral(" / 10"), 12, ratioSum() == 10 ? AT::zinc400 : AT::amber, 600);
         sum->setObjectName(QStringLiteral("ratioSum"));

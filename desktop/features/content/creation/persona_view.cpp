@@ -7,6 +7,7 @@
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/overlay/form_fields.h"
+#include "desktop/kit/overlay/section_form.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/theme/at.h"
@@ -133,7 +134,7 @@ void PersonaForm::rebuild()
     l->setSpacing(12);
     l->addWidget(label(QStringLiteral("猫舍人设"), 20, AT::text, 700));
     l->addWidget(label(QStringLiteral("这是防同质化的第三维 —— 同一条热点,不同人设长出不同的脚本口吻。"), 12.5, AT::textDim, 400, true));
-    l->addWidget(label(QStringLiteral("内容风格"), 12, AT::textDim, 600));
+    l->addWidget(fieldLabel(QStringLiteral("内容风格")));
     QList<QJsonObject> presets;
     for (const QJsonValue &v : m_reply.value(QStringLiteral("presets")).toArray())
         if (v.isObject())
@@ -174,7 +175,7 @@ void PersonaForm::rebuild()
         c->setProperty("selected", sel);
         l->addWidget(c);
     }
-    l->addWidget(label(QStringLiteral("定位 · 出镜与常发平台"), 12, AT::textDim, 600));
+    l->addWidget(fieldLabel(QStringLiteral("定位 · 出镜与常发平台")));
     auto *plan = new Box(AT::whiteA03, AT::hairline, 10);
     auto *pl = new QHBoxLayout(plan);
     pl->setContentsMargins(14, 10, 14, 10);

@@ -3,12 +3,15 @@
 #include "desktop/app/backend/backend.h"
 #include "desktop/features/content/creation/creation_bits.h"
 #include "desktop/kit/base/flow_layout.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/form_fields.h"
+#include "desktop/kit/overlay/section_form.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/panels/panel_tip.h"
 #include "desktop/kit/pieces/buttons.h"
+#include "desktop/kit/pieces/piece_layout.h"
 #include "desktop/kit/pieces/tags.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
@@ -88,29 +91,10 @@ QWidget *cellInput(TextController *c, const QString &hint, const QString &name, 
     return boundInput(c, hint, name, 10, std::move(onEnter));
 }
 
-QWidget *section(const QString &title, const QString &tipText, QList<QWidget *> children)
+// One titled card of a role card: the kit's section around the children, stacked.
+QWidget *section(const QString &title, const QString &tipText, const QList<QWidget *> &children)
 {
-    auto *box = new Box(AT::cardHi(), AT::hairline, 10);
-    auto *outer = new QHBoxLayout(box);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *bar = new QWidget;
-    bar->setFixedWidth(3);
-    bar->setAutoFillBackground(true);
-    QPalette p = bar->palette();
-    p.setColor(QPalette::Window, AT::accent);
-    bar->setPalette(p);
-    outer->addWidget(bar);
-    auto *l = new QVBoxLayout;
-    l->setContentsMargins(12, 10, 12, 12);
-    l->setSpacing(8);
-    l->addWidget(label(title.toUpper(), 11, AT::textDim, 700));
-    if (!tipText.isEmpty())
-        l->addWidget(label(tipText, 11, AT::textFaint, 400, true));
-    for (QWidget *c : children)
-        if (c)
-            l->addWidget(c);
-    outer->addLayout(l, 1);
-    return box;
+    return accentSection(kit::column(children, 8), title, tipText);
 }
 
 QWidget *addRow(const QString &text, const QString &name, std::function<void()> onTap)
@@ -118,7 +102,9 @@ QWidget *addRow(const QString &text, const QString &name, std::function<void()> 
     auto *b = new Box(Qt::transparent, AT::hairline, 8);
     auto *l = new QHBoxLayout(b);
     l->setContentsMargins(10, 6, 10, 6);
-    l->addWidget(label(QStringLiteral("+ ") + text, 12, AT::textDim));
+    l->setSpacing(6);
+    l->addWidget(Glyphs::label(Glyph::plus, 14, AT::textDim));
+    l->addWidget(label(text, 12, AT::textDim));
     l->addStretch();
     return tap(name, b, std::move(onTap));
 }
@@ -166,6 +152,8 @@ QWidget *tagEditor(const QString &empty, const QString &hint, TextController *in
         l->addWidget(kit::flowRow(chips, 6, 6));
     }
     auto *row = new QHBoxLayout;
+    row->setSpacing(6);
+    row->addWidget(Glyphs::label(Glyphs::text(char32_t(0xE892)), 14, AT::textFaint)); // label
     row->addWidget(cellInput(input, hint, name + QStringLiteral("Input"), [input, onAdd] { onAdd(input->text()); }), 1);
     row->addWidget(tap(name + QStringLiteral("Add"), label(QStringLiteral("+"), 16, AT::accent, 600), [input, onAdd] { onAdd(input->text()); }));
     l->addLayout(row);
@@ -325,9 +313,9 @@ public:
         auto *body = new QWidget;
         auto *l = new QVBoxLayout(body);
         l->setContentsMargins(0, 0, 0, 0);
-        l->setSpacing(12);
+        l->setSpacing(0); // each section keeps its own gap below
         // 1. draft
-        QList<QWidget *> draft{draftBtn(m_drafting, [this] { async::detach(draftNow()); }), label(QStringLiteral("你对它的印象(选填,喂给起草)"), 11, AT::textDim),
+        QList<QWidget *> draft{draftBtn(m_drafting, [this] { async::detach(draftNow()); }), fieldLabel(QStringLiteral("你对它的印象(选填,喂给起草)")),
                                cellInput(m_impression, QStringLiteral("如:见人就躲,只有关灯以后才在客厅疯跑"), QStringLiteral("impression"))};
         if (!m_observed.isEmpty()) {
             draft << panelTip(QStringLiteral("素材里真拍到过 —— 设定越贴这些,越拍得出来:"));
@@ -358,11 +346,11 @@ public:
         auto *statusSeg = new Segmented({{QStringLiteral("active"), QStringLiteral("在演")}, {QStringLiteral("offstage"), QStringLiteral("暂不出镜")}}, m_status,
                                         [this](const QString &v) { later([this, v] { m_status = v; rebuild(); }); });
         l->addWidget(section(QStringLiteral("戏路"), QStringLiteral("八选一。选定 = 锁死这只崽的喜剧引擎,脚本层每次按它写台词,不再一条视频一个性格"),
-                             {kit::flowRow(chips, 8, 8), label(QStringLiteral("出演状态"), 11, AT::textDim), statusSeg}));
+                             {kit::flowRow(chips, 8, 8), fieldLabel(QStringLiteral("出演状态")), statusSeg}));
         // 3. desire and flaw
         l->addWidget(section(QStringLiteral("核心欲望与反差点"), QStringLiteral("剧情的全部燃料:欲望推着它做事,反差点让它翻车"),
-                             {label(QStringLiteral("核心欲望"), 11, AT::textDim), cellInput(m_desire, QStringLiteral("如:占据全屋制高点"), QStringLiteral("desire")),
-                              panelTip(QStringLiteral("要具体到能拍(占据全屋制高点 ✓ / 渴望被爱 ✗)")), label(QStringLiteral("反差点"), 11, AT::textDim),
+                             {fieldLabel(QStringLiteral("核心欲望")), cellInput(m_desire, QStringLiteral("如:占据全屋制高点"), QStringLiteral("desire")),
+                              panelTip(QStringLiteral("要具体到能拍(占据全屋制高点 ✓ / 渴望被爱 ✗)")), fieldLabel(QStringLiteral("反差点")),
                               cellInput(m_flaw, QStringLiteral("如:气场一米八,听见吸尘器就钻沙发底"), QStringLiteral("flaw")),
                               panelTip(QStringLiteral("一句话能演出来的软肋"))}));
         // 4. voice
@@ -436,6 +424,8 @@ public:
             gl->setContentsMargins(0, 2, 0, 2);
             gl->addWidget(label(present(gm.value(QStringLiteral("gag"))) ? textOf(gm.value(QStringLiteral("gag"))) : QStringLiteral("—"), 12, AT::textBody), 1);
             gl->addWidget(tagW(QStringLiteral("用过 ") + QString::number(oint(gm, QStringLiteral("times_used"))) + QStringLiteral(" 次")));
+            if (!gags.isEmpty())
+                gags << kit::pieces::hairlineRule();
             gags << row;
         }
         l->addWidget(section(QStringLiteral("连续梗"), QStringLiteral("同一个包袱被反复用起来后,系统自动记在这里 —— 不用手填,脚本层贴题才 callback"), gags));
@@ -669,7 +659,7 @@ public:
         auto *body = new QWidget;
         auto *l = new QVBoxLayout(body);
         l->setContentsMargins(0, 0, 0, 0);
-        l->setSpacing(12);
+        l->setSpacing(0); // each section keeps its own gap below
         QList<QWidget *> facts;
         const QList<std::tuple<QString, QString, QString>> table{{QStringLiteral("开舍"), QStringLiteral("years_running"), QStringLiteral("年")},
                                                                  {QStringLiteral("累计"), QStringLiteral("litters_total"), QStringLiteral("窝")},
@@ -692,17 +682,17 @@ public:
         l->addWidget(section(QStringLiteral("真实经营事实"), QStringLiteral("由系统按你的真实档案实时算出 —— 可以直接在视频里说,数字自己会更新,不用回来改"),
                              {kit::flowRow(facts, 12, 8)}));
         l->addWidget(section(QStringLiteral("AI 起草"), QStringLiteral("只用上面这些真实数字起草,一个都不许编;初稿填进下面的表单,你改完点保存才落库"),
-                             {draftBtn(m_drafting, [this] { async::detach(draftNow()); }), label(QStringLiteral("一句自述(选填,喂给起草)"), 11, AT::textDim),
+                             {draftBtn(m_drafting, [this] { async::detach(draftNow()); }), fieldLabel(QStringLiteral("一句自述(选填,喂给起草)")),
                               cellInput(m_selfDesc, QStringLiteral("如:从自家一窝崽做起,最看重崽到新家以后的日子"), QStringLiteral("selfDesc"))}));
         auto *idBox = new Box(AT::cardHi(), AT::hairline, 10);
         auto *idl = new QVBoxLayout(idBox);
         idl->setContentsMargins(10, 6, 10, 6);
         auto *idEdit = new GrowEdit(m_identity, QStringLiteral("如:做这个品种第 6 年,最早只是家里那一窝崽…"));
         idEdit->setObjectName(QStringLiteral("identity"));
-        idEdit->setMinimumHeight(80);
+        idEdit->setMinLines(4);
         idl->addWidget(idEdit);
         l->addWidget(section(QStringLiteral("身份叙事"), QStringLiteral("第一人称、口语,像本人在说话 —— 不是宣传稿,也不是简介"),
-                             {label(QStringLiteral("你是谁、为什么做这件事"), 11, AT::textDim), idBox}));
+                             {fieldLabel(QStringLiteral("你是谁、为什么做这件事")), idBox}));
         QList<QWidget *> stances;
         if (m_stances.isEmpty())
             stances << panelTip(QStringLiteral("还空着 —— 你在这行里最不认同的一件事,就是第一条"));

@@ -248,6 +248,56 @@ private Q_SLOTS:
         QTRY_VERIFY(d.log->shown.contains(u"账号定位已保存"_qs));
     }
 
+    void wizardKeywords()
+    {
+        Desk d;
+        d.f.server.on("GET", "/api/admin/content/account-plan",
+                      Answer::json(QJsonObject{{"data", QJsonObject{{"plan", QJsonObject{{"keywords", QJsonArray{"英短"}}}}}}}));
+        d.f.server.on("GET", "/api/admin/content/context",
+                      Answer::json(QJsonObject{{"data", QJsonObject{{"cats", QJsonArray{QJsonObject{{"variety", " 英短 "}}, QJsonObject{{"variety", "英短"}}}}}}}));
+        d.open(showAccountPlanWizard(&d.win.w));
+        QTRY_COMPARE(d.visible("kwChip").size(), 1);
+        const auto kwTexts = [&d] {
+            QStringList out;
+            for (QWidget *c : d.visible("kwChip"))
+                out << c->property("text").toString();
+            return out;
+        };
+        const auto field = [&d] { return d.win.route()->findChild<QLineEdit *>("kwInput"); };
+        const auto enter = [&field](const char *text) {
+            QVERIFY(field());
+            field()->setFocus();
+            QTest::keyClicks(field(), QString::fromLatin1(text));
+            QTest::keyClick(field(), Qt::Key_Return);
+        };
+        // Trimmed and appended; a repeat or white space adds nothing, and the field is emptied each time.
+        enter(" ragdoll ");
+        QTRY_COMPARE(kwTexts(), (QStringList{u"英短"_qs, u"ragdoll"_qs}));
+        QCOMPARE(field()->text(), QString());
+        enter("ragdoll");
+        QTRY_COMPARE(field()->text(), QString());
+        enter("   ");
+        QTRY_COMPARE(field()->text(), QString());
+        QTest::qWait(50);
+        QCOMPARE(kwTexts(), (QStringList{u"英短"_qs, u"ragdoll"_qs}));
+        // One variety (trimmed, once): itself, with 怎么挑, then 靠谱猫舍; the one already listed is inert.
+        const auto suggestion = [&d](const QString &text) {
+            for (QWidget *c : d.visible("suggestChip"))
+                if (c->property("text").toString() == text)
+                    return c;
+            return static_cast<QWidget *>(nullptr);
+        };
+        QStringList suggested;
+        for (QWidget *c : d.visible("suggestChip"))
+            suggested << c->property("text").toString();
+        QCOMPARE(suggested, (QStringList{u"+ 英短"_qs, u"+ 英短怎么挑"_qs, u"+ 靠谱猫舍"_qs}));
+        OverlayWindow::tap(suggestion(u"+ 英短"_qs));
+        QTest::qWait(50);
+        QCOMPARE(kwTexts().size(), 2);
+        OverlayWindow::tap(suggestion(u"+ 靠谱猫舍"_qs));
+        QTRY_COMPARE(kwTexts(), (QStringList{u"英短"_qs, u"ragdoll"_qs, u"靠谱猫舍"_qs}));
+    }
+
     void wizardOffersNoSaveAfterAFailedLoad()
     {
         Desk d;
@@ -329,6 +379,35 @@ private Q_SLOTS:
         QTRY_COMPARE(d.visible("archeChip").size(), 2);
         QTest::qWait(400);
         QVERIFY(d.win.w.grab().save(mewstead::test::screenshotDir(QStringLiteral("content")) + QStringLiteral("/creation-role-card.png")));
+    }
+
+    void wizardAndOwnerScreenshots()
+    {
+        Desk d;
+        const QJsonArray pillars{QJsonObject{{"key", "story"}, {"ratio", 5}}, QJsonObject{{"key", "proof"}, {"ratio", 3}},
+                                 QJsonObject{{"key", "fun"}, {"ratio", 2}}};
+        d.f.server.on("GET", "/api/admin/content/account-plan",
+                      Answer::json(QJsonObject{
+                          {"data", QJsonObject{{"presets", QJsonArray{QJsonObject{{"key", "owner_ip"}, {"label", "主理人 IP"}, {"recommended", true},
+                                                                                  {"desc", "人带猫,讲标准"}, {"pillars", pillars}},
+                                                                      QJsonObject{{"key", "archive"}, {"label", "猫档案"}, {"desc", "一只崽一本账"}},
+                                                                      QJsonObject{{"key", "fun"}, {"label", "搞笑日常"}, {"desc", "涨粉快"}}}},
+                                               {"pillar_labels", QJsonObject{{"story", "崽的故事"}, {"proof", "繁育证据"}}},
+                                               {"plan", QJsonObject{}}}}}));
+        d.f.server.on("GET", "/api/admin/content/context",
+                      Answer::json(QJsonObject{{"data", QJsonObject{{"cats", QJsonArray{QJsonObject{{"variety", "英短"}}}}}}}));
+        d.open(showAccountPlanWizard(&d.win.w));
+        QTRY_COMPARE(d.visible("pillarRow").size(), 3);
+        QTest::qWait(400);
+        QVERIFY(d.win.w.grab().save(mewstead::test::screenshotDir(QStringLiteral("content")) + QStringLiteral("/creation-plan-wizard.png")));
+        Desk o;
+        o.f.server.on("GET", "/api/admin/content/owner-card",
+                      Answer::json(QJsonObject{{"data", QJsonObject{{"facts", QJsonObject{{"years_running", 2.5}, {"litters_total", 12}}},
+                                                                    {"card", QJsonObject{{"red_lines", QJsonArray{"价格"}}}}}}}));
+        o.open(showOwnerCard(&o.win.w));
+        QTRY_COMPARE(o.visible("factValue").size(), 4);
+        QTest::qWait(400);
+        QVERIFY(o.win.w.grab().save(mewstead::test::screenshotDir(QStringLiteral("content")) + QStringLiteral("/creation-owner-card.png")));
     }
 };
 
