@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
 namespace {
 
@@ -24,6 +25,13 @@ QFont px(int size, int weight)
 }
 
 using gvui::roundedBox;
+
+// The width a label needs in `font`, its fractional advance rounded up: `QFontMetrics::horizontalAdvance`
+// rounds to the nearest pixel, and `elidedText` cuts a label given that width when it rounded down.
+int labelWidth(const QString &label, const QFont &font)
+{
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(label)));
+}
 
 QLabel *plain(const QString &text, int size, int weight, const QColor &color, QWidget *parent)
 {
@@ -131,10 +139,17 @@ QColor GvButton::contentColor() const
 
 QSize GvButton::sizeHint() const
 {
-    const QFontMetrics m(px(13, m_o.primary ? 600 : 500));
-    // As wide as the paint needs: the spinner 12 px, an icon 15, then 6 before the label.
+    // As wide as the paint needs: the spinner 12 px, an icon 15, then 6 before the label, and the label's
+    // advance rounded up (a rounded-down width elides it).
     const int lead = m_o.busy ? 12 + 6 : !m_o.icon.isEmpty() ? 15 + 6 : 0;
-    return QSize(28 + lead + m.horizontalAdvance(m_label), int(m_o.height));
+    return QSize(28 + lead + labelWidth(m_label, px(13, m_o.primary ? 600 : 500)), int(m_o.height));
+}
+
+QString GvButton::shownLabel() const
+{
+    const int leadW = m_o.busy ? 12 + 6 : !m_o.icon.isEmpty() ? 15 + 6 : 0;
+    return QFontMetrics(px(13, m_o.primary ? 600 : 500))
+        .elidedText(m_label, Qt::ElideRight, std::max(0, width() - 28 - leadW));
 }
 
 void GvButton::paintEvent(QPaintEvent *)
@@ -145,7 +160,7 @@ void GvButton::paintEvent(QPaintEvent *)
     const QFontMetrics m(f);
     const bool lead = m_o.busy || !m_o.icon.isEmpty();
     const int leadW = lead ? (m_o.busy ? 12 : 15) + 6 : 0;
-    const QString label = m.elidedText(m_label, Qt::ElideRight, std::max(0, width() - 28 - leadW));
+    const QString label = shownLabel();
     const int contentW = leadW + m.horizontalAdvance(label);
     int x = (width() - contentW) / 2;
     p.setPen(contentColor());
@@ -204,7 +219,7 @@ GvChip::GvChip(QString label, bool selected, std::function<void()> tap, QWidget 
 
 QSize GvChip::sizeHint() const
 {
-    return QSize(24 + QFontMetrics(px(12, m_selected ? 600 : 400)).horizontalAdvance(m_label), 30);
+    return QSize(24 + labelWidth(m_label, px(12, m_selected ? 600 : 400)), 30);
 }
 
 void GvChip::paintEvent(QPaintEvent *)
@@ -332,10 +347,15 @@ GvPill::GvPill(QString label, bool selected, bool enabled, std::function<void()>
 
 QSize GvPill::sizeHint() const
 {
-    int w = 20 + QFontMetrics(px(12, m_selected ? 600 : 400)).horizontalAdvance(m_label);
+    int w = 20 + labelWidth(m_label, px(12, m_selected ? 600 : 400));
     if (m_max)
         w = std::min(w, int(*m_max));
     return QSize(w, 28);
+}
+
+QString GvPill::shownLabel() const
+{
+    return QFontMetrics(px(12, m_selected ? 600 : 400)).elidedText(m_label, Qt::ElideRight, std::max(0, width() - 20));
 }
 
 void GvPill::paintEvent(QPaintEvent *)
@@ -349,8 +369,7 @@ void GvPill::paintEvent(QPaintEvent *)
     p.setPen(!m_enabled ? AT::textFaint : m_selected ? AT::text : AT::textMut);
     const QFont f = px(12, m_selected ? 600 : 400);
     p.setFont(f);
-    p.drawText(rect().adjusted(10, 4, -10, -4), Qt::AlignCenter,
-               QFontMetrics(f).elidedText(m_label, Qt::ElideRight, std::max(0, width() - 20)));
+    p.drawText(rect().adjusted(10, 4, -10, -4), Qt::AlignCenter, shownLabel());
 }
 
 // --- check row --------------------------------------------------------------------

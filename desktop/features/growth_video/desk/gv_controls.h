@@ -64,6 +64,8 @@ public:
     QColor borderColor() const; // invalid for a primary button
     QColor contentColor() const;
     QSize sizeHint() const override;
+    // The label as painted at the present width ("…" where it is cut).
+    QString shownLabel() const;
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -115,6 +117,8 @@ public:
     GvPill(QString label, bool selected, bool enabled, std::function<void()> tap,
            std::optional<double> maxWidth = std::nullopt, QWidget *parent = nullptr);
     QSize sizeHint() const override;
+    // The label as painted at the present width ("…" where it is cut).
+    QString shownLabel() const;
 
 protected:
     void paintEvent(QPaintEvent *) override;

@@ -4,6 +4,7 @@
 #include "desktop/features/growth_video/desk/gv_controls.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "tests/support/on_screen.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
@@ -75,6 +76,35 @@ private Q_SLOTS:
         click(&selected); // also when selected
         QCOMPARE(taps, 1);
         QCOMPARE(gvValue(QStringLiteral("晨光"))->text(), QStringLiteral("晨光 ›"));
+    }
+
+    void labelsWholeAtTheirHint_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::newRow("range") << QStringLiteral("显示范围 · 第 1–3 段");
+        QTest::newRow("whole film") << QStringLiteral("显示范围 · 全片");
+        QTest::newRow("latin") << QStringLiteral("AI 换个说法");
+        QTest::newRow("record") << QStringLiteral("记录原话:今天称了体重 3.5kg,长大了");
+    }
+
+    // A pill or a button at its own size hint shows its whole label: the hint rounds the label's
+    // advance up, where a rounded-down width cut it to "…".
+    void labelsWholeAtTheirHint()
+    {
+        QFETCH(QString, label);
+        for (const bool selected : {false, true}) {
+            GvPill pill(label, selected, true, [] {});
+            pill.resize(pill.sizeHint());
+            QCOMPARE(pill.shownLabel(), label);
+        }
+        for (const bool primary : {false, true}) {
+            GvButton button(label, [] {}, {.primary = primary});
+            button.resize(button.sizeHint());
+            QCOMPARE(button.shownLabel(), label);
+            GvButton withIcon(label, [] {}, {.icon = Glyphs::text(0xe65f), .primary = primary});
+            withIcon.resize(withIcon.sizeHint());
+            QCOMPARE(withIcon.shownLabel(), label);
+        }
     }
 
     // A settings row with a tap is the kit's interactive row: Enter on it taps, a click taps; a
