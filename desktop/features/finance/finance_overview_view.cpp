@@ -421,6 +421,7 @@ QWidget *FinanceOverview::netHero(const OverviewFigures &f, const PeriodRange &r
     v->addWidget(kit::text(QStringLiteral("本期结余"), 13, 400, AT::textDim));
     auto *net = new RollingNumber(money(f.net), AT::monoStyle(f.net < 0 ? AT::rose : AT::text, 32, 600));
     net->setObjectName(QStringLiteral("net-figure"));
+    net->setShrinkToFit(true);
     v->addWidget(net);
     QLabel *line = kit::text(QStringLiteral("利润率 ") + QString::number(std::llround(f.margin)) + QStringLiteral("% · 日均支出 ") +
                                  money(f.dailyExpense),

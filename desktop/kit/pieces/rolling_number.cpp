@@ -127,6 +127,19 @@ QSize RollingNumber::sizeHint() const
     return QSize(qCeil(w), qCeil(lineHeight()));
 }
 
+void RollingNumber::setShrinkToFit(bool on)
+{
+    m_fit = on;
+    updateGeometry();
+    update();
+}
+
+QSize RollingNumber::minimumSizeHint() const
+{
+    const QSize s = sizeHint();
+    return m_fit ? QSize(0, s.height()) : s;
+}
+
 void RollingNumber::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -136,8 +149,20 @@ void RollingNumber::paintEvent(QPaintEvent *)
     const QFontMetricsF fm(m_style.font);
     const qreal h = lineHeight();
     const qreal top = (height() - h) / 2;
+    const QList<RollCell> all = cells();
+    if (m_fit) {
+        qreal natural = 0;
+        for (const RollCell &c : all)
+            natural += fm.horizontalAdvance(c.ch);
+        if (natural > width() && natural > 0) {
+            const qreal k = width() / natural;
+            p.translate(0, height() / 2.0);
+            p.scale(k, k);
+            p.translate(0, -height() / 2.0);
+        }
+    }
     qreal x = 0;
-    for (const RollCell &c : cells()) {
+    for (const RollCell &c : all) {
         const qreal w = fm.horizontalAdvance(c.ch);
         const QRectF cell(x, top, w, h);
         if (!c.drum) {

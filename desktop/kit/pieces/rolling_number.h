@@ -38,8 +38,10 @@ public:
     static DrumFace drumAt(qreal position);
     QList<RollCell> cells() const;
 
+    // A figure that may be narrower than its text: painted scaled down to the width it gets.
+    void setShrinkToFit(bool on);
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -49,6 +51,7 @@ private:
     QString m_from, m_to;
     TextStyle m_style;
     QVariantAnimation *m_c;
+    bool m_fit = false;
 };
 
 // Splits a text into user-perceived characters.

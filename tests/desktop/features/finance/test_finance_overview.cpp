@@ -218,6 +218,22 @@ private Q_SLOTS:
         QCOMPARE(t.controller.intent().params.value("type").toInt(), 0);
     }
 
+    // A balance wider than a narrow stage is drawn smaller, not cut or pushing the card out.
+    void aLongBalanceFitsANarrowStage()
+    {
+        Overview t(noon(2025, 6, 18), -123456789012.5);
+        t.open();
+        RollingNumber *net = nullptr;
+        QTRY_VERIFY((net = t.view->findChild<RollingNumber *>("net-figure")));
+        QCOMPARE(net->text(), u"-¥123,456,789,012.50"_qs);
+        const int natural = net->sizeHint().width();
+        t.view->resize(natural, 880);
+        QWidget *card = t.view->findChild<QWidget *>("net-hero");
+        QTRY_VERIFY(net->width() < natural);
+        QVERIFY(net->width() > natural / 2);
+        QVERIFY(card->geometry().right() < t.view->width());
+    }
+
     // 环比 sets the period shown against the one before (February for March), not the trend's
     // last two months; "—" when nothing was booked then.
     void monthOnMonthAgainstThePeriodBefore_data()
