@@ -15,6 +15,8 @@
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/pieces/list_row.h"
 #include "desktop/kit/pieces/piece_layout.h"
+#include "desktop/kit/text/elided_text.h"
+#include "desktop/kit/text/fitted_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "desktop/theme/rilo.h"
@@ -38,11 +40,12 @@ using namespace customers;
 
 namespace {
 
+// One line cut with an ellipsis: it asks for its text's width and gives way below it, so a long
+// name or contact never widens the file past the stage.
 QLabel *oneLine(const QString &text, qreal px, int weight, const QColor &color)
 {
-    QLabel *l = kit::text(text, px, weight, color);
-    l->setTextFormat(Qt::PlainText);
-    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto *l = new ElidedText(text, px, weight, color);
+    l->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     return l;
 }
 
@@ -327,8 +330,9 @@ QWidget *CustomerDetail::hero(const CustomerData &d)
     auto *col = new QVBoxLayout;
     col->setSpacing(0);
     QList<QWidget *> line;
-    QLabel *title = kit::text(name, AT::serifStyle(24).font, AT::text);
-    title->setTextFormat(Qt::PlainText);
+    QLabel *title = oneLine(name, 24, 400, AT::text);
+    title->setFont(AT::serifStyle(24).font);
+    title->setMinimumHeight(title->fontMetrics().height());
     title->setObjectName(QStringLiteral("customerName"));
     line << title;
     const CustomerKind kind = custKind(r);
@@ -537,9 +541,8 @@ QWidget *CustomerDetail::overview(const CustomerData &d)
     if (!remark.isEmpty()) {
         bv->addSpacing(26);
         bv->addWidget(secHead(QStringLiteral("备注")));
-        QLabel *l = kit::text(remark, 12, 400, AT::textMut);
-        l->setTextFormat(Qt::PlainText);
-        l->setWordWrap(true);
+        // The merchant's note, its lines 1.6 apart.
+        auto *l = new FittedText(remark, kit::uiFont(12, 400), AT::textMut, nullptr, 1.6, Qt::AlignLeft);
         l->setObjectName(QStringLiteral("customerRemark"));
         bv->addWidget(l);
     }
@@ -564,9 +567,11 @@ QWidget *CustomerDetail::contactSec(const QJsonObject &r)
         auto *vh = new QHBoxLayout(v);
         vh->setContentsMargins(0, 0, 0, 0);
         vh->setSpacing(8);
-        QLabel *masked = kit::monoText(maskPhone(phone), 12, AT::text);
+        QLabel *masked = oneLine(maskPhone(phone), 12, 400, AT::text);
+        masked->setFont(AT::monoStyle(AT::text, 12, 400).font);
+        masked->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         masked->setObjectName(QStringLiteral("customerPhone"));
-        vh->addWidget(masked);
+        vh->addWidget(masked, 1);
         if (!Backend::readOnly()) {
             QPointer<CustomerDetail> self(this);
             QWidget *copy = link(QStringLiteral("复制"), [self] {
@@ -583,8 +588,9 @@ QWidget *CustomerDetail::contactSec(const QJsonObject &r)
     for (const auto &[key, label] : {std::pair{"wechat", "微信"}, std::pair{"city", "地区"}}) {
         const QString value = mapStr(r, QString::fromLatin1(key));
         if (!value.isEmpty()) {
-            QLabel *l = kit::text(value, 12, 500, AT::text);
-            l->setTextFormat(Qt::PlainText);
+            QLabel *l = oneLine(value, 12, 500, AT::text);
+            l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            l->setObjectName(QStringLiteral("customerContact-") + QString::fromLatin1(key));
             rows << row(QString::fromUtf8(label), l);
         }
     }

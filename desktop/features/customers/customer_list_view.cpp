@@ -105,11 +105,15 @@ EntityRow CustomerListView::row(const QJsonObject &customer, bool selected)
         r.thumb = avatar;
     r.seal = name;
     r.title = name;
+    // The extra tags after the name: small hairline-bordered chips in 10-px dim text.
     const QStringList tags = extraTags(customer);
+    const auto chip = [](const QString &text) {
+        return InlineMark{.text = text, .color = AT::textDim, .fill = QColor(Qt::transparent), .outline = AT::hairline, .px = 10};
+    };
     if (!tags.isEmpty())
-        r.badge = InlineMark{.text = tags.at(0), .color = AT::textDim, .fill = AT::whiteA05};
+        r.badge = chip(tags.at(0));
     if (tags.size() > 1)
-        r.flag = InlineMark{.text = tags.at(1), .color = AT::textDim, .fill = AT::whiteA05};
+        r.flag = chip(tags.at(1));
     r.subtitle = rowSubtitle(customer, Clock::instance().now());
     const CustomerKind kind = custKind(customer);
     r.status = kind.label;

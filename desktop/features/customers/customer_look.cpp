@@ -97,26 +97,6 @@ QWidget *avatarOf(const QString &url, const QString &name, qreal radius, qreal s
     return seal;
 }
 
-QWidget *tagChips(const QJsonObject &customer)
-{
-    const QStringList tags = extraTags(customer);
-    if (tags.isEmpty())
-        return nullptr;
-    auto *row = new QWidget;
-    auto *h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(4);
-    for (const QString &t : tags) {
-        auto *inner = new QWidget;
-        auto *ih = new QHBoxLayout(inner);
-        ih->setContentsMargins(6, 1, 6, 1);
-        ih->addWidget(kit::text(t, 10, 400, AT::textDim));
-        h->addWidget(new kit::Box(inner, kit::BoxLook{.outline = AT::hairline, .radius = 6}));
-    }
-    h->addStretch(1);
-    return row;
-}
-
 QCoro::Task<> copyPhoneOf(QWidget *context, QString id)
 {
     QPointer<QWidget> ctx(context);

@@ -24,8 +24,6 @@ QColor linkColor();
 QWidget *pill(const QString &text, const QColor &color);
 // A network picture for an http address, else the name's monogram seal.
 QWidget *avatarOf(const QString &url, const QString &name, qreal radius, qreal size);
-// A row of small chips for the extra tags; nullptr when there are none.
-QWidget *tagChips(const QJsonObject &customer);
 
 // Fetches the number from the service and copies it, with a toast on every
 // outcome while `context` lives. Never throws.

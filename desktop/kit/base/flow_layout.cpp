@@ -81,7 +81,11 @@ int FlowLayout::place(const QRect &rect, bool apply) const
     for (QLayoutItem *item : m_items) {
         if (item->isEmpty())
             continue;
-        const QSize s = item->sizeHint();
+        // An item wider than the whole row takes the row's width, when it can shrink that far
+        // (a text cut with an ellipsis); a row never runs past its width because of one item.
+        QSize s = item->sizeHint();
+        if (s.width() > area.width())
+            s.setWidth(std::max(area.width(), item->minimumSize().width()));
         if (x > area.x() && x + s.width() > area.right() + 1) {
             closeRow();
             x = area.x();

@@ -89,12 +89,26 @@ struct Piece {
     QColor color;
     qreal gapBefore = 0;
     QColor fill; // pill behind the text
+    QColor outline; // the pill's border
 };
 
 qreal pieceWidth(const Piece &p)
 {
     const qreal w = QFontMetricsF(p.font).horizontalAdvance(p.text);
     return p.fill.isValid() ? w + 8 : w;
+}
+
+// A piece's pill: its fill, fully rounded, or with a 1-px border and corners of 6 px.
+void paintPill(QPainter &p, const QRectF &r, const Piece &piece)
+{
+    p.setBrush(piece.fill);
+    if (piece.outline.isValid()) {
+        p.setPen(QPen(piece.outline, 1));
+        p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        return;
+    }
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
 }
 
 // Draws pieces left to right on one line centred on `line`; the first piece
@@ -115,9 +129,7 @@ void paintLine(QPainter &p, const QRectF &line, const QList<Piece> &pieces)
                 break;
             const qreal h = std::min(line.height(), fm.height() + 2);
             const QRectF pill(x, line.center().y() - h / 2, natural, h);
-            p.setPen(Qt::NoPen);
-            p.setBrush(piece.fill);
-            p.drawRoundedRect(pill, h / 2, h / 2);
+            paintPill(p, pill, piece);
             p.setPen(piece.color);
             p.drawText(pill, Qt::AlignCenter, piece.text);
             x += natural;
@@ -139,9 +151,10 @@ Piece markPiece(const InlineMark &m)
 {
     Piece piece;
     piece.text = m.text;
-    piece.font = m.glyph ? glyphFont(12) : uiFont(11, 500);
+    piece.font = m.glyph ? glyphFont(12) : uiFont(m.px > 0 ? m.px : 11, 500);
     piece.color = m.color.isValid() ? m.color : AT::textDim;
     piece.fill = m.fill;
+    piece.outline = m.outline;
     piece.gapBefore = kStyle.markGap;
     return piece;
 }
@@ -150,11 +163,8 @@ void paintMark(QPainter &p, const QRectF &r, const InlineMark &m)
 {
     const Piece piece = markPiece(m);
     p.setFont(piece.font);
-    if (piece.fill.isValid()) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(piece.fill);
-        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-    }
+    if (piece.fill.isValid())
+        paintPill(p, r, piece);
     p.setPen(piece.color);
     p.drawText(r, piece.fill.isValid() ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter), piece.text);
 }

@@ -37,6 +37,8 @@ struct InlineMark {
     QColor color;       // invalid: AT::textDim
     QColor fill;        // valid: drawn as a small pill behind the text
     bool glyph = false; // text is a glyph of the icon font
+    QColor outline;     // valid (with a fill): the pill's 1-px border, corners of 6 px
+    qreal px = 0;       // text size; 0: the row's 11 px
 };
 
 struct TextSpan {

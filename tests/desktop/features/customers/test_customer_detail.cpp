@@ -166,6 +166,27 @@ private Q_SLOTS:
         QTRY_COMPARE(first->parentWidget()->y() == last->parentWidget()->y(), oneRow);
     }
 
+    // A long name and long contact texts are cut with an ellipsis on their one line: the file
+    // keeps to its width.
+    void longTextsAreCutNotWidening()
+    {
+        DetailWindow t;
+        const QString longName = QString(u"很长的名字"_qs).repeated(30);
+        t.record.insert("user_name", longName);
+        t.record.insert("wechat", QString(u"wx_"_qs).repeated(80));
+        t.open();
+        t.detail->resize(700, 900);
+        QLabel *name = nullptr;
+        QTRY_VERIFY((name = t.detail->findChild<QLabel *>("customerName")) && name->isVisible());
+        QWidget *hero = t.detail->findChild<QWidget *>("customerHero");
+        QTRY_VERIFY(hero->width() <= 700);
+        QVERIFY(name->mapTo(hero, QPoint(name->width(), 0)).x() <= hero->width());
+        QCOMPARE(name->text(), longName);
+        QLabel *wechat = t.detail->findChild<QLabel *>("customerContact-wechat");
+        QVERIFY(wechat && wechat->isVisible());
+        QVERIFY(wechat->mapTo(hero->parentWidget(), QPoint(wechat->width(), 0)).x() <= 700);
+    }
+
     void thePeekDoesNotScroll()
     {
         DetailWindow t;
