@@ -1,7 +1,6 @@
 #include "desktop/features/content/today/library_picker.h"
 
 #include "desktop/app/backend/backend.h"
-#include "desktop/features/content/article/article_kit.h"
 #include "desktop/features/content/today/content_chips.h"
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
@@ -9,6 +8,7 @@
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/kit/pieces/piece_layout.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
@@ -33,7 +33,7 @@ QWidget *pickerRow(const ContentLibraryItem &item, std::function<void()> onTap)
     auto *l = hbox(w, QMargins(12, 10, 12, 10), 10);
     const QString unknown = item.source == QLatin1String("archive") ? QStringLiteral("未发") : QStringLiteral("没爆过");
     l->addWidget(contentchips::tierChip(item.tier, false, unknown));
-    auto *title = new ElideLabel(item.title.isEmpty() ? QStringLiteral("未命名") : item.title, 13, AT::text);
+    auto *title = new ElidedText(item.title.isEmpty() ? QStringLiteral("未命名") : item.title, 13, 400, AT::text);
     title->setObjectName(QStringLiteral("rowTitle"));
     l->addWidget(title, 1);
     l->addWidget(kit::text(contentday::likesText(item.likes) + QStringLiteral("赞"), 11, 400, AT::textDim));

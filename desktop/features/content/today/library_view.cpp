@@ -20,6 +20,7 @@
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/pieces/tags.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "shared/data/services/content/content_library_api_service.h"
@@ -250,9 +251,9 @@ void CreationLibraryView::rebuildHeader()
     hl->setSpacing(12);
     const TextStyle serif = AT::serifStyle(24, AT::text);
     hl->addWidget(kit::text(QStringLiteral("内容库"), serif.font, serif.color));
-    QLabel *line = kit::text(facts.join(QStringLiteral(" · ")), 12, 400, AT::textFaint);
+    // One line, cut with an ellipsis when the header is too narrow for it.
+    auto *line = new ElidedText(facts.join(QStringLiteral(" · ")), 12, 400, AT::textFaint);
     line->setObjectName(QStringLiteral("libraryFacts"));
-    line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     hl->addWidget(line, 1, Qt::AlignBottom);
     auto *history = new Clickable(ghostButton(QStringLiteral("导入历史作品")), [this] { async::detach(importHistory()); });
     history->setObjectName(QStringLiteral("libraryImportHistory"));

@@ -7,6 +7,7 @@
 #include "desktop/kit/base/net_img.h"
 #include "desktop/kit/pieces/piece_layout.h"
 #include "desktop/kit/pieces/tags.h"
+#include "desktop/kit/text/clamped_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/domain/content/today/content_display.h"
@@ -36,14 +37,11 @@ QLabel *cardText(const QString &name, const QString &text, qreal px, const QColo
     return l;
 }
 
+// The serif title, at most two lines, the second cut with an ellipsis when more is left.
 QLabel *serifTitle(const QString &text)
 {
-    QLabel *l = kit::text(text, AT::serifStyle(24).font, AT::text);
+    auto *l = new ClampedText(text, AT::serifStyle(24).font, AT::text, 2);
     l->setObjectName(QStringLiteral("cardTitle"));
-    l->setWordWrap(true);
-    // At most two lines: the label is held to two line heights and cut by its elide below.
-    const int line = QFontMetrics(l->font()).lineSpacing();
-    l->setMaximumHeight(line * 2 + 2);
     return l;
 }
 

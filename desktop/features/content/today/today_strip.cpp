@@ -1,9 +1,9 @@
 #include "desktop/features/content/today/today_strip.h"
 
-#include "desktop/features/content/article/article_kit.h"
 #include "desktop/features/content/today/content_chips.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/pieces/piece_layout.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "shared/core/time/clock.h"
 #include "shared/domain/content/today/today_rules.h"
@@ -42,7 +42,7 @@ QWidget *stripCell(const todayrules::StripCell &c)
     auto *inner = new QWidget;
     auto *l = vbox(inner, {}, 3);
     l->addWidget(kit::text(c.top, 10, 400, AT::textDim));
-    auto *label = new ElideLabel(c.label, 12, toneColor(c.tone), c.emphasised ? 600 : 400);
+    auto *label = new ElidedText(c.label, 12, c.emphasised ? 600 : 400, toneColor(c.tone));
     label->setObjectName(QStringLiteral("cellLabel"));
     l->addWidget(label);
     const kit::BoxLook look = c.today ? kit::BoxLook{AT::selectWash, QColor(255, 255, 255, 51), 8, 1}

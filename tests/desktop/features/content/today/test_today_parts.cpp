@@ -2,7 +2,6 @@
 // columns, the rail's panels and links, and the library picker over the loopback
 // service.
 
-#include "desktop/features/content/article/article_kit.h"
 #include "desktop/features/content/today/library_picker.h"
 #include "shared/domain/content/today/content_display.h"
 #include "desktop/features/content/today/today_card.h"
@@ -13,6 +12,8 @@
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/text/clamped_text.h"
+#include "desktop/kit/text/elided_text.h"
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/overlay_window.h"
@@ -159,6 +160,28 @@ private Q_SLOTS:
         QVERIFY(!inert(&card, "refresh"));
     }
 
+    // A title too long for two lines shows two, the second ending in an ellipsis, and the
+    // label is as high as those two lines (no third line cut in half).
+    void cardTitleTakesTwoLinesAtMost()
+    {
+        const QString longTitle = QStringLiteral("小橘第一次洗澡").repeated(12);
+        QJsonObject today = obj("{'date': '2027-03-05', 'queue': {'id': 3, 'kind': 'post'}, 'item': {'id': 8}}");
+        QJsonObject item = today.value(QStringLiteral("item")).toObject();
+        item.insert(QStringLiteral("title"), longTitle);
+        today.insert(QStringLiteral("item"), item);
+        TodayCard card(ContentToday::fromJson(today), allActions());
+        card.resize(760, 600);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        auto *title = card.findChild<ClampedText *>(QStringLiteral("cardTitle"));
+        QVERIFY(title);
+        QCOMPARE(title->text(), longTitle);
+        const QStringList lines = title->shownLines();
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines.last().endsWith(QChar(0x2026)));
+        QCOMPARE(title->height(), 2 * title->fontMetrics().lineSpacing());
+    }
+
     void stripColumnsFollowTheWidth()
     {
         TwoWeeks strip({}, QStringLiteral("2027-03-05"));
@@ -266,8 +289,8 @@ private Q_SLOTS:
         async::detach(pickInto(&win.w, picked));
         QTRY_COMPARE(win.route()->findChildren<QWidget *>("pickRow").size(), 3);
         const QList<QWidget *> rows = win.route()->findChildren<QWidget *>("pickRow");
-        QCOMPARE(labelTexts(rows[0]), (QStringList{"未发", "0赞"}));
-        QCOMPARE(rows[0]->findChild<ElideLabel *>("rowTitle")->text(), QStringLiteral("未命名"));
+        QCOMPARE(labelTexts(rows[0]), (QStringList{"未发", "未命名", "0赞"}));
+        QCOMPARE(rows[0]->findChild<ElidedText *>("rowTitle")->text(), QStringLiteral("未命名"));
         QVERIFY(labelTexts(rows[1]).contains(QStringLiteral("没爆过")));
         QVERIFY(labelTexts(rows[1]).contains(QStringLiteral("1.5 万赞")));
         QTRY_VERIFY(rows[0]->isVisible());

@@ -1,0 +1,30 @@
+#pragma once
+// Plain text in a given font, wrapped over at most `maxLines` lines, the last one cut with an
+// ellipsis when more text follows. A QLabel held to a few line heights instead clips (and, centred,
+// shows half lines); this one asks for the height of the lines it shows at its width and draws
+// only those. `text()` stays the whole text.
+
+#include <QLabel>
+#include <QStringList>
+
+class ClampedText : public QLabel {
+public:
+    ClampedText(const QString &text, const QFont &font, const QColor &color, int maxLines, QWidget *parent = nullptr);
+
+    int maxLines() const { return m_maxLines; }
+    // The lines as shown at `width`: at most `maxLines`, the last elided when text is left over.
+    QStringList linesAt(int width) const;
+    // The lines as shown at the current width.
+    QStringList shownLines() const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int m_maxLines;
+};
