@@ -425,11 +425,19 @@ QWidget *CreationWorkspace::sourceStrip(const QJsonObject &content, const QStrin
     const QString url = mapStr(content, QStringLiteral("url"));
     if (!url.isEmpty()) {
         QPointer<CreationWorkspace> self(this);
-        l->addWidget(link(QStringLiteral("copySourceLink"), QStringLiteral("看原视频 ↗"), AT::accent, [self, url] {
+        auto *look = new QWidget;
+        auto *ll = new QHBoxLayout(look);
+        ll->setContentsMargins(0, 0, 0, 0);
+        ll->setSpacing(3);
+        ll->addWidget(label(QStringLiteral("看原视频"), 12, AT::accent, 500));
+        ll->addWidget(Glyphs::label(Glyph::openInNew, 13, AT::accent));
+        QWidget *open = tap(QStringLiteral("copySourceLink"), look, [self, url] {
             QApplication::clipboard()->setText(url);
             if (self)
                 toast(self, QStringLiteral("原视频链接已复制"));
-        }));
+        });
+        open->setProperty("text", QStringLiteral("看原视频"));
+        l->addWidget(open);
     }
     return box;
 }

@@ -274,6 +274,52 @@ private Q_SLOTS:
         QCOMPARE(s.f.server.count("/api/admin/hot-topics"), 1);
     }
 
+    void borrowTurnsTheTopicIntoTheBrief()
+    {
+        Shop s;
+        int asked = 0;
+        s.f.server.on("POST", "/api/agent/content/topic-brief", [&asked](const RecordedRequest &) {
+            ++asked;
+            return asked == 1 ? Answer::json(QJsonObject{{"brief", QJsonObject{{"title", "蹭来的"}, {"borrow_mode", "structure"}, {"fit_score", 40},
+                                                                              {"honest_note", "不太贴"}}}}).delayed(150)
+                              : Answer::status(500);
+        });
+        s.f.server.on("GET", "/api/admin/hot-topics",
+                      Answer::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"id", 9}, {"title", "热点"}, {"source", "douyin"},
+                                                                               {"url", "https://v.example/9"}}}}}));
+        s.open();
+        s.ws->setTab(QStringLiteral("radar"));
+        s.ws->setRadarMode(QStringLiteral("plaza"));
+        QTRY_COMPARE(s.visible("plazaCard").size(), 1);
+        OverlayWindow::tap(s.visible("plazaCard").first());
+        QTRY_COMPARE(s.visible("copySourceLink").size(), 1);
+        // The source link copies the address and says so.
+        OverlayWindow::tap(s.visible("copySourceLink").first());
+        QTRY_VERIFY(s.log->shown.contains(u"原视频链接已复制"_qs));
+        QCOMPARE(QApplication::clipboard()->text(), u"https://v.example/9"_qs);
+        // While the brief is made the button is busy and a second press sends nothing.
+        OverlayWindow::tap(s.visible("borrowButton").first());
+        QTRY_COMPARE(s.visible("borrowBusy").size(), 1);
+        OverlayWindow::tap(s.visible("borrowBusy").first());
+        QTRY_COMPARE(s.ws->radarMode(), u"picks"_qs);
+        QCOMPARE(asked, 1);
+        QVERIFY(!s.ws->borrowing());
+        QCOMPARE(s.ws->brief()->value(u"title"_qs).toString(), u"蹭来的"_qs);
+        QCOMPARE(s.ws->plazaPick()->value("id").toInt(), 9);
+        QVERIFY(s.ws->shotCats().isEmpty());
+        // The brief's banner: the chip of its borrow mode, the fit in rose, the frank note under a fit below 60.
+        QTRY_COMPARE(s.visible("borrowBanner").size(), 1);
+        QCOMPARE(s.ws->findChild<QLabel *>("fitScore")->text(), u"40"_qs);
+        QVERIFY(s.ws->findChild<QWidget *>("honestNote"));
+        // A failed request toasts the fixed text and leaves the brief and the mode.
+        s.ws->setRadarMode(QStringLiteral("plaza"));
+        QTRY_COMPARE(s.visible("borrowButton").size(), 1);
+        OverlayWindow::tap(s.visible("borrowButton").first());
+        QTRY_VERIFY(s.log->shown.contains(u"生成失败,请稍后重试"_qs));
+        QCOMPARE(s.ws->radarMode(), u"plaza"_qs);
+        QCOMPARE(s.ws->brief()->value(u"title"_qs).toString(), u"蹭来的"_qs);
+    }
+
     void borrowWithoutBriefToasts()
     {
         Shop s;
@@ -513,7 +559,7 @@ private Q_SLOTS:
         QTest::qWait(300);
         QVERIFY(s.win.w.grab().save(mewstead::test::screenshotDir(QStringLiteral("content")) + QStringLiteral("/creation-script.png")));
         s.f.server.on("GET", "/api/admin/hot-topics",
-                      Answer::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"id", 1}, {"title", "小猫第一次见雪"}, {"source", "douyin"},
+                      Answer::json(QJsonObject{{"data", QJsonArray{QJsonObject{{"id", 1}, {"title", "小猫第一次见雪"}, {"source", "douyin"}, {"url", "https://v.example/1"},
                                                                                 {"vertical_tier", "cat_daily"}, {"hot_value", 25000}, {"rising", 15000}},
                                                                     QJsonObject{{"id", 2}, {"title", "英短有多能睡"}, {"source", "bilibili"},
                                                                                 {"vertical_tier", "breed"}, {"cat_breeds", QJsonArray{"英短"}},
