@@ -12,6 +12,7 @@
 #include "desktop/kit/lists/paged_list.h"
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/pieces/tags.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/utils/loose_json.h"
@@ -117,9 +118,9 @@ QWidget *pointProductRow(const QJsonObject &product, bool last)
         h->addWidget(giftFallback());
     auto *middle = new QVBoxLayout;
     middle->setSpacing(4);
-    QLabel *name = kit::text(mapStr(product, QStringLiteral("name"), QStringLiteral("权益")), 15, 500, AT::text);
-    name->setTextFormat(Qt::PlainText);
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Name and line each on one line, cut with an ellipsis.
+    auto *name = new ElidedText(mapStr(product, QStringLiteral("name"), QStringLiteral("权益")), 15, 500, AT::text);
+    name->setObjectName(QStringLiteral("points-product-name"));
     middle->addWidget(name);
     QString sub = mapStr(product, QStringLiteral("description"));
     if (sub.isEmpty()) {
@@ -127,9 +128,7 @@ QWidget *pointProductRow(const QJsonObject &product, bool last)
         sub = QStringLiteral("库存 ") + (stock > 0 ? QString::number(stock) : QStringLiteral("不限")) +
               QStringLiteral(" · 已兑 ") + QString::number(mapInt(product, QStringLiteral("exchanged_count")));
     }
-    QLabel *subLabel = kit::text(sub, 12, 400, AT::textDim);
-    subLabel->setTextFormat(Qt::PlainText);
-    subLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto *subLabel = new ElidedText(sub, 12, 400, AT::textDim);
     subLabel->setObjectName(QStringLiteral("points-product-sub"));
     middle->addWidget(subLabel);
     h->addLayout(middle, 1);

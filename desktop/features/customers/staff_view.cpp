@@ -167,9 +167,13 @@ QWidget *staffView(QWidget *context, const ViewParams &)
              QList<QWidget *> parts{eqRow({kpiCard(QStringLiteral("团队成员"), QString::number(c.all)),
                                            kpiCard(QStringLiteral("管理员"), QString::number(c.admins)),
                                            kpiCard(QStringLiteral("普通成员"), QString::number(c.members))})};
-             auto *gap = new QWidget;
-             gap->setFixedHeight(32);
-             parts << gap << sectionLabel(QStringLiteral("工作室成员名册"));
+             // 32 px to the roster's label, 4 px under it.
+             const auto gap = [](int px) {
+                 auto *g = new QWidget;
+                 g->setFixedHeight(px);
+                 return g;
+             };
+             parts << gap(32) << sectionLabel(QStringLiteral("工作室成员名册")) << gap(4);
              if (members.isEmpty()) {
                  parts << emptyBento(QStringLiteral("还没有其他成员 · 点「邀请成员」把同事拉进来"));
              } else {
@@ -178,7 +182,7 @@ QWidget *staffView(QWidget *context, const ViewParams &)
                      rows << memberRow(members.at(i), i + 1 == members.size());
                  parts << new Bento(kit::column(rows, 0), 8);
              }
-             return kit::column(parts, 4);
+             return kit::column(parts, 0);
          },
          .skeletonHeight = 200},
         w);
