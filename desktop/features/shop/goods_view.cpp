@@ -13,7 +13,9 @@
 #include "desktop/kit/lists/master_detail.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/buttons.h"
+#include "desktop/kit/base/retire.h"
 #include "desktop/kit/pieces/cards.h"
+#include "desktop/kit/pieces/piece_layout.h"
 #include "desktop/kit/pieces/tags.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
@@ -58,6 +60,18 @@ QWidget *vline()
     p.setColor(QPalette::Window, AT::hairline);
     w->setPalette(p);
     return w;
+}
+
+// A button in a colour of its own (the kit's buttons are primary or ghost): `fill` behind `text`,
+// ringed in `border` when valid; a disabled one takes the kit's disabled look.
+QWidget *tintButton(const QString &label, QColor fill, QColor text, QColor border, bool enabled)
+{
+    return kit::pieces::fadingHover([=](bool hovered) {
+        if (!enabled)
+            return kit::pieces::buttonLook(label, std::nullopt, AT::whiteA08, QColor(), AT::textFaint, AT::textFaint, 8, false);
+        const QColor shown = !hovered ? fill : fill.alpha() == 255 ? fill.lighter(110) : kit::withAlpha(fill, fill.alphaF() + 0.06);
+        return kit::pieces::buttonLook(label, std::nullopt, shown, border, text, text, 8, false);
+    });
 }
 
 QString nameOf(const QJsonObject &goods)
@@ -217,27 +231,9 @@ QWidget *GoodsDetail::body(const QJsonObject &goods)
     if (shop::goodsHasFreight(ojson::fromQt(goods).toMap()))
         l->addWidget(new GoodsDeliverySection(m_id, goods, {}));
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(10);
-    QPointer<GoodsDetail> self(this);
-    QWidget *statusLook = onSale ? ghostButton(QStringLiteral("下架"), !m_busy) : primaryButton(QStringLiteral("上架"), !m_busy);
-    auto *status = new Clickable(statusLook, [self, onSale] {
-        if (self)
-            self->toggleStatus(onSale);
-    });
-    status->setObjectName(QStringLiteral("goodsStatusButton"));
-    status->setAccessibleName(onSale ? QStringLiteral("下架") : QStringLiteral("上架"));
-    buttons->addWidget(status);
-    QWidget *recoLook = ghostButton(recommended ? QStringLiteral("取消推荐") : QStringLiteral("设为推荐"), !m_busy);
-    auto *reco = new Clickable(recoLook, [self, recommended] {
-        if (self)
-            self->toggleReco(recommended);
-    });
-    reco->setObjectName(QStringLiteral("goodsRecoButton"));
-    reco->setAccessibleName(recommended ? QStringLiteral("取消推荐") : QStringLiteral("设为推荐"));
-    buttons->addWidget(reco);
-    buttons->addStretch(1);
-    l->addLayout(buttons);
+    m_buttons = kit::holder();
+    refreshButtons();
+    l->addWidget(m_buttons);
     l->addStretch(1);
 
     if (!m_scrollable)
@@ -246,6 +242,53 @@ QWidget *GoodsDetail::body(const QJsonObject &goods)
     scroll->setWidget(column);
     column->setAutoFillBackground(false);
     return scroll;
+}
+
+// The two switches of the item as its record stands, both inert while one of them runs: "上架"
+// filled in the accent colour, "下架" subdued, "取消推荐" in amber, "设为推荐" plain.
+void GoodsDetail::refreshButtons()
+{
+    if (!m_buttons)
+        return;
+    const bool onSale = shop::goodsIsOnSale(m_record);
+    const bool recommended = mapInt(m_record, QStringLiteral("is_recommended")) == 1;
+    const bool enabled = !m_busy;
+    auto *row = new QWidget;
+    auto *buttons = new QHBoxLayout(row);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(10);
+    QPointer<GoodsDetail> self(this);
+    const QString statusText = onSale ? QStringLiteral("下架") : QStringLiteral("上架");
+    QWidget *statusLook = onSale ? static_cast<QWidget *>(ghostButton(statusText, enabled))
+                                 : tintButton(statusText, AT::accent, AT::onAccent, QColor(), enabled);
+    std::function<void()> status;
+    if (enabled)
+        status = [self, onSale] {
+            if (self)
+                self->toggleStatus(onSale);
+        };
+    auto *statusTap = new Clickable(statusLook, std::move(status));
+    statusTap->setObjectName(QStringLiteral("goodsStatusButton"));
+    statusTap->setAccessibleName(statusText);
+    statusTap->setProperty("enabled", enabled);
+    buttons->addWidget(statusTap);
+    const QString recoText = recommended ? QStringLiteral("取消推荐") : QStringLiteral("设为推荐");
+    QWidget *recoLook = recommended
+        ? tintButton(recoText, kit::withAlpha(AT::amber, 0.10), AT::amber, kit::withAlpha(AT::amber, 0.45), enabled)
+        : static_cast<QWidget *>(ghostButton(recoText, enabled));
+    std::function<void()> reco;
+    if (enabled)
+        reco = [self, recommended] {
+            if (self)
+                self->toggleReco(recommended);
+        };
+    auto *recoTap = new Clickable(recoLook, std::move(reco));
+    recoTap->setObjectName(QStringLiteral("goodsRecoButton"));
+    recoTap->setAccessibleName(recoText);
+    recoTap->setProperty("enabled", enabled);
+    buttons->addWidget(recoTap);
+    buttons->addStretch(1);
+    kit::setContent(m_buttons, row);
 }
 
 void GoodsDetail::toggleStatus(bool onSale)
@@ -265,6 +308,7 @@ QCoro::Task<> GoodsDetail::runToggle(QString suffix, QString key, int value, QSt
     if (m_busy)
         co_return;
     m_busy = true;
+    refreshButtons();
     QPointer<GoodsDetail> self(this);
     std::exception_ptr failure;
     try {
@@ -278,6 +322,7 @@ QCoro::Task<> GoodsDetail::runToggle(QString suffix, QString key, int value, QSt
     if (!self)
         co_return;
     m_busy = false;
+    refreshButtons();
     if (failure) {
         QString why;
         try {

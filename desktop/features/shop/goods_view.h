@@ -7,6 +7,7 @@
 #include "desktop/app/workbench/view_registry.h"
 
 #include <QJsonObject>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -28,6 +29,7 @@ public:
 private:
     QCoro::Task<> runToggle(QString suffix, QString key, int value, QString done);
     QWidget *body(const QJsonObject &goods);
+    void refreshButtons();
     void reload();
 
     QString m_id;
@@ -36,6 +38,7 @@ private:
     AsyncBoxBase *m_box = nullptr;
     int m_epoch = 0;
     bool m_busy = false;
+    QPointer<QWidget> m_buttons; // the two switches, made again when busy changes
 };
 
 QWidget *goodsView(QWidget *context, const ViewParams &params);

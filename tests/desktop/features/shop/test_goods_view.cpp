@@ -108,6 +108,30 @@ private Q_SLOTS:
         QCOMPARE(accessible(d.detail, "goodsState"), u"下架"_qs);
     }
 
+    // While one switch's request runs both switches rest: a click on the other sends nothing, and
+    // both come back once the answer is in.
+    void theSwitchesRestWhileOneRuns()
+    {
+        BackendFixture f;
+        f.server.on("GET", "/api/admin/goods/9", ok(QJsonObject{{"id", 9}, {"name", "猫砂"}, {"status", 1}, {"is_recommended", 1}}));
+        f.server.on("PUT", "/api/admin/goods/9/status", ok(QJsonObject{}).delayed(400));
+        Detail d;
+        QTRY_VERIFY(d.detail->box()->content());
+        QWidget *status = d.detail->findChild<QWidget *>("goodsStatusButton");
+        QTRY_VERIFY(status && status->isVisible());
+        QVERIFY(status->property("enabled").toBool());
+        d.win.clickOn(status);
+        QTRY_VERIFY(d.detail->busy());
+        QWidget *reco = nullptr;
+        QTRY_VERIFY((reco = d.detail->findChild<QWidget *>("goodsRecoButton")) && !reco->property("enabled").toBool());
+        QVERIFY(!d.detail->findChild<QWidget *>("goodsStatusButton")->property("enabled").toBool());
+        QTRY_VERIFY(reco->isVisible());
+        d.win.clickOn(reco);
+        QTRY_VERIFY(!d.detail->busy());
+        QCOMPARE(requestsTo(f.server, "PUT", "/api/admin/goods/9/recommended").size(), 0);
+        QTRY_VERIFY(d.detail->findChild<QWidget *>("goodsRecoButton")->property("enabled").toBool());
+    }
+
     void toggleFailures_data()
     {
         QTest::addColumn<bool>("readOnly");
