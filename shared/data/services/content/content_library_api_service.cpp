@@ -321,6 +321,9 @@ QString contentErrorText(const std::exception_ptr &error, const QString &fallbac
         return e.message();
     } catch (const RefreshTitlesRejectedException &e) {
         return e.message();
+    } catch (const ReadOnlyException &e) {
+        // Refused before sending: the fallback would read as a failure worth trying again.
+        return e.message();
     } catch (const TransportError &e) {
         if (e.response() && e.response()->body.isObject()) {
             const QJsonObject body = e.response()->body.toObject();

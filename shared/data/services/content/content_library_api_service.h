@@ -71,8 +71,8 @@ public:
     QCoro::Task<qint64> importArchive() const;
 };
 
-// The text a failure of a content request is shown under: the two refusals by
-// their own text, the service's "message" (else "error"), "网络连接失败", "HTTP "
+// The text a failure of a content request is shown under: the two refusals and a
+// read-only account's refusal by their own text, the service's "message" (else "error"), "网络连接失败", "HTTP "
 // and the status, else the caller's fallback.
 QString contentErrorText(const std::exception_ptr &error, const QString &fallback);
 // Whether the service refused a hand-off because the slot must be refreshed first.
