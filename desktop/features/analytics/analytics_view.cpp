@@ -184,7 +184,7 @@ AnalyticsView::AnalyticsView(QWidget *parent) : QWidget(parent)
              note->setObjectName(QStringLiteral("analytics-basis"));
              return kit::column({row, note}, 10);
          },
-         .placeholder = [](QWidget *parent) { return skeletonStats(5, parent); }},
+         .placeholder = [](QWidget *parent) { return stats::atLeast(skeletonStats(5), 70, parent); }},
         this);
     today->setObjectName(QStringLiteral("analytics-today"));
     v->addWidget(today);
@@ -199,7 +199,7 @@ AnalyticsView::AnalyticsView(QWidget *parent) : QWidget(parent)
                   stats::stat(QStringLiteral("排队中"), QString::number(mapInt(o, QStringLiteral("queue_count")))),
                   stats::stat(QStringLiteral("心愿单"), QString::number(mapInt(o, QStringLiteral("wish_count"))))});
          },
-         .placeholder = [](QWidget *parent) { return skeletonStats(3, parent); }},
+         .placeholder = [](QWidget *parent) { return stats::atLeast(skeletonStats(3), 60, parent); }},
         this);
     holdings->setObjectName(QStringLiteral("analytics-holdings"));
     v->addWidget(holdings);
@@ -227,7 +227,7 @@ AnalyticsView::AnalyticsView(QWidget *parent) : QWidget(parent)
              kit::setContent(holder, self->trendChart(t));
              return holder;
          },
-         .placeholder = [](QWidget *parent) { return skeletonBars(parent); },
+         .placeholder = [](QWidget *parent) { return stats::atLeast(skeletonBars(), 170, parent); },
          .loadKey = 7},
         this);
     trend->setObjectName(QStringLiteral("analytics-trend"));

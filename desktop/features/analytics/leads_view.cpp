@@ -126,7 +126,7 @@ LeadsView::LeadsView(QWidget *parent) : QWidget(parent)
                                     stats::stat(QStringLiteral("近一年线索"), QString::number(mapInt(o, QStringLiteral("total"))))});
          },
          .skeletonHeight = 60,
-         .placeholder = [](QWidget *parent) { return skeletonStats(2, parent); },
+         .placeholder = [](QWidget *parent) { return stats::atLeast(skeletonStats(2), 60, parent); },
          .refreshKey = 0},
         this);
     summary->setObjectName(QStringLiteral("leads-summary"));

@@ -114,6 +114,16 @@ QWidget *statDiv()
     return holder;
 }
 
+QWidget *atLeast(QWidget *placeholder, int height, QWidget *parent)
+{
+    auto *w = new QWidget(parent);
+    w->setMinimumHeight(height);
+    auto *v = new QVBoxLayout(w);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(placeholder, 0, Qt::AlignVCenter);
+    return w;
+}
+
 QWidget *statRow(const QList<QWidget *> &figures)
 {
     auto *w = new QWidget;

@@ -16,6 +16,9 @@ namespace stats {
 QColor rateColor(const QString &change);
 // A fixed vertical space.
 QWidget *gap(int height);
+// A section's placeholder standing in a place at least `height` high, so that the figures do
+// not move the sections under them much when they come.
+QWidget *atLeast(QWidget *placeholder, int height, QWidget *parent);
 // The kit's empty block with an object name for tests and the walk.
 QWidget *emptyBlock(const QString &hint, const QString &objectName);
 // The value over its label (and change text).
