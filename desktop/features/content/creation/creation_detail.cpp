@@ -542,6 +542,9 @@ QWidget *CreationWorkspace::scriptCell(const QString &key, const QString &field,
     edit->setPalette(p);
     if (width > 0)
         edit->setFixedWidth(width);
+    // A dense underlined field: the hairline under it marks what can be edited.
+    edit->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; border: none; border-bottom: 1px solid %1; }")
+                            .arg(AT::hairline.name(QColor::HexArgb)));
     ojson::Map target = shot;
     connect(c, &TextController::textChanged, edit, [target, field](const QString &t) mutable { target.insert(field, t); });
     return edit;
