@@ -177,6 +177,8 @@ void paintCaptions(QPainter &p, const QRectF &stage, const QString &line, const 
         QColor shadow(0, 0, 0);
         shadow.setAlphaF(0.87);
         shadowed(p, layout, at, shadow, QPointF(0, 2), 6);
+        // The chunks' colours are drawn over the text the pen draws: white, not the shadow's black.
+        p.setPen(Qt::white);
         layout.draw(&p, at, ranges);
     } else if (style == u"stroke") {
         const QPointF origin(left, bottom);

@@ -12,6 +12,7 @@
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/buttons.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/kit/text/shaped_text.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
@@ -1235,9 +1236,8 @@ CreationTimeline::CreationTimeline(TimelineInputs inputs, QWidget *parent) : QWi
     head->setSpacing(0);
     head->addWidget(shoot::plainLabel(QStringLiteral("时间线 · 三轨"), 13, QStringLiteral("text"), 600));
     head->addSpacing(8);
-    m_hint = shoot::plainLabel(QString(), 11, QStringLiteral("dim"));
+    m_hint = new ElidedText(QString(), 11, 400, AT::textDim);
     m_hint->setObjectName(QStringLiteral("timelineHint"));
-    m_hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     head->addWidget(m_hint, 1);
     m_badgeDot = new TimelineLeadDot(frame);
     head->addWidget(m_badgeDot, 0, Qt::AlignVCenter);

@@ -5,6 +5,7 @@
 #include "desktop/features/content/review/review_text.h"
 #include "desktop/features/content/shoot/shoot_text.h"
 #include "desktop/kit/pieces/buttons.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 
@@ -377,9 +378,8 @@ ReviewPlayerPane::ReviewPlayerPane(ReviewPlayerController *player, Options optio
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
-    m_note = shoot::plainLabel(QString(), 11, QStringLiteral("dim"));
+    m_note = new ElidedText(QString(), 11, 400, AT::zinc500);
     m_note->setObjectName(QStringLiteral("reviewNote"));
-    m_note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     l->addWidget(m_note);
     l->addSpacing(6);
     m_stage = new review::StageView(player, this);
@@ -400,10 +400,9 @@ ReviewPlayerPane::ReviewPlayerPane(ReviewPlayerController *player, Options optio
     m_clock->setFont(AT::monoStyle(AT::textMut, 11).font);
     row->addWidget(m_clock);
     row->addSpacing(10);
-    m_counter = shoot::plainLabel(QString(), 11, QStringLiteral("mut"));
+    m_counter = new ElidedText(QString(), 11, 400, AT::textMut);
     m_counter->setObjectName(QStringLiteral("reviewCounter"));
     m_counter->setFont(AT::monoStyle(AT::textMut, 11).font);
-    m_counter->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(m_counter, 1);
     if (m_options.onClose) {
         row->addWidget(shoot::control(QStringLiteral("reviewClose"), ghostButton(QStringLiteral("关闭"), true, Glyph::close), m_options.onClose));
@@ -480,7 +479,9 @@ void ReviewPlayerPane::refresh()
         text = QStringLiteral("近似预览 · 字幕字体/人声闪避/响度以成片为准");
     m_note->setText(text);
     const bool warn = note && note->contains(u"额度");
-    m_note->setStyleSheet(QStringLiteral("color: %1;").arg((warn ? AT::amber : AT::zinc500).name()));
+    QPalette pal = m_note->palette();
+    pal.setColor(QPalette::WindowText, warn ? AT::amber : AT::zinc500);
+    m_note->setPalette(pal);
     const QList<qint64> nos = m_player->axisShotNos();
     const std::optional<qint64> cur = m_player->currentShotNo();
     const int place = cur ? int(nos.indexOf(*cur)) + 1 : 0;
