@@ -24,28 +24,19 @@ namespace {
 
 constexpr char32_t kPersonAdd = 0xe7fe;
 
-class SpinnerBox : public QWidget {
-public:
-    SpinnerBox()
-    {
-        setFixedSize(120, 40);
-        setObjectName(QStringLiteral("invite-busy"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(AT::accent);
-        p.drawRoundedRect(QRectF(rect()), 12, 12);
-        p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
-        p.setBrush(Qt::NoBrush);
-        const QRectF ring(width() / 2.0 - 8, height() / 2.0 - 8, 16, 16);
-        p.drawArc(ring, 90 * 16, -270 * 16);
-    }
-};
+// While a code is asked for: an accent box the button's size with the kit's white spinner,
+// which takes no taps.
+QWidget *busyBox()
+{
+    auto *inner = new QWidget;
+    auto *h = new QHBoxLayout(inner);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(new Spinner(16, 2, QColor(Qt::white)), 0, Qt::AlignCenter);
+    auto *box = new kit::Box(inner, kit::BoxLook{AT::accent, QColor(), 12, 0}, QMargins());
+    box->setFixedSize(120, 40);
+    box->setObjectName(QStringLiteral("invite-busy"));
+    return box;
+}
 
 } // namespace
 
@@ -166,7 +157,7 @@ void InviteView::rebuild()
     v->addLayout(chips);
     v->addSpacing(24);
     if (m_busy) {
-        auto *busy = new SpinnerBox;
+        QWidget *busy = busyBox();
         v->addWidget(busy, 0, Qt::AlignLeft);
     } else {
         auto *go = new Clickable(primaryButton(QStringLiteral("生成邀请码")), [self] {

@@ -5,6 +5,7 @@
 #include "desktop/features/customers/invite_view.h"
 #include "desktop/features/customers/knife_view.h"
 #include "desktop/features/customers/rating_view.h"
+#include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/overlay/form_fields.h"
@@ -135,6 +136,12 @@ private Q_SLOTS:
         async::detach(view->generate());
         async::detach(view->generate()); // a second tap while asking sends nothing
         view->chooseRole(u"admin"_qs);   // nor does a new role change what this code is for
+        // While it asks, the button's place holds the kit's turning spinner.
+        QWidget *busy = view->findChild<QWidget *>("invite-busy");
+        QVERIFY(busy);
+        auto *spinner = busy->findChild<Spinner *>();
+        QVERIFY(spinner);
+        QTRY_VERIFY(spinner->spinning());
         QTRY_VERIFY(view->code());
         QCOMPARE(f.server.count("POST", "/api/admin/structure/invite-qrcode"), 1);
         QCOMPARE(f.server.requestsTo("/api/admin/structure/invite-qrcode").first().jsonObject(), (QJsonObject{{"role", "member"}}));
