@@ -12,6 +12,7 @@
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/toast.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -280,13 +281,11 @@ QWidget *MakeDesk::buildPreflight()
     });
     back->setObjectName(QStringLiteral("makeBack"));
     tl->addWidget(back);
-    QLabel *why = kit::text(QString(), 13, 500, AT::textBody);
-    why->setTextFormat(Qt::PlainText);
-    why->setObjectName(QStringLiteral("makeWhy"));
+    // One line cut with an ellipsis; the whole reason in the tooltip.
     const QString whyText = m_s.why.isEmpty() ? QStringLiteral("作品已建好,核对后出片") : m_s.why;
-    why->setText(whyText);
+    auto *why = new ElidedText(whyText, 13, 500, AT::textBody);
+    why->setObjectName(QStringLiteral("makeWhy"));
     why->setToolTip(kit::plainToolTip(whyText));
-    why->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     tl->addWidget(why, 1);
 
     if (!m_preflight || m_preflightFor != id) {

@@ -12,6 +12,7 @@
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/pieces/tags.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "desktop/web/web_host.h"
@@ -43,8 +44,9 @@ QWidget *statCard(const QString &label, const QString &value, const QString &tip
     auto *inner = new QWidget;
     auto *l = new QVBoxLayout(inner);
     l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(6);
+    l->setSpacing(0);
     l->addWidget(kit::text(label, 12, 500, AT::textMut));
+    l->addSpacing(6);
     auto *row = new QHBoxLayout;
     row->setSpacing(6);
     QLabel *v = kit::monoText(value, 28, hero ? AT::accent : AT::text, 600);
@@ -56,7 +58,9 @@ QWidget *statCard(const QString &label, const QString &value, const QString &tip
     l->addLayout(row);
     if (!tip.isEmpty()) {
         l->addSpacing(4);
-        l->addWidget(kit::text(tip, 11, 400, AT::textFaint));
+        QLabel *t = kit::text(tip, 11, 400, AT::textFaint);
+        t->setObjectName(QStringLiteral("mpStatTip"));
+        l->addWidget(t);
     }
     return new Bento(inner, 18, 20);
 }
@@ -97,10 +101,8 @@ QWidget *articleRow(const QJsonObject &work)
         title = work.value(QLatin1String("topic_title")).toVariant().toString();
     if (title.isEmpty())
         title = QStringLiteral("未命名");
-    QLabel *t = kit::text(title, 13, 600, AT::text);
+    auto *t = new ElidedText(title, 13, 600, AT::text);
     t->setObjectName(QStringLiteral("mpTitle"));
-    t->setMinimumWidth(0);
-    t->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     tl->addWidget(t);
     auto *chips = new QWidget;
     auto *cl = new FlowLayout(chips, 6, 4);

@@ -17,6 +17,7 @@
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/pieces/tags.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -445,8 +446,8 @@ QWidget *PreflightPanel::buildRow(int position, const ojson::Map &shot, const QJ
     QLabel *label = pfText(QStringLiteral("镜 ") + QString::number(position + 1), 12, AT::text, 600);
     label->setObjectName(QStringLiteral("pfRowLabel"));
     top->addWidget(label);
-    QLabel *d = pfText(describe, 12, AT::textDim);
-    d->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto *d = new ElidedText(describe, 12, 400, AT::textDim);
+    d->setObjectName(QStringLiteral("pfRowDescribe"));
     top->addWidget(d, 1);
     middle->addLayout(top);
     middle->addWidget(creation::boundInput(sayCtl(no, shot), QStringLiteral("这一镜说什么(留空则只有画面)"),
