@@ -247,6 +247,10 @@ PagedListView::PagedListView(PagedListSettings settings, QWidget *parent)
     kit::scrollLook(m_list);
     m_list->setMouseTracking(true);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Rows are the viewport's width: laid out again when it changes (a vertical bar coming in
+    // narrows it), never wider than it, so there is nothing to scroll sideways.
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setAutoFillBackground(false);

@@ -17,6 +17,7 @@
 #include <QtMath>
 #include <QLabel>
 #include <QListView>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -362,6 +363,23 @@ private Q_SLOTS:
         QCOMPARE(list.phase(), PagedListView::Phase::Empty);
         gate.answer(2, rowsFrom(0, 2));
         QTRY_COMPARE(list.phase(), PagedListView::Phase::Rows);
+    }
+
+    // Rows enough for a vertical bar: it narrows the viewport, and the rows follow it instead of
+    // standing past it over a bar to scroll sideways.
+    void rowsKeepToTheViewportWhenItNarrows()
+    {
+        PageGate gate;
+        PagedListView list(settings(gate, 20));
+        QVERIFY(showExposed(list, QSize(400, 300)));
+        gate.answer(0, rowsFrom(0, 20));
+        QTRY_COMPARE(list.phase(), PagedListView::Phase::Rows);
+        QListView *view = list.listView();
+        QTRY_VERIFY(view->verticalScrollBar()->isVisible());
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(!view->horizontalScrollBar()->isVisible());
+        QCOMPARE(view->horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(view->visualRect(list.model()->index(0)).width(), view->viewport()->width());
     }
 
     void failedThirdPageKeepsRowsAndRetriesTheSamePage()

@@ -183,7 +183,8 @@ const QHash<QString, QStringList> &countedFigures()
 // "一句话简介 tagline", "Live", "分窝 (POL)", "对齐小程序 configItems", the two-week strip's
 // "unverified", "近交系数 COI", "店铺 Logo", "已导出 Word", the schedule hint "yyyy-MM-dd HH:mm", the
 // article themes' "vav", "VEZI DORIZO" and "LEGACY OF GLORY", the assistant's models "DeepSeek" and
-// "Kimi K3", the language "English", the registries "CFA · WCF · TICA"); and the world's
+// "Kimi K3", the language "English", the registries "CFA · WCF · TICA", the points ledger's hint
+// "point_logs(page/size · type 过滤)"); and the world's
 // cattery name in Latin letters, which its profile keeps for the splash ("Nuanyang Cattery").
 const QSet<QString> &latinTerms()
 {
@@ -208,6 +209,7 @@ const QSet<QString> &latinTerms()
         QStringLiteral("vav"), QStringLiteral("VEZI"), QStringLiteral("DORIZO"), QStringLiteral("LEGACY"),
         QStringLiteral("OF"), QStringLiteral("GLORY"), QStringLiteral("DeepSeek"), QStringLiteral("Kimi"),
         QStringLiteral("English"), QStringLiteral("CFA"), QStringLiteral("WCF"), QStringLiteral("TICA"),
+        QStringLiteral("page"), QStringLiteral("size"), QStringLiteral("type"),
         // the world's cattery in Latin letters
         QStringLiteral("Nuanyang"), QStringLiteral("Cattery"),
     };
