@@ -5,6 +5,7 @@
 #include "desktop/theme/at.h"
 #include "shared/domain/finance/shop_stats.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -43,6 +44,73 @@ private:
     QColor m_color;
     double m_fraction;
 };
+// A row of figures at its own size, scaled down (never up) to the width it is given, aligned
+// left. The row stays a child laid out at its natural size: when it fits it is shown as it is;
+// when it does not, it is kept out of sight and drawn scaled in its place.
+class FitRow : public QWidget {
+public:
+    explicit FitRow(QWidget *row) : m_row(row)
+    {
+        setObjectName(QStringLiteral("stat-row"));
+        row->setParent(this);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+        place();
+    }
+    QSize sizeHint() const override { return m_row->sizeHint(); }
+    QSize minimumSizeHint() const override { return QSize(0, 0); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override
+    {
+        const QSize natural = m_row->sizeHint();
+        return int(std::ceil(natural.height() * scaleFor(w)));
+    }
+
+protected:
+    bool event(QEvent *e) override
+    {
+        // A figure whose size changed asks its parent, which has no layout, to lay out again.
+        if (e->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            place();
+        }
+        return QWidget::event(e);
+    }
+    void resizeEvent(QResizeEvent *) override { place(); }
+    void paintEvent(QPaintEvent *) override
+    {
+        const qreal s = scaleFor(width());
+        if (s >= 1)
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.scale(s, s);
+        m_row->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+
+private:
+    qreal scaleFor(int w) const
+    {
+        const int natural = m_row->sizeHint().width();
+        return natural > w && natural > 0 ? std::max(0.05, qreal(w) / natural) : 1.0;
+    }
+    void place()
+    {
+        const QSize natural = m_row->sizeHint();
+        const qreal s = scaleFor(width());
+        setProperty("scale", s);
+        if (s >= 1)
+            m_row->setGeometry(0, 0, std::max(width(), natural.width()), natural.height());
+        else
+            m_row->setGeometry(-natural.width() - 8, 0, natural.width(), natural.height());
+        update();
+    }
+
+    QWidget *m_row;
+};
+
 } // namespace
 
 QWidget *gap(int height)
@@ -136,7 +204,7 @@ QWidget *statRow(const QList<QWidget *> &figures)
         h->addWidget(figures.at(i));
     }
     h->addStretch(1);
-    return w;
+    return new FitRow(w);
 }
 
 QWidget *bar(const QColor &color, double fraction)

@@ -25,7 +25,7 @@ QWidget *emptyBlock(const QString &hint, const QString &objectName);
 QWidget *stat(const QString &label, const QString &value, std::optional<QColor> color = std::nullopt,
               const QString &change = {});
 QWidget *statDiv();
-// Figures with dividers between them, left-aligned.
+// Figures with dividers between them, left-aligned, scaled down (never up) to fit the width.
 QWidget *statRow(const QList<QWidget *> &figures);
 // An 8-px pill track filled from the left by `fraction` (clamped to 0..1).
 QWidget *bar(const QColor &color, double fraction);

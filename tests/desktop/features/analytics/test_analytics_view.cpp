@@ -7,12 +7,14 @@
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 
 #include <QJsonArray>
 #include <QLabel>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace mewstead::test;
 
@@ -47,6 +49,39 @@ private Q_SLOTS:
         stats::BarChart flat({0, 0}, {u"a"_qs, u"b"_qs}, 1);
         QCOMPARE(flat.barHeight(0), 2.0);
         QVERIFY(flat.valueText(1).isEmpty());
+    }
+
+    // A row of figures keeps its own size where it fits and is scaled down, never up, where it
+    // does not: it never asks its column for more than the width it is given.
+    void aRowOfFiguresScalesDownToItsWidth()
+    {
+        QWidget host;
+        auto *v = new QVBoxLayout(&host);
+        v->setContentsMargins(0, 0, 0, 0);
+        QWidget *row = stats::statRow({stats::stat(u"成交 GMV"_qs, u"¥12,345,678"_qs), stats::stat(u"成交订单"_qs, u"1,234"_qs),
+                                       stats::stat(u"客单价"_qs, u"¥10,004"_qs), stats::stat(u"退款额"_qs, u"¥98,765"_qs)});
+        v->addWidget(row);
+        v->addStretch(1);
+        const int natural = row->sizeHint().width();
+        host.resize(natural + 100, 200);
+        host.show();
+        QTRY_COMPARE(row->property("scale").toDouble(), 1.0);
+        QLabel *first = row->findChild<QLabel *>("stat-value");
+        QVERIFY(first->mapTo(row, QPoint()).x() >= 0);
+        host.resize(natural / 2, 200);
+        QTRY_VERIFY(row->property("scale").toDouble() < 0.6);
+        QVERIFY(row->width() <= natural / 2);
+        QVERIFY(host.minimumSizeHint().width() <= natural / 2);
+        QVERIFY(row->height() < row->sizeHint().height());
+        // The figures are still there, shown scaled.
+        QCOMPARE(labelsIn(row, u"stat-value"_qs).size(), 4);
+        const QImage shot = row->grab().toImage();
+        shot.save(mewstead::test::screenshotDir(QStringLiteral("finance")) + QStringLiteral("/stat-row-scaled.png"));
+        bool inked = false;
+        for (int x = 0; x < shot.width() && !inked; ++x)
+            for (int y = 0; y < shot.height() && !inked; ++y)
+                inked = shot.pixelColor(x, y).alpha() > 0 && shot.pixelColor(x, y) != shot.pixelColor(0, 0);
+        QVERIFY(inked);
     }
 
     void aFailingSectionFailsAlone()
