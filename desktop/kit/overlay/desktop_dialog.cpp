@@ -430,14 +430,16 @@ DialogShell::DialogShell(DialogShellSettings s, QWidget *parent) : QWidget(paren
     footer->setContentsMargins(24, 16, 24, 20);
     footer->setSpacing(8);
     footer->addStretch(1);
-    m_cancel = new Clickable(
-        new ButtonBox(kit::text(QStringLiteral("取消"), 13, 400, AT::textMut), 16, 8, QColor()), [this] {
-            if (m_s.busy)
-                return;
-            if (DialogRoute *r = DialogRoute::of(this))
-                r->maybePop();
-        });
-    footer->addWidget(m_cancel);
+    if (m_s.cancel) {
+        m_cancel = new Clickable(
+            new ButtonBox(kit::text(QStringLiteral("取消"), 13, 400, AT::textMut), 16, 8, QColor()), [this] {
+                if (m_s.busy)
+                    return;
+                if (DialogRoute *r = DialogRoute::of(this))
+                    r->maybePop();
+            });
+        footer->addWidget(m_cancel);
+    }
     if (!m_s.secondaryLabel.isEmpty()) {
         m_secondary = new Clickable(new ButtonBox(kit::text(m_s.secondaryLabel, 13, 400, AT::textBody), 16, 8,
                                                   QColor(), AT::whiteA10),

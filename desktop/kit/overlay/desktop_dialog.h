@@ -108,6 +108,7 @@ struct DialogShellSettings {
     int width = 480;
     QString secondaryLabel;
     std::function<void()> onSecondary;
+    bool cancel = true; // false: no "取消", the primary button is the only one (a notice)
 };
 
 // The standard frame of a form dialog.

@@ -220,11 +220,13 @@ QCoro::Task<> showPhoneQr(QPointer<QWidget> context, QString output, std::option
         auto *hl = new QVBoxLayout(holder);
         hl->setContentsMargins(0, 0, 0, 0);
         hl->setSpacing(10);
-        hl->addWidget(articlekit::qrTile(output, 192), 0, Qt::AlignHCenter);
+        hl->addWidget(articlekit::qrTile(output, 216), 0, Qt::AlignHCenter);
         hl->addWidget(note);
         DialogShellSettings s;
         s.title = QStringLiteral("手机取片");
+        s.icon = Glyphs::text(char32_t(0xe32c)); // smartphone
         s.children = {holder};
+        s.cancel = false; // "好" is its only button
         s.primaryLabel = QStringLiteral("好");
         s.onPrimary = [r] {
             if (r)
@@ -470,9 +472,15 @@ void WorkDetail::rebuild()
         v->setSpacing(14);
         v->addWidget(buildHeader());
         QScrollArea *scroll = kit::scrollArea(QStringLiteral("detailScroll"));
-        QWidget *panel = buildPanel();
-        scroll->setWidget(panel);
-        panel->setAutoFillBackground(false);
+        // The panel at its own height from the top: the room below a short panel stays empty
+        // (given to the panel, its sections spread their heading and content over the view).
+        auto *page = new QWidget;
+        auto *pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(0, 0, 0, 0);
+        pageLayout->addWidget(buildPanel());
+        pageLayout->addStretch(1);
+        scroll->setWidget(page);
+        page->setAutoFillBackground(false);
         v->addWidget(scroll, 1);
     }
     if (m_content) {
@@ -650,7 +658,7 @@ void WorkDetail::play()
     if (const auto &player = WorkDetailSeams::instance().playVideo)
         player(output, title());
     else
-        async::detach(openVideoPlayer(this, output));
+        async::detach(openVideoPlayer(this, output, 0, title())); // no cat: the title heads the player
 }
 
 void WorkDetail::viewImage(const QString &url)

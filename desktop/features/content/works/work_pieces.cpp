@@ -65,7 +65,7 @@ void toastCreationError(QWidget *context, const QString &text)
     toast(context, text, ToastOptions{.error = true});
 }
 
-WorkColumns::WorkColumns(const QString &name, QWidget *left, QWidget *right) : m_right(right)
+WorkColumns::WorkColumns(const QString &name, QWidget *left, QWidget *right) : m_left(left), m_right(right)
 {
     setObjectName(name);
     m_box = new QBoxLayout(QBoxLayout::TopToBottom, this);
@@ -91,6 +91,8 @@ void WorkColumns::arrange(int width)
     const bool wide = width >= kWideColumns;
     m_box->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     m_box->setSpacing(wide ? 16 : 12);
+    // Side by side each part keeps its own height from the top (the shorter one is not stretched).
+    m_box->setAlignment(m_left, wide ? Qt::AlignTop : Qt::Alignment());
     m_box->setAlignment(m_right, wide ? Qt::AlignTop : Qt::Alignment());
     if (wide)
         m_right->setFixedWidth(300);

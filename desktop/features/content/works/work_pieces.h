@@ -35,6 +35,7 @@ protected:
 private:
     void arrange(int width);
     QBoxLayout *m_box = nullptr;
+    QWidget *m_left = nullptr;
     QWidget *m_right = nullptr;
 };
 

@@ -2,8 +2,10 @@
 // notes and articles, load failures, the compose clock and poll, retry and
 // cancel, the result and poster panels, the performance chips and the
 // two-column layout.
+#include "desktop/app/hooks/media_hooks.h"
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/content/works/work_detail.h"
+#include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
@@ -345,6 +347,26 @@ private Q_SLOTS:
         QTRY_COMPARE(d.shownPanel(), QStringLiteral("result"));
         QVERIFY(wdTexts(d.view).contains(QStringLiteral("—")));
         QVERIFY(!d.named(QStringLiteral("detailDecisions")));
+        // The media area's player gets the work's title with the address.
+        WorkDetailSeams::instance().playVideo = {};
+        const auto kept = MediaHooks::instance().videoPlayer;
+        QStringList opened;
+        MediaHooks::instance().videoPlayer = [&opened](QWidget *, QString url, qint64, QString title) -> QCoro::Task<> {
+            opened << url + u'|' + title;
+            co_return;
+        };
+        mewstead::test::tap(d.named(QStringLiteral("detailPlay")));
+        MediaHooks::instance().videoPlayer = kept;
+        QCOMPARE(opened, (QStringList{QStringLiteral("https://c/v.mp4|作品")}));
+        // The phone dialog: "好" is its only button, and it closes it.
+        mewstead::test::tap(d.named(QStringLiteral("detailPhone")));
+        DialogShell *phone = nullptr;
+        QTRY_VERIFY((phone = d.win.w.window()->findChild<DialogShell *>()));
+        QVERIFY(!phone->cancelButton());
+        QVERIFY(wdTexts(phone).contains(QStringLiteral("手机扫码打开成片,长按保存到相册。文案和话题已复制。")));
+        QPointer<DialogShell> alive = phone;
+        mewstead::test::tapInnermost(phone->primaryButton());
+        QTRY_VERIFY(!alive);
         // Without a platform on the record a chip sends nothing.
         mewstead::test::tapInnermost(d.named(QStringLiteral("detailPerformance:hit")));
         QTest::qWait(100);
@@ -435,6 +457,13 @@ private Q_SLOTS:
             QTest::qWait(50);
             d.view->grab().save(QStringLiteral("%1/work-detail-%2-%3.png")
                                     .arg(mewstead::test::screenshotDir(QStringLiteral("content")), name, mode));
+            if (name == u"result") {
+                // The phone dialog over the result.
+                mewstead::test::tap(d.named(QStringLiteral("detailPhone")));
+                QTest::qWait(400);
+                d.win.w.window()->grab().save(QStringLiteral("%1/work-detail-phone-%2.png")
+                                                  .arg(mewstead::test::screenshotDir(QStringLiteral("content")), mode));
+            }
         }
         AT::applyMode(QStringLiteral("dark"));
     }
