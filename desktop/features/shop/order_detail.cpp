@@ -12,6 +12,7 @@
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/pieces/tags.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -51,16 +52,17 @@ QWidget *itemRow(const QJsonObject &item, bool isLast)
     h->addWidget(new NetImg(s), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(plain(mapStr(item, QStringLiteral("goods_name"), QStringLiteral("商品")), 13.5, 500, AT::text));
+    // Each text on one line: a long name or specification is cut, never widening the column.
+    texts->addWidget(new ElidedText(mapStr(item, QStringLiteral("goods_name"), QStringLiteral("商品")), 13.5, 500, AT::text));
     const QString spec = shop::orderSpecText(mapStr(item, QStringLiteral("sku_name")));
     if (!spec.isEmpty())
-        texts->addWidget(plain(spec, 12, 400, AT::textDim));
+        texts->addWidget(new ElidedText(spec, 12, 400, AT::textDim));
     const QString pay = shop::itemPayLine(item);
     if (!pay.isEmpty())
-        texts->addWidget(plain(pay, 12, 400, AT::textDim));
+        texts->addWidget(new ElidedText(pay, 12, 400, AT::textDim));
     const QString refund = shop::itemRefundLine(item);
     if (!refund.isEmpty())
-        texts->addWidget(plain(refund, 12, 400, AT::rose));
+        texts->addWidget(new ElidedText(refund, 12, 400, AT::rose));
     h->addLayout(texts, 1);
     auto *right = new QVBoxLayout;
     right->setSpacing(2);
@@ -85,7 +87,8 @@ QWidget *moneyRow(const shop::OrderMoneyLine &line)
     w->setObjectName(QStringLiteral("orderMoney_") + line.key);
     auto *h = new QHBoxLayout(w);
     h->setContentsMargins(0, 4, 0, 4);
-    QLabel *label = line.isTotal ? plain(line.label, 14, 600, AT::text) : plain(line.label, 12, 400, AT::textMut);
+    // One line, cut with an ellipsis (a coupon's name can be long).
+    QLabel *label = line.isTotal ? new ElidedText(line.label, 14, 600, AT::text) : new ElidedText(line.label, 12, 400, AT::textMut);
     label->setObjectName(QStringLiteral("orderMoneyLabel"));
     h->addWidget(label, 1);
     const QString value = shop::orderMoneyText(line);
@@ -142,7 +145,7 @@ QWidget *refundCard(const shop::RefundRecord &r)
     QString kind = r.typeText();
     if (!r.channelText.isEmpty())
         kind += QStringLiteral(" · ") + r.channelText;
-    QLabel *kindLabel = plain(kind, 12.5, 400, AT::textBody);
+    QLabel *kindLabel = new ElidedText(kind, 12.5, 400, AT::textBody); // one line, cut with an ellipsis
     kindLabel->setObjectName(QStringLiteral("refundKind"));
     top->addWidget(kindLabel, 1);
     QWidget *tag = tagW(r.statusText.isEmpty() ? QStringLiteral("—") : r.statusText,
@@ -359,7 +362,7 @@ QWidget *orderDetailBody(const QJsonObject &order, std::function<void()> onVerif
     if (pickup) {
         QWidget *action = nullptr;
         if (shop::isAwaitingPickup(order) && onVerify) {
-            auto *b = new Clickable(primaryButton(QStringLiteral("核销"), true, false, std::nullopt), onVerify);
+            auto *b = new Clickable(primaryButton(QStringLiteral("核销"), true, false, Glyph::checkCircle), onVerify);
             b->setObjectName(QStringLiteral("orderVerify"));
             action = b;
         }

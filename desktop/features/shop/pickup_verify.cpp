@@ -10,6 +10,7 @@
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/kit/pieces/tags.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -321,8 +322,7 @@ QWidget *PickupVerifyDialog::row(const QJsonObject &order)
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     auto *top = new QHBoxLayout;
-    QLabel *title = kit::text(shop::pickupRowTitle(order), 14, 600, AT::text);
-    title->setTextFormat(Qt::PlainText);
+    QLabel *title = new ElidedText(shop::pickupRowTitle(order), 14, 600, AT::text); // one line, cut with an ellipsis
     title->setObjectName(QStringLiteral("pickupRowTitle"));
     top->addWidget(title, 1);
     QLabel *money = kit::monoText(u'¥' + shop::pickupMoney(order.value(QStringLiteral("total_amount"))), 13, AT::text);
