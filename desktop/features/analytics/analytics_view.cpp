@@ -291,7 +291,8 @@ void AnalyticsView::rebuildTrendHead()
     auto *chips = new QWidget;
     auto *h = new QHBoxLayout(chips);
     h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(6);
+    // Each chip has 6 px at its left; the day chips stand 10 px further on.
+    h->setSpacing(0);
     const QList<std::pair<int, QString>> metrics{{0, QStringLiteral("浏览")}, {1, QStringLiteral("访客")}, {2, QStringLiteral("咨询")}};
     for (const auto &[value, label] : metrics) {
         const int m = value;
@@ -301,6 +302,7 @@ void AnalyticsView::rebuildTrendHead()
                     self.data(), [self, m] { if (self) self->setMetric(m); }, Qt::QueuedConnection);
         });
         chip->setObjectName(QStringLiteral("trend-metric-%1").arg(m));
+        h->addSpacing(6);
         h->addWidget(chip);
     }
     h->addSpacing(10);
@@ -311,6 +313,7 @@ void AnalyticsView::rebuildTrendHead()
                     self.data(), [self, d] { if (self) self->setDays(d); }, Qt::QueuedConnection);
         });
         chip->setObjectName(QStringLiteral("trend-days-%1").arg(d));
+        h->addSpacing(6);
         h->addWidget(chip);
     }
     kit::setContent(m_trendHeadHolder, secHead(QStringLiteral("访问趋势"), chips));
