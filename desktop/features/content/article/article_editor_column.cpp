@@ -67,7 +67,7 @@ QWidget *ArticleWorkbench::leftColumn()
     l->addWidget(m_titleChips);
     l->addWidget(sectionLabel(QStringLiteral("标题")));
     m_titleEdit = columnField(QStringLiteral("≤26 字,前 13 字含关键词"), m_s.title, QStringLiteral("articleTitleField"));
-    l->addWidget(m_titleEdit);
+    l->addWidget(articlekit::fieldBox(m_titleEdit));
     l->addWidget(gap(16));
     auto *digestRow = new QWidget;
     auto *dl = new QHBoxLayout(digestRow);
@@ -79,7 +79,7 @@ QWidget *ArticleWorkbench::leftColumn()
     dl->addWidget(m_counter);
     l->addWidget(digestRow);
     m_digestEdit = columnField(QStringLiteral("一句话给出数据 + 行动理由"), m_s.digest, QStringLiteral("articleDigestField"));
-    l->addWidget(m_digestEdit);
+    l->addWidget(articlekit::fieldBox(m_digestEdit));
     l->addWidget(gap(20));
     m_sectionsLabel = new ContentSlot;
     l->addWidget(m_sectionsLabel);

@@ -2,13 +2,18 @@
 
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/qr_code.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/retire.h"
+#include "desktop/kit/base/scroll_look.h"
+#include "desktop/kit/overlay/section_form.h"
 #include "desktop/theme/at.h"
 
 #include "shared/core/text/text.h"
 
 #include <QLabel>
+#include <QEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QTextLayout>
 #include <QVBoxLayout>
 #include <QtMath>
@@ -158,6 +163,26 @@ void ClampLabel::paintEvent(QPaintEvent *)
 
 namespace {
 
+// Calls `onFocus` with true when the watched widget takes the focus and false when it loses it.
+class FocusFollower : public QObject {
+public:
+    FocusFollower(QWidget *watched, std::function<void(bool)> onFocus) : QObject(watched), m_onFocus(std::move(onFocus))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)
+            m_onFocus(e->type() == QEvent::FocusIn);
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    std::function<void(bool)> m_onFocus;
+};
+
 class RoundCard : public QWidget {
 public:
     RoundCard(int radius, QColor fill, QColor border) : m_radius(radius), m_fill(fill), m_border(border) {}
@@ -231,6 +256,31 @@ QWidget *card(QWidget *content, int padding, int radius, QColor fill, QColor bor
     l->setContentsMargins(padding, padding, padding, padding);
     l->addWidget(content);
     return c;
+}
+
+QWidget *fieldBox(QPlainTextEdit *editor)
+{
+    editor->setFrameShape(QFrame::NoFrame);
+    editor->document()->setDocumentMargin(8);
+    QPalette pal = editor->palette();
+    pal.setColor(QPalette::Text, AT::text);
+    pal.setColor(QPalette::Base, Qt::transparent);
+    pal.setColor(QPalette::PlaceholderText, AT::textFaint);
+    editor->setPalette(pal);
+    editor->setAutoFillBackground(false);
+    editor->viewport()->setAutoFillBackground(false);
+    kit::scrollLook(editor);
+    auto *box = new kit::Box(editor, inputBoxLook(), QMargins(4, 1, 4, 1));
+    box->setObjectName(QStringLiteral("fieldBox"));
+    // The outline follows the focus: accent while the field is being typed in.
+    auto *focus = new FocusFollower(editor, [box](bool in) {
+        kit::BoxLook look = inputBoxLook();
+        if (in)
+            look.outline = AT::accent;
+        box->setLook(look);
+    });
+    Q_UNUSED(focus);
+    return box;
 }
 
 void followWidth(QWidget *w)

@@ -551,11 +551,11 @@ QWidget *NoteWorkbench::draftPanel()
     l->addWidget(m_titleChips);
     l->addWidget(sectionLabel(QStringLiteral("标题")));
     m_titleEdit = noteField(QStringLiteral("20 字内,带钩子"), m_n.title, QStringLiteral("noteTitleField"), 1, 2);
-    l->addWidget(m_titleEdit);
+    l->addWidget(articlekit::fieldBox(m_titleEdit));
     l->addWidget(noteGap(16));
     l->addWidget(sectionLabel(QStringLiteral("正文")));
     m_bodyEdit = noteField(QStringLiteral("分段正文,搜索词自然埋入,结尾一句互动引导"), m_n.body, QStringLiteral("noteBodyField"), 4, 14);
-    l->addWidget(m_bodyEdit);
+    l->addWidget(articlekit::fieldBox(m_bodyEdit));
     l->addWidget(noteGap(16));
     QPointer<NoteWorkbench> self(this);
     l->addWidget(sectionLabel(QStringLiteral("标签"), addButton(QStringLiteral("加标签"), [self] {
