@@ -694,7 +694,7 @@ void TimelineCanvas::paintBlock(QPainter &p, const TimelineSeg &seg, double x, b
         p.setPen(Qt::white);
         p.drawText(b, Qt::AlignCenter, badge);
     }
-    if (hoverNo == seg.no && raw.startsWith(u"http") && !copy) {
+    if (hoverNo == seg.no && raw.startsWith(u"http") && !copy && drag != Drag::reorder) {
         const QPointF c = r.center();
         p.setPen(Qt::NoPen);
         p.setBrush(alpha(Qt::black, 0.55));
@@ -1506,6 +1506,12 @@ void CreationTimeline::relayout()
     m_segs = timeline::layout(doc(), avail, m_zoom, &m_fit);
     m_contentW = m_segs.empty() ? avail : std::max(avail, m_segs.back().left + m_segs.back().width);
     m_canvas->setFixedWidth(int(std::ceil(m_contentW)));
+    // The open line editor stays over its cell when the blocks move (a zoom, a resize).
+    if (m_inlineField && m_inlineNo) {
+        const auto it = std::find_if(m_segs.begin(), m_segs.end(), [this](const TimelineSeg &s) { return s.no == *m_inlineNo; });
+        if (it != m_segs.end())
+            m_inlineField->setGeometry(QRectF(it->left, kCellTop, it->width, kCellH).toRect());
+    }
     m_zoomText->setText(zoomLabel());
     m_zoomText->setStyleSheet(QStringLiteral("color: %1;").arg((m_zoom ? AT::accent : AT::textDim).name()));
     m_canvas->update();

@@ -279,6 +279,14 @@ private Q_SLOTS:
         QCOMPARE(l.editor->doc().shots[0].say, QStringLiteral("一ab"));
         QVERIFY(!l.view->inlineShot());
         QCOMPARE(l.editor->undoDepth(), 1);
+        // An open editor follows its cell when the blocks move.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::mouseClick(l.canvas(), Qt::LeftButton, {}, cell(1));
+        auto *second = l.canvas()->findChild<QPlainTextEdit *>(QStringLiteral("inlineSay"));
+        QVERIFY(second);
+        l.view->zoomStep(4);
+        QCOMPARE(second->geometry(), QRectF(l.seg(1).left, timeline::kCellTop, l.seg(1).width, timeline::kCellH).toRect());
+        l.view->zoomFit();
         l.drag(cell(0), cell(2));
         QCOMPARE(l.order(), (QList<qint64>{2, 3, 1}));
         QVERIFY(!l.view->inlineShot());
