@@ -438,7 +438,10 @@ QWidget *CustomerDetail::moreButton(const QJsonObject &r)
         auto *menu = new QMenu(self);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->setObjectName(QStringLiteral("customerMoreMenu"));
-        menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; font-size: 13pt; padding: 0 16px; }"));
+        // A menu is a window of its own: it takes the theme's palette; its entries are 13 px (the
+        // kit's sizes are pixels, a style sheet's "pt" is not).
+        menu->setPalette(AT::palette());
+        menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; font-size: 13px; padding: 0 16px; }"));
         QAction *bind = menu->addAction(QStringLiteral("绑定爱宠"));
         bind->setData(QStringLiteral("bind"));
         QObject::connect(bind, &QAction::triggered, self, [self, rec] {

@@ -8,8 +8,10 @@
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/overlay/form_sheet.h"
+#include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "tests/desktop/app/backend_fixture.h"
+#include "tests/support/on_screen.h"
 #include "tests/support/overlay_window.h"
 #include "tests/support/test_registry.h"
 #include "tests/support/toast_log.h"
@@ -17,6 +19,7 @@
 
 #include <QJsonArray>
 #include <QLabel>
+#include <QMenu>
 #include <QTest>
 
 using namespace mewstead::test;
@@ -105,6 +108,32 @@ private Q_SLOTS:
         for (QWidget *w : t.detail->findChildren<QWidget *>("customerPointsAmount"))
             amounts << w->findChildren<QLabel *>().first()->text();
         QCOMPARE(amounts, (QStringList{u"\u221230"_qs, u"+30"_qs}));
+    }
+
+    // "更多" opens its menu 40 px under the button, on the theme's palette; "刷新档案" loads the file
+    // again quietly.
+    void theMoreMenuRefreshes()
+    {
+        DetailWindow t;
+        t.open();
+        QWidget *more = nullptr;
+        QTRY_VERIFY((more = t.detail->findChild<QWidget *>("customer-more")) && more->isVisible());
+        const int loads = t.f.server.count("GET", "/api/admin/users");
+        OverlayWindow::tap(more);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = t.detail->findChild<QMenu *>("customerMoreMenu")) && menu->isVisible());
+        QCOMPARE(menu->pos().y(), more->mapToGlobal(QPoint(0, 40)).y());
+        QCOMPARE(menu->palette().color(QPalette::Window), AT::palette().color(QPalette::Window));
+        menu->grab().save(mewstead::test::screenshotDir(QStringLiteral("customers")) + QStringLiteral("/detail-more-menu.png"));
+        QAction *refresh = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->data().toString() == u"refresh")
+                refresh = a;
+        QVERIFY(refresh);
+        refresh->trigger();
+        menu->close();
+        QTRY_COMPARE(t.f.server.count("GET", "/api/admin/users"), loads + 1);
+        QVERIFY(t.detail->findChild<QWidget *>("customerHero")); // the shown file stays while it reloads
     }
 
     void aFailingLedgerIsAnEmptyOne()
