@@ -11,6 +11,7 @@
 #include "desktop/features/uploads/media_picker.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/toast.h"
+#include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "shared/core/json/json_value.h"
 #include "shared/core/json/ordered_json.h"
@@ -83,7 +84,11 @@ QCoro::Task<std::optional<QString>> ShootBoard::askMotionPrompt(qint64 no)
         if (!visual.isEmpty()) {
             auto *box = new QWidget;
             box->setObjectName(QStringLiteral("motionScript"));
+            box->setAttribute(Qt::WA_StyledBackground);
+            box->setStyleSheet(QStringLiteral("#motionScript { border: 1px solid %1; border-radius: 8px; }")
+                                   .arg(AT::hairline.name(QColor::HexArgb)));
             auto *xl = new QVBoxLayout(box);
+            xl->setContentsMargins(10, 8, 10, 8);
             xl->addWidget(shoot::plainLabel(QStringLiteral("镜位脚本(参考:从中提炼「动作」填到下面)"), 11, QStringLiteral("faint")));
             auto *v = shoot::plainLabel(visual, 12, QStringLiteral("text"));
             v->setWordWrap(true);
@@ -176,7 +181,9 @@ QCoro::Task<> ShootBoard::runAiFill(qint64 no, QString photo, QString motion)
             const QString status = mapStr(st, QStringLiteral("status"));
             if (status == u"done") {
                 const QString url = mapStr(st, QStringLiteral("url"));
-                // A job done without a web address has nothing to attach.
+                // A job done without a web address has nothing to attach: an empty one would bind an
+                // empty clip, any other (file:, a bare path) would have the players open what the
+                // answer names on this machine.
                 if (!url.startsWith(QLatin1String("http")))
                     throw PlainException(QStringLiteral("生成失败"));
                 clipUrl = url;
@@ -202,7 +209,7 @@ QCoro::Task<> ShootBoard::runAiFill(qint64 no, QString photo, QString motion)
             self->fireClipAnalyze(answer, photo);
             self->bumpReload();
             toast(self, fillShotLabel(no) + QStringLiteral(" · AI 补镜完成"));
-            async::detach(openVideoPlayer(self, *clipUrl));
+            async::detach(openVideoPlayer(self, *clipUrl, 0, fillShotLabel(no) + QStringLiteral(" · AI 补镜(不满意可清除重生成)")));
         }
     } catch (const TransportError &e) {
         if (self) {

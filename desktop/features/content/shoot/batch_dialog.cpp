@@ -8,6 +8,8 @@
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/open_files_dialog.h"
 #include "desktop/kit/overlay/toast.h"
+#include "desktop/kit/pieces/buttons.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "shared/data/services/content/content_host_service.h"
@@ -183,9 +185,9 @@ BatchDialog::BatchDialog(DialogRoute *route, QSet<qint64> filled, QString projec
     l->setSpacing(12);
     auto *head = new QHBoxLayout;
     head->addWidget(shoot::plainLabel(QStringLiteral("批量回收素材"), 16, QStringLiteral("text"), 600));
-    auto *hint = shoot::plainLabel(QStringLiteral("命名带镜号自动对位(如 1.mp4);上传走右下角传输坞,关闭面板不中断"), 11,
-                                   QStringLiteral("dim"));
-    hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // One line, cut with an ellipsis where the title row is too narrow for it.
+    auto *hint = new ElidedText(QStringLiteral("命名带镜号自动对位(如 1.mp4);上传走右下角传输坞,关闭面板不中断"), 11, 400, AT::textDim);
+    hint->setObjectName(QStringLiteral("batchHint"));
     head->addWidget(hint, 1);
     m_count = shoot::plainLabel(QString(), 12, QStringLiteral("dim"));
     m_count->setObjectName(QStringLiteral("batchCount"));
@@ -223,8 +225,7 @@ BatchDialog::BatchDialog(DialogRoute *route, QSet<qint64> filled, QString projec
         label->setAlignment(Qt::AlignCenter);
         el->addWidget(label);
     }
-    auto *emptyPick = shoot::control(QStringLiteral("batchEmptyPick"), shoot::plainLabel(QStringLiteral("选择视频"), 13, QStringLiteral("accent")),
-                                     [self] {
+    auto *emptyPick = shoot::control(QStringLiteral("batchEmptyPick"), ghostButton(QStringLiteral("选择视频")), [self] {
                                          if (self)
                                              async::detach(self->pick());
                                      });

@@ -14,6 +14,7 @@
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 #include "shared/core/json/json_value.h"
 #include "shared/core/net/path_segment.h"
@@ -122,6 +123,30 @@ private:
     QImage m_image;
 };
 
+// The round play button over a filled slot's picture.
+class PlayDisc : public QWidget {
+public:
+    PlayDisc() { setFixedSize(40, 40); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(255, 255, 255, 150), 1.2));
+        p.setBrush(QColor(0, 0, 0, 120));
+        p.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+        QPainterPath tri;
+        tri.moveTo(16, 12.5);
+        tri.lineTo(28.5, 20);
+        tri.lineTo(16, 27.5);
+        tri.closeSubpath();
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawPath(tri);
+    }
+};
+
 } // namespace
 
 ClipSlot::ClipSlot(ShootBoard *board, QJsonObject shot, int position, std::optional<QJsonObject> clip, QWidget *parent)
@@ -165,18 +190,24 @@ void ClipSlot::build()
     auto *below = new QWidget(this);
     auto *bl = new QVBoxLayout(below);
     bl->setContentsMargins(8, 8, 8, 8);
-    bl->setSpacing(4);
+    bl->setSpacing(0);
     auto *visual = shoot::plainLabel(mapStr(m_shot, QStringLiteral("visual")), 12, QStringLiteral("text"));
     visual->setObjectName(QStringLiteral("slotVisual"));
     visual->setWordWrap(true);
     bl->addWidget(visual);
     const QString tip = mapStr(m_shot, QStringLiteral("tip"));
     if (!tip.isEmpty()) {
-        auto *t = shoot::plainLabel(QStringLiteral("提示:") + tip, 11, QStringLiteral("dim"));
+        auto *tipRow = new QHBoxLayout;
+        tipRow->setSpacing(4);
+        tipRow->addWidget(Glyphs::label(Glyphs::text(char32_t(0xe90f)), 12, AT::textDim), 0, Qt::AlignTop); // lightbulb_outline
+        auto *t = shoot::plainLabel(tip, 11, QStringLiteral("dim"));
+        t->setObjectName(QStringLiteral("slotTip"));
         t->setWordWrap(true);
-        bl->addWidget(t);
+        tipRow->addWidget(t, 1);
+        bl->addSpacing(4);
+        bl->addLayout(tipRow);
     }
-    bl->addSpacing(4);
+    bl->addSpacing(8);
     m_actions = new QWidget(below);
     new QVBoxLayout(m_actions);
     m_actions->layout()->setContentsMargins(0, 0, 0, 0);
@@ -218,14 +249,14 @@ void ClipSlot::refresh()
         grid->addWidget(new Spinner(22, 2.4), 1, 1, Qt::AlignCenter);
     } else if (m_clip) {
         const QString url = mapStr(*m_clip, QStringLiteral("raw_url"));
-        const bool ai = pic->badge;
-        grid->addWidget(shoot::control(QStringLiteral("slotPlay"), shoot::plainLabel(QStringLiteral("▶"), 22, QStringLiteral("text")),
-                                       [b, url] {
+        // The player is titled by the shot (no cat: the title is all the player is given).
+        const QString title = shotLabel(m_no) + (pic->badge ? QStringLiteral(" · AI 补镜") : QString());
+        grid->addWidget(shoot::control(QStringLiteral("slotPlay"), new PlayDisc,
+                                       [b, url, title] {
                                            if (b)
-                                               async::detach(openVideoPlayer(b, url));
+                                               async::detach(openVideoPlayer(b, url, 0, title));
                                        }),
                         1, 1, Qt::AlignCenter);
-        (void)ai;
         const qint64 clipId = mapInt(*m_clip, QStringLiteral("id"));
         grid->addWidget(shoot::control(QStringLiteral("slotClear"), shoot::plainLabel(QStringLiteral("×"), 15, QStringLiteral("text")),
                                        [b, clipId] {
@@ -239,7 +270,7 @@ void ClipSlot::refresh()
     QLayout *al = m_actions->layout();
     clearBox(al);
     auto *row = new QHBoxLayout;
-    row->setSpacing(4);
+    row->setSpacing(0); // the gaps are the row's own: 8 before "替换", 4 between the empty slot's actions
     if (m_clip) {
         row->addWidget(shoot::plainLabel(QStringLiteral("✓ 已回收 · ") + mapStr(m_shot, QStringLiteral("dur")), 12,
                                          QStringLiteral("accent")));

@@ -10,6 +10,7 @@
 #include "desktop/features/content/shoot/shoot_text.h"
 #include "desktop/features/uploads/audio_preview.h"
 #include "desktop/kit/base/flow_layout.h"
+#include "desktop/kit/base/interactive.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/open_files_dialog.h"
 #include "desktop/kit/overlay/toast.h"
@@ -149,14 +150,30 @@ QWidget *ReviewDesk::settingsPanel()
     l->addWidget(cfgRow(QStringLiteral("声音"), modes));
 
     const bool uploading = m_audioUploading;
+    // A pill with a 12-px note icon, or a 12-px spinner while busy or while an own audio uploads.
     const auto audioBtn = [uploading](const QString &name, const QString &label, bool set, std::function<void()> onTap,
                                       bool busy = false) {
         const bool spin = busy || uploading;
-        auto *t = shoot::plainLabel((spin ? QStringLiteral("⟳ ") : QStringLiteral("♪ ")) + label, 11,
-                                    set ? QStringLiteral("accent") : QStringLiteral("text"));
-        t->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 10px; padding: 3px 10px;")
-                             .arg((set ? AT::accentBorder : AT::hairline).name(QColor::HexArgb)));
-        return shoot::control(name, t, uploading || busy ? std::function<void()>() : std::move(onTap));
+        auto *look = new QWidget;
+        look->setObjectName(QStringLiteral("audioPill"));
+        look->setAttribute(Qt::WA_StyledBackground);
+        QColor tint = AT::accent;
+        tint.setAlphaF(set ? 0.1 : 0.0);
+        look->setStyleSheet(QStringLiteral("#audioPill { border: 1px solid %1; border-radius: 10px; background: %2; }")
+                                .arg((set ? AT::accentBorder : AT::hairline).name(QColor::HexArgb), tint.name(QColor::HexArgb)));
+        auto *row = new QHBoxLayout(look);
+        row->setContentsMargins(9, 3, 10, 3);
+        row->setSpacing(4);
+        if (spin)
+            row->addWidget(new Spinner(12, 1.6, AT::accent));
+        else
+            row->addWidget(shoot::plainLabel(QStringLiteral("♪"), 12, set ? QStringLiteral("accent") : QStringLiteral("dim")));
+        auto *t = shoot::plainLabel(label, 11, set ? QStringLiteral("accent") : QStringLiteral("text"));
+        t->setObjectName(QStringLiteral("audioPillText"));
+        row->addWidget(t);
+        QWidget *c = shoot::control(name, look, uploading || busy ? std::function<void()>() : std::move(onTap));
+        c->setProperty("busy", spin);
+        return c;
     };
 
     const QString vo = d.voiceoverUrl.value_or(QString());
@@ -186,12 +203,16 @@ QWidget *ReviewDesk::settingsPanel()
         l->addLayout(row);
     }
     if (d.voiceMode == u"tts") {
+        // The voice rows stand 6 px apart.
+        auto *tts = new QVBoxLayout;
+        tts->setContentsMargins(0, 0, 0, 0);
+        tts->setSpacing(6);
         QList<QWidget *> voices;
         for (const auto &[id, name] : voicesShown(d.ttsVoice)) {
             const QString value = id;
             voices << cfgChip(QStringLiteral("ttsVoice_") + value, name, d.ttsVoice == value, [apply, value] { apply(SetTtsVoice(value)); });
         }
-        l->addWidget(cfgRow(QStringLiteral("音色"), voices));
+        tts->addWidget(cfgRow(QStringLiteral("音色"), voices));
         QList<QWidget *> speeds;
         for (const auto &[v, label] : QList<std::pair<double, QString>>{{-1.0, QStringLiteral("舒缓")},
                                                                         {0.0, QStringLiteral("常速")},
@@ -201,7 +222,7 @@ QWidget *ReviewDesk::settingsPanel()
             speeds << cfgChip(QStringLiteral("ttsSpeed_") + QString::number(value), label, d.ttsSpeed == value,
                               [apply, value] { apply(SetTtsSpeed(value)); });
         }
-        l->addWidget(cfgRow(QStringLiteral("语速"), speeds));
+        tts->addWidget(cfgRow(QStringLiteral("语速"), speeds));
         auto *hint = shoot::plainLabel(
             m_voiceLabel.isEmpty()
                 ? QStringLiteral("按分镜台词逐段合成,时间戳直出 · 需腾讯云账号开通 TTS(未开通会明确报错,不扣素材)")
@@ -210,7 +231,8 @@ QWidget *ReviewDesk::settingsPanel()
             11, QStringLiteral("dim"));
         hint->setWordWrap(true);
         hint->setContentsMargins(42, 0, 0, 0);
-        l->addWidget(hint);
+        tts->addWidget(hint);
+        l->addLayout(tts);
     }
 
     const QString bgm = d.bgmUrl.value_or(QString());
@@ -246,12 +268,18 @@ QWidget *ReviewDesk::settingsPanel()
         preview->setObjectName(QStringLiteral("bgm") + bgm);
         music << preview;
     }
-    l->addWidget(cfgRow(QStringLiteral("音乐"), music));
+    // The loudness hint follows the music row 6 px under it.
+    auto *musicRows = new QVBoxLayout;
+    musicRows->setContentsMargins(0, 0, 0, 0);
+    musicRows->setSpacing(6);
+    musicRows->addWidget(cfgRow(QStringLiteral("音乐"), music));
     if (!bgm.isEmpty() && d.voiceMode != u"none") {
         auto *hint = shoot::plainLabel(QStringLiteral("人声段 BGM 自动闪避 · 响度归一 -14 LUFS"), 11, QStringLiteral("dim"));
+        hint->setObjectName(QStringLiteral("loudnessHint"));
         hint->setContentsMargins(42, 0, 0, 0);
-        l->addWidget(hint);
+        musicRows->addWidget(hint);
     }
+    l->addLayout(musicRows);
     return box;
 }
 
@@ -454,7 +482,9 @@ QCoro::Task<> ReviewDesk::generateBgm()
         }
         if (!finished)
             throw BgmFailure(QStringLiteral("生成超时,稍后重试"));
-        // A job that says done without a playable address has made nothing.
+        // A job that says done without a web address has made nothing: an empty one would clear the
+        // music under a success toast, any other (file:, a bare path) would have the players open
+        // what the answer names on this machine.
         const QString url = settingText(done.value(QStringLiteral("url")));
         if (!url.startsWith(u"http"))
             throw BgmFailure(QStringLiteral("生成失败"));

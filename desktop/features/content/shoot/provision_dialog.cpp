@@ -6,7 +6,12 @@
 #include "desktop/features/content/shoot/shoot_seams.h"
 #include "desktop/features/content/shoot/shoot_text.h"
 #include "desktop/kit/base/flow_layout.h"
+#include "desktop/kit/base/interactive.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/pieces/buttons.h"
+#include "desktop/kit/text/elided_text.h"
+#include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 #include "shared/core/json/json_value.h"
 #include "shared/core/net/path_segment.h"
@@ -15,6 +20,7 @@
 #include "shared/domain/content/editing/creation_err.h"
 
 #include <QDir>
+#include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPointer>
@@ -120,19 +126,27 @@ QWidget *ProvisionDialog::body()
         l->addWidget(shoot::plainLabel(QStringLiteral("备料只翻这些宠物的素材与照片;不选=全库"), 11, QStringLiteral("dim")));
         auto *chips = new QWidget;
         auto *fl = new FlowLayout(chips, 8, 8);
+        fl->setContentsMargins(0, 0, 0, 0);
         if (m_cats.isEmpty())
             fl->addWidget(shoot::plainLabel(QStringLiteral("未选 · 用全库素材"), 12, QStringLiteral("dim")));
-        for (const QJsonObject &c : m_cats)
-            fl->addWidget(shoot::plainLabel(catLabel(c), 12, QStringLiteral("accent")));
+        for (const QJsonObject &c : m_cats) {
+            // A pill per picked pet.
+            auto *pill = shoot::plainLabel(catLabel(c), 12, QStringLiteral("accent"));
+            pill->setObjectName(QStringLiteral("provisionCat"));
+            QColor tint = AT::accent;
+            tint.setAlphaF(0.1);
+            pill->setStyleSheet(QStringLiteral("#provisionCat { border: 1px solid %1; border-radius: 11px; padding: 2px 10px; background: %2; }")
+                                    .arg(AT::accentBorder.name(QColor::HexArgb), tint.name(QColor::HexArgb)));
+            fl->addWidget(pill);
+        }
         QPointer<ProvisionDialog> self(this);
-        fl->addWidget(shoot::control(QStringLiteral("provisionPickCats"),
-                                     shoot::plainLabel(m_cats.isEmpty() ? QStringLiteral("+ 选宠物")
-                                                                        : QStringLiteral("修改(") + QString::number(m_cats.size()) + u')',
-                                                       12, QStringLiteral("accent")),
-                                     [self] {
-                                         if (self)
-                                             async::detach(self->pickCats());
-                                     }));
+        QWidget *add = addButton(m_cats.isEmpty() ? QStringLiteral("选宠物") : QStringLiteral("修改(") + QString::number(m_cats.size()) + u')',
+                                 [self] {
+                                     if (self)
+                                         async::detach(self->pickCats());
+                                 });
+        add->setObjectName(QStringLiteral("provisionPickCats"));
+        fl->addWidget(add);
         l->addWidget(chips);
         auto *order = shoot::plainLabel(
             QStringLiteral("备料顺序:① 先用已拍过的真素材匹配镜位") +
@@ -140,11 +154,56 @@ QWidget *ProvisionDialog::body()
             12, QStringLiteral("dim"));
         order->setWordWrap(true);
         l->addWidget(order);
-    } else {
-        for (const QString &line : bodyLines()) {
-            auto *label = shoot::plainLabel(line, 12, line.startsWith(u"⚠") ? QStringLiteral("error") : QStringLiteral("text"));
-            label->setObjectName(QStringLiteral("provisionLine"));
-            l->addWidget(label);
+    } else if (m_phase >= 2) {
+        // One line each: a mark, the shot in bold monospace, its description cut at the width.
+        const auto line = [l](QWidget *mark, const QString &lead, const QString &rest, const QColor &restColor) {
+            auto *row = new QWidget;
+            row->setObjectName(QStringLiteral("provisionLine"));
+            auto *rl = new QHBoxLayout(row);
+            rl->setContentsMargins(0, 0, 0, 0);
+            rl->setSpacing(6);
+            mark->setFixedWidth(16);
+            rl->addWidget(mark);
+            if (!lead.isEmpty()) {
+                auto *shot = shoot::plainLabel(lead, 12, QStringLiteral("text"), 700);
+                shot->setFont(AT::monoStyle(AT::text, 12).font);
+                QFont f = shot->font();
+                f.setWeight(QFont::Bold);
+                shot->setFont(f);
+                rl->addWidget(shot);
+            }
+            rl->addWidget(new ElidedText(rest, 12, 400, restColor), 1);
+            l->addWidget(row);
+        };
+        if (m_bound > 0)
+            line(Glyphs::label(Glyph::checkCircle, 14, AT::accent), {},
+                 QStringLiteral("已用真素材填好 ") + QString::number(m_bound) + QStringLiteral(" 镜"), AT::text);
+        for (const QJsonObject &row : m_todo) {
+            const QString st = mapStr(row, QStringLiteral("_st"));
+            QWidget *mark = nullptr;
+            if (st == u"ok")
+                mark = Glyphs::label(Glyph::checkCircle, 14, AT::accent);
+            else if (st == u"fail")
+                mark = Glyphs::label(Glyph::warning, 14, AT::rose);
+            else if (st == u"run")
+                mark = new Spinner(12, 1.6, AT::accent);
+            else
+                mark = Glyphs::label(Glyphs::text(char32_t(0xe8b5)), 14, AT::textFaint); // schedule
+            const bool failed = st == u"fail";
+            line(mark, QStringLiteral("镜 ") + json::textOrEmpty(row.value(QStringLiteral("shot_no"))),
+                 failed ? mapStr(row, QStringLiteral("_err"), QStringLiteral("失败")) : todoText(row), failed ? AT::rose : AT::textBody);
+        }
+        for (const QJsonObject &row : m_shoot) {
+            auto *film = Glyphs::label(Glyphs::text(char32_t(0xe02c)), 14, AT::textDim); // movie
+            line(film, QStringLiteral("镜 ") + json::textOrEmpty(row.value(QStringLiteral("shot_no"))) + QStringLiteral(" · 需实拍"),
+                 json::textOrEmpty(row.value(QStringLiteral("reason"))), AT::textFaint);
+        }
+        if (m_phase == 4) {
+            const QString summary = bodyLines().last();
+            auto *done = shoot::plainLabel(summary, 12, QStringLiteral("text"));
+            done->setObjectName(QStringLiteral("provisionSummary"));
+            done->setWordWrap(true);
+            l->addWidget(done);
         }
     }
     return w;

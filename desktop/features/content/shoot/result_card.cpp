@@ -13,6 +13,7 @@
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 #include "shared/core/net/path_segment.h"
 #include "shared/core/text/text.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QVBoxLayout>
@@ -188,9 +190,22 @@ QCoro::Task<> showDecisions(QWidget *context, QStringList decisions)
         l->setContentsMargins(0, 0, 0, 0);
         l->setSpacing(8);
         for (const QString &d : decisions) {
-            auto *t = shoot::plainLabel(QStringLiteral("• ") + d, 12, QStringLiteral("text"));
+            // An accent dot, then the decision at a line height of 1.5.
+            auto *row = new QHBoxLayout;
+            row->setSpacing(8);
+            auto *dot = shoot::plainLabel(QStringLiteral("●"), 7, QStringLiteral("accent"));
+            dot->setFixedHeight(18);
+            row->addWidget(dot, 0, Qt::AlignTop);
+            auto *t = new QLabel;
+            t->setObjectName(QStringLiteral("decisionText"));
+            t->setTextFormat(Qt::RichText);
+            t->setText(QStringLiteral("<div style=\"line-height:150%;\">") + d.toHtmlEscaped() + QStringLiteral("</div>"));
+            QFont f = t->font();
+            f.setPixelSize(12);
+            t->setFont(f);
             t->setWordWrap(true);
-            l->addWidget(t);
+            row->addWidget(t, 1);
+            l->addLayout(row);
         }
         auto *note = shoot::plainLabel(QStringLiteral("发到哪个平台、什么时候发,由你决定 —— 我们不代发。"), 11, QStringLiteral("dim"));
         note->setWordWrap(true);
@@ -284,6 +299,9 @@ private:
         f->setObjectName(name);
         f->setPlaceholderText(hint);
         f->setText(v.isDouble() ? QString::number(qint64(v.toDouble())) : v.toVariant().toString());
+        // The counts ask for the number keyboard, but any text is taken (what is no integer is left out).
+        if (name != u"publishUrl")
+            f->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         return f;
     }
     void clear(QWidget *w)
@@ -382,12 +400,46 @@ QCoro::Task<> publishDialog(QPointer<ShootBoard> board, QJsonObject project)
     board->bumpReload();
 }
 
-QWidget *resBtn(const QString &name, const QString &label, std::function<void()> onTap)
+// A rounded box with a 13-px icon (a code point of the icon font) and a 12-px label.
+QWidget *resBtn(const QString &name, char32_t icon, const QString &label, std::function<void()> onTap)
 {
+    auto *look = new QWidget;
+    look->setObjectName(QStringLiteral("resBtn"));
+    look->setAttribute(Qt::WA_StyledBackground);
+    look->setStyleSheet(QStringLiteral("#resBtn { border: 1px solid %1; border-radius: 8px; }").arg(AT::hairline.name(QColor::HexArgb)));
+    auto *row = new QHBoxLayout(look);
+    row->setContentsMargins(8, 4, 8, 4);
+    row->setSpacing(4);
+    row->addWidget(Glyphs::label(Glyphs::text(icon), 13, AT::text));
     auto *t = shoot::plainLabel(label, 12, QStringLiteral("text"));
-    t->setStyleSheet(QStringLiteral("border: 1px solid %1; border-radius: 8px; padding: 4px 8px;").arg(AT::hairline.name(QColor::HexArgb)));
-    return shoot::control(name, t, std::move(onTap));
+    t->setObjectName(QStringLiteral("resBtnText"));
+    row->addWidget(t);
+    QWidget *c = shoot::control(name, look, std::move(onTap));
+    c->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    return c;
 }
+
+// A thumbnail with a white play icon over it.
+class PlayOver : public QWidget {
+public:
+    explicit PlayOver(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPointF c = QRectF(rect()).center();
+        QPainterPath tri;
+        tri.moveTo(c.x() - 4, c.y() - 6);
+        tri.lineTo(c.x() + 6, c.y());
+        tri.lineTo(c.x() - 4, c.y() + 6);
+        tri.closeSubpath();
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawPath(tri);
+    }
+};
 
 class CardBox : public QWidget {
 public:
@@ -438,6 +490,7 @@ QWidget *resultCard(ShootBoard *board, const QJsonObject &project, const QString
         thumb->setFixedSize(34, 44);
         thumb->setStyleSheet(QStringLiteral("background: black; border-radius: 6px;"));
     }
+    (new PlayOver(thumb))->setGeometry(0, 0, 34, 44);
     l->addWidget(shoot::control(QStringLiteral("resultThumb"), thumb, play));
     l->addWidget(shoot::plainLabel(QStringLiteral("✓ 成片就绪"), 13, QStringLiteral("accent"), 600));
     const QJsonObject cr = project.value(QStringLiteral("compose_result")).toObject();
@@ -474,25 +527,25 @@ QWidget *resultCard(ShootBoard *board, const QJsonObject &project, const QString
         border.setAlphaF(0.4);
         badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border: 1px solid %3; border-radius: 8px; padding: 1px 6px;")
                                  .arg(c.name(), fill.name(QColor::HexArgb), border.name(QColor::HexArgb)));
-        l->addWidget(badge);
+        l->addWidget(badge, 0, Qt::AlignVCenter);
     }
     l->addStretch(1);
     const QJsonObject script = project.value(QStringLiteral("script")).toObject();
-    l->addWidget(resBtn(QStringLiteral("resultPlay"), QStringLiteral("▶ 播放"), play));
-    l->addWidget(resBtn(QStringLiteral("resultPhone"), QStringLiteral("手机取片"), [b, output, script] {
+    l->addWidget(resBtn(QStringLiteral("resultPlay"), 0xe037, QStringLiteral("播放"), play));
+    l->addWidget(resBtn(QStringLiteral("resultPhone"), 0xe32c, QStringLiteral("手机取片"), [b, output, script] {
         if (b)
             async::detach(showPhoneQr(b, output, script));
     }));
     const ViewSpec *desk = findViewSpec(QStringLiteral("publishChannels"));
     if (desk && desk->builder) {
         const QJsonValue id = project.value(QStringLiteral("id"));
-        l->addWidget(resBtn(QStringLiteral("resultPublishDesk"), QStringLiteral("去发布台"), [id] {
+        l->addWidget(resBtn(QStringLiteral("resultPublishDesk"), 0xe163, QStringLiteral("去发布台"), [id] {
             goView(QStringLiteral("publishChannels"), QJsonObject{{QStringLiteral("projectId"), id}});
         }));
     }
-    l->addWidget(resBtn(QStringLiteral("resultRecord"), published.isObject() ? QStringLiteral("改登记") : QStringLiteral("发布登记"),
+    l->addWidget(resBtn(QStringLiteral("resultRecord"), 0xe3c9, published.isObject() ? QStringLiteral("改登记") : QStringLiteral("发布登记"),
                         [b, project] { async::detach(publishDialog(b, project)); }));
-    l->addWidget(resBtn(QStringLiteral("resultCopy"), QStringLiteral("文案+话题"), [b, script] {
+    l->addWidget(resBtn(QStringLiteral("resultCopy"), 0xe14d, QStringLiteral("文案+话题"), [b, script] {
         if (b)
             copyCaption(b, script);
     }));

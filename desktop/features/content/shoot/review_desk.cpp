@@ -9,11 +9,13 @@
 #include "desktop/features/content/shoot/shoot_board.h"
 #include "desktop/features/content/shoot/shoot_seams.h"
 #include "desktop/features/content/shoot/shoot_text.h"
+#include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/scroll_look.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/platform/shortcut_text.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 #include "shared/core/utils/loose_json.h"
 #include "shared/domain/content/editing/editor_controller.h"
@@ -29,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -127,6 +130,75 @@ protected:
 private:
     QColor m_fill, m_border;
 };
+
+// A text of at most `lines` lines at its width, the last one cut with an ellipsis.
+class ClampedText : public QWidget {
+public:
+    ClampedText(QString text, const QFont &font, QColor color, int lines)
+        : m_text(std::move(text)), m_color(color), m_lines(lines)
+    {
+        setFont(font);
+        QSizePolicy sp(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        sp.setHeightForWidth(true);
+        setSizePolicy(sp);
+    }
+    const QString &text() const { return m_text; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override { return int(std::ceil(layoutAt(w).size() * fontMetrics().lineSpacing())); }
+    QSize sizeHint() const override
+    {
+        const int w = std::min(fontMetrics().horizontalAdvance(m_text) + 1, 600);
+        return {w, heightForWidth(w)};
+    }
+    QSize minimumSizeHint() const override { return {40, fontMetrics().lineSpacing()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(m_color);
+        const QStringList shown = layoutAt(width());
+        for (int i = 0; i < shown.size(); ++i)
+            p.drawText(QPointF(0, i * fontMetrics().lineSpacing() + fontMetrics().ascent()), shown[i]);
+    }
+
+private:
+    // The lines shown at width `w`.
+    QStringList layoutAt(int w) const
+    {
+        QStringList out;
+        QTextLayout layout(m_text, font());
+        QTextOption opt;
+        opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(opt);
+        layout.beginLayout();
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(std::max(1, w));
+            if (int(out.size()) == m_lines - 1) {
+                out << fontMetrics().elidedText(m_text.mid(line.textStart()), Qt::ElideRight, std::max(1, w));
+                break;
+            }
+            out << m_text.mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+        if (out.isEmpty())
+            out << QString();
+        return out;
+    }
+
+    QString m_text;
+    QColor m_color;
+    int m_lines;
+};
+
+QColor withAlpha(QColor c, qreal a)
+{
+    c.setAlphaF(a);
+    return c;
+}
 
 QString jsonText(const QJsonValue &v)
 {
@@ -340,12 +412,18 @@ QWidget *ReviewDesk::body(const ContentProjectAnswer &answer)
     l->addSpacing(16);
     const QString error = mapStr(answer.project.value(QStringLiteral("compose_result")).toObject(), QStringLiteral("error"));
     if (m_status != u"composing" && !error.isEmpty() && m_status != u"done") {
-        auto *banner = new RoundBox(AT::rose.lighter(100).darker(300), AT::rose);
+        // The last failure, in the warning colour: at most two lines, the rest cut off.
+        auto *banner = new RoundBox(withAlpha(AT::amber, 0.12), withAlpha(AT::amber, 0.35));
         banner->setObjectName(QStringLiteral("composeError"));
         auto *bl = new QHBoxLayout(banner);
         bl->setContentsMargins(12, 8, 12, 8);
-        auto *t = shoot::plainLabel(QStringLiteral("成片失败:") + error, 12, QStringLiteral("error"));
-        t->setWordWrap(true);
+        bl->setSpacing(8);
+        bl->addWidget(Glyphs::label(Glyph::warning, 14, AT::amber), 0, Qt::AlignTop);
+        QFont f = banner->font();
+        f.setPixelSize(12);
+        auto *t = new ClampedText(QStringLiteral("上次出片失败:") + error, f, AT::amber, 2);
+        t->setObjectName(QStringLiteral("composeErrorText"));
+        t->setAccessibleName(t->text());
         bl->addWidget(t, 1);
         l->addWidget(banner);
         l->addSpacing(8);
@@ -436,11 +514,14 @@ QWidget *ReviewDesk::composeArea(const QJsonObject &project, const QString &stat
                        2);
         l->addLayout(row);
     } else if (status == u"composing") {
-        auto *banner = new RoundBox(AT::accentFill, AT::accentBorder);
+        auto *banner = new RoundBox(AT::whiteA03, AT::hairline);
         banner->setObjectName(QStringLiteral("composingBanner"));
         auto *bl = new QHBoxLayout(banner);
-        bl->setContentsMargins(12, 10, 12, 10);
-        bl->addWidget(shoot::plainLabel(QStringLiteral("剪辑师排片中 · 字幕/声音/画面,约 1–3 分钟"), 12, QStringLiteral("accent")), 1);
+        bl->setContentsMargins(16, 16, 16, 16);
+        bl->setSpacing(12);
+        bl->addWidget(new Spinner(16, 2, AT::accent));
+        bl->addWidget(shoot::plainLabel(QStringLiteral("成片中 · 归一化拼接 / 抽封面…"), 13, QStringLiteral("text")), 1);
+        bl->addWidget(shoot::plainLabel(QStringLiteral("自动刷新"), 11, QStringLiteral("dim")));
         l->addWidget(banner);
     } else {
         QHBoxLayout *row = buttonRow();

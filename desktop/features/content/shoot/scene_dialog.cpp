@@ -5,6 +5,9 @@
 #include "desktop/features/content/shoot/shoot_text.h"
 #include "desktop/kit/base/net_img.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/overlay/form_fields.h"
+#include "desktop/kit/text/fitted_text.h"
+#include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "shared/data/services/content/content_host_service.h"
 #include "shared/core/text/text.h"
@@ -13,6 +16,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTemporaryFile>
@@ -29,18 +34,20 @@ public:
         auto *l = new QVBoxLayout(body);
         l->setContentsMargins(0, 0, 0, 0);
         l->setSpacing(10);
-        auto *note = shoot::plainLabel(
+        QFont noteFont = font();
+        noteFont.setPixelSize(12);
+        auto *note = new FittedText(
             QStringLiteral("非宠物镜专用:产房布置、猫窝空镜、道具特写、节日氛围。生成的画面不会出现动物(假猫是红线);同一张图可反复转不同动作,多镜场景保持一致。"),
-            12, QStringLiteral("dim"));
-        note->setWordWrap(true);
+            noteFont, AT::textDim, nullptr, 1.6, Qt::AlignLeft);
+        note->setObjectName(QStringLiteral("sceneNote"));
         l->addWidget(note);
-        l->addWidget(shoot::plainLabel(QStringLiteral("场景描述"), 11, QStringLiteral("dim")));
-        m_prompt = new QPlainTextEdit;
-        m_prompt->setObjectName(QStringLiteral("scenePrompt"));
-        m_prompt->setPlaceholderText(QStringLiteral("如:暖光下的猫产房一角,消毒好的保温箱与柔软毯子"));
-        m_prompt->setPlainText(visual);
-        m_prompt->setFixedHeight(76);
-        l->addWidget(m_prompt);
+        // The description: the kit's labelled field over a controller that lives with the panel.
+        m_promptText = new TextController(visual, this);
+        auto *field = new LabeledText(QStringLiteral("场景描述"), m_promptText,
+                                      LabeledTextSettings{.hint = QStringLiteral("如:暖光下的猫产房一角,消毒好的保温箱与柔软毯子"), .lines = 3});
+        if (QWidget *editor = field->editor())
+            editor->setObjectName(QStringLiteral("scenePrompt"));
+        l->addWidget(field);
         m_image = new QLabel;
         m_image->setObjectName(QStringLiteral("sceneImage"));
         m_image->setAlignment(Qt::AlignCenter);
@@ -87,13 +94,28 @@ private:
         m_route->fit();
     }
 
+    // The image scaled to fit 520 x 300, its corners rounded.
+    static QPixmap rounded(const QImage &image)
+    {
+        const QImage scaled = image.scaled(520, 300, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QPixmap out(scaled.size());
+        out.fill(Qt::transparent);
+        QPainter p(&out);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(out.rect()), 10, 10);
+        p.setClipPath(clip);
+        p.drawImage(0, 0, scaled);
+        return out;
+    }
+
     void showImage()
     {
         QImage img;
         if (m_imageBytes)
             img.loadFromData(*m_imageBytes);
         if (!img.isNull())
-            m_image->setPixmap(QPixmap::fromImage(img.scaled(520, 300, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+            m_image->setPixmap(rounded(img));
         else
             m_image->setText(m_imageUrl.value_or(QString()));
         m_image->show();
@@ -102,7 +124,7 @@ private:
             QPointer<QLabel> label(m_image);
             NetImageLoader::instance().load(*m_imageUrl, m_image, [label](const QImage &i) {
                 if (label && !i.isNull())
-                    label->setPixmap(QPixmap::fromImage(i.scaled(520, 300, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+                    label->setPixmap(rounded(i));
             }, QSize(520, 300));
         }
     }
@@ -111,7 +133,7 @@ private:
     {
         if (m_busy)
             co_return;
-        const QString prompt = text::trim(m_prompt->toPlainText());
+        const QString prompt = text::trim(m_promptText->text());
         if (prompt.isEmpty()) {
             m_error = QStringLiteral("先写一句场景描述");
             rebuildShell();
@@ -203,7 +225,7 @@ private:
     DialogRoute *m_route;
     qint64 m_no;
     QWidget *m_body = nullptr;
-    QPlainTextEdit *m_prompt = nullptr;
+    TextController *m_promptText = nullptr;
     QLabel *m_image = nullptr;
     QLabel *m_after = nullptr;
     DialogShell *m_shell = nullptr;

@@ -18,6 +18,7 @@
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/buttons.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "shared/core/json/json_value.h"
@@ -439,10 +440,9 @@ QWidget *ShootBoard::frame(const ContentProjectAnswer &answer)
     top->setSpacing(12);
     top->addWidget(shoot::control(QStringLiteral("shootBack"), shoot::plainLabel(QStringLiteral("‹ 返回"), 13, QStringLiteral("dim")),
                                   [] { goBack(); }));
-    auto *title = shoot::plainLabel(m_mode == u"review" ? m_title + QStringLiteral(" · 审片台") : m_title, 17,
-                                    QStringLiteral("text"), 600);
+    // One line, cut with an ellipsis: a long title never pushes the count and the controls away.
+    auto *title = new ElidedText(m_mode == u"review" ? m_title + QStringLiteral(" · 审片台") : m_title, 17, 600, AT::text);
     title->setObjectName(QStringLiteral("shootTitle"));
-    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     top->addWidget(title, 1);
     auto *count = shoot::plainLabel(countText(), 13, QStringLiteral("dim"));
     count->setFont(AT::monoStyle(AT::textDim, 13).font);

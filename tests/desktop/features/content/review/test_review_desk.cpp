@@ -275,8 +275,8 @@ private Q_SLOTS:
         QTRY_COMPARE(desk->voices().size(), 2);
         QCOMPARE(desk->voices()[1].second, QStringLiteral("101004"));
         QCOMPARE(board->editor()->doc().ttsVoice, QStringLiteral("101002"));
-        board->editor()->apply(SetVoiceMode(QStringLiteral("tts")));
-        desk->reconcileVoice();
+        win.clickOn(board->findChild<QWidget *>(QStringLiteral("voice_tts")));
+        QCOMPARE(board->editor()->doc().voiceMode, QStringLiteral("tts"));
         QCOMPARE(board->editor()->doc().ttsVoice, QStringLiteral("101001"));
         board->editor()->undo();
         QCOMPARE(board->editor()->doc().ttsVoice, QStringLiteral("101002"));
@@ -406,6 +406,44 @@ private Q_SLOTS:
         QCoro::waitFor(desk->generateBgm());
         QTRY_VERIFY(log.shown.contains(
             QStringLiteral("本地成片服务(:3001)没在跑 —— 重开 App 会自动拉起,或终端执行 cd file-service && npm run server")));
+    }
+
+    // The compose area's banners: composing, and the last failure unless the film is done.
+    void composeBanners_data()
+    {
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<bool>("composing");
+        QTest::addColumn<bool>("error");
+        QTest::newRow("composing") << QByteArray("composing") << true << false;
+        QTest::newRow("shooting after a failure") << QByteArray("shooting") << false << true;
+        QTest::newRow("done after a failure") << QByteArray("done") << false << false;
+    }
+    void composeBanners()
+    {
+        QFETCH(QByteArray, status);
+        QFETCH(bool, composing);
+        QFETCH(bool, error);
+        BackendFixture f;
+        ContentShop shop(f);
+        ShootSeams::instance().composePollMs = 60'000;
+        QByteArray project = threeShots({}, kTwoClips, status);
+        project.replace("\"status\":", "\"output_url\":\"http://v.test/out.mp4\",\"compose_result\":{\"error\":\"镜 2 素材太短\"},\"status\":");
+        shop.project = project;
+        OverlayWindow win(WindowSetup{.size = QSize(1280, 860)});
+        ShootBoard *board = shop.open(win, "5", QStringLiteral("review"));
+        QWidget *banner = board->findChild<QWidget *>(QStringLiteral("composingBanner"));
+        QCOMPARE(banner != nullptr, composing);
+        if (banner) {
+            QStringList texts;
+            for (QLabel *l : banner->findChildren<QLabel *>())
+                texts << l->text();
+            QCOMPARE(texts, (QStringList{"成片中 · 归一化拼接 / 抽封面…", "自动刷新"}));
+            QVERIFY(!board->findChild<QWidget *>(QStringLiteral("composeButton")));
+        }
+        QWidget *failure = board->findChild<QWidget *>(QStringLiteral("composeErrorText"));
+        QCOMPARE(failure != nullptr, error);
+        if (failure)
+            QCOMPARE(failure->accessibleName(), QStringLiteral("上次出片失败:镜 2 素材太短"));
     }
 
     // A failed save shows the chip, and a tap on it saves again.

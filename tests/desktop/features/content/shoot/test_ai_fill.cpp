@@ -1,6 +1,7 @@
 // The AI fill of a shot against scripted image-to-video jobs (short polls):
 // what is attached, the toast of each ending, the motion text sent, and a
 // second fill of a busy shot.
+#include "desktop/app/hooks/media_hooks.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "tests/desktop/features/content/content_shop.h"
@@ -8,6 +9,7 @@
 #include "tests/support/toast_log.h"
 
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 
 using namespace mewstead::test;
 using namespace contentshop;
@@ -76,6 +78,14 @@ private Q_SLOTS:
             answers << Answer::json(s);
         if (!answers.isEmpty())
             f.server.queue("GET", "/api/i2v/status/*", answers);
+        QStringList played;
+        auto &player = MediaHooks::instance().videoPlayer;
+        const auto keptPlayer = player;
+        player = [&played](QWidget *, QString url, qint64, QString title) -> QCoro::Task<> {
+            played << url + u'|' + title;
+            co_return;
+        };
+        const auto restore = qScopeGuard([&player, keptPlayer] { player = keptPlayer; });
         OverlayWindow win(WindowSetup{.size = QSize(1000, 800), .activate = true});
         auto *log = new ToastLog(win.host()->toastLayer());
         ShootBoard *board = shop.open(win, "5");
@@ -101,11 +111,13 @@ private Q_SLOTS:
             QCOMPARE(clips.size(), 1);
             QCOMPARE(clips.first().jsonObject(), (QJsonObject{{"shot_no", 2}, {"raw_url", "http://cdn.test/out.mp4"},
                                                               {"snapshot_url", "http://cdn.test/p.jpg"}, {"source", "i2v"}}));
+            QCOMPARE(played, QStringList{"http://cdn.test/out.mp4|镜 2 · AI 补镜(不满意可清除重生成)"});
             QTRY_COMPARE(f.server.count("POST", "/api/agent/content/analyze-clip"), 1);
             QCOMPARE(f.server.requestsTo("/api/agent/content/analyze-clip").first().jsonObject(),
                      (QJsonObject{{"clip_id", 101}, {"snapshot_url", "http://cdn.test/p.jpg"}}));
         } else {
             QVERIFY(clips.isEmpty());
+            QVERIFY(played.isEmpty());
         }
     }
 

@@ -1,5 +1,6 @@
 // Clip slots: what a drop of files does, an archive pick, clearing, and the
 // focus point at the picture's corners; compose and its poll.
+#include "desktop/app/hooks/media_hooks.h"
 #include "desktop/features/content/shoot/clip_slot.h"
 #include "desktop/features/content/shoot/focus_dialog.h"
 #include "desktop/features/uploads/media_picker.h"
@@ -191,6 +192,28 @@ private Q_SLOTS:
         auto clearing = board->clearClip(41);
         QTRY_VERIFY(log->shown.size() == 1);
         QCOMPARE(log->shown.first(), QStringLiteral("删除失败:不在了"));
+    }
+
+    // The play button opens the player titled by the shot, an AI clip marked as such.
+    void playTitledByTheShot()
+    {
+        BackendFixture f;
+        ContentShop shop(f);
+        shop.project = threeShots({}, "[{\"id\":1,\"shot_no\":1,\"raw_url\":\"http://v/1.mp4\"},"
+                                      "{\"id\":2,\"shot_no\":2,\"raw_url\":\"http://v/2.mp4\",\"source\":\"i2v\"}]");
+        QStringList played;
+        auto &hook = MediaHooks::instance().videoPlayer;
+        const auto kept = hook;
+        hook = [&played](QWidget *, QString url, qint64 catId, QString title) -> QCoro::Task<> {
+            played << url + u'|' + QString::number(catId) + u'|' + title;
+            co_return;
+        };
+        OverlayWindow win;
+        ShootBoard *board = shop.open(win, "5");
+        win.clickOn(board->slots_().at(0)->findChild<QWidget *>("slotPlay"));
+        win.clickOn(board->slots_().at(1)->findChild<QWidget *>("slotPlay"));
+        hook = kept;
+        QCOMPARE(played, (QStringList{"http://v/1.mp4|0|镜 1", "http://v/2.mp4|0|镜 2 · AI 补镜"}));
     }
 
     void focusCorners_data()

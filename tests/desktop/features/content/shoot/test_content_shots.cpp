@@ -2,10 +2,14 @@
 // with a slot in every state, and the batch dialog with files placed by the matcher.
 #include "desktop/features/content/shoot/batch_dialog.h"
 #include "desktop/features/content/shoot/clip_slot.h"
+#include "desktop/features/content/shoot/provision_dialog.h"
+#include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "tests/desktop/features/content/content_shop.h"
 #include "tests/support/on_screen.h"
 #include "tests/support/test_registry.h"
+
+#include <QJsonArray>
 
 using namespace mewstead::test;
 using namespace contentshop;
@@ -60,6 +64,51 @@ private Q_SLOTS:
         QCOMPARE(d->items().size(), 4);
         QTest::qWait(300);
         QVERIFY(win.w.grab().save(screenshotDir(QStringLiteral("content")) + QStringLiteral("/batch-dialog.png")));
+        delete board;
+    }
+
+    // The provisioning dialog with picked pets, then its rows (one running), and the scene dialog.
+    void provisionAndScene()
+    {
+        BackendFixture f;
+        ContentShop shop(f);
+        ShootSeams::instance().i2vPollMs = 1;
+        ShootSeams::instance().pickCats = [](QWidget *, QString, QList<QJsonObject>)
+            -> QCoro::Task<std::optional<QList<QJsonObject>>> {
+            co_return QList<QJsonObject>{QJsonObject{{"id", 7}, {"name", "团子"}, {"variety", "英短"}}, QJsonObject{{"id", 8}, {"name", "年糕"}}};
+        };
+        f.server.on("POST", "/api/agent/content/provision", Answer::json(QJsonObject{
+            {"bound", 2},
+            {"todo", QJsonArray{QJsonObject{{"shot_no", 3}, {"plan", "pet"}, {"cat_name", "团子"}, {"photo_url", "http://cdn.test/t.jpg"},
+                                            {"motion", "慢慢眨眼,尾巴轻摆"}},
+                                QJsonObject{{"shot_no", 5}, {"plan", "scene"}, {"scene_prompt", "暖光下的空猫窝,毯子微微起伏"}}}},
+            {"shoot", QJsonArray{QJsonObject{{"shot_no", 6}, {"reason", "品相展示镜,留实拍"}}}}}));
+        f.server.on("POST", "/api/i2v/generate", Answer::json(QJsonObject{{"task_id", "t"}}));
+        f.server.on("GET", "/api/i2v/status/t", Answer::json(QJsonObject{{"status", "running"}}).held());
+        OverlayWindow win(WindowSetup{.size = QSize(1100, 820), .themed = true, .activate = true});
+        ShootBoard *board = shop.open(win, "5");
+        std::optional<QCoro::Task<>> opening;
+        opening.emplace(board->openProvision());
+        ProvisionDialog *d = nullptr;
+        QTRY_VERIFY((d = win.inRoute<ProvisionDialog>()) && d->isVisible());
+        auto picking = d->pickCats();
+        QTRY_COMPARE(d->pickedCats().size(), 2);
+        QTest::qWait(200);
+        QVERIFY(win.w.grab().save(screenshotDir(QStringLiteral("content")) + QStringLiteral("/provision-pets.png")));
+        auto planning = d->plan();
+        QTRY_COMPARE(d->phase(), 2);
+        auto running = d->execute();
+        QTRY_COMPARE(d->todo().first().value("_st").toString(), QStringLiteral("run"));
+        QTest::qWait(200);
+        QVERIFY(win.w.grab().save(screenshotDir(QStringLiteral("content")) + QStringLiteral("/provision-rows.png")));
+        win.routes().last()->pop();
+        QTRY_COMPARE(win.routes().size(), 0);
+
+        std::optional<QCoro::Task<>> scene;
+        scene.emplace(board->aiScene(5, QStringLiteral("暖光下的空猫窝,毯子微微起伏")));
+        QTRY_VERIFY(win.host()->dialogLayer()->findChild<DialogShell *>("sceneDialog"));
+        QTest::qWait(200);
+        QVERIFY(win.w.grab().save(screenshotDir(QStringLiteral("content")) + QStringLiteral("/scene-dialog.png")));
         delete board;
     }
 };
