@@ -205,6 +205,8 @@ void PersonaForm::rebuild()
                                                  : QStringLiteral("如:主打矮脚猫,口头禅「短腿冲鸭」"),
                                   .lines = 3});
     note->setObjectName(QStringLiteral("personaNote"));
+    // Three lines high: the room below the form goes to the stretch, never into the field.
+    note->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     l->addWidget(note);
     l->addWidget(tap(QStringLiteral("savePersona"),
                      m_saving ? primaryButton(QStringLiteral("保存中…"), false, true) : primaryButton(QStringLiteral("保存人设"), true, true, Glyph::check),
