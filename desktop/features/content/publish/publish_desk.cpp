@@ -17,6 +17,7 @@
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/pieces/tags.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -934,12 +935,11 @@ void PublishDesk::buildStatus(const std::function<void(QWidget *, QWidget *)> &r
     const QString login = !ctl->loggedIn()   ? QStringLiteral("检测中")
                           : *ctl->loggedIn() ? QStringLiteral("已登录")
                                              : QStringLiteral("未登录 · 在右侧页面里扫码");
-    QLabel *line = kit::text(login + QStringLiteral(" · ") + pageKindText(ctl->page()) +
-                                 QStringLiteral(" · 登录一次记住,填好停在发布键前,发布由你点"),
-                             12, 400, AT::textMut);
+    // One line, cut with "…" where the stage is narrow.
+    auto *line = new ElidedText(login + QStringLiteral(" · ") + pageKindText(ctl->page()) +
+                                    QStringLiteral(" · 登录一次记住,填好停在发布键前,发布由你点"),
+                                12, 400, AT::textMut);
     line->setObjectName(QStringLiteral("publishLoginLine"));
-    line->setMinimumWidth(0);
-    line->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     first->addWidget(line, 1);
     first->addWidget(linkText(m_showLog ? QStringLiteral("收起日志") : QStringLiteral("日志"), QStringLiteral("publishLogToggle"),
                               [this] {
@@ -1069,8 +1069,10 @@ QWidget *PublishDesk::buildLog()
     panel->setFixedHeight(120);
     auto *l = new QVBoxLayout(panel);
     l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    l->addWidget(kit::rule(AT::hairline)); // the hairline above the log
     if (ctl->logs().isEmpty()) {
-        l->addWidget(kit::text(QStringLiteral("还没有日志"), 11, 400, AT::textDim), 0, Qt::AlignCenter);
+        l->addWidget(kit::text(QStringLiteral("还没有日志"), 11, 400, AT::textDim), 1, Qt::AlignCenter);
     } else {
         QScrollArea *scroll = kit::scrollArea(QStringLiteral("publishLogScroll"));
         QLabel *lines = kit::monoText(ctl->logs().join(u'\n'), 11, AT::textBody);
@@ -1083,9 +1085,9 @@ QWidget *PublishDesk::buildLog()
             if (s)
                 s->verticalScrollBar()->setValue(s->verticalScrollBar()->maximum());
         });
-        l->addWidget(scroll);
+        l->addWidget(scroll, 1);
     }
-    return new kit::Box(panel, kit::BoxLook{QColor(), AT::hairline, 0, 1});
+    return panel;
 }
 
 QWidget *publishDeskView(QWidget *, const ViewParams &params)
