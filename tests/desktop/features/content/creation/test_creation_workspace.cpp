@@ -399,6 +399,46 @@ private Q_SLOTS:
         QTRY_COMPARE(s.projectBodies.size(), 2);
     }
 
+    void rewriteAndCopy()
+    {
+        Shop s;
+        int calls = 0;
+        s.f.server.on("POST", "/api/agent/content/script", [&calls](const RecordedRequest &) {
+            ++calls;
+            if (calls == 1)
+                return Answer::bytes("{\"script\":{\"shots\":[{\"no\":1,\"dur\":\"3s\",\"visual\":\"醒\",\"say\":\"早\",\"move\":\"固定\","
+                                     "\"tip\":\"低机位\"}],\"hook\":\"钩\",\"bgm\":\"轻快\"}}",
+                                     "application/json");
+            return Answer::json(QJsonObject{{"error", "素材不足"}}, 400).delayed(200);
+        });
+        s.open();
+        s.ws->setTab(QStringLiteral("radar"));
+        s.waitPicks(1);
+        QTRY_COMPARE(s.visible("briefCard").size(), 3);
+        OverlayWindow::tap(s.visible("briefCard").first());
+        QTRY_COMPARE(s.visible("genScript").size(), 1);
+        OverlayWindow::tap(s.visible("genScript").first());
+        QTRY_COMPARE(s.visible("shotRow").size(), 1);
+        // The copy: every line ends in a line feed, no titles line without titles, the tip left out.
+        OverlayWindow::tap(s.visible("copyScript").first());
+        QTRY_VERIFY(s.log->shown.contains(u"脚本已复制"_qs));
+        QCOMPARE(QApplication::clipboard()->text(), u"【钩子】钩\n\n1. [3s] 醒  ｜ 早  ｜ 固定\n\nBGM:轻快\n标签:\n"_qs);
+        // "重写" drops the table at once: the settings with the busy button until the answer.
+        OverlayWindow::tap(s.visible("rewrite").first());
+        QTRY_VERIFY(s.ws->scriptBusy());
+        QTRY_VERIFY(s.visible("shotRow").isEmpty());
+        QTRY_COMPARE(s.visible("genScript").size(), 1);
+        bool busyLabel = false;
+        for (QLabel *l : s.visible("genScript").first()->findChildren<QLabel *>())
+            busyLabel = busyLabel || l->text() == u"生成分镜脚本中…";
+        QVERIFY(busyLabel);
+        // The failure shows the service's text; the old script does not come back.
+        QTRY_VERIFY(s.log->shown.contains(u"素材不足"_qs));
+        QTRY_VERIFY(!s.ws->scriptBusy());
+        QVERIFY(!s.ws->script());
+        QVERIFY(s.visible("shotRow").isEmpty());
+    }
+
     void projectWithoutIdFails()
     {
         Shop s;
