@@ -186,7 +186,6 @@ QWidget *catAnalyticsView(QWidget *context, const ViewParams &)
                  s.trailing = count;
                  const QString name = mapStr(c, QStringLiteral("cat_name"));
                  s.onTap = [name] { goCat(name); };
-                 s.divider = i + 1 < cats.size();
                  auto *row = new ListRowW(s);
                  row->setObjectName(QStringLiteral("viewed-row"));
                  rows << row;

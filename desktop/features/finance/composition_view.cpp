@@ -8,6 +8,7 @@
 #include "desktop/kit/lists/empty_state.h"
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/pieces/piece_layout.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/rilo.h"
 #include "shared/core/async/async.h"
@@ -80,9 +81,9 @@ QWidget *CompositionBlock::row(const QJsonObject &r, bool last, double maximum)
     auto *nv = new QVBoxLayout(names);
     nv->setContentsMargins(0, 0, 0, 0);
     nv->setSpacing(2);
-    QLabel *name = kit::text(mapStr(r, QStringLiteral("category_name"), QStringLiteral("其他")), 13, 500, AT::text);
-    name->setTextFormat(Qt::PlainText);
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // One line, cut with an ellipsis in the 76-px column.
+    auto *name = new ElidedText(mapStr(r, QStringLiteral("category_name"), QStringLiteral("其他")), 13, 500, AT::text);
+    name->setObjectName(QStringLiteral("composition-name"));
     nv->addWidget(name);
     nv->addWidget(kit::text(QString::number(mapInt(r, QStringLiteral("count"))) + QStringLiteral(" 笔"), 11, 400, AT::textDim));
     h->addWidget(names);

@@ -18,6 +18,7 @@
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/pieces/piece_layout.h"
 #include "desktop/kit/pieces/tags.h"
+#include "desktop/kit/text/fitted_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -44,9 +45,10 @@ QWidget *kv(const QString &label, const QString &value, bool mono = true, bool l
     QLabel *l = kit::text(label, 12, 400, AT::textDim);
     l->setFixedWidth(72);
     h->addWidget(l, 0, Qt::AlignTop);
-    QLabel *v = mono ? kit::monoText(value, 12, AT::text) : kit::text(value, 13, 400, AT::textBody);
+    // The proportional value (the note) wraps with lines 1.5 times its size apart.
+    QLabel *v = mono ? kit::monoText(value, 12, AT::text)
+                     : new FittedText(value, kit::uiFont(13, 400), AT::textBody, nullptr, 1.5, Qt::AlignLeft);
     v->setTextFormat(Qt::PlainText);
-    v->setWordWrap(!mono);
     v->setObjectName(QStringLiteral("record-fact-") + label);
     h->addWidget(v, 1);
     if (last)

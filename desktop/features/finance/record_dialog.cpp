@@ -15,6 +15,7 @@
 #include "desktop/kit/overlay/section_form.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/tags.h"
+#include "desktop/kit/text/clamped_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -202,10 +203,8 @@ QWidget *RecordDialog::categoryGrid()
         auto *h = new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(10);
-        QLabel *text = kit::text(QStringLiteral("分类加载失败:") + errorTextForm(m_loadError), 12, 400, AT::rose);
-        text->setTextFormat(Qt::PlainText);
-        text->setWordWrap(true);
-        text->setMaximumHeight(text->fontMetrics().lineSpacing() * 2 + 2);
+        // At most two lines, the second cut with an ellipsis.
+        auto *text = new ClampedText(QStringLiteral("分类加载失败:") + errorTextForm(m_loadError), kit::uiFont(12), AT::rose, 2);
         text->setObjectName(QStringLiteral("record-cats-error-text"));
         h->addWidget(text, 1);
         auto *retry = new Clickable(kit::text(QStringLiteral("重试"), 12, 500, AT::accent),
