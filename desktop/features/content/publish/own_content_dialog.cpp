@@ -12,6 +12,7 @@
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/kit/pieces/tags.h"
+#include "desktop/kit/text/clamped_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -246,10 +247,9 @@ private:
                 QString name = m_videoName.value_or(QString());
                 if (name.isEmpty())
                     name = m_video->section(u'/', -1);
-                QLabel *n = kit::text(name, 12, 500, AT::text);
+                // Two lines at most, the second cut with an ellipsis.
+                auto *n = new ClampedText(name, kit::uiFont(12, 500), AT::text, 2);
                 n->setObjectName(QStringLiteral("ownVideoName"));
-                n->setWordWrap(true);
-                n->setMaximumHeight(QFontMetrics(n->font()).lineSpacing() * 2 + 2);
                 row->addWidget(n, 1);
                 row->addWidget(button(QStringLiteral("换一段"), QStringLiteral("ownPickVideo"),
                                       [this] { async::detach(pickVideo()); }));

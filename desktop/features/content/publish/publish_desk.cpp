@@ -17,6 +17,7 @@
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/pieces/tags.h"
+#include "desktop/kit/text/clamped_text.h"
 #include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
@@ -824,9 +825,9 @@ QWidget *PublishDesk::buildHandoffCard()
         s.radius = 6;
         second->addWidget(new NetImg(s));
     }
-    QLabel *title = kit::text(p.title().isEmpty() ? QStringLiteral("未命名") : p.title(), 12, 600, AT::text);
-    title->setWordWrap(true);
-    title->setMaximumHeight(QFontMetrics(title->font()).lineSpacing() * 3 + 2);
+    // Three lines at most, the last cut with an ellipsis.
+    auto *title = new ClampedText(p.title().isEmpty() ? QStringLiteral("未命名") : p.title(), kit::uiFont(12, 600), AT::text, 3);
+    title->setObjectName(QStringLiteral("publishHandoffTitle"));
     second->addWidget(title, 1);
     l->addLayout(second);
     QLabel *note = kit::text(QStringLiteral("发完不用回来登记。明天早上读你的主页,看到这条就自动划掉;第 7 天回读数据。"), 11, 400,

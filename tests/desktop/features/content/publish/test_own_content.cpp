@@ -4,6 +4,7 @@
 #include "desktop/features/content/publish/own_content_dialog.h"
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/text/clamped_text.h"
 #include "desktop/web/web_host.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/await.h"
@@ -133,6 +134,33 @@ private Q_SLOTS:
         QCOMPARE(created, qint64(55));
         const QJsonObject sent = f.server.requests().last().jsonObject();
         QCOMPARE(sent.value("script").toObject().value("images").toArray().size(), 18);
+        seams = OwnContentSeams{};
+    }
+
+    void aLongVideoNameTakesTwoLines()
+    {
+        // The chosen video's name wraps over two lines at most, the second cut with an ellipsis.
+        BackendFixture f;
+        OverlayWindow win{WindowSetup{.size = QSize(1200, 900)}};
+        OwnContentSeams &seams = OwnContentSeams::instance();
+        QString name;
+        for (int i = 0; i < 10; ++i)
+            name += QStringLiteral("布偶猫周末在阳台上追着光跑");
+        seams.pickMedia = [name](QWidget *, MediaKind, QString) -> QCoro::Task<std::optional<MediaPick>> {
+            co_return MediaPick{QStringLiteral("https://c/v.mp4"), name + QStringLiteral(".mp4"), QString()};
+        };
+        auto task = showOwnContentDialog(&win.w);
+        QWidget *dialog = child<QWidget>(&win.w, QStringLiteral("ownContentDialog"));
+        QVERIFY(dialog);
+        mewstead::test::tap(child<QWidget>(dialog, QStringLiteral("ownPickVideo")));
+        auto *shown = child<ClampedText>(dialog, QStringLiteral("ownVideoName"));
+        QVERIFY(shown);
+        QCOMPARE(shown->text(), name + QStringLiteral(".mp4"));
+        const QStringList lines = shown->shownLines();
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines.last().endsWith(QStringLiteral("…")));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QCOMPARE(mewstead::test::await(std::move(task)), std::optional<qint64>());
         seams = OwnContentSeams{};
     }
 

@@ -4,6 +4,7 @@
 // the schedule and the fit factor.
 #include "desktop/app/workbench/workbench_controller.h"
 #include "desktop/features/content/publish/publish_desk.h"
+#include "desktop/kit/text/clamped_text.h"
 #include "desktop/theme/at.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/support/on_screen.h"
@@ -179,6 +180,32 @@ private Q_SLOTS:
         QVERIFY(d.view->opened().contains(tab));
         if (handoff)
             QTRY_VERIFY(d.control(QStringLiteral("publishHandoff")));
+    }
+
+    void aLongHandoffTitleTakesThreeLines()
+    {
+        // The card's title wraps over three lines at most, the last cut with an ellipsis, in both
+        // picker forms.
+        QString title;
+        for (int i = 0; i < 40; ++i)
+            title += QStringLiteral("布偶猫的早晨在窗台上晒太阳");
+        for (const int width : {1440, 880}) {
+            Desk d;
+            d.open({{"handoff", QJsonObject{{"platform", "douyin"}, {"title", title},
+                                            {"media", QJsonArray{"https://cdn.example/q.mp4"}}}}});
+            d.view->resize(width, 820);
+            ClampedText *shown = nullptr;
+            QTRY_VERIFY([&] {
+                for (auto *t : d.view->findChildren<ClampedText *>(QStringLiteral("publishHandoffTitle")))
+                    if (t->isVisible())
+                        shown = t;
+                return shown != nullptr;
+            }());
+            QCOMPARE(shown->text(), title);
+            const QStringList lines = shown->shownLines();
+            QCOMPARE(lines.size(), 3);
+            QVERIFY(lines.last().endsWith(QStringLiteral("…")));
+        }
     }
 
     void aFillOfAWorkIsFollowedAsAJob()
