@@ -1,5 +1,6 @@
 #include "desktop/kit/text/clamped_text.h"
 
+#include <QFontInfo>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -26,12 +27,26 @@ ClampedText::ClampedText(const QString &text, const QFont &font, const QColor &c
     setText(text);
 }
 
+void ClampedText::setLineHeight(qreal factor)
+{
+    m_lineHeight = std::max<qreal>(0, factor);
+    updateGeometry();
+    update();
+}
+
+int ClampedText::lineStep() const
+{
+    const int px = font().pixelSize() > 0 ? font().pixelSize() : QFontInfo(font()).pixelSize();
+    return m_lineHeight > 0 ? qRound(px * m_lineHeight) : fontMetrics().lineSpacing();
+}
+
 QStringList ClampedText::linesAt(int width) const
 {
     QStringList out;
-    const QString all = text();
+    QString all = text();
     if (all.isEmpty() || width <= 0)
         return out;
+    all.replace(u'\n', QChar::LineSeparator);
     QTextLayout layout(all, font());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -43,11 +58,17 @@ QStringList ClampedText::linesAt(int width) const
             break;
         line.setLineWidth(width);
         if (out.size() == m_maxLines - 1) {
-            // The last line shown takes the rest of the text, cut where it no longer fits.
-            out.append(fontMetrics().elidedText(all.mid(line.textStart()), Qt::ElideRight, width));
+            // The last line shown takes the rest of its paragraph, cut where it no longer fits,
+            // and says so when further lines follow.
+            const QString rest = all.mid(line.textStart());
+            const qsizetype cut = rest.indexOf(QChar::LineSeparator);
+            QString shown = cut < 0 ? rest : rest.left(cut);
+            if (cut >= 0 && !rest.mid(cut + 1).trimmed().isEmpty())
+                shown += u'…';
+            out.append(fontMetrics().elidedText(shown, Qt::ElideRight, width));
             break;
         }
-        out.append(all.mid(line.textStart(), line.textLength()));
+        out.append(all.mid(line.textStart(), line.textLength()).remove(QChar::LineSeparator));
     }
     layout.endLayout();
     return out;
@@ -62,20 +83,23 @@ int ClampedText::heightForWidth(int width) const
 {
     const QMargins m = contentsMargins();
     const int lines = std::max<int>(1, int(linesAt(width - m.left() - m.right()).size()));
-    return lines * fontMetrics().lineSpacing() + m.top() + m.bottom();
+    return lines * lineStep() + m.top() + m.bottom();
 }
 
 QSize ClampedText::sizeHint() const
 {
     const QMargins m = contentsMargins();
-    const int w = std::min(fontMetrics().horizontalAdvance(text()), kWidestHint) + m.left() + m.right();
+    int widest = 0;
+    for (const QString &paragraph : text().split(u'\n'))
+        widest = std::max(widest, fontMetrics().horizontalAdvance(paragraph));
+    const int w = std::min({widest + m.left() + m.right(), kWidestHint + m.left() + m.right(), maximumWidth()});
     return {w, heightForWidth(w)};
 }
 
 QSize ClampedText::minimumSizeHint() const
 {
     const QMargins m = contentsMargins();
-    return {0, fontMetrics().lineSpacing() + m.top() + m.bottom()};
+    return {0, lineStep() + m.top() + m.bottom()};
 }
 
 void ClampedText::paintEvent(QPaintEvent *)
@@ -84,7 +108,7 @@ void ClampedText::paintEvent(QPaintEvent *)
     p.setFont(font());
     p.setPen(palette().color(QPalette::WindowText));
     const QRect box = contentsRect();
-    const int step = fontMetrics().lineSpacing();
+    const int step = lineStep();
     int y = box.top();
     for (const QString &line : linesAt(box.width())) {
         p.drawText(QRect(box.left(), y, box.width(), step), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,

@@ -2,7 +2,10 @@
 // Plain text in a given font, wrapped over at most `maxLines` lines, the last one cut with an
 // ellipsis when more text follows. A QLabel held to a few line heights instead clips (and, centred,
 // shows half lines); this one asks for the height of the lines it shows at its width and draws
-// only those. `text()` stays the whole text.
+// only those. `text()` stays the whole text. A line break in the text starts a new line; the last
+// line shown ends with an ellipsis when lines follow it. With a line height (a factor of the
+// font's pixel size, as a text style gives it) the lines are that far apart. It asks for the width
+// of its longest line, up to its maximum width.
 
 #include <QLabel>
 #include <QStringList>
@@ -12,6 +15,8 @@ public:
     ClampedText(const QString &text, const QFont &font, const QColor &color, int maxLines, QWidget *parent = nullptr);
 
     int maxLines() const { return m_maxLines; }
+    // 0: the font's own line spacing.
+    void setLineHeight(qreal factor);
     // The lines as shown at `width`: at most `maxLines`, the last elided when text is left over.
     QStringList linesAt(int width) const;
     // The lines as shown at the current width.
@@ -26,5 +31,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    int lineStep() const;
     int m_maxLines;
+    qreal m_lineHeight = 0;
 };

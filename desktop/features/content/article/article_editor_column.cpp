@@ -14,6 +14,7 @@
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/pieces/tags.h"
+#include "desktop/kit/text/clamped_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -153,7 +154,7 @@ QWidget *ArticleWorkbench::titleChips()
         // Up to two lines of the candidate, the chip at most 340 px wide; the one the title
         // field holds exactly is washed and outlined in the primary colour.
         const bool chosen = m_s.title == t;
-        auto *text = new ClampLabel(t, 12, chosen ? AT::text : AT::textDim, 2);
+        auto *text = new ClampedText(t, kit::uiFont(12), chosen ? AT::text : AT::textDim, 2);
         text->setMaximumWidth(340 - 24);
         auto *box = new kit::Box(text,
                                  chosen ? kit::BoxLook{AT::selectWash, kit::withAlpha(AT::primary, 0.35), 10, 1}
@@ -231,7 +232,8 @@ QWidget *ArticleWorkbench::sectionCard(const ojson::Map &section, qint64 i, bool
     cl->addWidget(head);
     const QStringList paragraphs = article::paragraphsOf(section);
     if (!paragraphs.isEmpty()) {
-        auto *text = new ClampLabel(paragraphs.join(u'\n'), 12, AT::textMut, 4, 1.6);
+        auto *text = new ClampedText(paragraphs.join(u'\n'), kit::uiFont(12), AT::textMut, 4);
+        text->setLineHeight(1.6);
         text->setObjectName(QStringLiteral("sectionText"));
         cl->addWidget(text);
     }

@@ -8,15 +8,11 @@
 #include "desktop/kit/overlay/section_form.h"
 #include "desktop/theme/at.h"
 
-#include "shared/core/text/text.h"
-
 #include <QLabel>
 #include <QEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QTextLayout>
 #include <QVBoxLayout>
-#include <QtMath>
 
 ContentSlot::ContentSlot(QWidget *parent) : QWidget(parent), m_lay(new QVBoxLayout(this))
 {
@@ -73,92 +69,6 @@ void ElideLabel::paintEvent(QPaintEvent *)
     p.setPen(m_color);
     const QFontMetrics fm(font());
     p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(m_text, Qt::ElideRight, width()));
-}
-
-ClampLabel::ClampLabel(const QString &text, qreal px, const QColor &color, int maxLines, qreal lineHeight,
-                       int weight, QWidget *parent)
-    : QWidget(parent), m_text(text), m_color(color), m_maxLines(qMax(1, maxLines)), m_lineHeight(lineHeight)
-{
-    QFont f = font();
-    f.setPixelSize(qMax(1, qRound(px)));
-    f.setWeight(QFont::Weight(weight));
-    setFont(f);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-}
-
-qreal ClampLabel::linePx() const
-{
-    return m_lineHeight > 0 ? font().pixelSize() * m_lineHeight : QFontMetricsF(font()).lineSpacing();
-}
-
-QStringList ClampLabel::lines(int width) const
-{
-    QStringList out;
-    if (m_text.isEmpty() || width <= 0)
-        return out;
-    QString text = m_text;
-    text.replace(u'\n', QChar::LineSeparator);
-    QTextLayout layout(text, font());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    const QFontMetrics fm(font());
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        if (out.size() == m_maxLines - 1) {
-            // The last line shown takes the rest of its paragraph, and says so when more follows.
-            const QString rest = text.mid(line.textStart());
-            const qsizetype cut = rest.indexOf(QChar::LineSeparator);
-            QString shown = cut < 0 ? rest : rest.left(cut);
-            if (cut >= 0 && !text::trim(rest.mid(cut + 1)).isEmpty())
-                shown += u'…';
-            out << fm.elidedText(shown, Qt::ElideRight, width);
-            break;
-        }
-        QString piece = text.mid(line.textStart(), line.textLength());
-        piece.remove(QChar::LineSeparator);
-        out << piece;
-    }
-    layout.endLayout();
-    return out;
-}
-
-int ClampLabel::heightForWidth(int w) const
-{
-    return qCeil(linePx() * qMax<qsizetype>(1, lines(w).size()));
-}
-
-QSize ClampLabel::sizeHint() const
-{
-    const QFontMetrics fm(font());
-    int natural = 0;
-    for (const QString &para : m_text.split(u'\n'))
-        natural = qMax(natural, fm.horizontalAdvance(para) + 1);
-    const int w = qMin(natural, maximumWidth());
-    return {w, heightForWidth(w)};
-}
-
-QSize ClampLabel::minimumSizeHint() const
-{
-    return {0, qCeil(linePx())};
-}
-
-void ClampLabel::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setPen(m_color);
-    const qreal step = linePx();
-    qreal y = 0;
-    for (const QString &line : lines(width())) {
-        p.drawText(QRectF(0, y, width(), step), Qt::AlignLeft | Qt::AlignVCenter, line);
-        y += step;
-    }
 }
 
 namespace {

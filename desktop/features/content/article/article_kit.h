@@ -44,33 +44,6 @@ private:
     QColor m_color;
 };
 
-// Plain text wrapped over at most `maxLines` lines, the last cut with an ellipsis when more
-// follows; `lineHeight` is a factor of the pixel size (0: the font's own line spacing). It asks
-// for the width of its longest line, up to its maximum width, and the height of its lines there.
-class ClampLabel : public QWidget {
-    Q_OBJECT
-public:
-    ClampLabel(const QString &text, qreal px, const QColor &color, int maxLines, qreal lineHeight = 0,
-               int weight = 400, QWidget *parent = nullptr);
-    const QString &text() const { return m_text; }
-    // The lines as shown at `width`.
-    QStringList lines(int width) const;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int w) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-
-private:
-    qreal linePx() const;
-    QString m_text;
-    QColor m_color;
-    int m_maxLines;
-    qreal m_lineHeight;
-};
-
 namespace articlekit {
 
 // A plain-text label (service text is never rich text).

@@ -6,6 +6,7 @@
 #include "desktop/features/content/article/article_preview.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/form_fields.h"
+#include "desktop/kit/text/clamped_text.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "shared/core/storage/storage_service.h"
@@ -390,15 +391,15 @@ private Q_SLOTS:
         QVERIFY(chips.at(0)->property("chosen").toBool());
         QVERIFY(!chips.at(1)->property("chosen").toBool());
         QVERIFY(chips.at(1)->width() <= 340);
-        const auto *chipText = chips.at(1)->findChild<ClampLabel *>();
+        const auto *chipText = chips.at(1)->findChild<ClampedText *>();
         QVERIFY(chipText);
-        const QStringList chipLines = chipText->lines(chipText->width());
+        const QStringList chipLines = chipText->shownLines();
         QCOMPARE(chipLines.size(), 2);
         QVERIFY(chipLines.last().endsWith(u'…'));
-        ClampLabel *body = nullptr;
-        QTRY_VERIFY((body = wb->findChild<ClampLabel *>(QStringLiteral("sectionText"))));
+        ClampedText *body = nullptr;
+        QTRY_VERIFY((body = wb->findChild<ClampedText *>(QStringLiteral("sectionText"))));
         QTRY_VERIFY(body->width() > 0);
-        const QStringList bodyLines = body->lines(body->width());
+        const QStringList bodyLines = body->shownLines();
         QCOMPARE(bodyLines.size(), 4);
         QVERIFY(bodyLines.last().endsWith(u'…'));
         delete wb;
