@@ -160,6 +160,15 @@ private Q_SLOTS:
         p = resolveComparePair(J(two), J("{\"beforeId\": \"zzz\", \"afterId\": \"a\"}"));
         QCOMPARE(p.mode, u"single"_qs); // before falls to position 0, which is "a" itself
         QVERIFY(!p.soleFirst);
+        // An id naming a record that has no photo is no usable record: the position stands.
+        const char *withBare = "[{\"id\": \"bare\", \"event_date\": \"2023-01-20\"},"
+                               " {\"id\": \"a\", \"event_date\": \"2023-02-24\", \"photos\": [\"early\"]},"
+                               " {\"id\": \"b\", \"event_date\": \"2023-06-10\", \"photos\": [\"late\"]}]";
+        p = resolveComparePair(J(withBare), J("{\"beforeId\": \"bare\", \"indexStart\": 1, \"indexEnd\": 0}"));
+        QCOMPARE(p.mode, u"compare"_qs);
+        QCOMPARE(p.before->photo, u"early"_qs);
+        QCOMPARE(p.after->photo, u"late"_qs);
+        QCOMPARE(p.count, 2);
         p = resolveComparePair(J(two), J("{\"indexStart\": 1.5, \"indexEnd\": -1}"));
         QCOMPARE(p.mode, u"single"_qs);
         QCOMPARE(p.before->photo, u"late"_qs);
