@@ -11,8 +11,8 @@ QPolygonF PcDashedBorderPainter::outline(const QSizeF &size) const
     const qreal half = strokeWidth / 2;
     const QRectF r(half, half, std::max<qreal>(0, size.width() - strokeWidth),
                    std::max<qreal>(0, size.height() - strokeWidth));
-    if (r.width() <= 0 || r.height() <= 0)
-        return QPolygonF{r.topLeft(), r.topLeft()}; // nothing to stroke
+    if (r.width() <= 0 || r.height() <= 0) // a box narrower than the stroke: the flat rectangle still strokes
+        return QPolygonF{r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft(), r.topLeft()};
     const qreal rad = std::clamp<qreal>(radius, 0, std::min(r.width(), r.height()) / 2);
     QPainterPath path;
     path.moveTo(r.left() + rad, r.top());

@@ -18,7 +18,8 @@ struct PcDashedBorderPainter {
 
     // The outline: the size inset by half the stroke on every side (never below
     // zero), as one closed polyline that starts where the top edge leaves the
-    // top-left corner and runs clockwise; a point when that rectangle is empty.
+    // top-left corner and runs clockwise. A rectangle of width or height 0 is walked as
+    // a flat one (down one side and back), so a box narrower than the stroke still paints.
     QPolygonF outline(const QSizeF &size) const;
     // The dashes along the outline: one starting every dash + gap, the last one
     // cut at the outline's end. A single closed outline when dash + gap is not above zero.

@@ -172,6 +172,14 @@ private Q_SLOTS:
         QCOMPARE(box.topLeft(), QPointF(2, 2));
         QCOMPARE(box.size(), QSizeF(0, 0));
         QVERIFY(dashed.dashes(QSizeF(3, 2)).isEmpty());
+        // Narrower than its stroke, a box still paints: a flat rectangle, walked down and back.
+        const PcDashedBorderPainter narrow{.color = Qt::black, .radius = 9, .strokeWidth = 1, .dash = 4, .gap = 3};
+        QCOMPARE(narrow.outline(QSizeF(0.5, 40)).boundingRect(), QRectF(0.5, 0.5, 0, 39));
+        QVERIFY(!narrow.dashes(QSizeF(0.5, 40)).isEmpty());
+        const QImage thin = painted(narrow, QSize(1, 40));
+        QVERIFY(inked(thin, 0, 2) && inked(thin, 0, 20));
+        const PcDashedBorderPainter wide{.color = Qt::black, .radius = 9};
+        QCOMPARE(wide.outline(QSizeF(100, 40)).boundingRect(), QRectF(0.5, 0.5, 99, 39));
         // A rounded 32 × 32 box (the plus box) keeps its outline inside the size.
         const PcDashedBorderPainter plus{.color = Qt::black};
         const QRectF b = plus.outline(QSizeF(32, 32)).boundingRect();
