@@ -4,7 +4,9 @@
 #include "desktop/features/uploads/media_picker.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/form_fields.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/pieces/cards.h"
+#include "desktop/kit/text/fitted_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/text/text.h"
@@ -64,7 +66,7 @@ QCoro::Task<std::optional<QString>> pickAngle(QWidget *context, QString angle, Q
         l->setSpacing(0);
         if (!angle.isEmpty()) {
             l->addWidget(sectionLabel(QStringLiteral("当前角度")));
-            l->addWidget(articlekit::label(angle, 13, AT::textMut, 400, true));
+            l->addWidget(new FittedText(angle, kit::uiFont(13), AT::textMut, nullptr, 1.5, Qt::AlignLeft));
             l->addSpacing(16);
         }
         if (!alts.isEmpty()) {
@@ -73,7 +75,7 @@ QCoro::Task<std::optional<QString>> pickAngle(QWidget *context, QString angle, Q
                 auto *rowW = new QWidget;
                 auto *rl = new QHBoxLayout(rowW);
                 rl->setContentsMargins(0, 0, 0, 0);
-                rl->addWidget(articlekit::label(alt, 13, AT::text, 400, true), 1);
+                rl->addWidget(new FittedText(alt, kit::uiFont(13), AT::text, nullptr, 1.45, Qt::AlignLeft), 1);
                 rl->addWidget(Glyphs::label(Glyph::caretRight, 14, AT::textDim));
                 l->addWidget(articlekit::tap(QStringLiteral("angleAlt"), articlekit::card(rowW, 10, 8),
                                              [route, alt] { route->pop(alt); }));

@@ -15,6 +15,7 @@
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/pieces/tags.h"
 #include "desktop/kit/text/clamped_text.h"
+#include "desktop/kit/text/fitted_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -135,7 +136,7 @@ QWidget *ArticleWorkbench::angleCard()
     l->addWidget(head);
     QLabel *angle = m_s.angle.isEmpty()
                         ? articlekit::label(QStringLiteral("这篇没记录切入角度 —— 点「换个角度」重新落笔"), 13, AT::textDim, 400, true)
-                        : articlekit::label(m_s.angle, 13, AT::text, 400, true);
+                        : new FittedText(m_s.angle, kit::uiFont(13), AT::text, nullptr, 1.5, Qt::AlignLeft);
     angle->setObjectName(QStringLiteral("angleText"));
     l->addWidget(angle);
     return articlekit::card(content, 14, 10, AT::accentSoft, AT::accentBorder);
