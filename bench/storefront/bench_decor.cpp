@@ -123,7 +123,7 @@ Catalogue catalogueOf(int goods)
     for (int i = 1; i <= 100; ++i)
         promotions.append(QJsonObject{{"goods_id", 1 + (i * 11) % goods}, {"price", 5 + i % 40}, {"end_at", end}});
     const FlashRefs flash = flashRefsOf(promotions);
-    c.pool.flashRefs = flash.ids;
+    c.pool.flashIds = flash.ids;
     c.pool.goods = withFlashOf(c.pool.goods, flash.byId);
     for (int i = 1; i <= 50; ++i)
         c.coupons.append(QJsonObject{{"id", i}, {"name", QString("券 %1").arg(i)}, {"type", 1 + i % 3},

@@ -134,7 +134,7 @@ private Q_SLOTS:
         QCOMPARE(c.goodsById(2)->value("flash").toObject().value("price_fen"), QJsonValue(129900));
         QVERIFY(!c.goodsById(3)->contains("flash"));
         QCOMPARE(c.goodsById(2)->value("flash").toObject().value("end_at"), QJsonValue("2024-06-03 00:00:00Z"));
-        QCOMPARE(c.pool().flashRefs, c.flashRefs());
+        QCOMPARE(c.pool().flashIds, c.flashRefs());
         const RecordedRequest asked = f.server.requests().last().path == u"/api/admin/promotions"
             ? f.server.requests().last()
             : *std::find_if(f.server.requests().begin(), f.server.requests().end(),
@@ -157,7 +157,7 @@ private Q_SLOTS:
         // The next load's snapshot has its own index, without the flash prices.
         const storefront::GoodsPool after = c.pool();
         QVERIFY(storefront::indexOf(after) && after.index.get() != before.index.get());
-        QVERIFY(!after.flashRefs);
+        QVERIFY(!after.flashIds);
         QVERIFY(!after.goods.first().contains("flash"));
     }
 
@@ -227,7 +227,7 @@ private Q_SLOTS:
             QVERIFY(!c.knows(QString::fromLatin1(kind)));
         const storefront::GoodsPool pool = c.pool();
         QVERIFY(pool.goods.isEmpty() && pool.categories.isEmpty() && pool.brands.isEmpty() && pool.groups.isEmpty());
-        QVERIFY(!pool.flashRefs);
+        QVERIFY(!pool.flashIds);
     }
 
     // An item taken off sale in the goods views: the catalogue's row, its counts and

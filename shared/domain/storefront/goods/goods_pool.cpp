@@ -53,8 +53,9 @@ QString idKeyOf(const QString &linkType)
 // `_fenOfField`: "price_fen" by Number(), else the "price" text by parseFloat in yuan.
 std::optional<qint64> flashFen(const QJsonObject &p)
 {
+    // A null "price_fen" is as absent as a missing one: Number(null) would make a 0-fen sale of it.
     const QJsonValue fen = p.value(QStringLiteral("price_fen"));
-    if (!fen.isUndefined() && !(fen.isString() && fen.toString().isEmpty())) {
+    if (!fen.isUndefined() && !fen.isNull() && !(fen.isString() && fen.toString().isEmpty())) {
         const double d = promo::_jsNumber(fen);
         if (std::isfinite(d) && std::fabs(d) < 9.0e15)
             return qint64(jsRoundReal(d));

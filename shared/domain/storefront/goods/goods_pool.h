@@ -23,7 +23,7 @@ struct GoodsPool {
     QList<QJsonObject> categories;
     QList<QJsonObject> brands;
     QList<QJsonObject> groups;
-    std::optional<QList<qint64>> flashRefs;
+    std::optional<QList<qint64>> flashIds; // running flash sales in flash order; none when the promotions were not loaded
     // Built by `indexedPool` (goods_index.h); read only while it matches the lists above.
     std::shared_ptr<const GoodsIndex> index;
 };

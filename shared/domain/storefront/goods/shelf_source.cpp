@@ -397,7 +397,7 @@ GoodsMatch matchGoods(const ShelfSource &source, const GoodsPool &pool)
     }
     if (source.type == u"flash") {
         const QHash<qint64, QJsonObject> byId = indexById(onSale);
-        for (const qint64 id : _flashOrder(onSale, pool.flashRefs))
+        for (const qint64 id : _flashOrder(onSale, pool.flashIds))
             if (const auto it = byId.constFind(id); it != byId.constEnd())
                 out.goods.append(*it);
         out.total = int(out.goods.size());

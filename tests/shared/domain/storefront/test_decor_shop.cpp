@@ -240,7 +240,7 @@ private Q_SLOTS:
         QByteArray settings = "{\"source\": " + source + "}";
         GoodsPool p = pool();
         if (withFlashIds)
-            p.flashRefs = QList<qint64>{8, 4, 8, 6, 42};
+            p.flashIds = QList<qint64>{8, 4, 8, 6, 42};
         const GoodsMatch m = matchGoods(resolveShelfSource(J(settings.constData()), {}), p);
         QCOMPARE(idsOf(m.goods), ids);
         QCOMPARE(m.total, total);

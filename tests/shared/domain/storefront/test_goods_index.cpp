@@ -44,7 +44,7 @@ GoodsPool handPool()
         QJsonObject{{"status", 1}, {"brand_id", 8}, {"created_at", "soon"}, {"images", "http://x/h.png"}},
         QJsonObject{{"id", 106}, {"status", 1}, {"category_id", 2}, {"price", 8}, {"sales_count", 9}},
     };
-    p.flashRefs = QList<qint64>{104, 100};
+    p.flashIds = QList<qint64>{104, 100};
     return p;
 }
 

@@ -37,6 +37,8 @@ private Q_SLOTS:
                                            << qint64(100);
         QTest::newRow("price read as a prefix") << QJsonObject{{"goods_id", 1}, {"price", "12.5元"}, {"end_at", end}}
                                                 << qint64(1250);
+        QTest::newRow("null fen reads the yuan") << QJsonObject{{"goods_id", 1}, {"price_fen", QJsonValue::Null}, {"price", "12.5"}, {"end_at", end}}
+                                                 << qint64(1250);
         QTest::newRow("fractional goods id") << QJsonObject{{"goods_id", 1.5}, {"price", 1}, {"end_at", end}} << qint64(-1);
     }
     void flashSales()
