@@ -676,8 +676,11 @@ QWidget *PublishDesk::buildPicker()
     l->setSpacing(8);
     if (m_handoffPayload)
         l->addWidget(buildHandoffCard());
-    if (m_loading && m_projects.isEmpty()) {
-        l->addWidget(skeletonRows(160, 3));
+    // Every load shows the skeleton, the refresh icon's too.
+    if (m_loading) {
+        auto *skeleton = skeletonRows(160, 3);
+        skeleton->setObjectName(QStringLiteral("publishSkeleton"));
+        l->addWidget(skeleton);
     } else if (m_error) {
         auto *e = emptyBento(QStringLiteral("加载失败:") + *m_error, {.compact = true});
         e->setObjectName(QStringLiteral("publishError"));
@@ -849,8 +852,11 @@ QWidget *PublishDesk::buildCompact()
 {
     if (m_handoffPayload)
         return buildHandoffCard();
-    if (m_loading && m_projects.isEmpty())
-        return skeletonRow();
+    if (m_loading) {
+        auto *skeleton = skeletonRow();
+        skeleton->setObjectName(QStringLiteral("publishSkeleton"));
+        return skeleton;
+    }
     if (m_error) {
         auto *e = emptyBento(QStringLiteral("加载失败:") + *m_error, {.compact = true});
         e->setObjectName(QStringLiteral("publishError"));

@@ -182,6 +182,34 @@ private Q_SLOTS:
             QTRY_VERIFY(d.control(QStringLiteral("publishHandoff")));
     }
 
+    void aRefreshShowsTheSkeletonUntilItsAnswer()
+    {
+        // The refresh icon empties the list to its skeleton while the works load again, in both
+        // picker forms, and the answer brings the list back.
+        for (const int width : {1440, 880}) {
+            Desk d;
+            d.open();
+            d.view->resize(width, 820);
+            const auto shownNamed = [&](const QString &name) {
+                for (QWidget *w : d.view->findChildren<QWidget *>(name))
+                    if (w->isVisible())
+                        return w;
+                return static_cast<QWidget *>(nullptr);
+            };
+            QTRY_VERIFY(!shownNamed(QStringLiteral("publishSkeleton")));
+            d.f.server.on("GET", QStringLiteral("/api/admin/content/projects"),
+                          wrapped({{"list", QJsonArray{QJsonObject{{"project", obj(kFilm)}}}}}).delayed(400));
+            QWidget *refresh = shownNamed(QStringLiteral("publishRefresh"));
+            QVERIFY(refresh);
+            mewstead::test::tap(refresh);
+            QTRY_VERIFY(d.view->loading());
+            QTRY_VERIFY(shownNamed(QStringLiteral("publishSkeleton")));
+            QTRY_VERIFY(!d.view->loading());
+            QTRY_VERIFY(!shownNamed(QStringLiteral("publishSkeleton")));
+            QCOMPARE(d.view->projects().size(), 1);
+        }
+    }
+
     void aLongHandoffTitleTakesThreeLines()
     {
         // The card's title wraps over three lines at most, the last cut with an ellipsis, in both
