@@ -92,6 +92,12 @@ QWidget *cellInput(TextController *c, const QString &hint, const QString &name, 
 }
 
 // One titled card of a role card: the kit's section around the children, stacked.
+// A field under its caption.
+QWidget *labelled(const QString &caption, QWidget *field)
+{
+    return kit::column({fieldLabel(caption), field}, 0);
+}
+
 QWidget *section(const QString &title, const QString &tipText, const QList<QWidget *> &children)
 {
     return accentSection(kit::column(children, 8), title, tipText);
@@ -357,13 +363,13 @@ public:
         auto *v1 = new QWidget;
         auto *v1l = new QHBoxLayout(v1);
         v1l->setContentsMargins(0, 0, 0, 0);
-        v1l->addWidget(cellInput(m_selfRef, QStringLiteral("如:本喵"), QStringLiteral("selfRef")));
-        v1l->addWidget(cellInput(m_tone, QStringLiteral("如:懒散、爱翻白眼"), QStringLiteral("tone")));
+        v1l->addWidget(labelled(QStringLiteral("自称"), cellInput(m_selfRef, QStringLiteral("如:本喵"), QStringLiteral("selfRef"))));
+        v1l->addWidget(labelled(QStringLiteral("语气"), cellInput(m_tone, QStringLiteral("如:懒散、爱翻白眼"), QStringLiteral("tone"))));
         auto *v2 = new QWidget;
         auto *v2l = new QHBoxLayout(v2);
         v2l->setContentsMargins(0, 0, 0, 0);
-        v2l->addWidget(cellInput(m_catchphrase, QStringLiteral("如:饭呢?"), QStringLiteral("catchphrase")));
-        v2l->addWidget(cellInput(m_taboo, QStringLiteral("如:主人"), QStringLiteral("taboo")));
+        v2l->addWidget(labelled(QStringLiteral("口头禅"), cellInput(m_catchphrase, QStringLiteral("如:饭呢?"), QStringLiteral("catchphrase"))));
+        v2l->addWidget(labelled(QStringLiteral("不说的词"), cellInput(m_taboo, QStringLiteral("如:主人"), QStringLiteral("taboo"))));
         l->addWidget(section(QStringLiteral("声线"), QStringLiteral("配音与字幕的第一人称照这个写 —— 换了口吻,观众立刻出戏"), {v1, v2}));
         // 5. relations
         QList<QWidget *> rels;
@@ -725,9 +731,9 @@ public:
         auto *vr = new QWidget;
         auto *vrl = new QHBoxLayout(vr);
         vrl->setContentsMargins(0, 0, 0, 0);
-        vrl->addWidget(cellInput(m_selfRef, QStringLiteral("如:我"), QStringLiteral("selfRef")));
-        vrl->addWidget(cellInput(m_tone, QStringLiteral("如:直给、不绕弯"), QStringLiteral("tone")));
-        vrl->addWidget(cellInput(m_catchphrase, QStringLiteral("如:话说回来"), QStringLiteral("catchphrase")));
+        vrl->addWidget(labelled(QStringLiteral("自称"), cellInput(m_selfRef, QStringLiteral("如:我"), QStringLiteral("selfRef"))));
+        vrl->addWidget(labelled(QStringLiteral("语气"), cellInput(m_tone, QStringLiteral("如:直给、不绕弯"), QStringLiteral("tone"))));
+        vrl->addWidget(labelled(QStringLiteral("口头禅"), cellInput(m_catchphrase, QStringLiteral("如:话说回来"), QStringLiteral("catchphrase"))));
         l->addWidget(section(QStringLiteral("声线"), QStringLiteral("口播与字幕都照这个口吻写"), {vr}));
         auto *modeSeg = new Segmented({{QStringLiteral("face"), QStringLiteral("出镜口播")},
                                        {QStringLiteral("hands"), QStringLiteral("不出镜(默认)")},

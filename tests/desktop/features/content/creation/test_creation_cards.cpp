@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTest>
 #include <memory>
 
@@ -408,6 +409,11 @@ private Q_SLOTS:
         QTRY_COMPARE(o.visible("factValue").size(), 4);
         QTest::qWait(400);
         QVERIFY(o.win.w.grab().save(mewstead::test::screenshotDir(QStringLiteral("content")) + QStringLiteral("/creation-owner-card.png")));
+        // Scrolled down to the voice fields under their captions.
+        if (auto *area = o.win.route()->findChild<QScrollArea *>())
+            area->ensureWidgetVisible(o.win.route()->findChild<QWidget *>("catchphrase"), 0, 200);
+        QTest::qWait(200);
+        QVERIFY(o.win.w.grab().save(mewstead::test::screenshotDir(QStringLiteral("content")) + QStringLiteral("/creation-owner-voice.png")));
     }
 };
 
