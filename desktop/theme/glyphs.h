@@ -53,3 +53,18 @@ QLabel *label(Glyph g, qreal px, const QColor &color, QWidget *parent = nullptr)
 // The same for a glyph given as text (a category's or a caller's own icon).
 QLabel *label(const QString &glyph, qreal px, const QColor &color, QWidget *parent = nullptr);
 } // namespace Glyphs
+
+// A glyph handed to a kit piece: one of the roles above (converts by itself, so
+// every `Glyph` argument stays as it is) or a code point of the icon font the
+// table does not name, e.g. `GlyphMark(char32_t(0xE02C))` (movie).
+class GlyphMark {
+public:
+    GlyphMark(Glyph role) : m_codePoint(Glyphs::codePoint(role)) {}
+    explicit GlyphMark(char32_t codePoint) : m_codePoint(codePoint) {}
+    char32_t codePoint() const { return m_codePoint; }
+    QString text() const { return Glyphs::text(m_codePoint); }
+    friend bool operator==(GlyphMark, GlyphMark) = default;
+
+private:
+    char32_t m_codePoint;
+};

@@ -28,7 +28,7 @@
 using kit::withAlpha;
 using namespace kit::pieces;
 
-HoverBuilder *primaryButton(const QString &label, bool enabled, bool full, std::optional<Glyph> icon)
+HoverBuilder *primaryButton(const QString &label, bool enabled, bool full, std::optional<GlyphMark> icon)
 {
     auto *b = fadingHover([=](bool hovered) {
         const QColor fill = !enabled ? AT::whiteA08 : hovered ? mix(AT::primary, AT::onPrimary, 0.1) : AT::primary;
@@ -40,7 +40,7 @@ HoverBuilder *primaryButton(const QString &label, bool enabled, bool full, std::
     return b;
 }
 
-HoverBuilder *ghostButton(const QString &label, bool enabled, std::optional<Glyph> icon)
+HoverBuilder *ghostButton(const QString &label, bool enabled, std::optional<GlyphMark> icon)
 {
     return fadingHover([=](bool hovered) {
         const bool hot = enabled && hovered;

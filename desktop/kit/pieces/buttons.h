@@ -20,9 +20,10 @@
 class QLabel;
 class QVariantAnimation;
 
+// `icon` is a role of the kit or any glyph of the icon font (`GlyphMark`).
 HoverBuilder *primaryButton(const QString &label, bool enabled = true, bool full = false,
-                            std::optional<Glyph> icon = std::nullopt);
-HoverBuilder *ghostButton(const QString &label, bool enabled = true, std::optional<Glyph> icon = std::nullopt);
+                            std::optional<GlyphMark> icon = std::nullopt);
+HoverBuilder *ghostButton(const QString &label, bool enabled = true, std::optional<GlyphMark> icon = std::nullopt);
 // Nothing at all (an empty box) for a read-only account.
 QWidget *addButton(const QString &label, std::function<void()> onTap, Glyph icon = Glyph::plus);
 

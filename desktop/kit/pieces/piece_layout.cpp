@@ -32,7 +32,7 @@ QWidget *hairlineRule()
     return kit::rule(AT::hairline);
 }
 
-kit::Box *buttonLook(const QString &label, std::optional<Glyph> icon, QColor fill, QColor border, QColor text,
+kit::Box *buttonLook(const QString &label, std::optional<GlyphMark> icon, QColor fill, QColor border, QColor text,
                      QColor glyph, int glyphGap, bool full)
 {
     auto *content = new QWidget;
@@ -40,7 +40,7 @@ kit::Box *buttonLook(const QString &label, std::optional<Glyph> icon, QColor fil
     if (full)
         row->addStretch(1);
     if (icon) {
-        row->addWidget(Glyphs::label(*icon, 14, glyph));
+        row->addWidget(Glyphs::label(icon->text(), 14, glyph));
         row->addSpacing(glyphGap);
     }
     auto *l = kit::text(label, 13, 400, text);

@@ -23,7 +23,7 @@ namespace kit::pieces {
 QHBoxLayout *hbox(QWidget *owner, QMargins m = {}, int spacing = 0);
 QVBoxLayout *vbox(QWidget *owner, QMargins m = {}, int spacing = 0);
 QWidget *hairlineRule();
-kit::Box *buttonLook(const QString &label, std::optional<Glyph> icon, QColor fill, QColor border, QColor text,
+kit::Box *buttonLook(const QString &label, std::optional<GlyphMark> icon, QColor fill, QColor border, QColor text,
                      QColor glyph, int glyphGap, bool full);
 
 // Buttons and chips change their look over this (through `AT::d`).

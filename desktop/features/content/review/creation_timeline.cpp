@@ -1659,7 +1659,7 @@ void CreationTimeline::rebuildPanel()
     }));
     row->addSpacing(16);
     if (raw.startsWith(u"http")) {
-        row->addWidget(shoot::control(QStringLiteral("panelSource"), ghostButton(QStringLiteral("看原素材")), [self, raw, no] {
+        row->addWidget(shoot::control(QStringLiteral("panelSource"), ghostButton(QStringLiteral("看原素材"), true, GlyphMark(char32_t(0xE037))) /* play_arrow */, [self, raw, no] {
             if (self)
                 async::detach(openVideoPlayer(self, raw, 0, sourceTitle(no)));
         }));
@@ -1703,14 +1703,16 @@ void CreationTimeline::rebuildPanel()
         row->addSpacing(8);
     }
     row->addWidget(shoot::control(QStringLiteral("panelFocus"),
-                                  ghostButton(shot->focus ? QStringLiteral("构图 · 已锁焦点") : QStringLiteral("构图")),
+                                  ghostButton(shot->focus ? QStringLiteral("构图 · 已锁焦点") : QStringLiteral("构图"), true,
+                                              GlyphMark(char32_t(0xE3B4))) /* center_focus_strong */,
                                   [self, no] {
                                       if (self && self->m_in.onFocus)
                                           self->m_in.onFocus(no);
                                   }));
     row->addSpacing(8);
     row->addWidget(shoot::control(QStringLiteral("panelUpload"),
-                                  ghostButton(clip ? QStringLiteral("换素材") : QStringLiteral("传素材")), [self, no] {
+                                  ghostButton(clip ? QStringLiteral("换素材") : QStringLiteral("传素材"), true,
+                                              GlyphMark(char32_t(0xE412))) /* photo_camera */, [self, no] {
                                       if (self && self->m_in.onUpload)
                                           self->m_in.onUpload(no);
                                   }));

@@ -409,7 +409,8 @@ ReviewPlayerPane::ReviewPlayerPane(ReviewPlayerController *player, Options optio
         row->addSpacing(8);
     }
     if (m_options.composeShown)
-        row->addWidget(shoot::control(QStringLiteral("reviewCompose"), primaryButton(QStringLiteral("就这样,出片")),
+        row->addWidget(shoot::control(QStringLiteral("reviewCompose"), primaryButton(QStringLiteral("就这样,出片"), true, false,
+                                                                                 GlyphMark(char32_t(0xE02C))),
                                       m_options.onCompose));
     l->addLayout(row);
     if (player) {

@@ -5,6 +5,7 @@
 #include "desktop/app/hooks/media_hooks.h"
 #include "desktop/features/content/review/creation_timeline.h"
 #include "desktop/features/content/review/strips.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/domain/content/editing/edit_ops.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/desktop/features/content/review_fakes.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -334,6 +336,17 @@ private Q_SLOTS:
         QTest::mouseClick(source, Qt::LeftButton);
         QTRY_COMPARE(hook.title, QStringLiteral("镜 1 · 素材"));
         QCOMPARE(hook.url, clipUrl(1));
+        // The panel's buttons carry their marks: play, focus and camera.
+        auto mark = [&](const char *name) {
+            auto *button = l.view->findChild<QWidget *>(QLatin1String(name));
+            for (QLabel *label : button ? button->findChildren<QLabel *>() : QList<QLabel *>())
+                if (label->font().family() == Glyphs::family())
+                    return label->text();
+            return QString();
+        };
+        QCOMPARE(mark("panelSource"), Glyphs::text(char32_t(0xE037)));
+        QCOMPARE(mark("panelFocus"), Glyphs::text(char32_t(0xE3B4)));
+        QCOMPARE(mark("panelUpload"), Glyphs::text(char32_t(0xE412)));
     }
 
     // Ruler taps: inside a shot, in a gap, past the end over a shot without a clip, and with no clips.
