@@ -8,7 +8,6 @@
 
 #include <QPainter>
 #include <QPointer>
-#include <QScreen>
 #include <QSizeF>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -53,9 +52,13 @@ QSizeF previewBox(double H)
 
 namespace {
 
+// The player box, sized from the window it shows in (the route fits it again
+// whenever the window changes size), so the transport never runs off its edge.
 class PreviewFrame : public QWidget {
 public:
     using QWidget::QWidget;
+    QSize sizeHint() const override { return previewBox(window()->height()).toSize(); }
+    QSize minimumSizeHint() const override { return {0, 0}; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -78,15 +81,12 @@ QCoro::Task<> showTimelinePreview(QWidget *context, TimelinePreviewInput in)
     auto composeAfter = std::make_shared<bool>(false);
     DialogOptions opts;
     opts.barrierColor = QColor(0, 0, 0, int(0.92 * 255));
-    const double screenH = context && context->screen() ? context->screen()->geometry().height() : 900;
-    const QSizeF box = previewBox(screenH);
     auto showing = showDesktopDialog(
         context,
-        [doc, clipOf, composeAfter, box](DialogRoute *route) {
+        [doc, clipOf, composeAfter](DialogRoute *route) {
             QPointer<DialogRoute> r(route);
             auto *frame = new PreviewFrame;
             frame->setObjectName(QStringLiteral("timelinePreview"));
-            frame->setFixedSize(box.toSize());
             auto *player = new ReviewPlayerController(clipOf, std::make_unique<StaticDocSource>(doc->deepCopy()),
                                                       ShootSeams::instance().reviewPlayer, frame);
             QObject::connect(frame, &QObject::destroyed, player, [] {});

@@ -32,6 +32,6 @@ struct TimelinePreviewInput {
 
 // The frozen document the preview plays.
 EdlDoc previewDoc(const TimelinePreviewInput &in);
-// The player box for a screen `screenHeight` high.
-QSizeF previewBox(double screenHeight);
+// The player box for a window `windowHeight` high.
+QSizeF previewBox(double windowHeight);
 QCoro::Task<> showTimelinePreview(QWidget *context, TimelinePreviewInput in);

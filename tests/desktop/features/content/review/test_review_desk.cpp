@@ -540,6 +540,35 @@ private Q_SLOTS:
         QTRY_VERIFY(!win.route());
     }
 
+    // The player box follows the window it opens in, not the screen: on a window lower
+    // than the screen its transport stays inside, and it grows when the window does.
+    void previewFitsTheWindow()
+    {
+        BackendFixture f;
+        ContentShop shop(f);
+        fakePlayer();
+        shop.project = threeShots({}, kTwoClips);
+        OverlayWindow win(WindowSetup{.size = QSize(1280, 500)});
+        ShootBoard *board = shop.open(win, "5", QStringLiteral("review"));
+        async::detach(board->desk()->openPreview());
+        QWidget *frame = nullptr;
+        QTRY_VERIFY(win.route() && (frame = win.route()->findChild<QWidget *>(QStringLiteral("timelinePreview"))));
+        auto inside = [&] {
+            const QRect r(frame->mapTo(&win.w, QPoint()), frame->size());
+            return win.w.rect().contains(r);
+        };
+        QTRY_COMPARE(frame->height(), 430);
+        QVERIFY(inside());
+        QWidget *compose = frame->findChild<QWidget *>(QStringLiteral("reviewCompose"));
+        QVERIFY(compose);
+        QVERIFY(win.w.rect().contains(QRect(compose->mapTo(&win.w, QPoint()), compose->size())));
+        win.w.resize(1280, 900);
+        QTRY_COMPARE(frame->height(), 774);
+        QVERIFY(inside());
+        win.route()->pop();
+        QTRY_VERIFY(!win.route());
+    }
+
     // Screenshots for a person: the desk at 1280 and 1000 px in each caption style, and the result card.
     void screenshots()
     {
