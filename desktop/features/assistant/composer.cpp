@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -111,7 +112,7 @@ QCoro::Task<std::optional<QStringList>> systemPicker(QWidget *context)
 ComposerInput::ComposerInput(QWidget *parent) : QPlainTextEdit(parent)
 {
     setObjectName(QStringLiteral("composer-input"));
-    setPlaceholderText(QStringLiteral("问猫舍的事,或说「打开收支流水」 · Enter 发送 · Shift+Enter 换行"));
+    setPlaceholderText(hint());
     setFrameShape(QFrame::NoFrame);
     setTabChangesFocus(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -125,6 +126,27 @@ ComposerInput::ComposerInput(QWidget *parent) : QPlainTextEdit(parent)
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &ComposerInput::fitHeight);
     fitHeight();
+}
+
+QString ComposerInput::hint()
+{
+    return QStringLiteral("问猫舍的事,或说「打开收支流水」 · Enter 发送 · Shift+Enter 换行");
+}
+
+void ComposerInput::resizeEvent(QResizeEvent *e)
+{
+    QPlainTextEdit::resizeEvent(e);
+    fitHint();
+}
+
+// The empty input stands one line high: a hint wider than that line is cut with an ellipsis
+// (wrapped, its second line was cut in half by the input's edge).
+void ComposerInput::fitHint()
+{
+    const int room = viewport()->width() - int(2 * document()->documentMargin()) - 2;
+    const QString shown = room > 0 ? fontMetrics().elidedText(hint(), Qt::ElideRight, room) : hint();
+    if (shown != placeholderText())
+        setPlaceholderText(shown);
 }
 
 void ComposerInput::fitHeight()

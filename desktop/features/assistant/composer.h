@@ -38,12 +38,17 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // The hint in full; the one shown is cut to the input's one line.
+    static QString hint();
+
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     void inputMethodEvent(QInputMethodEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
     void fitHeight();
+    void fitHint();
     bool m_composing = false;
 };
 

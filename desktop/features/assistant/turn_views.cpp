@@ -8,6 +8,7 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/moments.h"
 #include "desktop/kit/pieces/buttons.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/platform/shortcut_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
@@ -65,32 +66,6 @@ QLabel *wrapped(const QString &text, qreal px, const QColor &color, int weight =
     l->setWordWrap(true);
     return l;
 }
-
-// A line that keeps to one row and ends in "…" when the room runs out.
-class ElidedLabel : public QLabel {
-public:
-    ElidedLabel(QString text, qreal px, const QColor &color, int weight = 400) : m_full(std::move(text))
-    {
-        setTextFormat(Qt::PlainText);
-        setFont(kit::uiFont(px, weight));
-        kit::setColor(this, color);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        setMinimumWidth(12);
-        QLabel::setText(m_full);
-    }
-    const QString &full() const { return m_full; }
-    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(m_full) + 2, QLabel::sizeHint().height()}; }
-
-protected:
-    void resizeEvent(QResizeEvent *e) override
-    {
-        QLabel::setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
-        QLabel::resizeEvent(e);
-    }
-
-private:
-    QString m_full;
-};
 
 // The mark at the start of a tool row: a spinner while running, an emerald
 // check when done, a rose cross on error; a new mark pops in with a short
@@ -456,13 +431,13 @@ QWidget *ToolTurnView::statusRow()
     mark->setObjectName(QStringLiteral("tool-mark"));
     h->addWidget(mark);
     const QString main = phase == ToolPhase::running ? runningText() : m_turn->label;
-    auto *text = new ElidedLabel(main, 12, phase == ToolPhase::running ? AT::textMut : AT::textBody, 500);
+    auto *text = new ElidedText(main, 12, 500, phase == ToolPhase::running ? AT::textMut : AT::textBody);
     text->setObjectName(QStringLiteral("tool-text"));
     m_text = text;
     h->addWidget(text, 2);
     if (!m_turn->summary().isEmpty()) {
-        auto *status = new ElidedLabel(QStringLiteral("· ") + m_turn->summary(), 12,
-                                       phase == ToolPhase::error ? AT::rose : AT::textDim);
+        auto *status = new ElidedText(QStringLiteral("· ") + m_turn->summary(), 12, 400,
+                                      phase == ToolPhase::error ? AT::rose : AT::textDim);
         status->setObjectName(QStringLiteral("tool-status"));
         status->setToolTip(kit::plainToolTip(m_turn->summary()));
         m_status = status;

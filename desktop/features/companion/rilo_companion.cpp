@@ -7,6 +7,7 @@
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/moments.h"
 #include "desktop/kit/overlay/overlay_host.h"
+#include "desktop/kit/text/fitted_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -104,9 +105,9 @@ public:
         v->setSpacing(8);
         auto *row = new QHBoxLayout;
         row->setSpacing(6);
-        QLabel *said = kit::text(text, 12, 400, AT::text);
+        // Its lines 1.5 times the font's size apart.
+        auto *said = new FittedText(text, kit::uiFont(12), AT::text, nullptr, 1.5, Qt::AlignLeft);
         said->setObjectName(QStringLiteral("bubble-text"));
-        said->setWordWrap(true);
         said->setMaximumWidth(240 - 12 - 10 - 18);
         row->addWidget(said, 1, Qt::AlignTop);
         auto *close = new Clickable(Glyphs::label(Glyph::close, 12, AT::zinc500), std::move(onClose));

@@ -78,6 +78,21 @@ class TestComposer : public QObject {
 private Q_SLOTS:
     void init() { QuickDropGuard::reset(); }
 
+    // The empty input is one line: its hint is cut with an ellipsis to that line, never wrapped.
+    void hintOnOneLine()
+    {
+        Desk d;
+        auto *input = d.composer->findChild<ComposerInput *>();
+        QVERIFY(input);
+        d.composer->setGeometry(10, 200, 360, 180); // the panel's room for the input, and less
+        QTRY_VERIFY(input->placeholderText().endsWith(u'…'));
+        const QString shown = input->placeholderText();
+        QVERIFY(ComposerInput::hint().startsWith(shown.chopped(1)));
+        QVERIFY(input->fontMetrics().horizontalAdvance(shown) <= input->viewport()->width());
+        d.composer->setGeometry(10, 200, 900, 180);
+        QTRY_COMPARE(input->placeholderText(), ComposerInput::hint());
+    }
+
     void keys_data()
     {
         QTest::addColumn<int>("key");
