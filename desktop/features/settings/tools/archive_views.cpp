@@ -119,7 +119,9 @@ public:
     explicit AlbumTile(const QJsonObject &file) : m_name(mapStr(file, QStringLiteral("file_name"))), m_video(albumFileIsVideo(file))
     {
         setObjectName(QStringLiteral("albumTile"));
-        m_img = new NetImg({.url = mapStr(file, QStringLiteral("file_url")), .width = 160, .height = 160, .radius = 10,
+        // Asked for at a size near the tile's in a wide view; the picture is then laid over the
+        // whole tile, cropped to cover it.
+        m_img = new NetImg({.url = mapStr(file, QStringLiteral("file_url")), .width = 320, .height = 320, .radius = 10,
                             .icon = Glyphs::text(m_video ? kVideoIcon : kImageIcon)},
                            this);
         m_overlay = new Overlay(this);
@@ -138,7 +140,8 @@ protected:
     void resizeEvent(QResizeEvent *e) override
     {
         QWidget::resizeEvent(e);
-        m_img->setGeometry(rect());
+        m_img->setFixedSize(size());
+        m_img->move(0, 0);
         m_overlay->setGeometry(rect());
         m_overlay->raise();
     }

@@ -1,5 +1,6 @@
 #include "desktop/features/settings/tools/archive_views.h"
 #include "desktop/features/settings/tools/receipt_view.h"
+#include "desktop/kit/base/net_img.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/form_fields.h"
@@ -148,6 +149,24 @@ private Q_SLOTS:
         QVERIFY(albumFileIsVideo(QJsonObject{{"file_type", "video/mp4"}}));
         QVERIFY(albumFileIsVideo(QJsonObject{{"file_subtype", "video"}, {"file_type", "application/octet-stream"}}));
         QVERIFY(!albumFileIsVideo(QJsonObject{{"file_type", "image/png"}, {"file_subtype", "image"}}));
+    }
+
+    // A tile's picture covers the whole square tile, however wide the grid's columns are.
+    void albumPicturesFillTheirTiles()
+    {
+        Shown s;
+        s.f.server.on("GET", "/api/admin/dam/folders", Answer::json(listOf(QJsonArray{})));
+        s.f.server.on("GET", "/api/admin/dam/files/v2",
+                      Answer::json(listOf({QJsonObject{{"file_name", "a.jpg"}, {"file_type", "image/jpeg"}},
+                                           QJsonObject{{"file_name", "b.jpg"}, {"file_type", "image/jpeg"}}})));
+        auto *gallery = new GalleryView;
+        s.show(gallery);
+        QWidget *tile = nullptr;
+        QTRY_VERIFY((tile = s.child(QStringLiteral("albumTile"))));
+        QTRY_VERIFY(tile->width() > 200);
+        auto *img = tile->findChild<NetImg *>();
+        QVERIFY(img);
+        QCOMPARE(img->geometry(), tile->rect());
     }
 
     // In progress and received apart; the copy button puts exactly the code on the clipboard.
