@@ -592,6 +592,9 @@ void MakeDesk::rebuild()
     }
     m_rebuildAfterDrag = false;
     const int scrolled = m_leftScroll ? m_leftScroll->verticalScrollBar()->value() : 0;
+    QScrollArea *oldRight = m_rightBodyHolder ? m_rightBodyHolder->findChild<QScrollArea *>(QStringLiteral("makeRightScroll"))
+                                              : nullptr;
+    const int rightScrolled = oldRight ? oldRight->verticalScrollBar()->value() : 0;
     m_tileGrid = nullptr;
     m_noneHere = nullptr;
     m_eventHolder = nullptr;
@@ -612,6 +615,15 @@ void MakeDesk::rebuild()
                 scroll->verticalScrollBar()->setValue(scrolled);
         });
     }
+    if (QScrollArea *right = m_rightBodyHolder ? m_rightBodyHolder->findChild<QScrollArea *>(QStringLiteral("makeRightScroll"))
+                                                : nullptr;
+        right && rightScrolled > 0) {
+        QPointer<QScrollArea> scroll = right;
+        QTimer::singleShot(0, this, [scroll, rightScrolled] {
+            if (scroll)
+                scroll->verticalScrollBar()->setValue(rightScrolled);
+        });
+    }
     Q_EMIT redrawn();
 }
 
@@ -627,7 +639,7 @@ void MakeDesk::refreshPicks()
     updateFilterLine();
     updateHint();
     kit::setContent(m_rightHeaderHolder, buildRightHeader());
-    kit::setContent(m_rightBodyHolder, buildRightBody());
+    redrawRightBody();
     Q_EMIT redrawn();
 }
 
@@ -654,7 +666,7 @@ void MakeDesk::refilter(bool choiceDropped)
     // cat chosen for the poster or the growth video, which any filter change lets go.
     if (choiceDropped) {
         kit::setContent(m_rightHeaderHolder, buildRightHeader());
-        kit::setContent(m_rightBodyHolder, buildRightBody());
+        redrawRightBody();
     }
     Q_EMIT redrawn();
 }

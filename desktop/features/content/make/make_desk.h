@@ -172,6 +172,9 @@ private:
     QWidget *buildHint();
     QWidget *buildRightHeader();
     QWidget *buildRightBody();
+    QWidget *buildProposals();
+    // The proposals drawn again where the merchant had scrolled them to.
+    void redrawRightBody();
     QWidget *buildProposal(const QString &key, char32_t icon, const QString &title, QWidget *trailing,
                            const QString &description, QWidget *catPicker, const QStringList &thumbs, bool enabled,
                            bool running, std::function<void()> action);

@@ -2,12 +2,14 @@
 
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
+#include "desktop/kit/base/retire.h"
 #include "desktop/theme/at.h"
 
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace makedesk {
@@ -69,16 +71,34 @@ void MakePanelFrame::resizeEvent(QResizeEvent *e)
     m_rim->raise();
 }
 
-QScrollArea *scrolledColumn(const QString &name, QWidget *content)
+namespace {
+
+QWidget *columnTop(QWidget *content)
 {
-    QScrollArea *scroll = kit::scrollArea(name);
     auto *wrap = new QWidget;
     auto *v = new QVBoxLayout(wrap);
     v->setContentsMargins(0, 0, 0, 0);
     v->addWidget(content);
     v->addStretch(1);
-    scroll->setWidget(wrap);
+    return wrap;
+}
+
+} // namespace
+
+QScrollArea *scrolledColumn(const QString &name, QWidget *content)
+{
+    QScrollArea *scroll = kit::scrollArea(name);
+    scroll->setWidget(columnTop(content));
     return scroll;
+}
+
+void refillScrolledColumn(QScrollArea *scroll, QWidget *content)
+{
+    const int at = scroll->verticalScrollBar()->value();
+    QWidget *old = scroll->takeWidget();
+    scroll->setWidget(columnTop(content)); // sets the bar's range from the new column's size
+    kit::retire(old);
+    scroll->verticalScrollBar()->setValue(at);
 }
 
 QWidget *link(const QString &text, const QColor &color, const QString &name, std::function<void()> onTap)

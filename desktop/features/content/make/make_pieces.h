@@ -31,6 +31,8 @@ private:
 
 // A scrolling area named `name` holding `content` at the top of its height.
 QScrollArea *scrolledColumn(const QString &name, QWidget *content);
+// Puts `content` in place of what a `scrolledColumn` held, keeping the place it was scrolled to.
+void refillScrolledColumn(QScrollArea *scroll, QWidget *content);
 
 // A text link in `color`, named `name`.
 QWidget *link(const QString &text, const QColor &color, const QString &name, std::function<void()> onTap);

@@ -6,6 +6,7 @@
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
+#include "desktop/kit/base/retire.h"
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/pieces/tags.h"
@@ -112,6 +113,20 @@ QWidget *MakeDesk::buildProposal(const QString &key, char32_t icon, const QStrin
 
 QWidget *MakeDesk::buildRightBody()
 {
+    return scrolledColumn(QStringLiteral("makeRightScroll"), buildProposals());
+}
+
+void MakeDesk::redrawRightBody()
+{
+    auto *scroll = m_rightBodyHolder->findChild<QScrollArea *>(QStringLiteral("makeRightScroll"), Qt::FindDirectChildrenOnly);
+    if (scroll)
+        refillScrolledColumn(scroll, buildProposals());
+    else
+        kit::setContent(m_rightBodyHolder, buildRightBody());
+}
+
+QWidget *MakeDesk::buildProposals()
+{
     QPointer<MakeDesk> self(this);
     const QList<MakeMaterial> videos = pickedVideos();
     const QList<MakeMaterial> photos = pickedPhotos();
@@ -172,5 +187,5 @@ QWidget *MakeDesk::buildRightBody()
 
     QWidget *col = kit::column({video, note, poster, growth}, 12);
     col->layout()->setContentsMargins(14, 14, 14, 14);
-    return scrolledColumn(QStringLiteral("makeRightScroll"), col);
+    return col;
 }

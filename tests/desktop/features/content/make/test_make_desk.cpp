@@ -469,6 +469,32 @@ private Q_SLOTS:
         QTRY_COMPARE(d.textOf("makeDropText"), u"拖入或点击"_qs);
     }
 
+    // A cat chosen for the poster or the growth video redraws the proposals where the
+    // merchant had scrolled them to, not from their top.
+    void choosingACatKeepsTheProposalsInPlace()
+    {
+        Desk d;
+        d.serve({video(1, "2026-12-07", {1}, {"一一"}), video(2, "2026-12-08", {2}, {"二二"})}, {});
+        d.open({}, QSize(1200, 520));
+        d.view->clearPicks();
+        d.view->toggle(u"https://m/v1.mp4"_qs);
+        d.view->toggle(u"https://m/v2.mp4"_qs);
+        auto *scroll = qobject_cast<QScrollArea *>(d.shown(QStringLiteral("makeRightScroll")));
+        QVERIFY(scroll);
+        QScrollBar *bar = scroll->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 100);
+        bar->setValue(bar->maximum());
+        const int place = bar->value();
+        QWidget *chip = nullptr;
+        QTRY_VERIFY((chip = d.shown(QStringLiteral("makeGrowthCatChip"))));
+        d.win.clickOn(chip);
+        QTRY_VERIFY(d.view->state().growthCat.has_value());
+        QCOMPARE(bar->value(), place);
+        QTest::qWait(50);
+        QCOMPARE(bar->value(), place);
+        QVERIFY(d.shown(QStringLiteral("makeGrowthCatChip")));
+    }
+
     void proposalsFollowTheSelection()
     {
         Desk d;
