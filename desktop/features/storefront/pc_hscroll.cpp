@@ -7,6 +7,16 @@
 
 namespace pc {
 
+std::optional<qreal> pcHScrollTarget(qreal offset, qreal maxOffset, const QPoint &angleDelta)
+{
+    // angleDelta() is positive when the wheel turns away from the user (scrolling up) and
+    // when a swipe moves the content to the right, towards the row's start.
+    const int delta = angleDelta.x() != 0 ? angleDelta.x() : angleDelta.y();
+    if (delta == 0)
+        return std::nullopt;
+    return std::clamp<qreal>(offset - delta, 0, std::max<qreal>(0, maxOffset));
+}
+
 PcHScroll::PcHScroll(QWidget *row, QScrollBar *controller, QWidget *parent) : QScrollArea(parent), m_controller(controller)
 {
     setFrameShape(QFrame::NoFrame);
@@ -55,10 +65,9 @@ void PcHScroll::wheelEvent(QWheelEvent *e)
         e->ignore();
         return;
     }
-    // angleDelta().y() is positive when the wheel turns away from the user (scrolling up);
-    // turning it towards the user moves the row on, towards its end.
     QScrollBar *bar = horizontalScrollBar();
-    bar->setValue(std::clamp(bar->value() - delta.y(), bar->minimum(), bar->maximum()));
+    if (const std::optional<qreal> to = pcHScrollTarget(bar->value() - bar->minimum(), bar->maximum() - bar->minimum(), delta))
+        bar->setValue(bar->minimum() + int(*to));
     e->accept();
 }
 

@@ -7,7 +7,17 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <optional>
+
 namespace pc {
+
+// Where a sideways row at `offset` (0 to `maxOffset`) goes for a wheel or trackpad turn, given
+// as Qt's angle delta: a sideways swipe moves it by the swipe's own amount, as a sideways
+// scroll view does; otherwise an ordinary wheel's turn moves it along, on towards its end when
+// the wheel turns towards the user. The result stays between the ends, without overscroll;
+// none when the turn has no amount. Every sideways row of the previews (rails, strips, tabs)
+// and `PcHScroll` below move by this.
+std::optional<qreal> pcHScrollTarget(qreal offset, qreal maxOffset, const QPoint &angleDelta);
 
 class PcHScroll : public QScrollArea {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "desktop/features/storefront/pets/pc_auto_scroll.h"
 
+#include "desktop/features/storefront/pc_hscroll.h"
 #include "desktop/features/storefront/pc_module_header.h"
 #include "desktop/features/storefront/pc_module_shell.h"
 #include "desktop/features/storefront/pc_module_state.h"
@@ -129,12 +130,14 @@ void PcAutoScroll::hoverChanged(const std::optional<QPointF> &at)
 bool PcAutoScroll::wheeled(const QPointF &at, const QPoint &angleDelta)
 {
     const Node *rail = root() ? find(*root(), QStringLiteral("auto-rail")) : nullptr;
-    if (!rail || !rail->rect.contains(at) || angleDelta.x() != 0 || angleDelta.y() == 0)
+    if (!rail || !rail->rect.contains(at))
         return false;
     const qreal max = maxOffset();
-    const qreal next = std::clamp<qreal>(m_offset - angleDelta.y(), 0, max);
-    if (next != m_offset) {
-        m_offset = next;
+    const std::optional<qreal> to = pcHScrollTarget(m_offset, max, angleDelta);
+    if (!to)
+        return false;
+    if (*to != m_offset) {
+        m_offset = *to;
         repose();
     }
     return max > 0;

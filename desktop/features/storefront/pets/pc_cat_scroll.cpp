@@ -1,6 +1,7 @@
 #include "desktop/features/storefront/pets/pc_cat_scroll.h"
 
 #include "desktop/features/storefront/pc_centred_box.h"
+#include "desktop/features/storefront/pc_hscroll.h"
 #include "desktop/features/storefront/pc_module_shell.h"
 #include "desktop/features/storefront/pc_module_state.h"
 #include "desktop/features/storefront/pc_pet_card.h"
@@ -109,11 +110,18 @@ bool PcCatScroll::tapped(const QString &tag, const Node &, const QPointF &)
 
 bool PcCatScroll::wheeled(const QPointF &at, const QPoint &angleDelta)
 {
+    if (root() && m_tabScroll.wheel(*root(), at, angleDelta)) {
+        repose();
+        return true;
+    }
     const Node *r = root() ? find(*root(), QStringLiteral("rail")) : nullptr;
-    if (!r || !r->rect.contains(at) || angleDelta.x() != 0 || angleDelta.y() == 0)
+    if (!r || !r->rect.contains(at))
         return false;
     const qreal max = std::max<qreal>(0, railContentWidth() - r->rect.width());
-    const qreal next = std::clamp<qreal>(m_offset - angleDelta.y(), 0, max);
+    const std::optional<qreal> to = pcHScrollTarget(m_offset, max, angleDelta);
+    if (!to)
+        return false;
+    const qreal next = *to;
     if (next == m_offset)
         return max > 0; // at an end: the wheel still belongs to the rail
     m_offset = next;
@@ -182,7 +190,25 @@ NodeP PcCatScroll::tabs(const PcScope &scope) const
     return b;
 }
 
-NodeP PcCatScroll::buildTree(const ojson::Map &, const PcScope &scope, qreal width)
+NodeP PcCatScroll::buildTree(const ojson::Map &mod, const PcScope &scope, qreal width)
+{
+    NodeP root = buildRail(mod, scope, width);
+    if (!m_tabNames.isEmpty()) {
+        // Laid out once here, so that an offset of tabs that shrank comes back within them.
+        pc::layout(*root, width);
+        m_tabScroll.clampTo(*root);
+    } else {
+        m_tabScroll.offset = 0;
+    }
+    return root;
+}
+
+void PcCatScroll::pose(Node &root) const
+{
+    m_tabScroll.pose(root);
+}
+
+NodeP PcCatScroll::buildRail(const ojson::Map &, const PcScope &scope, qreal width)
 {
     PcModuleShellParams params;
     params.module = m_shellModule;

@@ -1,5 +1,6 @@
 #include "desktop/features/storefront/pets/pc_cat_slide.h"
 
+#include "desktop/features/storefront/pc_hscroll.h"
 #include "desktop/features/storefront/pc_module_header.h"
 #include "desktop/features/storefront/pc_module_shell.h"
 #include "desktop/features/storefront/pc_module_state.h"
@@ -190,10 +191,13 @@ bool PcCatSlide::tapped(const QString &tag, const Node &, const QPointF &)
 bool PcCatSlide::wheeled(const QPointF &at, const QPoint &angleDelta)
 {
     const Node *strip = root() ? find(*root(), QStringLiteral("slide-thumbs")) : nullptr;
-    if (!strip || !strip->rect.contains(at) || angleDelta.x() != 0 || angleDelta.y() == 0)
+    if (!strip || !strip->rect.contains(at))
         return false;
     const qreal max = std::max<qreal>(0, stripWidth() - m_viewport);
-    const qreal next = std::clamp<qreal>(m_thumbOffset - angleDelta.y(), 0, max);
+    const std::optional<qreal> to = pcHScrollTarget(m_thumbOffset, max, angleDelta);
+    if (!to)
+        return false;
+    const qreal next = *to;
     if (next == m_thumbOffset)
         return max > 0;
     m_strip->stop();

@@ -1,6 +1,7 @@
 #include "desktop/features/storefront/pets/pc_planet.h"
 
 #include "desktop/features/storefront/pc_centred_box.h"
+#include "desktop/features/storefront/pc_hscroll.h"
 #include "desktop/features/storefront/pc_module_shell.h"
 #include "desktop/features/storefront/pc_module_state.h"
 #include "desktop/features/storefront/pc_text_style.h"
@@ -141,11 +142,10 @@ bool PcPlanet::wheeled(const QPointF &at, const QPoint &angleDelta)
     const Node *row = root() ? find(*root(), QStringLiteral("planet-tabs")) : nullptr;
     if (!row || !row->rect.contains(at))
         return false;
-    const int delta = angleDelta.y() != 0 ? angleDelta.y() : angleDelta.x();
-    const qreal next = std::clamp<qreal>(m_tabOffset - delta, 0, pcRailOverflow(*row));
-    if (next == m_tabOffset)
+    const std::optional<qreal> next = pcHScrollTarget(m_tabOffset, pcRailOverflow(*row), angleDelta);
+    if (!next || *next == m_tabOffset)
         return false;
-    m_tabOffset = next;
+    m_tabOffset = *next;
     repose();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "desktop/features/storefront/renderer/pc_rails.h"
 
+#include "desktop/features/storefront/pc_hscroll.h"
 #include "desktop/features/storefront/renderer/pc_basic_media.h"
 
 #include <algorithm>
@@ -95,11 +96,10 @@ bool PcRails::wheeled(const QPointF &at, const QPoint &angleDelta)
     const int i = railAt(at);
     if (i < 0)
         return false;
-    const int delta = angleDelta.y() != 0 ? angleDelta.y() : angleDelta.x();
-    const qreal next = std::clamp<qreal>(m_offsets[size_t(i)] - delta, 0, railMax(i));
-    if (next == m_offsets[size_t(i)])
+    const std::optional<qreal> next = pcHScrollTarget(m_offsets[size_t(i)], railMax(i), angleDelta);
+    if (!next || *next == m_offsets[size_t(i)])
         return false;
-    m_offsets[size_t(i)] = next;
+    m_offsets[size_t(i)] = *next;
     repose();
     return true;
 }
