@@ -75,8 +75,10 @@ Built build(const ojson::Map &module, const PcScope &scope, int index)
     tabBar->hitRegion = n > 0;
 
     const bool list = v.layout == u"list";
-    const QString cardLook = list ? QStringLiteral("row") : QStringLiteral("card");
-    const double metaWidth = list ? 19.5 : 13.45;
+    // The shelf's card of the same layout: its look and the meta line's room.
+    const storefront::ShelfCard card = storefront::shelfCardOf(v.layout);
+    const QString &cardLook = card.cardStyle;
+    const double metaWidth = card.cap;
     NodeP area;
     bool emptyText = false;
     const storefront::GoodsTab *tab = n ? &tabs.at(shown) : nullptr;

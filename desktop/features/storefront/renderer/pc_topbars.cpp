@@ -6,6 +6,7 @@
 #include "shared/domain/storefront/readers/css_color.h"
 
 #include <QPainter>
+#include <QRegularExpression>
 
 namespace pc {
 
@@ -124,6 +125,25 @@ NodeP pcTopbarImmersive(const storefront::TopbarView &view)
     return bar;
 }
 
+namespace topbars_impl {
+
+// A box-shadow text of the form "x y blur colour" ("0 4px 14px rgba(0,0,0,0.36)"); none when it
+// does not read.
+std::optional<Node::Shadow> cssShadow(const QString &text)
+{
+    static const QRegularExpression form(
+        QStringLiteral("\\A\\s*(-?[0-9.]+)(?:px)?\\s+(-?[0-9.]+)(?:px)?\\s+([0-9.]+)(?:px)?\\s+(\\S.*?)\\s*\\z"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const std::optional<QColor> color = storefront::pcParseCssColor(m.captured(4));
+    if (!color)
+        return std::nullopt;
+    return Node::Shadow{*color, QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()), m.captured(3).toDouble()};
+}
+
+} // namespace topbars_impl
+
 NodeP pcPageFloat(const storefront::PageFloatView &view, const PcScope &scope)
 {
     using namespace topbars_impl;
@@ -145,6 +165,7 @@ NodeP pcPageFloat(const storefront::PageFloatView &view, const PcScope &scope)
             b->borderColor = *border;
             b->borderWidth = 1;
         }
+        b->shadow = cssShadow(look.shadow);
         b->tag = QStringLiteral("float-") + key;
         buttons.push_back(b);
     }
