@@ -227,6 +227,32 @@ NodeP PcCatList::main(const PcScope &scope, qreal width) const
 
 NodeP PcCatList::buildTree(const ojson::Map &mod, const PcScope &scope, qreal width)
 {
+    NodeP root = buildList(mod, scope, width);
+    if (!m_categories.empty()) {
+        // Laid out once here, so that an offset of tabs that shrank comes back within them.
+        pc::layout(*root, width);
+        m_tabScroll.clampTo(*root);
+    } else {
+        m_tabScroll.offset = 0;
+    }
+    return root;
+}
+
+void PcCatList::pose(Node &root) const
+{
+    m_tabScroll.pose(root);
+}
+
+bool PcCatList::wheeled(const QPointF &at, const QPoint &angleDelta)
+{
+    if (!root() || !m_tabScroll.wheel(*root(), at, angleDelta))
+        return false;
+    repose();
+    return true;
+}
+
+NodeP PcCatList::buildList(const ojson::Map &mod, const PcScope &scope, qreal width)
+{
     PcModuleShellParams params;
     params.module = mod;
     params.status = QStringLiteral("success");

@@ -5,6 +5,7 @@
 // only in the preview (they outrank the module's own layout until the preview is made anew)
 // and are never written into the module. In remote mode only the tabs, a skeleton and a note.
 
+#include "desktop/features/storefront/pets/pc_pet_tabs.h"
 #include "desktop/features/storefront/renderer/pc_live_module.h"
 #include "shared/domain/storefront/pets/pet_record.h"
 
@@ -20,6 +21,8 @@ public:
     };
 
     int selectedTab() const { return m_tab; }
+    // How far the one-row tab bar has been moved sideways.
+    qreal tabOffset() const { return m_tabScroll.offset; }
     bool tabTouched() const { return m_touched; }
     // "single" or "double": the override when set, else the module's layout.
     QString variant() const;
@@ -36,10 +39,14 @@ public:
 
 protected:
     NodeP buildTree(const ojson::Map &module, const PcScope &scope, qreal width) override;
+    void pose(Node &root) const override;
+    // The wheel moves the tab row sideways.
+    bool wheeled(const QPointF &at, const QPoint &angleDelta) override;
     void inputsChanged() override;
     bool tapped(const QString &tag, const Node &region, const QPointF &at) override;
 
 private:
+    NodeP buildList(const ojson::Map &module, const PcScope &scope, qreal width);
     NodeP bar(const PcScope &scope) const;
     NodeP main(const PcScope &scope, qreal width) const;
 
@@ -52,6 +59,7 @@ private:
     std::vector<storefront::NormalizedPet> m_pets; // of the selected tab
 
     int m_tab = 0;
+    PcTabRowScroll m_tabScroll;
     QString m_override;
     bool m_touched = false;
 };

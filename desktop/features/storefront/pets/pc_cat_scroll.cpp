@@ -110,6 +110,10 @@ bool PcCatScroll::tapped(const QString &tag, const Node &, const QPointF &)
 
 bool PcCatScroll::wheeled(const QPointF &at, const QPoint &angleDelta)
 {
+    if (root() && m_tabScroll.wheel(*root(), at, angleDelta)) {
+        repose();
+        return true;
+    }
     const Node *r = root() ? find(*root(), QStringLiteral("rail")) : nullptr;
     if (!r || !r->rect.contains(at))
         return false;
@@ -186,7 +190,25 @@ NodeP PcCatScroll::tabs(const PcScope &scope) const
     return b;
 }
 
-NodeP PcCatScroll::buildTree(const ojson::Map &, const PcScope &scope, qreal width)
+NodeP PcCatScroll::buildTree(const ojson::Map &mod, const PcScope &scope, qreal width)
+{
+    NodeP root = buildRail(mod, scope, width);
+    if (!m_tabNames.isEmpty()) {
+        // Laid out once here, so that an offset of tabs that shrank comes back within them.
+        pc::layout(*root, width);
+        m_tabScroll.clampTo(*root);
+    } else {
+        m_tabScroll.offset = 0;
+    }
+    return root;
+}
+
+void PcCatScroll::pose(Node &root) const
+{
+    m_tabScroll.pose(root);
+}
+
+NodeP PcCatScroll::buildRail(const ojson::Map &, const PcScope &scope, qreal width)
 {
     PcModuleShellParams params;
     params.module = m_shellModule;

@@ -4,6 +4,7 @@
 // The rail moves sideways with the mouse wheel. In remote mode: the category tabs (from two
 // on), a rail skeleton and a note. The chosen tab and the rail's offset live in the preview.
 
+#include "desktop/features/storefront/pets/pc_pet_tabs.h"
 #include "desktop/features/storefront/renderer/pc_live_module.h"
 #include "shared/domain/storefront/page/module_shell.h"
 #include "shared/domain/storefront/pets/pet_record.h"
@@ -20,6 +21,8 @@ public:
     qreal railHeight() const { return m_railH; }
     int selectedTab() const { return m_tab; }
     qreal railOffset() const { return m_offset; }
+    // How far the remote tab strip has been moved sideways.
+    qreal tabOffset() const { return m_tabScroll.offset; }
     const std::vector<storefront::NormalizedPet> &pets() const { return m_pets; }
     // The module the frame draws: a header action with a link but no text gets "查看全部".
     const ojson::Map &shellModule() const { return m_shellModule; }
@@ -29,11 +32,14 @@ public:
 
 protected:
     NodeP buildTree(const ojson::Map &module, const PcScope &scope, qreal width) override;
+    void pose(Node &root) const override;
     void inputsChanged() override;
     bool tapped(const QString &tag, const Node &region, const QPointF &at) override;
+    // The wheel moves the rail, or the tab strip above it, sideways.
     bool wheeled(const QPointF &at, const QPoint &angleDelta) override;
 
 private:
+    NodeP buildRail(const ojson::Map &module, const PcScope &scope, qreal width);
     NodeP rail(const PcScope &scope) const;
     NodeP tailCard(const PcScope &scope) const;
     NodeP tabs(const PcScope &scope) const;
@@ -50,6 +56,7 @@ private:
 
     int m_tab = 0;
     qreal m_offset = 0;
+    PcTabRowScroll m_tabScroll;
 };
 
 } // namespace pc

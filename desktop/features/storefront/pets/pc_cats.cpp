@@ -264,6 +264,32 @@ qreal PcCats::cardHeight() const
 
 NodeP PcCats::buildTree(const ojson::Map &mod, const PcScope &scope, qreal width)
 {
+    NodeP root = buildCats(mod, scope, width);
+    if (m_scrollBar && !m_categories.isEmpty()) {
+        // Laid out once here, so that an offset of tabs that shrank comes back within them.
+        pc::layout(*root, width);
+        m_tabScroll.clampTo(*root);
+    } else {
+        m_tabScroll.offset = 0;
+    }
+    return root;
+}
+
+void PcCats::pose(Node &root) const
+{
+    m_tabScroll.pose(root);
+}
+
+bool PcCats::wheeled(const QPointF &at, const QPoint &angleDelta)
+{
+    if (!root() || !m_scrollBar || !m_tabScroll.wheel(*root(), at, angleDelta))
+        return false;
+    repose();
+    return true;
+}
+
+NodeP PcCats::buildCats(const ojson::Map &mod, const PcScope &scope, qreal width)
+{
     PcModuleShellParams params;
     params.module = mod;
     params.status = QStringLiteral("success");

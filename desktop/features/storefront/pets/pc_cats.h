@@ -10,6 +10,7 @@
 // from the last change.
 
 #include "desktop/features/storefront/pets/pc_pet_motion.h"
+#include "desktop/features/storefront/pets/pc_pet_tabs.h"
 #include "desktop/features/storefront/renderer/pc_live_module.h"
 #include "shared/domain/storefront/page/module_shell.h"
 #include "shared/domain/storefront/pets/pet_record.h"
@@ -28,6 +29,8 @@ public:
 
     int currentPage() const { return m_page; }
     int selectedTab() const { return m_tab; }
+    // How far the one-row tab bar has been moved sideways.
+    qreal tabOffset() const { return m_tabScroll.offset; }
     bool hovering() const { return m_hovering; }
     bool timerActive() const;
     // The period of the running timer in ms (before the time scale); 0 when none runs.
@@ -43,6 +46,9 @@ public:
 
 protected:
     NodeP buildTree(const ojson::Map &module, const PcScope &scope, qreal width) override;
+    void pose(Node &root) const override;
+    // The wheel moves a one-row category bar ("categoryLayout" "scroll") sideways.
+    bool wheeled(const QPointF &at, const QPoint &angleDelta) override;
     void inputsChanged() override;
     void hoverChanged(const std::optional<QPointF> &at) override;
     bool tapped(const QString &tag, const Node &region, const QPointF &at) override;
@@ -63,6 +69,7 @@ private:
     QString countOf(int tab) const;
     qreal cardHeight() const;
 
+    NodeP buildCats(const ojson::Map &module, const PcScope &scope, qreal width);
     NodeP bar(const PcScope &scope, qreal width) const;
     NodeP swiper(const PcScope &scope, qreal width) const;
     NodeP page(const storefront::NormalizedPet &pet, const PcScope &scope, qreal width, qreal photoH) const;
@@ -81,6 +88,7 @@ private:
     bool m_hasMeta = false, m_hasIntro = false;
 
     int m_tab = 0;
+    PcTabRowScroll m_tabScroll;
     QSet<int> m_visited{0};
     int m_page = 0;
     qreal m_offset = 0;

@@ -1,6 +1,10 @@
 #include "desktop/features/storefront/pets/pc_pet_tabs.h"
 
+#include "desktop/features/storefront/pc_hscroll.h"
 #include "desktop/features/storefront/pc_text_style.h"
+#include "desktop/features/storefront/renderer/pc_rails.h"
+
+#include <algorithm>
 
 #include <limits>
 
@@ -66,6 +70,31 @@ NodeP pcPetTabRow(std::vector<NodeP> tabs, qreal gap)
     r->overflows = true;
     r->tag = QStringLiteral("tab-row");
     return r;
+}
+
+void PcTabRowScroll::clampTo(const Node &root)
+{
+    const Node *r = find(root, QStringLiteral("tab-row"));
+    offset = r ? std::clamp<qreal>(offset, 0, pcRailOverflow(*r)) : 0;
+}
+
+void PcTabRowScroll::pose(Node &root) const
+{
+    if (const Node *r = find(root, QStringLiteral("tab-row")))
+        for (const NodeP &c : r->children)
+            c->paintShift = QPointF(-offset, 0);
+}
+
+bool PcTabRowScroll::wheel(const Node &root, const QPointF &at, const QPoint &angleDelta)
+{
+    const Node *r = find(root, QStringLiteral("tab-row"));
+    if (!r || !r->rect.contains(at))
+        return false;
+    const std::optional<qreal> next = pcHScrollTarget(offset, pcRailOverflow(*r), angleDelta);
+    if (!next || *next == offset)
+        return false;
+    offset = *next;
+    return true;
 }
 
 NodeP pcPetTabLines(std::vector<NodeP> tabs, qreal gap, qreal width)

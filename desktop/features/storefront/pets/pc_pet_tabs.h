@@ -10,8 +10,19 @@ namespace pc {
 
 NodeP pcPetTab(const QString &label, const QString &count, bool selected, const PcScope &scope, const QString &tag,
                qreal maxWidth = 160);
-// One row, clipped at the width it gets.
+// One row, clipped at the width it gets (tag "tab-row").
 NodeP pcPetTabRow(std::vector<NodeP> tabs, qreal gap);
+// How far a one-row bar (`pcPetTabRow`) has been moved sideways: the mouse wheel over it
+// moves it, standing for the buyer's finger.
+struct PcTabRowScroll {
+    qreal offset = 0;
+    // Keeps the offset within the row of a laid-out tree (a row that shrank brings it back).
+    void clampTo(const Node &root);
+    // Shifts the row's tabs by the offset.
+    void pose(Node &root) const;
+    // A wheel turn at `at` over the row moves it; false when it is elsewhere or cannot move.
+    bool wheel(const Node &root, const QPointF &at, const QPoint &angleDelta);
+};
 // Lines of at most `width`, `gap` apart within a line, aligned at their bottoms.
 NodeP pcPetTabLines(std::vector<NodeP> tabs, qreal gap, qreal width);
 // The tag of tab `index` of a bar.

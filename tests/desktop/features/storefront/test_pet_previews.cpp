@@ -33,6 +33,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <memory>
 
 using namespace pc;
 using mewstead::test::screenshotDir;
@@ -1078,6 +1079,73 @@ private Q_SLOTS:
         const QImage whole = canvas.grab().toImage();
         QVERIFY(canvas.screenPaints() > full);
         QCOMPARE(stepped, whole);
+    }
+
+    // A one-row category bar wider than the module moves with the wheel, within its ends, and a
+    // tap lands on the tab drawn under it; a wrapped bar takes no wheel.
+    void categoryRowsMoveWithTheWheel_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("layout");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("swiper, scroll") << 100 << QByteArray("scroll") << true;
+        QTest::newRow("swiper, wrapped") << 100 << QByteArray("wrap") << false;
+        QTest::newRow("cat list") << 102 << QByteArray() << true;
+        QTest::newRow("rail, remote tabs") << 109 << QByteArray() << true;
+    }
+    void categoryRowsMoveWithTheWheel()
+    {
+        QFETCH(int, type);
+        QFETCH(QByteArray, layout);
+        QFETCH(bool, moves);
+        QByteArray cats = "[";
+        for (int i = 0; i < 12; ++i)
+            cats += (i ? ", " : "") + QByteArray("{\"id\": \"c") + QByteArray::number(i) + "\", \"name\": \"分类" +
+                    QByteArray::number(i) + "号\"}";
+        cats += "]";
+        const QByteArray object = "{\"categoryLayout\": \"" + layout + "\", \"categories\": " + cats + "}";
+        std::unique_ptr<PcLiveModule> m;
+        if (type == 100)
+            m = std::make_unique<PcCats>();
+        else if (type == 102)
+            m = std::make_unique<PcCatList>();
+        else
+            m = std::make_unique<PcCatScroll>();
+        const auto offset = [&] {
+            if (auto *c = qobject_cast<PcCats *>(m.get()))
+                return c->tabOffset();
+            if (auto *l = qobject_cast<PcCatList *>(m.get()))
+                return l->tabOffset();
+            return qobject_cast<PcCatScroll *>(m.get())->tabOffset();
+        };
+        const auto selected = [&] {
+            if (auto *c = qobject_cast<PcCats *>(m.get()))
+                return c->selectedTab();
+            if (auto *l = qobject_cast<PcCatList *>(m.get()))
+                return l->selectedTab();
+            return qobject_cast<PcCatScroll *>(m.get())->selectedTab();
+        };
+        m->setInputs(petModule(type, object, "[]"), paper(), 375);
+        const QPointF over = rectOf(*m, pcPetTabTag(0)).center();
+        QVERIFY(!m->wheel(over, QPoint(0, 120))); // at the start
+        QCOMPARE(m->wheel(over, QPoint(0, -120)), moves);
+        if (!moves) {
+            QCOMPARE(offset(), 0.0);
+            return;
+        }
+        QCOMPARE(offset(), 120.0);
+        for (int i = 0; i < 20; ++i)
+            m->wheel(over, QPoint(0, -120));
+        const Node *row = find(*m->root(), u"tab-row"_qs);
+        QCOMPARE(offset(), pcRailOverflow(*row));
+        QVERIFY(offset() > 0);
+        const QRectF last = rectOf(*m, pcPetTabTag(11)).translated(-offset(), 0);
+        QVERIFY(m->tap(last.center()));
+        QCOMPARE(selected(), 11);
+        // Fewer categories: the offset comes back within the shorter row.
+        m->setInputs(petModule(type, "{\"categoryLayout\": \"scroll\", \"categories\": [{\"name\": \"全部\"}]}", "[]"),
+                     paper(), 375);
+        QCOMPARE(offset(), 0.0);
     }
 
     // Pet tabs wider than the module move with the wheel, never past their ends, and a tap lands
