@@ -608,22 +608,12 @@ void MakeDesk::rebuild()
     if (preflightStep && m_preflight && m_preflightScroll)
         m_preflightScroll->takeWidget(); // the panel is kept across redraws
     kit::setContent(m_content, preflightStep ? buildPreflight() : buildPanels());
-    if (m_leftScroll && scrolled > 0) {
-        QPointer<QScrollArea> scroll = m_leftScroll;
-        QTimer::singleShot(0, this, [scroll, scrolled] {
-            if (scroll)
-                scroll->verticalScrollBar()->setValue(scrolled);
-        });
-    }
+    if (m_leftScroll && scrolled > 0)
+        scrollBackTo(m_leftScroll, scrolled);
     if (QScrollArea *right = m_rightBodyHolder ? m_rightBodyHolder->findChild<QScrollArea *>(QStringLiteral("makeRightScroll"))
                                                 : nullptr;
-        right && rightScrolled > 0) {
-        QPointer<QScrollArea> scroll = right;
-        QTimer::singleShot(0, this, [scroll, rightScrolled] {
-            if (scroll)
-                scroll->verticalScrollBar()->setValue(rightScrolled);
-        });
-    }
+        right && rightScrolled > 0)
+        scrollBackTo(right, rightScrolled);
     Q_EMIT redrawn();
 }
 

@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace makedesk {
@@ -98,7 +99,24 @@ void refillScrolledColumn(QScrollArea *scroll, QWidget *content)
     QWidget *old = scroll->takeWidget();
     scroll->setWidget(columnTop(content)); // sets the bar's range from the new column's size
     kit::retire(old);
-    scroll->verticalScrollBar()->setValue(at);
+    scrollBackTo(scroll, at);
+}
+
+void scrollBackTo(QScrollArea *scroll, int at)
+{
+    QScrollBar *bar = scroll->verticalScrollBar();
+    bar->setValue(at);
+    if (bar->value() == at)
+        return;
+    // The new column is laid out later: the place is taken back once the range reaches it.
+    auto *watch = new QObject(bar);
+    QObject::connect(bar, &QScrollBar::rangeChanged, watch, [bar, at, watch](int, int max) {
+        if (max < at)
+            return;
+        bar->setValue(at);
+        watch->deleteLater();
+    });
+    QTimer::singleShot(1000, watch, &QObject::deleteLater);
 }
 
 QWidget *link(const QString &text, const QColor &color, const QString &name, std::function<void()> onTap)

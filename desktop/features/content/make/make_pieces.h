@@ -33,6 +33,8 @@ private:
 QScrollArea *scrolledColumn(const QString &name, QWidget *content);
 // Puts `content` in place of what a `scrolledColumn` held, keeping the place it was scrolled to.
 void refillScrolledColumn(QScrollArea *scroll, QWidget *content);
+// Scrolls `scroll` to `at`, now or, when its content is not laid out yet, as soon as it can.
+void scrollBackTo(QScrollArea *scroll, int at);
 
 // A text link in `color`, named `name`.
 QWidget *link(const QString &text, const QColor &color, const QString &name, std::function<void()> onTap);

@@ -487,6 +487,10 @@ private Q_SLOTS:
         const int place = bar->value();
         QWidget *chip = nullptr;
         QTRY_VERIFY((chip = d.shown(QStringLiteral("makeGrowthCatChip"))));
+        // The chip a click focuses goes with the old proposals: focus must not carry the column off.
+        d.win.w.activateWindow();
+        (void)QTest::qWaitForWindowActive(&d.win.w);
+        chip->setFocus(Qt::MouseFocusReason);
         d.win.clickOn(chip);
         QTRY_VERIFY(d.view->state().growthCat.has_value());
         QCOMPARE(bar->value(), place);
