@@ -375,6 +375,12 @@ void GrowEdit::setMinLines(int lines)
     fit();
 }
 
+void GrowEdit::setMaxLines(int lines)
+{
+    m_maxLines = qMax(0, lines);
+    fit();
+}
+
 QSize GrowEdit::sizeHint() const
 {
     return {120, height()};
@@ -397,6 +403,12 @@ void GrowEdit::fit()
     int lines = 0;
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
         lines += qMax(1, b.layout() ? b.layout()->lineCount() : 1);
+    if (m_maxLines > 0 && lines > m_maxLines) {
+        lines = m_maxLines;
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    } else {
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
     const int h = qMax(m_minLines, lines) * fontMetrics().lineSpacing() + int(document()->documentMargin() * 2) + 4;
     if (h != height())
         setFixedHeight(h);

@@ -96,6 +96,8 @@ public:
     TextController *controller() const { return m_controller; }
     // Never fewer than `lines` lines high (a field offered for a longer text).
     void setMinLines(int lines);
+    // Never more than `lines` lines high: a longer text scrolls inside it.
+    void setMaxLines(int lines);
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
@@ -105,6 +107,7 @@ private:
     QPointer<TextController> m_controller;
     bool m_syncing = false;
     int m_minLines = 1;
+    int m_maxLines = 0; // 0: grows without a limit
 };
 
 // A scrolling column whose rows are filled again by `refresh` (the scroll position kept).

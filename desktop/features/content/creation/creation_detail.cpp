@@ -315,6 +315,7 @@ QWidget *CreationWorkspace::settings(const ojson::Map &brief)
     dl->setContentsMargins(10, 6, 10, 6);
     auto *dirEdit = new GrowEdit(m_direction, QStringLiteral("想拍的方向(可选)——比如:突出这窝崽超粘人 / 结合我上班族铲屎官日常 / 只要 4 个分镜"));
     dirEdit->setObjectName(QStringLiteral("directionEdit"));
+    dirEdit->setMaxLines(2);
     dl->addWidget(dirEdit);
     l->addWidget(dir);
     l->addSpacing(4);

@@ -439,6 +439,33 @@ private Q_SLOTS:
         QVERIFY(s.visible("shotRow").isEmpty());
     }
 
+    void directionTakesTwoLinesAtMost()
+    {
+        Shop s;
+        s.open();
+        s.ws->setTab(QStringLiteral("radar"));
+        s.waitPicks(1);
+        QTRY_COMPARE(s.visible("briefCard").size(), 3);
+        OverlayWindow::tap(s.visible("briefCard").first());
+        QTRY_COMPARE(s.visible("directionEdit").size(), 1);
+        auto *edit = qobject_cast<QPlainTextEdit *>(s.visible("directionEdit").first());
+        QVERIFY(edit);
+        QTest::keyClicks(edit, QStringLiteral("one"));
+        const int one = edit->height();
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClicks(edit, QStringLiteral("two"));
+        QTRY_VERIFY(edit->height() > one);
+        const int two = edit->height();
+        for (const char *line : {"three", "four", "five"}) {
+            QTest::keyClick(edit, Qt::Key_Return);
+            QTest::keyClicks(edit, QString::fromLatin1(line));
+        }
+        QTest::qWait(20);
+        // A longer direction scrolls inside its two lines; the text is all there.
+        QCOMPARE(edit->height(), two);
+        QCOMPARE(s.ws->direction()->text(), u"one\ntwo\nthree\nfour\nfive"_qs);
+    }
+
     void projectWithoutIdFails()
     {
         Shop s;
