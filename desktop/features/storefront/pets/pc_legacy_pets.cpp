@@ -2,6 +2,7 @@
 
 #include "desktop/features/storefront/pc_centred_box.h"
 #include "desktop/features/storefront/pets/pc_pet_motion.h"
+#include "desktop/features/storefront/renderer/pc_basic_media.h"
 #include "desktop/features/storefront/renderer/pc_module_previews.h"
 #include "shared/core/text/text.h"
 #include "shared/domain/storefront/page/module_meta.h"
@@ -224,6 +225,7 @@ NodeP cats(const ojson::Value &items)
     NodeP r = row(cards, 0, Align::Stretch);
     r->padding = QMarginsF(12, 0, 12, 0);
     r->overflows = true;
+    r->tag = kPcRailTag; // moves sideways under the wheel
     r->height = 130;
     NodeP band = box(r);
     band->height = 150;
@@ -460,6 +462,7 @@ NodeP catScroll(const ojson::Map &o)
     NodeP r = row(tiles, 0, Align::Start);
     r->padding = QMarginsF(12, 0, 12, 0);
     r->overflows = true;
+    r->tag = kPcRailTag;
     r->height = 96;
     NodeP col = column({headRow, gapNode(0, 8), r}, 0, Align::Stretch);
     col->fill = color(o, "background", Qt::white);

@@ -234,8 +234,6 @@ NodeP PcVideoWall::frame(bool hero, bool typeIcon, bool video, const QString &la
         n->tag = QStringLiteral("vw-name");
         cap.push_back(n);
         cap.push_back(gapNode(8, 0));
-    } else {
-        cap.push_back(filler());
     }
     if (typeIcon) {
         cap.push_back(pcGlyph(label == u"照片" ? 0xE3F4 : 0xE04B, 12, on)); // picture / video camera

@@ -158,10 +158,11 @@ bool PcGoodsTabs::tapped(const QString &tag, const Node &, const QPointF &at)
     for (int i = 0; i < m_count; ++i) {
         const Node *tab = find(*root(), tabs_impl::kTabPrefix + QString::number(i));
         if (tab && p.x() >= tab->rect.left() && p.x() < tab->rect.right()) {
-            if (i != m_shown) {
-                m_index = i;
+            // The tapped tab is the choice from now on, even where an earlier one beyond the
+            // tabs there are was clamped to it.
+            m_index = i;
+            if (i != m_shown)
                 refresh();
-            }
             return true;
         }
     }

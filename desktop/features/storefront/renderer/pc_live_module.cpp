@@ -9,6 +9,7 @@
 #include "desktop/features/storefront/renderer/pc_basic_media.h"
 #include "desktop/features/storefront/renderer/pc_goods_tabs.h"
 #include "desktop/features/storefront/pets/pc_footprint.h"
+#include "desktop/features/storefront/pets/pc_legacy_pets.h"
 #include "desktop/features/storefront/pets/pc_magic_record.h"
 #include "desktop/features/storefront/pets/pc_pet_showcase.h"
 #include "desktop/features/storefront/pets/pc_planet.h"
@@ -199,12 +200,23 @@ const LiveType kLiveTypes[] = {
     {203, "rails", false, &rails<&pcParentFoods>},
 };
 
+NodeP legacyPets(const ojson::Value &module, const PcScope &)
+{
+    return pcLegacyPetPreview(module.isMap() ? module.toMap() : ojson::Map());
+}
+
+// The older skin's cat swiper and scroll rail: rows that move sideways, nothing else.
+const LiveType kLegacyRails = {0, "legacy-rails", false, &rails<&legacyPets>};
+
 const LiveType *liveTypeOf(const ojson::Map &module)
 {
     const int type = storefront::moduleType(module);
     for (const LiveType &t : kLiveTypes)
-        if (t.type == type)
-            return (t.petSkins && storefront::getModuleSkin(module) == u"legacy") || (t.takes && !t.takes(module)) ? nullptr : &t;
+        if (t.type == type) {
+            if (t.petSkins && storefront::getModuleSkin(module) == u"legacy")
+                return type == 100 || type == 109 ? &kLegacyRails : nullptr;
+            return t.takes && !t.takes(module) ? nullptr : &t;
+        }
     return nullptr;
 }
 

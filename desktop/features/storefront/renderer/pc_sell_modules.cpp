@@ -62,6 +62,22 @@ NodeP dashedRule(const QColor &line)
     return rule;
 }
 
+// A sideways rail of cards 10 px apart, the last followed by the inset (none when it is 0).
+NodeP cardRail(std::vector<NodeP> cards, qreal inset)
+{
+    std::vector<NodeP> railed;
+    for (NodeP &c : cards) {
+        if (!railed.empty())
+            railed.push_back(gapNode(10, 0));
+        railed.push_back(std::move(c));
+    }
+    railed.push_back(gapNode(inset, 0));
+    NodeP rail = row(std::move(railed), 0, Align::Start);
+    rail->overflows = true;
+    rail->tag = kPcRailTag;
+    return rail;
+}
+
 struct Look {
     QColor background, border, main, sub, divider;
 };
@@ -205,11 +221,7 @@ NodeP pcCoupons(const ojson::Value &module, const PcScope &scope)
     }
     if (!built.empty()) {
         if (rowLayout) {
-            built.push_back(gapNode(std::max<qreal>(0, inset - 10), 0)); // with the row's gap: the inset
-            NodeP rail = row(std::move(built), 10, Align::Start);
-            rail->overflows = true;
-            rail->tag = kPcRailTag;
-            parts.push_back(rail);
+            parts.push_back(cardRail(std::move(built), inset));
         } else {
             parts.push_back(column(std::move(built), 10, Align::Stretch));
         }
@@ -310,10 +322,7 @@ NodeP pcParentFoods(const ojson::Value &module, const PcScope &scope)
     }
     NodeP area;
     if (rowLayout) {
-        built.push_back(gapNode(std::max<qreal>(0, inset - 10), 0));
-        area = row(std::move(built), 10, Align::Start);
-        area->overflows = true;
-        area->tag = kPcRailTag;
+        area = cardRail(std::move(built), inset);
     } else {
         area = column(std::move(built), 10, Align::Stretch);
     }

@@ -1417,6 +1417,9 @@ private Q_SLOTS:
         QCOMPARE(findAll(*wall.root(), u"vw-tile"_qs).size(), size_t(11));
         QCOMPARE(textIn(wall.root(), u"foot"_qs), u"远程分类 · 买家端按当前条件实时加载,这里只画结构"_qs);
         QVERIFY(has(wall, u"vw-play"_qs));
+        // A frame without a name: its label starts at the caption's left margin.
+        const Node *emptyTile = findAll(*wall.root(), u"vw-tile"_qs).front();
+        QCOMPARE(find(*emptyTile, u"vw-label"_qs)->rect.left(), emptyTile->rect.left() + 10);
         // Captions from records, photos only: "记录", no play marks.
         wall.setInputs(petModule(110, "{\"loadMode\": 1, \"caption\": \"record\", \"mediaFilter\": \"photo\"}", photos), paper(), 375);
         QCOMPARE(textIn(wall.root(), u"vw-label"_qs), u"记录"_qs);
@@ -1548,7 +1551,8 @@ private Q_SLOTS:
         ojson::Map mod = petModule(type, object, list);
         if (mod.value(u"object"_qs).isMap())
             mod.value(u"object"_qs).toMap().insert(u"skin"_qs, u"legacy"_qs);
-        QVERIFY(pcLiveKindOf(mod).isEmpty());
+        // Only the rows that move sideways keep a preview of their own.
+        QCOMPARE(pcLiveKindOf(mod), type == 100 || type == 109 ? u"legacy-rails"_qs : QString());
         NodeP n = pcLegacyPetPreview(mod);
         QVERIFY(n);
         layout(*n, 375);

@@ -248,6 +248,26 @@ private Q_SLOTS:
         QCOMPARE(laid(pcGoodsLayout("two", {}), 343)->rect.height(), 0.0);
     }
 
+    void aStruckPriceFlowsUnderANarrowCardsPrice()
+    {
+        const PcScope paper;
+        storefront::GoodsCardModel m;
+        m.name = QStringLiteral("冻干");
+        m.price = 12888.5;
+        m.struckPrice = 19999.99;
+        // A wide card keeps both on one line, bottoms aligned, 6 px apart.
+        NodeP card = laid(pcGoodsCard(m, "mini", storefront::ShelfShow(), std::nullopt, paper), 200);
+        const QRectF price = find(*card, "goods-price")->rect, struck = find(*card, "goods-struck")->rect;
+        QCOMPARE(struck.left(), price.right() + 6);
+        QCOMPARE(struck.bottom(), price.bottom());
+        // A three-column mini card is too narrow: the struck price starts a second line.
+        card = laid(pcGoodsCard(m, "mini", storefront::ShelfShow(), std::nullopt, paper), (343.0 - 20) / 3);
+        const QRectF p2 = find(*card, "goods-price")->rect, s2 = find(*card, "goods-struck")->rect;
+        QCOMPARE(s2.left(), p2.left());
+        QVERIFY(s2.top() >= p2.bottom() - 0.01);
+        QVERIFY(card->rect.bottom() >= s2.bottom() - 0.01);
+    }
+
     void shelfStates_data()
     {
         QTest::addColumn<QByteArray>("object");
@@ -402,12 +422,20 @@ private Q_SLOTS:
         QVERIFY(find(*live.root(), "goods-tabs-empty"));
         QVERIFY(!find(*live.root(), "goods-tabs-more"));
         ojson::List tabs = module.value(u"object"_qs).toMap().value(u"tabs"_qs).toList(); // the module's own list
+        const ojson::Value cut1 = tabs.at(1), cut2 = tabs.at(2);
         tabs.removeAt(2);
         tabs.removeAt(1);
         live.setInputs(module, scope, 375);
         QCOMPARE(live.tabCount(), 1);
         QCOMPARE(live.selectedTab(), 0);
         QCOMPARE(countOf(*live.root(), "goods-card"), 2);
+        // The tab shown chosen by a tap stays chosen when the other tabs come back.
+        QVERIFY(live.tap(find(*live.root(), "goods-tab-0")->rect.center()));
+        tabs.append(cut1);
+        tabs.append(cut2);
+        live.setInputs(module, scope, 375);
+        QCOMPARE(live.tabCount(), 3);
+        QCOMPARE(live.selectedTab(), 0);
     }
 
     void coupons_data()
@@ -466,6 +494,11 @@ private Q_SLOTS:
         const Node *rail = find(*n, kPcRailTag);
         QCOMPARE(find(*n, "coupon_t4")->rect.size(), QSizeF(156, 72));
         QCOMPARE(rail->rect.right(), 375.0);
+        QCOMPARE(rail->children.back()->rect.right() - rail->rect.left(), 156.0 * 2 + 10 + 16);
+        // An inset of 0: the rail ends at the last card.
+        const NodeP flush = laid(pcCoupons(typed(202, "{\"spacing\": {\"inset\": 0}}"), scope));
+        rail = find(*flush, kPcRailTag);
+        QCOMPARE(rail->children.back()->rect.right() - rail->rect.left(), 156.0 * 2 + 10);
         QCOMPARE(textsUnder(*find(*n, "coupon_t4")).first(), u"¥6"_qs);
         QCOMPARE(textsUnder(*find(*n, "coupon_t6")).first(), u"8.5折"_qs);
         n = laid(pcCoupons(typed(202, "{\"layout\": \"list\"}"), scope));
@@ -487,6 +520,10 @@ private Q_SLOTS:
         const Node *rail = find(*n, kPcRailTag);
         QCOMPARE(rail->rect.right(), 375.0);
         QCOMPARE(rail->children.front()->rect.width(), 248.0);
+        QCOMPARE(rail->children.back()->rect.right() - rail->rect.left(), 248.0 * 2 + 10 + 16);
+        const NodeP flush = laid(pcParentFoods(typed(203, "{\"layout\": \"row\", \"spacing\": {\"inset\": 0}}"), PcScope()));
+        rail = find(*flush, kPcRailTag);
+        QCOMPARE(rail->children.back()->rect.right() - rail->rect.left(), 248.0 * 2 + 10);
         QCOMPARE(find(*n, "pc_parent_foods_tag")->rect.right(), 375.0 - 16);
     }
 
@@ -528,6 +565,39 @@ private Q_SLOTS:
         QCOMPARE(rails->railOffset(0), 16 + 4 * 100 + 3 * 16 - 359.0);
         QCOMPARE(canvas.scrollOffset(), 0);
         QCOMPARE(find(*canvas.moduleNode(2), "hscroll-tile")->paintShift, QPointF(-rails->railOffset(0), 0));
+    }
+
+    // The older skin's cat swiper and scroll rail: their rows move sideways under the wheel
+    // like the current skin's, and the page stays.
+    void legacyRowsMoveWithTheWheel_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<qreal>("overflow");
+        QTest::newRow("swiper") << 100 << QByteArray("[{\"name\": \"A\"}, {}, {}, {}, {}]") << qreal(12 + 5 * 120 + 12 - 375);
+        // Four tiles fit the phone: nothing to move.
+        QTest::newRow("scroll rail") << 109 << QByteArray() << qreal(0);
+    }
+    void legacyRowsMoveWithTheWheel()
+    {
+        QFETCH(int, type);
+        QFETCH(QByteArray, list);
+        QFETCH(qreal, overflow);
+        ojson::Page page;
+        page.setModules(ojson::List{typed(type, "{\"skin\": \"legacy\"}", list)});
+        PcModuleCanvas canvas;
+        canvas.setPage(&page);
+        QVERIFY(showExposed(canvas, QSize(387, 900)));
+        auto *rails = qobject_cast<PcRails *>(canvas.liveModule(0));
+        QVERIFY(rails);
+        QCOMPARE(rails->railMax(0), overflow);
+        const QPointF at = canvas.moduleRect(0).center();
+        QWheelEvent wheel(at, canvas.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(canvas.viewport(), &wheel);
+        QCOMPARE(rails->railOffset(0) > 0, overflow > 0);
+        QCOMPARE(canvas.scrollOffset(), 0);
+        QVERIFY(find(*canvas.moduleNode(0), type == 100 ? "legacy-cats" : "legacy-cat-scroll"));
     }
 
     // A hover frame draws the kept screen under its outline: no module painted again, and the
