@@ -134,7 +134,8 @@ void copyCaption(QWidget *context, const QJsonObject &script)
 
 class QrBox : public QWidget {
 public:
-    explicit QrBox(QImage img) : m_img(std::move(img)) { setFixedSize(216, 216); }
+    // The 216-px code on a white card with 12 px of white around it.
+    explicit QrBox(QImage img) : m_img(std::move(img)) { setFixedSize(240, 240); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -144,7 +145,7 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::white);
         p.drawRoundedRect(rect(), 12, 12);
-        p.drawImage(QRect(12, 12, 192, 192), m_img);
+        p.drawImage(QRect(12, 12, 216, 216), m_img);
     }
 
 private:
@@ -156,7 +157,7 @@ QCoro::Task<> showPhoneQr(QWidget *context, QString output, QJsonObject script)
     copyCaption(context, script);
     auto showing = showDesktopDialog(context, [output](DialogRoute *route) {
         QPointer<DialogRoute> r(route);
-        auto *qr = new QrBox(renderQrCode(output, 192));
+        auto *qr = new QrBox(renderQrCode(output, 216));
         auto *holder = new QWidget;
         auto *hl = new QVBoxLayout(holder);
         hl->setContentsMargins(0, 0, 0, 0);
@@ -176,6 +177,7 @@ QCoro::Task<> showPhoneQr(QWidget *context, QString output, QJsonObject script)
                 r->pop();
         };
         s.width = 300;
+        s.cancel = false; // "好" is its only button
         return new DialogShell(s);
     });
     co_await std::move(showing);
@@ -219,6 +221,7 @@ QCoro::Task<> showDecisions(QWidget *context, QStringList decisions)
                 r->pop();
         };
         s.width = 480;
+        s.cancel = false; // "好" is its only button
         return new DialogShell(s);
     });
     co_await std::move(showing);

@@ -19,6 +19,7 @@
 #include "tests/support/toast_log.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QJsonDocument>
 #include <QJsonArray>
 #include <QKeyEvent>
@@ -498,6 +499,42 @@ private Q_SLOTS:
         QCOMPARE(result::captionText(script), QStringLiteral("A\nH\n\n#x #y"));
         QCOMPARE(result::captionText(QJsonObject{}), QString());
         QCOMPARE(result::badgeText(QJsonObject{{"platform", "kuaishou"}, {"performance", "hit"}}), QStringLiteral("kuaishou · 爆了 🔥"));
+    }
+
+    // The phone pickup copies the caption first and offers "好" alone, the code 216 px on its card;
+    // the decisions sheet has "好" alone too.
+    void phoneAndDecisionsHaveOneButton()
+    {
+        BackendFixture f;
+        ContentShop shop(f);
+        fakePlayer();
+        shop.project = "{\"project\":{\"id\":5,\"status\":\"done\",\"output_url\":\"http://film.test/5.mp4\","
+                       "\"compose_result\":{\"decisions\":[\"开头加速\"]},"
+                       "\"script\":{\"titles\":[\"一天\"],\"shots\":[{\"no\":1,\"dur\":\"3s\"}]}},\"clips\":" + kTwoClips + "}";
+        OverlayWindow win(WindowSetup{.size = QSize(1280, 860)});
+        ToastLog log(win.host()->toastLayer());
+        ShootBoard *board = shop.open(win, "5", QStringLiteral("review"));
+        QWidget *phone = nullptr;
+        QTRY_VERIFY((phone = board->findChild<QWidget *>(QStringLiteral("resultPhone"))) && phone->isVisible());
+        win.clickOn(phone);
+        DialogShell *shell = nullptr;
+        QTRY_VERIFY((shell = win.host()->dialogLayer()->findChild<DialogShell *>()) && shell->isVisible());
+        QVERIFY(log.shown.contains(QStringLiteral("文案+话题已复制,粘贴到发布页即可")));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("一天"));
+        QVERIFY(!shell->cancelButton());
+        bool card = false;
+        for (QWidget *w : shell->findChildren<QWidget *>())
+            card = card || w->size() == QSize(240, 240);
+        QVERIFY(card);
+        QTest::qWait(100);
+        win.w.grab().save(QStringLiteral("%1/phone-pickup.png").arg(screenshotDir(QStringLiteral("content"))));
+        win.clickOn(shell->primaryButton());
+        QTRY_VERIFY(win.routes().isEmpty());
+        win.clickOn(board->findChild<QWidget *>(QStringLiteral("resultDecisions")));
+        QTRY_VERIFY((shell = win.host()->dialogLayer()->findChild<DialogShell *>()) && shell->isVisible());
+        QVERIFY(!shell->cancelButton());
+        win.clickOn(shell->primaryButton());
+        QTRY_VERIFY(win.routes().isEmpty());
     }
 
     // The preview's frozen document and its box on 800- and 400-px screens.
