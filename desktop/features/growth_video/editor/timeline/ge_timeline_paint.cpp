@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -359,19 +360,78 @@ private:
         }
     }
 
+    // Stickers of one span share their lane (all five over the whole film, by default): such a
+    // span is one box, filled for data when any of them has some, with their names after one
+    // another. A name stops before the next box that starts in its lane, so no two are drawn
+    // over each other.
     void data()
     {
+        struct Span {
+            int row;
+            qint64 start, end;
+            QList<const GvTrackData *> items;
+        };
+        QList<Span> spans;
         for (const GvTrackData &d : m.data) {
-            const double L = X(d.start), R = std::max(L + 4, X(d.end));
+            auto it = std::find_if(spans.begin(), spans.end(),
+                                   [&](const Span &s) { return s.row == d.row && s.start == d.start && s.end == d.end; });
+            if (it == spans.end())
+                spans.append({d.row, d.start, d.end, {&d}});
+            else
+                it->items.append(&d);
+        }
+        for (const Span &s : spans) {
+            const double L = X(s.start), R = std::max(L + 4, X(s.end));
             if (R < 64 || L > w)
                 continue;
-            const double top = lay.dataY + 19 * d.row;
+            const double top = lay.dataY + 19 * s.row;
             const QRectF box(L + 0.5, top, R - L - 1, 16);
-            geFillRound(p, box, 3, d.hasData ? kit::withAlpha(AT::emerald, 0.18) : AT::whiteA05);
-            const bool sel = selected(GvTimelineSelKind::sticker, d.kind);
+            const bool any = std::any_of(s.items.begin(), s.items.end(), [](const GvTrackData *d) { return d->hasData; });
+            geFillRound(p, box, 3, any ? kit::withAlpha(AT::emerald, 0.18) : AT::whiteA05);
+            const bool sel = std::any_of(s.items.begin(), s.items.end(),
+                                         [&](const GvTrackData *d) { return selected(GvTimelineSelKind::sticker, d->kind); });
             geStrokeRound(p, box, 3, sel ? AT::text : AT::hairline, sel ? 1.6 : 1);
-            geLaneText(p, L + 5, top + 2.5, geStickerName(d.kind), d.hasData ? AT::textBody : AT::textFaint, 9.5, false,
-                       R - L - 8);
+        }
+        const QFontMetricsF &fm = geLaneFace(9.5, false).metrics;
+        const QString gap = QStringLiteral(" · ");
+        for (int i = 0; i < spans.size(); ++i) {
+            const Span &s = spans[i];
+            if (i > 0 && std::any_of(spans.begin(), spans.begin() + i,
+                                     [&](const Span &o) { return o.row == s.row && o.start == s.start; }))
+                continue; // its names stand with the first span of that start
+            QList<const GvTrackData *> names;
+            qint64 until = s.end;
+            for (const Span &o : spans) {
+                if (o.row != s.row)
+                    continue;
+                if (o.start == s.start) {
+                    names.append(o.items);
+                    until = std::max(until, o.end);
+                }
+            }
+            for (const Span &o : spans)
+                if (o.row == s.row && o.start > s.start && o.start < until)
+                    until = o.start;
+            const double L = X(s.start), R = std::max(L + 4, X(until));
+            if (R < 64 || L > w)
+                continue;
+            const double top = lay.dataY + 19 * s.row;
+            double x = L + 5;
+            for (int k = 0; k < names.size(); ++k) {
+                if (k > 0) {
+                    if (R - 3 - x < fm.horizontalAdvance(gap) + 8)
+                        break;
+                    geLaneText(p, x, top + 2.5, gap, AT::textFaint, 9.5, false);
+                    x += fm.horizontalAdvance(gap);
+                }
+                const QString name = geStickerName(names[k]->kind);
+                const double room = R - 3 - x;
+                geLaneText(p, x, top + 2.5, name, names[k]->hasData ? AT::textBody : AT::textFaint, 9.5, false, room);
+                const double used = fm.horizontalAdvance(name);
+                if (used > room)
+                    break;
+                x += used;
+            }
         }
     }
 
