@@ -20,6 +20,7 @@
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 #include "shared/core/json/json_value.h"
 #include "shared/core/json/ordered_json.h"
@@ -495,10 +496,16 @@ QWidget *ShootBoard::shootBody(const ContentProjectAnswer &answer)
     banner->setObjectName(QStringLiteral("handoffBanner"));
     auto *bl = new QHBoxLayout(banner);
     bl->setContentsMargins(12, 8, 12, 8);
+    bl->setSpacing(8);
+    bl->addWidget(Glyphs::label(Glyphs::text(char32_t(0xe412)), 16, AT::textDim)); // photo_camera
     auto *bt = shoot::plainLabel(QStringLiteral("相机/单反素材桌面直接上传;手机拍摄回收(扫码进小程序)即将上线"), 12, QStringLiteral("dim"));
     bt->setWordWrap(true);
     bl->addWidget(bt, 1);
-    bl->addWidget(shoot::control(QStringLiteral("miniCodeChip"), shoot::plainLabel(QStringLiteral("小程序码"), 11, QStringLiteral("accent")),
+    auto *chip = shoot::plainLabel(QStringLiteral("小程序码"), 11, QStringLiteral("accent"));
+    chip->setObjectName(QStringLiteral("miniCodeChipText"));
+    chip->setStyleSheet(QStringLiteral("#miniCodeChipText { border: 1px solid %1; border-radius: 9px; padding: 1px 8px; }")
+                            .arg(AT::accentBorder.name(QColor::HexArgb)));
+    bl->addWidget(shoot::control(QStringLiteral("miniCodeChip"), chip,
                                  [self] {
                                      if (self)
                                          toast(self, QStringLiteral("小程序拍摄回收即将上线;当前请用桌面上传"));
