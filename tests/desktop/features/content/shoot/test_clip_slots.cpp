@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScopeGuard>
 
 using namespace mewstead::test;
 using namespace contentshop;
@@ -208,11 +209,11 @@ private Q_SLOTS:
             played << url + u'|' + QString::number(catId) + u'|' + title;
             co_return;
         };
+        const auto restore = qScopeGuard([&hook, kept] { hook = kept; });
         OverlayWindow win;
         ShootBoard *board = shop.open(win, "5");
         win.clickOn(board->slots_().at(0)->findChild<QWidget *>("slotPlay"));
         win.clickOn(board->slots_().at(1)->findChild<QWidget *>("slotPlay"));
-        hook = kept;
         QCOMPARE(played, (QStringList{"http://v/1.mp4|0|镜 1", "http://v/2.mp4|0|镜 2 · AI 补镜"}));
     }
 
