@@ -9,6 +9,7 @@
 #include "desktop/features/storefront/page_previews/detail_preview.h"
 #include "desktop/features/storefront/page_previews/pc_mini_previews.h"
 #include "desktop/features/storefront/settings/queued_save.h"
+#include "desktop/features/storefront/settings/turning_caret.h"
 #include "desktop/kit/settings/pt_choices.h"
 #include "desktop/kit/settings/pt_input.h"
 #include "desktop/kit/settings/pt_page.h"
@@ -108,6 +109,7 @@ struct DetailPage::State {
     int queued = 0; // saves queued or on their way
     PtSaver *saver = nullptr;
     QPointer<PtRow> heroRow;
+    QPointer<TurningCaret> caret;
     QPointer<QWidget> chooser;
     QList<QPointer<PtChoiceTile>> tiles;
     QPointer<PtInput> input;
@@ -132,6 +134,8 @@ struct DetailPage::State {
             heroRow->valueLine()->setText(heroLabel(hero));
         if (chooser)
             chooser->setVisible(chooserOpen);
+        if (caret)
+            caret->setOpen(chooserOpen);
         if (tiles.size() == 2) {
             if (tiles[0])
                 tiles[0]->setSelected(hero == kVideoFirst);
@@ -159,11 +163,15 @@ DetailPage::DetailPage(DetailBundle bundle, QWidget *parent)
                            .status = new PtSaveStatus(s.saver)});
     groups << new DecorTemplateNotice(QStringLiteral("detail"), s.bundle.templateRow);
 
+    auto *caret = new TurningCaret(false);
+    caret->setObjectName(QStringLiteral("detailHeroCaret"));
+    s.caret = caret;
     auto *heroRow = new PtRow({.title = QStringLiteral("头图先放"),
                                .subtitle = QStringLiteral("有视频的猫先放视频"),
                                .value = heroLabel(s.hero),
+                               .trailing = caret,
                                .onTap = [this] { toggleChooser(); },
-                               .chevron = true});
+                               .chevron = false});
     heroRow->setObjectName(QStringLiteral("detailHeroRow"));
     s.heroRow = heroRow;
     groups << new PtGroup({.title = QStringLiteral("头图"), .rows = {heroRow}});

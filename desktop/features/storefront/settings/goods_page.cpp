@@ -6,6 +6,7 @@
 #include "desktop/features/storefront/page_previews/goods_preview.h"
 #include "desktop/features/storefront/page_previews/pc_mini_previews.h"
 #include "desktop/features/storefront/settings/queued_save.h"
+#include "desktop/features/storefront/settings/turning_caret.h"
 #include "desktop/kit/settings/pt_choices.h"
 #include "desktop/kit/settings/pt_input.h"
 #include "desktop/kit/settings/pt_page.h"
@@ -94,6 +95,7 @@ struct GoodsPageState {
     bool canEdit = false;
     QPointer<PtInput> input;
     QPointer<PtRow> layoutRow, cardRow;
+    QPointer<TurningCaret> layoutCaret, cardCaret;
     QPointer<QWidget> layoutChooser, cardHolder;
     QList<QPointer<PtChoiceTile>> layoutTiles;
     QPointer<QWidget> cardTiles;
@@ -131,6 +133,10 @@ struct GoodsPageState {
             cardRow->valueLine()->setText(goodsCardLabel(s));
         if (layoutChooser)
             layoutChooser->setVisible(open == u"layout");
+        if (layoutCaret)
+            layoutCaret->setOpen(open == u"layout");
+        if (cardCaret)
+            cardCaret->setOpen(open == u"card");
         if (layoutTiles.size() == 2) {
             if (layoutTiles[0])
                 layoutTiles[0]->setSelected(s.layout != kGoodsHorizontal);
@@ -226,10 +232,13 @@ GoodsPage::GoodsPage(GoodsBundle bundle, QWidget *parent)
     groups << new PtGroup({.title = QStringLiteral("页面"),
                            .rows = {new PtRow({.title = QStringLiteral("页面标题"), .field = input})}});
 
+    s.layoutCaret = new TurningCaret(false);
+    s.layoutCaret->setObjectName(QStringLiteral("goodsLayoutCaret"));
     auto *layoutRow = new PtRow({.title = QStringLiteral("分类导航"),
                                  .value = goodsLayoutLabel(s.s),
+                                 .trailing = s.layoutCaret,
                                  .onTap = [this] { toggleChooser(QStringLiteral("layout")); },
-                                 .chevron = true});
+                                 .chevron = false});
     layoutRow->setObjectName(QStringLiteral("goodsLayoutRow"));
     s.layoutRow = layoutRow;
     auto layoutTile = [this, canEdit](const QString &value, const QString &title, const QString &sub,
@@ -253,11 +262,14 @@ GoodsPage::GoodsPage(GoodsBundle bundle, QWidget *parent)
     layoutChooser->setVisible(false);
     s.layoutChooser = layoutChooser;
 
+    s.cardCaret = new TurningCaret(false);
+    s.cardCaret->setObjectName(QStringLiteral("goodsCardCaret"));
     auto *cardRow = new PtRow({.title = QStringLiteral("商品样式"),
                                .subtitle = QStringLiteral("分类导航在顶部时才用得上"),
                                .value = goodsCardLabel(s.s),
+                               .trailing = s.cardCaret,
                                .onTap = [this] { toggleChooser(QStringLiteral("card")); },
-                               .chevron = true});
+                               .chevron = false});
     cardRow->setObjectName(QStringLiteral("goodsCardRow"));
     s.cardRow = cardRow;
     std::weak_ptr<GoodsPageState> weakState = m_state;

@@ -9,7 +9,7 @@
 #include "desktop/features/storefront/page_previews/watermark_preview.h"
 #include "desktop/features/storefront/settings/queued_rebuild.h"
 #include "desktop/features/storefront/settings/queued_save.h"
-#include "desktop/kit/base/tween.h"
+#include "desktop/features/storefront/settings/turning_caret.h"
 #include "desktop/kit/settings/pt_input.h"
 #include "desktop/kit/settings/pt_page.h"
 #include "desktop/kit/settings/pt_pickers.h"
@@ -78,33 +78,6 @@ bool toolIsOn(const QJsonObject *tool)
     return tool && tool->value(QStringLiteral("enabled")).isDouble() &&
            tool->value(QStringLiteral("enabled")).toDouble() == 1;
 }
-
-// The position row's caret: a quarter turn while the grid is open.
-class ToolsGridCaret : public QWidget {
-public:
-    explicit ToolsGridCaret(bool open, QWidget *parent = nullptr) : QWidget(parent), m_turn(new Tween(this, 160))
-    {
-        setFixedSize(16, 16);
-        m_turn->jump(open ? 0 : 1);
-        m_turn->to(open ? 1 : 0);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.translate(width() / 2.0, height() / 2.0);
-        p.rotate(90 * m_turn->value());
-        p.translate(-width() / 2.0, -height() / 2.0);
-        p.setFont(ptglyph::font(16));
-        p.setPen(PT::t3());
-        p.drawText(rect(), Qt::AlignCenter, ptglyph::chevronRight());
-    }
-
-private:
-    Tween *m_turn;
-};
 
 QCoro::Task<ToolsBundle> loadToolsBundle()
 {
@@ -456,7 +429,7 @@ void ToolsPage::rebuild()
     wm << logo;
     auto *pos = new PtRow({.title = QStringLiteral("位置"),
                            .value = watermarkPositionLabel(s.wmPos.isEmpty() ? QStringLiteral("bottom-right") : s.wmPos),
-                           .trailing = new ToolsGridCaret(s.gridOpen),
+                           .trailing = new TurningCaret(s.gridOpen, true),
                            .onTap = canEdit ? std::function<void()>([this] { toggleGrid(); }) : std::function<void()>(),
                            .enabled = canEdit});
     pos->setObjectName(QStringLiteral("watermarkPositionRow"));

@@ -3,6 +3,7 @@
 #include "desktop/features/storefront/decor/decor_template_notice.h"
 #include "desktop/features/storefront/page_previews/pc_mini_previews.h"
 #include "desktop/features/storefront/settings/detail_page.h"
+#include "desktop/features/storefront/settings/turning_caret.h"
 #include "desktop/kit/settings/pt_choices.h"
 #include "desktop/kit/settings/pt_input.h"
 #include "desktop/kit/settings/pt_row.h"
@@ -97,11 +98,18 @@ private Q_SLOTS:
         Rig rig;
         QVERIFY(rig.load());
         auto *row = rig.page->findChild<PtRow *>(QStringLiteral("detailHeroRow"));
+        auto *caret = rig.page->findChild<TurningCaret *>(QStringLiteral("detailHeroCaret"));
+        QVERIFY(caret && !row->showsChevron());
+        QCOMPARE(caret->turn(), 0.0);
         row->tap();
         QVERIFY(rig.page->chooserOpen());
+        // The caret turns a quarter turn while the choices are open.
+        QVERIFY(caret->isOpen());
+        QTRY_COMPARE(caret->turn(), 1.0);
         // "视频在前" is shown, but the loaded header does not hold it: it is saved all the same.
         rig.page->chooseHero(QStringLiteral("video_first"));
         QVERIFY(!rig.page->chooserOpen());
+        QVERIFY(!caret->isOpen());
         QVERIFY(rig.f.server.waitForPath("/api/admin/category/update"));
         QCOMPARE(rig.f.server.count("GET", "/api/admin/category"), 2);
         const QJsonObject body = rig.f.server.last().jsonObject();

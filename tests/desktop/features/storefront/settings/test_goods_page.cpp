@@ -1,6 +1,7 @@
 #include "desktop/app/backend/backend.h"
 #include "desktop/features/storefront/page_previews/pc_mini_previews.h"
 #include "desktop/features/storefront/settings/goods_page.h"
+#include "desktop/features/storefront/settings/turning_caret.h"
 #include "desktop/kit/settings/pt_choices.h"
 #include "desktop/kit/settings/pt_input.h"
 #include "desktop/kit/settings/pt_row.h"
@@ -241,6 +242,26 @@ private Q_SLOTS:
         rig.page->chooseLayout(QStringLiteral("vertical"));
         QCOMPARE(cardRow->valueLine()->text(), u"单列大图"_qs);
         QCOMPARE(rig.cardTiles()[1]->selected(), true);
+    }
+
+    // A chooser row's caret turns while its chooser is open; opening the other folds it back.
+    void theChooserCaretsTurn()
+    {
+        Rig rig(pristine());
+        QVERIFY(rig.load());
+        auto *layoutRow = rig.page->findChild<PtRow *>(QStringLiteral("goodsLayoutRow"));
+        auto *cardRow = rig.page->findChild<PtRow *>(QStringLiteral("goodsCardRow"));
+        auto *layoutCaret = rig.page->findChild<TurningCaret *>(QStringLiteral("goodsLayoutCaret"));
+        auto *cardCaret = rig.page->findChild<TurningCaret *>(QStringLiteral("goodsCardCaret"));
+        QVERIFY(layoutCaret && cardCaret && !layoutRow->showsChevron() && !cardRow->showsChevron());
+        layoutRow->tap();
+        QTRY_COMPARE(layoutCaret->turn(), 1.0);
+        QCOMPARE(cardCaret->turn(), 0.0);
+        cardRow->tap();
+        QTRY_COMPARE(cardCaret->turn(), 1.0);
+        QTRY_COMPARE(layoutCaret->turn(), 0.0);
+        cardRow->tap();
+        QTRY_COMPARE(cardCaret->turn(), 0.0);
     }
 
     // Changes made while a save is on its way: those of one key go out as one save of its newest
