@@ -103,6 +103,14 @@ GeSlider::GeSlider(double value, double min, double max, std::function<void(doub
     setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
+void GeSlider::setValue(double value)
+{
+    if (m_drag || value == m_value)
+        return;
+    m_value = value;
+    update();
+}
+
 double GeSlider::shown() const
 {
     return std::clamp(m_value, m_min, m_max);

@@ -54,6 +54,8 @@ public:
     // The value at a horizontal position of the widget.
     double valueAt(qreal x) const;
     bool dragging() const { return m_drag; }
+    // A value set from outside; a drag in progress keeps the value under the pointer.
+    void setValue(double value);
     QSize sizeHint() const override { return {160, 28}; }
 
 protected:

@@ -8,6 +8,7 @@
 #include "desktop/features/growth_video/editor/cover/ge_cover.h"
 #include "desktop/features/growth_video/editor/cover/ge_cover_canvas.h"
 #include "desktop/features/growth_video/editor/cover/ge_cover_dialog.h"
+#include "desktop/features/growth_video/editor/ge_controls.h"
 #include "shared/core/async/async.h"
 #include "shared/core/gv4/model/gv_json.h"
 #include "shared/core/gv4/overlay/gv_overlay_hit.h"
@@ -20,6 +21,7 @@
 #include <QSignalSpy>
 #include <QPlainTextEdit>
 #include <QPointingDevice>
+#include <QScrollArea>
 #include <QTest>
 #include <deque>
 
@@ -436,6 +438,44 @@ private Q_SLOTS:
             QCOMPARE(await(std::move(task)), std::optional<bool>());
             QVERIFY(!r.c->doc().cover);
         }
+    }
+
+    // The moment's slider is dragged through the window as a hand drags it: the press, the
+    // moves and the release reach the one slider, the moment follows the pointer, and the clip
+    // strip stays where it was scrolled to (each change of the moment built the options again,
+    // the slider under the pointer among them: a click set the time, a drag did nothing).
+    void theMomentIsDraggedOnItsSlider()
+    {
+        CoverRig r;
+        r.c->contextProvider = {};
+        OverlayWindow win({.size = QSize(1200, 820), .themed = true, .activate = true});
+        auto task = showGeCoverEditor(&win.w, r.c.get());
+        QTRY_VERIFY(win.route());
+        auto *d = qobject_cast<GeCoverDialog *>(win.route()->view());
+        QVERIFY(d);
+        d->cover()->pickClip(r.video().id);
+        GeSlider *slider = nullptr;
+        QTRY_VERIFY((slider = d->options()->timeSlider()) && slider->isVisible());
+        QScrollArea *strip = d->options()->clipStrip();
+        QWindow *window = win.w.windowHandle();
+        const auto at = [&](int x) { return slider->mapTo(&win.w, QPoint(x, slider->height() / 2)); };
+        const int from = 20, to = slider->width() - 30;
+        QTest::mousePress(window, Qt::LeftButton, {}, at(from));
+        for (int x = from + 25; x <= to; x += 25) {
+            QTest::mouseMove(window, at(x));
+            QCoreApplication::processEvents();
+            QCOMPARE(d->options()->timeSlider(), slider);
+            QVERIFY(slider->dragging());
+        }
+        QTest::mouseMove(window, at(to));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at(to));
+        QCOMPARE(d->options()->timeSlider(), slider);
+        QVERIFY(!slider->dragging());
+        QCOMPARE(d->cover()->working().at, gvRoundHalfAway(slider->valueAt(to)));
+        QVERIFY(d->cover()->working().at > d->cover()->timeRange()->first);
+        QCOMPARE(d->options()->clipStrip(), strip);
+        win.route()->pop();
+        await(std::move(task));
     }
 
     void aSmallWindowShrinksTheDialog()

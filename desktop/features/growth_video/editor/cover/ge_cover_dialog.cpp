@@ -25,7 +25,9 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -162,11 +164,48 @@ GeCoverOptions::GeCoverOptions(GeDeskCoverController *cover, QWidget *parent) : 
     rebuild();
 }
 
+GeSlider *GeCoverOptions::timeSlider() const
+{
+    return m_timeSlider;
+}
+
+QScrollArea *GeCoverOptions::clipStrip() const
+{
+    return m_strip;
+}
+
+QString GeCoverOptions::shapeKey() const
+{
+    const GeDeskCoverController *cv = m_cover;
+    const DeskGrowthEditorController *c = cv->desk();
+    const GvCover &w = cv->working();
+    QStringList parts{cv->clipId().value_or(QString()), QString::number(cv->outside()), QString::number(c->picksFromWall()),
+                      QString::number(w.title.followHook), w.title.style, QString::number(bool(w.title.pos || w.title.scale != 1)),
+                      w.stickers.join(u',')};
+    if (const auto range = cv->timeRange())
+        parts << QString::number(range->first) << QString::number(range->second);
+    for (const GvClip &clip : c->doc().clips)
+        parts << clip.id << clip.asset;
+    return parts.join(u'|');
+}
+
 void GeCoverOptions::rebuild()
 {
     GeDeskCoverController *cv = m_cover;
     DeskGrowthEditorController *c = cv->desk();
     const GvCover &w = cv->working();
+    const QString shape = shapeKey();
+    if (shape == m_builtShape && m_timeSlider && m_timeText) {
+        // Only the moment moved: the slider (maybe under the pointer) and its figure follow.
+        if (const auto range = cv->timeRange())
+            m_timeText->setText(GeText::clock(w.at - range->first));
+        m_timeSlider->setValue(double(w.at));
+        return;
+    }
+    m_builtShape = shape;
+    const int scrolled = m_strip ? m_strip->horizontalScrollBar()->value() : 0;
+    m_timeSlider = nullptr;
+    m_timeText = nullptr;
     for (QWidget *box : {m_top, m_bottom}) {
         QLayout *l = box->layout();
         while (QLayoutItem *item = l->takeAt(0)) {
@@ -214,15 +253,27 @@ void GeCoverOptions::rebuild()
     cells->adjustSize();
     strip->setWidget(cells);
     top->addWidget(strip);
+    m_strip = strip;
+    if (scrolled > 0) {
+        // The strip keeps its place across a rebuild (a clip picked far along stays in sight).
+        QPointer<QScrollArea> kept = strip;
+        QTimer::singleShot(0, strip, [kept, scrolled] {
+            if (kept)
+                kept->horizontalScrollBar()->setValue(scrolled);
+        });
+    }
     if (const std::optional<std::pair<qint64, qint64>> range = cv->timeRange(); range && range->first < range->second) {
         const qint64 start = range->first;
         QWidget *value = geValueLabel(QStringLiteral("取这一刻"), GeText::clock(w.at - start));
         value->setObjectName(QStringLiteral("geCoverMoment"));
         top->addWidget(value);
+        if (const QList<QLabel *> texts = value->findChildren<QLabel *>(); !texts.isEmpty())
+            m_timeText = texts.last();
         auto *slider = new GeSlider(double(w.at), double(range->first), double(range->second),
                                     [cv](double v) { cv->setTime(gvRoundHalfAway(v)); }, {}, true);
         slider->setObjectName(QStringLiteral("geCoverTime"));
         top->addWidget(slider);
+        m_timeSlider = slider;
     }
     if (c->picksFromWall()) {
         top->addSpacing(8);

@@ -16,7 +16,10 @@ class DeskGrowthEditorController;
 class DialogRoute;
 class GeDeskCoverController;
 class GeCoverCanvas;
+class GeSlider;
+class QLabel;
 class QPlainTextEdit;
+class QScrollArea;
 class QVBoxLayout;
 
 // Pauses the player, shows the dialog; true when the cover was used, none otherwise.
@@ -43,9 +46,19 @@ public:
     explicit GeCoverOptions(GeDeskCoverController *cover, QWidget *parent = nullptr);
     GeLinesField *linesField() const { return m_lines; }
 
+    GeSlider *timeSlider() const;
+    QScrollArea *clipStrip() const;
+
 private:
     void rebuild();
+    // What the options are built from, but for the moment picked: a change of only the moment
+    // moves the kept slider and its figure, so a drag on the slider goes on under the pointer.
+    QString shapeKey() const;
     GeDeskCoverController *m_cover;
+    QString m_builtShape;
+    QPointer<GeSlider> m_timeSlider;
+    QPointer<QLabel> m_timeText;
+    QPointer<QScrollArea> m_strip;
     QWidget *m_top = nullptr, *m_bottom = nullptr;
     QVBoxLayout *m_linesHolder = nullptr;
     QPointer<GeLinesField> m_lines;
