@@ -231,6 +231,41 @@ QSizeF layoutNode(Node &n, qreal avail, bool loose, std::optional<qreal> forcedH
         break;
     }
     case Node::Kind::Row: {
+        if (n.wraps && !n.overflows && bounded(inner)) {
+            std::vector<QSizeF> sizes;
+            sizes.reserve(n.children.size());
+            for (const NodeP &c : n.children)
+                sizes.push_back(layoutOuter(*c, inner, true));
+            qreal y = 0, widest = 0;
+            size_t first = 0;
+            while (first < n.children.size()) {
+                // The children that fit on this line (at least one).
+                size_t end = first + 1;
+                qreal lineW = sizes[first].width(), lineH = sizes[first].height();
+                while (end < n.children.size() && lineW + n.gap + sizes[end].width() <= inner + 1e-6) {
+                    lineW += n.gap + sizes[end].width();
+                    lineH = std::max(lineH, sizes[end].height());
+                    ++end;
+                }
+                qreal x = n.padding.left();
+                for (size_t i = first; i < end; ++i) {
+                    qreal dy = 0;
+                    if (n.cross == Align::Center)
+                        dy = (lineH - sizes[i].height()) / 2;
+                    else if (n.cross == Align::End)
+                        dy = lineH - sizes[i].height();
+                    placeAt(*n.children[i], x, n.padding.top() + y + dy);
+                    x += sizes[i].width() + n.gap;
+                }
+                widest = std::max(widest, lineW);
+                y += lineH;
+                first = end;
+            }
+            w = fixedW ? *fixedW : widest + ph;
+            h = givenHeight(n, w, y + pv, {});
+            n.baseline = n.children.empty() ? 0 : n.padding.top() + outerBaseline(*n.children.front());
+            break;
+        }
         const qreal rowW = n.overflows ? kInf : inner;
         const size_t count = n.children.size();
         const qreal gaps = count > 1 ? n.gap * qreal(count - 1) : 0;

@@ -87,6 +87,9 @@ struct Node {
     Align cross = Align::Start;
     Align main = Align::Start;
     bool overflows = false;
+    // A row that `wraps` flows its children onto further lines where the width runs out (`gap`
+    // apart on a line, lines touching), each line aligned by `cross`.
+    bool wraps = false;
     std::vector<NodeP> children;
     // Stacks: where each layer sits (no inset: it fills the stack on that side).
     struct Place {

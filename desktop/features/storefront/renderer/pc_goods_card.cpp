@@ -146,10 +146,12 @@ NodeP price(const Card &c, qreal size)
         s.strike = true;
         NodeP t = textNode(QStringLiteral("¥") + storefront::fmtGoodsPrice(*c.model->struckPrice), s, 1, false);
         t->tag = QStringLiteral("goods-struck");
-        parts.push_back(gapNode(6, 0));
         parts.push_back(t);
     }
-    return row(std::move(parts), 0, Align::End);
+    // The price and the struck price flow onto a second line where the card is too narrow.
+    NodeP r = row(std::move(parts), 6, Align::End);
+    r->wraps = true;
+    return r;
 }
 
 NodeP member(const Card &c)

@@ -48,6 +48,36 @@ QEasingCurve easeCurve()
     return c;
 }
 
+// The phone's drop shadow (black at 0x55, 16 px down, blur 30), painted by a sibling that lies
+// under the canvas and follows its geometry; it takes no pointer input.
+class FrameShadow : public QWidget {
+public:
+    static constexpr qreal kBlur = 30;
+    static constexpr qreal kDown = 16;
+    static QMargins margins() { return QMargins(int(kBlur / 2), 0, int(kBlur / 2), int(kDown + kBlur / 2)); }
+
+    explicit FrameShadow(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("phoneShadow"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        // The fade runs from half the blur inside the frame's edge to half the blur outside it,
+        // as a blurred shadow's does.
+        const QRectF frame = QRectF(rect()).marginsRemoved(QMarginsF(margins()));
+        const qreal half = kBlur / 2;
+        kit::paintShadow(p, frame.adjusted(half, half, -half, -half), kRadius - half, QColor(0, 0, 0, 0x55),
+                         QPointF(0, kDown), 2 * kBlur, 12);
+    }
+};
+
 QByteArray styleKeyOf(const PcScope &scope)
 {
     return QByteArray::number(quint64(storefront::qHash(scope.style)));
@@ -71,7 +101,10 @@ PcModuleCanvas::PcModuleCanvas(QWidget *parent) : QAbstractScrollArea(parent)
     resolve();
 }
 
-PcModuleCanvas::~PcModuleCanvas() = default;
+PcModuleCanvas::~PcModuleCanvas()
+{
+    delete m_shadow.data();
+}
 
 QSize PcModuleCanvas::sizeHint() const
 {
@@ -922,6 +955,37 @@ void PcModuleCanvas::paintFrame(QPainter &p)
         return inner;
     }();
     p.fillPath(ring, AT::whiteA10);
+}
+
+bool PcModuleCanvas::event(QEvent *e)
+{
+    const bool handled = QAbstractScrollArea::event(e);
+    switch (e->type()) {
+    case QEvent::ParentChange:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        followShadow();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+void PcModuleCanvas::followShadow()
+{
+    QWidget *parent = parentWidget();
+    if (m_shadow && m_shadow->parentWidget() != parent)
+        delete m_shadow.data();
+    if (!parent)
+        return;
+    if (!m_shadow)
+        m_shadow = new canvas_impl::FrameShadow(parent);
+    m_shadow->setGeometry(geometry().marginsAdded(canvas_impl::FrameShadow::margins()));
+    m_shadow->setVisible(isVisible());
+    m_shadow->stackUnder(this);
 }
 
 void PcModuleCanvas::paintEvent(QPaintEvent *)

@@ -110,6 +110,7 @@ Q_SIGNALS:
     void reorderRequested(int from, int to);
 
 protected:
+    bool event(QEvent *) override;
     void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *) override;
     void mousePressEvent(QMouseEvent *) override;
@@ -200,6 +201,9 @@ private:
     int m_builds = 0;
     quint64 m_revealGeneration = 0;
     QVariantAnimation *m_revealAnim = nullptr;
+    // The frame's drop shadow: a sibling under the canvas, as a widget draws nothing outside itself.
+    QPointer<QWidget> m_shadow;
+    void followShadow();
     QSet<QString> m_asked;
     // The kept screen (under and over the pointer's outlines) and what it was painted for.
     struct ScreenKey {

@@ -14,6 +14,7 @@
 #include "tests/support/test_registry.h"
 
 #include <QMouseEvent>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -228,6 +229,35 @@ private Q_SLOTS:
         QVERIFY(showExposed(canvas, QSize(387, 700)));
         QCOMPARE(pixelAt(canvas, QPointF(30, 6 + 13)), strip);
         QCOMPARE(pixelAt(canvas, QPointF(387 / 2.0, 6 + 13)), pill);
+    }
+
+    void thePhoneCastsItsShadowBesideAndBelowIt()
+    {
+        QWidget holder;
+        holder.setAutoFillBackground(true);
+        QPalette pal = holder.palette();
+        pal.setColor(QPalette::Window, Qt::white);
+        holder.setPalette(pal);
+        auto *canvas = new PcModuleCanvas(&holder);
+        canvas->setGeometry(40, 20, 387, 600);
+        QVERIFY(showExposed(holder, QSize(467, 700)));
+        auto *shadow = holder.findChild<QWidget *>(u"phoneShadow"_qs);
+        QVERIFY(shadow);
+        QVERIFY(shadow->isVisible());
+        QCOMPARE(shadow->geometry(), QRect(40 - 15, 20, 387 + 30, 600 + 31));
+        // Under the canvas: black at 0x55 blurred around the frame moved 16 px down.
+        const QImage shot = holder.grab().toImage();
+        QVERIFY(qGray(shot.pixel(40 + 387 / 2, 20 + 600 + 10)) < 250);
+        QCOMPARE(shot.pixelColor(40 + 387 / 2, 20 + 600 + 40), QColor(Qt::white));
+        QVERIFY(shot.save(screenshotDir(u"storefront"_qs) + u"/canvas_shadow.png"_qs));
+        // It follows the canvas and goes with it.
+        canvas->move(60, 30);
+        QCOMPARE(shadow->geometry().topLeft(), QPoint(60 - 15, 30));
+        canvas->hide();
+        QVERIFY(!shadow->isVisible());
+        QPointer<QWidget> kept(shadow);
+        delete canvas;
+        QVERIFY(!kept);
     }
 
     void frameColour()
