@@ -3,6 +3,8 @@
 #include "desktop/features/storefront/page_previews/pc_mini_previews.h"
 #include "desktop/features/storefront/pc_text_style.h"
 
+#include <algorithm>
+
 namespace pc {
 
 namespace brand_impl {
@@ -29,9 +31,11 @@ NodeP brandPreview(const QList<MiniBrandColumn> &columns)
         NodeP title = textNode(columns[i].title, style, 2);
         title->textAlign = Qt::AlignHCenter;
         title->tag = QStringLiteral("brand-title");
+        // Centred down the cell as it wraps: one line or two.
+        const qreal titleH = std::min(pc::layout(*title, kTitleColumnW - 16).height(), kCellH);
         NodeP cell = box(column({title}, 0, Align::Stretch));
         cell->height = kCellH;
-        cell->padding = QMarginsF(8, (kCellH - 13 * 1.5) / 2, 8, 0);
+        cell->padding = QMarginsF(8, (kCellH - titleH) / 2, 8, 0);
         if (first)
             cell->fill = mini::kPage;
         cells.push_back(cell);

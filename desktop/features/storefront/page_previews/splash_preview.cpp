@@ -1,17 +1,53 @@
 #include "desktop/features/storefront/page_previews/splash_preview.h"
 
+#include "desktop/features/storefront/pc_centred_box.h"
+#include "desktop/features/storefront/pc_tabular_text.h"
+
+#include <QPainter>
+
 namespace pc {
 
 namespace {
 
 constexpr qreal kLogo = 88;
+constexpr qreal kSide = 36;
+// Where the middle column sits between the page's top (-1) and bottom (1).
+constexpr qreal kAlignY = -0.18;
 
-NodeP centred(const QString &text, const TextStyle &style, const QString &tag, int lines = 2)
+NodeP centred(const QString &text, const TextStyle &style, const QString &tag, int lines)
 {
-    NodeP n = textNode(text, style, lines);
+    NodeP n = textNode(text, style, lines, lines > 1);
     n->textAlign = Qt::AlignHCenter;
     n->tag = tag;
     return n;
+}
+
+NodeP letterDisc(const QString &name)
+{
+    NodeP letter = textNode(miniFirstGrapheme(name), miniSans(mini::kInk2, 32, 500, 1.2), 1, false);
+    letter->tag = QStringLiteral("disc-letter");
+    NodeP disc = box(pcCentredBox(letter, kLogo, kLogo));
+    disc->width = kLogo;
+    disc->height = kLogo;
+    disc->radius = kLogo / 2;
+    disc->fill = mini::kTrack;
+    disc->clip = true;
+    return disc;
+}
+
+// A 7-px gold square turned 45° (turned in paint only: it takes its 7 × 7 px).
+NodeP diamond()
+{
+    NodeP d = custom(7, 7, [](QPainter &p, const QRectF &r) {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(r.center());
+        p.rotate(45);
+        p.fillRect(QRectF(-3.5, -3.5, 7, 7), mini::kGold);
+        p.restore();
+    });
+    d->tag = QStringLiteral("splash-diamond");
+    return d;
 }
 
 } // namespace
@@ -20,31 +56,51 @@ NodeP splashPreview(const MiniSplash &s)
 {
     NodeP logo;
     if (s.logoUrl.startsWith(QStringLiteral("http"))) {
-        logo = miniPhoto(s.logoUrl, kLogo, kLogo, kLogo / 2);
+        // The letter disc shows while the picture loads and when it fails.
+        NodeP pic = picture(s.logoUrl);
+        pic->tag = QStringLiteral("photo-image");
+        logo = stack({{letterDisc(s.brandName), {.fill = true}}, {pic, {.fill = true}}});
+        logo->width = kLogo;
+        logo->height = kLogo;
+        logo->radius = kLogo / 2;
+        logo->clip = true;
         logo->tag = QStringLiteral("splash-logo-photo");
     } else {
-        logo = miniLetterDisc(s.brandName, kLogo, 36);
+        logo = letterDisc(s.brandName);
         logo->tag = QStringLiteral("splash-logo-letter");
     }
-    std::vector<NodeP> middle{logo, gapNode(0, 20),
-                              centred(s.brandName, miniSerif(mini::kInk, 26, 600), QStringLiteral("splash-name"))};
+    std::vector<NodeP> middle{logo, gapNode(0, 22),
+                              centred(s.brandName, miniSans(mini::kInk, 22, 600, 1.35), QStringLiteral("splash-name"), 2)};
     if (!s.englishName.isEmpty()) {
         middle.push_back(gapNode(0, 6));
-        middle.push_back(centred(s.englishName, miniSans(mini::kInk2, 13, 400), QStringLiteral("splash-en")));
+        middle.push_back(centred(s.englishName, miniSans(mini::kMuted, 13), QStringLiteral("splash-en"), 1));
     }
+    middle.push_back(gapNode(0, 20));
+    middle.push_back(diamond());
     if (!s.slogan.isEmpty()) {
-        middle.push_back(gapNode(0, 18));
-        middle.push_back(centred(s.slogan, miniSans(mini::kInk2, 14, 400, 1.6), QStringLiteral("splash-slogan")));
+        middle.push_back(gapNode(0, 20));
+        middle.push_back(centred(s.slogan, miniSans(mini::kInk2, 14, 400, 1.6), QStringLiteral("splash-slogan"), 3));
     }
-    NodeP body = box(column(std::move(middle), 0, Align::Center));
-    body->padding = QMarginsF(32, 250, 32, 0);
-    NodeP foot = box(s.bottomLine.isEmpty()
-                         ? gapNode(0, 0)
-                         : centred(s.bottomLine, miniSans(mini::kFaint, 12), QStringLiteral("splash-bottom")));
-    foot->padding = QMarginsF(24, 0, 24, 0);
-    NodeP bodyBox = box(column({body}));
-    bodyBox->height = mini::kPageH - 90;
-    return miniPage(column({bodyBox, foot}));
+    NodeP body = column(std::move(middle), 0, Align::Center);
+    body->tag = QStringLiteral("splash-middle");
+    const qreal bodyH = pc::layout(*body, mini::kPageW - 2 * kSide).height();
+    const qreal top = (mini::kPageH - bodyH) * (1 + kAlignY) / 2;
+
+    std::vector<std::pair<NodeP, Node::Place>> layers{{miniTopBar(), {.left = 0, .top = 0, .right = 0}},
+                                                      {body, {.left = kSide, .top = top, .right = kSide}}};
+    if (!s.bottomLine.isEmpty()) {
+        NodeP line = pcTabularText(s.bottomLine, miniSans(mini::kMuted, 12));
+        line->shrink = true;
+        line->tag = QStringLiteral("splash-bottom");
+        layers.push_back({row({filler(), line, filler()}), {.left = 20, .right = 20, .bottom = 56}});
+    }
+    NodeP page = stack(std::move(layers));
+    page->width = mini::kPageW;
+    page->height = mini::kPageH;
+    page->fill = mini::kPage;
+    page->clip = true;
+    page->tag = QStringLiteral("mini-page");
+    return page;
 }
 
 } // namespace pc

@@ -1,10 +1,13 @@
 // The page previews of the storefront settings: the shared pieces (top bar, photo, cat name,
 // price with tabular figures, the letter disc), the home and the goods page, checked on the laid-out tree.
 
+#include "desktop/features/storefront/page_previews/brand_preview.h"
 #include "desktop/features/storefront/page_previews/forward_preview.h"
 #include "desktop/features/storefront/page_previews/goods_preview.h"
 #include "desktop/features/storefront/page_previews/pc_home_preview.h"
 #include "desktop/features/storefront/page_previews/pc_mini_previews.h"
+#include "desktop/features/storefront/page_previews/splash_preview.h"
+#include "desktop/features/storefront/page_previews/tabbar_preview.h"
 #include "desktop/features/storefront/page_previews/watermark_preview.h"
 #include "desktop/features/storefront/pc_tabular_text.h"
 #include "tests/support/on_screen.h"
@@ -286,6 +289,75 @@ private Q_SLOTS:
         QCOMPARE(findAll(*page, u"goods-tab"_qs).size(), size_t(4));
         QCOMPARE(findAll(*page, u"goods-cell"_qs).size(), size_t(4));
         QVERIFY(pc::render(*page, 375, 2, mini::kPage).save(screenshotDir(u"storefront"_qs) + u"/page_goods.png"_qs));
+    }
+
+    // The splash: the middle column 18 % above the page's centre line (whatever the foot line),
+    // the gold diamond under the names, the facts line 56 px above the bottom.
+    void splashPage()
+    {
+        const MiniSplash full{{}, u"暖阳猫舍"_qs, u"Sunny Cattery"_qs, u"每一只都认真养大"_qs, u"始于 2019 · 杭州"_qs};
+        NodeP page = laidOut(splashPreview(full));
+        const Node *middle = find(*page, u"splash-middle"_qs);
+        QVERIFY(middle);
+        QCOMPARE(middle->rect.top(), (812 - middle->rect.height()) * 0.41);
+        QCOMPARE(find(*page, u"disc-letter"_qs)->text, u"暖"_qs);
+        const Node *diamond = find(*page, u"splash-diamond"_qs);
+        QVERIFY(diamond && diamond->rect.top() > find(*page, u"splash-en"_qs)->rect.bottom());
+        QCOMPARE(find(*page, u"splash-bottom"_qs)->rect.bottom(), 812.0 - 56);
+        QVERIFY(pc::render(*page, 375, 2, mini::kPage).save(screenshotDir(u"storefront"_qs) + u"/page_splash.png"_qs));
+        MiniSplash bare = full;
+        bare.bottomLine.clear();
+        NodeP plain = laidOut(splashPreview(bare));
+        QVERIFY(!find(*plain, u"splash-bottom"_qs));
+        QCOMPARE(find(*plain, u"splash-middle"_qs)->rect, middle->rect);
+    }
+
+    // The brand page: ten titles of twelve, each centred down its 54-px cell (a two-line one
+    // too), the first column's text at the right.
+    void brandTitles()
+    {
+        QList<MiniBrandColumn> columns;
+        for (int i = 0; i < 12; ++i)
+            columns.append(MiniBrandColumn{i == 1 ? u"猫舍的故事与理念"_qs : u"栏目"_qs + QString::number(i), {}, {}});
+        NodeP page = laidOut(brandPreview(columns));
+        const std::vector<const Node *> titles = findAll(*page, u"brand-title"_qs);
+        QCOMPARE(titles.size(), size_t(10));
+        QVERIFY(titles[1]->lines.size() == 2);
+        for (size_t i = 1; i < titles.size(); ++i)
+            QCOMPARE(titles[i]->rect.center().y() - titles[0]->rect.center().y(), 54.0 * qreal(i));
+        QCOMPARE(find(*page, u"brand-content"_qs)->text, u"栏目0"_qs);
+    }
+
+    // The tab bar: one equal slot per shown tab, the first the current one with its selected
+    // icon; docked 84 px at the foot, floating 60 px with 34 px (and its margin) below.
+    void tabbarStyles()
+    {
+        TabbarPreview t;
+        for (int i = 0; i < 5; ++i)
+            t.tabs.append(MiniTab{QString::number(i), u"https://x.cn/i.png"_qs, u"https://x.cn/s.png"_qs, i == 0 || i == 3});
+        t.tabs[2].iconUrl.clear();
+        NodeP page = laidOut(t.build());
+        const std::vector<const Node *> slots = findAll(*page, u"tab-slot"_qs);
+        QCOMPARE(slots.size(), size_t(3));
+        QCOMPARE(slots[0]->rect.width(), 125.0);
+        QCOMPARE(find(*page, u"tab-current"_qs)->text, u"1"_qs);
+        QCOMPARE(find(*slots[0], u"tab-icon"_qs)->url, u"https://x.cn/s.png"_qs);
+        QCOMPARE(find(*slots[2], u"tab-icon"_qs)->url, u"https://x.cn/i.png"_qs);
+        QVERIFY(!find(*slots[1], u"tab-icon"_qs) && find(*slots[1], u"tab-icon-default"_qs));
+        const Node *bar = find(*page, u"tabbar"_qs);
+        QCOMPARE(bar->rect, QRectF(0, 812 - 84, 375, 84));
+        QCOMPARE(find(*page, u"tabbar-border"_qs)->rect, QRectF(0, 812 - 84, 375, 1));
+        QVERIFY(pc::render(*page, 375, 2, mini::kPage).save(screenshotDir(u"storefront"_qs) + u"/page_tabbar_docked.png"_qs));
+        t.floating = true;
+        t.radius = 16;
+        t.marginSide = 12;
+        t.shadow = true;
+        page = laidOut(t.build());
+        QCOMPARE(find(*page, u"tabbar"_qs)->rect, QRectF(12, 812 - 34 - 60, 351, 60));
+        QVERIFY(!find(*page, u"tabbar-border"_qs));
+        QVERIFY(pc::render(*page, 375, 2, mini::kPage).save(screenshotDir(u"storefront"_qs) + u"/page_tabbar_floating.png"_qs));
+        t.tabs.clear();
+        QCOMPARE(find(*laidOut(t.build()), u"tabbar"_qs)->rect.height(), 60.0);
     }
 
     // The mark stands inside the 12-px margin of the 220-px photo where its key says; any
