@@ -13,6 +13,7 @@
 #include "shared/domain/storefront/readers/setting_readers.h"
 
 #include <QBoxLayout>
+#include <QGraphicsOpacityEffect>
 #include <QHash>
 #include <QLabel>
 #include <QMenu>
@@ -217,6 +218,29 @@ void HotspotCanvas::mouseReleaseEvent(QMouseEvent *e)
         m_changed(report);
 }
 
+void HotspotCanvas::cancelDrag()
+{
+    if (!m_pressed)
+        return;
+    m_pressed = false;
+    m_drag->cancel();
+    update();
+}
+
+void HotspotCanvas::hideEvent(QHideEvent *e)
+{
+    cancelDrag();
+    QWidget::hideEvent(e);
+}
+
+bool HotspotCanvas::event(QEvent *e)
+{
+    // Handed down to every child when the window loses the focus.
+    if (e->type() == QEvent::WindowDeactivate)
+        cancelDrag();
+    return QWidget::event(e);
+}
+
 // ---- the editor ----
 
 HotspotEditor::HotspotEditor(ojson::Map target, QString url, double margin, std::function<void()> onChange, LinkRowBuilder linkRow,
@@ -415,7 +439,8 @@ void HotspotEditor::refresh()
     auto *lay = new QHBoxLayout(buttons);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(8);
-    auto *add = new Clickable(ghostButton(QStringLiteral("加一个区域"), isReady), [self] {
+    // Until the picture is ready both buttons keep their face, disabled and at 45 %.
+    auto *add = new Clickable(ghostButton(QStringLiteral("加一个区域")), [self] {
         if (self && self->ready() && self->m_drag.addDefault())
             self->bump();
     });
@@ -423,7 +448,7 @@ void HotspotEditor::refresh()
     add->setEnabled(isReady);
     lay->addWidget(add, 1);
     auto gridAt = std::make_shared<QPointer<QWidget>>();
-    auto *grid = new Clickable(ghostButton(QStringLiteral("按格子自动分"), isReady), [self, gridAt] {
+    auto *grid = new Clickable(ghostButton(QStringLiteral("按格子自动分")), [self, gridAt] {
         if (self && *gridAt && self->ready())
             self->openGridMenu(*gridAt);
     });
@@ -431,6 +456,11 @@ void HotspotEditor::refresh()
     grid->setObjectName(QStringLiteral("gridAreas"));
     grid->setEnabled(isReady);
     lay->addWidget(grid, 1);
+    if (!isReady) {
+        auto *faded = new QGraphicsOpacityEffect(buttons);
+        faded->setOpacity(0.45);
+        buttons->setGraphicsEffect(faded);
+    }
     rows << Row{buttons, 12};
     setRows(rows);
 }

@@ -47,8 +47,12 @@ protected:
     void mouseMoveEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
+    bool event(QEvent *e) override;
 
 private:
+    // A drag the system took away (the canvas hidden, its window left): nothing is reported.
+    void cancelDrag();
     double canvasWidth() const;
     QRectF pictureRect() const;
     HotspotDrag *m_drag;

@@ -12,6 +12,7 @@
 #include "tests/support/test_registry.h"
 
 #include <QBuffer>
+#include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
@@ -49,6 +50,14 @@ QByteArray png(int w, int h)
     buffer.open(QIODevice::WriteOnly);
     img.save(&buffer, "PNG");
     return bytes;
+}
+
+// The opacity the two buttons are shown at.
+double buttonsOpacity(HotspotEditor *editor)
+{
+    QWidget *row = editor->findChild<QWidget *>(u"addArea"_qs)->parentWidget();
+    auto *fx = qobject_cast<QGraphicsOpacityEffect *>(row->graphicsEffect());
+    return fx ? fx->opacity() : 1.0;
 }
 
 struct Rig : OverlayWindow {
@@ -173,6 +182,8 @@ private Q_SLOTS:
             found = found || l->text() == u"先放一张图,再在图上分区域。";
         QVERIFY(found);
         QVERIFY(!plain->findChild<QWidget *>(u"addArea"_qs)->isEnabled());
+        QCOMPARE(buttonsOpacity(plain), 0.45);
+        plain->grab().save(screenshotDir(u"storefront"_qs) + u"/hotspot_no_picture.png"_qs);
         QVERIFY(target.value(u"heatmapAreas"_qs).isList());
         QCOMPARE(rig.changes, 0);
 
@@ -194,6 +205,7 @@ private Q_SLOTS:
         QTRY_VERIFY(editor->canvas() && editor->canvas()->isVisible());
         HotspotCanvas *canvas = editor->canvas();
         QTRY_VERIFY(canvas->height() > 400);
+        QCOMPARE(buttonsOpacity(editor), 1.0);
         const double s = canvas->scale();
         const QPoint from = QPointF(40 * s + (canvas->width() - 375 * s) / 2, 40 * s).toPoint();
         QTest::mousePress(canvas, Qt::LeftButton, {}, from);
@@ -202,6 +214,7 @@ private Q_SLOTS:
         QCOMPARE(rig.changes, 1);
         QCOMPARE(target.value(u"heatmapAreas"_qs).toList().size(), 1);
         QTRY_VERIFY(editor->findChild<QWidget *>(u"areaCardSelected"_qs));
+        editor->grab().save(screenshotDir(u"storefront"_qs) + u"/hotspot_one_area.png"_qs);
 
         // "No" to the grid question keeps the area.
         async::detach(editor->grid(2, 2));
@@ -214,6 +227,47 @@ private Q_SLOTS:
         QCOMPARE(HotImageRatio::cached(rig.f.server.baseUrl() + u"/cat.png"_qs), std::optional<double>(1000.0 / 750));
         rig.open(target, rig.f.server.baseUrl() + u"/cat.png"_qs);
         QCOMPARE(rig.f.server.count("/cat.png"), 1);
+    }
+
+    void aDragTakenAwayReportsNothing()
+    {
+        Rig rig;
+        rig.f.server.on("GET", "/cat.png", Answer::bytes(png(750, 750), "image/png"));
+        ojson::Map target = mapOf(u"{\"heatmapEnabled\": true, \"heatmapAreas\": [{\"coords\": [10, 10, 100, 100]}]}"_qs);
+        HotspotEditor *editor = rig.open(target, rig.f.server.baseUrl() + u"/cat.png"_qs);
+        QTRY_VERIFY(editor->ready());
+        QTRY_VERIFY(editor->canvas() && editor->canvas()->isVisible());
+        HotspotCanvas *canvas = editor->canvas();
+        QTRY_VERIFY(canvas->height() > 300);
+        const double s = canvas->scale();
+        const double left = (canvas->width() - 375 * s) / 2;
+        const auto at = [&](double x, double y) { return QPointF(left + x * s, y * s).toPoint(); };
+
+        // A drawing whose window loses the focus midway (another window came up) is dropped unreported.
+        QTest::mousePress(canvas, Qt::LeftButton, {}, at(200, 200));
+        QTest::mouseMove(canvas, at(260, 260));
+        QVERIFY(editor->drag().drawing());
+        QWidget other;
+        other.resize(200, 200);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QCOMPARE(editor->drag().mode(), HotspotDrag::Mode::none);
+        QVERIFY(!editor->drag().drawing());
+        other.close();
+        rig.w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&rig.w));
+
+        // A move cut short by the canvas going away is not reported either, nor its late release.
+        QTest::mousePress(canvas, Qt::LeftButton, {}, at(50, 50));
+        QTest::mouseMove(canvas, at(80, 80));
+        QCOMPARE(editor->drag().mode(), HotspotDrag::Mode::move);
+        canvas->hide();
+        QCOMPARE(editor->drag().mode(), HotspotDrag::Mode::none);
+        canvas->show();
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, at(80, 80));
+        QCOMPARE(rig.changes, 0);
+        QCOMPARE(target.value(u"heatmapAreas"_qs).toList().size(), 1);
     }
 };
 
