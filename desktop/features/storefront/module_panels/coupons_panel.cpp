@@ -10,6 +10,7 @@
 #include "desktop/kit/panels/panel_tip.h"
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 #include "shared/core/time/clock.h"
 #include "shared/domain/shop/coupons.h"
@@ -59,7 +60,8 @@ QWidget *CouponsPanel::status()
         t->setObjectName(QStringLiteral("couponsStatus"));
         return t;
     }
-    auto *retry = new Clickable(ghostButton(QStringLiteral("重试")), [] { async::detach(CouponCatalog::instance().ensure(true)); });
+    auto *retry = new Clickable(ghostButton(QStringLiteral("重试"), true, GlyphMark(char32_t(0xE5D5))) /* refresh */,
+                                [] { async::detach(CouponCatalog::instance().ensure(true)); });
     retry->setObjectName(QStringLiteral("couponsRetry"));
     auto *w = new QWidget;
     auto *lay = new QHBoxLayout(w);

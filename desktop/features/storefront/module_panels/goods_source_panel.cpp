@@ -24,12 +24,15 @@
 #include "shared/domain/storefront/links/link_kinds.h"
 
 #include <QBoxLayout>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPointer>
 
 namespace storefront {
 
 namespace {
+
+constexpr char32_t kRetryGlyph = 0xE5D5; // refresh: the circular arrow
 
 const QList<std::pair<QString, QString>> &sourceTypes()
 {
@@ -68,8 +71,12 @@ QJsonObject jsonOf(const ojson::Value &v)
 QWidget *thumbBox(const QString &url, qreal side, bool faded)
 {
     auto *img = new NetImg({.url = url, .width = side, .height = side, .radius = 6});
-    if (faded)
-        img->setProperty("faded", true);
+    if (faded) {
+        // Goods the buyer cannot see any more stand at half strength.
+        auto *fx = new QGraphicsOpacityEffect(img);
+        fx->setOpacity(0.5);
+        img->setGraphicsEffect(fx);
+    }
     return img;
 }
 
@@ -281,7 +288,8 @@ QWidget *CommoditySourcePanel::summary()
             t->setObjectName(QStringLiteral("sourceSummary"));
             return t;
         }
-        auto *retry = new Clickable(ghostButton(QStringLiteral("重试")), [] { async::detach(GoodsCatalog::instance().ensure(true)); });
+        auto *retry = new Clickable(ghostButton(QStringLiteral("重试"), true, GlyphMark(kRetryGlyph)),
+                                    [] { async::detach(GoodsCatalog::instance().ensure(true)); });
         retry->setObjectName(QStringLiteral("sourceRetry"));
         auto *w = kit::column({panelGap(catalog.error()), retry}, 6);
         w->setObjectName(QStringLiteral("sourceSummary"));

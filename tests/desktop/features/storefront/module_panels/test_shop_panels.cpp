@@ -6,6 +6,7 @@
 #include "desktop/features/storefront/link_picker/link_rows.h"
 #include "desktop/features/storefront/module_panels/panel_kit.h"
 #include "desktop/features/storefront/module_panels/shop_panels.h"
+#include "desktop/kit/base/net_img.h"
 #include "desktop/kit/overlay/form_fields.h"
 #include "shared/core/async/async.h"
 #include "shared/core/json/ordered_json.h"
@@ -17,6 +18,7 @@
 
 #include <QInputMethodEvent>
 #include <QJsonArray>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -191,6 +193,27 @@ private Q_SLOTS:
         QTRY_COMPARE(textOf(m.value(u"object"_qs).toMap().value(u"source"_qs).toMap().value(u"ids"_qs)), u"[]"_qs);
         QCOMPARE(m.value(u"list"_qs).toList().size(), 0);
         QTRY_COMPARE(panel->findChild<QLabel *>(u"sourceCount"_qs)->text(), u"还没挑商品"_qs);
+    }
+
+    void pickedGoodsTheBuyerCannotSeeStandFaded()
+    {
+        Rig rig;
+        QList<QJsonObject> goods = goodsRows(2);
+        goods[1].insert(u"status"_qs, 0);
+        GoodsCatalog::adoptForTests(goods, {QJsonObject{{"id", 1}, {"name", "主粮"}}});
+        ojson::Map m = mapOf("{\"object\": {\"source\": {\"type\": \"manual\", \"ids\": [1, 2, 3]}}, "
+                             "\"list\": [{\"id\": 3, \"name\": \"旧罐头\", \"thumb\": \"http://127.0.0.1:1/old.png\"}]}");
+        auto *panel = rig.place(new CommoditySourcePanel(m, rig.counter()));
+        QStringList seen;
+        for (QWidget *row : panel->findChildren<QWidget *>(u"pickedGoods"_qs)) {
+            auto *img = row->findChild<NetImg *>();
+            QVERIFY(img);
+            auto *fx = qobject_cast<QGraphicsOpacityEffect *>(img->graphicsEffect());
+            const QLabel *second = labelOf(row, u"已"_qs, true);
+            seen << (second ? second->text() : u"在售"_qs) + u'@' + QString::number(fx ? fx->opacity() : 1.0);
+        }
+        QCOMPARE(seen, (QStringList{u"在售@1"_qs, u"已下架,买家看不到@0.5"_qs, u"已删除,买家看不到@0.5"_qs}));
+        panel->grab().save(screenshotDir(u"storefront"_qs) + u"/goods_source_gone.png"_qs);
     }
 
     void goodsPickerFiltersInPlaceOnSaleFirst()
