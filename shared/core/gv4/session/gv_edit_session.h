@@ -77,6 +77,7 @@ class GvEditSession : public QObject {
     Q_PROPERTY(int rev READ rev NOTIFY revChanged)
     Q_PROPERTY(bool aiWriting READ aiWriting NOTIFY aiWritingChanged)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
+    Q_PROPERTY(bool switchingTemplate READ switchingTemplate NOTIFY switchingTemplateChanged)
     Q_PROPERTY(bool voiceBusy READ voiceBusy NOTIFY voiceBusyChanged)
 
 public:
@@ -106,7 +107,10 @@ public:
     const std::optional<GeDraftStep> &draftStep() const { return m_draftStep; }
     bool draftCaptionFailed() const { return m_draftCaptionFailed; }
     bool aiWriting() const { return m_aiWriting; }
+    // While a caption source or a language waits for the service's draft.
     bool refreshing() const { return m_refreshing; }
+    // While a confirmed purpose switch is applied (from the confirmation to the step).
+    bool switchingTemplate() const { return m_switchingTemplate; }
     const std::optional<QString> &persona() const { return m_persona; }
     const QList<GrowthHook> &hookIdeas() const { return m_hookIdeas; }
     const GrowthVoiceList &voices() const { return m_voices; }
@@ -337,6 +341,7 @@ Q_SIGNALS:
     void draftCaptionFailedChanged();
     void aiWritingChanged();
     void refreshingChanged();
+    void switchingTemplateChanged();
     void personaChanged();
     void hookIdeasChanged();
     void voicesChanged();
@@ -425,6 +430,7 @@ private:
     // Captions.
     void explainAi(const GrowthAiResult &reply);
     void setRefreshing(bool on);
+    void setSwitchingTemplate(bool on);
     void setAiWriting(bool on);
 
     // Audio preview.
@@ -477,6 +483,7 @@ private:
     bool m_draftCaptionFailed = false;
     bool m_aiWriting = false;
     bool m_refreshing = false;
+    bool m_switchingTemplate = false;
     std::optional<QString> m_persona;
     QList<GrowthHook> m_hookIdeas;
     GrowthVoiceList m_voices;

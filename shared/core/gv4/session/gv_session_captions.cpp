@@ -87,6 +87,12 @@ void GvEditSession::setRefreshing(bool on)
     Q_EMIT refreshingChanged();
 }
 
+void GvEditSession::setSwitchingTemplate(bool on)
+{
+    m_switchingTemplate = on;
+    Q_EMIT switchingTemplateChanged();
+}
+
 void GvEditSession::setAiWriting(bool on)
 {
     m_aiWriting = on;

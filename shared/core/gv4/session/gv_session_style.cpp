@@ -44,14 +44,14 @@ QCoro::Task<> GvEditSession::setTemplate(QString templateName)
 {
     static const QStringList templates{QStringLiteral("diary"), QStringLiteral("home"), QStringLiteral("sale")};
     if (!m_editor || !m_facts || templateName == doc().style.templateName || !templates.contains(templateName) ||
-        m_refreshing)
+        m_switchingTemplate)
         co_return;
     const LifeRef l = life();
     auto asking = m_host->confirmTemplate(templateName);
     const bool go = co_await std::move(asking);
-    if (!go || l->closed || !m_editor || m_refreshing)
+    if (!go || l->closed || !m_editor || m_switchingTemplate)
         co_return;
-    setRefreshing(true);
+    setSwitchingTemplate(true);
     const GvTemplate before = GvConst::templateOf(doc().style.templateName);
     const GvTemplate after = GvConst::templateOf(templateName);
     std::optional<QString> title, subtitle;
@@ -72,9 +72,10 @@ QCoro::Task<> GvEditSession::setTemplate(QString templateName)
         qDebug().noquote() << QStringLiteral("[GrowthEditor] template refresh: ") +
                                   gvsession::errorText(std::current_exception());
     }
-    setRefreshing(false);
-    if (!m_editor)
+    if (!m_editor) {
+        setSwitchingTemplate(false);
         co_return;
+    }
     const GvDoc &d = doc();
     SetStyle::Args style;
     style.templateName = templateName;
@@ -108,6 +109,7 @@ QCoro::Task<> GvEditSession::setTemplate(QString templateName)
         ops.append(std::make_shared<SetEndCard>(e));
     }
     applyAsync(std::make_shared<Batch>(ops, m_host->text(GvStr::opTemplate)));
+    setSwitchingTemplate(false);
 }
 
 QString GvEditSession::transitionMode() const

@@ -7,6 +7,7 @@
 #include "desktop/features/growth_video/editor/ge_controller.h"
 #include "desktop/features/growth_video/editor/ge_controls.h"
 #include "desktop/features/growth_video/editor/tabs/ge_data_tab.h"
+#include "desktop/features/growth_video/editor/ge_ask.h"
 #include "desktop/features/growth_video/editor/ge_bars.h"
 #include "desktop/features/growth_video/editor/tabs/ge_style_tab.h"
 #include "desktop/features/growth_video/editor/inspector/ge_text_editor.h"
@@ -457,22 +458,39 @@ private Q_SLOTS:
         }
     }
 
+    // The purpose chips rest only while a confirmed purpose switch is applied: a language (or a
+    // caption source) waiting for its draft leaves them answering.
     void styleChipsWhileSwitching()
     {
         EditorRig rig;
         std::unique_ptr<DeskGrowthEditorController> c = rig.open();
+        OverlayWindow win({.size = QSize(900, 700), .activate = true});
+        c->contextProvider = [&win] { return &win.w; };
         auto hold = std::make_shared<DeferredAnswer>();
         rig.f.server.on("POST", "/api/admin/cats/9/growth-video/draft", Answer::later(hold));
         async::detach(c->setLanguage(QStringLiteral("en")));
         QTRY_VERIFY(c->refreshing());
         GeStyleTab tab(c.get());
         for (const QString &key : {QStringLiteral("diary"), QStringLiteral("home"), QStringLiteral("sale")})
-            QVERIFY(!tappable(child<QWidget>(&tab, QStringLiteral("gePurpose-") + key)));
-        QVERIFY(tappable(child<QWidget>(&tab, QStringLiteral("gePack-film"))));
-        QVERIFY(tappable(child<QWidget>(&tab, QStringLiteral("geAccent-pink"))));
+            QVERIFY(tappable(child<QWidget>(&tab, QStringLiteral("gePurpose-") + key)));
         hold->complete(Answer::status(500));
         QTRY_VERIFY(!c->refreshing());
-        QTRY_VERIFY(tappable(child<QWidget>(&tab, QStringLiteral("gePurpose-home"))));
+        // 换成「…」, confirmed: the chips rest until the switch is applied.
+        auto held = std::make_shared<DeferredAnswer>();
+        rig.f.server.on("POST", "/api/admin/cats/9/growth-video/draft", Answer::later(held));
+        child<GvPressable>(&tab, QStringLiteral("gePurpose-home"))->onTap();
+        QTRY_VERIFY(win.inRoute<GeAskDialog>());
+        QVERIFY(!c->switchingTemplate());
+        QTest::keyClick(win.inRoute<GeAskDialog>(), Qt::Key_Return);
+        QTRY_VERIFY(c->switchingTemplate());
+        QVERIFY(!c->refreshing());
+        QTRY_VERIFY(!tappable(child<QWidget>(&tab, QStringLiteral("gePurpose-sale"))));
+        QVERIFY(tappable(child<QWidget>(&tab, QStringLiteral("gePack-film"))));
+        QVERIFY(tappable(child<QWidget>(&tab, QStringLiteral("geAccent-pink"))));
+        held->complete(Answer::status(500));
+        QTRY_VERIFY(!c->switchingTemplate());
+        QCOMPARE(c->doc().style.templateName, QStringLiteral("home"));
+        QTRY_VERIFY(tappable(child<QWidget>(&tab, QStringLiteral("gePurpose-sale"))));
     }
 
     void thumbTime_data()

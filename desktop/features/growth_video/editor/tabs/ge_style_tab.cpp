@@ -283,7 +283,7 @@ GeStyleTab::GeStyleTab(DeskGrowthEditorController *controller, QWidget *parent)
 {
     setObjectName(QStringLiteral("geStyleTab"));
     watch(&GvEditSession::revChanged);
-    watch(&GvEditSession::refreshingChanged);
+    watch(&GvEditSession::switchingTemplateChanged);
     rebuildOnWidth();
     rebuildNow();
 }
@@ -301,7 +301,7 @@ void GeStyleTab::build(QVBoxLayout *column)
 {
     QPointer<DeskGrowthEditorController> c = this->c();
     const GvDoc &d = c->doc();
-    const bool switching = c->refreshing();
+    const bool switching = c->switchingTemplate();
 
     column->addWidget(geSection(QStringLiteral("做什么用")));
     QList<QWidget *> purposes;
