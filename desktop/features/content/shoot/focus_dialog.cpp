@@ -6,6 +6,7 @@
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/theme/at.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -127,7 +128,12 @@ private:
             if (const std::optional<QPointF> p = picture->point())
                 route->pop(*p);
         });
-        m_lockOff = shoot::control(QStringLiteral("focusLockOff"), primaryButton(QStringLiteral("锁定焦点"), false), {});
+        // Without a point: the same button at 40 % and inert.
+        m_lockOff = shoot::control(QStringLiteral("focusLockOff"), primaryButton(QStringLiteral("锁定焦点")), {});
+        auto *dim = new QGraphicsOpacityEffect(m_lockOff);
+        dim->setOpacity(0.4);
+        m_lockOff->setGraphicsEffect(dim);
+        m_lockOff->setAttribute(Qt::WA_TransparentForMouseEvents); // no hover look, no press
         m_row->addWidget(m_lock);
         m_row->addWidget(m_lockOff);
         showLock();

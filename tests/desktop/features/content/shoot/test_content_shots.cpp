@@ -104,6 +104,14 @@ private Q_SLOTS:
         win.routes().last()->pop();
         QTRY_COMPARE(win.routes().size(), 0);
 
+        std::optional<QCoro::Task<>> focus;
+        focus.emplace(board->openFocus(5, QString()));
+        QTRY_VERIFY(win.host()->dialogLayer()->findChild<QWidget *>("focusDialog"));
+        QTest::qWait(200);
+        QVERIFY(win.w.grab().save(screenshotDir(QStringLiteral("content")) + QStringLiteral("/focus-dialog.png")));
+        win.routes().last()->pop();
+        QTRY_COMPARE(win.routes().size(), 0);
+
         std::optional<QCoro::Task<>> scene;
         scene.emplace(board->aiScene(5, QStringLiteral("暖光下的空猫窝,毯子微微起伏")));
         QTRY_VERIFY(win.host()->dialogLayer()->findChild<DialogShell *>("sceneDialog"));
