@@ -335,10 +335,28 @@ PtCard::PtCard(QList<QWidget *> rows, QWidget *parent) : QWidget(parent), m_rows
     auto *v = new QVBoxLayout(m_inner);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    for (QWidget *r : m_rows)
+    for (QWidget *r : m_rows) {
         v->addWidget(r);
+        r->installEventFilter(this);
+    }
     outer->addWidget(m_inner);
     m_lines = new SeparatorLayer(this, m_inner);
+}
+
+bool PtCard::eventFilter(QObject *watched, QEvent *e)
+{
+    // A row that folds, unfolds or moves moves the lines with it.
+    switch (e->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::Move:
+    case QEvent::Resize:
+        m_lines->update();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 PtCard::~PtCard()
@@ -348,9 +366,14 @@ PtCard::~PtCard()
 
 QList<QLineF> PtCard::separators() const
 {
+    // A hidden row (a folded chooser) has no line: its place still holds where it stood when shown.
+    QList<const QWidget *> shown;
+    for (const QWidget *r : m_rows)
+        if (r && !r->isHidden())
+            shown << r;
     QList<QLineF> out;
-    for (qsizetype i = 0; i + 1 < m_rows.size(); ++i) {
-        const QRect g(m_rows[i]->mapTo(this, QPoint(0, 0)), m_rows[i]->size());
+    for (qsizetype i = 0; i + 1 < shown.size(); ++i) {
+        const QRect g(shown[i]->mapTo(this, QPoint(0, 0)), shown[i]->size());
         const qreal y = g.top() + g.height() - 1;
         out << QLineF(g.left() + 16, y, g.left() + g.width() - 16, y);
     }

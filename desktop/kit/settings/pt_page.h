@@ -126,12 +126,13 @@ class PtCard : public QWidget {
 public:
     explicit PtCard(QList<QWidget *> rows, QWidget *parent = nullptr);
     ~PtCard() override;
-    // The separator lines, in the card's coordinates: one under every row but the last.
+    // The separator lines, in the card's coordinates: one under every shown row but the last.
     QList<QLineF> separators() const;
     QList<QWidget *> rows() const { return m_rows; }
 
 protected:
     bool event(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
     void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *) override;
 

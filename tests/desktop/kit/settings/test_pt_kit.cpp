@@ -614,6 +614,14 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines.first().x1(), 17.0); // 16 px in, past the 1-px border
         QCOMPARE(lines.first().x2(), 300.0 - 17);
+        // A folded row (hidden) draws no line, and the last shown row none either.
+        three.rows().at(1)->hide();
+        QCoreApplication::processEvents();
+        QCOMPARE(three.separators().size(), 1);
+        QCOMPARE(three.separators().first().y1(), three.rows().at(0)->geometry().bottom() + 1.0);
+        three.rows().at(2)->hide();
+        QCoreApplication::processEvents();
+        QVERIFY(three.separators().isEmpty());
     }
 
     void choiceContentDoesNotMoveWhenSelected()
