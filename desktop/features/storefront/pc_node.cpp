@@ -289,10 +289,19 @@ QSizeF layoutNode(Node &n, qreal avail, bool loose, std::optional<qreal> forcedH
             used += sizes[i].width();
         }
         const qreal free = bounded(rowW) ? std::max<qreal>(0, rowW - gaps - used) : 0;
+        // A flexible child takes its share of the free width, also one that would hug its
+        // content (a text that takes the free width puts what follows it at the row's end).
+        const auto layoutShare = [](Node &c, qreal share, std::optional<qreal> height) {
+            const bool hug = c.hug;
+            c.hug = false;
+            const QSizeF size = layoutOuter(c, share, false, height);
+            c.hug = hug;
+            return size;
+        };
         for (size_t i = 0; i < count && flexTotal > 0; ++i) {
             Node &c = *n.children[i];
             if (c.flex > 0) {
-                sizes[i] = layoutOuter(c, free * c.flex / flexTotal, false);
+                sizes[i] = layoutShare(c, free * c.flex / flexTotal, std::nullopt);
                 used += sizes[i].width();
             }
         }
@@ -312,7 +321,8 @@ QSizeF layoutNode(Node &n, qreal avail, bool loose, std::optional<qreal> forcedH
         if (n.cross == Align::Stretch) {
             for (size_t i = 0; i < count; ++i) {
                 Node &c = *n.children[i];
-                sizes[i] = layoutOuter(c, sizes[i].width(), false, rowH);
+                sizes[i] = c.flex > 0 && bounded(rowW) ? layoutShare(c, sizes[i].width(), rowH)
+                                                       : layoutOuter(c, sizes[i].width(), false, rowH);
             }
         }
         qreal x = n.padding.left();
@@ -341,7 +351,15 @@ QSizeF layoutNode(Node &n, qreal avail, bool loose, std::optional<qreal> forcedH
         qreal widest = 0, total = 0;
         int flexTotal = 0;
         for (size_t i = 0; i < count; ++i) {
-            sizes[i] = layoutOuter(*n.children[i], inner, !stretch);
+            Node &c = *n.children[i];
+            // A text centred or set to the right in a stretched column takes the column's width,
+            // so that its alignment shows.
+            const bool spread = stretch && c.kind == Node::Kind::Text && (c.textAlign & (Qt::AlignHCenter | Qt::AlignRight));
+            const bool hug = c.hug;
+            if (spread)
+                c.hug = false;
+            sizes[i] = layoutOuter(c, inner, !stretch);
+            c.hug = hug;
             widest = std::max(widest, sizes[i].width());
             total += sizes[i].height();
             flexTotal += n.children[i]->flex;
@@ -375,6 +393,16 @@ QSizeF layoutNode(Node &n, qreal avail, bool loose, std::optional<qreal> forcedH
         }
         w = fixedW ? *fixedW : colW + ph;
         h = givenHeight(n, w, total + pv, forcedHeight);
+        // `main`: a column taller than its children puts them in its middle or at its foot.
+        if (n.main == Align::Center || n.main == Align::End) {
+            const qreal room = h - pv - total;
+            if (room > 0) {
+                const qreal dy = n.main == Align::Center ? room / 2 : room;
+                for (const NodeP &c : n.children)
+                    c->rect.translate(0, dy);
+                n.baseline += dy;
+            }
+        }
         break;
     }
     case Node::Kind::Stack: {

@@ -25,7 +25,7 @@ int pcPetTabIndex(const QString &tag)
 }
 
 NodeP pcPetTab(const QString &label, const QString &count, bool selected, const PcScope &scope, const QString &tag,
-               qreal maxWidth)
+               qreal maxWidth, bool barUnderLabel)
 {
     TextStyle ls = pcSansStyle(selected ? scope.palette.ink : scope.palette.muted, 13, 1.5, std::nullopt,
                                selected ? 500 : 400);
@@ -46,16 +46,28 @@ NodeP pcPetTab(const QString &label, const QString &count, bool selected, const 
     const qreal w = std::min(natural, maxWidth);
     labelRow->width = w;
     NodeP inset = box(labelRow);
-    inset->padding = QMarginsF(0, 10, 0, 9);
-    std::vector<std::pair<NodeP, Node::Place>> layers{{inset, Node::Place{.fill = true}}};
-    if (selected) {
-        NodeP line = box();
-        line->height = 2;
-        line->fill = scope.palette.accent;
-        line->tag = QStringLiteral("tab-underline");
-        layers.push_back({line, Node::Place{0, std::nullopt, 0, 0}});
+    NodeP s;
+    if (barUnderLabel) {
+        inset->padding = QMarginsF(0, 10, 0, 0);
+        NodeP bar = box();
+        bar->height = 2;
+        if (selected) {
+            bar->fill = scope.palette.accent;
+            bar->tag = QStringLiteral("tab-underline");
+        }
+        s = column({inset, bar, gapNode(0, 9)}, 0, Align::Stretch);
+    } else {
+        inset->padding = QMarginsF(0, 10, 0, 9);
+        std::vector<std::pair<NodeP, Node::Place>> layers{{inset, Node::Place{.fill = true}}};
+        if (selected) {
+            NodeP line = box();
+            line->height = 2;
+            line->fill = scope.palette.accent;
+            line->tag = QStringLiteral("tab-underline");
+            layers.push_back({line, Node::Place{0, std::nullopt, 0, 0}});
+        }
+        s = stack(layers);
     }
-    NodeP s = stack(layers);
     s->width = w;
     NodeP tab = box(s);
     tab->width = w;

@@ -8,8 +8,10 @@
 
 namespace pc {
 
+// `barUnderLabel`: the 2-px bar sits right under the label, above the 9 px below it (the planet's
+// pet tabs), instead of at the tab's bottom edge.
 NodeP pcPetTab(const QString &label, const QString &count, bool selected, const PcScope &scope, const QString &tag,
-               qreal maxWidth = 160);
+               qreal maxWidth = 160, bool barUnderLabel = false);
 // One row, clipped at the width it gets (tag "tab-row").
 NodeP pcPetTabRow(std::vector<NodeP> tabs, qreal gap);
 // How far a one-row bar (`pcPetTabRow`) has been moved sideways: the mouse wheel over it

@@ -193,7 +193,7 @@ NodeP PcPlanet::tabs(const PcScope &scope) const
 {
     std::vector<NodeP> items;
     for (int i = 0; i < int(m_pets.size()); ++i)
-        items.push_back(pcPetTab(m_pets[size_t(i)].name, {}, i == m_index, scope, pcPetTabTag(i), 140));
+        items.push_back(pcPetTab(m_pets[size_t(i)].name, {}, i == m_index, scope, pcPetTabTag(i), 140, true));
     NodeP r = row(items, 18, Align::End);
     r->overflows = true;
     r->height = 44;

@@ -1154,6 +1154,10 @@ private Q_SLOTS:
     {
         PcPlanet planet;
         planet.setInputs(petModule(108, "{}", pets(16)), paper(), 375);
+        // The chosen tab's bar sits right under its name, 9 px above the tab's foot.
+        const Node *first = find(*planet.root(), pcPetTabTag(0));
+        QCOMPARE(first->rect.bottom() - find(*first, u"tab-underline"_qs)->rect.bottom(), 9.0);
+        QVERIFY(render(*planet.node(), 375, 2, Qt::white).save(screenshotDir(u"storefront"_qs) + u"/pet_planet_tabs.png"_qs));
         const QPointF over = rectOf(planet, u"planet-tabs"_qs).center();
         QVERIFY(!planet.wheel(over, QPoint(0, 120))); // already at the start
         QVERIFY(planet.wheel(over, QPoint(0, -120)));

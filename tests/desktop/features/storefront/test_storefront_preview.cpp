@@ -98,6 +98,40 @@ private Q_SLOTS:
     // A module a million pixels tall, dimmed and in a rounded clip, painted in a phone's frame:
     // its layers are of the frame's size (the peak memory barely moves), and the visible part
     // is drawn as before, clip and dimming included.
+    // A text that takes a row's free width puts what follows it at the row's end; a column
+    // taller than its children centres them when asked; a centred or right-set text in a
+    // stretched column spans it, so that its alignment shows.
+    void rowsAndColumnsPlaceTheirChildren()
+    {
+        const pc::TextStyle st = pcSansStyle(Qt::black, 13, 1.4);
+        NodeP label = textNode(QStringLiteral("查看完整档案"), st, 1, false);
+        label->flex = 1;
+        NodeP chevron = box();
+        chevron->width = 12;
+        chevron->height = 12;
+        NodeP r = row({label, chevron}, 0, Align::Center);
+        pc::layout(*r, 343);
+        QCOMPARE(label->rect.width(), 331.0);
+        QCOMPARE(chevron->rect.right(), 343.0);
+
+        NodeP inner = box();
+        inner->height = 20;
+        NodeP col = column({inner}, 0, Align::Stretch);
+        col->height = 40;
+        col->main = Align::Center;
+        pc::layout(*col, 100);
+        QCOMPARE(inner->rect.top(), 10.0);
+
+        NodeP centred = textNode(QStringLiteral("2 代"), st, 1, false);
+        centred->textAlign = Qt::AlignHCenter;
+        NodeP left = textNode(QStringLiteral("2 代"), st, 1, false);
+        NodeP both = column({centred, left}, 0, Align::Stretch);
+        pc::layout(*both, 180);
+        QCOMPARE(centred->rect.width(), 180.0);
+        QVERIFY(centred->lines.front().at.x() > 60);
+        QVERIFY(left->rect.width() < 60); // a left-set text keeps to its own width
+    }
+
     void tallModulesPaintThroughLayersOfTheView_data()
     {
         QTest::addColumn<bool>("rounded");
