@@ -53,11 +53,19 @@ QSizeF previewBox(double H)
 namespace {
 
 // The player box, sized from the window it shows in (the route fits it again
-// whenever the window changes size), so the transport never runs off its edge.
+// whenever the window changes size), so the transport never runs off its edge;
+// never narrower than the pane asks, so the clock and both buttons stay whole in
+// a low window (the 9:16 stage is centred in the box either way).
 class PreviewFrame : public QWidget {
 public:
     using QWidget::QWidget;
-    QSize sizeHint() const override { return previewBox(window()->height()).toSize(); }
+    QSize sizeHint() const override
+    {
+        QSize box = previewBox(window()->height()).toSize();
+        if (layout())
+            box.setWidth(std::max(box.width(), layout()->sizeHint().width()));
+        return box;
+    }
     QSize minimumSizeHint() const override { return {0, 0}; }
 
 protected:

@@ -636,6 +636,17 @@ private Q_SLOTS:
         QCOMPARE(board->findChild<QLabel *>(QStringLiteral("publishedBadge"))->text(), QStringLiteral("小红书 · 爆了 🔥"));
         QTest::qWait(100);
         win.w.grab().save(QStringLiteral("%1/result-card.png").arg(screenshotDir(QStringLiteral("content"))));
+
+        // The whole-film preview in a window lower than most screens.
+        shop.project = threeShots({}, kTwoClips);
+        OverlayWindow low(WindowSetup{.size = QSize(1280, 640)});
+        ShootBoard *lowBoard = shop.open(low, "5", QStringLiteral("review"));
+        async::detach(lowBoard->desk()->openPreview());
+        QTRY_VERIFY(low.route() && low.route()->findChild<QWidget *>(QStringLiteral("timelinePreview")));
+        QTest::qWait(400);
+        low.w.grab().save(QStringLiteral("%1/preview-640.png").arg(screenshotDir(QStringLiteral("content"))));
+        low.route()->pop();
+        QTRY_VERIFY(!low.route());
     }
 };
 MEWSTEAD_TEST(TestReviewDesk)
