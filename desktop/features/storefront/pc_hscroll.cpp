@@ -66,8 +66,12 @@ void PcHScroll::wheelEvent(QWheelEvent *e)
         return;
     }
     QScrollBar *bar = horizontalScrollBar();
-    if (const std::optional<qreal> to = pcHScrollTarget(bar->value() - bar->minimum(), bar->maximum() - bar->minimum(), delta))
-        bar->setValue(bar->minimum() + int(*to));
+    const std::optional<qreal> to = pcHScrollTarget(bar->value() - bar->minimum(), bar->maximum() - bar->minimum(), delta);
+    if (!to || bar->minimum() + int(*to) == bar->value()) {
+        e->ignore(); // at an end: the wheel goes on to what holds the row
+        return;
+    }
+    bar->setValue(bar->minimum() + int(*to));
     e->accept();
 }
 

@@ -136,11 +136,11 @@ bool PcAutoScroll::wheeled(const QPointF &at, const QPoint &angleDelta)
     const std::optional<qreal> to = pcHScrollTarget(m_offset, max, angleDelta);
     if (!to)
         return false;
-    if (*to != m_offset) {
-        m_offset = *to;
-        repose();
-    }
-    return max > 0;
+    if (*to == m_offset)
+        return false; // at an end: the wheel goes on to the page
+    m_offset = *to;
+    repose();
+    return true;
 }
 
 void PcAutoScroll::runningChanged()

@@ -123,7 +123,7 @@ bool PcCatScroll::wheeled(const QPointF &at, const QPoint &angleDelta)
         return false;
     const qreal next = *to;
     if (next == m_offset)
-        return max > 0; // at an end: the wheel still belongs to the rail
+        return false; // at an end: the wheel goes on to the page
     m_offset = next;
     refresh();
     return true;

@@ -199,7 +199,7 @@ bool PcCatSlide::wheeled(const QPointF &at, const QPoint &angleDelta)
         return false;
     const qreal next = *to;
     if (next == m_thumbOffset)
-        return max > 0;
+        return false; // at an end: the wheel goes on to the page
     m_strip->stop();
     m_thumbOffset = next;
     refresh();

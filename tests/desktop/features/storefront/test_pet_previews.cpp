@@ -518,14 +518,17 @@ private Q_SLOTS:
         QCOMPARE(shown.toMap().value(u"text"_qs).toString(), u"查看全部"_qs);
         QVERIFY(cats.module().value(u"object"_qs).toMap().value(u"header"_qs).toMap().value(u"action"_qs).toMap().value(u"text"_qs).toString().isEmpty());
 
-        // The wheel moves the rail sideways and stops at its end.
+        // The wheel moves the rail sideways and stops at its end, where the wheel goes on to the
+        // page; at its start a turn back goes on too.
         const QPointF over = rectOf(cats, u"rail"_qs).center();
+        QVERIFY(!cats.wheel(over, QPoint(0, 120)));
         QVERIFY(cats.wheel(over, QPoint(0, -120)));
         QCOMPARE(cats.railOffset(), 120.0);
         for (int i = 0; i < 20; ++i)
             cats.wheel(over, QPoint(0, -120));
         const qreal end = 3 * 216 + 2 * 12 + 12 + 140 - 343;
         QCOMPARE(cats.railOffset(), end);
+        QVERIFY(!cats.wheel(over, QPoint(0, -120)));
         // A trackpad's sideways swipe moves the rail by its own amount; in a slanted one the
         // sideways part leads.
         QVERIFY(cats.wheel(over, QPoint(90, 0)));
@@ -752,6 +755,7 @@ private Q_SLOTS:
         for (int i = 0; i < 10; ++i)
             slide.wheel(over, QPoint(0, -120));
         QCOMPARE(slide.thumbOffset(), 712 - 343.0);
+        QVERIFY(!slide.wheel(over, QPoint(0, -120))); // at its end the wheel goes on to the page
         QVERIFY(!slide.wheel(rectOf(slide, u"slide-stage"_qs).center(), QPoint(0, -120)));
         // A hand drag on the stage pages: past half a slide to the next, less back to the same.
         QVERIFY(slide.beginDrag(rectOf(slide, u"slide-stage"_qs).center()));
