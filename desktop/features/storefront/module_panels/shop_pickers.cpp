@@ -256,6 +256,34 @@ void CatalogPanel::bump()
 
 // ---- the multiple choice ----
 
+namespace {
+
+// The coupon dialog's quiet states: a centred 12-px line (its line height `lines` times the font's).
+QWidget *couponNote(const QString &text, const QString &objectName, const QColor &colour, qreal lines)
+{
+    auto *label = kit::text({}, 12, 400, colour);
+    label->setTextFormat(Qt::RichText);
+    label->setText(QStringLiteral("<p style=\"margin:0; line-height:%1%;\">").arg(qRound(lines * 100)) + text.toHtmlEscaped()
+                   + QStringLiteral("</p>"));
+    label->setObjectName(objectName);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    return label;
+}
+
+QWidget *couponSpinner()
+{
+    auto *w = new QWidget;
+    auto *lay = new QVBoxLayout(w);
+    lay->addStretch(1);
+    lay->addWidget(new Spinner(22, 2, AT::accent), 0, Qt::AlignCenter);
+    lay->addStretch(1);
+    w->setObjectName(QStringLiteral("linkLoading"));
+    return w;
+}
+
+} // namespace
+
 MultiPicker::MultiPicker(Kind kind, QList<qint64> picked, int max, std::function<void(std::optional<QList<qint64>>)> done,
                          QWidget *parent)
     : QWidget(parent), m_kind(kind), m_picked(std::move(picked)), m_max(max), m_done(std::move(done))
@@ -340,8 +368,12 @@ void MultiPicker::rebuild()
     if (!loaded) {
         const bool loading = goods ? GoodsCatalog::instance().loading() : CouponCatalog::instance().loading();
         const QString error = goods ? GoodsCatalog::instance().error() : CouponCatalog::instance().error();
-        kit::setContent(m_body, !loading && !error.isEmpty() ? pickerCentred(error, QStringLiteral("pickerError"))
-                                                             : pickerSpinner());
+        if (goods)
+            kit::setContent(m_body, !loading && !error.isEmpty() ? pickerCentred(error, QStringLiteral("pickerError"))
+                                                                 : pickerSpinner());
+        else
+            kit::setContent(m_body, !loading && !error.isEmpty() ? couponNote(error, QStringLiteral("pickerError"), AT::textDim, 1)
+                                                                 : couponSpinner());
         return;
     }
     QList<LinkRow> rows;
@@ -396,8 +428,8 @@ void MultiPicker::rebuild()
     }
     const bool none = rows.isEmpty();
     if (none && !goods) {
-        kit::setContent(m_body, pickerCentred(QStringLiteral("还没有进行中的券。优惠券在手机 App 或网页后台的「优惠券」里新建、停发。"),
-                                              QStringLiteral("pickerEmpty")));
+        kit::setContent(m_body, couponNote(QStringLiteral("还没有进行中的券。优惠券在手机 App 或网页后台的「优惠券」里新建、停发。"),
+                                           QStringLiteral("pickerEmpty"), AT::textFaint, 1.6));
         return;
     }
     m_model = new LinkRowsModel(std::move(rows));
