@@ -15,6 +15,7 @@
 #include "desktop/kit/overlay/form_fields.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/buttons.h"
+#include "desktop/kit/text/elided_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -148,9 +149,7 @@ QWidget *LinkPickerDialog::rail()
         lay->setContentsMargins(10, 8, 10, 8);
         lay->setSpacing(8);
         lay->addWidget(Glyphs::label(kindGlyph(kind), 16, current ? AT::accent : AT::textDim));
-        auto *label = kit::text(linkKindLabel(kind), 13, current ? 600 : 400, current ? AT::text : AT::textMut);
-        label->setMinimumWidth(0);
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        auto *label = new ElidedText(linkKindLabel(kind), 13, current ? 600 : 400, current ? AT::text : AT::textMut);
         lay->addWidget(label, 1);
         if (isShopLinkKind(kind))
             lay->addWidget(newTag());

@@ -1,5 +1,7 @@
 #include "desktop/features/storefront/link_picker/link_rows.h"
 
+#include "desktop/features/storefront/module_panels/panel_kit.h"
+
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/base/net_img.h"
 #include "desktop/kit/base/scroll_look.h"
@@ -38,7 +40,7 @@ QVariant LinkRowsModel::data(const QModelIndex &index, int role) const
     case ThumbRole: return r.thumb;
     case GlyphRole: return r.glyph;
     case LeadingRole: return r.leading;
-    case FaceRole: return r.face;
+    case FaceRole: return r.face ? QStringList{r.face->prefix, r.face->amount, r.face->suffix} : QVariant();
     case IndentRole: return r.indent;
     case CurrentRole: return r.current;
     case DimmedRole: return r.dimmed;
@@ -83,9 +85,11 @@ LinkRowDelegate::LinkRowDelegate(QAbstractItemView *view)
 {
 }
 
-QSize LinkRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+QSize LinkRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    return QSize(option.rect.width(), kRowHeight);
+    // No width of its own: the list gives each row the viewport's width (a row as wide as the
+    // option's last rect kept the list from ever narrowing).
+    return QSize(1, kRowHeight);
 }
 
 void LinkRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -105,14 +109,12 @@ void LinkRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, con
     if (index.data(LinkRowsModel::DimmedRole).toBool())
         p->setOpacity(0.55);
     qreal x = r.left() + 12 + index.data(LinkRowsModel::IndentRole).toInt();
-    const QString face = index.data(LinkRowsModel::FaceRole).toString();
-    if (!face.isEmpty()) {
+    const QStringList face = index.data(LinkRowsModel::FaceRole).toStringList();
+    if (face.size() == 3) {
         const QRectF box(x, r.center().y() - kLead / 2, kFaceWidth, kLead);
         p->setBrush(AT::accentSoft);
         p->drawRoundedRect(box, 8, 8);
-        p->setFont(kit::uiFont(13, 700));
-        p->setPen(AT::accent);
-        p->drawText(box, Qt::AlignCenter, QFontMetricsF(p->font()).elidedText(face, Qt::ElideRight, box.width() - 4));
+        paintCouponFace(p, box.adjusted(2, 0, -2, 0), CouponFace{face.at(1), face.at(0), face.at(2)});
         x = box.right() + 12;
     } else if (index.data(LinkRowsModel::LeadingRole).toBool()) {
         const QRectF box(x, r.center().y() - kLead / 2, kLead, kLead);
@@ -189,6 +191,10 @@ QListView *linkRowList(LinkRowsModel *model, std::function<void(const LinkResult
     view->setMouseTracking(true);
     view->setSelectionMode(QAbstractItemView::NoSelection);
     view->setUniformItemSizes(true);
+    // Rows are as wide as the viewport: laid out again when it narrows (a list made wider than its
+    // place kept its first width, with a sideways bar and the chevrons out of sight).
+    view->setResizeMode(QListView::Adjust);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     kit::scrollLook(view);
     view->viewport()->setAutoFillBackground(false);

@@ -5,6 +5,7 @@
 // (a check mark on the current item).
 // The cat tab filters its rows in place, so typing never rebuilds the list.
 
+#include "shared/domain/storefront/goods/promo_coupon.h"
 #include "shared/domain/storefront/links/link_kinds.h"
 
 #include <QAbstractListModel>
@@ -13,6 +14,7 @@
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <optional>
 
 class NetThumbs;
 
@@ -26,7 +28,7 @@ struct LinkRow {
     bool leading = false;
     QString searchText; // what the cat search looks in ("name" and "variety")
     QString searchAlt;
-    QString face;      // a coupon's face ("¥20", "8.8折"), drawn in a wider leading box
+    std::optional<CouponFace> face; // a coupon's face ("¥20", "8.8折"), drawn in a wider leading box
     int indent = 0;    // px, a sub-category under its parent
     bool current = false; // the item the current link points to: a check mark
     bool dimmed = false;  // off sale or stopped: drawn faint, still pickable

@@ -216,20 +216,19 @@ QWidget *goodsTab(const QString &kind, const LinkPickerSetup &setup, TextControl
     // The goods filter in place as the search text changes, so typing keeps the field and its focus.
     auto *field = new LabeledText(QString(), search, {.hint = QStringLiteral("搜商品名")});
     field->setObjectName(QStringLiteral("goodsSearch"));
-    const bool none = rows.isEmpty();
     auto *model = new LinkRowsModel(rows);
     auto *list = linkRowList(model, [pick](const LinkResult &r) {
         if (!r.linkType.isEmpty())
             pick(r);
     });
     auto *message = static_cast<QLabel *>(pickerCentred(QString(), QStringLiteral("shopEmpty")));
-    const auto apply = [model, list, message, none](const QString &typed) {
+    const auto apply = [model, list, message](const QString &typed) {
         const QString needle = text::trim(typed);
         model->filter(needle);
         const bool empty = model->rowCount() == 0;
         list->setVisible(!empty);
         message->setVisible(empty);
-        message->setText(needle.isEmpty() || none ? QStringLiteral("还没有商品。")
+        message->setText(needle.isEmpty() ? QStringLiteral("还没有商品。")
                                                   : QString(QStringLiteral("没有名字里带「") + needle + QStringLiteral("」的商品。")));
     };
     QObject::connect(search, &TextController::textChanged, list, apply);
@@ -291,9 +290,8 @@ QWidget *couponTab(const LinkPickerSetup &setup, const std::function<void(const 
     const qint64 now = nowMs();
     QList<LinkRow> rows;
     for (const QJsonObject &c : std::as_const(listed)) {
-        const CouponFace face = couponFace(readCoupon(c));
         LinkRow r;
-        r.face = face.prefix + face.amount + face.suffix;
+        r.face = couponFace(readCoupon(c));
         r.title = shop::couponNameOf(c);
         r.subtitle = shop::couponPickSub(c, now);
         r.dimmed = !shop::couponOffReason(c, now).isEmpty();

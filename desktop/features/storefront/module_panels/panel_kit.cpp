@@ -13,6 +13,7 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSlider>
 
 #include <algorithm>
@@ -255,6 +256,89 @@ QSlider *_slider(double value, int min, int max, std::function<void(int)> onChan
 QWidget *panelSlider(const QString &label, int max, std::function<void(int)> onChange, double value)
 {
     return kit::column({_valueRow(label, _px(value)), _slider(value, 0, max, std::move(onChange))}, 0);
+}
+
+namespace {
+
+struct FacePart {
+    QString text;
+    QFont font;
+};
+
+QList<FacePart> faceParts(const CouponFace &face)
+{
+    QList<FacePart> parts;
+    if (!face.prefix.isEmpty())
+        parts.append({face.prefix, AT::monoStyle(AT::text, 10, 600).font});
+    parts.append({face.amount, AT::monoStyle(AT::text, 13, 600).font});
+    if (!face.suffix.isEmpty())
+        parts.append({face.suffix, kit::uiFont(10)});
+    return parts;
+}
+
+qreal facePartsWidth(const QList<FacePart> &parts)
+{
+    qreal w = 0;
+    for (const FacePart &part : parts)
+        w += QFontMetricsF(part.font).horizontalAdvance(part.text);
+    return w;
+}
+
+class CouponFaceLine : public QWidget {
+public:
+    explicit CouponFaceLine(const CouponFace &face) : m_face(face)
+    {
+        setObjectName(QStringLiteral("couponFaceText"));
+        setAccessibleName(face.prefix + face.amount + face.suffix);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override
+    {
+        const qreal h = QFontMetricsF(AT::monoStyle(AT::text, 13, 600).font).height();
+        return QSize(int(std::ceil(facePartsWidth(faceParts(m_face)))), int(std::ceil(h)));
+    }
+    QSize minimumSizeHint() const override { return QSize(0, sizeHint().height()); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        paintCouponFace(&p, QRectF(rect()), m_face);
+    }
+
+private:
+    CouponFace m_face;
+};
+
+} // namespace
+
+QWidget *couponFaceText(const CouponFace &face)
+{
+    return new CouponFaceLine(face);
+}
+
+void paintCouponFace(QPainter *p, const QRectF &box, const CouponFace &face)
+{
+    const QList<FacePart> parts = faceParts(face);
+    const qreal width = facePartsWidth(parts);
+    if (width <= 0)
+        return;
+    p->save();
+    const qreal scale = std::min(1.0, (box.width() - 2) / width);
+    p->translate(box.center());
+    p->scale(scale, scale);
+    // One baseline for the three sizes, the amount's box centred on the middle.
+    const QFontMetricsF amount(parts.at(face.prefix.isEmpty() ? 0 : 1).font);
+    const qreal baseline = (amount.ascent() - amount.descent()) / 2;
+    qreal x = -width / 2;
+    p->setPen(AT::text);
+    for (const FacePart &part : parts) {
+        p->setFont(part.font);
+        p->drawText(QPointF(x, baseline), part.text);
+        x += QFontMetricsF(part.font).horizontalAdvance(part.text);
+    }
+    p->restore();
 }
 
 } // namespace storefront

@@ -7,6 +7,7 @@
 // switches booleans, choices their option key.
 
 #include "shared/core/json/ordered_value.h"
+#include "shared/domain/storefront/goods/promo_coupon.h"
 
 #include <QList>
 #include <QString>
@@ -18,6 +19,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPainter;
 class QSlider;
 class TextController;
 class LabeledText;
@@ -105,5 +107,11 @@ QWidget *_valueRow(const QString &label, const QString &valueText);
 // A slider in whole steps from min to max; the value shown clamped; moves report integers.
 QSlider *_slider(double value, int min, int max, std::function<void(int)> onChange);
 QWidget *panelSlider(const QString &label, int max, std::function<void(int)> onChange, double value);
+
+// A coupon's face on one line, in the text colour: the prefix (monospaced, 10 px, 600) when there is
+// one, the amount (monospaced, 13 px, 600), the suffix (10 px) when there is one; "¥20", "8.8折".
+QWidget *couponFaceText(const CouponFace &face);
+// The same line painted centred in `box` (a list row's leading box), scaled down when it is wider.
+void paintCouponFace(QPainter *p, const QRectF &box, const CouponFace &face);
 
 } // namespace storefront

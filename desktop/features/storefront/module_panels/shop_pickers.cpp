@@ -156,14 +156,17 @@ QWidget *couponRow(const std::optional<QJsonObject> &coupon, const QString &titl
     auto *lay = new QHBoxLayout(row);
     lay->setContentsMargins(0, 4, 0, 4);
     lay->setSpacing(10);
-    QLabel *face;
+    QWidget *face;
     if (coupon) {
-        const CouponFace f = couponFace(readCoupon(*coupon));
-        face = kit::text(f.prefix + f.amount + f.suffix, 13, 700, AT::accent);
+        face = new QWidget;
+        auto *faceLay = new QHBoxLayout(face);
+        faceLay->setContentsMargins(3, 0, 3, 0);
+        faceLay->addWidget(couponFaceText(couponFace(readCoupon(*coupon))), 0, Qt::AlignCenter);
     } else {
-        face = Glyphs::label(Glyphs::text(char32_t(0xe638)), 18, AT::accent); // confirmation_number
+        auto *glyph = Glyphs::label(Glyphs::text(char32_t(0xe638)), 18, AT::accent); // confirmation_number
+        glyph->setAlignment(Qt::AlignCenter);
+        face = glyph;
     }
-    face->setAlignment(Qt::AlignCenter);
     face->setFixedSize(52, 34);
     face->setAutoFillBackground(false);
     auto *faceBox = new kit::Box(face, {AT::accentSoft, QColor(Qt::transparent), 6, 0});
@@ -418,8 +421,7 @@ void MultiPicker::rebuild()
             LinkRow r;
             r.multi = true;
             r.key = toGoodsId(c.value(u"id")).value_or(0);
-            const CouponFace face = couponFace(readCoupon(c));
-            r.face = face.prefix + face.amount + face.suffix;
+            r.face = couponFace(readCoupon(c));
             r.title = shop::couponNameOf(c);
             r.subtitle = shop::couponPickSub(c, now);
             r.subAmber = !shop::couponOffReason(c, now).isEmpty();

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <QPalette>
 #include <QTest>
 
@@ -109,6 +110,19 @@ QJsonArray cats()
 class TestLinkPicker : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void rowsKeepToTheViewportWhenItNarrows()
+    {
+        LinkRow row;
+        row.title = u"新人券"_qs;
+        std::unique_ptr<QListView> list(linkRowList(new LinkRowsModel({row, row}), [](const LinkResult &) {}));
+        list->resize(700, 300);
+        list->show();
+        QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+        list->resize(400, 300);
+        QTRY_COMPARE(list->visualRect(list->model()->index(0, 0)).width(), list->viewport()->width());
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
+    }
+
     void railFollowsTheAllowedKinds()
     {
         Rig rig;
@@ -390,7 +404,7 @@ private Q_SLOTS:
         QVERIFY(rowData(list, 0, LinkRowsModel::CurrentRole).toBool());
         QVERIFY(rowData(list, 0, LinkRowsModel::DimmedRole).toBool());
         QCOMPARE(rowData(list, 1).toString(), u"新人券"_qs);
-        QCOMPARE(rowData(list, 1, LinkRowsModel::FaceRole).toString(), u"¥20"_qs);
+        QCOMPARE(rowData(list, 1, LinkRowsModel::FaceRole).toStringList(), (QStringList{u"¥"_qs, u"20"_qs, QString()}));
         QVERIFY(!rowData(list, 1, LinkRowsModel::CurrentRole).toBool());
         QVERIFY(!rowData(list, 1, LinkRowsModel::DimmedRole).toBool());
         QVERIFY(rig.find(u"shopHeading"_qs));
@@ -471,6 +485,17 @@ private Q_SLOTS:
         QTRY_VERIFY(rig.find<QListView>(u"linkRows"_qs));
         rig.clickRow(2);
         QCOMPARE(rig.picked(), (LinkResult{u"goods"_qs, u"?id=4"_qs, QJsonObject{{"id", 4}}}));
+    }
+
+    void aShopWithoutGoodsQuotesTheSearchText()
+    {
+        Rig rig;
+        GoodsCatalog::adoptForTests({}, {QJsonObject{{"id", 1}, {"name", "主粮"}}});
+        rig.open({.allowed = {u"goods"_qs}});
+        QTRY_VERIFY(rig.find(u"shopEmpty"_qs));
+        QCOMPARE(rig.find<QLabel>(u"shopEmpty"_qs)->text(), u"还没有商品。"_qs);
+        typeInto(lineOf(rig.find(u"goodsSearch"_qs)), u" 猫粮 "_qs);
+        QCOMPARE(rig.find<QLabel>(u"shopEmpty"_qs)->text(), u"没有名字里带「猫粮」的商品。"_qs);
     }
 
     void categoriesShowTwoLevelsAndTheCurrent()
