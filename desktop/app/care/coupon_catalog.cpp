@@ -63,6 +63,9 @@ void CouponCatalog::reset()
     m_loading = false;
     m_flight.reset();
     ++m_generation;
+    // The listeners hear of it: a panel that showed the dropped load as loading reads the
+    // catalogue again (and asks for the current shop's coupons) instead of waiting for ever.
+    Q_EMIT changed();
 }
 
 void CouponCatalog::resetForTests()

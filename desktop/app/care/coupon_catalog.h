@@ -2,7 +2,7 @@
 // The shop's coupons as one shared, change-notifying cache, the twin of the
 // goods catalogue: the storefront designer's pickers, link texts and previews
 // read them here. Up to five pages of 100; a failed page leaves no coupons and
-// the error text. Listeners follow `changed`, sent after every load.
+// the error text. Listeners follow `changed`, sent after every load and on a reset.
 
 #include <QJsonObject>
 #include <QList>

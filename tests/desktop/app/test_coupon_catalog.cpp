@@ -97,10 +97,13 @@ private Q_SLOTS:
         WorkbenchController controller;
         controller._dropShopCaches(); // another merchant
         QVERIFY(!c.loading());
+        // Told at once, so that what showed the load as running reads the catalogue again; the
+        // dropped load's answer tells nothing more.
+        QCOMPARE(changed.count(), 1);
         f.server.releaseHeld();
         await(std::move(loading));
         QVERIFY(!c.coupons());
-        QCOMPARE(changed.count(), 0);
+        QCOMPARE(changed.count(), 1);
         // The next ensure loads anew.
         f.server.on("GET", "/api/admin/coupons", Answer::json(QJsonObject{{"data", coupons(7, 1)}}));
         await(c.ensure());
