@@ -1,6 +1,7 @@
 #include "desktop/features/storefront/pc_node.h"
 
 #include "desktop/kit/base/kit_paint.h"
+#include "shared/core/gv4/overlay/elements/gv_kit.h"
 #include "shared/domain/storefront/page/module_shell.h"
 
 #include <QFontMetricsF>
@@ -613,11 +614,22 @@ void paintNodeAsIs(const Node &n, QPainter &p)
                 p.drawText(o + n.spanRuns[i].second, n.spanRuns[i].first);
             }
         } else {
-            p.setFont(n.style.font());
-            p.setPen(n.style.color);
             const QPointF o = n.rect.topLeft() + QPointF(n.padding.left(), n.padding.top());
-            for (const Node::Line &l : n.lines)
-                p.drawText(o + l.at, l.text);
+            const auto lines = [&n, o](QPainter &q, const QPointF &at) {
+                q.setFont(n.style.font());
+                q.setPen(n.style.color);
+                for (const Node::Line &l : n.lines)
+                    q.drawText(at + o + l.at, l.text);
+            };
+            if (const std::optional<TextStyle::Shadow> &s = n.style.shadow; s && s->color.alpha() > 0) {
+                // The glyphs' silhouette blurred (a CSS blur radius is twice the sigma), then the glyphs.
+                p.save();
+                p.translate(n.rect.topLeft());
+                GvInk::shadowed(p, n.rect.size(), [&](QPainter &q) { lines(q, -n.rect.topLeft()); }, s->color, s->dy, s->blur / 2);
+                p.restore();
+            } else {
+                lines(p, QPointF());
+            }
         }
         break;
     case Node::Kind::Picture: {

@@ -36,6 +36,13 @@ struct TextStyle {
     int weight = 400;
     QStringList families; // empty: the preview's sans-serif face
     bool strike = false;
+    // A soft shadow behind the glyphs, as CSS's text-shadow moved `dy` down (`blur` a blur radius).
+    struct Shadow {
+        QColor color;
+        qreal dy = 0;
+        qreal blur = 0;
+    };
+    std::optional<Shadow> shadow;
     QFont font() const;
 };
 

@@ -24,13 +24,10 @@ NodeP watermarkMark(const WatermarkPreview &w, qreal &height)
     }
     TextStyle st = miniSans(QColor(255, 255, 255, 0xE0), 13, 400, 1.4);
     st.letterSpacing = 0.5;
-    TextStyle shade = st;
-    shade.color = QColor(0, 0, 0, 0x59);
+    st.shadow = TextStyle::Shadow{QColor(0, 0, 0, 0x59), 1, 2};
     NodeP text = textNode(w.text, st, 1, false);
     text->tag = QStringLiteral("watermark-text");
-    NodeP shadow = textNode(w.text, shade, 1, false);
-    shadow->paintShift = QPointF(0, 1);
-    NodeP mark = stack({{shadow, Node::Place{.left = 0, .top = 0}}, {text, Node::Place{.left = 0, .top = 0}}});
+    NodeP mark = stack({{text, Node::Place{.left = 0, .top = 0}}});
     mark->hug = true;
     height = layout(*text, 1e9).height();
     mark->width = text->rect.width();

@@ -482,12 +482,17 @@ NodeP magicRecords(const ojson::Map &o, const ojson::Value &items)
         return placeholderText(QStringLiteral("魔镜记录(空)"));
     auto half = [](const QString &url, const QString &label, const QString &sub, bool left) {
         NodeP pic = url.isEmpty() ? placeholderIn(box(), 20, kPicture) : netImage(url, 20, kPicture);
+        // Both labels carry a soft dark shadow, so they read on light photos.
+        const TextStyle::Shadow shade{QColor(0, 0, 0, 138), 0, 4};
         TextStyle l = ts(Qt::white, 11, 700);
+        l.shadow = shade;
         QColor subC(Qt::white);
         subC.setAlphaF(0.7f);
+        TextStyle subStyle = ts(subC, 9);
+        subStyle.shadow = shade;
         std::vector<NodeP> lines{textNode(label, l, 1, false)};
         if (!sub.isEmpty())
-            lines.push_back(textNode(sub, ts(subC, 9), 1, false));
+            lines.push_back(textNode(sub, subStyle, 1, false));
         for (NodeP &n : lines)
             n->textAlign = left ? Qt::AlignLeft : Qt::AlignRight;
         NodeP col = column(lines, 0, left ? Align::Start : Align::End);

@@ -4,6 +4,7 @@
 
 #include "desktop/app/care/coupon_catalog.h"
 #include "desktop/app/care/goods_catalog.h"
+#include "desktop/features/storefront/pets/pc_legacy_pets.h"
 #include "desktop/features/storefront/renderer/pc_basic_media.h"
 #include "desktop/features/storefront/renderer/pc_goods_card.h"
 #include "desktop/features/storefront/renderer/pc_goods_tabs.h"
@@ -598,6 +599,24 @@ private Q_SLOTS:
         QCOMPARE(rails->railOffset(0) > 0, overflow > 0);
         QCOMPARE(canvas.scrollOffset(), 0);
         QVERIFY(find(*canvas.moduleNode(0), type == 100 ? "legacy-cats" : "legacy-cat-scroll"));
+    }
+
+    // The older skin's before-and-after labels, white on a pale half, cast a soft dark shadow
+    // that shows around them.
+    void legacyRecordLabelsCastAShadow()
+    {
+        NodeP n = pcLegacyPetPreview(typed(107, "{\"skin\": \"legacy\"}", "[{\"beforeLabel\": \"刚到家\", \"afterLabel\": \"三个月\"}]"));
+        QVERIFY(n);
+        const QImage img = pc::render(*n, 375, 1, Qt::white);
+        const Node *label = find(*n, "legacy-record-label");
+        QVERIFY(label);
+        int dark = 0;
+        const QRect around = label->rect.adjusted(-3, -3, 3, 3).toAlignedRect() & img.rect();
+        for (int y = around.top(); y <= around.bottom(); ++y)
+            for (int x = around.left(); x <= around.right(); ++x)
+                dark += qGray(img.pixel(x, y)) < 0xD0;
+        QVERIFY2(dark > 20, qPrintable(QString::number(dark)));
+        QVERIFY(pc::render(*n, 375, 2, Qt::white).save(screenshotDir(u"storefront"_qs) + u"/legacy_record.png"_qs));
     }
 
     // A hover frame draws the kept screen under its outline: no module painted again, and the
