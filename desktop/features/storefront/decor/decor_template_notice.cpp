@@ -56,8 +56,15 @@ void DecorTemplateNotice::open()
     m_opening = true;
     QPointer<DecorTemplateNotice> self(this);
     async::detach([](QPointer<DecorTemplateNotice> self, QString pageType) -> QCoro::Task<> {
-        auto opening = openDecorTemplateWindow(self, pageType);
-        co_await std::move(opening);
+        // A window that failed to open leaves the row tappable again.
+        try {
+            auto opening = openDecorTemplateWindow(self, pageType);
+            co_await std::move(opening);
+        } catch (...) {
+            if (self)
+                self->m_opening = false;
+            throw;
+        }
         if (self)
             self->m_opening = false;
     }(self, m_pageType));

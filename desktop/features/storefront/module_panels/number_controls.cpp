@@ -33,6 +33,18 @@ QWidget *stepButton(const QString &sign, bool enabled, std::function<void()> onT
     return button;
 }
 
+// The thin line between the value and a button (the outer box draws the top and bottom).
+QWidget *divider()
+{
+    auto *line = new QWidget;
+    line->setFixedSize(1, 30);
+    line->setAutoFillBackground(true);
+    QPalette pal = line->palette();
+    pal.setColor(QPalette::Window, AT::whiteA08);
+    line->setPalette(pal);
+    return line;
+}
+
 } // namespace
 
 PanelStepper::PanelStepper(const QString &label, qint64 value, qint64 min, qint64 max, const QString &unit,
@@ -64,7 +76,9 @@ PanelStepper::PanelStepper(const QString &label, qint64 value, qint64 min, qint6
     innerLay->setContentsMargins(0, 0, 0, 0);
     innerLay->setSpacing(0);
     innerLay->addWidget(m_minus);
-    innerLay->addWidget(new kit::Box(valueBox, {QColor(), AT::whiteA08, 0, 1}));
+    innerLay->addWidget(divider());
+    innerLay->addWidget(valueBox);
+    innerLay->addWidget(divider());
     innerLay->addWidget(m_plus);
 
     auto *lay = new QHBoxLayout(this);

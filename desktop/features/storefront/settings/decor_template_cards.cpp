@@ -7,6 +7,7 @@
 #include "desktop/kit/settings/pt_choices.h"
 #include "desktop/kit/settings/pt_page.h"
 #include "desktop/kit/settings/pt_row.h"
+#include "desktop/kit/text/clamped_text.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 
@@ -79,7 +80,9 @@ QWidget *decorCard(const DecorTemplateState &state, const QString &pageType, std
     text->addWidget(new PtTextLine(pageType == u"detail" ? QStringLiteral("买家点开一只猫看到的页面")
                                                          : QStringLiteral("买家点「种群」看到的分类和猫"),
                                    PT::rowSub()));
-    QWidget *status = ptWrapText(DecorTemplateCards::statusText(state, pageType), PT::rowSub());
+    const TextStyle sub = PT::rowSub();
+    auto *status = new ClampedText(DecorTemplateCards::statusText(state, pageType), sub.font, sub.color, 2);
+    status->setAttribute(Qt::WA_TransparentForMouseEvents);
     status->setObjectName(QStringLiteral("decorCardStatus"));
     text->addWidget(status);
     h->addLayout(text, 1);

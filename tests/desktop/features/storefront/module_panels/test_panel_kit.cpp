@@ -5,6 +5,7 @@
 #include "desktop/features/storefront/module_panels/panel_kit.h"
 #include "shared/core/text/text.h"
 #include "desktop/kit/overlay/form_fields.h"
+#include "desktop/theme/at.h"
 #include "shared/core/json/ordered_json.h"
 #include "tests/support/on_screen.h"
 #include "tests/support/test_registry.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace mewstead::test;
 using namespace storefront;
@@ -132,6 +134,18 @@ private Q_SLOTS:
         PanelStepper outside(u"最多显示"_qs, 30, 1, 20, u"件"_qs, [&](qint64 v) { reported = v; });
         QVERIFY(!outside.plusButton()->isEnabled());
         QVERIFY(outside.minusButton()->isEnabled());
+
+        QWidget host;
+        host.setAutoFillBackground(true);
+        QPalette pal = host.palette();
+        pal.setColor(QPalette::Window, AT::panel);
+        host.setPalette(pal);
+        auto *lay = new QVBoxLayout(&host);
+        lay->addWidget(new PanelStepper(u"每个 Tab 最多几件"_qs, 6, 1, 20, u"件"_qs, {}));
+        lay->addWidget(couponFaceText(CouponFace{u"20"_qs, u"¥"_qs, QString()}), 0, Qt::AlignLeft);
+        lay->addWidget(couponFaceText(CouponFace{u"8.8"_qs, QString(), u"折"_qs}), 0, Qt::AlignLeft);
+        host.resize(360, 120);
+        host.grab().save(screenshotDir(u"storefront"_qs) + u"/panel_stepper.png"_qs);
     }
 
     void numberFieldClampsWhileTyping_data()
