@@ -71,6 +71,7 @@ struct ServiceRow {
     QString subtitle;
     std::optional<std::pair<QString, QColor>> tag;
     QString price; // shown after "¥" when not empty
+    QColor priceColor = AT::zinc300;
 };
 
 // The hover fill of a painted row.
@@ -117,11 +118,11 @@ void paintServiceRow(QPainter &p, const QRectF &rect, const ServiceRow &row, boo
 
     qreal right = r.right();
     if (!row.price.isEmpty()) {
-        QFont mono = AT::monoStyle(AT::zinc300, 11, 400).font;
+        QFont mono = AT::monoStyle(row.priceColor, 11, 400).font;
         p.setFont(mono);
         const QString text = QStringLiteral("¥") + row.price;
         const qreal w = QFontMetricsF(mono).horizontalAdvance(text);
-        p.setPen(AT::zinc300);
+        p.setPen(row.priceColor);
         p.drawText(QRectF(right - w, r.top(), w, r.height()), Qt::AlignVCenter | Qt::AlignRight, text);
         right -= w + 10;
     }
@@ -538,6 +539,7 @@ QWidget *doorLogView()
                                          u' ' + mapStr(o, QStringLiteral("remark")),
                                      std::nullopt,
                                      mapStr(o, QStringLiteral("price")),
+                                     AT::textMut,
                                  };
                              });
     list->setObjectName(QStringLiteral("doorList"));

@@ -361,7 +361,7 @@ QWidget *transferView()
                     continue;
                 }
                 auto holder = std::make_shared<QPointer<QWidget>>();
-                QWidget *copy = new Clickable(ghostButton(QStringLiteral("复制交接码")), [holder, code] {
+                QWidget *copy = new Clickable(ghostButton(QStringLiteral("复制交接码"), true, GlyphMark(kCopyIcon)), [holder, code] {
                     QGuiApplication::clipboard()->setText(code);
                     if (*holder)
                         toast(*holder, QStringLiteral("已复制交接码 ") + code);

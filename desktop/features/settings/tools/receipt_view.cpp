@@ -13,6 +13,7 @@
 #include "desktop/kit/pieces/buttons.h"
 #include "desktop/kit/pieces/cards.h"
 #include "desktop/kit/pieces/tags.h"
+#include "desktop/kit/text/clamped_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
@@ -22,7 +23,6 @@
 #include "shared/core/text/text.h"
 #include "shared/core/utils/loose_json.h"
 
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -133,12 +133,10 @@ QWidget *ReceiptView::cardOf(const QJsonObject &receipt)
             async::detach(self->remove(receipt));
     },
                              QStringLiteral("delete")));
-    QLabel *content = kit::text(json::textOrEmpty(receipt.value(QStringLiteral("content"))), 12, 400, AT::textMut);
-    content->setTextFormat(Qt::PlainText);
-    content->setWordWrap(true);
+    // At most six lines, the last cut with an ellipsis when more text follows.
+    auto *content = new ClampedText(json::textOrEmpty(receipt.value(QStringLiteral("content"))), kit::uiFont(12, 400, 0),
+                                    AT::textMut, 6);
     content->setObjectName(QStringLiteral("content"));
-    // At most six lines.
-    content->setMaximumHeight(QFontMetrics(content->font()).lineSpacing() * 6);
     auto *frame = new kit::Box(content, {AT::whiteA03, AT::whiteA08, 10, 1}, QMargins(12, 10, 12, 10));
     auto *card = new Bento(kit::column({top, frame}, 10), 16, 16);
     card->setObjectName(QStringLiteral("receipt:") + QString::number(mapInt(receipt, QStringLiteral("id"))));

@@ -9,6 +9,7 @@
 #include "desktop/kit/pieces/list_row.h"
 #include "desktop/kit/pieces/rolling_number.h"
 #include "desktop/kit/pieces/tags.h"
+#include "desktop/kit/text/clamped_text.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
 #include "shared/core/net/errors.h"
@@ -187,6 +188,10 @@ private Q_SLOTS:
             subtitles << rowTexts(r).value(1);
         QCOMPARE(subtitles, (QStringList{QStringLiteral("剩 1 天到期 · 浏览 3 次"), QStringLiteral("已完成")}));
         QCOMPARE(s.view->findChildren<QWidget *>(QStringLiteral("copyCode")).size(), 1);
+        bool copyMark = false;
+        for (QLabel *l : s.child(QStringLiteral("copyCode"))->findChildren<QLabel *>())
+            copyMark = copyMark || (l->font().family() == Glyphs::family() && l->text() == Glyphs::text(char32_t(0xE14D)));
+        QVERIFY2(copyMark, "the copy button carries the copy icon");
         s.win.clickOn(s.child(QStringLiteral("copyCode")));
         QTRY_VERIFY(s.toasts->shown.contains(QStringLiteral("已复制交接码 NY7K2Q")));
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("NY7K2Q"));
@@ -252,6 +257,36 @@ private Q_SLOTS:
         QCOMPARE(s.f.server.requestsTo("/api/admin/receipt/edit/5").first().jsonObject(),
                  (QJsonObject{{"name", "预定回执"}, {"content", "x"}, {"is_public", true}}));
         QTRY_COMPARE(view->reloads(), 2);
+    }
+
+    // A card shows at most six lines of its text, the last cut with an ellipsis when more follows.
+    void receiptContentKeepsToSixLines_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("short") << 2 << 2 << false;
+        QTest::newRow("six") << 6 << 6 << false;
+        QTest::newRow("ten") << 10 << 6 << true;
+    }
+    void receiptContentKeepsToSixLines()
+    {
+        QFETCH(int, lines);
+        QFETCH(int, shown);
+        QFETCH(bool, cut);
+        QStringList text;
+        for (int i = 1; i <= lines; ++i)
+            text << QStringLiteral("第 %1 行 {{名称}}").arg(i);
+        Shown s;
+        s.f.server.on("GET", kReceipts, Answer::json(listOf({QJsonObject{{"id", 5}, {"name", "预定回执"}, {"content", text.join(u'\n')}}})));
+        s.show(new ReceiptView);
+        ClampedText *content = nullptr;
+        QTRY_VERIFY((content = s.child<ClampedText>(QStringLiteral("content"))) != nullptr);
+        QTRY_VERIFY(content->width() > 0);
+        const QStringList onCard = content->shownLines();
+        QCOMPARE(onCard.size(), shown);
+        QCOMPARE(onCard.last().endsWith(QChar(0x2026)), cut);
+        QCOMPARE(content->text(), text.join(u'\n'));
     }
 
     // A delete asks first; done it reloads without a toast, refused it says why.
@@ -345,7 +380,10 @@ private Q_SLOTS:
                                                            {"contract_no", "HT-031"}, {"pet_id", 1}, {"pet_name", "团子"}}})));
             s.f.server.on("GET", "/api/admin/contracts/templates", Answer::json(listOf({QJsonObject{{"name", "幼猫买卖合同"}, {"category", "买卖"}}})));
             s.f.server.on("GET", kReceipts, Answer::json(listOf({QJsonObject{{"id", 1}, {"name", "预定回执"}, {"is_public", 1},
-                                                                              {"content", "已收到 {{名称}} 的定金 {{定金}} 元。"}}})));
+                                                                              {"content", "已收到 {{名称}} 的定金 {{定金}} 元。"}},
+                                                                  QJsonObject{{"id", 2}, {"name", "交接须知"},
+                                                                              {"content", "1. 疫苗本随猫交接\n2. 驱虫记录\n3. 猫粮过渡七天\n4. 猫砂同款\n"
+                                                                                          "5. 到家先隔离\n6. 一周内回访\n7. 有事随时联系\n8. 定金 {{定金}} 抵尾款"}}})));
             s.show(make());
             auto *box = qobject_cast<AsyncBoxBase *>(s.view);
             if (!box)
