@@ -79,13 +79,38 @@ QWidget *panelSeg(const QString &label, std::function<void(const QString &)> onC
     return w;
 }
 
+namespace {
+
+// The panels' switch: a solid accent track with a white thumb when on, a faint track when off.
+class PanelSwitchMark : public SwitchMark {
+public:
+    using SwitchMark::SwitchMark;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF track(0, 0, 40, 24);
+        p.setPen(Qt::NoPen);
+        p.setBrush(value() ? AT::accent : AT::whiteA10);
+        p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
+        const qreal d = 18;
+        const qreal x = value() ? track.right() - 3 - d : 3;
+        p.setBrush(value() ? QColor(Qt::white) : AT::zinc400);
+        p.drawEllipse(QRectF(x, (track.height() - d) / 2, d, d));
+    }
+};
+
+} // namespace
+
 QWidget *panelSwitch(const QString &label, std::function<void(bool)> onChange, bool value, const QString &tip)
 {
     auto *row = new QWidget;
     auto *lay = new QHBoxLayout(row);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->addWidget(fieldLabel(label), 1);
-    auto *sw = new SwitchMark(value, AT::accent, 1.0, std::move(onChange));
+    auto *sw = new PanelSwitchMark(value, AT::accent, 1.0, std::move(onChange));
     sw->setObjectName(QStringLiteral("panelSwitch"));
     lay->addWidget(sw, 0, Qt::AlignVCenter);
     if (tip.isEmpty())

@@ -142,9 +142,11 @@ private Q_SLOTS:
         host.setPalette(pal);
         auto *lay = new QVBoxLayout(&host);
         lay->addWidget(new PanelStepper(u"每个 Tab 最多几件"_qs, 6, 1, 20, u"件"_qs, {}));
+        lay->addWidget(panelSwitch(u"自动播放"_qs, {}, true));
+        lay->addWidget(panelSwitch(u"触摸时暂停"_qs, {}, false));
         lay->addWidget(couponFaceText(CouponFace{u"20"_qs, u"¥"_qs, QString()}), 0, Qt::AlignLeft);
         lay->addWidget(couponFaceText(CouponFace{u"8.8"_qs, QString(), u"折"_qs}), 0, Qt::AlignLeft);
-        host.resize(360, 120);
+        host.resize(360, 190);
         host.grab().save(screenshotDir(u"storefront"_qs) + u"/panel_stepper.png"_qs);
     }
 
