@@ -114,13 +114,22 @@ QVariant ModuleListModel::data(const QModelIndex &index, int role) const
 
 // ---- delegate
 
-void ModuleRowDelegate::paintRow(QPainter &p, const QRect &full, const ModuleListRow &row, bool lifted)
+void ModuleRowDelegate::paintRow(QPainter &p, const QRect &full, const ModuleListRow &row, qreal lift)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const QRect r = full.adjusted(0, 0, 0, -kRowGap);
+    const bool lifted = lift > 0;
     if (lifted) {
-        kit::paintShadow(p, QRectF(r), 10, QColor(0, 0, 0, 90), QPointF(0, 3), 12);
+        if (!AT::reduceMotion()) {
+            const qreal scale = 1.0 + 0.02 * lift;
+            const QPointF c = QRectF(r).center();
+            p.translate(c);
+            p.scale(scale, scale);
+            p.translate(-c);
+        }
+        if (lift > 0.02)
+            kit::paintShadow(p, QRectF(r), 10, QColor(0, 0, 0, int(90 * lift)), QPointF(0, 3), 12);
         QPainterPath path;
         path.addRoundedRect(QRectF(r), 10, 10);
         p.fillPath(path, AT::panel);
@@ -166,7 +175,7 @@ void ModuleRowDelegate::paint(QPainter *p, const QStyleOptionViewItem &option, c
     const auto *view = qobject_cast<const ModuleListView *>(parent());
     if (view && view->dragging())
         return; // the view paints the rows itself while one is lifted
-    paintRow(*p, option.rect, model->rows().at(index.row()), false);
+    paintRow(*p, option.rect, model->rows().at(index.row()));
 }
 
 QSize ModuleRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
@@ -181,8 +190,19 @@ QSize ModuleRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelInde
 
 // ---- view
 
-ModuleListView::ModuleListView(QWidget *parent) : QListView(parent), m_model(new ModuleListModel(this))
+ModuleListView::ModuleListView(QWidget *parent)
+    : QListView(parent), m_model(new ModuleListModel(this)), m_liftAnim(new QVariantAnimation(this))
 {
+    m_liftAnim->setStartValue(0.0);
+    m_liftAnim->setEndValue(1.0);
+    m_liftAnim->setDuration(150);
+    m_liftAnim->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_liftAnim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        if (!m_drag)
+            return;
+        m_drag->lift = v.toReal();
+        viewport()->update();
+    });
     setObjectName(QStringLiteral("moduleList"));
     setModel(m_model);
     setItemDelegate(new ModuleRowDelegate(this));
@@ -279,8 +299,14 @@ void ModuleListView::mouseMoveEvent(QMouseEvent *e)
     const QPoint pos = e->position().toPoint();
     if (m_drag) {
         m_drag->at = pos;
-        if ((pos - m_drag->press).manhattanLength() > 3)
+        if (!m_drag->moved && (pos - m_drag->press).manhattanLength() > 3) {
             m_drag->moved = true;
+            m_liftAnim->stop();
+            if (AT::reduceMotion())
+                m_drag->lift = 1;
+            else
+                m_liftAnim->start();
+        }
         viewport()->update();
         return;
     }
@@ -297,6 +323,7 @@ void ModuleListView::mouseReleaseEvent(QMouseEvent *e)
         return;
     const Drag drag = *m_drag;
     m_drag.reset();
+    m_liftAnim->stop();
     viewport()->update();
     if (!drag.moved)
         return;
@@ -326,7 +353,7 @@ void ModuleListView::paintEvent(QPaintEvent *e)
     const auto [first, end] = rowsIn(e->rect());
     for (int i = first; i < end; ++i)
         if (i != m_drag->row)
-            ModuleRowDelegate::paintRow(p, visualRect(m_model->index(i)), m_model->rows().at(i), false);
+            ModuleRowDelegate::paintRow(p, visualRect(m_model->index(i)), m_model->rows().at(i));
     if (m_drag->moved) {
         const int to = dropRowAt(m_drag->at);
         const int y = to < n ? visualRect(m_model->index(to)).top() : visualRect(m_model->index(n - 1)).bottom();
@@ -334,7 +361,7 @@ void ModuleListView::paintEvent(QPaintEvent *e)
     }
     QRect lifted = visualRect(m_model->index(m_drag->row));
     lifted.translate(0, m_drag->at.y() - m_drag->press.y());
-    ModuleRowDelegate::paintRow(p, lifted, m_model->rows().at(m_drag->row), m_drag->moved);
+    ModuleRowDelegate::paintRow(p, lifted, m_model->rows().at(m_drag->row), m_drag->moved ? qMax<qreal>(m_drag->lift, 0.001) : 0);
 }
 
 } // namespace storefront

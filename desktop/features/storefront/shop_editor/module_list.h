@@ -9,6 +9,7 @@
 #include <QAbstractListModel>
 #include <QListView>
 #include <QStyledItemDelegate>
+#include <QVariantAnimation>
 
 #include <optional>
 
@@ -56,6 +57,8 @@ public:
     QRect deleteRect(int row) const;
     QRect bodyRect(int row) const;
     bool dragging() const { return m_drag.has_value(); }
+    // How far the dragged row has been lifted, 0 to 1 (0 with no drag).
+    qreal lift() const { return m_drag ? m_drag->lift : 0; }
 
 Q_SIGNALS:
     void selectRequested(int index);
@@ -74,12 +77,14 @@ private:
         int row = -1;
         QPoint press, at;
         bool moved = false;
+        qreal lift = 0; // the lift animation, 0 to 1
     };
     int dropRowAt(const QPoint &pos) const;
     // The rows that meet `rect` (viewport pixels): first and one past the last.
     std::pair<int, int> rowsIn(const QRect &rect) const;
     ModuleListModel *m_model;
     std::optional<Drag> m_drag;
+    QVariantAnimation *m_liftAnim;
 };
 
 class ModuleRowDelegate : public QStyledItemDelegate {
@@ -87,9 +92,11 @@ class ModuleRowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     static constexpr int kHandle = 24, kDelete = 28;
+    // A lifted row (`lift` above 0) stands on the panel colour with 10-px corners, casts a
+    // shadow once lifted past 2 % and grows to 102 % (not under reduced motion).
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
-    static void paintRow(QPainter &p, const QRect &r, const ModuleListRow &row, bool lifted);
+    static void paintRow(QPainter &p, const QRect &r, const ModuleListRow &row, qreal lift = 0);
 };
 
 } // namespace storefront

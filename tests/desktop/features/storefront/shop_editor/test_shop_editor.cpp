@@ -607,6 +607,35 @@ private Q_SLOTS:
         QCOMPARE(bool(spacing.first()->findChild<QWidget *>(u"menuSideRow"_qs)), sideRow);
     }
 
+    // A row dragged by its handle is lifted (it grows to its full lift while held) and dropped
+    // below the third row: it moves to index 2 and is selected.
+    void aRowIsLiftedAndDroppedByItsHandle()
+    {
+        Rig rig;
+        rig.open(titles(4));
+        rig.editor->flush();
+        ModuleListView *list = rig.editor->moduleList();
+        QTRY_VERIFY(list->isVisible());
+        QWidget *vp = list->viewport();
+        const QPoint from = list->handleRect(0).center();
+        QTest::mousePress(vp, Qt::LeftButton, {}, from);
+        QCOMPARE(list->lift(), 0.0);
+        const QPoint to(from.x(), list->visualRect(list->rowsModel()->index(2)).bottom() - 2);
+        QMouseEvent move(QEvent::MouseMove, QPointF(from + QPoint(0, 8)), vp->mapToGlobal(QPointF(from + QPoint(0, 8))), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(vp, &move);
+        QVERIFY(list->dragging());
+        QTRY_COMPARE(list->lift(), 1.0);
+        QMouseEvent there(QEvent::MouseMove, QPointF(to), vp->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(vp, &there);
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, to);
+        QVERIFY(!list->dragging());
+        QCOMPARE(list->lift(), 0.0);
+        rig.editor->flush();
+        QCOMPARE(rig.editor->selected(), 2);
+        QCOMPARE(rig.editor->modules().at(2).toMap().value(u"id"_qs).toInt(), 1);
+    }
+
     void structure()
     {
         Rig rig;
