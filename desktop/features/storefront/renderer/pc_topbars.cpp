@@ -155,12 +155,27 @@ NodeP pcPageFloat(const storefront::PageFloatView &view, const PcScope &scope)
         const storefront::FloatButtonLook look = storefront::floatButtonLook(key, tokens);
         const QColor fill = storefront::pcParseCssColor(look.background).value_or(Qt::white);
         const QColor icon = storefront::pcParseCssColor(look.iconColor).value_or(scope.tokens.ink);
-        NodeP b = box(column({pcStrokeIcon(key, 20, icon)}, 0, Align::Center));
+        // Three of the buttons say what they do under the icon.
+        const QString caption = key == u"wechat" ? QStringLiteral("加微信")
+            : key == u"phone"                    ? QStringLiteral("电话")
+            : key == u"cats"                     ? QStringLiteral("种群")
+                                                 : QString();
+        std::vector<NodeP> inside{pcStrokeIcon(key, caption.isEmpty() ? 20 : 19, icon)};
+        qreal contentHeight = 20;
+        if (!caption.isEmpty()) {
+            const QColor labelDefault = key == u"top" ? QColor(Qt::white) : QColor(0x3A, 0x3A, 0x3A);
+            const QColor label = storefront::pcParseCssColor(look.labelColor).value_or(labelDefault);
+            NodeP text = textNode(caption, pcSansStyle(label, 10, 1.2), 1, false);
+            text->tag = QStringLiteral("float-caption");
+            inside.push_back(text);
+            contentHeight = 19 + 12;
+        }
+        NodeP b = box(column(std::move(inside), 0, Align::Center));
         b->width = 44;
         b->height = 44;
         b->radius = 22;
         b->fill = fill;
-        b->padding = QMarginsF(0, 12, 0, 12);
+        b->padding = QMarginsF(0, (44 - contentHeight) / 2, 0, (44 - contentHeight) / 2);
         if (const std::optional<QColor> border = storefront::pcParseCssColor(look.border)) {
             b->borderColor = *border;
             b->borderWidth = 1;

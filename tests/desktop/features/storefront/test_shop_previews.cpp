@@ -12,6 +12,7 @@
 #include "desktop/features/storefront/renderer/pc_module_previews.h"
 #include "desktop/features/storefront/renderer/pc_rails.h"
 #include "desktop/features/storefront/renderer/pc_sell_modules.h"
+#include "desktop/features/storefront/renderer/pc_topbars.h"
 #include "desktop/features/storefront/renderer/pc_shop_modules.h"
 #include "desktop/theme/at.h"
 #include "shared/core/json/ordered_json.h"
@@ -617,6 +618,29 @@ private Q_SLOTS:
                 dark += qGray(img.pixel(x, y)) < 0xD0;
         QVERIFY2(dark > 20, qPrintable(QString::number(dark)));
         QVERIFY(pc::render(*n, 375, 2, Qt::white).save(screenshotDir(u"storefront"_qs) + u"/legacy_record.png"_qs));
+    }
+
+    // The floating buttons stack the last stored one on top; three of them carry a caption.
+    void floatingButtonsSayWhatTheyDo()
+    {
+        storefront::PageFloatView view;
+        view.items = QStringList{u"cats"_qs, u"top"_qs, u"wechat"_qs};
+        view.stack = QStringList{u"wechat"_qs, u"top"_qs, u"cats"_qs};
+        view.hidden = false;
+        view.hasTop = true;
+        NodeP n = laid(pcPageFloat(view, PcScope()), 375);
+        const Node *wechat = find(*n, "float-wechat");
+        const Node *top = find(*n, "float-top");
+        const Node *cats = find(*n, "float-cats");
+        QVERIFY(wechat && top && cats);
+        QCOMPARE(textsUnder(*wechat), QStringList{u"加微信"_qs});
+        QCOMPARE(textsUnder(*top), QStringList{});
+        QCOMPARE(textsUnder(*cats), QStringList{u"种群"_qs});
+        QVERIFY(wechat->rect.top() < cats->rect.top());
+        const Node *caption = find(*wechat, "float-caption");
+        QVERIFY(caption);
+        QVERIFY(wechat->rect.contains(caption->rect));
+        QVERIFY(pc::render(*n, 60, 2, QColor(0xF4, 0xF3, 0xEF)).save(screenshotDir(u"storefront"_qs) + u"/page_float.png"_qs));
     }
 
     // A hover frame draws the kept screen under its outline: no module painted again, and the
