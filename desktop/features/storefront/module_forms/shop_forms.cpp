@@ -188,7 +188,7 @@ QList<EditorSection> shopForm202(ModuleEditor &e)
                                                          : QStringLiteral("买家能领的券自动列出来;停发、领完、过期的不出")),
                           coupons}};
     out << EditorSection{QStringLiteral("排法"),
-                         {choiceRow(e, QStringLiteral("排法"), QStringLiteral("layout"),
+                         {choiceRow(e, QString(), QStringLiteral("layout"),
                                     {{QStringLiteral("row"), QStringLiteral("横排,可以滑")}, {QStringLiteral("list"), QStringLiteral("一行一张")}},
                                     view.layout)}};
     QWidget *title = itemTextField(e, QStringLiteral("hdr#title"), QStringLiteral("标题"), view.header.title,
@@ -226,7 +226,7 @@ QList<EditorSection> shopForm203(ModuleEditor &e)
                                    });
     out << EditorSection{QStringLiteral("标题"), {title, panelTip(QStringLiteral("没改过是「你家的猫在吃」,最多 16 个字。"))}};
     out << EditorSection{QStringLiteral("排法"),
-                         {choiceRow(e, QStringLiteral("排法"), QStringLiteral("layout"),
+                         {choiceRow(e, QString(), QStringLiteral("layout"),
                                     {{QStringLiteral("card"), QStringLiteral("一只猫一张卡")}, {QStringLiteral("row"), QStringLiteral("横排,可以滑")}},
                                     view.layout)}};
     out << EditorSection{QStringLiteral("吃完日期"),

@@ -70,12 +70,16 @@ QWidget *panelSeg(const QString &label, std::function<void(const QString &)> onC
                   const QList<std::pair<QString, QString>> &options, const QString &value, const QString &tip)
 {
     auto *seg = new Segmented(options, value, std::move(onChange));
-    QList<QWidget *> parts{fieldLabel(label), seg};
+    // Without a label the choice stands alone (no empty caption line above it).
+    QList<QWidget *> parts;
+    if (!label.isEmpty())
+        parts << fieldLabel(label);
+    parts << seg;
     if (!tip.isEmpty())
         parts << panelTip(tip);
     auto *w = kit::column(parts, 0);
     if (!tip.isEmpty())
-        static_cast<QBoxLayout *>(w->layout())->insertSpacing(2, 6);
+        static_cast<QBoxLayout *>(w->layout())->insertSpacing(int(parts.size()) - 1, 6);
     return w;
 }
 
