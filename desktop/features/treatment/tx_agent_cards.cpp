@@ -139,6 +139,7 @@ std::optional<TxAgentCard> TxAgentCards::of(const QString &tool, const QJsonValu
 #include "desktop/kit/base/flow_layout.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/toast.h"
+#include "desktop/kit/text/clamped_text.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 
@@ -165,9 +166,7 @@ void shell(QWidget *host, const QList<QWidget *> &buttons, const QList<QWidget *
     t->setObjectName(QStringLiteral("tx-card-title"));
     v->addWidget(t);
     if (!subtitle.isEmpty()) {
-        auto *s = new TxClampedText(subtitle, 3);
-        s->setFont(kit::uiFont(11.5));
-        kit::setColor(s, AT::textDim);
+        auto *s = new ClampedText(subtitle, kit::uiFont(11.5), AT::textDim, 3);
         s->setObjectName(QStringLiteral("tx-card-subtitle"));
         v->addWidget(s);
     }

@@ -8,6 +8,7 @@
 #include "desktop/kit/base/interactive.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
+#include "desktop/kit/text/clamped_text.h"
 #include "desktop/theme/at.h"
 #include "shared/core/async/async.h"
 #include "shared/core/text/text.h"
@@ -162,9 +163,7 @@ public:
             h->addSpacing(8);
         }
         // Two lines at most, the second cut with an ellipsis.
-        auto *m = new TxClampedText(message, 2);
-        m->setFont(kit::uiFont(11.5));
-        kit::setColor(m, error ? AT::rose : AT::textDim);
+        auto *m = new ClampedText(message, kit::uiFont(11.5), error ? AT::rose : AT::textDim, 2);
         m->setObjectName(QStringLiteral("tx-dialog-message"));
         h->addWidget(m, 1);
         for (int i = 0; i < buttons.size(); ++i) {

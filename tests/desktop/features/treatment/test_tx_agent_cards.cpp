@@ -6,6 +6,7 @@
 #include "desktop/features/treatment/tx_agent_cards.h"
 #include "desktop/features/treatment/tx_one_line.h"
 #include "desktop/kit/base/interactive.h"
+#include "desktop/kit/text/clamped_text.h"
 #include "tests/desktop/app/backend_fixture.h"
 #include "tests/shared/domain/treatment/treatment_fixtures.h"
 #include "tests/support/fake_ticket_print_service.h"
@@ -129,7 +130,7 @@ private Q_SLOTS:
         const QString summary = QStringLiteral("团子、奶糖、可乐、布丁、芝麻、年糕、糯米、橘子、汤圆、栗子,"
                                                "每天两次,喂满七天,第五天还流鼻涕就继续,饭后给,记得拍照");
         TxPlanCard card(TxPlanCardData{4, QStringLiteral("鼻支"), summary});
-        auto *sub = card.findChild<TxClampedText *>(QStringLiteral("tx-card-subtitle"));
+        auto *sub = card.findChild<ClampedText *>(QStringLiteral("tx-card-subtitle"));
         QVERIFY(sub);
         const int line = sub->fontMetrics().lineSpacing();
         QCOMPARE(sub->heightForWidth(160), 3 * line);
