@@ -8,12 +8,16 @@
 #include "desktop/kit/settings/pt_page.h"
 #include "desktop/kit/settings/pt_row.h"
 #include "desktop/kit/settings/pt_save.h"
+#include "desktop/theme/at.h"
+#include "desktop/theme/glyphs.h"
 #include "shared/core/async/async.h"
 #include "shared/core/json/ordered_json.h"
 #include "shared/core/text/text.h"
 #include "shared/domain/storefront/links/cat_filter.h"
 
+#include <QPainter>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <chrono>
 #include <cmath>
@@ -29,6 +33,50 @@ std::optional<qint64> numberOf(const QJsonValue &v)
     return qint64(std::trunc(v.toDouble()));
 }
 
+// The chevron of a choice row: pointing right while closed, down while open; a row that was just
+// opened or closed turns it a quarter in 160 ms.
+class ChoiceChevron : public QWidget {
+public:
+    ChoiceChevron(bool open, bool turning)
+    {
+        setObjectName(QStringLiteral("choiceChevron"));
+        setFixedSize(16, 16);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_angle = open ? 90 : 0;
+        if (turning && !AT::reduceMotion()) {
+            auto *anim = new QVariantAnimation(this);
+            anim->setStartValue(open ? 0.0 : 90.0);
+            anim->setEndValue(m_angle);
+            anim->setDuration(160);
+            anim->setEasingCurve(QEasingCurve::OutCubic);
+            m_angle = anim->startValue().toReal();
+            connect(anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+                m_angle = v.toReal();
+                setProperty("angle", m_angle);
+                update();
+            });
+            anim->start(QAbstractAnimation::DeleteWhenStopped);
+        }
+        setProperty("angle", m_angle);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(width() / 2.0, height() / 2.0);
+        p.rotate(m_angle);
+        p.translate(-width() / 2.0, -height() / 2.0);
+        p.setFont(Glyphs::font(16));
+        p.setPen(PT::t3());
+        p.drawText(rect(), Qt::AlignCenter, ptglyph::chevronRight());
+    }
+
+private:
+    qreal m_angle = 0;
+};
+
 } // namespace
 
 // ---- page settings
@@ -36,7 +84,9 @@ std::optional<qint64> numberOf(const QJsonValue &v)
 void CategoryState::toggleChoice(const QString &key)
 {
     openChoice = openChoice == key ? QString() : key;
+    turnedChoice = key;
     rebuild();
+    turnedChoice.clear();
 }
 
 void CategoryState::pickSubNav(const QString &value)
@@ -105,14 +155,13 @@ QWidget *CategoryState::pageView()
         auto *r = new PtRow({.title = title,
                              .subtitle = sub,
                              .value = value,
+                             .trailing = new ChoiceChevron(openChoice == key, turnedChoice == key),
                              .onTap = [self, key] {
                                  if (auto s = self())
                                      s->toggleChoice(key);
                              },
-                             .chevron = true});
+                             .chevron = false});
         r->setObjectName(QStringLiteral("choice_") + key);
-        if (r->chevron() && openChoice == key)
-            r->chevron()->setProperty("open", true);
         out << r;
         if (openChoice == key) {
             QList<QWidget *> tileWidgets;

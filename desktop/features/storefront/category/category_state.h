@@ -49,6 +49,7 @@ struct CategoryState : std::enable_shared_from_this<CategoryState> {
     int ci = -1;
     int si = -1;
     QString openChoice;
+    QString turnedChoice; // the choice row opened or closed by the last tap: its chevron turns
     QList<storefront::MiniCat> previewCats;
     QByteArray previewKey;
     int previewRequests = 0; // sample-cat requests made (tests)

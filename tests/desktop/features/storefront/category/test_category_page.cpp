@@ -323,6 +323,28 @@ private Q_SLOTS:
         QCOMPARE(rig.puts(), 1);
     }
 
+    // A click opens a choice row and its chevron turns a quarter down; a second click closes it
+    // and the chevron turns back.
+    void aChoiceRowsChevronTurnsWhenItOpens()
+    {
+        Rig rig(twoCats());
+        QVERIFY(rig.load());
+        const auto chevron = [&] {
+            QWidget *w = rig.named<PtRow>("choice_style")->findChild<QWidget *>(u"choiceChevron"_qs);
+            return w ? w->property("angle").toReal() : -1.0;
+        };
+        QCOMPARE(chevron(), 0.0);
+        PtRow *row = rig.named<PtRow>("choice_style");
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, row->height() / 2));
+        QCOMPARE(rig.s().openChoice, u"style"_qs);
+        QVERIFY(chevron() < 90.0);
+        QTRY_COMPARE(chevron(), 90.0);
+        row = rig.named<PtRow>("choice_style");
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, row->height() / 2));
+        QVERIFY(rig.s().openChoice.isEmpty());
+        QTRY_COMPARE(chevron(), 0.0);
+    }
+
     void pageSettingsAndThePreview()
     {
         Rig rig(twoCats(), QJsonObject{{"is_hidden_total", 1}});
