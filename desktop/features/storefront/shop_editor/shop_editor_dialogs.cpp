@@ -37,6 +37,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
@@ -78,6 +79,27 @@ int windowWidth(QWidget *w)
     QWidget *top = w ? w->window() : nullptr;
     return top ? top->width() : 1280;
 }
+
+// Keeps a tile's "新" tag at the tile's top-right corner, rising 12 px above its edge: the tag
+// lives on the tile row (a tile would clip it) and follows the tile as the row lays it out.
+class TagFollower : public QObject {
+public:
+    TagFollower(QWidget *tile, QWidget *tag) : QObject(tile), m_tile(tile), m_tag(tag) { tile->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::Show) {
+            m_tag->move(m_tile->x() + m_tile->width() - m_tag->width(), m_tile->y() - 12);
+            m_tag->raise();
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_tile;
+    QWidget *m_tag;
+};
 
 } // namespace
 
@@ -126,13 +148,6 @@ QCoro::Task<> ShopEditor::pickAdd()
                 auto *th = new QVBoxLayout(tileHost);
                 th->setContentsMargins(0, 0, 0, 0);
                 th->addWidget(boxed);
-                if (tpl.value(QStringLiteral("isNew")).toBool()) {
-                    QWidget *tag = newTag();
-                    tag->setParent(tileHost);
-                    tag->adjustSize();
-                    tag->move(92 - tag->width(), 0);
-                    tag->raise();
-                }
                 const bool exhausted = self && templateExhausted(tpl, mods);
                 if (exhausted) {
                     auto *fade = new QGraphicsOpacityEffect(tileHost);
@@ -152,6 +167,19 @@ QCoro::Task<> ShopEditor::pickAdd()
                 tap->setObjectName(QStringLiteral("addTile_") + tpl.value(QStringLiteral("key")).toString());
                 tap->setProperty("exhausted", exhausted);
                 flow->addWidget(tap);
+                if (tpl.value(QStringLiteral("isNew")).toBool()) {
+                    QWidget *tag = newTag();
+                    tag->setParent(tiles);
+                    tag->setObjectName(QStringLiteral("newTag"));
+                    tag->setAttribute(Qt::WA_TransparentForMouseEvents);
+                    tag->adjustSize();
+                    if (exhausted) {
+                        auto *fade = new QGraphicsOpacityEffect(tag);
+                        fade->setOpacity(0.4);
+                        tag->setGraphicsEffect(fade);
+                    }
+                    new TagFollower(tap, tag);
+                }
             }
             sec->addWidget(tiles);
             sl->addWidget(section);

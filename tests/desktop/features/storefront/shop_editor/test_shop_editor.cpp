@@ -829,6 +829,12 @@ private Q_SLOTS:
         async::detach(rig.editor->pickAdd());
         QTRY_VERIFY(rig.route() && rig.route()->findChild<QWidget *>(u"addTile_compose-statis"_qs));
         QWidget *statis = rig.route()->findChild<QWidget *>(u"addTile_compose-statis"_qs);
+        // The "新" tag stands at a new tile's top-right corner, rising 12 px above it.
+        QWidget *cube = rig.route()->findChild<QWidget *>(u"addTile_magic-cube"_qs);
+        QWidget *tag = cube->parentWidget()->findChildren<QWidget *>(u"newTag"_qs, Qt::FindDirectChildrenOnly).value(0);
+        QVERIFY(tag);
+        QTRY_COMPARE(tag->geometry().top(), cube->geometry().top() - 12);
+        QCOMPARE(tag->geometry().right(), cube->geometry().right());
         QVERIFY(statis->property("exhausted").toBool());
         QVERIFY(rig.press(statis));
         QTRY_VERIFY(rig.log->shown.contains(u"「数据展示」每页最多 1 个"_qs));
