@@ -976,6 +976,27 @@ private Q_SLOTS:
         QCOMPARE(rig.route()->findChild<QWidget *>(u"settingsDialog"_qs)->width(), dialog);
     }
 
+    // Without a read state a click on the switch sends nothing and the switch stays off.
+    void anUnreadFlashSaleSwitchStaysOff()
+    {
+        Rig rig;
+        rig.f.server.on("GET", "/api/admin/marketing/settings", Answer::json(QJsonObject{{"code", 500}}, 500));
+        rig.open(titles(1));
+        QVERIFY(rig.editor->homePage());
+        QTRY_VERIFY(!rig.editor->zoneLoading());
+        QVERIFY(!rig.editor->specialZone());
+        async::detach(rig.editor->editBackground());
+        QTRY_VERIFY(rig.route() && rig.route()->findChild<QWidget *>(u"specialZone"_qs));
+        const auto mark = [&] { return rig.route()->findChild<QWidget *>(u"specialZone"_qs)->findChild<SwitchMark *>(); };
+        QTRY_VERIFY(mark() && mark()->isVisible());
+        QTest::mouseClick(mark(), Qt::LeftButton, {}, mark()->rect().center());
+        rig.editor->flush();
+        QTRY_VERIFY(!mark()->value());
+        QTest::qWait(30);
+        QVERIFY(!mark()->value());
+        QCOMPARE(rig.f.server.count("PUT", u"/api/admin/marketing/settings"_qs), 0);
+    }
+
     void theFlashSaleSwitch()
     {
         Rig rig;
