@@ -1069,11 +1069,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        if (active()) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(AT::whiteA05);
-            p.drawRoundedRect(QRectF(rect()).adjusted(4, 1, -4, -1), 8, 8);
-        }
+        paintActiveWash(p, 8);
         p.setFont(Glyphs::font(15));
         p.setPen(m_marked ? AT::accent : AT::textFaint);
         p.drawText(QRectF(12, 0, 18, height()), Qt::AlignCenter,

@@ -517,11 +517,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         // The entry the pointer or the arrow keys are on: the menu's active one.
-        if (active()) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(AT::whiteA05);
-            p.drawRoundedRect(QRectF(rect()).adjusted(4, 1, -4, -1), 6, 6);
-        }
+        paintActiveWash(p, 6);
         qreal x = kStyle.menuPadX;
         if (action()->isChecked()) {
             p.setFont(Glyphs::font(kStyle.menuCheck));

@@ -1,6 +1,9 @@
 #include "desktop/kit/overlay/menu_entry.h"
 
+#include "desktop/theme/at.h"
+
 #include <QMenu>
+#include <QPainter>
 #include <QMouseEvent>
 #include <QPointer>
 
@@ -12,6 +15,17 @@ MenuEntry::MenuEntry(QAction *action, QMenu *menu, int height) : QWidget(menu), 
     setMinimumWidth(160);
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
+}
+
+void MenuEntry::paintActiveWash(QPainter &p, qreal radius) const
+{
+    if (!active())
+        return;
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(AT::whiteA05);
+    p.drawRoundedRect(QRectF(rect()).adjusted(4, 1, -4, -1), radius, radius);
+    p.restore();
 }
 
 bool MenuEntry::active() const

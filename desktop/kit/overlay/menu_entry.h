@@ -2,12 +2,13 @@
 // An entry of a QMenu drawn by its own widget (put in with a QWidgetAction): the pointer and the
 // arrow keys share the menu's one active entry, and a left click released on it triggers its
 // action and closes the menu, as a plain entry does. A subclass paints it (`active()` says
-// whether to wash it).
+// whether to wash it; `paintActiveWash` lays the menu's wash under an active entry).
 
 #include <QWidget>
 
 class QAction;
 class QMenu;
+class QPainter;
 
 namespace kit {
 
@@ -19,6 +20,9 @@ protected:
     QAction *action() const { return m_action; }
     QMenu *menu() const { return m_menu; }
     bool active() const;
+    // The faint rounded wash of the active entry, 4 px in from the sides and 1 px from top and
+    // bottom; nothing when the entry is not active.
+    void paintActiveWash(QPainter &p, qreal radius) const;
 
     void enterEvent(QEnterEvent *e) override;
     void leaveEvent(QEvent *e) override;

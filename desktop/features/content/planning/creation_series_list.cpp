@@ -107,11 +107,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        if (active()) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(AT::whiteA05);
-            p.drawRoundedRect(QRectF(rect()).adjusted(4, 1, -4, -1), 8, 8);
-        }
+        paintActiveWash(p, 8);
         p.setPen(m_color);
         p.setFont(Glyphs::font(15));
         p.drawText(QRectF(12, 0, 15, height()), Qt::AlignCenter, Glyphs::text(m_glyph));
