@@ -52,7 +52,7 @@ QWidget *itemRow(const QJsonObject &item, bool isLast)
     h->addWidget(new NetImg(s), 0, Qt::AlignTop);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    // Each text on one line: a long name or specification is cut, never widening the column.
+    // Each text on one line: a long name or size option (规格) is cut, never widening the column.
     texts->addWidget(new ElidedText(mapStr(item, QStringLiteral("goods_name"), QStringLiteral("商品")), 13.5, 500, AT::text));
     const QString spec = shop::orderSpecText(mapStr(item, QStringLiteral("sku_name")));
     if (!spec.isEmpty())
