@@ -76,7 +76,8 @@ namespace {
 // Calls `onFocus` with true when the watched widget takes the focus and false when it loses it.
 class FocusFollower : public QObject {
 public:
-    FocusFollower(QWidget *watched, std::function<void(bool)> onFocus) : QObject(watched), m_onFocus(std::move(onFocus))
+    FocusFollower(QWidget *watched, std::function<void(bool)> onFocus)
+        : QObject(watched), m_class(watched->metaObject()), m_onFocus(std::move(onFocus))
     {
         watched->installEventFilter(this);
     }
@@ -84,12 +85,15 @@ public:
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)
+        // A field being destroyed gives up its focus from its base class's destructor, when the
+        // box around it may be half gone already: that focus change is not followed.
+        if ((e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) && o->metaObject() == m_class)
             m_onFocus(e->type() == QEvent::FocusIn);
         return QObject::eventFilter(o, e);
     }
 
 private:
+    const QMetaObject *m_class;
     std::function<void(bool)> m_onFocus;
 };
 
