@@ -146,9 +146,9 @@ QString miniFirstGrapheme(const QString &text)
     return end > 0 ? text.left(end) : text;
 }
 
-NodeP miniLetterDisc(const QString &name, qreal size, qreal fontSize)
+NodeP miniLetterDisc(const QString &name, qreal size, qreal fontSize, int weight)
 {
-    NodeP letter = textNode(miniFirstGrapheme(name), miniSans(mini::kInk2, fontSize, 400, 1.2), 1, false);
+    NodeP letter = textNode(miniFirstGrapheme(name), miniSans(mini::kInk2, fontSize, weight, 1.2), 1, false);
     letter->tag = QStringLiteral("disc-letter");
     NodeP disc = box(pcCentredBox(letter, size, size));
     disc->width = size;

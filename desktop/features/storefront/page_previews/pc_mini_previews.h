@@ -79,7 +79,7 @@ NodeP miniPrice(const QString &text, bool serif = false, qreal size = 15);
 // The page: its content at the page's width and natural height, cut at 812 px.
 NodeP miniPage(NodeP content);
 // A disc of `size` with the first user-perceived character of `name` (the letter avatar).
-NodeP miniLetterDisc(const QString &name, qreal size, qreal fontSize);
+NodeP miniLetterDisc(const QString &name, qreal size, qreal fontSize, int weight = 400);
 // The first grapheme of a text ("" for an empty one).
 QString miniFirstGrapheme(const QString &text);
 // The sans and serif text styles of the page previews.

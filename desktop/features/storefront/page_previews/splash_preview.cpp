@@ -22,19 +22,6 @@ NodeP centred(const QString &text, const TextStyle &style, const QString &tag, i
     return n;
 }
 
-NodeP letterDisc(const QString &name)
-{
-    NodeP letter = textNode(miniFirstGrapheme(name), miniSans(mini::kInk2, 32, 500, 1.2), 1, false);
-    letter->tag = QStringLiteral("disc-letter");
-    NodeP disc = box(pcCentredBox(letter, kLogo, kLogo));
-    disc->width = kLogo;
-    disc->height = kLogo;
-    disc->radius = kLogo / 2;
-    disc->fill = mini::kTrack;
-    disc->clip = true;
-    return disc;
-}
-
 // A 7-px gold square turned 45° (turned in paint only: it takes its 7 × 7 px).
 NodeP diamond()
 {
@@ -59,14 +46,14 @@ NodeP splashPreview(const MiniSplash &s)
         // The letter disc shows while the picture loads and when it fails.
         NodeP pic = picture(s.logoUrl);
         pic->tag = QStringLiteral("photo-image");
-        logo = stack({{letterDisc(s.brandName), {.fill = true}}, {pic, {.fill = true}}});
+        logo = stack({{miniLetterDisc(s.brandName, kLogo, 32, 500), {.fill = true}}, {pic, {.fill = true}}});
         logo->width = kLogo;
         logo->height = kLogo;
         logo->radius = kLogo / 2;
         logo->clip = true;
         logo->tag = QStringLiteral("splash-logo-photo");
     } else {
-        logo = letterDisc(s.brandName);
+        logo = miniLetterDisc(s.brandName, kLogo, 32, 500);
         logo->tag = QStringLiteral("splash-logo-letter");
     }
     std::vector<NodeP> middle{logo, gapNode(0, 22),
