@@ -10,6 +10,8 @@
 #include "tests/support/test_registry.h"
 
 #include <QDir>
+#include <QPainter>
+#include <QRadialGradient>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -184,6 +186,94 @@ private Q_SLOTS:
         // Without the grade the copy is made again too.
         desc.a->seg.grade.reset();
         QCOMPARE(again(), fresh());
+    }
+
+    // The opening circle and the zoom drawn onto the frame as the raster engine draws them: the
+    // circle's alpha as the engine's radial gradient under destination-in (within one step where
+    // the engine's single-precision distance takes the neighbouring table entry), the zoom's
+    // enlarged A as the engine's nearest-pixel transformed draw, pixel for pixel, at the preview's
+    // sizes, on pictures with translucent pixels, from the start of the look to its end.
+    void circleAndZoomAsTheEngineDraws_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QSize>("pixels");
+        QTest::addColumn<int>("tolerance");
+        for (const QSize pixels : {QSize(1080, 1920), QSize(810, 1440), QSize(405, 720)}) {
+            QTest::addRow("circleopen %dx%d", pixels.width(), pixels.height()) << QStringLiteral("circleopen") << pixels << 1;
+            QTest::addRow("zoomin %dx%d", pixels.width(), pixels.height()) << QStringLiteral("zoomin") << pixels << 0;
+        }
+    }
+    void circleAndZoomAsTheEngineDraws()
+    {
+        QFETCH(QString, type);
+        QFETCH(QSize, pixels);
+        QFETCH(int, tolerance);
+        const auto picture = [&](int seed) {
+            QImage img(pixels, QImage::Format_ARGB32_Premultiplied);
+            for (int y = 0; y < pixels.height(); ++y) {
+                QRgb *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+                for (int x = 0; x < pixels.width(); ++x) {
+                    const int alpha = (x * 7 + y * 3 + seed * 40) % 256;
+                    line[x] = qPremultiply(qRgba((x * (3 + seed) + y * 7) % 256, ((x / 3 + y / 5 + seed) % 2) ? 190 : 60,
+                                                 (y * (2 + seed) / 3 + seed * 50 + x) % 256, alpha));
+                }
+            }
+            return img;
+        };
+        const QImage a = picture(0), b = picture(1);
+        const double k = pixels.width() / 1080.0;
+        // The look as the engine draws it: its gradient fill, its transformed draw.
+        const auto reference = [&](const GvXfadeLook &look, QImage &frame) {
+            QImage mine = a.copy();
+            QPainter p(&frame);
+            if (const auto *r = std::get_if<GvXfadeRadial>(&look)) {
+                {
+                    QPainter m(&mine);
+                    m.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+                    QRadialGradient g(QPointF(540 * k, r->h / 2.0 * k), r->radius() * k);
+                    const auto [values, stops] = r->gradient();
+                    for (qsizetype i = 0; i < stops.size(); ++i)
+                        g.setColorAt(stops.at(i), QColor(255, 255, 255, int(std::lround(std::clamp(values.at(i), 0.0, 1.0) * 255))));
+                    g.setSpread(QGradient::PadSpread);
+                    m.fillRect(mine.rect(), g);
+                }
+                p.drawImage(0, 0, b);
+                p.drawImage(0, 0, mine);
+                return;
+            }
+            const auto &z = std::get<GvXfadeZoom>(look);
+            const double zz = std::max(z.zoom, 1.0 / 4096), h = z.h;
+            const double sx = 1 / (1079 * zz / 1080), sy = 1 / (zz * (h - 1) / h);
+            const QTransform canvas(sx, 0, 0, sy, (1 - sx) * 540.5 + sx * 0.001, ((h + 1) / 2) * (1 - sy) + 0.001 * sy);
+            p.setTransform(QTransform::fromScale(1 / k, 1 / k) * canvas * QTransform::fromScale(k, k));
+            p.drawImage(0, 0, mine);
+            p.resetTransform();
+            p.setOpacity(std::clamp(1 - z.mix, 0.0, 1.0));
+            p.drawImage(0, 0, b);
+        };
+        // Progress runs from 1 to 0: the zoom's far enlargement from 0.5 down (and just above it).
+        for (double progress : {0.97, 0.8, 0.62, 0.55, 0.51, 0.5, 0.35, 0.12, 0.0}) {
+            const GvXfadeLook look = GvXfade::look(type, 1920, progress);
+            QImage expected(pixels, QImage::Format_ARGB32_Premultiplied);
+            expected.fill(QColor(17, 34, 51));
+            QImage ours = expected.copy();
+            reference(look, expected);
+            QImage mine = a.copy();
+            {
+                QPainter p(&ours);
+                GvFramePainter::compositeOnto(p, look, mine, b);
+            }
+            int worst = 0;
+            for (int y = 0; y < pixels.height(); ++y) {
+                const QRgb *e = reinterpret_cast<const QRgb *>(expected.constScanLine(y));
+                const QRgb *o = reinterpret_cast<const QRgb *>(ours.constScanLine(y));
+                for (int x = 0; x < pixels.width(); ++x) {
+                    for (int shift = 0; shift < 32; shift += 8)
+                        worst = std::max(worst, std::abs(int((e[x] >> shift) & 0xff) - int((o[x] >> shift) & 0xff)));
+                }
+            }
+            QVERIFY2(worst <= tolerance, qPrintable(QStringLiteral("%1 at %2: off by %3").arg(type).arg(progress).arg(worst)));
+        }
     }
 
     void matrices()

@@ -2,12 +2,18 @@
 
 #include "shared/core/gv4/player/gv_color_math.h"
 
+#include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -103,6 +109,192 @@ struct Compositor {
 
 namespace {
 
+// Qt's own rounding of a channel times an alpha (its BYTE_MUL), so a mask applied here leaves
+// the pixels the raster engine's destination-in would leave.
+inline uint byteMul(uint x, uint a)
+{
+    quint64 t = ((quint64(x) | (quint64(x) << 24)) & 0x00ff00ff00ff00ffULL) * a;
+    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
+    t &= 0x00ff00ff00ff00ffULL;
+    return uint(t) | uint(t >> 24);
+}
+
+// The alpha of each of the raster engine's 1024 colour-table entries of a gradient with these
+// stops: a linear gradient over 1024 pixels puts entry i at pixel i.
+std::array<uchar, 1024> gradientTable(const QGradientStops &stops)
+{
+    QImage strip(1024, 1, QImage::Format_ARGB32_Premultiplied);
+    {
+        QLinearGradient g(QPointF(0.5, 0), QPointF(1023.5, 0));
+        g.setStops(stops);
+        g.setSpread(QGradient::PadSpread);
+        QPainter q(&strip);
+        q.setCompositionMode(QPainter::CompositionMode_Source);
+        q.fillRect(strip.rect(), g);
+    }
+    std::array<uchar, 1024> out{};
+    const QRgb *line = reinterpret_cast<const QRgb *>(strip.constScanLine(0));
+    for (int i = 0; i < 1024; ++i)
+        out[size_t(i)] = uchar(qAlpha(line[i]));
+    return out;
+}
+
+QGradientStops radialStops(const GvXfadeRadial &r)
+{
+    QGradientStops out;
+    const auto [values, stops] = r.gradient();
+    for (qsizetype i = 0; i < stops.size(); ++i)
+        out.append({stops.at(i), QColor(255, 255, 255, int(std::lround(std::clamp(values.at(i), 0.0, 1.0) * 255)))});
+    return out;
+}
+
+// `line[i]` times `alpha[i]` for `n` pixels, in Qt's rounding, four pixels at a time where the
+// processor allows (the same sums in 16-bit lanes: no product of two bytes overflows them).
+void multiplyRow(QRgb *line, const uchar *alpha, int n)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(0x80);
+    for (; i + 4 <= n; i += 4) {
+        quint32 four;
+        std::memcpy(&four, alpha + i, 4);
+        if (four == 0xffffffffu)
+            continue;
+        __m128i *at = reinterpret_cast<__m128i *>(line + i);
+        if (four == 0) {
+            _mm_storeu_si128(at, zero);
+            continue;
+        }
+        const __m128i px = _mm_loadu_si128(at);
+        __m128i av = _mm_cvtsi32_si128(int(four));
+        av = _mm_unpacklo_epi8(av, av);
+        av = _mm_unpacklo_epi16(av, av); // each pixel's alpha in its four bytes
+        __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(px, zero), _mm_unpacklo_epi8(av, zero));
+        __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(px, zero), _mm_unpackhi_epi8(av, zero));
+        lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), half), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), half), 8);
+        _mm_storeu_si128(at, _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) {
+        if (alpha[i] == 0)
+            line[i] = 0;
+        else if (alpha[i] != 255)
+            line[i] = byteMul(line[i], alpha[i]);
+    }
+}
+
+// `image` (premultiplied ARGB) times the radial gradient's alpha, as destination-in with the
+// gradient fills it, without the engine's per-pixel gradient fetch: each pixel takes the table
+// entry of its distance from `centre` in 1023rds of `radius`, rounded (the engine's lookup), the
+// distance in single precision as the engine computes it. The engine reaches it by sums along the
+// row, so a pixel on an entry's edge may take the neighbouring entry: one step of alpha at most
+// (neighbouring entries differ by one at most on this ramp). Rows mirrored about the centre share
+// their alphas.
+void maskRadial(QImage &image, const std::array<uchar, 1024> &table, QPointF centre, double radius)
+{
+    const int w = image.width();
+    const int h = image.height();
+    if (w < 1 || h < 1 || radius <= 0)
+        return;
+    const float scale = float(1023.0 / radius);
+    std::vector<float> dx2(size_t(w) + 3, 0.0f); // padded to whole fours
+    for (int x = 0; x < w; ++x) {
+        const float dx = float(x + 0.5 - centre.x());
+        dx2[size_t(x)] = dx * dx;
+    }
+    std::vector<int> index(size_t(w) + 3, 0);
+    std::vector<uchar> alpha(size_t(w), 0);
+    const bool mirrored = 2 * centre.y() == h;
+    const int rows = mirrored ? (h + 1) / 2 : h;
+    for (int y = 0; y < rows; ++y) {
+        const float dy = float(y + 0.5 - centre.y());
+        const float dy2 = dy * dy;
+        int x = 0;
+#if defined(__SSE2__)
+        for (; x < w; x += 4) {
+            const __m128 d2 = _mm_add_ps(_mm_loadu_ps(&dx2[size_t(x)]), _mm_set1_ps(dy2));
+            const __m128 t = _mm_add_ps(_mm_mul_ps(_mm_sqrt_ps(d2), _mm_set1_ps(scale)), _mm_set1_ps(0.5f));
+            const __m128i i4 = _mm_cvttps_epi32(_mm_min_ps(t, _mm_set1_ps(1023.0f)));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(&index[size_t(x)]), i4);
+        }
+#else
+        for (; x < w; ++x)
+            index[size_t(x)] = std::min(int(std::sqrt(dx2[size_t(x)] + dy2) * scale + 0.5f), 1023);
+#endif
+        for (int i = 0; i < w; ++i)
+            alpha[size_t(i)] = table[size_t(index[size_t(i)])];
+        multiplyRow(reinterpret_cast<QRgb *>(image.scanLine(y)), alpha.data(), w);
+        if (mirrored && h - 1 - y != y)
+            multiplyRow(reinterpret_cast<QRgb *>(image.scanLine(h - 1 - y)), alpha.data(), w);
+    }
+}
+
+// The look's enlargement of A as the raster engine draws it where its fixed-point path stops
+// (an inverse scale at or below 1/256: past that it samples in floating point pixel by pixel,
+// many times slower, half of the transition): written into `a` itself, each pixel the nearest
+// one the engine picks (the pixel centre mapped back, floored, kept inside the picture), outside
+// the rectangle the engine fills transparent, so drawing `a` untransformed then blends the same
+// pixels. False (nothing done) where the engine takes another path.
+bool enlargeInPlace(QImage &a, const QTransform &device)
+{
+    if (a.format() != QImage::Format_ARGB32_Premultiplied || a.devicePixelRatio() != 1 || a.isNull()
+        || device.type() != QTransform::TxScale)
+        return false;
+    const QRectF mapped = device.mapRect(QRectF(a.rect()));
+    if (mapped.width() <= 0xffff && mapped.height() <= 0xffff)
+        return false; // drawn by the engine's scaling blit
+    bool invertible = false;
+    const QTransform inv = device.inverted(&invertible);
+    if (!invertible)
+        return false;
+    const double f1 = inv.m11() * inv.m11() + inv.m21() * inv.m21();
+    const double f2 = inv.m12() * inv.m12() + inv.m22() * inv.m22();
+    if (f1 > 1.0 / 65536 && f2 > 1.0 / 65536 && f1 < 1e4 && f2 < 1e4 && std::abs(inv.dx()) < 1e4
+        && std::abs(inv.dy()) < 1e4)
+        return false; // the engine's fixed-point path: fast already
+    const int w = a.width();
+    const int h = a.height();
+    const int x1 = std::clamp(qRound(mapped.x()), 0, w), x2 = std::clamp(qRound(mapped.right()), 0, w);
+    const int y1 = std::clamp(qRound(mapped.y()), 0, h), y2 = std::clamp(qRound(mapped.bottom()), 0, h);
+    std::vector<int> col(size_t(w), 0);
+    for (int x = x1; x < x2; ++x)
+        col[size_t(x)] = std::clamp(int(std::floor(inv.m11() * (x + 0.5) + inv.dx())), 0, w - 1);
+    auto rowOf = [&](int y) { return std::clamp(int(std::floor(inv.m22() * (y + 0.5) + inv.dy())), 0, h - 1); };
+    if (x1 >= x2 || y1 >= y2) {
+        a.fill(Qt::transparent);
+        return true;
+    }
+    // The few source pixels the frame shows, kept before `a` is written over.
+    const int c0 = col[size_t(x1)], c1 = col[size_t(x2 - 1)];
+    const int r0 = rowOf(y1), r1 = rowOf(y2 - 1);
+    const QRect source = QRect(QPoint(std::min(c0, c1), std::min(r0, r1)), QPoint(std::max(c0, c1), std::max(r0, r1)));
+    const QImage kept = a.copy(source);
+    int last = -1;
+    for (int y = 0; y < h; ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(a.scanLine(y));
+        if (y < y1 || y >= y2) {
+            std::fill(line, line + w, 0u);
+            last = -1;
+            continue;
+        }
+        const int sy = rowOf(y);
+        if (sy == last) {
+            std::copy(reinterpret_cast<const QRgb *>(a.constScanLine(y - 1)),
+                      reinterpret_cast<const QRgb *>(a.constScanLine(y - 1)) + w, line);
+            continue;
+        }
+        last = sy;
+        const QRgb *src = reinterpret_cast<const QRgb *>(kept.constScanLine(sy - source.y()));
+        std::fill(line, line + x1, 0u);
+        for (int x = x1; x < x2; ++x)
+            line[x] = src[col[size_t(x)] - source.x()];
+        std::fill(line + x2, line + w, 0u);
+    }
+    return true;
+}
+
 // The looks drawn straight onto a painter, on pictures of any common size: canvas coordinates
 // times `k`. Source-over is associative, so drawing the two pictures onto what the painter holds
 // comes out as drawing their composite onto it; only the looks that work on the composite itself
@@ -152,10 +344,17 @@ struct OntoCompositor {
     }
     void operator()(const GvXfadeRadial &r) const
     {
+        const QPointF centre(540 * k, r.h / 2.0 * k);
+        if (a.format() == QImage::Format_ARGB32_Premultiplied) {
+            maskRadial(a, gradientTable(radialStops(r)), centre, r.radius() * k);
+            p.drawImage(0, 0, b);
+            p.drawImage(0, 0, a);
+            return;
+        }
         {
             QPainter m(&a);
             m.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            QRadialGradient g(QPointF(540 * k, r.h / 2.0 * k), r.radius() * k);
+            QRadialGradient g(centre, r.radius() * k);
             const auto [values, stops] = r.gradient();
             for (qsizetype i = 0; i < stops.size(); ++i)
                 g.setColorAt(stops.at(i),
@@ -175,11 +374,16 @@ struct OntoCompositor {
         const double tx = (1 - sx) * 540.5 + sx * 0.001;
         const double ty = ((h + 1) / 2) * (1 - sy) + 0.001 * sy;
         const QTransform canvas(sx, 0, 0, sy, tx, ty);
-        p.save();
-        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        p.setTransform(QTransform::fromScale(1 / k, 1 / k) * canvas * QTransform::fromScale(k, k), true);
-        p.drawImage(0, 0, a);
-        p.restore();
+        const QTransform device = QTransform::fromScale(1 / k, 1 / k) * canvas * QTransform::fromScale(k, k);
+        if (p.combinedTransform().isIdentity() && p.opacity() == 1 && enlargeInPlace(a, device)) {
+            p.drawImage(0, 0, a);
+        } else {
+            p.save();
+            p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            p.setTransform(device, true);
+            p.drawImage(0, 0, a);
+            p.restore();
+        }
         p.save();
         p.setOpacity(std::clamp(1 - z.mix, 0.0, 1.0));
         p.drawImage(0, 0, b);

@@ -18,7 +18,9 @@ public:
     static QImage compositeAt(const GvXfadeLook &look, const QImage &a, const QImage &b);
     // The look drawn straight onto `p` (over what it holds, as drawing the composite would),
     // with the pictures at any common size; no image is made. The looks that work on the composite
-    // itself work on `a` in place, so `a` is the caller's to give up.
+    // itself, the opening circle's mask and the zoom's far enlargement work on `a` in place, so `a`
+    // is the caller's to give up. Pixels as the raster engine draws the look (the circle's mask
+    // within one step of alpha on the edges of its table's entries).
     static void compositeOnto(QPainter &p, const GvXfadeLook &look, QImage &a, const QImage &b);
     // A Gaussian blur with clamped edges (sigma in pixels), on premultiplied ARGB.
     static QImage blur(const QImage &image, double sigma = 26);
