@@ -144,6 +144,61 @@ private Q_SLOTS:
         }
     }
 
+    // A picture that covers the whole frame is drawn as its source, with no blank first: the same
+    // pixels as drawing it over a blank, on whole pixels and scaled, translucent pixels included,
+    // into a kept segment image that held another frame.
+    void coveringPictureAsOverABlank_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QRectF>("rect");
+        QTest::addRow("on whole pixels") << QSize(1920, 1440) << QRectF(-740, 0, 2560, 1920);
+        QTest::addRow("scaled") << QSize(1500, 1125) << QRectF(-740.3, -0.7, 2561.1, 1921.4);
+        QTest::addRow("not covering") << QSize(1500, 1125) << QRectF(-740, 20, 2560, 1920);
+    }
+    void coveringPictureAsOverABlank()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QRectF, rect);
+        QImage shown(picture, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < picture.height(); ++y) {
+            QRgb *line = reinterpret_cast<QRgb *>(shown.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x)
+                line[x] = qPremultiply(qRgba(x % 256, (x / 7 + y) % 256, y % 256, (x * 3 + y) % 256));
+        }
+        GvSegDraw d;
+        d.seg.id = QStringLiteral("p");
+        d.seg.kind = QStringLiteral("photo");
+        d.placement = GvPlacement{};
+        d.placement->rect = rect;
+        const QSize pixels(810, 1440);
+        QImage expected(pixels, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QPainter p(&expected);
+            p.scale(pixels.width() / 1080.0, pixels.height() / 1920.0);
+            const QRectF device = p.transform().mapRect(rect);
+            if (std::abs(device.width() - picture.width()) < 0.5 && std::abs(device.height() - picture.height()) < 0.5) {
+                p.resetTransform();
+                p.drawImage(QPoint(int(std::lround(device.x())), int(std::lround(device.y()))), shown);
+            } else {
+                p.setRenderHint(QPainter::SmoothPixmapTransform);
+                p.drawImage(rect, shown);
+            }
+        }
+        GvFrameDesc desc;
+        desc.a = d;
+        GvFrameInputs in;
+        in.picture = [&](const GvSegDraw &) { return shown; };
+        in.background = Qt::transparent;
+        GvFrameBuffers buffers;
+        buffers.a = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        buffers.a.fill(Qt::red); // what a kept image held before
+        in.buffers = &buffers;
+        GvFrameView::render(desc, pixels, in);
+        QCOMPARE(buffers.a, expected);
+        QCOMPARE(GvFrameView::segment(d, 1920, pixels, in), expected);
+    }
+
     // A graded video over its blurred copy, painted into kept images: a frame of the same picture
     // keeps its blurred copy, a new picture makes a new one, and each is the frame drawn afresh.
     void keptBackdropMatchesAFreshFrame()

@@ -345,7 +345,7 @@ struct OntoCompositor {
     void operator()(const GvXfadeRadial &r) const
     {
         const QPointF centre(540 * k, r.h / 2.0 * k);
-        if (a.format() == QImage::Format_ARGB32_Premultiplied) {
+        if (a.format() == QImage::Format_ARGB32_Premultiplied && a.devicePixelRatio() == 1) {
             maskRadial(a, gradientTable(radialStops(r)), centre, r.radius() * k);
             p.drawImage(0, 0, b);
             p.drawImage(0, 0, a);

@@ -39,15 +39,36 @@ void toCanvas(QPainter &p, QSize pixels, int canvasH)
     p.scale(pixels.width() / 1080.0, pixels.height() / double(std::max(canvasH, 1)));
 }
 
+// A picture decoded at the size it is drawn goes on whole pixels: the raster engine's filtered
+// path for a fractional offset at scale 1 costs many times a plain copy.
+bool onWholePixels(const QTransform &t, const QImage &picture, const QRectF &device)
+{
+    return std::abs(device.width() - picture.width()) < 0.5 && std::abs(device.height() - picture.height()) < 0.5
+           && t.type() <= QTransform::TxScale;
+}
+
+// Whether `picture` drawn at `rect` (canvas pixels) covers every pixel of an image of `pixels`,
+// each one whole: drawn as its source there, it leaves what drawing it over a blank leaves.
+bool picturesEveryPixel(const QImage &picture, const QRectF &rect, QSize pixels, int canvasH)
+{
+    if (picture.isNull())
+        return false;
+    const QTransform t = QTransform::fromScale(pixels.width() / 1080.0, pixels.height() / double(std::max(canvasH, 1)));
+    const QRectF device = t.mapRect(rect);
+    if (onWholePixels(t, picture, device)) {
+        const QPoint at(int(std::lround(device.x())), int(std::lround(device.y())));
+        return QRect(at, picture.size()).contains(QRect(QPoint(), pixels));
+    }
+    return device.left() <= 0 && device.top() <= 0 && device.right() >= pixels.width()
+           && device.bottom() >= pixels.height();
+}
+
 void drawPicture(QPainter &p, const QImage &picture, const QRectF &rect)
 {
     if (picture.isNull())
         return;
-    // A picture decoded at the size it is drawn goes on whole pixels: the raster engine's
-    // filtered path for a fractional offset at scale 1 costs many times a plain copy.
     const QRectF device = p.transform().mapRect(rect);
-    if (std::abs(device.width() - picture.width()) < 0.5 && std::abs(device.height() - picture.height()) < 0.5
-        && p.transform().type() <= QTransform::TxScale) {
+    if (onWholePixels(p.transform(), picture, device)) {
         const QTransform kept = p.transform();
         p.resetTransform();
         p.drawImage(QPoint(int(std::lround(device.x())), int(std::lround(device.y()))), picture);
@@ -70,15 +91,20 @@ QImage GvFrameView::segment(const GvSegDraw &d, int canvasH, QSize pixels, const
 void GvFrameView::segmentInto(QImage &out, GvFrameBuffers::Backdrop *kept, const GvSegDraw &d, int canvasH,
                               QSize pixels, const GvFrameInputs &in)
 {
-    // A card fills every pixel, and so does an enlarged blurred copy (drawn as its source): no blank first.
-    const bool covered = d.seg.kind == u"card" || (d.placement && d.placement->blur);
+    const bool card = d.seg.kind == u"card";
+    const QImage picture = !card && d.placement && in.picture ? in.picture(d) : QImage();
+    // A picture that covers every pixel (a photo or video filling the frame) is drawn as its source.
+    const bool pictureCovers =
+        !card && d.placement && !d.placement->blur && picturesEveryPixel(picture, d.placement->rect, pixels, canvasH);
+    // A card fills every pixel, and so does an enlarged blurred copy (drawn as its source) or a
+    // picture that covers them: no blank first.
+    const bool covered = card || (d.placement && d.placement->blur) || pictureCovers;
     if (!blankIn(out, pixels, covered ? std::nullopt : std::optional<QColor>(Qt::transparent)))
         return;
     const QSizeF canvas(1080, canvasH);
-    if (d.seg.kind == u"card") {
+    if (card) {
         out.fill(GvColorMath::parseColor(d.seg.color));
     } else if (d.placement) {
-        const QImage picture = in.picture ? in.picture(d) : QImage();
         const bool graded = d.seg.grade && *d.seg.grade == u"film";
         if (d.placement->blur) {
             // Blurred at a scale where sigma is a few pixels and drawn enlarged: a blur this wide
@@ -120,6 +146,8 @@ void GvFrameView::segmentInto(QImage &out, GvFrameBuffers::Backdrop *kept, const
             QPainter p(&out);
             toCanvas(p, pixels, canvasH);
             drawn = p.transform().mapRect(d.placement->rect).toAlignedRect();
+            if (pictureCovers)
+                p.setCompositionMode(QPainter::CompositionMode_Source); // over a blank: the same pixels
             drawPicture(p, picture, d.placement->rect);
         }
         // Only where the picture lies: beside it the blurred copy is graded already, or nothing is drawn.
