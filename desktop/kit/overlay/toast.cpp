@@ -4,6 +4,7 @@
 #include "shared/core/net/app_logger.h"
 
 #include "desktop/kit/base/interactive.h"
+#include "desktop/kit/base/kept_shadow.h"
 #include "desktop/kit/base/kit_paint.h"
 #include "desktop/theme/at.h"
 #include "desktop/theme/glyphs.h"
@@ -27,7 +28,8 @@ constexpr int kEnterMs = 220;
 const QString kWarning = Glyphs::text(Glyph::warning);
 const QString kCheck = Glyphs::text(Glyph::checkCircle);
 
-using kit::paintShadow;
+// Toasts repaint on every step of their entrance and exit, and stack: their shadows are kept.
+using kit::paintKeptShadow;
 using kit::uiFont;
 
 QVariantAnimation *controller(QWidget *owner)
@@ -182,7 +184,7 @@ void ToastView::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF pill = pillRect();
     enterTransform(p, ctrlValue(m_ctrl), pill.height());
-    paintShadow(p, pill, 10, QColor(0, 0, 0, 0x55), QPointF(0, 8), 24);
+    paintKeptShadow(p, pill, 10, QColor(0, 0, 0, 0x55), QPointF(0, 8), 24);
     p.setPen(QPen(AT::hairline, 1));
     p.setBrush(AT::panel);
     p.drawRoundedRect(pill.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
@@ -381,9 +383,9 @@ void ProgressToastView::paintEvent(QPaintEvent *)
     const QRectF box = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
     enterTransform(p, ctrlValue(m_ctrl), box.height());
     if (AT::isDark())
-        paintShadow(p, box, 10, QColor(0, 0, 0, 0x66), QPointF(0, 12), 32);
+        paintKeptShadow(p, box, 10, QColor(0, 0, 0, 0x66), QPointF(0, 12), 32);
     else
-        paintShadow(p, box, 10, QColor(0, 0, 0, 0x14), QPointF(0, 8), 24);
+        paintKeptShadow(p, box, 10, QColor(0, 0, 0, 0x14), QPointF(0, 8), 24);
     p.setPen(QPen(AT::hairline, 1));
     p.setBrush(AT::panel);
     p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);

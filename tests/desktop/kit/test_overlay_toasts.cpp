@@ -1,8 +1,11 @@
+#include "desktop/kit/base/kept_shadow.h"
+#include "desktop/kit/base/kit_paint.h"
 #include "desktop/kit/overlay/overlay_host.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/theme/at.h"
 #include "tests/support/test_registry.h"
 
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -110,6 +113,85 @@ private Q_SLOTS:
         QCOMPARE(win.toasts().size(), 0);
         win.click(&win.w, QPointF(400, 50));
         QCOMPARE(win.underClicks, 1);
+    }
+
+    // The kept picture is the shadow painted afresh (to the rounding of its blend, two levels of
+    // 255 at most): on a light and a dark ground, at fractional places and sizes, at pixel ratios
+    // 1 and 2, under a painter moved by whole pixels.
+    void keptShadowIsTheFreshOne_data()
+    {
+        QTest::addColumn<QRectF>("box");
+        QTest::addColumn<qreal>("dpr");
+        QTest::addColumn<QPoint>("moved");
+        QTest::addColumn<QRgb>("ground");
+        QTest::newRow("toast pill, light") << QRectF(36, 36, 187.4, 43.2) << 1.0 << QPoint() << QRgb(0xFFF4F1EC);
+        QTest::newRow("toast pill, dark") << QRectF(36, 36, 187.4, 43.2) << 1.0 << QPoint() << QRgb(0xFF17181C);
+        QTest::newRow("fractional place") << QRectF(20.3, 17.75, 240, 60.5) << 1.0 << QPoint(0, 0) << QRgb(0xFFFFFFFF);
+        QTest::newRow("painter moved") << QRectF(36, 36, 300.6, 43) << 1.0 << QPoint(-13, 7) << QRgb(0xFF808080);
+        QTest::newRow("pixel ratio 2") << QRectF(36, 36, 187.4, 43.2) << 2.0 << QPoint() << QRgb(0xFFF4F1EC);
+        QTest::newRow("pixel ratio 2, moved") << QRectF(36.5, 36, 120.25, 50) << 2.0 << QPoint(5, -3) << QRgb(0xFF2A2B30);
+    }
+    void keptShadowIsTheFreshOne()
+    {
+        QFETCH(QRectF, box);
+        QFETCH(qreal, dpr);
+        QFETCH(QPoint, moved);
+        QFETCH(QRgb, ground);
+        const auto paint = [&](bool kept) {
+            QImage img(QSize(400, 160) * dpr, QImage::Format_ARGB32_Premultiplied);
+            img.setDevicePixelRatio(dpr);
+            img.fill(QColor::fromRgba(ground));
+            QPainter p(&img);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(moved);
+            if (kept)
+                kit::paintKeptShadow(p, box, 10, QColor(0, 0, 0, 0x55), QPointF(0, 8), 24);
+            else
+                kit::paintShadow(p, box, 10, QColor(0, 0, 0, 0x55), QPointF(0, 8), 24);
+            return img;
+        };
+        const QImage fresh = paint(false);
+        (void)paint(true);
+        const int drawn = kit::keptShadowPictures();
+        const QImage kept = paint(true); // copied from the kept picture
+        QCOMPARE(kit::keptShadowPictures(), drawn);
+        int worst = 0;
+        for (int y = 0; y < kept.height(); ++y)
+            for (int x = 0; x < kept.width(); ++x) {
+                const QRgb a = kept.pixel(x, y), b = fresh.pixel(x, y);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+            }
+        // Layers blended over each other first and then over the ground round apart by a level or two.
+        QVERIFY2(worst <= 2, qPrintable(QStringLiteral("largest difference %1 levels").arg(worst)));
+        QVERIFY(fresh.pixel(QPoint(int(box.center().x() + moved.x()), int(box.bottom() + moved.y() + 4)) * dpr) !=
+                ground); // the shadow is there at all
+    }
+
+    // A toast draws its shadow's picture once, not on each step of its entrance, and toasts of the
+    // same size that stack share it.
+    void toastShadowDrawnOnce()
+    {
+        Window win;
+        ToastOptions o;
+        o.duration = 60000;
+        o.actionLabel = QStringLiteral("撤销");
+        o.onAction = [] {};
+        const QString message = QStringLiteral("已去掉第 4 段");
+        toast(&win.w, message, o);
+        auto *first = qobject_cast<ToastView *>(win.toasts().value(0));
+        QVERIFY(first);
+        first->repaint();
+        const int built = kit::keptShadowPictures();
+        for (int i = 0; i < 5; ++i) {
+            QTest::qWait(30); // entrance steps
+            first->repaint();
+        }
+        toast(&win.w, message, o);
+        win.toasts().last()->repaint();
+        QTest::qWait(300);
+        win.w.repaint();
+        QCOMPARE(kit::keptShadowPictures(), built);
     }
 
     void nothingWithoutHost()
