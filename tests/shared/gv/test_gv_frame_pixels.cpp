@@ -199,6 +199,70 @@ private Q_SLOTS:
         QCOMPARE(GvFrameView::segment(d, 1920, pixels, in), expected);
     }
 
+    // Frames of a transition between two photos with a layer that moves every frame, painted into
+    // kept images: from the third frame on each segment's stack is copied from the one kept at the
+    // second (the same image, not drawn again), and every frame is the frame drawn afresh, though
+    // the look works on A in place and the layer is drawn over the copy; another picture, place or
+    // grade draws the stack again.
+    void keptStacksMatchAFreshFrame()
+    {
+        GvSegDraw a, b;
+        a.seg.id = QStringLiteral("a");
+        a.seg.kind = QStringLiteral("photo");
+        a.placement = GvPlacement{QRectF(-40.5, 0, 1160, 1920), std::nullopt};
+        b = a;
+        b.seg.id = QStringLiteral("b");
+        b.placement = GvPlacement{QRectF(0, 100, 1080, 1600), QRectF(-200, 0, 1480, 1920)};
+        b.seg.grade = QStringLiteral("film");
+        GvFrameDesc desc;
+        desc.a = a;
+        desc.b = b;
+        desc.h = 1920;
+        QImage pictureA = synthetic(0).scaled(700, 1000), pictureB = synthetic(1).scaled(640, 720);
+        GvFrameInputs in;
+        in.picture = [&](const GvSegDraw &d) { return d.seg.id == u"a" ? pictureA : pictureB; };
+        in.layersOf = [](const QString &) { return QList<GvLayer>{GvLayer{}}; };
+        in.overlay = [](QPainter &p, QSizeF, const QList<GvLayer> &, qint64 t) {
+            p.fillRect(QRectF(t % 900, 300, 120, 80), QColor(255, 255, 0, 160));
+        };
+        const QSize pixels(540, 960);
+        GvFrameBuffers buffers;
+        GvFrameInputs kept = in;
+        kept.buffers = &buffers;
+        for (int frame = 0; frame < 5; ++frame) {
+            desc.t = 1000 + frame * 33;
+            desc.a->local = desc.t;
+            desc.b->local = desc.t - 500;
+            desc.look = GvXfade::look(QStringLiteral("circleopen"), 1920, 0.8 - frame * 0.1);
+            const QImage fresh = GvFrameView::render(desc, pixels, in);
+            const QImage out = GvFrameView::render(desc, pixels, kept);
+            buffers.frame = out;
+            QCOMPARE(out.copy(), fresh);
+            QCOMPARE(buffers.stackA.image.isNull(), frame == 0);
+            QCOMPARE(buffers.stackB.image.isNull(), frame == 0);
+        }
+        const qint64 keptA = buffers.stackA.image.cacheKey(), keptB = buffers.stackB.image.cacheKey();
+        desc.look = GvXfade::look(QStringLiteral("zoomin"), 1920, 0.3);
+        buffers.frame = GvFrameView::render(desc, pixels, kept);
+        QCOMPARE(buffers.frame.copy(), GvFrameView::render(desc, pixels, in));
+        QCOMPARE(buffers.stackA.image.cacheKey(), keptA);
+        QCOMPARE(buffers.stackB.image.cacheKey(), keptB);
+        // Another picture, another place, another grade: drawn again, never the kept one.
+        pictureA = synthetic(2).scaled(700, 1000);
+        buffers.frame = GvFrameView::render(desc, pixels, kept);
+        QCOMPARE(buffers.frame.copy(), GvFrameView::render(desc, pixels, in));
+        QVERIFY(buffers.stackA.image.isNull());
+        desc.b->placement->rect.translate(3, 0);
+        buffers.frame = GvFrameView::render(desc, pixels, kept);
+        QCOMPARE(buffers.frame.copy(), GvFrameView::render(desc, pixels, in));
+        desc.b->seg.grade.reset();
+        buffers.frame = GvFrameView::render(desc, pixels, kept);
+        QCOMPARE(buffers.frame.copy(), GvFrameView::render(desc, pixels, in));
+        buffers.frame = GvFrameView::render(desc, pixels, kept);
+        QCOMPARE(buffers.frame.copy(), GvFrameView::render(desc, pixels, in));
+        QVERIFY(!buffers.stackB.image.isNull());
+    }
+
     // A graded video over its blurred copy, painted into kept images: a frame of the same picture
     // keeps its blurred copy, a new picture makes a new one, and each is the frame drawn afresh.
     void keptBackdropMatchesAFreshFrame()

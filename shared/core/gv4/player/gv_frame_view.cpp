@@ -5,8 +5,9 @@
 
 #include <QPainter>
 #include <algorithm>
-#include <optional>
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -84,15 +85,53 @@ void drawPicture(QPainter &p, const QImage &picture, const QRectF &rect)
 QImage GvFrameView::segment(const GvSegDraw &d, int canvasH, QSize pixels, const GvFrameInputs &in)
 {
     QImage out;
-    segmentInto(out, nullptr, d, canvasH, pixels, in);
+    segmentInto(out, nullptr, nullptr, d, canvasH, pixels, in);
     return out;
 }
 
-void GvFrameView::segmentInto(QImage &out, GvFrameBuffers::Backdrop *kept, const GvSegDraw &d, int canvasH,
-                              QSize pixels, const GvFrameInputs &in)
+void GvFrameView::segmentInto(QImage &out, GvFrameBuffers::Backdrop *kept, GvFrameBuffers::Stack *stack,
+                              const GvSegDraw &d, int canvasH, QSize pixels, const GvFrameInputs &in)
 {
     const bool card = d.seg.kind == u"card";
     const QImage picture = !card && d.placement && in.picture ? in.picture(d) : QImage();
+    const bool graded = d.seg.grade && *d.seg.grade == u"film";
+    std::optional<GvFrameBuffers::Stack::Key> key;
+    if (stack && !picture.isNull())
+        key = GvFrameBuffers::Stack::Key{picture.cacheKey(), d.placement->rect, d.placement->blur, pixels, canvasH, graded};
+    if (stack && (!key || key != stack->key))
+        stack->image = QImage(); // another stack: what was kept is of no more use
+    if (key && key == stack->key && !stack->image.isNull() && blankIn(out, pixels, std::nullopt)) {
+        // The stack the last frames drew: copied whole, its layers drawn over it below.
+        std::memcpy(out.bits(), stack->image.constBits(), size_t(out.sizeInBytes()));
+    } else {
+        stackInto(out, kept, picture, graded, d, canvasH, pixels);
+        if (stack) {
+            // Kept from the second frame of the same stack on.
+            if (key && key == stack->key) {
+                if (stack->image.size() != out.size() || stack->image.format() != out.format())
+                    stack->image = QImage(out.size(), out.format());
+                if (!stack->image.isNull())
+                    std::memcpy(stack->image.bits(), out.constBits(), size_t(out.sizeInBytes()));
+            }
+            stack->key = key;
+        }
+    }
+    const QSizeF canvas(1080, canvasH);
+    if (in.overlay && in.layersOf) {
+        const QList<GvLayer> layers = in.layersOf(d.seg.id);
+        if (!layers.isEmpty()) {
+            QPainter p(&out);
+            toCanvas(p, pixels, canvasH);
+            p.setClipRect(QRectF(QPointF(), canvas));
+            in.overlay(p, canvas, layers, d.local);
+        }
+    }
+}
+
+void GvFrameView::stackInto(QImage &out, GvFrameBuffers::Backdrop *kept, const QImage &picture, bool graded,
+                            const GvSegDraw &d, int canvasH, QSize pixels)
+{
+    const bool card = d.seg.kind == u"card";
     // A picture that covers every pixel (a photo or video filling the frame) is drawn as its source.
     const bool pictureCovers =
         !card && d.placement && !d.placement->blur && picturesEveryPixel(picture, d.placement->rect, pixels, canvasH);
@@ -105,7 +144,6 @@ void GvFrameView::segmentInto(QImage &out, GvFrameBuffers::Backdrop *kept, const
     if (card) {
         out.fill(GvColorMath::parseColor(d.seg.color));
     } else if (d.placement) {
-        const bool graded = d.seg.grade && *d.seg.grade == u"film";
         if (d.placement->blur) {
             // Blurred at a scale where sigma is a few pixels and drawn enlarged: a blur this wide
             // keeps no detail that the smaller picture loses, and costs a fraction of one at size.
@@ -154,15 +192,6 @@ void GvFrameView::segmentInto(QImage &out, GvFrameBuffers::Backdrop *kept, const
         if (graded && !picture.isNull())
             GvColorMath::applyRect(out, GvColorMath::film(), d.placement->blur ? drawn : out.rect());
     }
-    if (in.overlay && in.layersOf) {
-        const QList<GvLayer> layers = in.layersOf(d.seg.id);
-        if (!layers.isEmpty()) {
-            QPainter p(&out);
-            toCanvas(p, pixels, canvasH);
-            p.setClipRect(QRectF(QPointF(), canvas));
-            in.overlay(p, canvas, layers, d.local);
-        }
-    }
 }
 
 QImage GvFrameView::render(const GvFrameDesc &desc, QSize pixels, const GvFrameInputs &in)
@@ -174,9 +203,9 @@ QImage GvFrameView::render(const GvFrameDesc &desc, QSize pixels, const GvFrameI
     {
         QPainter p(&buf.frame);
         if (desc.a) {
-            segmentInto(buf.a, &buf.backdropA, *desc.a, desc.h, pixels, in);
+            segmentInto(buf.a, &buf.backdropA, &buf.stackA, *desc.a, desc.h, pixels, in);
             if (desc.b && desc.look) {
-                segmentInto(buf.b, &buf.backdropB, *desc.b, desc.h, pixels, in);
+                segmentInto(buf.b, &buf.backdropB, &buf.stackB, *desc.b, desc.h, pixels, in);
                 // Drawn straight into the frame: the kept pictures, no composite image between.
                 GvFramePainter::compositeOnto(p, *desc.look, buf.a, buf.b);
             } else {

@@ -17,6 +17,7 @@
 #include <QSizeF>
 
 #include <functional>
+#include <optional>
 
 class QPainter;
 
@@ -38,6 +39,24 @@ struct GvFrameBuffers {
         bool graded = false;
     };
     Backdrop backdropA, backdropB;
+    // A segment's picture stack (the blurred copy, the picture, the grade) before its layers, and
+    // what it was made of. Kept once two frames running showed the same one: later frames copy it
+    // instead of drawing it again (a paused or scrubbed photo, the frames of a transition between
+    // photos), while a new picture every frame (a playing video) keeps none.
+    struct Stack {
+        struct Key {
+            qint64 picture = 0;
+            QRectF rect;
+            std::optional<QRectF> blur;
+            QSize pixels;
+            int canvasH = 0;
+            bool graded = false;
+            bool operator==(const Key &) const = default;
+        };
+        std::optional<Key> key; // of the last frame's stack
+        QImage image;           // that stack, once kept
+    };
+    Stack stackA, stackB;
 };
 
 struct GvFrameInputs {
@@ -64,6 +83,9 @@ public:
     static QImage segment(const GvSegDraw &d, int canvasH, QSize pixels, const GvFrameInputs &in);
 
 private:
-    static void segmentInto(QImage &out, GvFrameBuffers::Backdrop *kept, const GvSegDraw &d, int canvasH, QSize pixels,
-                            const GvFrameInputs &in);
+    static void segmentInto(QImage &out, GvFrameBuffers::Backdrop *kept, GvFrameBuffers::Stack *stack,
+                            const GvSegDraw &d, int canvasH, QSize pixels, const GvFrameInputs &in);
+    // The segment's pixels before its layers.
+    static void stackInto(QImage &out, GvFrameBuffers::Backdrop *kept, const QImage &picture, bool graded,
+                          const GvSegDraw &d, int canvasH, QSize pixels);
 };
