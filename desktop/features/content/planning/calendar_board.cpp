@@ -13,7 +13,6 @@
 #include "desktop/kit/base/revalidate_scope.h"
 #include "desktop/kit/lists/async_box.h"
 #include "desktop/kit/lists/empty_state.h"
-#include "desktop/kit/lists/lazy_column.h"
 #include "desktop/kit/overlay/desktop_dialog.h"
 #include "desktop/kit/overlay/toast.h"
 #include "desktop/kit/pieces/buttons.h"
@@ -26,17 +25,21 @@
 #include "shared/data/services/assistant/agent_api_service.h"
 #include "shared/domain/content/planning/calendar_rules.h"
 
+#include <QAbstractScrollArea>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStaticText>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
+#include <optional>
 
 using namespace creation;
 
@@ -157,7 +160,471 @@ private:
     bool m_prepared = false;
 };
 
+// Texts, colours and parts set only when they change: a card filled again with what it shows
+// is neither laid out nor painted again.
+void setLabelText(QLabel *l, const QString &text)
+{
+    if (l->text() != text)
+        l->setText(text);
+}
+
+void setLabelColor(QLabel *l, const QColor &color)
+{
+    if (l->palette().color(QPalette::WindowText) != color)
+        kit::setColor(l, color);
+}
+
+void setShown(QWidget *w, bool on)
+{
+    if (w->isHidden() == on)
+        w->setVisible(on);
+}
+
+QLabel *linkLabel(QWidget *link)
+{
+    return qobject_cast<QLabel *>(static_cast<Interactive *>(link)->child());
+}
+
+void setLinkText(QWidget *link, const QString &text)
+{
+    setLabelText(linkLabel(link), text);
+    link->setProperty("text", text);
+}
+
 } // namespace
+
+// A day item's card: source, pillar, format and status tags, the title (a tap edits it), brief,
+// breeding event, search words and the actions. A card is filled in place, so that a picked day
+// hands the previous day's cards to its own items: every part an item may have is made once (a
+// tag takes another text and colour), and a part the item does not have is hidden (its row lays
+// out as if it were not there).
+class CalendarItemCard : public Bento {
+public:
+    enum class Action { Edit, Convert, Open, Skip, Restore, Remove };
+    using Act = std::function<void(Action, const QJsonObject &)>;
+    // A tag's text and colour (none: neutral).
+    using Tag = std::pair<QString, std::optional<QColor>>;
+
+    // `pillar`: the pillar tag's text, none for an item without a pillar.
+    CalendarItemCard(Act onAct, const QJsonObject &item, const std::optional<QString> &pillar)
+        : Bento(nullptr, 14, 14), m_act(std::move(onAct)), m_readOnly(Backend::readOnly()), m_epoch(AT::epoch())
+    {
+        setObjectName(QStringLiteral("itemCard"));
+        auto *inner = new QWidget;
+        auto *l = new QVBoxLayout(inner);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(6);
+        auto *top = new QHBoxLayout;
+        top->setSpacing(6);
+        m_dot = static_cast<kit::Box *>(dot(srcColor(calStr(item, "source")), 6));
+        top->addWidget(m_dot);
+        m_source = label(QString(), 11, AT::textDim);
+        top->addWidget(m_source);
+        m_pillarTag = {pillar.value_or(QString()), std::nullopt};
+        m_pillar = static_cast<kit::Box *>(tagW(m_pillarTag.first));
+        top->addWidget(m_pillar);
+        m_formatTag = formatTag(item);
+        m_format = static_cast<kit::Box *>(tagW(m_formatTag.first, m_formatTag.second));
+        top->addWidget(m_format);
+        top->addStretch();
+        m_statusTag = statusTag(item).value_or(Tag{QStringLiteral("已跳过"), std::nullopt});
+        m_status = static_cast<kit::Box *>(tagW(m_statusTag.first, m_statusTag.second));
+        m_status->setObjectName(QStringLiteral("statusTag"));
+        top->addWidget(m_status);
+        l->addLayout(top);
+        m_title = label(QString(), 13.5, AT::text, 600, true);
+        m_title->setObjectName(QStringLiteral("itemTitle"));
+        if (m_readOnly)
+            l->addWidget(m_title);
+        else
+            l->addWidget(creation::tap(QStringLiteral("itemEdit"), m_title, [this] { act(Action::Edit); }));
+        m_brief = label(QString(), 11.5, AT::textDim, 400, true);
+        l->addWidget(m_brief);
+        auto *row = new QHBoxLayout;
+        m_refIcon = Glyphs::label(Glyph::pets, 12, AT::amber);
+        row->addWidget(m_refIcon);
+        m_ref = label(QString(), 11.5, AT::amber);
+        row->addWidget(m_ref, 1);
+        l->addLayout(row);
+        m_words = label(QString(), 11, AT::textFaint, 400, true);
+        l->addWidget(m_words);
+        if (!m_readOnly) {
+            auto *actions = new QWidget;
+            actions->setObjectName(QStringLiteral("itemActions"));
+            auto *al = new QHBoxLayout(actions);
+            al->setContentsMargins(0, 4, 0, 0);
+            al->setSpacing(12);
+            m_convert = link(QStringLiteral("convertItem"), QString(), AT::accent, [this] { act(Action::Convert); });
+            m_open = link(QStringLiteral("openWork"), QString(), AT::accent, [this] { act(Action::Open); });
+            m_skip = link(QStringLiteral("skipItem"), QStringLiteral("跳过"), AT::textDim, [this] { act(Action::Skip); });
+            m_restore = link(QStringLiteral("restoreItem"), QStringLiteral("恢复"), AT::textBody, [this] { act(Action::Restore); });
+            for (QWidget *w : {m_convert, m_open, m_skip, m_restore})
+                al->addWidget(w);
+            al->addStretch();
+            al->addWidget(creation::tap(QStringLiteral("deleteItem"), Glyphs::label(Glyphs::text(char32_t(0xe872)), 16, kit::withAlpha(AT::rose, 0.7)),
+                                        [this] { act(Action::Remove); }));
+            l->addWidget(actions);
+        }
+        static_cast<QBoxLayout *>(layout())->addWidget(inner);
+        fill(item, pillar);
+    }
+
+    // Whether the card was made for the account's present mode and the present theme.
+    bool current() const { return m_readOnly == Backend::readOnly() && m_epoch == AT::epoch(); }
+
+    void fill(const QJsonObject &item, const std::optional<QString> &pillar)
+    {
+        m_item = item;
+        const QString source = calStr(item, "source");
+        const QString status = calStr(item, "status");
+        const bool note = calStr(item, "format") == u"image_text";
+        const bool skipped = status == u"skipped";
+        const QString title = calStr(item, "title");
+        if (const QColor c = srcColor(source); m_dot->look().fill != c)
+            m_dot->setLook({c, QColor(), 3, 1});
+        setLabelText(m_source, srcLabel(source));
+        setShown(m_pillar, pillar.has_value());
+        if (pillar)
+            setTag(m_pillar, m_pillarTag, {*pillar, std::nullopt});
+        setTag(m_format, m_formatTag, formatTag(item));
+        const std::optional<Tag> statusTagNow = statusTag(item);
+        setShown(m_status, statusTagNow.has_value());
+        if (statusTagNow)
+            setTag(m_status, m_statusTag, *statusTagNow);
+        setLabelText(m_title, title);
+        setLabelColor(m_title, skipped ? AT::textFaint : AT::text);
+        if (m_title->font().strikeOut() != skipped) {
+            QFont f = m_title->font();
+            f.setStrikeOut(skipped);
+            m_title->setFont(f);
+        }
+        const QString brief = calStr(item, "brief");
+        setShown(m_brief, !brief.isEmpty());
+        setLabelText(m_brief, brief);
+        const QString refLabel = calStr(item.value(QStringLiteral("event_ref")).toObject(), "label");
+        setShown(m_refIcon, !refLabel.isEmpty());
+        setShown(m_ref, !refLabel.isEmpty());
+        setLabelText(m_ref, refLabel);
+        QStringList words;
+        for (const QJsonValue &v : item.value(QStringLiteral("keywords")).toArray())
+            words << (v.isString() ? v.toString() : QString::number(v.toDouble()));
+        setShown(m_words, !words.isEmpty());
+        setLabelText(m_words, words.isEmpty() ? QString() : QStringLiteral("搜索词:") + words.join(QStringLiteral("、")));
+        if (!m_readOnly) {
+            const bool planned = status == u"planned";
+            const bool open = status == u"converted" && item.contains(QStringLiteral("project_id")) && !item.value(QStringLiteral("project_id")).isNull();
+            setShown(m_convert, planned);
+            if (planned)
+                setLinkText(m_convert, note ? QStringLiteral("转图文稿") : QStringLiteral("转拍摄任务"));
+            setShown(m_open, open);
+            if (open)
+                setLinkText(m_open, note ? QStringLiteral("打开图文稿") : QStringLiteral("打开拍摄任务"));
+            setShown(m_skip, planned);
+            setShown(m_restore, skipped);
+        }
+        setProperty("title", title);
+    }
+
+private:
+    static Tag formatTag(const QJsonObject &item)
+    {
+        if (calStr(item, "format") == u"image_text")
+            return {QStringLiteral("图文"), AT::blue};
+        return {QStringLiteral("视频"), std::nullopt};
+    }
+    static std::optional<Tag> statusTag(const QJsonObject &item)
+    {
+        const QString status = calStr(item, "status");
+        if (status == u"skipped")
+            return Tag{QStringLiteral("已跳过"), std::nullopt};
+        if (status == u"converted")
+            return Tag{QStringLiteral("已转拍摄"), AT::emerald};
+        if (status == u"done")
+            return Tag{QStringLiteral("已完成"), AT::emerald};
+        return std::nullopt;
+    }
+    // A `tagW` given another text and colour, painted as `tagW` paints one made with them.
+    static void setTag(kit::Box *tag, Tag &shown, const Tag &next)
+    {
+        if (shown == next)
+            return;
+        if (shown.second != next.second) {
+            kit::BoxLook look{AT::whiteA05, AT::hairline, 6, 1};
+            QColor textColor = AT::textMut;
+            if (next.second) {
+                const QColor c = AT::readable(*next.second);
+                look = {kit::withAlpha(c, 0.1), kit::withAlpha(c, 0.2), 6, 1};
+                textColor = c;
+            }
+            tag->setLook(look);
+            setLabelColor(static_cast<QLabel *>(tag->child()), textColor);
+        }
+        setLabelText(static_cast<QLabel *>(tag->child()), next.first);
+        shown = next;
+    }
+
+    void act(Action a)
+    {
+        const QJsonObject item = m_item; // the handler may fill this card again
+        m_act(a, item);
+    }
+
+    Act m_act;
+    bool m_readOnly;
+    int m_epoch;
+    QJsonObject m_item;
+    kit::Box *m_dot;
+    QLabel *m_source;
+    kit::Box *m_pillar, *m_format, *m_status;
+    Tag m_pillarTag, m_formatTag, m_statusTag; // what the three tags show
+    QLabel *m_title, *m_brief;
+    QWidget *m_refIcon;
+    QLabel *m_ref, *m_words;
+    QWidget *m_convert = nullptr, *m_open = nullptr, *m_skip = nullptr, *m_restore = nullptr;
+};
+
+// The selected day's cards, a column that fills only what the nearest scroll area shows (and,
+// one turn later, half a screen around it), the rest standing at an estimated height until it
+// comes near. A new day takes the cards the column already has, filled again for its items;
+// cards left over wait hidden for a longer day (a few of them: the rest are let go).
+class CalendarDayCards : public QWidget {
+public:
+    using Make = std::function<CalendarItemCard *(const QJsonObject &)>;
+    using Fill = std::function<void(CalendarItemCard *, const QJsonObject &)>;
+
+    CalendarDayCards(int spacing, Make make, Fill fill) : m_spacing(spacing), m_make(std::move(make)), m_fill(std::move(fill))
+    {
+        setObjectName(QStringLiteral("dayItems"));
+        QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        p.setHeightForWidth(true);
+        setSizePolicy(p);
+    }
+
+    void setItems(const QList<QJsonObject> &items)
+    {
+        // The cards in column order go back to the spares, to be filled again from the top.
+        QList<CalendarItemCard *> cards;
+        for (Entry &e : m_entries)
+            if (e.card)
+                cards << e.card;
+        m_spare = cards + m_spare;
+        m_entries.clear();
+        for (const QJsonObject &item : items)
+            m_entries.append(Entry{item, kEstimate, nullptr});
+        settle();
+        updateGeometry();
+    }
+
+    QSize sizeHint() const override { return QSize(200, totalHeight()); }
+    QSize minimumSizeHint() const override { return QSize(0, 0); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        if (width == m_measuredWidth || width <= 0)
+            return totalHeight();
+        int h = 0;
+        for (const Entry &e : m_entries)
+            h += e.card ? measure(e.card, width) : e.height;
+        return h + std::max<int>(0, int(m_entries.size()) - 1) * m_spacing;
+    }
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::LayoutRequest) {
+            // A card's size changed: measure again.
+            m_measuredWidth = -1;
+            settle();
+            updateGeometry();
+        } else if (e->type() == QEvent::ParentChange) {
+            follow();
+        }
+        return QWidget::event(e);
+    }
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::Resize && m_viewport && watched == m_viewport.data())
+            settle();
+        return QWidget::eventFilter(watched, e);
+    }
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QWidget::resizeEvent(e);
+        settle();
+    }
+    void showEvent(QShowEvent *e) override
+    {
+        QWidget::showEvent(e);
+        follow();
+        settle();
+    }
+
+private:
+    static constexpr int kEstimate = 150;
+    // Hidden cards kept for the next day: about what a tall screen shows.
+    static constexpr int kSpares = 12;
+
+    struct Entry {
+        QJsonObject item;
+        int height = kEstimate; // measured once filled, else the estimate
+        CalendarItemCard *card = nullptr;
+    };
+
+    static int measure(QWidget *w, int width)
+    {
+        int h = w->hasHeightForWidth() && width > 0 ? w->heightForWidth(width) : -1;
+        if (h < 0)
+            h = w->sizeHint().height();
+        return std::max({h, w->minimumSizeHint().height(), w->minimumHeight(), 0});
+    }
+
+    int totalHeight() const
+    {
+        int h = 0;
+        for (const Entry &e : m_entries)
+            h += e.height;
+        return h + std::max<int>(0, int(m_entries.size()) - 1) * m_spacing;
+    }
+
+    void follow()
+    {
+        QAbstractScrollArea *area = nullptr;
+        for (QWidget *p = parentWidget(); p && !area; p = p->parentWidget())
+            area = qobject_cast<QAbstractScrollArea *>(p);
+        if (area == m_area)
+            return;
+        if (m_area) {
+            m_area->verticalScrollBar()->disconnect(this);
+            m_area->viewport()->removeEventFilter(this);
+        }
+        m_area = area;
+        m_viewport = area ? area->viewport() : nullptr;
+        if (area) {
+            connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { settle(); });
+            area->viewport()->installEventFilter(this);
+        }
+    }
+
+    // A spare card made for the present mode and theme, filled for `item`; null when none is left.
+    CalendarItemCard *spareFor(const QJsonObject &item)
+    {
+        while (!m_spare.isEmpty()) {
+            CalendarItemCard *card = m_spare.takeFirst();
+            if (!card->current()) {
+                kit::retire(card);
+                continue;
+            }
+            m_fill(card, item);
+            setShown(card, true);
+            return card;
+        }
+        return nullptr;
+    }
+
+    CalendarItemCard *cardFor(const QJsonObject &item)
+    {
+        if (CalendarItemCard *card = spareFor(item))
+            return card;
+        CalendarItemCard *card = m_make(item);
+        card->setParent(this);
+        card->show();
+        return card;
+    }
+
+    // Fills what is in view, measures, places every filled card, and puts the spares away.
+    void settle()
+    {
+        if (m_settling || !isVisible())
+            return;
+        m_settling = true;
+        const int w = width();
+        bool changed = false;
+        if (w != m_measuredWidth) {
+            for (Entry &e : m_entries) {
+                if (!e.card)
+                    continue;
+                const int h = measure(e.card, w);
+                changed = changed || h != e.height;
+                e.height = h;
+            }
+            m_measuredWidth = w;
+        }
+        // What the scroll area shows is filled now, with spare cards or new ones; half a screen
+        // around it is filled now from the spares (a card hidden now and shown again one turn
+        // later costs more than its filling), and one turn later with new cards.
+        std::optional<std::pair<int, int>> near, wide;
+        bool marginLeft = false;
+        if (m_area) {
+            QWidget *vp = m_area->viewport();
+            const int top = mapFrom(vp, QPoint(0, 0)).y();
+            const int margin = vp->height() / 2;
+            wide = std::pair{top - margin, top + vp->height() + margin};
+            near = m_withMargin ? wide : std::pair{top, top + vp->height()};
+            marginLeft = !m_withMargin;
+        }
+        const auto within = [](const std::optional<std::pair<int, int>> &span, int top, int height) {
+            return !span || (top + height >= span->first && top <= span->second);
+        };
+        // Cards shorter than their estimate pull later entries into view: go again.
+        for (int pass = 0; pass < 8; ++pass) {
+            bool filledAny = false;
+            int y = 0;
+            for (Entry &e : m_entries) {
+                const int top = y;
+                if (!e.card) {
+                    e.card = within(near, top, e.height) ? cardFor(e.item) : within(wide, top, e.height) ? spareFor(e.item) : nullptr;
+                    if (e.card) {
+                        const int h = measure(e.card, w);
+                        changed = changed || h != e.height;
+                        e.height = h;
+                        filledAny = true;
+                    }
+                }
+                y = top + e.height + m_spacing;
+            }
+            if (!filledAny)
+                break;
+        }
+        int y = 0;
+        for (Entry &e : m_entries) {
+            if (e.card)
+                e.card->setGeometry(0, y, w, e.height);
+            y += e.height + m_spacing;
+        }
+        for (int i = 0; i < m_spare.size(); ++i)
+            if (i < kSpares)
+                setShown(m_spare.at(i), false);
+            else
+                kit::retire(m_spare.at(i));
+        m_spare.resize(std::min<qsizetype>(m_spare.size(), kSpares));
+        m_settling = false;
+        if (changed)
+            updateGeometry();
+        if (marginLeft && !m_marginQueued) {
+            m_marginQueued = true;
+            QTimer::singleShot(0, this, [this] {
+                m_marginQueued = false;
+                m_withMargin = true;
+                settle();
+                m_withMargin = false;
+            });
+        }
+    }
+
+    int m_spacing;
+    Make m_make;
+    Fill m_fill;
+    QList<Entry> m_entries;
+    QList<CalendarItemCard *> m_spare;
+    QPointer<QAbstractScrollArea> m_area;
+    // The viewport watched for resizes, kept as a plain object: its scroll area may already be
+    // half destroyed when the viewport's last events come (a window closing).
+    QPointer<QObject> m_viewport;
+    bool m_settling = false;
+    bool m_withMargin = false;
+    bool m_marginQueued = false;
+    int m_measuredWidth = -1;
+};
 
 CalendarBoard::CalendarBoard(QWidget *parent) : QWidget(parent)
 {
@@ -271,19 +738,19 @@ void CalendarBoard::select(const QString &key)
 {
     const QString before = m_selected;
     m_selected = key;
-    if (!m_screen || !m_shown || !m_grid || !m_dayScroll) {
+    if (!m_screen || !m_shown || !m_grid || !m_dayScroll || !m_dayCards) {
         reshow();
         return;
     }
     // Only the two cells whose selection moved and the day panel change.
     markCell(before, false);
     markCell(key, true);
-    m_dayScroll->setWidget(dayPanel(m_byDay));
+    showDay();
 }
 
 void CalendarBoard::markCell(const QString &key, bool selected)
 {
-    const QDate day = QDate::fromString(key, QStringLiteral("yyyy-MM-dd"));
+    const QDate day = QDate::fromString(key, Qt::ISODate);
     if (!day.isValid() || day.year() != m_year || day.month() != m_month || day.day() > m_cells.size())
         return;
     if (QWidget *c = m_cells.at(day.day() - 1))
@@ -304,7 +771,7 @@ QWidget *CalendarBoard::build(const CalendarMonth &m)
     left->setWidget(monthPanel(m, byDay));
     left->setWidgetResizable(true);
     auto *right = kit::scrollArea(QStringLiteral("calendarDayScroll"));
-    right->setWidget(dayPanel(byDay));
+    right->setWidget(dayPanel());
     right->setWidgetResizable(true);
     m_dayScroll = right;
     l->addWidget(left, 2);
@@ -469,125 +936,86 @@ QWidget *CalendarBoard::emptyCta(const QJsonObject &planResp)
     return w;
 }
 
-QWidget *CalendarBoard::dayPanel(const QHash<QString, QList<QJsonObject>> &byDay)
+QWidget *CalendarBoard::dayPanel()
 {
     auto *w = new QWidget;
     auto *l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(10);
-    const QDate day = QDate::fromString(m_selected, QStringLiteral("yyyy-MM-dd"));
-    const QString title = day.isValid() ? QString::number(day.month()) + QStringLiteral(" 月 ") + QString::number(day.day()) + QStringLiteral(" 日")
-                                        : m_selected;
     QWidget *add = addButton(QStringLiteral("手动加一条"), [this] { async::detach(editOrAdd(std::nullopt)); });
     add->setObjectName(QStringLiteral("addItem"));
-    l->addWidget(sectionLabel(title, add));
-    const QList<QJsonObject> items = byDay.value(m_selected);
-    if (items.isEmpty())
-        l->addWidget(emptyBento(QStringLiteral("这一天没有排选题"), {.compact = true}));
-    if (!items.isEmpty()) {
-        // The cards are built as they come near the screen.
-        auto *column = new LazyColumn(10);
-        column->setObjectName(QStringLiteral("dayItems"));
-        QPointer<CalendarBoard> self(this);
-        for (const QJsonObject &item : items)
-            column->append([self, item]() -> QWidget * { return self ? self->itemCard(item) : nullptr; }, 150);
-        l->addWidget(column);
-    }
+    QWidget *section = sectionLabel(QString(), add);
+    m_dayTitle = section->findChild<QLabel *>();
+    l->addWidget(section);
+    m_dayEmpty = emptyBento(QStringLiteral("这一天没有排选题"), {.compact = true});
+    l->addWidget(m_dayEmpty);
+    QPointer<CalendarBoard> self(this);
+    auto *column = new CalendarDayCards(
+        10, [self](const QJsonObject &item) -> CalendarItemCard * { return self ? self->itemCard(item) : nullptr; },
+        [self](CalendarItemCard *card, const QJsonObject &item) {
+            if (self)
+                self->fillCard(card, item);
+        });
+    m_dayCards = column;
+    l->addWidget(column);
     l->addStretch();
+    showDay();
     return w;
 }
 
-QWidget *CalendarBoard::itemCard(const QJsonObject &item)
+void CalendarBoard::showDay()
 {
-    const QString source = calStr(item, "source");
-    const QString status = calStr(item, "status");
-    const bool note = calStr(item, "format") == u"image_text";
-    const bool readOnly = Backend::readOnly();
-    auto *inner = new QWidget;
-    auto *l = new QVBoxLayout(inner);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(6);
-    auto *top = new QHBoxLayout;
-    top->setSpacing(6);
-    top->addWidget(dot(srcColor(source), 6));
-    top->addWidget(label(srcLabel(source), 11, AT::textDim));
-    if (item.contains(QStringLiteral("pillar")) && !item.value(QStringLiteral("pillar")).isNull()) {
-        const QString pillar = calStr(item, "pillar");
-        top->addWidget(tagW(m_pillarLabels.value(pillar, pillar)));
-    }
-    top->addWidget(note ? tagW(QStringLiteral("图文"), AT::blue) : tagW(QStringLiteral("视频")));
-    top->addStretch();
-    QWidget *statusTag = nullptr;
-    if (status == u"skipped")
-        statusTag = tagW(QStringLiteral("已跳过"));
-    else if (status == u"converted")
-        statusTag = tagW(QStringLiteral("已转拍摄"), AT::emerald);
-    else if (status == u"done")
-        statusTag = tagW(QStringLiteral("已完成"), AT::emerald);
-    if (statusTag) {
-        statusTag->setObjectName(QStringLiteral("statusTag"));
-        top->addWidget(statusTag);
-    }
-    l->addLayout(top);
-    QLabel *title = label(calStr(item, "title"), 13.5, status == u"skipped" ? AT::textFaint : AT::text, 600, true);
-    title->setObjectName(QStringLiteral("itemTitle"));
-    if (status == u"skipped") {
-        QFont f = title->font();
-        f.setStrikeOut(true);
-        title->setFont(f);
-    }
-    if (readOnly)
-        l->addWidget(title);
-    else
-        l->addWidget(creation::tap(QStringLiteral("itemEdit"), title, [this, item] { async::detach(editOrAdd(item)); }));
-    if (const QString brief = calStr(item, "brief"); !brief.isEmpty())
-        l->addWidget(label(brief, 11.5, AT::textDim, 400, true));
-    const QJsonObject ref = item.value(QStringLiteral("event_ref")).toObject();
-    if (const QString refLabel = calStr(ref, "label"); !refLabel.isEmpty()) {
-        auto *row = new QHBoxLayout;
-        row->addWidget(Glyphs::label(Glyph::pets, 12, AT::amber));
-        row->addWidget(label(refLabel, 11.5, AT::amber), 1);
-        l->addLayout(row);
-    }
-    QStringList words;
-    for (const QJsonValue &v : item.value(QStringLiteral("keywords")).toArray())
-        words << (v.isString() ? v.toString() : QString::number(v.toDouble()));
-    if (!words.isEmpty())
-        l->addWidget(label(QStringLiteral("搜索词:") + words.join(QStringLiteral("、")), 11, AT::textFaint, 400, true));
-    if (!readOnly) {
-        auto *actions = new QWidget;
-        actions->setObjectName(QStringLiteral("itemActions"));
-        auto *al = new QHBoxLayout(actions);
-        al->setContentsMargins(0, 4, 0, 0);
-        al->setSpacing(12);
-        const QString title = calStr(item, "title");
-        if (status == u"planned")
-            al->addWidget(link(QStringLiteral("convertItem"), note ? QStringLiteral("转图文稿") : QStringLiteral("转拍摄任务"), AT::accent,
-                               [this, item] { async::detach(convert(item)); }));
-        if (status == u"converted" && item.contains(QStringLiteral("project_id")) && !item.value(QStringLiteral("project_id")).isNull()) {
-            const qint64 pid = calId(item, "project_id");
-            const QString view = note ? QStringLiteral("creationNote") : QStringLiteral("creationShoot");
-            al->addWidget(link(QStringLiteral("openWork"), note ? QStringLiteral("打开图文稿") : QStringLiteral("打开拍摄任务"), AT::accent, [view, pid, title] {
-                goView(view, QJsonObject{{QStringLiteral("id"), pid}, {QStringLiteral("title"), title}});
-            }));
+    const QDate day = QDate::fromString(m_selected, QStringLiteral("yyyy-MM-dd"));
+    m_dayTitle->setText(day.isValid() ? QString::number(day.month()) + QStringLiteral(" 月 ") + QString::number(day.day()) + QStringLiteral(" 日")
+                                      : m_selected);
+    const QList<QJsonObject> items = m_byDay.value(m_selected);
+    setShown(m_dayEmpty, items.isEmpty());
+    setShown(m_dayCards, !items.isEmpty());
+    m_dayCards->setItems(items);
+}
+
+CalendarItemCard *CalendarBoard::itemCard(const QJsonObject &item)
+{
+    QPointer<CalendarBoard> self(this);
+    return new CalendarItemCard([self](CalendarItemCard::Action a, const QJsonObject &item) {
+        if (!self)
+            return;
+        switch (a) {
+        case CalendarItemCard::Action::Edit:
+            async::detach(self->editOrAdd(item));
+            break;
+        case CalendarItemCard::Action::Convert:
+            async::detach(self->convert(item));
+            break;
+        case CalendarItemCard::Action::Open: {
+            const QString view = calStr(item, "format") == u"image_text" ? QStringLiteral("creationNote") : QStringLiteral("creationShoot");
+            goView(view, QJsonObject{{QStringLiteral("id"), calId(item, "project_id")}, {QStringLiteral("title"), calStr(item, "title")}});
+            break;
         }
-        if (status == u"planned")
-            al->addWidget(link(QStringLiteral("skipItem"), QStringLiteral("跳过"), AT::textDim, [this, item] {
-                async::detach(setStatus(item, QStringLiteral("skipped")));
-            }));
-        if (status == u"skipped")
-            al->addWidget(link(QStringLiteral("restoreItem"), QStringLiteral("恢复"), AT::textBody, [this, item] {
-                async::detach(setStatus(item, QStringLiteral("planned")));
-            }));
-        al->addStretch();
-        al->addWidget(creation::tap(QStringLiteral("deleteItem"), Glyphs::label(Glyphs::text(char32_t(0xe872)), 16, kit::withAlpha(AT::rose, 0.7)),
-                          [this, item] { async::detach(remove(item)); }));
-        l->addWidget(actions);
-    }
-    auto *card = new Bento(inner, 14, 14);
-    card->setObjectName(QStringLiteral("itemCard"));
-    card->setProperty("title", calStr(item, "title"));
-    return card;
+        case CalendarItemCard::Action::Skip:
+            async::detach(self->setStatus(item, QStringLiteral("skipped")));
+            break;
+        case CalendarItemCard::Action::Restore:
+            async::detach(self->setStatus(item, QStringLiteral("planned")));
+            break;
+        case CalendarItemCard::Action::Remove:
+            async::detach(self->remove(item));
+            break;
+        }
+    }, item, pillarText(item));
+}
+
+std::optional<QString> CalendarBoard::pillarText(const QJsonObject &item) const
+{
+    if (!item.contains(QStringLiteral("pillar")) || item.value(QStringLiteral("pillar")).isNull())
+        return std::nullopt;
+    const QString key = calStr(item, "pillar");
+    return m_pillarLabels.value(key, key);
+}
+
+void CalendarBoard::fillCard(CalendarItemCard *card, const QJsonObject &item) const
+{
+    card->fill(item, pillarText(item));
 }
 
 // ---- actions

@@ -16,9 +16,14 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 #include <qcoro/qcorotask.h>
 
 class AsyncBoxBase;
+class CalendarDayCards;
+class CalendarItemCard;
+class QLabel;
 class QScrollArea;
 
 struct CalendarMonth {
@@ -59,8 +64,14 @@ private:
     void markCell(const QString &key, bool selected);
     QWidget *legend();
     QWidget *emptyCta(const QJsonObject &planResp);
-    QWidget *dayPanel(const QHash<QString, QList<QJsonObject>> &byDay);
-    QWidget *itemCard(const QJsonObject &item);
+    // The day panel, built once per screen; `showDay` fills it with the selected day.
+    QWidget *dayPanel();
+    void showDay();
+    CalendarItemCard *itemCard(const QJsonObject &item);
+    // Puts `item` on `card` (a card of this panel, built for another item or for this one).
+    void fillCard(CalendarItemCard *card, const QJsonObject &item) const;
+    // The pillar tag's text, none for an item without a pillar.
+    std::optional<QString> pillarText(const QJsonObject &item) const;
     QWidget *generateButton(const QJsonObject &planResp, bool configured);
 
     QCoro::Task<> editOrAdd(std::optional<QJsonObject> existing);
@@ -84,6 +95,10 @@ private:
     QPointer<QWidget> m_grid;
     QList<QPointer<QWidget>> m_cells;
     QPointer<QScrollArea> m_dayScroll;
+    // The day panel's parts that a pick changes: its title, the empty note and the cards.
+    QPointer<QLabel> m_dayTitle;
+    QPointer<QWidget> m_dayEmpty;
+    QPointer<CalendarDayCards> m_dayCards;
 };
 
 QWidget *creationCalendarView(QWidget *context, const QJsonObject &params);

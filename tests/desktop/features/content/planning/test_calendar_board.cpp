@@ -49,6 +49,49 @@ QJsonObject item(int id, const QString &day, const char *source, const char *sta
     return QJsonObject{{"id", id}, {"cal_date", day}, {"title", QStringLiteral("选题%1").arg(id)}, {"source", source}, {"status", status}, {"format", "video"}};
 }
 
+// A day's items of every shape a card takes (pillar, event, search words, brief, each status and
+// format, an unknown source), and another day's of other shapes in another order, one item more.
+QJsonArray pickedDay(const QString &day)
+{
+    QJsonObject a = item(21, day, "pillar");
+    a.insert("format", "image_text");
+    a.insert("pillar", "science");
+    a.insert("brief", "一句话讲清楚,还要长到能折成两行才看得出折行的高度对不对");
+    a.insert("keywords", QJsonArray{"布偶", "洗澡"});
+    a.insert("event_ref", QJsonObject{{"label", "墨砚 满月"}, {"cat_id", 3}});
+    QJsonObject b = item(22, day, "manual", "skipped");
+    QJsonObject c = item(23, day, "event", "converted");
+    c.insert("format", "image_text");
+    c.insert("project_id", 501);
+    QJsonObject e = item(24, day, "somewhere", "done");
+    e.insert("brief", "短");
+    return QJsonArray{a, b, c, e, item(25, day, "hot")};
+}
+
+QJsonArray firstDay(const QString &day)
+{
+    QJsonObject a = item(11, day, "event", "converted");
+    a.insert("project_id", 400);
+    a.insert("keywords", QJsonArray{"幼猫"});
+    QJsonObject b = item(12, day, "hot");
+    b.insert("pillar", "daily");
+    b.insert("brief", "讲清楚");
+    QJsonObject c = item(13, day, "pillar");
+    c.insert("format", "image_text");
+    c.insert("event_ref", QJsonObject{{"label", "待产"}});
+    QJsonObject e = item(14, day, "manual", "skipped");
+    e.insert("keywords", QJsonArray{"a", "b", "c"});
+    QJsonObject f = item(15, day, "event", "done");
+    f.insert("format", "image_text");
+    return QJsonArray{a, b, c, e, f, item(16, day, "pillar", "skipped")};
+}
+
+QString otherDay()
+{
+    const QDate t = QDate::currentDate();
+    return calendar::dateKey(t.year(), t.month(), t.day() == 1 ? 2 : 1);
+}
+
 struct CalendarDesk {
     BackendFixture f;
     OverlayWindow win{{.size = QSize(1300, 900), .themed = true}};
@@ -104,6 +147,8 @@ struct CalendarDesk {
         QTRY_VERIFY2(shown(name).size() > index, name);
         OverlayWindow::tap(shown(name).at(index));
     }
+    // The day panel as it paints, once the month's fade-in is over.
+    QImage dayPicture() const { return board->findChild<QWidget *>(QStringLiteral("calendarDayScroll"))->grab().toImage(); }
     QList<RecordedRequest> generations() const { return f.server.requestsTo("/api/agent/content/calendar/generate"); }
 };
 
@@ -168,7 +213,7 @@ private Q_SLOTS:
                  "a day's cards are built as they come near the screen");
         OverlayWindow::tap(d.cell(other));
         QTRY_COMPARE(d.shown("itemCard").size(), 1);
-        QCOMPARE(d.board->findChild<QWidget *>(QStringLiteral("itemTitle"))->property("text").toString(), u"选题99"_qs);
+        QCOMPARE(d.shown("itemTitle").first()->property("text").toString(), u"选题99"_qs);
         QVERIFY(d.marked(other));
         QVERIFY(!d.marked(today));
         QCOMPARE(d.shown("dayCell"), cells); // the same cells, in the same grid
@@ -176,6 +221,95 @@ private Q_SLOTS:
         QCOMPARE(d.dots(other), 1);
         QCOMPARE(d.dots(today), 3);
         QCOMPARE(d.f.server.count("/api/admin/content/calendar"), 1);
+    }
+
+    // A picked day fills the cards the panel already has: it paints as a panel made for that day
+    // from the start, and makes no card while the panel has enough.
+    void aPickFillsTheCardsItHas_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("dark") << "dark";
+        QTest::newRow("light") << "light";
+    }
+    void aPickFillsTheCardsItHas()
+    {
+        QFETCH(QString, mode);
+        AT::applyMode(mode);
+        QImage fresh;
+        {
+            CalendarDesk d(pickedDay(otherDay())); // today has nothing: the day's cards are made for it
+            d.open();
+            QTest::qWait(400); // the fade-in ends
+            OverlayWindow::tap(d.cell(otherDay()));
+            QTRY_COMPARE(d.shown("itemCard").size(), 5);
+            QTest::qWait(50);
+            fresh = d.dayPicture();
+        }
+        QJsonArray items = firstDay(todayKey());
+        for (const QJsonValue &v : pickedDay(otherDay()))
+            items.append(v);
+        CalendarDesk d(items);
+        d.open();
+        QTest::qWait(400);
+        QTRY_COMPARE(d.shown("itemCard").size(), 6);
+        const QList<QWidget *> before = d.board->findChildren<QWidget *>(QStringLiteral("itemCard"));
+        OverlayWindow::tap(d.cell(otherDay()));
+        QTRY_COMPARE(d.shown("itemCard").size(), 5);
+        for (QWidget *card : d.shown("itemCard"))
+            QVERIFY2(before.contains(card), "a card the panel had");
+        QTRY_VERIFY(d.dayPicture() == fresh);
+        QCOMPARE(d.board->findChildren<QWidget *>(QStringLiteral("itemCard")).size(), before.size());
+        AT::applyMode(QStringLiteral("dark"));
+    }
+
+    // The cards a pick filled act on their new items, through the real taps.
+    void aFilledCardActsOnItsNewItem_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::newRow("skip") << "skipItem" << "PUT" << "/api/admin/content/calendar/21" << QJsonObject{{"status", "skipped"}};
+        QTest::newRow("restore") << "restoreItem" << "PUT" << "/api/admin/content/calendar/22" << QJsonObject{{"status", "planned"}};
+        QTest::newRow("delete") << "deleteItem" << "DELETE" << "/api/admin/content/calendar/21" << QJsonObject{};
+        QTest::newRow("open") << "openWork" << "" << "" << QJsonObject{};
+        QTest::newRow("edit") << "itemEdit" << "" << "" << QJsonObject{};
+    }
+    void aFilledCardActsOnItsNewItem()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        QJsonArray items = firstDay(todayKey());
+        for (const QJsonValue &v : pickedDay(otherDay()))
+            items.append(v);
+        CalendarDesk d(items);
+        WorkbenchController controller;
+        controller.registerAsCurrent();
+        d.f.server.on("PUT", "/api/admin/content/calendar/21", data({}));
+        d.f.server.on("PUT", "/api/admin/content/calendar/22", data({}));
+        d.f.server.on("DELETE", "/api/admin/content/calendar/21", data({}));
+        d.open();
+        QTRY_COMPARE(d.shown("itemCard").size(), 6);
+        const QList<QWidget *> before = d.board->findChildren<QWidget *>(QStringLiteral("itemCard"));
+        OverlayWindow::tap(d.cell(otherDay()));
+        QTRY_COMPARE(d.shown("itemCard").size(), 5);
+        QVERIFY(before.contains(d.shown("itemCard").first()));
+        d.tapOn(control.toLatin1().constData());
+        if (!method.isEmpty()) {
+            QTRY_COMPARE(d.f.server.count(method.toLatin1(), path), 1);
+            QCOMPARE(d.f.server.requestsTo(path).first().jsonObject(), body);
+        } else if (control == u"openWork") {
+            QTRY_COMPARE(controller.intent().viewId, u"creationNote"_qs);
+            QCOMPARE(controller.intent().params.value("id"), QJsonValue(501));
+            QCOMPARE(controller.intent().params.value("title"), QJsonValue(u"选题23"_qs));
+        } else {
+            CalendarItemForm *form = nullptr;
+            QTRY_VERIFY((form = d.win.inRoute<CalendarItemForm>()));
+            QCOMPARE(form->title()->text(), u"选题21"_qs);
+        }
+        QCOMPARE(d.f.server.count("PUT", "/api/admin/content/calendar/11") + d.f.server.count("DELETE", "/api/admin/content/calendar/11"), 0);
     }
 
     void screenshots_data()
