@@ -3,7 +3,8 @@
 // video shown whole over its blurred copy with the film grade (the same picture
 // again, as while paused or while a text is dragged over it, and a new picture
 // every frame, as while it plays), and the costly cross-fade looks between two
-// photos, each as a multiple of the photo frame.
+// photos (the same frame again, and the two dearest between panning photos, placed
+// anew every frame), each as a multiple of the photo frame.
 // Frames are painted as the player view paints them: into the images of the
 // last frame (`GvFrameBuffers`), the frame handed back once drawn.
 
@@ -32,14 +33,16 @@ QImage busy(QSize size, int seed)
     return img;
 }
 
-GvSegDraw photoDraw(const QString &id)
+GvSegDraw photoDraw(const QString &id, bool pan = false, qint64 local = 1500)
 {
     GvSegDraw d;
     d.seg.id = id;
     d.seg.kind = QStringLiteral("photo");
     d.seg.asset = id;
     d.seg.dur = 3000;
-    d.local = 1500;
+    if (pan)
+        d.seg.frame.motion = QStringLiteral("pan");
+    d.local = local;
     d.placement = GvFraming::place(d.seg, 1920, d.local, 3000, 4000);
     return d;
 }
@@ -51,10 +54,16 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const char *looks[] = {"fade", "fadeblack", "wipeleft", "slideleft", "circleopen", "zoomin"};
+    // The dearest looks again between panning photos: each frame places them anew, so neither
+    // segment's picture stack is the last frame's.
+    const char *panned[] = {"circleopen", "zoomin"};
     std::printf("ms per frame, and as a multiple of the photo frame\n");
     std::printf("%-6s %-4s %8s %18s %18s", "width", "dpr", "photo", "film+blur", "playing");
     for (const char *l : looks)
         std::printf(" %16s", l);
+    std::printf(" %16s", "photo/pan");
+    for (const char *l : panned)
+        std::printf(" %12s/pan", l);
     std::printf("\n");
     for (int width : {405, 540}) {
         for (double dpr : {1.0, 2.0}) {
@@ -112,6 +121,33 @@ int main(int argc, char **argv)
                 x.look = GvXfade::look(QString::fromLatin1(l), 1920, 0.5);
                 frame(x);
                 const double ms = bench::medianMs(rounds, [&] { frame(x); });
+                std::printf(" %8.2f (%5.1fx)", ms, ms / base);
+            }
+            {
+                qint64 local = 1000;
+                GvFrameDesc x;
+                const double ms = bench::medianMs(rounds, [&] {
+                    local += 33;
+                    x.a = photoDraw(QStringLiteral("a"), true, local);
+                    frame(x);
+                });
+                std::printf(" %8.2f (%5.1fx)", ms, ms / base);
+            }
+            for (const char *l : panned) {
+                qint64 local = 1000;
+                GvFrameDesc x;
+                x.look = GvXfade::look(QString::fromLatin1(l), 1920, 0.5);
+                const auto next = [&] {
+                    local += 33;
+                    x.a = photoDraw(QStringLiteral("a"), true, local);
+                    x.b = photoDraw(QStringLiteral("b"), true, local - 500);
+                };
+                next();
+                frame(x);
+                const double ms = bench::medianMs(rounds, [&] {
+                    next();
+                    frame(x);
+                });
                 std::printf(" %8.2f (%5.1fx)", ms, ms / base);
             }
             std::printf("\n");
