@@ -526,6 +526,8 @@ private:
         if (CalendarItemCard *card = spareFor(item))
             return card;
         CalendarItemCard *card = m_make(item);
+        if (!card) // the board is gone
+            return nullptr;
         card->setParent(this);
         card->show();
         return card;
